@@ -1,0 +1,189 @@
+#include "data/Database.h"
+
+#include <QAtomicInteger>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+
+namespace zz {
+
+namespace {
+QString nextConnectionName(const QString &alias)
+{
+    static QAtomicInteger<int> counter;
+    return QStringLiteral("zz_%1_%2").arg(alias).arg(counter.fetchAndAddRelaxed(1));
+}
+
+SqlDialect::Backend backendOf(const AliasTarget &t)
+{
+    return t.backend == AliasTarget::Backend::SQLite ? SqlDialect::Backend::SQLite : SqlDialect::Backend::Postgres;
+}
+} // namespace
+
+Database::Database(const QString &alias, SqlDialect::Backend backend)
+    : m_alias(alias), m_name(nextConnectionName(alias)), m_dialect(backend)
+{
+}
+
+Database::~Database()
+{
+    if (m_db.isValid()) {
+        if (m_inTransaction)
+            m_db.rollback();
+        m_db.close();
+    }
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+QString Database::checkedIdentifier(const QString &name)
+{
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    if (!re.match(name).hasMatch())
+        throw Error(QStringLiteral("Nome inválido de base de dados ou esquema: %1").arg(name));
+    return name;
+}
+
+std::unique_ptr<Database> Database::open(const AliasesFile &aliases, const QString &alias, const QString &user,
+                                         const QString &password)
+{
+    const AliasTarget target = aliases.target(alias);
+    QList<AliasTarget> attach;
+    for (const QString &shared : {kGeneralAlias, kStandardAlias}) {
+        if (shared != target.alias && aliases.contains(shared))
+            attach << aliases.target(shared);
+    }
+    return open(target, attach, user, password);
+}
+
+std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<AliasTarget> &attach,
+                                         const QString &user, const QString &password)
+{
+    std::unique_ptr<Database> d(new Database(target.alias, backendOf(target)));
+    if (target.backend == AliasTarget::Backend::SQLite) {
+        if (!QFileInfo::exists(target.sqliteFile))
+            throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(target.alias, target.sqliteFile));
+        d->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->m_name);
+        d->m_db.setDatabaseName(target.sqliteFile);
+        d->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        d->m_schema = QStringLiteral("main");
+        if (!d->m_db.open())
+            throw DbError(QStringLiteral("Não foi possível abrir a base de dados %1: %2")
+                              .arg(target.alias, d->m_db.lastError().text()),
+                          QString());
+        d->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        for (const AliasTarget &a : attach) {
+            if (a.backend != AliasTarget::Backend::SQLite)
+                continue;
+            if (!QFileInfo::exists(a.sqliteFile))
+                throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(a.alias, a.sqliteFile));
+            d->exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(checkedIdentifier(a.alias)), {a.sqliteFile});
+            d->exec(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(a.alias));
+        }
+        return d;
+    }
+
+    d->m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), d->m_name);
+    const auto opt = [&](const char *k) { return target.pg.value(QString::fromLatin1(k)); };
+    d->m_db.setHostName(opt("host"));
+    if (!opt("port").isEmpty())
+        d->m_db.setPort(opt("port").toInt());
+    d->m_db.setDatabaseName(opt("dbname"));
+    d->m_db.setUserName(user.isEmpty() ? opt("user") : user);
+    d->m_db.setPassword(password);
+    d->m_schema = checkedIdentifier(target.schema.isEmpty() ? target.alias.toLower() : target.schema);
+    if (!d->m_db.open())
+        throw DbError(QStringLiteral("Não foi possível ligar à base de dados %1: %2")
+                          .arg(target.alias, d->m_db.lastError().text()),
+                      QString());
+    d->exec(QStringLiteral("SET search_path TO %1").arg(d->m_schema));
+    d->exec(QStringLiteral("SET client_min_messages TO warning"));
+    return d;
+}
+
+void Database::fail(const QSqlQuery &q, const QString &statement) const
+{
+    const QSqlError e = q.lastError();
+    throw DbError(QStringLiteral("Erro na base de dados %1: %2").arg(m_alias, e.text()), statement, e.nativeErrorCode());
+}
+
+QSqlQuery Database::query(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    // Without values the statement runs as it stands: PostgreSQL cannot prepare
+    // SET, CREATE, ALTER and the like.
+    if (values.isEmpty()) {
+        if (!q.exec(statement))
+            fail(q, statement);
+        return q;
+    }
+    if (!q.prepare(statement))
+        fail(q, statement);
+    for (int i = 0; i < values.size(); ++i)
+        q.bindValue(i, m_dialect.toDb(values.at(i)));
+    if (!q.exec())
+        fail(q, statement);
+    return q;
+}
+
+QSqlQuery Database::queryNamed(const QString &statement, const QVariantMap &values)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(statement))
+        fail(q, statement);
+    for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+        const QString name = it.key().startsWith(QLatin1Char(':')) ? it.key() : QLatin1Char(':') + it.key();
+        q.bindValue(name, m_dialect.toDb(it.value()));
+    }
+    if (!q.exec())
+        fail(q, statement);
+    return q;
+}
+
+int Database::exec(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery q = query(statement, values);
+    return q.numRowsAffected();
+}
+
+QVariant Database::scalar(const QString &statement, const QVariantList &values)
+{
+    QSqlQuery q = query(statement, values);
+    if (q.next())
+        return q.value(0);
+    return QVariant();
+}
+
+void Database::begin()
+{
+    if (m_inTransaction)
+        throw DbError(QStringLiteral("Já existe uma transacção aberta em %1").arg(m_alias), QString());
+    if (!m_db.transaction())
+        throw DbError(QStringLiteral("Não foi possível iniciar a transacção em %1: %2").arg(m_alias, m_db.lastError().text()),
+                      QString());
+    m_inTransaction = true;
+}
+
+void Database::commit()
+{
+    if (!m_db.commit()) {
+        const QString why = m_db.lastError().text();
+        m_db.rollback();
+        m_inTransaction = false;
+        throw DbError(QStringLiteral("Não foi possível gravar a transacção em %1: %2").arg(m_alias, why), QString());
+    }
+    m_inTransaction = false;
+}
+
+void Database::rollback()
+{
+    m_inTransaction = false;
+    if (!m_db.rollback())
+        throw DbError(QStringLiteral("Não foi possível anular a transacção em %1: %2").arg(m_alias, m_db.lastError().text()),
+                      QString());
+}
+
+} // namespace zz

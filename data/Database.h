@@ -1,0 +1,111 @@
+#pragma once
+
+#include "data/SqlDialect.h"
+#include "platform/Aliases.h"
+#include "platform/Error.h"
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+
+namespace zz {
+
+// A database error, with the statement's text kept for the log and the message for people.
+class DbError : public Error
+{
+public:
+    DbError(const QString &message, const QString &statement, const QString &nativeCode = QString())
+        : Error(message), m_statement(statement), m_nativeCode(nativeCode) {}
+    const QString &statement() const { return m_statement; }
+    const QString &nativeCode() const { return m_nativeCode; }
+
+private:
+    QString m_statement;
+    QString m_nativeCode;
+};
+
+// The well-known aliases of the system's shared databases.
+inline const QString kGeneralAlias = QStringLiteral("QARNGERAL");
+inline const QString kStandardAlias = QStringLiteral("SQSSALSTANDARD");
+
+// One connection to the database of one alias. On SQLite the general and standard
+// databases are attached under their alias names; on PostgreSQL every alias is a
+// schema of one database and the search path is the connection's own schema; so a
+// statement naming QARNGERAL.X or SQSSALSTANDARD.Y runs unchanged on both.
+class Database
+{
+public:
+    // Throws zz::Error (unknown alias, missing file) or DbError (refused connection).
+    static std::unique_ptr<Database> open(const AliasesFile &aliases, const QString &alias,
+                                          const QString &user = QString(), const QString &password = QString());
+    // Opens a target directly (the installer uses it before any aliases file exists).
+    static std::unique_ptr<Database> open(const AliasTarget &target, const QList<AliasTarget> &attach,
+                                          const QString &user = QString(), const QString &password = QString());
+    ~Database();
+    Database(const Database &) = delete;
+    Database &operator=(const Database &) = delete;
+
+    const QString &alias() const { return m_alias; }
+    const QString &schema() const { return m_schema; }
+    const SqlDialect &dialect() const { return m_dialect; }
+    QSqlDatabase &sql() { return m_db; }
+    QString connectionName() const { return m_name; }
+
+    // Prepares, binds every value by position (dates converted for the backend) and runs.
+    QSqlQuery query(const QString &statement, const QVariantList &values = {});
+    // The same with named placeholders (":WAno").
+    QSqlQuery queryNamed(const QString &statement, const QVariantMap &values);
+    // Runs and returns the number of rows touched.
+    int exec(const QString &statement, const QVariantList &values = {});
+    // The first column of the first row, or a null value.
+    QVariant scalar(const QString &statement, const QVariantList &values = {});
+
+    void begin();
+    void commit();
+    void rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // An identifier from outside (a schema name) is used only if it is a plain name.
+    static QString checkedIdentifier(const QString &name);
+
+private:
+    Database(const QString &alias, SqlDialect::Backend backend);
+    [[noreturn]] void fail(const QSqlQuery &q, const QString &statement) const;
+
+    QString m_alias;
+    QString m_schema;
+    QString m_name;
+    SqlDialect m_dialect;
+    QSqlDatabase m_db;
+    bool m_inTransaction = false;
+};
+
+// Rolls back unless committed.
+class Transaction
+{
+public:
+    explicit Transaction(Database &db) : m_db(db) { m_db.begin(); }
+    ~Transaction()
+    {
+        if (!m_done) {
+            try {
+                m_db.rollback();
+            } catch (...) {
+            }
+        }
+    }
+    void commit()
+    {
+        m_db.commit();
+        m_done = true;
+    }
+
+private:
+    Database &m_db;
+    bool m_done = false;
+};
+
+} // namespace zz

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace zz {
+
+class Database;
+
+// Every difference between the two backends lives here. Statements are written
+// once with qualified names (ALIAS.TABLE); what differs is built by these calls.
+class SqlDialect
+{
+public:
+    enum class Backend { SQLite, Postgres };
+
+    explicit SqlDialect(Backend b) : m_backend(b) {}
+    Backend backend() const { return m_backend; }
+    bool isSQLite() const { return m_backend == Backend::SQLite; }
+    bool isPostgres() const { return m_backend == Backend::Postgres; }
+
+    // A column type as the tables give it ("varchar(15)", "int", "smallint", "float",
+    // "datetime", "image", "nvarchar(n)", "nchar(n)", "char(n)", "bit") in this backend.
+    // Throws zz::Error for a type it does not know.
+    QString columnType(const QString &type) const;
+
+    // An integer key the database numbers itself.
+    QString identityColumn(const QString &column) const;
+
+    // ALTER statements; alterColumnType is empty on SQLite, where types are not enforced.
+    QString addColumn(const QString &table, const QString &column, const QString &type) const;
+    QString alterColumnType(const QString &table, const QString &column, const QString &type) const;
+
+    // "UPDATE target SET <assignments> FROM <from> WHERE <where>": the target keeps
+    // its own name in the assignments' right-hand sides and in the condition.
+    QString updateFrom(const QString &target, const QString &assignments, const QString &from,
+                       const QString &where) const;
+
+    // Date arithmetic on SQL expressions.
+    QString addDays(const QString &dateExpr, const QString &daysExpr) const;
+    QString yearOf(const QString &dateExpr) const;
+    QString monthOf(const QString &dateExpr) const;
+    QString dayOf(const QString &dateExpr) const;
+    QString now() const;
+
+    // The first n rows of an ordered selection: appended after ORDER BY.
+    QString limit(int n) const;
+
+    // Existence tests. alias is the database alias whose table is meant (empty for
+    // the connection's own database).
+    bool tableExists(Database &db, const QString &table, const QString &alias = QString()) const;
+    bool columnExists(Database &db, const QString &table, const QString &column,
+                      const QString &alias = QString()) const;
+
+    // Values going in and coming out: dates travel as "YYYY-MM-DD HH:MM:SS" text on SQLite.
+    QVariant toDb(const QVariant &v) const;
+    static QVariant dateFromDb(const QVariant &v);
+
+private:
+    Backend m_backend;
+};
+
+} // namespace zz

@@ -1,0 +1,199 @@
+#include "install/Installer.h"
+
+#include "data/Database.h"
+#include "data/RightsCatalogue.h"
+#include "data/Schema.h"
+#include "platform/Aliases.h"
+#include "platform/Credentials.h"
+#include "platform/Error.h"
+#include "platform/PasswordHash.h"
+#include "platform/Paths.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSysInfo>
+
+namespace zz {
+
+namespace {
+
+QMap<QString, QString> parseOptions(const QString &text)
+{
+    QMap<QString, QString> out;
+    for (const QString &item : text.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        if (eq <= 0)
+            throw Error(QStringLiteral("Opções de ligação mal formadas: %1").arg(item));
+        out.insert(item.left(eq).trimmed().toLower(), item.mid(eq + 1).trimmed());
+    }
+    return out;
+}
+
+void writeTextFile(const QString &path, const QByteArray &text)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(path, f.errorString()));
+    if (f.write(text) != text.size())
+        throw Error(QStringLiteral("Não foi possível escrever %1: %2").arg(path, f.errorString()));
+}
+
+AliasTarget makeTarget(const InstallOptions &o, const QString &alias)
+{
+    AliasTarget t;
+    t.alias = alias;
+    if (o.postgres.isEmpty()) {
+        t.backend = AliasTarget::Backend::SQLite;
+        t.sqliteFile = QDir(o.root).filePath(QStringLiteral("Dados/%1.db").arg(alias));
+    } else {
+        t.backend = AliasTarget::Backend::Postgres;
+        t.pg = parseOptions(o.postgres);
+        t.pg.remove(QStringLiteral("password"));
+        t.pg.remove(QStringLiteral("schema"));
+        t.schema = alias.toLower();
+    }
+    return t;
+}
+
+// A PostgreSQL connection to the installation's database without a schema of its own.
+std::unique_ptr<Database> openServer(const InstallOptions &o)
+{
+    AliasTarget t = makeTarget(o, QStringLiteral("PUBLIC"));
+    t.schema = QStringLiteral("public");
+    return Database::open(t, {}, o.dbUser, o.dbPassword);
+}
+
+void checkNothingThere(const InstallOptions &o, const QStringList &aliases)
+{
+    const QDir root(o.root);
+    if (root.exists() && !root.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+        throw Error(QStringLiteral("Já existe uma instalação (ou outros ficheiros) em %1; nada foi alterado.").arg(o.root));
+    if (o.postgres.isEmpty())
+        return;
+    auto server = openServer(o);
+    for (const QString &a : aliases) {
+        const QVariant n = server->scalar(QStringLiteral("SELECT count(*) FROM information_schema.schemata WHERE schema_name = ?"),
+                                          {a.toLower()});
+        if (n.toInt() > 0)
+            throw Error(QStringLiteral("A base de dados PostgreSQL já tem o esquema %1; nada foi alterado.").arg(a.toLower()));
+    }
+}
+
+std::unique_ptr<Database> createDatabase(const InstallOptions &o, const AliasTarget &t)
+{
+    if (t.backend == AliasTarget::Backend::SQLite) {
+        QDir().mkpath(QFileInfo(t.sqliteFile).absolutePath());
+        QFile f(t.sqliteFile);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(t.sqliteFile, f.errorString()));
+        f.close();
+    } else {
+        auto server = openServer(o);
+        server->exec(QStringLiteral("CREATE SCHEMA %1").arg(Database::checkedIdentifier(t.schema)));
+    }
+    return Database::open(t, {}, o.dbUser, o.dbPassword);
+}
+
+void addDemoCompany(const InstallOptions &o, Database &general, Database &company, const QString &computer)
+{
+    const QDate today = QDate::currentDate();
+    Transaction tg(general);
+    general.exec(QStringLiteral("INSERT INTO EMPRESAS (EMPNRO, NOME, MORADA1, MORADA2, CODPOSTAL, LOCALIDADE, NIF, "
+                                "PATHARQUIVO, BDSALARIOS, BDCONTAB) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {kDemoCompany, QStringLiteral("Empresa de Demonstração, Lda"), QStringLiteral("Rua do Exemplo, 1"),
+                  QString(), QStringLiteral("1000-001"), QStringLiteral("Lisboa"), QStringLiteral("500000000"),
+                  QString(), kDemoCompanyAlias, QString()});
+    general.exec(QStringLiteral("INSERT INTO PARAMUTIL (COMP_NAME, UTIL, EMPNRO, APLICACAO, ANO, DATA, PASSWOR) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {computer, o.demoUser, kDemoCompany, QStringLiteral("SALARIOS"), QString::number(today.year()),
+                  today, o.demoPassword});
+    const QString bdUser = o.postgres.isEmpty() ? o.demoUser.toLower() : o.dbUser;
+    const QString bdPass = o.postgres.isEmpty() ? QString() : o.dbPassword;
+    general.exec(QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) VALUES (?, ?, ?, ?)"),
+                 {o.demoUser, kDemoCompany, bdUser, bdPass});
+    tg.commit();
+
+    Transaction tc(company);
+    company.exec(QStringLiteral("INSERT INTO UTILIZADORES (NRO, PASSWOR, SUPUTIL, LOGGERAL, CONSULTALOG, QUADROTOTAIS) "
+                                "VALUES (?, ?, ?, ?, ?, ?)"),
+                 {o.demoUser, hashPassword(o.demoPassword), QStringLiteral("S"), QStringLiteral("S"), QStringLiteral("S"),
+                  QStringLiteral("N")});
+    for (const QString &chapter : rightsChapters())
+        company.exec(QStringLiteral("INSERT INTO APLICACAOCAP (APLICACAO, CAPITULO) VALUES (?, ?)"), {kAplicacao, chapter});
+    const QString yes = QStringLiteral("S");
+    for (const CatalogueEntry &e : rightsCatalogue()) {
+        company.exec(QStringLiteral("INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES (?, ?, ?)"),
+                     {kAplicacao, e.chapter, e.program});
+        company.exec(QStringLiteral("INSERT INTO APLICACAODET (APLICACAO, CAPITULO, PROGRAMA, EMPNRO, UTIL, ACEDER, INSERIR, "
+                                    "ALTERAR, ELIMINAR, IMPORTAR, IMPRIMIR, ARQUIVAR, MAIL, SCANNER) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {kAplicacao, e.chapter, e.program, kDemoCompany, o.demoUser, yes, yes, yes, yes, yes, yes, yes, yes, yes});
+    }
+    tc.commit();
+}
+
+} // namespace
+
+QString defaultComputerName()
+{
+    QString name = QSysInfo::machineHostName();
+    if (name.isEmpty())
+        name = QStringLiteral("COMPUTADOR");
+    return name.left(30);
+}
+
+void createInstallation(const InstallOptions &in)
+{
+    InstallOptions o = in;
+    if (o.root.isEmpty())
+        throw Error(QStringLiteral("Falta a pasta da instalação."));
+    o.root = QDir::cleanPath(QDir(o.root).absolutePath());
+    if (!o.postgres.isEmpty() && o.dbUser.isEmpty())
+        o.dbUser = parseOptions(o.postgres).value(QStringLiteral("user"));
+    if (o.dbUser.isEmpty())
+        o.dbUser = QStringLiteral("velquarisen");
+    const QString computer = (o.computerName.isEmpty() ? defaultComputerName() : o.computerName).left(30);
+
+    QStringList aliases{kGeneralAlias, kStandardAlias};
+    if (o.demo)
+        aliases << kDemoCompanyAlias;
+    checkNothingThere(o, aliases);
+
+    QDir().mkpath(o.root);
+    QDir(o.root).mkpath(QStringLiteral("Dados"));
+
+    // Aliases file.
+    QByteArray aliasesText = "# Velquarisen database aliases: ALIAS = sqlite:<file> | postgres:<options>;schema=<name>\n[aliases]\n";
+    QList<AliasTarget> targets;
+    for (const QString &a : aliases) {
+        targets << makeTarget(o, a);
+        aliasesText += AliasesFile::lineFor(targets.last(), o.root).toUtf8() + '\n';
+    }
+    if (!o.credentialsLibrary.isEmpty())
+        aliasesText += "[credentials]\nlibrary = " + QFileInfo(o.credentialsLibrary).absoluteFilePath().toUtf8() + '\n';
+    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Aliases.ini")), aliasesText);
+
+    // Computer files: the last line counts.
+    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Computador/Computador.txt")), computer.toUtf8() + "\r\n");
+    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Computador/TipoComputador.txt")),
+                  o.computerType.left(1).toUtf8() + "\r\n");
+
+    writeCredentialsFile(o.root, o.dbUser, o.dbPassword);
+
+    // Databases and base tables.
+    auto general = createDatabase(o, targets.at(0));
+    createBaseTables(*general, DbKind::General);
+    auto standard = createDatabase(o, targets.at(1));
+    createBaseTables(*standard, DbKind::Standard);
+    if (o.demo) {
+        auto company = createDatabase(o, targets.at(2));
+        createBaseTables(*company, DbKind::Company);
+        addDemoCompany(o, *general, *company, computer);
+    }
+}
+
+} // namespace zz

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+namespace zz {
+
+struct InstallOptions
+{
+    QString root;                 // the root folder to create
+    bool demo = false;            // add the demo company, user, rights
+    QString postgres;             // "host=..;port=..;dbname=..;user=.." for PostgreSQL; empty for SQLite
+    QString dbUser;               // general database user handed over by the credentials library
+    QString dbPassword;           // its password (PostgreSQL); never logged
+    QString credentialsLibrary;   // path of the credentials library to name in the aliases file
+    QString computerName;         // empty: this machine's host name
+    QString computerType = QStringLiteral("S");
+    QString demoUser = QStringLiteral("DEMO");
+    QString demoPassword = QStringLiteral("DEMO");
+};
+
+// The demo company's number and its payroll database alias.
+inline constexpr int kDemoCompany = 1;
+inline const QString kDemoCompanyAlias = QStringLiteral("SQSSALEMP0001");
+
+// Creates a new installation. Refuses, changing nothing, when the root folder is not
+// empty or the PostgreSQL database already holds the installation's schemas.
+// Throws zz::Error.
+void createInstallation(const InstallOptions &options);
+
+// This machine's name as the computer file holds it (at most 30 characters).
+QString defaultComputerName();
+
+} // namespace zz

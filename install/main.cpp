@@ -1,0 +1,52 @@
+// zz-install: creates a new installation under the root folder.
+#include "install/Installer.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("zz-install"));
+    QCommandLineParser p;
+    p.setApplicationDescription(QStringLiteral("Creates a new Velquarisen installation (never overwrites one)."));
+    p.addHelpOption();
+    QCommandLineOption rootOpt(QStringLiteral("root"), QStringLiteral("Root folder (default $VELQUARISEN_ROOT or ~/Velquarisen)."),
+                               QStringLiteral("folder"));
+    QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Add the demo company, user and rights."));
+    QCommandLineOption pgOpt(QStringLiteral("postgres"),
+                             QStringLiteral("Use PostgreSQL: \"host=..;port=..;dbname=..;user=..\" (default SQLite)."),
+                             QStringLiteral("options"));
+    QCommandLineOption libOpt(QStringLiteral("credentials-library"), QStringLiteral("Credentials library to name in the aliases file."),
+                              QStringLiteral("path"));
+    QCommandLineOption compOpt(QStringLiteral("computer"), QStringLiteral("Computer name (default this machine's)."),
+                               QStringLiteral("name"));
+    p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt});
+    p.process(app);
+
+    zz::InstallOptions o;
+    o.root = p.isSet(rootOpt) ? p.value(rootOpt) : zz::rootFolder();
+    o.demo = p.isSet(demoOpt);
+    o.postgres = p.value(pgOpt);
+    // The PostgreSQL password, when one is needed, comes from the environment, never the command line.
+    o.dbPassword = qEnvironmentVariable("ZZ_DB_PASSWORD");
+    o.credentialsLibrary = p.isSet(libOpt)
+        ? p.value(libOpt)
+        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libvelquarisen.so"));
+    o.computerName = p.value(compOpt);
+    try {
+        zz::createInstallation(o);
+    } catch (const zz::Error &e) {
+        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
+        return 1;
+    }
+    std::printf("Instalação criada em %s\n", QDir::cleanPath(QDir(o.root).absolutePath()).toLocal8Bit().constData());
+    if (o.demo)
+        std::printf("Empresa de demonstração 1, utilizador %s.\n", o.demoUser.toLocal8Bit().constData());
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "platform/Credentials.h"
+
+#include "platform/Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace zz {
+
+namespace {
+using ReadText = const char *(*)();
+
+struct Library
+{
+    void *handle = nullptr;
+    ~Library()
+    {
+        if (handle)
+            dlclose(handle);
+    }
+};
+} // namespace
+
+DbCredentials readGeneralCredentials(const QString &libraryPath)
+{
+    if (libraryPath.isEmpty())
+        throw Error(QStringLiteral("A biblioteca de credenciais não está definida no ficheiro de aliases."));
+    if (!QFileInfo::exists(libraryPath))
+        throw Error(QStringLiteral("Biblioteca de credenciais inexistente: %1").arg(libraryPath));
+    Library lib;
+    lib.handle = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib.handle)
+        throw Error(QStringLiteral("Não foi possível carregar a biblioteca de credenciais %1: %2")
+                        .arg(libraryPath, QString::fromLocal8Bit(dlerror())));
+    auto readUser = reinterpret_cast<ReadText>(dlsym(lib.handle, "ReadUtilBdGeral"));
+    auto readPass = reinterpret_cast<ReadText>(dlsym(lib.handle, "ReadPassBdGeral"));
+    auto readError = reinterpret_cast<ReadText>(dlsym(lib.handle, "ReadErroBdGeral"));
+    if (!readUser || !readPass)
+        throw Error(QStringLiteral("A biblioteca de credenciais %1 não exporta ReadUtilBdGeral e ReadPassBdGeral.")
+                        .arg(libraryPath));
+    // Copy each text at once: the library may reuse its buffers on the next call.
+    const char *user = readUser();
+    const QString userText = user ? QString::fromUtf8(user) : QString();
+    const char *pass = readPass();
+    const QString passText = pass ? QString::fromUtf8(pass) : QString();
+    if (!user || !pass) {
+        QString why = readError ? QString::fromUtf8(readError()) : QString();
+        if (why.isEmpty())
+            why = QStringLiteral("A biblioteca de credenciais não devolveu as credenciais da base de dados geral.");
+        throw Error(why);
+    }
+    return DbCredentials{userText, passText};
+}
+
+QString credentialsFilePath(const QString &root)
+{
+    return QDir(root).filePath(QStringLiteral("Programas/Credenciais/BdGeral.cred"));
+}
+
+void writeCredentialsFile(const QString &root, const QString &user, const QString &password)
+{
+    const QString path = credentialsFilePath(root);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw Error(QStringLiteral("Não foi possível criar a pasta de %1").arg(path));
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0)
+        throw Error(QStringLiteral("Não foi possível criar o ficheiro de credenciais %1").arg(path));
+    ::fchmod(fd, 0600);
+    const QByteArray text = user.toUtf8() + '\n' + password.toUtf8() + '\n';
+    const bool ok = ::write(fd, text.constData(), size_t(text.size())) == text.size();
+    ::close(fd);
+    if (!ok)
+        throw Error(QStringLiteral("Não foi possível escrever o ficheiro de credenciais %1").arg(path));
+}
+
+} // namespace zz

@@ -1,0 +1,64 @@
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace zz {
+
+namespace {
+MessageSink *g_sink = nullptr;
+
+class BoxSink : public MessageSink
+{
+public:
+    void beep() override { QApplication::beep(); }
+    void show(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
+                        QApplication::activeWindow());
+        box.exec();
+    }
+    bool confirm(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
+                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+        box.setDefaultButton(QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+};
+
+MessageSink &sink()
+{
+    static BoxSink boxes;
+    return g_sink ? *g_sink : boxes;
+}
+} // namespace
+
+namespace Messages {
+void beep() { sink().beep(); }
+void show(const QString &text) { sink().show(text); }
+void error(const QString &text)
+{
+    sink().beep();
+    sink().show(text);
+}
+bool confirm(const QString &text) { return sink().confirm(text); }
+void setSink(MessageSink *s) { g_sink = s; }
+} // namespace Messages
+
+MessageRecorder::MessageRecorder() { Messages::setSink(this); }
+MessageRecorder::~MessageRecorder()
+{
+    if (g_sink == this)
+        Messages::setSink(nullptr);
+}
+
+bool MessageRecorder::confirm(const QString &text)
+{
+    confirmed << text;
+    if (!answers.isEmpty())
+        return answers.takeFirst();
+    return defaultAnswer;
+}
+
+} // namespace zz

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace zz {
+
+// Where messages, confirmations and beeps go. The program shows message boxes;
+// tests install a MessageRecorder so nothing ever blocks on a dialog.
+class MessageSink
+{
+public:
+    virtual ~MessageSink() = default;
+    virtual void beep() = 0;
+    virtual void show(const QString &text) = 0;
+    virtual bool confirm(const QString &text) = 0; // true only for Yes
+};
+
+namespace Messages {
+void beep();
+void show(const QString &text);
+// Beep, then the message: how the system reports an error.
+void error(const QString &text);
+bool confirm(const QString &text);
+
+// Installs a sink (not owned); nullptr restores the message boxes.
+void setSink(MessageSink *sink);
+} // namespace Messages
+
+// Records what would have been shown; confirmations answer from a queue of
+// answers (Yes when the queue is empty unless told otherwise).
+class MessageRecorder : public MessageSink
+{
+public:
+    MessageRecorder();
+    ~MessageRecorder() override;
+
+    void beep() override { ++beeps; }
+    void show(const QString &text) override { shown << text; }
+    bool confirm(const QString &text) override;
+
+    QStringList shown;       // messages, in order
+    QStringList confirmed;   // confirmation questions, in order
+    QList<bool> answers;     // next answers to confirmations
+    bool defaultAnswer = true;
+    int beeps = 0;
+};
+
+} // namespace zz

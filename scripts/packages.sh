@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the tests and the programs need, only those missing.
+set -euo pipefail
+
+PACKAGES=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-charts-dev libgl-dev fonts-liberation
+  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc
+  postgresql
+  googletest libgtest-dev libgmock-dev libbenchmark-dev
+  libxlsxwriter-dev libzip-dev pxlib-dev
+  libcurl4-openssl-dev libsodium-dev
+  unixodbc-dev libsqliteodbc
+  libsane-dev sane-utils
+  sqlite3 libxml2-utils
+)
+
+missing=()
+for p in "${PACKAGES[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+echo "Installing: ${missing[*]}"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,119 @@
+#include "data/Database.h"
+#include "install/Installer.h"
+#include "platform/Credentials.h"
+#include "platform/Error.h"
+#include "platform/PasswordHash.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+using zz::test::Installation;
+
+namespace {
+QString readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// Every file under a folder with its size and time, to see that nothing changed.
+QStringList snapshot(const QString &root)
+{
+    QStringList out;
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QFileInfo fi(it.next());
+        out << QStringLiteral("%1 %2 %3").arg(fi.filePath()).arg(fi.size()).arg(fi.lastModified().toMSecsSinceEpoch());
+    }
+    out.sort();
+    return out;
+}
+} // namespace
+
+TEST(Installer, DemoInstallationIsReadyForTheSessionStart)
+{
+    Installation inst(true, QStringLiteral("PC-CONTAB-01"));
+    const QString root = inst.root();
+    EXPECT_EQ(readAll(root + QStringLiteral("/Programas/Computador/Computador.txt")), QStringLiteral("PC-CONTAB-01\r\n"));
+    EXPECT_EQ(readAll(root + QStringLiteral("/Programas/Computador/TipoComputador.txt")), QStringLiteral("S\r\n"));
+    EXPECT_EQ(QFile::permissions(zz::credentialsFilePath(root)) & 0x0077, 0);
+
+    // The credentials library finds the file and the general database answers.
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", root.toUtf8());
+    const zz::AliasesFile aliases = inst.aliases();
+    const zz::DbCredentials cred = zz::readGeneralCredentials(aliases.credentialsLibrary());
+    auto general = zz::Database::open(aliases, zz::kGeneralAlias, cred.user, cred.password);
+
+    QSqlQuery p = general->query(QStringLiteral("SELECT UTIL, EMPNRO, ANO, PASSWOR FROM PARAMUTIL "
+                                                "WHERE APLICACAO = 'SALARIOS' AND COMP_NAME = ?"),
+                                 {QStringLiteral("PC-CONTAB-01")});
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.value(0).toString(), QStringLiteral("DEMO"));
+    EXPECT_EQ(p.value(1).toInt(), zz::kDemoCompany);
+    EXPECT_EQ(p.value(2).toString().size(), 4);
+    const QString typed = p.value(3).toString();
+
+    QSqlQuery e = general->query(QStringLiteral("SELECT BDSALARIOS, BDCONTAB FROM EMPRESAS WHERE EMPNRO = ?"), {zz::kDemoCompany});
+    ASSERT_TRUE(e.next());
+    EXPECT_EQ(e.value(0).toString(), zz::kDemoCompanyAlias);
+    EXPECT_TRUE(e.value(1).toString().isEmpty());
+    EXPECT_FALSE(general->scalar(QStringLiteral("SELECT BDUSERNAME FROM UTILPASSWORD WHERE UTIL = 'DEMO' AND EMPRESA = 1"))
+                     .toString()
+                     .isEmpty());
+
+    // The company database: the user's password is stored as a hash of the typed one.
+    auto company = zz::Database::open(aliases, e.value(0).toString());
+    const QString stored = company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
+    EXPECT_NE(stored, typed);
+    EXPECT_TRUE(zz::verifyPassword(typed, stored));
+
+    // Every command is allowed to the demo user, and every program is in the catalogue.
+    const int programs = company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAOMST")).toInt();
+    EXPECT_GT(programs, 50);
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'DEMO' AND ACEDER = 'S' "
+                                             "AND APLICACAO = 'LUMARVIA'"))
+                  .toInt(),
+              programs);
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAOCAP")).toInt(), 10);
+}
+
+TEST(Installer, RefusesAnExistingInstallationAndChangesNothing)
+{
+    Installation inst;
+    auto general = inst.general();
+    general->exec(QStringLiteral("INSERT INTO EMPRESAS (EMPNRO, NOME) VALUES (5, 'Existente')"));
+    general.reset();
+    const QStringList before = snapshot(inst.root());
+
+    zz::InstallOptions again = inst.options();
+    try {
+        zz::createInstallation(again);
+        ADD_FAILURE() << "second installation accepted";
+    } catch (const zz::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("nada foi alterado"))) << e.what();
+    }
+    EXPECT_EQ(snapshot(inst.root()), before);
+    EXPECT_EQ(inst.general()->scalar(QStringLiteral("SELECT NOME FROM EMPRESAS WHERE EMPNRO = 5")).toString(),
+              QStringLiteral("Existente"));
+
+    if (zz::test::usePostgres()) {
+        // A fresh folder over a database that already holds the schemas is refused too.
+        QTemporaryDir other;
+        zz::InstallOptions o = inst.options();
+        o.root = other.path() + QStringLiteral("/nova");
+        EXPECT_THROW(zz::createInstallation(o), zz::Error);
+        EXPECT_FALSE(QFileInfo::exists(o.root));
+    }
+}
+
+TEST(Installer, PlainInstallationHasNoCompany)
+{
+    Installation inst(false);
+    EXPECT_FALSE(inst.aliases().contains(zz::kDemoCompanyAlias));
+    EXPECT_EQ(inst.general()->scalar(QStringLiteral("SELECT count(*) FROM EMPRESAS")).toInt(), 0);
+    EXPECT_TRUE(inst.standard()->dialect().tableExists(*inst.general(), QStringLiteral("ACTUAL_VERSAO")));
+}

@@ -1,0 +1,108 @@
+#include "tests/support/TestEnv.h"
+
+#include "platform/Error.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QUuid>
+
+#include <gtest/gtest.h>
+
+namespace zz::test {
+
+bool usePostgres()
+{
+    return qEnvironmentVariable("ZZ_TEST_DB").compare(QLatin1String("postgres"), Qt::CaseInsensitive) == 0;
+}
+
+QString backendName() { return usePostgres() ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+namespace {
+QString serverOptions(const QString &dbname)
+{
+    const QString host = qEnvironmentVariable("ZZ_PG_HOST");
+    if (host.isEmpty())
+        throw Error(QStringLiteral("ZZ_TEST_DB=postgres needs ZZ_PG_HOST (and ZZ_PG_PORT, ZZ_PG_USER)."));
+    QString o = QStringLiteral("host=%1;dbname=%2").arg(host, dbname);
+    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
+        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
+    o += QStringLiteral(";user=") + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres")
+                                                                               : qEnvironmentVariable("ZZ_PG_USER"));
+    return o;
+}
+
+AliasTarget adminTarget()
+{
+    AliasTarget t;
+    t.alias = QStringLiteral("POSTGRES");
+    t.backend = AliasTarget::Backend::Postgres;
+    for (const QString &item : serverOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        t.pg.insert(item.left(eq), item.mid(eq + 1));
+    }
+    t.schema = QStringLiteral("public");
+    return t;
+}
+} // namespace
+
+TempPgDatabase::TempPgDatabase()
+{
+    m_name = QStringLiteral("zzt_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
+    auto admin = Database::open(adminTarget(), {});
+    admin->exec(QStringLiteral("CREATE DATABASE %1").arg(m_name));
+}
+
+TempPgDatabase::~TempPgDatabase()
+{
+    try {
+        auto admin = Database::open(adminTarget(), {});
+        admin->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_name));
+    } catch (const std::exception &e) {
+        ADD_FAILURE() << "could not drop test database " << m_name.toStdString() << ": " << e.what();
+    }
+}
+
+QString TempPgDatabase::options() const { return serverOptions(m_name); }
+
+Installation::Installation(bool demo, const QString &computer)
+{
+    if (!m_dir.isValid())
+        throw Error(QStringLiteral("no temporary folder"));
+    m_options.root = m_dir.path() + QStringLiteral("/Velquarisen");
+    m_options.demo = demo;
+    m_options.computerName = computer;
+    m_options.credentialsLibrary = QStringLiteral(ZZ_CREDENTIALS_LIBRARY);
+    if (usePostgres()) {
+        m_pg = std::make_unique<TempPgDatabase>();
+        m_options.postgres = m_pg->options();
+    }
+    createInstallation(m_options);
+}
+
+Installation::~Installation() = default;
+
+AliasesFile Installation::aliases() const
+{
+    return AliasesFile::load(AliasesFile::defaultPath(m_options.root));
+}
+
+std::unique_ptr<Database> Installation::open(const QString &alias) const
+{
+    return Database::open(aliases(), alias);
+}
+
+ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
+    : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+{
+    qputenv(name, value);
+}
+
+ScopedEnv::~ScopedEnv()
+{
+    if (m_had)
+        qputenv(m_name.constData(), m_old);
+    else
+        qunsetenv(m_name.constData());
+}
+
+} // namespace zz::test
