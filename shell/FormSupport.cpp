@@ -1,0 +1,113 @@
+#include "shell/FormSupport.h"
+
+#include "data/Session.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+namespace zz {
+
+QColor windowColour() { return QColor(175, 202, 228); }
+QColor focusColour() { return QColor(255, 255, 128); }
+
+namespace {
+// The next control of the same window that takes the focus by Tab.
+void focusNextControl(QWidget *from)
+{
+    QWidget *top = from->window();
+    for (QWidget *w = from->nextInFocusChain(); w && w != from; w = w->nextInFocusChain()) {
+        if (w->window() == top && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)
+            && !w->focusProxy()) {
+            w->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+}
+} // namespace
+
+EnterMovesFocus *EnterMovesFocus::instance()
+{
+    static EnterMovesFocus *filter = new EnterMovesFocus;
+    return filter;
+}
+
+bool EnterMovesFocus::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
+            QWidget *w = qobject_cast<QWidget *>(watched);
+            // Multi-line editors keep their Enter; buttons are pressed by it.
+            if (w && !qobject_cast<QTextEdit *>(w) && !qobject_cast<QPlainTextEdit *>(w)
+                && !qobject_cast<QAbstractButton *>(w)) {
+                focusNextControl(w);
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+SystemForm::SystemForm(QWidget *owner) : QDialog(owner)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, windowColour());
+    setPalette(pal);
+    setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_body = new QWidget(this);
+    layout->addWidget(m_body, 1);
+    m_status = new QStatusBar(this);
+    m_status->setSizeGripEnabled(false);
+    auto *panel1 = new QLabel(session().TextoAssinatura, m_status);
+    panel1->setObjectName(QStringLiteral("StatusPanel1"));
+    m_status->addWidget(panel1, 1);
+    layout->addWidget(m_status);
+    installEventFilter(EnterMovesFocus::instance());
+}
+
+void SystemForm::runFormShow() { FormShow(); }
+void SystemForm::runFormActivate() { FormActivate(); }
+
+void SystemForm::showEvent(QShowEvent *e)
+{
+    QDialog::showEvent(e);
+    // Every control of the form gets the Enter filter once it exists.
+    for (QWidget *w : findChildren<QWidget *>())
+        w->installEventFilter(EnterMovesFocus::instance());
+    FormShow();
+}
+
+void SystemForm::changeEvent(QEvent *e)
+{
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+        FormActivate();
+}
+
+void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()>> &reports,
+                     const std::function<QDialog *(QWidget *owner)> &dataForm)
+{
+    std::vector<std::unique_ptr<QObject>> created;
+    created.reserve(reports.size());
+    for (const auto &make : reports)
+        created.emplace_back(make());
+    {
+        std::unique_ptr<QDialog> form(dataForm(owner));
+        if (form)
+            form->exec();
+    }
+    // Free in creation order (unique_ptrs would go in reverse).
+    for (auto &r : created)
+        r.reset();
+}
+
+} // namespace zz

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QDialog>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QStatusBar;
+class QVBoxLayout;
+
+namespace zz {
+
+// Colours every form shares.
+QColor windowColour();   // light blue (175, 202, 228)
+QColor focusColour();    // light yellow (255, 255, 128)
+
+// Enter moves the focus to the next control and is swallowed; one filter for every form.
+class EnterMovesFocus : public QObject
+{
+public:
+    static EnterMovesFocus *instance();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+};
+
+// The base of the system's forms: the window colour, a status bar whose first panel
+// shows the signature text, Enter moving the focus, and the two moments a form
+// reacts to: set-up once per showing (FormShow) and every activation (FormActivate).
+class SystemForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit SystemForm(QWidget *owner = nullptr);
+
+    QStatusBar *statusBar() const { return m_status; }
+    // Where the form puts its controls (above the status bar).
+    QWidget *body() const { return m_body; }
+
+    // Run by the window: once when shown, and on every activation.
+    void runFormShow();
+    void runFormActivate();
+
+protected:
+    virtual void FormShow() {}
+    virtual void FormActivate() {}
+    void showEvent(QShowEvent *e) override;
+    void changeEvent(QEvent *e) override;
+
+private:
+    QStatusBar *m_status = nullptr;
+    QWidget *m_body = nullptr;
+};
+
+// Runs one command's forms the way every command does: the report forms first, in
+// order; then the data form owned by `owner`, shown modally; then the data form is
+// freed, and the report forms in the order they were created.
+void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()>> &reports,
+                     const std::function<QDialog *(QWidget *owner)> &dataForm);
+
+} // namespace zz
