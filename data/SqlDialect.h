@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace zz {
@@ -24,8 +26,9 @@ public:
     // Throws zz::Error for a type it does not know.
     QString columnType(const QString &type) const;
 
-    // An integer key the database numbers itself.
-    QString identityColumn(const QString &column) const;
+    // An integer key the database numbers itself, from 1 ("int" or "bigint" on PostgreSQL;
+    // SQLite numbers only its 64-bit rowid key).
+    QString identityColumn(const QString &column, const QString &type = QStringLiteral("int")) const;
 
     // ALTER statements; alterColumnType is empty on SQLite, where types are not enforced.
     QString addColumn(const QString &table, const QString &column, const QString &type) const;
@@ -42,6 +45,8 @@ public:
     QString monthOf(const QString &dateExpr) const;
     QString dayOf(const QString &dateExpr) const;
     QString now() const;
+    // Today's date at midnight, as a date-time.
+    QString today() const;
 
     // The first n rows of an ordered selection: appended after ORDER BY.
     QString limit(int n) const;
@@ -51,6 +56,16 @@ public:
     bool tableExists(Database &db, const QString &table, const QString &alias = QString()) const;
     bool columnExists(Database &db, const QString &table, const QString &column,
                       const QString &alias = QString()) const;
+
+    // The tables of a database (the engine's own tables left out), and the columns of a
+    // table in their order, each with its type as the backend reports it.
+    struct ColumnInfo
+    {
+        QString name;
+        QString type;
+    };
+    QStringList tableNames(Database &db, const QString &alias = QString()) const;
+    QList<ColumnInfo> columns(Database &db, const QString &table, const QString &alias = QString()) const;
 
     // Values going in and coming out: dates travel as "YYYY-MM-DD HH:MM:SS" text on SQLite.
     QVariant toDb(const QVariant &v) const;

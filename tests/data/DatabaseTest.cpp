@@ -10,8 +10,7 @@ TEST(Database, CompanyStatementsReachTheGeneralAndStandardDatabases)
     Installation inst;
     auto company = inst.company();
     auto standard = inst.standard();
-    standard->exec(QStringLiteral("CREATE TABLE SITEMPR (CODIGO smallint NOT NULL PRIMARY KEY, DESIGNACAO varchar(40))"));
-    standard->exec(QStringLiteral("INSERT INTO SITEMPR VALUES (1, 'Activo')"));
+    standard->exec(QStringLiteral("INSERT INTO SITEMPR (CODIGO, DESIGNACAO) VALUES (1, 'Activo')"));
 
     QSqlQuery q = company->query(QStringLiteral(
         "SELECT E.NOME, S.DESIGNACAO, U.NRO FROM QARNGERAL.EMPRESAS E, SQSSALSTANDARD.SITEMPR S, UTILIZADORES U "

@@ -57,6 +57,50 @@ TEST_F(Dialect, IdentityColumnNumbersRows)
     db->exec(QStringLiteral("INSERT INTO T_IDENT (NOME) VALUES ('a')"));
     db->exec(QStringLiteral("INSERT INTO T_IDENT (NOME) VALUES ('b')"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ID FROM T_IDENT WHERE NOME = 'b'")).toInt(), 2);
+
+    // A 64-bit numbered key goes past 2^31.
+    db->exec(QStringLiteral("CREATE TABLE T_IDENT64 (%1, NOME varchar(10))")
+                 .arg(d.identityColumn(QStringLiteral("ID"), QStringLiteral("bigint"))));
+    db->exec(QStringLiteral("INSERT INTO T_IDENT64 (ID, NOME) VALUES (3000000000, 'a')"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ID FROM T_IDENT64")).toLongLong(), 3000000000LL);
+}
+
+TEST_F(Dialect, TablesAndColumnTypesAsTheBackendReportsThem)
+{
+    db->exec(QStringLiteral("CREATE TABLE T_TYPES (A varchar(15) NOT NULL, B %1, C %2, D %3)")
+                 .arg(d.columnType(QStringLiteral("float")), d.columnType(QStringLiteral("datetime")),
+                      d.columnType(QStringLiteral("smallint"))));
+    const QList<zz::SqlDialect::ColumnInfo> cols = d.columns(*db, QStringLiteral("t_types"));
+    ASSERT_EQ(cols.size(), 4);
+    QStringList names;
+    for (const auto &c : cols)
+        names << c.name.toUpper();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")}));
+    // The types differ by backend, but each type is reported the same way wherever it was declared.
+    EXPECT_TRUE(cols.at(0).type.contains(QStringLiteral("15"))) << cols.at(0).type.toStdString();
+    EXPECT_NE(cols.at(1).type, cols.at(2).type);
+    EXPECT_NE(cols.at(2).type, cols.at(3).type);
+
+    const QStringList tables = d.tableNames(*db);
+    EXPECT_TRUE(tables.contains(QStringLiteral("T_TYPES"), Qt::CaseInsensitive));
+    EXPECT_TRUE(tables.contains(QStringLiteral("PARAMTMP"), Qt::CaseInsensitive));
+    EXPECT_FALSE(tables.contains(QStringLiteral("EMPRESAS"), Qt::CaseInsensitive));
+    for (const QString &t : tables)
+        EXPECT_FALSE(t.startsWith(QStringLiteral("sqlite_"))) << t.toStdString();
+    // Another database's tables, through its alias.
+    const QStringList general = d.tableNames(*db, zz::kGeneralAlias);
+    EXPECT_TRUE(general.contains(QStringLiteral("EMPRESAS"), Qt::CaseInsensitive));
+    EXPECT_FALSE(general.contains(QStringLiteral("T_TYPES"), Qt::CaseInsensitive));
+    EXPECT_EQ(d.columns(*db, QStringLiteral("EMPRESAS"), zz::kGeneralAlias).size(), 10);
+    EXPECT_TRUE(d.columns(*db, QStringLiteral("NO_SUCH_TABLE")).isEmpty());
+}
+
+TEST_F(Dialect, TodayIsMidnightOfTheCurrentDate)
+{
+    const QDate before = QDate::currentDate();
+    const QDateTime today = zz::SqlDialect::dateFromDb(db->scalar(QStringLiteral("SELECT ") + d.today())).toDateTime();
+    EXPECT_EQ(today.time(), QTime(0, 0));
+    EXPECT_TRUE(today.date() == before || today.date() == QDate::currentDate());
 }
 
 TEST_F(Dialect, UpdateFromAnotherDatabasesTable)
