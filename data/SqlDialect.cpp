@@ -118,6 +118,13 @@ QString SqlDialect::limit(int n) const
     return QStringLiteral(" LIMIT %1").arg(n);
 }
 
+QString SqlDialect::lockForWrite(const QString &table) const
+{
+    if (isSQLite())
+        return QStringLiteral("DELETE FROM %1 WHERE 1 = 0").arg(table);
+    return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
+}
+
 bool SqlDialect::tableExists(Database &db, const QString &table, const QString &alias) const
 {
     QSqlQuery q;

@@ -51,6 +51,12 @@ public:
     // The first n rows of an ordered selection: appended after ORDER BY.
     QString limit(int n) const;
 
+    // Run as the first statement of a transaction: every other writer of the table waits
+    // until the transaction ends, readers go on (a number taken from the table's highest
+    // then cannot be taken twice). PostgreSQL locks the table; SQLite takes the write
+    // lock of the table's database, which its busy timeout waits for.
+    QString lockForWrite(const QString &table) const;
+
     // Existence tests. alias is the database alias whose table is meant (empty for
     // the connection's own database).
     bool tableExists(Database &db, const QString &table, const QString &alias = QString()) const;

@@ -148,3 +148,29 @@ TEST_F(Dialect, LimitAfterOrderBy)
         got << q.value(0).toString();
     EXPECT_EQ(got, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
+
+TEST_F(Dialect, LockForWriteHoldsOffAnotherWriterUntilTheEnd)
+{
+    std::unique_ptr<zz::Database> other = inst.company();
+    // The second connection gives up after a short wait instead of the default one.
+    if (d.isSQLite())
+        other->exec(QStringLiteral("PRAGMA busy_timeout = 200"));
+    else
+        other->exec(QStringLiteral("SET lock_timeout = '200ms'"));
+
+    db->begin();
+    db->exec(d.lockForWrite(QStringLiteral("PARAMTMP")));
+    other->begin();
+    EXPECT_THROW(other->exec(d.lockForWrite(QStringLiteral("PARAMTMP"))), zz::DbError);
+    other->rollback();
+    // Readers are not held off.
+    EXPECT_EQ(other->scalar(QStringLiteral("SELECT count(*) FROM PARAMTMP")).toInt(), 0);
+    db->exec(QStringLiteral("INSERT INTO PARAMTMP (UTIL, APLICACAO) VALUES ('A', 'A')"));
+    db->commit();
+
+    other->begin();
+    other->exec(d.lockForWrite(QStringLiteral("PARAMTMP")));
+    other->exec(QStringLiteral("INSERT INTO PARAMTMP (UTIL, APLICACAO) VALUES ('B', 'A')"));
+    other->commit();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM PARAMTMP")).toInt(), 2);
+}
