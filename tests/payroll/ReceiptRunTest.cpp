@@ -1,0 +1,315 @@
+// The receipt run on a company database, on the backend under test.
+#include "payroll/ReceiptRun.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "tests/payroll/PayrollCompany.h"
+
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+using namespace zz::payroll;
+using zz::test::PayrollCompany;
+
+namespace {
+
+class ReceiptRunTest : public ::testing::Test
+{
+protected:
+    PayrollCompany c;
+    zz::Database &db = *c.company;
+    zz::MessageRecorder messages;
+
+    RunRequest request(int batch = 250) const
+    {
+        RunRequest r;
+        r.date = PayrollCompany::kDate;
+        r.workingDays = 22;
+        r.estabelFrom = 1;
+        r.estabelTo = 9;
+        r.codigoFrom = 1;
+        r.codigoTo = 99999;
+        r.workingYear = PayrollCompany::kYear;
+        r.workingDate = PayrollCompany::kDate;
+        r.batchSize = batch;
+        return r;
+    }
+    RunReport run(int batch = 250, const RunObserver &o = {}) { return runReceipts(db, request(batch), o); }
+
+    // Every column of the receipts, lines and movements, one text per row.
+    QStringList snapshot()
+    {
+        QStringList rows;
+        for (const char *sql : {"SELECT * FROM RECIBOMAS ORDER BY RECNRO", "SELECT * FROM RECIBODET ORDER BY RECNRO, TRSNRO",
+                                "SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, TRSNRO"}) {
+            QSqlQuery q = db.query(QString::fromLatin1(sql));
+            while (q.next()) {
+                QStringList cols;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cols << q.value(i).toString();
+                rows << cols.join(QLatin1Char('|'));
+            }
+        }
+        return rows;
+    }
+    QVariantList receipt(int funcnro, const QString &columns)
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM RECIBOMAS WHERE FUNCNRO = ?").arg(columns), {funcnro});
+        QVariantList v;
+        if (q.next())
+            for (int i = 0; i < q.record().count(); ++i)
+                v << q.value(i);
+        return v;
+    }
+};
+
+} // namespace
+
+TEST_F(ReceiptRunTest, EndToEndReceiptIsWrittenClosedAndASecondRunChangesNothing)
+{
+    c.addEmployee(1, 1, 1000, 10);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    c.addMovement(1, 1, 80, 0, 0, 50);
+    const RunReport r = run();
+    EXPECT_EQ(r.receiptsCreated, 1);
+    EXPECT_EQ(r.receiptsClosed, 1);
+    EXPECT_EQ(r.movementsProcessed, 2);
+    EXPECT_TRUE(r.unfinished.empty());
+
+    const QVariantList h = receipt(1, QStringLiteral("RECNRO, VALBRUTO, IRS, CAIXA, CAIXAINCID, VALOUTDEDUZ, DESCONTOS, "
+                                                     "VALLIQUIDO, FECHADO, ABONOS, VALFALTAS, MES, ANO, DIASUTEIS, "
+                                                     "FORMAPAG, BANCO, TIPOFUNC, CHEQIMPR, IRS_EXTRA, VALIVA"));
+    ASSERT_EQ(h.size(), 20);
+    EXPECT_EQ(h[0].toInt(), 1);
+    EXPECT_DOUBLE_EQ(h[1].toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(h[2].toDouble(), 100);
+    EXPECT_DOUBLE_EQ(h[3].toDouble(), 110);
+    EXPECT_DOUBLE_EQ(h[4].toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(h[5].toDouble(), 50);
+    EXPECT_DOUBLE_EQ(h[6].toDouble(), 210);
+    EXPECT_DOUBLE_EQ(h[7].toDouble(), 740);
+    EXPECT_EQ(h[8].toString(), QStringLiteral("S"));
+    EXPECT_DOUBLE_EQ(h[9].toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(h[10].toDouble(), 0);
+    EXPECT_EQ(h[11].toInt(), 3);
+    EXPECT_EQ(h[12].toString(), QStringLiteral("2024"));
+    EXPECT_EQ(h[13].toInt(), 22);
+    EXPECT_EQ(h[14].toString(), QStringLiteral("T"));
+    EXPECT_EQ(h[15].toInt(), 3);
+    EXPECT_EQ(h[16].toString(), QStringLiteral("E"));
+    EXPECT_EQ(h[17].toString(), QStringLiteral("N"));
+
+    QSqlQuery l = db.query(QStringLiteral("SELECT TRSNRO, ABONO, DESCONTO, VALORBRUTO, VALOR_LIQUIDO, VALEQUIP, CALCULO, "
+                                          "DESCRED, DESIGNACAO FROM RECIBODET WHERE RECNRO = 1 ORDER BY TRSNRO"));
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.value(0).toInt(), 1);
+    EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 1000);
+    EXPECT_DOUBLE_EQ(l.value(4).toDouble(), 790);
+    EXPECT_EQ(l.value(6).toInt(), 7);
+    EXPECT_EQ(l.value(8).toString(), QStringLiteral("Transacção 1"));
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.value(0).toInt(), 80);
+    EXPECT_DOUBLE_EQ(l.value(2).toDouble(), 50);
+    EXPECT_DOUBLE_EQ(l.value(5).toDouble(), -50);
+    EXPECT_FALSE(l.next());
+
+    QSqlQuery m = db.query(QStringLiteral("SELECT PROCESSADO, RECNRO, DIAS FROM RECMOVIM WHERE TRSNRO = 1"));
+    ASSERT_TRUE(m.next());
+    EXPECT_EQ(m.value(0).toString(), QStringLiteral("S"));
+    EXPECT_EQ(m.value(1).toInt(), 1);
+    EXPECT_DOUBLE_EQ(m.value(2).toDouble(), 30);
+
+    const QStringList before = snapshot();
+    const RunReport again = run();
+    EXPECT_EQ(again.receiptsCreated, 0);
+    EXPECT_EQ(again.receiptsComputed, 0);
+    EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(ReceiptRunTest, ReceiptsNumberOnFromTheTablesHighestWhateverItsDate)
+{
+    db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, FECHADO) VALUES (41, ?, 1, 9, 'S')"),
+            {QDate(2023, 12, 31)});
+    c.addEmployee(1, 1, 1000);
+    c.addEmployee(1, 2, 1000);
+    c.addMovement(1, 2, 1, 0, 0, 0);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    run(1);
+    EXPECT_EQ(receipt(1, QStringLiteral("RECNRO")).value(0).toInt(), 42);
+    EXPECT_EQ(receipt(2, QStringLiteral("RECNRO")).value(0).toInt(), 43);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE RECNRO = 43 AND CODIGO = 2")), 1);
+}
+
+TEST_F(ReceiptRunTest, AnInterruptedRunLeavesWholeReceiptsAndTheNextRunFinishes)
+{
+    for (int e = 1; e <= 3; ++e) {
+        c.addEmployee(1, e, 1000 * e, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    RunObserver stopper;
+    RunPhase current = RunPhase::Creation;
+    stopper.phaseStarted = [&](RunPhase p, int) { current = p; };
+    stopper.progress = [&](int done) {
+        if (current == RunPhase::Totals && done == 1)
+            throw std::runtime_error("power cut");
+    };
+    EXPECT_THROW(run(1, stopper), std::runtime_error);
+    // The first receipt is whole; nothing of the other two was written.
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 1);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET")), 2);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE PROCESSADO = 'S'")), 2);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE RECNRO > 0")), 2);
+
+    const RunReport rest = run();
+    EXPECT_EQ(rest.receiptsCreated, 2);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE FECHADO = 'S'")), 3);
+    for (int e = 1; e <= 3; ++e) {
+        const QVariantList h = receipt(e, QStringLiteral("RECNRO, VALBRUTO, IRS, CAIXA"));
+        EXPECT_EQ(h[0].toInt(), e);
+        // Base 1000e plus 2 h at 150 % of the hourly value (1000e x 12 / 2080).
+        const double overtime = std::round(2 * std::round(1000.0 * e * 12 / 2080 * 10000) / 10000 * 1.5 * 100) / 100;
+        EXPECT_DOUBLE_EQ(h[1].toDouble(), 1000 * e + overtime);
+        EXPECT_DOUBLE_EQ(h[2].toDouble(), std::trunc((1000 * e + overtime) * 0.10));
+    }
+}
+
+TEST_F(ReceiptRunTest, AnOpenReceiptIsComputedAfresh)
+{
+    // A receipt left open by an earlier run, its withholding and surtax already added once.
+    c.addEmployee(1, 1, 1000, 10);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, IRS, IRS_EXTRA, CAIXA, FECHADO, "
+                           "TIPOFUNC, MES, ANO) VALUES (5, ?, 1, 1, 100, 7, 110, 'N', 'E', 3, '2024')"),
+            {PayrollCompany::kDate});
+    db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, CAIXA, IRS, SINDICATO, CALCULO, AGRUPATRANS, "
+                           "VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, VALNSUJEITO) "
+                           "VALUES (5, 1, 'A', 'S', 'S', 'S', 7, 'VB', 790, 1000, 'N', 0)"));
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 5"));
+    run();
+    const QVariantList h = receipt(1, QStringLiteral("IRS, IRS_EXTRA, CAIXA, VALLIQUIDO, FECHADO"));
+    EXPECT_DOUBLE_EQ(h[0].toDouble(), 100);
+    EXPECT_DOUBLE_EQ(h[1].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(h[2].toDouble(), 110);
+    EXPECT_DOUBLE_EQ(h[3].toDouble(), 790);
+    EXPECT_EQ(h[4].toString(), QStringLiteral("S"));
+    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT VALOR_LIQUIDO FROM RECIBODET WHERE RECNRO = 5")).toDouble(), 790);
+}
+
+TEST_F(ReceiptRunTest, ReceiptsThatCannotBeFinishedStayOpenAndAreReported)
+{
+    c.addEmployee(1, 1, 1000, 0, 77);   // a social security regime that does not exist
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    c.addEmployee(1, 2, 1000);
+    c.addMovement(1, 2, 1, 0, 0, 0);
+    db.exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPO, VALOR, PROCESSADO, TIPOFUNC) "
+                           "VALUES (?, 1, 2, 555, 'A', 10, 'N', 'E'), (?, 1, 3, 1, 'A', 10, 'N', 'E')"),
+            {PayrollCompany::kDate, PayrollCompany::kDate});
+    // Employee 4 has a closed receipt; a movement came in after it closed.
+    c.addEmployee(1, 4, 1000);
+    db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, FECHADO, VALLIQUIDO) "
+                           "VALUES (9, ?, 1, 4, 'S', 123.45)"),
+            {PayrollCompany::kDate});
+    c.addMovement(1, 4, 20, 0, 22, 4.58);
+
+    const RunReport r = run();
+    EXPECT_EQ(receipt(1, QStringLiteral("FECHADO")).value(0).toString(), QStringLiteral("N"));
+    EXPECT_EQ(receipt(2, QStringLiteral("FECHADO")).value(0).toString(), QStringLiteral("N"));
+    EXPECT_TRUE(receipt(3, QStringLiteral("RECNRO")).isEmpty());
+    EXPECT_DOUBLE_EQ(receipt(4, QStringLiteral("VALLIQUIDO")).value(0).toDouble(), 123.45);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET WHERE RECNRO = 9")), 0);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE CODIGO = 4 AND (RECNRO = 0 OR RECNRO IS NULL) "
+                                     "AND PROCESSADO = 'N'")),
+              1);
+    // The movement of the unknown transaction carries its receipt's number and waits.
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE TRSNRO = 555 AND RECNRO > 0 AND PROCESSADO = 'N'")),
+              1);
+    EXPECT_TRUE(r.messages.contains(QStringLiteral("Funcionario Inexistente ... : 3")));
+
+    const QStringList lines = reportLines(r);
+    ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
+    EXPECT_TRUE(lines.filter(QStringLiteral("Func. 1")).value(0).contains(QStringLiteral("Regime de segurança social 77")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Func. 2")).value(0).contains(QStringLiteral("Transacção 555")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Func. 3")).value(0).contains(QStringLiteral("Sem recibo")));
+    EXPECT_TRUE(lines.filter(QStringLiteral("Func. 4")).value(0).contains(QStringLiteral("Recibo 9")));
+
+    // Once the transaction and the regime exist, the next run closes both receipts.
+    c.addTransaction(555, "A", 1, "CP");
+    db.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 1 WHERE CODIGO = 1"));
+    run();
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE FECHADO = 'S'")), 3);
+    EXPECT_DOUBLE_EQ(receipt(2, QStringLiteral("VALBRUTO")).value(0).toDouble(), 1010);
+}
+
+TEST_F(ReceiptRunTest, RefusedRequestsWriteNothing)
+{
+    c.addEmployee(1, 1, 1000);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    struct Bad
+    {
+        QDate date;
+        int days;
+        int estabelFrom;
+        int codigoFrom, codigoTo;
+        const char *message;
+    };
+    for (const Bad &b : std::vector<Bad>{
+             {QDate(2024, 4, 30), 22, 1, 1, 99999, "Data de Processamento Inválida !!!"},
+             {QDate(2023, 3, 31), 22, 1, 1, 99999, "Data de Processamento Inválida !!!"},
+             {PayrollCompany::kDate, 24, 1, 1, 99999, "Nº de Dias Superior a 23"},
+             {PayrollCompany::kDate, 0, 1, 1, 99999, "Nº de Dias Inválido"},
+             {PayrollCompany::kDate, 22, 0, 1, 99999, "Estabelecimento Inválido !!!"},
+             {PayrollCompany::kDate, 22, 1, 5, 4, "Código de Funcionário Inválido !!!"},
+         }) {
+        RunRequest rq = request();
+        rq.date = b.date;
+        rq.workingDays = b.days;
+        rq.estabelFrom = b.estabelFrom;
+        rq.codigoFrom = b.codigoFrom;
+        rq.codigoTo = b.codigoTo;
+        try {
+            runReceipts(db, rq);
+            ADD_FAILURE() << b.message;
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(b.message));
+        }
+    }
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 0);
+
+    RunRequest twentyThree = request();
+    twentyThree.workingDays = 23;
+    EXPECT_NO_THROW(runReceipts(db, twentyThree));
+
+    db.exec(QStringLiteral("DELETE FROM PARGER"));
+    try {
+        run();
+        ADD_FAILURE();
+    } catch (const zz::Error &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Parâmetros Gerais Inexistentes"));
+    }
+}
+
+TEST_F(ReceiptRunTest, OneReceiptPerDateEstablishmentAndEmployee)
+{
+    ensureReceiptKey(db);
+    ensureReceiptKey(db);   // a second time changes nothing
+    db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO) VALUES (1, ?, 1, 1)"),
+            {PayrollCompany::kDate});
+    EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO) VALUES (2, ?, 1, 1)"),
+                         {PayrollCompany::kDate}),
+                 zz::DbError);
+}
+
+TEST_F(ReceiptRunTest, AWorkingDateOfAnotherMonthIsOnlyWarnedAbout)
+{
+    c.addEmployee(1, 1, 1000);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    RunRequest rq = request();
+    rq.workingDate = QDate(2024, 2, 15);
+    const RunReport r = runReceipts(db, rq);
+    EXPECT_EQ(r.messages.value(0), QStringLiteral("Data de Processamento Diferente da data de Menu"));
+    EXPECT_EQ(r.receiptsClosed, 1);
+}
