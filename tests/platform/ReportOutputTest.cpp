@@ -100,6 +100,9 @@ TEST(ReportOutput, PdfHoldsTheTextsWhereTheModelPutsThem)
     EXPECT_NEAR(pageSize(info).width(), 210 * kPtPerMm, 1.0) << info.toStdString();
     EXPECT_NEAR(pageSize(info).height(), 297 * kPtPerMm, 1.0);
     EXPECT_TRUE(info.contains(QStringLiteral("Tabela de Nacionalidades")));
+    // Arial is drawn with its metric twin.
+    const QString fonts = run(QStringLiteral("pdffonts"), {pdf});
+    EXPECT_TRUE(fonts.contains(QStringLiteral("LiberationSans-Bold"))) << fonts.toStdString();
 
     // Word boxes in points: the left edge of a left-aligned text and the right
     // edge of a right-aligned one, against the model, within 0.1 mm.
