@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
+#include <QStandardPaths>
 #include <QUrl>
 
 #include <algorithm>
@@ -173,7 +174,9 @@ void exportRows(const QString &path, const QString &headerLine, const report::Ro
 
 QString exportFolder()
 {
-    const QString folder = QDir::tempPath() + QStringLiteral("/Zazizezi-exportacoes");
+    // The user's own data folder, not the shared temporary one, which others can write.
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Exportacoes");
     if (!QDir().mkpath(folder))
         throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(folder));
     return folder;

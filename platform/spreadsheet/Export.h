@@ -36,7 +36,8 @@ QString exportAndOpen(const QString &headerLine, const report::RowSource &rows,
 // shell). When there is none, says so through Messages and returns false.
 bool openWithDesktop(const QString &path);
 
-// Folder for exported workbooks: <temp>/Zazizezi-exportacoes, created when missing.
+// Folder for exported workbooks: "Exportacoes" in the user's own data folder of
+// the program (~/.local/share/<program>/Exportacoes), created when missing.
 QString exportFolder();
 
 } // namespace zz::spreadsheet

@@ -4,6 +4,8 @@
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
 
+#include "tests/support/TestEnv.h"
+
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileInfo>
@@ -297,6 +299,8 @@ TEST(Spreadsheet, ReadsCsvFiles)
 TEST(Spreadsheet, OpensTheWorkbookOnlyThroughTheDesktop)
 {
     MessageRecorder rec;
+    QTemporaryDir home;
+    test::ScopedEnv dataHome("XDG_DATA_HOME", QFile::encodeName(home.path()));
     VectorRowSource rows({QStringLiteral("NOME")});
     rows.addRow({QStringLiteral("Ana")});
 
@@ -304,6 +308,7 @@ TEST(Spreadsheet, OpensTheWorkbookOnlyThroughTheDesktop)
     const QString path = exportAndOpen(QStringLiteral("Relação de Transferências / Bancárias"), rows);
     EXPECT_TRUE(QFileInfo::exists(path));
     EXPECT_EQ(QFileInfo(path).dir().path(), exportFolder());
+    EXPECT_TRUE(path.startsWith(home.path() + QLatin1Char('/')));
     EXPECT_TRUE(QFileInfo(path).fileName().startsWith(QStringLiteral("Relação de Transferências _ Bancárias ")));
     EXPECT_EQ(Sheet::read(path).text(5, 1), QStringLiteral("Ana"));
     ASSERT_EQ(rec.shown.size(), 1);
@@ -317,7 +322,6 @@ TEST(Spreadsheet, OpensTheWorkbookOnlyThroughTheDesktop)
     ASSERT_EQ(handler.opened.size(), 1);
     EXPECT_EQ(handler.opened[0].toLocalFile(), path);
     EXPECT_EQ(rec.shown.size(), 1);
-    QFile::remove(path);
 }
 
 #include "SpreadsheetTest.moc"
