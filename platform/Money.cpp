@@ -1,0 +1,154 @@
+#include "platform/Money.h"
+
+#include "platform/Error.h"
+
+#include <charconv>
+#include <cmath>
+#include <string>
+
+namespace zz::Money {
+
+namespace {
+
+// A decimal number as sign, digit string and the position of the decimal point:
+// value = 0.d1d2d3... * 10^point.
+struct Decimal
+{
+    bool negative = false;
+    std::string digits; // without leading zeros; empty means zero
+    int point = 0;
+};
+
+constexpr int kSignificant = 15;
+
+Decimal decimalOf(double value)
+{
+    Decimal d;
+    char buf[64];
+    // Scientific with 14 decimals: exactly 15 significant digits, "d.ddd...e+xx".
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, kSignificant - 1);
+    std::string s(buf, res.ptr);
+    std::size_t i = 0;
+    if (s[i] == '-') {
+        d.negative = true;
+        ++i;
+    }
+    const std::size_t e = s.find('e');
+    for (std::size_t k = i; k < e; ++k) {
+        if (s[k] != '.')
+            d.digits.push_back(s[k]);
+    }
+    const int exponent = std::stoi(s.substr(e + 1));
+    d.point = exponent + 1;
+    // Trailing zeros carry no value; a zero has no digits at all.
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty()) {
+        d.negative = false;
+        d.point = 0;
+    }
+    return d;
+}
+
+// Keeps `decimals` places, rounding the magnitude half up (so half away from zero).
+Decimal roundDecimal(Decimal d, int decimals)
+{
+    const int keep = d.point + decimals; // digits that stay
+    if (static_cast<int>(d.digits.size()) <= keep)
+        return d;
+    if (keep < 0) {
+        d.digits.clear();
+        d.point = 0;
+        d.negative = false;
+        return d;
+    }
+    const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+    d.digits.resize(static_cast<std::size_t>(keep));
+    if (up) {
+        int k = keep - 1;
+        while (k >= 0 && d.digits[static_cast<std::size_t>(k)] == '9') {
+            d.digits[static_cast<std::size_t>(k)] = '0';
+            --k;
+        }
+        if (k >= 0) {
+            ++d.digits[static_cast<std::size_t>(k)];
+        } else {
+            d.digits.insert(d.digits.begin(), '1');
+            ++d.point;
+        }
+    }
+    while (!d.digits.empty() && d.digits.back() == '0')
+        d.digits.pop_back();
+    if (d.digits.empty()) {
+        d.negative = false;
+        d.point = 0;
+    }
+    return d;
+}
+
+// "-1234.50" with exactly `decimals` places.
+std::string fixedText(const Decimal &d, int decimals)
+{
+    std::string out;
+    if (d.negative)
+        out.push_back('-');
+    if (d.point <= 0) {
+        out.push_back('0');
+    } else {
+        for (int k = 0; k < d.point; ++k)
+            out.push_back(k < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(k)] : '0');
+    }
+    if (decimals > 0) {
+        out.push_back('.');
+        for (int k = 0; k < decimals; ++k) {
+            const int idx = d.point + k;
+            out.push_back(idx >= 0 && idx < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(idx)] : '0');
+        }
+    }
+    return out;
+}
+
+int checkedDecimals(int decimals)
+{
+    if (decimals < 0)
+        return 0;
+    return decimals > 15 ? 15 : decimals;
+}
+
+} // namespace
+
+double round(double value, int decimals)
+{
+    if (!std::isfinite(value) || value == 0.0)
+        return value == 0.0 ? 0.0 : value;
+    decimals = checkedDecimals(decimals);
+    const std::string text = fixedText(roundDecimal(decimalOf(value), decimals), decimals);
+    double out = 0.0;
+    std::from_chars(text.data(), text.data() + text.size(), out);
+    return out;
+}
+
+QString toFixed(double value, int decimals)
+{
+    decimals = checkedDecimals(decimals);
+    if (!std::isfinite(value))
+        return QString::number(value);
+    if (value == 0.0)
+        return QString::fromStdString(fixedText(Decimal{}, decimals));
+    return QString::fromStdString(fixedText(roundDecimal(decimalOf(value), decimals), decimals));
+}
+
+qint64 toUnits(double value, int decimals)
+{
+    decimals = checkedDecimals(decimals);
+    if (!std::isfinite(value) || std::fabs(value) * std::pow(10.0, decimals) >= 9.2e18)
+        throw Error(QStringLiteral("Valor fora dos limites: %1").arg(value));
+    std::string text = value == 0.0 ? std::string("0")
+                                    : fixedText(roundDecimal(decimalOf(value), decimals), decimals);
+    std::erase(text, '.');
+    qint64 out = 0;
+    std::from_chars(text.data(), text.data() + text.size(), out);
+    return out;
+}
+
+} // namespace zz::Money

@@ -1,0 +1,101 @@
+#include "platform/report/Preview.h"
+
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "platform/report/Output.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QShowEvent>
+#include <QStyle>
+#include <QToolBar>
+
+namespace zz::report {
+
+namespace {
+
+void preparePrinter(QPrinter &printer, const PageModel &model)
+{
+    printer.setFullPage(true);
+    printer.setDocName(model.title);
+    if (model.pages.empty())
+        return;
+    const QSizeF mm = model.pages.front().size;
+    const bool landscape = mm.width() > mm.height();
+    const QSizeF portrait = landscape ? mm.transposed() : mm;
+    printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+}
+
+} // namespace
+
+PreviewDialog::PreviewDialog(PageModel model, QPrinter *printer, QWidget *parent)
+    : QPrintPreviewDialog((preparePrinter(*printer, model), printer), parent), m_model(std::move(model))
+{
+    setWindowTitle(m_model.title);
+    connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) {
+        try {
+            print(m_model, *p);
+        } catch (const Error &e) {
+            Messages::error(e.message());
+        }
+    });
+    if (auto *bar = findChild<QToolBar *>()) {
+        bar->addSeparator();
+        QAction *save = bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
+                                       QStringLiteral("Guardar como ..."));
+        save->setObjectName(QStringLiteral("saveAs"));
+        connect(save, &QAction::triggered, this, [this] { saveAs(); });
+    }
+    setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+QPrintPreviewWidget *PreviewDialog::previewWidget() const
+{
+    return findChild<QPrintPreviewWidget *>();
+}
+
+void PreviewDialog::showEvent(QShowEvent *event)
+{
+    QPrintPreviewDialog::showEvent(event);
+    if (QPrintPreviewWidget *w = previewWidget())
+        w->fitToWidth();
+}
+
+void PreviewDialog::saveAs()
+{
+    const QString pdf = QStringLiteral("PDF (*.pdf)");
+    const QString html = QStringLiteral("HTML (*.html)");
+    const QString text = QStringLiteral("Texto (*.txt)");
+    const QString xlsx = QStringLiteral("Folha de Cálculo (*.xlsx)");
+    QString chosen = pdf;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como"), m_model.title,
+                                                QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")),
+                                                &chosen);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty()) {
+        const qsizetype star = chosen.indexOf(QLatin1String("*."));
+        path += chosen.mid(star + 1, chosen.size() - star - 2);
+    }
+    try {
+        exportFile(m_model, path);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void preview(PageModel model, QWidget *parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    PreviewDialog dialog(std::move(model), &printer, parent);
+    dialog.exec();
+}
+
+} // namespace zz::report

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+// The cells of one worksheet read from a file: the active sheet of an .xlsx
+// workbook, or a .csv file. A file that cannot be read as such throws zz::Error.
+namespace zz::spreadsheet {
+
+class Sheet
+{
+public:
+    // By the file's suffix (.xlsx or .csv, any case).
+    static Sheet read(const QString &path);
+    static Sheet readXlsx(const QString &path);
+    // Fields separated by ';' or ',' (whichever the first line uses more),
+    // quoted with '"'; UTF-8, or Windows-1252 when the bytes are not UTF-8.
+    static Sheet readCsv(const QString &path);
+
+    // The cell's text; rows and columns count from 1 as the spreadsheet shows
+    // them; an empty or missing cell gives "". Numbers come as written in the
+    // file, with '.' for decimals ("8.5"); shared and inline strings as text.
+    QString text(int row, int column) const;
+    bool isNumber(int row, int column) const;
+    int rowCount() const { return m_rows; }       // the last row holding a cell
+    int columnCount() const { return m_columns; } // the last column holding a cell
+    QString name() const { return m_name; }       // the worksheet's name
+
+    void setCell(int row, int column, const QString &text, bool number = false);
+
+private:
+    static quint64 key(int row, int column)
+    {
+        return (static_cast<quint64>(static_cast<quint32>(row)) << 32) | static_cast<quint32>(column);
+    }
+
+    QHash<quint64, QString> m_cells;
+    QHash<quint64, bool> m_numbers;
+    int m_rows = 0;
+    int m_columns = 0;
+    QString m_name;
+};
+
+} // namespace zz::spreadsheet
