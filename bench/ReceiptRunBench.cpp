@@ -1,0 +1,335 @@
+// The receipt run of a month on a generated company (1,000 and 10,000 employees, about
+// six lines a receipt), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL.
+// Reported: receipts per second, the peak memory of the run, and the ratio to the floor:
+// the same receipt rows and movement updates written with prepared statements in one
+// transaction, in the same program run.
+#include "data/Database.h"
+#include "data/VersionUpgrade.h"
+#include "install/Installer.h"
+#include "payroll/ReceiptRun.h"
+#include "platform/Aliases.h"
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+const QDate kDate(2024, 3, 31);
+
+QString pgOptions(const QString &dbname)
+{
+    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
+    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
+        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
+    o += QStringLiteral(";user=")
+        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
+    return o;
+}
+
+std::unique_ptr<zz::Database> pgAdmin()
+{
+    zz::AliasTarget t;
+    t.alias = QStringLiteral("POSTGRES");
+    t.backend = zz::AliasTarget::Backend::Postgres;
+    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        t.pg.insert(item.left(eq), item.mid(eq + 1));
+    }
+    t.schema = QStringLiteral("public");
+    return zz::Database::open(t, {});
+}
+
+// A company of n employees with a month of movements, on one backend.
+class GeneratedCompany
+{
+public:
+    GeneratedCompany(bool postgres, int employees)
+    {
+        zz::InstallOptions o;
+        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
+        o.demo = true;
+        o.computerName = QStringLiteral("BENCH");
+        if (postgres) {
+            m_pgName = QStringLiteral("zzb_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
+            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+            o.postgres = pgOptions(m_pgName);
+        }
+        zz::createInstallation(o);
+        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
+        company = zz::Database::open(aliases, zz::kDemoCompanyAlias);
+        {
+            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
+            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
+            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
+            QString v = up.testActualVersaoSta();
+            up.actualizaVersaoStandard(v);
+            v = up.testActualVersao();
+            up.actualizaVersaoEmpresa(v);
+        }
+        fill(employees);
+    }
+    ~GeneratedCompany()
+    {
+        company.reset();
+        if (!m_pgName.isEmpty()) {
+            try {
+                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            } catch (...) {
+            }
+        }
+    }
+
+    std::unique_ptr<zz::Database> company;
+
+private:
+    void fill(int employees)
+    {
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG, VENCBASELIB, "
+                               "SALARIO_MINIMO, DIASUTEIS3) VALUES ('2024', 1, 3, 1, 2, 3, 4, 820, 21)"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, "
+                               "LIMMAX) VALUES (1, 'Regime geral', 23.75, 11, 4888.92)"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SINDICATOS (CODIGO, DESIGNACAO, TIPOQUOTA, ESC1VALOR, "
+                               "ESC1VAL1, ESC1VAL2, ESC1PERC, ESC2VAL1, ESC2VAL2, ESC2PERC) VALUES "
+                               "(1, 'Escalões', '2', 0, 0, 1500, 1, 1400, 100000, 1.5), "
+                               "(2, 'Quota fixa', '1', 7.5, 0, 0, 0, 0, 0, 0)"));
+        for (int t = 1; t <= 3; ++t) {
+            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.IRSMAS (CODIGO, DESIGNACAO) VALUES (?, ?)"),
+                    {t, QStringLiteral("Tabela %1").arg(t)});
+            double lower = 0;
+            for (int b = 1; b <= 12; ++b) {
+                const double upper = b == 12 ? 1000000 : 760 + 150 * b;
+                const double rate = b == 1 ? 0 : 4 + 2 * b - t;
+                db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, "
+                                       "PERC2, PERC3, PERC4, PERC5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        {t, b, lower, upper, rate, rate - 1, rate - 2, rate - 3, rate - 4, rate - 5});
+                lower = upper;
+            }
+        }
+        struct T
+        {
+            int codigo;
+            const char *tipo;
+            int calculo;
+            const char *family;
+            double exempt;
+        };
+        for (const T &t : {T{1, "A", 7, "VB", 0}, T{20, "A", 4, "SA", 4.77}, T{30, "A", 16, "EX", 0},
+                           T{40, "D", 10, "FJ", 0}, T{60, "A", 8, "PR", 0}, T{70, "E", 9, "OU", 0},
+                           T{80, "D", 23, "OU", 0}})
+            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, "
+                                   "AGRUPATRANS, MAPCXA_SN, MAPCXA_VAL, SINDICATO_SN, SINDICATO_VAL, IRS_SN, IRS_VAL, "
+                                   "SEGURO_SN, IRS_EXTRA, RETENSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'S', 'N', 'N')"),
+                    {t.codigo, QStringLiteral("Transacção %1").arg(t.codigo), QStringLiteral("Trs %1").arg(t.codigo),
+                     QString::fromLatin1(t.tipo), t.calculo, QString::fromLatin1(t.family),
+                     QString::fromLatin1(t.calculo == 23 ? "N" : "S"), t.exempt,
+                     QString::fromLatin1(t.calculo == 23 ? "N" : "S"), QString::fromLatin1(t.calculo == 23 ? "N" : "S"),
+                     t.exempt});
+
+        QSqlQuery func(db.sql());
+        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ESTADOCIVIL, DEFICIENTE, "
+                                    "DEPENDENTES, TITULARES, HORASSEMANA, CXAPREV, SINDICATO, BANCO, FORMAPAG, TAXFIXIRS, "
+                                    "TAXAIVA, ACTUAL, APROVADO) VALUES (1, ?, ?, 'E', ?, 'N', ?, ?, 40, 1, ?, 3, 'T', 0, 0, "
+                                    "'S', 'S')"));
+        QSqlQuery fixed(db.sql());
+        fixed.prepare(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
+                                     "VALUES (1, ?, 1, 'Venc.Base', 'A', ?)"));
+        QSqlQuery move(db.sql());
+        move.prepare(QStringLiteral(
+            "INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, "
+            "SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, TIPOFUNC, IRS_EXTRA, VALEQUIP, "
+            "ANO) VALUES (?, 1, ?, ?, ?, ?, ?, ?, 'S', ?, ?, ?, ?, ?, ?, 0, 3, 'N', 0, 'A', 'E', 'N', 0, '2024')"));
+        const QVariant date = db.dialect().toDb(kDate);
+        for (int e = 1; e <= employees; ++e) {
+            const bool married = e % 2 == 0;
+            func.addBindValue(e);
+            func.addBindValue(QStringLiteral("Funcionário %1").arg(e));
+            func.addBindValue(married ? QStringLiteral("C") : QStringLiteral("S"));
+            func.addBindValue(e % 4);
+            func.addBindValue(married && e % 3 == 0 ? 2 : 1);
+            func.addBindValue(e % 5 == 0 ? 2 : 1);
+            func.exec();
+            fixed.addBindValue(e);
+            fixed.addBindValue(800.0 + (e % 60) * 45.5);
+            fixed.exec();
+            struct M
+            {
+                int trs;
+                const char *tipo;
+                int calculo;
+                double horas, dias, valor, perc;
+            };
+            const M moves[] = {
+                {1, "A", 7, 0, 0, 0, 0},
+                {20, "A", 4, 0, 21.0 - e % 3, 7.63, 0},
+                {30, "A", 16, 1.0 + e % 6, 0, 0, 150},
+                {40, "D", 10, 0, 1.0 + e % 2, 0, 0},
+                {60, "A", 8, 0, 0, 0, 5},
+                e % 2 ? M{70, "E", 9, 0, 2, 10, 0} : M{80, "D", 23, 0, 0, 35.5, 0},
+            };
+            for (const M &m : moves) {
+                const QString flag = m.calculo == 23 ? QStringLiteral("N") : QStringLiteral("S");
+                for (const QVariant &v : QVariantList{date, e, m.trs, QStringLiteral("Trs %1").arg(m.trs),
+                                                       QString::fromLatin1(m.tipo), m.calculo, flag, flag, flag, m.horas,
+                                                       m.dias, m.valor, m.perc})
+                    move.addBindValue(v);
+                move.exec();
+            }
+        }
+        db.commit();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_pgName;
+};
+
+// Peak memory since the last reset (Linux: VmHWM, reset through clear_refs).
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+double peakMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+struct Rows
+{
+    QList<QVariantList> receipts, lines, movements;
+};
+
+Rows readRows(zz::Database &db)
+{
+    Rows rows;
+    const auto all = [&](const QString &sql, QList<QVariantList> &into) {
+        QSqlQuery q = db.query(sql);
+        while (q.next()) {
+            QVariantList row;
+            for (int i = 0; i < q.record().count(); ++i)
+                row << q.value(i);
+            into << row;
+        }
+    };
+    all(QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, "
+                       "ESTATISTICAS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, "
+                       "CHEQIMPR, FORMAPAG, TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA FROM RECIBOMAS"),
+        rows.receipts);
+    all(QStringLiteral("SELECT RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, DESCRED, "
+                       "DESIGNACAO, VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, "
+                       "VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, ANO, VALNSUJEITO FROM RECIBODET"),
+        rows.lines);
+    all(QStringLiteral("SELECT RECNRO, PROCESSADO, VALOR, DIAS, DATAPROC, ESTABEL, CODIGO, TRSNRO FROM RECMOVIM"),
+        rows.movements);
+    return rows;
+}
+
+// The floor: the same rows written with prepared statements in one transaction.
+double floorSeconds(zz::Database &db, const Rows &rows)
+{
+    db.exec(QStringLiteral("DELETE FROM RECIBODET"));
+    db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'N', RECNRO = 0"));
+    QElapsedTimer t;
+    t.start();
+    db.begin();
+    const auto writeAll = [&](const QString &sql, const QList<QVariantList> &data) {
+        QSqlQuery q(db.sql());
+        q.prepare(sql);
+        for (const QVariantList &row : data) {
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, db.dialect().toDb(row.at(i)));
+            q.exec();
+        }
+    };
+    writeAll(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, "
+                            "ABONOS, DESCONTOS, ESTATISTICAS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, "
+                            "CAIXAINCID, BANCO, CHEQUENRO, CHEQIMPR, FORMAPAG, TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, "
+                            "IRS_EXTRA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             rows.receipts);
+    writeAll(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, "
+                            "DESCRED, DESIGNACAO, VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, "
+                            "VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, ANO, VALNSUJEITO) "
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+             rows.lines);
+    writeAll(QStringLiteral("UPDATE RECMOVIM SET RECNRO = ?, PROCESSADO = ?, VALOR = ?, DIAS = ? "
+                            "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+             rows.movements);
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_ReceiptRun(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        GeneratedCompany c(postgres, employees);
+        zz::payroll::RunRequest rq;
+        rq.date = kDate;
+        rq.workingDays = 21;
+        rq.estabelFrom = 1;
+        rq.estabelTo = 1;
+        rq.codigoFrom = 1;
+        rq.codigoTo = 99999999;
+        rq.workingYear = QStringLiteral("2024");
+        rq.workingDate = kDate;
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        const zz::payroll::RunReport report = zz::payroll::runReceipts(*c.company, rq);
+        const double runSeconds = t.nsecsElapsed() / 1e9;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (report.receiptsClosed != employees)
+            state.SkipWithError("not every receipt was closed");
+        const Rows rows = readRows(*c.company);
+        const double floor = floorSeconds(*c.company, rows);
+        state.counters["receipts/s"] = employees / runSeconds;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = runSeconds / floor;
+        state.counters["peak_MB"] = peak;
+        state.counters["lines"] = static_cast<double>(rows.lines.size());
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_ReceiptRun, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReceiptRun, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    zz::MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
