@@ -10,6 +10,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <deque>
 #include <optional>
@@ -46,6 +47,23 @@ QString checkEmployeeRange(int first, int last);
 
 // The working days of the date's month in the year's parameters.
 int workingDaysOf(const YearParameters &p, const QDate &date);
+
+// The default ranges of the window: the lowest and highest establishment, and the
+// employee numbers of the first and last employee of the establishment range in
+// establishment-then-number order. found is false when there is none.
+struct Bounds
+{
+    int first = 0;
+    int last = 0;
+    bool found = false;
+};
+Bounds establishmentBounds(Database &company);
+Bounds employeeBounds(Database &company, int estabelFrom, int estabelTo);
+
+// The rows of the look-up dialogs: employees (establishment, number, name, remuneration
+// type; by name: name first) and establishments (number, name).
+QList<QStringList> employeeLookupRows(Database &company, bool byName);
+QList<QStringList> establishmentLookupRows(Database &company);
 
 // Gives RECIBOMAS one receipt per date, establishment and employee (a unique index),
 // when it does not have it yet.
