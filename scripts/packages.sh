@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev
   unixodbc-dev libsqliteodbc
   libsane-dev sane-utils
-  sqlite3 libxml2-utils
+  sqlite3 libsqlite3-dev libxml2-utils
 )
 
 missing=()

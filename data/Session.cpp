@@ -1,0 +1,11 @@
+#include "data/Session.h"
+
+namespace zz {
+
+Session &session()
+{
+    static Session s;
+    return s;
+}
+
+} // namespace zz
