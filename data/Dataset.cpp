@@ -372,6 +372,21 @@ void Dataset::open()
                 dateColumns.push_back(f.dataIndex);
         const int n = m_dataCount;
         qint64 order = 0;
+        // Dates stored as text repeat (days of a year): each distinct text is turned into a
+        // local date-time once, as that asks the system's time zone rules every time.
+        QHash<QString, QVariant> dates;
+        auto toDate = [&dates](const QVariant &text) {
+            if (text.isNull())
+                return SqlDialect::dateFromDb(text);
+            const QString key = text.toString();
+            auto it = dates.constFind(key);
+            if (it != dates.constEnd())
+                return *it;
+            const QVariant d = SqlDialect::dateFromDb(text);
+            if (dates.size() < 20000)
+                dates.insert(key, d);
+            return d;
+        };
         while (q.next()) {
             auto row = std::make_unique<Row>();
             row->values.reset(new QVariant[static_cast<size_t>(n)]);
@@ -380,7 +395,7 @@ void Dataset::open()
                 v[c] = q.value(c);
             for (int c : dateColumns)
                 if (v[c].typeId() != QMetaType::QDateTime)
-                    v[c] = SqlDialect::dateFromDb(v[c]);
+                    v[c] = toDate(v[c]);
             order += kGap;
             row->order = order;
             m_rows.push_back(std::move(row));

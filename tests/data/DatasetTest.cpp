@@ -587,3 +587,26 @@ TEST_F(DatasetTest, HundredThousandRowsOfTenColumnsStayUnderAHundredMegabytes)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DateText, StoredTextsBecomeLocalDateTimes)
+{
+    const std::pair<const char *, QDateTime> cases[] = {
+        {"2024-02-29 13:45:07", QDateTime(QDate(2024, 2, 29), QTime(13, 45, 7))},
+        {"1899-12-30 08:00:00", QDateTime(QDate(1899, 12, 30), QTime(8, 0))},
+        {"2024-03-05T10:20:30", QDateTime(QDate(2024, 3, 5), QTime(10, 20, 30))},
+        {"2024-03-05", QDateTime(QDate(2024, 3, 5), QTime(0, 0))},
+        {"2024-02-30 00:00:00", QDateTime()},
+        {"2024-0x-01 00:00:00", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto &[text, expected] : cases) {
+        const QVariant v = zz::SqlDialect::dateFromDb(QString::fromLatin1(text));
+        EXPECT_EQ(v.typeId(), QMetaType::QDateTime) << text;
+        EXPECT_EQ(v.toDateTime(), expected) << text;
+        EXPECT_EQ(v.isNull(), !expected.isValid()) << text;
+    }
+}
+
+} // namespace
