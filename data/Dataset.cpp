@@ -400,6 +400,8 @@ void Dataset::open()
             row->order = order;
             m_rows.push_back(std::move(row));
         }
+        if (!shows(UpdateStatus::Unmodified))
+            m_hidden.swap(m_rows);
     } catch (...) {
         closeRows();
         m_fields.clear();
@@ -490,6 +492,10 @@ void Dataset::buildFields(QSqlQuery &q)
         m_fieldIndex.insert(f.name, static_cast<int>(m_fields.size()));
         m_fields.push_back(std::move(f));
     }
+    for (const Field &f : m_fields)
+        for (const QString &k : f.keyFields)
+            if (!m_fieldIndex.contains(k))
+                throw Error(QStringLiteral("%1: o campo %2 procura pelo campo %3, que não existe.").arg(name(), f.name, k));
 }
 
 // ---------------------------------------------------------------------------------
@@ -695,11 +701,17 @@ QVariant Dataset::lookupValue(const Field &f, const QVariant *values) const
     QString key;
     for (const QString &k : f.keyFields)
         key += keyText(valueOf(values, requireField(k))) + QChar(0x1f);
+    const int result = l->fieldIndex(f.resultField);
+    if (result < 0)
+        return QVariant();
     if (f.lookupGeneration != l->generation()) {
         f.lookupIndex.clear();
         std::vector<int> keyIdx;
-        for (const QString &k : f.lookupKeyFields)
-            keyIdx.push_back(l->requireField(k));
+        for (const QString &k : f.lookupKeyFields) {
+            keyIdx.push_back(l->fieldIndex(k));
+            if (keyIdx.back() < 0)
+                return QVariant();
+        }
         for (int r = 0; r < l->recordCount(); ++r) {
             const QVariant *lv = l->rowValues(*l->m_rows[static_cast<size_t>(r)]);
             QString lk;
@@ -713,7 +725,7 @@ QVariant Dataset::lookupValue(const Field &f, const QVariant *values) const
     const int r = f.lookupIndex.value(key, -1);
     if (r < 0)
         return QVariant();
-    return l->valueOf(l->rowValues(*l->m_rows[static_cast<size_t>(r)]), l->requireField(f.resultField));
+    return l->valueOf(l->rowValues(*l->m_rows[static_cast<size_t>(r)]), result);
 }
 
 QVariant Dataset::value(const QString &field) const { return value(requireField(field)); }

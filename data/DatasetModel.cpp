@@ -109,11 +109,16 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
     const int f = fieldOfColumn(index.column());
     if (role != Qt::EditRole || !m_editable || f < 0 || !m_ds->field(f).isData())
         return false;
-    if (m_ds->recNo() != index.row() && !m_ds->moveTo(index.row()))
+    try {
+        if (m_ds->recNo() != index.row() && !m_ds->moveTo(index.row()))
+            return false;
+        m_ds->edit();
+        m_ds->setValue(f, value);
+        m_ds->post();
+    } catch (const Error &e) {
+        Messages::error(e.message());
         return false;
-    m_ds->edit();
-    m_ds->setValue(f, value);
-    m_ds->post();
+    }
     return true;
 }
 
