@@ -199,10 +199,16 @@ TEST(DataModules, DeclareEveryDatasetAndOpenOnlyWhatExists)
         EXPECT_EQ(e.ds->updateKey(), e.key) << e.table.toStdString();
         EXPECT_EQ(e.ds->hasUpdateErrorHandler(), e.dialog) << e.table.toStdString();
     }
-    for (zz::Dataset *d : tab.datasets())
-        EXPECT_FALSE(d->openIfTableExists()) << d->name().toStdString();
+    // Each opens exactly when its table is there (its selection then runs on it).
+    for (zz::Dataset *d : tab.datasets()) {
+        const bool exists = d->tableExists();
+        EXPECT_EQ(d->openIfTableExists(), exists) << d->name().toStdString();
+        EXPECT_EQ(d->isOpen(), exists) << d->name().toStdString();
+    }
     for (zz::Dataset *d : files.datasets()) {
-        EXPECT_FALSE(d->openIfTableExists()) << d->name().toStdString();
+        const bool exists = d->tableExists();
+        EXPECT_EQ(d->openIfTableExists(), exists) << d->name().toStdString();
+        EXPECT_EQ(d->isOpen(), exists) << d->name().toStdString();
         EXPECT_FALSE(d->hasUpdateErrorHandler()) << d->name().toStdString();
     }
     EXPECT_EQ(tab.TRANS.database(), zz::DTDATABASE().SALSTANDARD.get());
@@ -212,6 +218,10 @@ TEST(DataModules, DeclareEveryDatasetAndOpenOnlyWhatExists)
     EXPECT_EQ(files.QUADPESSOALDET.master(), &files.QUADPESSOALMAS);
 
     // A table that arrives joins in.
+    tab.SECTORES.close();
+    zz::DTDATABASE().SALARIOS->exec(QStringLiteral("DROP TABLE IF EXISTS SECTORES"));
+    EXPECT_FALSE(tab.SECTORES.openIfTableExists());
+    EXPECT_FALSE(tab.SECTORES.isOpen());
     zz::DTDATABASE().SALARIOS->exec(QStringLiteral("CREATE TABLE SECTORES (CODIGO smallint NOT NULL PRIMARY KEY, "
                                                    "DESIGNACAO varchar(25))"));
     zz::DTDATABASE().SALARIOS->exec(QStringLiteral("INSERT INTO SECTORES VALUES (2, 'Fabrico'), (1, 'Armazém')"));
@@ -220,6 +230,10 @@ TEST(DataModules, DeclareEveryDatasetAndOpenOnlyWhatExists)
 
     // The situations grid lists only rows whose situation is known.
     auto *pay = zz::DTDATABASE().SALARIOS.get();
+    files.FUNCSITEMPR.close();
+    tab.SITEMPR.close();
+    pay->exec(QStringLiteral("DROP TABLE IF EXISTS FUNCSITEMPR"));
+    zz::DTDATABASE().SALSTANDARD->exec(QStringLiteral("DROP TABLE IF EXISTS SITEMPR"));
     pay->exec(QStringLiteral("CREATE TABLE FUNCSITEMPR (ESTABEL integer NOT NULL, CODIGO integer NOT NULL, ANO varchar(4) NOT NULL, "
                              "MES smallint NOT NULL, SITEMPR integer NOT NULL, ACTUAL varchar(1), "
                              "PRIMARY KEY (ESTABEL, CODIGO, ANO, MES))"));
