@@ -157,6 +157,38 @@ QVariant Database::scalar(const QString &statement, const QVariantList &values)
     return QVariant();
 }
 
+QSqlQuery Database::prepare(const QString &statement)
+{
+    QSqlQuery q(m_db);
+    q.setForwardOnly(true);
+    if (!q.prepare(statement))
+        fail(q, statement);
+    return q;
+}
+
+void Database::run(QSqlQuery &prepared, const QVariantList &values)
+{
+    for (int i = 0; i < values.size(); ++i)
+        prepared.bindValue(i, m_dialect.toDb(values.at(i)));
+    if (!prepared.exec())
+        fail(prepared, prepared.lastQuery());
+}
+
+void Database::savepoint(const QString &name)
+{
+    exec(QStringLiteral("SAVEPOINT %1").arg(checkedIdentifier(name)));
+}
+
+void Database::rollbackToSavepoint(const QString &name)
+{
+    exec(QStringLiteral("ROLLBACK TO SAVEPOINT %1").arg(checkedIdentifier(name)));
+}
+
+void Database::releaseSavepoint(const QString &name)
+{
+    exec(QStringLiteral("RELEASE SAVEPOINT %1").arg(checkedIdentifier(name)));
+}
+
 void Database::begin()
 {
     if (m_inTransaction)

@@ -63,10 +63,22 @@ public:
     // The first column of the first row, or a null value.
     QVariant scalar(const QString &statement, const QVariantList &values = {});
 
+    // A statement prepared once and run many times with run(): loops over many rows
+    // pay the parsing once.
+    QSqlQuery prepare(const QString &statement);
+    // Binds every value by position (dates converted) and runs a prepared statement.
+    void run(QSqlQuery &prepared, const QVariantList &values);
+
     void begin();
     void commit();
     void rollback();
     bool inTransaction() const { return m_inTransaction; }
+
+    // Savepoints inside the open transaction: after a failed statement PostgreSQL
+    // refuses every later one until the transaction goes back to a savepoint.
+    void savepoint(const QString &name);
+    void rollbackToSavepoint(const QString &name);
+    void releaseSavepoint(const QString &name);
 
     // An identifier from outside (a schema name) is used only if it is a plain name.
     static QString checkedIdentifier(const QString &name);

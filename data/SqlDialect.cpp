@@ -226,6 +226,25 @@ QVariant SqlDialect::dateFromDb(const QVariant &v)
     const QString s = v.toString().trimmed();
     if (s.isEmpty())
         return QVariant(QMetaType(QMetaType::QDateTime));
+    // The stored form "YYYY-MM-DD HH:MM:SS" read digit by digit: datasets convert every
+    // date of every row, and the general parser costs many times more.
+    if (s.size() == 19 && s.at(4) == QLatin1Char('-') && s.at(7) == QLatin1Char('-') && s.at(10) == QLatin1Char(' ')
+        && s.at(13) == QLatin1Char(':') && s.at(16) == QLatin1Char(':')) {
+        const auto num = [&s](int from, int len) {
+            int n = 0;
+            for (int i = from; i < from + len; ++i) {
+                const char16_t c = s.at(i).unicode();
+                if (c < u'0' || c > u'9')
+                    return -1;
+                n = n * 10 + (c - u'0');
+            }
+            return n;
+        };
+        const QDate d(num(0, 4), num(5, 2), num(8, 2));
+        const int h = num(11, 2), mi = num(14, 2), se = num(17, 2);
+        if (d.isValid() && QTime::isValid(h, mi, se))
+            return QDateTime(d, QTime(h, mi, se));
+    }
     QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (!dt.isValid())
         dt = QDateTime::fromString(s, Qt::ISODateWithMs);

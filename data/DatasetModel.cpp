@@ -1,0 +1,159 @@
+#include "data/DatasetModel.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+#include "platform/Messages.h"
+
+namespace zz {
+
+DatasetModel::DatasetModel(Dataset &dataset, QObject *parent) : QAbstractTableModel(parent), m_ds(&dataset)
+{
+    rebuildColumns();
+    connect(m_ds, &Dataset::aboutToReset, this, [this] { beginResetModel(); });
+    connect(m_ds, &Dataset::reset, this, [this] {
+        rebuildColumns();
+        endResetModel();
+    });
+    connect(m_ds, &Dataset::rowAboutToBeInserted, this, [this](int r) { beginInsertRows(QModelIndex(), r, r); });
+    connect(m_ds, &Dataset::rowInserted, this, [this](int) { endInsertRows(); });
+    connect(m_ds, &Dataset::rowAboutToBeRemoved, this, [this](int r) { beginRemoveRows(QModelIndex(), r, r); });
+    connect(m_ds, &Dataset::rowRemoved, this, [this](int) { endRemoveRows(); });
+    connect(m_ds, &Dataset::rowChanged, this, [this](int r) {
+        if (r >= 0 && r < rowCount() && columnCount() > 0)
+            emit dataChanged(index(r, 0), index(r, columnCount() - 1));
+    });
+}
+
+void DatasetModel::setColumns(const QStringList &fields)
+{
+    beginResetModel();
+    m_columnNames = fields;
+    rebuildColumns();
+    endResetModel();
+}
+
+void DatasetModel::rebuildColumns()
+{
+    m_columns.clear();
+    if (!m_ds || !m_ds->isOpen())
+        return;
+    if (m_columnNames.isEmpty()) {
+        for (int i = 0; i < m_ds->fieldCount(); ++i)
+            m_columns << i;
+        return;
+    }
+    for (const QString &n : m_columnNames) {
+        const int i = m_ds->fieldIndex(n);
+        if (i >= 0)
+            m_columns << i;
+    }
+}
+
+int DatasetModel::fieldOfColumn(int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column) : -1;
+}
+
+int DatasetModel::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_ds || !m_ds->isOpen())
+        return 0;
+    return m_ds->recordCount();
+}
+
+int DatasetModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(m_columns.size());
+}
+
+QVariant DatasetModel::data(const QModelIndex &index, int role) const
+{
+    const int f = fieldOfColumn(index.column());
+    if (!index.isValid() || f < 0 || !m_ds)
+        return QVariant();
+    if (role == Qt::DisplayRole)
+        return m_ds->text(index.row(), f);
+    if (role == Qt::EditRole)
+        return m_ds->value(index.row(), f);
+    if (role == Qt::TextAlignmentRole) {
+        const FieldType t = m_ds->field(f).type;
+        if (t == FieldType::Integer || t == FieldType::Float)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
+    return QVariant();
+}
+
+QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return QVariant();
+    if (orientation == Qt::Horizontal) {
+        const int f = fieldOfColumn(section);
+        return f < 0 ? QVariant() : QVariant(m_ds->field(f).displayLabel);
+    }
+    return section + 1;
+}
+
+Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags fl = QAbstractTableModel::flags(index);
+    const int f = fieldOfColumn(index.column());
+    if (m_editable && f >= 0 && m_ds->field(f).isData())
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    const int f = fieldOfColumn(index.column());
+    if (role != Qt::EditRole || !m_editable || f < 0 || !m_ds->field(f).isData())
+        return false;
+    try {
+        if (m_ds->recNo() != index.row() && !m_ds->moveTo(index.row()))
+            return false;
+        m_ds->edit();
+        m_ds->setValue(f, value);
+        m_ds->post();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+void DatasetModel::bindView(QAbstractItemView *view)
+{
+    view->setModel(this);
+    QItemSelectionModel *sel = view->selectionModel();
+    auto follow = [this, sel] {
+        if (m_syncing || !m_ds)
+            return;
+        m_syncing = true;
+        const int r = m_ds->recNo();
+        const QModelIndex cur = sel->currentIndex();
+        if (r >= 0 && (!cur.isValid() || cur.row() != r))
+            sel->setCurrentIndex(index(r, cur.isValid() ? cur.column() : 0),
+                                 QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        m_syncing = false;
+    };
+    connect(sel, &QItemSelectionModel::currentRowChanged, this, [this, sel, follow](const QModelIndex &cur) {
+        if (m_syncing || !cur.isValid() || !m_ds || !m_ds->isOpen() || cur.row() == m_ds->recNo())
+            return;
+        m_syncing = true;
+        try {
+            m_ds->moveTo(cur.row());
+        } catch (const Error &e) {
+            // The dataset refused to move (a detail holds changes): say so and stay.
+            m_syncing = false;
+            Messages::error(e.message());
+            QMetaObject::invokeMethod(sel, follow, Qt::QueuedConnection);
+            return;
+        }
+        m_syncing = false;
+    });
+    connect(m_ds, &Dataset::currentChanged, sel, follow);
+    follow();
+}
+
+} // namespace zz

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "data/Dataset.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+
+class QAbstractItemView;
+
+namespace zz {
+
+// A grid's view of a dataset: one row per shown row, one column per field (or per
+// field named in setColumns). Display text as people read it; the edit role gives
+// the raw value. Editable only when told, and only on data fields: an edit goes
+// through the dataset's own edit and post, so it lands in the cache.
+class DatasetModel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    explicit DatasetModel(Dataset &dataset, QObject *parent = nullptr);
+
+    Dataset &dataset() const { return *m_ds; }
+    // The fields shown as columns, in order; empty: every field.
+    void setColumns(const QStringList &fields);
+    int fieldOfColumn(int column) const;
+    void setEditable(bool editable) { m_editable = editable; }
+
+    // Keeps the view's current row and the dataset's current row together.
+    void bindView(QAbstractItemView *view);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex &index) const override;
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
+
+private:
+    void rebuildColumns();
+
+    QPointer<Dataset> m_ds;
+    QStringList m_columnNames;
+    QList<int> m_columns;  // field index per column
+    bool m_editable = false;
+    bool m_syncing = false;
+};
+
+} // namespace zz

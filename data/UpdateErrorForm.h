@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/Dataset.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+class QTableWidget;
+
+namespace zz {
+
+// The shared dialog for a row the database refused while a dataset's updates were
+// applied: the update kind, the error, the new and old value of each data field.
+class TUpdateErrorForm : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TUpdateErrorForm(QWidget *parent = nullptr);
+
+    // UpdateErrorForm: the one instance of the program run, made on first use.
+    static TUpdateErrorForm &instance();
+
+    // Shows the kind's word and the error text, then fills the grid.
+    void prepare(Dataset &dataset, const QString &errorText, UpdateKind kind);
+    // One grid row per data field, in field order: new value, old value (null: empty).
+    void FillUpdateData(Dataset &dataset);
+    // The answer given by the last showing: Abort unless a button said otherwise.
+    UpdateAction answer() const { return m_answer; }
+    // The fields shown, one per grid row (indexes into the dataset's fields).
+    const QList<int> &fieldsShown() const { return m_fields; }
+
+    static QString kindWord(UpdateKind kind);
+
+    QLabel *UpdateType = nullptr;
+    QLabel *UpdateErrorText = nullptr;
+    QTableWidget *UpdateData = nullptr;
+    QPushButton *RetryButton = nullptr;
+    QPushButton *IgnoreButton = nullptr;
+    QPushButton *AbortButton = nullptr;
+
+public slots:
+    void reject() override; // closing the window answers abort
+
+protected:
+    void showEvent(QShowEvent *e) override;
+
+private:
+    void answerWith(UpdateAction a);
+
+    UpdateAction m_answer = UpdateAction::Abort;
+    QList<int> m_fields;
+};
+
+// The answer of every update-error handler: shows the dialog modally for the row the
+// dataset is applying and returns Retry, Skip or Abort.
+UpdateAction ShowUpdateError(Dataset &dataset, const DbError &error, UpdateKind kind);
+
+// Gives the dataset's refused rows to ShowUpdateError.
+void useUpdateErrorDialog(Dataset &dataset);
+
+// Replaces the modal wait: the function gets the prepared dialog and returns the answer
+// (tests click its buttons). An empty function restores the modal dialog.
+using UpdateErrorAnswer = std::function<UpdateAction(TUpdateErrorForm &form)>;
+void setUpdateErrorAnswer(UpdateErrorAnswer answer);
+
+} // namespace zz

@@ -1,0 +1,177 @@
+#include "data/DatasetModel.h"
+#include "data/FieldBinder.h"
+#include "platform/Messages.h"
+#include "tests/data/ItensTable.h"
+#include "tests/support/TestEnv.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zz::Dataset;
+using zz::DatasetModel;
+
+namespace {
+
+class DatasetModelTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = inst.company();
+        zz::test::createItens(*db);
+        ds.setDatabase(db.get());
+        ds.setSql(QStringLiteral("SELECT CODIGO, NOME, VALOR, DATA, ESTADO FROM ITENS ORDER BY CODIGO"));
+        ds.setTable(QStringLiteral("ITENS"), {QStringLiteral("CODIGO")});
+        ds.addCalculatedField(QStringLiteral("DOBRO"), zz::FieldType::Float,
+                              [](const zz::RowRef &r) { return r.value(QStringLiteral("VALOR")).toDouble() * 2; });
+    }
+
+    zz::test::Installation inst;
+    std::unique_ptr<zz::Database> db;
+    Dataset ds{QStringLiteral("ITENS")};
+};
+
+TEST_F(DatasetModelTest, GridFollowsTheDatasetAndItsCache)
+{
+    DatasetModel model(ds);
+    EXPECT_EQ(model.rowCount(), 0);
+    ds.open();
+    ASSERT_EQ(model.rowCount(), 5);
+    ASSERT_EQ(model.columnCount(), 6);
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("NOME"));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("10,5"));
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).toDouble(), 10.5);
+    EXPECT_EQ(model.data(model.index(1, 3)).toString(), QStringLiteral("02/03/2024"));
+    EXPECT_EQ(model.data(model.index(1, 5)).toString(), QStringLiteral("42"));
+
+    model.setColumns({QStringLiteral("nome"), QStringLiteral("DOBRO")});
+    ds.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Designação"));
+    ASSERT_EQ(model.columnCount(), 2);
+    EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("Designação"));
+
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    ds.append();
+    ds.setValue(QStringLiteral("CODIGO"), 6);
+    ds.setValue(QStringLiteral("NOME"), QStringLiteral("Seis"));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(model.rowCount(), 6);
+    EXPECT_EQ(model.data(model.index(5, 0)).toString(), QStringLiteral("Seis"));
+    ds.post();
+    ds.first();
+    ds.remove();
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("Item 2"));
+    EXPECT_GT(changed.count(), 0);
+
+    // Grid edits go to the cache only when the grid may edit.
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsEditable));
+    EXPECT_FALSE(model.setData(model.index(0, 0), QStringLiteral("X")));
+    model.setEditable(true);
+    EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable)) << "a calculated column";
+    EXPECT_TRUE(model.setData(model.index(2, 0), QStringLiteral("Quatro")));
+    EXPECT_EQ(ds.recNo(), 2);
+    EXPECT_EQ(ds.updateStatus(), zz::UpdateStatus::Modified);
+    ds.applyUpdates();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 4")).toString(), QStringLiteral("Quatro"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM ITENS")).toInt(), 5);
+    EXPECT_EQ(model.rowCount(), 5);
+    ds.close();
+    EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(DatasetModelTest, ViewAndDatasetShareTheCurrentRow)
+{
+    ds.open();
+    DatasetModel model(ds);
+    QTableView view;
+    model.bindView(&view);
+    view.show();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    ds.locate(QStringLiteral("CODIGO"), 4);
+    EXPECT_EQ(view.currentIndex().row(), 3);
+    const QRect cell = view.visualRect(model.index(1, 1));
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
+}
+
+TEST_F(DatasetModelTest, BinderShowsTheRowAndTypingEditsIt)
+{
+    ds.open();
+    QWidget form;
+    auto *nome = new QLineEdit(&form);
+    auto *valor = new QLineEdit(&form);
+    auto *estado = new QCheckBox(&form);
+    auto *dobro = new QLabel(&form);
+    zz::FieldBinder binder(ds);
+    binder.bind(nome, QStringLiteral("NOME"));
+    binder.bind(valor, QStringLiteral("VALOR"));
+    binder.bind(estado, QStringLiteral("ESTADO"));
+    binder.bind(dobro, QStringLiteral("DOBRO"));
+    form.show();
+    EXPECT_EQ(nome->text(), QStringLiteral("Item 1"));
+    EXPECT_EQ(valor->text(), QStringLiteral("10,5"));
+    EXPECT_TRUE(estado->isChecked());
+    EXPECT_EQ(dobro->text(), QStringLiteral("21"));
+
+    ds.next();
+    EXPECT_EQ(nome->text(), QStringLiteral("Item 2"));
+    EXPECT_FALSE(estado->isChecked());
+    QTest::keyClicks(nome, QStringLiteral(" novo"));
+    EXPECT_EQ(ds.state(), Dataset::State::Edit);
+    EXPECT_EQ(ds.value(QStringLiteral("NOME")).toString(), QStringLiteral("Item 2 novo"));
+    EXPECT_EQ(nome->text(), QStringLiteral("Item 2 novo"));
+    valor->selectAll();
+    QTest::keyClicks(valor, QStringLiteral("7,25"));
+    EXPECT_EQ(ds.value(QStringLiteral("VALOR")).toDouble(), 7.25);
+    EXPECT_EQ(dobro->text(), QStringLiteral("14,5"));
+    QTest::mouseClick(estado, Qt::LeftButton);
+    EXPECT_EQ(ds.value(QStringLiteral("ESTADO")).toString(), QStringLiteral("S"));
+    ds.cancel();
+    EXPECT_EQ(nome->text(), QStringLiteral("Item 2"));
+    EXPECT_FALSE(estado->isChecked());
+
+    QTest::keyClicks(nome, QStringLiteral("!"));
+    ds.post();
+    ds.applyUpdates();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("Item 2!"));
+}
+
+TEST_F(DatasetModelTest, TheGridStaysWhenADetailHoldsChanges)
+{
+    db->exec(QStringLiteral("CREATE TABLE LINHAS (CODIGO integer NOT NULL, LINHA integer NOT NULL, PRIMARY KEY (CODIGO, LINHA))"));
+    Dataset det(QStringLiteral("LINHAS"));
+    det.setDatabase(db.get());
+    det.setSql(QStringLiteral("SELECT * FROM LINHAS WHERE CODIGO = :CODIGO"));
+    det.setMaster(&ds);
+    ds.open();
+    det.open();
+    det.append();
+    det.setValue(QStringLiteral("CODIGO"), 1);
+    det.setValue(QStringLiteral("LINHA"), 1);
+    det.post();
+
+    zz::MessageRecorder messages;
+    DatasetModel model(ds);
+    QTableView view;
+    model.bindView(&view);
+    view.show();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(model.index(2, 0)).center());
+    EXPECT_EQ(ds.recNo(), 0);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown.first(), QStringLiteral("Existem alterações por gravar em LINHAS."));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.currentIndex().row(), 0);
+    EXPECT_EQ(det.recordCount(), 1);
+}
+
+} // namespace

@@ -1,0 +1,165 @@
+#include "data/UpdateErrorForm.h"
+#include "tests/data/ItensTable.h"
+#include "tests/support/TestEnv.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zz::Dataset;
+using zz::TUpdateErrorForm;
+using zz::UpdateAction;
+
+namespace {
+
+struct Shown
+{
+    QString kind;
+    QString error;
+    QStringList newValues;
+    QStringList oldValues;
+};
+
+Shown read(TUpdateErrorForm &f)
+{
+    Shown s;
+    s.kind = f.UpdateType->text();
+    s.error = f.UpdateErrorText->text();
+    for (int r = 0; r < f.UpdateData->rowCount(); ++r) {
+        s.newValues << f.UpdateData->item(r, 0)->text();
+        s.oldValues << f.UpdateData->item(r, 1)->text();
+    }
+    return s;
+}
+
+class UpdateErrorFormTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        db = inst.company();
+        zz::test::createItens(*db);
+        db->exec(QStringLiteral("CREATE TABLE ESTADOS (SIGLA varchar(1) NOT NULL PRIMARY KEY, DESCRICAO varchar(20))"));
+        db->exec(QStringLiteral("INSERT INTO ESTADOS VALUES ('S', 'Activo')"));
+        estados.setDatabase(db.get());
+        estados.setSql(QStringLiteral("SELECT * FROM ESTADOS"));
+        estados.open();
+        // A calculated field between... after the data fields, and a look-up: neither is listed.
+        ds.setDatabase(db.get());
+        ds.setSql(QStringLiteral("SELECT CODIGO, NOME, VALOR, DATA, ESTADO FROM ITENS ORDER BY CODIGO"));
+        ds.setTable(QStringLiteral("ITENS"), {QStringLiteral("CODIGO")});
+        ds.addCalculatedField(QStringLiteral("DOBRO"), zz::FieldType::Float,
+                              [](const zz::RowRef &r) { return r.value(QStringLiteral("VALOR")).toDouble() * 2; });
+        ds.addLookupField(QStringLiteral("ESTADODES"), QStringLiteral("ESTADO"), estados, QStringLiteral("SIGLA"),
+                          QStringLiteral("DESCRICAO"));
+        zz::useUpdateErrorDialog(ds);
+        ds.open();
+    }
+    void TearDown() override { zz::setUpdateErrorAnswer({}); }
+
+    zz::test::Installation inst;
+    std::unique_ptr<zz::Database> db;
+    Dataset estados{QStringLiteral("ESTADOS")};
+    Dataset ds{QStringLiteral("ITENS")};
+};
+
+TEST_F(UpdateErrorFormTest, ShowsTheRefusedInsertWithDataFieldsOnlyAndEmptyOldValues)
+{
+    ds.append();
+    ds.setValue(QStringLiteral("CODIGO"), 2); // the key exists: refused
+    ds.setValue(QStringLiteral("NOME"), QStringLiteral("Repetido"));
+    ds.setValue(QStringLiteral("VALOR"), 2.5);
+    ds.setValue(QStringLiteral("DATA"), QDateTime(QDate(2024, 5, 6), QTime(14, 30)));
+    ds.post();
+
+    int calls = 0;
+    Shown shown;
+    bool visible = false;
+    zz::setUpdateErrorAnswer([&](TUpdateErrorForm &f) {
+        ++calls;
+        f.show();
+        visible = f.isVisible();
+        shown = read(f);
+        EXPECT_EQ(f.windowTitle(), QStringLiteral("Erro de actualização no Servidor"));
+        EXPECT_EQ(f.UpdateData->horizontalHeaderItem(0)->text(), QStringLiteral("New Value"));
+        EXPECT_EQ(f.UpdateData->horizontalHeaderItem(1)->text(), QStringLiteral("Old Value"));
+        EXPECT_EQ(f.UpdateData->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_EQ(f.fieldsShown(), (QList<int>{0, 1, 2, 3, 4}));
+        QTest::mouseClick(f.IgnoreButton, Qt::LeftButton);
+        EXPECT_FALSE(f.isVisible());
+        return f.answer();
+    });
+    const zz::ApplyResult r = ds.applyUpdates();
+    EXPECT_EQ(calls, 1);
+    EXPECT_TRUE(visible);
+    EXPECT_EQ(shown.kind, QStringLiteral("Inserted"));
+    EXPECT_TRUE(shown.error.contains(QStringLiteral("SQSSALEMP0001"))) << shown.error.toStdString();
+    EXPECT_EQ(shown.newValues, (QStringList{"2", "Repetido", "2,5", "06/05/2024 14:30:00", ""}));
+    EXPECT_EQ(shown.oldValues, (QStringList{"", "", "", "", ""}));
+    EXPECT_EQ(r.skipped, 1);
+    EXPECT_TRUE(ds.updatesPending());
+}
+
+TEST_F(UpdateErrorFormTest, RetryShowsTheSameRowAgainAndClosingTheWindowAborts)
+{
+    ASSERT_TRUE(ds.locate(QStringLiteral("CODIGO"), 3));
+    ds.edit();
+    ds.setValue(QStringLiteral("VALOR"), -1.0);
+    ds.setValue(QStringLiteral("ESTADO"), QVariant());
+    ds.post();
+    QList<Shown> shown;
+    QList<TUpdateErrorForm *> forms;
+    zz::setUpdateErrorAnswer([&](TUpdateErrorForm &f) {
+        forms << &f;
+        f.show();
+        shown << read(f);
+        if (shown.size() == 1)
+            QTest::mouseClick(f.RetryButton, Qt::LeftButton);
+        else
+            f.close();
+        return f.answer();
+    });
+    EXPECT_THROW(ds.applyUpdates(), zz::UpdateAborted);
+    ASSERT_EQ(shown.size(), 2);
+    for (const Shown &s : shown) {
+        EXPECT_EQ(s.kind, QStringLiteral("Modified"));
+        EXPECT_EQ(s.newValues, (QStringList{"3", "Item 3", "-1", "03/03/2024", ""}));
+        EXPECT_EQ(s.oldValues, (QStringList{"3", "Item 3", "31,5", "03/03/2024", "S"}));
+    }
+    // One dialog for the program run.
+    EXPECT_EQ(forms.at(0), forms.at(1));
+    EXPECT_EQ(forms.at(0), &TUpdateErrorForm::instance());
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT VALOR FROM ITENS WHERE CODIGO = 3")).toDouble(), 31.5);
+    EXPECT_TRUE(ds.updatesPending());
+}
+
+TEST_F(UpdateErrorFormTest, ButtonsAnswerRetrySkipAbort)
+{
+    TUpdateErrorForm &f = TUpdateErrorForm::instance();
+    EXPECT_EQ(f.RetryButton->text(), QStringLiteral("&Repetir"));
+    EXPECT_EQ(f.IgnoreButton->text(), QStringLiteral("&Ignorar"));
+    EXPECT_EQ(f.AbortButton->text(), QStringLiteral("&Abortar"));
+    const std::pair<QPushButton *, UpdateAction> cases[] = {
+        {f.RetryButton, UpdateAction::Retry}, {f.IgnoreButton, UpdateAction::Skip}, {f.AbortButton, UpdateAction::Abort}};
+    for (const auto &[button, action] : cases) {
+        f.prepare(ds, QStringLiteral("erro"), zz::UpdateKind::Delete);
+        EXPECT_EQ(f.UpdateType->text(), QStringLiteral("Deleted"));
+        f.show();
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(f.answer(), action);
+    }
+    // Escape closes the window: abort.
+    f.prepare(ds, QStringLiteral("erro"), zz::UpdateKind::Modify);
+    f.show();
+    QTest::mouseClick(f.RetryButton, Qt::LeftButton);
+    f.show();
+    QTest::keyClick(&f, Qt::Key_Escape);
+    EXPECT_EQ(f.answer(), UpdateAction::Abort);
+    EXPECT_FALSE(f.isVisible());
+}
+
+} // namespace
