@@ -1,6 +1,8 @@
 #include "payroll/SALP042.h"
 
+#include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/UnitDtDatabase.h"
 #include "data/Session.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
@@ -114,11 +116,6 @@ TSALF042::TSALF042(Database &company, QWidget *owner) : SystemForm(owner), m_com
     connect(BotData, &QPushButton::clicked, this, &TSALF042::BotDataClick);
     connect(BotProcessa, &QPushButton::clicked, this, &TSALF042::BotProcessaClick);
     connect(BitTerminar, &QPushButton::clicked, this, &TSALF042::BitTerminarClick);
-}
-
-TSALF042::TSALF042(std::unique_ptr<Database> company, QWidget *owner) : TSALF042(*company, owner)
-{
-    m_owned = std::move(company);
 }
 
 TSALF042::~TSALF042() = default;
@@ -432,9 +429,9 @@ void registerCommands()
 {
     CommandRegistry::instance().add(QStringLiteral("PROC004"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            const Session &s = session();
             try {
-                return new TSALF042(Database::open(s.aliases, s.BdSalarios, s.ParamUserEmpr, s.ParamPassEmpr.reveal()), o);
+                // The session's payroll connection (TDTDATABASE).
+                return new TSALF042(*DTDATABASE().SALARIOS, o);
             } catch (const Error &e) {
                 Messages::error(e.message());
                 return nullptr;

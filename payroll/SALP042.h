@@ -28,8 +28,6 @@ class TSALF042 : public SystemForm
     Q_OBJECT
 public:
     explicit TSALF042(Database &company, QWidget *owner = nullptr);
-    // The window keeps the connection it is given.
-    TSALF042(std::unique_ptr<Database> company, QWidget *owner = nullptr);
     ~TSALF042() override;
 
     QLineEdit *Edit_DataProc = nullptr;
@@ -72,7 +70,6 @@ private:
     void showReport(const payroll::RunReport &report);
     void addLookups(QLineEdit *field, bool employee);
 
-    std::unique_ptr<Database> m_owned;
     Database &m_company;
     bool m_handlers = false;
     bool m_checking = false;
