@@ -376,3 +376,84 @@ TEST_F(EngineFixture, ClosedReceiptIsNotTouchedAndOpenOneIsComputedAfresh)
     EXPECT_TRUE(again.close);
     EXPECT_EQ(report.receiptsCreated, 0);
 }
+
+TEST_F(EngineFixture, LinesTakeTheirQuantityUnitAndTheMovementsRemunerationType)
+{
+    employee(31);
+    salary(31, 1000);
+    ref.fixedValues[{1, 31, 2}] = 600;   // a trainee's base salary
+    std::vector<Movement> mv;
+    move(mv, 31, 1, 0, 0, 0);
+    move(mv, 31, 10, 8, 2, 5);            // hours and days: the days win
+    move(mv, 31, 20, 0, 2.5, 4);          // code 4: whole days
+    move(mv, 31, 30, 3, 0, 0, 100);       // hours only
+    Movement &stat = move(mv, 31, 70, 0, 0, 0);   // neither, and an empty state
+    stat.processado.clear();
+    for (Movement &m : mv)
+        m.tipoFunc = QStringLiteral("T");  // the movements were made while the employee was a trainee
+    auto engine = run(mv);
+    Receipt &r = receiptOf(*engine, 31);
+    EXPECT_EQ(r.tipoFunc, QStringLiteral("T"));
+    EXPECT_EQ(r.lines[0].valorBruto, A(600));   // the trainee's salary
+    EXPECT_EQ(r.line(10)->qtd, 2);
+    EXPECT_EQ(r.line(10)->unidade, QStringLiteral("Dias"));
+    EXPECT_EQ(r.line(20)->qtd, 3);
+    EXPECT_EQ(r.line(20)->unidade, QStringLiteral("Dias"));
+    EXPECT_EQ(r.line(20)->abono, A(12));
+    EXPECT_EQ(r.line(30)->qtd, 3);
+    EXPECT_EQ(r.line(30)->unidade, QStringLiteral("Hrs"));
+    EXPECT_EQ(r.line(70)->qtd, 0);
+    EXPECT_TRUE(r.line(70)->unidade.isEmpty());
+    EXPECT_EQ(r.line(70)->valorLiquido, 0);    // subject to social security for 0
+    EXPECT_TRUE(engine->movements()[4].processedNow);
+    EXPECT_EQ(engine->movements()[2].newDias, 3.0);
+}
+
+TEST_F(EngineFixture, SecondPassReadsTheSalaryAgainOnlyWhenACodeNeedsIt)
+{
+    employee(41);                          // no base salary
+    std::vector<Movement> plain;
+    move(plain, 41, 10, 0, 0, 100);
+    run(plain);
+    const QString missing = QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais");
+    EXPECT_EQ(shown.count(missing), 1);
+
+    shown.clear();
+    std::vector<Movement> late;
+    move(late, 41, 10, 0, 0, 100);
+    move(late, 41, 60, 0, 0, 0, 10);
+    run(late);
+    EXPECT_EQ(shown.count(missing), 2);
+}
+
+TEST_F(EngineFixture, OpenReceiptsWithoutLinesOrWithoutEmployee)
+{
+    std::deque<Receipt> existing(2);
+    existing[0].recnro = 3;
+    existing[0].data = settings.date;
+    existing[0].estnro = 1;
+    existing[0].funcnro = 51;
+    existing[0].tipoFunc = QStringLiteral("E");
+    employee(51);
+    existing[1] = existing[0];
+    existing[1].recnro = 4;
+    existing[1].funcnro = 52;   // no longer in the register
+    ReceiptLine l;
+    l.trsnro = 10;
+    l.tipo = QStringLiteral("A");
+    l.calculo = 1;
+    existing[1].lines.push_back(l);
+    std::vector<Movement> mv;
+    move(mv, 52, 10, 0, 0, 100).processado = QStringLiteral("S");
+    auto engine = run(mv, std::move(existing));
+
+    Receipt &empty = receiptOf(*engine, 51);
+    EXPECT_TRUE(empty.close);
+    EXPECT_EQ(empty.valLiquido, 0);
+    EXPECT_EQ(empty.abonos, 0);
+
+    Receipt &orphan = receiptOf(*engine, 52);
+    EXPECT_FALSE(orphan.close);
+    EXPECT_EQ(orphan.irs, 0);
+    EXPECT_TRUE(shown.contains(QStringLiteral("RecMovimproc, Funcionário Inexistente : 52")));
+}
