@@ -178,14 +178,12 @@ void ensureReceiptKey(Database &company)
 
 // ---------------------------------------------------------------- reading
 
-LoadedRun loadRun(Database &company, const RunRequest &rq)
+LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters &parameters)
 {
     LoadedRun run;
     ReferenceData &ref = run.ref;
-    const std::optional<YearParameters> p = readYearParameters(company, rq.workingYear);
-    if (!p)
-        throw Error(kParametersMissing);
-    ref.parameters = *p;
+    ref.parameters = parameters;
+    const YearParameters *p = &parameters;
 
     {
         QSqlQuery q = company.query(QStringLiteral(
@@ -517,7 +515,7 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
     }
 
     ensureReceiptKey(company);
-    LoadedRun loaded = loadRun(company, rq);
+    LoadedRun loaded = loadRun(company, rq, *p);
     RunSettings settings{rq.date, rq.workingDays, rq.workingYear};
     ReceiptEngine engine(loaded.ref, settings, observer, report);
     engine.receipts() = std::move(loaded.receipts);

@@ -69,16 +69,15 @@ QList<QStringList> establishmentLookupRows(Database &company);
 // when it does not have it yet.
 void ensureReceiptKey(Database &company);
 
-// Reads everything the run needs (the reference tables, the employees and fixed
-// transactions of the ranges, the movements of the date and its receipts).
-// Throws zz::Error ("Parâmetros Gerais Inexistentes") without the year's parameters.
+// Reads everything else the run needs, each table once: the reference tables, the
+// employees and base salaries of the ranges, the movements of the date and its receipts.
 struct LoadedRun
 {
     ReferenceData ref;
     std::vector<Movement> movements;
     std::deque<Receipt> receipts;
 };
-LoadedRun loadRun(Database &company, const RunRequest &request);
+LoadedRun loadRun(Database &company, const RunRequest &request, const YearParameters &parameters);
 
 // The whole run. A request the checks refuse throws zz::Error with the message; a
 // statement the database refuses throws DbError, leaving the receipts written before it
