@@ -78,6 +78,9 @@ bool SessionStart::run()
         // end the program with their message.
         Messages::error(e.message());
         return false;
+    } catch (const std::exception &e) {
+        Messages::error(QString::fromLocal8Bit(e.what()));
+        return false;
     }
 }
 
@@ -146,6 +149,7 @@ void SessionStart::MudEmpr()
     s.FlagLogGeral = m_utilizadores->value(QStringLiteral("LOGGERAL")).toString();
     s.FlagConsultaLog = m_utilizadores->value(QStringLiteral("CONSULTALOG")).toString();
     m_window.setPopupLog(s.FlagConsultaLog == QLatin1String("S"));
+    m_window.setLogCheck([this] { m_window.TesteConsultaLog(*m_general, session().EmpNroActual); });
     if (s.FlagConsultaLog == QLatin1String("S"))
         m_window.TesteConsultaLog(*m_general, s.EmpNroActual);
     m_utilizadores->close();
@@ -186,6 +190,7 @@ void SessionStart::MudEmpr()
 
 void SessionStart::end()
 {
+    m_window.setLogCheck({});
     setSessionRightsLookup({});
     m_utilizadores.reset();
     m_utilPassword.reset();
