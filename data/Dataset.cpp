@@ -1,6 +1,7 @@
 #include "data/Dataset.h"
 
 #include "platform/Error.h"
+#include "platform/Format.h"
 
 #include <QDateTime>
 #include <QSqlField>
@@ -765,20 +766,11 @@ QString Dataset::textOf(const QVariant &value, FieldType type)
 {
     if (value.isNull())
         return QString();
-    QVariant v = value;
-    if (type == FieldType::DateTime && v.typeId() != QMetaType::QDateTime)
-        v = SqlDialect::dateFromDb(v);
-    if (v.typeId() == QMetaType::QDateTime || v.typeId() == QMetaType::QDate) {
-        const QDateTime dt = v.toDateTime();
-        if (dt.time() == QTime(0, 0))
-            return dt.toString(QStringLiteral("dd/MM/yyyy"));
-        return dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-    }
-    if (type == FieldType::Blob || v.typeId() == QMetaType::QByteArray)
+    if (type == FieldType::Blob || value.typeId() == QMetaType::QByteArray)
         return QStringLiteral("(BLOB)");
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return QString::number(v.toDouble(), 'g', 15).replace(QLatin1Char('.'), QLatin1Char(','));
-    return v.toString();
+    if (type == FieldType::DateTime)
+        return Format::value(SqlDialect::dateFromDb(value));
+    return Format::value(value);
 }
 
 void Dataset::setValue(const QString &field, const QVariant &value) { setValue(requireField(field), value); }

@@ -100,6 +100,16 @@ std::vector<ColumnDef> parseColumns(const QString &columns)
     return out;
 }
 
+IndexDef makeIndex(const QString &name, const QString &columns, bool unique)
+{
+    IndexDef i;
+    i.name = name;
+    for (const QString &c : columns.split(QLatin1Char(',')))
+        i.columns << c.trimmed();
+    i.unique = unique;
+    return i;
+}
+
 TableDef makeTable(const QString &name, DbKind db, const QString &columns, const QString &key,
                    std::vector<IndexDef> indexes)
 {

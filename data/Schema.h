@@ -50,6 +50,8 @@ struct TableDef
 TableDef makeTable(const QString &name, DbKind db, const QString &columns, const QString &key = QString(),
                    std::vector<IndexDef> indexes = {});
 std::vector<ColumnDef> parseColumns(const QString &columns);
+// An index over a comma-separated column list.
+IndexDef makeIndex(const QString &name, const QString &columns, bool unique = false);
 
 // Every table of the four databases as the latest schema version has it.
 const std::vector<TableDef> &fullTables();

@@ -18,12 +18,7 @@ TableDef C(const char *name, const char *columns, const char *key = "", std::vec
 
 IndexDef I(const char *name, const char *columns, bool unique = false)
 {
-    IndexDef i;
-    i.name = QString::fromUtf8(name);
-    for (const QString &c : QString::fromUtf8(columns).split(QLatin1Char(',')))
-        i.columns << c.trimmed();
-    i.unique = unique;
-    return i;
+    return makeIndex(QString::fromUtf8(name), QString::fromUtf8(columns), unique);
 }
 
 // The segregation-of-duties actions registered by step 29. A null name or description

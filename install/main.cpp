@@ -26,7 +26,9 @@ int main(int argc, char **argv)
                               QStringLiteral("path"));
     QCommandLineOption compOpt(QStringLiteral("computer"), QStringLiteral("Computer name (default this machine's)."),
                                QStringLiteral("name"));
-    p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt});
+    QCommandLineOption userOpt(QStringLiteral("demo-user"), QStringLiteral("Demo user code (default DEMO)."),
+                               QStringLiteral("code"));
+    p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt});
     p.process(app);
 
     zz::InstallOptions o;
@@ -39,6 +41,11 @@ int main(int argc, char **argv)
         ? p.value(libOpt)
         : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libvelquarisen.so"));
     o.computerName = p.value(compOpt);
+    if (p.isSet(userOpt))
+        o.demoUser = p.value(userOpt).toUpper();
+    // The demo user's password: typed as the session row keeps it (upper case).
+    if (!qEnvironmentVariableIsEmpty("ZZ_DEMO_PASSWORD"))
+        o.demoPassword = qEnvironmentVariable("ZZ_DEMO_PASSWORD").toUpper();
     try {
         zz::createInstallation(o);
     } catch (const zz::Error &e) {

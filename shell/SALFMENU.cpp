@@ -223,7 +223,10 @@ void TSALFMENU::buildBody()
     m_popupLog->setObjectName(QStringLiteral("PopupLog"));
     QAction *procurar = m_popupLog->addAction(QStringLiteral("Procura de Novidades de Log"));
     procurar->setObjectName(QStringLiteral("ProcurarLog"));
-    connect(procurar, &QAction::triggered, this, &TSALFMENU::logSearchRequested);
+    connect(procurar, &QAction::triggered, this, [this] {
+        if (m_logCheck)
+            m_logCheck();
+    });
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &pos) { m_popupLog->popup(mapToGlobal(pos)); });
@@ -285,6 +288,9 @@ void TSALFMENU::runCommand(const QString &name)
     if (a && !a->isEnabled())
         return;
     CommandRegistry::instance().run(name, this);
+    // The log form may have marked entries seen or deleted them.
+    if (name == QLatin1String("BotLog") && m_logCheck)
+        m_logCheck();
 }
 
 void TSALFMENU::TesteConsultaLog(Database &general, int empNro)

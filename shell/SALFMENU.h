@@ -45,6 +45,9 @@ public:
 
     // Log indicator: red with unseen rows, white with only seen ones, hidden with none.
     void TesteConsultaLog(Database &general, int empNro);
+    // What the pop-up item and the return from the log form run: the session's own
+    // TesteConsultaLog.
+    void setLogCheck(std::function<void()> check) { m_logCheck = std::move(check); }
     void setPopupLog(bool enabled);
 
     void setCompanyName(const QString &name);
@@ -59,9 +62,6 @@ public:
     // Runs a command the way the menu does.
     void runCommand(const QString &name);
 
-signals:
-    void logSearchRequested();
-
 protected:
     void changeEvent(QEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
@@ -75,6 +75,7 @@ private:
     QHash<QString, bool> m_allowed;
     SessionStart m_sessionStart;
     std::function<void()> m_sessionEnd;
+    std::function<void()> m_logCheck;
     int m_activations = 0;
     bool m_closing = false;
     QTabWidget *m_notebook = nullptr;

@@ -1,31 +1,41 @@
-// Zazizezi: checks that this computer's installation answers. The main window
-// and the session start are not built yet, so the program says so and stops.
-#include "data/Database.h"
-#include "platform/Aliases.h"
-#include "platform/Credentials.h"
-#include "platform/Error.h"
-#include "platform/Paths.h"
+// Zazizezi: the payroll program.
+#include "apps/zazizezi/Commands.h"
+#include "shell/SALAPMENU.h"
+#include "shell/SALFMENU.h"
+#include "shell/SessionStart.h"
 
 #include <QApplication>
-
-#include <cstdio>
+#include <QTimer>
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Velquarisen, Lumarvia"));
-    try {
-        const QString root = zz::rootFolder();
-        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(root));
-        const zz::DbCredentials cred = zz::readGeneralCredentials(aliases.credentialsLibrary());
-        auto general = zz::Database::open(aliases, zz::kGeneralAlias, cred.user, cred.password);
-        const int companies = general->scalar(QStringLiteral("SELECT count(*) FROM EMPRESAS")).toInt();
-        std::printf("Instalação em %s: base de dados geral ligada, %d empresa(s).\n",
-                    root.toLocal8Bit().constData(), companies);
-    } catch (const zz::Error &e) {
-        std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
-        return 1;
-    }
-    std::printf("A janela principal do Zazizezi ainda não está disponível nesta versão.\n");
-    return 2;
+    QApplication::setApplicationName(QStringLiteral("Zazizezi"));
+
+    zz::TSALAPMENU splash;
+    splash.show();
+    app.processEvents();
+
+    QApplication::setApplicationDisplayName(QStringLiteral("Velquarisen, Lumarvia"));
+    zz::registerAllCommands();
+    zz::TSALFMENU window;
+    zz::createSharedDialogs();
+
+    bool failed = false;
+    zz::SessionStart session(window, zz::sessionHooks());
+    window.setSessionStart([&](zz::TSALFMENU &) {
+        failed = !session.run();
+        return !failed;
+    });
+    window.setSessionEnd([&] { session.end(); });
+
+    window.show();
+    splash.finish(&window);
+    // The first activation starts the session, also where the platform sends none.
+    QTimer::singleShot(0, &window, [&] {
+        if (window.activationCount() == 0)
+            window.FormActivate();
+    });
+    const int rc = app.exec();
+    return failed ? 1 : rc;
 }

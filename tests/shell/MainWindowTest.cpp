@@ -125,3 +125,18 @@ TEST(MainWindow, PopupLogOnlyForUsersWhoConsultTheLog)
     ASSERT_EQ(w.popupLog()->actions().size(), 1);
     EXPECT_EQ(w.popupLog()->actions().first()->text(), QStringLiteral("Procura de Novidades de Log"));
 }
+
+TEST(MainWindow, PopupItemAndReturnFromTheLogFormRecountTheLog)
+{
+    zz::TSALFMENU w;
+    int checks = 0;
+    int runs = 0;
+    w.setLogCheck([&] { ++checks; });
+    Registered log(QStringLiteral("BotLog"), &runs);
+    w.applyRights({});
+    w.popupLog()->actions().first()->trigger();
+    EXPECT_EQ(checks, 1);
+    w.runCommand(QStringLiteral("BotLog"));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(checks, 2);
+}
