@@ -1,11 +1,13 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "payroll/SALP042.h"
 
 namespace zz {
 
 void registerAllCommands()
 {
+    payroll::registerCommands();
 }
 
 void createSharedDialogs()
