@@ -211,7 +211,9 @@ std::vector<TableDef> companyTables()
           "ANO varchar(4), VALFALTAS float, FECHADO varchar(1), CAIXAINCID float, BANCO int, CHEQUENRO int, "
           "CHEQIMPR varchar(1), FORMAPAG varchar(1), DATACHEQUE datetime, TIPOFUNC varchar(1), VALIVA float, "
           "DIASUTEIS int, VALOUTDEDUZ float, IRS_EXTRA float",
-          "RECNRO"),
+          "RECNRO",
+          // One receipt per employee and date: two workstations cannot both number one.
+          {I("UX_RECIBOMAS_DATA_FUNC", "DATA, ESTNRO, FUNCNRO", true)}),
         T("RECIBODET",
           "RECNRO int, TRSNRO smallint, TIPO varchar(1), ABONO float, DESCONTO float, CAIXA varchar(1), IRS varchar(1), "
           "SINDICATO varchar(1), SEGURO varchar(1), DESCRED varchar(15), DESIGNACAO varchar(30), VALORBRUTO float, "

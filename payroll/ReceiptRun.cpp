@@ -172,6 +172,7 @@ QList<QStringList> establishmentLookupRows(Database &company)
 
 void ensureReceiptKey(Database &company)
 {
+    // New installations have it; a database created outside the installer may not.
     company.exec(QStringLiteral(
         "CREATE UNIQUE INDEX IF NOT EXISTS UX_RECIBOMAS_DATA_FUNC ON RECIBOMAS (DATA, ESTNRO, FUNCNRO)"));
 }

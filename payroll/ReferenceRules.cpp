@@ -20,7 +20,9 @@ double unionBracketRate(const UnionDuesRule &rule, Amount base)
 {
     double rate = 0;
     for (const UnionDuesRule::Bracket &b : rule.brackets) {
-        if (amountOf(b.lower) < base && base < amountOf(b.upper))
+        // Upper limit included: otherwise a base on a limit shared by two brackets, or
+        // on the top of the last one, would pay no dues at all.
+        if (amountOf(b.lower) < base && base <= amountOf(b.upper))
             rate = b.rate;
     }
     return rate;

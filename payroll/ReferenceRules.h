@@ -47,7 +47,7 @@ struct UnionDuesRule
 
 // Fixed dues at cents, charged once on a receipt with a line subject to union dues.
 Amount fixedUnionDues(const UnionDuesRule &rule);
-// The rate of the last bracket that encloses the base strictly; 0 when none does.
+// The rate of the last bracket with lower < base <= upper; 0 when none does.
 double unionBracketRate(const UnionDuesRule &rule, Amount base);
 // Dues by bracket on a union base above 0, at cents.
 Amount unionDuesByBracket(const UnionDuesRule &rule, Amount base);

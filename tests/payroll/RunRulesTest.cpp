@@ -224,19 +224,31 @@ TEST(ReferenceRules, UnionDues)
     r.brackets[0] = {100, 500, 1};
     r.brackets[1] = {400, 900, 2};
     EXPECT_DOUBLE_EQ(unionBracketRate(r, A(450)), 2);    // the later bracket wins
-    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(400)), 1);    // a bound is outside its bracket
-    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(900)), 0);
+    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(400)), 1);    // a lower limit is outside its bracket
+    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(900)), 2);    // an upper limit is inside
+    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(900.01)), 0);
+    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(100)), 0);
     EXPECT_EQ(unionDuesByBracket(r, A(450)), A(9));
     EXPECT_EQ(unionDuesByBracket(r, A(-10)), 0);
 
-    UnionDuesRule wide;
-    wide.brackets[0] = {0, 1000, 1};
-    wide.brackets[1] = {500, 2000, 1.5};
-    EXPECT_EQ(unionDuesByBracket(wide, A(800)), A(12));
+    struct Case { double lo1, hi1, rate1, lo2, hi2, rate2, base, dues; };
+    const Case cases[] = {
+        {0, 1000, 1, 500, 2000, 1.5, 800, 12.00},
+        {0, 1000, 1, 500, 2000, 1.5, 500, 5.00},
+        {0, 1000, 1, 500, 2000, 1.5, 2000, 30.00},
+        {0, 1000, 1, 1000, 2000, 2, 1000, 10.00},
+        {0, 1000, 1, 1000, 2000, 2, 1000.01, 20.00},
+    };
+    for (const Case &c : cases) {
+        UnionDuesRule u;
+        u.brackets[0] = {c.lo1, c.hi1, c.rate1};
+        u.brackets[1] = {c.lo2, c.hi2, c.rate2};
+        EXPECT_EQ(unionDuesByBracket(u, A(c.base)), A(c.dues)) << c.base;
+    }
 
     UnionDuesRule fixed;
     fixed.type = QStringLiteral("1");
-    fixed.fixedDues = 7.5;
+    fixed.fixedDues = 10;
     EXPECT_TRUE(fixed.isFixed());
-    EXPECT_EQ(fixedUnionDues(fixed), A(7.5));
+    EXPECT_EQ(fixedUnionDues(fixed), A(10));
 }
