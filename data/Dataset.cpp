@@ -23,25 +23,6 @@ const QString kRowSavepoint = QStringLiteral("zz_row");
 
 int kindIndex(UpdateKind k) { return static_cast<int>(k); }
 
-bool isNumeric(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Long:
-    case QMetaType::ULong:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 // One text per value such that equal values of any backend give equal texts:
 // 7 (int), 7 (qlonglong), 7.0 and "7" meet; a date meets the same date-time at midnight.
 QString keyText(const QVariant &v)
@@ -61,7 +42,7 @@ QString keyText(const QVariant &v)
     case QMetaType::QDate:
         return v.toDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
     default:
-        if (isNumeric(v))
+        if (Format::isNumber(v))
             return QString::number(v.toLongLong());
         return v.toString();
     }

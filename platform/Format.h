@@ -28,6 +28,8 @@ QString dateTime(const QDateTime &value);  // "05/03/2024 14:07:09"
 // Text that is exactly an ISO timestamp ("2024-03-05 00:00:00", how SQLite returns
 // stored dates) reads as the date it holds, so both backends print alike.
 QString value(const QVariant &value);
+// True for a value held as a number (any integer or floating type).
+bool isNumber(const QVariant &value);
 // True for "2024-03-05", "2024-03-05 14:07:09" (and milliseconds).
 bool isIsoTimestamp(const QString &text);
 // The date a stored value holds (QDate, QDateTime or ISO text); invalid otherwise.

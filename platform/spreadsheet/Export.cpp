@@ -39,23 +39,6 @@ lxw_datetime toLxw(const QDateTime &dt)
     return out;
 }
 
-bool isNumberType(const QVariant &v)
-{
-    switch (v.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 void exportRows(const QString &path, const QString &headerLine, const report::RowSource &rows,
@@ -131,7 +114,7 @@ void exportRows(const QString &path, const QString &headerLine, const report::Ro
                     kind = Kind::Date;
                 else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
                     kind = Kind::Money;
-                else if (isNumberType(v))
+                else if (Format::isNumber(v))
                     kind = Kind::Number;
                 else
                     kind = Kind::Text;
