@@ -1,11 +1,13 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "tables/TablesCommands.h"
 
 namespace zz {
 
 void registerAllCommands()
 {
+    registerTablesCommands();
 }
 
 void createSharedDialogs()
