@@ -200,6 +200,11 @@ void RefTableForm::buildControls()
         Gauge1->setRange(0, 100);
         Gauge1->setValue(0);
         Gauge1->setMinimumWidth(120);
+        QPalette gauge = Gauge1->palette();
+        gauge.setColor(QPalette::Base, windowColour());
+        gauge.setColor(QPalette::Window, windowColour());
+        gauge.setColor(QPalette::Highlight, windowColour());
+        Gauge1->setPalette(gauge);
         lg->addWidget(Gauge1);
         shape4->hide();
         shapeGauge->hide();
@@ -468,7 +473,7 @@ void RefTableForm::DbGrid1Exit()
     const bool may = st.rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     // Nothing to edit (no row, or no right to change it): the grid keeps the focus.
     if (!st.inserting && (!may || ds.recNo() < 0)) {
-        focusControl(DBGrid1);
+        focusControl(DBGrid1, false);
         return;
     }
     colourGrid(false);
@@ -713,7 +718,7 @@ void RefTableForm::done(int result)
 }
 
 // ---------------------------------------------------------------------------------------
-void RefTableForm::focusControl(QWidget *target)
+void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
 {
     if (m_focusDepth > 0) {
         // Inside a focus change: this move replaces the one under way (which may be the
@@ -723,7 +728,7 @@ void RefTableForm::focusControl(QWidget *target)
         ++m_quiet;
         target->setFocus(Qt::OtherFocusReason);
         --m_quiet;
-        if (target == DBGrid1)
+        if (target == DBGrid1 && runGridEnter)
             DbGrid1Enter();
         return;
     }

@@ -84,8 +84,9 @@ public:
     // was refused (its field has the focus) or the write failed (the changes stay cached).
     bool writeChanges();
     // Moves the focus as the system's handlers do: inside a focus change it replaces
-    // the move under way; the grid's enter step runs when the focus lands on the grid.
-    void focusControl(QWidget *target);
+    // the move under way; the grid's enter step runs when the focus lands on the grid
+    // (runGridEnter false: the focus only stays where it was).
+    void focusControl(QWidget *target, bool runGridEnter = true);
 
 public slots:
     void done(int result) override;

@@ -155,6 +155,11 @@ TEST(RefTableForm, KeyProposalRefusalsAndAnExistingKey)
     // An empty table: "&Inserir" proposes 1.
     {
         OpenForm o(refTableMember(QStringLiteral("005")));
+        // Nothing to edit: leaving the grid is refused.
+        enter(o.form.DBGrid1);
+        EXPECT_TRUE(o.form.DBGrid1->hasFocus());
+        EXPECT_EQ(o.form.dataset().state(), zz::Dataset::State::Browse);
+        EXPECT_TRUE(o.form.BotInserir->isEnabled());
         click(o.form.BotInserir);
         EXPECT_EQ(o.form.Edit_Codigo->text(), QStringLiteral("1"));
         click(o.form.BotCancelar);
@@ -340,7 +345,7 @@ TEST(RefTableForm, AFailedWriteStaysCachedAndIsAskedAboutOnLeaving)
     TablesSession s;
     // The situations in the profession show the database's message; the others the dialog.
     s.standard().exec(QStringLiteral("INSERT INTO SITPROFISSAO (CODIGO, DESIGNACAO, SIGLA) VALUES (1, 'Patrão', 'P'), "
-                                     "(2, 'Trabalhador por conta de outrem', 'TCO')"));
+                                     "(2, 'Trabalhador por conta outrem', 'TCO')"));
     OpenForm o(refTableMember(QStringLiteral("010")));
     RefTableForm &f = o.form;
     zz::Dataset &ds = f.dataset();

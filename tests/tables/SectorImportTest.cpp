@@ -33,7 +33,7 @@ TEST(SectorImport, AddsOnlyTheMissingCodesOfTheYear)
     TablesSession s(true);
     zz::Database &contab = *zz::DTDATABASE().CONTAB;
     contab.exec(QStringLiteral("INSERT INTO SECTORES (ANO, SECTOR, DESIGN) VALUES ('2024', 30, 'Armazém'), "
-                               "('2024', 10, 'Produção'), ('2024', 20, 'Administração e Serviços Partilhados X'), "
+                               "('2024', 10, 'Produção'), ('2024', 20, 'Departamento Administrativo 01'), "
                                "('2023', 40, 'Ano anterior')"));
     QList<int> progress;
     ImportResult r = importAccountingCodes(contab, s.payroll(), AccountingImport::Sectores, QStringLiteral("2024"),
@@ -43,7 +43,7 @@ TEST(SectorImport, AddsOnlyTheMissingCodesOfTheYear)
     EXPECT_EQ(progress, (QList<int>{33, 66, 100}));
     // The designation arrives cut to 25 characters.
     EXPECT_EQ(codes(s.payroll(), QStringLiteral("SECTORES")),
-              (QStringList{"10|Produção", "20|Administração e Serviços ", "30|Armazém"}));
+              (QStringList{"10|Produção", "20|Departamento Administrati", "30|Armazém"}));
 
     // Twice: nothing more.
     r = importAccountingCodes(contab, s.payroll(), AccountingImport::Sectores, QStringLiteral("2024"));
@@ -57,7 +57,7 @@ TEST(SectorImport, AddsOnlyTheMissingCodesOfTheYear)
     r = importAccountingCodes(contab, s.payroll(), AccountingImport::Sectores, QStringLiteral("2024"));
     EXPECT_EQ(r.added, 1);
     EXPECT_EQ(codes(s.payroll(), QStringLiteral("SECTORES")),
-              (QStringList{"10|Fábrica", "20|Administração e Serviços ", "30|Armazém", "50|Loja", "99|Só no payroll"}));
+              (QStringList{"10|Fábrica", "20|Departamento Administrati", "30|Armazém", "50|Loja", "99|Só no payroll"}));
 
     // An empty year finishes at once.
     progress.clear();
