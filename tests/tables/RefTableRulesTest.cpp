@@ -1,8 +1,12 @@
 #include "tables/Members.h"
+#include "tables/RefTableForm.h"
 #include "tables/RefTableRules.h"
 #include "tables/TablesCommands.h"
 #include "shell/CommandRegistry.h"
 #include "tests/tables/TablesFixture.h"
+
+#include <QApplication>
+#include <QTimer>
 
 using namespace zz::tables;
 using tablestest::TablesSession;
@@ -106,4 +110,27 @@ TEST(RefTableRules, ThirteenMembersEachWithItsCommand)
     EXPECT_EQ(refTableMember(QStringLiteral("TAB011")).caption, QStringLiteral("Caixas de Previdência"));
     EXPECT_EQ(refTableMember(QStringLiteral("TSALF012")).program, QStringLiteral("Sindicatos"));
     EXPECT_THROW(refTableMember(QStringLiteral("013")), zz::Error);
+}
+
+TEST(RefTableCommands, TheMenuCommandShowsTheWindowModallyAndFreesItsForms)
+{
+    TablesSession s;
+    zz::registerTablesCommands();
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *f = qobject_cast<RefTableForm *>(w)) {
+            seen = f->windowTitle();
+            f->close();
+        } else if (w) {
+            w->close();
+        }
+    });
+    QWidget owner;
+    EXPECT_TRUE(zz::CommandRegistry::instance().run(QStringLiteral("TAB011"), &owner));
+    EXPECT_EQ(seen, QStringLiteral("Caixas de Previdência"));
+    EXPECT_EQ(owner.findChildren<RefTableForm *>().size(), 0);
+    EXPECT_EQ(memberState(refTableMember(QStringLiteral("011"))).activations, 0);
+    for (const RefTableMember &m : refTableMembers())
+        zz::CommandRegistry::instance().remove(m.command);
 }
