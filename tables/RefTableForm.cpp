@@ -435,20 +435,8 @@ void RefTableForm::DbGrid1Enter()
     MemberState &st = state();
     Dataset &ds = dataset();
     // A changed row that may not be written keeps its field (and the focus there).
-    if (!st.cancelled) {
-        RowProblem problem;
-        const int bad = firstRowWithProblem(m_member, ds, &problem);
-        if (bad >= 0) {
-            if (bad != ds.recNo())
-                ds.moveTo(bad);
-            if (ds.state() == Dataset::State::Browse)
-                ds.edit();
-            Messages::error(problem.message);
-            if (QLineEdit *e = editFor(problem.field); e && e->isEnabled())
-                focusControl(e);
-            return;
-        }
-    }
+    if (!st.cancelled && refuseBadRow())
+        return;
     colourGrid(true);
     setBrowseButtons(true);
     st.inserting = false;
@@ -643,23 +631,38 @@ void RefTableForm::BotImportarClick()
 }
 
 // ---------------------------------------------------------------------------------------
+bool RefTableForm::refuseBadRow()
+{
+    Dataset &ds = dataset();
+    RowProblem problem;
+    const int bad = firstRowWithProblem(m_member, ds, &problem);
+    if (bad < 0)
+        return false;
+    // The refused row becomes the row being edited, its field takes the focus.
+    if (bad != ds.recNo())
+        ds.moveTo(bad);
+    if (ds.state() == Dataset::State::Browse)
+        ds.edit();
+    // Editing: only a return to the grid or "&Cancelar" ends it.
+    setBrowseButtons(false);
+    colourGrid(false);
+    if (!inserting()) {
+        m_editLocked = true;
+        applyEnabling();
+    }
+    Messages::error(problem.message);
+    if (QLineEdit *e = editFor(problem.field); e && e->isEnabled())
+        focusControl(e);
+    return true;
+}
+
 bool RefTableForm::writeChanges()
 {
     Dataset &ds = dataset();
     if (!ds.isOpen())
         return true;
-    RowProblem problem;
-    const int bad = firstRowWithProblem(m_member, ds, &problem);
-    if (bad >= 0) {
-        if (bad != ds.recNo())
-            ds.moveTo(bad);
-        if (ds.state() == Dataset::State::Browse)
-            ds.edit();
-        Messages::error(problem.message);
-        if (QLineEdit *e = editFor(problem.field); e && e->isEnabled())
-            focusControl(e);
+    if (refuseBadRow())
         return false;
-    }
     try {
         ds.applyUpdates();
     } catch (const UpdateAborted &) {

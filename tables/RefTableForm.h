@@ -96,6 +96,8 @@ protected:
 
 private:
     void buildControls();
+    // Shows the first changed row that may not be written (message, its field focused).
+    bool refuseBadRow();
     void addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets);
     void applyEnabling();
     void setBrowseButtons(bool enabled);

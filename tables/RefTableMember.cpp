@@ -15,14 +15,6 @@ namespace zz::tables {
 using report::Align;
 using report::FieldFormat;
 
-const ExtraColumn *RefTableMember::extra(const QString &field) const
-{
-    for (const ExtraColumn &e : extras)
-        if (e.field.compare(field, Qt::CaseInsensitive) == 0)
-            return &e;
-    return nullptr;
-}
-
 namespace {
 
 ReportColumn col(const QString &title, const QString &field, double width, Align align = Align::Left)
@@ -216,7 +208,6 @@ std::vector<RefTableMember> buildMembers()
     {
         RefTableMember m = base("010", "Situação na Profissão", "SITPROFISSAO", &TDTTABELAS::SITPROFISSAO,
                                 "Situacao na Profissao", "Situação na Profissão");
-        m.updateErrorDialog = false;
         m.opening = OpeningRow::CodeOne;
         m.colour = true;
         m.designationTitle = QStringLiteral("Situação na Profissão");

@@ -71,8 +71,9 @@ struct RefTableMember
     QString command;     // "TAB022"
     QString caption;
     QString table;
-    Dataset TDTTABELAS::*dataset = nullptr; // the shared dataset it edits
-    bool updateErrorDialog = true;          // false: a refused write shows the database's message
+    // The shared dataset it edits; its data module decides whether a refused row goes to
+    // the update-error dialog (SITPROFISSAO: the database message only).
+    Dataset TDTTABELAS::*dataset = nullptr;
     QString program;     // rights program of chapter "Tabelas"
     KeyKind key = KeyKind::ProposedNumber;
     int maxCode = 99999; // numeric keys: 1..maxCode
@@ -98,7 +99,6 @@ struct RefTableMember
     QString windowClass() const { return QStringLiteral("TSALF") + number; }
     QString reportClass() const { return QStringLiteral("TSALFPR") + number; }
     bool numericKey() const { return key != KeyKind::TypedText; }
-    const ExtraColumn *extra(const QString &field) const;
 };
 
 // The thirteen members, in menu-number order.
