@@ -262,3 +262,31 @@ TEST(RefTableReport, EveryMemberPrintsItsHeadingAndColumns)
     for (const char *t : {"ESCALÃO", "( % )", "VALOR ($)", "Sindicato do Comércio", "% Valor Bruto", "1.000,00", "1,00", "(2,00)"})
         EXPECT_TRUE(unions.contains(QString::fromUtf8(t))) << t;
 }
+
+TEST(Habilitacoes, EveryReturnToTheGridWrites)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO HABILITACOES (CODIGO, DESIGNACAO, SIGLA) VALUES (1, 'Licenciatura', 'LIC'), "
+                                     "(2, 'Mestrado', 'MES')"));
+    OpenForm o(refTableMember(QStringLiteral("009")));
+    RefTableForm &f = o.form;
+    QLineEdit *sigla = f.editFor(QStringLiteral("SIGLA"));
+    for (const char *text : {"Licenciatura pre-Bolonha", "Licenciatura"}) {
+        enter(f.DBGrid1);
+        type(f.Edit_Designacao, QString::fromLatin1(text));
+        enter(f.Edit_Designacao);
+        ASSERT_TRUE(sigla->hasFocus());
+        enter(sigla);
+        EXPECT_TRUE(f.DBGrid1->hasFocus());
+        EXPECT_FALSE(f.dataset().updatesPending());
+        EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT DESIGNACAO FROM HABILITACOES WHERE CODIGO = 1")).toString(),
+                  QString::fromLatin1(text));
+    }
+    // An empty code of the personnel tables is refused.
+    enter(f.DBGrid1);
+    enter(f.Edit_Designacao);
+    type(sigla, QString());
+    enter(sigla);
+    EXPECT_TRUE(sigla->hasFocus());
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Sigla Inválida")});
+}
