@@ -2,11 +2,13 @@
 
 #include "data/UpdateErrorForm.h"
 #include "payroll/SALP042.h"
+#include "tables/TablesCommands.h"
 
 namespace zz {
 
 void registerAllCommands()
 {
+    registerTablesCommands();
     payroll::registerCommands();
 }
 

@@ -1,0 +1,802 @@
+#include "tables/RefTableForm.h"
+
+#include "data/DataModules.h"
+#include "data/DatasetModel.h"
+#include "data/FieldBinder.h"
+#include "data/UnitDtDatabase.h"
+#include "data/UnitDtTabelas.h"
+#include "platform/Messages.h"
+#include "tables/RefTableReport.h"
+#include "tables/RefTableRules.h"
+#include "tables/SectorImport.h"
+
+#include <QApplication>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace zz::tables {
+
+namespace {
+
+const QString kCodigo = QStringLiteral("CODIGO");
+const QString kDesignacao = QStringLiteral("DESIGNACAO");
+const QColor kRestingCells(128, 170, 213);
+const QColor kMaroon(128, 0, 0);
+
+// Typed in upper case.
+class UpperCase : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// The grid takes a click only once the focus has arrived: a field that refuses to be
+// left keeps the focus, and the click must not move the current row behind its back.
+class RefGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (!hasFocus())
+            return;
+        QTableView::mousePressEvent(e);
+    }
+};
+
+// Grid headers: the member's titles.
+class RefGridModel : public DatasetModel
+{
+public:
+    RefGridModel(Dataset &ds, QHash<QString, QString> titles, QObject *parent)
+        : DatasetModel(ds, parent), m_titles(std::move(titles))
+    {
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+            const int f = fieldOfColumn(section);
+            if (f >= 0) {
+                const QString t = m_titles.value(dataset().field(f).name);
+                if (!t.isEmpty())
+                    return t;
+            }
+        }
+        return DatasetModel::headerData(section, o, role);
+    }
+
+private:
+    QHash<QString, QString> m_titles;
+};
+
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus); // toolbar buttons leave the focus where it is
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(70);
+    return b;
+}
+
+// Counts a focus handler in and out, exceptions included.
+struct Depth
+{
+    explicit Depth(int &d) : d(d) { ++d; }
+    ~Depth() { --d; }
+    int &d;
+};
+
+} // namespace
+
+RefTableForm::RefTableForm(const RefTableMember &member, RefTableReport *report, QWidget *owner)
+    : SystemForm(owner), m_member(member), m_report(report)
+{
+    setObjectName(member.windowClass().mid(1)); // SALF022
+    setWindowTitle(member.caption);
+    buildControls();
+}
+
+RefTableForm::~RefTableForm()
+{
+    // A window freed without closing still leaves nothing attached.
+    if (m_attached)
+        state().activations = 0;
+}
+
+Dataset &RefTableForm::dataset() const { return DTTABELAS().*(m_member.dataset); }
+MemberState &RefTableForm::state() const { return memberState(m_member); }
+
+QLineEdit *RefTableForm::editFor(const QString &field) const { return m_edits.value(field.toUpper()); }
+
+void RefTableForm::buildControls()
+{
+    auto *layout = new QVBoxLayout(body());
+
+    // Toolbar: the navigator, the buttons, the import and its progress bar.
+    auto *bar = new QHBoxLayout;
+    BotNavig = new QFrame(body());
+    BotNavig->setObjectName(QStringLiteral("BotNavig"));
+    auto *nav = new QHBoxLayout(BotNavig);
+    nav->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char *, const char *> navButtons[] = {
+        {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
+    for (const auto &[text, hint] : navButtons) {
+        QToolButton *b = toolButton(BotNavig, "", QString::fromLatin1(text), QString::fromUtf8(hint));
+        b->setMinimumWidth(28);
+        nav->addWidget(b);
+        m_navigator << b;
+    }
+    connect(m_navigator[0], &QToolButton::clicked, this, [this] { dataset().first(); });
+    connect(m_navigator[1], &QToolButton::clicked, this, [this] { dataset().prior(); });
+    connect(m_navigator[2], &QToolButton::clicked, this, [this] { dataset().next(); });
+    connect(m_navigator[3], &QToolButton::clicked, this, [this] { dataset().last(); });
+    bar->addWidget(BotNavig);
+    bar->addSpacing(12);
+
+    BotInserir = toolButton(body(), "BotInserir", QStringLiteral("&Inserir"));
+    BotCancelar = toolButton(body(), "BotCancelar", QStringLiteral("&Cancelar"));
+    BotDelete = toolButton(body(), "BotDelete", QStringLiteral("&Eliminar"));
+    BitPrint = toolButton(body(), "BitPrint", QStringLiteral("Im&primir"));
+    BitTerminar = toolButton(body(), "BitTerminar", QStringLiteral("&Terminar"));
+    for (QToolButton *b : {BotInserir, BotCancelar, BotDelete, BitPrint}) {
+        b->hide(); // shown by the rights
+        bar->addWidget(b);
+    }
+    auto run = [this](void (RefTableForm::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const Error &e) {
+                Messages::error(e.message());
+            }
+        };
+    };
+    connect(BotInserir, &QToolButton::clicked, this, run(&RefTableForm::BotInserirClick));
+    connect(BotCancelar, &QToolButton::clicked, this, run(&RefTableForm::BotCancelarClick));
+    connect(BotDelete, &QToolButton::clicked, this, run(&RefTableForm::BotDeleteClick));
+    connect(BitPrint, &QToolButton::clicked, this, run(&RefTableForm::BitPrintClick));
+    connect(BitTerminar, &QToolButton::clicked, this, run(&RefTableForm::BitTerminarClick));
+
+    if (m_member.import != AccountingImport::None) {
+        auto *shape4 = new QFrame(body());
+        shape4->setObjectName(QStringLiteral("Shape4"));
+        shape4->setFrameShape(QFrame::StyledPanel);
+        auto *l4 = new QHBoxLayout(shape4);
+        l4->setContentsMargins(2, 2, 2, 2);
+        BotImportar = toolButton(shape4, "BotImportar", QStringLiteral("Importar"), QStringLiteral("Importar da Contabilidade"));
+        BotImportar->setEnabled(false);
+        l4->addWidget(BotImportar);
+        connect(BotImportar, &QToolButton::clicked, this, run(&RefTableForm::BotImportarClick));
+        auto *shapeGauge = new QFrame(body());
+        shapeGauge->setObjectName(QStringLiteral("ShapeGauge"));
+        shapeGauge->setFrameShape(QFrame::StyledPanel);
+        auto *lg = new QHBoxLayout(shapeGauge);
+        lg->setContentsMargins(2, 2, 2, 2);
+        Gauge1 = new QProgressBar(shapeGauge);
+        Gauge1->setObjectName(QStringLiteral("Gauge1"));
+        Gauge1->setTextVisible(false);
+        Gauge1->setRange(0, 100);
+        Gauge1->setValue(0);
+        Gauge1->setMinimumWidth(120);
+        QPalette gauge = Gauge1->palette();
+        gauge.setColor(QPalette::Base, windowColour());
+        gauge.setColor(QPalette::Window, windowColour());
+        gauge.setColor(QPalette::Highlight, windowColour());
+        Gauge1->setPalette(gauge);
+        lg->addWidget(Gauge1);
+        shape4->hide();
+        shapeGauge->hide();
+        bar->addWidget(shape4);
+        bar->addWidget(shapeGauge);
+    }
+    bar->addStretch(1);
+    bar->addWidget(BitTerminar);
+    layout->addLayout(bar);
+
+    // The key, the designation and the extra columns.
+    auto *form = new QFormLayout;
+    Edit_Codigo = new QLineEdit(body());
+    Edit_Codigo->setObjectName(QStringLiteral("Edit_Codigo"));
+    if (m_member.keyLength > 0)
+        Edit_Codigo->setMaxLength(m_member.keyLength);
+    Edit_Codigo->setMaximumWidth(120);
+    form->addRow(m_member.keyLabel, Edit_Codigo);
+
+    Edit_Designacao = new QLineEdit(body());
+    Edit_Designacao->setObjectName(QStringLiteral("Edit_Designacao"));
+    Edit_Designacao->setMaxLength(m_member.designationLength);
+    form->addRow(m_member.designationLabel, Edit_Designacao);
+    m_edits.insert(kDesignacao, Edit_Designacao);
+
+    QGridLayout *brackets = nullptr;
+    for (const ExtraColumn &e : m_member.extras) {
+        if (e.bracket > 0 && !brackets) {
+            brackets = new QGridLayout;
+            brackets->addWidget(new QLabel(QStringLiteral("Escalão"), body()), 0, 0, 1, 2, Qt::AlignCenter);
+            brackets->addWidget(new QLabel(QStringLiteral("( % )"), body()), 0, 2, Qt::AlignCenter);
+            brackets->addWidget(new QLabel(QStringLiteral("Valor"), body()), 0, 3, Qt::AlignCenter);
+        }
+        addExtra(e, form, brackets);
+    }
+    layout->addLayout(form);
+    if (brackets)
+        layout->addLayout(brackets);
+
+    // The grid.
+    DBGrid1 = new RefGrid(body());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(m_member.rowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTabKeyNavigation(false);
+    DBGrid1->setFocusPolicy(Qt::StrongFocus);
+    DBGrid1->verticalHeader()->hide();
+    layout->addWidget(DBGrid1, 1);
+
+    QHash<QString, QString> titles{{kCodigo, m_member.keyTitle}, {kDesignacao, m_member.designationTitle}};
+    QStringList columns{kCodigo, kDesignacao};
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.gridTitle.isEmpty()) {
+            columns << e.field;
+            titles.insert(e.field, e.gridTitle);
+        }
+    }
+    m_model = new RefGridModel(dataset(), titles, this);
+    m_model->setColumns(columns);
+    m_model->bindView(DBGrid1);
+    // The model learns its columns when the dataset opens.
+    connect(&dataset(), &Dataset::reset, this, [this, columns] {
+        if (m_model->columnCount() != columns.size() && dataset().isOpen())
+            m_model->setColumns(columns);
+    });
+
+    m_binder = new FieldBinder(dataset(), this);
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        m_binder->bind(it.value(), it.key());
+
+    // Edit_Codigo1Change: the key field follows the current row.
+    for (auto signal : {&Dataset::currentChanged, &Dataset::reset, &Dataset::stateChanged})
+        connect(&dataset(), signal, this, [this] { Edit_Codigo1Change(); });
+    connect(&dataset(), &Dataset::rowChanged, this, [this](int row) {
+        if (row == dataset().recNo())
+            Edit_Codigo1Change();
+    });
+
+    // Tab order: the grid, the key, the designation, the extra columns.
+    QWidget *prev = DBGrid1;
+    for (QWidget *w : QList<QWidget *>{Edit_Codigo, Edit_Designacao}) {
+        setTabOrder(prev, w);
+        prev = w;
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        QWidget *w = m_edits.value(e.field);
+        setTabOrder(prev, w);
+        prev = w;
+    }
+    DBGrid1->installEventFilter(this);
+    Edit_Codigo->installEventFilter(this);
+    for (QLineEdit *e : std::as_const(m_edits))
+        e->installEventFilter(this);
+
+    resize(m_member.extras.size() > 6 ? 720 : 640, m_member.extras.size() > 6 ? 640 : 480);
+}
+
+void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets)
+{
+    auto *edit = new QLineEdit(body());
+    edit->setObjectName(e.editName);
+    if (e.maxLength > 0)
+        edit->setMaxLength(e.maxLength);
+    if (e.upperCase)
+        edit->setValidator(new UpperCase(edit));
+    edit->setToolTip(e.hint);
+    m_edits.insert(e.field.toUpper(), edit);
+    if (e.bracket > 0 && brackets) {
+        edit->setMaximumWidth(110);
+        if (e.bracketColumn == 0)
+            brackets->addWidget(new QLabel(QString::number(e.bracket), body()), e.bracket, 4);
+        brackets->addWidget(edit, e.bracket, e.bracketColumn);
+        return;
+    }
+    if (e.note.isEmpty()) {
+        form->addRow(e.label, edit);
+        return;
+    }
+    auto *row = new QHBoxLayout;
+    edit->setMaximumWidth(120);
+    row->addWidget(edit);
+    auto *note = new QLabel(e.note, body());
+    row->addWidget(note);
+    row->addStretch(1);
+    form->addRow(e.label, row);
+}
+
+void RefTableForm::setExtraEnabled(const QString &field, bool enabled)
+{
+    m_memberEnabled.insert(field.toUpper(), enabled);
+    applyEnabling();
+}
+
+// Without the insert right nothing of the row can be changed; while a row is edited its
+// key is locked.
+void RefTableForm::applyEnabling()
+{
+    const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    Edit_Codigo->setEnabled(may && (!m_editLocked || inserting()));
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+}
+
+void RefTableForm::setBrowseButtons(bool enabled)
+{
+    BotNavig->setEnabled(enabled);
+    for (QToolButton *b : {BotInserir, BotDelete, BitPrint, BitTerminar})
+        b->setEnabled(enabled);
+    // The import writes what is pending: not while a row is being edited.
+    if (BotImportar)
+        BotImportar->setEnabled(enabled && state().rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S")
+                                && !session().BdContab.isEmpty());
+}
+
+void RefTableForm::colourGrid(bool focused)
+{
+    if (!m_member.colour)
+        return;
+    const QColor c = focused ? focusColour() : kRestingCells;
+    DBGrid1->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(c.name()));
+}
+
+// ---------------------------------------------------------------------------------------
+void RefTableForm::FormActivate()
+{
+    if (m_closing)
+        return;
+    try {
+        if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
+            panel->setText(session().TextoAssinatura);
+        ReadAcessosUtil();
+        DisableAcessosBotoes();
+
+        MemberState &st = state();
+        if (st.activations++ > 0)
+            return;
+        // First activation of this opening.
+        st.cancelled = true;
+        st.inserting = false;
+        m_editLocked = false;
+        if (m_member.opening == OpeningRow::CodeOne)
+            st.currentCode = 1;
+        Dataset &ds = dataset();
+        if (!ds.isOpen())
+            ds.open();
+        Edit_Codigo1Change();
+        m_attached = true;
+        applyEnabling();
+        if (BotImportar) {
+            // The import needs the accounting database and the right to import.
+            const bool offered = !session().BdContab.isEmpty()
+                                 && st.rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S");
+            BotImportar->setEnabled(offered);
+            BotImportar->parentWidget()->setVisible(offered);
+            Gauge1->parentWidget()->setVisible(offered);
+        }
+        ++m_quiet;
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+        --m_quiet;
+        DbGrid1Enter();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void RefTableForm::ReadAcessosUtil()
+{
+    state().rights = zz::ReadAcessosUtil(QStringLiteral("Tabelas"), m_member.program,
+                                         {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
+                                          QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
+}
+
+void RefTableForm::DisableAcessosBotoes()
+{
+    const RightsFlags &r = state().rights;
+    const bool may = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    BotInserir->setVisible(may);
+    BotCancelar->setVisible(may);
+    BotDelete->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    BitPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    applyEnabling();
+}
+
+void RefTableForm::DbGrid1Enter()
+{
+    MemberState &st = state();
+    Dataset &ds = dataset();
+    // A changed row that may not be written keeps its field (and the focus there).
+    if (!st.cancelled && refuseBadRow())
+        return;
+    colourGrid(true);
+    setBrowseButtons(true);
+    st.inserting = false;
+    m_editLocked = false;
+    applyEnabling();
+    if (!st.cancelled) {
+        if (writeChanges()) {
+            ds.close();
+            ds.open();
+        }
+    }
+    st.cancelled = false;
+    if (ds.isOpen() && ds.state() == Dataset::State::Browse && !st.currentCode.isNull())
+        ds.locate(kCodigo, st.currentCode);
+    Edit_Codigo1Change();
+}
+
+void RefTableForm::DbGrid1Exit()
+{
+    MemberState &st = state();
+    Dataset &ds = dataset();
+    const bool may = st.rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    // Nothing to edit (no row, or no right to change it): the grid keeps the focus.
+    if (!st.inserting && (!may || ds.recNo() < 0)) {
+        focusControl(DBGrid1, false);
+        return;
+    }
+    colourGrid(false);
+    setBrowseButtons(false);
+    if (st.inserting)
+        return;
+    st.currentCode = ds.value(kCodigo);
+    ds.edit();
+    m_editLocked = true;
+    applyEnabling();
+    focusControl(Edit_Designacao);
+}
+
+void RefTableForm::BotInserirClick()
+{
+    MemberState &st = state();
+    Dataset &ds = dataset();
+    if (ds.state() != Dataset::State::Browse)
+        return;
+    st.inserting = true;
+    m_editLocked = false;
+    applyEnabling();
+    ds.last();
+    if (m_member.key == KeyKind::ProposedNumber) {
+        const qint64 proposed = proposeKey(ds);
+        st.currentCode = proposed;
+        Edit_Codigo->setText(QString::number(proposed));
+    } else {
+        Edit_Codigo->clear();
+    }
+    ds.append();
+    focusControl(Edit_Codigo);
+}
+
+void RefTableForm::Edit_CodigoExit()
+{
+    MemberState &st = state();
+    if (!st.inserting)
+        return;
+    if (BotDelete->isVisible())
+        BotDelete->setEnabled(false);
+    const KeyCheck c = checkKey(m_member, Edit_Codigo->text());
+    if (c.result == KeyCheck::Empty) {
+        Messages::beep();
+        focusControl(Edit_Codigo);
+        return;
+    }
+    if (!c.code.isNull())
+        st.currentCode = c.code;
+    if (c.result != KeyCheck::Ok) {
+        Messages::error(c.message);
+        focusControl(Edit_Codigo);
+        return;
+    }
+    Dataset &ds = dataset();
+    const bool inserted = ds.state() == Dataset::State::Insert;
+    if (findCode(ds, c.code, inserted ? ds.recNo() : -1) >= 0) {
+        Messages::error(m_member.numericKey() ? kMsgRegistoAberto : kMsgCodPostalAberto);
+        ds.cancel();
+        st.inserting = false;
+        focusControl(DBGrid1);
+        return;
+    }
+    // The new row takes the key (a key typed again replaces the one before).
+    if (!inserted)
+        ds.append();
+    ds.setValue(kCodigo, c.code);
+}
+
+void RefTableForm::Edit_DesignacaoExit()
+{
+    if (cancelled())
+        return;
+    if (!Edit_Designacao->text().trimmed().isEmpty())
+        return;
+    Messages::error(kMsgDesignacaoInvalida);
+    focusControl(Edit_Designacao);
+}
+
+void RefTableForm::Edit_Codigo1Change()
+{
+    if (inserting())
+        return;
+    Dataset &ds = dataset();
+    if (!ds.isOpen() || (ds.recNo() < 0 && ds.state() != Dataset::State::Insert)) {
+        Edit_Codigo->clear();
+        return;
+    }
+    Edit_Codigo->setText(Dataset::textOf(ds.value(kCodigo), ds.fieldByName(kCodigo).type));
+}
+
+void RefTableForm::BotCancelarClick()
+{
+    MemberState &st = state();
+    st.cancelled = true;
+    st.inserting = false;
+    Dataset &ds = dataset();
+    if (ds.isOpen())
+        ds.cancel();
+    BotDelete->setEnabled(true);
+    focusControl(DBGrid1);
+}
+
+void RefTableForm::BotDeleteClick()
+{
+    Dataset &ds = dataset();
+    if (!ds.isOpen() || ds.recNo() < 0)
+        return;
+    if (!Messages::confirm(kMsgEliminacao))
+        return;
+    ds.remove();
+    if (writeChanges()) {
+        ds.close();
+        ds.open();
+    }
+    focusControl(DBGrid1);
+}
+
+void RefTableForm::BitPrintClick()
+{
+    if (m_report)
+        m_report->preview(this);
+}
+
+void RefTableForm::BitTerminarClick() { close(); }
+
+void RefTableForm::BotImportarClick()
+{
+    const bool sectors = m_member.import == AccountingImport::Sectores;
+    const QString question = sectors ? QStringLiteral("Importação Tabela de Sectores da Contabilidade !!! Confirma ?")
+                                     : QStringLiteral("Importação Tabela de DEPART da Contabilidade !!! Confirma ?");
+    if (!Messages::confirm(question))
+        return;
+    Dataset &ds = dataset();
+    if (!writeChanges())
+        return;
+    Database *contab = DTDATABASE().CONTAB.get();
+    if (!contab)
+        throw Error(QStringLiteral("A empresa não tem base de dados da contabilidade."));
+    QPalette busy = Gauge1->palette();
+    busy.setColor(QPalette::Highlight, kMaroon);
+    Gauge1->setPalette(busy);
+    Gauge1->setValue(0);
+    struct Restore
+    {
+        QProgressBar *bar;
+        ~Restore()
+        {
+            QPalette p = bar->palette();
+            p.setColor(QPalette::Highlight, windowColour());
+            bar->setPalette(p);
+        }
+    } restore{Gauge1};
+    try {
+        importAccountingCodes(*contab, *DTDATABASE().SALARIOS, m_member.import, session().AnoTrabalho, [this](int percent) {
+            Gauge1->setValue(percent);
+            Gauge1->repaint();
+        });
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    // The grid shows the rows as they now stand.
+    ds.close();
+    ds.open();
+    if (!state().currentCode.isNull())
+        ds.locate(kCodigo, state().currentCode);
+}
+
+// ---------------------------------------------------------------------------------------
+bool RefTableForm::refuseBadRow()
+{
+    Dataset &ds = dataset();
+    RowProblem problem;
+    const int bad = firstRowWithProblem(m_member, ds, &problem);
+    if (bad < 0)
+        return false;
+    // The refused row becomes the row being edited, its field takes the focus.
+    if (bad != ds.recNo())
+        ds.moveTo(bad);
+    if (ds.state() == Dataset::State::Browse)
+        ds.edit();
+    // Editing: only a return to the grid or "&Cancelar" ends it.
+    setBrowseButtons(false);
+    colourGrid(false);
+    if (!inserting()) {
+        m_editLocked = true;
+        applyEnabling();
+    }
+    Messages::error(problem.message);
+    if (QLineEdit *e = editFor(problem.field); e && e->isEnabled())
+        focusControl(e);
+    return true;
+}
+
+bool RefTableForm::writeChanges()
+{
+    Dataset &ds = dataset();
+    if (!ds.isOpen())
+        return true;
+    if (refuseBadRow())
+        return false;
+    try {
+        ds.applyUpdates();
+    } catch (const UpdateAborted &) {
+        return false; // the user saw the error and chose to stop; the changes stay cached
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool RefTableForm::FormClose()
+{
+    Dataset &ds = dataset();
+    if (ds.isOpen()) {
+        const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+        if ((editing && ds.modified()) || ds.updatesPending()) {
+            // Leaving writes what is pending, or the user chooses to drop it.
+            ++m_quiet;
+            const bool written = writeChanges();
+            --m_quiet;
+            if (!written) {
+                if (!Messages::confirm(kMsgSairSemGravar))
+                    return false;
+                ds.cancelUpdates();
+            }
+        } else if (editing) {
+            ds.cancel();
+        }
+        if (m_member.writesOnClose)
+            ds.close();
+    }
+    MemberState &st = state();
+    st.activations = 0;
+    st.inserting = false;
+    m_attached = false;
+    return true;
+}
+
+void RefTableForm::done(int result)
+{
+    if (m_closing)
+        return;
+    bool leave = true;
+    try {
+        leave = FormClose();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        leave = false;
+    }
+    if (!leave)
+        return;
+    m_closing = true;
+    SystemForm::done(result);
+    m_closing = false;
+}
+
+// ---------------------------------------------------------------------------------------
+void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
+{
+    if (m_focusDepth > 0) {
+        // Inside a focus change: this move replaces the one under way (which may be the
+        // move to this very control, whose enter step then follows by itself).
+        if (QApplication::focusWidget() == target)
+            return;
+        ++m_quiet;
+        target->setFocus(Qt::OtherFocusReason);
+        --m_quiet;
+        if (target == DBGrid1 && runGridEnter)
+            DbGrid1Enter();
+        return;
+    }
+    if (target->hasFocus() || !isActiveWindow()) {
+        if (!target->hasFocus()) {
+            ++m_quiet;
+            target->setFocus(Qt::OtherFocusReason);
+            --m_quiet;
+        }
+        if (target == DBGrid1)
+            DbGrid1Enter();
+        return;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            auto *w = static_cast<QWidget *>(watched);
+            Depth depth(m_focusDepth);
+            try {
+                if (t == QEvent::FocusOut)
+                    leaving(w);
+                else
+                    entering(w);
+            } catch (const Error &e) {
+                Messages::error(e.message());
+            }
+        }
+    }
+    return SystemForm::eventFilter(watched, event);
+}
+
+void RefTableForm::leaving(QWidget *w)
+{
+    if (w == DBGrid1) {
+        DbGrid1Exit();
+        return;
+    }
+    if (w == Edit_Codigo) {
+        Edit_CodigoExit();
+        return;
+    }
+    if (w == Edit_Designacao) {
+        Edit_DesignacaoExit();
+        return;
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        QLineEdit *edit = m_edits.value(e.field);
+        if (edit == w) {
+            if (e.onExit && !e.onExit(*this, *edit))
+                focusControl(edit);
+            return;
+        }
+    }
+}
+
+void RefTableForm::entering(QWidget *w)
+{
+    if (w == DBGrid1)
+        DbGrid1Enter();
+}
+
+} // namespace zz::tables

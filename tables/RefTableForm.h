@@ -1,0 +1,123 @@
+#pragma once
+
+#include "shell/FormSupport.h"
+#include "tables/RefTableMember.h"
+
+#include <QHash>
+#include <QPointer>
+
+class QFormLayout;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableView;
+class QToolButton;
+
+namespace zz {
+class Dataset;
+class DatasetModel;
+class FieldBinder;
+} // namespace zz
+
+namespace zz::tables {
+
+class RefTableReport;
+
+// The reference-table window: one shape for the thirteen members (TSALF001 ... TSALF012,
+// TSALF022), each configured by its RefTableMember. It edits the member's shared dataset
+// of TDTTABELAS and previews the report form its opener created.
+//
+// States: browsing (the grid has the focus), editing (the grid was left: the current row
+// is in edit mode, the key locked), inserting ("&Inserir": a new row, the key typed).
+// Returning to the grid writes the changes; "&Cancelar" drops them.
+class RefTableForm : public SystemForm
+{
+    Q_OBJECT
+public:
+    RefTableForm(const RefTableMember &member, RefTableReport *report, QWidget *owner = nullptr);
+    ~RefTableForm() override;
+
+    const RefTableMember &member() const { return m_member; }
+    Dataset &dataset() const;
+    MemberState &state() const;
+    bool cancelled() const { return state().cancelled; }
+    bool inserting() const { return state().inserting; }
+
+    // Controls, by their names.
+    QLineEdit *Edit_Codigo = nullptr;
+    QLineEdit *Edit_Designacao = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QToolButton *BotInserir = nullptr;
+    QToolButton *BotCancelar = nullptr;
+    QToolButton *BotDelete = nullptr;
+    QToolButton *BitPrint = nullptr;
+    QToolButton *BotImportar = nullptr; // sectors and departments only
+    QToolButton *BitTerminar = nullptr;
+    QProgressBar *Gauge1 = nullptr;     // sectors and departments only
+    QWidget *BotNavig = nullptr;
+    // The edit of a bound column (designation or extra), or null.
+    QLineEdit *editFor(const QString &field) const;
+    // A member's own switch of an extra edit (the union type turns the percentages
+    // or the values off); the rights still decide over it.
+    void setExtraEnabled(const QString &field, bool enabled);
+
+    // Handlers.
+    void FormActivate() override;
+    void ReadAcessosUtil();
+    void DisableAcessosBotoes();
+    void DbGrid1Enter();
+    void DbGrid1Exit();
+    void BotInserirClick();
+    void Edit_CodigoExit();
+    void Edit_DesignacaoExit();
+    void Edit_Codigo1Change();
+    void BotCancelarClick();
+    void BotDeleteClick();
+    void BitPrintClick();
+    void BitTerminarClick();
+    void BotImportarClick();
+    // Writes or drops what is pending; false keeps the window open.
+    bool FormClose();
+
+    // Writes the dataset's changes after checking every changed row: false when a row
+    // was refused (its field has the focus) or the write failed (the changes stay cached).
+    bool writeChanges();
+    // Moves the focus as the system's handlers do: inside a focus change it replaces
+    // the move under way; the grid's enter step runs when the focus lands on the grid
+    // (runGridEnter false: the focus only stays where it was).
+    void focusControl(QWidget *target, bool runGridEnter = true);
+
+public slots:
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    // Shows the first changed row that may not be written (message, its field focused).
+    bool refuseBadRow();
+    void addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets);
+    void applyEnabling();
+    void setBrowseButtons(bool enabled);
+    void colourGrid(bool focused);
+    void reopenAndLocate();
+    void leaving(QWidget *w);
+    void entering(QWidget *w);
+
+    const RefTableMember &m_member;
+    QPointer<RefTableReport> m_report;
+    DatasetModel *m_model = nullptr;
+    FieldBinder *m_binder = nullptr;
+    QHash<QString, QLineEdit *> m_edits;      // bound edits by field
+    QHash<QString, bool> m_memberEnabled;     // extra edits switched off by the member
+    QList<QToolButton *> m_navigator;
+    bool m_attached = false;  // the focus handlers are attached (first activation .. close)
+    int m_focusDepth = 0;     // inside a focus handler
+    int m_quiet = 0;          // focus changes made by a handler: no handler runs for them
+    bool m_closing = false;
+    bool m_editLocked = false; // editing: the key cannot change
+};
+
+} // namespace zz::tables

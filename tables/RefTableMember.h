@@ -1,0 +1,122 @@
+#pragma once
+
+#include "platform/report/Report.h"
+#include "shell/Rights.h"
+
+#include <QString>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+class QLineEdit;
+
+namespace zz {
+class Dataset;
+class TDTTABELAS;
+} // namespace zz
+
+namespace zz::tables {
+
+class RefTableForm;
+
+// How a member's key is given on insert.
+enum class KeyKind {
+    TypedText,      // the postal codes: any non-empty text, typed
+    TypedNumber,    // the tax offices: a whole number, typed
+    ProposedNumber, // the highest code + 1, proposed
+};
+
+// The row the first grid entry of an opening stands on.
+enum class OpeningRow { Previous, CodeOne };
+
+// Which accounting table the window imports from (sectors and departments only).
+enum class AccountingImport { None, Sectores, Depart };
+
+// A column the window edits besides the key and the designation.
+struct ExtraColumn
+{
+    QString field;       // "INDICATIVO"
+    QString editName;    // "Edit_Indicativo"
+    QString label;       // beside the edit
+    int maxLength = 0;   // 0: no limit
+    bool upperCase = false;
+    QString hint;        // tool tip
+    QString note;        // text shown beside the edit
+    QString gridTitle;   // empty: not a grid column
+    int bracket = 0;     // 1..5: a cell of the unions' bracket block; 0: a row of its own
+    int bracketColumn = 0; // 0 lower limit, 1 upper limit, 2 percentage, 3 value
+    // Runs when the edit is left; false puts the focus back in it.
+    std::function<bool(RefTableForm &form, QLineEdit &edit)> onExit;
+    // A check every changed row passes before it is written: the message, or empty.
+    std::function<QString(const QVariant &value)> rowCheck;
+};
+
+// One column of a member's report.
+struct ReportColumn
+{
+    QString title;
+    QString field;
+    double width = 20.0; // mm
+    report::FieldFormat format = report::FieldFormat::Auto;
+    int decimals = 2;
+    report::Align align = report::Align::Left;
+    std::function<QString(const QVariant &value)> words; // set: printed in place of the value
+};
+
+// One reference table window: everything in which the thirteen members differ.
+struct RefTableMember
+{
+    QString number;      // "022": window TSALF022, report TSALFPR022
+    QString command;     // "TAB022"
+    QString caption;
+    QString table;
+    // The shared dataset it edits; its data module decides whether a refused row goes to
+    // the update-error dialog (SITPROFISSAO: the database message only).
+    Dataset TDTTABELAS::*dataset = nullptr;
+    QString program;     // rights program of chapter "Tabelas"
+    KeyKind key = KeyKind::ProposedNumber;
+    int maxCode = 99999; // numeric keys: 1..maxCode
+    int keyLength = 0;   // text keys: at most this many characters
+    OpeningRow opening = OpeningRow::Previous;
+    bool colour = false;        // the grid's fixed cells show the focus
+    bool writesOnClose = false; // closes the dataset when the window closes
+    bool rowSelection = true;   // false: the grid selects single cells
+    AccountingImport import = AccountingImport::None;
+
+    QString keyLabel = QStringLiteral("Código : ");
+    QString designationLabel = QStringLiteral("Designação : ");
+    int designationLength = 30;
+    QString keyTitle = QStringLiteral("Código");       // grid titles
+    QString designationTitle = QStringLiteral("Designação");
+    std::vector<ExtraColumn> extras;
+
+    // Report TSALFPRnnn: heading and columns (or a detail of the member's own).
+    QString reportHeading;
+    std::vector<ReportColumn> reportColumns;
+    std::function<void(report::Report &rep, double width)> reportBody; // set: column titles and detail
+
+    QString windowClass() const { return QStringLiteral("TSALF") + number; }
+    QString reportClass() const { return QStringLiteral("TSALFPR") + number; }
+    bool numericKey() const { return key != KeyKind::TypedText; }
+};
+
+// The thirteen members, in menu-number order.
+const std::vector<RefTableMember> &refTableMembers();
+// The member of that number ("001" ... "022") or command ("TAB001"); throws zz::Error.
+const RefTableMember &refTableMember(const QString &numberOrCommand);
+
+// What a member keeps between two openings for the whole program run.
+struct MemberState
+{
+    int activations = 0;   // 0 while the window is closed
+    bool inserting = false;
+    bool cancelled = false;
+    QVariant currentCode;  // int; text for the postal codes; null before the first opening
+    RightsFlags rights;    // of the last activation
+};
+MemberState &memberState(const RefTableMember &member);
+// Forgets every member's state (a new program run; tests).
+void resetMemberStates();
+
+} // namespace zz::tables

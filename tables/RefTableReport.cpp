@@ -1,0 +1,102 @@
+#include "tables/RefTableReport.h"
+
+#include "data/DataModules.h"
+#include "data/UnitDtEmpresas.h"
+#include "data/UnitDtTabelas.h"
+#include "platform/Format.h"
+#include "platform/report/Preview.h"
+#include "tables/DatasetRowSource.h"
+
+namespace zz::tables {
+
+using namespace zz::report;
+
+namespace {
+const Font kHeading{QStringLiteral("Arial"), 14, true};
+const Font kTitle{QStringLiteral("Arial"), 9, true};
+const Font kBody{QStringLiteral("Arial"), 9};
+const Font kFooter{QStringLiteral("Arial"), 8};
+
+// The member's columns side by side from the left margin.
+void plainColumns(Report &rep, const RefTableMember &m)
+{
+    Band &titles = rep.band(BandType::ColumnHeader, 7);
+    Band &detail = rep.band(BandType::Detail, 5);
+    double x = 0;
+    for (const ReportColumn &c : m.reportColumns) {
+        const QRectF cell(x, 0.5, c.width - 1.5, 4.5);
+        titles.label(c.title, QRectF(x, 1, c.width - 1.5, 5), kTitle).aligned(c.align);
+        if (c.words) {
+            const QString field = c.field;
+            const auto words = c.words;
+            detail.computed([field, words](const PrintContext &ctx) { return words(ctx.row.value(field)); }, cell, kBody)
+                .aligned(c.align);
+        } else {
+            detail.field(c.field, cell, kBody, c.format).formatted(c.format, c.decimals).aligned(c.align);
+        }
+        x += c.width;
+    }
+    titles.line({0, 6.5}, {x, 6.5});
+}
+} // namespace
+
+RefTableReport::RefTableReport(const RefTableMember &member, QObject *parent) : QObject(parent), m_member(member)
+{
+    setObjectName(member.reportClass());
+}
+
+QString RefTableReport::companyName()
+{
+    Dataset &p = DTEMPRESAS().PARAMTMP;
+    if (!p.isOpen())
+        return QString();
+    const Session &s = session();
+    const int row = p.recNo();
+    // The session row of this user; the current row when the search finds none.
+    if (p.locate(QStringLiteral("UTIL;APLICACAO"), {s.UtilActual, s.AplicacaoActual}))
+        return p.value(QStringLiteral("EMPNOM")).toString();
+    if (row >= 0)
+        p.moveTo(row);
+    return p.value(QStringLiteral("EMPNOM")).toString();
+}
+
+PageModel RefTableReport::layout() const
+{
+    Dataset &ds = DTTABELAS().*(m_member.dataset);
+    DatasetRowSource rows(ds);
+
+    Report rep(m_member.reportHeading);
+    rep.page.paper = PaperSize::A4;
+    rep.page.orientation = Orientation::Portrait;
+    rep.setSource(&rows);
+    const double width = rep.page.size().width() - rep.page.left - rep.page.right;
+
+    Band &header = rep.band(BandType::PageHeader, 14);
+    header.label(m_member.reportHeading, QRectF(0, 2, width, 8), kHeading).aligned(Align::Center);
+
+    if (m_member.reportBody)
+        m_member.reportBody(rep, width);
+    else
+        plainColumns(rep, m_member);
+
+    Band &footer = rep.band(BandType::PageFooter, 12);
+    footer.line({0, 1}, {width, 1});
+    footer.label(QString(), QRectF(0, 2, width * 0.6, 4.5), kFooter).named(QStringLiteral("Rodape"));
+    footer.computed([](const PrintContext &ctx) { return Format::dateTime(ctx.report.printedAt); },
+                    QRectF(width * 0.6, 2, width * 0.4, 4.5), kFooter)
+        .aligned(Align::Right);
+    footer.label(QStringLiteral("Empresa : "), QRectF(0, 7, 16, 4.5), kFooter);
+    footer.label(companyName(), QRectF(16, 7, width * 0.6, 4.5), kFooter).named(QStringLiteral("Empresa"));
+    footer.label(QStringLiteral("Página :"), QRectF(width - 28, 7, 16, 4.5), kFooter).aligned(Align::Right);
+    footer.pageNumber(QStringLiteral("%1"), QRectF(width - 11, 7, 11, 4.5), kFooter).aligned(Align::Right);
+
+    // CodPostalRepBeforePrint: the footer text of the session.
+    rep.beforeReport = [](Report &r) {
+        r.band(BandType::PageFooter).element(QStringLiteral("Rodape")).text = session().TextoRodape;
+    };
+    return rep.layout();
+}
+
+void RefTableReport::preview(QWidget *parent) const { report::preview(layout(), parent); }
+
+} // namespace zz::tables

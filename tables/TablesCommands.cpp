@@ -1,0 +1,30 @@
+#include "tables/TablesCommands.h"
+
+#include "shell/CommandRegistry.h"
+#include "shell/FormSupport.h"
+#include "tables/RefTableForm.h"
+#include "tables/RefTableReport.h"
+
+namespace zz::tables {
+
+void openRefTable(const RefTableMember &member, QWidget *owner)
+{
+    RefTableReport *report = nullptr;
+    runCommandForms(
+        owner, {[&]() -> QObject * { return report = new RefTableReport(member); }},
+        [&](QWidget *o) -> QDialog * { return new RefTableForm(member, report, o); });
+}
+
+} // namespace zz::tables
+
+namespace zz {
+
+void registerTablesCommands()
+{
+    for (const tables::RefTableMember &m : tables::refTableMembers()) {
+        const tables::RefTableMember *member = &m;
+        CommandRegistry::instance().add(m.command, [member](QWidget *owner) { tables::openRefTable(*member, owner); });
+    }
+}
+
+} // namespace zz

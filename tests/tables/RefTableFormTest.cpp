@@ -1,0 +1,423 @@
+#include "tables/RefTableForm.h"
+#include "tables/RefTableReport.h"
+#include "tables/RefTableRules.h"
+#include "tests/tables/TablesFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zz::tables;
+using tablestest::TablesSession;
+
+namespace {
+
+// A member's window shown and active, as its opener shows it (without the modal wait).
+struct OpenForm
+{
+    explicit OpenForm(const RefTableMember &m) : report(m), form(m, &report)
+    {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    ~OpenForm()
+    {
+        if (form.isVisible()) {
+            // Whatever a test left pending is dropped, not asked about.
+            if (form.dataset().isOpen())
+                form.dataset().cancelUpdates();
+            form.close();
+        }
+    }
+    RefTableReport report;
+    RefTableForm form;
+};
+
+void click(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+void clickRow(QTableView *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Replaces the text of a focused edit as a user types it.
+void retype(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+QStringList rows(zz::Database &db, const QString &table, const QString &extra = QString())
+{
+    QStringList out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, DESIGNACAO%1 FROM %2 ORDER BY CODIGO")
+                               .arg(extra.isEmpty() ? QString() : QStringLiteral(", ") + extra, table));
+    while (q.next()) {
+        QString line = q.value(0).toString() + QLatin1Char('|') + q.value(1).toString();
+        if (!extra.isEmpty())
+            line += QLatin1Char('|') + q.value(2).toString();
+        out << line;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(RefTableForm, NationalitiesInsertEditCancelAndDelete)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO, QUAPESSOAL) VALUES (1, 'Portuguesa', '01'), "
+                                     "(2, 'Espanhola', '02')"));
+    const RefTableMember &m = refTableMember(QStringLiteral("022"));
+    OpenForm o(m);
+    RefTableForm &f = o.form;
+    zz::Dataset &ds = f.dataset();
+    ASSERT_TRUE(ds.isOpen());
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela de Nacionalidades"));
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1"));
+    EXPECT_TRUE(f.BotInserir->isVisible());
+
+    // Insert: the highest code + 1 is proposed; the key, the designation, the extra column,
+    // and the return to the grid writes the row.
+    click(f.BotInserir);
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
+    EXPECT_FALSE(f.BotInserir->isEnabled());
+    enter(f.Edit_Codigo);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus()) << s.messages.shown.join(u'|').toStdString();
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Francesa"));
+    enter(f.Edit_Designacao);
+    QLineEdit *qp = f.editFor(QStringLiteral("QUAPESSOAL"));
+    ASSERT_TRUE(qp->hasFocus());
+    QTest::keyClicks(qp, QStringLiteral("03"));
+    enter(qp);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL"), QStringLiteral("QUAPESSOAL")),
+              (QStringList{"1|Portuguesa|01", "2|Espanhola|02", "3|Francesa|03"}));
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 3);
+    EXPECT_TRUE(f.BotInserir->isEnabled());
+
+    // Edit: leaving the grid edits the current row with its key locked.
+    clickRow(f.DBGrid1, 1);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("2"));
+    enter(f.DBGrid1);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_FALSE(f.Edit_Codigo->isEnabled());
+    retype(f.Edit_Designacao, QStringLiteral("Espanhola (Castela)"));
+    clickRow(f.DBGrid1, 1);
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")),
+              (QStringList{"1|Portuguesa", "2|Espanhola (Castela)", "3|Francesa"}));
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
+
+    // Cancel: an insert typed to the end and cancelled writes nothing; the grid stands on the
+    // last row.
+    click(f.BotInserir);
+    enter(f.Edit_Codigo);
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Alema"));
+    click(f.BotCancelar);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_FALSE(f.inserting());
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 3);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
+    EXPECT_FALSE(ds.updatesPending());
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).size(), 3);
+    // A change cancelled while editing is dropped as well.
+    enter(f.DBGrid1);
+    retype(f.Edit_Designacao, QStringLiteral("Belga"));
+    click(f.BotCancelar);
+    EXPECT_EQ(ds.value(QStringLiteral("DESIGNACAO")).toString(), QStringLiteral("Francesa"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).last(), QStringLiteral("3|Francesa"));
+
+    // Delete asks, and acts only on Yes.
+    clickRow(f.DBGrid1, 2);
+    s.messages.answers = {false};
+    click(f.BotDelete);
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).size(), 3);
+    click(f.BotDelete);
+    EXPECT_EQ(s.messages.confirmed, (QStringList{kMsgEliminacao, kMsgEliminacao}));
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), (QStringList{"1|Portuguesa", "2|Espanhola (Castela)"}));
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+}
+
+TEST(RefTableForm, KeyProposalRefusalsAndAnExistingKey)
+{
+    TablesSession s;
+    // An empty table: "&Inserir" proposes 1.
+    {
+        OpenForm o(refTableMember(QStringLiteral("005")));
+        // Nothing to edit: leaving the grid is refused.
+        enter(o.form.DBGrid1);
+        EXPECT_TRUE(o.form.DBGrid1->hasFocus());
+        EXPECT_EQ(o.form.dataset().state(), zz::Dataset::State::Browse);
+        EXPECT_TRUE(o.form.BotInserir->isEnabled());
+        click(o.form.BotInserir);
+        EXPECT_EQ(o.form.Edit_Codigo->text(), QStringLiteral("1"));
+        click(o.form.BotCancelar);
+    }
+    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa'), "
+                                     "(5, 'Inglesa'), (32767, 'Outra')"));
+    OpenForm o(refTableMember(QStringLiteral("022")));
+    RefTableForm &f = o.form;
+    zz::Dataset &ds = f.dataset();
+
+    // The highest code is the last a 16-bit key holds: the proposal is refused on leaving.
+    click(f.BotInserir);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("32768"));
+    enter(f.Edit_Codigo);
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgCodigoInvalido});
+    EXPECT_EQ(s.messages.beeps, 1);
+    // An empty key: a beep only, the focus stays.
+    retype(f.Edit_Codigo, QString());
+    enter(f.Edit_Codigo);
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    EXPECT_EQ(s.messages.shown.size(), 1);
+    EXPECT_EQ(s.messages.beeps, 2);
+    // Not a number.
+    retype(f.Edit_Codigo, QStringLiteral("x1"));
+    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton); // the grid is refused as well
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    EXPECT_EQ(s.messages.shown.last(), QStringLiteral("'x1' não é um número inteiro válido"));
+
+    // An existing key: the message, the new row dropped, the grid on the existing row.
+    retype(f.Edit_Codigo, QStringLiteral("5"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown.last(), kMsgRegistoAberto);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_FALSE(f.inserting());
+    EXPECT_EQ(ds.recordCount(), 3);
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 5);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("5"));
+    EXPECT_TRUE(f.BotInserir->isEnabled());
+
+    // A free key typed over the proposal is taken; typed again, it replaces the first.
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, QStringLiteral("9"));
+    enter(f.Edit_Codigo);
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Italiana"));
+    QTest::keyClick(f.Edit_Designacao, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(f.Edit_Codigo->hasFocus());
+    retype(f.Edit_Codigo, QStringLiteral("8"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(f.Edit_Designacao->text(), QStringLiteral("Italiana"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")),
+              (QStringList{"1|Portuguesa", "5|Inglesa", "8|Italiana", "32767|Outra"}));
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 1); // the row clicked
+}
+
+TEST(RefTableForm, AnEmptyDesignationIsRefusedNotWritten)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa')"));
+    OpenForm o(refTableMember(QStringLiteral("022")));
+    RefTableForm &f = o.form;
+
+    // Straight from the key to the grid: the row with only its key is not written.
+    click(f.BotInserir);
+    enter(f.Edit_Codigo);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    clickRow(f.DBGrid1, 0);
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgDesignacaoInvalida});
+    EXPECT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), QStringList{"1|Portuguesa"});
+    // Leaving the empty field keeps the focus there too.
+    enter(f.Edit_Designacao);
+    EXPECT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_EQ(s.messages.shown.size(), 2);
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Grega"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), (QStringList{"1|Portuguesa", "2|Grega"}));
+
+    // Emptying the designation of an existing row.
+    clickRow(f.DBGrid1, 0);
+    enter(f.DBGrid1);
+    retype(f.Edit_Designacao, QStringLiteral("  "));
+    clickRow(f.DBGrid1, 1);
+    EXPECT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_EQ(s.messages.shown.last(), kMsgDesignacaoInvalida);
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).first(), QStringLiteral("1|Portuguesa"));
+    // "&Cancelar" leaves without the warning.
+    const int shown = static_cast<int>(s.messages.shown.size());
+    click(f.BotCancelar);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(s.messages.shown.size(), shown);
+    EXPECT_FALSE(f.dataset().updatesPending());
+}
+
+TEST(RefTableForm, RightsHideButtonsAndLockEveryField)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO PROFISSOES (CODIGO, DESIGNACAO, CODPROFISS) VALUES (1, 'Pedreiro', '71120')"));
+    const RefTableMember &m = refTableMember(QStringLiteral("004"));
+    {
+        s.denied.insert(m.program); // no rights row: every flag "N"
+        OpenForm o(m);
+        RefTableForm &f = o.form;
+        for (QToolButton *b : {f.BotInserir, f.BotCancelar, f.BotDelete, f.BitPrint})
+            EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
+        EXPECT_TRUE(f.BitTerminar->isVisible());
+        for (QLineEdit *e : {f.Edit_Codigo, f.Edit_Designacao, f.editFor(QStringLiteral("CODPROFISS"))})
+            EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
+        // Leaving the grid changes nothing: there is nothing the user may change.
+        enter(f.DBGrid1);
+        QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
+        EXPECT_TRUE(f.DBGrid1->hasFocus());
+        EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
+        EXPECT_TRUE(f.BotNavig->isEnabled());
+        EXPECT_EQ(zz::session().CapituloActual, QStringLiteral("Tabelas"));
+        f.close();
+        EXPECT_FALSE(f.isVisible());
+    }
+    {
+        s.denied.clear();
+        s.flags[m.program] = {{QStringLiteral("ELIMINAR"), QStringLiteral("N")}, {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
+        OpenForm o(m);
+        RefTableForm &f = o.form;
+        EXPECT_TRUE(f.BotInserir->isVisible());
+        EXPECT_TRUE(f.BotCancelar->isVisible());
+        EXPECT_FALSE(f.BotDelete->isVisible());
+        EXPECT_FALSE(f.BitPrint->isVisible());
+        EXPECT_TRUE(f.Edit_Designacao->isEnabled());
+        EXPECT_TRUE(f.editFor(QStringLiteral("CODPROFISS"))->isEnabled());
+    }
+}
+
+TEST(RefTableForm, LeavingTheWindowWritesWhatIsPendingOrAsks)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa'), (2, 'Espanhola')"));
+    const RefTableMember &m = refTableMember(QStringLiteral("022"));
+    zz::Dataset &ds = zz::DTTABELAS().NACIONAL;
+    {
+        // An edit in progress is written when the window closes.
+        OpenForm o(m);
+        enter(o.form.DBGrid1);
+        retype(o.form.Edit_Designacao, QStringLiteral("Lusa"));
+        click(o.form.BitTerminar); // while a row is edited only a return to the grid or "&Cancelar" ends it
+        EXPECT_TRUE(o.form.isVisible());
+        o.form.close();             // the close box
+        EXPECT_FALSE(o.form.isVisible());
+        EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), (QStringList{"1|Lusa", "2|Espanhola"}));
+        EXPECT_TRUE(ds.isOpen()); // this member leaves its dataset open
+        EXPECT_FALSE(ds.updatesPending());
+    }
+    {
+        // A row that may not be written: the user is asked; No keeps the window open.
+        OpenForm o(m);
+        enter(o.form.DBGrid1);
+        retype(o.form.Edit_Designacao, QString());
+        s.messages.answers = {false};
+        o.form.close();
+        EXPECT_TRUE(o.form.isVisible());
+        EXPECT_EQ(s.messages.confirmed.last(), kMsgSairSemGravar);
+        // Yes drops it: nothing stays pending in the shared dataset.
+        o.form.close();
+        EXPECT_FALSE(o.form.isVisible());
+        EXPECT_FALSE(ds.updatesPending());
+        EXPECT_EQ(ds.state(), zz::Dataset::State::Browse);
+        EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).first(), QStringLiteral("1|Lusa"));
+    }
+    {
+        // A member that writes on closing also closes its dataset.
+        s.payroll().exec(QStringLiteral("INSERT INTO SECTORES (CODIGO, DESIGNACAO) VALUES (1, 'Produção')"));
+        OpenForm o(refTableMember(QStringLiteral("005")));
+        enter(o.form.DBGrid1);
+        retype(o.form.Edit_Designacao, QStringLiteral("Fabrico"));
+        o.form.close();
+        EXPECT_FALSE(zz::DTTABELAS().SECTORES.isOpen());
+        EXPECT_EQ(rows(s.payroll(), QStringLiteral("SECTORES")), QStringList{"1|Fabrico"});
+    }
+}
+
+TEST(RefTableForm, AFailedWriteStaysCachedAndIsAskedAboutOnLeaving)
+{
+    TablesSession s;
+    // The situations in the profession show the database's message; the others the dialog.
+    s.standard().exec(QStringLiteral("INSERT INTO SITPROFISSAO (CODIGO, DESIGNACAO, SIGLA) VALUES (1, 'Patrão', 'P'), "
+                                     "(2, 'Trabalhador por conta outrem', 'TCO')"));
+    OpenForm o(refTableMember(QStringLiteral("010")));
+    RefTableForm &f = o.form;
+    zz::Dataset &ds = f.dataset();
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 1); // opens on code 1
+    enter(f.DBGrid1);
+    retype(f.Edit_Designacao, QStringLiteral("Empregador"));
+    // Another user deletes the row meanwhile.
+    s.standard().exec(QStringLiteral("DELETE FROM SITPROFISSAO WHERE CODIGO = 1"));
+    clickRow(f.DBGrid1, 1);
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    EXPECT_TRUE(s.messages.shown.first().contains(QStringLiteral("afectou 0 registos"))) << s.messages.shown.first().toStdString();
+    EXPECT_TRUE(ds.updatesPending());
+    s.messages.answers = {true};
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(s.messages.confirmed, QStringList{kMsgSairSemGravar});
+    EXPECT_FALSE(ds.updatesPending());
+}
+
+TEST(RefTableForm, MembersReopenOnTheRowTheyWereLeftOn)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO CODFISCAL (CODIGO, DESIGNACAO) VALUES (1, 'Lisboa 1'), (2, 'Porto 1'), "
+                                     "(3, 'Braga')"));
+    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa'), (2, 'Espanhola')"));
+    const RefTableMember &fiscal = refTableMember(QStringLiteral("002"));
+    {
+        OpenForm o(fiscal);
+        EXPECT_EQ(o.form.dataset().value(QStringLiteral("CODIGO")).toInt(), 1); // the read's first row
+        clickRow(o.form.DBGrid1, 2);
+        enter(o.form.DBGrid1); // leaving the grid takes the row's code as the current one
+        click(o.form.BotCancelar);
+    }
+    {
+        OpenForm o(fiscal);
+        EXPECT_EQ(o.form.dataset().value(QStringLiteral("CODIGO")).toInt(), 3);
+        EXPECT_EQ(o.form.Edit_Codigo->text(), QStringLiteral("3"));
+    }
+    const RefTableMember &nac = refTableMember(QStringLiteral("022"));
+    {
+        OpenForm o(nac);
+        clickRow(o.form.DBGrid1, 1);
+        enter(o.form.DBGrid1);
+        click(o.form.BotCancelar);
+    }
+    {
+        OpenForm o(nac);
+        EXPECT_EQ(o.form.dataset().value(QStringLiteral("CODIGO")).toInt(), 1);
+    }
+}
+
+TEST(RefTableForm, PostalCodesTakeATypedTextKeyOfAtMostEightCharacters)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES ('4700-123', 'Braga', '253')"));
+    OpenForm o(refTableMember(QStringLiteral("001")));
+    RefTableForm &f = o.form;
+    click(f.BotInserir);
+    EXPECT_TRUE(f.Edit_Codigo->text().isEmpty()); // nothing proposed
+    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("1000-0011"));
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1000-001"));
+    retype(f.Edit_Codigo, QStringLiteral("4700-123"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgCodPostalAberto});
+    EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toString(), QStringLiteral("4700-123"));
+    click(f.BotInserir);
+    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("1000-001"));
+    enter(f.Edit_Codigo);
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Lisboa"));
+    enter(f.Edit_Designacao);
+    QTest::keyClicks(f.editFor(QStringLiteral("INDICATIVO")), QStringLiteral("21"));
+    enter(f.editFor(QStringLiteral("INDICATIVO")));
+    EXPECT_EQ(rows(s.standard(), QStringLiteral("CODPOSTAL"), QStringLiteral("INDICATIVO")),
+              (QStringList{"1000-001|Lisboa|21", "4700-123|Braga|253"}));
+}
