@@ -204,6 +204,7 @@ TEST(ReferenceRules, ContributionUnderTheCeiling)
     EXPECT_TRUE(capped.charged);
     EXPECT_EQ(capped.base, A(4888.92));
     EXPECT_EQ(capped.amount, A(537.78));
+    EXPECT_EQ(employeeContribution({11, 4888.92}, A(5000)).amount, A(537.78));
 
     const Contribution below = employeeContribution({11, 4888.92}, A(1000));
     EXPECT_EQ(below.base, A(1000));
