@@ -105,9 +105,14 @@ public:
     }
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == m_type) {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // A control that an Exit handler sends the focus away from before it arrived
+            // gets a focus-out without ever having had the focus: that is no Exit.
+            const bool had = m_hasFocus;
+            m_hasFocus = event->type() == QEvent::FocusIn;
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-            if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason)
+            if (event->type() == m_type && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && (m_type == QEvent::FocusIn || had))
                 m_handler();
         }
         return QObject::eventFilter(watched, event);
@@ -115,6 +120,7 @@ public:
 
 private:
     QEvent::Type m_type;
+    bool m_hasFocus = false;
     std::function<void()> m_handler;
 };
 
