@@ -297,6 +297,7 @@ void AutoUpgrader::checkInBackground()
 UpgradeCheck AutoUpgrader::checkAndWait()
 {
     const UpgradeCheck r = checkForUpgrade(m_infoAddress, m_version, m_cancel.get());
+    m_last = r;
     if (r.state == UpgradeCheck::Failed)
         Messages::show(r.message);
     return r;
@@ -304,6 +305,7 @@ UpgradeCheck AutoUpgrader::checkAndWait()
 
 void AutoUpgrader::checked(const UpgradeCheck &result)
 {
+    m_last = result;
     switch (result.state) {
     case UpgradeCheck::Failed:
         Messages::show(result.message);

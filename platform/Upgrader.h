@@ -102,6 +102,8 @@ public:
     bool busy() const { return m_busy; }
     // Checks and waits for the answer; offers nothing. A failed transfer is reported.
     UpgradeCheck checkAndWait();
+    // What the last check found.
+    const UpgradeCheck &lastCheck() const { return m_last; }
 
 signals:
     void EndUpgrade();  // the setup program has been started
@@ -116,6 +118,7 @@ private:
     QString m_version;
     QStringList m_restartParameters{QStringLiteral("/verysilent")};
     bool m_busy = false;
+    UpgradeCheck m_last;
     std::shared_ptr<std::atomic_bool> m_cancel = std::make_shared<std::atomic_bool>(false);
     QFutureWatcher<UpgradeCheck> m_checkWatcher;
     QFutureWatcher<SetupDownload> m_downloadWatcher;
