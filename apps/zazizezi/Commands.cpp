@@ -1,11 +1,13 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "shell/ShellCommands.h"
 
 namespace zz {
 
 void registerAllCommands()
 {
+    registerShellCommands();
 }
 
 void createSharedDialogs()
