@@ -28,6 +28,7 @@ QTableView *calendarGrid(QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(20);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setMinimumSize(360, 300);
     return grid;
 }
