@@ -7,9 +7,11 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTextEdit>
+#include <QValidator>
 #include <QVBoxLayout>
 
 namespace zz {
@@ -92,6 +94,59 @@ void SystemForm::changeEvent(QEvent *e)
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
         FormActivate();
 }
+
+namespace {
+class FocusHandler : public QObject
+{
+public:
+    FocusHandler(QObject *parent, QEvent::Type type, std::function<void()> handler)
+        : QObject(parent), m_type(type), m_handler(std::move(handler))
+    {
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // A control that an Exit handler sends the focus away from before it arrived
+            // gets a focus-out without ever having had the focus: that is no Exit.
+            const bool had = m_hasFocus;
+            m_hasFocus = event->type() == QEvent::FocusIn;
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (event->type() == m_type && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+                && (m_type == QEvent::FocusIn || had))
+                m_handler();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QEvent::Type m_type;
+    bool m_hasFocus = false;
+    std::function<void()> m_handler;
+};
+
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+} // namespace
+
+void onEnter(QWidget *control, std::function<void()> handler)
+{
+    control->installEventFilter(new FocusHandler(control, QEvent::FocusIn, std::move(handler)));
+}
+
+void onExit(QWidget *control, std::function<void()> handler)
+{
+    control->installEventFilter(new FocusHandler(control, QEvent::FocusOut, std::move(handler)));
+}
+
+void setUpperCase(QLineEdit *edit) { edit->setValidator(new UpperCaseValidator(edit)); }
 
 void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()>> &reports,
                      const std::function<QDialog *(QWidget *owner)> &dataForm)

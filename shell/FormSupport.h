@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+class QLineEdit;
 class QStatusBar;
 class QVBoxLayout;
 
@@ -51,6 +52,14 @@ private:
     QStatusBar *m_status = nullptr;
     QWidget *m_body = nullptr;
 };
+
+// A control's Enter and Exit: run when the focus moves into or out of it inside its
+// window, not when the window itself is activated or deactivated (a message box).
+void onEnter(QWidget *control, std::function<void()> handler);
+void onExit(QWidget *control, std::function<void()> handler);
+
+// Upper case as the user types.
+void setUpperCase(QLineEdit *edit);
 
 // Runs one command's forms the way every command does: the report forms first, in
 // order; then the data form owned by `owner`, shown modally; then the data form is

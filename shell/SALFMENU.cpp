@@ -7,6 +7,7 @@
 #include "platform/Settings.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ComputerFiles.h"
+#include "shell/Documents.h"
 #include "shell/FormSupport.h"
 #include "shell/MenuDefinition.h"
 
@@ -212,8 +213,16 @@ void TSALFMENU::buildBody()
 
     auto *link = new QHBoxLayout;
     auto *linkLabel = new QLabel(QStringLiteral("Consulte a nossa página : "), central);
-    linkLabel->setObjectName(QStringLiteral("Label7"));
+    linkLabel->setObjectName(QStringLiteral("LabelPagina"));
     link->addWidget(linkLabel);
+    // The maker's web address (a setting), opened by the command "Label7".
+    m_webPage = new QLabel(central);
+    m_webPage->setObjectName(QStringLiteral("Label7"));
+    m_webPage->setTextFormat(Qt::RichText);
+    m_webPage->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_webPage->setOpenExternalLinks(false);
+    connect(m_webPage, &QLabel::linkActivated, this, [this] { runCommand(QStringLiteral("Label7")); });
+    link->addWidget(m_webPage);
     link->addStretch(1);
     outer->addLayout(link);
 
@@ -322,6 +331,9 @@ bool TSALFMENU::FormActivate()
     s.TextoRodape = setting(QStringLiteral("TextoRodape"), QStringLiteral("Lumarvia - Gestão de Pessoal e Salários"));
     s.AplicacaoActual = QStringLiteral("LUMARVIA");
     updateSignature();
+    const QString web = webPageAddress();
+    m_webPage->setText(web.isEmpty() ? QString()
+                                     : QStringLiteral("<a href=\"#\">%1</a>").arg(web.toHtmlEscaped()));
     try {
         s.NomeComputador = readComputerName(computerNameFile());
         m_computer->setText(s.NomeComputador);

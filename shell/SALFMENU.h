@@ -87,6 +87,7 @@ private:
     QToolButton *m_botLog = nullptr;
     QMenu *m_popupLog = nullptr;
     QLabel *m_signature = nullptr;
+    QLabel *m_webPage = nullptr;
 };
 
 } // namespace zz

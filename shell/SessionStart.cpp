@@ -15,6 +15,8 @@
 #include "platform/Paths.h"
 #include "shell/Rights.h"
 #include "shell/SALFMENU.h"
+#include "shell/UpgradeCheck.h"
+#include "shell/WorkingDate.h"
 
 #include <QCalendarWidget>
 
@@ -30,6 +32,10 @@ SessionStart::Hooks SessionStart::defaultHooks()
         const VersionCheckResult r = runVersionCheck(start.general(), *DTDATABASE().SALSTANDARD, *DTDATABASE().SALARIOS,
                                                      s.EmpNroActual, s.DataProc, &start.m_window);
         s.VersaoActual = r.companyVersion;
+    };
+    h.workingDate = [](SessionStart &start) { bindWorkingDate(start.window()); };
+    h.upgradeCheck = [](SessionStart &start) {
+        TesteActualizacoes(start.window(), *DTDATABASE().SALARIOS, start.PARAMUTIL().value(QStringLiteral("UTIL")).toString());
     };
     return h;
 }

@@ -35,8 +35,8 @@ public:
         std::function<void(SessionStart &)> upgradeCheck;
     };
 
-    // The hooks the program runs with: the version check of the two databases; the
-    // working date and the upgrade check join when they are built.
+    // The hooks the program runs with: the version check of the two databases, the
+    // working date (Edit_DataChange) and the upgrade check (TesteActualizacoes).
     static Hooks defaultHooks();
 
     explicit SessionStart(TSALFMENU &window, Hooks hooks = defaultHooks());
@@ -52,6 +52,7 @@ public:
     // The company session start; throws FatalSessionError.
     void MudEmpr();
 
+    TSALFMENU &window() const { return m_window; }
     Database &general() const { return *m_general; }
     DataModules *modules() const { return m_modules.get(); }
     Dataset &PARAMUTIL() const { return *m_paramUtil; }

@@ -2,12 +2,14 @@
 
 #include "data/UpdateErrorForm.h"
 #include "payroll/SALP042.h"
+#include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
 namespace zz {
 
 void registerAllCommands()
 {
+    registerShellCommands();
     registerTablesCommands();
     payroll::registerCommands();
 }

@@ -1,0 +1,159 @@
+#include "data/Session.h"
+#include "platform/PasswordHash.h"
+#include "shell/AlterFPass.h"
+#include "shell/FormSupport.h"
+#include "tests/shell/ShellSession.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+void showActive(QWidget &w)
+{
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+}
+} // namespace
+
+TEST(PasswordChange, ConfirmChecksBothFieldsWithTheirMessages)
+{
+    const QString p15 = QStringLiteral("ABCDEFGHIJKLMNO");
+    const QString p16 = p15 + QStringLiteral("P");
+    struct Case
+    {
+        const char *what;
+        QString pass1, pass2;
+        QString message;       // empty: accepted
+        const char *focusOn;   // where the focus goes back
+    };
+    const Case cases[] = {
+        {"15 characters", p15, p15, {}, nullptr},
+        {"16 characters", p16, p16, zz::kMsgExcedeuCaracteres, "Edit_Pass1"},
+        {"empty", {}, {}, zz::kMsgPalavraPasseInvalida, "Edit_Pass1"},
+        {"empty confirmation", p15, {}, zz::kMsgPalavraPasseInvalida, "Edit_Pass2"},
+        {"confirmation too long", p15, p16, zz::kMsgExcedeuCaracteres, "Edit_Pass2"},
+        {"different confirmation", p15, QStringLiteral("ABC"), zz::kMsgConfirmacaoDiferente, "Edit_Pass1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        zz::MessageRecorder messages;
+        zz::TALTERFPASS dialog;
+        showActive(dialog);
+        EXPECT_EQ(dialog.ResultPass, 9);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass1);
+        dialog.Edit_Pass1->setText(c.pass1);
+        dialog.Edit_Pass2->setText(c.pass2);
+        dialog.BitTerminar->click();
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(messages.shown.isEmpty());
+            EXPECT_EQ(dialog.ResultPass, 0);
+            EXPECT_EQ(dialog.NovaPass, c.pass1);
+            EXPECT_FALSE(dialog.isVisible());
+        } else {
+            EXPECT_EQ(messages.shown, QStringList{c.message});
+            EXPECT_EQ(messages.beeps, 1);
+            EXPECT_EQ(dialog.ResultPass, 9);
+            EXPECT_TRUE(dialog.isVisible());
+            EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusOn));
+        }
+    }
+}
+
+TEST(PasswordChange, LeavingAFieldChecksItButCancellingDoesNot)
+{
+    zz::MessageRecorder messages;
+    zz::TALTERFPASS dialog;
+    showActive(dialog);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alteração de Palavra Passe"));
+    EXPECT_EQ(dialog.Edit_Pass1->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.Label1->palette().color(QPalette::Window), zz::focusColour());
+
+    QTest::keyClicks(dialog.Edit_Pass1, QStringLiteral("abcdefghijklmnop"));
+    EXPECT_EQ(dialog.Edit_Pass1->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));  // upper case as typed
+    QTest::keyClick(dialog.Edit_Pass1, Qt::Key_Return);  // Enter leaves the field
+    EXPECT_EQ(messages.shown, QStringList{zz::kMsgExcedeuCaracteres});
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass1);
+
+    dialog.Edit_Pass1->setText(QStringLiteral("NOVA"));
+    QTest::keyClick(dialog.Edit_Pass1, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass2);
+    EXPECT_EQ(dialog.Label1->palette().color(QPalette::Window), zz::windowColour());
+    EXPECT_EQ(dialog.Label2->palette().color(QPalette::Window), zz::focusColour());
+    QTest::keyClicks(dialog.Edit_Pass2, QStringLiteral("OUTRA"));
+    dialog.Edit_Pass1->setFocus(Qt::MouseFocusReason);
+    EXPECT_EQ(messages.shown.last(), zz::kMsgConfirmacaoDiferente);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass1);
+
+    // Leaving for "Anular" checks nothing; it cancels.
+    messages.shown.clear();
+    dialog.Edit_Pass1->clear();
+    dialog.BotCancelar->setFocus(Qt::MouseFocusReason);
+    dialog.BotCancelar->click();
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(dialog.ResultPass, 1);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(PasswordChange, StoresTheHashOfTheNewPasswordOnlyForAKnownUser)
+{
+    zz::test::Installation inst;
+    auto company = inst.company();
+    const QString before = company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
+    EXPECT_FALSE(zz::storeNewPassword(*company, QStringLiteral("NINGUEM"), QStringLiteral("NOVA")));
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString(), before);
+
+    EXPECT_TRUE(zz::storeNewPassword(*company, QStringLiteral("DEMO"), QStringLiteral("ABCDEFGHIJKLMNO")));
+    const QString stored = company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
+    EXPECT_FALSE(stored.contains(QStringLiteral("ABCDEFGHIJKLMNO")));
+    EXPECT_TRUE(zz::verifyPassword(QStringLiteral("ABCDEFGHIJKLMNO"), stored));
+    EXPECT_FALSE(zz::verifyPassword(QStringLiteral("DEMO"), stored));
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT SUPUTIL FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString(),
+              QStringLiteral("S"));
+}
+
+TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
+{
+    {
+        zz::test::ShellSession f;
+        ASSERT_TRUE(f.window->FormActivate());
+        QToolButton *button = f.window->button(QStringLiteral("BotPassord"));
+        ASSERT_TRUE(button->isEnabled());
+        QTimer::singleShot(0, [] {
+            auto *d = qobject_cast<zz::TALTERFPASS *>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            d->Edit_Pass1->setText(QStringLiteral("SEGREDO"));
+            d->Edit_Pass2->setText(QStringLiteral("SEGREDO"));
+            d->BitTerminar->click();
+        });
+        button->click();
+        EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
+
+        // The computer's session row still holds the old password: the next start refuses it
+        // until the outside writer of that row knows the new one.
+        auto general = f.inst.general();
+        {
+            zz::TSALFMENU window;
+            zz::SessionStart start(window);
+            window.setSessionStart([&](zz::TSALFMENU &) { return start.run(); });
+            EXPECT_FALSE(window.FormActivate());
+            EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgPasswordInvalida});
+            start.end();
+        }
+        general->exec(QStringLiteral("UPDATE PARAMUTIL SET PASSWOR = 'SEGREDO'"));
+        f.messages.shown.clear();
+        zz::TSALFMENU window;
+        zz::SessionStart start(window);
+        window.setSessionStart([&](zz::TSALFMENU &) { return start.run(); });
+        EXPECT_TRUE(window.FormActivate());
+        EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
+        start.end();
+    }
+}
