@@ -8,6 +8,11 @@ top=$(pwd)
 ./scripts/packages.sh || exit 1
 
 build="$top/build-test"
+# A build folder left from an earlier tree may hold moc output that misses files added
+# since; regenerate it rather than fail on a missing "X.moc".
+if [ -d "$build" ]; then
+  find "$build" -maxdepth 3 -type d -name '*_autogen' -prune -exec rm -rf {} +
+fi
 cmake -S . -B "$build" -G Ninja -DZZ_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null || exit 1
 cmake --build "$build" || exit 1
 
