@@ -10,28 +10,10 @@
 #include <QToolButton>
 
 using namespace zz::tables;
+using tablestest::OpenForm;
 using tablestest::TablesSession;
 
 namespace {
-
-struct OpenForm
-{
-    explicit OpenForm(const RefTableMember &m) : report(m), form(m, &report)
-    {
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-    ~OpenForm()
-    {
-        if (form.isVisible()) {
-            if (form.dataset().isOpen())
-                form.dataset().cancelUpdates();
-            form.close();
-        }
-    }
-    RefTableReport report;
-    RefTableForm form;
-};
 
 void type(QLineEdit *e, const QString &text)
 {

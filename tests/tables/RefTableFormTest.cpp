@@ -10,30 +10,10 @@
 #include <QToolButton>
 
 using namespace zz::tables;
+using tablestest::OpenForm;
 using tablestest::TablesSession;
 
 namespace {
-
-// A member's window shown and active, as its opener shows it (without the modal wait).
-struct OpenForm
-{
-    explicit OpenForm(const RefTableMember &m) : report(m), form(m, &report)
-    {
-        form.show();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-    }
-    ~OpenForm()
-    {
-        if (form.isVisible()) {
-            // Whatever a test left pending is dropped, not asked about.
-            if (form.dataset().isOpen())
-                form.dataset().cancelUpdates();
-            form.close();
-        }
-    }
-    RefTableReport report;
-    RefTableForm form;
-};
 
 void click(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
 

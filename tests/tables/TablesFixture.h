@@ -9,8 +9,12 @@
 #include "data/VersionUpgrade.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
+#include "tables/RefTableForm.h"
 #include "tables/RefTableMember.h"
+#include "tables/RefTableReport.h"
 #include "tests/support/TestEnv.h"
+
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -102,6 +106,27 @@ public:
     std::unique_ptr<zz::DataModules> modules;
     QSet<QString> denied;                       // programs without a rights row
     QHash<QString, zz::RightsFlags> flags;      // flags other than "S", per program
+};
+
+// A member's window shown and active, as its opener shows it (without the modal wait).
+struct OpenForm
+{
+    explicit OpenForm(const zz::tables::RefTableMember &m) : report(m), form(m, &report)
+    {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    ~OpenForm()
+    {
+        if (form.isVisible()) {
+            // Whatever a test left pending is dropped, not asked about.
+            if (form.dataset().isOpen())
+                form.dataset().cancelUpdates();
+            form.close();
+        }
+    }
+    zz::tables::RefTableReport report;
+    zz::tables::RefTableForm form;
 };
 
 } // namespace tablestest
