@@ -841,10 +841,17 @@ void Dataset::insert()
         renumber();
         std::tie(prev, nxt) = orderAt(pos);
     }
+    startInsert(pos, prev + (nxt - prev) / 2);
+}
+
+// A new empty row at `pos` of the shown rows, with its place among all rows, becomes
+// the current row being inserted.
+void Dataset::startInsert(int pos, qint64 order)
+{
     auto row = std::make_unique<Row>();
     row->values.reset(new QVariant[static_cast<size_t>(m_dataCount)]);
     row->status = UpdateStatus::Inserted;
-    row->order = prev + (nxt - prev) / 2;
+    row->order = order;
     emit rowAboutToBeInserted(pos);
     m_rows.insert(m_rows.begin() + pos, std::move(row));
     ++m_generation;
@@ -868,23 +875,7 @@ void Dataset::append()
     qint64 lastHidden = 0;
     for (const auto &h : m_hidden)
         lastHidden = std::max(lastHidden, h->order);
-    auto row = std::make_unique<Row>();
-    row->values.reset(new QVariant[static_cast<size_t>(m_dataCount)]);
-    row->status = UpdateStatus::Inserted;
-    row->order = std::max(last, lastHidden) + kGap;
-    const int pos = recordCount();
-    emit rowAboutToBeInserted(pos);
-    m_rows.push_back(std::move(row));
-    ++m_generation;
-    emit rowInserted(pos);
-    m_buffer.reset(new QVariant[static_cast<size_t>(m_dataCount)]);
-    m_modified = false;
-    m_state = State::Insert;
-    m_cur = pos;
-    m_bof = m_eof = false;
-    emit stateChanged();
-    emit currentChanged();
-    notifyDetails();
+    startInsert(recordCount(), std::max(last, lastHidden) + kGap);
 }
 
 void Dataset::placeAfterStatusChange(int row)

@@ -246,6 +246,7 @@ signals:
     void stateChanged();
 
 private:
+    void startInsert(int pos, qint64 order);
     struct Row
     {
         std::unique_ptr<QVariant[]> values;
