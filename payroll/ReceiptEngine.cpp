@@ -373,11 +373,9 @@ bool ReceiptEngine::calculaIrs(Receipt &r, const Employee &e, IrsState &st)
     Amount B = 0;
     st.adjustment = 0;
     for (const ReceiptLine &l : r.lines) {
-        const Transaction *t = m_ref.transaction(l.trsnro);
-        if (!t) {
-            r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+        const Transaction *t = lineTransaction(r, l);
+        if (!t)
             return false;
-        }
         if (t->calculo == 24) {
             st.adjustment = l.abono;
             continue;
@@ -396,11 +394,9 @@ bool ReceiptEngine::calculaIrs(Receipt &r, const Employee &e, IrsState &st)
     }
     // Sharing over the regular lines.
     for (ReceiptLine &l : r.lines) {
-        const Transaction *t = m_ref.transaction(l.trsnro);
-        if (!t) {
-            r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+        const Transaction *t = lineTransaction(r, l);
+        if (!t)
             return false;
-        }
         if (!isRegularFamily(t->family))
             continue;
         if (l.irs == kN) {
@@ -431,11 +427,9 @@ bool ReceiptEngine::calculaIrsSubsidy(Receipt &r, const Employee &e, IrsState &s
 {
     Amount B = 0, K = 0;
     for (const ReceiptLine &l : r.lines) {
-        const Transaction *t = m_ref.transaction(l.trsnro);
-        if (!t) {
-            r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+        const Transaction *t = lineTransaction(r, l);
+        if (!t)
             return false;
-        }
         if (t->family == family && l.irs == kS) {
             const Amount S = subsidySalary(r);
             B += l.signedBy(ruleS(l.value(), amountOf(t->irsExempt)));
@@ -453,11 +447,9 @@ bool ReceiptEngine::calculaIrsHorasExtra(Receipt &r, const Employee &e, IrsState
 {
     Amount B = 0;
     for (const ReceiptLine &l : r.lines) {
-        const Transaction *t = m_ref.transaction(l.trsnro);
-        if (!t) {
-            r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+        const Transaction *t = lineTransaction(r, l);
+        if (!t)
             return false;
-        }
         if (t->family == QLatin1String("EX") && l.irs == kS)
             B += l.signedBy(ruleT(l.value(), amountOf(t->irsExempt), l.qtd).subject);
     }
@@ -477,11 +469,9 @@ bool ReceiptEngine::calculaIrsHorasExtra(Receipt &r, const Employee &e, IrsState
 bool ReceiptEngine::calculaIrsExtraSubSid(Receipt &r, const Employee &e, IrsState &st)
 {
     for (ReceiptLine &l : r.lines) {
-        const Transaction *t = m_ref.transaction(l.trsnro);
-        if (!t) {
-            r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+        const Transaction *t = lineTransaction(r, l);
+        if (!t)
             return false;
-        }
         if (!isOneOf(t->family, {"SF", "SN"}) || l.irsExtra != kS || l.irs != kS)
             continue;
         const Amount v = l.abono;
@@ -502,15 +492,22 @@ bool ReceiptEngine::calculaIrsExtraSubSid(Receipt &r, const Employee &e, IrsStat
 
 // ---------------------------------------------------------------- phase 3: the rest
 
+// A line's transaction; a missing one is the receipt's problem (it stays open).
+const Transaction *ReceiptEngine::lineTransaction(Receipt &r, const ReceiptLine &l) const
+{
+    const Transaction *t = m_ref.transaction(l.trsnro);
+    if (!t)
+        r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+    return t;
+}
+
 bool ReceiptEngine::calculaCaixa(Receipt &r, const SocialSecurityRegime &regime)
 {
     Amount B = 0;
     for (ReceiptLine &l : r.lines) {
-        const Transaction *t = m_ref.transaction(l.trsnro);
-        if (!t) {
-            r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+        const Transaction *t = lineTransaction(r, l);
+        if (!t)
             return false;
-        }
         if (l.caixa != kS)
             continue;
         const Amount q = ruleT(l.value(), amountOf(t->ssExempt), l.qtd).subject;
@@ -541,11 +538,9 @@ bool ReceiptEngine::calculaImpostoExtra(Receipt &r, const Employee &e)
     // Regular lines.
     Amount s = 0, n = 0;
     for (const ReceiptLine &l : r.lines) {
-        const Transaction *t = m_ref.transaction(l.trsnro);
-        if (!t) {
-            r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+        const Transaction *t = lineTransaction(r, l);
+        if (!t)
             return false;
-        }
         if (l.irsExtra != kS || isOneOf(t->family, {"SF", "SN"}))
             continue;
         Amount f = l.valorBruto.value_or(0) - l.valNSujeito;
@@ -567,11 +562,9 @@ bool ReceiptEngine::calculaImpostoExtra(Receipt &r, const Employee &e)
     for (const char *family : {"SF", "SN"}) {
         Amount sum = 0;
         for (const ReceiptLine &l : r.lines) {
-            const Transaction *t = m_ref.transaction(l.trsnro);
-            if (!t) {
-                r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+            const Transaction *t = lineTransaction(r, l);
+            if (!t)
                 return false;
-            }
             if (t->family != QLatin1String(family) || l.irsExtra != kS || l.valequip == 0)
                 continue;
             const double lineRate = surtaxRate(year, month, marriedOneHolder, l.valequip);
@@ -591,11 +584,9 @@ bool ReceiptEngine::calculaSindicato(Receipt &r, const UnionDuesRule &rule)
 {
     Amount B = 0;
     for (const ReceiptLine &l : r.lines) {
-        const Transaction *t = m_ref.transaction(l.trsnro);
-        if (!t) {
-            r.addProblem(QStringLiteral("Transacção %1 inexistente").arg(l.trsnro));
+        const Transaction *t = lineTransaction(r, l);
+        if (!t)
             return false;
-        }
         if (l.sindicato != kS)
             continue;
         if (rule.isFixed()) {

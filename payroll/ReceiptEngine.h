@@ -55,6 +55,7 @@ public:
     std::optional<Amount> baseSalary(const QString &tipoFunc, int estabel, int codigo) const;
 
 private:
+    const Transaction *lineTransaction(Receipt &r, const ReceiptLine &l) const;
     // Base salary of phase 2 and 3, with the type's message when it is missing.
     Amount readSalary(Receipt &r, const QString &tipoFunc, bool showMessage);
     Movement *movementOf(const Receipt &r, int trsnro);
