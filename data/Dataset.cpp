@@ -741,6 +741,16 @@ QVariant Dataset::value(int row, int field) const
     return valueOf(m_rows[static_cast<size_t>(row)]->values.get(), field);
 }
 
+QVariant Dataset::oldValue(int row, int field) const
+{
+    if (row < 0 || row >= recordCount())
+        return QVariant();
+    const Row &r = *m_rows[static_cast<size_t>(row)];
+    if (r.status == UpdateStatus::Inserted)
+        return QVariant();
+    return valueOf(r.old ? r.old.get() : r.values.get(), field);
+}
+
 QString Dataset::text(int row, int field) const { return textOf(value(row, field), this->field(field).type); }
 
 QString Dataset::textOf(const QVariant &value, FieldType type)

@@ -201,6 +201,8 @@ public:
     void setValue(int field, const QVariant &value);
     // Any row, for grids.
     QVariant value(int row, int field) const;
+    // A row's value as read (null for an inserted row).
+    QVariant oldValue(int row, int field) const;
     QString text(int row, int field) const;
     // The value as people read it: dates "05/03/2024" (with the time when not midnight),
     // decimals with a comma, null as an empty text.

@@ -7,10 +7,18 @@
 #include "data/UnitDtTabelas.h"
 #include "platform/Messages.h"
 #include "tables/RefTableReport.h"
+#include "tables/PrintSelection.h"
 #include "tables/RefTableRules.h"
 #include "tables/SectorImport.h"
+#include "tables/TablesCommands.h"
+#include "data/SqlDialect.h"
+#include "shell/LookupDialog.h"
+#include "shell/Rights.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QDate>
+#include <QRegularExpressionValidator>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -31,9 +39,34 @@ namespace zz::tables {
 namespace {
 
 const QString kCodigo = QStringLiteral("CODIGO");
-const QString kDesignacao = QStringLiteral("DESIGNACAO");
 const QColor kRestingCells(128, 170, 213);
 const QColor kMaroon(128, 0, 0);
+const QString kCodPostal = QStringLiteral("CODPOSTAL");
+const QString kTelCodZona = QStringLiteral("TELCODZONA");
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+// A date edit's text as a value: null when nothing is typed; false when it is no date.
+bool parseDate(const QString &text, QVariant *value)
+{
+    QString digits = text;
+    digits.remove(QLatin1Char('/')).remove(QLatin1Char(' '));
+    if (digits.isEmpty()) {
+        *value = QVariant();
+        return true;
+    }
+    const QDate d = QDate::fromString(text.trimmed(), kDateFormat);
+    if (!d.isValid())
+        return false;
+    *value = d;
+    return true;
+}
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.isNull())
+        return QDate();
+    return SqlDialect::dateFromDb(v).toDateTime().date();
+}
 
 // Typed in upper case.
 class UpperCase : public QValidator
@@ -128,7 +161,11 @@ RefTableForm::~RefTableForm()
 Dataset &RefTableForm::dataset() const { return DTTABELAS().*(m_member.dataset); }
 MemberState &RefTableForm::state() const { return memberState(m_member); }
 
-QLineEdit *RefTableForm::editFor(const QString &field) const { return m_edits.value(field.toUpper()); }
+QLineEdit *RefTableForm::editFor(const QString &field) const
+{
+    const QString f = field.toUpper();
+    return m_edits.contains(f) ? m_edits.value(f) : m_dateEdits.value(f);
+}
 
 void RefTableForm::buildControls()
 {
@@ -228,8 +265,13 @@ void RefTableForm::buildControls()
     Edit_Designacao->setObjectName(QStringLiteral("Edit_Designacao"));
     Edit_Designacao->setMaxLength(m_member.designationLength);
     form->addRow(m_member.designationLabel, Edit_Designacao);
-    m_edits.insert(kDesignacao, Edit_Designacao);
+    m_edits.insert(m_member.designationField.toUpper(), Edit_Designacao);
 
+    // A second column of fields, for the members with many.
+    QFormLayout *form2 = nullptr;
+    for (const ExtraColumn &e : m_member.extras)
+        if (e.formColumn == 1 && !form2)
+            form2 = new QFormLayout;
     QGridLayout *brackets = nullptr;
     for (const ExtraColumn &e : m_member.extras) {
         if (e.bracket > 0 && !brackets) {
@@ -238,9 +280,17 @@ void RefTableForm::buildControls()
             brackets->addWidget(new QLabel(QStringLiteral("( % )"), body()), 0, 2, Qt::AlignCenter);
             brackets->addWidget(new QLabel(QStringLiteral("Valor"), body()), 0, 3, Qt::AlignCenter);
         }
-        addExtra(e, form, brackets);
+        addExtra(e, e.formColumn == 1 && form2 ? form2 : form, brackets);
     }
-    layout->addLayout(form);
+    if (form2) {
+        auto *columns = new QHBoxLayout;
+        columns->addLayout(form, 1);
+        columns->addSpacing(16);
+        columns->addLayout(form2, 1);
+        layout->addLayout(columns);
+    } else {
+        layout->addLayout(form);
+    }
     if (brackets)
         layout->addLayout(brackets);
 
@@ -255,8 +305,9 @@ void RefTableForm::buildControls()
     DBGrid1->verticalHeader()->hide();
     layout->addWidget(DBGrid1, 1);
 
-    QHash<QString, QString> titles{{kCodigo, m_member.keyTitle}, {kDesignacao, m_member.designationTitle}};
-    QStringList columns{kCodigo, kDesignacao};
+    const QString designation = m_member.designationField.toUpper();
+    QHash<QString, QString> titles{{kCodigo, m_member.keyTitle}, {designation, m_member.designationTitle}};
+    QStringList columns{kCodigo, designation};
     for (const ExtraColumn &e : m_member.extras) {
         if (!e.gridTitle.isEmpty()) {
             columns << e.field;
@@ -283,6 +334,15 @@ void RefTableForm::buildControls()
         if (row == dataset().recNo())
             Edit_Codigo1Change();
     });
+    if (!m_dateEdits.isEmpty()) {
+        // The dates follow the current row, not the edits of the row being changed.
+        connect(&dataset(), &Dataset::currentChanged, this, [this] { showDates(); });
+        connect(&dataset(), &Dataset::reset, this, [this] { showDates(); });
+        connect(&dataset(), &Dataset::stateChanged, this, [this] {
+            if (dataset().state() != Dataset::State::Edit)
+                showDates();
+        });
+    }
 
     // Tab order: the grid, the key, the designation, the extra columns.
     QWidget *prev = DBGrid1;
@@ -291,7 +351,7 @@ void RefTableForm::buildControls()
         prev = w;
     }
     for (const ExtraColumn &e : m_member.extras) {
-        QWidget *w = m_edits.value(e.field);
+        QWidget *w = editFor(e.field);
         setTabOrder(prev, w);
         prev = w;
     }
@@ -299,8 +359,13 @@ void RefTableForm::buildControls()
     Edit_Codigo->installEventFilter(this);
     for (QLineEdit *e : std::as_const(m_edits))
         e->installEventFilter(this);
+    for (QLineEdit *e : std::as_const(m_dateEdits))
+        e->installEventFilter(this);
 
-    resize(m_member.extras.size() > 6 ? 720 : 640, m_member.extras.size() > 6 ? 640 : 480);
+    if (form2)
+        resize(960, 720);
+    else
+        resize(m_member.extras.size() > 6 ? 720 : 640, m_member.extras.size() > 6 ? 640 : 480);
 }
 
 void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets)
@@ -312,7 +377,58 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
     if (e.upperCase)
         edit->setValidator(new UpperCase(edit));
     edit->setToolTip(e.hint);
-    m_edits.insert(e.field.toUpper(), edit);
+    if (e.readOnly) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
+    if (e.wholeNumber)
+        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
+    if (e.date) {
+        edit->setInputMask(QStringLiteral("99/99/9999;_"));
+        edit->setMaximumWidth(110);
+        m_dateEdits.insert(e.field.toUpper(), edit);
+    } else {
+        m_edits.insert(e.field.toUpper(), edit);
+    }
+    if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
+        // The locality of the typed code, the look-up and the postal codes window.
+        edit->setMaximumWidth(100);
+        Label_Localidade = new QLabel(body());
+        Label_Localidade->setObjectName(QStringLiteral("Label_Localidade"));
+        Label_Localidade->setMinimumWidth(180);
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { Label_Localidade->setText(localityOf(t)); });
+        auto *procurar = new QAction(QStringLiteral("&Procurar"), edit);
+        procurar->setObjectName(QStringLiteral("Procurar"));
+        procurar->setShortcut(QKeySequence(Qt::Key_Insert));
+        procurar->setShortcutContext(Qt::WidgetShortcut);
+        procurar->setToolTip(QStringLiteral("Tecla <Insert>, Procurar"));
+        edit->addAction(procurar);
+        edit->setContextMenuPolicy(Qt::ActionsContextMenu);
+        edit->setToolTip(QStringLiteral("Tecla <Insert>, Procurar"));
+        connect(procurar, &QAction::triggered, this, [this] {
+            try {
+                ProcurarCodPostalClick();
+            } catch (const Error &err) {
+                Messages::error(err.message());
+            }
+        });
+        BotCodPostal = toolButton(body(), "BotCodPostal", QStringLiteral("..."), QStringLiteral("Códigos Postais"));
+        BotCodPostal->setMinimumWidth(28);
+        BotCodPostal->hide(); // shown by the rights
+        connect(BotCodPostal, &QToolButton::clicked, this, [this] {
+            try {
+                BotCodPostalClick();
+            } catch (const Error &err) {
+                Messages::error(err.message());
+            }
+        });
+        auto *row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(Label_Localidade, 1);
+        row->addWidget(BotCodPostal);
+        form->addRow(e.label, row);
+        return;
+    }
     if (e.bracket > 0 && brackets) {
         edit->setMaximumWidth(110);
         if (e.bracketColumn == 0)
@@ -346,6 +462,8 @@ void RefTableForm::applyEnabling()
     const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     Edit_Codigo->setEnabled(may && (!m_editLocked || inserting()));
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+    for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it)
         it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
 }
 
@@ -392,7 +510,12 @@ void RefTableForm::FormActivate()
         Dataset &ds = dataset();
         if (!ds.isOpen())
             ds.open();
+        if (m_member.postalCode && !DTTABELAS().CODPOSTAL.isOpen())
+            DTTABELAS().CODPOSTAL.open();
         Edit_Codigo1Change();
+        showDates();
+        if (Label_Localidade)
+            Label_Localidade->setText(localityOf(editFor(kCodPostal)->text()));
         m_attached = true;
         applyEnabling();
         if (BotImportar) {
@@ -427,6 +550,9 @@ void RefTableForm::DisableAcessosBotoes()
     BotCancelar->setVisible(may);
     BotDelete->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
     BitPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    if (BotCodPostal)
+        BotCodPostal->setVisible(accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"),
+                                               QStringLiteral("Codigos Postais")));
     applyEnabling();
 }
 
@@ -434,7 +560,10 @@ void RefTableForm::DbGrid1Enter()
 {
     MemberState &st = state();
     Dataset &ds = dataset();
-    // A changed row that may not be written keeps its field (and the focus there).
+    // A date that is not one, or a changed row that may not be written, keeps its field
+    // (and the focus there).
+    if (!st.cancelled && !readDates())
+        return;
     if (!st.cancelled && refuseBadRow())
         return;
     colourGrid(true);
@@ -442,14 +571,17 @@ void RefTableForm::DbGrid1Enter()
     st.inserting = false;
     m_editLocked = false;
     applyEnabling();
+    bool reread = false;
     if (!st.cancelled) {
         if (writeChanges()) {
             ds.close();
             ds.open();
+            reread = true;
         }
     }
     st.cancelled = false;
-    if (ds.isOpen() && ds.state() == Dataset::State::Browse && !st.currentCode.isNull())
+    if (!(reread && m_member.rereadOnFirstRow) && ds.isOpen() && ds.state() == Dataset::State::Browse
+        && !st.currentCode.isNull())
         ds.locate(kCodigo, st.currentCode);
     Edit_Codigo1Change();
 }
@@ -519,7 +651,10 @@ void RefTableForm::Edit_CodigoExit()
     Dataset &ds = dataset();
     const bool inserted = ds.state() == Dataset::State::Insert;
     if (findCode(ds, c.code, inserted ? ds.recNo() : -1) >= 0) {
-        Messages::error(m_member.numericKey() ? kMsgRegistoAberto : kMsgCodPostalAberto);
+        if (!m_member.duplicateMessage.isEmpty())
+            Messages::error(m_member.duplicateMessage);
+        else
+            Messages::error(m_member.numericKey() ? kMsgRegistoAberto : kMsgCodPostalAberto);
         ds.cancel();
         st.inserting = false;
         focusControl(DBGrid1);
@@ -537,7 +672,10 @@ void RefTableForm::Edit_DesignacaoExit()
         return;
     if (!Edit_Designacao->text().trimmed().isEmpty())
         return;
-    Messages::error(kMsgDesignacaoInvalida);
+    if (m_member.designationBeepOnly)
+        Messages::beep();
+    else
+        Messages::error(kMsgDesignacaoInvalida);
     focusControl(Edit_Designacao);
 }
 
@@ -561,6 +699,7 @@ void RefTableForm::BotCancelarClick()
     Dataset &ds = dataset();
     if (ds.isOpen())
         ds.cancel();
+    showDates(); // the row's own dates, not the ones typed
     BotDelete->setEnabled(true);
     focusControl(DBGrid1);
 }
@@ -580,8 +719,16 @@ void RefTableForm::BotDeleteClick()
     focusControl(DBGrid1);
 }
 
+void RefTableForm::setCompleteReport(RefTableReport *report) { m_complete = report; }
+RefTableReport *RefTableForm::completeReport() const { return m_complete; }
+
 void RefTableForm::BitPrintClick()
 {
+    if (m_complete) {
+        PrintSelectionForm selection(m_member, m_report, m_complete, this);
+        selection.exec();
+        return;
+    }
     if (m_report)
         m_report->preview(this);
 }
@@ -650,7 +797,10 @@ bool RefTableForm::refuseBadRow()
         m_editLocked = true;
         applyEnabling();
     }
-    Messages::error(problem.message);
+    if (problem.message.isEmpty())
+        Messages::beep();
+    else
+        Messages::error(problem.message);
     if (QLineEdit *e = editFor(problem.field); e && e->isEnabled())
         focusControl(e);
     return true;
@@ -677,6 +827,13 @@ bool RefTableForm::writeChanges()
 bool RefTableForm::FormClose()
 {
     Dataset &ds = dataset();
+    // The dates are written with the rest of the row.
+    if (ds.isOpen() && !readDates()) {
+        if (!Messages::confirm(kMsgSairSemGravar))
+            return false;
+        ds.cancel();
+        ds.cancelUpdates();
+    }
     if (ds.isOpen()) {
         const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
         if ((editing && ds.modified()) || ds.updatesPending()) {
@@ -695,6 +852,8 @@ bool RefTableForm::FormClose()
         if (m_member.writesOnClose)
             ds.close();
     }
+    if (m_member.postalCode)
+        DTTABELAS().CODPOSTAL.close();
     MemberState &st = state();
     st.activations = 0;
     st.inserting = false;
@@ -784,8 +943,26 @@ void RefTableForm::leaving(QWidget *w)
         return;
     }
     for (const ExtraColumn &e : m_member.extras) {
-        QLineEdit *edit = m_edits.value(e.field);
+        QLineEdit *edit = editFor(e.field);
         if (edit == w) {
+            if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
+                if (!Edit_CodPostalExit())
+                    focusControl(edit);
+                return;
+            }
+            if (e.changeCheck && !cancelled()) {
+                Dataset &ds = dataset();
+                const QVariant v = ds.value(e.field);
+                const bool fresh = ds.state() == Dataset::State::Insert || ds.updateStatus() == UpdateStatus::Inserted;
+                if (fresh || v != ds.oldValue(e.field)) {
+                    const QString message = e.changeCheck(v);
+                    if (!message.isEmpty()) {
+                        Messages::error(message);
+                        focusControl(edit);
+                        return;
+                    }
+                }
+            }
             if (e.onExit && !e.onExit(*this, *edit))
                 focusControl(edit);
             return;
@@ -797,6 +974,129 @@ void RefTableForm::entering(QWidget *w)
 {
     if (w == DBGrid1)
         DbGrid1Enter();
+}
+
+} // namespace zz::tables
+
+namespace zz::tables {
+
+// ---------------------------------------------------------------------------------------
+// The dates and the postal code.
+
+void RefTableForm::showDates()
+{
+    if (m_dateEdits.isEmpty())
+        return;
+    Dataset &ds = dataset();
+    const bool hasRow = ds.isOpen() && (ds.recNo() >= 0 || ds.state() == Dataset::State::Insert);
+    for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it) {
+        const QDate d = hasRow ? dateOf(ds.value(it.key())) : QDate();
+        it.value()->setText(d.isValid() ? d.toString(kDateFormat) : QString());
+    }
+}
+
+bool RefTableForm::readDates()
+{
+    Dataset &ds = dataset();
+    if (m_dateEdits.isEmpty() || !ds.isOpen() || (ds.recNo() < 0 && ds.state() != Dataset::State::Insert))
+        return true;
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.date)
+            continue;
+        QLineEdit *edit = m_dateEdits.value(e.field.toUpper());
+        QVariant typed;
+        if (!parseDate(edit->text(), &typed)) {
+            // The row stays in edit with the date to correct.
+            if (ds.state() == Dataset::State::Browse)
+                ds.edit();
+            setBrowseButtons(false);
+            colourGrid(false);
+            if (!inserting()) {
+                m_editLocked = true;
+                applyEnabling();
+            }
+            Messages::error(QStringLiteral("'%1' não é uma data válida").arg(edit->text()));
+            if (edit->isEnabled())
+                focusControl(edit);
+            return false;
+        }
+        if (dateOf(ds.value(e.field)) == typed.toDate())
+            continue;
+        if (ds.state() == Dataset::State::Browse)
+            ds.edit();
+        ds.setValue(e.field, typed);
+    }
+    return true;
+}
+
+QString RefTableForm::localityOf(const QString &code) const
+{
+    Dataset &cp = DTTABELAS().CODPOSTAL;
+    if (code.isEmpty() || !cp.isOpen())
+        return QString();
+    const int r = findCode(cp, code);
+    return r < 0 ? QString() : cp.value(r, cp.fieldIndex(QStringLiteral("DESIGNACAO"))).toString();
+}
+
+bool RefTableForm::Edit_CodPostalExit()
+{
+    if (cancelled())
+        return true;
+    Dataset &ds = dataset();
+    Dataset &cp = DTTABELAS().CODPOSTAL;
+    QLineEdit *edit = editFor(kCodPostal);
+    const QString code = edit->text();
+    const int r = code.isEmpty() || !cp.isOpen() ? -1 : findCode(cp, code);
+    const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+    if (r >= 0) {
+        Label_Localidade->setText(cp.value(r, cp.fieldIndex(QStringLiteral("DESIGNACAO"))).toString());
+        const QVariant prefix = cp.value(r, cp.fieldIndex(QStringLiteral("INDICATIVO")));
+        if (editing && ds.value(kTelCodZona) != prefix)
+            ds.setValue(kTelCodZona, prefix);
+        return true;
+    }
+    Messages::beep();
+    if (editing && !ds.value(kCodPostal).toString().isEmpty())
+        ds.setValue(kCodPostal, QString());
+    edit->clear();
+    Label_Localidade->clear();
+    return false;
+}
+
+void RefTableForm::ProcurarCodPostalClick()
+{
+    if (state().rights.value(QStringLiteral("INSERIR")) != QLatin1String("S"))
+        return;
+    Dataset &ds = dataset();
+    Dataset &cp = DTTABELAS().CODPOSTAL;
+    if (!ds.isOpen() || !cp.isOpen())
+        return;
+    if (ds.state() == Dataset::State::Browse) {
+        if (ds.recNo() < 0)
+            return;
+        ds.edit();
+    }
+    QList<QStringList> rows;
+    const int fc = cp.fieldIndex(kCodigo);
+    const int fd = cp.fieldIndex(QStringLiteral("DESIGNACAO"));
+    for (int r = 0; r < cp.recordCount(); ++r)
+        rows << QStringList{cp.text(r, fc), cp.text(r, fd)};
+    const QString code = LookupDialog::pick(this, QStringLiteral("Localizar"),
+                                            {QStringLiteral("Cód.Postal"), QStringLiteral("Localidade")}, rows, 0,
+                                            ds.value(kCodPostal).toString());
+    if (code.isEmpty())
+        return;
+    ds.setValue(kCodPostal, code);
+    Label_Localidade->setText(localityOf(code));
+}
+
+void RefTableForm::BotCodPostalClick()
+{
+    Dataset &cp = DTTABELAS().CODPOSTAL;
+    cp.close();
+    openRefTable(refTableMember(QStringLiteral("001")), this);
+    cp.open();
+    Label_Localidade->setText(localityOf(editFor(kCodPostal)->text()));
 }
 
 } // namespace zz::tables

@@ -56,7 +56,10 @@ public:
     QToolButton *BitTerminar = nullptr;
     QProgressBar *Gauge1 = nullptr;     // sectors and departments only
     QWidget *BotNavig = nullptr;
-    // The edit of a bound column (designation or extra), or null.
+    // The postal-code members: the locality of the typed code and the postal codes button.
+    QLabel *Label_Localidade = nullptr;
+    QToolButton *BotCodPostal = nullptr;
+    // The edit of a bound column (designation or extra) or of a date, or null.
     QLineEdit *editFor(const QString &field) const;
     // A member's own switch of an extra edit (the union type turns the percentages
     // or the values off); the rights still decide over it.
@@ -77,6 +80,13 @@ public:
     void BitPrintClick();
     void BitTerminarClick();
     void BotImportarClick();
+    // The postal-code field: leaving it (false keeps the focus), "&Procurar", the button.
+    bool Edit_CodPostalExit();
+    void ProcurarCodPostalClick();
+    void BotCodPostalClick();
+    // The complete list of the members that have one (the print selection offers both).
+    void setCompleteReport(RefTableReport *report);
+    RefTableReport *completeReport() const;
     // Writes or drops what is pending; false keeps the window open.
     bool FormClose();
 
@@ -105,9 +115,16 @@ private:
     void reopenAndLocate();
     void leaving(QWidget *w);
     void entering(QWidget *w);
+    // The date edits show the current row's dates; readDates puts them into the row
+    // (false: a text that is not a date, its edit focused and the row kept in edit).
+    void showDates();
+    bool readDates();
+    QString localityOf(const QString &code) const;
 
     const RefTableMember &m_member;
     QPointer<RefTableReport> m_report;
+    QPointer<RefTableReport> m_complete;
+    QHash<QString, QLineEdit *> m_dateEdits;  // unbound date edits by field
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;
     QHash<QString, QLineEdit *> m_edits;      // bound edits by field

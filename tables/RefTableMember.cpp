@@ -253,9 +253,10 @@ const std::vector<RefTableMember> &refTableMembers()
 
 const RefTableMember &refTableMember(const QString &numberOrCommand)
 {
-    for (const RefTableMember &m : refTableMembers())
-        if (m.number == numberOrCommand || m.command == numberOrCommand || m.windowClass() == numberOrCommand)
-            return m;
+    for (const auto *list : {&refTableMembers(), &addressTableMembers()})
+        for (const RefTableMember &m : *list)
+            if (m.number == numberOrCommand || m.command == numberOrCommand || m.windowClass() == numberOrCommand)
+                return m;
     throw Error(QStringLiteral("Tabela de referência desconhecida: %1").arg(numberOrCommand));
 }
 

@@ -50,6 +50,15 @@ struct ExtraColumn
     std::function<bool(RefTableForm &form, QLineEdit &edit)> onExit;
     // A check every changed row passes before it is written: the message, or empty.
     std::function<QString(const QVariant &value)> rowCheck;
+    // A check of a value the row changed (a new row: every value), on leaving the edit and
+    // before the row is written; a stored value left as it is passes.
+    std::function<QString(const QVariant &value)> changeCheck;
+    bool readOnly = false;  // shown, never typed
+    bool wholeNumber = false; // digits only
+    // A date typed as dd/mm/yyyy in an edit not bound to the dataset: the row's date is
+    // shown when the current row changes and read into the row before it is written.
+    bool date = false;
+    int formColumn = 0;     // the column of the window the edit sits in (0 or 1)
 };
 
 // One column of a member's report.
@@ -91,6 +100,21 @@ struct RefTableMember
     QString designationTitle = QStringLiteral("Designação");
     std::vector<ExtraColumn> extras;
 
+    // Where the members with a name and an address differ (banks, establishments).
+    QString designationField = QStringLiteral("DESIGNACAO");
+    bool designationBeepOnly = false; // an empty designation: a beep, no message
+    QString rangeMessage;             // empty: the reference tables' own
+    QString duplicateMessage;         // empty: the reference tables' own
+    bool rereadOnFirstRow = false;    // a write on entering the grid leaves the first row current
+    // The postal-code field (CODPOSTAL, with TELCODZONA): the locality beside it, the
+    // look-up "&Procurar" and the button of the postal codes window.
+    bool postalCode = false;
+    // A second, complete list: "Im&primir" opens the selection window of the two lists.
+    QString completeHeading;
+    std::function<void(report::Report &rep, double width)> completeBody;
+    QString selectionCaption;   // the selection window's caption
+    QString selectionNumber;    // "020": TSALFSPR020
+
     // Report TSALFPRnnn: heading and columns (or a detail of the member's own).
     QString reportHeading;
     std::vector<ReportColumn> reportColumns;
@@ -103,7 +127,10 @@ struct RefTableMember
 
 // The thirteen members, in menu-number order.
 const std::vector<RefTableMember> &refTableMembers();
-// The member of that number ("001" ... "022") or command ("TAB001"); throws zz::Error.
+// The banks (TSALF020) and the establishments (TSALF021).
+const std::vector<RefTableMember> &addressTableMembers();
+// The member of that number ("001" ... "022") or command ("TAB001"), of either list;
+// throws zz::Error.
 const RefTableMember &refTableMember(const QString &numberOrCommand);
 
 // What a member keeps between two openings for the whole program run.

@@ -40,9 +40,10 @@ void plainColumns(Report &rep, const RefTableMember &m)
 }
 } // namespace
 
-RefTableReport::RefTableReport(const RefTableMember &member, QObject *parent) : QObject(parent), m_member(member)
+RefTableReport::RefTableReport(const RefTableMember &member, QObject *parent, bool complete)
+    : QObject(parent), m_member(member), m_complete(complete)
 {
-    setObjectName(member.reportClass());
+    setObjectName(member.reportClass() + (complete ? QStringLiteral("A") : QString()));
 }
 
 QString RefTableReport::companyName()
@@ -65,20 +66,29 @@ PageModel RefTableReport::layout() const
     Dataset &ds = DTTABELAS().*(m_member.dataset);
     DatasetRowSource rows(ds);
 
-    Report rep(m_member.reportHeading);
+    const QString heading = m_complete ? m_member.completeHeading : m_member.reportHeading;
+    Report rep(heading);
     rep.page.paper = PaperSize::A4;
     rep.page.orientation = Orientation::Portrait;
     rep.setSource(&rows);
     const double width = rep.page.size().width() - rep.page.left - rep.page.right;
 
     Band &header = rep.band(BandType::PageHeader, 14);
-    header.label(m_member.reportHeading, QRectF(0, 2, width, 8), kHeading).aligned(Align::Center);
+    header.label(heading, QRectF(0, 2, width, 8), kHeading).aligned(Align::Center);
 
-    if (m_member.reportBody)
+    if (m_complete && m_member.completeBody)
+        m_member.completeBody(rep, width);
+    else if (m_member.reportBody)
         m_member.reportBody(rep, width);
     else
         plainColumns(rep, m_member);
 
+    addPageFooter(rep, width);
+    return rep.layout();
+}
+
+void RefTableReport::addPageFooter(Report &rep, double width)
+{
     Band &footer = rep.band(BandType::PageFooter, 12);
     footer.line({0, 1}, {width, 1});
     footer.label(QString(), QRectF(0, 2, width * 0.6, 4.5), kFooter).named(QStringLiteral("Rodape"));
@@ -94,7 +104,6 @@ PageModel RefTableReport::layout() const
     rep.beforeReport = [](Report &r) {
         r.band(BandType::PageFooter).element(QStringLiteral("Rodape")).text = session().TextoRodape;
     };
-    return rep.layout();
 }
 
 void RefTableReport::preview(QWidget *parent) const { report::preview(layout(), parent); }

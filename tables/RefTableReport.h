@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/report/PageModel.h"
+#include "platform/report/Report.h"
 #include "tables/RefTableMember.h"
 
 #include <QObject>
@@ -17,7 +18,8 @@ class RefTableReport : public QObject
 {
     Q_OBJECT
 public:
-    explicit RefTableReport(const RefTableMember &member, QObject *parent = nullptr);
+    // complete: the member's complete list (TSALFPRnnnA).
+    explicit RefTableReport(const RefTableMember &member, QObject *parent = nullptr, bool complete = false);
 
     const RefTableMember &member() const { return m_member; }
     // Lays the report out over the member's dataset as it stands.
@@ -27,9 +29,13 @@ public:
 
     // Company name of the session row PARAMTMP (the page footer's "Empresa : ").
     static QString companyName();
+    // The page footer of the tables' reports: the footer text, the date and time,
+    // "Empresa : " with the company name and "Página :" with the page number.
+    static void addPageFooter(report::Report &rep, double width);
 
 private:
     const RefTableMember &m_member;
+    bool m_complete = false;
 };
 
 } // namespace zz::tables

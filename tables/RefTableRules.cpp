@@ -6,7 +6,6 @@ namespace zz::tables {
 
 namespace {
 const QString kCodigo = QStringLiteral("CODIGO");
-const QString kDesignacao = QStringLiteral("DESIGNACAO");
 } // namespace
 
 qint64 proposeKey(const Dataset &ds)
@@ -48,7 +47,7 @@ KeyCheck checkKey(const RefTableMember &member, const QString &text)
     c.code = n;
     if (n < 1 || n > member.maxCode) {
         c.result = KeyCheck::OutOfRange;
-        c.message = kMsgCodigoInvalido;
+        c.message = member.rangeMessage.isEmpty() ? kMsgCodigoInvalido : member.rangeMessage;
     }
     return c;
 }
@@ -73,13 +72,24 @@ int findCode(const Dataset &ds, const QVariant &code, int skipRow)
 
 RowProblem checkRow(const RefTableMember &member, const Dataset &ds, int row)
 {
-    if (ds.value(row, ds.fieldIndex(kDesignacao)).toString().trimmed().isEmpty())
-        return {kDesignacao, kMsgDesignacaoInvalida};
+    if (ds.value(row, ds.fieldIndex(member.designationField)).toString().trimmed().isEmpty())
+        return {member.designationField, member.designationBeepOnly ? QString() : kMsgDesignacaoInvalida};
     for (const ExtraColumn &e : member.extras) {
         if (!e.rowCheck)
             continue;
         const int f = ds.fieldIndex(e.field);
         const QString message = e.rowCheck(f >= 0 ? ds.value(row, f) : QVariant());
+        if (!message.isEmpty())
+            return {e.field, message};
+    }
+    for (const ExtraColumn &e : member.extras) {
+        const int f = ds.fieldIndex(e.field);
+        if (!e.changeCheck || f < 0)
+            continue;
+        const QVariant v = ds.value(row, f);
+        if (ds.updateStatus(row) != UpdateStatus::Inserted && v == ds.oldValue(row, f))
+            continue;
+        const QString message = e.changeCheck(v);
         if (!message.isEmpty())
             return {e.field, message};
     }

@@ -42,9 +42,10 @@ struct RowProblem
 {
     QString field;
     QString message;
-    bool isNull() const { return message.isEmpty(); }
+    bool isNull() const { return field.isEmpty() && message.isEmpty(); }
 };
-// The first problem of the row (an empty designation, then the member's own checks).
+// The first problem of the row (an empty designation, then the member's own checks, then
+// the checks of the values the row changed).
 RowProblem checkRow(const RefTableMember &member, const Dataset &ds, int row);
 // The first changed row (the row being edited included) with a problem; -1 when none.
 int firstRowWithProblem(const RefTableMember &member, const Dataset &ds, RowProblem *problem);

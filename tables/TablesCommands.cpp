@@ -10,9 +10,15 @@ namespace zz::tables {
 void openRefTable(const RefTableMember &member, QWidget *owner)
 {
     RefTableReport *report = nullptr;
-    runCommandForms(
-        owner, {[&]() -> QObject * { return report = new RefTableReport(member); }},
-        [&](QWidget *o) -> QDialog * { return new RefTableForm(member, report, o); });
+    RefTableReport *complete = nullptr;
+    std::vector<std::function<QObject *()>> reports{[&]() -> QObject * { return report = new RefTableReport(member); }};
+    if (member.completeBody)
+        reports.push_back([&]() -> QObject * { return complete = new RefTableReport(member, nullptr, true); });
+    runCommandForms(owner, reports, [&](QWidget *o) -> QDialog * {
+        auto *form = new RefTableForm(member, report, o);
+        form->setCompleteReport(complete);
+        return form;
+    });
 }
 
 } // namespace zz::tables
@@ -21,9 +27,11 @@ namespace zz {
 
 void registerTablesCommands()
 {
-    for (const tables::RefTableMember &m : tables::refTableMembers()) {
-        const tables::RefTableMember *member = &m;
-        CommandRegistry::instance().add(m.command, [member](QWidget *owner) { tables::openRefTable(*member, owner); });
+    for (const auto *list : {&tables::refTableMembers(), &tables::addressTableMembers()}) {
+        for (const tables::RefTableMember &m : *list) {
+            const tables::RefTableMember *member = &m;
+            CommandRegistry::instance().add(m.command, [member](QWidget *owner) { tables::openRefTable(*member, owner); });
+        }
     }
 }
 
