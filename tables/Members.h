@@ -8,6 +8,9 @@ namespace zz::tables {
 RefTableMember caixasPrevidencia(); // TSALF011
 RefTableMember sindicatos();        // TSALF012
 
+// The locality (CODPOSTAL.DESIGNACAO) of a postal code; empty when there is none.
+QString postalCodeLocality(const QVariant &code);
+
 inline const QString kMsgCodigoTaxa = QStringLiteral("Código da Taxa Inválido");
 inline const QString kMsgLimiteMax = QStringLiteral("Limite Máx a calcular não pode ser 0");
 inline const QString kMsgTipoQuota = QStringLiteral("Tipo de Quota Inválido");

@@ -1,0 +1,359 @@
+#include "data/SqlDialect.h"
+#include "platform/Nib.h"
+#include "shell/CommandRegistry.h"
+#include "tables/Members.h"
+#include "tables/PrintSelection.h"
+#include "tables/RefTableForm.h"
+#include "tables/RefTableReport.h"
+#include "tables/RefTableRules.h"
+#include "tables/TablesCommands.h"
+#include "tests/tables/TablesFixture.h"
+
+#include <QApplication>
+#include <QSqlRecord>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace zz::tables;
+using tablestest::OpenForm;
+using tablestest::TablesSession;
+
+namespace {
+
+void click(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+void clickRow(QTableView *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+void retype(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
+// Moves the focus as a click on the control would.
+void focus(QWidget *w) { w->setFocus(Qt::MouseFocusReason); }
+
+QStringList table(zz::Database &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.query(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// The demo installation's rows make way for each test's own.
+void clearDemo(TablesSession &s)
+{
+    for (const char *t : {"BANCOS", "ESTABEL", "CCUSTO"})
+        s.payroll().exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(t)));
+    s.standard().exec(QStringLiteral("DELETE FROM CODPOSTAL"));
+}
+
+void postalCodes(TablesSession &s)
+{
+    clearDemo(s);
+    s.standard().exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES "
+                                     "('1000-001', 'Lisboa', '21'), ('4000-001', 'Porto', '22')"));
+}
+
+const QString kDigite = QStringLiteral("DIGITE DE [1] a [99999]");
+
+} // namespace
+
+TEST(Banks, KeyChecksPostalCodeNibAndTheFirstBankAfterASave)
+{
+    TablesSession s;
+    postalCodes(s);
+    s.payroll().exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME, NIB) VALUES (3, 'Banco Três', '123'), "
+                                    "(5, 'Banco Cinco', NULL)"));
+    OpenForm o(refTableMember(QStringLiteral("TAB020")));
+    RefTableForm &f = o.form;
+    zz::Dataset &ds = f.dataset();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Bancos"));
+    ASSERT_TRUE(f.DBGrid1->hasFocus());
+
+    // Out of range, then an existing code.
+    click(f.BotInserir);
+    EXPECT_TRUE(f.Edit_Codigo->text().isEmpty());
+    for (const char *code : {"0", "100000"}) {
+        retype(f.Edit_Codigo, QString::fromLatin1(code));
+        enter(f.Edit_Codigo);
+        EXPECT_TRUE(f.Edit_Codigo->hasFocus()) << code;
+        EXPECT_EQ(s.messages.shown.last(), kDigite) << code;
+    }
+    retype(f.Edit_Codigo, QStringLiteral("5"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown.last(), QStringLiteral("BANCO JÁ FOI ABERTO ... <ENTER>"));
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    // A new bank: an unknown postal code is emptied and keeps the focus; a known one fills
+    // the locality and the telephone prefix.
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, QStringLiteral("7"));
+    enter(f.Edit_Codigo);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Banco Sete"));
+    QLineEdit *cp = f.editFor(QStringLiteral("CODPOSTAL"));
+    focus(cp);
+    QTest::keyClicks(cp, QStringLiteral("9999-999"));
+    const int beeps = s.messages.beeps;
+    enter(cp);
+    EXPECT_TRUE(cp->hasFocus());
+    EXPECT_TRUE(cp->text().isEmpty());
+    EXPECT_EQ(s.messages.beeps, beeps + 1);
+    // Left empty, the same.
+    enter(cp);
+    EXPECT_TRUE(cp->hasFocus());
+    QTest::keyClicks(cp, QStringLiteral("4000-001"));
+    EXPECT_EQ(f.Label_Localidade->text(), QStringLiteral("Porto")); // follows the typing
+    enter(cp);
+    EXPECT_FALSE(cp->hasFocus());
+    EXPECT_EQ(f.editFor(QStringLiteral("TELCODZONA"))->text(), QStringLiteral("22"));
+
+    // A NIB that is not 21 digits, or has wrong check digits, keeps the focus.
+    QLineEdit *nib = f.editFor(QStringLiteral("NIB"));
+    focus(nib);
+    QTest::keyClicks(nib, QStringLiteral("00020123123456789015"));
+    enter(nib);
+    EXPECT_TRUE(nib->hasFocus());
+    EXPECT_EQ(s.messages.shown.last(), zz::Nib::kMsgNot21Digits);
+    retype(nib, QStringLiteral("000201231234567890155"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_TRUE(nib->hasFocus());
+    EXPECT_EQ(s.messages.shown.last(), zz::Nib::kMsgCheckDigits);
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO FROM BANCOS ORDER BY CODIGO")), (QStringList{"3", "5"}));
+    retype(nib, QStringLiteral("000201231234567890154"));
+
+    // Back to the grid: written, reread, and the first bank is current.
+    focus(f.DBGrid1);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, NOME, CODPOSTAL, TELCODZONA, NIB FROM BANCOS ORDER BY CODIGO")),
+              (QStringList{"3|Banco Três|null|null|123", "5|Banco Cinco|null|null|null",
+                           "7|Banco Sete|4000-001|22|000201231234567890154"}));
+    EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 3);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
+
+    // A stored NIB that would not pass today is left alone when the row changes otherwise.
+    enter(f.DBGrid1);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    retype(f.Edit_Designacao, QStringLiteral("Banco 3"));
+    focus(nib);
+    focus(f.editFor(QStringLiteral("IBAN")));
+    EXPECT_FALSE(nib->hasFocus());
+    clickRow(f.DBGrid1, 2);
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = 3")), QStringList{"Banco 3|123"});
+    // An empty name: a beep and the focus back, no message.
+    const int shown = static_cast<int>(s.messages.shown.size());
+    enter(f.DBGrid1);
+    retype(f.Edit_Designacao, QString());
+    enter(f.Edit_Designacao);
+    EXPECT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_EQ(s.messages.shown.size(), shown);
+    click(f.BotCancelar);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(ds.recordCount(), 3);
+}
+
+TEST(Banks, ClosingWritesTheEditInProgress)
+{
+    TablesSession s;
+    postalCodes(s);
+    s.payroll().exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME) VALUES (1, 'Banco Um')"));
+    {
+        OpenForm o(refTableMember(QStringLiteral("020")));
+        enter(o.form.DBGrid1);
+        retype(o.form.Edit_Designacao, QStringLiteral("Banco Um SA"));
+        o.form.close();
+        EXPECT_FALSE(o.form.isVisible());
+    }
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT NOME FROM BANCOS")), QStringList{"Banco Um SA"});
+    EXPECT_FALSE(zz::DTTABELAS().BANCOS.isOpen());
+    EXPECT_FALSE(zz::DTTABELAS().CODPOSTAL.isOpen());
+}
+
+TEST(Establishments, DuplicateAndTheThreeDates)
+{
+    TablesSession s;
+    postalCodes(s);
+    s.payroll().exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, DATAIRT) VALUES (1, 'Sede', '2020-05-01 00:00:00'), "
+                                    "(2, 'Fábrica', NULL)"));
+    auto dates = [&](int code) {
+        return table(s.payroll(), QStringLiteral("SELECT DATAIRT, DATAINICIOIRT, ULTTABSAL FROM ESTABEL WHERE CODIGO = %1")
+                                      .arg(code))
+            .value(0);
+    };
+    const QString d20200501 = table(s.payroll(), QStringLiteral("SELECT DATAIRT FROM ESTABEL WHERE CODIGO = 1")).value(0);
+    {
+        OpenForm o(refTableMember(QStringLiteral("021")));
+        RefTableForm &f = o.form;
+        zz::Dataset &ds = f.dataset();
+        QLineEdit *irt = f.editFor(QStringLiteral("DATAIRT"));
+        QLineEdit *inicio = f.editFor(QStringLiteral("DATAINICIOIRT"));
+        QLineEdit *ult = f.editFor(QStringLiteral("ULTTABSAL"));
+        EXPECT_EQ(irt->text(), QStringLiteral("01/05/2020"));
+        EXPECT_EQ(inicio->text(), QStringLiteral("//")); // unset: shown empty
+
+        // A duplicate code.
+        click(f.BotInserir);
+        retype(f.Edit_Codigo, QStringLiteral("2"));
+        enter(f.Edit_Codigo);
+        EXPECT_EQ(s.messages.shown.last(), QStringLiteral("Registo já foi Aberto ... <ENTER>"));
+        EXPECT_EQ(ds.recordCount(), 2);
+
+        // A changed date is written on the next grid entry; the unset ones stay null.
+        clickRow(f.DBGrid1, 0);
+        enter(f.DBGrid1);
+        focus(ult);
+        retype(ult, QStringLiteral("15032024"));
+        focus(f.DBGrid1);
+        EXPECT_EQ(dates(1).split(u'|').value(1), QStringLiteral("null"));
+        EXPECT_NE(dates(1).split(u'|').value(2), QStringLiteral("null"));
+        EXPECT_EQ(dates(1).split(u'|').value(0), d20200501);
+        EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 1);
+        EXPECT_EQ(ult->text(), QStringLiteral("15/03/2024"));
+
+        // "&Cancelar" drops a typed date and shows the row's own again.
+        enter(f.DBGrid1);
+        focus(irt);
+        retype(irt, QStringLiteral("01012021"));
+        click(f.BotCancelar);
+        EXPECT_EQ(irt->text(), QStringLiteral("01/05/2020"));
+        clickRow(f.DBGrid1, 1);
+        EXPECT_EQ(dates(1).split(u'|').value(0), d20200501);
+
+        // A text that is no date keeps the row in edit with the message.
+        enter(f.DBGrid1);
+        ASSERT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
+        focus(irt);
+        retype(irt, QStringLiteral("31022024"));
+        clickRow(f.DBGrid1, 0);
+        EXPECT_TRUE(irt->hasFocus());
+        EXPECT_EQ(s.messages.shown.last(), QStringLiteral("'31/02/2024' não é uma data válida"));
+        EXPECT_EQ(ds.state(), zz::Dataset::State::Edit);
+        retype(irt, QStringLiteral("29022024"));
+
+        // A new row starts with empty dates.
+        clickRow(f.DBGrid1, 0);
+        click(f.BotInserir);
+        EXPECT_EQ(irt->text(), QStringLiteral("//"));
+        EXPECT_EQ(ult->text(), QStringLiteral("//"));
+        retype(f.Edit_Codigo, QStringLiteral("9"));
+        enter(f.Edit_Codigo);
+        QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Loja"));
+        focus(inicio);
+        retype(inicio, QStringLiteral("02012024"));
+        // Closing writes the dates with the rest of the row.
+        f.close();
+    }
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO")),
+              (QStringList{"1|Sede", "2|Fábrica", "9|Loja"}));
+    EXPECT_NE(dates(2).split(u'|').value(0), QStringLiteral("null"));
+    EXPECT_EQ(dates(9).split(u'|').value(0), QStringLiteral("null"));
+    EXPECT_NE(dates(9).split(u'|').value(1), QStringLiteral("null"));
+    QSqlQuery q = s.payroll().query(QStringLiteral("SELECT DATAIRT, DATAINICIOIRT FROM ESTABEL WHERE CODIGO IN (2, 9) ORDER BY CODIGO"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(zz::SqlDialect::dateFromDb(q.value(0)).toDateTime().date(), QDate(2024, 2, 29));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(zz::SqlDialect::dateFromDb(q.value(1)).toDateTime().date(), QDate(2024, 1, 2));
+}
+
+TEST(AddressTables, WithoutInsertNoFieldIsEnabled)
+{
+    TablesSession s;
+    clearDemo(s);
+    s.payroll().exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME) VALUES (1, 'Banco Um')"));
+    s.payroll().exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede')"));
+    for (const char *number : {"020", "021"}) {
+        const RefTableMember &m = refTableMember(QString::fromLatin1(number));
+        s.flags[m.program] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}};
+        s.denied.insert(QStringLiteral("Codigos Postais"));
+        OpenForm o(m);
+        RefTableForm &f = o.form;
+        QStringList enabled;
+        for (QLineEdit *e : f.findChildren<QLineEdit *>())
+            if (e->isEnabled())
+                enabled << e->objectName();
+        EXPECT_TRUE(enabled.isEmpty()) << number << ": " << enabled.join(u',').toStdString();
+        EXPECT_FALSE(f.BotInserir->isVisible());
+        EXPECT_FALSE(f.BotCodPostal->isVisible());
+        EXPECT_TRUE(f.BitPrint->isVisible());
+        enter(f.DBGrid1);
+        EXPECT_TRUE(f.DBGrid1->hasFocus());
+        EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
+    }
+    // With the postal codes right the button shows.
+    s.denied.clear();
+    OpenForm o(refTableMember(QStringLiteral("020")));
+    EXPECT_TRUE(o.form.BotCodPostal->isVisible());
+}
+
+TEST(AddressTables, CompleteListsShowTheLocality)
+{
+    TablesSession s;
+    postalCodes(s);
+    s.payroll().exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME, CODPOSTAL, NIB) VALUES "
+                                    "(1, 'Banco Um', '1000-001', '000201231234567890154'), (2, 'Banco Dois', '8000-999', NULL)"));
+    s.payroll().exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, CODPOSTAL, DATAIRT) VALUES "
+                                    "(1, 'Sede', '4000-001', '2020-05-01 00:00:00'), (2, 'Loja', 'XX', NULL)"));
+    for (const char *number : {"020", "021"}) {
+        const RefTableMember &m = refTableMember(QString::fromLatin1(number));
+        (zz::DTTABELAS().*(m.dataset)).open();
+        const RefTableReport complete(m, nullptr, true);
+        EXPECT_EQ(complete.objectName(), m.reportClass() + QStringLiteral("A"));
+        const zz::report::PageModel pages = complete.layout();
+        ASSERT_EQ(pages.pageCount(), 1);
+        const QStringList texts = pages.pages.front().textsInOrder();
+        EXPECT_EQ(texts.first(), m.completeHeading);
+        const QStringList simple = RefTableReport(m).layout().pages.front().textsInOrder();
+        EXPECT_EQ(simple.first(), m.reportHeading);
+        if (m.number == QLatin1String("020")) {
+            EXPECT_TRUE(texts.contains(QStringLiteral("Lisboa")));
+            EXPECT_TRUE(texts.contains(QStringLiteral("000201231234567890154")));
+            EXPECT_TRUE(simple.contains(QStringLiteral("Instituição Bancária")));
+        } else {
+            EXPECT_TRUE(texts.contains(QStringLiteral("Porto")));
+            EXPECT_TRUE(texts.contains(QStringLiteral("01/05/2020")));
+            EXPECT_TRUE(texts.contains(QStringLiteral("LOCALIDADE : ")));
+        }
+        EXPECT_FALSE(texts.contains(QStringLiteral("8000-999 Lisboa")));
+        EXPECT_EQ(texts.filter(QStringLiteral("Lisboa")).size() + texts.filter(QStringLiteral("Porto")).size(), 1);
+    }
+}
+
+TEST(AddressTables, MenuCommandsOpenTheWindowsWithBothLists)
+{
+    TablesSession s;
+    zz::registerTablesCommands();
+    for (const char *command : {"TAB020", "TAB021"}) {
+        QString seen;
+        int reports = 0;
+        QTimer::singleShot(0, [&] {
+            if (auto *f = qobject_cast<RefTableForm *>(QApplication::activeModalWidget())) {
+                seen = f->windowTitle();
+                reports = (f->completeReport() ? 1 : 0) + (f->completeReport() && f->completeReport()->objectName().endsWith(u'A') ? 1 : 0);
+                f->close();
+            }
+        });
+        QWidget owner;
+        EXPECT_TRUE(zz::CommandRegistry::instance().run(QString::fromLatin1(command), &owner));
+        EXPECT_EQ(seen, refTableMember(QString::fromLatin1(command)).caption);
+        EXPECT_EQ(reports, 2) << command;
+    }
+}
