@@ -136,6 +136,45 @@ void addDemoCompany(const InstallOptions &o, Database &general, Database &compan
     tc.commit();
 }
 
+// An establishment, a bank and a few cost centres of the working year, with the postal
+// code they use.
+void addDemoAddressTables(Database &standard, Database &company)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    Transaction ts(standard);
+    standard.exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES (?, ?, ?)"),
+                  {QStringLiteral("1100-148"), QStringLiteral("Lisboa"), QStringLiteral("21")});
+    ts.commit();
+    Transaction tc(company);
+    company.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, RAZSOC, MORADA1, CODPOSTAL, TELCODZONA, TELEFONE1, NIF, "
+                                "BENEFICIARIO, NROPESSOAS, CAE) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {1, QStringLiteral("Sede"), QStringLiteral("Empresa de Demonstração, Lda"), QStringLiteral("Rua do Exemplo, 1"),
+                  QStringLiteral("1100-148"), QStringLiteral("21"), QStringLiteral("210000000"), QStringLiteral("500000000"),
+                  QStringLiteral("20000000000"), 10, QStringLiteral("62010")});
+    company.exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME, AGENCIA, MORADA1, CODPOSTAL, TELCODZONA, NIB) "
+                                "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                 {1, QStringLiteral("Banco de Demonstração"), QStringLiteral("Lisboa - Baixa"), QStringLiteral("Rua Augusta, 10"),
+                  QStringLiteral("1100-148"), QStringLiteral("21"), QStringLiteral("000201231234567890154")});
+    struct Centre
+    {
+        const char *code, *name, *type;
+        int level;
+        const char *parent;
+    };
+    const Centre centres[] = {{"10", "Administração", "I", 1, ""},
+                              {"1010", "Serviços Administrativos", "I", 2, "10"},
+                              {"101010", "Contabilidade", "L", 3, "1010"},
+                              {"20", "Produção", "I", 1, ""},
+                              {"2010", "Fabrico", "I", 2, "20"},
+                              {"201010", "Linha de Montagem", "L", 3, "2010"}};
+    for (const Centre &c : centres)
+        company.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART) "
+                                    "VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
+                     {year, QString::fromLatin1(c.code), QString::fromUtf8(c.name), QString::fromLatin1(c.type), c.level,
+                      QString::fromLatin1(c.parent)});
+    tc.commit();
+}
+
 } // namespace
 
 QString defaultComputerName()
@@ -193,6 +232,7 @@ void createInstallation(const InstallOptions &in)
         auto company = createDatabase(o, targets.at(2));
         createBaseTables(*company, DbKind::Company);
         addDemoCompany(o, *general, *company, computer);
+        addDemoAddressTables(*standard, *company);
     }
 }
 

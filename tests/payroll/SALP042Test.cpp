@@ -42,6 +42,7 @@ protected:
             row->insert(QStringLiteral("INSERIR"), insertRight);
             return true;
         });
+        db.exec(QStringLiteral("DELETE FROM ESTABEL")); // the demo's own
         db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede'), (2, 'Filial')"));
         c.addEmployee(1, 5, 1000);
         c.addEmployee(1, 9, 1200);

@@ -380,6 +380,7 @@ TEST(RefTableForm, MembersReopenOnTheRowTheyWereLeftOn)
 TEST(RefTableForm, PostalCodesTakeATypedTextKeyOfAtMostEightCharacters)
 {
     TablesSession s;
+    s.standard().exec(QStringLiteral("DELETE FROM CODPOSTAL")); // the demo's own
     s.standard().exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES ('4700-123', 'Braga', '253')"));
     OpenForm o(refTableMember(QStringLiteral("001")));
     RefTableForm &f = o.form;
