@@ -198,10 +198,22 @@ TEST(BrenholtMainWindow, ChangingCompanyMirrorsTheOneLeftAndSairTouchesNothing)
     TSALFMENUUTIL window;
     int terminated = 0;
     window.setTerminate([&] { ++terminated; });
+    // The dialog closed by its window button before any "Ok": no company, nothing asked.
+    whenShown<TSALMDUTILEMPR>([](TSALMDUTILEMPR &d) { d.reject(); });
+    window.FormActivate();
+    EXPECT_EQ(window.payroll(), nullptr);
+    EXPECT_TRUE(window.Panel_EmpNome->text().isEmpty());
+    // After an "Ok" it keeps that company, whose login is asked again.
     chooseCompany(1);
     typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
-    window.FormActivate();
+    window.MudUtilEmpr();
     ASSERT_NE(window.payroll(), nullptr);
+    whenShown<TSALMDUTILEMPR>([](TSALMDUTILEMPR &d) { d.reject(); });
+    typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
+    window.command(QStringLiteral("AMudardeEmpresa1"))->trigger();
+    ASSERT_NE(window.payroll(), nullptr);
+    EXPECT_EQ(window.company().empNro, 1);
+    EXPECT_EQ(terminated, 0);
     c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'N' WHERE PROGRAMA = 'Bancos'"));
 
     // "&A - Mudar de Empresa", then "Sair": the company left is mirrored first.
