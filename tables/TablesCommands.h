@@ -11,7 +11,7 @@ void openRefTable(const RefTableMember &member, QWidget *owner);
 } // namespace zz::tables
 
 namespace zz {
-// Registers the commands of the reference-table windows (TAB001 ... TAB012, TAB022) and of the
-// cost centres, banks and establishments (TAB015, TAB020, TAB021).
+// Registers the commands of the reference-table windows (TAB001 ... TAB012, TAB022), of the
+// general parameters (TAB000) and of the banks and establishments (TAB020, TAB021).
 void registerTablesCommands();
 } // namespace zz
