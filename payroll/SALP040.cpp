@@ -254,11 +254,8 @@ void TSALF040::FormShow()
     m_estabel.reset();
     try {
         const std::optional<YearParameters> p = readYearParameters(m_company, s.AnoTrabalho);
-        if (!p) {
-            Messages::error(QStringLiteral("Parâmetros Gerais Inexistentes"));
-            QTimer::singleShot(0, this, &QDialog::reject);
-            return;
-        }
+        if (!p)
+            return parGerMissing(this);
         m_openMonth = p->ultMes;
         m_pathFoto = m_company.scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
                                       {s.AnoTrabalho})
