@@ -3,6 +3,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/FormSupport.h"
 #include "tables/RefTableForm.h"
+#include "tables/Members.h"
 #include "tables/RefTableReport.h"
 
 namespace zz::tables {
@@ -25,6 +26,10 @@ void registerTablesCommands()
         const tables::RefTableMember *member = &m;
         CommandRegistry::instance().add(m.command, [member](QWidget *owner) { tables::openRefTable(*member, owner); });
     }
+    CommandRegistry::instance().add(QStringLiteral("TAB013"),
+                                    [](QWidget *owner) { tables::openRefTable(tables::irsMember(), owner); });
+    CommandRegistry::instance().add(QStringLiteral("TAB016"),
+                                    [](QWidget *owner) { tables::openRefTable(tables::turnosMember(), owner); });
 }
 
 } // namespace zz
