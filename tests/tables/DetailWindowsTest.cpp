@@ -263,3 +263,164 @@ TEST(IrsWindow, ReportPrintsEveryTableWithItsBrackets)
     EXPECT_TRUE(texts.contains(QStringLiteral("4,50")));
     EXPECT_TRUE(texts.contains(QStringLiteral("700")));
 }
+
+namespace {
+
+QStringList days(zz::Database &db, int code)
+{
+    QStringList out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL, DIASEM, DIASNUTEIS, P1_HORINI, P1_HORFIM, P3_INTFIM FROM TURNOSDET "
+                                          "WHERE CODIGO = ? ORDER BY DETAIL"),
+                           {code});
+    while (q.next())
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(q.value(0).toInt())
+                   .arg(q.value(1).toString(), q.value(2).toString(), timeText(q.value(3)), timeText(q.value(4)),
+                        timeText(q.value(5)));
+    return out;
+}
+
+// A new shift typed in: its number accepted, its designation given.
+void newShift(RefTableForm &f, const QString &number, const QString &name)
+{
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, number);
+    enter(f.Edit_Codigo);
+    QTest::keyClicks(f.Edit_Designacao, name);
+}
+
+} // namespace
+
+TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Manhã')"));
+    OpenForm o(turnosMember());
+    RefTableForm &f = o.form;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela de Turnos"));
+
+    // 0 is refused.
+    click(f.BotInserir);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
+    retype(f.Edit_Codigo, QStringLiteral("0"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("DIGITE DE [1] a [99999]")});
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    retype(f.Edit_Codigo, QStringLiteral("7"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|00:00|00:00|00:00", "2|TER|N|00:00|00:00|00:00", "3|QUA|N|00:00|00:00|00:00",
+                                        "4|QUI|N|00:00|00:00|00:00", "5|SEX|N|00:00|00:00|00:00", "6|SAB|N|00:00|00:00|00:00",
+                                        "7|DOM|N|00:00|00:00|00:00"}));
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Fim de semana"));
+    // The week's time passes 24 hours.
+    retype(f.timeEdit(QStringLiteral("TEMPOUTILSEM")), QStringLiteral("40:00"));
+    retype(f.timeEdit(QStringLiteral("TEMPOTOTANO")), QStringLiteral("1760:00"));
+    retype(f.cell(0, 1), QStringLiteral("08:00"));
+    retype(f.cell(0, 2), QStringLiteral("17:30"));
+    retype(f.cell(5, 0), QStringLiteral("S"));
+    retype(f.cell(6, 0), QStringLiteral("S"));
+    // "»" down to Sunday copies Monday's times; the flags go with them.
+    for (int r = 1; r < 7; ++r) {
+        ASSERT_TRUE(f.copyButton(r)->isEnabled());
+        click(f.copyButton(r));
+    }
+    retype(f.cell(5, 0), QStringLiteral("S"));
+    retype(f.cell(6, 0), QStringLiteral("S"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_EQ(s.messages.shown.size(), 1) << shown(s).toStdString();
+    EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|08:00|17:30|00:00", "2|TER|N|08:00|17:30|00:00", "3|QUA|N|08:00|17:30|00:00",
+                                        "4|QUI|N|08:00|17:30|00:00", "5|SEX|N|08:00|17:30|00:00", "6|SAB|S|08:00|17:30|00:00",
+                                        "7|DOM|S|08:00|17:30|00:00"}));
+    // After a write the first shift is current.
+    EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 2);
+    EXPECT_FALSE(f.copyButton(1)->isEnabled());
+    clickRow(f.DBGrid1, 1);
+    EXPECT_EQ(f.timeEdit(QStringLiteral("TEMPOUTILSEM"))->text(), QStringLiteral("40:00"));
+    EXPECT_EQ(f.timeEdit(QStringLiteral("TEMPOTOTANO"))->text(), QStringLiteral("1760:00"));
+    EXPECT_EQ(f.cell(6, 0)->text(), QStringLiteral("S"));
+    EXPECT_EQ(f.cell(3, 2)->text(), QStringLiteral("17:30"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 7")).toString(), QStringLiteral("Fim de semana"));
+}
+
+TEST(ShiftsWindow, BadDayTimesAndCancelWriteNothing)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    {
+        OpenForm o(turnosMember());
+        newShift(o.form, QStringLiteral("1"), QStringLiteral("Normal"));
+        retype(o.form.cell(0, 1), QStringLiteral("09:00"));
+        clickRow(o.form.DBGrid1, 0);
+    }
+    const QStringList stored = days(db, 1);
+    ASSERT_EQ(stored.first(), QStringLiteral("1|SEG|N|09:00|00:00|00:00"));
+
+    OpenForm o(turnosMember());
+    RefTableForm &f = o.form;
+    enter(f.DBGrid1);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    retype(f.Edit_Designacao, QStringLiteral("Mudado"));
+    retype(f.cell(0, 1), QStringLiteral("10:00"));
+    retype(f.cell(2, 3), QStringLiteral("25:00"));
+    clickRow(f.DBGrid1, 0);
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    EXPECT_TRUE(s.messages.shown[0].startsWith(QStringLiteral("QUA"))) << shown(s).toStdString();
+    EXPECT_TRUE(f.cell(2, 3)->hasFocus());
+    EXPECT_EQ(days(db, 1), stored);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 1")).toString(), QStringLiteral("Normal"));
+    // A flag that is neither S nor N is named too.
+    retype(f.cell(2, 3), QStringLiteral("12:00"));
+    retype(f.cell(4, 0), QStringLiteral("X"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_TRUE(s.messages.shown.last().startsWith(QStringLiteral("SEX"))) << shown(s).toStdString();
+    EXPECT_EQ(days(db, 1), stored);
+
+    // "&Cancelar" keeps the stored days and shows them again.
+    click(f.BotCancelar);
+    EXPECT_EQ(days(db, 1), stored);
+    EXPECT_EQ(f.cell(0, 1)->text(), QStringLiteral("09:00"));
+    EXPECT_EQ(f.cell(4, 0)->text(), QStringLiteral("N"));
+
+    // An existing number: its message, and nothing written.
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, QStringLiteral("1"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown.last(), QStringLiteral("TURNO JÁ FOI ABERTO ... <ENTER>"));
+    EXPECT_EQ(days(db, 1), stored);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
+}
+
+TEST(ShiftsWindow, ClosingWithAnEditedDayGridWritesIt)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    {
+        OpenForm o(turnosMember());
+        newShift(o.form, QStringLiteral("4"), QStringLiteral("Noite"));
+        clickRow(o.form.DBGrid1, 0);
+    }
+    {
+        OpenForm o(turnosMember());
+        enter(o.form.DBGrid1);
+        retype(o.form.cell(1, 1), QStringLiteral("22:00"));
+        o.form.close();
+        EXPECT_FALSE(o.form.isVisible());
+    }
+    EXPECT_EQ(days(db, 4)[1], QStringLiteral("2|TER|N|22:00|00:00|00:00"));
+
+    // Without the insert right nothing can be edited.
+    s.flags[QStringLiteral("Turnos")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}};
+    OpenForm o(turnosMember());
+    EXPECT_FALSE(o.form.cell(1, 1)->isEnabled());
+    EXPECT_FALSE(o.form.timeEdit(QStringLiteral("TEMPOUTILDIA"))->isEnabled());
+    EXPECT_FALSE(o.form.Edit_Designacao->isEnabled());
+    enter(o.form.DBGrid1);
+    EXPECT_TRUE(o.form.DBGrid1->hasFocus());
+}
