@@ -6,6 +6,7 @@
 #include "useradmin/LoginDialog.h"
 #include "useradmin/SALFMENUUTIL.h"
 #include "useradmin/SALMDUTILEMPR.h"
+#include "useradmin/SALPUTIL001.h"
 #include "useradmin/UserAdmin.h"
 
 #include <QAction>
@@ -161,7 +162,17 @@ TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
     EXPECT_FALSE(window.command(QStringLiteral("PlanodeContas1"))->isEnabled());
     EXPECT_FALSE(window.command(QStringLiteral("Impresso1"))->isEnabled());
     EXPECT_EQ(zz::session().UtilActual, QStringLiteral("DEMO"));
-    // Later activations choose nothing.
+    // "&B - Utilizadores" opens the users of the company; closing it chooses nothing again.
+    int opened = 0;
+    whenShown<TSALFUTIL001>([&opened](TSALFUTIL001 &form) {
+        ++opened;
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Abertura e Manutenção de Utilizadores"));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(form.UTILIZADORES().recordCount(), 3);
+        form.close();
+    });
+    window.command(QStringLiteral("Utilizadores1"))->trigger();
+    EXPECT_EQ(opened, 1) << c.messages.shown.join(QLatin1Char('|')).toStdString();
     window.FormActivate();
     ASSERT_NE(window.payroll(), nullptr);
     window.close();
@@ -187,10 +198,22 @@ TEST(BrenholtMainWindow, ChangingCompanyMirrorsTheOneLeftAndSairTouchesNothing)
     TSALFMENUUTIL window;
     int terminated = 0;
     window.setTerminate([&] { ++terminated; });
+    // The dialog closed by its window button before any "Ok": no company, nothing asked.
+    whenShown<TSALMDUTILEMPR>([](TSALMDUTILEMPR &d) { d.reject(); });
+    window.FormActivate();
+    EXPECT_EQ(window.payroll(), nullptr);
+    EXPECT_TRUE(window.Panel_EmpNome->text().isEmpty());
+    // After an "Ok" it keeps that company, whose login is asked again.
     chooseCompany(1);
     typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
-    window.FormActivate();
+    window.MudUtilEmpr();
     ASSERT_NE(window.payroll(), nullptr);
+    whenShown<TSALMDUTILEMPR>([](TSALMDUTILEMPR &d) { d.reject(); });
+    typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
+    window.command(QStringLiteral("AMudardeEmpresa1"))->trigger();
+    ASSERT_NE(window.payroll(), nullptr);
+    EXPECT_EQ(window.company().empNro, 1);
+    EXPECT_EQ(terminated, 0);
     c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'N' WHERE PROGRAMA = 'Bancos'"));
 
     // "&A - Mudar de Empresa", then "Sair": the company left is mirrored first.
