@@ -5,6 +5,7 @@
 #include "tables/RefTableForm.h"
 #include "tables/Members.h"
 #include "tables/RefTableReport.h"
+#include "tables/SALP000.h"
 
 namespace zz::tables {
 
@@ -26,6 +27,9 @@ void registerTablesCommands()
         const tables::RefTableMember *member = &m;
         CommandRegistry::instance().add(m.command, [member](QWidget *owner) { tables::openRefTable(*member, owner); });
     }
+    CommandRegistry::instance().add(QStringLiteral("TAB000"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new tables::TSALF000(o); });
+    });
     CommandRegistry::instance().add(QStringLiteral("TAB013"),
                                     [](QWidget *owner) { tables::openRefTable(tables::irsMember(), owner); });
     CommandRegistry::instance().add(QStringLiteral("TAB016"),
