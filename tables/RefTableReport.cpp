@@ -7,6 +7,8 @@
 #include "platform/report/Preview.h"
 #include "tables/DatasetRowSource.h"
 
+#include <memory>
+
 namespace zz::tables {
 
 using namespace zz::report;
@@ -76,8 +78,16 @@ PageModel RefTableReport::layout() const
     Band &header = rep.band(BandType::PageHeader, 14);
     header.label(heading, QRectF(0, 2, width, 8), kHeading).aligned(Align::Center);
 
+    // A member's fixed rows under each code, read as they stand.
+    std::unique_ptr<SqlRowSource> detailRows;
+    if (m_member.detail && ds.isOpen()) {
+        detailRows = std::make_unique<SqlRowSource>(ds.database()->query(
+            QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO, DETAIL").arg(m_member.detail->table)));
+    }
     if (m_complete && m_member.completeBody)
         m_member.completeBody(rep, width);
+    else if (m_member.detailReportBody && detailRows)
+        m_member.detailReportBody(rep, width, *detailRows);
     else if (m_member.reportBody)
         m_member.reportBody(rep, width);
     else

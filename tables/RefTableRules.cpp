@@ -47,7 +47,7 @@ KeyCheck checkKey(const RefTableMember &member, const QString &text)
     c.code = n;
     if (n < 1 || n > member.maxCode) {
         c.result = KeyCheck::OutOfRange;
-        c.message = member.rangeMessage.isEmpty() ? kMsgCodigoInvalido : member.rangeMessage;
+        c.message = member.keyMessage.isEmpty() ? kMsgCodigoInvalido : member.keyMessage;
     }
     return c;
 }
@@ -72,8 +72,13 @@ int findCode(const Dataset &ds, const QVariant &code, int skipRow)
 
 RowProblem checkRow(const RefTableMember &member, const Dataset &ds, int row)
 {
-    if (ds.value(row, ds.fieldIndex(member.designationField)).toString().trimmed().isEmpty())
-        return {member.designationField, member.designationBeepOnly ? QString() : kMsgDesignacaoInvalida};
+    if (member.designationRequired
+        && ds.value(row, ds.fieldIndex(member.designationField)).toString().trimmed().isEmpty()) {
+        if (member.designationBeepOnly)
+            return {member.designationField, QString()};
+        return {member.designationField,
+                member.designationMessage.isEmpty() ? kMsgDesignacaoInvalida : member.designationMessage};
+    }
     for (const ExtraColumn &e : member.extras) {
         if (!e.rowCheck)
             continue;

@@ -81,8 +81,8 @@ RefTableMember addressMember(const char *number, const char *caption, const char
     m.key = KeyKind::TypedNumber;
     m.maxCode = 99999;
     m.writesOnClose = true;
-    m.rangeMessage = QStringLiteral("DIGITE DE [1] a [99999]");
-    m.rereadOnFirstRow = true;
+    m.keyMessage = QStringLiteral("DIGITE DE [1] a [99999]");
+    m.firstRowAfterWrite = true;
     m.postalCode = true;
     m.designationField = QStringLiteral("NOME");
     m.designationBeepOnly = true;
@@ -138,7 +138,7 @@ RefTableMember bancos()
 {
     RefTableMember m = addressMember("020", "Bancos", "BANCOS", &TDTTABELAS::BANCOS, "Bancos");
     m.keyTitle = QStringLiteral("Nº ");
-    m.duplicateMessage = QStringLiteral("BANCO JÁ FOI ABERTO ... <ENTER>");
+    m.existsMessage = QStringLiteral("BANCO JÁ FOI ABERTO ... <ENTER>");
     ExtraColumn agencia = field("AGENCIA", "Edit_Agencia", "Agência : ", 30);
     agencia.gridTitle = QStringLiteral("Agência");
     ExtraColumn nib = field("NIB", "Edit_Nib", "NIB. : ", 25, 1);
