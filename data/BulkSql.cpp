@@ -13,14 +13,17 @@ namespace zz {
 
 namespace {
 template<typename T>
-T handleOf(Database &db, const char *typeName)
+T handleOf(Database &db, std::initializer_list<const char *> typeNames)
 {
     if (!db.sql().driver())
         return nullptr;
     const QVariant h = db.sql().driver()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), typeName) != 0)
+    if (!h.isValid())
         return nullptr;
-    return *static_cast<T const *>(h.constData());
+    for (const char *name : typeNames)
+        if (qstrcmp(h.typeName(), name) == 0)
+            return *static_cast<T const *>(h.constData());
+    return nullptr;
 }
 
 [[noreturn]] void pgFail(pg_conn *conn, const QString &statement, PGresult *res)
@@ -35,12 +38,13 @@ T handleOf(Database &db, const char *typeName)
 
 sqlite3 *sqliteHandle(Database &db)
 {
-    return db.dialect().isSQLite() ? handleOf<sqlite3 *>(db, "sqlite3*") : nullptr;
+    return db.dialect().isSQLite() ? handleOf<sqlite3 *>(db, {"sqlite3*"}) : nullptr;
 }
 
 pg_conn *pgHandle(Database &db)
 {
-    return db.dialect().isPostgres() ? handleOf<PGconn *>(db, "PGconn*") : nullptr;
+    // Qt names the type by the struct behind libpq's typedef.
+    return db.dialect().isPostgres() ? handleOf<PGconn *>(db, {"pg_conn*", "PGconn*"}) : nullptr;
 }
 
 bool isDuplicateKey(const DbError &e)

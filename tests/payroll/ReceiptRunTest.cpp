@@ -1,4 +1,5 @@
 // The receipt run on a company database, on the backend under test.
+#include "data/BulkSql.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -438,4 +439,15 @@ TEST_F(ReceiptRunTest, ARunThatMeetsAnotherWorkstationsReceiptsSaysSoAndWritesNo
         << secondFailure.toStdString();
     EXPECT_EQ(snapshot(), single);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 4);
+}
+
+TEST(ReceiptRunHandles, TheRunReachesTheConnectionsOwnHandle)
+{
+    // Without it the run falls back to QSqlQuery: correct, but many times slower.
+    PayrollCompany c;
+    zz::Database &db = *c.company;
+    if (db.dialect().isSQLite())
+        EXPECT_NE(zz::sqliteHandle(db), nullptr);
+    else
+        EXPECT_NE(zz::pgHandle(db), nullptr);
 }
