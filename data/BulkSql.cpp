@@ -341,4 +341,54 @@ QString PgStatement::scalar()
     return v;
 }
 
+PgResult PgStatement::query()
+{
+    return PgResult(run());
+}
+
+PgResult::~PgResult()
+{
+    if (m_res)
+        PQclear(m_res);
+}
+
+int PgResult::rows() const
+{
+    return PQntuples(m_res);
+}
+
+bool PgResult::isNull(int row, int col) const
+{
+    return PQgetisnull(m_res, row, col) != 0;
+}
+
+QByteArrayView PgResult::utf8(int row, int col) const
+{
+    if (PQgetisnull(m_res, row, col))
+        return QByteArrayView();
+    return QByteArrayView(PQgetvalue(m_res, row, col), PQgetlength(m_res, row, col));
+}
+
+int PgResult::intValue(int row, int col) const
+{
+    const QByteArrayView v = utf8(row, col);
+    int n = 0;
+    std::from_chars(v.data(), v.data() + v.size(), n);
+    return n;
+}
+
+double PgResult::doubleValue(int row, int col) const
+{
+    const QByteArrayView v = utf8(row, col);
+    double d = 0;
+    std::from_chars(v.data(), v.data() + v.size(), d);
+    return d;
+}
+
+QString PgResult::text(int row, int col) const
+{
+    const QByteArrayView v = utf8(row, col);
+    return v.isNull() ? QString() : QString::fromUtf8(v);
+}
+
 } // namespace zz

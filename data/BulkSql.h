@@ -95,6 +95,29 @@ private:
     bool m_open = false;
 };
 
+// The whole result of a query on the libpq handle, read in place.
+class PgResult
+{
+public:
+    explicit PgResult(pg_result *res) : m_res(res) {}
+    ~PgResult();
+    PgResult(PgResult &&other) noexcept : m_res(other.m_res) { other.m_res = nullptr; }
+    PgResult(const PgResult &) = delete;
+    PgResult &operator=(const PgResult &) = delete;
+    PgResult &operator=(PgResult &&) = delete;
+
+    int rows() const;
+    bool isNull(int row, int col) const;
+    int intValue(int row, int col) const;
+    double doubleValue(int row, int col) const;
+    QString text(int row, int col) const;
+    // The UTF-8 bytes of a value, valid while the result lives; null for NULL.
+    QByteArrayView utf8(int row, int col) const;
+
+private:
+    pg_result *m_res;
+};
+
 // A statement with bound parameters on the libpq handle. Parameters travel as text:
 // numbers formatted to read back exactly, dates as "YYYY-MM-DD HH:MM:SS".
 class PgStatement
@@ -109,6 +132,8 @@ public:
     int exec();
     // Runs a one-value query; the value as text, null when there is no row or it is NULL.
     QString scalar();
+    // Runs a query and keeps its whole result.
+    PgResult query();
 
 private:
     pg_result *run();

@@ -77,6 +77,32 @@ struct QtRow
     QString flag(int i, Flags &flags) const { return flags(text(i)); }
 };
 
+// A row of a whole result on the libpq handle.
+struct PgRow
+{
+    const PgResult &r;
+    int row = 0;
+    int intValue(int i) const { return r.intValue(row, i); }
+    double doubleValue(int i) const { return r.doubleValue(row, i); }
+    QString text(int i) const { return r.text(row, i); }
+    template<typename Flags>
+    QString flag(int i, Flags &flags) const { return flags.fromUtf8(r.utf8(row, i)); }
+};
+
+// "?" placeholders as libpq numbers them.
+QString numberedPlaceholders(const QString &sql)
+{
+    QString out;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('?'))
+            out += QLatin1Char('$') + QString::number(++n);
+        else
+            out += c;
+    }
+    return out;
+}
+
 // The same for a statement on the SQLite handle: a repeating text is taken from the
 // engine's bytes without a copy of its own.
 struct SqliteRow
@@ -409,6 +435,16 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
                 q.bind(2 + i, ranges.at(i).toInt());
             const SqliteRow row{q};
             while (q.next())
+                take(row);
+        } else if (pg_conn *h = pgHandle(company)) {
+            // One result for the whole month: Qt's driver fetches such a query a row a time.
+            PgStatement s(h, numberedPlaceholders(sql));
+            s.add(rq.date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+            for (int i = 0; i < 4; ++i)
+                s.add(ranges.at(i).toInt());
+            const PgResult result = s.query();
+            PgRow row{result};
+            for (row.row = 0; row.row < result.rows(); ++row.row)
                 take(row);
         } else {
             QSqlQuery q = company.query(sql, dateAndRanges);
@@ -853,19 +889,7 @@ public:
     }
 
 private:
-    // "?" placeholders as libpq numbers them.
-    static QString pgText(const QString &sql)
-    {
-        QString out;
-        int n = 0;
-        for (const QChar c : sql) {
-            if (c == QLatin1Char('?'))
-                out += QLatin1Char('$') + QString::number(++n);
-            else
-                out += c;
-        }
-        return out;
-    }
+    static QString pgText(const QString &sql) { return numberedPlaceholders(sql); }
     template<typename Sink>
     static void addMoney(Sink &s, const std::optional<Amount> &a)
     {
@@ -973,6 +997,8 @@ private:
             }
             c.finish();
         }
+        // With its rows counted the planner joins through the movements' key, not a scan of the month.
+        PgStatement(m_h, QStringLiteral("ANALYZE ZZ_RUN_RECMOVIM")).exec();
         // Every movement of the run shares its date.
         PgStatement(m_h, QStringLiteral(
                              "UPDATE RECMOVIM SET RECNRO = t.RECNRO, PROCESSADO = COALESCE(t.PROCESSADO, RECMOVIM.PROCESSADO), "
