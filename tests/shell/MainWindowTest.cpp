@@ -1,6 +1,7 @@
 #include "data/Session.h"
 #include "shell/CommandRegistry.h"
 #include "shell/MenuDefinition.h"
+#include "shell/ApplicationStart.h"
 #include "shell/SALFMENU.h"
 #include "tests/support/TestEnv.h"
 
@@ -8,8 +9,11 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMenuBar>
+#include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +55,22 @@ TEST(MainWindow, MenuHoldsEveryGroupAndItemWithItsCaption)
         }
     }
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Lumarvia"));
+}
+
+// The application title names the program and heads its messages; the main window's
+// caption stays its own.
+TEST(MainWindow, ApplicationTitleStaysOutOfTheCaptions)
+{
+    const QString oldName = QCoreApplication::applicationName();
+    zz::setUpApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Velquarisen, Lumarvia"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Velquarisen, Lumarvia"));
+    zz::TSALFMENU w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Lumarvia"));
+    EXPECT_EQ(w.windowHandle()->title(), QStringLiteral("Lumarvia"));
+    QCoreApplication::setApplicationName(oldName);
 }
 
 TEST(MainWindow, CommandsNeedBothTheRightAndABuiltForm)

@@ -121,6 +121,7 @@ TEST(UpgradeCheck, UserWithTheRightIsOfferedTheUpgradeAndAWrongDigestRunsNothing
     QToolButton *busca = f.window->button(QStringLiteral("BotBusca"));
     EXPECT_FALSE(busca->isHidden());
     EXPECT_TRUE(busca->isEnabled());
+    EXPECT_EQ(busca->toolTip(), QStringLiteral("Procurar actualizações"));
     ASSERT_TRUE(done.wait(20000));
     EXPECT_EQ(f.messages.confirmed, QStringList{zz::kMsgNovaVersao.arg(QStringLiteral("01.040"))});
     EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgSetupNaoConfere});
