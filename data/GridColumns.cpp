@@ -41,7 +41,10 @@ public:
         m_model = model;
         if (!model)
             return;
-        const auto refit = [this] { fit(); };
+        // Refits wait for the event loop: many changes in a row fit once, and a model
+        // that empties itself while its grid is being destroyed finds no fit pending
+        // (the fitter goes with the grid).
+        const auto refit = [this] { schedule(); };
         connect(model, &QAbstractItemModel::modelReset, this, refit);
         connect(model, &QAbstractItemModel::layoutChanged, this, refit);
         connect(model, &QAbstractItemModel::rowsInserted, this, refit);
@@ -49,15 +52,17 @@ public:
         connect(model, &QAbstractItemModel::columnsInserted, this, refit);
         connect(model, &QAbstractItemModel::columnsRemoved, this, refit);
         connect(model, &QAbstractItemModel::headerDataChanged, this, refit);
-        // An edited value may widen its column; many edits in a row fit once.
-        connect(model, &QAbstractItemModel::dataChanged, this, [this] {
-            if (m_pending)
-                return;
-            m_pending = true;
-            QTimer::singleShot(0, this, [this] {
-                m_pending = false;
-                fit();
-            });
+        connect(model, &QAbstractItemModel::dataChanged, this, refit);
+    }
+
+    void schedule()
+    {
+        if (m_pending)
+            return;
+        m_pending = true;
+        QTimer::singleShot(0, this, [this] {
+            m_pending = false;
+            fit();
         });
     }
 
@@ -106,7 +111,7 @@ protected:
             case QEvent::Show:
             case QEvent::FontChange:
             case QEvent::StyleChange:
-                fit();
+                schedule();
                 break;
             default:
                 break;

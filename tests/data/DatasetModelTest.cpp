@@ -51,7 +51,7 @@ TEST_F(DatasetModelTest, GridFollowsTheDatasetAndItsCache)
     EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("10,50"));
     EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).toDouble(), 10.5);
     EXPECT_EQ(model.data(model.index(1, 3)).toString(), QStringLiteral("02/03/2024"));
-    EXPECT_EQ(model.data(model.index(1, 5)).toString(), QStringLiteral("42"));
+    EXPECT_EQ(model.data(model.index(1, 5)).toString(), QStringLiteral("42,00"));
 
     model.setColumns({QStringLiteral("nome"), QStringLiteral("DOBRO")});
     ds.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Designação"));
