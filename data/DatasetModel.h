@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 
 class QAbstractItemView;
@@ -24,6 +25,11 @@ public:
     void setColumns(const QStringList &fields);
     int fieldOfColumn(int column) const;
     void setEditable(bool editable) { m_editable = editable; }
+    // Shows a one-letter field as a check box the user ticks: ticked stores `on`, cleared
+    // `off`; the column is editable through its box only, also in a read-only grid.
+    void setCheckBoxColumn(const QString &field, const QString &on = QStringLiteral("S"),
+                           const QString &off = QStringLiteral("N"));
+    bool isCheckBoxColumn(int column) const;
 
     // Keeps the view's current row and the dataset's current row together.
     void bindView(QAbstractItemView *view);
@@ -43,6 +49,14 @@ private:
     QList<int> m_columns;  // field index per column
     bool m_editable = false;
     bool m_syncing = false;
+    struct CheckBox
+    {
+        QString on;
+        QString off;
+    };
+    QHash<QString, CheckBox> m_checkBoxes;  // by upper-case field name
+    const CheckBox *checkBoxOf(int column) const;
+    bool setChecked(const QModelIndex &index, const QVariant &state);
 };
 
 } // namespace zz

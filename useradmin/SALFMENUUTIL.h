@@ -59,6 +59,7 @@ private:
     void leaveCompany();
     void login();
     void Utilizadores1Click();
+    void Acessos1Click();
 
     AliasesFile m_aliases;
     DbCredentials m_general;

@@ -159,7 +159,7 @@ TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
     EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window.Panel_EmpNome->text(), QStringLiteral("Empresa de Demonstração, Lda"));
     EXPECT_TRUE(window.command(QStringLiteral("Utilizadores1"))->isEnabled());
-    EXPECT_FALSE(window.command(QStringLiteral("PlanodeContas1"))->isEnabled());
+    EXPECT_TRUE(window.command(QStringLiteral("PlanodeContas1"))->isEnabled());
     EXPECT_FALSE(window.command(QStringLiteral("Impresso1"))->isEnabled());
     EXPECT_EQ(zz::session().UtilActual, QStringLiteral("DEMO"));
     // "&B - Utilizadores" opens the users of the company; closing it chooses nothing again.
