@@ -9,7 +9,9 @@
 #include "shell/FormSupport.h"
 #include "useradmin/LoginDialog.h"
 #include "useradmin/SALPUTIL001.h"
+#include "useradmin/SALPRUTIL.h"
 #include "useradmin/SALPUTIL003.h"
+#include "useradmin/SALSPRUTIL.h"
 #include "useradmin/UserAdmin.h"
 
 #include <QAction>
@@ -77,13 +79,13 @@ void TSALFMENUUTIL::buildMenu()
             [this] { Utilizadores1Click(); });
     connect(add(nullptr, "PlanodeContas1", QStringLiteral("&C - Acessos")), &QAction::triggered, this,
             [this] { Acessos1Click(); });
-    // The rights report comes with the report forms.
-    add(nullptr, "Impresso1", QStringLiteral("&D - Impressão"))->setEnabled(false);
+    connect(add(nullptr, "Impresso1", QStringLiteral("&D - Impressão")), &QAction::triggered, this,
+            [this] { Impresso1Click(); });
 }
 
 void TSALFMENUUTIL::enableForms()
 {
-    for (const char *name : {"Utilizadores1", "PlanodeContas1"})
+    for (const char *name : {"Utilizadores1", "PlanodeContas1", "Impresso1"})
         m_actions.value(QString::fromLatin1(name))->setEnabled(m_payroll != nullptr);
 }
 
@@ -184,6 +186,20 @@ void TSALFMENUUTIL::Acessos1Click()
     runCommandForms(this, {}, [this](QWidget *owner) {
         return new TSALFUTIL003(*m_payroll, m_company.empNro, kAplicacao, owner);
     });
+}
+
+void TSALFMENUUTIL::Impresso1Click()
+{
+    if (!m_payroll)
+        return;
+    TSALFPRUTIL *report = nullptr;
+    runCommandForms(
+        this,
+        {[this, &report]() -> QObject * {
+            report = new TSALFPRUTIL(*m_payroll, m_company.empNro, kAplicacao, m_company.nome);
+            return report;
+        }},
+        [&report, this](QWidget *owner) { return new TSALFSPRUTIL(*m_payroll, *report, owner); });
 }
 
 void TSALFMENUUTIL::closeEvent(QCloseEvent *e)

@@ -60,6 +60,7 @@ private:
     void login();
     void Utilizadores1Click();
     void Acessos1Click();
+    void Impresso1Click();
 
     AliasesFile m_aliases;
     DbCredentials m_general;
