@@ -8,6 +8,7 @@
 
 class QFormLayout;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -56,6 +57,9 @@ public:
     QToolButton *BitTerminar = nullptr;
     QProgressBar *Gauge1 = nullptr;     // sectors and departments only
     QWidget *BotNavig = nullptr;
+    QLabel *StatusPanel0 = nullptr;     // members whose edits have prompts only
+    // The toolbar, for a member's own buttons.
+    QHBoxLayout *toolbar() const { return m_toolbar; }
     // The edit of a bound column (designation or extra), or null.
     QLineEdit *editFor(const QString &field) const;
     // A member's own switch of an extra edit (the union type turns the percentages
@@ -105,9 +109,12 @@ private:
     void reopenAndLocate();
     void leaving(QWidget *w);
     void entering(QWidget *w);
+    // A member's prompt and help panel of an extra edit, while it has the focus.
+    void showHelp(const ExtraColumn &e, bool shown);
 
     const RefTableMember &m_member;
     QPointer<RefTableReport> m_report;
+    QHBoxLayout *m_toolbar = nullptr;
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;
     QHash<QString, QLineEdit *> m_edits;      // bound edits by field

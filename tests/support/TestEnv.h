@@ -34,7 +34,8 @@ private:
 class Installation
 {
 public:
-    explicit Installation(bool demo = true, const QString &computer = QStringLiteral("PC-TESTE"));
+    // demoData: the demo company's sample data too, as `zz-install --demo` writes it.
+    explicit Installation(bool demo = true, const QString &computer = QStringLiteral("PC-TESTE"), bool demoData = false);
     ~Installation();
 
     QString root() const { return m_options.root; }
