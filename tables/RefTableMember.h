@@ -2,17 +2,20 @@
 
 #include "platform/report/Report.h"
 #include "shell/Rights.h"
+#include "tables/DetailRows.h"
 
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
 class QObject;
 class QValidator;
+class QWidget;
 
 namespace zz {
 class Dataset;
@@ -31,7 +34,7 @@ enum class KeyKind {
 };
 
 // The row the first grid entry of an opening stands on.
-enum class OpeningRow { Previous, CodeOne };
+enum class OpeningRow { Previous, CodeOne, First };
 
 // Which accounting table the window imports from (sectors and departments only).
 enum class AccountingImport { None, Sectores, Depart };
@@ -66,6 +69,12 @@ struct ExtraColumn
     int formColumn = 0;  // 0: under the designation; 1, 2, ...: further columns of edits to the right
     // What the edit accepts as typed (a number, an amount); not with upperCase.
     std::function<QValidator *(QObject *parent)> validator;
+    // A time typed "hh:mm" (not bound as text): within a day, or a duration past 24 hours.
+    bool time = false;
+    bool duration = false;
+    // Placed in the block of times: its row caption and column (0-based).
+    QString blockRow;
+    int blockColumn = 0;
 };
 
 // One column of a member's report.
@@ -111,6 +120,24 @@ struct RefTableMember
     QString reportHeading;
     std::vector<ReportColumn> reportColumns;
     std::function<void(report::Report &rep, double width)> reportBody; // set: column titles and detail
+    // Members with fixed rows under each code: the report is given those rows as well.
+    std::function<void(report::Report &rep, double width, const report::RowSource &detail)> detailReportBody;
+
+    // Fixed rows under each code (IRS brackets, the days of a shift); null for none.
+    std::shared_ptr<const DetailSpec> detail;
+    int fixedUpTo = 0;     // codes 1..fixedUpTo are read only (their rows too)
+    QString fixedMessage;  // shown when such a code is to be edited
+    bool copyRowButtons = false;     // a "»" button beside rows 2.. copies the row above
+    bool firstRowAfterWrite = false; // a write leaves the grid on the first row
+    QString keyMessage;              // a key out of range; empty: "Código Inválido ..."
+    QString existsMessage;           // a key that exists; empty: "Registo já foi Aberto ..."
+    QString designationMessage;      // an empty designation; empty: "DESIGNAÇÃO INVÁLIDA"
+    bool designationRequired = true;
+    QStringList blockColumns;        // captions of the block of times
+    // A window of the member's own behind the import button ("Importar Irs").
+    QString importCaption;
+    QString importHint;
+    std::function<void(QWidget *owner)> importWindow;
 
     // The grid's fields in order; empty: the key, the designation and the extras with a grid title.
     QStringList gridColumns;
