@@ -34,8 +34,8 @@ private:
 class Installation
 {
 public:
-    // demoData: the demo company's sample data too, as `zz-install --demo` writes it.
-    explicit Installation(bool demo = true, const QString &computer = QStringLiteral("PC-TESTE"), bool demoData = false);
+    // sampleData: the demo company's sample rows too, as `zz-install --demo` writes them.
+    explicit Installation(bool demo = true, const QString &computer = QStringLiteral("PC-TESTE"), bool sampleData = false);
     ~Installation();
 
     QString root() const { return m_options.root; }
