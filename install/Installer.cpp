@@ -230,6 +230,9 @@ void addDemoData(Database &standard, Database &company, int year)
                                 "VALUES (1, ?, ?, ?, ?, ?, ?)"),
                  {QStringLiteral("Empresa de Demonstração, Lda"), QStringLiteral("Rua do Exemplo, 1"), QStringLiteral("Lisboa"),
                   QStringLiteral("1000001"), QStringLiteral("Lisboa"), QStringLiteral("500000000")});
+    tc.commit();
+}
+
 // What movement entry needs to be tried: the year's parameters open on this month, an active
 // situation, a few transactions (a percentage one, a fixed-value one) and two employees with their salary.
 // Rows another part of the demo already wrote are left as they are.
