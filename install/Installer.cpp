@@ -1,4 +1,5 @@
 #include "install/Installer.h"
+#include "install/NewsDocument.h"
 
 #include "data/Database.h"
 #include "data/RightsCatalogue.h"
@@ -349,6 +350,7 @@ void createInstallation(const InstallOptions &in)
         auto company = createDatabase(o, targets.at(2));
         createBaseTables(*company, DbKind::Company);
         addDemoCompany(o, *general, *company, computer);
+        writeDemoNewsDocument(QDir(o.root).filePath(QStringLiteral("Programas/Pdf/Zazizezi.pdf")));
         if (o.sampleData) {
             // The year first: the movement sample leaves the rows it finds as they are.
             addDemoData(*standard, *company, QDate::currentDate().year());

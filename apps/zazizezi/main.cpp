@@ -1,5 +1,6 @@
 // Zazizezi: the payroll program.
 #include "apps/zazizezi/Commands.h"
+#include "shell/ApplicationStart.h"
 #include "shell/SALAPMENU.h"
 #include "shell/SALFMENU.h"
 #include "shell/SessionStart.h"
@@ -10,13 +11,12 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zazizezi"));
+    zz::setUpApplication();
 
     zz::TSALAPMENU splash;
     splash.show();
     app.processEvents();
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Velquarisen, Lumarvia"));
     zz::registerAllCommands();
     zz::TSALFMENU window;
     zz::createSharedDialogs();
