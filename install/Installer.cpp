@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/RightsCatalogue.h"
 #include "data/Schema.h"
+#include "data/SqlDialect.h"
 #include "platform/Aliases.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
@@ -293,11 +294,14 @@ void addDemoMovementData(Database &standard, Database &company)
         company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
                                     "VALUES (1, ?, 50, 'Prémio de Assid', 'A', 0)"),
                      {codigo});
-        for (int month = 1; month <= 12; ++month)
-            company.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
-                                        "VALUES (1, ?, ?, ?, 1, 'S')"),
-                         {codigo, year, month});
-        company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo});
+        // The month situations and the activity come with a later schema version than the base tables.
+        if (company.dialect().tableExists(company, QStringLiteral("FUNCSITEMPR"))) {
+            for (int month = 1; month <= 12; ++month)
+                company.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                            "VALUES (1, ?, ?, ?, 1, 'S')"),
+                             {codigo, year, month});
+            company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo});
+        }
     }
     tc.commit();
 }
