@@ -175,6 +175,7 @@ void RefTableForm::buildControls()
 
     // Toolbar: the navigator, the buttons, the import and its progress bar.
     auto *bar = new QHBoxLayout;
+    m_toolbar = bar;
     BotNavig = new QFrame(body());
     BotNavig->setObjectName(QStringLiteral("BotNavig"));
     auto *nav = new QHBoxLayout(BotNavig);
@@ -275,14 +276,25 @@ void RefTableForm::buildControls()
     form->addRow(m_member.designationLabel, Edit_Designacao);
     m_edits.insert(m_member.designationField.toUpper(), Edit_Designacao);
 
-    // A second column of fields, for the members with many.
-    QFormLayout *form2 = nullptr;
-    for (const ExtraColumn &e : m_member.extras)
-        if (e.formColumn == 1 && !form2)
-            form2 = new QFormLayout;
     QGridLayout *brackets = nullptr;
     QGridLayout *times = nullptr;
+    // Further columns of edits to the right of the first.
+    QHash<int, QFormLayout *> columnsOfEdits;
+    auto *besides = new QHBoxLayout;
+    besides->addLayout(form);
     for (const ExtraColumn &e : m_member.extras) {
+        if (e.formColumn > 0 && !columnsOfEdits.contains(e.formColumn)) {
+            auto *more = new QFormLayout;
+            columnsOfEdits.insert(e.formColumn, more);
+            besides->addSpacing(16);
+            besides->addLayout(more);
+        }
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        if (e.formColumn > 0) {
+            addExtra(e, columnsOfEdits.value(e.formColumn), nullptr);
+            continue;
+        }
         if (!e.blockRow.isEmpty()) {
             if (!times) {
                 times = new QGridLayout;
@@ -313,17 +325,9 @@ void RefTableForm::buildControls()
             brackets->addWidget(new QLabel(QStringLiteral("( % )"), body()), 0, 2, Qt::AlignCenter);
             brackets->addWidget(new QLabel(QStringLiteral("Valor"), body()), 0, 3, Qt::AlignCenter);
         }
-        addExtra(e, e.formColumn == 1 && form2 ? form2 : form, brackets);
+        addExtra(e, form, brackets);
     }
-    if (form2) {
-        auto *columns = new QHBoxLayout;
-        columns->addLayout(form, 1);
-        columns->addSpacing(16);
-        columns->addLayout(form2, 1);
-        layout->addLayout(columns);
-    } else {
-        layout->addLayout(form);
-    }
+    layout->addLayout(besides);
     if (brackets)
         layout->addLayout(brackets);
     if (times)
@@ -360,6 +364,8 @@ void RefTableForm::buildControls()
             titles.insert(e.field, e.gridTitle);
         }
     }
+    if (!m_member.gridColumns.isEmpty())
+        columns = m_member.gridColumns;
     m_model = new RefGridModel(dataset(), titles, this);
     m_model->setColumns(columns);
     m_model->bindView(DBGrid1);
@@ -436,10 +442,20 @@ void RefTableForm::buildControls()
     for (QLineEdit *e : std::as_const(m_dateEdits))
         e->installEventFilter(this);
 
-    if (form2)
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.prompt.isEmpty() && !StatusPanel0) {
+            StatusPanel0 = new QLabel(statusBar());
+            StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+            statusBar()->insertWidget(0, StatusPanel0, 1);
+        }
+    }
+
+    if (!columnsOfEdits.isEmpty())
         resize(960, 720);
     else
         resize(m_member.extras.size() > 6 ? 720 : 640, m_member.extras.size() > 6 ? 640 : 480);
+    if (m_member.decorate)
+        m_member.decorate(*this);
 }
 
 void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets)
@@ -450,6 +466,8 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
         edit->setMaxLength(e.maxLength);
     if (e.upperCase)
         edit->setValidator(new UpperCase(edit));
+    else if (e.validator)
+        edit->setValidator(e.validator(edit));
     edit->setToolTip(e.hint);
     if (e.readOnly) {
         edit->setReadOnly(true);
@@ -803,7 +821,10 @@ void RefTableForm::Edit_CodigoExit()
     // The new row takes the key (a key typed again replaces the one before).
     if (!inserted)
         ds.append();
+    const bool firstKey = ds.value(kCodigo).isNull();
     ds.setValue(kCodigo, c.code);
+    if (firstKey && m_member.newRow)
+        m_member.newRow(ds);
     if (m_member.detail) {
         // The new code's rows exist from now on; "&Cancelar" or closing without a write
         // removes them.
@@ -825,8 +846,11 @@ void RefTableForm::Edit_DesignacaoExit()
 {
     if (cancelled() || !m_member.designationRequired)
         return;
-    if (!Edit_Designacao->text().trimmed().isEmpty())
+    if (!Edit_Designacao->text().trimmed().isEmpty()) {
+        if (m_member.designationLeft)
+            m_member.designationLeft(*this);
         return;
+    }
     if (m_member.designationBeepOnly)
         Messages::beep();
     else
@@ -1058,6 +1082,8 @@ bool RefTableForm::FormClose()
     st.activations = 0;
     st.inserting = false;
     m_attached = false;
+    if (m_member.afterClose)
+        m_member.afterClose(*this);
     return true;
 }
 
@@ -1145,6 +1171,7 @@ void RefTableForm::leaving(QWidget *w)
     for (const ExtraColumn &e : m_member.extras) {
         QLineEdit *edit = editFor(e.field);
         if (edit == w) {
+            showHelp(e, false);
             if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
                 if (!Edit_CodPostalExit())
                     focusControl(edit);
@@ -1172,8 +1199,25 @@ void RefTableForm::leaving(QWidget *w)
 
 void RefTableForm::entering(QWidget *w)
 {
-    if (w == DBGrid1)
+    if (w == DBGrid1) {
         DbGrid1Enter();
+        return;
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        if (m_edits.value(e.field) == w) {
+            showHelp(e, true);
+            return;
+        }
+    }
+}
+
+void RefTableForm::showHelp(const ExtraColumn &e, bool shown)
+{
+    if (StatusPanel0)
+        StatusPanel0->setText(shown ? e.prompt : QString());
+    if (!e.helpPanel.isEmpty())
+        if (QWidget *panel = findChild<QWidget *>(e.helpPanel))
+            panel->setVisible(shown);
 }
 
 } // namespace zz::tables

@@ -9,6 +9,7 @@
 class QBoxLayout;
 class QFormLayout;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -61,6 +62,9 @@ public:
     QLabel *Label_Localidade = nullptr;
     QToolButton *BotCodPostal = nullptr;
     // The edit of a bound column (designation or extra) or of a date, or null.
+    QLabel *StatusPanel0 = nullptr;     // members whose edits have prompts only
+    // The toolbar, for a member's own buttons.
+    QHBoxLayout *toolbar() const { return m_toolbar; }
     QToolButton *BotImportExcel = nullptr; // the member's own import window ("Importar Irs")
 
     // The fixed rows under the current code (members with a detail): cell (row, column),
@@ -134,6 +138,8 @@ private:
     void showDates();
     bool readDates();
     QString localityOf(const QString &code) const;
+    // A member's prompt and help panel of an extra edit, while it has the focus.
+    void showHelp(const ExtraColumn &e, bool shown);
     void buildDetail(QBoxLayout *into);
     // Fills the cells from the stored rows of the current code (force: even when shown).
     void showDetail(bool force);
@@ -149,6 +155,7 @@ private:
     QPointer<RefTableReport> m_report;
     QPointer<RefTableReport> m_complete;
     QHash<QString, QLineEdit *> m_dateEdits;  // unbound date edits by field
+    QHBoxLayout *m_toolbar = nullptr;
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;
     QHash<QString, QLineEdit *> m_edits;      // bound edits by field

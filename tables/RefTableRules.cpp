@@ -98,6 +98,11 @@ RowProblem checkRow(const RefTableMember &member, const Dataset &ds, int row)
         if (!message.isEmpty())
             return {e.field, message};
     }
+    if (member.rowCheck) {
+        const RowProblem p = member.rowCheck(ds, row);
+        if (!p.isNull())
+            return p;
+    }
     return {};
 }
 
