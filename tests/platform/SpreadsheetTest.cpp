@@ -8,7 +8,6 @@
 
 #include <QDesktopServices>
 #include <QFile>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -17,6 +16,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <ctime>
 #include <map>
 
 using namespace zz;
@@ -273,6 +273,13 @@ qint64 peakSinceReset()
     return -1;
 }
 
+qint64 threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
 void resetPeak()
 {
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
@@ -311,8 +318,7 @@ TEST(Spreadsheet, SmallWorkbookOfMillionsOfCellsIsRefusedQuicklyAndCheaply)
 
         resetPeak();
         const qint64 before = peakSinceReset();
-        QElapsedTimer clock;
-        clock.start();
+        const qint64 cpuBefore = threadCpuMs();
         try {
             Sheet::read(path);
             ADD_FAILURE() << c.what << ": read whole";
@@ -320,7 +326,8 @@ TEST(Spreadsheet, SmallWorkbookOfMillionsOfCellsIsRefusedQuicklyAndCheaply)
             EXPECT_TRUE(e.message().contains(QStringLiteral("bomba.xlsx"))) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QStringLiteral("demasiado grande"))) << e.message().toStdString();
         }
-        EXPECT_LT(clock.elapsed(), 1000) << c.what;
+        // Processor time, not wall time: the machine may be busy with other work.
+        EXPECT_LT(threadCpuMs() - cpuBefore, 1000) << c.what;
         if (before > 0)
             EXPECT_LT(peakSinceReset() - before, 100LL * 1024 * 1024) << c.what;
     }
