@@ -331,17 +331,40 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
 
     // A first pass only counts: a sheet past the limits is refused before any
     // cell is held, so a small file of millions of cells costs neither memory
-    // nor more than a moment.
+    // nor more than a moment. It scans bytes for cell tags (any prefix) rather
+    // than parsing, which is many times quicker; the second pass counts again.
     {
         std::unique_ptr<PartDevice> part = pkg.open(sheetPart, budget);
-        QXmlStreamReader xml(part.get());
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("c"))
-                budget.takeItems();
+        char buf[65536];
+        bool inName = false;
+        QByteArray name;
+        for (;;) {
+            const qint64 got = part->read(buf, sizeof buf);
+            if (got <= 0)
+                break;
+            for (qint64 i = 0; i < got; ++i) {
+                const char ch = buf[i];
+                if (ch == '<') {
+                    inName = true;
+                    name.clear();
+                } else if (inName) {
+                    if (ch == ' ' || ch == '>' || ch == '/' || ch == '\t' || ch == '\n' || ch == '\r') {
+                        inName = false;
+                        if (name == "c" || name.endsWith(":c"))
+                            budget.takeItems();
+                    } else if (name.size() < 64) {
+                        name.append(ch);
+                    } else {
+                        inName = false;
+                    }
+                }
+            }
         }
-        checkXml(xml, *part, budget, path);
+        if (part->overBudget())
+            budget.tooManyBytes();
+        if (part->failed())
+            damaged(path);
     }
-
     QStringList shared;
     if (const auto ss = pkg.open(sharedStringsPart, budget)) {
         QXmlStreamReader xml(ss.get());
@@ -379,6 +402,7 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
             }
             col = 0;
         } else if (xml.name() == QLatin1String("c")) {
+            again.takeItems();
             const QXmlStreamAttributes a = xml.attributes();
             const QStringView ref = a.value(QStringLiteral("r"));
             if (ref.isEmpty()) {

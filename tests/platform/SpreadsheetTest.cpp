@@ -328,8 +328,9 @@ TEST(Spreadsheet, SmallWorkbookOfMillionsOfCellsIsRefusedQuicklyAndCheaply)
         }
         // Processor time, not wall time: the machine may be busy with other work.
         EXPECT_LT(threadCpuMs() - cpuBefore, 1000) << c.what;
-        if (before > 0)
+        if (before > 0) {
             EXPECT_LT(peakSinceReset() - before, 100LL * 1024 * 1024) << c.what;
+        }
     }
 }
 
@@ -347,8 +348,9 @@ TEST(Spreadsheet, LimitsCountCellsAndDecodedBytesOfEveryFormat)
         text += QByteArray::number(i) + ";nome " + QByteArray::number(i) + "\r\n";
     writeFile(csv, text);
 
-    // Within the limits every cell is there (the workbook's sheets and links count too); past them, refused.
-    EXPECT_EQ(Sheet::read(xlsx, ReadLimits{1 << 20, 110}).text(54, 2), QStringLiteral("nome 49"));
+    // Within the limits every cell is there (in a workbook its sheets, links and formatted blanks count
+    // too); past them, refused.
+    EXPECT_EQ(Sheet::read(xlsx, ReadLimits{1 << 20, 1000}).text(54, 2), QStringLiteral("nome 49"));
     EXPECT_EQ(Sheet::read(csv, ReadLimits{1 << 20, 100}).text(50, 2), QStringLiteral("nome 49"));
     for (const auto &[path, limits] : {std::pair{xlsx, ReadLimits{1 << 20, 60}}, std::pair{csv, ReadLimits{1 << 20, 99}},
                                        std::pair{xlsx, ReadLimits{2000, 1000}}, std::pair{csv, ReadLimits{text.size() - 1, 1000}}}) {
