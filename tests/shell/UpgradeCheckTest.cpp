@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -16,6 +17,11 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 // Two published information files (computers of type "S" and the others), each
@@ -104,6 +110,34 @@ TEST(UpgradeCheck, UserWithoutTheRightGetsNoButtonAndNoOffer)
         QTest::qWait(200);
         EXPECT_FALSE(pub.setupRan());
     }
+}
+
+TEST(UpgradeCheck, AServerThatNeverAnswersHoldsTheStartOnlyUpToTheLimit)
+{
+    // Connections are accepted (by the kernel's queue) and nothing is ever said.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const QByteArray address = "https://127.0.0.1:" + QByteArray::number(ntohs(addr.sin_port)) + "/zazizezi.inf";
+
+    zz::test::ShellSession f;
+    f.writeSettings("ActualizacaoTipoS = " + address + "\nActualizacaoEspera = 2\n");
+    zz::test::raiseToProgramVersion(f.inst);
+    setLicense(f.inst, "N");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(f.window->FormActivate());
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_GE(clock.elapsed(), 1500); // it did wait for the server
+    EXPECT_EQ(zz::mainUpgrader(*f.window).lastCheck().state, zz::UpgradeCheck::NoAnswer);
+    EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
+    ::close(listener);
 }
 
 TEST(UpgradeCheck, UserWithTheRightIsOfferedTheUpgradeAndAWrongDigestRunsNothing)
