@@ -1,6 +1,8 @@
 #include "shell/FormSupport.h"
 
+#include "data/ReadParGer.h"
 #include "data/Session.h"
+#include "platform/Messages.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -163,6 +165,25 @@ void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()
     // Free in creation order (unique_ptrs would go in reverse).
     for (auto &r : created)
         r.reset();
+}
+
+void parGerMissing(QDialog *form, const std::function<void()> &consequence)
+{
+    Messages::error(kMsgParGerInexistentes);
+    if (consequence) {
+        consequence();
+        return;
+    }
+    if (form)
+        QMetaObject::invokeMethod(form, &QDialog::reject, Qt::QueuedConnection);
+}
+
+bool requireParGer(QDialog *form, const std::function<void()> &consequence)
+{
+    if (!ReadParGer())
+        return true;
+    parGerMissing(form, consequence);
+    return false;
 }
 
 } // namespace zz

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -66,5 +67,15 @@ void setUpperCase(QLineEdit *edit);
 // freed, and the report forms in the order they were created.
 void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()>> &reports,
                      const std::function<QDialog *(QWidget *owner)> &dataForm);
+
+inline const QString kMsgParGerInexistentes = QStringLiteral("Parâmetros Gerais Inexistentes");
+
+// What a form that needs the working year's general parameters does without them: a beep,
+// "Parâmetros Gerais Inexistentes", then `consequence`; without one the form closes (as
+// soon as events run, so the form's set-up may call this and simply return).
+void parGerMissing(QDialog *form, const std::function<void()> &consequence = {});
+// Runs ReadParGer on the session's PARGER; true when the year's row is there (the dataset
+// stands on it). Otherwise parGerMissing and false: the form does nothing more.
+bool requireParGer(QDialog *form, const std::function<void()> &consequence = {});
 
 } // namespace zz

@@ -22,6 +22,21 @@
 
 namespace zz {
 
+DbCredentials readCompanyCredentials(Database &general, const QString &util, int empNro)
+{
+    Dataset utilPassword(QStringLiteral("UTILPASSWORD"));
+    utilPassword.setDatabase(&general);
+    utilPassword.setSql(QStringLiteral("SELECT * FROM UTILPASSWORD WHERE UTIL = :WUtil AND EMPRESA = :WEmpNro"));
+    utilPassword.setParam(QStringLiteral("WUtil"), util);
+    utilPassword.setParam(QStringLiteral("WEmpNro"), empNro);
+    utilPassword.open();
+    if (!utilPassword.locate(QStringLiteral("UTIL;EMPRESA"), {util, empNro})
+        || utilPassword.value(QStringLiteral("BDUSERNAME")).toString().isEmpty())
+        throw FatalSessionError(kMsgAcessoEmpresa);
+    return {utilPassword.value(QStringLiteral("BDUSERNAME")).toString(),
+            utilPassword.value(QStringLiteral("BDPASSWORD")).toString()};
+}
+
 SessionStart::Hooks SessionStart::defaultHooks()
 {
     Hooks h;
@@ -117,18 +132,9 @@ void SessionStart::MudEmpr()
     s.BdSalarios = m_empresas->value(QStringLiteral("BDSALARIOS")).toString().trimmed();
 
     // 4-5. The user's credentials for the company databases.
-    m_utilPassword = std::make_unique<Dataset>(QStringLiteral("UTILPASSWORD"));
-    m_utilPassword->setDatabase(m_general.get());
-    m_utilPassword->setSql(QStringLiteral("SELECT * FROM UTILPASSWORD WHERE UTIL = :WUtil AND EMPRESA = :WEmpNro"));
-    m_utilPassword->setParam(QStringLiteral("WUtil"), s.UtilActual);
-    m_utilPassword->setParam(QStringLiteral("WEmpNro"), s.EmpNroActual);
-    m_utilPassword->open();
-    if (!m_utilPassword->locate(QStringLiteral("UTIL;EMPRESA"), {s.UtilActual, s.EmpNroActual})
-        || m_utilPassword->value(QStringLiteral("BDUSERNAME")).toString().isEmpty())
-        throw FatalSessionError(kMsgAcessoEmpresa);
-    s.ParamUserEmpr = m_utilPassword->value(QStringLiteral("BDUSERNAME")).toString();
-    s.ParamPassEmpr = Secret(m_utilPassword->value(QStringLiteral("BDPASSWORD")).toString());
-    m_utilPassword.reset();
+    const DbCredentials company = readCompanyCredentials(*m_general, s.UtilActual, s.EmpNroActual);
+    s.ParamUserEmpr = company.user;
+    s.ParamPassEmpr = Secret(company.password);
 
     // 6.
     if (s.BdSalarios.isEmpty())
@@ -199,7 +205,6 @@ void SessionStart::end()
     m_window.setLogCheck({});
     setSessionRightsLookup({});
     m_utilizadores.reset();
-    m_utilPassword.reset();
     m_empresas.reset();
     m_paramUtil.reset();
     m_modules.reset();

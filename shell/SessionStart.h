@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Credentials.h"
 #include "platform/Error.h"
 
 #include <functional>
@@ -68,10 +69,13 @@ private:
     std::unique_ptr<Database> m_general;
     std::unique_ptr<Dataset> m_paramUtil;
     std::unique_ptr<Dataset> m_empresas;
-    std::unique_ptr<Dataset> m_utilPassword;
     std::unique_ptr<Dataset> m_utilizadores;
     std::unique_ptr<DataModules> m_modules;
 };
+
+// The database login of a user for a company's databases, from the user's UTILPASSWORD
+// row. No row, or one without a database user: FatalSessionError(kMsgAcessoEmpresa).
+DbCredentials readCompanyCredentials(Database &general, const QString &util, int empNro);
 
 inline const QString kMsgEmpresaInexistente = QStringLiteral("Empresa Inexistente : ");
 inline const QString kMsgAcessoEmpresa =

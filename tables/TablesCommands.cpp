@@ -4,6 +4,7 @@
 #include "shell/FormSupport.h"
 #include "tables/RefTableForm.h"
 #include "tables/RefTableReport.h"
+#include "tables/SALP000.h"
 
 namespace zz::tables {
 
@@ -25,6 +26,9 @@ void registerTablesCommands()
         const tables::RefTableMember *member = &m;
         CommandRegistry::instance().add(m.command, [member](QWidget *owner) { tables::openRefTable(*member, owner); });
     }
+    CommandRegistry::instance().add(QStringLiteral("TAB000"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new tables::TSALF000(o); });
+    });
 }
 
 } // namespace zz

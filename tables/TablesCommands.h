@@ -11,6 +11,7 @@ void openRefTable(const RefTableMember &member, QWidget *owner);
 } // namespace zz::tables
 
 namespace zz {
-// Registers the commands of the reference-table windows (TAB001 ... TAB012, TAB022).
+// Registers the commands of the reference-table windows (TAB001 ... TAB012, TAB022) and
+// of the general parameters (TAB000).
 void registerTablesCommands();
 } // namespace zz

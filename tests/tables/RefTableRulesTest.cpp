@@ -104,9 +104,10 @@ TEST(RefTableRules, ThirteenMembersEachWithItsCommand)
     zz::registerTablesCommands();
     for (const QString &c : commands)
         EXPECT_TRUE(zz::CommandRegistry::instance().has(c)) << c.toStdString();
-    EXPECT_FALSE(zz::CommandRegistry::instance().has(QStringLiteral("TAB000")));
+    EXPECT_TRUE(zz::CommandRegistry::instance().has(QStringLiteral("TAB000")));
     for (const QString &c : commands)
         zz::CommandRegistry::instance().remove(c);
+    zz::CommandRegistry::instance().remove(QStringLiteral("TAB000"));
     EXPECT_EQ(refTableMember(QStringLiteral("TAB011")).caption, QStringLiteral("Caixas de Previdência"));
     EXPECT_EQ(refTableMember(QStringLiteral("TSALF012")).program, QStringLiteral("Sindicatos"));
     EXPECT_THROW(refTableMember(QStringLiteral("013")), zz::Error);

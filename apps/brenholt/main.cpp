@@ -1,0 +1,32 @@
+// Brenholt: the users and rights utility.
+#include "data/UpdateErrorForm.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "useradmin/SALFMENUUTIL.h"
+
+#include <QApplication>
+#include <QTimer>
+
+#include <memory>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Brenholt"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Salários, Utilizadores"));
+
+    std::unique_ptr<zz::useradmin::TSALFMENUUTIL> window;
+    try {
+        window = std::make_unique<zz::useradmin::TSALFMENUUTIL>();
+    } catch (const zz::Error &e) {
+        // Without the general database's login the program cannot start.
+        zz::Messages::error(e.message());
+        return 1;
+    }
+    zz::TUpdateErrorForm::instance();
+
+    window->show();
+    // The first activation chooses the company, also where the platform sends none.
+    QTimer::singleShot(0, window.get(), [&] { window->FormActivate(); });
+    return app.exec();
+}

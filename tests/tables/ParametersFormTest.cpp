@@ -1,0 +1,278 @@
+#include "payroll/ReceiptRun.h"
+#include "shell/LookupDialog.h"
+#include "tables/ParGerRows.h"
+#include "tables/SALP000.h"
+#include "tests/tables/TablesFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace zz::tables;
+using tablestest::TablesSession;
+
+namespace {
+
+// The parameters window shown and active, as its command shows it (without the modal wait).
+struct OpenParameters
+{
+    OpenParameters()
+    {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    ~OpenParameters()
+    {
+        if (form.isVisible()) {
+            for (zz::Dataset *ds : {&zz::DTTABELAS().PARGER, &zz::DTTABELAS().PARGEROBS, &zz::DTTABELAS().EMPRESAQP})
+                if (ds->isOpen())
+                    ds->close();
+            form.close();
+        }
+    }
+    TSALF000 form;
+};
+
+int count(zz::Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+}
+
+void type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
+// Answers the next modal look-up: moves to the row whose key is `to` (none: unmoved), closes it.
+void answerLookup(const QString &to, QString *seenCurrent = nullptr)
+{
+    QTimer::singleShot(0, [to, seenCurrent] {
+        auto *d = qobject_cast<zz::LookupDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        if (seenCurrent)
+            *seenCurrent = d->currentKey();
+        if (!to.isEmpty())
+            d->locate(to);
+        d->accept();
+    });
+}
+
+} // namespace
+
+TEST(GeneralParameters, TheYearsRowsAreCreatedOnCloseOnlyAndOnce)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES) VALUES ('2023', 1, 12)"));
+    {
+        OpenParameters o;
+        EXPECT_EQ(o.form.windowTitle(), QStringLiteral("Parametrização de Base"));
+        EXPECT_EQ(o.form.Notebook->count(), 7);
+        EXPECT_EQ(o.form.Notebook->currentIndex(), 0);
+        EXPECT_EQ(o.form.edit(QStringLiteral("MODRECIBO"))->text(), QStringLiteral("1"));
+        // Nothing is written while the window is open.
+        EXPECT_EQ(count(db, QStringLiteral("PARGER")), 1);
+        EXPECT_EQ(count(db, QStringLiteral("PARGEROBS")), 0);
+        EXPECT_EQ(count(db, QStringLiteral("EMPRESAQP")), 0);
+        o.form.close();
+        EXPECT_FALSE(o.form.isVisible());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MODRECIBO FROM PARGER WHERE ANO = '2024' AND REGISTO = 1")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(count(db, QStringLiteral("PARGEROBS WHERE ANO = '2024'")), 1);
+    EXPECT_EQ(count(db, QStringLiteral("EMPRESAQP WHERE REGISTO = 1")), 1);
+    // The month spins were never set: no month got a value.
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT DIASUTEIS1 FROM PARGER WHERE ANO = '2024'")).isNull());
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = '2024'")).isNull());
+
+    // A second opening finds the rows: nothing is added, and the other year is untouched.
+    {
+        OpenParameters o;
+        o.form.close();
+    }
+    EXPECT_EQ(count(db, QStringLiteral("PARGER")), 2);
+    EXPECT_EQ(count(db, QStringLiteral("PARGEROBS")), 1);
+    EXPECT_EQ(count(db, QStringLiteral("EMPRESAQP")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = '2023'")).toInt(), 12);
+
+    // The plain routines are safe to repeat on their own too.
+    zz::Dataset &p = zz::DTTABELAS().PARGER;
+    locateOrInsertParGer(p, QStringLiteral("2025"));
+    p.post();
+    locateOrInsertParGer(p, QStringLiteral("2025"));
+    p.post();
+    EXPECT_EQ(p.recordCount(), 3);
+    p.cancelUpdates();
+    p.close();
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+}
+
+TEST(GeneralParameters, WithoutTheInsertRightNothingChangesButTheRowIsWritten)
+{
+    TablesSession s;
+    s.flags[QStringLiteral("Parametros Gerais")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}};
+    {
+        OpenParameters o;
+        for (const char *f : {"MODRECIBO", "VENCBASE", "ULTMES", "LOGODES1", "NOME", "REL_CLIENTE", "LOGOB01"})
+            EXPECT_FALSE(o.form.control(QString::fromLatin1(f))->isEnabled()) << f;
+        // Every page can still be seen.
+        o.form.Notebook->setCurrentIndex(3);
+        EXPECT_EQ(o.form.Notebook->currentIndex(), 3);
+        o.form.close();
+    }
+    EXPECT_EQ(count(s.payroll(), QStringLiteral("PARGER WHERE ANO = '2024' AND REGISTO = 1")), 1);
+}
+
+TEST(GeneralParameters, TypedValuesReachTheReceiptRun)
+{
+    TablesSession s;
+    {
+        OpenParameters o;
+        TSALF000 &f = o.form;
+        f.Notebook->setCurrentIndex(3);
+        type(f.edit(QStringLiteral("VENCBASE")), QStringLiteral("1"));
+        f.Notebook->setCurrentIndex(2);
+        f.spin(QStringLiteral("ULTMES"))->setValue(3);
+        f.spin(QStringLiteral("DIASUTEIS3"))->setValue(19);
+        EXPECT_EQ(f.spin(QStringLiteral("DIASUTEIS4"))->text().trimmed(), QString()); // empty shows empty
+        f.Notebook->setCurrentIndex(0);
+        type(f.edit(QStringLiteral("SALARIO_MINIMO")), QStringLiteral("760"));
+        type(f.edit(QStringLiteral("RECIBOVIA1")), QStringLiteral("Original do recibo de vencimento")); // 15 at most
+        f.close();
+        EXPECT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    }
+    const std::optional<zz::payroll::YearParameters> p = zz::payroll::readYearParameters(s.payroll(), QStringLiteral("2024"));
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->vencBase, 1);
+    EXPECT_EQ(p->ultMes, 3);
+    EXPECT_EQ(p->diasUteis[2], 19);
+    EXPECT_EQ(p->salarioMinimo, 760.0);
+    zz::Database &db = s.payroll();
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT DIASUTEIS4 FROM PARGER WHERE ANO = '2024'")).isNull());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT RECIBOVIA1 FROM PARGER WHERE ANO = '2024'")).toString(),
+              QStringLiteral("Original do rec"));
+}
+
+TEST(GeneralParameters, CodedFieldChecks)
+{
+    struct Case
+    {
+        QString (*check)(const QString &);
+        const char *text;
+        QString message;
+    };
+    const Case cases[] = {
+        {checkModRecibo, "1", {}},   {checkModRecibo, "3", {}},      {checkModRecibo, "", kMsgModRecibo},
+        {checkModRecibo, "4", kMsgModRecibo},                          {checkContab, "S", {}},
+        {checkContab, "N", {}},      {checkContab, "", kMsgContab},  {checkContab, "X", kMsgContab},
+        {checkRelCliente, "", {}},   {checkRelCliente, "0", {}},     {checkRelCliente, "1", {}},
+        {checkRelCliente, "2", kMsgRelCliente},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.check(QString::fromLatin1(c.text)), c.message) << c.text;
+
+    TablesSession s;
+    OpenParameters o;
+    TSALF000 &f = o.form;
+    QLineEdit *mod = f.edit(QStringLiteral("MODRECIBO"));
+    ASSERT_TRUE(mod->hasFocus());
+    type(mod, QStringLiteral("4"));
+    QTest::keyClick(mod, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgModRecibo});
+    EXPECT_TRUE(mod->hasFocus());
+
+    // Left by the close box instead: the close refuses it and stays open.
+    s.messages.shown.clear();
+    f.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgModRecibo});
+    EXPECT_EQ(count(s.payroll(), QStringLiteral("PARGER")), 0);
+    type(mod, QStringLiteral("2"));
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT MODRECIBO FROM PARGER WHERE ANO = '2024'")).toString(),
+              QStringLiteral("2"));
+}
+
+TEST(GeneralParameters, ProcurarWritesTheChosenTransactionIntoItsFieldOnly)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO) VALUES "
+                                     "(1, 'Vencimento', 'Vencimento', 'A', 7), (5, 'Subsídio', 'Subsídio', 'A', 5), "
+                                     "(12, 'Horas extra', 'Horas extra', 'A', 16)"));
+    s.payroll().exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, MODRECIBO, VENCBASE, SUBALIM) "
+                                    "VALUES ('2024', 1, '1', 5, 1)"));
+    OpenParameters o;
+    TSALF000 &f = o.form;
+    f.Notebook->setCurrentIndex(3);
+    QLineEdit *venc = f.edit(QStringLiteral("VENCBASE"));
+    ASSERT_EQ(venc->text(), QStringLiteral("5"));
+    auto *procurar = venc->findChild<QAction *>(QStringLiteral("Procurar_VENCBASE"));
+    ASSERT_NE(procurar, nullptr);
+    EXPECT_EQ(procurar->text(), QStringLiteral("&Procurar"));
+    EXPECT_EQ(procurar->shortcut(), QKeySequence(Qt::Key_Insert));
+
+    // Closed without moving: the dialog stood on 5, nothing changes.
+    QString seen;
+    answerLookup(QString(), &seen);
+    procurar->trigger();
+    EXPECT_EQ(seen, QStringLiteral("5"));
+    EXPECT_EQ(venc->text(), QStringLiteral("5"));
+    // A field whose number is not listed: closed unmoved it keeps its number too.
+    QLineEdit *ferias = f.edit(QStringLiteral("SUBFERIAS"));
+    answerLookup(QString());
+    ferias->findChild<QAction *>(QStringLiteral("Procurar_SUBFERIAS"))->trigger();
+    EXPECT_TRUE(ferias->text().isEmpty());
+
+    answerLookup(QStringLiteral("12"));
+    procurar->trigger();
+    EXPECT_EQ(venc->text(), QStringLiteral("12"));
+    f.close();
+    QSqlQuery q = s.payroll().query(QStringLiteral("SELECT VENCBASE, SUBALIM, SUBFERIAS FROM PARGER WHERE ANO = '2024'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 12);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_TRUE(q.value(2).isNull());
+}
+
+TEST(GeneralParameters, OnlyTheColumnsChangedAreWritten)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, MODRECIBO, ULTMES, LEFTMARG) VALUES ('2024', 1, '1', 3, 10)"));
+    OpenParameters o;
+    TSALF000 &f = o.form;
+    // Meanwhile the month is closed and the cheque margins saved elsewhere.
+    db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 4, LEFTMARG = 12.5 WHERE ANO = '2024'"));
+    type(f.edit(QStringLiteral("LOCEMICHQ")), QStringLiteral("Lisboa"));
+    // The letterhead's style boxes: bold, then italic, on every line.
+    f.Notebook->setCurrentIndex(4);
+    auto *bold2 = qobject_cast<QCheckBox *>(f.control(QStringLiteral("LOGOB02")));
+    ASSERT_NE(bold2, nullptr);
+    bold2->click();
+    auto *colour1 = qobject_cast<QComboBox *>(f.control(QStringLiteral("LOGOCOR1")));
+    colour1->setCurrentText(QStringLiteral("Bordeaux"));
+    f.close();
+    ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    QSqlQuery q = db.query(QStringLiteral("SELECT ULTMES, LEFTMARG, LOCEMICHQ FROM PARGER WHERE ANO = '2024'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    EXPECT_EQ(q.value(1).toDouble(), 12.5);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("Lisboa"));
+    QSqlQuery l = db.query(QStringLiteral("SELECT LOGOB02, LOGOS02, LOGOCOR1 FROM PARGEROBS WHERE ANO = '2024'"));
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.value(0).toString(), QStringLiteral("S"));
+    EXPECT_NE(l.value(1).toString(), QStringLiteral("S"));
+    EXPECT_EQ(l.value(2).toString(), QStringLiteral("Bordeaux"));
+}

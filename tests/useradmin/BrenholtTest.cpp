@@ -1,0 +1,226 @@
+#include "data/Dataset.h"
+#include "data/Session.h"
+#include "platform/Credentials.h"
+#include "shell/SessionStart.h"
+#include "tests/useradmin/UserAdminFixture.h"
+#include "useradmin/LoginDialog.h"
+#include "useradmin/SALFMENUUTIL.h"
+#include "useradmin/SALMDUTILEMPR.h"
+#include "useradmin/SALPUTIL001.h"
+#include "useradmin/UserAdmin.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+using namespace zz::useradmin;
+using useradmintest::Company;
+
+namespace {
+
+// Runs `answer` on the next modal dialog of type T, once it is shown.
+template <class T>
+void whenShown(std::function<void(T &)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*d);
+        }
+    });
+    timer->start();
+}
+
+// The company dialog: the row of `empNro` and "Ok", or "Sair" when empNro is 0.
+void chooseCompany(int empNro)
+{
+    whenShown<TSALMDUTILEMPR>([empNro](TSALMDUTILEMPR &d) {
+        if (empNro == 0) {
+            d.BitTerminar->click();
+            return;
+        }
+        EXPECT_TRUE(d.EMPRESAS().locate(QStringLiteral("EMPNRO"), empNro));
+        d.BotSelect->click();
+    });
+}
+
+// The login dialog: typed as a user types (upper case), or cancelled.
+void typeLogin(const QString &user, const QString &password, bool cancel = false)
+{
+    whenShown<TLoginDialog>([=](TLoginDialog &d) {
+        if (cancel) {
+            d.BotCancelar->click();
+            return;
+        }
+        QTest::keyClicks(d.Edit_Util, user);
+        QTest::keyClicks(d.Edit_Pass, password);
+        d.BotOk->click();
+    });
+}
+
+} // namespace
+
+TEST(BrenholtCompanyDialog, TakesACompanyFrom1To9999WithAPayrollDatabase)
+{
+    Company c;
+    c.general->exec(QStringLiteral("INSERT INTO EMPRESAS (EMPNRO, NOME, BDSALARIOS) VALUES "
+                                   "(0, 'Zero', 'X'), (9999, 'Ultima', 'SQSSALEMP9999'), (10000, 'Fora', 'X'), "
+                                   "(5, 'Sem base', '')"));
+    const zz::DbCredentials login = zz::readGeneralCredentials(c.inst.aliases().credentialsLibrary());
+    struct Case
+    {
+        int empNro;
+        bool accepted;
+        QString message;
+        int beeps;
+    };
+    const Case cases[] = {
+        {1, true, QString(), 0},
+        {9999, true, QString(), 0},
+        {0, false, kMsgSelecioneEmpresa, 0},
+        {10000, false, kMsgSelecioneEmpresa, 0},
+        {5, false, kMsgSemBdZazizezi, 1},
+    };
+    for (const Case &k : cases) {
+        c.messages.shown.clear();
+        c.messages.beeps = 0;
+        TSALMDUTILEMPR d(c.inst.aliases(), login);
+        ASSERT_TRUE(d.EMPRESAS().locate(QStringLiteral("EMPNRO"), k.empNro));
+        d.BotSelectClick();
+        EXPECT_EQ(d.result() == QDialog::Accepted, k.accepted) << k.empNro;
+        EXPECT_EQ(c.messages.shown, k.message.isEmpty() ? QStringList() : QStringList{k.message}) << k.empNro;
+        EXPECT_EQ(c.messages.beeps, k.beeps) << k.empNro;
+        if (k.accepted) {
+            EXPECT_EQ(d.chosen().empNro, k.empNro);
+        }
+        EXPECT_EQ(d.exitFlag(), 0);
+    }
+
+    // An empty list.
+    c.general->exec(QStringLiteral("DELETE FROM EMPRESAS"));
+    c.messages.shown.clear();
+    TSALMDUTILEMPR empty(c.inst.aliases(), login);
+    empty.BotSelectClick();
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgSelecioneEmpresa});
+    empty.BitTerminarClick();
+    EXPECT_EQ(empty.exitFlag(), 1);
+}
+
+TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
+{
+    Company c;
+    c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
+    c.addUser(QStringLiteral("BIA"), QStringLiteral("SEGREDO"), QStringLiteral("S"), false);
+    ASSERT_TRUE(c.sod().isEmpty());
+    struct Case
+    {
+        QString user;
+        QString password;
+        bool cancel;
+        QString message;
+    };
+    const Case refused[] = {
+        {QStringLiteral("demo"), QStringLiteral("dema"), false, zz::kMsgPasswordInvalida},
+        {QStringLiteral("ninguem"), QStringLiteral("demo"), false, zz::kMsgPasswordInvalida},
+        {QStringLiteral("ana"), QStringLiteral("segredo"), false, kMsgSemAcessoGestao},
+        {QStringLiteral("bia"), QStringLiteral("segredo"), false, zz::kMsgPasswordInvalida},
+        {QStringLiteral("demo"), QStringLiteral("demo"), true, QString()},
+    };
+    for (const Case &k : refused) {
+        c.messages.shown.clear();
+        TSALFMENUUTIL window;
+        chooseCompany(1);
+        typeLogin(k.user, k.password, k.cancel);
+        window.FormActivate();
+        EXPECT_EQ(window.payroll(), nullptr) << k.user.toStdString();
+        EXPECT_EQ(c.messages.shown, k.message.isEmpty() ? QStringList() : QStringList{k.message});
+        EXPECT_FALSE(window.command(QStringLiteral("Utilizadores1"))->isEnabled());
+        window.close();
+        EXPECT_TRUE(c.sod().isEmpty()) << k.user.toStdString();
+    }
+
+    c.messages.shown.clear();
+    TSALFMENUUTIL window;
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("Salários, Lumarvia"));
+    chooseCompany(1);
+    typeLogin(QStringLiteral("demo"), QStringLiteral("demo"));
+    window.FormActivate();
+    ASSERT_NE(window.payroll(), nullptr);
+    EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(window.Panel_EmpNome->text(), QStringLiteral("Empresa de Demonstração, Lda"));
+    EXPECT_TRUE(window.command(QStringLiteral("Utilizadores1"))->isEnabled());
+    EXPECT_FALSE(window.command(QStringLiteral("PlanodeContas1"))->isEnabled());
+    EXPECT_FALSE(window.command(QStringLiteral("Impresso1"))->isEnabled());
+    EXPECT_EQ(zz::session().UtilActual, QStringLiteral("DEMO"));
+    // "&B - Utilizadores" opens the users of the company; closing it chooses nothing again.
+    int opened = 0;
+    whenShown<TSALFUTIL001>([&opened](TSALFUTIL001 &form) {
+        ++opened;
+        EXPECT_EQ(form.windowTitle(), QStringLiteral("Abertura e Manutenção de Utilizadores"));
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+        EXPECT_EQ(form.UTILIZADORES().recordCount(), 3);
+        form.close();
+    });
+    window.command(QStringLiteral("Utilizadores1"))->trigger();
+    EXPECT_EQ(opened, 1) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    window.FormActivate();
+    ASSERT_NE(window.payroll(), nullptr);
+    window.close();
+    EXPECT_EQ(c.sod().size(), static_cast<qsizetype>(zz::rightsCatalogue().size()));
+}
+
+TEST(BrenholtMainWindow, ChangingCompanyMirrorsTheOneLeftAndSairTouchesNothing)
+{
+    Company c;
+    // "Sair" in the first dialog ends the program without its close sequence.
+    {
+        TSALFMENUUTIL window;
+        int terminated = 0;
+        window.setTerminate([&] { ++terminated; });
+        chooseCompany(0);
+        window.FormActivate();
+        EXPECT_EQ(terminated, 1);
+        EXPECT_TRUE(window.terminating());
+        window.close();
+        EXPECT_TRUE(c.sod().isEmpty());
+    }
+
+    TSALFMENUUTIL window;
+    int terminated = 0;
+    window.setTerminate([&] { ++terminated; });
+    // The dialog closed by its window button before any "Ok": no company, nothing asked.
+    whenShown<TSALMDUTILEMPR>([](TSALMDUTILEMPR &d) { d.reject(); });
+    window.FormActivate();
+    EXPECT_EQ(window.payroll(), nullptr);
+    EXPECT_TRUE(window.Panel_EmpNome->text().isEmpty());
+    // After an "Ok" it keeps that company, whose login is asked again.
+    chooseCompany(1);
+    typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
+    window.MudUtilEmpr();
+    ASSERT_NE(window.payroll(), nullptr);
+    whenShown<TSALMDUTILEMPR>([](TSALMDUTILEMPR &d) { d.reject(); });
+    typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
+    window.command(QStringLiteral("AMudardeEmpresa1"))->trigger();
+    ASSERT_NE(window.payroll(), nullptr);
+    EXPECT_EQ(window.company().empNro, 1);
+    EXPECT_EQ(terminated, 0);
+    c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'N' WHERE PROGRAMA = 'Bancos'"));
+
+    // "&A - Mudar de Empresa", then "Sair": the company left is mirrored first.
+    chooseCompany(0);
+    window.command(QStringLiteral("AMudardeEmpresa1"))->trigger();
+    EXPECT_EQ(terminated, 1);
+    EXPECT_EQ(window.payroll(), nullptr);
+    EXPECT_EQ(c.sod().size(), static_cast<qsizetype>(zz::rightsCatalogue().size()) - 1);
+    EXPECT_FALSE(c.sod().contains(QStringLiteral("1|DEMO|LUMARVIA|Tabelas|Bancos")));
+}

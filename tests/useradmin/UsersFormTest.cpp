@@ -1,0 +1,258 @@
+#include "data/Dataset.h"
+#include "data/Session.h"
+#include "shell/AlterFPass.h"
+#include "tests/useradmin/UserAdminFixture.h"
+#include "useradmin/SALPUTIL001.h"
+#include "useradmin/UserAdmin.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zz::useradmin;
+using useradmintest::Company;
+
+namespace {
+
+void click(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+void clickField(QLineEdit *e) { QTest::mouseClick(e, Qt::LeftButton); }
+
+void clickRow(QTableView *grid, int row)
+{
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+}
+
+void retype(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
+// The users form of the company, shown and active.
+struct UsersForm
+{
+    explicit UsersForm(Company &c) : c(c), form(*c.payroll)
+    {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    ~UsersForm()
+    {
+        form.BotCancelarClick();
+        form.close();
+    }
+    QLineEdit *edit(const char *field) const { return form.editFor(QString::fromLatin1(field)); }
+    QString stored(const char *column, const char *nro = "ANA")
+    {
+        return c.payroll
+            ->scalar(QStringLiteral("SELECT %1 FROM UTILIZADORES WHERE NRO = ?").arg(QString::fromLatin1(column)),
+                     {QString::fromLatin1(nro)})
+            .toString();
+    }
+    int users() { return c.count(QStringLiteral("SELECT count(*) FROM UTILIZADORES")); }
+
+    Company &c;
+    TSALFUTIL001 form;
+};
+
+} // namespace
+
+TEST(UsersForm, OpensAUserOnlyByANewCodeAndWithAPassword)
+{
+    Company c;
+    UsersForm f(c);
+    ASSERT_TRUE(f.form.DBGrid1->hasFocus());
+    EXPECT_EQ(f.form.Edit_UtilNro->text(), QStringLiteral("DEMO"));
+    EXPECT_TRUE(f.form.Edit_Passwor->text().isEmpty());
+    // Masked with "£", at most 15 characters.
+    EXPECT_EQ(f.form.Edit_Passwor->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.form.Edit_Passwor->maxLength(), 15);
+    QStyleOptionFrame option;
+    option.initFrom(f.form.Edit_Passwor);
+    EXPECT_EQ(f.form.Edit_Passwor->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option,
+                                                      f.form.Edit_Passwor),
+              0xA3);
+
+    // A code that exists.
+    click(f.form.BotInserir);
+    ASSERT_TRUE(f.form.Edit_UtilNro->hasFocus());
+    QTest::keyClicks(f.form.Edit_UtilNro, QStringLiteral("demo"));
+    QTest::keyClick(f.form.Edit_UtilNro, Qt::Key_Tab);
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgUtilAberto});
+    EXPECT_FALSE(f.form.inserting());
+    EXPECT_TRUE(f.form.DBGrid1->hasFocus());
+    EXPECT_EQ(f.users(), 1);
+
+    // A new user, first without a password: nothing is written.
+    c.messages.shown.clear();
+    click(f.form.BotInserir);
+    QTest::keyClicks(f.form.Edit_UtilNro, QStringLiteral("ana"));
+    QTest::keyClick(f.form.Edit_UtilNro, Qt::Key_Tab);
+    ASSERT_TRUE(f.edit("NOM")->hasFocus());
+    QTest::keyClicks(f.edit("NOM"), QStringLiteral("Ana Silva"));
+    const int beeps = c.messages.beeps;
+    clickRow(f.form.DBGrid1, 0);
+    EXPECT_EQ(c.messages.beeps, beeps + 1);
+    EXPECT_TRUE(f.form.Edit_Passwor->hasFocus());
+    EXPECT_EQ(f.users(), 1);
+
+    QTest::keyClicks(f.form.Edit_Passwor, QStringLiteral("abc"));
+    EXPECT_EQ(f.form.Edit_Passwor->text(), QStringLiteral("ABC"));
+    QTest::keyClick(f.form.Edit_Passwor, Qt::Key_Tab);
+    clickRow(f.form.DBGrid1, 0);
+    EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f.users(), 2);
+    EXPECT_TRUE(zz::verifyPassword(QStringLiteral("ABC"), f.stored("PASSWOR")));
+    EXPECT_EQ(f.stored("NOM"), QStringLiteral("Ana Silva"));
+    EXPECT_EQ(f.stored("UPGRADE_LICENSE"), QStringLiteral("N"));
+    EXPECT_FALSE(f.stored("DATABERT").isEmpty());
+    EXPECT_TRUE(f.stored("SUPUTIL").isEmpty()); // never visited
+    EXPECT_TRUE(f.form.Edit_Passwor->text().isEmpty());
+}
+
+TEST(UsersForm, FieldChecksThePasswordResetAndTheLastSupervisor)
+{
+    Company c;
+    c.addUser(QStringLiteral("ANA"), QStringLiteral("ABC"), QStringLiteral("N"));
+    UsersForm f(c);
+    ASSERT_EQ(f.form.UTILIZADORES().recordCount(), 2);
+
+    // The last supervisor keeps the flag.
+    clickRow(f.form.DBGrid1, 1);
+    clickField(f.edit("SUPUTIL"));
+    retype(f.edit("SUPUTIL"), QStringLiteral("n"));
+    clickField(f.edit("TITULO"));
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgUmSuperUtil});
+    EXPECT_TRUE(f.edit("SUPUTIL")->hasFocus());
+    retype(f.edit("SUPUTIL"), QStringLiteral("s"));
+    clickRow(f.form.DBGrid1, 0);
+    EXPECT_EQ(f.stored("SUPUTIL", "DEMO"), QStringLiteral("S"));
+
+    // ANA: the mail type, a supervisor flag typed in lower case, a new name.
+    c.messages.shown.clear();
+    ASSERT_EQ(f.form.Edit_UtilNro->text(), QStringLiteral("ANA"));
+    clickField(f.edit("TIPOEMAIL"));
+    for (const char *bad : {"3", ""}) {
+        retype(f.edit("TIPOEMAIL"), QString::fromLatin1(bad));
+        clickField(f.edit("SMTPSERVER"));
+        EXPECT_EQ(c.messages.shown, QStringList{kMsgDigite02}) << bad;
+        EXPECT_TRUE(f.edit("TIPOEMAIL")->hasFocus());
+        c.messages.shown.clear();
+    }
+    retype(f.edit("TIPOEMAIL"), QStringLiteral("2"));
+    clickField(f.edit("SUPUTIL"));
+    retype(f.edit("SUPUTIL"), QStringLiteral("x"));
+    clickField(f.edit("NOM"));
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgDigiteSN});
+    retype(f.edit("SUPUTIL"), QStringLiteral("s"));
+    EXPECT_EQ(f.edit("SUPUTIL")->text(), QStringLiteral("S"));
+    clickField(f.edit("NOM"));
+    retype(f.edit("NOM"), QStringLiteral("Ana"));
+    clickRow(f.form.DBGrid1, 0);
+    EXPECT_EQ(f.stored("TIPOEMAIL"), QStringLiteral("2"));
+    EXPECT_EQ(f.stored("SUPUTIL"), QStringLiteral("S"));
+    EXPECT_EQ(f.stored("NOM"), QStringLiteral("Ana"));
+    EXPECT_TRUE(zz::verifyPassword(QStringLiteral("ABC"), f.stored("PASSWOR")));
+
+    // A supervisor's reset: the old password no longer opens.
+    clickField(f.form.Edit_Passwor);
+    QTest::keyClicks(f.form.Edit_Passwor, QStringLiteral("nova"));
+    clickRow(f.form.DBGrid1, 0);
+    EXPECT_TRUE(zz::verifyPassword(QStringLiteral("NOVA"), f.stored("PASSWOR")));
+    EXPECT_FALSE(zz::verifyPassword(QStringLiteral("ABC"), f.stored("PASSWOR")));
+
+    // Upgrades: S or N, with a beep.
+    c.messages.shown.clear();
+    clickField(f.edit("UPGRADE_LICENSE"));
+    retype(f.edit("UPGRADE_LICENSE"), QStringLiteral("x"));
+    const int beeps = c.messages.beeps;
+    clickField(f.edit("NOM"));
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgDigiteUpgrade});
+    EXPECT_EQ(c.messages.beeps, beeps + 1);
+}
+
+TEST(UsersForm, DeleteTakesTheRightsRowsAndARefusedWriteKeepsTheRow)
+{
+    Company c;
+    c.addUser(QStringLiteral("ANA"), QStringLiteral("ABC"), QStringLiteral("N"));
+    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Bancos"), QStringLiteral("S"), 1);
+    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Bancos"), QStringLiteral("S"), 2);
+    const int demoRights = c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'DEMO'"));
+    UsersForm f(c);
+
+    // The last supervisor cannot go.
+    clickRow(f.form.DBGrid1, 1);
+    clickRow(f.form.DBGrid1, 1);
+    ASSERT_EQ(f.form.Edit_UtilNro->text(), QStringLiteral("DEMO"));
+    click(f.form.BotDelete);
+    EXPECT_EQ(c.messages.confirmed, QStringList{kMsgEliminacao});
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgUmSuperUtil});
+    EXPECT_EQ(f.users(), 2);
+
+    // A write the database refuses: the error, and the row as typed.
+    c.messages.shown.clear();
+    useradmintest::refuse(*c.payroll, QStringLiteral("UTILIZADORES"), QStringLiteral("UPDATE"));
+    clickField(f.edit("NOM"));
+    retype(f.edit("NOM"), QStringLiteral("Outro"));
+    clickRow(f.form.DBGrid1, 1);
+    ASSERT_EQ(c.messages.shown.size(), 1);
+    EXPECT_TRUE(c.messages.shown.front().contains(QStringLiteral("recusado")));
+    EXPECT_EQ(f.form.UTILIZADORES().value(QStringLiteral("NOM")).toString(), QStringLiteral("Outro"));
+    EXPECT_TRUE(f.form.UTILIZADORES().updatesPending());
+    EXPECT_TRUE(f.stored("NOM", "DEMO").isEmpty());
+    f.form.BotCancelarClick();
+    EXPECT_FALSE(f.form.UTILIZADORES().updatesPending());
+
+    // ANA goes with her rights rows of every company; DEMO's stay.
+    c.messages.shown.clear();
+    clickRow(f.form.DBGrid1, 0);
+    ASSERT_EQ(f.form.Edit_UtilNro->text(), QStringLiteral("ANA"));
+    click(f.form.BotDelete);
+    EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(f.users(), 1);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA'")), 0);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'DEMO'")), demoRights);
+    EXPECT_EQ(f.form.UTILIZADORES().recordCount(), 1);
+}
+
+TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
+{
+    zz::test::ShellSession s;
+    zz::test::raiseToProgramVersion(s.inst);
+    auto payroll = s.inst.company();
+    {
+        TSALFUTIL001 form(*payroll);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        click(form.BotInserir);
+        QTest::keyClicks(form.Edit_UtilNro, QStringLiteral("ANA"));
+        QTest::keyClick(form.Edit_UtilNro, Qt::Key_Tab);
+        clickField(form.Edit_Passwor);
+        QTest::keyClicks(form.Edit_Passwor, QStringLiteral("segredo"));
+        clickField(form.editFor(QStringLiteral("NOM")));
+        form.close();
+        EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
+    }
+    // The site's tools name ANA on this computer, with her database login.
+    auto general = s.inst.general();
+    general->exec(QStringLiteral("UPDATE PARAMUTIL SET UTIL = 'ANA', PASSWOR = 'SEGREDO'"));
+    general->exec(QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) "
+                                 "SELECT 'ANA', EMPRESA, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'DEMO'"));
+    EXPECT_TRUE(s.window->FormActivate());
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(zz::session().UtilActual, QStringLiteral("ANA"));
+    s.start->end();
+
+    general->exec(QStringLiteral("UPDATE PARAMUTIL SET PASSWOR = 'SEGREDA'"));
+    zz::TSALFMENU window;
+    zz::SessionStart start(window);
+    window.setSessionStart([&](zz::TSALFMENU &) { return start.run(); });
+    EXPECT_FALSE(window.FormActivate());
+    EXPECT_EQ(s.messages.shown, QStringList{zz::kMsgPasswordInvalida});
+    start.end();
+}

@@ -1,0 +1,181 @@
+#include "useradmin/SALFMENUUTIL.h"
+
+#include "data/Database.h"
+#include "data/RightsCatalogue.h"
+#include "data/Session.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+#include "shell/FormSupport.h"
+#include "useradmin/LoginDialog.h"
+#include "useradmin/SALPUTIL001.h"
+#include "useradmin/UserAdmin.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zz::useradmin {
+
+TSALFMENUUTIL::TSALFMENUUTIL(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("SALFMENUUTIL"));
+    setWindowTitle(QStringLiteral("Salários, Lumarvia"));
+    Session &s = session();
+    s.AplicacaoActual = kAplicacao;
+    s.TextoAssinatura = setting(QStringLiteral("TextoAssinatura"), QStringLiteral("Velquarisen - Lumarvia"));
+    s.TextoRodape = setting(QStringLiteral("TextoRodape"), QStringLiteral("Lumarvia - Gestão de Pessoal e Salários"));
+    m_aliases = AliasesFile::load(AliasesFile::defaultPath(rootFolder()));
+    s.aliases = m_aliases;
+    m_general = readGeneralCredentials(m_aliases.credentialsLibrary());
+    m_terminate = [] { QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); }); };
+
+    auto *central = new QWidget(this);
+    QPalette pal = central->palette();
+    pal.setColor(QPalette::Window, windowColour());
+    central->setPalette(pal);
+    central->setAutoFillBackground(true);
+    auto *layout = new QVBoxLayout(central);
+    Panel_EmpNome = new QLabel(central);
+    Panel_EmpNome->setObjectName(QStringLiteral("Panel_EmpNome"));
+    QFont f = Panel_EmpNome->font();
+    f.setPointSize(f.pointSize() + 6);
+    f.setBold(true);
+    Panel_EmpNome->setFont(f);
+    Panel_EmpNome->setAlignment(Qt::AlignCenter);
+    layout->addWidget(Panel_EmpNome, 1);
+    setCentralWidget(central);
+    statusBar()->addWidget(new QLabel(s.TextoAssinatura, this), 1);
+    buildMenu();
+    enableForms();
+    resize(640, 400);
+}
+
+TSALFMENUUTIL::~TSALFMENUUTIL() = default;
+
+void TSALFMENUUTIL::buildMenu()
+{
+    const auto add = [this](QMenu *menu, const char *name, const QString &caption) {
+        QAction *a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
+        a->setObjectName(QString::fromLatin1(name));
+        m_actions.insert(a->objectName(), a);
+        return a;
+    };
+    QMenu *geral = menuBar()->addMenu(QStringLiteral("&A - Geral"));
+    geral->setObjectName(QStringLiteral("Sair1"));
+    m_actions.insert(geral->objectName(), geral->menuAction());
+    connect(add(geral, "AMudardeEmpresa1", QStringLiteral("&A - Mudar de Empresa")), &QAction::triggered, this,
+            [this] { MudUtilEmpr(); });
+    connect(add(geral, "BSair1", QStringLiteral("&B - Sair")), &QAction::triggered, this, [this] { close(); });
+    connect(add(nullptr, "Utilizadores1", QStringLiteral("&B - Utilizadores")), &QAction::triggered, this,
+            [this] { Utilizadores1Click(); });
+    // Their forms come with the rights of each user.
+    add(nullptr, "PlanodeContas1", QStringLiteral("&C - Acessos"))->setEnabled(false);
+    add(nullptr, "Impresso1", QStringLiteral("&D - Impressão"))->setEnabled(false);
+}
+
+void TSALFMENUUTIL::enableForms() { m_actions.value(QStringLiteral("Utilizadores1"))->setEnabled(m_payroll != nullptr); }
+
+void TSALFMENUUTIL::changeEvent(QEvent *e)
+{
+    QMainWindow::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_firstActivation)
+        QTimer::singleShot(0, this, [this] { FormActivate(); });
+}
+
+void TSALFMENUUTIL::FormActivate()
+{
+    if (m_firstActivation)
+        return;
+    m_firstActivation = true;
+    MudUtilEmpr();
+}
+
+void TSALFMENUUTIL::leaveCompany()
+{
+    if (m_payroll) {
+        try {
+            mirrorRights(*m_payroll, m_company.empNro, kAplicacao);
+        } catch (const Error &e) {
+            Messages::error(e.message());
+        }
+    }
+    m_payroll.reset();
+    enableForms();
+}
+
+void TSALFMENUUTIL::MudUtilEmpr()
+{
+    Panel_EmpNome->clear();
+    leaveCompany();
+
+    int result = QDialog::Rejected;
+    int exitFlag = 0;
+    try {
+        TSALMDUTILEMPR dialog(m_aliases, m_general, this);
+        result = dialog.exec();
+        exitFlag = dialog.exitFlag();
+        if (result == QDialog::Accepted)
+            m_company = dialog.chosen();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    if (exitFlag == 1) {
+        m_terminating = true;
+        m_terminate();
+        return;
+    }
+    // Closed by its window button: the company of the last "Ok", if any.
+    if (m_company.bdSalarios.isEmpty())
+        return;
+    Panel_EmpNome->setText(m_company.nome);
+    login();
+}
+
+void TSALFMENUUTIL::login()
+{
+    TLoginDialog dialog(m_company.nome, this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    CompanyLogin admitted;
+    try {
+        auto general = Database::open(m_aliases, kGeneralAlias, m_general.user, m_general.password);
+        admitted = loginCompany(m_aliases, *general, m_company.empNro, m_company.bdSalarios, dialog.user(),
+                                dialog.password());
+    } catch (const Error &e) {
+        admitted.message = e.message();
+    }
+    if (!admitted.payroll) {
+        Messages::error(admitted.message);
+        return;
+    }
+    m_payroll = std::move(admitted.payroll);
+    Session &s = session();
+    s.UtilActual = dialog.user();
+    s.EmpNroActual = m_company.empNro;
+    s.EmpNomActual = m_company.nome;
+    s.BdSalarios = m_company.bdSalarios;
+    enableForms();
+}
+
+void TSALFMENUUTIL::Utilizadores1Click()
+{
+    if (!m_payroll)
+        return;
+    runCommandForms(this, {}, [this](QWidget *owner) { return new TSALFUTIL001(*m_payroll, owner); });
+}
+
+void TSALFMENUUTIL::closeEvent(QCloseEvent *e)
+{
+    if (!m_terminating)
+        leaveCompany();
+    e->accept();
+}
+
+} // namespace zz::useradmin

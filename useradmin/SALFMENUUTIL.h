@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/Aliases.h"
+#include "platform/Credentials.h"
+#include "useradmin/SALMDUTILEMPR.h"
+
+#include <QHash>
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QLabel;
+
+namespace zz {
+class Database;
+}
+
+namespace zz::useradmin {
+
+// The users utility's main window "Salários, Lumarvia": the chosen company's name and the
+// menu. After each company choice a login admits a supervisor of that company; until one
+// is admitted the company's forms stay disabled and nothing is mirrored. Leaving a
+// company (another choice or the close) refreshes its rights in SOD_APLICACAODET.
+class TSALFMENUUTIL : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Reads the aliases file and the general database's login from the credentials
+    // library. Throws zz::Error when it cannot.
+    explicit TSALFMENUUTIL(QWidget *parent = nullptr);
+    ~TSALFMENUUTIL() override;
+
+    // The first activation runs the company choice once.
+    void FormActivate();
+    // "&A - Mudar de Empresa".
+    void MudUtilEmpr();
+
+    // What "Sair" in the company dialog runs to end the program (the message loop ends
+    // without this window's close sequence).
+    void setTerminate(std::function<void()> terminate) { m_terminate = std::move(terminate); }
+    bool terminating() const { return m_terminating; }
+
+    QAction *command(const QString &name) const { return m_actions.value(name); }
+    QLabel *Panel_EmpNome = nullptr;
+    // The logged-in company's payroll connection; null while no login succeeded.
+    Database *payroll() const { return m_payroll.get(); }
+    const ChosenCompany &company() const { return m_company; }
+
+protected:
+    void changeEvent(QEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void buildMenu();
+    void enableForms();
+    // Mirrors the logged-in company's rights and disconnects it.
+    void leaveCompany();
+    void login();
+    void Utilizadores1Click();
+
+    AliasesFile m_aliases;
+    DbCredentials m_general;
+    ChosenCompany m_company;
+    std::unique_ptr<Database> m_payroll;
+    QHash<QString, QAction *> m_actions;
+    std::function<void()> m_terminate;
+    bool m_firstActivation = false;
+    bool m_terminating = false;
+};
+
+} // namespace zz::useradmin

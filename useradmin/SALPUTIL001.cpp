@@ -1,0 +1,567 @@
+#include "useradmin/SALPUTIL001.h"
+
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/FieldBinder.h"
+#include "data/Session.h"
+#include "platform/Messages.h"
+#include "platform/PasswordHash.h"
+#include "useradmin/LoginDialog.h"
+#include "useradmin/UserAdmin.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace zz::useradmin {
+
+namespace {
+
+const QString kNro = QStringLiteral("NRO");
+
+// The grid takes a click only once the focus has arrived: a field that refuses to be
+// left keeps the focus, and the click must not move the current row behind its back.
+class UsersGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (!hasFocus())
+            return;
+        QTableView::mousePressEvent(e);
+    }
+};
+
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint)
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus); // toolbar buttons leave the focus where it is
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return b;
+}
+
+struct Depth
+{
+    explicit Depth(int &d) : d(d) { ++d; }
+    ~Depth() { --d; }
+    int &d;
+};
+
+// The edits in their entry order: object name, column, caption, width, upper case.
+struct EditDef
+{
+    const char *name;
+    const char *field;
+    const char *caption;
+    int maxLength;
+    bool upper;
+};
+const EditDef kEdits[] = {
+    {"DBEdit_Nom", "NOM", "Nome :", 30, false},
+    {"DBEdit_Morada", "MORADA", "Morada :", 30, false},
+    {"DBEdit_Morada1", "MORADA1", "", 30, false},
+    {"DBEdit_Localidade", "LOCALIDADE", "Localidade :", 30, false},
+    {"DBEdit_Telefone", "TELEFONE", "Telefone :", 18, false},
+    {"DBEdit_Telfax", "TELFAX", "Fax :", 18, false},
+    {"Edit_Passwor", "PASSWOR", "Palavra Passe :", 15, true},
+    {"DBEdit_Titulo", "TITULO", "Título :", 10, false},
+    {"DBEdit_SupUtil", "SUPUTIL", "Super Utilizador :", 1, true},
+    {"DBEdit_LogGeral", "LOGGERAL", "Gera Inf. de Log. : ", 1, true},
+    {"DBEdit_ConsultaLog", "CONSULTALOG", "Consulta Inf. Log.?:", 1, true},
+    {"DBEdit_TipoEmail", "TIPOEMAIL", "Tipo de Email :", 1, false},
+    {"DBEdit_SmtpServer", "SMTPSERVER", "Servidor Email (SMTP) :", 50, false},
+    {"DBEdit_EmailSender", "EMAILSENDER", "Email Utilizador :", 80, false},
+    {"DBEdit_EmailSuperUtil", "EMAILSUPERUTIL", "Email Super-Utilizador :", 80, false},
+    {"DBEdit_UpgradeLicense", "UPGRADE_LICENSE", "Pode executar Actualizações?", 1, true},
+};
+
+} // namespace
+
+TSALFUTIL001::TSALFUTIL001(Database &payroll, QWidget *owner) : SystemForm(owner), m_payroll(payroll)
+{
+    setObjectName(QStringLiteral("SALFUTIL001"));
+    setWindowTitle(QStringLiteral("Abertura e Manutenção de Utilizadores"));
+    m_users = std::make_unique<Dataset>(QStringLiteral("UTILIZADORES"));
+    setupUsersDataset(*m_users, m_payroll);
+    m_users->setDisplayLabel(kNro, QStringLiteral("Utilizador"));
+    m_users->setDisplayLabel(QStringLiteral("TITULO"), QStringLiteral("Título"));
+    m_users->setDisplayLabel(QStringLiteral("NOM"), QStringLiteral("Nome do Utilizador"));
+    m_users->setDisplayLabel(QStringLiteral("SUPUTIL"), QStringLiteral("Super Util."));
+    m_users->setDisplayLabel(QStringLiteral("UPGRADE_LICENSE"), QStringLiteral("Exec.Actual.?"));
+    buildControls();
+}
+
+TSALFUTIL001::~TSALFUTIL001()
+{
+    delete m_model;
+    m_model = nullptr;
+    delete m_binder;
+    m_binder = nullptr;
+}
+
+void TSALFUTIL001::buildControls()
+{
+    auto *layout = new QVBoxLayout(body());
+
+    auto *bar = new QHBoxLayout;
+    const std::pair<const char *, const char *> nav[] = {
+        {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
+    for (const auto &[text, hint] : nav) {
+        QToolButton *b = toolButton(body(), "", QString::fromLatin1(text), QString::fromUtf8(hint));
+        bar->addWidget(b);
+        m_navigator << b;
+    }
+    connect(m_navigator[0], &QToolButton::clicked, this, [this] { m_users->first(); });
+    connect(m_navigator[1], &QToolButton::clicked, this, [this] { m_users->prior(); });
+    connect(m_navigator[2], &QToolButton::clicked, this, [this] { m_users->next(); });
+    connect(m_navigator[3], &QToolButton::clicked, this, [this] { m_users->last(); });
+    bar->addSpacing(12);
+    BotInserir = toolButton(body(), "BotInserir", QStringLiteral("&Inserir"), QStringLiteral("Inserir"));
+    BotCancelar = toolButton(body(), "BotCancelar", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"));
+    BotDelete = toolButton(body(), "BotDelete", QStringLiteral("&Eliminar"), QStringLiteral("Eliminar"));
+    BitTerminar = toolButton(body(), "BitTerminar", QStringLiteral("Terminar"), QString());
+    for (QToolButton *b : {BotInserir, BotCancelar, BotDelete})
+        bar->addWidget(b);
+    bar->addStretch(1);
+    bar->addWidget(BitTerminar);
+    layout->addLayout(bar);
+    const auto run = [this](void (TSALFUTIL001::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const Error &e) {
+                Messages::error(e.message());
+            }
+        };
+    };
+    connect(BotInserir, &QToolButton::clicked, this, run(&TSALFUTIL001::BotInserirClick));
+    connect(BotCancelar, &QToolButton::clicked, this, run(&TSALFUTIL001::BotCancelarClick));
+    connect(BotDelete, &QToolButton::clicked, this, run(&TSALFUTIL001::BotDeleteClick));
+    connect(BitTerminar, &QToolButton::clicked, this, [this] { close(); });
+
+    auto *form = new QFormLayout;
+    Edit_UtilNro = new QLineEdit(body());
+    Edit_UtilNro->setObjectName(QStringLiteral("Edit_UtilNro"));
+    Edit_UtilNro->setMaxLength(15);
+    setUpperCase(Edit_UtilNro);
+    form->addRow(QStringLiteral("Utilizador :"), Edit_UtilNro);
+    m_binder = new FieldBinder(*m_users);
+    for (const EditDef &d : kEdits) {
+        auto *e = new QLineEdit(body());
+        e->setObjectName(QString::fromLatin1(d.name));
+        e->setMaxLength(d.maxLength);
+        if (d.upper)
+            setUpperCase(e);
+        const QString field = QString::fromLatin1(d.field);
+        m_edits.insert(field, e);
+        if (field == QLatin1String("PASSWOR")) {
+            Edit_Passwor = e;
+            setPasswordEdit(e);
+            connect(e, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
+        } else {
+            m_binder->bind(e, field);
+        }
+        if (field == QLatin1String("TIPOEMAIL")) {
+            auto *row = new QHBoxLayout;
+            e->setMaximumWidth(40);
+            row->addWidget(e);
+            row->addWidget(new QLabel(QStringLiteral("0, não tem - 1, Ms Outlook - 2, Exchange Server"), body()));
+            row->addStretch(1);
+            form->addRow(QString::fromUtf8(d.caption), row);
+        } else {
+            form->addRow(QString::fromUtf8(d.caption), e);
+        }
+    }
+    layout->addLayout(form);
+
+    DBGrid1 = new UsersGrid(body());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTabKeyNavigation(false);
+    DBGrid1->verticalHeader()->hide();
+    layout->addWidget(DBGrid1, 1);
+    m_model = new DatasetModel(*m_users);
+    m_model->setColumns({kNro, QStringLiteral("TITULO"), QStringLiteral("NOM"), QStringLiteral("SUPUTIL"),
+                         QStringLiteral("UPGRADE_LICENSE")});
+    m_model->bindView(DBGrid1);
+
+    // While browsing the code edit follows the current row; the password edit is empty.
+    for (auto signal : {&Dataset::currentChanged, &Dataset::reset})
+        connect(m_users.get(), signal, this, [this] { showCode(); });
+
+    // Entry order: the grid, the code, then the fields.
+    QWidget *prev = DBGrid1;
+    setTabOrder(prev, Edit_UtilNro);
+    prev = Edit_UtilNro;
+    for (const EditDef &d : kEdits) {
+        QWidget *w = m_edits.value(QString::fromLatin1(d.field));
+        setTabOrder(prev, w);
+        prev = w;
+    }
+    DBGrid1->installEventFilter(this);
+    Edit_UtilNro->installEventFilter(this);
+    for (QLineEdit *e : std::as_const(m_edits))
+        e->installEventFilter(this);
+    resize(720, 640);
+}
+
+void TSALFUTIL001::setBrowseButtons(bool enabled)
+{
+    for (QToolButton *b : {BotInserir, BotDelete, BitTerminar})
+        b->setEnabled(enabled);
+    for (QToolButton *b : std::as_const(m_navigator))
+        b->setEnabled(enabled);
+}
+
+void TSALFUTIL001::showCode()
+{
+    if (m_inserting)
+        return;
+    Edit_Passwor->clear();
+    m_passwordTyped = false;
+    if (!m_users->isOpen() || m_users->recNo() < 0) {
+        Edit_UtilNro->clear();
+        return;
+    }
+    Edit_UtilNro->setText(m_users->value(kNro).toString());
+}
+
+// ---------------------------------------------------------------------------------------
+void TSALFUTIL001::FormActivate()
+{
+    if (m_closing)
+        return;
+    if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
+        panel->setText(session().TextoAssinatura);
+    if (m_activations++ > 0)
+        return;
+    try {
+        m_users->open();
+        showCode();
+        m_attached = true;
+        ++m_quiet;
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+        --m_quiet;
+        setBrowseButtons(true);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void TSALFUTIL001::DBGrid1Enter()
+{
+    if (!newUserHasPassword())
+        return;
+    setBrowseButtons(true);
+    Edit_UtilNro->setEnabled(true);
+    m_inserting = false;
+    if (writeChanges())
+        reopen();
+    showCode();
+}
+
+void TSALFUTIL001::DBGrid1Exit()
+{
+    // Nothing to edit: the grid keeps the focus.
+    if (!m_inserting && m_users->recNo() < 0) {
+        focusControl(DBGrid1, false);
+        return;
+    }
+    setBrowseButtons(false);
+    if (m_inserting)
+        return;
+    Edit_UtilNro->setEnabled(false);
+    m_users->edit();
+}
+
+void TSALFUTIL001::BotInserirClick()
+{
+    if (m_inserting)
+        return;
+    m_inserting = true;
+    BotInserir->setEnabled(false);
+    m_users->append();
+    Edit_UtilNro->setEnabled(true);
+    Edit_UtilNro->clear();
+    Edit_Passwor->clear();
+    m_passwordTyped = false;
+    focusControl(Edit_UtilNro);
+}
+
+void TSALFUTIL001::Edit_UtilNroExit()
+{
+    if (!m_inserting)
+        return;
+    if (BotDelete->isVisible())
+        BotDelete->setEnabled(false);
+    const QString code = Edit_UtilNro->text().trimmed();
+    if (code.isEmpty()) {
+        Messages::beep();
+        focusControl(Edit_UtilNro);
+        return;
+    }
+    const int self = m_users->state() == Dataset::State::Insert ? m_users->recNo() : -1;
+    const int nro = m_users->fieldIndex(kNro);
+    for (int row = 0; row < m_users->recordCount(); ++row) {
+        if (row != self && m_users->value(row, nro).toString() == code) {
+            Messages::error(kMsgUtilAberto);
+            m_users->cancel();
+            m_inserting = false;
+            focusControl(DBGrid1);
+            return;
+        }
+    }
+    // The new row afresh, with its code and the opening's values.
+    if (m_users->state() == Dataset::State::Insert)
+        m_users->cancel();
+    m_users->append();
+    m_users->setValue(kNro, code);
+    m_users->setValue(QStringLiteral("DATABERT"), QDateTime::currentDateTime());
+    m_users->setValue(QStringLiteral("UPGRADE_LICENSE"), QStringLiteral("N"));
+    Edit_Passwor->clear();
+    m_passwordTyped = false;
+    focusControl(m_edits.value(QStringLiteral("NOM")));
+}
+
+void TSALFUTIL001::BotCancelarClick()
+{
+    BotInserir->setEnabled(true);
+    m_inserting = false;
+    if (m_users->isOpen()) {
+        m_users->cancel();
+        // A row the database refused is dropped too.
+        m_users->cancelUpdates();
+    }
+    Edit_UtilNro->setEnabled(true);
+    showCode();
+    focusControl(DBGrid1);
+}
+
+void TSALFUTIL001::BotDeleteClick()
+{
+    if (!m_users->isOpen() || m_users->recNo() < 0)
+        return;
+    if (!Messages::confirm(kMsgEliminacao))
+        return;
+    const QString nro = m_users->value(kNro).toString();
+    try {
+        if (deleteUser(m_payroll, nro) == DeleteResult::LastSupervisor)
+            Messages::error(kMsgUmSuperUtil);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    reopen();
+    focusControl(DBGrid1);
+}
+
+// ---------------------------------------------------------------------------------------
+bool TSALFUTIL001::newUserHasPassword()
+{
+    if (!m_users->isOpen() || m_users->recNo() < 0)
+        return true;
+    const bool isNew =
+        m_users->state() == Dataset::State::Insert || m_users->updateStatus() == UpdateStatus::Inserted;
+    if (!isNew || !m_users->value(kNovaPass).isNull())
+        return true;
+    Messages::beep();
+    focusControl(Edit_Passwor);
+    return false;
+}
+
+bool TSALFUTIL001::writeChanges()
+{
+    if (!m_users->isOpen())
+        return true;
+    try {
+        m_users->applyUpdates();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+void TSALFUTIL001::reopen()
+{
+    const QVariant current = m_users->recNo() >= 0 ? m_users->value(kNro) : QVariant();
+    m_users->close();
+    m_users->open();
+    if (!current.isNull())
+        m_users->locate(kNro, current);
+}
+
+bool TSALFUTIL001::fieldExit(const QString &field)
+{
+    QLineEdit *e = m_edits.value(field);
+    const QString v = e->text();
+    const bool yesNo = v == QLatin1String("S") || v == QLatin1String("N");
+    if (field == QLatin1String("SUPUTIL") || field == QLatin1String("LOGGERAL") || field == QLatin1String("CONSULTALOG")) {
+        if (!yesNo) {
+            Messages::show(kMsgDigiteSN);
+            return false;
+        }
+        // The last supervisor keeps the flag.
+        if (field == QLatin1String("SUPUTIL") && v == QLatin1String("N") && m_users->state() == Dataset::State::Edit
+            && m_users->updateStatus() != UpdateStatus::Inserted
+            && isLastSupervisor(m_payroll, m_users->oldValue(kNro).toString())) {
+            Messages::error(kMsgUmSuperUtil);
+            return false;
+        }
+        return true;
+    }
+    if (field == QLatin1String("TIPOEMAIL")) {
+        if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2")) {
+            Messages::show(kMsgDigite02);
+            return false;
+        }
+        return true;
+    }
+    if (field == QLatin1String("UPGRADE_LICENSE") && !yesNo) {
+        Messages::error(kMsgDigiteUpgrade);
+        return false;
+    }
+    return true;
+}
+
+void TSALFUTIL001::passwordExit()
+{
+    if (m_passwordTyped) {
+        m_passwordTyped = false;
+        if (m_users->state() == Dataset::State::Browse)
+            m_users->edit();
+        const QString typed = Edit_Passwor->text();
+        m_users->setValue(kNovaPass, typed.isEmpty() ? QVariant() : QVariant(hashPassword(typed)));
+    }
+    // A new user needs a password; an existing one keeps its own when none is typed.
+    if (Edit_Passwor->text().isEmpty() && m_users->state() == Dataset::State::Insert) {
+        Messages::beep();
+        focusControl(Edit_Passwor);
+    }
+}
+
+bool TSALFUTIL001::FormClose()
+{
+    if (m_users->isOpen()) {
+        if (!newUserHasPassword())
+            return false;
+        ++m_quiet;
+        const bool written = writeChanges();
+        --m_quiet;
+        if (!written)
+            return false;
+        m_users->close();
+    }
+    m_activations = 0;
+    m_inserting = false;
+    m_attached = false;
+    return true;
+}
+
+void TSALFUTIL001::done(int result)
+{
+    if (m_closing)
+        return;
+    bool leave = true;
+    try {
+        leave = FormClose();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        leave = false;
+    }
+    if (!leave)
+        return;
+    m_closing = true;
+    SystemForm::done(result);
+    m_closing = false;
+}
+
+// ---------------------------------------------------------------------------------------
+void TSALFUTIL001::focusControl(QWidget *target, bool runGridEnter)
+{
+    if (m_focusDepth > 0) {
+        if (QApplication::focusWidget() == target)
+            return;
+        ++m_quiet;
+        target->setFocus(Qt::OtherFocusReason);
+        --m_quiet;
+        if (target == DBGrid1 && runGridEnter)
+            DBGrid1Enter();
+        return;
+    }
+    if (target->hasFocus() || !isActiveWindow()) {
+        if (!target->hasFocus()) {
+            ++m_quiet;
+            target->setFocus(Qt::OtherFocusReason);
+            --m_quiet;
+        }
+        if (target == DBGrid1 && runGridEnter)
+            DBGrid1Enter();
+        return;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool TSALFUTIL001::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+            auto *w = static_cast<QWidget *>(watched);
+            Depth depth(m_focusDepth);
+            try {
+                if (t == QEvent::FocusOut)
+                    leaving(w);
+                else if (w == DBGrid1)
+                    DBGrid1Enter();
+                else if (w == Edit_UtilNro && !Edit_UtilNro->isEnabled())
+                    focusControl(m_edits.value(QStringLiteral("NOM"))); // the code is locked while editing
+            } catch (const Error &e) {
+                Messages::error(e.message());
+            }
+        }
+    }
+    return SystemForm::eventFilter(watched, event);
+}
+
+void TSALFUTIL001::leaving(QWidget *w)
+{
+    if (w == DBGrid1) {
+        DBGrid1Exit();
+        return;
+    }
+    if (w == Edit_UtilNro) {
+        Edit_UtilNroExit();
+        return;
+    }
+    if (w == Edit_Passwor) {
+        passwordExit();
+        return;
+    }
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
+        if (it.value() == w) {
+            if (!fieldExit(it.key()))
+                focusControl(w);
+            return;
+        }
+    }
+}
+
+} // namespace zz::useradmin
