@@ -1,7 +1,9 @@
 // Brenholt: the users and rights utility.
 #include "data/UpdateErrorForm.h"
 #include "platform/Error.h"
+#include "platform/FileModes.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "useradmin/SALFMENUUTIL.h"
 
 #include <QApplication>
@@ -14,6 +16,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Brenholt"));
     QApplication::setApplicationDisplayName(QStringLiteral("Salários, Utilizadores"));
+    // Files the program creates are as private as the installation's data.
+    zz::applyInstallationUmask(zz::rootFolder());
 
     std::unique_ptr<zz::useradmin::TSALFMENUUTIL> window;
     try {
