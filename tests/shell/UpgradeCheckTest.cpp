@@ -133,10 +133,18 @@ TEST(UpgradeCheck, AServerThatNeverAnswersHoldsTheStartOnlyUpToTheLimit)
     QElapsedTimer clock;
     clock.start();
     EXPECT_TRUE(f.window->FormActivate());
-    EXPECT_LT(clock.elapsed(), 4000);
-    EXPECT_GE(clock.elapsed(), 1500); // it did wait for the server
+    // Without the limit the stalled handshake would hold the start a minute; the
+    // rest of the start may be slow on a busy machine.
+    EXPECT_LT(clock.elapsed(), 12000);
     EXPECT_EQ(zz::mainUpgrader(*f.window).lastCheck().state, zz::UpgradeCheck::NoAnswer);
     EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
+
+    // The check alone waits about the limit, not less (it did wait) nor much more.
+    clock.restart();
+    EXPECT_EQ(zz::mainUpgrader(*f.window).checkAndWait().state, zz::UpgradeCheck::NoAnswer);
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_TRUE(f.messages.shown.isEmpty());
     ::close(listener);
 }
 
