@@ -180,6 +180,24 @@ void addDemoCompany(const InstallOptions &o, Database &general, Database &compan
                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                      {kAplicacao, e.chapter, e.program, kDemoCompany, o.demoUser, yes, yes, yes, yes, yes, yes, yes, yes, yes});
     }
+    // One shift: weekdays 09:00-18:00 with a lunch break, weekends off. Times are stored on
+    // 30/12/1899; a week's or a year's time runs past its first day.
+    const QDateTime zero(QDate(1899, 12, 30), QTime(0, 0));
+    auto hours = [&zero](double h) { return zero.addSecs(static_cast<qint64>(h * 3600)); };
+    company.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO, DESCRED, TEMPOUTILDIA, TEMPOUTILSEM, TEMPOUTILMES, "
+                                "TEMPOUTILANO, TEMPOINTDIA, TEMPOINTSEM, TEMPOINTMES, TEMPOINTANO, TEMPOTOTDIA, TEMPOTOTSEM, "
+                                "TEMPOTOTMES, TEMPOTOTANO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                 {1, QStringLiteral("Horário normal"), QStringLiteral("NORM"), hours(8), hours(40), hours(176), hours(1760),
+                  hours(1), hours(5), hours(22), hours(220), hours(9), hours(45), hours(198), hours(1980)});
+    static const char *const days[] = {"SEG", "TER", "QUA", "QUI", "SEX", "SAB", "DOM"};
+    for (int d = 1; d <= 7; ++d) {
+        const bool work = d <= 5;
+        company.exec(QStringLiteral("INSERT INTO TURNOSDET (CODIGO, DETAIL, DIASEM, DIASNUTEIS, P1_HORINI, P1_HORFIM, "
+                                    "P1_INTINI, P1_INTFIM, P2_HORINI, P2_HORFIM, P2_INTINI, P2_INTFIM, P3_HORINI, P3_HORFIM, "
+                                    "P3_INTINI, P3_INTFIM) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {1, d, QString::fromLatin1(days[d - 1]), QStringLiteral("N"), hours(work ? 9 : 0), hours(work ? 18 : 0),
+                      hours(work ? 13 : 0), hours(work ? 14 : 0), zero, zero, zero, zero, zero, zero, zero, zero});
+    }
     tc.commit();
 }
 

@@ -82,6 +82,11 @@ void ReceiptEngine::unfinished(int estabel, int codigo, int recnro, const QStrin
     m_report.unfinished.push_back(Unfinished{estabel, codigo, recnro, reason});
 }
 
+void ReceiptEngine::warning(const Receipt &r, const QString &text)
+{
+    m_report.warnings.push_back(Unfinished{r.estnro, r.funcnro, r.recnro, text});
+}
+
 void ReceiptEngine::phase(RunPhase p, int total)
 {
     if (m_observer.phaseStarted)
@@ -222,7 +227,7 @@ void ReceiptEngine::createReceipts()
                 l.mapcxaDias = m.mapcxaDias;
                 l.mapcxaObserv = m.mapcxaObserv;
                 l.irsExtra = m.irsExtra;
-                l.valequip = amountOf(m.valequip);
+                l.valequip = roundCents(amountOf(m.valequip));   // as the line stores it
                 l.ano = m.ano;
                 l.isNew = true;
                 const auto at = std::lower_bound(r->lines.begin(), r->lines.end(), l.trsnro,
@@ -261,7 +266,11 @@ bool ReceiptEngine::valuesPass(Receipt &r, bool second)
     for (ReceiptLine &l : r.lines) {
         Movement *m = movementOf(r, l.trsnro);
         if (!m) {
-            r.addProblem(QStringLiteral("Falta o movimento da linha da transacção %1").arg(l.trsnro));
+            // The rest of the receipt keeps the amounts it has; the receipt still closes.
+            if (!second)
+                warning(r, QStringLiteral("Falta o movimento da linha da transacção %1: a linha e as seguintes "
+                                          "ficaram com os valores que tinham")
+                               .arg(l.trsnro));
             break;
         }
         if (!second && !e) {
@@ -290,7 +299,8 @@ bool ReceiptEngine::valuesPass(Receipt &r, bool second)
         l.valorBruto = V;
         l.abono = l.isEarning() ? V : 0;
         l.desconto = l.isDeduction() ? V : 0;
-        const Amount equated = amountOf(m->valequip);
+        // The line's equated value as stored (two decimals).
+        const Amount equated = roundCents(amountOf(m->valequip));
         l.valequip = equated != 0 ? equated : l.signedBy(V);
         l.valuesChanged = true;
         if (lv.valorBack)
@@ -401,7 +411,7 @@ bool ReceiptEngine::calculaIrs(Receipt &r, const Employee &e, IrsState &st)
             continue;
         if (l.irs == kN) {
             if (t->retensao != kS)
-                l.valNSujeito = l.value();
+                l.valNSujeito = roundCents(l.value());
         } else if (l.irs == kS) {
             const Exemption x = ruleT(l.value(), amountOf(t->irsExempt), l.qtd);
             if (st.rate != 0 && x.subject > 0) {
@@ -411,7 +421,8 @@ bool ReceiptEngine::calculaIrs(Receipt &r, const Employee &e, IrsState &st)
             } else {
                 l.valorLiquido = x.subject > 0 ? x.subject : 0;
             }
-            l.valNSujeito = x.exempt;
+            // Held as stored: the surtax reads it back at two decimals.
+            l.valNSujeito = roundCents(x.exempt);
         }
     }
     return true;

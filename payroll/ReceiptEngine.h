@@ -61,6 +61,7 @@ private:
     Movement *movementOf(const Receipt &r, int trsnro);
     void message(const QString &text, Receipt *r = nullptr);
     void unfinished(int estabel, int codigo, int recnro, const QString &reason);
+    void warning(const Receipt &r, const QString &text);
     void phase(RunPhase p, int total);
     void step(int done);
 

@@ -201,6 +201,7 @@ struct RunReport
     int movementsProcessed = 0;
     QStringList messages;                 // every message of the run, in order
     std::vector<Unfinished> unfinished;   // every receipt or movement left open, and why
+    std::vector<Unfinished> warnings;     // closed receipts the operator should look at
 };
 
 } // namespace zz::payroll

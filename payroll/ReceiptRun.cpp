@@ -59,6 +59,9 @@ QVariant optionalDouble(const std::optional<double> &v)
 
 QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
 
+// UNIDADE is never NULL: a line without hours or days has the empty unit.
+QVariant unit(const QString &u) { return u.isNull() ? QVariant(QString::fromLatin1("", 0)) : QVariant(u); }
+
 } // namespace
 
 // ---------------------------------------------------------------- checks
@@ -461,11 +464,11 @@ public:
             if (l.isNew) {
                 m_insertLine.exec({r.recnro, l.trsnro, l.tipo, money(l.abono), money(l.desconto), l.caixa, l.irs,
                                    l.sindicato, l.seguro, l.descred, l.designacao, optionalMoney(l.valorBruto),
-                                   l.calculo, l.family, l.qtd, l.unidade, l.mapcxaDias, l.mapcxaObserv,
+                                   l.calculo, l.family, l.qtd, unit(l.unidade), l.mapcxaDias, l.mapcxaObserv,
                                    fourDecimals(l.valorLiquido), money(l.valequip), l.irsExtra, l.ano,
                                    money(l.valNSujeito)});
             } else if (l.valuesChanged) {
-                m_updateLine.exec({money(l.abono), money(l.desconto), optionalMoney(l.valorBruto), l.qtd, l.unidade,
+                m_updateLine.exec({money(l.abono), money(l.desconto), optionalMoney(l.valorBruto), l.qtd, unit(l.unidade),
                                    fourDecimals(l.valorLiquido), money(l.valequip), money(l.valNSujeito), r.recnro,
                                    l.trsnro});
             }
@@ -567,13 +570,27 @@ RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver
     return report;
 }
 
+namespace {
+QString reportLine(const Unfinished &u, const QString &prefix)
+{
+    const QString receipt = u.recnro > 0 ? QStringLiteral("Recibo %1").arg(u.recnro) : QStringLiteral("Sem recibo");
+    return QStringLiteral("%1Estab. %2  Func. %3  %4: %5").arg(prefix).arg(u.estabel).arg(u.codigo).arg(receipt, u.reason);
+}
+} // namespace
+
 QStringList reportLines(const RunReport &report)
 {
     QStringList lines;
-    for (const Unfinished &u : report.unfinished) {
-        const QString receipt = u.recnro > 0 ? QStringLiteral("Recibo %1").arg(u.recnro) : QStringLiteral("Sem recibo");
-        lines << QStringLiteral("Estab. %1  Func. %2  %3: %4").arg(u.estabel).arg(u.codigo).arg(receipt, u.reason);
-    }
+    for (const Unfinished &u : report.unfinished)
+        lines << reportLine(u, QString());
+    return lines;
+}
+
+QStringList warningLines(const RunReport &report)
+{
+    QStringList lines;
+    for (const Unfinished &u : report.warnings)
+        lines << reportLine(u, QStringLiteral("Aviso: "));
     return lines;
 }
 

@@ -86,5 +86,7 @@ RunReport runReceipts(Database &company, const RunRequest &request, const RunObs
 
 // The end-of-run report as text, one receipt or movement a line.
 QStringList reportLines(const RunReport &report);
+// The warnings about receipts that were closed all the same, one a line.
+QStringList warningLines(const RunReport &report);
 
 } // namespace zz::payroll

@@ -373,15 +373,20 @@ void TSALF042::BotProcessaClick()
 
 void TSALF042::showReport(const RunReport &report)
 {
-    const QStringList lines = reportLines(report);
-    if (lines.isEmpty())
+    const QStringList open = reportLines(report);
+    const QStringList warnings = warningLines(report);
+    if (open.isEmpty() && warnings.isEmpty())
         return;
+    const QStringList lines = open + warnings;
     auto *d = new QDialog(this);
     d->setObjectName(QStringLiteral("RecibosPorConcluir"));
     d->setWindowTitle(QStringLiteral("Recibos por Concluir"));
     d->setAttribute(Qt::WA_DeleteOnClose);
     auto *layout = new QVBoxLayout(d);
-    layout->addWidget(new QLabel(QStringLiteral("%1 recibo(s) ou movimento(s) ficaram por concluir:").arg(lines.size()), d));
+    QString heading = QStringLiteral("%1 recibo(s) ou movimento(s) ficaram por concluir").arg(open.size());
+    if (!warnings.isEmpty())
+        heading += QStringLiteral("; %1 aviso(s) sobre recibos fechados").arg(warnings.size());
+    layout->addWidget(new QLabel(heading + QLatin1Char(':'), d));
     auto *list = new QPlainTextEdit(lines.join(QLatin1Char('\n')), d);
     list->setObjectName(QStringLiteral("Relatorio"));
     list->setReadOnly(true);

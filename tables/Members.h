@@ -7,6 +7,11 @@ namespace zz::tables {
 
 RefTableMember caixasPrevidencia(); // TSALF011
 RefTableMember sindicatos();        // TSALF012
+const RefTableMember &irsMember();    // TSALF013
+const RefTableMember &turnosMember(); // TSALF016
+
+inline constexpr int kIrsBracketRows = 38;
+inline constexpr int kIrsFixedTables = 6; // the official tables 1..6
 
 inline const QString kMsgCodigoTaxa = QStringLiteral("Código da Taxa Inválido");
 inline const QString kMsgLimiteMax = QStringLiteral("Limite Máx a calcular não pode ser 0");

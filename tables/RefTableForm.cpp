@@ -5,6 +5,7 @@
 #include "data/FieldBinder.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "platform/Format.h"
 #include "platform/Messages.h"
 #include "tables/RefTableReport.h"
 #include "tables/RefTableRules.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
@@ -211,6 +213,12 @@ void RefTableForm::buildControls()
         bar->addWidget(shape4);
         bar->addWidget(shapeGauge);
     }
+    if (m_member.importWindow) {
+        BotImportExcel = toolButton(body(), "BotImportExcel", m_member.importCaption, m_member.importHint);
+        BotImportExcel->hide(); // shown by the rights
+        bar->addWidget(BotImportExcel);
+        connect(BotImportExcel, &QToolButton::clicked, this, run(&RefTableForm::BotImportExcelClick));
+    }
     bar->addStretch(1);
     bar->addWidget(BitTerminar);
     layout->addLayout(bar);
@@ -231,7 +239,32 @@ void RefTableForm::buildControls()
     m_edits.insert(kDesignacao, Edit_Designacao);
 
     QGridLayout *brackets = nullptr;
+    QGridLayout *times = nullptr;
     for (const ExtraColumn &e : m_member.extras) {
+        if (!e.blockRow.isEmpty()) {
+            if (!times) {
+                times = new QGridLayout;
+                for (int c = 0; c < m_member.blockColumns.size(); ++c)
+                    times->addWidget(new QLabel(m_member.blockColumns.at(c), body()), 0, c + 1, Qt::AlignCenter);
+            }
+            int row = -1;
+            for (int r = 1; r < times->rowCount(); ++r) {
+                auto *item = times->itemAtPosition(r, 0);
+                if (item && item->widget() && static_cast<QLabel *>(item->widget())->text() == e.blockRow)
+                    row = r;
+            }
+            if (row < 0) {
+                row = times->rowCount();
+                times->addWidget(new QLabel(e.blockRow, body()), row, 0);
+            }
+            auto *edit = new QLineEdit(body());
+            edit->setObjectName(e.editName);
+            edit->setToolTip(e.hint);
+            edit->setMaximumWidth(80);
+            m_edits.insert(e.field.toUpper(), edit);
+            times->addWidget(edit, row, e.blockColumn + 1);
+            continue;
+        }
         if (e.bracket > 0 && !brackets) {
             brackets = new QGridLayout;
             brackets->addWidget(new QLabel(QStringLiteral("Escalão"), body()), 0, 0, 1, 2, Qt::AlignCenter);
@@ -243,6 +276,12 @@ void RefTableForm::buildControls()
     layout->addLayout(form);
     if (brackets)
         layout->addLayout(brackets);
+    if (times)
+        layout->addLayout(times);
+    for (const ExtraColumn &e : m_member.extras) {
+        if (e.time)
+            m_timeEdits.insert(e.field.toUpper(), m_edits.value(e.field.toUpper()));
+    }
 
     // The grid.
     DBGrid1 = new RefGrid(body());
@@ -253,7 +292,14 @@ void RefTableForm::buildControls()
     DBGrid1->setTabKeyNavigation(false);
     DBGrid1->setFocusPolicy(Qt::StrongFocus);
     DBGrid1->verticalHeader()->hide();
-    layout->addWidget(DBGrid1, 1);
+    if (m_member.detail) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(DBGrid1, 2);
+        buildDetail(row);
+        layout->addLayout(row, 1);
+    } else {
+        layout->addWidget(DBGrid1, 1);
+    }
 
     QHash<QString, QString> titles{{kCodigo, m_member.keyTitle}, {kDesignacao, m_member.designationTitle}};
     QStringList columns{kCodigo, kDesignacao};
@@ -273,8 +319,36 @@ void RefTableForm::buildControls()
     });
 
     m_binder = new FieldBinder(dataset(), this);
-    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
-        m_binder->bind(it.value(), it.key());
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
+        if (!m_timeEdits.contains(it.key()))
+            m_binder->bind(it.value(), it.key());
+    }
+    // A time goes into its field once it reads as one; a text that does not is refused
+    // before the row is written.
+    for (auto it = m_timeEdits.cbegin(); it != m_timeEdits.cend(); ++it) {
+        const QString field = it.key();
+        QLineEdit *edit = it.value();
+        bool duration = false;
+        for (const ExtraColumn &e : m_member.extras) {
+            if (e.field.toUpper() == field)
+                duration = e.duration;
+        }
+        connect(edit, &QLineEdit::textEdited, this, [this, field, duration](const QString &text) {
+            bool ok = false;
+            const QVariant v = parseTime(text, duration, &ok);
+            if (!ok)
+                return;
+            Dataset &ds = dataset();
+            if (!ds.isOpen())
+                return;
+            ++m_showingTimes;
+            if (ds.state() == Dataset::State::Browse)
+                ds.edit();
+            if (Format::toDateTime(ds.value(field)) != v.toDateTime())
+                ds.setValue(field, v);
+            --m_showingTimes;
+        });
+    }
 
     // Edit_Codigo1Change: the key field follows the current row.
     for (auto signal : {&Dataset::currentChanged, &Dataset::reset, &Dataset::stateChanged})
@@ -347,6 +421,10 @@ void RefTableForm::applyEnabling()
     Edit_Codigo->setEnabled(may && (!m_editLocked || inserting()));
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+    for (const auto &row : m_cells) {
+        for (QLineEdit *c : row)
+            c->setEnabled(may);
+    }
 }
 
 void RefTableForm::setBrowseButtons(bool enabled)
@@ -354,6 +432,14 @@ void RefTableForm::setBrowseButtons(bool enabled)
     BotNavig->setEnabled(enabled);
     for (QToolButton *b : {BotInserir, BotDelete, BitPrint, BitTerminar})
         b->setEnabled(enabled);
+    if (BotImportExcel)
+        BotImportExcel->setEnabled(enabled);
+    // The copy buttons work while a row is edited.
+    const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    for (QToolButton *b : m_copyButtons) {
+        if (b)
+            b->setEnabled(!enabled && may);
+    }
     // The import writes what is pending: not while a row is being edited.
     if (BotImportar)
         BotImportar->setEnabled(enabled && state().rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S")
@@ -389,6 +475,11 @@ void RefTableForm::FormActivate()
         m_editLocked = false;
         if (m_member.opening == OpeningRow::CodeOne)
             st.currentCode = 1;
+        else if (m_member.opening == OpeningRow::First)
+            st.currentCode = QVariant();
+        m_createdCode = QVariant();
+        m_detailEditing = false;
+        m_shownCode = QVariant();
         Dataset &ds = dataset();
         if (!ds.isOpen())
             ds.open();
@@ -427,6 +518,8 @@ void RefTableForm::DisableAcessosBotoes()
     BotCancelar->setVisible(may);
     BotDelete->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
     BitPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    if (BotImportExcel)
+        BotImportExcel->setVisible(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
     applyEnabling();
 }
 
@@ -434,6 +527,30 @@ void RefTableForm::DbGrid1Enter()
 {
     MemberState &st = state();
     Dataset &ds = dataset();
+    if (m_member.detail && !st.cancelled) {
+        // The header and its rows are written together, or neither (the row stays edited).
+        if (!writeWithDetail()) {
+            if (QApplication::focusWidget() == DBGrid1 && Edit_Designacao->isEnabled())
+                focusControl(Edit_Designacao);
+            return;
+        }
+        colourGrid(true);
+        setBrowseButtons(true);
+        st.inserting = false;
+        m_editLocked = false;
+        applyEnabling();
+        ds.close();
+        ds.open();
+        if (m_member.firstRowAfterWrite) {
+            ds.first();
+            st.currentCode = ds.recNo() >= 0 ? ds.value(kCodigo) : QVariant();
+        } else if (!st.currentCode.isNull()) {
+            ds.locate(kCodigo, st.currentCode);
+        }
+        Edit_Codigo1Change();
+        showDetail(true);
+        return;
+    }
     // A changed row that may not be written keeps its field (and the focus there).
     if (!st.cancelled && refuseBadRow())
         return;
@@ -452,6 +569,10 @@ void RefTableForm::DbGrid1Enter()
     if (ds.isOpen() && ds.state() == Dataset::State::Browse && !st.currentCode.isNull())
         ds.locate(kCodigo, st.currentCode);
     Edit_Codigo1Change();
+    if (m_member.detail) {
+        m_detailEditing = false;
+        showDetail(true);
+    }
 }
 
 void RefTableForm::DbGrid1Exit()
@@ -464,10 +585,18 @@ void RefTableForm::DbGrid1Exit()
         focusControl(DBGrid1, false);
         return;
     }
+    if (!st.inserting && fixedCode(ds.value(kCodigo))) {
+        // A fixed code is shown, never edited.
+        st.cancelled = true;
+        Messages::error(m_member.fixedMessage);
+        focusControl(DBGrid1);
+        return;
+    }
     colourGrid(false);
     setBrowseButtons(false);
     if (st.inserting)
         return;
+    m_detailEditing = m_member.detail != nullptr;
     st.currentCode = ds.value(kCodigo);
     ds.edit();
     m_editLocked = true;
@@ -493,6 +622,11 @@ void RefTableForm::BotInserirClick()
         Edit_Codigo->clear();
     }
     ds.append();
+    if (m_member.detail) {
+        m_shownCode = QVariant();
+        setDetailCells(blankCells(*m_member.detail));
+        m_detailEditing = true;
+    }
     focusControl(Edit_Codigo);
 }
 
@@ -519,8 +653,16 @@ void RefTableForm::Edit_CodigoExit()
     Dataset &ds = dataset();
     const bool inserted = ds.state() == Dataset::State::Insert;
     if (findCode(ds, c.code, inserted ? ds.recNo() : -1) >= 0) {
-        Messages::error(m_member.numericKey() ? kMsgRegistoAberto : kMsgCodPostalAberto);
+        Messages::error(!m_member.existsMessage.isEmpty() ? m_member.existsMessage
+                        : m_member.numericKey()           ? kMsgRegistoAberto
+                                                          : kMsgCodPostalAberto);
         ds.cancel();
+        if (m_member.detail) {
+            // Nothing is written: the grid shows the existing code's rows.
+            dropCreatedRows();
+            st.cancelled = true;
+            m_detailEditing = false;
+        }
         st.inserting = false;
         focusControl(DBGrid1);
         return;
@@ -529,28 +671,46 @@ void RefTableForm::Edit_CodigoExit()
     if (!inserted)
         ds.append();
     ds.setValue(kCodigo, c.code);
+    if (m_member.detail) {
+        // The new code's rows exist from now on; "&Cancelar" or closing without a write
+        // removes them.
+        if (m_createdCode != c.code)
+            dropCreatedRows();
+        Database &db = *ds.database();
+        createDetailRows(db, *m_member.detail, c.code);
+        m_createdCode = c.code;
+        DetailCells cells = blankCells(*m_member.detail);
+        const DetailCells stored = readDetailCells(db, *m_member.detail, c.code);
+        for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
+            cells[r] = stored[r];
+        setDetailCells(cells);
+        m_detailEditing = true;
+    }
 }
 
 void RefTableForm::Edit_DesignacaoExit()
 {
-    if (cancelled())
+    if (cancelled() || !m_member.designationRequired)
         return;
     if (!Edit_Designacao->text().trimmed().isEmpty())
         return;
-    Messages::error(kMsgDesignacaoInvalida);
+    Messages::error(m_member.designationMessage.isEmpty() ? kMsgDesignacaoInvalida : m_member.designationMessage);
     focusControl(Edit_Designacao);
 }
 
 void RefTableForm::Edit_Codigo1Change()
 {
+    showTimes();
     if (inserting())
         return;
     Dataset &ds = dataset();
     if (!ds.isOpen() || (ds.recNo() < 0 && ds.state() != Dataset::State::Insert)) {
         Edit_Codigo->clear();
+        showDetail(false);
         return;
     }
     Edit_Codigo->setText(Dataset::textOf(ds.value(kCodigo), ds.fieldByName(kCodigo).type));
+    showDetail(false);
 }
 
 void RefTableForm::BotCancelarClick()
@@ -558,6 +718,8 @@ void RefTableForm::BotCancelarClick()
     MemberState &st = state();
     st.cancelled = true;
     st.inserting = false;
+    dropCreatedRows();
+    m_detailEditing = false;
     Dataset &ds = dataset();
     if (ds.isOpen())
         ds.cancel();
@@ -572,6 +734,24 @@ void RefTableForm::BotDeleteClick()
         return;
     if (!Messages::confirm(kMsgEliminacao))
         return;
+    if (m_member.detail) {
+        // The code and its rows go together.
+        try {
+            deleteHeaderAndDetail(ds, *m_member.detail);
+        } catch (const Error &e) {
+            Messages::error(e.message());
+            return;
+        }
+        ds.close();
+        ds.open();
+        if (m_member.firstRowAfterWrite)
+            ds.first();
+        else if (!state().currentCode.isNull())
+            ds.locate(kCodigo, state().currentCode);
+        showDetail(true);
+        focusControl(DBGrid1);
+        return;
+    }
     ds.remove();
     if (writeChanges()) {
         ds.close();
@@ -677,6 +857,28 @@ bool RefTableForm::writeChanges()
 bool RefTableForm::FormClose()
 {
     Dataset &ds = dataset();
+    if (m_member.detail && ds.isOpen()) {
+        const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+        const bool header = (editing && ds.modified()) || ds.updatesPending();
+        if (header || (m_detailEditing && m_detailDirty)) {
+            // Leaving writes the header and its rows, or the user chooses to drop them.
+            ++m_quiet;
+            const bool written = writeWithDetail();
+            --m_quiet;
+            if (!written) {
+                if (!Messages::confirm(kMsgSairSemGravar))
+                    return false;
+                if (ds.state() != Dataset::State::Browse)
+                    ds.cancel();
+                ds.cancelUpdates();
+                dropCreatedRows();
+            }
+        } else if (editing) {
+            ds.cancel();
+        }
+        dropCreatedRows();
+        m_detailEditing = false;
+    }
     if (ds.isOpen()) {
         const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
         if ((editing && ds.modified()) || ds.updatesPending()) {
@@ -797,6 +999,239 @@ void RefTableForm::entering(QWidget *w)
 {
     if (w == DBGrid1)
         DbGrid1Enter();
+}
+
+} // namespace zz::tables
+
+// ---------------------------------------------------------------------------------------
+// Members with fixed rows under each code.
+namespace zz::tables {
+
+void RefTableForm::buildDetail(QBoxLayout *into)
+{
+    const DetailSpec &spec = *m_member.detail;
+    auto *scroll = new QScrollArea(body());
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setWidgetResizable(true);
+    auto *panel = new QWidget(scroll);
+    auto *grid = new QGridLayout(panel);
+    grid->setSpacing(1);
+    const int first = spec.rowNames.isEmpty() ? 0 : 1;
+    if (first)
+        grid->addWidget(new QLabel(QStringLiteral("DIA"), panel), 0, 0);
+    const int columns = static_cast<int>(spec.columns.size());
+    for (int c = 0; c < columns; ++c)
+        grid->addWidget(new QLabel(spec.columns[static_cast<size_t>(c)].title, panel), 0, first + c, Qt::AlignCenter);
+    m_cells.assign(static_cast<size_t>(spec.rows), {});
+    m_copyButtons.assign(static_cast<size_t>(spec.rows), nullptr);
+    for (int r = 0; r < spec.rows; ++r) {
+        if (first)
+            grid->addWidget(new QLabel(spec.rowNames.value(r), panel), r + 1, 0);
+        for (int c = 0; c < columns; ++c) {
+            const DetailColumn &col = spec.columns[static_cast<size_t>(c)];
+            auto *edit = new QLineEdit(panel);
+            edit->setObjectName(col.editName.isEmpty() ? QStringLiteral("Cell_%1_%2").arg(col.field).arg(r + 1)
+                                                       : col.editName + QString::number(r + 1));
+            switch (col.kind) {
+            case CellKind::Number:
+                edit->setMinimumWidth(70);
+                break;
+            case CellKind::DayTime:
+                edit->setInputMask(QStringLiteral("90:00;_"));
+                edit->setMaximumWidth(52);
+                break;
+            case CellKind::Flag:
+                edit->setMaxLength(1);
+                edit->setValidator(new UpperCase(edit));
+                edit->setMaximumWidth(28);
+                break;
+            }
+            connect(edit, &QLineEdit::textEdited, this, [this] { m_detailDirty = true; });
+            grid->addWidget(edit, r + 1, first + c);
+            m_cells[static_cast<size_t>(r)].push_back(edit);
+        }
+        if (m_member.copyRowButtons && r > 0) {
+            QToolButton *b = toolButton(panel, "", QStringLiteral("»"), QStringLiteral("Repete Linha Anterior"));
+            b->setObjectName(QStringLiteral("BotRepete%1").arg(r + 1));
+            b->setMinimumWidth(24);
+            b->setEnabled(false);
+            connect(b, &QToolButton::clicked, this, [this, r] { BotRepeteClick(r); });
+            grid->addWidget(b, r + 1, first + columns);
+            m_copyButtons[static_cast<size_t>(r)] = b;
+        }
+    }
+    grid->setRowStretch(spec.rows + 1, 1);
+    scroll->setWidget(panel);
+    into->addWidget(scroll, 5);
+    resize(1000, 620);
+}
+
+QLineEdit *RefTableForm::cell(int row, int column) const
+{
+    if (row < 0 || row >= static_cast<int>(m_cells.size()))
+        return nullptr;
+    const auto &r = m_cells[static_cast<size_t>(row)];
+    return column >= 0 && column < static_cast<int>(r.size()) ? r[static_cast<size_t>(column)] : nullptr;
+}
+
+QToolButton *RefTableForm::copyButton(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_copyButtons.size()) ? m_copyButtons[static_cast<size_t>(row)] : nullptr;
+}
+
+DetailCells RefTableForm::detailCells() const
+{
+    DetailCells cells;
+    for (const auto &row : m_cells) {
+        QStringList texts;
+        for (QLineEdit *e : row)
+            texts << e->text();
+        cells.push_back(texts);
+    }
+    return cells;
+}
+
+void RefTableForm::setDetailCells(const DetailCells &cells)
+{
+    for (size_t r = 0; r < m_cells.size(); ++r) {
+        for (size_t c = 0; c < m_cells[r].size(); ++c)
+            m_cells[r][c]->setText(r < cells.size() ? cells[r].value(static_cast<int>(c)) : QString());
+    }
+    m_detailDirty = false;
+}
+
+void RefTableForm::BotRepeteClick(int row)
+{
+    if (row <= 0 || row >= static_cast<int>(m_cells.size()))
+        return;
+    for (size_t c = 0; c < m_cells[static_cast<size_t>(row)].size(); ++c)
+        m_cells[static_cast<size_t>(row)][c]->setText(m_cells[static_cast<size_t>(row - 1)][c]->text());
+    m_detailDirty = true;
+}
+
+bool RefTableForm::fixedCode(const QVariant &code) const
+{
+    return m_member.fixedUpTo > 0 && !code.isNull() && code.toLongLong() >= 1 && code.toLongLong() <= m_member.fixedUpTo;
+}
+
+void RefTableForm::showDetail(bool force)
+{
+    if (!m_member.detail || inserting())
+        return;
+    Dataset &ds = dataset();
+    const QVariant code = ds.isOpen() && ds.recNo() >= 0 ? ds.value(QStringLiteral("CODIGO")) : QVariant();
+    if (!force && code == m_shownCode && !code.isNull())
+        return;
+    m_shownCode = code;
+    DetailCells cells = blankCells(*m_member.detail);
+    if (!code.isNull()) {
+        const DetailCells stored = readDetailCells(*ds.database(), *m_member.detail, code);
+        for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
+            cells[r] = stored[r];
+    } else if (!m_member.detail->blank) {
+        cells.clear();
+    }
+    setDetailCells(cells);
+}
+
+void RefTableForm::showTimes()
+{
+    if (m_timeEdits.isEmpty() || m_showingTimes > 0)
+        return;
+    Dataset &ds = dataset();
+    const bool row = ds.isOpen() && (ds.recNo() >= 0 || ds.state() == Dataset::State::Insert);
+    for (auto it = m_timeEdits.cbegin(); it != m_timeEdits.cend(); ++it) {
+        const QString text = row ? timeText(ds.value(it.key())) : QString();
+        if (it.value()->text() != text)
+            it.value()->setText(text);
+    }
+}
+
+// A header time that does not read as one keeps the row from being written.
+bool RefTableForm::refuseBadTime()
+{
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.time)
+            continue;
+        QLineEdit *edit = m_timeEdits.value(e.field.toUpper());
+        bool ok = false;
+        parseTime(edit->text(), e.duration, &ok);
+        if (ok)
+            continue;
+        Messages::error(QStringLiteral("%1 %2: \"%3\" não é %4")
+                            .arg(e.blockRow.trimmed().remove(QLatin1Char(':')).trimmed(),
+                                 m_member.blockColumns.value(e.blockColumn), edit->text(),
+                                 e.duration ? QStringLiteral("um tempo (horas:minutos)") : QStringLiteral("uma hora (hh:mm)")));
+        setBrowseButtons(false);
+        colourGrid(false);
+        if (edit->isEnabled())
+            focusControl(edit);
+        return true;
+    }
+    return false;
+}
+
+void RefTableForm::dropCreatedRows()
+{
+    if (m_createdCode.isNull() || !m_member.detail)
+        return;
+    const QVariant code = m_createdCode;
+    m_createdCode = QVariant();
+    deleteDetailRows(*dataset().database(), *m_member.detail, code);
+}
+
+bool RefTableForm::writeWithDetail()
+{
+    Dataset &ds = dataset();
+    if (!ds.isOpen())
+        return true;
+    if (refuseBadRow() || refuseBadTime())
+        return false;
+    // A new row that got nothing is dropped, not written.
+    if (ds.state() == Dataset::State::Insert && !ds.modified())
+        ds.cancel();
+    const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+    const QVariant code = ds.recNo() >= 0 ? ds.value(QStringLiteral("CODIGO")) : QVariant();
+    const bool rows = m_detailEditing && !code.isNull() && !fixedCode(code);
+    if (!rows && !editing && !ds.updatesPending())
+        return true;
+    std::vector<QVariantList> values;
+    if (rows) {
+        const CellProblem p = convertCells(*m_member.detail, detailCells(), &values);
+        if (!p.isNull()) {
+            setBrowseButtons(false);
+            colourGrid(false);
+            if (ds.state() == Dataset::State::Browse && ds.recNo() >= 0)
+                ds.edit();
+            Messages::error(p.message);
+            if (QLineEdit *c = cell(p.row, p.column); c && c->isEnabled())
+                focusControl(c);
+            return false;
+        }
+    }
+    try {
+        writeHeaderAndDetail(ds, m_member.detail.get(), rows ? &values : nullptr);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    m_createdCode = QVariant();
+    m_detailEditing = false;
+    m_detailDirty = false;
+    return true;
+}
+
+void RefTableForm::BotImportExcelClick()
+{
+    if (!m_member.importWindow)
+        return;
+    Dataset &ds = dataset();
+    ds.close();
+    m_member.importWindow(this);
+    ds.open();
+    if (!state().currentCode.isNull())
+        ds.locate(QStringLiteral("CODIGO"), state().currentCode);
+    showDetail(true);
 }
 
 } // namespace zz::tables

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QPointer>
 
+class QBoxLayout;
 class QFormLayout;
 class QGridLayout;
 class QLabel;
@@ -56,6 +57,17 @@ public:
     QToolButton *BitTerminar = nullptr;
     QProgressBar *Gauge1 = nullptr;     // sectors and departments only
     QWidget *BotNavig = nullptr;
+    QToolButton *BotImportExcel = nullptr; // the member's own import window ("Importar Irs")
+
+    // The fixed rows under the current code (members with a detail): cell (row, column),
+    // both 0-based, and the "»" button of rows 2.. (index 1..).
+    QLineEdit *cell(int row, int column) const;
+    QToolButton *copyButton(int row) const;
+    DetailCells detailCells() const;
+    // The "»" of a row: the row above's cells into it.
+    void BotRepeteClick(int row);
+    // The edit of a time of the header.
+    QLineEdit *timeEdit(const QString &field) const { return m_timeEdits.value(field.toUpper()); }
     // The edit of a bound column (designation or extra), or null.
     QLineEdit *editFor(const QString &field) const;
     // A member's own switch of an extra edit (the union type turns the percentages
@@ -77,6 +89,7 @@ public:
     void BitPrintClick();
     void BitTerminarClick();
     void BotImportarClick();
+    void BotImportExcelClick();
     // Writes or drops what is pending; false keeps the window open.
     bool FormClose();
 
@@ -105,6 +118,16 @@ private:
     void reopenAndLocate();
     void leaving(QWidget *w);
     void entering(QWidget *w);
+    void buildDetail(QBoxLayout *into);
+    // Fills the cells from the stored rows of the current code (force: even when shown).
+    void showDetail(bool force);
+    void setDetailCells(const DetailCells &cells);
+    // Grid enter with a detail: header and rows checked, then written in one transaction.
+    bool writeWithDetail();
+    bool fixedCode(const QVariant &code) const;
+    void dropCreatedRows();
+    void showTimes();
+    bool refuseBadTime();
 
     const RefTableMember &m_member;
     QPointer<RefTableReport> m_report;
@@ -118,6 +141,14 @@ private:
     int m_quiet = 0;          // focus changes made by a handler: no handler runs for them
     bool m_closing = false;
     bool m_editLocked = false; // editing: the key cannot change
+    std::vector<std::vector<QLineEdit *>> m_cells;
+    std::vector<QToolButton *> m_copyButtons;  // row index -> button (null for row 0)
+    QHash<QString, QLineEdit *> m_timeEdits;   // header times by field
+    QVariant m_shownCode;      // the code whose rows the cells show
+    QVariant m_createdCode;    // a new code whose rows exist before its header
+    bool m_detailEditing = false; // the next grid enter writes the rows
+    bool m_detailDirty = false;   // a cell was typed into
+    int m_showingTimes = 0;
 };
 
 } // namespace zz::tables

@@ -2,14 +2,17 @@
 
 #include "platform/report/Report.h"
 #include "shell/Rights.h"
+#include "tables/DetailRows.h"
 
 #include <QString>
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QLineEdit;
+class QWidget;
 
 namespace zz {
 class Dataset;
@@ -28,7 +31,7 @@ enum class KeyKind {
 };
 
 // The row the first grid entry of an opening stands on.
-enum class OpeningRow { Previous, CodeOne };
+enum class OpeningRow { Previous, CodeOne, First };
 
 // Which accounting table the window imports from (sectors and departments only).
 enum class AccountingImport { None, Sectores, Depart };
@@ -50,6 +53,12 @@ struct ExtraColumn
     std::function<bool(RefTableForm &form, QLineEdit &edit)> onExit;
     // A check every changed row passes before it is written: the message, or empty.
     std::function<QString(const QVariant &value)> rowCheck;
+    // A time typed "hh:mm" (not bound as text): within a day, or a duration past 24 hours.
+    bool time = false;
+    bool duration = false;
+    // Placed in the block of times: its row caption and column (0-based).
+    QString blockRow;
+    int blockColumn = 0;
 };
 
 // One column of a member's report.
@@ -95,6 +104,24 @@ struct RefTableMember
     QString reportHeading;
     std::vector<ReportColumn> reportColumns;
     std::function<void(report::Report &rep, double width)> reportBody; // set: column titles and detail
+    // Members with fixed rows under each code: the report is given those rows as well.
+    std::function<void(report::Report &rep, double width, const report::RowSource &detail)> detailReportBody;
+
+    // Fixed rows under each code (IRS brackets, the days of a shift); null for none.
+    std::shared_ptr<const DetailSpec> detail;
+    int fixedUpTo = 0;     // codes 1..fixedUpTo are read only (their rows too)
+    QString fixedMessage;  // shown when such a code is to be edited
+    bool copyRowButtons = false;     // a "»" button beside rows 2.. copies the row above
+    bool firstRowAfterWrite = false; // a write leaves the grid on the first row
+    QString keyMessage;              // a key out of range; empty: "Código Inválido ..."
+    QString existsMessage;           // a key that exists; empty: "Registo já foi Aberto ..."
+    QString designationMessage;      // an empty designation; empty: "DESIGNAÇÃO INVÁLIDA"
+    bool designationRequired = true;
+    QStringList blockColumns;        // captions of the block of times
+    // A window of the member's own behind the import button ("Importar Irs").
+    QString importCaption;
+    QString importHint;
+    std::function<void(QWidget *owner)> importWindow;
 
     QString windowClass() const { return QStringLiteral("TSALF") + number; }
     QString reportClass() const { return QStringLiteral("TSALFPR") + number; }

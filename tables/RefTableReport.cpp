@@ -7,6 +7,8 @@
 #include "platform/report/Preview.h"
 #include "tables/DatasetRowSource.h"
 
+#include <memory>
+
 namespace zz::tables {
 
 using namespace zz::report;
@@ -74,7 +76,15 @@ PageModel RefTableReport::layout() const
     Band &header = rep.band(BandType::PageHeader, 14);
     header.label(m_member.reportHeading, QRectF(0, 2, width, 8), kHeading).aligned(Align::Center);
 
-    if (m_member.reportBody)
+    // A member's fixed rows under each code, read as they stand.
+    std::unique_ptr<SqlRowSource> detailRows;
+    if (m_member.detail && ds.isOpen()) {
+        detailRows = std::make_unique<SqlRowSource>(ds.database()->query(
+            QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO, DETAIL").arg(m_member.detail->table)));
+    }
+    if (m_member.detailReportBody && detailRows)
+        m_member.detailReportBody(rep, width, *detailRows);
+    else if (m_member.reportBody)
         m_member.reportBody(rep, width);
     else
         plainColumns(rep, m_member);

@@ -48,7 +48,7 @@ KeyCheck checkKey(const RefTableMember &member, const QString &text)
     c.code = n;
     if (n < 1 || n > member.maxCode) {
         c.result = KeyCheck::OutOfRange;
-        c.message = kMsgCodigoInvalido;
+        c.message = member.keyMessage.isEmpty() ? kMsgCodigoInvalido : member.keyMessage;
     }
     return c;
 }
@@ -73,8 +73,8 @@ int findCode(const Dataset &ds, const QVariant &code, int skipRow)
 
 RowProblem checkRow(const RefTableMember &member, const Dataset &ds, int row)
 {
-    if (ds.value(row, ds.fieldIndex(kDesignacao)).toString().trimmed().isEmpty())
-        return {kDesignacao, kMsgDesignacaoInvalida};
+    if (member.designationRequired && ds.value(row, ds.fieldIndex(kDesignacao)).toString().trimmed().isEmpty())
+        return {kDesignacao, member.designationMessage.isEmpty() ? kMsgDesignacaoInvalida : member.designationMessage};
     for (const ExtraColumn &e : member.extras) {
         if (!e.rowCheck)
             continue;

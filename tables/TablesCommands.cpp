@@ -3,6 +3,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/FormSupport.h"
 #include "tables/RefTableForm.h"
+#include "tables/Members.h"
 #include "tables/RefTableReport.h"
 #include "tables/SALP000.h"
 
@@ -29,6 +30,10 @@ void registerTablesCommands()
     CommandRegistry::instance().add(QStringLiteral("TAB000"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new tables::TSALF000(o); });
     });
+    CommandRegistry::instance().add(QStringLiteral("TAB013"),
+                                    [](QWidget *owner) { tables::openRefTable(tables::irsMember(), owner); });
+    CommandRegistry::instance().add(QStringLiteral("TAB016"),
+                                    [](QWidget *owner) { tables::openRefTable(tables::turnosMember(), owner); });
 }
 
 } // namespace zz

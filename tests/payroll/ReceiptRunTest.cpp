@@ -313,3 +313,82 @@ TEST_F(ReceiptRunTest, AWorkingDateOfAnotherMonthIsOnlyWarnedAbout)
     EXPECT_EQ(r.messages.value(0), QStringLiteral("Data de Processamento Diferente da data de Menu"));
     EXPECT_EQ(r.receiptsClosed, 1);
 }
+
+TEST_F(ReceiptRunTest, TheSurtaxReadsTheExemptPartAsStored)
+{
+    // 2016: salary 795.41 and a meal allowance of 1.5 days at 8.00, 4.27 a day exempt.
+    // Exempt 6.405 is stored 6.41, so the surtax base is 795.41 + 5.59 = 801.00, on the
+    // bound of the first bracket: no surtax (from 6.405 it would be 801.01 and charged).
+    const QDate date(2016, 3, 31);
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG, VENCBASELIB, "
+                           "SALARIO_MINIMO, DIASUTEIS3) VALUES ('2016', 1, 3, 1, 2, 3, 4, 530, 22)"));
+    c.addTransaction(21, "A", 9, "SA", 4.27, 4.27);
+    db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET IRS_EXTRA = 'S' WHERE CODIGO IN (1, 21)"));
+    c.addEmployee(1, 1, 795.41);
+    c.addMovement(1, 1, 1, 0, 0, 0);
+    c.addMovement(1, 1, 21, 0, 1.5, 8);
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET DATAPROC = ?, ANO = '2016'"), {date});
+    RunRequest rq = request();
+    rq.date = date;
+    rq.workingDate = date;
+    rq.workingYear = QStringLiteral("2016");
+    const RunReport r = runReceipts(db, rq);
+    ASSERT_EQ(r.receiptsClosed, 1);
+
+    QSqlQuery l = db.query(QStringLiteral("SELECT TRSNRO, VALORBRUTO, VALNSUJEITO, QTD, UNIDADE FROM RECIBODET ORDER BY TRSNRO"));
+    ASSERT_TRUE(l.next());
+    EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 795.41);
+    EXPECT_DOUBLE_EQ(l.value(2).toDouble(), 0);
+    EXPECT_FALSE(l.value(4).isNull());   // neither hours nor days: the empty unit
+    EXPECT_EQ(l.value(4).toString(), QString());
+    ASSERT_TRUE(l.next());
+    EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 12);
+    EXPECT_DOUBLE_EQ(l.value(2).toDouble(), 6.41);
+    EXPECT_DOUBLE_EQ(l.value(3).toDouble(), 1.5);
+    EXPECT_EQ(l.value(4).toString(), QStringLiteral("Dias"));
+
+    // IRS 10 % of 801.005 = 80; contribution 11 % of 801.005 = 88.11.
+    const QVariantList h = receipt(1, QStringLiteral("IRS_EXTRA, IRS, CAIXA, DESCONTOS, ABONOS, VALLIQUIDO"));
+    EXPECT_DOUBLE_EQ(h[0].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(h[1].toDouble(), 80);
+    EXPECT_DOUBLE_EQ(h[2].toDouble(), 88.11);
+    EXPECT_DOUBLE_EQ(h[3].toDouble(), 168.11);
+    EXPECT_DOUBLE_EQ(h[4].toDouble(), 807.41);
+    EXPECT_DOUBLE_EQ(h[5].toDouble(), 639.30);
+}
+
+TEST_F(ReceiptRunTest, ALineThatLostItsMovementClosesItsReceiptWithAWarning)
+{
+    // Receipt 5, left open by an earlier run: the meal allowance's movement was deleted since.
+    c.addEmployee(1, 2, 1000, 10);
+    c.addMovement(1, 2, 1, 0, 0, 0);
+    c.addMovement(1, 2, 80, 0, 0, 60);
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 5"));
+    db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, FECHADO, TIPOFUNC, MES, ANO) "
+                           "VALUES (5, ?, 1, 2, 'N', 'E', 3, '2024')"),
+            {PayrollCompany::kDate});
+    db.exec(QStringLiteral(
+        "INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALORBRUTO, CAIXA, IRS, SINDICATO, CALCULO, "
+        "AGRUPATRANS, QTD, UNIDADE, VALEQUIP, IRS_EXTRA, VALNSUJEITO) VALUES "
+        "(5, 1, 'A', 0, 0, NULL, 'S', 'S', 'S', 7, 'VB', 0, NULL, 0, 'N', 0), "
+        "(5, 20, 'A', 20, 0, 20, 'N', 'N', 'N', 4, 'SA', 0, NULL, 20, 'N', 0), "
+        "(5, 80, 'D', 0, 50, 50, 'N', 'N', 'N', 23, 'OU', 0, NULL, -50, 'N', 0)"));
+
+    const RunReport r = run();
+    EXPECT_EQ(r.receiptsClosed, 1);
+    EXPECT_TRUE(r.unfinished.empty());
+    EXPECT_TRUE(reportLines(r).isEmpty());
+    const QStringList warnings = warningLines(r);
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("Recibo 5"))) << warnings[0].toStdString();
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("transacção 20"))) << warnings[0].toStdString();
+
+    // The line before it is computed; it and the lines after it keep their amounts.
+    const QVariantList h = receipt(2, QStringLiteral("FECHADO, ABONOS, VALOUTDEDUZ, VALBRUTO"));
+    EXPECT_EQ(h[0].toString(), QStringLiteral("S"));
+    EXPECT_DOUBLE_EQ(h[1].toDouble(), 1020);
+    EXPECT_DOUBLE_EQ(h[2].toDouble(), 50);
+    EXPECT_DOUBLE_EQ(h[3].toDouble(), 1020);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET WHERE UNIDADE = '' AND UNIDADE IS NOT NULL")), 3);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE TRSNRO = 1 AND PROCESSADO = 'S'")), 1);
+}

@@ -1,0 +1,266 @@
+#include "tables/DetailRows.h"
+
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+
+#include <QRegularExpression>
+
+namespace zz::tables {
+
+namespace {
+
+const QString kCodigo = QStringLiteral("CODIGO");
+
+// Times live in datetime columns as this day plus the time (or the duration).
+QDateTime timeBase() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+QString columnList(const DetailSpec &spec)
+{
+    QStringList f;
+    for (const DetailColumn &c : spec.columns)
+        f << c.field;
+    return f.join(QStringLiteral(", "));
+}
+
+QString rowName(const DetailSpec &spec, int row)
+{
+    if (row < spec.rowNames.size())
+        return spec.rowNames.at(row);
+    return QStringLiteral("linha %1").arg(row + 1);
+}
+
+} // namespace
+
+QString timeText(const QVariant &stored)
+{
+    if (stored.isNull())
+        return QStringLiteral("00:00");
+    const QDateTime dt = Format::toDateTime(stored);
+    if (!dt.isValid())
+        return QStringLiteral("00:00");
+    qint64 secs = timeBase().secsTo(dt);
+    // A value stored on another day holds only its time of day.
+    if (secs < 0 || secs >= qint64(100000) * 3600)
+        secs = dt.time().msecsSinceStartOfDay() / 1000;
+    const qint64 minutes = secs / 60;
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QVariant parseTime(const QString &text, bool duration, bool *ok)
+{
+    *ok = false;
+    QString t = text;
+    t.remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
+    if (t.isEmpty() || t == QLatin1String(":")) {
+        *ok = true;
+        return timeBase();
+    }
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,5}):(\\d{2})$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch())
+        return QVariant();
+    const int hours = m.captured(1).toInt();
+    const int minutes = m.captured(2).toInt();
+    if (minutes > 59 || (!duration && hours > 23))
+        return QVariant();
+    *ok = true;
+    return timeBase().addSecs(qint64(hours) * 3600 + qint64(minutes) * 60);
+}
+
+double parseNumber(const QString &text, bool *ok)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *ok = true;
+        return 0;
+    }
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble(ok);
+}
+
+QString cellText(CellKind kind, const QVariant &stored)
+{
+    switch (kind) {
+    case CellKind::Number:
+        return stored.isNull() ? QString() : Format::plain(stored.toDouble());
+    case CellKind::DayTime:
+        return timeText(stored);
+    case CellKind::Flag:
+        return stored.toString();
+    }
+    return QString();
+}
+
+void createDetailRows(Database &db, const DetailSpec &spec, const QVariant &code)
+{
+    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ?").arg(spec.table), {code});
+    QSet<int> have;
+    while (q.next())
+        have.insert(q.value(0).toInt());
+    for (int d = 1; d <= spec.rows; ++d) {
+        if (have.contains(d))
+            continue;
+        QVariantMap values;
+        for (const DetailColumn &c : spec.columns) {
+            if (c.kind == CellKind::Number)
+                values.insert(c.field, 0.0);
+        }
+        if (spec.created) {
+            const QVariantMap extra = spec.created(d);
+            for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+                values.insert(it.key(), it.value());
+        }
+        QStringList fields{kCodigo, QStringLiteral("DETAIL")};
+        QVariantList bound{code, d};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            fields << it.key();
+            bound << it.value();
+        }
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(spec.table, fields.join(u','), marks.join(u',')),
+                bound);
+    }
+}
+
+DetailCells readDetailCells(Database &db, const DetailSpec &spec, const QVariant &code)
+{
+    DetailCells cells;
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = ? ORDER BY CODIGO, DETAIL").arg(columnList(spec), spec.table),
+        {code});
+    while (q.next() && static_cast<int>(cells.size()) < spec.rows) {
+        QStringList row;
+        for (int c = 0; c < static_cast<int>(spec.columns.size()); ++c)
+            row << cellText(spec.columns[static_cast<size_t>(c)].kind, q.value(c));
+        cells.push_back(row);
+    }
+    return cells;
+}
+
+DetailCells blankCells(const DetailSpec &spec)
+{
+    DetailCells cells;
+    for (int r = 0; r < spec.rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < static_cast<int>(spec.columns.size()); ++c)
+            row << (spec.blank ? spec.blank(r + 1, c) : QString());
+        cells.push_back(row);
+    }
+    return cells;
+}
+
+CellProblem convertCells(const DetailSpec &spec, const DetailCells &cells, std::vector<QVariantList> *values)
+{
+    values->clear();
+    for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
+        QVariantList row;
+        for (int c = 0; c < static_cast<int>(spec.columns.size()); ++c) {
+            const DetailColumn &col = spec.columns[static_cast<size_t>(c)];
+            const QString text = c < cells[static_cast<size_t>(r)].size() ? cells[static_cast<size_t>(r)].at(c) : QString();
+            bool ok = false;
+            QVariant v;
+            QString why;
+            switch (col.kind) {
+            case CellKind::Number:
+                v = parseNumber(text, &ok);
+                why = QStringLiteral("não é um número");
+                break;
+            case CellKind::DayTime:
+                v = parseTime(text, false, &ok);
+                why = QStringLiteral("não é uma hora (hh:mm)");
+                break;
+            case CellKind::Flag:
+                ok = text == QLatin1String("S") || text == QLatin1String("N");
+                v = text;
+                why = QStringLiteral("deve ser S ou N");
+                break;
+            }
+            if (!ok) {
+                values->clear();
+                return {r, c, QStringLiteral("%1, coluna %2: \"%3\" %4").arg(rowName(spec, r), col.title.trimmed(), text, why)};
+            }
+            row << v;
+        }
+        values->push_back(row);
+    }
+    return {};
+}
+
+void writeDetailValues(Database &db, const DetailSpec &spec, const QVariant &code, const std::vector<QVariantList> &values)
+{
+    QStringList sets;
+    for (const DetailColumn &c : spec.columns)
+        sets << c.field + QStringLiteral(" = ?");
+    QSqlQuery q = db.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ? AND DETAIL = ?").arg(spec.table, sets.join(QStringLiteral(", "))));
+    for (int r = 0; r < static_cast<int>(values.size()) && r < spec.rows; ++r) {
+        QVariantList bound = values[static_cast<size_t>(r)];
+        bound << code << r + 1;
+        db.run(q, bound);
+    }
+}
+
+void deleteDetailRows(Database &db, const DetailSpec &spec, const QVariant &code)
+{
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(spec.table), {code});
+}
+
+void writeHeaderAndDetail(Dataset &ds, const DetailSpec *spec, const std::vector<QVariantList> *values)
+{
+    Database &db = *ds.database();
+    if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
+        ds.post();
+    const UpdateStatus status = ds.recNo() >= 0 ? ds.updateStatus() : UpdateStatus::Unmodified;
+    const QVariant code = ds.recNo() >= 0 ? ds.value(kCodigo) : QVariant();
+    QStringList fields;
+    QVariantList bound;
+    for (int f = 0; f < ds.fieldCount(); ++f) {
+        if (!ds.field(f).isData())
+            continue;
+        fields << ds.field(f).name;
+        bound << ds.value(f);
+    }
+    Transaction tx(db);
+    if (status == UpdateStatus::Inserted) {
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(ds.table(), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                bound);
+    } else if (status == UpdateStatus::Modified) {
+        QStringList sets;
+        for (const QString &f : std::as_const(fields))
+            sets << f + QStringLiteral(" = ?");
+        bound << ds.oldValue(kCodigo);
+        if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ?").arg(ds.table(), sets.join(QStringLiteral(", "))),
+                    bound)
+            != 1)
+            throw DbError(QStringLiteral("O registo %1 de %2 já não existe.").arg(ds.oldValue(kCodigo).toString(), ds.table()),
+                          QString());
+    }
+    if (spec && values && !code.isNull())
+        writeDetailValues(db, *spec, code, *values);
+    tx.commit();
+    ds.cancelUpdates();
+}
+
+void deleteHeaderAndDetail(Dataset &ds, const DetailSpec &spec)
+{
+    if (ds.recNo() < 0)
+        return;
+    if (ds.state() != Dataset::State::Browse)
+        ds.cancel();
+    Database &db = *ds.database();
+    const QVariant code = ds.value(kCodigo);
+    Transaction tx(db);
+    deleteDetailRows(db, spec, code);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(ds.table()), {code});
+    tx.commit();
+}
+
+} // namespace zz::tables

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+#include <vector>
+
+namespace zz {
+class Database;
+class Dataset;
+} // namespace zz
+
+// The fixed rows under a reference-table row (the brackets of an IRS table, the seven
+// days of a shift): created with defaults when a code is accepted, shown as text cells,
+// checked whole and written back with the header in one transaction, deleted with it.
+namespace zz::tables {
+
+enum class CellKind {
+    Number,   // a plain number ("12,5"); empty is 0
+    DayTime,  // "hh:mm" within a day; empty is 00:00
+    Flag,     // "S" or "N"
+};
+
+struct DetailColumn
+{
+    QString field;    // "VALOR1"
+    QString title;    // column caption above the cells
+    CellKind kind = CellKind::Number;
+    QString editName; // "Edit_P1_HorIni": the cell of row n is editName + n; empty: "Cell_<field>_n"
+};
+
+struct DetailSpec
+{
+    QString table;                    // "IRSDET"; keyed by (CODIGO, DETAIL)
+    int rows = 0;                     // DETAIL 1..rows
+    std::vector<DetailColumn> columns;
+    QStringList rowNames;             // a row in messages ("SEG"); empty: its number
+    // The values a new row gets besides CODIGO and DETAIL (column -> value); the columns
+    // of the grid not named here are written 0 (numbers) or left null.
+    std::function<QVariantMap(int detail)> created;
+    // What a cell shows for a new row before anything is stored (CleanIrsDet/CleanTurnosDet).
+    std::function<QString(int detail, int column)> blank;
+};
+
+// Cell texts, one QStringList (one text per column) per grid row.
+using DetailCells = std::vector<QStringList>;
+
+// A stored time as "hh:mm" (hours past 24 for durations); "00:00" for null.
+QString timeText(const QVariant &stored);
+// "hh:mm" (or "h:mm") to the stored value, 30/12/1899 plus the time; empty (or the blank
+// input mask) reads as 00:00. Invalid: minutes over 59, or hours over 23 unless `duration`.
+QVariant parseTime(const QString &text, bool duration, bool *ok);
+// A plain number as shown and read back ("12,5"; "." is taken as the decimal point too).
+double parseNumber(const QString &text, bool *ok);
+
+// The text a stored value shows in a cell of that kind.
+QString cellText(CellKind kind, const QVariant &stored);
+
+// Inserts the rows 1..rows of `code` that are missing.
+void createDetailRows(Database &db, const DetailSpec &spec, const QVariant &code);
+// The first `rows` stored rows of `code` in DETAIL order (fewer when fewer are stored).
+DetailCells readDetailCells(Database &db, const DetailSpec &spec, const QVariant &code);
+// Blank cells of every row.
+DetailCells blankCells(const DetailSpec &spec);
+
+// Why a grid may not be written: the row and column of the first bad cell and the message.
+struct CellProblem
+{
+    int row = -1;
+    int column = -1;
+    QString message;
+    bool isNull() const { return row < 0; }
+};
+// Converts every cell; the first cell that does not convert is the problem.
+CellProblem convertCells(const DetailSpec &spec, const DetailCells &cells, std::vector<QVariantList> *values);
+
+// The rows DETAIL 1..n of `code` set from the values (inside the caller's transaction).
+void writeDetailValues(Database &db, const DetailSpec &spec, const QVariant &code,
+                       const std::vector<QVariantList> &values);
+void deleteDetailRows(Database &db, const DetailSpec &spec, const QVariant &code);
+
+// The header row being edited or inserted in `ds` (its current row) and the grid, written in
+// one transaction; the dataset's cache is then dropped (the caller rereads it). Throws on a
+// failure with nothing written.
+void writeHeaderAndDetail(Dataset &ds, const DetailSpec *spec, const std::vector<QVariantList> *values);
+// The current row of `ds` and its rows deleted in one transaction.
+void deleteHeaderAndDetail(Dataset &ds, const DetailSpec &spec);
+
+} // namespace zz::tables

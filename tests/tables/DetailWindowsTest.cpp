@@ -1,0 +1,426 @@
+#include "tables/Members.h"
+#include "tables/RefTableForm.h"
+#include "tables/RefTableReport.h"
+#include "tables/RefTableRules.h"
+#include "tests/tables/TablesFixture.h"
+
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <QToolButton>
+
+using namespace zz::tables;
+using tablestest::OpenForm;
+using tablestest::TablesSession;
+
+namespace {
+
+void click(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+void clickRow(QTableView *grid, int row)
+{
+    const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Replaces the text of an edit as a user types it.
+void retype(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    e->home(false);
+    QTest::keyClicks(e, text);
+}
+
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+QString shown(const TablesSession &s) { return s.messages.shown.join(u'|'); }
+
+// IRSMAS and IRSDET as rows of text.
+QStringList irs(zz::Database &db, int code = 0)
+{
+    QStringList out;
+    QSqlQuery m = db.query(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM IRSMAS ORDER BY CODIGO"));
+    while (m.next()) {
+        if (code == 0 || m.value(0).toInt() == code)
+            out << QStringLiteral("M%1|%2").arg(m.value(0).toInt()).arg(m.value(1).toString());
+    }
+    QSqlQuery d = db.query(QStringLiteral("SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
+                                          "FROM IRSDET ORDER BY CODIGO, DETAIL"));
+    while (d.next()) {
+        if (code != 0 && d.value(0).toInt() != code)
+            continue;
+        QStringList f;
+        for (int i = 0; i < 10; ++i)
+            f << QString::number(d.value(i).toDouble(), 'g', 17);
+        out << f.join(u'|');
+    }
+    return out;
+}
+
+void officialTables(zz::Database &db)
+{
+    db.exec(QStringLiteral("DELETE FROM IRSDET"));
+    db.exec(QStringLiteral("DELETE FROM IRSMAS"));
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Não casado'), (3, 'Casado, dois titulares')"));
+    db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5) "
+                           "VALUES (3, 11, 0, 700, 0, 0, 0, 0, 0, 0), (3, 12, 700, 900, 4.5, 3, 2, 1, 0, 0)"));
+}
+
+} // namespace
+
+TEST(IrsWindow, NewTableGetsItsBracketRowsAndWritesThemWithTheHeader)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    OpenForm o(irsMember());
+    RefTableForm &f = o.form;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela do I.R.S."));
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1"));
+    ASSERT_NE(f.BotImportExcel, nullptr);
+    EXPECT_TRUE(f.BotImportExcel->isVisible());
+
+    click(f.BotInserir);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("4"));
+    retype(f.Edit_Codigo, QStringLiteral("50"));
+    enter(f.Edit_Codigo);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus()) << shown(s).toStdString();
+    // The rows exist before the header: 38 of zeros.
+    QStringList rows = irs(db, 50);
+    ASSERT_EQ(rows.size(), 38);
+    EXPECT_EQ(rows.first(), QStringLiteral("50|1|0|0|0|0|0|0|0|0"));
+    EXPECT_EQ(rows.last(), QStringLiteral("50|38|0|0|0|0|0|0|0|0"));
+    EXPECT_EQ(f.cell(0, 0)->text(), QStringLiteral("0"));
+
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Tabela do utilizador"));
+    retype(f.cell(0, 1), QStringLiteral("1000"));
+    retype(f.cell(0, 2), QStringLiteral("12,5"));
+    retype(f.cell(1, 3), QString());
+    retype(f.cell(37, 0), QStringLiteral("5000.25"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
+    rows = irs(db, 50);
+    ASSERT_EQ(rows.size(), 39);
+    EXPECT_EQ(rows[0], QStringLiteral("M50|Tabela do utilizador"));
+    EXPECT_EQ(rows[1], QStringLiteral("50|1|0|1000|12.5|0|0|0|0|0"));
+    EXPECT_EQ(rows[2], QStringLiteral("50|2|0|0|0|0|0|0|0|0"));
+    EXPECT_EQ(rows[38], QStringLiteral("50|38|5000.25|0|0|0|0|0|0|0"));
+    // After a write the grid stands on the first table, whose rows it shows.
+    EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 1);
+    EXPECT_EQ(f.cell(0, 0)->text(), QString());
+
+    // An existing code: the message, nothing written, the existing table's brackets shown.
+    const QStringList before = irs(db);
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, QStringLiteral("3"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown.last(), kMsgRegistoAberto);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 3);
+    EXPECT_EQ(f.cell(1, 2)->text(), QStringLiteral("4,5"));
+    EXPECT_EQ(irs(db), before);
+
+    // "&Cancelar" after the code was accepted leaves nothing of it.
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, QStringLiteral("60"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(irs(db, 60).size(), 38);
+    click(f.BotCancelar);
+    EXPECT_TRUE(irs(db, 60).isEmpty());
+    EXPECT_EQ(irs(db), before);
+}
+
+TEST(IrsWindow, FixedTablesAreShownNotEdited)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    const QStringList before = irs(db);
+    OpenForm o(irsMember());
+    RefTableForm &f = o.form;
+    clickRow(f.DBGrid1, 1);
+    // Stored from DETAIL 11: shown from the first bracket row.
+    EXPECT_EQ(f.cell(1, 0)->text(), QStringLiteral("700"));
+    EXPECT_EQ(f.cell(1, 2)->text(), QStringLiteral("4,5"));
+    enter(f.DBGrid1);
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Tabela fixas de IRS. Não pode alterar")});
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
+    clickRow(f.DBGrid1, 0);
+    EXPECT_EQ(irs(db), before);
+
+    // Without the insert right no bracket cell can be changed; without the import right no import.
+    s.flags[QStringLiteral("IRS")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("IMPORTAR"), QStringLiteral("N")}};
+    OpenForm again(irsMember());
+    EXPECT_FALSE(again.form.cell(0, 0)->isEnabled());
+    EXPECT_FALSE(again.form.BotImportExcel->isVisible());
+}
+
+TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (20, 'Quarenta escalões')"));
+    for (int d = 1; d <= 40; ++d)
+        db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5) "
+                               "VALUES (20, ?, 0.1, 1234.5678, ?, 0.3, 1e-7, 123456789.125, 0, 2.675)"),
+                {d, d + 0.1});
+    const QStringList before = irs(db, 20);
+    OpenForm o(irsMember());
+    RefTableForm &f = o.form;
+    clickRow(f.DBGrid1, 2);
+    ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 20);
+    EXPECT_EQ(f.cell(37, 2)->text(), QStringLiteral("38,1"));
+
+    // Shown and written back unchanged: every value stays as it was.
+    enter(f.DBGrid1);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    clickRow(f.DBGrid1, 0);
+    EXPECT_EQ(irs(db, 20), before);
+
+    // A cell that is not a number is named and nothing at all is written.
+    clickRow(f.DBGrid1, 2);
+    enter(f.DBGrid1);
+    retype(f.Edit_Designacao, QStringLiteral("Mudada"));
+    retype(f.cell(0, 2), QStringLiteral("9"));
+    retype(f.cell(19, 3), QStringLiteral("12,5x"));
+    clickRow(f.DBGrid1, 0);
+    ASSERT_FALSE(s.messages.shown.isEmpty());
+    EXPECT_TRUE(s.messages.shown.last().contains(QStringLiteral("linha 20"))) << shown(s).toStdString();
+    EXPECT_TRUE(s.messages.shown.last().contains(QStringLiteral("12,5x")));
+    EXPECT_TRUE(f.cell(19, 3)->hasFocus());
+    EXPECT_EQ(irs(db, 20), before);
+
+    // Mended, the row is written whole; rows 39 and 40 are untouched.
+    retype(f.cell(19, 3), QStringLiteral("12,5"));
+    clickRow(f.DBGrid1, 0);
+    const QStringList after = irs(db, 20);
+    ASSERT_EQ(after.size(), 41);
+    EXPECT_EQ(after[0], QStringLiteral("M20|Mudada"));
+    EXPECT_EQ(after[1], QStringLiteral("20|1|0.10000000000000001|1234.5678|9|0.29999999999999999|9.9999999999999995e-08|123456789.125|0|2.6749999999999998"));
+    EXPECT_TRUE(after[20].startsWith(QStringLiteral("20|20|0.10000000000000001|1234.5678|20.100000000000001|12.5|")));
+    EXPECT_EQ(after[39], before[39]);
+    EXPECT_EQ(after[40], before[40]);
+}
+
+TEST(IrsWindow, ClosingWritesPendingChangesOrAsks)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (8, 'Oito')"));
+    {
+        OpenForm o(irsMember());
+        RefTableForm &f = o.form;
+        clickRow(f.DBGrid1, 2);
+        enter(f.DBGrid1);
+        QTest::keyClicks(f.cell(0, 1), QStringLiteral("77"));
+        f.close();
+        EXPECT_FALSE(f.isVisible());
+    }
+    // Its rows did not exist (a table made elsewhere): the missing rows are not invented.
+    EXPECT_EQ(irs(db, 8), QStringList{QStringLiteral("M8|Oito")});
+
+    OpenForm o(irsMember());
+    RefTableForm &f = o.form;
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, QStringLiteral("9"));
+    enter(f.Edit_Codigo);
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Nove"));
+    retype(f.cell(2, 1), QStringLiteral("333"));
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    const QStringList nine = irs(db, 9);
+    ASSERT_EQ(nine.size(), 39);
+    EXPECT_EQ(nine[3], QStringLiteral("9|3|0|333|0|0|0|0|0|0"));
+
+    // A new table that cannot be written (no designation): asked, and dropped on Yes.
+    OpenForm other(irsMember());
+    click(other.form.BotInserir);
+    retype(other.form.Edit_Codigo, QStringLiteral("10"));
+    enter(other.form.Edit_Codigo);
+    s.messages.answers = {false, true};
+    other.form.close();
+    EXPECT_TRUE(other.form.isVisible());
+    EXPECT_EQ(s.messages.confirmed.last(), kMsgSairSemGravar);
+    other.form.close();
+    EXPECT_FALSE(other.form.isVisible());
+    EXPECT_TRUE(irs(db, 10).isEmpty());
+}
+
+TEST(IrsWindow, ReportPrintsEveryTableWithItsBrackets)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    OpenForm o(irsMember());
+    const zz::report::PageModel pages = o.report.layout();
+    const QStringList texts = pages.allTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Tabelas do I.R.S.")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Casado, dois titulares")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("4,50")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("700")));
+}
+
+namespace {
+
+QStringList days(zz::Database &db, int code)
+{
+    QStringList out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL, DIASEM, DIASNUTEIS, P1_HORINI, P1_HORFIM, P3_INTFIM FROM TURNOSDET "
+                                          "WHERE CODIGO = ? ORDER BY DETAIL"),
+                           {code});
+    while (q.next())
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(q.value(0).toInt())
+                   .arg(q.value(1).toString(), q.value(2).toString(), timeText(q.value(3)), timeText(q.value(4)),
+                        timeText(q.value(5)));
+    return out;
+}
+
+// A new shift typed in: its number accepted, its designation given.
+void newShift(RefTableForm &f, const QString &number, const QString &name)
+{
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, number);
+    enter(f.Edit_Codigo);
+    QTest::keyClicks(f.Edit_Designacao, name);
+}
+
+} // namespace
+
+TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    db.exec(QStringLiteral("INSERT INTO TURNOSMAS (CODIGO, DESIGNACAO) VALUES (2, 'Manhã')"));
+    OpenForm o(turnosMember());
+    RefTableForm &f = o.form;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela de Turnos"));
+
+    // 0 is refused.
+    click(f.BotInserir);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
+    retype(f.Edit_Codigo, QStringLiteral("0"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("DIGITE DE [1] a [99999]")});
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    retype(f.Edit_Codigo, QStringLiteral("7"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|00:00|00:00|00:00", "2|TER|N|00:00|00:00|00:00", "3|QUA|N|00:00|00:00|00:00",
+                                        "4|QUI|N|00:00|00:00|00:00", "5|SEX|N|00:00|00:00|00:00", "6|SAB|N|00:00|00:00|00:00",
+                                        "7|DOM|N|00:00|00:00|00:00"}));
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Fim de semana"));
+    // The week's time passes 24 hours.
+    retype(f.timeEdit(QStringLiteral("TEMPOUTILSEM")), QStringLiteral("40:00"));
+    retype(f.timeEdit(QStringLiteral("TEMPOTOTANO")), QStringLiteral("1760:00"));
+    retype(f.cell(0, 1), QStringLiteral("08:00"));
+    retype(f.cell(0, 2), QStringLiteral("17:30"));
+    retype(f.cell(5, 0), QStringLiteral("S"));
+    retype(f.cell(6, 0), QStringLiteral("S"));
+    // "»" down to Sunday copies Monday's times; the flags go with them.
+    for (int r = 1; r < 7; ++r) {
+        ASSERT_TRUE(f.copyButton(r)->isEnabled());
+        click(f.copyButton(r));
+    }
+    retype(f.cell(5, 0), QStringLiteral("S"));
+    retype(f.cell(6, 0), QStringLiteral("S"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_EQ(s.messages.shown.size(), 1) << shown(s).toStdString();
+    EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|08:00|17:30|00:00", "2|TER|N|08:00|17:30|00:00", "3|QUA|N|08:00|17:30|00:00",
+                                        "4|QUI|N|08:00|17:30|00:00", "5|SEX|N|08:00|17:30|00:00", "6|SAB|S|08:00|17:30|00:00",
+                                        "7|DOM|S|08:00|17:30|00:00"}));
+    // After a write the first shift is current.
+    EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 2);
+    EXPECT_FALSE(f.copyButton(1)->isEnabled());
+    clickRow(f.DBGrid1, 1);
+    EXPECT_EQ(f.timeEdit(QStringLiteral("TEMPOUTILSEM"))->text(), QStringLiteral("40:00"));
+    EXPECT_EQ(f.timeEdit(QStringLiteral("TEMPOTOTANO"))->text(), QStringLiteral("1760:00"));
+    EXPECT_EQ(f.cell(6, 0)->text(), QStringLiteral("S"));
+    EXPECT_EQ(f.cell(3, 2)->text(), QStringLiteral("17:30"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 7")).toString(), QStringLiteral("Fim de semana"));
+}
+
+TEST(ShiftsWindow, BadDayTimesAndCancelWriteNothing)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    {
+        OpenForm o(turnosMember());
+        newShift(o.form, QStringLiteral("1"), QStringLiteral("Normal"));
+        retype(o.form.cell(0, 1), QStringLiteral("09:00"));
+        clickRow(o.form.DBGrid1, 0);
+    }
+    const QStringList stored = days(db, 1);
+    ASSERT_EQ(stored.first(), QStringLiteral("1|SEG|N|09:00|00:00|00:00"));
+
+    OpenForm o(turnosMember());
+    RefTableForm &f = o.form;
+    enter(f.DBGrid1);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    retype(f.Edit_Designacao, QStringLiteral("Mudado"));
+    retype(f.cell(0, 1), QStringLiteral("10:00"));
+    retype(f.cell(2, 3), QStringLiteral("25:00"));
+    clickRow(f.DBGrid1, 0);
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    EXPECT_TRUE(s.messages.shown[0].startsWith(QStringLiteral("QUA"))) << shown(s).toStdString();
+    EXPECT_TRUE(f.cell(2, 3)->hasFocus());
+    EXPECT_EQ(days(db, 1), stored);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 1")).toString(), QStringLiteral("Normal"));
+    // A flag that is neither S nor N is named too.
+    retype(f.cell(2, 3), QStringLiteral("12:00"));
+    retype(f.cell(4, 0), QStringLiteral("X"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_TRUE(s.messages.shown.last().startsWith(QStringLiteral("SEX"))) << shown(s).toStdString();
+    EXPECT_EQ(days(db, 1), stored);
+
+    // "&Cancelar" keeps the stored days and shows them again.
+    click(f.BotCancelar);
+    EXPECT_EQ(days(db, 1), stored);
+    EXPECT_EQ(f.cell(0, 1)->text(), QStringLiteral("09:00"));
+    EXPECT_EQ(f.cell(4, 0)->text(), QStringLiteral("N"));
+
+    // An existing number: its message, and nothing written.
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, QStringLiteral("1"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown.last(), QStringLiteral("TURNO JÁ FOI ABERTO ... <ENTER>"));
+    EXPECT_EQ(days(db, 1), stored);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
+}
+
+TEST(ShiftsWindow, ClosingWithAnEditedDayGridWritesIt)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("DELETE FROM TURNOSDET"));
+    db.exec(QStringLiteral("DELETE FROM TURNOSMAS"));
+    {
+        OpenForm o(turnosMember());
+        newShift(o.form, QStringLiteral("4"), QStringLiteral("Noite"));
+        clickRow(o.form.DBGrid1, 0);
+    }
+    {
+        OpenForm o(turnosMember());
+        enter(o.form.DBGrid1);
+        retype(o.form.cell(1, 1), QStringLiteral("22:00"));
+        o.form.close();
+        EXPECT_FALSE(o.form.isVisible());
+    }
+    EXPECT_EQ(days(db, 4)[1], QStringLiteral("2|TER|N|22:00|00:00|00:00"));
+
+    // Without the insert right nothing can be edited.
+    s.flags[QStringLiteral("Turnos")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}};
+    OpenForm o(turnosMember());
+    EXPECT_FALSE(o.form.cell(1, 1)->isEnabled());
+    EXPECT_FALSE(o.form.timeEdit(QStringLiteral("TEMPOUTILDIA"))->isEnabled());
+    EXPECT_FALSE(o.form.Edit_Designacao->isEnabled());
+    enter(o.form.DBGrid1);
+    EXPECT_TRUE(o.form.DBGrid1->hasFocus());
+}

@@ -1,0 +1,276 @@
+#include "payroll/Withholding.h"
+#include "platform/paradox/ParadoxTable.h"
+#include "tables/IrsImport.h"
+#include "tables/SALP013B.h"
+#include "tests/tables/ParadoxFile.h"
+#include "tests/tables/TablesFixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QToolButton>
+
+using namespace zz::tables;
+using tablestest::TablesSession;
+using tablestest::writeParadox;
+
+namespace {
+
+// Tables 1..6 with 10, 12, 14, ... brackets; bracket b of table t is (1000*(b-1), 1000*b],
+// with file rates PERC1..PERC6 = t*10 + 1..6 (table 1's first bracket: PERC1 10).
+std::vector<QVariantList> officialRecords()
+{
+    std::vector<QVariantList> rows;
+    for (int t = 1; t <= 6; ++t) {
+        const int brackets = 8 + 2 * t;
+        for (int b = 1; b <= brackets; ++b) {
+            QVariantList r{t, b, QStringLiteral("Tabela oficial %1 ção").arg(t), 1000.0 * (b - 1), 1000.0 * b};
+            for (int p = 1; p <= 6; ++p)
+                r << (t == 1 && b == 1 && p == 1 ? 10.0 : t * 10.0 + p + b / 100.0);
+            rows.push_back(r);
+        }
+    }
+    return rows;
+}
+
+QStringList dump(zz::Database &db)
+{
+    QStringList out;
+    QSqlQuery m = db.query(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM IRSMAS ORDER BY CODIGO"));
+    while (m.next())
+        out << QStringLiteral("M%1|%2").arg(m.value(0).toInt()).arg(m.value(1).toString());
+    QSqlQuery d = db.query(QStringLiteral("SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC5 FROM IRSDET ORDER BY CODIGO, DETAIL"));
+    while (d.next())
+        out << QStringLiteral("D%1|%2|%3|%4|%5|%6")
+                   .arg(d.value(0).toInt())
+                   .arg(d.value(1).toInt())
+                   .arg(d.value(2).toDouble())
+                   .arg(d.value(3).toDouble())
+                   .arg(d.value(4).toDouble())
+                   .arg(d.value(5).toDouble());
+    return out;
+}
+
+QList<int> details(zz::Database &db, int code)
+{
+    QList<int> out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM IRSDET WHERE CODIGO = ? ORDER BY DETAIL"), {code});
+    while (q.next())
+        out << q.value(0).toInt();
+    return out;
+}
+
+QList<int> range(int from, int to)
+{
+    QList<int> out;
+    for (int i = from; i <= to; ++i)
+        out << i;
+    return out;
+}
+
+void cut(const QString &from, const QString &to, qint64 size)
+{
+    QFile in(from);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QFile out(to);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.read(size));
+}
+
+} // namespace
+
+TEST(IrsImport, OfficialTablesReplacedKeepingUserTables)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Antiga'), (9, 'Do utilizador')"));
+    db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0) VALUES (1, 1, 0, 99999, 50), "
+                           "(1, 99, 0, 5, 1), (9, 1, 0, 500, 3)"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IRS.Db"));
+    ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), officialRecords()));
+
+    const IrsFile file = readIrsFile(path);
+    ASSERT_EQ(file.records.size(), 10u + 12 + 14 + 16 + 18 + 20);
+    const IrsLoadResult r = loadIrsFile(db, file);
+    EXPECT_EQ(r.tables, 6);
+    // One counter over the whole file.
+    EXPECT_EQ(details(db, 1), range(1, 10));
+    EXPECT_EQ(details(db, 2), range(11, 22));
+    EXPECT_EQ(details(db, 6), range(71, 90));
+    EXPECT_EQ(details(db, 9), QList<int>{1});
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM IRSMAS WHERE CODIGO = 9")).toString(), QStringLiteral("Do utilizador"));
+    // Text decoded from the file; the file's PERC1 is the rate without dependants, PERC6 the last.
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM IRSMAS WHERE CODIGO = 2")).toString(),
+              QStringLiteral("Tabela oficial 2 ção"));
+    QSqlQuery q = db.query(QStringLiteral("SELECT PERC0, PERC1, PERC4, PERC5, PERC6 FROM IRSDET WHERE CODIGO = 3 AND DETAIL = 24"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 31.02);
+    EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 32.02);
+    EXPECT_DOUBLE_EQ(q.value(2).toDouble(), 35.02);
+    EXPECT_DOUBLE_EQ(q.value(3).toDouble(), 36.02);
+    EXPECT_TRUE(q.value(4).isNull());
+
+    // Twice gives the same rows.
+    const QStringList once = dump(db);
+    loadIrsFile(db, readIrsFile(path));
+    EXPECT_EQ(dump(db), once);
+
+    // The engine finds the brackets of table 1 in order: (0, 1000] at 10 % on 800 withholds 80.
+    zz::payroll::IrsTable table;
+    QSqlQuery d = db.query(QStringLiteral("SELECT DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
+                                          "FROM IRSDET WHERE CODIGO = 1 ORDER BY CODIGO, DETAIL"));
+    while (d.next()) {
+        zz::payroll::IrsBracket b;
+        b.detail = d.value(0).toInt();
+        b.lower = d.value(1).toDouble();
+        b.upper = d.value(2).toDouble();
+        for (int i = 0; i < 6; ++i)
+            b.perc[static_cast<size_t>(i)] = d.value(3 + i).toDouble();
+        table.push_back(b);
+    }
+    const zz::payroll::Amount base = 800 * zz::payroll::kUnit;
+    const zz::payroll::IrsBracket *b = zz::payroll::findBracket(table, base);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->detail, 1);
+    EXPECT_EQ(zz::payroll::withholdingAmount(base, zz::payroll::bracketRate(*b, 0)), 80 * zz::payroll::kUnit);
+}
+
+TEST(IrsImport, UserTableInTheFileReplacesTheStoredOneWhole)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("IRS.DB"));
+    auto withTable7 = [](int brackets) {
+        std::vector<QVariantList> rows = officialRecords();
+        for (int b = 1; b <= brackets; ++b)
+            rows.push_back({7, b, QStringLiteral("Sete"), 100.0 * b, 100.0 * (b + 1), 1.0, 2.0, 3.0, 4.0, 5.0, 6.0});
+        return rows;
+    };
+    ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), withTable7(5)));
+    loadIrsFile(db, readIrsFile(path));
+    EXPECT_EQ(details(db, 7), range(1, 5));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), withTable7(3)));
+    loadIrsFile(db, readIrsFile(path));
+    EXPECT_EQ(details(db, 7), range(1, 3));
+}
+
+TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.db"));
+    // Enough records for several data blocks.
+    std::vector<QVariantList> many = officialRecords();
+    for (int i = 0; i < 300; ++i)
+        many.push_back({8, i, QStringLiteral("Oito"), 1.0 * i, 1.0 * i + 1, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0});
+    ASSERT_TRUE(writeParadox(good, tablestest::irsColumns(), many));
+    loadIrsFile(db, readIrsFile(good));
+    const QStringList before = dump(db);
+    const qint64 size = QFileInfo(good).size();
+    const zz::ParadoxTable whole = zz::ParadoxTable::read(good);
+    ASSERT_GT(size, 2048 * 3) << "the fixture needs several blocks";
+
+    struct Case
+    {
+        const char *name;
+        std::function<void(const QString &)> make;
+        const char *cause;
+    };
+    auto text = [](const QString &p) {
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("CODIGO;DESIGNACAO\n1;Tabela\n");
+    };
+    auto without = [](const char *column) {
+        return [column](const QString &p) {
+            std::vector<tablestest::PxColumn> cols;
+            for (const auto &c : tablestest::irsColumns())
+                if (QLatin1String(c.name) != QLatin1String(column))
+                    cols.push_back(c);
+            std::vector<QVariantList> rows;
+            for (QVariantList r : officialRecords()) {
+                if (QLatin1String(column) == QLatin1String("PERC6"))
+                    r.removeLast();
+                rows.push_back(r);
+            }
+            ASSERT_TRUE(writeParadox(p, cols, rows));
+        };
+    };
+    auto records = [](std::function<void(std::vector<QVariantList> &)> change, char codeType = pxfShort) {
+        return [change, codeType](const QString &p) {
+            std::vector<QVariantList> rows = officialRecords();
+            change(rows);
+            ASSERT_TRUE(writeParadox(p, tablestest::irsColumns(codeType), rows));
+        };
+    };
+    const Case cases[] = {
+        {"text file", text, "não é uma tabela Paradox"},
+        {"empty file", [](const QString &p) { QFile f(p); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }, "não é uma tabela Paradox"},
+        {"cut at 100 bytes", [&](const QString &p) { cut(good, p, 100); }, ""},
+        {"cut inside a data block", [&](const QString &p) { cut(good, p, size / 2 + 100); }, "truncado"},
+        {"cut inside its last block", [&](const QString &p) { cut(good, p, size - 200); }, "truncado"},
+        {"no PERC6", without("PERC6"), "PERC6"},
+        {"no table 4", records([](auto &rows) {
+             rows.erase(std::remove_if(rows.begin(), rows.end(), [](const QVariantList &r) { return r[0].toInt() == 4; }), rows.end());
+         }), "4"},
+        {"code 40000", records([](auto &rows) { rows.back()[0] = 40000; }, pxfLong), "40000"},
+        {"empty code", records([](auto &rows) { rows[3][0] = QVariant(); }), "CODIGO"},
+        {"designation of 31 characters", records([](auto &rows) { rows[2][2] = QString(31, QLatin1Char('x')); }), "30"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".DB"));
+        c.make(path);
+        try {
+            loadIrsFile(db, readIrsFile(path));
+            ADD_FAILURE() << "accepted";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.cause))) << e.message().toStdString();
+        }
+        EXPECT_EQ(dump(db), before);
+    }
+
+    // A load the database refuses half way changes nothing either.
+    db.exec(QStringLiteral("CREATE UNIQUE INDEX IRSDET_TEST_VALOR1 ON IRSDET (CODIGO, VALOR1)"));
+    const QString twice = dir.filePath(QStringLiteral("twice.DB"));
+    std::vector<QVariantList> rows = officialRecords();
+    rows.push_back(rows.back());
+    ASSERT_TRUE(writeParadox(twice, tablestest::irsColumns(), rows));
+    EXPECT_THROW(loadIrsFile(db, readIrsFile(twice)), zz::Error);
+    EXPECT_EQ(dump(db), before);
+}
+
+TEST(IrsImport, WindowLoadsTheChosenFileAfterConfirmation)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    TSALF013B::resetChoice();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Tabelas.dB"));
+    ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), officialRecords()));
+    {
+        TSALF013B w;
+        EXPECT_EQ(TSALF013B::chosenPath(), TSALF013B::defaultPath());
+        w.selectFile(dir.filePath(QStringLiteral("missing.DB")));
+        EXPECT_TRUE(w.BotInserir->isHidden());
+        w.selectFile(path);
+        EXPECT_FALSE(w.BotInserir->isHidden());
+        EXPECT_EQ(w.DBGrid1->model()->rowCount(), 90);
+        s.messages.answers = {false};
+        w.BotInserirClick();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM IRSDET")).toInt(), 0);
+        w.BotInserirClick();
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM IRSDET")).toInt(), 90);
+    }
+    // The choice stays for the next opening in this program run.
+    TSALF013B again;
+    EXPECT_EQ(again.Edit_BDados->text(), QDir::toNativeSeparators(path));
+    TSALF013B::resetChoice();
+}
