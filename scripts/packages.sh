@@ -8,7 +8,7 @@ PACKAGES=(
   libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
   postgresql
   googletest libgtest-dev libgmock-dev libbenchmark-dev
-  libxlsxwriter-dev libzip-dev pxlib-dev
+  libxlsxwriter-dev libzip-dev libfreexl-dev pxlib-dev
   libcurl4-openssl-dev libsodium-dev
   unixodbc-dev libsqliteodbc
   libsane-dev sane-utils

@@ -88,6 +88,9 @@ TSALF013B::TSALF013B(QWidget *owner) : SystemForm(owner)
     DBGrid1->setModel(m_model);
     layout->addWidget(DBGrid1, 1);
 
+    // This window shows no signature.
+    if (auto *signature = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
+        signature->clear();
     m_status = new QLabel(statusBar());
     m_status->setObjectName(QStringLiteral("StatusPanel0"));
     statusBar()->insertWidget(0, m_status, 1);

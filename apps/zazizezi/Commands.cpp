@@ -1,6 +1,7 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "payroll/SALP040.h"
 #include "payroll/SALP042.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
@@ -12,6 +13,7 @@ void registerAllCommands()
     registerShellCommands();
     registerTablesCommands();
     payroll::registerCommands();
+    payroll::registerMovementCommands();
 }
 
 void createSharedDialogs()

@@ -8,6 +8,7 @@
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
+#include <freexl.h>
 #include <zip.h>
 
 #include <charconv>
@@ -261,9 +262,11 @@ Sheet Sheet::read(const QString &path, ReadLimits limits)
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm"))
         return readXlsx(path, limits);
+    if (suffix == QLatin1String("xls"))
+        return readXls(path, limits);
     if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt"))
         return readCsv(path, limits);
-    throw Error(QStringLiteral("Formato de folha de cálculo não suportado: %1 (grave-a como .xlsx ou .csv)")
+    throw Error(QStringLiteral("Formato de folha de cálculo não suportado: %1 (grave-a como .xlsx, .xls ou .csv)")
                     .arg(QFileInfo(path).fileName()));
 }
 
@@ -451,6 +454,82 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
         }
     }
     checkXml(xml, *data, again, path);
+    return sheet;
+}
+
+Sheet Sheet::readXls(const QString &path, ReadLimits limits)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw Error(QStringLiteral("Folha de Cálculo Inexistente: %1").arg(path));
+    // The library reads the whole file into memory: its size is taken first.
+    ReadBudget budget(path, QStringLiteral("células"), limits);
+    budget.takeFileSize(path);
+    const void *handle = nullptr;
+    struct Closer
+    {
+        const void *&h;
+        ~Closer()
+        {
+            if (h)
+                freexl_close(h);
+        }
+    } closer{handle};
+    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle)
+        damaged(path);
+    unsigned int info_value = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info_value) == FREEXL_OK && info_value == FREEXL_BIFF_OBFUSCATED)
+        damaged(path, QStringLiteral("(protegido por palavra-passe)"));
+    unsigned int sheets = 0;
+    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+        damaged(path, QStringLiteral("(o livro não tem folhas)"));
+    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+        damaged(path);
+    Sheet sheet;
+    const char *name = nullptr;
+    if (freexl_get_worksheet_name(handle, 0, &name) == FREEXL_OK && name)
+        sheet.m_name = QString::fromUtf8(name);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+        damaged(path);
+    if (rows > static_cast<unsigned int>(kMaxRows) || columns > kMaxColumns)
+        damaged(path, QStringLiteral("(demasiadas linhas ou colunas)"));
+    // Every cell of the sheet's dimensions is visited: they are taken before the first.
+    budget.takeItems(qint64(rows) * columns);
+    for (unsigned int r = 0; r < rows; ++r) {
+        for (unsigned short c = 0; c < columns; ++c) {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+                damaged(path, QStringLiteral("(linha %1)").arg(r + 1));
+            const int row = static_cast<int>(r) + 1;
+            const int col = c + 1;
+            switch (cell.type) {
+            case FREEXL_CELL_INT:
+                sheet.setCell(row, col, QString::number(cell.value.int_value), true);
+                break;
+            case FREEXL_CELL_DOUBLE: {
+                // As stored, with '.' for decimals and no exponent: what the .xlsx path gives.
+                char buf[400];
+                const auto out = std::to_chars(buf, buf + sizeof buf, cell.value.double_value, std::chars_format::fixed);
+                if (out.ec != std::errc())
+                    damaged(path, QStringLiteral("(linha %1)").arg(row));
+                sheet.setCell(row, col, QString::fromLatin1(buf, static_cast<qsizetype>(out.ptr - buf)), true);
+                break;
+            }
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+            case FREEXL_CELL_DATE:
+            case FREEXL_CELL_DATETIME:
+            case FREEXL_CELL_TIME:
+                if (cell.value.text_value)
+                    sheet.setCell(row, col, QString::fromUtf8(cell.value.text_value));
+                break;
+            default:
+                break;
+            }
+        }
+    }
     return sheet;
 }
 

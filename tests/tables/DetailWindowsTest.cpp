@@ -203,6 +203,13 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     EXPECT_TRUE(after[20].startsWith(QStringLiteral("20|20|0.10000000000000001|1234.5678|20.100000000000001|12.5|")));
     EXPECT_EQ(after[39], before[39]);
     EXPECT_EQ(after[40], before[40]);
+
+    // Deleting a table takes its brackets with it, the ones beyond the grid included.
+    clickRow(f.DBGrid1, 2);
+    ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 20);
+    click(f.BotDelete);
+    EXPECT_TRUE(irs(db, 20).isEmpty());
+    EXPECT_EQ(irs(db, 3).size(), 3);
 }
 
 TEST(IrsWindow, ClosingWritesPendingChangesOrAsks)
@@ -343,6 +350,17 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
     EXPECT_EQ(f.cell(6, 0)->text(), QStringLiteral("S"));
     EXPECT_EQ(f.cell(3, 2)->text(), QStringLiteral("17:30"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 7")).toString(), QStringLiteral("Fim de semana"));
+
+    // The report: every shift, its days and its times.
+    const QStringList texts = o.report.layout().allTexts();
+    for (const char *t : {"Tabela de Turnos", "Fim de semana", "DOM", "17:30", "Trabalho Útil : ", "40:00", "1760:00"})
+        EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
+
+    // Deleting a shift takes its days with it.
+    clickRow(f.DBGrid1, 1);
+    click(f.BotDelete);
+    EXPECT_TRUE(days(db, 7).isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
 }
 
 TEST(ShiftsWindow, BadDayTimesAndCancelWriteNothing)

@@ -1,0 +1,157 @@
+// The import of movements from a sheet: the cells as read, the refusals, and all-or-nothing.
+#include "payroll/MovementImport.h"
+#include "platform/Error.h"
+#include "platform/spreadsheet/SheetReader.h"
+#include "tests/payroll/MovementsFixture.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace zz::payroll;
+using zz::spreadsheet::Sheet;
+using zz::test::PayrollCompany;
+
+namespace {
+
+class MovementImportTest : public zz::test::MovementsFixture
+{
+protected:
+    Sheet sheet;
+    int next = 2;
+
+    void SetUp() override
+    {
+        addEmployee(1, 1, 1000);
+        addEmployee(1, 2, 1000);
+        addTransaction(31, "A", 16, "EX", 150);
+        sheet.setCell(1, 1, QStringLiteral("Estab."));
+        sheet.setCell(1, 2, QStringLiteral("Func."));
+    }
+    void row(const QStringList &cells)
+    {
+        for (int i = 0; i < cells.size(); ++i)
+            sheet.setCell(next, i + 1, cells[i]);
+        ++next;
+    }
+    ImportRequest request(const QDate &date = kDate) const
+    {
+        return ImportRequest{date, kYear, PayrollCompany::kOpenMonth, QStringLiteral("DEMO")};
+    }
+    ImportResult run() { return importMovements(db, sheet, request()); }
+    int movements() { return c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")); }
+};
+
+} // namespace
+
+TEST_F(MovementImportTest, CellsAreReadAsWrittenAndTheMovementIsComplete)
+{
+    row({"1", "1", "31", "-3", "8,5", "", "12.25"});
+    row({"1", "2", "40", "", "", "2", ""});
+    const ImportResult r = run();
+    EXPECT_EQ(r.rowsRead, 2);
+    EXPECT_EQ(r.created, 2);
+    ASSERT_TRUE(r.refused.isEmpty()) << r.refused.first().message.toStdString();
+    const MovementRow m = *readMovement(db, key(1, 31));
+    EXPECT_EQ(m.mapCxaDias, -3);
+    EXPECT_DOUBLE_EQ(m.horas, 8.5);
+    EXPECT_DOUBLE_EQ(m.valor, 12.25);
+    EXPECT_DOUBLE_EQ(m.perc, 150);
+    EXPECT_EQ(m.tipMov + m.processado + m.tipo + m.tipoFunc + m.irs, QStringLiteral("MNAES"));
+    EXPECT_EQ(m.ano, kYear);
+    EXPECT_EQ(m.mes, 3);
+    EXPECT_DOUBLE_EQ(readMovement(db, key(2, 40))->dias, 2);
+    EXPECT_EQ(workRows(db, QStringLiteral("DEMO")).size(), 2);
+}
+
+TEST_F(MovementImportTest, ARefusedRowWritesNothingAndEveryRefusalIsListed)
+{
+    db.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE CODIGO = 2"));
+    row({"1", "1", "31", "", "2"});
+    row({"1.5", "1", "31"});
+    row({"1", "2", "31"});
+    row({"1", "1", "40", "2,5"});
+    row({"1", "1", "1", "", "8 h"});
+    row({"1", "1", "777"});
+    const ImportResult r = run();
+    EXPECT_EQ(r.rowsRead, 6);
+    EXPECT_EQ(r.created, 0);
+    ASSERT_EQ(r.refused.size(), 5);
+    EXPECT_EQ(r.refused[0].row, 3);
+    EXPECT_EQ(r.refused[0].message, QStringLiteral("Linha 3, coluna 1 (Estabelecimento): «1.5» não é um número inteiro positivo"));
+    EXPECT_EQ(r.refused[1].message, QStringLiteral("Linha 4: Existem alterações a este funcionário por aprovar"));
+    EXPECT_TRUE(r.refused[2].message.startsWith(QStringLiteral("Linha 5, coluna 4")));
+    EXPECT_TRUE(r.refused[3].message.startsWith(QStringLiteral("Linha 6, coluna 5")));
+    EXPECT_TRUE(r.refused[4].message.contains(QStringLiteral("Transaccao Inexistente")));
+    EXPECT_EQ(movements(), 0);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM WORKRECMOVIM")), 0);
+}
+
+TEST_F(MovementImportTest, RepeatedKeysAndExistingMovementsAreLeftAndASecondImportAddsNothing)
+{
+    storeEntry(db, key(2, 31), values(1, 0, 0), kYear);
+    row({"1", "1", "31", "", "5"});
+    row({"1", "1", "31", "", "7"});
+    row({"1", "2", "31", "", "9"});
+    // Down to row 250, past the 200 rows of old.
+    while (next <= 250)
+        row({"1", "1", QString::number(1000 + next)});
+    for (int t = 1005; t <= 1250; ++t)
+        c.addTransaction(t, "A", 2, "OU");
+    ImportResult r = run();
+    ASSERT_TRUE(r.refused.isEmpty()) << r.refused.first().message.toStdString();
+    EXPECT_EQ(r.rowsRead, 249);
+    EXPECT_EQ(r.leftRepeated, 1);
+    EXPECT_EQ(r.leftExisting, 1);
+    EXPECT_EQ(r.created, 247);
+    EXPECT_DOUBLE_EQ(readMovement(db, key(1, 31))->horas, 5);
+    EXPECT_DOUBLE_EQ(readMovement(db, key(2, 31))->horas, 1);
+    EXPECT_TRUE(readMovement(db, key(1, 1250)).has_value());
+
+    r = run();
+    EXPECT_EQ(r.created, 0);
+    EXPECT_EQ(r.leftExisting, 248);
+    EXPECT_EQ(movements(), 248);
+}
+
+TEST_F(MovementImportTest, ADateOutsideTheOpenMonthAndAnEmptySheetWriteNothing)
+{
+    row({"1", "1", "31"});
+    for (const QDate &d : {QDate(2024, 4, 30), QDate(2023, 3, 31), QDate()}) {
+        try {
+            importMovements(db, sheet, request(d));
+            ADD_FAILURE() << d.toString().toStdString();
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Data de Processamento Inválida !!!"));
+        }
+    }
+    EXPECT_EQ(movements(), 0);
+
+    Sheet empty;
+    empty.setCell(2, 1, QStringLiteral("1"));
+    empty.setCell(3, 2, QStringLiteral("1"));
+    const ImportResult r = importMovements(db, empty, request());
+    EXPECT_EQ(r.rowsRead, 0);
+    EXPECT_EQ(movements(), 0);
+}
+
+TEST_F(MovementImportTest, AFailureOnTheTenthInsertLeavesNothing)
+{
+    db.exec(QStringLiteral("INSERT INTO WORKRECMOVIM (UTIL, ESTABEL, FUNCNRO, TRSNRO) VALUES ('DEMO', 9, 9, 9)"));
+    for (int t = 101; t <= 112; ++t) {
+        c.addTransaction(t, "A", 2, "OU");
+        row({"1", "1", QString::number(t), "", "1"});
+    }
+    if (db.dialect().isSQLite()) {
+        db.exec(QStringLiteral("CREATE TRIGGER FAIL110 BEFORE INSERT ON RECMOVIM WHEN NEW.TRSNRO = 110 "
+                               "BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    } else {
+        db.exec(QStringLiteral("CREATE FUNCTION FAIL110() RETURNS trigger AS $$ BEGIN IF NEW.TRSNRO = 110 THEN "
+                               "RAISE EXCEPTION 'recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
+        db.exec(QStringLiteral("CREATE TRIGGER FAIL110 BEFORE INSERT ON RECMOVIM FOR EACH ROW EXECUTE FUNCTION FAIL110()"));
+    }
+    EXPECT_THROW(run(), zz::DbError);
+    EXPECT_EQ(movements(), 0);
+    // The work rows of the last import are still those.
+    EXPECT_EQ(workRows(db, QStringLiteral("DEMO")).size(), 1);
+}

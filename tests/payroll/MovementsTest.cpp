@@ -1,0 +1,228 @@
+// Movements as every entry path writes them, their day rows, and the receipt run's view of them.
+#include "data/Calendar.h"
+#include "payroll/Movements.h"
+#include "payroll/ReceiptRun.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "tests/payroll/MovementsFixture.h"
+
+#include <QSqlQuery>
+
+#include <gtest/gtest.h>
+
+using namespace zz::payroll;
+using zz::test::MovementsFixture;
+using zz::test::PayrollCompany;
+
+namespace {
+
+class MovementsTest : public MovementsFixture
+{
+};
+
+} // namespace
+
+TEST_F(MovementsTest, PercentageCodesTakeTheTransactionsPercentageAndTheRunValuesThem)
+{
+    // S = 1000, 40 h a week: hourly value 1000 * 12 / 52 / 40 = 5.769...
+    addTransaction(31, "A", 16, "EX", 150);
+    addTransaction(32, "A", 21, "EX", 25);
+    addEmployee(1, 1, 1000);
+    addEmployee(1, 2, 1000);
+    addEmployee(1, 3, 1000);
+    storeEntry(db, key(1, 31), values(10, 0, 0), kYear);
+    EXPECT_DOUBLE_EQ(readMovement(db, key(1, 31))->perc, 150);
+    storeEntry(db, key(2, 32), values(2, 0, 0), kYear);
+    EXPECT_DOUBLE_EQ(readMovement(db, key(2, 32))->perc, 25);
+
+    // The 10 h of employee 3 come per day (8 + 2); the day rows carry no percentage.
+    const EmployeeInfo e = *readEmployee(db, 1, 3);
+    ASSERT_DOUBLE_EQ(hoursPerDay(e), 8);
+    EXPECT_TRUE(writeDay(db, key(3, 31), 4, QStringLiteral("Trs 31"), 16, 8));
+    EXPECT_TRUE(writeDay(db, key(3, 31), 5, QStringLiteral("Trs 31"), 16, 2));
+    const DaySums sums = daySums(db, key(3, 31));
+    EXPECT_DOUBLE_EQ(sums.horas, 10);
+    EXPECT_DOUBLE_EQ(sums.perc, 0);
+    storeEntry(db, key(3, 31), values(sums.horas, 0, sums.perc), kYear);
+
+    const RunReport r = runReceipts(db, runRequest());
+    EXPECT_TRUE(r.unfinished.empty()) << reportLines(r).join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(lineValue(1, 31), 86.54);
+    EXPECT_DOUBLE_EQ(lineValue(2, 32), 63.46);
+    EXPECT_DOUBLE_EQ(lineValue(3, 31), 86.54);
+}
+
+TEST_F(MovementsTest, AStoredMovementCarriesTheCopiesTheRunNeedsAndATraineeIsPaid)
+{
+    addEmployee(1, 7, 0, "T");
+    c.company->exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (1, 7, 2, 600)"));
+    storeEntry(db, key(7, 1), values(0, 0, 0), kYear);
+    const MovementRow m = *readMovement(db, key(7, 1));
+    EXPECT_EQ(m.tipoFunc, QStringLiteral("T"));
+    EXPECT_EQ(m.tipo, QStringLiteral("A"));
+    EXPECT_EQ(m.calculo, 7);
+    EXPECT_EQ(m.caixa + m.seguro + m.irs + m.sindicato + m.irsExtra, QStringLiteral("SSSSN"));
+    EXPECT_EQ(m.tipMov + m.processado, QStringLiteral("MN"));
+    EXPECT_EQ(m.mes, 3);
+    EXPECT_EQ(m.ano, kYear);
+    // Numbers not given are 0, not null: the run and the sums read them.
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE RECNRO = 0 AND VALEQUIP = 0 AND DIASUTEIS = 0 "
+                                     "AND QTD = 0 AND SUBALIM = 0")),
+              1);
+
+    const RunReport r = runReceipts(db, runRequest());
+    EXPECT_TRUE(r.unfinished.empty()) << reportLines(r).join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(lineValue(7, 1), 600);
+}
+
+TEST_F(MovementsTest, TheEmployeeChecksStopAtTheFirstFailure)
+{
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (9, 'Despedido', 'D')"));
+    addEmployee(1, 1, 1000);
+    addEmployee(1, 2, 1000, "L");
+    addEmployee(1, 3, 1000);
+    addEmployee(1, 4, 1000);
+    addEmployee(1, 5, 1000);
+    db.exec(QStringLiteral("UPDATE FUNC SET SITEMPRESA = 8 WHERE CODIGO = 3"));
+    db.exec(QStringLiteral("UPDATE FUNC SET SITEMPRESA = 9 WHERE CODIGO = 4"));
+    db.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE CODIGO IN (2, 5)"));
+    struct Case
+    {
+        std::optional<int> estabel;
+        int codigo;
+        const char *message;
+    };
+    for (const Case &k : std::vector<Case>{
+             {std::nullopt, 1, "Funcionário Inexistente !!!"},
+             {2, 1, "Funcionário Inexistente !!!"},
+             {1, 2, "Funcionário está como Profissional Livre"},
+             {1, 3, "Preencha a Situação na Empresa do Funcionário"},
+             {1, 4, "Situação na Empresa Inválida, Despedido"},
+             {1, 5, "Existem alterações a este funcionário por aprovar"},
+             {1, 1, ""},
+         })
+        EXPECT_EQ(checkEmployee(db, k.estabel, k.codigo), QString::fromUtf8(k.message)) << k.codigo;
+}
+
+TEST_F(MovementsTest, EditsKeepTheOriginAndStateAndProcessedMovementsAreRefused)
+{
+    addEmployee(1, 1, 1000);
+    addTransaction(50, "A", 2, "OU");
+    // An automatic movement already on a receipt that is not closed yet.
+    db.exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPMOV, PROCESSADO, MES, RECNRO, "
+                           "HORAS, PERC) VALUES (?, 1, 1, 50, 'A', 'N', 3, 12, 1, 7)"),
+            {kDate});
+    EntryValues v = values(4, 0, 0);
+    v.valor = 3.5;
+    v.ano = QStringLiteral("2023");
+    storeEntry(db, key(1, 50), v, kYear);
+    storeEntry(db, key(1, 50), v, kYear);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")), 1);
+    MovementRow m = *readMovement(db, key(1, 50));
+    EXPECT_EQ(m.tipMov + m.processado, QStringLiteral("AN"));
+    EXPECT_EQ(m.mes, 3);
+    EXPECT_EQ(m.recnro, 12);
+    EXPECT_DOUBLE_EQ(m.horas, 4);
+    EXPECT_DOUBLE_EQ(m.valor, 3.5);
+    EXPECT_DOUBLE_EQ(m.perc, 7);  // code 2 takes no percentage: left as it was
+    EXPECT_EQ(m.ano, QStringLiteral("2023"));
+    EXPECT_EQ(m.tipo, QStringLiteral("A"));
+
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'S'"));
+    db.exec(QStringLiteral("INSERT INTO RECMOVIMDET (DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO, HORAS) VALUES (?, 1, 1, 4, 50, 4)"),
+            {kDate});
+    try {
+        storeEntry(db, key(1, 50), values(9, 0, 0), kYear);
+        ADD_FAILURE() << "a processed movement was changed";
+    } catch (const zz::Error &e) {
+        EXPECT_EQ(e.message(), kMsgNaoPodeAlterar);
+    }
+    try {
+        deleteMovement(db, key(1, 50));
+        ADD_FAILURE() << "a processed movement was deleted";
+    } catch (const zz::Error &e) {
+        EXPECT_EQ(e.message(), kMsgNaoPodeEliminar);
+    }
+    EXPECT_DOUBLE_EQ(readMovement(db, key(1, 50))->horas, 4);
+    EXPECT_EQ(dayRows(db, key(1, 50)).size(), 1);
+
+    // Unprocessed again, it goes with its day rows.
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = ''"));
+    EXPECT_TRUE(deleteMovement(db, key(1, 50)));
+    EXPECT_FALSE(readMovement(db, key(1, 50)));
+    EXPECT_TRUE(dayRows(db, key(1, 50)).isEmpty());
+    EXPECT_FALSE(deleteMovement(db, key(1, 50)));
+}
+
+TEST_F(MovementsTest, PercentageRuleAndLimitsOfADay)
+{
+    EXPECT_DOUBLE_EQ(storedPerc(30, 150, 7), 30);
+    EXPECT_DOUBLE_EQ(storedPerc(0, 150, 7), 150);
+    EXPECT_DOUBLE_EQ(storedPerc(-5, 150, 7), 7);
+
+    struct Case
+    {
+        int code;
+        double number;
+        const char *message;
+    };
+    for (const Case &k : std::vector<Case>{
+             {3, 8, ""},
+             {3, 8.5, "Nº de Horas não pode exceder : 8 Hrs"},
+             {5, 1, ""},
+             {5, 2, "Nº de Dias tem de ser = 1"},
+             {21, 2, "Nº de Dias tem de ser = 1"},
+             {21, 9, "Nº de Horas não pode exceder : 8 Hrs"},
+             {16, -3, ""},
+             {8, 500, ""},
+         })
+        EXPECT_EQ(checkDayNumber(k.code, k.number, 8), QString::fromUtf8(k.message)) << k.code << " " << k.number;
+
+    EXPECT_EQ(calcCode(16)->dayCaption, QStringLiteral("Nº Horas : "));
+    EXPECT_EQ(calcCode(19)->dayCaption, QStringLiteral("Nº Dias : "));
+    EXPECT_EQ(calcCode(20)->dayCaption, QStringLiteral("Quantid.: "));
+    EXPECT_EQ(calcCode(13)->dayCaption, QStringLiteral("(%) : "));
+    EXPECT_EQ(calcCode(0), nullptr);
+}
+
+TEST_F(MovementsTest, DayRowsFillTheColumnsOfTheirCodeAndSumOnce)
+{
+    addEmployee(1, 1, 1000);
+    // Code 20: the quantity a day comes back as the quantity of the movement.
+    EXPECT_TRUE(writeDay(db, key(1, 60), 4, QStringLiteral("Qtd"), 20, 2));
+    EXPECT_TRUE(writeDay(db, key(1, 60), 5, QStringLiteral("Qtd"), 20, 9));
+    EXPECT_TRUE(writeDay(db, key(1, 60), 5, QStringLiteral("Qtd"), 20, 3));  // overwrites the day
+    EXPECT_FALSE(writeDay(db, key(1, 60), 6, QStringLiteral("Qtd"), 20, 0));
+    DaySums s = daySums(db, key(1, 60));
+    EXPECT_DOUBLE_EQ(s.qtd, 5);
+    EXPECT_EQ(dayRows(db, key(1, 60)).size(), 2);
+
+    // Code 19: the days, not the percentage; code 21: hours and days.
+    writeDay(db, key(1, 61), 4, QString(), 19, 1);
+    writeDay(db, key(1, 62), 4, QString(), 21, 1);
+    const DayRow d19 = dayRows(db, key(1, 61)).value(0);
+    EXPECT_DOUBLE_EQ(d19.dias, 1);
+    EXPECT_DOUBLE_EQ(d19.perc, 0);
+    s = daySums(db, key(1, 62));
+    EXPECT_DOUBLE_EQ(s.horas, 1);
+    EXPECT_DOUBLE_EQ(s.dias, 1);
+    EXPECT_DOUBLE_EQ(daySums(db, key(1, 99)).horas, 0);
+}
+
+TEST_F(MovementsTest, Code14FillsEveryWorkingDayOfTheMonthAgainAfterADelete)
+{
+    addEmployee(1, 1, 1000);
+    EXPECT_EQ(fillWorkingDays(db, key(1, 70), QStringLiteral("Mensal"), 8, kYear), 0);  // no calendar yet
+    zz::generateCalendarYear(db, kYear, QStringLiteral("SEG"));  // 1 January 2024 was a Monday
+    db.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ?"), {QDate(2024, 3, 29)});
+    EXPECT_EQ(fillWorkingDays(db, key(1, 70), QStringLiteral("Mensal"), 8, kYear), 20);
+    EXPECT_TRUE(deleteDay(db, key(1, 70), 4));
+    EXPECT_EQ(fillWorkingDays(db, key(1, 70), QStringLiteral("Mensal"), 8, kYear), 20);
+    const QList<DayRow> rows = dayRows(db, key(1, 70));
+    ASSERT_EQ(rows.size(), 20);
+    EXPECT_EQ(rows.first().dia, 1);
+    EXPECT_DOUBLE_EQ(rows.first().horas, 8);
+    EXPECT_DOUBLE_EQ(daySums(db, key(1, 70)).horas, 160);
+    EXPECT_EQ(*calendarDayType(db, QDate(2024, 3, 2), kYear), QStringLiteral("FS"));
+    EXPECT_FALSE(calendarDayType(db, QDate(2025, 3, 3), kYear));
+}
