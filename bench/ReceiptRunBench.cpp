@@ -1,8 +1,12 @@
 // The receipt run of a month on a generated company (1,000 and 10,000 employees, about
 // six lines a receipt), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL.
-// Reported: receipts per second, the peak memory of the run, and the ratio to the floor:
-// the same receipt rows and movement updates written with prepared statements in one
-// transaction, in the same program run.
+// Reported: receipts per second, the peak memory of the run, and the ratios to two floors
+// measured in the same program run on the rows the run wrote: the same receipts, lines
+// and movement updates written in one transaction through QSqlQuery prepared statements
+// (floor_s), and through the engine's own interface (raw_floor_s: sqlite3_prepare_v2,
+// sqlite3_bind_*, sqlite3_step on SQLite; COPY ... FROM STDIN on libpq, the movements
+// through a temporary table, on PostgreSQL).
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
@@ -19,8 +23,11 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
+#include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -194,6 +201,14 @@ private:
     QString m_pgName;
 };
 
+// CPU time of this thread: steadier than the clock on a busy machine.
+double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // Peak memory since the last reset (Linux: VmHWM, reset through clear_refs).
 void resetPeak()
 {
@@ -242,12 +257,17 @@ Rows readRows(zz::Database &db)
     return rows;
 }
 
-// The floor: the same rows written with prepared statements in one transaction.
-double floorSeconds(zz::Database &db, const Rows &rows)
+void resetRun(zz::Database &db)
 {
     db.exec(QStringLiteral("DELETE FROM RECIBODET"));
     db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
     db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'N', RECNRO = 0"));
+}
+
+// The floor: the same rows written with prepared statements in one transaction.
+double floorSeconds(zz::Database &db, const Rows &rows)
+{
+    resetRun(db);
     QElapsedTimer t;
     t.start();
     db.begin();
@@ -277,6 +297,138 @@ double floorSeconds(zz::Database &db, const Rows &rows)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The rows as the engine's interface takes them, converted before the clock starts.
+struct Cell
+{
+    enum Kind { Null, Int, Real, Text } kind = Null;
+    qint64 i = 0;
+    double d = 0;
+    QByteArray text;
+};
+using Table = std::vector<std::vector<Cell>>;
+
+Table cells(const QList<QVariantList> &rows)
+{
+    Table out;
+    out.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QVariantList &row : rows) {
+        std::vector<Cell> r;
+        for (const QVariant &v : row) {
+            Cell c;
+            if (v.isNull()) {
+                c.kind = Cell::Null;
+            } else if (v.typeId() == QMetaType::Double) {
+                c.kind = Cell::Real;
+                c.d = v.toDouble();
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                c.kind = Cell::Int;
+                c.i = v.toLongLong();
+            } else if (v.typeId() == QMetaType::QDateTime) {
+                c.kind = Cell::Text;
+                c.text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+            } else {
+                c.kind = Cell::Text;
+                c.text = v.toString().toUtf8();
+            }
+            r.push_back(std::move(c));
+        }
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+const char *kInsertReceipt =
+    "INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, "
+    "ESTATISTICAS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, CHEQIMPR, "
+    "FORMAPAG, TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA) "
+    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char *kInsertLine =
+    "INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, DESCRED, DESIGNACAO, "
+    "VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, ANO, "
+    "VALNSUJEITO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+const char *kUpdateMovement = "UPDATE RECMOVIM SET RECNRO = ?, PROCESSADO = ?, VALOR = ?, DIAS = ? "
+                              "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?";
+
+// SQLite's C API, one transaction.
+double rawSqliteSeconds(zz::Database &db, const Table &receipts, const Table &lines, const Table &movements)
+{
+    resetRun(db);
+    sqlite3 *h = zz::sqliteHandle(db);
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
+    const auto writeAll = [h](const char *sql, const Table &rows) {
+        sqlite3_stmt *st = nullptr;
+        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
+        for (const std::vector<Cell> &row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i) {
+                const Cell &c = row[i];
+                const int at = static_cast<int>(i) + 1;
+                switch (c.kind) {
+                case Cell::Null: sqlite3_bind_null(st, at); break;
+                case Cell::Int: sqlite3_bind_int64(st, at, c.i); break;
+                case Cell::Real: sqlite3_bind_double(st, at, c.d); break;
+                case Cell::Text: sqlite3_bind_text(st, at, c.text.constData(), static_cast<int>(c.text.size()), SQLITE_STATIC); break;
+                }
+            }
+            if (sqlite3_step(st) != SQLITE_DONE)
+                std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(h));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    };
+    writeAll(kInsertReceipt, receipts);
+    writeAll(kInsertLine, lines);
+    writeAll(kUpdateMovement, movements);
+    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
+    return t.nsecsElapsed() / 1e9;
+}
+
+// libpq's COPY, one transaction; the movement updates through a temporary table.
+double copyPgSeconds(zz::Database &db, const Table &receipts, const Table &lines, const Table &movements)
+{
+    resetRun(db);
+    pg_conn *h = zz::pgHandle(db);
+    const auto copy = [h](const QString &statement, const Table &rows) {
+        zz::PgCopy c(h, statement);
+        for (const std::vector<Cell> &row : rows) {
+            for (const Cell &cell : row) {
+                switch (cell.kind) {
+                case Cell::Null: c.addNull(); break;
+                case Cell::Int: c.add(static_cast<int>(cell.i)); break;
+                case Cell::Real: c.add(cell.d); break;
+                case Cell::Text: c.add(QString::fromUtf8(cell.text)); break;
+                }
+            }
+            c.endRow();
+        }
+        c.finish();
+    };
+    QElapsedTimer t;
+    t.start();
+    db.begin();
+    copy(QStringLiteral("COPY RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, "
+                        "ESTATISTICAS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, "
+                        "CHEQIMPR, FORMAPAG, TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA) FROM STDIN"),
+         receipts);
+    copy(QStringLiteral("COPY RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, DESCRED, "
+                        "DESIGNACAO, VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, "
+                        "VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, ANO, VALNSUJEITO) FROM STDIN"),
+         lines);
+    zz::PgStatement(h, QStringLiteral("CREATE TEMP TABLE FLOOR_MOV (RECNRO integer, PROCESSADO varchar(1), VALOR double "
+                                      "precision, DIAS double precision, DATAPROC timestamp(0), ESTABEL integer, "
+                                      "CODIGO integer, TRSNRO integer) ON COMMIT DROP"))
+        .exec();
+    copy(QStringLiteral("COPY FLOOR_MOV FROM STDIN"), movements);
+    zz::PgStatement(h, QStringLiteral("UPDATE RECMOVIM SET RECNRO = f.RECNRO, PROCESSADO = f.PROCESSADO, VALOR = f.VALOR, "
+                                      "DIAS = f.DIAS FROM FLOOR_MOV f WHERE RECMOVIM.DATAPROC = f.DATAPROC AND "
+                                      "RECMOVIM.ESTABEL = f.ESTABEL AND RECMOVIM.CODIGO = f.CODIGO AND "
+                                      "RECMOVIM.TRSNRO = f.TRSNRO"))
+        .exec();
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
 void BM_ReceiptRun(benchmark::State &state, bool postgres)
 {
     if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
@@ -296,13 +448,26 @@ void BM_ReceiptRun(benchmark::State &state, bool postgres)
         rq.codigoTo = 99999999;
         rq.workingYear = QStringLiteral("2024");
         rq.workingDate = kDate;
+        if (!qEnvironmentVariableIsEmpty("ZZ_BENCH_BATCH"))
+            rq.batchSize = qEnvironmentVariableIntValue("ZZ_BENCH_BATCH");
         resetPeak();
         state.ResumeTiming();
 
         QElapsedTimer t;
+        // Where the time goes: reading up to the first phase, computing, writing.
+        double computeStart = 0, writeStart = 0;
+        zz::payroll::RunObserver phases;
+        phases.phaseStarted = [&](zz::payroll::RunPhase p, int) {
+            if (p == zz::payroll::RunPhase::Creation)
+                computeStart = t.nsecsElapsed() / 1e9;
+            else if (p == zz::payroll::RunPhase::Totals)
+                writeStart = t.nsecsElapsed() / 1e9;
+        };
         t.start();
-        const zz::payroll::RunReport report = zz::payroll::runReceipts(*c.company, rq);
+        const double cpuStart = cpuSeconds();
+        const zz::payroll::RunReport report = zz::payroll::runReceipts(*c.company, rq, phases);
         const double runSeconds = t.nsecsElapsed() / 1e9;
+        const double runCpu = cpuSeconds() - cpuStart;
 
         state.PauseTiming();
         const double peak = peakMegabytes();
@@ -310,9 +475,22 @@ void BM_ReceiptRun(benchmark::State &state, bool postgres)
             state.SkipWithError("not every receipt was closed");
         const Rows rows = readRows(*c.company);
         const double floor = floorSeconds(*c.company, rows);
+        const Table receipts = cells(rows.receipts), lines = cells(rows.lines), movements = cells(rows.movements);
+        const double rawCpuStart = cpuSeconds();
+        const double raw = postgres ? copyPgSeconds(*c.company, receipts, lines, movements)
+                                    : rawSqliteSeconds(*c.company, receipts, lines, movements);
+        const double rawCpu = cpuSeconds() - rawCpuStart;
+        state.counters["run_s"] = runSeconds;
+        state.counters["read_s"] = computeStart;
+        state.counters["compute_s"] = writeStart - computeStart;
+        state.counters["write_s"] = runSeconds - writeStart;
         state.counters["receipts/s"] = employees / runSeconds;
         state.counters["floor_s"] = floor;
         state.counters["ratio"] = runSeconds / floor;
+        state.counters["raw_floor_s"] = raw;
+        state.counters["raw_ratio"] = runSeconds / raw;
+        state.counters["run_cpu_s"] = runCpu;
+        state.counters["raw_floor_cpu_s"] = rawCpu;
         state.counters["peak_MB"] = peak;
         state.counters["lines"] = static_cast<double>(rows.lines.size());
         state.ResumeTiming();

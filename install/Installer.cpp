@@ -201,6 +201,65 @@ void addDemoCompany(const InstallOptions &o, Database &general, Database &compan
     tc.commit();
 }
 
+// What movement entry needs to be tried: the year's parameters open on this month, an active
+// situation, a few transactions (a percentage one, a fixed-value one) and two employees with their salary.
+// Rows another part of the demo already wrote are left as they are.
+void addDemoMovementData(Database &standard, Database &company)
+{
+    // Only the columns of the base tables: the program adds the later ones when it raises
+    // the databases (so a transaction kept day by day is marked in the transactions window).
+    const QDate today = QDate::currentDate();
+    const QString year = QString::number(today.year());
+    auto missing = [](Database &db, const QString &sql, const QVariantList &key) { return db.scalar(sql, key).toInt() == 0; };
+    Transaction ts(standard);
+    if (missing(standard, QStringLiteral("SELECT count(*) FROM SITEMPR WHERE CODIGO = ?"), {1}))
+        standard.exec(QStringLiteral("INSERT INTO SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+    struct Trans
+    {
+        int codigo;
+        const char *designacao;
+        const char *tipo;
+        int calculo;
+        const char *family;
+        double perc;
+        double valFixo;
+    };
+    for (const Trans &t : {Trans{1, "Vencimento Base", "A", 7, "VB", 0, 0},
+                           Trans{30, "Horas Extra a 150%", "A", 16, "EX", 150, 0},
+                           Trans{40, "Faltas Injustificadas", "D", 10, "FI", 0, 0},
+                           Trans{50, "Prémio de Assiduidade", "A", 1, "PR", 0, 50}}) {
+        if (!missing(standard, QStringLiteral("SELECT count(*) FROM TRANS WHERE CODIGO = ?"), {t.codigo}))
+            continue;
+        const QString name = QString::fromUtf8(t.designacao);
+        standard.exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, "
+                                     "AGRUPATRANS, NATREM, MAPCXA_SN, SINDICATO_SN, IRS_SN, SEGURO_SN, SUBALIM) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'P', 'S', 'S', 'S', 'S', 'N')"),
+                      {t.codigo, name, name.left(15), QString::fromLatin1(t.tipo), t.calculo, t.perc, t.valFixo,
+                       QString::fromLatin1(t.family)});
+    }
+    ts.commit();
+
+    Transaction tc(company);
+    if (missing(company, QStringLiteral("SELECT count(*) FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year}))
+        company.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, DIASUTEIS1, DIASUTEIS2, "
+                                    "DIASUTEIS3, DIASUTEIS4, DIASUTEIS5, DIASUTEIS6, DIASUTEIS7, DIASUTEIS8, DIASUTEIS9, "
+                                    "DIASUTEIS10, DIASUTEIS11, DIASUTEIS12) "
+                                    "VALUES (?, 1, ?, 1, 1, 22, 20, 21, 21, 22, 20, 23, 21, 22, 22, 20, 21)"),
+                     {year, today.month()});
+    for (int codigo : {1, 2}) {
+        if (!missing(company, QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo}))
+            continue;
+        company.exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, SITEMPRESA, HORASSEMANA, DIASSEMANA, "
+                                    "ESTADOCIVIL, DEPENDENTES, TITULARES, FORMAPAG) "
+                                    "VALUES (1, ?, ?, 'E', 1, 40, 5, 'S', 0, 1, 'T')"),
+                     {codigo, codigo == 1 ? QStringLiteral("Ana Demonstração") : QStringLiteral("Bruno Exemplo")});
+        company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
+                                    "VALUES (1, ?, 1, 'Vencimento Base', 'A', ?)"),
+                     {codigo, codigo == 1 ? 1000.0 : 1250.0});
+    }
+    tc.commit();
+}
+
 void build(const InstallOptions &o, const QStringList &aliases, const QString &computer, const FileAccess &access,
            Undo &undo)
 {
@@ -239,6 +298,8 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
         auto company = createDatabase(o, targets.at(2), access, undo);
         createBaseTables(*company, DbKind::Company);
         addDemoCompany(o, *general, *company, computer);
+        if (o.sampleData)
+            addDemoMovementData(*standard, *company);
     }
 }
 

@@ -39,6 +39,7 @@ int main(int argc, char **argv)
     zz::InstallOptions o;
     o.root = p.isSet(rootOpt) ? p.value(rootOpt) : zz::rootFolder();
     o.demo = p.isSet(demoOpt);
+    o.sampleData = o.demo;
     o.postgres = p.value(pgOpt);
     // The PostgreSQL password, when one is needed, comes from the environment, never the command line.
     o.dbPassword = qEnvironmentVariable("ZZ_DB_PASSWORD");

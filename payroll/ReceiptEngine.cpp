@@ -133,10 +133,23 @@ Amount ReceiptEngine::readSalary(Receipt &r, const QString &tipoFunc, bool showM
     return 0;
 }
 
+namespace {
+auto movementKey(const Movement &m) { return std::tie(m.estabel, m.codigo, m.trsnro); }
+
+// The movements of one employee within the sorted index.
+struct EmployeeOrder
+{
+    bool operator()(const Movement *m, const EmployeeKey &k) const { return EmployeeKey{m->estabel, m->codigo} < k; }
+    bool operator()(const EmployeeKey &k, const Movement *m) const { return k < EmployeeKey{m->estabel, m->codigo}; }
+};
+} // namespace
+
 Movement *ReceiptEngine::movementOf(const Receipt &r, int trsnro)
 {
-    const auto it = m_movementIndex.find({r.estnro, r.funcnro, trsnro});
-    return it == m_movementIndex.end() ? nullptr : it->second;
+    const auto key = std::make_tuple(r.estnro, r.funcnro, trsnro);
+    const auto it = std::lower_bound(m_movementIndex.begin(), m_movementIndex.end(), key,
+                                     [](const Movement *m, const std::tuple<int, int, int> &k) { return movementKey(*m) < k; });
+    return it != m_movementIndex.end() && movementKey(**it) == key ? *it : nullptr;
 }
 
 namespace {
@@ -151,9 +164,17 @@ void own(Receipt &r, Movement &m)
 
 void ReceiptEngine::createReceipts()
 {
+    // One sorted index, not a node per movement: the look-ups of phase 2 binary-search it.
     m_movementIndex.clear();
+    m_movementIndex.reserve(m_movements.size());
     for (Movement &m : m_movements)
-        m_movementIndex[{m.estabel, m.codigo, m.trsnro}] = &m;
+        m_movementIndex.push_back(&m);
+    std::stable_sort(m_movementIndex.begin(), m_movementIndex.end(),
+                     [](const Movement *a, const Movement *b) { return movementKey(*a) < movementKey(*b); });
+    // A key given twice keeps its last movement, as a map filled in order would.
+    const auto kept = std::unique(m_movementIndex.rbegin(), m_movementIndex.rend(),
+                                  [](const Movement *a, const Movement *b) { return movementKey(*a) == movementKey(*b); });
+    m_movementIndex.erase(m_movementIndex.begin(), kept.base());
 
     std::map<EmployeeKey, Receipt *> byEmployee;
     for (Receipt &r : m_receipts)
@@ -197,6 +218,12 @@ void ReceiptEngine::createReceipts()
             n.banco = e->banco;
             n.formaPag = e->formaPag;
             n.isNew = true;
+            // Room for the employee's lines: a line is large, so no more than it needs.
+            const auto mine = std::equal_range(
+                m_movementIndex.begin(), m_movementIndex.end(), std::make_pair(m.estabel, m.codigo),
+                EmployeeOrder{});
+            n.lines.reserve(static_cast<std::size_t>(mine.second - mine.first));
+            n.movements.reserve(static_cast<std::size_t>(mine.second - mine.first));
             m_receipts.push_back(std::move(n));
             r = &m_receipts.back();
             byEmployee[{m.estabel, m.codigo}] = r;

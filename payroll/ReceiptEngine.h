@@ -88,7 +88,7 @@ private:
     RunReport &m_report;
     std::deque<Receipt> m_receipts;
     std::vector<Movement> m_movements;
-    std::map<std::tuple<int, int, int>, Movement *> m_movementIndex;
+    std::vector<Movement *> m_movementIndex;   // by (establishment, employee, transaction)
     std::set<std::pair<const Receipt *, QString>> m_shownOnce;
 };
 

@@ -81,7 +81,8 @@ LoadedRun loadRun(Database &company, const RunRequest &request, const YearParame
 
 // The whole run. A request the checks refuse throws zz::Error with the message; a
 // statement the database refuses throws DbError, leaving the receipts written before it
-// and rolling back the batch in hand.
+// and rolling back the batch in hand; receipts another workstation wrote first (the
+// receipt key refuses ours) throw zz::Error saying so, the same way.
 RunReport runReceipts(Database &company, const RunRequest &request, const RunObserver &observer = {});
 
 // The end-of-run report as text, one receipt or movement a line.

@@ -15,8 +15,21 @@ Amount fromUnits(long double tenThousandths)
 
 Amount roundTo(Amount a, int decimals)
 {
-    // Four decimals hold the amount exactly as a double's decimal value.
-    return amountOf(Money::round(toDouble(a), decimals));
+    // An amount is an exact decimal (whole ten-thousandths), so the storage rounding,
+    // half away from zero on the decimal value, is integer arithmetic. Beyond what a
+    // double's 15 digits hold exactly the shared rounding decides, as it would anyway.
+    constexpr Amount kExact = 100000000000000;   // 10^14 ten-thousandths
+    if (decimals >= 4)
+        return a;
+    if (decimals < 0 || a >= kExact || a <= -kExact)
+        return amountOf(Money::round(toDouble(a), decimals));
+    static constexpr Amount kStep[] = {10000, 1000, 100, 10};
+    const Amount step = kStep[decimals];
+    const Amount magnitude = a < 0 ? -a : a;
+    Amount kept = magnitude / step * step;
+    if ((magnitude - kept) * 2 >= step)
+        kept += step;
+    return a < 0 ? -kept : kept;
 }
 
 Amount roundCents(Amount a) { return roundTo(a, 2); }

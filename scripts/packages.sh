@@ -5,7 +5,7 @@ set -euo pipefail
 PACKAGES=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-charts-dev libgl-dev fonts-liberation
-  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev
+  libqt6sql6-sqlite libqt6sql6-psql libqt6sql6-odbc libsqlite3-dev libpq-dev
   postgresql
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libxlsxwriter-dev libzip-dev libfreexl-dev pxlib-dev

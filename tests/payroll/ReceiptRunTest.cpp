@@ -1,13 +1,16 @@
 // The receipt run on a company database, on the backend under test.
+#include "data/BulkSql.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
 
+#include <QSemaphore>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <cmath>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -391,4 +394,60 @@ TEST_F(ReceiptRunTest, ALineThatLostItsMovementClosesItsReceiptWithAWarning)
     EXPECT_DOUBLE_EQ(h[3].toDouble(), 1020);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET WHERE UNIDADE = '' AND UNIDADE IS NOT NULL")), 3);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE TRSNRO = 1 AND PROCESSADO = 'S'")), 1);
+}
+
+TEST_F(ReceiptRunTest, ARunThatMeetsAnotherWorkstationsReceiptsSaysSoAndWritesNothing)
+{
+    for (int e = 1; e <= 4; ++e) {
+        c.addEmployee(1, e, 1000 + e, 10);
+        c.addMovement(1, e, 1, 0, 0, 0);
+        c.addMovement(1, e, 30, 2, 0, 0, 150);
+    }
+    // The second run reads the month while the first computes, and writes after it.
+    QSemaphore secondHasRead, secondMayWrite;
+    QString secondFailure;
+    std::thread second;
+    RunObserver first;
+    first.phaseStarted = [&](RunPhase p, int) {
+        if (p != RunPhase::Values || second.joinable())
+            return;
+        second = std::thread([&] {
+            try {
+                auto other = c.inst.company();
+                RunObserver waits;
+                waits.phaseStarted = [&](RunPhase q, int) {
+                    if (q == RunPhase::Totals) {
+                        secondHasRead.release();
+                        secondMayWrite.tryAcquire(1, 60000);
+                    }
+                };
+                runReceipts(*other, request(1), waits);
+            } catch (const zz::Error &e) {
+                secondFailure = e.message();
+            }
+            secondHasRead.release();
+        });
+        ASSERT_TRUE(secondHasRead.tryAcquire(1, 60000));
+    };
+    const RunReport r = runReceipts(db, request(1), first);
+    const QStringList single = snapshot();
+    secondMayWrite.release();
+    second.join();
+
+    EXPECT_EQ(r.receiptsClosed, 4);
+    EXPECT_TRUE(secondFailure.startsWith(QStringLiteral("O processamento deste mês já está a ser feito noutro posto")))
+        << secondFailure.toStdString();
+    EXPECT_EQ(snapshot(), single);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS")), 4);
+}
+
+TEST(ReceiptRunHandles, TheRunReachesTheConnectionsOwnHandle)
+{
+    // Without it the run falls back to QSqlQuery: correct, but many times slower.
+    PayrollCompany c;
+    zz::Database &db = *c.company;
+    if (db.dialect().isSQLite())
+        EXPECT_NE(zz::sqliteHandle(db), nullptr);
+    else
+        EXPECT_NE(zz::pgHandle(db), nullptr);
 }

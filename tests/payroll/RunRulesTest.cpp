@@ -3,6 +3,7 @@
 #include "payroll/ReferenceRules.h"
 #include "payroll/RunMoney.h"
 #include "payroll/Withholding.h"
+#include "platform/Money.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +27,15 @@ TEST(RunMoney, StepsTiesToEvenStorageHalfAwayWithholdingTruncated)
     EXPECT_EQ(roundCents(123449), 123400);
     EXPECT_DOUBLE_EQ(stored(123450), 12.35);
     EXPECT_EQ(roundTo(1234565, 3), 1234570);
+    // The integer rounding of amounts agrees with the shared rounding of their decimal value.
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+        for (Amount a = -250000; a <= 250000; a += 5) {
+            ASSERT_EQ(roundTo(a, decimals), amountOf(zz::Money::round(toDouble(a), decimals)))
+                << a << " to " << decimals;
+        }
+        for (Amount a : {Amount(99999999995000), Amount(-99999999995000), Amount(123456789012345)})
+            EXPECT_EQ(roundTo(a, decimals), amountOf(zz::Money::round(toDouble(a), decimals))) << a;
+    }
     // Withholdings: whole euros toward zero.
     EXPECT_EQ(truncateEuros(1234560), 1230000);
     EXPECT_EQ(truncateEuros(-1234560), -1230000);

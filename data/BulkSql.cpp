@@ -1,0 +1,394 @@
+#include "data/BulkSql.h"
+
+#include "data/Database.h"
+
+#include <QSqlDriver>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <charconv>
+
+namespace zz {
+
+namespace {
+template<typename T>
+T handleOf(Database &db, std::initializer_list<const char *> typeNames)
+{
+    if (!db.sql().driver())
+        return nullptr;
+    const QVariant h = db.sql().driver()->handle();
+    if (!h.isValid())
+        return nullptr;
+    for (const char *name : typeNames)
+        if (qstrcmp(h.typeName(), name) == 0)
+            return *static_cast<T const *>(h.constData());
+    return nullptr;
+}
+
+[[noreturn]] void pgFail(pg_conn *conn, const QString &statement, PGresult *res)
+{
+    const QString code = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
+    const QString why = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    if (res)
+        PQclear(res);
+    throw DbError(QStringLiteral("Erro na base de dados: %1").arg(why), statement, code);
+}
+} // namespace
+
+sqlite3 *sqliteHandle(Database &db)
+{
+    return db.dialect().isSQLite() ? handleOf<sqlite3 *>(db, {"sqlite3*"}) : nullptr;
+}
+
+pg_conn *pgHandle(Database &db)
+{
+    // Qt names the type by the struct behind libpq's typedef.
+    return db.dialect().isPostgres() ? handleOf<PGconn *>(db, {"pg_conn*", "PGconn*"}) : nullptr;
+}
+
+bool isDuplicateKey(const DbError &e)
+{
+    const QString &c = e.nativeCode();
+    // SQLite: SQLITE_CONSTRAINT_UNIQUE, _PRIMARYKEY (or the bare SQLITE_CONSTRAINT as
+    // Qt's driver reports it, with the engine's words); PostgreSQL: unique_violation.
+    if (c == QLatin1String("2067") || c == QLatin1String("1555") || c == QLatin1String("23505"))
+        return true;
+    return c == QLatin1String("19") && e.message().contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive);
+}
+
+QByteArray exactNumber(double v)
+{
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return QByteArray(buf, static_cast<int>(r.ptr - buf));
+}
+
+// ---------------------------------------------------------------- SQLite
+
+SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
+{
+    const QByteArray text = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db, text.constData(), static_cast<int>(text.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &m_stmt, nullptr);
+    if (rc != SQLITE_OK)
+        fail(rc);
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqliteStatement::fail(int rc)
+{
+    const int extended = m_db ? sqlite3_extended_errcode(m_db) : rc;
+    const QString why = QString::fromUtf8(m_db ? sqlite3_errmsg(m_db) : sqlite3_errstr(rc));
+    if (m_stmt) {
+        sqlite3_reset(m_stmt);
+        sqlite3_clear_bindings(m_stmt);
+    }
+    throw DbError(QStringLiteral("Erro na base de dados: %1").arg(why), m_sql, QString::number(extended));
+}
+
+void SqliteStatement::bind(int i, int v)
+{
+    sqlite3_bind_int(m_stmt, i, v);
+}
+
+void SqliteStatement::bind(int i, double v)
+{
+    sqlite3_bind_double(m_stmt, i, v);
+}
+
+void SqliteStatement::bindNull(int i)
+{
+    sqlite3_bind_null(m_stmt, i);
+}
+
+void SqliteStatement::bind(int i, const QString &v)
+{
+    if (v.isNull())
+        sqlite3_bind_null(m_stmt, i);
+    else
+        sqlite3_bind_text16(m_stmt, i, v.utf16(), static_cast<int>(v.size() * 2), SQLITE_STATIC);
+}
+
+void SqliteStatement::bindUtf8(int i, const QByteArray &v)
+{
+    sqlite3_bind_text(m_stmt, i, v.constData(), static_cast<int>(v.size()), SQLITE_STATIC);
+}
+
+int SqliteStatement::exec()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc != SQLITE_DONE && rc != SQLITE_ROW)
+        fail(rc);
+    const int changed = sqlite3_changes(m_db);
+    sqlite3_reset(m_stmt);
+    return changed;
+}
+
+bool SqliteStatement::next()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc != SQLITE_DONE)
+        fail(rc);
+    sqlite3_reset(m_stmt);
+    return false;
+}
+
+bool SqliteStatement::isNull(int col) const
+{
+    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
+}
+
+int SqliteStatement::intValue(int col) const
+{
+    return sqlite3_column_int(m_stmt, col);
+}
+
+double SqliteStatement::doubleValue(int col) const
+{
+    return sqlite3_column_double(m_stmt, col);
+}
+
+QString SqliteStatement::text(int col) const
+{
+    const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, col));
+    if (!t)
+        return QString();
+    return QString::fromUtf16(t, sqlite3_column_bytes16(m_stmt, col) / 2);
+}
+
+QByteArrayView SqliteStatement::utf8(int col) const
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
+    if (!t)
+        return QByteArrayView();
+    return QByteArrayView(t, sqlite3_column_bytes(m_stmt, col));
+}
+
+// ---------------------------------------------------------------- PostgreSQL COPY
+
+PgCopy::PgCopy(pg_conn *conn, const QString &statement) : m_conn(conn), m_statement(statement)
+{
+    PGresult *res = PQexec(conn, statement.toUtf8().constData());
+    if (PQresultStatus(res) != PGRES_COPY_IN)
+        pgFail(conn, statement, res);
+    PQclear(res);
+    m_open = true;
+    m_buffer.reserve(1 << 16);
+}
+
+PgCopy::~PgCopy()
+{
+    if (m_open) {
+        // Abandoned by an exception: the copy fails, and with it the transaction.
+        PQputCopyEnd(m_conn, "abandoned");
+        while (PGresult *res = PQgetResult(m_conn))
+            PQclear(res);
+    }
+}
+
+void PgCopy::separate()
+{
+    if (m_rowStarted)
+        m_buffer.append('\t');
+    m_rowStarted = true;
+}
+
+PgCopy &PgCopy::add(int v)
+{
+    separate();
+    m_buffer.append(QByteArray::number(v));
+    return *this;
+}
+
+PgCopy &PgCopy::add(double v)
+{
+    separate();
+    m_buffer.append(exactNumber(v));
+    return *this;
+}
+
+PgCopy &PgCopy::add(const QString &v)
+{
+    if (v.isNull())
+        return addNull();
+    separate();
+    const QByteArray utf8 = v.toUtf8();
+    for (const char ch : utf8) {
+        switch (ch) {
+        case '\\': m_buffer.append("\\\\"); break;
+        case '\t': m_buffer.append("\\t"); break;
+        case '\n': m_buffer.append("\\n"); break;
+        case '\r': m_buffer.append("\\r"); break;
+        default: m_buffer.append(ch);
+        }
+    }
+    return *this;
+}
+
+PgCopy &PgCopy::addNull()
+{
+    separate();
+    m_buffer.append("\\N");
+    return *this;
+}
+
+void PgCopy::endRow()
+{
+    m_buffer.append('\n');
+    m_rowStarted = false;
+    if (m_buffer.size() > (1 << 16) - 1024)
+        flush();
+}
+
+void PgCopy::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (PQputCopyData(m_conn, m_buffer.constData(), static_cast<int>(m_buffer.size())) != 1)
+        pgFail(m_conn, m_statement, nullptr);
+    m_buffer.clear();
+}
+
+void PgCopy::finish()
+{
+    flush();
+    m_open = false;
+    if (PQputCopyEnd(m_conn, nullptr) != 1)
+        pgFail(m_conn, m_statement, nullptr);
+    PGresult *res = PQgetResult(m_conn);
+    PGresult *failed = nullptr;
+    while (res) {
+        if (PQresultStatus(res) != PGRES_COMMAND_OK && !failed)
+            failed = res;
+        else
+            PQclear(res);
+        res = PQgetResult(m_conn);
+    }
+    if (failed)
+        pgFail(m_conn, m_statement, failed);
+}
+
+// ---------------------------------------------------------------- PostgreSQL statements
+
+PgStatement &PgStatement::add(int v)
+{
+    m_values.push_back(QByteArray::number(v));
+    m_null.push_back(false);
+    return *this;
+}
+
+PgStatement &PgStatement::add(double v)
+{
+    m_values.push_back(exactNumber(v));
+    m_null.push_back(false);
+    return *this;
+}
+
+PgStatement &PgStatement::add(const QString &v)
+{
+    if (v.isNull())
+        return addNull();
+    m_values.push_back(v.toUtf8());
+    m_null.push_back(false);
+    return *this;
+}
+
+PgStatement &PgStatement::addNull()
+{
+    m_values.emplace_back();
+    m_null.push_back(true);
+    return *this;
+}
+
+PGresult *PgStatement::run()
+{
+    std::vector<const char *> values;
+    values.reserve(m_values.size());
+    for (std::size_t i = 0; i < m_values.size(); ++i)
+        values.push_back(m_null[i] ? nullptr : m_values[i].constData());
+    PGresult *res = PQexecParams(m_conn, m_sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr,
+                                 values.data(), nullptr, nullptr, 0);
+    m_values.clear();
+    m_null.clear();
+    const ExecStatusType st = PQresultStatus(res);
+    if (st != PGRES_COMMAND_OK && st != PGRES_TUPLES_OK)
+        pgFail(m_conn, m_sql, res);
+    return res;
+}
+
+int PgStatement::exec()
+{
+    PGresult *res = run();
+    const int n = QByteArray(PQcmdTuples(res)).toInt();
+    PQclear(res);
+    return n;
+}
+
+QString PgStatement::scalar()
+{
+    PGresult *res = run();
+    QString v;
+    if (PQntuples(res) > 0 && !PQgetisnull(res, 0, 0))
+        v = QString::fromUtf8(PQgetvalue(res, 0, 0));
+    PQclear(res);
+    return v;
+}
+
+PgResult PgStatement::query()
+{
+    return PgResult(run());
+}
+
+PgResult::~PgResult()
+{
+    if (m_res)
+        PQclear(m_res);
+}
+
+int PgResult::rows() const
+{
+    return PQntuples(m_res);
+}
+
+bool PgResult::isNull(int row, int col) const
+{
+    return PQgetisnull(m_res, row, col) != 0;
+}
+
+QByteArrayView PgResult::utf8(int row, int col) const
+{
+    if (PQgetisnull(m_res, row, col))
+        return QByteArrayView();
+    return QByteArrayView(PQgetvalue(m_res, row, col), PQgetlength(m_res, row, col));
+}
+
+int PgResult::intValue(int row, int col) const
+{
+    const QByteArrayView v = utf8(row, col);
+    int n = 0;
+    std::from_chars(v.data(), v.data() + v.size(), n);
+    return n;
+}
+
+double PgResult::doubleValue(int row, int col) const
+{
+    const QByteArrayView v = utf8(row, col);
+    double d = 0;
+    std::from_chars(v.data(), v.data() + v.size(), d);
+    return d;
+}
+
+QString PgResult::text(int row, int col) const
+{
+    const QByteArrayView v = utf8(row, col);
+    return v.isNull() ? QString() : QString::fromUtf8(v);
+}
+
+} // namespace zz

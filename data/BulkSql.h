@@ -1,0 +1,149 @@
+#pragma once
+
+// Bulk writes on a connection's own native handle, for runs that write tens of thousands
+// of rows: values go straight to the engine without QVariant round trips. SQLite gets
+// statements prepared once on its handle; PostgreSQL gets COPY ... FROM STDIN and
+// statements with bound parameters on its libpq handle. Both work inside the
+// transaction the Database opened.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+struct pg_conn;
+struct pg_result;
+
+namespace zz {
+
+class Database;
+class DbError;
+
+// The connection's SQLite handle, or nullptr on another backend.
+sqlite3 *sqliteHandle(Database &db);
+// The connection's libpq handle, or nullptr on another backend.
+pg_conn *pgHandle(Database &db);
+
+// A duplicate of a unique or primary key (SQLite or PostgreSQL).
+bool isDuplicateKey(const DbError &e);
+
+// A statement prepared once on the SQLite handle and run many times. Positions count
+// from 1; a bound text must live until step().
+class SqliteStatement
+{
+public:
+    SqliteStatement(sqlite3 *db, const QString &sql);
+    ~SqliteStatement();
+    SqliteStatement(const SqliteStatement &) = delete;
+    SqliteStatement &operator=(const SqliteStatement &) = delete;
+
+    void bind(int i, int v);
+    void bind(int i, double v);
+    void bindNull(int i);
+    // A null QString goes in as NULL, an empty one as ''.
+    void bind(int i, const QString &v);
+    // UTF-8 text, as it is kept by the caller.
+    void bindUtf8(int i, const QByteArray &v);
+
+    // Runs a statement that returns no rows and readies it for the next values; the rows
+    // it changed. Throws DbError with the engine's extended code.
+    int exec();
+    // Runs a query a row at a time; false at the end (the statement is then reset).
+    bool next();
+    bool isNull(int col) const;
+    int intValue(int col) const;
+    double doubleValue(int col) const;
+    QString text(int col) const;
+    // The UTF-8 bytes of a text column, valid until the next step; null for NULL.
+    QByteArrayView utf8(int col) const;
+
+private:
+    [[noreturn]] void fail(int rc);
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+};
+
+// COPY <table> (<columns>) FROM STDIN in text format, one row at a time.
+class PgCopy
+{
+public:
+    PgCopy(pg_conn *conn, const QString &statement);
+    ~PgCopy();
+    PgCopy(const PgCopy &) = delete;
+    PgCopy &operator=(const PgCopy &) = delete;
+
+    PgCopy &add(int v);
+    PgCopy &add(double v);
+    // A null QString is NULL.
+    PgCopy &add(const QString &v);
+    PgCopy &addNull();
+    void endRow();
+    // Sends what is left and ends the copy; throws DbError with the SQLSTATE.
+    void finish();
+
+private:
+    void separate();
+    void flush();
+    pg_conn *m_conn;
+    QString m_statement;
+    QByteArray m_buffer;
+    bool m_rowStarted = false;
+    bool m_open = false;
+};
+
+// The whole result of a query on the libpq handle, read in place.
+class PgResult
+{
+public:
+    explicit PgResult(pg_result *res) : m_res(res) {}
+    ~PgResult();
+    PgResult(PgResult &&other) noexcept : m_res(other.m_res) { other.m_res = nullptr; }
+    PgResult(const PgResult &) = delete;
+    PgResult &operator=(const PgResult &) = delete;
+    PgResult &operator=(PgResult &&) = delete;
+
+    int rows() const;
+    bool isNull(int row, int col) const;
+    int intValue(int row, int col) const;
+    double doubleValue(int row, int col) const;
+    QString text(int row, int col) const;
+    // The UTF-8 bytes of a value, valid while the result lives; null for NULL.
+    QByteArrayView utf8(int row, int col) const;
+
+private:
+    pg_result *m_res;
+};
+
+// A statement with bound parameters on the libpq handle. Parameters travel as text:
+// numbers formatted to read back exactly, dates as "YYYY-MM-DD HH:MM:SS".
+class PgStatement
+{
+public:
+    PgStatement(pg_conn *conn, const QString &sql) : m_conn(conn), m_sql(sql) {}
+    PgStatement &add(int v);
+    PgStatement &add(double v);
+    PgStatement &add(const QString &v);   // null: NULL
+    PgStatement &addNull();
+    // Runs and clears the parameters; the rows changed.
+    int exec();
+    // Runs a one-value query; the value as text, null when there is no row or it is NULL.
+    QString scalar();
+    // Runs a query and keeps its whole result.
+    PgResult query();
+
+private:
+    pg_result *run();
+    pg_conn *m_conn;
+    QString m_sql;
+    std::vector<QByteArray> m_values;
+    std::vector<bool> m_null;
+};
+
+// Numbers as both engines read them back exactly (shortest round trip).
+QByteArray exactNumber(double v);
+
+} // namespace zz
