@@ -192,15 +192,47 @@ CellProblem convertCells(const DetailSpec &spec, const DetailCells &cells, std::
 
 void writeDetailValues(Database &db, const DetailSpec &spec, const QVariant &code, const std::vector<QVariantList> &values)
 {
+    // Grid row i is the i-th stored row in DETAIL order (the rows shown); a row the code
+    // lacks is added after its last one.
+    QList<int> stored;
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ? ORDER BY DETAIL").arg(spec.table), {code});
+        while (q.next())
+            stored << q.value(0).toInt();
+    }
     QStringList sets;
-    for (const DetailColumn &c : spec.columns)
+    QStringList fields{kCodigo, QStringLiteral("DETAIL")};
+    for (const DetailColumn &c : spec.columns) {
         sets << c.field + QStringLiteral(" = ?");
-    QSqlQuery q = db.prepare(
+        fields << c.field;
+    }
+    QSqlQuery update = db.prepare(
         QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ? AND DETAIL = ?").arg(spec.table, sets.join(QStringLiteral(", "))));
+    int next = stored.isEmpty() ? 0 : stored.last();
     for (int r = 0; r < static_cast<int>(values.size()) && r < spec.rows; ++r) {
         QVariantList bound = values[static_cast<size_t>(r)];
-        bound << code << r + 1;
-        db.run(q, bound);
+        if (r < stored.size()) {
+            bound << code << stored.at(r);
+            db.run(update, bound);
+            continue;
+        }
+        ++next;
+        QStringList names = fields;
+        QVariantList row{code, next};
+        row << bound;
+        if (spec.created) {
+            const QVariantMap extra = spec.created(next);
+            for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+                if (!names.contains(it.key())) {
+                    names << it.key();
+                    row << it.value();
+                }
+            }
+        }
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(spec.table, names.join(u','), marks.join(u',')), row);
     }
 }
 

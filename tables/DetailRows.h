@@ -76,7 +76,8 @@ struct CellProblem
 // Converts every cell; the first cell that does not convert is the problem.
 CellProblem convertCells(const DetailSpec &spec, const DetailCells &cells, std::vector<QVariantList> *values);
 
-// The rows DETAIL 1..n of `code` set from the values (inside the caller's transaction).
+// The stored rows of `code`, in DETAIL order, set from the values of the grid rows that
+// show them; grid rows past them are added (inside the caller's transaction).
 void writeDetailValues(Database &db, const DetailSpec &spec, const QVariant &code,
                        const std::vector<QVariantList> &values);
 void deleteDetailRows(Database &db, const DetailSpec &spec, const QVariant &code);

@@ -120,6 +120,7 @@ void TSALF013B::BotSelectClick()
                        QStringLiteral("All DataBase Files (*.DB *.Db *.dB *.db)"));
     dialog.setFileMode(QFileDialog::ExistingFiles);
     dialog.setOption(QFileDialog::ReadOnly, true);
+    dialog.selectFile(g_name.isEmpty() ? QFileInfo(defaultPath()).fileName() : g_name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return; // the previous choice stays
     selectFile(dialog.selectedFiles().constFirst());

@@ -134,7 +134,10 @@ ParadoxTable ParadoxTable::read(const QString &path, ReadLimits limits)
     // hold every block its header counts.
     const qint64 blockSize = qint64(head->px_maxtablesize) * 1024;
     const qint64 expected = qint64(head->px_headersize) + qint64(head->px_fileblocks) * blockSize;
-    if (head->px_numrecords < 0 || head->px_recordsize <= 0 || blockSize <= 0 || info.size() < expected)
+    // A record count the data blocks cannot hold is a damaged header, refused before any
+    // room is made for the records.
+    if (head->px_numrecords < 0 || head->px_recordsize <= 0 || blockSize <= 0 || info.size() < expected
+        || head->px_numrecords > head->px_theonumrecords)
         refuse(path, QStringLiteral("o ficheiro está truncado ou danificado"), t.m_messages);
 
     const int fields = PX_get_num_fields(doc.px);

@@ -227,8 +227,10 @@ TEST(IrsWindow, ClosingWritesPendingChangesOrAsks)
         f.close();
         EXPECT_FALSE(f.isVisible());
     }
-    // Its rows did not exist (a table made elsewhere): the missing rows are not invented.
-    EXPECT_EQ(irs(db, 8), QStringList{QStringLiteral("M8|Oito")});
+    // Its rows did not exist (a table made elsewhere): they are added, the typed one kept.
+    const QStringList eight = irs(db, 8);
+    ASSERT_EQ(eight.size(), 39);
+    EXPECT_EQ(eight[1], QStringLiteral("8|1|0|77|0|0|0|0|0|0"));
 
     OpenForm o(irsMember());
     RefTableForm &f = o.form;
@@ -441,4 +443,34 @@ TEST(ShiftsWindow, ClosingWithAnEditedDayGridWritesIt)
     EXPECT_FALSE(o.form.Edit_Designacao->isEnabled());
     enter(o.form.DBGrid1);
     EXPECT_TRUE(o.form.DBGrid1->hasFocus());
+}
+
+TEST(IrsWindow, TableNumberedElsewhereIsWrittenInPlace)
+{
+    TablesSession s;
+    zz::Database &db = s.standard();
+    officialTables(db);
+    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (15, 'Antiga importação')"));
+    db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0) VALUES (15, 11, 0, 500, 1), "
+                           "(15, 12, 500, 900, 2)"));
+    OpenForm o(irsMember());
+    RefTableForm &f = o.form;
+    clickRow(f.DBGrid1, 2);
+    ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 15);
+    EXPECT_EQ(f.cell(1, 1)->text(), QStringLiteral("900"));
+    enter(f.DBGrid1);
+    retype(f.cell(1, 1), QStringLiteral("950"));
+    clickRow(f.DBGrid1, 0);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
+    // No zero rows in front of the stored ones: they keep their numbers, the rest follow them.
+    QList<int> detail;
+    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM IRSDET WHERE CODIGO = 15 ORDER BY DETAIL"));
+    while (q.next())
+        detail << q.value(0).toInt();
+    ASSERT_EQ(detail.size(), 38);
+    EXPECT_EQ(detail.first(), 11);
+    EXPECT_EQ(detail.last(), 48);
+    const QStringList rows = irs(db, 15);
+    EXPECT_EQ(rows[1], QStringLiteral("15|11|0|500|1|0|0|0|0|0"));
+    EXPECT_EQ(rows[2], QStringLiteral("15|12|500|950|2|0|0|0|0|0"));
 }

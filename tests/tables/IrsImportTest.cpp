@@ -216,6 +216,15 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
         {"cut at 100 bytes", [&](const QString &p) { cut(good, p, 100); }, ""},
         {"cut inside a data block", [&](const QString &p) { cut(good, p, size / 2 + 100); }, "truncado"},
         {"cut inside its last block", [&](const QString &p) { cut(good, p, size - 200); }, "truncado"},
+        {"a header counting more records than its blocks hold",
+         [&](const QString &p) {
+             ASSERT_TRUE(QFile::copy(good, p));
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+             f.seek(6); // the header's record count
+             f.write(QByteArray::fromHex("ffffff7f"));
+         },
+         "danificado"},
         {"no PERC6", without("PERC6"), "PERC6"},
         {"no table 4", records([](auto &rows) {
              rows.erase(std::remove_if(rows.begin(), rows.end(), [](const QVariantList &r) { return r[0].toInt() == 4; }), rows.end());
