@@ -2,7 +2,10 @@
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
+#include <QTableView>
 
+#include "data/GridColumns.h"
+#include "platform/Format.h"
 #include "platform/Messages.h"
 
 namespace zz {
@@ -50,6 +53,29 @@ void DatasetModel::rebuildColumns()
     }
 }
 
+void DatasetModel::setDecimals(const QString &field, int decimals)
+{
+    m_decimals.insert(field.toUpper(), decimals);
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::DisplayRole});
+}
+
+QString DatasetModel::displayText(int row, int field) const
+{
+    const Field &f = m_ds->field(field);
+    const QVariant v = m_ds->value(row, field);
+    const bool decimal = f.type == FieldType::Float
+                         || (f.type == FieldType::Unknown && v.typeId() == QMetaType::Double);
+    if (!decimal || v.isNull())
+        return m_ds->text(row, field);
+    const int decimals = m_decimals.value(f.name.toUpper(), 2);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    if (!ok || decimals < 0)
+        return m_ds->text(row, field);
+    return Format::number(d, decimals);
+}
+
 int DatasetModel::fieldOfColumn(int column) const
 {
     return column >= 0 && column < m_columns.size() ? m_columns.at(column) : -1;
@@ -73,7 +99,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || f < 0 || !m_ds)
         return QVariant();
     if (role == Qt::DisplayRole)
-        return m_ds->text(index.row(), f);
+        return displayText(index.row(), f);
     if (role == Qt::EditRole)
         return m_ds->value(index.row(), f);
     if (role == Qt::TextAlignmentRole) {
@@ -86,6 +112,10 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == kFieldNameRole && orientation == Qt::Horizontal) {
+        const int f = fieldOfColumn(section);
+        return f < 0 ? QVariant() : QVariant(m_ds->field(f).name);
+    }
     if (role != Qt::DisplayRole)
         return QVariant();
     if (orientation == Qt::Horizontal) {
@@ -154,6 +184,8 @@ void DatasetModel::bindView(QAbstractItemView *view)
     });
     connect(m_ds, &Dataset::currentChanged, sel, follow);
     follow();
+    if (auto *table = qobject_cast<QTableView *>(view))
+        fitGridColumns(table);
 }
 
 } // namespace zz

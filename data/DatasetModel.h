@@ -3,6 +3,7 @@
 #include "data/Dataset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QPointer>
 
 class QAbstractItemView;
@@ -10,9 +11,11 @@ class QAbstractItemView;
 namespace zz {
 
 // A grid's view of a dataset: one row per shown row, one column per field (or per
-// field named in setColumns). Display text as people read it; the edit role gives
-// the raw value. Editable only when told, and only on data fields: an edit goes
-// through the dataset's own edit and post, so it lands in the cache.
+// field named in setColumns). Display text as people read it: decimal fields are
+// amounts, "1.000,00" (Format::number with two decimals unless setDecimals says
+// otherwise); the edit role gives the raw value. Editable only when told, and only on
+// data fields: an edit goes through the dataset's own edit and post, so it lands in
+// the cache. The horizontal header answers kFieldNameRole with the column's field.
 class DatasetModel : public QAbstractTableModel
 {
     Q_OBJECT
@@ -24,8 +27,15 @@ public:
     void setColumns(const QStringList &fields);
     int fieldOfColumn(int column) const;
     void setEditable(bool editable) { m_editable = editable; }
+    // Decimals shown for a decimal field (rates, hours); -1 shows the value as it is
+    // ("8,5"). Every other decimal field shows two.
+    void setDecimals(const QString &field, int decimals);
 
-    // Keeps the view's current row and the dataset's current row together.
+    // The text a cell shows.
+    QString displayText(int row, int field) const;
+
+    // Keeps the view's current row and the dataset's current row together; a table
+    // view's columns are laid out by fitGridColumns (GridColumns.h).
     void bindView(QAbstractItemView *view);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
@@ -41,6 +51,7 @@ private:
     QPointer<Dataset> m_ds;
     QStringList m_columnNames;
     QList<int> m_columns;  // field index per column
+    QHash<QString, int> m_decimals;  // by upper-case field name
     bool m_editable = false;
     bool m_syncing = false;
 };

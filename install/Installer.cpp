@@ -1,4 +1,5 @@
 #include "install/Installer.h"
+#include "install/NewsDocument.h"
 
 #include "data/Database.h"
 #include "data/RightsCatalogue.h"
@@ -298,6 +299,11 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
         auto company = createDatabase(o, targets.at(2), access, undo);
         createBaseTables(*company, DbKind::Company);
         addDemoCompany(o, *general, *company, computer);
+        const QString news = QDir(o.root).filePath(QStringLiteral("Programas/Pdf/Zazizezi.pdf"));
+        undo.folders(makeFolder(QFileInfo(news).absolutePath(), access));
+        undo.file(news);
+        writeDemoNewsDocument(news);
+        restrictFile(news, access);
         if (o.sampleData)
             addDemoMovementData(*standard, *company);
     }

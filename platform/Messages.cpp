@@ -15,13 +15,13 @@ public:
     void show(const QString &text) override
     {
         QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                        QApplication::activeWindow());
+                        Messages::parentWindow());
         box.exec();
     }
     bool confirm(const QString &text) override
     {
         QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
-                        QMessageBox::Yes | QMessageBox::No, QApplication::activeWindow());
+                        QMessageBox::Yes | QMessageBox::No, Messages::parentWindow());
         box.setDefaultButton(QMessageBox::No);
         return box.exec() == QMessageBox::Yes;
     }
@@ -35,6 +35,12 @@ MessageSink &sink()
 } // namespace
 
 namespace Messages {
+QWidget *parentWindow()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    return QApplication::activeWindow();
+}
 void beep() { sink().beep(); }
 void show(const QString &text) { sink().show(text); }
 void error(const QString &text)

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QWidget;
+
 namespace zz {
 
 // Where messages, confirmations and beeps go. The program shows message boxes;
@@ -22,6 +24,10 @@ void show(const QString &text);
 // Beep, then the message: how the system reports an error.
 void error(const QString &text);
 bool confirm(const QString &text);
+
+// The window a message box belongs to: the modal dialog in front, else the active
+// window, so the message shows over the dialog that raised it.
+QWidget *parentWindow();
 
 // Installs a sink (not owned); nullptr restores the message boxes.
 void setSink(MessageSink *sink);

@@ -57,17 +57,14 @@ bool storeNewPassword(Database &company, const QString &user, const QString &new
     return true;
 }
 
-TALTERFPASS::TALTERFPASS(QWidget *owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint)
+// A framed dialog: a borderless one cannot be moved, and the window manager may leave
+// it above the messages it raises.
+TALTERFPASS::TALTERFPASS(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("ALTERFPASS"));
     setWindowTitle(QStringLiteral("Alteração de Palavra Passe"));
     paint(this, windowColour());
     auto *outer = new QVBoxLayout(this);
-    auto *title = new QLabel(QStringLiteral("Alteração de Palavra Passe"), this);
-    QFont bold = title->font();
-    bold.setBold(true);
-    title->setFont(bold);
-    outer->addWidget(title);
 
     auto *grid = new QGridLayout;
     const auto field = [this, grid](int row, const char *caption, const char *labelName, const char *name,

@@ -28,7 +28,6 @@ QTableView *calendarGrid(QWidget *parent)
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->setDefaultSectionSize(20);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     grid->setMinimumSize(360, 300);
     return grid;
 }
@@ -133,7 +132,13 @@ void TCALF001::loadYear()
     QueryCalend.open();
 }
 
-void TCALF001::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void TCALF001::setStatus(const QString &text)
+{
+    StatusPanel0->setText(text);
+    // The generation holds the user-interface thread: paint the text now, so the
+    // status visibly follows the days as they are written.
+    StatusPanel0->repaint();
+}
 
 void TCALF001::Edit_AnoExit()
 {

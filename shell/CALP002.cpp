@@ -30,7 +30,6 @@ TCALF002::TCALF002(Database &company, QWidget *owner) : SystemForm(owner), m_com
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     DBGrid1->setMinimumSize(360, 300);
     layout->addWidget(DBGrid1, 1);
     m_model = new DatasetModel(QueryCalend, this);

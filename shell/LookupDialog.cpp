@@ -1,5 +1,7 @@
 #include "shell/LookupDialog.h"
 
+#include "data/GridColumns.h"
+
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QTableWidget>
@@ -23,8 +25,7 @@ LookupDialog::LookupDialog(const QString &caption, const QStringList &headers, c
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows.at(r).size() && c < headers.size(); ++c)
             m_grid->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
-    m_grid->resizeColumnsToContents();
-    m_grid->horizontalHeader()->setStretchLastSection(true);
+    fitGridColumns(m_grid);
     if (!rows.isEmpty())
         m_grid->setCurrentCell(0, 0);
     layout->addWidget(m_grid);

@@ -14,7 +14,6 @@ int runProgram(QApplication &app, const ProgramParts &parts)
     splash.show();
     app.processEvents();
 
-    QApplication::setApplicationDisplayName(QStringLiteral("Velquarisen, Lumarvia"));
     if (parts.registerCommands)
         parts.registerCommands();
     TSALFMENU window;

@@ -140,6 +140,7 @@ void TSALFMENU::buildBody()
     auto *busca = new QToolButton(central);
     busca->setObjectName(QStringLiteral("BotBusca"));
     busca->setText(QStringLiteral("Actualizar"));
+    busca->setToolTip(QStringLiteral("Procurar actualizações"));
     busca->setMinimumSize(80, 40);
     connect(busca, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("BotBusca")); });
     top->addWidget(busca);

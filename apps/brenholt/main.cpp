@@ -4,6 +4,7 @@
 #include "platform/FileModes.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "platform/Translations.h"
 #include "useradmin/SALFMENUUTIL.h"
 
 #include <QApplication>
@@ -14,8 +15,10 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brenholt"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Salários, Utilizadores"));
+    // The title names the program to the desktop; as the application name (not the
+    // display name) Qt keeps it out of every window's caption.
+    QApplication::setApplicationName(QStringLiteral("Salários, Utilizadores"));
+    zz::installPortugueseTexts();
     // Files the program creates are as private as the installation's data.
     zz::applyInstallationUmask(zz::rootFolder());
 

@@ -2,6 +2,7 @@
 #include "apps/zazizezi/Commands.h"
 #include "platform/FileModes.h"
 #include "platform/Paths.h"
+#include "shell/ApplicationStart.h"
 #include "shell/ProgramStart.h"
 
 #include <QApplication>
@@ -9,7 +10,7 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Zazizezi"));
+    zz::setUpApplication();
     // Files the program creates (exports, journals, documents) are as private as its data.
     zz::applyInstallationUmask(zz::rootFolder());
     return zz::runProgram(app, {zz::registerAllCommands, zz::createSharedDialogs, zz::sessionHooks()});

@@ -2,11 +2,14 @@
 #include "data/FieldBinder.h"
 #include "platform/Messages.h"
 #include "tests/data/ItensTable.h"
+#include "tests/support/GridCheck.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -45,10 +48,10 @@ TEST_F(DatasetModelTest, GridFollowsTheDatasetAndItsCache)
     ASSERT_EQ(model.rowCount(), 5);
     ASSERT_EQ(model.columnCount(), 6);
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), QStringLiteral("NOME"));
-    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("10,5"));
+    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("10,50"));
     EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).toDouble(), 10.5);
     EXPECT_EQ(model.data(model.index(1, 3)).toString(), QStringLiteral("02/03/2024"));
-    EXPECT_EQ(model.data(model.index(1, 5)).toString(), QStringLiteral("42"));
+    EXPECT_EQ(model.data(model.index(1, 5)).toString(), QStringLiteral("42,00"));
 
     model.setColumns({QStringLiteral("nome"), QStringLiteral("DOBRO")});
     ds.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Designação"));
@@ -86,6 +89,71 @@ TEST_F(DatasetModelTest, GridFollowsTheDatasetAndItsCache)
     EXPECT_EQ(model.rowCount(), 5);
     ds.close();
     EXPECT_EQ(model.rowCount(), 0);
+}
+
+TEST_F(DatasetModelTest, DecimalsReadAsAmounts)
+{
+    ds.open();
+    DatasetModel model(ds);
+    const auto cell = [&](int row, int column) { return model.data(model.index(row, column)).toString(); };
+    ds.edit();
+    ds.setValue(QStringLiteral("VALOR"), 1234567.895);
+    ds.post();
+    ds.next();
+    ds.edit();
+    ds.setValue(QStringLiteral("VALOR"), QVariant());
+    ds.post();
+    EXPECT_EQ(cell(0, 2), QStringLiteral("1.234.567,90"));   // the system's rounding, half away from zero
+    EXPECT_EQ(cell(0, 5), QStringLiteral("2.469.135,79"));   // a calculated decimal too
+    EXPECT_EQ(cell(1, 2), QString());                        // no value, no zero
+    EXPECT_EQ(cell(1, 5), QStringLiteral("0,00"));
+    EXPECT_EQ(cell(2, 2), QStringLiteral("31,50"));
+    EXPECT_EQ(cell(2, 0), QStringLiteral("3"));              // whole numbers stay plain
+    EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).toDouble(), 1234567.895);
+
+    model.setDecimals(QStringLiteral("valor"), -1);
+    EXPECT_EQ(cell(2, 2), QStringLiteral("31,5"));
+    model.setDecimals(QStringLiteral("VALOR"), 3);
+    EXPECT_EQ(cell(0, 2), QStringLiteral("1.234.567,895"));
+}
+
+TEST_F(DatasetModelTest, ColumnsFitTheirTextAndTheNameTakesTheRest)
+{
+    ds.open();
+    ds.locate(QStringLiteral("CODIGO"), 3);
+    ds.edit();
+    ds.setValue(QStringLiteral("NOME"), QStringLiteral("Sindicato dos Bancarios do Norte e Ilhas"));
+    ds.post();
+    DatasetModel model(ds);
+    model.setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR"), QStringLiteral("ESTADO")});
+    ds.setDisplayLabel(QStringLiteral("ESTADO"), QStringLiteral("Situação do registo"));
+    QTableView view;
+    view.resize(640, 300);
+    model.bindView(&view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QCoreApplication::processEvents();
+
+    // Every column shows its title and its values whole; the name takes the free width.
+    for (int c = 0; c < model.columnCount(); ++c) {
+        EXPECT_GE(view.columnWidth(c), view.horizontalHeader()->sectionSizeHint(c)) << c;
+        for (int r = 0; r < model.rowCount(); ++r)
+            EXPECT_TRUE(zz::test::cellShowsWhole(view, r, c)) << r << "," << c;
+        EXPECT_TRUE(zz::test::columnInView(view, c)) << c;
+    }
+    const int last = model.columnCount() - 1;
+    EXPECT_EQ(view.columnViewportPosition(last) + view.columnWidth(last), view.viewport()->width());
+    EXPECT_GT(view.columnWidth(1), view.columnWidth(0) + view.columnWidth(2));
+
+    // A longer name later widens its column; a narrow grid scrolls instead of cutting it.
+    ds.edit();
+    ds.setValue(QStringLiteral("NOME"), QStringLiteral("Sindicato dos Trabalhadores da Actividade Financeira"));
+    ds.post();
+    view.resize(240, 300);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(zz::test::cellShowsWhole(view, 2, 1));
+    EXPECT_TRUE(zz::test::cellShowsWhole(view, 2, 3));
+    EXPECT_GT(view.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(DatasetModelTest, ViewAndDatasetShareTheCurrentRow)

@@ -34,6 +34,24 @@ QString tipoDia(zz::Database &db, const QDate &d)
     return db.scalar(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = ?"), {d}).toString();
 }
 
+// The texts a label shows on the screen, as each paint finds them.
+class PaintedTexts : public QObject
+{
+public:
+    explicit PaintedTexts(QLabel *label) : m_label(label) { label->installEventFilter(this); }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_label && event->type() == QEvent::Paint
+            && (texts.isEmpty() || texts.constLast() != m_label->text()))
+            texts << m_label->text();
+        return false;
+    }
+    QStringList texts;
+
+private:
+    QLabel *m_label;
+};
+
 struct CalendarFixture
 {
     CalendarFixture() : db(inst.company()) { zz::session().AnoTrabalho = QStringLiteral("2024"); }
@@ -62,8 +80,12 @@ TEST(CalendarForms, CreationFormGeneratesAndDeletesTheYearOnTheScreen)
     EXPECT_EQ(f.db->scalar(QStringLiteral("SELECT count(*) FROM CALENDARIO")).toInt(), 0);
 
     form.Edit_DiaSem->setCurrentText(QStringLiteral("SEG"));
+    PaintedTexts painted(form.StatusPanel0);
     form.BotInserir->click();
     EXPECT_EQ(form.DBGrid1->model()->rowCount(), 366);
+    // The status was on the screen day by day while the year was written.
+    EXPECT_EQ(painted.texts.filter(QStringLiteral("CRIAÇÃO DA DATA : ")).size(), 366);
+    EXPECT_TRUE(painted.texts.contains(QStringLiteral("CRIAÇÃO DA DATA : 07/01/2024 SEMANA : 2")));
     EXPECT_TRUE(form.StatusPanel0->text().isEmpty());
     EXPECT_EQ(QApplication::focusWidget(), form.DBGrid1);
     const QAbstractItemModel *m = form.DBGrid1->model();

@@ -1,6 +1,7 @@
 #include "data/Session.h"
 #include "shell/CommandRegistry.h"
 #include "shell/MenuDefinition.h"
+#include "shell/ApplicationStart.h"
 #include "shell/SALFMENU.h"
 #include "tests/support/TestEnv.h"
 
@@ -8,6 +9,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QToolButton>
 
@@ -51,6 +53,19 @@ TEST(MainWindow, MenuHoldsEveryGroupAndItemWithItsCaption)
         }
     }
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Lumarvia"));
+}
+
+// The application title names the program and heads its messages; the main window's
+// caption stays its own.
+TEST(MainWindow, ApplicationTitleStaysOutOfTheCaptions)
+{
+    const QString oldName = QCoreApplication::applicationName();
+    zz::setUpApplication();
+    EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Velquarisen, Lumarvia"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Velquarisen, Lumarvia"));
+    zz::TSALFMENU w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Lumarvia"));
+    QCoreApplication::setApplicationName(oldName);
 }
 
 TEST(MainWindow, CommandsNeedBothTheRightAndABuiltForm)

@@ -157,3 +157,19 @@ TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
         start.end();
     }
 }
+
+// The dialog has a window frame, and a message it raises belongs to it (shown over it),
+// not to the main window behind.
+TEST(PasswordChange, FramedAndItsMessagesOverIt)
+{
+    QWidget main;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    zz::TALTERFPASS dialog(&main);
+    dialog.open();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(zz::Messages::parentWindow(), &dialog);
+    dialog.BotCancelarClick();
+    EXPECT_EQ(zz::Messages::parentWindow(), &main);
+}

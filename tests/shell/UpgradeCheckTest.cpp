@@ -9,6 +9,7 @@
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -163,6 +164,7 @@ TEST(UpgradeCheck, UserWithTheRightIsOfferedTheUpgradeAndAWrongDigestRunsNothing
     QToolButton *busca = f.window->button(QStringLiteral("BotBusca"));
     EXPECT_FALSE(busca->isHidden());
     EXPECT_TRUE(busca->isEnabled());
+    EXPECT_EQ(busca->toolTip(), QStringLiteral("Procurar actualizações"));
     ASSERT_TRUE(done.wait(20000));
     EXPECT_EQ(f.messages.confirmed, QStringList{zz::kMsgNovaVersao.arg(QStringLiteral("01.040"))});
     EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgSetupNaoConfere});
@@ -211,6 +213,7 @@ TEST(Documents, NewsDocumentAndWebPageOpenWithTheDesktop)
     EXPECT_EQ(handler.opened.at(0), QUrl(QStringLiteral("https://www.exemplo.pt/lumarvia?a=1&b=2")));
 
     // No document anywhere: the shared folder is asked, and what cannot be opened is said.
+    ASSERT_TRUE(QFile::remove(f.inst.root() + QStringLiteral("/Programas/Pdf/Zazizezi.pdf")));
     QAction *news = f.window->command(QStringLiteral("EInformaosltimasalteraes1"));
     ASSERT_TRUE(news->isEnabled());
     news->trigger();
@@ -228,6 +231,31 @@ TEST(Documents, NewsDocumentAndWebPageOpenWithTheDesktop)
     ASSERT_EQ(handler.opened.size(), 2);
     EXPECT_EQ(handler.opened.at(1).toLocalFile(), pdf);
     EXPECT_EQ(f.messages.shown.size(), 1);
+}
+
+// A new user of the demo finds the news document where the menu looks for it.
+TEST(Documents, NewsItemOfAFreshDemoOpensItsDocument)
+{
+    zz::test::ShellSession f;
+    ASSERT_TRUE(f.window->FormActivate());
+    UrlHandler handler;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &handler, "open");
+    f.window->command(QStringLiteral("EInformaosltimasalteraes1"))->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    const QString pdf = f.inst.root() + QStringLiteral("/Programas/Pdf/Zazizezi.pdf");
+    ASSERT_EQ(handler.opened.size(), 1);
+    EXPECT_EQ(handler.opened.at(0).toLocalFile(), pdf);
+    EXPECT_TRUE(f.messages.shown.isEmpty());
+
+    // A document a PDF reader reads.
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    EXPECT_EQ(text.exitCode(), 0);
+    EXPECT_TRUE(text.readAllStandardError().isEmpty());
+    const QString read = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(read.contains(QStringLiteral("Lumarvia - Informação sobre as últimas alterações"))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("(botão \"Actualizar\")"))) << read.toStdString();
 }
 
 #include "UpgradeCheckTest.moc"

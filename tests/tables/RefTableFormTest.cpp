@@ -1,9 +1,12 @@
 #include "tables/RefTableForm.h"
 #include "tables/RefTableReport.h"
 #include "tables/RefTableRules.h"
+#include "tests/support/GridCheck.h"
 #include "tests/tables/TablesFixture.h"
+#include "data/GridColumns.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
@@ -400,4 +403,35 @@ TEST(RefTableForm, PostalCodesTakeATypedTextKeyOfAtMostEightCharacters)
     enter(f.editFor(QStringLiteral("INDICATIVO")));
     EXPECT_EQ(rows(s.standard(), QStringLiteral("CODPOSTAL"), QStringLiteral("INDICATIVO")),
               (QStringList{"1000-001|Lisboa|21", "4700-123|Braga|253"}));
+}
+
+// Every member's grid, at the window's own size, shows a long designation whole and
+// without scrolling; the key and the other columns keep their titles readable.
+TEST(RefTableForm, GridShowsALongDesignationWhole)
+{
+    TablesSession s;
+    const QString longName = QStringLiteral("Sindicato dos Bancarios do Norte e Porto");  // 40 characters
+    ASSERT_EQ(longName.size(), 40);
+    for (const RefTableMember &m : refTableMembers()) {
+        SCOPED_TRACE(m.number.toStdString());
+        OpenForm o(m);
+        zz::Dataset &ds = o.form.dataset();
+        ds.append();
+        ds.setValue(QStringLiteral("CODIGO"), m.numericKey() ? QVariant(7) : QVariant(QStringLiteral("4000-007")));
+        ds.setValue(QStringLiteral("DESIGNACAO"), longName);
+        ds.post();
+        QCoreApplication::processEvents();
+        QTableView *grid = o.form.DBGrid1;
+        int designation = -1;
+        for (int c = 0; c < grid->model()->columnCount(); ++c) {
+            if (grid->model()->headerData(c, Qt::Horizontal, zz::kFieldNameRole).toString() == QLatin1String("DESIGNACAO"))
+                designation = c;
+            EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
+        }
+        ASSERT_GE(designation, 0);
+        const int row = ds.recNo();
+        EXPECT_EQ(grid->model()->data(grid->model()->index(row, designation)).toString(), longName);
+        EXPECT_TRUE(zz::test::cellShowsWhole(*grid, row, designation));
+        EXPECT_TRUE(zz::test::columnInView(*grid, designation));
+    }
 }

@@ -1,0 +1,108 @@
+#include "platform/Translations.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include <memory>
+
+namespace zz {
+
+namespace {
+
+// Texts of Qt 6 that Qt's European Portuguese catalogue does not hold.
+class OwnQtTexts : public QTranslator
+{
+public:
+    OwnQtTexts()
+    {
+        const char *const table[][3] = {
+            // Standard buttons (the theme's texts; GNOME has its own few).
+            {"QPlatformTheme", "OK", "OK"},
+            {"QPlatformTheme", "Save", "Guardar"},
+            {"QPlatformTheme", "Save All", "Guardar Tudo"},
+            {"QPlatformTheme", "Open", "Abrir"},
+            {"QPlatformTheme", "&Yes", "&Sim"},
+            {"QPlatformTheme", "Yes to &All", "Sim para &Todos"},
+            {"QPlatformTheme", "&No", "&Não"},
+            {"QPlatformTheme", "N&o to All", "Nã&o para Todos"},
+            {"QPlatformTheme", "Abort", "Abortar"},
+            {"QPlatformTheme", "Retry", "Repetir"},
+            {"QPlatformTheme", "Ignore", "Ignorar"},
+            {"QPlatformTheme", "Close", "Fechar"},
+            {"QPlatformTheme", "Cancel", "Cancelar"},
+            {"QPlatformTheme", "Discard", "Descartar"},
+            {"QPlatformTheme", "Help", "Ajuda"},
+            {"QPlatformTheme", "Apply", "Aplicar"},
+            {"QPlatformTheme", "Reset", "Repor"},
+            {"QPlatformTheme", "Restore Defaults", "Repor Predefinições"},
+            {"QGnomeTheme", "&OK", "&OK"},
+            {"QGnomeTheme", "&Save", "&Guardar"},
+            {"QGnomeTheme", "&Cancel", "&Cancelar"},
+            {"QGnomeTheme", "&Close", "&Fechar"},
+            {"QGnomeTheme", "Close without Saving", "Fechar sem Guardar"},
+            // The print preview's tool bar.
+            {"QPrintPreviewDialog", "Next page", "Página seguinte"},
+            {"QPrintPreviewDialog", "Previous page", "Página anterior"},
+            {"QPrintPreviewDialog", "First page", "Primeira página"},
+            {"QPrintPreviewDialog", "Last page", "Última página"},
+            {"QPrintPreviewDialog", "Fit width", "Ajustar à largura"},
+            {"QPrintPreviewDialog", "Fit page", "Ajustar à página"},
+            {"QPrintPreviewDialog", "Zoom in", "Ampliar"},
+            {"QPrintPreviewDialog", "Zoom out", "Reduzir"},
+            {"QPrintPreviewDialog", "Portrait", "Retrato"},
+            {"QPrintPreviewDialog", "Landscape", "Paisagem"},
+            {"QPrintPreviewDialog", "Show single page", "Mostrar uma página"},
+            {"QPrintPreviewDialog", "Show facing pages", "Mostrar páginas lado a lado"},
+            {"QPrintPreviewDialog", "Show overview of all pages", "Mostrar todas as páginas"},
+            {"QPrintPreviewDialog", "Print", "Imprimir"},
+            {"QPrintPreviewDialog", "Page setup", "Configurar página"},
+            {"QPrintPreviewDialog", "Print Preview", "Pré-visualização"},
+            {"QPrintPreviewDialog", "Export to PDF", "Exportar para PDF"},
+            {"QPrintPreviewDialog", "Page Setup", "Configurar Página"},
+        };
+        for (const auto &row : table)
+            m_texts.insert(key(row[0], row[1]), QString::fromUtf8(row[2]));
+    }
+
+    QString translate(const char *context, const char *sourceText, const char *, int) const override
+    {
+        return m_texts.value(key(context, sourceText));
+    }
+    bool isEmpty() const override { return false; }
+
+private:
+    static QByteArray key(const char *context, const char *source)
+    {
+        return QByteArray(context) + '\x04' + QByteArray(source);
+    }
+    QHash<QByteArray, QString> m_texts;
+};
+
+std::unique_ptr<QTranslator> g_own;
+std::unique_ptr<QTranslator> g_qt;
+
+} // namespace
+
+bool installPortugueseTexts(const QString &folder)
+{
+    for (auto *t : {&g_qt, &g_own}) {
+        if (*t) {
+            QCoreApplication::removeTranslator(t->get());
+            t->reset();
+        }
+    }
+    // The translator installed last is asked first: Qt's catalogue, then ours.
+    g_own = std::make_unique<OwnQtTexts>();
+    QCoreApplication::installTranslator(g_own.get());
+    auto qt = std::make_unique<QTranslator>();
+    const QString where = folder.isEmpty() ? QLibraryInfo::path(QLibraryInfo::TranslationsPath) : folder;
+    if (!qt->load(QStringLiteral("qt_pt_PT"), where))
+        return false;
+    g_qt = std::move(qt);
+    QCoreApplication::installTranslator(g_qt.get());
+    return true;
+}
+
+} // namespace zz

@@ -1,0 +1,72 @@
+#include "platform/Messages.h"
+#include "platform/Translations.h"
+#include "tests/support/TestEnv.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QMessageBox>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString buttonText(QMessageBox &box, QMessageBox::StandardButton b)
+{
+    QAbstractButton *button = box.button(b);
+    return button ? button->text().remove(QLatin1Char('&')) : QString();
+}
+
+QStringList previewTips()
+{
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer);
+    QStringList tips;
+    for (QAction *a : preview.findChildren<QAction *>())
+        if (!a->toolTip().isEmpty())
+            tips << a->toolTip();
+    return tips;
+}
+
+// A question as the program asks it, shown without waiting for an answer.
+QStringList questionButtons()
+{
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Velquarisen, Lumarvia"), QStringLiteral("Confirma ?"),
+                    QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    box.show();
+    QStringList texts{buttonText(box, QMessageBox::Yes), buttonText(box, QMessageBox::No),
+                      buttonText(box, QMessageBox::Cancel)};
+    box.close();
+    return texts;
+}
+
+} // namespace
+
+TEST(Translations, QtTextsInEuropeanPortuguese)
+{
+    zz::MessageRecorder messages;
+    ASSERT_TRUE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_pt_PT.qm")))
+        << "package qt6-translations-l10n";
+    EXPECT_TRUE(zz::installPortugueseTexts());
+    EXPECT_EQ(questionButtons(), (QStringList{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}));
+    const QStringList tips = previewTips();
+    for (const char *tip : {"Página seguinte", "Ampliar", "Imprimir", "Retrato", "Configurar página"})
+        EXPECT_TRUE(tips.contains(QString::fromUtf8(tip))) << tip;
+    for (const char *english : {"Next page", "Zoom in", "Print", "Portrait", "Page setup"})
+        EXPECT_FALSE(tips.contains(QString::fromLatin1(english))) << english;
+    // Qt's own catalogue answers where it has the text (the line edit's menu, the file dialog).
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
+
+    // Without Qt's catalogue the program goes on, says nothing, and keeps its own texts.
+    QTemporaryDir empty;
+    EXPECT_FALSE(zz::installPortugueseTexts(empty.path()));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    EXPECT_EQ(messages.beeps, 0);
+    EXPECT_EQ(questionButtons().first(), QStringLiteral("Sim"));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
+    EXPECT_TRUE(zz::installPortugueseTexts());
+}
