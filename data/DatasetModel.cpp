@@ -95,6 +95,13 @@ int DatasetModel::columnCount(const QModelIndex &parent) const
 
 QVariant DatasetModel::data(const QModelIndex &index, int role) const
 {
+    if (const CheckBox *box = index.isValid() && m_ds ? checkBoxOf(index.column()) : nullptr) {
+        if (role == Qt::CheckStateRole)
+            return m_ds->value(index.row(), fieldOfColumn(index.column())).toString() == box->on ? Qt::Checked
+                                                                                                  : Qt::Unchecked;
+        if (role == Qt::DisplayRole)
+            return QVariant();
+    }
     const int f = fieldOfColumn(index.column());
     if (!index.isValid() || f < 0 || !m_ds)
         return QVariant();
@@ -127,6 +134,8 @@ QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int 
 
 Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 {
+    if (checkBoxOf(index.column()))
+        return (QAbstractTableModel::flags(index) | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable;
     Qt::ItemFlags fl = QAbstractTableModel::flags(index);
     const int f = fieldOfColumn(index.column());
     if (m_editable && f >= 0 && m_ds->field(f).isData())
@@ -136,6 +145,8 @@ Qt::ItemFlags DatasetModel::flags(const QModelIndex &index) const
 
 bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
+    if (checkBoxOf(index.column()))
+        return role == Qt::CheckStateRole && setChecked(index, value);
     const int f = fieldOfColumn(index.column());
     if (role != Qt::EditRole || !m_editable || f < 0 || !m_ds->field(f).isData())
         return false;
@@ -144,6 +155,42 @@ bool DatasetModel::setData(const QModelIndex &index, const QVariant &value, int 
             return false;
         m_ds->edit();
         m_ds->setValue(f, value);
+        m_ds->post();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+void DatasetModel::setCheckBoxColumn(const QString &field, const QString &on, const QString &off)
+{
+    m_checkBoxes.insert(field.toUpper(), CheckBox{on, off});
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+bool DatasetModel::isCheckBoxColumn(int column) const { return checkBoxOf(column) != nullptr; }
+
+const DatasetModel::CheckBox *DatasetModel::checkBoxOf(int column) const
+{
+    const int f = fieldOfColumn(column);
+    if (f < 0 || !m_ds || m_checkBoxes.isEmpty() || !m_ds->field(f).isData())
+        return nullptr;
+    const auto it = m_checkBoxes.constFind(m_ds->field(f).name.toUpper());
+    return it == m_checkBoxes.constEnd() ? nullptr : &it.value();
+}
+
+bool DatasetModel::setChecked(const QModelIndex &index, const QVariant &state)
+{
+    const CheckBox *box = checkBoxOf(index.column());
+    const int f = fieldOfColumn(index.column());
+    const QString stored = state.toInt() == Qt::Checked ? box->on : box->off;
+    try {
+        if (m_ds->recNo() != index.row() && !m_ds->moveTo(index.row()))
+            return false;
+        m_ds->edit();
+        m_ds->setValue(f, stored);
         m_ds->post();
     } catch (const Error &e) {
         Messages::error(e.message());

@@ -27,6 +27,11 @@ public:
     void setColumns(const QStringList &fields);
     int fieldOfColumn(int column) const;
     void setEditable(bool editable) { m_editable = editable; }
+    // Shows a one-letter field as a check box the user ticks: ticked stores `on`, cleared
+    // `off`; the column is editable through its box only, also in a read-only grid.
+    void setCheckBoxColumn(const QString &field, const QString &on = QStringLiteral("S"),
+                           const QString &off = QStringLiteral("N"));
+    bool isCheckBoxColumn(int column) const;
     // Decimals shown for a decimal field (rates, hours); -1 shows the value as it is
     // ("8,5"). Every other decimal field shows two.
     void setDecimals(const QString &field, int decimals);
@@ -54,6 +59,14 @@ private:
     QHash<QString, int> m_decimals;  // by upper-case field name
     bool m_editable = false;
     bool m_syncing = false;
+    struct CheckBox
+    {
+        QString on;
+        QString off;
+    };
+    QHash<QString, CheckBox> m_checkBoxes;  // by upper-case field name
+    const CheckBox *checkBoxOf(int column) const;
+    bool setChecked(const QModelIndex &index, const QVariant &state);
 };
 
 } // namespace zz

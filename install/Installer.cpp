@@ -257,6 +257,15 @@ void addDemoMovementData(Database &standard, Database &company)
         company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
                                     "VALUES (1, ?, 1, 'Vencimento Base', 'A', ?)"),
                      {codigo, codigo == 1 ? 1000.0 : 1250.0});
+        // The month situations and a fixed prize, for the automatic movements.
+        company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
+                                    "VALUES (1, ?, 50, 'Prémio de Assid', 'A', 0)"),
+                     {codigo});
+        for (int month = 1; month <= 12; ++month)
+            company.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                        "VALUES (1, ?, ?, ?, 1, 'S')"),
+                         {codigo, year, month});
+        company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo});
     }
     tc.commit();
 }

@@ -185,9 +185,14 @@ void SessionStart::MudEmpr()
 
     // 14. Commands by the user's rights, read from the rows opened with the session.
     Dataset &rights = DTEMPRESAS().APLICACAODET;
-    setSessionRightsLookup([&rights](const QString &app, const QString &chapter, const QString &program,
-                                     const QString &util, RightsFlags *row) {
-        if (!rights.locate(QStringLiteral("APLICACAO;CAPITULO;PROGRAMA;UTIL"), {app, chapter, program, util}))
+    // The users utility writes one row per company number: where the payroll database
+    // holds several, this company's row decides (else another company's row could
+    // outvote a revocation), and any row where it has none.
+    const int sessionEmpNro = s.EmpNroActual;
+    setSessionRightsLookup([&rights, sessionEmpNro](const QString &app, const QString &chapter, const QString &program,
+                                             const QString &util, RightsFlags *row) {
+        if (!rights.locate(QStringLiteral("APLICACAO;CAPITULO;PROGRAMA;EMPNRO;UTIL"), {app, chapter, program, sessionEmpNro, util})
+            && !rights.locate(QStringLiteral("APLICACAO;CAPITULO;PROGRAMA;UTIL"), {app, chapter, program, util}))
             return false;
         for (const char *flag : {"ACEDER", "INSERIR", "ALTERAR", "ELIMINAR", "IMPORTAR", "IMPRIMIR", "ARQUIVAR", "MAIL",
                                  "SCANNER"})

@@ -9,6 +9,9 @@
 #include "shell/FormSupport.h"
 #include "useradmin/LoginDialog.h"
 #include "useradmin/SALPUTIL001.h"
+#include "useradmin/SALPRUTIL.h"
+#include "useradmin/SALPUTIL003.h"
+#include "useradmin/SALSPRUTIL.h"
 #include "useradmin/UserAdmin.h"
 
 #include <QAction>
@@ -74,12 +77,17 @@ void TSALFMENUUTIL::buildMenu()
     connect(add(geral, "BSair1", QStringLiteral("&B - Sair")), &QAction::triggered, this, [this] { close(); });
     connect(add(nullptr, "Utilizadores1", QStringLiteral("&B - Utilizadores")), &QAction::triggered, this,
             [this] { Utilizadores1Click(); });
-    // Their forms come with the rights of each user.
-    add(nullptr, "PlanodeContas1", QStringLiteral("&C - Acessos"))->setEnabled(false);
-    add(nullptr, "Impresso1", QStringLiteral("&D - Impressão"))->setEnabled(false);
+    connect(add(nullptr, "PlanodeContas1", QStringLiteral("&C - Acessos")), &QAction::triggered, this,
+            [this] { Acessos1Click(); });
+    connect(add(nullptr, "Impresso1", QStringLiteral("&D - Impressão")), &QAction::triggered, this,
+            [this] { Impresso1Click(); });
 }
 
-void TSALFMENUUTIL::enableForms() { m_actions.value(QStringLiteral("Utilizadores1"))->setEnabled(m_payroll != nullptr); }
+void TSALFMENUUTIL::enableForms()
+{
+    for (const char *name : {"Utilizadores1", "PlanodeContas1", "Impresso1"})
+        m_actions.value(QString::fromLatin1(name))->setEnabled(m_payroll != nullptr);
+}
 
 void TSALFMENUUTIL::changeEvent(QEvent *e)
 {
@@ -169,6 +177,29 @@ void TSALFMENUUTIL::Utilizadores1Click()
     if (!m_payroll)
         return;
     runCommandForms(this, {}, [this](QWidget *owner) { return new TSALFUTIL001(*m_payroll, owner); });
+}
+
+void TSALFMENUUTIL::Acessos1Click()
+{
+    if (!m_payroll)
+        return;
+    runCommandForms(this, {}, [this](QWidget *owner) {
+        return new TSALFUTIL003(*m_payroll, m_company.empNro, kAplicacao, owner);
+    });
+}
+
+void TSALFMENUUTIL::Impresso1Click()
+{
+    if (!m_payroll)
+        return;
+    TSALFPRUTIL *report = nullptr;
+    runCommandForms(
+        this,
+        {[this, &report]() -> QObject * {
+            report = new TSALFPRUTIL(*m_payroll, m_company.empNro, kAplicacao, m_company.nome);
+            return report;
+        }},
+        [&report, this](QWidget *owner) { return new TSALFSPRUTIL(*m_payroll, *report, owner); });
 }
 
 void TSALFMENUUTIL::closeEvent(QCloseEvent *e)

@@ -59,6 +59,8 @@ private:
     void leaveCompany();
     void login();
     void Utilizadores1Click();
+    void Acessos1Click();
+    void Impresso1Click();
 
     AliasesFile m_aliases;
     DbCredentials m_general;

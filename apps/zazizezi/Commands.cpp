@@ -2,6 +2,7 @@
 
 #include "data/UpdateErrorForm.h"
 #include "payroll/SALP040.h"
+#include "payroll/SALP040A.h"
 #include "payroll/SALP042.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
@@ -14,6 +15,7 @@ void registerAllCommands()
     registerTablesCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
+    payroll::registerAutomaticMovementCommands();
 }
 
 void createSharedDialogs()

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
 #include <QTableView>
 #include <QTest>
 
@@ -243,3 +244,41 @@ TEST_F(DatasetModelTest, TheGridStaysWhenADetailHoldsChanges)
 }
 
 } // namespace
+
+TEST_F(DatasetModelTest, CheckBoxColumnsStoreSOrNInTheCache)
+{
+    ds.open();
+    DatasetModel model(ds);
+    model.setColumns({QStringLiteral("NOME"), QStringLiteral("ESTADO")});
+    model.setCheckBoxColumn(QStringLiteral("estado"));
+    QTableView view;
+    model.bindView(&view);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+
+    // Read-only grid: only the box takes edits, and it shows no letter.
+    EXPECT_FALSE(model.flags(model.index(0, 0)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_TRUE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsUserCheckable));
+    EXPECT_FALSE(model.flags(model.index(0, 1)).testFlag(Qt::ItemIsEditable));
+    EXPECT_TRUE(model.data(model.index(0, 1)).isNull());
+    EXPECT_EQ(model.data(model.index(0, 1), Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(model.data(model.index(1, 1), Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(model.setData(model.index(0, 1), QStringLiteral("X")));
+
+    // A click on the box of row 1 ticks it; Space on row 0 clears it.
+    const QRect cell = view.visualRect(model.index(1, 1));
+    const int indicator = view.style()->pixelMetric(QStyle::PM_IndicatorWidth);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 4 + indicator / 2, cell.center().y()));
+    EXPECT_EQ(ds.recNo(), 1);
+    EXPECT_EQ(ds.value(QStringLiteral("ESTADO")).toString(), QStringLiteral("S"));
+    view.setCurrentIndex(model.index(0, 1));
+    QTest::keyClick(&view, Qt::Key_Space);
+    EXPECT_EQ(ds.value(0, ds.fieldIndex(QStringLiteral("ESTADO"))).toString(), QStringLiteral("N"));
+    EXPECT_EQ(ds.updateStatus(0), zz::UpdateStatus::Modified);
+    EXPECT_EQ(ds.state(), Dataset::State::Browse);
+
+    ds.applyUpdates();
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ESTADO FROM ITENS WHERE CODIGO = 1")).toString(), QStringLiteral("N"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT ESTADO FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("S"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("Item 2"));
+}

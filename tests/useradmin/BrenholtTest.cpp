@@ -22,53 +22,9 @@
 
 using namespace zz::useradmin;
 using useradmintest::Company;
-
-namespace {
-
-// Runs `answer` on the next modal dialog of type T, once it is shown.
-template <class T>
-void whenShown(std::function<void(T &)> answer)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(5);
-    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
-        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            answer(*d);
-        }
-    });
-    timer->start();
-}
-
-// The company dialog: the row of `empNro` and "Ok", or "Sair" when empNro is 0.
-void chooseCompany(int empNro)
-{
-    whenShown<TSALMDUTILEMPR>([empNro](TSALMDUTILEMPR &d) {
-        if (empNro == 0) {
-            d.BitTerminar->click();
-            return;
-        }
-        EXPECT_TRUE(d.EMPRESAS().locate(QStringLiteral("EMPNRO"), empNro));
-        d.BotSelect->click();
-    });
-}
-
-// The login dialog: typed as a user types (upper case), or cancelled.
-void typeLogin(const QString &user, const QString &password, bool cancel = false)
-{
-    whenShown<TLoginDialog>([=](TLoginDialog &d) {
-        if (cancel) {
-            d.BotCancelar->click();
-            return;
-        }
-        QTest::keyClicks(d.Edit_Util, user);
-        QTest::keyClicks(d.Edit_Pass, password);
-        d.BotOk->click();
-    });
-}
-
-} // namespace
+using useradmintest::chooseCompany;
+using useradmintest::typeLogin;
+using useradmintest::whenShown;
 
 TEST(BrenholtCompanyDialog, TakesACompanyFrom1To9999WithAPayrollDatabase)
 {
@@ -144,7 +100,8 @@ TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
         window.FormActivate();
         EXPECT_EQ(window.payroll(), nullptr) << k.user.toStdString();
         EXPECT_EQ(c.messages.shown, k.message.isEmpty() ? QStringList() : QStringList{k.message});
-        EXPECT_FALSE(window.command(QStringLiteral("Utilizadores1"))->isEnabled());
+        for (const char *command : {"Utilizadores1", "PlanodeContas1", "Impresso1"})
+            EXPECT_FALSE(window.command(QString::fromLatin1(command))->isEnabled()) << command;
         window.close();
         EXPECT_TRUE(c.sod().isEmpty()) << k.user.toStdString();
     }
@@ -159,8 +116,8 @@ TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
     EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(window.Panel_EmpNome->text(), QStringLiteral("Empresa de Demonstração, Lda"));
     EXPECT_TRUE(window.command(QStringLiteral("Utilizadores1"))->isEnabled());
-    EXPECT_FALSE(window.command(QStringLiteral("PlanodeContas1"))->isEnabled());
-    EXPECT_FALSE(window.command(QStringLiteral("Impresso1"))->isEnabled());
+    EXPECT_TRUE(window.command(QStringLiteral("PlanodeContas1"))->isEnabled());
+    EXPECT_TRUE(window.command(QStringLiteral("Impresso1"))->isEnabled());
     EXPECT_EQ(zz::session().UtilActual, QStringLiteral("DEMO"));
     // "&B - Utilizadores" opens the users of the company; closing it chooses nothing again.
     int opened = 0;

@@ -6,12 +6,20 @@
 #include "platform/PasswordHash.h"
 #include "tests/shell/ShellSession.h"
 #include "tests/support/TestEnv.h"
+#include "useradmin/LoginDialog.h"
+#include "useradmin/SALMDUTILEMPR.h"
 
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSet>
+#include <QTest>
+#include <QTimer>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -91,6 +99,49 @@ inline void refuse(zz::Database &db, const QString &table, const QString &event)
                            "$$ BEGIN RAISE EXCEPTION 'recusado'; END $$"));
     db.exec(QStringLiteral("CREATE TRIGGER refuse_%1_%2 BEFORE %2 ON %1 FOR EACH ROW EXECUTE FUNCTION refuse_write()")
                 .arg(table, event));
+}
+
+// Runs `answer` on the next modal dialog of type T, once it is shown.
+template <class T>
+inline void whenShown(std::function<void(T &)> answer)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, answer] {
+        if (auto *d = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            answer(*d);
+        }
+    });
+    timer->start();
+}
+
+// The company dialog: the row of `empNro` and "Ok", or "Sair" when empNro is 0.
+inline void chooseCompany(int empNro)
+{
+    whenShown<zz::useradmin::TSALMDUTILEMPR>([empNro](zz::useradmin::TSALMDUTILEMPR &d) {
+        if (empNro == 0) {
+            d.BitTerminar->click();
+            return;
+        }
+        EXPECT_TRUE(d.EMPRESAS().locate(QStringLiteral("EMPNRO"), empNro));
+        d.BotSelect->click();
+    });
+}
+
+// The login dialog: typed as a user types (upper case), or cancelled.
+inline void typeLogin(const QString &user, const QString &password, bool cancel = false)
+{
+    whenShown<zz::useradmin::TLoginDialog>([=](zz::useradmin::TLoginDialog &d) {
+        if (cancel) {
+            d.BotCancelar->click();
+            return;
+        }
+        QTest::keyClicks(d.Edit_Util, user);
+        QTest::keyClicks(d.Edit_Pass, password);
+        d.BotOk->click();
+    });
 }
 
 } // namespace useradmintest

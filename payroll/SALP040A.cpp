@@ -1,0 +1,516 @@
+#include "payroll/SALP040A.h"
+
+#include "data/DataModules.h"
+#include "data/Database.h"
+#include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "payroll/ReceiptRun.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "shell/CommandRegistry.h"
+#include "shell/EmployeePhoto.h"
+#include "shell/LookupDialog.h"
+#include "shell/Rights.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zz {
+
+using namespace payroll;
+
+namespace {
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
+const QString kEstablishmentHint = QStringLiteral("«INSERT» Procurar");
+
+std::optional<int> wholeNumber(const QLineEdit *e)
+{
+    bool ok = false;
+    const int n = e->text().trimmed().toInt(&ok);
+    return ok ? std::optional<int>(n) : std::nullopt;
+}
+
+void paintCaption(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    label->setPalette(p);
+}
+} // namespace
+
+TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+{
+    setObjectName(QStringLiteral("TSALF040A"));
+    setWindowTitle(QStringLiteral("Processamento de Movimentos"));
+
+    auto *outer = new QVBoxLayout(body());
+    auto *top = new QHBoxLayout;
+    outer->addLayout(top);
+    auto *grid = new QGridLayout;
+    top->addLayout(grid, 1);
+    ML1 = new QLabel(body());
+    ML1->setObjectName(QStringLiteral("ML1"));
+    ML1->setFixedSize(120, 150);
+    ML1->setFrameShape(QFrame::Box);
+    top->addWidget(ML1);
+
+    Edit_DataProc = new QLineEdit(body());
+    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
+    addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
+    BotData = new QPushButton(QStringLiteral("&D"), body());
+    BotData->setObjectName(QStringLiteral("BotData"));
+    BotData->setToolTip(QStringLiteral("Data do Sistema"));
+    BotData->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(BotData, 0, 2);
+    Edit_DiasUteis = new QLineEdit(body());
+    addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), Edit_DiasUteis, QStringLiteral("Edit_DiasUteis"));
+    Edit_Estabel1 = new QLineEdit(body());
+    addField(2, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
+    Edit_Estabel2 = new QLineEdit(body());
+    addField(2, 3, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
+    Edit_Codigo1 = new QLineEdit(body());
+    addField(3, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
+    Edit_Codigo2 = new QLineEdit(body());
+    addField(3, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
+    addLookups(Edit_Estabel1, false);
+    addLookups(Edit_Estabel2, false);
+    addLookups(Edit_Codigo1, true);
+    addLookups(Edit_Codigo2, true);
+
+    auto *boxes = new QHBoxLayout;
+    ChkOrdenados = new QCheckBox(QStringLiteral("Ordenados?"), body());
+    ChkOrdenados->setObjectName(QStringLiteral("ChkOrdenados"));
+    ChkOrdenados->setChecked(true);
+    ChkFerias = new QCheckBox(QStringLiteral("Subsídio Férias?"), body());
+    ChkFerias->setObjectName(QStringLiteral("ChkFerias"));
+    ChkNatal = new QCheckBox(QStringLiteral("Subsídio Natal?"), body());
+    ChkNatal->setObjectName(QStringLiteral("ChkNatal"));
+    boxes->addWidget(ChkOrdenados);
+    boxes->addWidget(ChkFerias);
+    boxes->addWidget(ChkNatal);
+    boxes->addStretch(1);
+    outer->addLayout(boxes);
+
+    DBGrid1 = new QTableWidget(0, 5, body());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("TF"), QStringLiteral("Act"), QStringLiteral("Estabel."),
+                                        QStringLiteral("Func.Nº"), QStringLiteral("Nome")});
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->verticalHeader()->setVisible(false);
+    outer->addWidget(DBGrid1, 1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BotProcessa = new QPushButton(QStringLiteral("&Processar"), body());
+    BotProcessa->setObjectName(QStringLiteral("BotProcessa"));
+    BotProcessa->setToolTip(QStringLiteral("Processar Trans. Fixas"));
+    BotAnular = new QPushButton(QStringLiteral("Anular"), body());
+    BotAnular->setObjectName(QStringLiteral("BotAnular"));
+    BotAnular->setToolTip(QStringLiteral("Anular Processamento"));
+    BotEliminar = new QPushButton(QStringLiteral("Eliminar"), body());
+    BotEliminar->setObjectName(QStringLiteral("BotEliminar"));
+    BotEliminar->setToolTip(QStringLiteral("Eliminar todos os Movimentos"));
+    for (QPushButton *b : {BotProcessa, BotAnular, BotEliminar}) {
+        b->setVisible(false);
+        buttons->addWidget(b);
+    }
+    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
+    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(BitTerminar);
+    outer->addLayout(buttons);
+
+    StatusPanel0 = new QLabel(statusBar());
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    statusBar()->insertWidget(0, StatusPanel0, 1);
+
+    connect(BotData, &QPushButton::clicked, this, &TSALF040A::BotDataClick);
+    connect(BotProcessa, &QPushButton::clicked, this, &TSALF040A::BotProcessaClick);
+    connect(BotAnular, &QPushButton::clicked, this, &TSALF040A::BotAnularClick);
+    connect(BotEliminar, &QPushButton::clicked, this, &TSALF040A::BotEliminarClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &TSALF040A::BitTerminarClick);
+    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] {
+        if (m_photoFollows)
+            ShowFoto();
+    });
+}
+
+TSALF040A::~TSALF040A() = default;
+
+void TSALF040A::addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name)
+{
+    auto *top = static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(body()->layout())->itemAt(0)->layout());
+    auto *grid = static_cast<QGridLayout *>(top->itemAt(0)->layout());
+    auto *label = new QLabel(caption, body());
+    label->setObjectName(QStringLiteral("Label_") + name.mid(5));
+    label->setAutoFillBackground(true);
+    paintCaption(label, windowColour());
+    label->setBuddy(edit);
+    edit->setObjectName(name);
+    grid->addWidget(label, row, column);
+    grid->addWidget(edit, row, column + 1);
+    edit->installEventFilter(this);
+    m_captions.insert(edit, label);
+}
+
+void TSALF040A::addLookups(QLineEdit *field, bool employee)
+{
+    field->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
+    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
+    numeric->setShortcutContext(Qt::WidgetShortcut);
+    field->addAction(numeric);
+    if (employee) {
+        connect(numeric, &QAction::triggered, this, [this, field] { ProcuraNumerica(field); });
+        auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
+        alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+        alpha->setShortcutContext(Qt::WidgetShortcut);
+        field->addAction(alpha);
+        connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabetica(field); });
+    } else {
+        connect(numeric, &QAction::triggered, this, [this, field] { ProcEstabel(field); });
+    }
+}
+
+void TSALF040A::FormShow()
+{
+    const Session &s = session();
+    const RightsFlags rights =
+        ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Processamento de Movimentos"),
+                        {QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR")});
+    const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    const bool remove = rights.value(QStringLiteral("ELIMINAR")) == QLatin1String("S");
+    BotProcessa->setVisible(insert);
+    BotAnular->setVisible(remove);
+    BotEliminar->setVisible(remove);
+    ML1->clear();
+    try {
+        const Bounds estab = establishmentBounds(m_company);
+        Edit_Estabel1->setText(estab.found ? QString::number(estab.first) : QString());
+        Edit_Estabel2->setText(estab.found ? QString::number(estab.last) : QString());
+        Edit_DiasUteis->setText(QStringLiteral("22"));
+        const Bounds emp = employeeBounds(m_company, estab.first, estab.last);
+        Edit_Codigo1->setText(emp.found ? QString::number(emp.first) : QString());
+        Edit_Codigo2->setText(emp.found ? QString::number(emp.last + 1) : QString());
+        const std::optional<YearParameters> p = readYearParameters(m_company, s.AnoTrabalho);
+        if (!p) {
+            Messages::error(QStringLiteral("Parâmetros Gerais Inexistentes"));
+            QTimer::singleShot(0, this, &QDialog::reject);
+            return;
+        }
+        m_openMonth = p->ultMes;
+        m_diasUteis = p->diasUteis;
+        m_pathFoto = m_company.scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
+                                      {s.AnoTrabalho})
+                         .toString()
+                         .trimmed();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    const QDate working = s.DataProc.date();
+    m_date = working;
+    Edit_DataProc->setText(working.toString(kDateFormat));
+    if (working.isValid())
+        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
+    OpenFuncProc();
+    m_handlers = true;
+    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+}
+
+void TSALF040A::closeEvent(QCloseEvent *e)
+{
+    m_handlers = false;
+    SystemForm::closeEvent(e);
+}
+
+bool TSALF040A::eventFilter(QObject *watched, QEvent *event)
+{
+    auto *field = qobject_cast<QLineEdit *>(watched);
+    if (field && m_handlers && m_captions.contains(field)) {
+        if (event->type() == QEvent::FocusIn) {
+            fieldEntered(field);
+        } else if (event->type() == QEvent::FocusOut) {
+            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+            paintCaption(m_captions.value(field), windowColour());
+            // A message box or a menu taking the focus is no leaving of the field.
+            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !m_checking) {
+                m_checking = true;
+                fieldLeft(field);
+                m_checking = false;
+            }
+        }
+    }
+    return SystemForm::eventFilter(watched, event);
+}
+
+void TSALF040A::fieldEntered(QLineEdit *field)
+{
+    paintCaption(m_captions.value(field), focusColour());
+    if (field == Edit_Estabel1 || field == Edit_Estabel2)
+        setStatus(kEstablishmentHint);
+    else if (field == Edit_Codigo1 || field == Edit_Codigo2)
+        setStatus(kEmployeeHint);
+    else
+        setStatus(QString());
+}
+
+void TSALF040A::refocus(QLineEdit *field)
+{
+    QTimer::singleShot(0, field, [field] {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    });
+}
+
+void TSALF040A::refuse(QLineEdit *field, const QString &message)
+{
+    Messages::error(message);
+    refocus(field);
+}
+
+void TSALF040A::fieldLeft(QLineEdit *field)
+{
+    const QString text = field->text().trimmed();
+    if (field == Edit_DataProc) {
+        const QDate d = QDate::fromString(field->text(), kDateFormat);
+        const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
+        if (!refused.isEmpty())
+            return refuse(field, refused);
+        m_date = d;
+        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
+        OpenFuncProc();
+        return;
+    }
+    if (field == Edit_DiasUteis) {
+        const QString refused = checkWorkingDays(wholeNumber(field).value_or(0));
+        if (!refused.isEmpty())
+            refuse(field, refused);
+        return;
+    }
+    if (field == Edit_Estabel1 || field == Edit_Estabel2) {
+        if (text.isEmpty())
+            return refocus(Edit_DataProc);
+        const std::optional<int> n = wholeNumber(field);
+        if (!n || *n == 0 || (field == Edit_Estabel2 && *n < wholeNumber(Edit_Estabel1).value_or(0)))
+            return refuse(field, checkEstablishmentRange(0, 0));
+        OpenFuncProc();
+        return;
+    }
+    if (field == Edit_Codigo1) {
+        if (text.isEmpty())
+            return refocus(Edit_Estabel2);
+        const std::optional<int> n = wholeNumber(field);
+        if (!n || *n == 0)
+            return refuse(field, checkEmployeeRange(0, 0));
+        OpenFuncProc();
+        return;
+    }
+    if (field == Edit_Codigo2) {
+        if (text.isEmpty())
+            return refocus(Edit_Codigo1);
+        const std::optional<int> n = wholeNumber(field);
+        if (!n || *n < wholeNumber(Edit_Codigo1).value_or(0))
+            return refuse(Edit_Codigo1, checkEmployeeRange(0, 0));
+        OpenFuncProc();
+    }
+}
+
+void TSALF040A::setStatus(const QString &text) { StatusPanel0->setText(text); }
+
+void TSALF040A::OpenFuncProc()
+{
+    QSqlQuery q = m_company.query(QStringLiteral("SELECT TIPOFUNC, ACTUAL, ESTABEL, CODIGO, NOME, NOMEFOTO FROM FUNC "
+                                                 "WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
+                                                 "AND ACTUAL = 'S' ORDER BY ESTABEL, CODIGO"),
+                                  {wholeNumber(Edit_Estabel1).value_or(0), wholeNumber(Edit_Estabel2).value_or(0),
+                                   wholeNumber(Edit_Codigo1).value_or(0), wholeNumber(Edit_Codigo2).value_or(0)});
+    DBGrid1->setRowCount(0);
+    while (q.next()) {
+        const int row = DBGrid1->rowCount();
+        DBGrid1->insertRow(row);
+        for (int c = 0; c < 5; ++c) {
+            auto *item = new QTableWidgetItem(q.value(c).toString().trimmed());
+            if (c == 0)
+                item->setData(Qt::UserRole, q.value(5).toString().trimmed());
+            DBGrid1->setItem(row, c, item);
+        }
+    }
+    if (DBGrid1->rowCount() > 0)
+        DBGrid1->setCurrentCell(0, 0);
+    else
+        ML1->clear();
+}
+
+void TSALF040A::ShowFoto()
+{
+    const int row = DBGrid1->currentRow();
+    if (row < 0 || !DBGrid1->item(row, 0)) {
+        ML1->clear();
+        return;
+    }
+    showEmployeePhoto(ML1, m_pathFoto, DBGrid1->item(row, 0)->data(Qt::UserRole).toString());
+}
+
+AutoRequest TSALF040A::request() const
+{
+    const Session &s = session();
+    AutoRequest r;
+    r.date = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+    r.workingDays = wholeNumber(Edit_DiasUteis).value_or(0);
+    r.estabelFrom = wholeNumber(Edit_Estabel1).value_or(0);
+    r.estabelTo = wholeNumber(Edit_Estabel2).value_or(0);
+    r.codigoFrom = wholeNumber(Edit_Codigo1).value_or(0);
+    r.codigoTo = wholeNumber(Edit_Codigo2).value_or(0);
+    r.ordenados = ChkOrdenados->isChecked();
+    r.ferias = ChkFerias->isChecked();
+    r.natal = ChkNatal->isChecked();
+    r.workingYear = s.AnoTrabalho;
+    r.workingDate = s.DataProc.date();
+    return r;
+}
+
+void TSALF040A::busy(bool on)
+{
+    m_handlers = !on;
+    m_photoFollows = !on;
+    for (QWidget *w : std::initializer_list<QWidget *>{Edit_DataProc, Edit_DiasUteis, Edit_Estabel1, Edit_Estabel2,
+                                                       Edit_Codigo1, Edit_Codigo2, ChkOrdenados, ChkFerias, ChkNatal,
+                                                       BotData, BotProcessa, BotAnular, BotEliminar, BitTerminar})
+        w->setEnabled(!on);
+    if (on)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void TSALF040A::BotDataClick() { Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat)); }
+
+void TSALF040A::BitTerminarClick() { close(); }
+
+void TSALF040A::BotProcessaClick()
+{
+    const AutoRequest r = request();
+    m_date = r.date;
+    OpenFuncProc();
+    setStatus(QStringLiteral("Leitura Transacções Fixas"));
+    busy(true);
+    try {
+        m_report = runAutomaticMovements(m_company, r);
+    } catch (const Error &e) {
+        m_report.reset();
+        busy(false);
+        Messages::error(e.message());
+        return;
+    }
+    busy(false);
+    for (const QString &m : m_report->messages)
+        Messages::error(m);
+    if (m_report->stopped) {
+        setStatus(QStringLiteral("Fase de Teste Inicial"));
+        return;
+    }
+    setStatus(QString());
+    ShowFoto();
+    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+}
+
+void TSALF040A::BotAnularClick()
+{
+    const bool deleteAutomatic = Messages::confirm(kMsgConfirmaAnular);
+    const AutoRequest r = request();
+    if (!r.date.isValid())
+        return refuse(Edit_DataProc, QStringLiteral("Data de Processamento Inválida !!!"));
+    m_date = r.date;
+    OpenFuncProc();
+    busy(true);
+    try {
+        m_report = annulMovements(m_company, r, deleteAutomatic);
+    } catch (const Error &e) {
+        m_report.reset();
+        Messages::error(e.message());
+    }
+    busy(false);
+    ShowFoto();
+}
+
+void TSALF040A::BotEliminarClick()
+{
+    if (!Messages::confirm(kMsgConfirmaEliminar))
+        return;
+    if (!m_date.isValid())
+        return;
+    try {
+        m_report = deleteManualMovements(m_company, m_date);
+    } catch (const Error &e) {
+        m_report.reset();
+        Messages::error(e.message());
+    }
+}
+
+void TSALF040A::ProcuraNumerica(QLineEdit *field)
+{
+    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
+                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
+                                            QStringLiteral("Nome Funcionário"), QStringLiteral("TF")},
+                                           employeeLookupRows(m_company, false), 1, field->text().trimmed());
+    if (!key.isEmpty())
+        field->setText(key);
+}
+
+void TSALF040A::ProcuraAlfabetica(QLineEdit *field)
+{
+    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
+                                           {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"),
+                                            QStringLiteral("Funcion.Nº"), QStringLiteral("TF")},
+                                           employeeLookupRows(m_company, true), 2, field->text().trimmed());
+    if (!key.isEmpty())
+        field->setText(key);
+}
+
+void TSALF040A::ProcEstabel(QLineEdit *field)
+{
+    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
+                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")},
+                                           establishmentLookupRows(m_company), 0, field->text().trimmed());
+    if (!key.isEmpty())
+        field->setText(key);
+}
+
+namespace payroll {
+
+void registerAutomaticMovementCommands()
+{
+    CommandRegistry::instance().add(QStringLiteral("PROC007"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
+            try {
+                // The session's payroll connection (TDTDATABASE).
+                return new TSALF040A(*DTDATABASE().SALARIOS, o);
+            } catch (const Error &e) {
+                Messages::error(e.message());
+                return nullptr;
+            }
+        });
+    });
+}
+
+} // namespace payroll
+
+} // namespace zz

@@ -1,0 +1,100 @@
+#pragma once
+
+// TSALF040A "Processamento de Movimentos": the window of the automatic movements. It takes
+// the processing date, the working days, the ranges and the three boxes, lists the active
+// employees of the ranges, and runs Processar, Anular and Eliminar through
+// AutomaticMovements.
+
+#include "payroll/AutomaticMovements.h"
+#include "shell/FormSupport.h"
+
+#include <QDate>
+#include <QHash>
+
+#include <array>
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableWidget;
+
+namespace zz {
+
+class Database;
+
+class TSALF040A : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit TSALF040A(Database &company, QWidget *owner = nullptr);
+    ~TSALF040A() override;
+
+    QLineEdit *Edit_DataProc = nullptr;
+    QLineEdit *Edit_DiasUteis = nullptr;
+    QLineEdit *Edit_Estabel1 = nullptr;
+    QLineEdit *Edit_Estabel2 = nullptr;
+    QLineEdit *Edit_Codigo1 = nullptr;
+    QLineEdit *Edit_Codigo2 = nullptr;
+    QCheckBox *ChkOrdenados = nullptr;
+    QCheckBox *ChkFerias = nullptr;
+    QCheckBox *ChkNatal = nullptr;
+    QPushButton *BotData = nullptr;
+    QPushButton *BotProcessa = nullptr;
+    QPushButton *BotAnular = nullptr;
+    QPushButton *BotEliminar = nullptr;
+    QPushButton *BitTerminar = nullptr;
+    QTableWidget *DBGrid1 = nullptr;
+    QLabel *ML1 = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    // The report of the last Processar, Anular or Eliminar.
+    const std::optional<payroll::AutoReport> &lastReport() const { return m_report; }
+
+    void BotDataClick();
+    void BotProcessaClick();
+    void BotAnularClick();
+    void BotEliminarClick();
+    void BitTerminarClick();
+    void ProcuraNumerica(QLineEdit *field);
+    void ProcuraAlfabetica(QLineEdit *field);
+    void ProcEstabel(QLineEdit *field);
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
+    void addLookups(QLineEdit *field, bool employee);
+    void fieldEntered(QLineEdit *field);
+    void fieldLeft(QLineEdit *field);
+    void refocus(QLineEdit *field);
+    void refuse(QLineEdit *field, const QString &message);
+    void setStatus(const QString &text);
+    // FUNCPROC: the active employees of the ranges, into the grid.
+    void OpenFuncProc();
+    void ShowFoto();
+    payroll::AutoRequest request() const;
+    void busy(bool on);
+
+    Database &m_company;
+    bool m_handlers = false;
+    bool m_checking = false;
+    bool m_photoFollows = true;
+    int m_openMonth = 0;
+    std::array<int, 12> m_diasUteis{};
+    QString m_pathFoto;
+    QDate m_date;   // the date last taken, Eliminar's
+    QHash<QLineEdit *, QLabel *> m_captions;
+    std::optional<payroll::AutoReport> m_report;
+};
+
+namespace payroll {
+// Registers the automatic movements command (PROC007).
+void registerAutomaticMovementCommands();
+} // namespace payroll
+
+} // namespace zz

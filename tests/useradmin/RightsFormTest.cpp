@@ -1,0 +1,255 @@
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/UpdateErrorForm.h"
+#include "tests/useradmin/UserAdminFixture.h"
+#include "useradmin/SALPUTIL003.h"
+#include "useradmin/UserRights.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace zz::useradmin;
+using useradmintest::Company;
+
+namespace {
+
+const QString kApp = zz::kAplicacao;
+const int kCatalogue = 61;
+
+// ACEDER...SCANNER of one stored row as nine letters.
+QString flagsOf(Company &c, const QString &util, const QString &program, int empNro = 1)
+{
+    QSqlQuery q = c.payroll->query(QStringLiteral("SELECT %1 FROM APLICACAODET WHERE UTIL = ? AND PROGRAMA = ? AND EMPNRO = ?")
+                                       .arg(rightsFlags().join(QStringLiteral(", "))),
+                                   {util, program, empNro});
+    if (!q.next())
+        return QStringLiteral("(none)");
+    QString out;
+    for (int i = 0; i < rightsFlags().size(); ++i)
+        out += q.value(i).toString();
+    return out;
+}
+
+int rowsOf(Company &c, const QString &util, int empNro = 1)
+{
+    return c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = ? AND EMPNRO = ?"), {util, empNro});
+}
+
+// The rights window of company 1, shown and active.
+struct RightsForm
+{
+    explicit RightsForm(Company &c, int empNro = 1) : form(*c.payroll, empNro, kApp)
+    {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    ~RightsForm() { form.close(); }
+
+    void clickRow(QTableView *grid, int row)
+    {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+    }
+    int rowOf(zz::Dataset &ds, const char *field, const QString &value)
+    {
+        const int f = ds.fieldIndex(QString::fromLatin1(field));
+        for (int r = 0; r < ds.recordCount(); ++r)
+            if (ds.value(r, f).toString() == value)
+                return r;
+        ADD_FAILURE() << "no row " << value.toStdString();
+        return 0;
+    }
+    void pickUser(const QString &nro) { clickRow(form.DBGridUtil, rowOf(form.UTIL(), "NRO", nro)); }
+    void pickChapter(const QString &chapter) { clickRow(form.DBGridCap, rowOf(form.APLICACAOCAP(), "CAPITULO", chapter)); }
+    // Space on the program's box in the rights grid, as the operator toggles it.
+    void toggle(const QString &program, const char *flag)
+    {
+        zz::DatasetModel &m = form.workDetModel();
+        int column = -1;
+        for (int i = 0; i < m.columnCount(); ++i)
+            if (form.WORKDET().field(m.fieldOfColumn(i)).name == QLatin1String(flag))
+                column = i;
+        ASSERT_GE(column, 0) << flag;
+        form.DBGridWorkDet->setFocus(Qt::OtherFocusReason);
+        form.DBGridWorkDet->setCurrentIndex(m.index(rowOf(form.WORKDET(), "PROGRAMA", program), column));
+        QTest::keyClick(form.DBGridWorkDet, Qt::Key_Space);
+    }
+
+    TSALFUTIL003 form;
+};
+
+} // namespace
+
+TEST(UserRights, TheFillAddsDeniedRowsForMissingProgramsOnly)
+{
+    Company c;
+    c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
+    c.addUser(QStringLiteral("BIA"), QStringLiteral("SEGREDO"), QStringLiteral("S"));
+    const QString allDenied(9, QLatin1Char('N'));
+    for (const char *user : {"ANA", "BIA"}) {
+        const QString u = QString::fromLatin1(user);
+        EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, u), kCatalogue) << user;
+        QStringList anyAllowed;
+        for (const QString &flag : rightsFlags())
+            anyAllowed << flag + QStringLiteral(" <> 'N'");
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = ? AND (%1)")
+                              .arg(anyAllowed.join(QStringLiteral(" OR "))),
+                          {u}),
+                  0)
+            << user << " (a supervisor too gets nothing by default)";
+        EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, u), 0) << user;
+    }
+    // DEMO's rows, all allowed, are left as they are; another company's rows are its own.
+    EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(flagsOf(c, QStringLiteral("DEMO"), QStringLiteral("Bancos")), QString(9, QLatin1Char('S')));
+    EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 2, QStringLiteral("ANA")), kCatalogue);
+
+    // A program added to the catalogue later: one denied row; the rights given stay.
+    c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'S', MAIL = 'S' WHERE UTIL = 'ANA' AND PROGRAMA = 'Bancos'"));
+    c.payroll->exec(QStringLiteral("INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES (?, 'Tabelas', 'Novo')"),
+                    {kApp});
+    c.payroll->exec(QStringLiteral("INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES ('OUTRA', 'Tabelas', 'Alheio')"));
+    EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, QStringLiteral("ANA")), 1);
+    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Novo")), allDenied);
+    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos")), QStringLiteral("SNNNNNNSN"));
+    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Alheio")), QStringLiteral("(none)"));
+    EXPECT_EQ(rowsOf(c, QStringLiteral("ANA")), kCatalogue + 1);
+}
+
+TEST(RightsForm, SelectingAUserFillsItAndTheTicksAreWrittenBeforeTheGridChanges)
+{
+    enum class Leave { ClickChapter, ChapterMoved, ClickUser, UserMoved, Close };
+    const std::pair<Leave, const char *> cases[] = {
+        {Leave::ClickChapter, "a click on another chapter"},
+        {Leave::ChapterMoved, "another chapter while the grid keeps the focus"},
+        {Leave::ClickUser, "a click on another user"},
+        {Leave::UserMoved, "another user while the grid keeps the focus"},
+        {Leave::Close, "closing the window"},
+    };
+    for (const auto &[leave, what] : cases) {
+        SCOPED_TRACE(what);
+        Company c;
+        c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
+        c.payroll->exec(QStringLiteral("UPDATE UTILIZADORES SET NOM = 'Ana' WHERE NRO = 'ANA'"));
+        c.payroll->exec(QStringLiteral("UPDATE UTILIZADORES SET NOM = 'Demonstração' WHERE NRO = 'DEMO'"));
+        auto f = std::make_unique<RightsForm>(c);
+        // Users by name, without their password hashes; the first is selected and filled.
+        ASSERT_EQ(f->form.UTIL().recordCount(), 2);
+        EXPECT_EQ(f->form.UTIL().fieldIndex(QStringLiteral("PASSWOR")), -1);
+        EXPECT_EQ(f->form.currentUser(), QStringLiteral("ANA"));
+        EXPECT_TRUE(f->form.DBGridUtil->hasFocus());
+        EXPECT_EQ(rowsOf(c, QStringLiteral("ANA")), kCatalogue);
+        EXPECT_EQ(f->form.currentChapter(), f->form.APLICACAOCAP().value(0, 1).toString());
+
+        f->pickChapter(QStringLiteral("Tabelas"));
+        ASSERT_EQ(f->form.currentChapter(), QStringLiteral("Tabelas"));
+        ASSERT_EQ(f->form.WORKDET().recordCount(), 20);
+        EXPECT_EQ(f->form.workDetModel().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Programa"));
+        c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ALTERAR = 'S', ARQUIVAR = 'S', MAIL = 'S' "
+                                       "WHERE UTIL = 'ANA' AND PROGRAMA = 'Sectores'"));
+        f->pickUser(QStringLiteral("DEMO"));
+        f->pickUser(QStringLiteral("ANA"));
+        f->pickChapter(QStringLiteral("Tabelas"));
+        f->toggle(QStringLiteral("Codigos Postais"), "ACEDER");
+        f->toggle(QStringLiteral("Codigos Postais"), "INSERIR");
+        f->toggle(QStringLiteral("Sectores"), "ACEDER");
+        f->toggle(QStringLiteral("Sectores"), "IMPORTAR");
+        ASSERT_TRUE(f->form.DBGridWorkDet->hasFocus());
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), QString(9, QLatin1Char('N')))
+            << "nothing written while the grid has the focus";
+
+        switch (leave) {
+        case Leave::ClickChapter:
+            f->pickChapter(QStringLiteral("Funcionarios"));
+            break;
+        case Leave::ChapterMoved:
+            f->form.APLICACAOCAP().locate(QStringLiteral("CAPITULO"), QStringLiteral("Funcionarios"));
+            EXPECT_TRUE(f->form.DBGridWorkDet->hasFocus());
+            EXPECT_EQ(f->form.currentChapter(), QStringLiteral("Funcionarios"));
+            break;
+        case Leave::ClickUser:
+            f->pickUser(QStringLiteral("DEMO"));
+            break;
+        case Leave::UserMoved:
+            f->form.UTIL().locate(QStringLiteral("NRO"), QStringLiteral("DEMO"));
+            EXPECT_EQ(f->form.currentUser(), QStringLiteral("DEMO"));
+            break;
+        case Leave::Close:
+            f.reset();
+            break;
+        }
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), QStringLiteral("SSNNNNNNN"));
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Sectores")), QStringLiteral("SNSNSNSSN"));
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA' AND EMPNRO = 1 AND "
+                                         "(ACEDER = 'S' OR INSERIR = 'S' OR IMPORTAR = 'S')")),
+                  2);
+        EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST(RightsForm, RowsAreTheChosenCompanysAndTitlesShowTheFocus)
+{
+    Company c;
+    c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
+    RightsForm f(c, 2);
+    f.pickUser(QStringLiteral("ANA"));
+    f.pickChapter(QStringLiteral("Tabelas"));
+    f.toggle(QStringLiteral("Bancos"), "SCANNER");
+    EXPECT_TRUE(f.form.DBGridWorkDet->horizontalHeader()->styleSheet().contains(zz::focusColour().name()));
+    EXPECT_TRUE(f.form.DBGridCap->horizontalHeader()->styleSheet().contains(zz::windowColour().name()));
+    f.pickChapter(QStringLiteral("Log"));
+    EXPECT_TRUE(f.form.DBGridCap->horizontalHeader()->styleSheet().contains(zz::focusColour().name()));
+    EXPECT_TRUE(f.form.DBGridWorkDet->horizontalHeader()->styleSheet().contains(zz::windowColour().name()));
+    EXPECT_EQ(rowsOf(c, QStringLiteral("ANA"), 2), kCatalogue);
+    EXPECT_EQ(rowsOf(c, QStringLiteral("ANA"), 1), 0);
+    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos"), 2), QStringLiteral("NNNNNNNNS"));
+}
+
+TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
+{
+    struct Case
+    {
+        const char *button;
+        QString postais;  // flags of "Codigos Postais" after the chapter change
+    };
+    const Case cases[] = {{"IgnoreButton", QStringLiteral("SNNNNNNNN")}, {"AbortButton", QString(9, QLatin1Char('N'))}};
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.button);
+        Company c;
+        c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
+        if (c.payroll->dialect().isSQLite()) {
+            c.payroll->exec(QStringLiteral("CREATE TRIGGER REFUSE_SECTORES BEFORE UPDATE ON APLICACAODET "
+                                           "WHEN NEW.PROGRAMA = 'Sectores' BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+        } else {
+            c.payroll->exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_sectores() RETURNS trigger LANGUAGE plpgsql AS "
+                                           "$$ BEGIN IF NEW.PROGRAMA = 'Sectores' THEN RAISE EXCEPTION 'recusado'; END IF; "
+                                           "RETURN NEW; END $$"));
+            c.payroll->exec(QStringLiteral("CREATE TRIGGER refuse_sectores BEFORE UPDATE ON APLICACAODET FOR EACH ROW "
+                                           "EXECUTE FUNCTION refuse_sectores()"));
+        }
+        int shown = 0;
+        QString refused;
+        zz::setUpdateErrorAnswer([&](zz::TUpdateErrorForm &d) {
+            ++shown;
+            refused = d.UpdateErrorText->text();
+            auto *b = d.findChild<QPushButton *>(QString::fromLatin1(k.button));
+            b->click();
+            return d.answer();
+        });
+        RightsForm f(c);
+        f.pickChapter(QStringLiteral("Tabelas"));
+        f.toggle(QStringLiteral("Codigos Postais"), "ACEDER");
+        f.toggle(QStringLiteral("Sectores"), "ACEDER");
+        f.form.APLICACAOCAP().locate(QStringLiteral("CAPITULO"), QStringLiteral("Funcionarios"));
+        zz::setUpdateErrorAnswer({});
+        EXPECT_EQ(shown, 1);
+        EXPECT_TRUE(refused.contains(QStringLiteral("recusado"))) << refused.toStdString();
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), k.postais);
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Sectores")), QString(9, QLatin1Char('N')));
+        // The window goes on with the chapter asked for; nothing is left to write.
+        EXPECT_EQ(f.form.currentChapter(), QStringLiteral("Funcionarios"));
+        EXPECT_FALSE(f.form.WORKDET().updatesPending());
+    }
+}

@@ -1,0 +1,232 @@
+// Brenholt and Zazizezi on one installation: the rights Brenholt writes are the ones
+// Zazizezi's next session start reads.
+#include "data/Dataset.h"
+#include "data/DatasetModel.h"
+#include "data/Session.h"
+#include "shell/Rights.h"
+#include "shell/SALFMENU.h"
+#include "shell/SessionStart.h"
+#include "tables/TablesCommands.h"
+#include "tests/useradmin/UserAdminFixture.h"
+#include "useradmin/SALFMENUUTIL.h"
+#include "useradmin/SALPUTIL003.h"
+#include "useradmin/UserAdmin.h"
+
+#include <QAction>
+#include <QTableView>
+
+using namespace zz::useradmin;
+using useradmintest::chooseCompany;
+using useradmintest::Company;
+using useradmintest::typeLogin;
+using useradmintest::whenShown;
+
+namespace {
+
+const QString kDisciplinar = QStringLiteral("Registo Cadastro Disciplinar");
+
+// A Zazizezi session of this computer's session row, started as the program starts it.
+struct Zazizezi
+{
+    Zazizezi()
+    {
+        start = std::make_unique<zz::SessionStart>(window, zz::SessionStart::Hooks{});
+        window.setSessionStart([this](zz::TSALFMENU &) { return start->run(); });
+        window.setSessionEnd([this] { start->end(); });
+        started = window.FormActivate();
+    }
+    ~Zazizezi() { start->end(); }
+    bool enabled(const char *command) const { return window.command(QString::fromLatin1(command))->isEnabled(); }
+    QString flag(const char *chapter, const char *program, const char *flag) const
+    {
+        const QString f = QString::fromLatin1(flag);
+        return zz::ReadAcessosUtil(zz::sessionRightsLookup(), QString::fromUtf8(chapter), QString::fromUtf8(program), {f})
+            .value(f);
+    }
+
+    zz::TSALFMENU window;
+    std::unique_ptr<zz::SessionStart> start;
+    bool started = false;
+};
+
+// Brenholt with DEMO logged in to company 1.
+std::unique_ptr<TSALFMENUUTIL> brenholt()
+{
+    auto w = std::make_unique<TSALFMENUUTIL>();
+    chooseCompany(1);
+    typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
+    w->FormActivate();
+    EXPECT_NE(w->payroll(), nullptr);
+    return w;
+}
+
+// "&C - Acessos": ANA selected, `work` run on the window, then the window closed.
+void rightsOfAna(TSALFMENUUTIL &b, const std::function<void(TSALFUTIL003 &)> &work)
+{
+    int opened = 0;
+    whenShown<TSALFUTIL003>([&](TSALFUTIL003 &f) {
+        ++opened;
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
+        f.UTIL().locate(QStringLiteral("NRO"), QStringLiteral("ANA"));
+        EXPECT_EQ(f.currentUser(), QStringLiteral("ANA"));
+        work(f);
+        f.close();
+    });
+    b.command(QStringLiteral("PlanodeContas1"))->trigger();
+    EXPECT_EQ(opened, 1);
+}
+
+// Space on a program's box of the chapter, as the operator ticks it.
+void toggle(TSALFUTIL003 &f, const char *chapter, const char *program, const char *flag)
+{
+    ASSERT_TRUE(f.APLICACAOCAP().locate(QStringLiteral("CAPITULO"), QString::fromUtf8(chapter)));
+    ASSERT_TRUE(f.WORKDET().locate(QStringLiteral("PROGRAMA"), QString::fromUtf8(program)));
+    zz::DatasetModel &m = f.workDetModel();
+    for (int column = 0; column < m.columnCount(); ++column) {
+        if (f.WORKDET().field(m.fieldOfColumn(column)).name == QLatin1String(flag)) {
+            f.DBGridWorkDet->setFocus(Qt::OtherFocusReason);
+            f.DBGridWorkDet->setCurrentIndex(m.index(f.WORKDET().recNo(), column));
+            QTest::keyClick(f.DBGridWorkDet, Qt::Key_Space);
+            return;
+        }
+    }
+    ADD_FAILURE() << flag;
+}
+
+int anaRows(Company &c, const QString &where = QString())
+{
+    return c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA' AND EMPNRO = 1") + where);
+}
+
+QSet<QString> anaMirror(Company &c)
+{
+    QSet<QString> out;
+    for (const QString &row : c.sod())
+        if (row.contains(QStringLiteral("|ANA|")))
+            out.insert(row);
+    return out;
+}
+
+} // namespace
+
+TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
+{
+    Company c;
+    zz::registerTablesCommands();
+    c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
+    c.payroll->exec(QStringLiteral("DELETE FROM APLICACAOMST WHERE PROGRAMA = ?"), {kDisciplinar});
+    c.general->exec(QStringLiteral("UPDATE PARAMUTIL SET UTIL = 'ANA', PASSWOR = 'SEGREDO'"));
+
+    // (1) ANA's first selection: a denied row for each of the 60 programs.
+    {
+        auto b = brenholt();
+        rightsOfAna(*b, [](TSALFUTIL003 &) {});
+        b->close();
+    }
+    EXPECT_EQ(anaRows(c), 60);
+    EXPECT_EQ(anaRows(c, QStringLiteral(" AND ACEDER = 'N' AND INSERIR = 'N' AND IMPRIMIR = 'N' AND MAIL = 'N'")), 60);
+
+    // (2) Her session: everything denied; the catalogue gets its program back.
+    auto running = std::make_unique<Zazizezi>();
+    ASSERT_TRUE(running->started) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    for (const bool allowed : zz::readMainWindowRights(zz::sessionRightsLookup()))
+        EXPECT_FALSE(allowed);
+    EXPECT_FALSE(running->enabled("TAB001"));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAOMST WHERE PROGRAMA = ?"), {kDisciplinar}), 1);
+
+    // (3) Brenholt grants two tables and closes.
+    {
+        auto b = brenholt();
+        rightsOfAna(*b, [](TSALFUTIL003 &f) {
+            toggle(f, "Tabelas", "Codigos Postais", "ACEDER");
+            toggle(f, "Tabelas", "Codigos Postais", "INSERIR");
+            toggle(f, "Tabelas", "Sectores", "ACEDER");
+            toggle(f, "Tabelas", "Sectores", "IMPORTAR");
+        });
+        b->close();
+    }
+
+    // (4) The running session keeps what it read; a new one follows the ticks.
+    EXPECT_FALSE(running->enabled("TAB001"));
+    // Both programs share this process's session values: the payroll session's user is ANA.
+    zz::session().UtilActual = QStringLiteral("ANA");
+    EXPECT_FALSE(zz::readMainWindowRights(zz::sessionRightsLookup()).value(QStringLiteral("TAB001"), true));
+    running.reset();
+    {
+        Zazizezi z;
+        ASSERT_TRUE(z.started);
+        EXPECT_TRUE(z.enabled("TAB001"));
+        EXPECT_TRUE(z.enabled("TAB005"));
+        EXPECT_FALSE(z.enabled("TAB002"));
+        EXPECT_EQ(z.flag("Tabelas", "Codigos Postais", "INSERIR"), QStringLiteral("S"));
+        EXPECT_EQ(z.flag("Tabelas", "Sectores", "IMPORTAR"), QStringLiteral("S"));
+        EXPECT_EQ(z.flag("Tabelas", "Sectores", "INSERIR"), QStringLiteral("N"));
+    }
+    const QSet<QString> granted{QStringLiteral("1|ANA|LUMARVIA|Tabelas|Codigos Postais"),
+                                QStringLiteral("1|ANA|LUMARVIA|Tabelas|Sectores")};
+    EXPECT_EQ(anaMirror(c), granted);
+    EXPECT_EQ(c.sod().size(), 61 + 2);
+
+    // (5) Her next selection adds the registered program, denied; (6) revoking the postal
+    // codes disables them at the next start and drops the mirrored row at the close.
+    {
+        auto b = brenholt();
+        rightsOfAna(*b, [&](TSALFUTIL003 &f) {
+            EXPECT_EQ(anaRows(c), 61);
+            toggle(f, "Tabelas", "Codigos Postais", "ACEDER");
+        });
+        {
+            Zazizezi z;
+            ASSERT_TRUE(z.started);
+            EXPECT_FALSE(z.enabled("FUNC007"));
+            EXPECT_FALSE(z.enabled("TAB001"));
+            EXPECT_TRUE(z.enabled("TAB005"));
+        }
+        EXPECT_EQ(anaMirror(c), granted) << "mirrored when Brenholt closes";
+        b->close();
+    }
+    EXPECT_EQ(anaMirror(c), QSet<QString>{QStringLiteral("1|ANA|LUMARVIA|Tabelas|Sectores")});
+
+    // (7) ANA deleted: her start ends, and nothing of hers is mirrored.
+    {
+        auto b = brenholt();
+        EXPECT_EQ(deleteUser(*b->payroll(), QStringLiteral("ANA")), DeleteResult::Deleted);
+        b->close();
+    }
+    EXPECT_TRUE(anaMirror(c).isEmpty());
+    c.messages.shown.clear();
+    Zazizezi z;
+    EXPECT_FALSE(z.started);
+    EXPECT_EQ(c.messages.shown, QStringList{QStringLiteral("Utilizador Inexistente : ANA")});
+}
+
+TEST(TwoPrograms, ASessionReadsItsOwnCompanysRightsRow)
+{
+    Company c;
+    zz::registerTablesCommands();
+    c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
+    // A second company on the same payroll database.
+    c.general->exec(QStringLiteral("INSERT INTO EMPRESAS (EMPNRO, NOME, BDSALARIOS) "
+                                   "SELECT 2, 'Segunda', BDSALARIOS FROM EMPRESAS WHERE EMPNRO = 1"));
+    c.general->exec(QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) "
+                                   "SELECT UTIL, 2, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'ANA'"));
+    // Company 1 allows the postal codes and the sectors; company 2 denies the postal
+    // codes and has no row for the sectors.
+    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), QStringLiteral("S"), 1);
+    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), QStringLiteral("N"), 2);
+    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Sectores"), QStringLiteral("S"), 1);
+    struct Case
+    {
+        int empNro;
+        bool postais;
+    };
+    for (const Case k : {Case{2, false}, Case{1, true}}) {
+        SCOPED_TRACE(k.empNro);
+        c.general->exec(QStringLiteral("UPDATE PARAMUTIL SET UTIL = 'ANA', PASSWOR = 'SEGREDO', EMPNRO = ?"), {k.empNro});
+        Zazizezi z;
+        ASSERT_TRUE(z.started) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(z.enabled("TAB001"), k.postais);
+        EXPECT_TRUE(z.enabled("TAB005")) << "no row of its own: any company's row";
+        EXPECT_FALSE(z.enabled("TAB002"));
+    }
+}
