@@ -294,7 +294,7 @@ TEST(IrsImport, ParadoxReaderIsBoundedByTheReadLimits)
     EXPECT_EQ(zz::ParadoxTable::read(good, zz::ReadLimits{1 << 20, rows}).rowCount(), rows);
 
     // A header that claims two thousand million records is refused before anything
-    // is set aside for them; so are files past the record or byte limits.
+    // is set aside for them; files past the record or byte limits are too big.
     const QString claims = dir.filePath(QStringLiteral("claims.DB"));
     ASSERT_TRUE(QFile::copy(good, claims));
     {
@@ -303,8 +303,9 @@ TEST(IrsImport, ParadoxReaderIsBoundedByTheReadLimits)
         f.seek(6); // the record count, little-endian
         f.write(QByteArray::fromHex("ffffff7f"));
     }
+    // The count cannot fit the file's blocks: refused as damaged, before any room is made.
+    EXPECT_THROW(zz::ParadoxTable::read(claims), zz::Error);
     const std::pair<QString, zz::ReadLimits> refused[] = {
-        {claims, zz::ReadLimits()},
         {good, zz::ReadLimits{1 << 20, rows - 1}},
         {good, zz::ReadLimits{QFileInfo(good).size() - 1, 1000}},
     };
