@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/RightsCatalogue.h"
 #include "data/Schema.h"
+#include "data/SqlDialect.h"
 #include "platform/Aliases.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
@@ -202,6 +203,85 @@ void addDemoCompany(const InstallOptions &o, Database &general, Database &compan
     tc.commit();
 }
 
+// Working days (Monday to Friday) of each month of a year, at most 23.
+int workingDays(int year, int month)
+{
+    const QDate first(year, month, 1);
+    int n = 0;
+    for (QDate d = first; d.month() == month; d = d.addDays(1))
+        if (d.dayOfWeek() <= 5)
+            ++n;
+    return std::min(n, 23);
+}
+
+// The demo company's year: its general parameters, letterhead and identification, and the
+// shared transactions the parameters name. Only the columns of the base tables: the program
+// raises the databases on its first start.
+void addDemoData(Database &standard, Database &company, int year)
+{
+    struct Trans
+    {
+        int codigo;
+        const char *designacao, *descred, *tipo;
+        int calculo;
+        double perc, valfixo;
+        const char *familia, *natrem;
+        int colMapa;
+        const char *subalim;
+        double exempt;
+    };
+    const Trans trans[] = {
+        {1, "Vencimento Base", "Venc.Base", "A", 7, 0, 0, "VB", "P", 1, "N", 0},
+        {2, "Subsídio de Alimentação", "Sub.Alimentação", "A", 5, 0, 6.0, "SA", "R", 2, "N", 6.0},
+        {3, "Subsídio de Férias", "Sub.Férias", "A", 1, 0, 0, "SF", "F", 4, "N", 0},
+        {4, "Subsídio de Natal", "Sub.Natal", "A", 1, 0, 0, "SN", "N", 4, "N", 0},
+    };
+    Transaction ts(standard);
+    for (const Trans &t : trans)
+        standard.exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, "
+                                     "AGRUPATRANS, NATREM, RECIBO, CHEQUE, MAPAS, COLMAPAABONDESC, MAPSEGURO, "
+                                     "COLMAPSEGURO, MAPCXA_SN, MAPCXA_VAL, SINDICATO_SN, SINDICATO_VAL, IRS_SN, IRS_VAL, "
+                                     "SEGURO_SN, SEGURO_VAL, SUBALIM) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'S', 'S', 'S', ?, 'S', ?, 'S', ?, 'S', 0, 'S', ?, "
+                                     "'S', 0, ?)"),
+                      {t.codigo, QString::fromUtf8(t.designacao), QString::fromUtf8(t.descred),
+                       QString::fromLatin1(t.tipo), t.calculo, t.perc, t.valfixo, QString::fromLatin1(t.familia),
+                       QString::fromLatin1(t.natrem), t.colMapa, t.codigo == 1 ? 1 : 2, t.exempt, t.exempt,
+                       QString::fromLatin1(t.subalim)});
+    ts.commit();
+
+    const QString ano = QString::number(year);
+    QStringList cols{QStringLiteral("ANO"),        QStringLiteral("REGISTO"),    QStringLiteral("MODRECIBO"),
+                     QStringLiteral("RECIBOVIA1"), QStringLiteral("RECIBOVIA2"), QStringLiteral("TRFBANCVIA1"),
+                     QStringLiteral("LOCEMICHQ"),  QStringLiteral("ULTMES"),     QStringLiteral("VENCBASE"),
+                     QStringLiteral("VENCBASELIB"), QStringLiteral("SUBALIM"),   QStringLiteral("SUBFERIAS"),
+                     QStringLiteral("SUBNATAL")};
+    QVariantList values{ano, 1, QStringLiteral("1"), QStringLiteral("Original"), QStringLiteral("Duplicado"),
+                        QStringLiteral("Original"), QStringLiteral("Lisboa"), QDate::currentDate().month(), 1, 1, 2, 3, 4};
+    for (int m = 1; m <= 12; ++m) {
+        cols << QStringLiteral("DIASUTEIS%1").arg(m);
+        values << workingDays(year, m);
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    Transaction tc(company);
+    company.exec(QStringLiteral("INSERT INTO PARGER (%1) VALUES (%2)").arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                 values);
+    company.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGOS01, "
+                                "LOGODES2, LOGOFONT2, LOGOTAM2, LOGOCOR2, LOGOB02, LOGOS02, "
+                                "LOGODES3, LOGOFONT3, LOGOTAM3, LOGOCOR3, LOGOB03, LOGOS03) "
+                                "VALUES (?, ?, 'Arial', 14, 'Azul Escuro', 'S', 'N', ?, 'Arial', 9, 'Preto', 'N', 'N', "
+                                "?, 'Arial', 9, 'Preto', 'N', 'S')"),
+                 {ano, QStringLiteral("Empresa de Demonstração, Lda"), QStringLiteral("Rua do Exemplo, 1 - 1000-001 Lisboa"),
+                  QStringLiteral("NIF 500000000")});
+    company.exec(QStringLiteral("INSERT INTO EMPRESAQP (REGISTO, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, NIF) "
+                                "VALUES (1, ?, ?, ?, ?, ?, ?)"),
+                 {QStringLiteral("Empresa de Demonstração, Lda"), QStringLiteral("Rua do Exemplo, 1"), QStringLiteral("Lisboa"),
+                  QStringLiteral("1000001"), QStringLiteral("Lisboa"), QStringLiteral("500000000")});
+    tc.commit();
+}
+
 // What movement entry needs to be tried: the year's parameters open on this month, an active
 // situation, a few transactions (a percentage one, a fixed-value one) and two employees with their salary.
 // Rows another part of the demo already wrote are left as they are.
@@ -261,11 +341,14 @@ void addDemoMovementData(Database &standard, Database &company)
         company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
                                     "VALUES (1, ?, 50, 'Prémio de Assid', 'A', 0)"),
                      {codigo});
-        for (int month = 1; month <= 12; ++month)
-            company.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
-                                        "VALUES (1, ?, ?, ?, 1, 'S')"),
-                         {codigo, year, month});
-        company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo});
+        // The month situations and the activity come with a later schema version than the base tables.
+        if (company.dialect().tableExists(company, QStringLiteral("FUNCSITEMPR"))) {
+            for (int month = 1; month <= 12; ++month)
+                company.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                            "VALUES (1, ?, ?, ?, 1, 'S')"),
+                             {codigo, year, month});
+            company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo});
+        }
     }
     tc.commit();
 }
@@ -313,8 +396,11 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
         undo.file(news);
         writeDemoNewsDocument(news);
         restrictFile(news, access);
-        if (o.sampleData)
+        if (o.sampleData) {
+            // The year first: the movement sample leaves the rows it finds as they are.
+            addDemoData(*standard, *company, QDate::currentDate().year());
             addDemoMovementData(*standard, *company);
+        }
     }
 }
 

@@ -138,6 +138,7 @@ void RefTableForm::buildControls()
 
     // Toolbar: the navigator, the buttons, the import and its progress bar.
     auto *bar = new QHBoxLayout;
+    m_toolbar = bar;
     BotNavig = new QFrame(body());
     BotNavig->setObjectName(QStringLiteral("BotNavig"));
     auto *nav = new QHBoxLayout(BotNavig);
@@ -240,7 +241,23 @@ void RefTableForm::buildControls()
 
     QGridLayout *brackets = nullptr;
     QGridLayout *times = nullptr;
+    // Further columns of edits to the right of the first.
+    QHash<int, QFormLayout *> columnsOfEdits;
+    auto *besides = new QHBoxLayout;
+    besides->addLayout(form);
     for (const ExtraColumn &e : m_member.extras) {
+        if (e.formColumn > 0 && !columnsOfEdits.contains(e.formColumn)) {
+            auto *more = new QFormLayout;
+            columnsOfEdits.insert(e.formColumn, more);
+            besides->addSpacing(16);
+            besides->addLayout(more);
+        }
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        if (e.formColumn > 0) {
+            addExtra(e, columnsOfEdits.value(e.formColumn), nullptr);
+            continue;
+        }
         if (!e.blockRow.isEmpty()) {
             if (!times) {
                 times = new QGridLayout;
@@ -273,7 +290,7 @@ void RefTableForm::buildControls()
         }
         addExtra(e, form, brackets);
     }
-    layout->addLayout(form);
+    layout->addLayout(besides);
     if (brackets)
         layout->addLayout(brackets);
     if (times)
@@ -309,6 +326,8 @@ void RefTableForm::buildControls()
             titles.insert(e.field, e.gridTitle);
         }
     }
+    if (!m_member.gridColumns.isEmpty())
+        columns = m_member.gridColumns;
     m_model = new RefGridModel(dataset(), titles, this);
     m_model->setColumns(columns);
     m_model->bindView(DBGrid1);
@@ -374,7 +393,17 @@ void RefTableForm::buildControls()
     for (QLineEdit *e : std::as_const(m_edits))
         e->installEventFilter(this);
 
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.prompt.isEmpty() && !StatusPanel0) {
+            StatusPanel0 = new QLabel(statusBar());
+            StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+            statusBar()->insertWidget(0, StatusPanel0, 1);
+        }
+    }
+
     resize(m_member.extras.size() > 6 ? 720 : 640, m_member.extras.size() > 6 ? 640 : 480);
+    if (m_member.decorate)
+        m_member.decorate(*this);
 }
 
 void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets)
@@ -385,6 +414,8 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
         edit->setMaxLength(e.maxLength);
     if (e.upperCase)
         edit->setValidator(new UpperCase(edit));
+    else if (e.validator)
+        edit->setValidator(e.validator(edit));
     edit->setToolTip(e.hint);
     m_edits.insert(e.field.toUpper(), edit);
     if (e.bracket > 0 && brackets) {
@@ -670,7 +701,10 @@ void RefTableForm::Edit_CodigoExit()
     // The new row takes the key (a key typed again replaces the one before).
     if (!inserted)
         ds.append();
+    const bool firstKey = ds.value(kCodigo).isNull();
     ds.setValue(kCodigo, c.code);
+    if (firstKey && m_member.newRow)
+        m_member.newRow(ds);
     if (m_member.detail) {
         // The new code's rows exist from now on; "&Cancelar" or closing without a write
         // removes them.
@@ -692,8 +726,11 @@ void RefTableForm::Edit_DesignacaoExit()
 {
     if (cancelled() || !m_member.designationRequired)
         return;
-    if (!Edit_Designacao->text().trimmed().isEmpty())
+    if (!Edit_Designacao->text().trimmed().isEmpty()) {
+        if (m_member.designationLeft)
+            m_member.designationLeft(*this);
         return;
+    }
     Messages::error(m_member.designationMessage.isEmpty() ? kMsgDesignacaoInvalida : m_member.designationMessage);
     focusControl(Edit_Designacao);
 }
@@ -901,6 +938,8 @@ bool RefTableForm::FormClose()
     st.activations = 0;
     st.inserting = false;
     m_attached = false;
+    if (m_member.afterClose)
+        m_member.afterClose(*this);
     return true;
 }
 
@@ -988,6 +1027,7 @@ void RefTableForm::leaving(QWidget *w)
     for (const ExtraColumn &e : m_member.extras) {
         QLineEdit *edit = m_edits.value(e.field);
         if (edit == w) {
+            showHelp(e, false);
             if (e.onExit && !e.onExit(*this, *edit))
                 focusControl(edit);
             return;
@@ -997,8 +1037,25 @@ void RefTableForm::leaving(QWidget *w)
 
 void RefTableForm::entering(QWidget *w)
 {
-    if (w == DBGrid1)
+    if (w == DBGrid1) {
         DbGrid1Enter();
+        return;
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        if (m_edits.value(e.field) == w) {
+            showHelp(e, true);
+            return;
+        }
+    }
+}
+
+void RefTableForm::showHelp(const ExtraColumn &e, bool shown)
+{
+    if (StatusPanel0)
+        StatusPanel0->setText(shown ? e.prompt : QString());
+    if (!e.helpPanel.isEmpty())
+        if (QWidget *panel = findChild<QWidget *>(e.helpPanel))
+            panel->setVisible(shown);
 }
 
 } // namespace zz::tables

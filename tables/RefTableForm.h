@@ -9,6 +9,7 @@
 class QBoxLayout;
 class QFormLayout;
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QProgressBar;
@@ -57,6 +58,9 @@ public:
     QToolButton *BitTerminar = nullptr;
     QProgressBar *Gauge1 = nullptr;     // sectors and departments only
     QWidget *BotNavig = nullptr;
+    QLabel *StatusPanel0 = nullptr;     // members whose edits have prompts only
+    // The toolbar, for a member's own buttons.
+    QHBoxLayout *toolbar() const { return m_toolbar; }
     QToolButton *BotImportExcel = nullptr; // the member's own import window ("Importar Irs")
 
     // The fixed rows under the current code (members with a detail): cell (row, column),
@@ -118,6 +122,8 @@ private:
     void reopenAndLocate();
     void leaving(QWidget *w);
     void entering(QWidget *w);
+    // A member's prompt and help panel of an extra edit, while it has the focus.
+    void showHelp(const ExtraColumn &e, bool shown);
     void buildDetail(QBoxLayout *into);
     // Fills the cells from the stored rows of the current code (force: even when shown).
     void showDetail(bool force);
@@ -131,6 +137,7 @@ private:
 
     const RefTableMember &m_member;
     QPointer<RefTableReport> m_report;
+    QHBoxLayout *m_toolbar = nullptr;
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;
     QHash<QString, QLineEdit *> m_edits;      // bound edits by field

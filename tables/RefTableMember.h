@@ -5,6 +5,7 @@
 #include "tables/DetailRows.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
@@ -12,6 +13,8 @@
 #include <vector>
 
 class QLineEdit;
+class QObject;
+class QValidator;
 class QWidget;
 
 namespace zz {
@@ -36,6 +39,14 @@ enum class OpeningRow { Previous, CodeOne, First };
 // Which accounting table the window imports from (sectors and departments only).
 enum class AccountingImport { None, Sectores, Depart };
 
+// Why a changed row may not be written: the field to correct and the message.
+struct RowProblem
+{
+    QString field;
+    QString message;
+    bool isNull() const { return message.isEmpty(); }
+};
+
 // A column the window edits besides the key and the designation.
 struct ExtraColumn
 {
@@ -53,6 +64,11 @@ struct ExtraColumn
     std::function<bool(RefTableForm &form, QLineEdit &edit)> onExit;
     // A check every changed row passes before it is written: the message, or empty.
     std::function<QString(const QVariant &value)> rowCheck;
+    QString prompt;      // shown in status panel 0 while the edit has the focus
+    QString helpPanel;   // object name of a widget of the window shown while the edit has the focus
+    int formColumn = 0;  // 0: under the designation; 1, 2, ...: further columns of edits to the right
+    // What the edit accepts as typed (a number, an amount); not with upperCase.
+    std::function<QValidator *(QObject *parent)> validator;
     // A time typed "hh:mm" (not bound as text): within a day, or a duration past 24 hours.
     bool time = false;
     bool duration = false;
@@ -122,6 +138,16 @@ struct RefTableMember
     QString importCaption;
     QString importHint;
     std::function<void(QWidget *owner)> importWindow;
+
+    // The grid's fields in order; empty: the key, the designation and the extras with a grid title.
+    QStringList gridColumns;
+    // A check of a changed row across its fields, after the designation and the extras' own.
+    std::function<RowProblem(const Dataset &ds, int row)> rowCheck;
+    // Hooks of a member whose window does more than the shape.
+    std::function<void(RefTableForm &form)> decorate;        // once the controls exist: buttons, panels
+    std::function<void(Dataset &ds)> newRow;                 // a new row has just taken its key
+    std::function<void(RefTableForm &form)> designationLeft; // the designation was left and passed its check
+    std::function<void(RefTableForm &form)> afterClose;      // the window closes; its changes are written
 
     QString windowClass() const { return QStringLiteral("TSALF") + number; }
     QString reportClass() const { return QStringLiteral("TSALFPR") + number; }

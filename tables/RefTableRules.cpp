@@ -83,6 +83,8 @@ RowProblem checkRow(const RefTableMember &member, const Dataset &ds, int row)
         if (!message.isEmpty())
             return {e.field, message};
     }
+    if (member.rowCheck)
+        return member.rowCheck(ds, row);
     return {};
 }
 

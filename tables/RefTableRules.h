@@ -37,13 +37,6 @@ KeyCheck checkKey(const RefTableMember &member, const QString &text);
 // The row whose CODIGO equals `code`, or -1; `skipRow` is passed over (the row being inserted).
 int findCode(const Dataset &ds, const QVariant &code, int skipRow = -1);
 
-// Why a changed row may not be written: the field to correct and the message.
-struct RowProblem
-{
-    QString field;
-    QString message;
-    bool isNull() const { return message.isEmpty(); }
-};
 // The first problem of the row (an empty designation, then the member's own checks).
 RowProblem checkRow(const RefTableMember &member, const Dataset &ds, int row);
 // The first changed row (the row being edited included) with a problem; -1 when none.

@@ -6,6 +6,7 @@
 #include "tables/Members.h"
 #include "tables/RefTableReport.h"
 #include "tables/SALP000.h"
+#include "tables/SALP019.h"
 
 namespace zz::tables {
 
@@ -27,6 +28,9 @@ void registerTablesCommands()
         const tables::RefTableMember *member = &m;
         CommandRegistry::instance().add(m.command, [member](QWidget *owner) { tables::openRefTable(*member, owner); });
     }
+    // Also the look-up of the employee register and of movement entry.
+    CommandRegistry::instance().add(QStringLiteral("TAB019"),
+                                    [](QWidget *owner) { tables::openRefTable(tables::transactionsMember(), owner); });
     CommandRegistry::instance().add(QStringLiteral("TAB000"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new tables::TSALF000(o); });
     });

@@ -12,6 +12,6 @@ void openRefTable(const RefTableMember &member, QWidget *owner);
 
 namespace zz {
 // Registers the commands of the reference-table windows (TAB001 ... TAB012, TAB022) and
-// of the general parameters (TAB000).
+// of the general parameters (TAB000) and the transactions (TAB019).
 void registerTablesCommands();
 } // namespace zz

@@ -1,4 +1,7 @@
 #include "data/Database.h"
+#include "data/Letterhead.h"
+#include "data/VersionUpgrade.h"
+#include "platform/Messages.h"
 #include "install/Installer.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
@@ -299,4 +302,49 @@ TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)
         admin.schema = QStringLiteral("public");
         zz::Database::open(admin, {})->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
     }
+}
+
+TEST(Installer, DemoDataGivesTheYearsParametersAndTheTransactionsTheyName)
+{
+    Installation inst(true, QStringLiteral("PC-TESTE"), true);
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", inst.root().toUtf8());
+    auto general = inst.general();
+    auto standard = inst.standard();
+    auto company = inst.company();
+    {
+        // The program raises the demo's rows with the databases on its first start.
+        zz::MessageRecorder messages;
+        zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime::currentDateTime());
+        QString v = up.testActualVersaoSta();
+        ASSERT_NE(up.actualizaVersaoStandard(v), zz::UpgradeResult::Failed) << messages.shown.join(u'|').toStdString();
+        v = up.testActualVersao();
+        ASSERT_NE(up.actualizaVersaoEmpresa(v), zz::UpgradeResult::Failed) << messages.shown.join(u'|').toStdString();
+    }
+    const QString year = QString::number(QDate::currentDate().year());
+    QSqlQuery p = company->query(QStringLiteral("SELECT MODRECIBO, ULTMES, VENCBASE, SUBALIM, SUBFERIAS, SUBNATAL, "
+                                                "DIASUTEIS1, DIASUTEIS2 FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
+                                 {year});
+    ASSERT_TRUE(p.next());
+    EXPECT_EQ(p.value(0).toString(), QStringLiteral("1"));
+    EXPECT_EQ(p.value(1).toInt(), QDate::currentDate().month());
+    for (int i = 6; i <= 7; ++i) {
+        EXPECT_GE(p.value(i).toInt(), 19);
+        EXPECT_LE(p.value(i).toInt(), 23);
+    }
+    // Each transaction the parameters name is there, with the family its role needs.
+    const QStringList families{QStringLiteral("VB"), QStringLiteral("SA"), QStringLiteral("SF"), QStringLiteral("SN")};
+    for (int i = 0; i < families.size(); ++i) {
+        QSqlQuery t = standard->query(QStringLiteral("SELECT AGRUPATRANS, TIPO, PROCNATAL FROM TRANS WHERE CODIGO = ?"),
+                                      {p.value(2 + i)});
+        ASSERT_TRUE(t.next()) << i;
+        EXPECT_EQ(t.value(0).toString(), families.at(i));
+        EXPECT_EQ(t.value(1).toString(), QStringLiteral("A"));
+        EXPECT_EQ(t.value(2).toString(), QStringLiteral("N"));
+    }
+    const std::vector<zz::LetterheadLine> head = zz::readLetterhead(*company, year);
+    ASSERT_EQ(head.size(), 8u);
+    EXPECT_EQ(head.front().text, QStringLiteral("Empresa de Demonstração, Lda"));
+    EXPECT_TRUE(head.front().font.bold);
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT NOME FROM EMPRESAQP WHERE REGISTO = 1")).toString(),
+              QStringLiteral("Empresa de Demonstração, Lda"));
 }

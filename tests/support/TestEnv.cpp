@@ -64,12 +64,13 @@ TempPgDatabase::~TempPgDatabase()
 
 QString TempPgDatabase::options() const { return serverOptions(m_name); }
 
-Installation::Installation(bool demo, const QString &computer)
+Installation::Installation(bool demo, const QString &computer, bool sampleData)
 {
     if (!m_dir.isValid())
         throw Error(QStringLiteral("no temporary folder"));
     m_options.root = m_dir.path() + QStringLiteral("/Velquarisen");
     m_options.demo = demo;
+    m_options.sampleData = demo && sampleData;
     m_options.computerName = computer;
     m_options.credentialsLibrary = QStringLiteral(ZZ_CREDENTIALS_LIBRARY);
     if (usePostgres()) {

@@ -34,7 +34,8 @@ private:
 class Installation
 {
 public:
-    explicit Installation(bool demo = true, const QString &computer = QStringLiteral("PC-TESTE"));
+    // sampleData: the demo company's sample rows too, as `zz-install --demo` writes them.
+    explicit Installation(bool demo = true, const QString &computer = QStringLiteral("PC-TESTE"), bool sampleData = false);
     ~Installation();
 
     QString root() const { return m_options.root; }

@@ -1,0 +1,361 @@
+#include "shell/CommandRegistry.h"
+#include "tables/RefTableForm.h"
+#include "tables/RefTableReport.h"
+#include "tables/RefTableRules.h"
+#include "tables/SALP019.h"
+#include "tables/TablesCommands.h"
+#include "tables/TransCodes.h"
+#include "tests/tables/TablesFixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace zz::tables;
+using tablestest::TablesSession;
+
+namespace {
+
+void click(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+
+// Types as a user would; letters the test keyboard lacks are inserted as typed.
+void typeText(QLineEdit *e, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(e, c.toLatin1());
+        else
+            e->insert(QString(c));
+    }
+}
+
+void retype(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    typeText(e, text);
+}
+
+struct OpenTransactions
+{
+    OpenTransactions() : report(transactionsMember()), form(transactionsMember(), &report)
+    {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    ~OpenTransactions()
+    {
+        if (form.isVisible()) {
+            if (form.dataset().isOpen())
+                form.dataset().cancelUpdates();
+            form.close();
+        }
+    }
+    RefTableReport report;
+    RefTableForm form;
+};
+
+void addTrans(zz::Database &db, int code, const char *designation, const char *descred, const char *tipo = "A",
+              int calculo = 1, const char *family = "OU")
+{
+    db.exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            {code, QString::fromUtf8(designation), QString::fromUtf8(descred), QString::fromLatin1(tipo), calculo,
+             QString::fromLatin1(family)});
+}
+
+int transCount(zz::Database &db) { return db.scalar(QStringLiteral("SELECT count(*) FROM TRANS")).toInt(); }
+
+// Types a new transaction's key and designation; the focus ends on the next field.
+void startNew(RefTableForm &f, const QString &key, const QString &designation)
+{
+    click(f.BotInserir);
+    retype(f.Edit_Codigo, key);
+    enter(f.Edit_Codigo);
+    typeText(f.Edit_Designacao, designation);
+    enter(f.Edit_Designacao);
+}
+
+} // namespace
+
+TEST(TransactionCodes, FieldChecks)
+{
+    struct Case
+    {
+        const char *field;
+        const char *text;
+        const char *tipo;
+        QString message;
+    };
+    const Case cases[] = {
+        {"TIPO", "A", "", {}},           {"TIPO", "E", "", {}},           {"TIPO", "", "", kMsgTipo},
+        {"TIPO", "X", "", kMsgTipo},     {"AGRUPATRANS", "IH", "", {}},   {"AGRUPATRANS", "", "", kMsgFamilia},
+        {"AGRUPATRANS", "ZZ", "", kMsgFamilia},
+        {"CALCULO", "1", "A", {}},       {"CALCULO", "", "A", kMsgCalculo}, {"CALCULO", "25", "A", kMsgCalculo},
+        {"CALCULO", "0", "A", kMsgCalculo}, {"CALCULO", "23", "A", kMsgCalculo23}, {"CALCULO", "23", "", kMsgCalculo23},
+        {"CALCULO", "23", "D", {}},      {"CALCULO", "24", "A", {}},      {"CALCULO", "24", "E", {}},
+        {"COLMAPSEGURO", "", "", {}},    {"COLMAPSEGURO", "0", "", {}},   {"COLMAPSEGURO", "2", "", {}},
+        {"COLMAPSEGURO", "3", "", kMsgColuna}, {"COLMAPSEGURO", "-1", "", kMsgColuna},
+        {"COLMAPAABONDESC", "5", "", {}}, {"COLMAPAABONDESC", "6", "", kMsgColuna},
+        {"COLMAPAABONDESC", "-1", "", kMsgColuna},
+        {"NATREM", "", "", {}},          {"NATREM", "P", "", {}},         {"NATREM", "6", "", {}},
+        {"NATREM", "Z", "", kMsgNatRem},
+        {"DETDIAS", "S", "", {}},        {"DETDIAS", "", "", kMsgSimNao}, {"PROCNATAL", "X", "", kMsgSimNaoProc},
+        {"PERC", "anything", "", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(checkTransField(QString::fromLatin1(c.field), QString::fromLatin1(c.text), QString::fromLatin1(c.tipo)),
+                  c.message)
+            << c.field << " " << c.text << " " << c.tipo;
+}
+
+TEST(TransactionCodes, ListingWordsKeepTheirOwnWording)
+{
+    EXPECT_EQ(listingText(transactionFamilies(), QStringLiteral("PR")), QString());
+    EXPECT_EQ(listingText(transactionFamilies(), QStringLiteral("CP")), QStringLiteral("Complemento"));
+    EXPECT_EQ(listingText(transactionFamilies(), QStringLiteral("SF")), QStringLiteral("Subsídio de Férias"));
+    EXPECT_EQ(listingText(calculationTypes(), 24), QString());
+    EXPECT_EQ(listingText(calculationTypes(), 13), QStringLiteral("Percentagem / (Ordenado - Faltas)"));
+    EXPECT_EQ(listingText(calculationTypes(), 99), QString());
+    EXPECT_EQ(listingText(transactionTypes(), QStringLiteral("E")), QStringLiteral("Estatística"));
+    EXPECT_EQ(yesNoWords(QStringLiteral("S")), QStringLiteral("Sim"));
+    EXPECT_EQ(yesNoWords(QVariant()), QStringLiteral("Não"));
+    EXPECT_EQ(yesNoWords(QStringLiteral("s")), QStringLiteral("Não"));
+}
+
+TEST(Transactions, KeysProposedRefusedAndDuplicated)
+{
+    TablesSession s;
+    OpenTransactions o;
+    RefTableForm &f = o.form;
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela de Transações"));
+    click(f.BotInserir);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1"));
+    // CODIGO holds 16 bits: 32768 is refused like any code out of range.
+    retype(f.Edit_Codigo, QStringLiteral("32768"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgCodigoInvalido});
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    click(f.BotCancelar);
+    EXPECT_EQ(transCount(s.standard()), 0);
+
+    addTrans(s.standard(), 7, "Horas extra", "Horas extra");
+    f.dataset().close();
+    f.dataset().open();
+    s.messages.shown.clear();
+    click(f.BotInserir);
+    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("8"));
+    retype(f.Edit_Codigo, QStringLiteral("7"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgRegistoAberto});
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(f.dataset().recordCount(), 1);
+    EXPECT_EQ(transCount(s.standard()), 1);
+}
+
+TEST(Transactions, ANewTransactionItsDefaultsShortNameAndChecksBeforeTheWrite)
+{
+    TablesSession s;
+    OpenTransactions o;
+    RefTableForm &f = o.form;
+    startNew(f, QStringLiteral("10"), QStringLiteral("Subsídio de Alimentação Diário"));
+    QLineEdit *descred = f.editFor(QStringLiteral("DESCRED"));
+    EXPECT_EQ(descred->text(), QStringLiteral("Subsídio de Ali"));
+    // Back to the grid with no type, calculation or family: refused, the type focused.
+    f.DBGrid1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgTipo});
+    QLineEdit *tipo = f.editFor(QStringLiteral("TIPO"));
+    EXPECT_TRUE(tipo->hasFocus());
+    EXPECT_EQ(transCount(s.standard()), 0);
+
+    QTest::keyClicks(tipo, QStringLiteral("a")); // typed in upper case
+    EXPECT_EQ(tipo->text(), QStringLiteral("A"));
+    QLineEdit *calculo = f.editFor(QStringLiteral("CALCULO"));
+    calculo->setFocus();
+    QTest::keyClicks(calculo, QStringLiteral("23"));
+    s.messages.shown.clear();
+    QTest::keyClick(calculo, Qt::Key_Tab);
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgCalculo23});
+    EXPECT_TRUE(calculo->hasFocus());
+    retype(calculo, QStringLiteral("5"));
+    QLineEdit *fam = f.editFor(QStringLiteral("AGRUPATRANS"));
+    fam->setFocus();
+    QTest::keyClicks(fam, QStringLiteral("SA"));
+    s.messages.shown.clear();
+    f.DBGrid1->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+    QSqlQuery q = s.standard().query(QStringLiteral("SELECT DESCRED, TIPO, CALCULO, AGRUPATRANS, RECIBO, SEGURO_SN, "
+                                                    "SUBALIM, PROCNATAL, DETDIAS FROM TRANS WHERE CODIGO = 10"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Subsídio de Ali"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("A"));
+    EXPECT_EQ(q.value(2).toInt(), 5);
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("SA"));
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(6).toString(), QStringLiteral("N"));
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("N"));
+    EXPECT_TRUE(q.value(8).isNull());
+
+    // A later rename keeps the short name.
+    enter(f.DBGrid1);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    retype(f.Edit_Designacao, QStringLiteral("Subsídio de Refeição"));
+    f.DBGrid1->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT DESCRED FROM TRANS WHERE CODIGO = 10")).toString(),
+              QStringLiteral("Subsídio de Ali"));
+}
+
+TEST(Transactions, CancelSilencesTheChecks)
+{
+    TablesSession s;
+    OpenTransactions o;
+    RefTableForm &f = o.form;
+    startNew(f, QStringLiteral("3"), QStringLiteral("Prémio"));
+    click(f.BotCancelar);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    // Moving through the fields after the cancel shows nothing.
+    for (const char *field : {"TIPO", "CALCULO", "AGRUPATRANS"}) {
+        QLineEdit *e = f.editFor(QString::fromLatin1(field));
+        if (e->isEnabled()) {
+            e->setFocus();
+            QTest::keyClick(e, Qt::Key_Tab);
+        }
+    }
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+    EXPECT_EQ(transCount(s.standard()), 0);
+}
+
+TEST(Transactions, WithoutTheInsertRightNothingOfATransactionChanges)
+{
+    TablesSession s;
+    addTrans(s.standard(), 1, "Vencimento Base", "Venc.Base");
+    s.flags[QStringLiteral("Transaccoes")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}};
+    {
+        OpenTransactions o;
+        RefTableForm &f = o.form;
+        EXPECT_FALSE(f.BotInserir->isVisible());
+        for (const ExtraColumn &e : transactionsMember().extras)
+            EXPECT_FALSE(f.editFor(e.field)->isEnabled()) << e.field.toStdString();
+        enter(f.DBGrid1);
+        EXPECT_TRUE(f.DBGrid1->hasFocus());
+        // The SAP accounts are read-only for this user too.
+        TSALF019A sap(&f);
+        sap.show();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&sap));
+        EXPECT_TRUE(sap.readOnly());
+        EXPECT_FALSE(sap.DBGrid1->model()->flags(sap.DBGrid1->model()->index(0, 2)) & Qt::ItemIsEditable);
+        sap.close();
+    }
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+}
+
+TEST(Transactions, ClosingRefreshesTheShortNamesOfFixedTransactions)
+{
+    TablesSession s;
+    addTrans(s.standard(), 5, "Subsídio de Turno", "Sub.Turno");
+    s.payroll().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED) VALUES "
+                                    "(1, 1, 5, 'Sub.Turno'), (1, 2, 5, 'Velho'), (1, 1, 99, 'Própria')"));
+    {
+        OpenTransactions o;
+        RefTableForm &f = o.form;
+        enter(f.DBGrid1);
+        QLineEdit *descred = f.editFor(QStringLiteral("DESCRED"));
+        descred->setFocus();
+        retype(descred, QStringLiteral("Turno"));
+        // Closed straight from the field: the change is written, then the copies refreshed.
+        f.close();
+        ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    }
+    QStringList got;
+    QSqlQuery q = s.payroll().query(QStringLiteral("SELECT CODIGO, TRSNRO, DESCRED FROM FUNCFIXAS ORDER BY TRSNRO, CODIGO"));
+    while (q.next())
+        got << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
+    EXPECT_EQ(got, (QStringList{"1|5|Turno", "2|5|Turno", "1|99|Própria"}));
+    EXPECT_EQ(refreshFixedShortNames(s.payroll()), 2);
+}
+
+TEST(Transactions, SapAccountTypedThenDownArrowIsWritten)
+{
+    TablesSession s;
+    addTrans(s.standard(), 1, "Vencimento Base", "Venc.Base");
+    addTrans(s.standard(), 2, "Subsídio de Alimentação", "Sub.Alim.");
+    zz::DTTABELAS().TRANS.open();
+    TSALF019A sap;
+    sap.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sap));
+    EXPECT_FALSE(sap.readOnly());
+    QTableView *grid = sap.DBGrid1;
+    ASSERT_TRUE(grid->hasFocus());
+    EXPECT_EQ(grid->currentIndex().column(), 2);
+    EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Conta SAP"));
+    // The first key opens the cell's editor, which takes the rest.
+    QTest::keyClick(grid, '6');
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("2211"));
+    QTest::keyClick(editor, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT CONTABCRE FROM TRANS WHERE CODIGO = 1")).toString(),
+              QStringLiteral("62211"));
+    EXPECT_EQ(grid->currentIndex().row(), 1);
+    // Typed and closed at once: written all the same.
+    QTest::keyClick(grid, '6');
+    editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, QStringLiteral("2212"));
+    sap.close();
+    EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT CONTABCRE FROM TRANS WHERE CODIGO = 2")).toString(),
+              QStringLiteral("62212"));
+    zz::DTTABELAS().TRANS.close();
+}
+
+TEST(Transactions, ListingPrintsCodesInWords)
+{
+    TablesSession s;
+    addTrans(s.standard(), 1, "Prémio de assiduidade", "Prémio", "A", 24, "PR");
+    s.standard().exec(QStringLiteral("UPDATE TRANS SET RECIBO = 'S', MAPAS = NULL WHERE CODIGO = 1"));
+    zz::DTTABELAS().TRANS.open();
+    RefTableReport report(transactionsMember());
+    const zz::report::PageModel pages = report.layout();
+    ASSERT_EQ(pages.pageCount(), 1);
+    const QStringList texts = pages.allTexts();
+    EXPECT_TRUE(texts.contains(QStringLiteral("Tabela de Transacções")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Prémio de assiduidade")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("24")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("PR")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Abono")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Sim")));  // RECIBO
+    EXPECT_TRUE(texts.contains(QStringLiteral("Não")));  // MAPAS left empty
+    for (const CodeText &c : transactionFamilies())
+        EXPECT_FALSE(texts.contains(c.text)) << c.text.toStdString();
+    for (const CodeText &c : calculationTypes())
+        EXPECT_FALSE(texts.contains(c.text)) << c.text.toStdString();
+    zz::DTTABELAS().TRANS.close();
+}
+
+TEST(Transactions, OtherSubsystemsOpenItThroughTheRegistry)
+{
+    TablesSession s;
+    zz::registerTablesCommands();
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        if (auto *f = qobject_cast<RefTableForm *>(QApplication::activeModalWidget())) {
+            seen = f->windowTitle();
+            f->close();
+        }
+    });
+    QWidget owner;
+    EXPECT_TRUE(zz::CommandRegistry::instance().run(QStringLiteral("TAB019"), &owner));
+    EXPECT_EQ(seen, QStringLiteral("Tabela de Transações"));
+    for (const char *c : {"TAB000", "TAB019"})
+        zz::CommandRegistry::instance().remove(QString::fromLatin1(c));
+    for (const RefTableMember &m : refTableMembers())
+        zz::CommandRegistry::instance().remove(m.command);
+}
