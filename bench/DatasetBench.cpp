@@ -171,7 +171,7 @@ int main(int argc, char **argv)
         QFile f(lite.sqliteFile);
         f.open(QIODevice::WriteOnly);
         f.close();
-        backends.push_back({QStringLiteral("sqlite"), zz::Database::open(lite, {})});
+        backends.push_back({QStringLiteral("sqlite"), zz::Database::open(lite, {}, {}, {}, zz::Database::NewFile)});
         const QString pg = qEnvironmentVariable("ZZ_BENCH_PG");
         if (!pg.isEmpty()) {
             zz::AliasTarget t;

@@ -1,6 +1,7 @@
 #include "data/Database.h"
 
 #include <QAtomicInteger>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDriver>
@@ -13,6 +14,21 @@ QString nextConnectionName(const QString &alias)
 {
     static QAtomicInteger<int> counter;
     return QStringLiteral("zz_%1_%2").arg(alias).arg(counter.fetchAndAddRelaxed(1));
+}
+
+// An SQLite database file starts with this header; an empty or foreign file would
+// otherwise open as a new, empty database and fail later with a misleading error.
+void checkSqliteFile(const AliasTarget &t)
+{
+    QFile f(t.sqliteFile);
+    if (!QFileInfo(t.sqliteFile).isFile())
+        throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(t.alias, t.sqliteFile));
+    if (!f.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("Não foi possível abrir a base de dados %1 (%2): %3")
+                        .arg(t.alias, t.sqliteFile, f.errorString()));
+    if (f.read(16) != QByteArray("SQLite format 3", 16))
+        throw Error(QStringLiteral("O ficheiro %2 do alias %1 não é uma base de dados (está vazio ou danificado).")
+                        .arg(t.alias, t.sqliteFile));
 }
 
 SqlDialect::Backend backendOf(const AliasTarget &t)
@@ -58,12 +74,16 @@ std::unique_ptr<Database> Database::open(const AliasesFile &aliases, const QStri
 }
 
 std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<AliasTarget> &attach,
-                                         const QString &user, const QString &password)
+                                         const QString &user, const QString &password, FileState state)
 {
     std::unique_ptr<Database> d(new Database(target.alias, backendOf(target)));
     if (target.backend == AliasTarget::Backend::SQLite) {
-        if (!QFileInfo::exists(target.sqliteFile))
-            throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(target.alias, target.sqliteFile));
+        if (state == NewFile) {
+            if (!QFileInfo(target.sqliteFile).isFile())
+                throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(target.alias, target.sqliteFile));
+        } else {
+            checkSqliteFile(target);
+        }
         d->m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d->m_name);
         d->m_db.setDatabaseName(target.sqliteFile);
         d->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
@@ -76,8 +96,7 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
         for (const AliasTarget &a : attach) {
             if (a.backend != AliasTarget::Backend::SQLite)
                 continue;
-            if (!QFileInfo::exists(a.sqliteFile))
-                throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(a.alias, a.sqliteFile));
+            checkSqliteFile(a);
             d->exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(checkedIdentifier(a.alias)), {a.sqliteFile});
             d->exec(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(a.alias));
         }

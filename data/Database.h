@@ -38,12 +38,18 @@ inline const QString kStandardAlias = QStringLiteral("SQSSALSTANDARD");
 class Database
 {
 public:
-    // Throws zz::Error (unknown alias, missing file) or DbError (refused connection).
+    // An SQLite file must hold a database already, except the empty file that the
+    // installer has just made for a new one.
+    enum FileState { ExistingFile, NewFile };
+
+    // Throws zz::Error (unknown alias, missing file, a file that is not a database)
+    // or DbError (refused connection).
     static std::unique_ptr<Database> open(const AliasesFile &aliases, const QString &alias,
                                           const QString &user = QString(), const QString &password = QString());
     // Opens a target directly (the installer uses it before any aliases file exists).
     static std::unique_ptr<Database> open(const AliasTarget &target, const QList<AliasTarget> &attach,
-                                          const QString &user = QString(), const QString &password = QString());
+                                          const QString &user = QString(), const QString &password = QString(),
+                                          FileState state = ExistingFile);
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;

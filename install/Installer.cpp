@@ -8,6 +8,7 @@
 #include "platform/Aliases.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
+#include "platform/FileModes.h"
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
 
@@ -32,16 +33,6 @@ QMap<QString, QString> parseOptions(const QString &text)
         out.insert(item.left(eq).trimmed().toLower(), item.mid(eq + 1).trimmed());
     }
     return out;
-}
-
-void writeTextFile(const QString &path, const QByteArray &text)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(path, f.errorString()));
-    if (f.write(text) != text.size())
-        throw Error(QStringLiteral("Não foi possível escrever %1: %2").arg(path, f.errorString()));
 }
 
 AliasTarget makeTarget(const InstallOptions &o, const QString &alias)
@@ -69,6 +60,57 @@ std::unique_ptr<Database> openServer(const InstallOptions &o)
     return Database::open(t, {}, o.dbUser, o.dbPassword);
 }
 
+// What an installation has created so far, undone when it fails: a failed
+// installation leaves the root and the server as they were, so it can simply be
+// run again once the cause is removed.
+class Undo
+{
+public:
+    explicit Undo(const InstallOptions &o) : m_options(o) {}
+
+    void folders(const QStringList &created) { m_folders += created; }
+    void file(const QString &path) { m_files << path; }
+    void schema(const QString &name) { m_schemas << name; }
+
+    // Runs after every connection of the installation is closed; never throws.
+    void run() noexcept
+    {
+        for (auto f = m_files.crbegin(); f != m_files.crend(); ++f) {
+            for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+                QFile::remove(*f + QLatin1String(suffix));
+        }
+        for (auto d = m_folders.crbegin(); d != m_folders.crend(); ++d)
+            QDir(*d).removeRecursively();
+        if (m_schemas.isEmpty())
+            return;
+        try {
+            auto server = openServer(m_options);
+            for (auto s = m_schemas.crbegin(); s != m_schemas.crend(); ++s)
+                server->exec(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(Database::checkedIdentifier(*s)));
+        } catch (...) {
+            // The server is gone too: the schemas stay, and the next try names them.
+        }
+    }
+
+private:
+    InstallOptions m_options;
+    QStringList m_folders;
+    QStringList m_files;
+    QStringList m_schemas;
+};
+
+void writeTextFile(const QString &path, const QByteArray &text, const FileAccess &access, Undo &undo)
+{
+    undo.folders(makeFolder(QFileInfo(path).absolutePath(), access));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(path, f.errorString()));
+    undo.file(path);
+    restrictFile(path, access);
+    if (f.write(text) != text.size() || !f.flush())
+        throw Error(QStringLiteral("Não foi possível escrever %1: %2").arg(path, f.errorString()));
+}
+
 void checkNothingThere(const InstallOptions &o, const QStringList &aliases)
 {
     const QDir root(o.root);
@@ -85,19 +127,24 @@ void checkNothingThere(const InstallOptions &o, const QStringList &aliases)
     }
 }
 
-std::unique_ptr<Database> createDatabase(const InstallOptions &o, const AliasTarget &t)
+std::unique_ptr<Database> createDatabase(const InstallOptions &o, const AliasTarget &t, const FileAccess &access,
+                                         Undo &undo)
 {
     if (t.backend == AliasTarget::Backend::SQLite) {
-        QDir().mkpath(QFileInfo(t.sqliteFile).absolutePath());
+        undo.folders(makeFolder(QFileInfo(t.sqliteFile).absolutePath(), access));
         QFile f(t.sqliteFile);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             throw Error(QStringLiteral("Não foi possível criar %1: %2").arg(t.sqliteFile, f.errorString()));
+        undo.file(t.sqliteFile);
         f.close();
+        // SQLite gives its -wal and -shm files the database's own mode.
+        restrictFile(t.sqliteFile, access);
     } else {
         auto server = openServer(o);
         server->exec(QStringLiteral("CREATE SCHEMA %1").arg(Database::checkedIdentifier(t.schema)));
+        undo.schema(t.schema);
     }
-    return Database::open(t, {}, o.dbUser, o.dbPassword);
+    return Database::open(t, {}, o.dbUser, o.dbPassword, Database::NewFile);
 }
 
 void addDemoCompany(const InstallOptions &o, Database &general, Database &company, const QString &computer)
@@ -345,6 +392,58 @@ void addDemoMovementData(Database &standard, Database &company)
     tc.commit();
 }
 
+void build(const InstallOptions &o, const QStringList &aliases, const QString &computer, const FileAccess &access,
+           Undo &undo)
+{
+    undo.folders(makeFolder(o.root, access));
+    undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("Dados")), access));
+
+    // Aliases file.
+    QByteArray aliasesText = "# Velquarisen database aliases: ALIAS = sqlite:<file> | postgres:<options>;schema=<name>\n[aliases]\n";
+    QList<AliasTarget> targets;
+    for (const QString &a : aliases) {
+        targets << makeTarget(o, a);
+        aliasesText += AliasesFile::lineFor(targets.last(), o.root).toUtf8() + '\n';
+    }
+    if (!o.credentialsLibrary.isEmpty())
+        aliasesText += "[credentials]\nlibrary = " + QFileInfo(o.credentialsLibrary).absoluteFilePath().toUtf8() + '\n';
+    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Aliases.ini")), aliasesText, access, undo);
+
+    // Computer files: the last line counts.
+    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Computador/Computador.txt")),
+                  computer.toUtf8() + "\r\n", access, undo);
+    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Computador/TipoComputador.txt")),
+                  o.computerType.left(1).toUtf8() + "\r\n", access, undo);
+
+    const QString credentials = credentialsFilePath(o.root);
+    undo.folders(makeFolder(QFileInfo(credentials).absolutePath(), access));
+    undo.file(credentials);
+    writeCredentialsFile(o.root, o.dbUser, o.dbPassword);
+    restrictFile(credentials, access);
+
+    // Databases and base tables.
+    auto general = createDatabase(o, targets.at(0), access, undo);
+    createBaseTables(*general, DbKind::General);
+    auto standard = createDatabase(o, targets.at(1), access, undo);
+    createBaseTables(*standard, DbKind::Standard);
+    if (o.demo) {
+        auto company = createDatabase(o, targets.at(2), access, undo);
+        createBaseTables(*company, DbKind::Company);
+        addDemoCompany(o, *general, *company, computer);
+        const QString news = QDir(o.root).filePath(QStringLiteral("Programas/Pdf/Zazizezi.pdf"));
+        undo.folders(makeFolder(QFileInfo(news).absolutePath(), access));
+        undo.file(news);
+        writeDemoNewsDocument(news);
+        restrictFile(news, access);
+        if (o.sampleData) {
+            // The year first: the movement sample leaves the rows it finds as they are.
+            addDemoData(*standard, *company, QDate::currentDate().year());
+            addDemoAddressTables(*standard, *company);
+            addDemoMovementData(*standard, *company);
+        }
+    }
+}
+
 } // namespace
 
 QString defaultComputerName()
@@ -372,43 +471,18 @@ void createInstallation(const InstallOptions &in)
         aliases << kDemoCompanyAlias;
     checkNothingThere(o, aliases);
 
-    QDir().mkpath(o.root);
-    QDir(o.root).mkpath(QStringLiteral("Dados"));
-
-    // Aliases file.
-    QByteArray aliasesText = "# Velquarisen database aliases: ALIAS = sqlite:<file> | postgres:<options>;schema=<name>\n[aliases]\n";
-    QList<AliasTarget> targets;
-    for (const QString &a : aliases) {
-        targets << makeTarget(o, a);
-        aliasesText += AliasesFile::lineFor(targets.last(), o.root).toUtf8() + '\n';
-    }
-    if (!o.credentialsLibrary.isEmpty())
-        aliasesText += "[credentials]\nlibrary = " + QFileInfo(o.credentialsLibrary).absoluteFilePath().toUtf8() + '\n';
-    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Aliases.ini")), aliasesText);
-
-    // Computer files: the last line counts.
-    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Computador/Computador.txt")), computer.toUtf8() + "\r\n");
-    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Computador/TipoComputador.txt")),
-                  o.computerType.left(1).toUtf8() + "\r\n");
-
-    writeCredentialsFile(o.root, o.dbUser, o.dbPassword);
-
-    // Databases and base tables.
-    auto general = createDatabase(o, targets.at(0));
-    createBaseTables(*general, DbKind::General);
-    auto standard = createDatabase(o, targets.at(1));
-    createBaseTables(*standard, DbKind::Standard);
-    if (o.demo) {
-        auto company = createDatabase(o, targets.at(2));
-        createBaseTables(*company, DbKind::Company);
-        addDemoCompany(o, *general, *company, computer);
-        writeDemoNewsDocument(QDir(o.root).filePath(QStringLiteral("Programas/Pdf/Zazizezi.pdf")));
-        if (o.sampleData) {
-            // The year first: the movement sample leaves the rows it finds as they are.
-            addDemoData(*standard, *company, QDate::currentDate().year());
-            addDemoAddressTables(*standard, *company);
-            addDemoMovementData(*standard, *company);
-        }
+    const FileAccess access = o.group.isEmpty() ? FileAccess() : FileAccess::forGroup(o.group);
+    Undo undo(o);
+    try {
+        build(o, aliases, computer, access, undo);
+    } catch (const std::exception &e) {
+        // The connections of the installation are closed by now.
+        undo.run();
+        const QString cause = dynamic_cast<const Error *>(&e) ? static_cast<const Error &>(e).message()
+                                                              : QString::fromLocal8Bit(e.what());
+        throw Error(QStringLiteral("%1\nA instalação não foi concluída e o que tinha criado foi removido; "
+                                   "corrija a causa e repita-a.")
+                        .arg(cause));
     }
 }
 

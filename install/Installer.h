@@ -17,6 +17,7 @@ struct InstallOptions
     QString computerType = QStringLiteral("S");
     QString demoUser = QStringLiteral("DEMO");
     QString demoPassword = QStringLiteral("DEMO");
+    QString group;                // a local group sharing the installation's files; empty: the owner alone
 };
 
 // The demo company's number and its payroll database alias.
@@ -24,8 +25,10 @@ inline constexpr int kDemoCompany = 1;
 inline const QString kDemoCompanyAlias = QStringLiteral("SQSSALEMP0001");
 
 // Creates a new installation. Refuses, changing nothing, when the root folder is not
-// empty or the PostgreSQL database already holds the installation's schemas.
-// Throws zz::Error.
+// empty or the PostgreSQL database already holds the installation's schemas. Its
+// folders are 0700 and its files 0600 whatever the umask (with a group: 2770 and
+// 0660). A failure removes what was created (files, folders, schemas) and throws
+// zz::Error with the cause.
 void createInstallation(const InstallOptions &options);
 
 // This machine's name as the computer file holds it (at most 30 characters).

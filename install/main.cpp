@@ -8,6 +8,7 @@
 #include <QDir>
 
 #include <cstdio>
+#include <sys/stat.h>
 
 int main(int argc, char **argv)
 {
@@ -28,7 +29,11 @@ int main(int argc, char **argv)
                                QStringLiteral("name"));
     QCommandLineOption userOpt(QStringLiteral("demo-user"), QStringLiteral("Demo user code (default DEMO)."),
                                QStringLiteral("code"));
-    p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt});
+    QCommandLineOption groupOpt(QStringLiteral("group"),
+                                QStringLiteral("Share the installation's files with this local group (files 0660, folders "
+                                               "2770); by default only their owner may read them."),
+                                QStringLiteral("name"));
+    p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt, groupOpt});
     p.process(app);
 
     zz::InstallOptions o;
@@ -42,6 +47,9 @@ int main(int argc, char **argv)
         ? p.value(libOpt)
         : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libvelquarisen.so"));
     o.computerName = p.value(compOpt);
+    o.group = p.value(groupOpt);
+    // Whatever the installer or a library creates on the way is private as well.
+    ::umask(o.group.isEmpty() ? 077 : 007);
     if (p.isSet(userOpt))
         o.demoUser = p.value(userOpt).toUpper();
     // The demo user's password: typed as the session row keeps it (upper case).

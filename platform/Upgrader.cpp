@@ -36,9 +36,12 @@ bool allowedScheme(const QUrl &url)
 struct Transfer
 {
     QByteArray *buffer = nullptr;  // whole file in memory
-    qint64 maxBytes = 0;
+    qint64 maxBytes = 0;           // in memory or on disk
+    qint64 written = 0;
+    long totalSeconds = 0;         // 0: no limit on the whole transfer
     QFile *file = nullptr;         // or written to a file
     bool tooBig = false;
+    bool timedOut = false;
     bool writeFailed = false;
     const std::atomic_bool *cancel = nullptr;
 };
@@ -55,6 +58,11 @@ size_t writeData(char *data, size_t size, size_t count, void *userData)
         t->buffer->append(data, n);
         return size * count;
     }
+    if (t->written + n > t->maxBytes) {
+        t->tooBig = true;
+        return 0;
+    }
+    t->written += n;
     if (t->file->write(data, n) != n) {
         t->writeFailed = true;
         return 0;
@@ -78,32 +86,49 @@ void transfer(const QUrl &url, Transfer &t)
     CURL *curl = curl_easy_init();
     if (!curl)
         throw Error(QStringLiteral("libcurl indisponível"));
+    struct Handle
+    {
+        CURL *curl;
+        ~Handle() { curl_easy_cleanup(curl); }
+    } handle{curl};
     const QByteArray address = url.toEncoded();
     char error[CURL_ERROR_SIZE] = {0};
-    curl_easy_setopt(curl, CURLOPT_URL, address.constData());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "https,file");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-    curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    // Every setting is checked: a libcurl that cannot limit the protocols or the
+    // time would fetch what it must not, so it fetches nothing.
+    const auto set = [curl](CURLoption option, auto value, const char *name) {
+        const CURLcode c = curl_easy_setopt(curl, option, value);
+        if (c != CURLE_OK)
+            throw Error(QStringLiteral("a libcurl desta máquina não aceita %1 (%2); nada foi obtido")
+                            .arg(QString::fromLatin1(name), QString::fromLatin1(curl_easy_strerror(c))));
+    };
+    set(CURLOPT_URL, address.constData(), "CURLOPT_URL");
+    set(CURLOPT_PROTOCOLS_STR, "https,file", "CURLOPT_PROTOCOLS_STR");
+    set(CURLOPT_REDIR_PROTOCOLS_STR, "https", "CURLOPT_REDIR_PROTOCOLS_STR");
+    set(CURLOPT_FOLLOWLOCATION, 1L, "CURLOPT_FOLLOWLOCATION");
+    set(CURLOPT_MAXREDIRS, 5L, "CURLOPT_MAXREDIRS");
+    set(CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
+    set(CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
+    set(CURLOPT_FAILONERROR, 1L, "CURLOPT_FAILONERROR");
+    set(CURLOPT_CONNECTTIMEOUT, 20L, "CURLOPT_CONNECTTIMEOUT");
     // A transfer that stalls (under 1 byte a second for a minute) is given up.
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, 60L);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, error);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, writeData);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    set(CURLOPT_LOW_SPEED_LIMIT, 1L, "CURLOPT_LOW_SPEED_LIMIT");
+    set(CURLOPT_LOW_SPEED_TIME, 60L, "CURLOPT_LOW_SPEED_TIME");
+    if (t.totalSeconds > 0)
+        set(CURLOPT_TIMEOUT, t.totalSeconds, "CURLOPT_TIMEOUT");
+    set(CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.maxBytes), "CURLOPT_MAXFILESIZE_LARGE");
+    set(CURLOPT_NOSIGNAL, 1L, "CURLOPT_NOSIGNAL");
+    set(CURLOPT_ERRORBUFFER, static_cast<char *>(error), "CURLOPT_ERRORBUFFER");
+    set(CURLOPT_WRITEFUNCTION, writeData, "CURLOPT_WRITEFUNCTION");
+    set(CURLOPT_WRITEDATA, static_cast<void *>(&t), "CURLOPT_WRITEDATA");
+    set(CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
+    set(CURLOPT_XFERINFOFUNCTION, progress, "CURLOPT_XFERINFOFUNCTION");
+    set(CURLOPT_XFERINFODATA, static_cast<void *>(&t), "CURLOPT_XFERINFODATA");
     const CURLcode rc = curl_easy_perform(curl);
-    curl_easy_cleanup(curl);
     if (rc == CURLE_OK)
         return;
-    if (t.tooBig)
+    if (rc == CURLE_OPERATION_TIMEDOUT && t.totalSeconds > 0)
+        t.timedOut = true;
+    if (t.tooBig || rc == CURLE_FILESIZE_EXCEEDED)
         throw Error(QStringLiteral("ficheiro demasiado grande : %1").arg(url.toDisplayString()));
     if (t.writeFailed)
         throw Error(QStringLiteral("não foi possível gravar %1 : %2").arg(t.file->fileName(), t.file->errorString()));
@@ -143,6 +168,10 @@ UpgradeInfo parseUpgradeInfo(const QByteArray &text, const QUrl &infoUrl)
     info.setupUrl = infoUrl.resolved(QUrl(setup));
     if (!info.setupUrl.isValid() || !allowedScheme(info.setupUrl))
         throw Error(QStringLiteral("endereço do programa de instalação recusado : %1").arg(setup));
+    // What a server announced is fetched from a server: a file:// setup is taken
+    // only from a local information file.
+    if (infoUrl.scheme().toLower() == QLatin1String("https") && info.setupUrl.scheme().toLower() != QLatin1String("https"))
+        throw Error(QStringLiteral("o programa de instalação de uma informação https tem de vir por https : %1").arg(setup));
     return info;
 }
 
@@ -172,24 +201,33 @@ int compareVersions(const QString &a, const QString &b)
     return 0;
 }
 
-QByteArray fetchUrl(const QUrl &url, qint64 maxBytes, const std::atomic_bool *cancel)
+QByteArray fetchUrl(const QUrl &url, qint64 maxBytes, const std::atomic_bool *cancel, int totalSeconds,
+                    bool *timedOut)
 {
     QByteArray data;
     Transfer t;
     t.buffer = &data;
     t.maxBytes = maxBytes;
     t.cancel = cancel;
-    transfer(url, t);
+    t.totalSeconds = totalSeconds;
+    try {
+        transfer(url, t);
+    } catch (...) {
+        if (timedOut)
+            *timedOut = t.timedOut;
+        throw;
+    }
     return data;
 }
 
-void downloadFile(const QUrl &url, const QString &path, const std::atomic_bool *cancel)
+void downloadFile(const QUrl &url, const QString &path, const std::atomic_bool *cancel, qint64 maxBytes)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(QStringLiteral("não foi possível criar %1 : %2").arg(path, file.errorString()));
     Transfer t;
     t.file = &file;
+    t.maxBytes = maxBytes;
     t.cancel = cancel;
     try {
         transfer(url, t);
@@ -212,17 +250,19 @@ QByteArray sha256OfFile(const QString &path)
     return h.result();
 }
 
-UpgradeCheck checkForUpgrade(const QString &infoAddress, const QString &currentVersion, const std::atomic_bool *cancel)
+UpgradeCheck checkForUpgrade(const QString &infoAddress, const QString &currentVersion, const std::atomic_bool *cancel,
+                             int totalSeconds)
 {
     UpgradeCheck r;
     if (infoAddress.trimmed().isEmpty())
         return r;
     const QUrl url = QUrl::fromUserInput(infoAddress.trimmed());
     QByteArray text;
+    bool timedOut = false;
     try {
-        text = fetchUrl(url, kMaxInfoFile, cancel);
+        text = fetchUrl(url, kMaxInfoFile, cancel, totalSeconds, &timedOut);
     } catch (const Error &e) {
-        r.state = UpgradeCheck::Failed;
+        r.state = timedOut ? UpgradeCheck::NoAnswer : UpgradeCheck::Failed;
         r.message = kMsgLigacaoPerdida.arg(e.message());
         return r;
     }
@@ -296,7 +336,7 @@ void AutoUpgrader::checkInBackground()
 
 UpgradeCheck AutoUpgrader::checkAndWait()
 {
-    const UpgradeCheck r = checkForUpgrade(m_infoAddress, m_version, m_cancel.get());
+    const UpgradeCheck r = checkForUpgrade(m_infoAddress, m_version, m_cancel.get(), m_waitSeconds);
     m_last = r;
     if (r.state == UpgradeCheck::Failed)
         Messages::show(r.message);
@@ -307,6 +347,7 @@ void AutoUpgrader::checked(const UpgradeCheck &result)
 {
     m_last = result;
     switch (result.state) {
+    case UpgradeCheck::NoAnswer:
     case UpgradeCheck::Failed:
         Messages::show(result.message);
         finish();

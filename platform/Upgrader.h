@@ -41,17 +41,24 @@ UpgradeInfo parseUpgradeInfo(const QByteArray &text, const QUrl &infoUrl);
 // a text that is not a version.
 int compareVersions(const QString &a, const QString &b);
 
-// Fetches a whole (small) file; throws zz::Error with the transfer's reason.
-QByteArray fetchUrl(const QUrl &url, qint64 maxBytes, const std::atomic_bool *cancel = nullptr);
-// Downloads into `path` (created or replaced); throws zz::Error.
-void downloadFile(const QUrl &url, const QString &path, const std::atomic_bool *cancel = nullptr);
+// Fetches a whole (small) file; throws zz::Error with the transfer's reason. With
+// `totalSeconds`, the whole transfer (connection included) ends by then; `timedOut`
+// tells whether that limit ended it.
+QByteArray fetchUrl(const QUrl &url, qint64 maxBytes, const std::atomic_bool *cancel = nullptr, int totalSeconds = 0,
+                    bool *timedOut = nullptr);
+// A setup program larger than this is refused while it downloads.
+inline constexpr qint64 kMaxSetupFile = 512LL * 1024 * 1024;
+// Downloads into `path` (created or replaced), at most `maxBytes`; throws zz::Error.
+void downloadFile(const QUrl &url, const QString &path, const std::atomic_bool *cancel = nullptr,
+                  qint64 maxBytes = kMaxSetupFile);
 // SHA-256 of a file's bytes (empty when it cannot be read).
 QByteArray sha256OfFile(const QString &path);
 
 // What a check found.
 struct UpgradeCheck
 {
-    enum State { NotConfigured, UpToDate, NewerVersion, Failed };
+    // NoAnswer: the time limit of the check passed first.
+    enum State { NotConfigured, UpToDate, NewerVersion, Failed, NoAnswer };
     State state = NotConfigured;
     QString message;    // Failed: the message to show
     UpgradeInfo info;   // NewerVersion
@@ -59,7 +66,7 @@ struct UpgradeCheck
 
 // Fetches the information file and compares its version with `currentVersion`.
 UpgradeCheck checkForUpgrade(const QString &infoAddress, const QString &currentVersion,
-                             const std::atomic_bool *cancel = nullptr);
+                             const std::atomic_bool *cancel = nullptr, int totalSeconds = 0);
 
 // A downloaded setup program whose digest was checked, or why there is none.
 struct SetupDownload
@@ -87,6 +94,8 @@ class AutoUpgrader : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kDefaultWaitSeconds = 5;
+
     explicit AutoUpgrader(QObject *parent = nullptr);
     ~AutoUpgrader() override;  // cancels a transfer under way and waits for the worker
 
@@ -100,8 +109,12 @@ public:
     // Starts the check and returns at once; a check already under way is left to finish.
     void checkInBackground();
     bool busy() const { return m_busy; }
-    // Checks and waits for the answer; offers nothing. A failed transfer is reported.
+    // Checks and waits for the answer, at most the wait limit; offers nothing. A
+    // failed transfer is reported; a server that does not answer in time is taken
+    // as no answer and nothing is said.
     UpgradeCheck checkAndWait();
+    void setWaitLimit(int seconds) { m_waitSeconds = seconds; }
+    int waitLimit() const { return m_waitSeconds; }
     // What the last check found.
     const UpgradeCheck &lastCheck() const { return m_last; }
 
@@ -117,6 +130,7 @@ private:
     QString m_infoAddress;
     QString m_version;
     QStringList m_restartParameters{QStringLiteral("/verysilent")};
+    int m_waitSeconds = kDefaultWaitSeconds;
     bool m_busy = false;
     UpgradeCheck m_last;
     std::shared_ptr<std::atomic_bool> m_cancel = std::make_shared<std::atomic_bool>(false);

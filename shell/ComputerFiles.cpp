@@ -32,6 +32,9 @@ QString readLastValue(const QString &path, int width, const QString &emptyLineMe
             throw Error(emptyLineMessage);
         value = line.left(width);
     }
+    // A file of no line names no computer at all: the same as an empty line.
+    if (value.isEmpty())
+        throw Error(emptyLineMessage);
     return value;
 }
 } // namespace

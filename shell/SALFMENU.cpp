@@ -342,12 +342,16 @@ bool TSALFMENU::FormActivate()
     } catch (const Error &e) {
         Messages::show(e.message());
         close();
+        if (m_fatalEnd)
+            m_fatalEnd();
         return false;
     }
     if (m_activations++ != 0)
         return true;
     if (m_sessionStart && !m_sessionStart(*this)) {
         close();
+        if (m_fatalEnd)
+            m_fatalEnd();
         return false;
     }
     return true;

@@ -33,6 +33,9 @@ public:
     void setSessionStart(SessionStart start) { m_sessionStart = std::move(start); }
     // Run when the main window closes, before the counter is reset.
     void setSessionEnd(std::function<void()> end) { m_sessionEnd = std::move(end); }
+    // Run after a set-up error (computer files, session start) has closed the window:
+    // the program must end then, whether or not its message loop runs yet.
+    void setFatalEnd(std::function<void()> end) { m_fatalEnd = std::move(end); }
 
     // Every activation: window bounds, texts, the computer files, and the session
     // start on the first one. Returns false when the window was closed.
@@ -75,6 +78,7 @@ private:
     QHash<QString, bool> m_allowed;
     SessionStart m_sessionStart;
     std::function<void()> m_sessionEnd;
+    std::function<void()> m_fatalEnd;
     std::function<void()> m_logCheck;
     int m_activations = 0;
     bool m_closing = false;

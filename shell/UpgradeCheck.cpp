@@ -38,6 +38,10 @@ void TesteActualizacoes(TSALFMENU &window, Database &company, const QString &par
     AutoUpgrader &upgrader = mainUpgrader(window);
     upgrader.setInfoFileUrl(upgradeInfoAddress(s.TipoComputador));
     upgrader.setVersionNumber(s.VersaoPrograma.isEmpty() ? kVersaoPrograma : s.VersaoPrograma);
+    // The check that waits holds the session start: a few seconds at most.
+    bool ok = false;
+    const int wait = setting(QStringLiteral("ActualizacaoEspera"), QString()).trimmed().toInt(&ok);
+    upgrader.setWaitLimit(ok && wait > 0 ? wait : AutoUpgrader::kDefaultWaitSeconds);
 
     Dataset util(QStringLiteral("UTIL"));
     util.setDatabase(&company);

@@ -1,7 +1,10 @@
 // Brenholt: the users and rights utility.
 #include "data/UpdateErrorForm.h"
 #include "platform/Error.h"
+#include "platform/FileModes.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "platform/Translations.h"
 #include "useradmin/SALFMENUUTIL.h"
 
 #include <QApplication>
@@ -12,8 +15,12 @@
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brenholt"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Salários, Utilizadores"));
+    // The title names the program to the desktop; as the application name (not the
+    // display name) Qt keeps it out of every window's caption.
+    QApplication::setApplicationName(QStringLiteral("Salários, Utilizadores"));
+    zz::installPortugueseTexts();
+    // Files the program creates are as private as the installation's data.
+    zz::applyInstallationUmask(zz::rootFolder());
 
     std::unique_ptr<zz::useradmin::TSALFMENUUTIL> window;
     try {

@@ -44,7 +44,13 @@ void load()
         g_error = "O ficheiro de credenciais não é um ficheiro normal: " + path;
         return;
     }
-    if ((st.st_mode & 077) != 0) {
+    // A site that shares its installation with one group (folder set-group-id, the
+    // file in that group) may let the group read it; nobody else, ever.
+    struct stat folder {};
+    const std::string dir = path.substr(0, path.rfind('/'));
+    const bool groupShared = ::stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID)
+        && folder.st_gid == st.st_gid;
+    if ((st.st_mode & 007) != 0 || ((st.st_mode & 070) != 0 && !groupShared)) {
         g_error = "O ficheiro de credenciais " + path
             + " pode ser lido por outros utilizadores; deve ter o modo 0600 (chmod 600).";
         return;

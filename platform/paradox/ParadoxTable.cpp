@@ -1,6 +1,7 @@
 #include "platform/paradox/ParadoxTable.h"
 
 #include "platform/Error.h"
+#include "platform/ReadLimits.h"
 
 #include <QDate>
 #include <QFileInfo>
@@ -109,7 +110,7 @@ int ParadoxTable::columnIndex(const QString &name) const
     return -1;
 }
 
-ParadoxTable ParadoxTable::read(const QString &path)
+ParadoxTable ParadoxTable::read(const QString &path, ReadLimits limits)
 {
     ParadoxTable t;
     t.m_path = path;
@@ -146,9 +147,14 @@ ParadoxTable ParadoxTable::read(const QString &path)
     for (int i = 0; i < fields; ++i)
         t.m_columns << QString::fromLatin1(f[i].px_fname);
 
+    // The header's record count is the file's word: it is taken from the budget
+    // before anything is reserved for it.
+    ReadBudget budget(path, QStringLiteral("registos"), limits);
+    budget.takeFileSize(path);
     const int records = PX_get_num_records(doc.px);
+    budget.takeItems(qMax(0, records));
     std::unique_ptr<char[]> data(new char[static_cast<size_t>(head->px_recordsize)]);
-    t.m_rows.reserve(static_cast<size_t>(records));
+    t.m_rows.reserve(static_cast<size_t>(qMax(0, records)));
     for (int r = 0; r < records; ++r) {
         if (!PX_get_record(doc.px, r, data.get()))
             refuse(path, QStringLiteral("o registo %1 não pode ser lido").arg(r + 1), t.m_messages);

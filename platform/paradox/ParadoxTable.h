@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/ReadLimits.h"
+
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -11,11 +13,12 @@ namespace zz {
 // A Paradox table file (".DB") read whole into memory: its columns by name and every
 // record in the file's order. Text is decoded from the file's code page. A file that is
 // not a Paradox table, is shorter than its header says, or holds a record that cannot be
-// read is refused whole (zz::Error naming the file and the cause).
+// read is refused whole (zz::Error naming the file and the cause), and so is one past
+// the read limits (file size, records).
 class ParadoxTable
 {
 public:
-    static ParadoxTable read(const QString &path);
+    static ParadoxTable read(const QString &path, ReadLimits limits = ReadLimits());
 
     const QString &path() const { return m_path; }
     const QStringList &columns() const { return m_columns; }

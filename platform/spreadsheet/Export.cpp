@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/Export.h"
 
 #include "platform/Error.h"
+#include "platform/FileModes.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -160,8 +161,7 @@ QString exportFolder()
     // The user's own data folder, not the shared temporary one, which others can write.
     const QString folder =
         QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/Exportacoes");
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(folder));
+    makeFolder(folder); // private: exports hold salaries
     return folder;
 }
 

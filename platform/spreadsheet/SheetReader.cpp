@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/SheetReader.h"
 
 #include "platform/Error.h"
+#include "platform/ReadLimits.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kMaxRows = 1048576;
 constexpr int kMaxColumns = 16384;
-constexpr qint64 kMaxPartSize = 256LL * 1024 * 1024; // a part larger than this is refused
 
 [[noreturn]] void damaged(const QString &path, const QString &detail = QString())
 {
@@ -36,6 +36,50 @@ struct ZipCloser
     void operator()(zip_t *z) const { zip_discard(z); }
 };
 
+// One part of the package, decompressed as the XML reader asks for it, its
+// bytes taken from the budget: a part that inflates past the limit stops here.
+class PartDevice : public QIODevice
+{
+public:
+    PartDevice(zip_file_t *file, ReadBudget &budget) : m_file(file), m_budget(budget)
+    {
+        open(QIODevice::ReadOnly);
+    }
+    ~PartDevice() override
+    {
+        if (m_file)
+            zip_fclose(m_file);
+    }
+    bool isSequential() const override { return true; }
+    bool overBudget() const { return m_over; }
+    bool failed() const { return m_failed; }
+
+protected:
+    qint64 readData(char *data, qint64 maxSize) override
+    {
+        if (m_over || m_failed || !m_file)
+            return -1;
+        const zip_int64_t got = zip_fread(m_file, data, static_cast<zip_uint64_t>(maxSize));
+        if (got < 0) {
+            m_failed = true;
+            return -1;
+        }
+        if (m_budget.bytes() + got > m_budget.limits().bytes) {
+            m_over = true; // thrown by the caller, outside the XML reader
+            return -1;
+        }
+        m_budget.takeBytes(got);
+        return got;
+    }
+    qint64 writeData(const char *, qint64) override { return -1; }
+
+private:
+    zip_file_t *m_file;
+    ReadBudget &m_budget;
+    bool m_over = false;
+    bool m_failed = false;
+};
+
 class Package
 {
 public:
@@ -49,38 +93,22 @@ public:
             damaged(path);
     }
 
-    // The part's bytes, or nothing when the package has no such part.
-    std::optional<QByteArray> part(const QString &name) const
+    bool has(const QString &name) const
     {
         zip_stat_t st;
         zip_stat_init(&st);
-        const QByteArray n = name.toUtf8();
-        if (zip_stat(m_zip.get(), n.constData(), ZIP_FL_NOCASE, &st) != 0)
-            return std::nullopt;
-        if ((st.valid & ZIP_STAT_SIZE) && st.size > static_cast<zip_uint64_t>(kMaxPartSize))
-            damaged(m_path, QStringLiteral("(parte demasiado grande: %1)").arg(name));
-        zip_file_t *f = zip_fopen(m_zip.get(), n.constData(), ZIP_FL_NOCASE);
+        return zip_stat(m_zip.get(), name.toUtf8().constData(), ZIP_FL_NOCASE, &st) == 0;
+    }
+
+    // The part as a device to read from, or nothing when the package has no such part.
+    std::unique_ptr<PartDevice> open(const QString &name, ReadBudget &budget) const
+    {
+        if (!has(name))
+            return nullptr;
+        zip_file_t *f = zip_fopen(m_zip.get(), name.toUtf8().constData(), ZIP_FL_NOCASE);
         if (!f)
             damaged(m_path);
-        QByteArray data;
-        char buf[65536];
-        for (;;) {
-            const zip_int64_t got = zip_fread(f, buf, sizeof buf);
-            if (got < 0) {
-                zip_fclose(f);
-                damaged(m_path);
-            }
-            if (got == 0)
-                break;
-            data.append(buf, static_cast<qsizetype>(got));
-            if (data.size() > kMaxPartSize) {
-                zip_fclose(f);
-                damaged(m_path, QStringLiteral("(parte demasiado grande: %1)").arg(name));
-            }
-        }
-        if (zip_fclose(f) != 0)
-            damaged(m_path);
-        return data;
+        return std::make_unique<PartDevice>(f, budget);
     }
 
     const QString &path() const { return m_path; }
@@ -90,8 +118,13 @@ private:
     std::unique_ptr<zip_t, ZipCloser> m_zip;
 };
 
-void checkXml(const QXmlStreamReader &xml, const QString &path)
+void checkXml(const QXmlStreamReader &xml, const PartDevice &part, const ReadBudget &budget,
+              const QString &path)
 {
+    if (part.overBudget())
+        budget.tooManyBytes();
+    if (part.failed())
+        damaged(path);
     if (xml.hasError())
         damaged(path, QStringLiteral("(%1)").arg(xml.errorString()));
 }
@@ -224,25 +257,26 @@ bool Sheet::isNumber(int row, int column) const
     return m_numbers.contains(key(row, column));
 }
 
-Sheet Sheet::read(const QString &path)
+Sheet Sheet::read(const QString &path, ReadLimits limits)
 {
     const QString suffix = QFileInfo(path).suffix().toLower();
     if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xlsm"))
-        return readXlsx(path);
+        return readXlsx(path, limits);
     if (suffix == QLatin1String("xls"))
-        return readXls(path);
+        return readXls(path, limits);
     if (suffix == QLatin1String("csv") || suffix == QLatin1String("txt"))
-        return readCsv(path);
+        return readCsv(path, limits);
     throw Error(QStringLiteral("Formato de folha de cálculo não suportado: %1 (grave-a como .xlsx, .xls ou .csv)")
                     .arg(QFileInfo(path).fileName()));
 }
 
-Sheet Sheet::readXlsx(const QString &path)
+Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
 {
     Package pkg(path);
+    ReadBudget budget(path, QStringLiteral("células"), limits);
 
     // The workbook: its sheets, in tab order, and the active tab.
-    const std::optional<QByteArray> workbook = pkg.part(QStringLiteral("xl/workbook.xml"));
+    std::unique_ptr<PartDevice> workbook = pkg.open(QStringLiteral("xl/workbook.xml"), budget);
     if (!workbook)
         damaged(path, QStringLiteral("(sem xl/workbook.xml)"));
     struct SheetRef
@@ -253,7 +287,7 @@ Sheet Sheet::readXlsx(const QString &path)
     QList<SheetRef> sheets;
     int activeTab = 0;
     {
-        QXmlStreamReader xml(*workbook);
+        QXmlStreamReader xml(workbook.get());
         while (!xml.atEnd()) {
             xml.readNext();
             if (!xml.isStartElement())
@@ -262,12 +296,14 @@ Sheet Sheet::readXlsx(const QString &path)
                 if (xml.attributes().hasAttribute(QStringLiteral("activeTab")) && activeTab == 0)
                     activeTab = xml.attributes().value(QStringLiteral("activeTab")).toInt();
             } else if (xml.name() == QLatin1String("sheet")) {
+                budget.takeItems();
                 sheets << SheetRef{xml.attributes().value(QStringLiteral("name")).toString(),
                                    relationshipId(xml.attributes())};
             }
         }
-        checkXml(xml, path);
+        checkXml(xml, *workbook, budget, path);
     }
+    workbook.reset();
     if (sheets.isEmpty())
         damaged(path, QStringLiteral("(o livro não tem folhas)"));
     if (activeTab < 0 || activeTab >= sheets.size())
@@ -276,11 +312,12 @@ Sheet Sheet::readXlsx(const QString &path)
     // Where the parts are.
     QHash<QString, QString> targets; // relationship id -> part
     QString sharedStringsPart = QStringLiteral("xl/sharedStrings.xml");
-    if (const auto rels = pkg.part(QStringLiteral("xl/_rels/workbook.xml.rels"))) {
-        QXmlStreamReader xml(*rels);
+    if (const auto rels = pkg.open(QStringLiteral("xl/_rels/workbook.xml.rels"), budget)) {
+        QXmlStreamReader xml(rels.get());
         while (!xml.atEnd()) {
             xml.readNext();
             if (xml.isStartElement() && xml.name() == QLatin1String("Relationship")) {
+                budget.takeItems();
                 const QXmlStreamAttributes a = xml.attributes();
                 const QString target = resolvePart(a.value(QStringLiteral("Target")).toString());
                 targets.insert(a.value(QStringLiteral("Id")).toString(), target);
@@ -288,29 +325,68 @@ Sheet Sheet::readXlsx(const QString &path)
                     sharedStringsPart = target;
             }
         }
-        checkXml(xml, path);
+        checkXml(xml, *rels, budget, path);
     }
     const SheetRef &active = sheets.at(activeTab);
     const QString sheetPart = targets.value(active.rid, QStringLiteral("xl/worksheets/sheet%1.xml").arg(activeTab + 1));
-
-    QStringList shared;
-    if (const auto ss = pkg.part(sharedStringsPart)) {
-        QXmlStreamReader xml(*ss);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == QLatin1String("si"))
-                shared << readRichText(xml);
-        }
-        checkXml(xml, path);
-    }
-
-    const std::optional<QByteArray> data = pkg.part(sheetPart);
-    if (!data)
+    if (!pkg.has(sheetPart))
         damaged(path, QStringLiteral("(folha %1 em falta)").arg(active.name));
 
+    // A first pass only counts: a sheet past the limits is refused before any
+    // cell is held, so a small file of millions of cells costs neither memory
+    // nor more than a moment. It scans bytes for cell tags (any prefix) rather
+    // than parsing, which is many times quicker; the second pass counts again.
+    {
+        std::unique_ptr<PartDevice> part = pkg.open(sheetPart, budget);
+        char buf[65536];
+        bool inName = false;
+        QByteArray name;
+        for (;;) {
+            const qint64 got = part->read(buf, sizeof buf);
+            if (got <= 0)
+                break;
+            for (qint64 i = 0; i < got; ++i) {
+                const char ch = buf[i];
+                if (ch == '<') {
+                    inName = true;
+                    name.clear();
+                } else if (inName) {
+                    if (ch == ' ' || ch == '>' || ch == '/' || ch == '\t' || ch == '\n' || ch == '\r') {
+                        inName = false;
+                        if (name == "c" || name.endsWith(":c"))
+                            budget.takeItems();
+                    } else if (name.size() < 64) {
+                        name.append(ch);
+                    } else {
+                        inName = false;
+                    }
+                }
+            }
+        }
+        if (part->overBudget())
+            budget.tooManyBytes();
+        if (part->failed())
+            damaged(path);
+    }
+    QStringList shared;
+    if (const auto ss = pkg.open(sharedStringsPart, budget)) {
+        QXmlStreamReader xml(ss.get());
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement() && xml.name() == QLatin1String("si")) {
+                budget.takeItems();
+                shared << readRichText(xml);
+            }
+        }
+        checkXml(xml, *ss, budget, path);
+    }
+
+    // The sheet again, now known to be within the limits; its bytes were counted once.
+    ReadBudget again(path, QStringLiteral("células"), limits);
+    std::unique_ptr<PartDevice> data = pkg.open(sheetPart, again);
     Sheet sheet;
     sheet.m_name = active.name;
-    QXmlStreamReader xml(*data);
+    QXmlStreamReader xml(data.get());
     int row = 0;
     int col = 0;
     while (!xml.atEnd()) {
@@ -329,6 +405,7 @@ Sheet Sheet::readXlsx(const QString &path)
             }
             col = 0;
         } else if (xml.name() == QLatin1String("c")) {
+            again.takeItems();
             const QXmlStreamAttributes a = xml.attributes();
             const QStringView ref = a.value(QStringLiteral("r"));
             if (ref.isEmpty()) {
@@ -376,18 +453,18 @@ Sheet Sheet::readXlsx(const QString &path)
             }
         }
     }
-    checkXml(xml, path);
+    checkXml(xml, *data, again, path);
     return sheet;
 }
 
-Sheet Sheet::readXls(const QString &path)
+Sheet Sheet::readXls(const QString &path, ReadLimits limits)
 {
     const QFileInfo info(path);
     if (!info.isFile())
         throw Error(QStringLiteral("Folha de Cálculo Inexistente: %1").arg(path));
-    // The same bounds as a workbook part: the library reads the whole file into memory.
-    if (info.size() > kMaxPartSize)
-        damaged(path, QStringLiteral("(ficheiro demasiado grande)"));
+    // The library reads the whole file into memory: its size is taken first.
+    ReadBudget budget(path, QStringLiteral("células"), limits);
+    budget.takeFileSize(path);
     const void *handle = nullptr;
     struct Closer
     {
@@ -418,6 +495,8 @@ Sheet Sheet::readXls(const QString &path)
         damaged(path);
     if (rows > static_cast<unsigned int>(kMaxRows) || columns > kMaxColumns)
         damaged(path, QStringLiteral("(demasiadas linhas ou colunas)"));
+    // Every cell of the sheet's dimensions is visited: they are taken before the first.
+    budget.takeItems(qint64(rows) * columns);
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
@@ -454,16 +533,15 @@ Sheet Sheet::readXls(const QString &path)
     return sheet;
 }
 
-Sheet Sheet::readCsv(const QString &path)
+Sheet Sheet::readCsv(const QString &path, ReadLimits limits)
 {
+    ReadBudget budget(path, QStringLiteral("células"), limits);
     QFile file(path);
     if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("Folha de Cálculo Inexistente: %1").arg(path));
     if (!file.open(QIODevice::ReadOnly))
         throw Error(QStringLiteral("Não foi possível ler o ficheiro %1").arg(path));
-    if (file.size() > kMaxPartSize)
-        damaged(path, QStringLiteral("(ficheiro demasiado grande)"));
-    QByteArray bytes = file.readAll();
+    QByteArray bytes = budget.readAll(file);
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.remove(0, 3);
     QString text;
@@ -501,6 +579,7 @@ Sheet Sheet::readCsv(const QString &path)
     auto endField = [&] {
         if (col > kMaxColumns)
             damaged(path, QStringLiteral("(demasiadas colunas na linha %1)").arg(row));
+        budget.takeItems();
         sheet.setCell(row, col, field);
         field.clear();
         ++col;

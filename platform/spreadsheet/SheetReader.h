@@ -1,23 +1,27 @@
 #pragma once
 
+#include "platform/ReadLimits.h"
+
 #include <QHash>
 #include <QString>
 
 // The cells of one worksheet read from a file: the active sheet of an .xlsx
-// workbook, the first sheet of an older .xls workbook, or a .csv file. A file that cannot be read as such throws zz::Error.
+// workbook, the first sheet of an older .xls workbook, or a .csv file. A file that
+// cannot be read as such, or that passes the limits (cells, decoded bytes), throws
+// zz::Error.
 namespace zz::spreadsheet {
 
 class Sheet
 {
 public:
     // By the file's suffix (.xlsx, .xls or .csv, any case).
-    static Sheet read(const QString &path);
-    static Sheet readXlsx(const QString &path);
+    static Sheet read(const QString &path, ReadLimits limits = ReadLimits());
+    static Sheet readXlsx(const QString &path, ReadLimits limits = ReadLimits());
     // The first sheet, its values as stored (numbers as the .xlsx path gives them).
-    static Sheet readXls(const QString &path);
+    static Sheet readXls(const QString &path, ReadLimits limits = ReadLimits());
     // Fields separated by ';' or ',' (whichever the first line uses more),
     // quoted with '"'; UTF-8, or Windows-1252 when the bytes are not UTF-8.
-    static Sheet readCsv(const QString &path);
+    static Sheet readCsv(const QString &path, ReadLimits limits = ReadLimits());
 
     // The cell's text; rows and columns count from 1 as the spreadsheet shows
     // them; an empty or missing cell gives "". Numbers come as written in the

@@ -8,11 +8,19 @@
 #include "platform/PasswordHash.h"
 #include "tests/support/TestEnv.h"
 
+#include <QCoreApplication>
 #include <QDirIterator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 
 using zz::test::Installation;
 
@@ -119,6 +127,181 @@ TEST(Installer, PlainInstallationHasNoCompany)
     EXPECT_FALSE(inst.aliases().contains(zz::kDemoCompanyAlias));
     EXPECT_EQ(inst.general()->scalar(QStringLiteral("SELECT count(*) FROM EMPRESAS")).toInt(), 0);
     EXPECT_TRUE(inst.standard()->dialect().tableExists(*inst.general(), QStringLiteral("ACTUAL_VERSAO")));
+}
+
+namespace {
+// Every folder and file under `root` (itself included) whose mode is not the one expected.
+QStringList wrongModes(const QString &root, mode_t folderMode, mode_t fileMode, gid_t group = gid_t(-1))
+{
+    QStringList wrong;
+    QStringList paths{root};
+    QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        paths << it.next();
+    for (const QString &p : paths) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) != 0) {
+            wrong << p + QStringLiteral(" (gone)");
+            continue;
+        }
+        const mode_t want = S_ISDIR(st.st_mode) ? folderMode : fileMode;
+        if ((st.st_mode & 07777) != want || (group != gid_t(-1) && st.st_gid != group))
+            wrong << QStringLiteral("%1 %2 gid %3").arg(p).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')).arg(st.st_gid);
+    }
+    return wrong;
+}
+
+class ScopedUmask
+{
+public:
+    explicit ScopedUmask(mode_t m) : m_old(::umask(m)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+} // namespace
+
+TEST(Installer, DataFilesArePrivateWhateverTheUmask)
+{
+    ScopedUmask open(0);
+    {
+        Installation inst;
+        // The program's own connections add the journal files: they follow the database.
+        auto company = inst.company();
+        company->exec(QStringLiteral("UPDATE UTILIZADORES SET LOGGERAL = 'N'"));
+        if (!zz::test::usePostgres()) {
+            EXPECT_TRUE(QFileInfo::exists(inst.root() + QStringLiteral("/Dados/") + zz::kDemoCompanyAlias + QStringLiteral(".db-wal")));
+        }
+        EXPECT_EQ(wrongModes(inst.root(), 0700, 0600), QStringList());
+    }
+
+    // A site that shares the installation with one group.
+    const struct group *users = ::getgrnam("users");
+    if (!users)
+        GTEST_SKIP() << "no group 'users' on this machine";
+    QTemporaryDir dir;
+    zz::InstallOptions o;
+    o.root = dir.filePath(QStringLiteral("Partilhada"));
+    o.group = QStringLiteral("users");
+    o.credentialsLibrary = QStringLiteral(ZZ_CREDENTIALS_LIBRARY);
+    std::unique_ptr<zz::test::TempPgDatabase> pg;
+    if (zz::test::usePostgres()) {
+        pg = std::make_unique<zz::test::TempPgDatabase>();
+        o.postgres = pg->options();
+    }
+    zz::createInstallation(o);
+    EXPECT_EQ(wrongModes(o.root, 02770, 0660, users->gr_gid), QStringList());
+    // The group may read the credentials; the library still hands them over.
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", o.root.toUtf8());
+    EXPECT_NO_THROW(zz::readGeneralCredentials(QStringLiteral(ZZ_CREDENTIALS_LIBRARY)));
+
+    zz::InstallOptions unknown = o;
+    unknown.root = dir.filePath(QStringLiteral("Outra"));
+    unknown.group = QStringLiteral("grupo-que-nao-existe");
+    EXPECT_THROW(zz::createInstallation(unknown), zz::Error);
+    EXPECT_FALSE(QFileInfo::exists(unknown.root));
+}
+
+TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)
+{
+    QTemporaryDir dir;
+    std::unique_ptr<zz::test::TempPgDatabase> pg;
+    zz::InstallOptions o;
+    o.root = dir.filePath(QStringLiteral("Velquarisen"));
+    o.demo = true;
+    o.credentialsLibrary = QStringLiteral(ZZ_CREDENTIALS_LIBRARY);
+    if (zz::test::usePostgres()) {
+        pg = std::make_unique<zz::test::TempPgDatabase>();
+        o.postgres = pg->options();
+    }
+    const auto expectUndone = [&](const char *what, const QString &cause) {
+        try {
+            zz::createInstallation(o);
+            ADD_FAILURE() << what << ": installed";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().contains(cause)) << what << ": " << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("removido"))) << e.message().toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(o.root)) << what;
+        EXPECT_EQ(snapshot(dir.path()), QStringList()) << what;
+    };
+
+    // A disk that fills up while the databases are written (the files may grow no
+    // further than a few pages). On PostgreSQL only the local files are written.
+    if (!zz::test::usePostgres()) {
+        struct rlimit old {};
+        ::getrlimit(RLIMIT_FSIZE, &old);
+        const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        struct rlimit small = old;
+        small.rlim_cur = 40 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &small);
+        expectUndone("full disk", QStringLiteral("disk"));
+        ::setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, oldSignal);
+    }
+
+    // A root that cannot be made: a file stands where a folder must go.
+    {
+        const QString blocker = dir.filePath(QStringLiteral("ficheiro"));
+        QFile f(blocker);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.close();
+        zz::InstallOptions under = o;
+        under.root = blocker + QStringLiteral("/Velquarisen");
+        try {
+            zz::createInstallation(under);
+            ADD_FAILURE() << "installed under a file";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Não foi possível criar a pasta"))) << e.message().toStdString();
+        }
+        QFile::remove(blocker);
+    }
+
+    // A role that may not create schemas in the database.
+    QString role;
+    if (pg) {
+        role = QStringLiteral("zzt_sem_criar_%1").arg(QCoreApplication::applicationPid());
+        zz::AliasTarget admin;
+        admin.alias = QStringLiteral("ADMIN");
+        admin.backend = zz::AliasTarget::Backend::Postgres;
+        for (const QString &item : pg->options().split(QLatin1Char(';'))) {
+            const qsizetype eq = item.indexOf(QLatin1Char('='));
+            admin.pg.insert(item.left(eq), item.mid(eq + 1));
+        }
+        admin.schema = QStringLiteral("public");
+        auto server = zz::Database::open(admin, {});
+        server->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+        server->exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
+        zz::InstallOptions asRole = o;
+        asRole.postgres = pg->options().replace(QRegularExpression(QStringLiteral("user=[^;]*")), QStringLiteral("user=") + role);
+        asRole.dbUser = role;
+        std::swap(o, asRole);
+        expectUndone("role without CREATE", QStringLiteral("permission denied"));
+        // Once allowed, the same installation goes through.
+        server->exec(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(pg->name(), role));
+        EXPECT_NO_THROW(zz::createInstallation(o));
+        std::swap(o, asRole);
+        server.reset();
+    } else {
+        EXPECT_NO_THROW(zz::createInstallation(o));
+    }
+    EXPECT_TRUE(QFileInfo::exists(o.root + QStringLiteral("/Programas/Aliases.ini")));
+    if (pg) {
+        pg.reset(); // the database and what the role owns in it go first
+        zz::AliasTarget admin;
+        admin.alias = QStringLiteral("ADMIN");
+        admin.backend = zz::AliasTarget::Backend::Postgres;
+        const QString host = qEnvironmentVariable("ZZ_PG_HOST");
+        admin.pg.insert(QStringLiteral("host"), host);
+        admin.pg.insert(QStringLiteral("dbname"), QStringLiteral("postgres"));
+        if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
+            admin.pg.insert(QStringLiteral("port"), qEnvironmentVariable("ZZ_PG_PORT"));
+        if (!qEnvironmentVariableIsEmpty("ZZ_PG_USER"))
+            admin.pg.insert(QStringLiteral("user"), qEnvironmentVariable("ZZ_PG_USER"));
+        admin.schema = QStringLiteral("public");
+        zz::Database::open(admin, {})->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
+    }
 }
 
 TEST(Installer, DemoDataGivesTheYearsParametersAndTheTransactionsTheyName)

@@ -16,6 +16,7 @@
 #include <xlsxwriter.h>
 #include <zip.h>
 
+#include <ctime>
 #include <map>
 
 using namespace zz;
@@ -258,6 +259,108 @@ TEST(Spreadsheet, DamagedWorkbooksAreClearErrors)
                      {"xl/_rels/workbook.xml.rels", kRels},
                      {"xl/worksheets/data.xml", sheetXml(R"(<row r="1"><c r="ZZZZ1"><v>1</v></c></row>)")}});
     expectError(badRef, "cell beyond the last column");
+}
+
+// Peak resident memory since the last reset, in bytes (Linux).
+qint64 peakSinceReset()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return -1;
+}
+
+qint64 threadCpuMs()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+}
+
+void resetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
+}
+
+TEST(Spreadsheet, SmallWorkbookOfMillionsOfCellsIsRefusedQuicklyAndCheaply)
+{
+    QTemporaryDir dir;
+    struct Case
+    {
+        const char *what;
+        std::string cell;
+        int cells;
+    };
+    const Case cases[] = {
+        {"valued cells", R"(<c t="inlineStr"><is><t>x</t></is></c>)", 3'000'000},
+        {"empty cells", "<c/>", 6'000'000},
+        {"numbers", "<c><v>1</v></c>", 3'000'000},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QStringLiteral("bomba.xlsx"));
+        {
+            std::string rows;
+            rows.reserve(c.cell.size() * c.cells + 64);
+            rows += "<row>";
+            for (int i = 0; i < c.cells; ++i)
+                rows += c.cell;
+            rows += "</row>";
+            makeZip(path, {{"xl/workbook.xml", kWorkbook},
+                           {"xl/_rels/workbook.xml.rels", kRels},
+                           {"xl/worksheets/data.xml", sheetXml(rows)}});
+        }
+        EXPECT_LT(QFileInfo(path).size(), 600 * 1024) << c.what;
+
+        resetPeak();
+        const qint64 before = peakSinceReset();
+        const qint64 cpuBefore = threadCpuMs();
+        try {
+            Sheet::read(path);
+            ADD_FAILURE() << c.what << ": read whole";
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("bomba.xlsx"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("demasiado grande"))) << e.message().toStdString();
+        }
+        // Processor time, not wall time: the machine may be busy with other work.
+        EXPECT_LT(threadCpuMs() - cpuBefore, 1000) << c.what;
+        if (before > 0) {
+            EXPECT_LT(peakSinceReset() - before, 100LL * 1024 * 1024) << c.what;
+        }
+    }
+}
+
+TEST(Spreadsheet, LimitsCountCellsAndDecodedBytesOfEveryFormat)
+{
+    QTemporaryDir dir;
+    VectorRowSource rows({QStringLiteral("A"), QStringLiteral("B")});
+    for (int i = 0; i < 50; ++i)
+        rows.addRow({i, QStringLiteral("nome %1").arg(i)});
+    const QString xlsx = dir.filePath(QStringLiteral("cem.xlsx"));
+    exportRows(xlsx, QStringLiteral("T"), rows); // title, two titles, 100 cells
+    const QString csv = dir.filePath(QStringLiteral("cem.csv"));
+    QByteArray text;
+    for (int i = 0; i < 50; ++i)
+        text += QByteArray::number(i) + ";nome " + QByteArray::number(i) + "\r\n";
+    writeFile(csv, text);
+
+    // Within the limits every cell is there (in a workbook its sheets, links and formatted blanks count
+    // too); past them, refused.
+    EXPECT_EQ(Sheet::read(xlsx, ReadLimits{1 << 20, 1000}).text(54, 2), QStringLiteral("nome 49"));
+    EXPECT_EQ(Sheet::read(csv, ReadLimits{1 << 20, 100}).text(50, 2), QStringLiteral("nome 49"));
+    for (const auto &[path, limits] : {std::pair{xlsx, ReadLimits{1 << 20, 60}}, std::pair{csv, ReadLimits{1 << 20, 99}},
+                                       std::pair{xlsx, ReadLimits{2000, 1000}}, std::pair{csv, ReadLimits{text.size() - 1, 1000}}}) {
+        try {
+            Sheet::read(path, limits);
+            ADD_FAILURE() << path.toStdString() << " read past " << limits.bytes << "/" << limits.items;
+        } catch (const Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("demasiado grande"))) << e.message().toStdString();
+        }
+    }
 }
 
 TEST(Spreadsheet, ReadsCsvFiles)

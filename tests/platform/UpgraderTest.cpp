@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -86,6 +87,7 @@ TEST(Upgrader, InformationFileIsReadStrictly)
         "Versao = 01.040\nSetup = s.run\nSHA256 = abc\n",                      // short digest
         "Versao = nova\nSetup = s.run\nSHA256 = " "%1" "\n",                   // not a version
         "Versao = 01.040\nSetup = http://outro.example/s.run\nSHA256 = %1\n",  // unverified transport
+        "Versao = 01.040\nSetup = file:///tmp/s.run\nSHA256 = %1\n",        // a server naming a local file
         "Versao = 01.040\nSetup = s.run\nSHA256 = %1\nlixo\n",                 // a line without '='
     };
     for (const char *text : bad) {
@@ -105,6 +107,12 @@ TEST(Upgrader, OnlyVerifiedTlsOrLocalFilesAreFetched)
     const QUrl small = QUrl::fromLocalFile(pub.dir.filePath(QStringLiteral("small.txt")));
     EXPECT_EQ(zz::fetchUrl(small, 1024), QByteArray("0123456789"));
     EXPECT_THROW(zz::fetchUrl(small, 5), zz::Error);  // larger than allowed
+    // A download past its limit stops and leaves nothing behind.
+    const QString copy = pub.dir.filePath(QStringLiteral("copia.run"));
+    EXPECT_THROW(zz::downloadFile(small, copy, nullptr, 5), zz::Error);
+    EXPECT_FALSE(QFileInfo::exists(copy));
+    zz::downloadFile(small, copy, nullptr, 10);
+    EXPECT_EQ(zz::sha256OfFile(copy), QCryptographicHash::hash("0123456789", QCryptographicHash::Sha256));
     EXPECT_THROW(zz::fetchUrl(QUrl::fromLocalFile(pub.dir.filePath(QStringLiteral("nada.inf"))), 1024), zz::Error);
 }
 

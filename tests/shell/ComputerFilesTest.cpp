@@ -27,7 +27,7 @@ TEST(ComputerFiles, LastLineCountsAndEmptyLinesEndTheProgram)
         {"123456789012345678901234567890XYZ\n", "123456789012345678901234567890", "1", nullptr},
         {"PC1\r\n\r\n", nullptr, nullptr, "blank"},
         {"\r\nPC1\r\n", nullptr, nullptr, "blank"},
-        {"", "", "", nullptr},
+        {"", nullptr, nullptr, "a file of no line names no computer"},
     };
     for (const Case &c : cases) {
         const QString path = write(dir, c.text);

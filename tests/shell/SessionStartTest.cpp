@@ -1,11 +1,15 @@
 #include "data/DataModules.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
+#include "shell/ComputerFiles.h"
+#include "shell/ProgramStart.h"
 #include "shell/SALFMENU.h"
 #include "shell/SessionStart.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QToolButton>
@@ -165,4 +169,60 @@ TEST(SessionStart, ProgramHooksRaiseBothDatabasesAndShowTheMainWindow)
     window.resize(1280, 800);
     window.grab().save(QStringLiteral(ZZ_BUILD_DIR "/main-window-%1.png").arg(zz::test::backendName()));
     start.end();
+}
+
+TEST(SessionStart, ASetUpErrorEndsTheProgramWithANonZeroStatus)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void(zz::test::Installation &)> breakIt;
+        QString message;
+        bool sqliteOnly;
+    };
+    const auto companyFile = [](zz::test::Installation &inst) {
+        return inst.root() + QStringLiteral("/Dados/") + zz::kDemoCompanyAlias + QStringLiteral(".db");
+    };
+    const auto computerFile = [](zz::test::Installation &inst, const QByteArray &text) {
+        QFile f(inst.root() + QStringLiteral("/Programas/Computador/Computador.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+    };
+    const Case cases[] = {
+        {"company database removed", [&](zz::test::Installation &inst) { QFile::remove(companyFile(inst)); },
+         QStringLiteral("Base de dados inexistente para o alias SQSSALEMP0001"), true},
+        {"zero-byte company database",
+         [&](zz::test::Installation &inst) { QFile(companyFile(inst)).resize(0); },
+         QStringLiteral("não é uma base de dados"), true},
+        {"zero-byte computer-name file", [&](zz::test::Installation &inst) { computerFile(inst, QByteArray()); },
+         zz::kMsgPcNameUndefined, false},
+        {"unknown company", [](zz::test::Installation &inst) {
+             inst.general()->exec(QStringLiteral("UPDATE PARAMUTIL SET EMPNRO = 9")); },
+         QStringLiteral("Empresa Inexistente : 9"), false},
+    };
+    for (const Case &c : cases) {
+        if (c.sqliteOnly && zz::test::usePostgres())
+            continue;
+        SCOPED_TRACE(c.what);
+        zz::test::Installation inst;
+        zz::test::ScopedEnv env("VELQUARISEN_ROOT", inst.root().toUtf8());
+        c.breakIt(inst);
+        zz::MessageRecorder messages;
+        // A program that stays alive would be ended here, with another status.
+        QTimer guard;
+        guard.setSingleShot(true);
+        bool stillRunning = false;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            stillRunning = true;
+            QCoreApplication::exit(99);
+        });
+        guard.start(15000);
+        const int status = zz::runProgram(*qApp, {});
+        guard.stop();
+        EXPECT_FALSE(stillRunning);
+        EXPECT_EQ(status, 1);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.shown.at(0).contains(c.message)) << messages.shown.at(0).toStdString();
+        EXPECT_EQ(zz::DataModules::current(), nullptr);
+    }
 }

@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QLabel>
 #include <QSignalSpy>
@@ -17,6 +18,11 @@
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace {
 // Two published information files (computers of type "S" and the others), each
@@ -105,6 +111,42 @@ TEST(UpgradeCheck, UserWithoutTheRightGetsNoButtonAndNoOffer)
         QTest::qWait(200);
         EXPECT_FALSE(pub.setupRan());
     }
+}
+
+TEST(UpgradeCheck, AServerThatNeverAnswersHoldsTheStartOnlyUpToTheLimit)
+{
+    // Connections are accepted (by the kernel's queue) and nothing is ever said.
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof addr;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&addr), sizeof addr), 0);
+    ASSERT_EQ(::listen(listener, 8), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&addr), &len), 0);
+    const QByteArray address = "https://127.0.0.1:" + QByteArray::number(ntohs(addr.sin_port)) + "/zazizezi.inf";
+
+    zz::test::ShellSession f;
+    f.writeSettings("ActualizacaoTipoS = " + address + "\nActualizacaoEspera = 2\n");
+    zz::test::raiseToProgramVersion(f.inst);
+    setLicense(f.inst, "N");
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_TRUE(f.window->FormActivate());
+    // Without the limit the stalled handshake would hold the start a minute; the
+    // rest of the start may be slow on a busy machine.
+    EXPECT_LT(clock.elapsed(), 12000);
+    EXPECT_EQ(zz::mainUpgrader(*f.window).lastCheck().state, zz::UpgradeCheck::NoAnswer);
+    EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
+
+    // The check alone waits about the limit, not less (it did wait) nor much more.
+    clock.restart();
+    EXPECT_EQ(zz::mainUpgrader(*f.window).checkAndWait().state, zz::UpgradeCheck::NoAnswer);
+    EXPECT_GE(clock.elapsed(), 1500);
+    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_TRUE(f.messages.shown.isEmpty());
+    ::close(listener);
 }
 
 TEST(UpgradeCheck, UserWithTheRightIsOfferedTheUpgradeAndAWrongDigestRunsNothing)

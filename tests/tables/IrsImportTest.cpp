@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -282,4 +283,38 @@ TEST(IrsImport, WindowLoadsTheChosenFileAfterConfirmation)
     TSALF013B again;
     EXPECT_EQ(again.Edit_BDados->text(), QDir::toNativeSeparators(path));
     TSALF013B::resetChoice();
+}
+
+TEST(IrsImport, ParadoxReaderIsBoundedByTheReadLimits)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("IRS.DB"));
+    ASSERT_TRUE(writeParadox(good, tablestest::irsColumns(), officialRecords()));
+    const int rows = zz::ParadoxTable::read(good).rowCount();
+    EXPECT_EQ(zz::ParadoxTable::read(good, zz::ReadLimits{1 << 20, rows}).rowCount(), rows);
+
+    // A header that claims two thousand million records is refused before anything
+    // is set aside for them; files past the record or byte limits are too big.
+    const QString claims = dir.filePath(QStringLiteral("claims.DB"));
+    ASSERT_TRUE(QFile::copy(good, claims));
+    {
+        QFile f(claims);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite));
+        f.seek(6); // the record count, little-endian
+        f.write(QByteArray::fromHex("ffffff7f"));
+    }
+    // The count cannot fit the file's blocks: refused as damaged, before any room is made.
+    EXPECT_THROW(zz::ParadoxTable::read(claims), zz::Error);
+    const std::pair<QString, zz::ReadLimits> refused[] = {
+        {good, zz::ReadLimits{1 << 20, rows - 1}},
+        {good, zz::ReadLimits{QFileInfo(good).size() - 1, 1000}},
+    };
+    for (const auto &[path, limits] : refused) {
+        try {
+            zz::ParadoxTable::read(path, limits);
+            ADD_FAILURE() << path.toStdString() << " read past " << limits.bytes << "/" << limits.items;
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("demasiado grande"))) << e.message().toStdString();
+        }
+    }
 }
