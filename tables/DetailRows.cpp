@@ -16,18 +16,18 @@ const QString kCodigo = QStringLiteral("CODIGO");
 // Times live in datetime columns as this day plus the time (or the duration).
 QDateTime timeBase() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
 
-QString columnList(const DetailSpec &spec)
+QString columnList(const DetailLayout &layout)
 {
     QStringList f;
-    for (const DetailColumn &c : spec.columns)
+    for (const DetailColumn &c : layout.columns)
         f << c.field;
     return f.join(QStringLiteral(", "));
 }
 
-QString rowName(const DetailSpec &spec, int row)
+QString rowName(const DetailLayout &layout, int row)
 {
-    if (row < spec.rowNames.size())
-        return spec.rowNames.at(row);
+    if (row < layout.rowNames.size())
+        return layout.rowNames.at(row);
     return QStringLiteral("linha %1").arg(row + 1);
 }
 
@@ -93,22 +93,22 @@ QString cellText(CellKind kind, const QVariant &stored)
     return QString();
 }
 
-void createDetailRows(Database &db, const DetailSpec &spec, const QVariant &code)
+void createDetailRows(Database &db, const DetailLayout &layout, const QVariant &code)
 {
-    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ?").arg(spec.table), {code});
+    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ?").arg(layout.table), {code});
     QSet<int> have;
     while (q.next())
         have.insert(q.value(0).toInt());
-    for (int d = 1; d <= spec.rows; ++d) {
+    for (int d = 1; d <= layout.rows; ++d) {
         if (have.contains(d))
             continue;
         QVariantMap values;
-        for (const DetailColumn &c : spec.columns) {
+        for (const DetailColumn &c : layout.columns) {
             if (c.kind == CellKind::Number)
                 values.insert(c.field, 0.0);
         }
-        if (spec.created) {
-            const QVariantMap extra = spec.created(d);
+        if (layout.created) {
+            const QVariantMap extra = layout.created(d);
             for (auto it = extra.cbegin(); it != extra.cend(); ++it)
                 values.insert(it.key(), it.value());
         }
@@ -121,45 +121,45 @@ void createDetailRows(Database &db, const DetailSpec &spec, const QVariant &code
         QStringList marks;
         for (int i = 0; i < fields.size(); ++i)
             marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(spec.table, fields.join(u','), marks.join(u',')),
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, fields.join(u','), marks.join(u',')),
                 bound);
     }
 }
 
-DetailCells readDetailCells(Database &db, const DetailSpec &spec, const QVariant &code)
+DetailCells readDetailCells(Database &db, const DetailLayout &layout, const QVariant &code)
 {
     DetailCells cells;
     QSqlQuery q = db.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = ? ORDER BY CODIGO, DETAIL").arg(columnList(spec), spec.table),
+        QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = ? ORDER BY CODIGO, DETAIL").arg(columnList(layout), layout.table),
         {code});
-    while (q.next() && static_cast<int>(cells.size()) < spec.rows) {
+    while (q.next() && static_cast<int>(cells.size()) < layout.rows) {
         QStringList row;
-        for (int c = 0; c < static_cast<int>(spec.columns.size()); ++c)
-            row << cellText(spec.columns[static_cast<size_t>(c)].kind, q.value(c));
+        for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
+            row << cellText(layout.columns[static_cast<size_t>(c)].kind, q.value(c));
         cells.push_back(row);
     }
     return cells;
 }
 
-DetailCells blankCells(const DetailSpec &spec)
+DetailCells blankCells(const DetailLayout &layout)
 {
     DetailCells cells;
-    for (int r = 0; r < spec.rows; ++r) {
+    for (int r = 0; r < layout.rows; ++r) {
         QStringList row;
-        for (int c = 0; c < static_cast<int>(spec.columns.size()); ++c)
-            row << (spec.blank ? spec.blank(r + 1, c) : QString());
+        for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
+            row << (layout.blank ? layout.blank(r + 1, c) : QString());
         cells.push_back(row);
     }
     return cells;
 }
 
-CellProblem convertCells(const DetailSpec &spec, const DetailCells &cells, std::vector<QVariantList> *values)
+CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, std::vector<QVariantList> *values)
 {
     values->clear();
     for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
         QVariantList row;
-        for (int c = 0; c < static_cast<int>(spec.columns.size()); ++c) {
-            const DetailColumn &col = spec.columns[static_cast<size_t>(c)];
+        for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
+            const DetailColumn &col = layout.columns[static_cast<size_t>(c)];
             const QString text = c < cells[static_cast<size_t>(r)].size() ? cells[static_cast<size_t>(r)].at(c) : QString();
             bool ok = false;
             QVariant v;
@@ -181,7 +181,7 @@ CellProblem convertCells(const DetailSpec &spec, const DetailCells &cells, std::
             }
             if (!ok) {
                 values->clear();
-                return {r, c, QStringLiteral("%1, coluna %2: \"%3\" %4").arg(rowName(spec, r), col.title.trimmed(), text, why)};
+                return {r, c, QStringLiteral("%1, coluna %2: \"%3\" %4").arg(rowName(layout, r), col.title.trimmed(), text, why)};
             }
             row << v;
         }
@@ -190,26 +190,26 @@ CellProblem convertCells(const DetailSpec &spec, const DetailCells &cells, std::
     return {};
 }
 
-void writeDetailValues(Database &db, const DetailSpec &spec, const QVariant &code, const std::vector<QVariantList> &values)
+void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code, const std::vector<QVariantList> &values)
 {
     // Grid row i is the i-th stored row in DETAIL order (the rows shown); a row the code
     // lacks is added after its last one.
     QList<int> stored;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ? ORDER BY DETAIL").arg(spec.table), {code});
+        QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ? ORDER BY DETAIL").arg(layout.table), {code});
         while (q.next())
             stored << q.value(0).toInt();
     }
     QStringList sets;
     QStringList fields{kCodigo, QStringLiteral("DETAIL")};
-    for (const DetailColumn &c : spec.columns) {
+    for (const DetailColumn &c : layout.columns) {
         sets << c.field + QStringLiteral(" = ?");
         fields << c.field;
     }
     QSqlQuery update = db.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ? AND DETAIL = ?").arg(spec.table, sets.join(QStringLiteral(", "))));
+        QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ? AND DETAIL = ?").arg(layout.table, sets.join(QStringLiteral(", "))));
     int next = stored.isEmpty() ? 0 : stored.last();
-    for (int r = 0; r < static_cast<int>(values.size()) && r < spec.rows; ++r) {
+    for (int r = 0; r < static_cast<int>(values.size()) && r < layout.rows; ++r) {
         QVariantList bound = values[static_cast<size_t>(r)];
         if (r < stored.size()) {
             bound << code << stored.at(r);
@@ -220,8 +220,8 @@ void writeDetailValues(Database &db, const DetailSpec &spec, const QVariant &cod
         QStringList names = fields;
         QVariantList row{code, next};
         row << bound;
-        if (spec.created) {
-            const QVariantMap extra = spec.created(next);
+        if (layout.created) {
+            const QVariantMap extra = layout.created(next);
             for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
                 if (!names.contains(it.key())) {
                     names << it.key();
@@ -232,16 +232,16 @@ void writeDetailValues(Database &db, const DetailSpec &spec, const QVariant &cod
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(spec.table, names.join(u','), marks.join(u',')), row);
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, names.join(u','), marks.join(u',')), row);
     }
 }
 
-void deleteDetailRows(Database &db, const DetailSpec &spec, const QVariant &code)
+void deleteDetailRows(Database &db, const DetailLayout &layout, const QVariant &code)
 {
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(spec.table), {code});
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(layout.table), {code});
 }
 
-void writeHeaderAndDetail(Dataset &ds, const DetailSpec *spec, const std::vector<QVariantList> *values)
+void writeHeaderAndDetail(Dataset &ds, const DetailLayout *layout, const std::vector<QVariantList> *values)
 {
     Database &db = *ds.database();
     if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
@@ -275,13 +275,13 @@ void writeHeaderAndDetail(Dataset &ds, const DetailSpec *spec, const std::vector
             throw DbError(QStringLiteral("O registo %1 de %2 já não existe.").arg(ds.oldValue(kCodigo).toString(), ds.table()),
                           QString());
     }
-    if (spec && values && !code.isNull())
-        writeDetailValues(db, *spec, code, *values);
+    if (layout && values && !code.isNull())
+        writeDetailValues(db, *layout, code, *values);
     tx.commit();
     ds.cancelUpdates();
 }
 
-void deleteHeaderAndDetail(Dataset &ds, const DetailSpec &spec)
+void deleteHeaderAndDetail(Dataset &ds, const DetailLayout &layout)
 {
     if (ds.recNo() < 0)
         return;
@@ -290,7 +290,7 @@ void deleteHeaderAndDetail(Dataset &ds, const DetailSpec &spec)
     Database &db = *ds.database();
     const QVariant code = ds.value(kCodigo);
     Transaction tx(db);
-    deleteDetailRows(db, spec, code);
+    deleteDetailRows(db, layout, code);
     db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(ds.table()), {code});
     tx.commit();
 }

@@ -31,7 +31,7 @@ struct DetailColumn
     QString editName; // "Edit_P1_HorIni": the cell of row n is editName + n; empty: "Cell_<field>_n"
 };
 
-struct DetailSpec
+struct DetailLayout
 {
     QString table;                    // "IRSDET"; keyed by (CODIGO, DETAIL)
     int rows = 0;                     // DETAIL 1..rows
@@ -59,11 +59,11 @@ double parseNumber(const QString &text, bool *ok);
 QString cellText(CellKind kind, const QVariant &stored);
 
 // Inserts the rows 1..rows of `code` that are missing.
-void createDetailRows(Database &db, const DetailSpec &spec, const QVariant &code);
+void createDetailRows(Database &db, const DetailLayout &layout, const QVariant &code);
 // The first `rows` stored rows of `code` in DETAIL order (fewer when fewer are stored).
-DetailCells readDetailCells(Database &db, const DetailSpec &spec, const QVariant &code);
+DetailCells readDetailCells(Database &db, const DetailLayout &layout, const QVariant &code);
 // Blank cells of every row.
-DetailCells blankCells(const DetailSpec &spec);
+DetailCells blankCells(const DetailLayout &layout);
 
 // Why a grid may not be written: the row and column of the first bad cell and the message.
 struct CellProblem
@@ -74,19 +74,19 @@ struct CellProblem
     bool isNull() const { return row < 0; }
 };
 // Converts every cell; the first cell that does not convert is the problem.
-CellProblem convertCells(const DetailSpec &spec, const DetailCells &cells, std::vector<QVariantList> *values);
+CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, std::vector<QVariantList> *values);
 
 // The stored rows of `code`, in DETAIL order, set from the values of the grid rows that
 // show them; grid rows past them are added (inside the caller's transaction).
-void writeDetailValues(Database &db, const DetailSpec &spec, const QVariant &code,
+void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code,
                        const std::vector<QVariantList> &values);
-void deleteDetailRows(Database &db, const DetailSpec &spec, const QVariant &code);
+void deleteDetailRows(Database &db, const DetailLayout &layout, const QVariant &code);
 
 // The header row being edited or inserted in `ds` (its current row) and the grid, written in
 // one transaction; the dataset's cache is then dropped (the caller rereads it). Throws on a
 // failure with nothing written.
-void writeHeaderAndDetail(Dataset &ds, const DetailSpec *spec, const std::vector<QVariantList> *values);
+void writeHeaderAndDetail(Dataset &ds, const DetailLayout *layout, const std::vector<QVariantList> *values);
 // The current row of `ds` and its rows deleted in one transaction.
-void deleteHeaderAndDetail(Dataset &ds, const DetailSpec &spec);
+void deleteHeaderAndDetail(Dataset &ds, const DetailLayout &layout);
 
 } // namespace zz::tables

@@ -1351,26 +1351,26 @@ namespace zz::tables {
 
 void RefTableForm::buildDetail(QBoxLayout *into)
 {
-    const DetailSpec &spec = *m_member.detail;
+    const DetailLayout &detail = *m_member.detail;
     auto *scroll = new QScrollArea(body());
     scroll->setObjectName(QStringLiteral("ScrollBox1"));
     scroll->setWidgetResizable(true);
     auto *panel = new QWidget(scroll);
     auto *grid = new QGridLayout(panel);
     grid->setSpacing(1);
-    const int first = spec.rowNames.isEmpty() ? 0 : 1;
+    const int first = detail.rowNames.isEmpty() ? 0 : 1;
     if (first)
         grid->addWidget(new QLabel(QStringLiteral("DIA"), panel), 0, 0);
-    const int columns = static_cast<int>(spec.columns.size());
+    const int columns = static_cast<int>(detail.columns.size());
     for (int c = 0; c < columns; ++c)
-        grid->addWidget(new QLabel(spec.columns[static_cast<size_t>(c)].title, panel), 0, first + c, Qt::AlignCenter);
-    m_cells.assign(static_cast<size_t>(spec.rows), {});
-    m_copyButtons.assign(static_cast<size_t>(spec.rows), nullptr);
-    for (int r = 0; r < spec.rows; ++r) {
+        grid->addWidget(new QLabel(detail.columns[static_cast<size_t>(c)].title, panel), 0, first + c, Qt::AlignCenter);
+    m_cells.assign(static_cast<size_t>(detail.rows), {});
+    m_copyButtons.assign(static_cast<size_t>(detail.rows), nullptr);
+    for (int r = 0; r < detail.rows; ++r) {
         if (first)
-            grid->addWidget(new QLabel(spec.rowNames.value(r), panel), r + 1, 0);
+            grid->addWidget(new QLabel(detail.rowNames.value(r), panel), r + 1, 0);
         for (int c = 0; c < columns; ++c) {
-            const DetailColumn &col = spec.columns[static_cast<size_t>(c)];
+            const DetailColumn &col = detail.columns[static_cast<size_t>(c)];
             auto *edit = new QLineEdit(panel);
             edit->setObjectName(col.editName.isEmpty() ? QStringLiteral("Cell_%1_%2").arg(col.field).arg(r + 1)
                                                        : col.editName + QString::number(r + 1));
@@ -1402,7 +1402,7 @@ void RefTableForm::buildDetail(QBoxLayout *into)
             m_copyButtons[static_cast<size_t>(r)] = b;
         }
     }
-    grid->setRowStretch(spec.rows + 1, 1);
+    grid->setRowStretch(detail.rows + 1, 1);
     scroll->setWidget(panel);
     into->addWidget(scroll, 5);
     resize(1000, 620);

@@ -144,7 +144,7 @@ struct RefTableMember
     std::function<void(report::Report &rep, double width, const report::RowSource &detail)> detailReportBody;
 
     // Fixed rows under each code (IRS brackets, the days of a shift); null for none.
-    std::shared_ptr<const DetailSpec> detail;
+    std::shared_ptr<const DetailLayout> detail;
     int fixedUpTo = 0;     // codes 1..fixedUpTo are read only (their rows too)
     QString fixedMessage;  // shown when such a code is to be edited
     bool copyRowButtons = false;     // a "»" button beside rows 2.. copies the row above

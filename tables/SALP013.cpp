@@ -71,15 +71,15 @@ void irsReportBody(Report &rep, double width, const RowSource &brackets)
     lines.footer(3);
 }
 
-std::shared_ptr<const DetailSpec> irsBrackets()
+std::shared_ptr<const DetailLayout> irsBrackets()
 {
-    auto spec = std::make_shared<DetailSpec>();
-    spec->table = QStringLiteral("IRSDET");
-    spec->rows = kIrsBracketRows;
+    auto layout = std::make_shared<DetailLayout>();
+    layout->table = QStringLiteral("IRSDET");
+    layout->rows = kIrsBracketRows;
     static const char *const titles[] = {"  Valor >", "Valor <=", "0", "1", "2", "3", "4", ">= 5"};
     for (int i = 0; i < 8; ++i)
-        spec->columns.push_back({QString::fromLatin1(kBracketFields[i]), QString::fromLatin1(titles[i]), CellKind::Number, {}});
-    return spec;
+        layout->columns.push_back({QString::fromLatin1(kBracketFields[i]), QString::fromLatin1(titles[i]), CellKind::Number, {}});
+    return layout;
 }
 
 } // namespace

@@ -20,28 +20,28 @@ const QStringList &dayNames()
 const char *const kDayTimes[] = {"P1_HORINI", "P1_HORFIM", "P1_INTINI", "P1_INTFIM", "P2_HORINI", "P2_HORFIM",
                                  "P2_INTINI", "P2_INTFIM", "P3_HORINI", "P3_HORFIM", "P3_INTINI", "P3_INTFIM"};
 
-std::shared_ptr<const DetailSpec> shiftDays()
+std::shared_ptr<const DetailLayout> shiftDays()
 {
-    auto spec = std::make_shared<DetailSpec>();
-    spec->table = QStringLiteral("TURNOSDET");
-    spec->rows = 7;
-    spec->rowNames = dayNames();
-    spec->columns.push_back({QStringLiteral("DIASNUTEIS"), QStringLiteral("UT"), CellKind::Flag, QStringLiteral("Edit_DiasNUteis")});
+    auto layout = std::make_shared<DetailLayout>();
+    layout->table = QStringLiteral("TURNOSDET");
+    layout->rows = 7;
+    layout->rowNames = dayNames();
+    layout->columns.push_back({QStringLiteral("DIASNUTEIS"), QStringLiteral("UT"), CellKind::Flag, QStringLiteral("Edit_DiasNUteis")});
     static const char *const titles[] = {"Início", "Fim", "Int.Início", "Int.Fim"};
     static const char *const edits[] = {"HorIni", "HorFim", "IntIni", "IntFim"};
     for (int p = 0; p < 3; ++p) {
         for (int i = 0; i < 4; ++i) {
-            spec->columns.push_back({QString::fromLatin1(kDayTimes[p * 4 + i]),
+            layout->columns.push_back({QString::fromLatin1(kDayTimes[p * 4 + i]),
                                      QStringLiteral("%1º %2").arg(p + 1).arg(QString::fromUtf8(titles[i])),
                                      CellKind::DayTime,
                                      QStringLiteral("Edit_P%1_%2").arg(p + 1).arg(QLatin1String(edits[i]))});
         }
     }
-    spec->created = [](int detail) {
+    layout->created = [](int detail) {
         return QVariantMap{{QStringLiteral("DIASEM"), dayNames().value(detail - 1)}, {QStringLiteral("DIASNUTEIS"), QStringLiteral("N")}};
     };
-    spec->blank = [](int, int column) { return column == 0 ? QStringLiteral("N") : QStringLiteral("00:00"); };
-    return spec;
+    layout->blank = [](int, int column) { return column == 0 ? QStringLiteral("N") : QStringLiteral("00:00"); };
+    return layout;
 }
 
 const char *const kPeriods[] = {"DIA", "SEM", "MES", "ANO"};
