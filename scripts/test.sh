@@ -36,7 +36,7 @@ run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
   -o "-c listen_addresses='' -k $pgdir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
   start >/dev/null || { cat "$pgdir/server.log"; exit 1; }
 
-jobs=$(nproc)
+jobs=${ZZ_TEST_JOBS:-$(nproc)}
 status=0
 echo "== tests on SQLite"
 ZZ_TEST_DB=sqlite ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 || status=1
