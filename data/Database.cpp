@@ -70,6 +70,19 @@ std::unique_ptr<Database> Database::open(const AliasesFile &aliases, const QStri
         if (shared != target.alias && aliases.contains(shared))
             attach << aliases.target(shared);
     }
+    // The clock's database is optional: a missing or unreadable file leaves it out, and
+    // the run that needs it says so.
+    if (target.alias != kGeneralAlias && target.alias != kStandardAlias && target.alias != kClockAlias
+        && aliases.contains(kClockAlias)) {
+        const AliasTarget clock = aliases.target(kClockAlias);
+        if (clock.backend == AliasTarget::Backend::SQLite) {
+            try {
+                checkSqliteFile(clock);
+                attach << clock;
+            } catch (const Error &) {
+            }
+        }
+    }
     return open(target, attach, user, password);
 }
 
@@ -98,7 +111,9 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
                 continue;
             checkSqliteFile(a);
             d->exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(checkedIdentifier(a.alias)), {a.sqliteFile});
-            d->exec(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(a.alias));
+            // Another program's database keeps its own journal: nothing here writes to it.
+            if (a.alias != kClockAlias)
+                d->exec(QStringLiteral("PRAGMA %1.journal_mode = WAL").arg(a.alias));
         }
         return d;
     }

@@ -30,6 +30,9 @@ private:
 // The well-known aliases of the system's shared databases.
 inline const QString kGeneralAlias = QStringLiteral("QARNGERAL");
 inline const QString kStandardAlias = QStringLiteral("SQSSALSTANDARD");
+// The time clock's own database, read only, reached from a company connection when the
+// aliases file names it (a company without the clock simply has no such line).
+inline const QString kClockAlias = QStringLiteral("VESKOR");
 
 // One connection to the database of one alias. On SQLite the general and standard
 // databases are attached under their alias names; on PostgreSQL every alias is a

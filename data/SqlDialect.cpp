@@ -125,11 +125,25 @@ QString SqlDialect::lockForWrite(const QString &table) const
     return QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table);
 }
 
+QString SqlDialect::quotedIdentifier(const QString &name) const
+{
+    // Both engines take the standard double quotes.
+    QString inner = name;
+    inner.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + inner + QLatin1Char('"');
+}
+
 bool SqlDialect::tableExists(Database &db, const QString &table, const QString &alias) const
 {
     QSqlQuery q;
     if (isSQLite()) {
         const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
+        if (!alias.isEmpty()) {
+            QSqlQuery attached = db.query(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE upper(name) = upper(?)"),
+                                          {alias});
+            if (!attached.next() || attached.value(0).toInt() == 0)
+                return false;
+        }
         q = db.query(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = upper(?)")
                          .arg(Database::checkedIdentifier(schema)),
                      {table});

@@ -57,8 +57,13 @@ public:
     // lock of the table's database, which its busy timeout waits for.
     QString lockForWrite(const QString &table) const;
 
+    // A name with blanks or other characters outside a plain identifier, as the outside
+    // database spells it ("TEMPO JUSTIFICADO"), quoted so that the case is kept.
+    QString quotedIdentifier(const QString &name) const;
+
     // Existence tests. alias is the database alias whose table is meant (empty for
-    // the connection's own database).
+    // the connection's own database); an alias that the connection does not reach
+    // has no tables.
     bool tableExists(Database &db, const QString &table, const QString &alias = QString()) const;
     bool columnExists(Database &db, const QString &table, const QString &column,
                       const QString &alias = QString()) const;

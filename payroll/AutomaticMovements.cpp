@@ -1,6 +1,7 @@
 #include "payroll/AutomaticMovements.h"
 
 #include "data/Database.h"
+#include "payroll/ClientClockAdjustments.h"
 #include "payroll/Movements.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <map>
+#include <memory>
 #include <optional>
 #include <unordered_map>
 #include <vector>
@@ -369,6 +371,14 @@ QString checkAutoRequest(Database &company, const AutoRequest &r)
         m = checkEstablishmentRange(r.estabelFrom, r.estabelTo);
     if (m.isEmpty())
         m = checkEmployeeRange(r.codigoFrom, r.codigoTo);
+    if (m.isEmpty()) {
+        const std::optional<ClockParameters> clock = readClockParameters(company, r.workingYear, r.date);
+        if (clock) {
+            m = checkCollectionWindow(*clock);
+            if (m.isEmpty() && clock->relCliente == 1 && !clockReachable(company))
+                m = kMsgSemRelogio;
+        }
+    }
     return m;
 }
 
@@ -390,6 +400,18 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     QString m = checkAutoRequest(company, r);
     if (m.isEmpty())
         m = initialTest(company, r);
+    // For a client company every justification is checked before anything is written.
+    std::unordered_map<int, TransInfo> transactions;
+    std::unique_ptr<ClientClockRun> clock;
+    if (m.isEmpty()) {
+        transactions = transactionsOf(company);
+        const std::optional<ClockParameters> cp = readClockParameters(company, r.workingYear, r.date);
+        if (cp && cp->relCliente == 1) {
+            clock = std::make_unique<ClientClockRun>(company, *cp, r.date, r.codigoFrom, r.codigoTo, transactions);
+            clock->load();
+            m = clock->initialTest();
+        }
+    }
     if (!m.isEmpty()) {
         report.messages << m;
         report.stopped = true;
@@ -405,9 +427,9 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     const std::map<Key, std::vector<Fixed>> fixed = fixedOf(company, r);
     const std::map<Key, Plan> plans = plansOf(company, r);
     std::map<Key, DateMovements> dated = movementsOf(company, r);
-    const std::unordered_map<int, TransInfo> transactions = transactionsOf(company);
 
-    inUnits(company, employees, r.batchSize, [&](const Worker &e) {
+    // An employee's fixed transactions as movements.
+    const auto writeFixed = [&](const Worker &e) {
         const Key k{e.estabel, e.codigo};
         const QString situation = situations.at(k);
         if (situation == QLatin1String("D")) {
@@ -484,13 +506,53 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
             added.push_back(f.trsnro);
             ++written;
         }
-        if (r.afterEmployee)
-            r.afterEmployee(e.estabel, e.codigo);
-        // Only now is the employee's unit sure to stay.
-        for (int trs : added)
+        for (int trs : added) {
             mine.subAlimByTrs[trs] = 0;
+            if (clock && e.estabel == 1)
+                clock->noteWritten(e.codigo, trs, transactions.at(trs).calculo);
+        }
         report.written += written;
         ++report.employees;
+    };
+
+    // The run's employees and, for the clock, the numbers of establishment 1 with
+    // justifications, each once and in order: an employee's fixed transactions and his
+    // adjustments are one unit.
+    struct Unit
+    {
+        Key key;
+        const Worker *worker = nullptr;
+        bool clock = false;
+    };
+    std::map<Key, Unit> byKey;
+    for (const Worker &e : employees)
+        byKey[{e.estabel, e.codigo}] = Unit{{e.estabel, e.codigo}, &e, false};
+    if (clock)
+        for (int codigo : clock->employees()) {
+            Unit &u = byKey[{1, codigo}];
+            u.key = {1, codigo};
+            u.clock = true;
+        }
+    std::vector<Unit> units;
+    units.reserve(byKey.size());
+    for (const auto &[k, u] : byKey)
+        units.push_back(u);
+
+    inUnits(company, units, r.batchSize, [&](const Unit &u) {
+        if (u.worker)
+            writeFixed(*u.worker);
+        if (u.clock && clock->locked(u.key.second)) {
+            if (!u.worker)
+                report.passedOver.push_back({1, u.key.second, QStringLiteral("Movimentos já processados")});
+        } else if (u.clock) {
+            const ClientResult c = clock->adjust(u.key.second, u.worker != nullptr);
+            report.messages << c.messages;
+            report.written += c.inserted;
+            report.clockChanged += c.updated + c.deleted;
+            ++report.clockEmployees;
+        }
+        if (r.afterEmployee)
+            r.afterEmployee(u.key.first, u.key.second);
     });
     return report;
 }
@@ -499,6 +561,7 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
 {
     AutoReport report;
     const std::vector<Worker> employees = employeesOf(company, r);
+    const bool clockRecords = company.dialect().tableExists(company, kClockRecordTable);
     inUnits(company, employees, r.batchSize, [&](const Worker &e) {
         int receipts = 0, deleted = 0;
         QSqlQuery q = company.query(QStringLiteral("SELECT RECNRO FROM RECIBOMAS WHERE DATA = ? AND ESTNRO = ? "
@@ -511,6 +574,11 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
             company.exec(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = ?"), {recnro});
         }
         if (deleteAutomatic) {
+            // The clock's adjustments go with the automatic movements: a new run takes them again.
+            if (clockRecords)
+                company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ?")
+                                 .arg(kClockRecordTable),
+                             {r.date, e.estabel, e.codigo});
             const QString where = QStringLiteral("DATAPROC = ? AND ESTABEL = ? AND CODIGO = ?");
             company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE "
                                         "M.DATAPROC = RECMOVIMDET.DATAPROC AND M.ESTABEL = RECMOVIMDET.ESTABEL AND "

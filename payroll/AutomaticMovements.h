@@ -53,6 +53,8 @@ struct AutoReport
     int deleted = 0;                    // movements deleted (Anular, Eliminar)
     int receiptsDeleted = 0;            // receipts deleted (Anular)
     int employees = 0;                  // employees handled
+    int clockEmployees = 0;             // employees adjusted by the client's clock
+    int clockChanged = 0;               // movements the clock's steps changed or deleted
     QList<PassedOver> passedOver;
     QStringList messages;               // what the user is told, in order
     bool stopped = false;               // a check failed: nothing of the run was written
@@ -62,8 +64,9 @@ inline const QString kMsgDataDiferente = QStringLiteral("Data de Processamento D
 inline const QString kMsgConfirmaAnular = QStringLiteral("Deseja Anular Movimentos Automáticos !!! Confirma ?");
 inline const QString kMsgConfirmaEliminar = QStringLiteral("Deseja Anular todos os Movimentos !!! Confirma ?");
 
-// The checks of the request (date against the open month, working days, ranges); the
-// first failure's message, or empty.
+// The checks of the request (date against the open month, working days, ranges, the
+// clock's collection window and table for a client company); the first failure's
+// message, or empty.
 QString checkAutoRequest(Database &company, const AutoRequest &request);
 
 // The initial test over the employees of the ranges, before anything is written: each
@@ -71,7 +74,8 @@ QString checkAutoRequest(Database &company, const AutoRequest &request);
 // The first failure's message, or empty.
 QString initialTest(Database &company, const AutoRequest &request);
 
-// Processar: the checks, the initial test, then every employee's fixed transactions. A
+// Processar: the checks, the initial test, then every employee's fixed transactions and,
+// for a client company (REL_CLIENTE 1), the clock's adjustments of the same employee. A
 // failed check or test stops the run with its message in the report, nothing written. A
 // statement the database refuses throws DbError after the employees done before it.
 AutoReport runAutomaticMovements(Database &company, const AutoRequest &request);

@@ -6,6 +6,7 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
+#include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/EmployeePhoto.h"
@@ -19,6 +20,7 @@
 #include <QFocusEvent>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -116,7 +118,37 @@ TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(false);
-    outer->addWidget(DBGrid1, 1);
+    auto *grids = new QHBoxLayout;
+    grids->addWidget(DBGrid1, 3);
+    outer->addLayout(grids, 1);
+
+    PanelJustificacoes = new QGroupBox(QStringLiteral("Justificações Relógio"), body());
+    PanelJustificacoes->setObjectName(QStringLiteral("PanelJustificacoes"));
+    auto *jl = new QVBoxLayout(PanelJustificacoes);
+    DBGrid2 = new QTableWidget(0, 6, PanelJustificacoes);
+    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
+    DBGrid2->setHorizontalHeaderLabels({QStringLiteral("Func.Nº"), QStringLiteral("Sigla"), QStringLiteral("Just."),
+                                        QStringLiteral("Dia"), QStringLiteral("Horas"), QStringLiteral("H.Noct.")});
+    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid2->verticalHeader()->setVisible(false);
+    jl->addWidget(DBGrid2);
+    PanelRelPonto = new QGroupBox(QStringLiteral("Data Recolha Rel.Ponto"), PanelJustificacoes);
+    PanelRelPonto->setObjectName(QStringLiteral("PanelRelPonto"));
+    auto *rl = new QHBoxLayout(PanelRelPonto);
+    rl->addWidget(new QLabel(QStringLiteral("De : "), PanelRelPonto));
+    LabelRelPontoDe = new QLabel(PanelRelPonto);
+    LabelRelPontoDe->setObjectName(QStringLiteral("LabelRelPontoDe"));
+    rl->addWidget(LabelRelPontoDe);
+    rl->addWidget(new QLabel(QStringLiteral("a : "), PanelRelPonto));
+    LabelRelPontoA = new QLabel(PanelRelPonto);
+    LabelRelPontoA->setObjectName(QStringLiteral("LabelRelPontoA"));
+    rl->addWidget(LabelRelPontoA);
+    rl->addStretch(1);
+    PanelRelPonto->setVisible(false);
+    jl->addWidget(PanelRelPonto);
+    PanelJustificacoes->setVisible(false);
+    grids->addWidget(PanelJustificacoes, 2);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -232,6 +264,7 @@ void TSALF040A::FormShow()
     Edit_DataProc->setText(working.toString(kDateFormat));
     if (working.isValid())
         Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
+    ShowDataRelp(working);
     OpenFuncProc();
     m_handlers = true;
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
@@ -296,6 +329,8 @@ void TSALF040A::fieldLeft(QLineEdit *field)
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return refuse(field, refused);
+        if (!ShowDataRelp(d) && m_clock.relCliente > 0)
+            return refuse(field, kMsgJanelaRelogio);
         m_date = d;
         Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
         OpenFuncProc();
@@ -359,6 +394,49 @@ void TSALF040A::OpenFuncProc()
         DBGrid1->setCurrentCell(0, 0);
     else
         ML1->clear();
+    OpenJustificacoes();
+}
+
+bool TSALF040A::ShowDataRelp(const QDate &date)
+{
+    m_clock = ClockParameters{};
+    try {
+        if (const std::optional<ClockParameters> p = readClockParameters(m_company, session().AnoTrabalho, date))
+            m_clock = *p;
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    PanelJustificacoes->setVisible(m_clock.relCliente > 0);
+    const bool valid = m_clock.relCliente > 0 && m_clock.windowValid();
+    PanelRelPonto->setVisible(valid);
+    if (valid) {
+        LabelRelPontoDe->setText(m_clock.windowFirst.toString(kDateFormat));
+        LabelRelPontoA->setText(m_clock.windowLast.toString(kDateFormat));
+    }
+    return valid;
+}
+
+void TSALF040A::OpenJustificacoes()
+{
+    DBGrid2->setRowCount(0);
+    if (m_clock.relCliente <= 0 || !m_clock.windowValid())
+        return;
+    QList<JustificationRow> rows;
+    try {
+        rows = readJustifications(m_company, wholeNumber(Edit_Codigo1).value_or(0), wholeNumber(Edit_Codigo2).value_or(0),
+                                  m_clock.windowFirst, m_clock.windowLast);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    DBGrid2->setRowCount(static_cast<int>(rows.size()));
+    for (int i = 0; i < rows.size(); ++i) {
+        const JustificationRow &j = rows.at(i);
+        const QStringList cells{QString::number(j.funcionario), j.sigla, j.justificacao, j.dia.toString(kDateFormat),
+                                Format::number(j.horas, 2), QString::number(j.horasNocturnas)};
+        for (int c = 0; c < cells.size(); ++c)
+            DBGrid2->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+    }
 }
 
 void TSALF040A::ShowFoto()
@@ -410,7 +488,8 @@ void TSALF040A::BotProcessaClick()
     const AutoRequest r = request();
     m_date = r.date;
     OpenFuncProc();
-    setStatus(QStringLiteral("Leitura Transacções Fixas"));
+    setStatus(m_clock.relCliente == 1 ? QStringLiteral("Leitura Transacções Relógio ...")
+                                      : QStringLiteral("Leitura Transacções Fixas"));
     busy(true);
     try {
         m_report = runAutomaticMovements(m_company, r);

@@ -6,6 +6,7 @@
 // AutomaticMovements.
 
 #include "payroll/AutomaticMovements.h"
+#include "payroll/ClientClockAdjustments.h"
 #include "shell/FormSupport.h"
 
 #include <QDate>
@@ -15,6 +16,7 @@
 #include <optional>
 
 class QCheckBox;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -48,6 +50,12 @@ public:
     QTableWidget *DBGrid1 = nullptr;
     QLabel *ML1 = nullptr;
     QLabel *StatusPanel0 = nullptr;
+    // The client clock: its justifications and its collection window (REL_CLIENTE above 0).
+    QGroupBox *PanelJustificacoes = nullptr;
+    QTableWidget *DBGrid2 = nullptr;
+    QGroupBox *PanelRelPonto = nullptr;
+    QLabel *LabelRelPontoDe = nullptr;
+    QLabel *LabelRelPontoA = nullptr;
 
     // The report of the last Processar, Anular or Eliminar.
     const std::optional<payroll::AutoReport> &lastReport() const { return m_report; }
@@ -77,6 +85,10 @@ private:
     // FUNCPROC: the active employees of the ranges, into the grid.
     void OpenFuncProc();
     void ShowFoto();
+    // Sets the clock's collection window of the date's month; false (with the panel
+    // hidden) when it is not valid.
+    bool ShowDataRelp(const QDate &date);
+    void OpenJustificacoes();
     payroll::AutoRequest request() const;
     void busy(bool on);
 
@@ -87,6 +99,7 @@ private:
     int m_openMonth = 0;
     std::array<int, 12> m_diasUteis{};
     QString m_pathFoto;
+    payroll::ClockParameters m_clock;
     QDate m_date;   // the date last taken, Eliminar's
     QHash<QLineEdit *, QLabel *> m_captions;
     std::optional<payroll::AutoReport> m_report;

@@ -28,6 +28,20 @@ TEST_F(Dialect, TableAndColumnExistenceOnEachDatabase)
     EXPECT_TRUE(d.columnExists(*db, QStringLiteral("LOGGERAL"), QStringLiteral("HISTORICO"), zz::kGeneralAlias));
 }
 
+TEST_F(Dialect, AnAliasTheConnectionDoesNotReachHasNoTables)
+{
+    EXPECT_FALSE(d.tableExists(*db, QStringLiteral("JUSTIFICACOES"), zz::kClockAlias));
+}
+
+TEST_F(Dialect, QuotedIdentifierKeepsBlanksAndCase)
+{
+    const QString column = d.quotedIdentifier(QStringLiteral("TEMPO JUSTIFICADO"));
+    db->exec(QStringLiteral("CREATE TABLE QUOTED_T (ID int, %1 int)").arg(column));
+    db->exec(QStringLiteral("INSERT INTO QUOTED_T (ID, %1) VALUES (1, 90)").arg(column));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT %1 FROM QUOTED_T").arg(column)).toInt(), 90);
+    EXPECT_EQ(d.quotedIdentifier(QStringLiteral("A\"B")), QStringLiteral("\"A\"\"B\""));
+}
+
 TEST_F(Dialect, AddColumnAndChangeItsType)
 {
     db->exec(d.addColumn(QStringLiteral("UTILIZADORES"), QStringLiteral("TIPOEMAIL"), QStringLiteral("smallint")));

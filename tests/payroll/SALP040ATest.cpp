@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -132,6 +133,34 @@ TEST_F(AutomaticMovementsWindow, ProcessarStopsOnTheInitialTest)
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Existem alterações para aprovar no Funcionário Nº : 9")});
     EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("Fase de Teste Inicial"));
     EXPECT_EQ(automatic(), 0);
+}
+
+TEST_F(AutomaticMovementsWindow, ClockWindowShownAndChecked)
+{
+    zz::TSALF040A plain(db);
+    showAndWait(plain);
+    EXPECT_FALSE(plain.PanelJustificacoes->isVisible());   // no client clock
+    plain.close();
+
+    db.exec(QStringLiteral("UPDATE PARGER SET REL_CLIENTE = 2, RELP_DATA031 = ?, RELP_DATA032 = ?"),
+            {QDate(2024, 2, 26), QDate(2024, 3, 25)});
+    zz::TSALF040A w(db);
+    showAndWait(w);
+    EXPECT_TRUE(w.PanelJustificacoes->isVisible());
+    EXPECT_TRUE(w.PanelRelPonto->isVisible());
+    EXPECT_EQ(w.LabelRelPontoDe->text(), QStringLiteral("26/02/2024"));
+    EXPECT_EQ(w.LabelRelPontoA->text(), QStringLiteral("25/03/2024"));
+    EXPECT_EQ(w.DBGrid2->rowCount(), 0);   // the clock's database is not reachable here
+
+    // A window ending before it starts refuses the date.
+    db.exec(QStringLiteral("UPDATE PARGER SET RELP_DATA032 = ?"), {QDate(2024, 2, 1)});
+    w.Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    w.Edit_DataProc->setText(QStringLiteral("30/03/2024"));
+    w.Edit_DiasUteis->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.shown, QStringList{zz::payroll::kMsgJanelaRelogio});
+    EXPECT_FALSE(w.PanelRelPonto->isVisible());
 }
 
 TEST(AutomaticMovementsWindowCommand, IsRegistered)

@@ -1,0 +1,364 @@
+// The automatic movements of a month on a generated company of 10,000 employees with six
+// fixed transactions each (base salary, meal allowance less two recorded deductions, a
+// holiday subsidy by the plan, a percentage, a deduction, a premium), on SQLite and, when
+// ZZ_PG_HOST names a server, on PostgreSQL; then the same with the client clock
+// (REL_CLIENTE 1, three justifications each); then Anular of the whole date.
+// Reported: employees per second, peak memory, and the ratio to a floor timed in the same
+// program run: the same movement rows inserted (Anular: deleted and updated the same way,
+// employee by employee) by prepared statements in one transaction.
+#include "data/Database.h"
+#include "data/VersionUpgrade.h"
+#include "install/Installer.h"
+#include "payroll/AutomaticMovements.h"
+#include "platform/Aliases.h"
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QDate kDate(2024, 3, 31);
+
+QString pgOptions(const QString &dbname)
+{
+    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
+    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
+        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
+    o += QStringLiteral(";user=")
+        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
+    return o;
+}
+
+std::unique_ptr<zz::Database> pgAdmin()
+{
+    zz::AliasTarget t;
+    t.alias = QStringLiteral("POSTGRES");
+    t.backend = zz::AliasTarget::Backend::Postgres;
+    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        t.pg.insert(item.left(eq), item.mid(eq + 1));
+    }
+    t.schema = QStringLiteral("public");
+    return zz::Database::open(t, {});
+}
+
+const QString kClockColumns = QStringLiteral("(FUNCIONARIO int, JUSTIFICACAO varchar(10), DIA %1, "
+                                             "\"TEMPO JUSTIFICADO\" int, \"TEMPO JUSTIFICADO NOTURNO\" int)");
+
+class GeneratedCompany
+{
+public:
+    GeneratedCompany(bool postgres, int employees, bool client)
+    {
+        zz::InstallOptions o;
+        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
+        o.demo = true;
+        o.computerName = QStringLiteral("BENCH");
+        if (postgres) {
+            m_pgName = QStringLiteral("zzb_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
+            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+            o.postgres = pgOptions(m_pgName);
+        }
+        zz::createInstallation(o);
+        const QString aliasesPath = zz::AliasesFile::defaultPath(o.root);
+        zz::AliasesFile aliases = zz::AliasesFile::load(aliasesPath);
+        company = zz::Database::open(aliases, zz::kDemoCompanyAlias);
+        {
+            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
+            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
+            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
+            QString v = up.testActualVersaoSta();
+            up.actualizaVersaoStandard(v);
+            v = up.testActualVersao();
+            up.actualizaVersaoEmpresa(v);
+        }
+        if (client) {
+            // The clock's table, reached through a line of the aliases file.
+            zz::AliasTarget clock = aliases.target(zz::kDemoCompanyAlias);
+            clock.alias = zz::kClockAlias;
+            if (postgres) {
+                clock.schema = QStringLiteral("veskor");
+                company->exec(QStringLiteral("CREATE SCHEMA veskor"));
+                company->exec(QStringLiteral("CREATE TABLE veskor.JUSTIFICACOES ") +
+                              kClockColumns.arg(QStringLiteral("timestamp(0)")));
+            } else {
+                clock.sqliteFile = QDir(o.root).filePath(QStringLiteral("VESKOR.db"));
+                {
+                    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("veskor"));
+                    db.setDatabaseName(clock.sqliteFile);
+                    db.open();
+                    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE JUSTIFICACOES ") + kClockColumns.arg(QStringLiteral("datetime")));
+                    db.close();
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("veskor"));
+            }
+            QFile f(aliasesPath);
+            f.open(QIODevice::ReadOnly);
+            QString text = QString::fromUtf8(f.readAll());
+            f.close();
+            text.replace(QStringLiteral("[aliases]\n"),
+                         QStringLiteral("[aliases]\n") + zz::AliasesFile::lineFor(clock, o.root) + QLatin1Char('\n'));
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(text.toUtf8());
+            f.close();
+            company.reset();
+            company = zz::Database::open(zz::AliasesFile::load(aliasesPath), zz::kDemoCompanyAlias);
+        }
+        fill(employees, client);
+    }
+    ~GeneratedCompany()
+    {
+        company.reset();
+        if (!m_pgName.isEmpty()) {
+            try {
+                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            } catch (...) {
+            }
+        }
+    }
+
+    std::unique_ptr<zz::Database> company;
+
+private:
+    void fill(int employees, bool client)
+    {
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG, VENCBASELIB, "
+                               "SALARIO_MINIMO, DIASUTEIS3, SUBALIM, SUBFERIAS, SUBNATAL, REL_CLIENTE, RELP_DATA031, "
+                               "RELP_DATA032, T_ESP_SUBSALIM, T_PREM_PROD, T_PREM_PRODQUALID) "
+                               "VALUES ('2024', 1, 3, 1, 2, 3, 4, 820, 21, 20, 50, 60, ?, ?, ?, 90, 91, 92)"),
+                {client ? 1 : 0, QDate(2024, 3, 1), QDate(2024, 3, 25)});
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+        struct T
+        {
+            int codigo;
+            const char *tipo;
+            int calculo;
+            const char *family;
+            double perc, valFixo;
+        };
+        for (const T &t : {T{1, "A", 1, "VB", 0, 0}, T{20, "A", 4, "SA", 0, 7.63}, T{30, "A", 16, "EX", 0, 0},
+                           T{31, "A", 16, "EX", 0, 0}, T{50, "A", 1, "SF", 0, 0}, T{70, "A", 13, "OU", 7.5, 0},
+                           T{80, "D", 23, "OU", 0, 0}, T{91, "A", 1, "PR", 0, 0}, T{500, "D", 3, "FJ", 0, 0},
+                           T{502, "D", 3, "OU", 0, 0}, T{322, "D", 3, "OU", 0, 0}})
+            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, "
+                                   "AGRUPATRANS, PERC, VALFIXO, MAPCXA_SN, SINDICATO_SN, IRS_SN, SEGURO_SN, IRS_EXTRA) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, 'S', 'S', 'S', 'S', 'N')"),
+                    {t.codigo, QStringLiteral("Transacção %1").arg(t.codigo), QStringLiteral("Trs %1").arg(t.codigo),
+                     QString::fromLatin1(t.tipo), t.calculo, QString::fromLatin1(t.family), t.perc, t.valFixo});
+
+        const auto prepared = [&](const QString &sql) {
+            QSqlQuery q(db.sql());
+            q.prepare(sql);
+            return q;
+        };
+        QSqlQuery func = prepared(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTUAL, APROVADO) "
+                                                 "VALUES (1, ?, ?, 'E', 'S', 'S')"));
+        QSqlQuery sit = prepared(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                                "VALUES (1, ?, '2024', 3, 1, 'S')"));
+        QSqlQuery fixed = prepared(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, DIAS, PERC, HORAS, "
+                                                  "QTD, VALEQUIP, DATINI, DATFIM) VALUES (1, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?)"));
+        QSqlQuery plan = prepared(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P1_DATAPROC, P1_DUODECIM) "
+                                                 "VALUES (1, ?, 1, ?, 6)"));
+        QSqlQuery move = prepared(QStringLiteral(
+            "INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, "
+            "SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, TIPOFUNC, SUBALIM, IRS_EXTRA, "
+            "VALEQUIP, ANO) VALUES (?, 1, ?, ?, 'Trs', 'A', 16, 'S', 'S', 'S', 'S', 1, 0, 0, 0, 0, 3, 'N', 0, 'M', 'E', "
+            "?, 'N', 0, '2024')"));
+        QSqlQuery just = client ? prepared(QStringLiteral("INSERT INTO VESKOR.JUSTIFICACOES (FUNCIONARIO, JUSTIFICACAO, "
+                                                          "DIA, \"TEMPO JUSTIFICADO\", \"TEMPO JUSTIFICADO NOTURNO\") "
+                                                          "VALUES (?, ?, ?, ?, 0)"))
+                                : QSqlQuery(db.sql());
+        const auto run = [&](QSqlQuery &q, const QVariantList &values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, db.dialect().toDb(values.at(i)));
+            if (!q.exec())
+                std::fprintf(stderr, "fill: %s\n", qPrintable(q.lastError().text()));
+        };
+        const QDate from(2024, 1, 1), to(2024, 12, 31);
+        for (int e = 1; e <= employees; ++e) {
+            run(func, {e, QStringLiteral("Funcionário %1").arg(e)});
+            run(sit, {e});
+            const std::pair<int, double> fixedRows[] = {{1, 800.0 + (e % 60) * 45.5}, {20, 0}, {50, 1000}, {70, 0},
+                                                        {80, 35.5}, {91, 120}};
+            for (const auto &[trs, valor] : fixedRows)
+                run(fixed, {e, trs, valor, from, to});
+            run(plan, {e, kDate});
+            run(move, {kDate, e, 30, 2});
+            run(move, {kDate, e, 31, 1});
+            if (client) {
+                run(just, {e, QStringLiteral("500"), QDateTime(QDate(2024, 3, 4), QTime(8, 0)), 90});
+                run(just, {e, QStringLiteral("502"), QDateTime(QDate(2024, 3, 5), QTime(8, 0)), 45});
+                run(just, {e, QStringLiteral("322"), QDateTime(QDate(2024, 3, 6), QTime(8, 0)), 60});
+            }
+        }
+        db.commit();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_pgName;
+};
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+double peakMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+const QString kMovementColumns =
+    QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, "
+                   "VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, SUBALIM, "
+                   "DIASUTEIS, IRS_EXTRA, VALEQUIP, ANO");
+
+QList<QVariantList> automaticRows(zz::Database &db)
+{
+    QList<QVariantList> rows;
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE TIPMOV = 'A'").arg(kMovementColumns));
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < q.record().count(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+// The floor of a run: the same movements inserted by one prepared statement in one transaction.
+double insertFloor(zz::Database &db, const QList<QVariantList> &rows)
+{
+    db.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
+    QElapsedTimer t;
+    t.start();
+    db.begin();
+    QSqlQuery q(db.sql());
+    q.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (%2)")
+                  .arg(kMovementColumns, QStringList(28, QStringLiteral("?")).join(QStringLiteral(", "))));
+    for (const QVariantList &row : rows) {
+        for (int i = 0; i < row.size(); ++i)
+            q.bindValue(i, db.dialect().toDb(row.at(i)));
+        q.exec();
+    }
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The floor of Anular: per employee, his automatic movements deleted and the rest freed.
+double annulFloor(zz::Database &db, int employees)
+{
+    QElapsedTimer t;
+    t.start();
+    db.begin();
+    QSqlQuery del(db.sql()), upd(db.sql());
+    del.prepare(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = 1 AND CODIGO = ? AND TIPMOV = 'A'"));
+    upd.prepare(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE DATAPROC = ? AND ESTABEL = 1 "
+                               "AND CODIGO = ?"));
+    const QVariant date = db.dialect().toDb(kDate);
+    for (int e = 1; e <= employees; ++e) {
+        for (QSqlQuery *q : {&del, &upd}) {
+            q->bindValue(0, date);
+            q->bindValue(1, e);
+            q->exec();
+        }
+    }
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+zz::payroll::AutoRequest request()
+{
+    zz::payroll::AutoRequest r;
+    r.date = kDate;
+    r.workingDays = 22;
+    r.estabelFrom = 1;
+    r.estabelTo = 1;
+    r.codigoFrom = 1;
+    r.codigoTo = 99999999;
+    r.ferias = true;
+    r.workingYear = QStringLiteral("2024");
+    r.workingDate = kDate;
+    return r;
+}
+
+void BM_AutomaticMovements(benchmark::State &state, bool postgres, bool client)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        GeneratedCompany c(postgres, employees, client);
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        const zz::payroll::AutoReport report = zz::payroll::runAutomaticMovements(*c.company, request());
+        const double runSeconds = t.nsecsElapsed() / 1e9;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (report.stopped || report.employees != employees)
+            state.SkipWithError(qPrintable(QStringLiteral("run stopped: ") + report.messages.join(QLatin1Char(' '))));
+        const QList<QVariantList> rows = automaticRows(*c.company);
+        const double floor = insertFloor(*c.company, rows);
+
+        t.restart();
+        zz::payroll::annulMovements(*c.company, request(), true);
+        const double annulSeconds = t.nsecsElapsed() / 1e9;
+        insertFloor(*c.company, rows);
+        const double annulFloorSeconds = annulFloor(*c.company, employees);
+
+        state.counters["run_s"] = runSeconds;
+        state.counters["employees/s"] = employees / runSeconds;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = runSeconds / floor;
+        state.counters["peak_MB"] = peak;
+        state.counters["movements"] = static_cast<double>(rows.size());
+        state.counters["annul_s"] = annulSeconds;
+        state.counters["annul_floor_s"] = annulFloorSeconds;
+        state.counters["annul_ratio"] = annulSeconds / annulFloorSeconds;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_AutomaticMovements, sqlite, false, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AutomaticMovements, sqlite_client, false, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AutomaticMovements, postgres, true, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AutomaticMovements, postgres_client, true, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    zz::MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,131 @@
+#pragma once
+
+// The client time-clock adjustments: for a company whose attendance is kept by the client's
+// own clock (PARGER.REL_CLIENTE 1), each justification the clock recorded in the month's
+// collection window becomes a movement of its transaction, and the absences then reduce or
+// remove the special meal allowance, the two production premiums and the days of the
+// day-based allowances. The clock's table VESKOR.JUSTIFICACOES is only read.
+//
+// The automatic-movements run drives these steps employee by employee, inside the same
+// unit as the employee's fixed transactions. Each adjusted employee is recorded for the
+// date (table AJUSTESRELOGIO), so that a second run does not take the same absences twice.
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+namespace zz {
+class Database;
+}
+
+namespace zz::payroll {
+
+struct TransInfo;
+
+inline const QString kMsgJanelaRelogio = QStringLiteral("Limite de Datas da recolha do Relógio, Inválida");
+inline const QString kMsgSemRelogio =
+    QStringLiteral("Justificações do Relógio Inacessíveis (VESKOR.JUSTIFICACOES): nada foi processado");
+inline const QString kClockRecordTable = QStringLiteral("AJUSTESRELOGIO");
+
+// What the general parameters say of the client clock, for one month.
+struct ClockParameters
+{
+    int relCliente = 0;       // above 0: window and justifications shown; 1: the steps run
+    QDate windowFirst;        // RELP_DATAmm1, RELP_DATAmm2: invalid when not set
+    QDate windowLast;
+    int tEspSubsAlim = 0;     // special meal allowance
+    int tPremProd = 0;        // production premium
+    int tPremProdQualid = 0;  // production-quality premium
+
+    bool windowValid() const { return windowFirst.isValid() && windowLast.isValid() && windowLast >= windowFirst; }
+};
+
+// The working year's row for the month of `date`; nullopt without the row.
+std::optional<ClockParameters> readClockParameters(Database &company, const QString &workingYear, const QDate &date);
+
+// The window's check when REL_CLIENTE is above 0: its message, or empty.
+QString checkCollectionWindow(const ClockParameters &p);
+
+// True when the company connection reaches the clock's justifications table.
+bool clockReachable(Database &company);
+
+// Hours of one justification: two decimals first, then up to the next half hour.
+double justifiedHours(double minutes);
+
+// One row of the justifications grid.
+struct JustificationRow
+{
+    int funcionario = 0;
+    QString sigla;
+    QString justificacao;
+    QDate dia;
+    double horas = 0;          // minutes / 60
+    int horasNocturnas = 0;    // whole hours of the night minutes
+    double minutes = 0;
+};
+
+// The justifications of the employee numbers and the window, by employee and day, each
+// with the initials of the employee of that number in establishment 1. Empty when the
+// clock is not reachable.
+QList<JustificationRow> readJustifications(Database &company, int codigoFrom, int codigoTo, const QDate &first,
+                                           const QDate &last);
+
+// What one employee's adjustments did.
+struct ClientResult
+{
+    int inserted = 0;
+    int updated = 0;
+    int deleted = 0;
+    QStringList messages;
+};
+
+// The six steps over a run's employees. load() reads once what the run needs; the run
+// then calls adjust() for each number of employees(), in order, inside that employee's
+// unit of work, after writing his fixed transactions (noteWritten() tells of each).
+class ClientClockRun
+{
+public:
+    ClientClockRun(Database &company, const ClockParameters &p, const QDate &date, int codigoFrom, int codigoTo,
+                   const std::unordered_map<int, TransInfo> &transactions);
+    ~ClientClockRun();
+
+    // Reads the justifications, the establishment-1 employees, situations and movements
+    // of the date, and the employees already adjusted; creates the record table if missing.
+    void load();
+
+    // The check made before anything is written: every justification the steps would turn
+    // into a movement has a whole-number code of an existing transaction. Its message, or
+    // empty.
+    QString initialTest() const;
+
+    // Employee numbers (of establishment 1) with justifications in the window, not yet
+    // adjusted for the date, in order.
+    std::vector<int> employees() const;
+    // The employee's date movements are processed or on a receipt: nothing is touched.
+    bool locked(int codigo) const;
+
+    // A movement the fixed transactions wrote for (1, codigo).
+    void noteWritten(int codigo, int trsnro, int calculo);
+
+    // Steps 1 to 6 for employee (1, codigo), then his record. inFuncProc: he is one of the
+    // run's active employees (the days of step 5 apply only to them). Part of the caller's
+    // transaction.
+    ClientResult adjust(int codigo, bool inFuncProc);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Creates the record table when missing.
+void ensureClockRecordTable(Database &company);
+
+} // namespace zz::payroll
