@@ -428,6 +428,7 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     const std::map<Key, Plan> plans = plansOf(company, r);
     std::map<Key, DateMovements> dated = movementsOf(company, r);
 
+    MovementInserter inserter(company);
     // An employee's fixed transactions as movements.
     const auto writeFixed = [&](const Worker &e) {
         const Key k{e.estabel, e.codigo};
@@ -502,7 +503,7 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
             row.perc = v.perc;
             row.diasUteis = r.workingDays;
             row.valEquip = f.valEquip;
-            insertMovement(company, row);
+            inserter.insert(row);
             added.push_back(f.trsnro);
             ++written;
         }
@@ -562,36 +563,40 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     AutoReport report;
     const std::vector<Worker> employees = employeesOf(company, r);
     const bool clockRecords = company.dialect().tableExists(company, kClockRecordTable);
+    const QString employee = QStringLiteral("DATAPROC = ? AND ESTABEL = ? AND CODIGO = ?");
+    QSqlQuery receipt = company.prepare(QStringLiteral("SELECT RECNRO FROM RECIBOMAS WHERE DATA = ? AND ESTNRO = ? "
+                                                       "AND FUNCNRO = ? ORDER BY RECNRO"));
+    QSqlQuery deleteReceipt = company.prepare(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = ?"));
+    QSqlQuery deleteLines = company.prepare(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = ?"));
+    QSqlQuery deleteDays = company.prepare(
+        QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE M.DATAPROC = RECMOVIMDET.DATAPROC "
+                       "AND M.ESTABEL = RECMOVIMDET.ESTABEL AND M.CODIGO = RECMOVIMDET.CODIGO AND "
+                       "M.TRSNRO = RECMOVIMDET.TRSNRO AND M.TIPMOV = 'A') AND ")
+        + employee);
+    QSqlQuery deleteAuto = company.prepare(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + employee);
+    QSqlQuery forget = clockRecords ? company.prepare(QStringLiteral("DELETE FROM %1 WHERE ").arg(kClockRecordTable) + employee)
+                                    : QSqlQuery();
+    QSqlQuery release = company.prepare(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + employee);
     inUnits(company, employees, r.batchSize, [&](const Worker &e) {
+        const QVariantList key{r.date, e.estabel, e.codigo};
         int receipts = 0, deleted = 0;
-        QSqlQuery q = company.query(QStringLiteral("SELECT RECNRO FROM RECIBOMAS WHERE DATA = ? AND ESTNRO = ? "
-                                                   "AND FUNCNRO = ? ORDER BY RECNRO"),
-                                    {r.date, e.estabel, e.codigo});
-        if (q.next()) {
-            const int recnro = q.value(0).toInt();
-            q.finish();
-            receipts = company.exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = ?"), {recnro});
-            company.exec(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = ?"), {recnro});
+        company.run(receipt, key);
+        const std::optional<int> recnro = receipt.next() ? std::optional<int>(receipt.value(0).toInt()) : std::nullopt;
+        receipt.finish();
+        if (recnro) {
+            company.run(deleteReceipt, {*recnro});
+            receipts = deleteReceipt.numRowsAffected();
+            company.run(deleteLines, {*recnro});
         }
         if (deleteAutomatic) {
             // The clock's adjustments go with the automatic movements: a new run takes them again.
             if (clockRecords)
-                company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ?")
-                                 .arg(kClockRecordTable),
-                             {r.date, e.estabel, e.codigo});
-            const QString where = QStringLiteral("DATAPROC = ? AND ESTABEL = ? AND CODIGO = ?");
-            company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE "
-                                        "M.DATAPROC = RECMOVIMDET.DATAPROC AND M.ESTABEL = RECMOVIMDET.ESTABEL AND "
-                                        "M.CODIGO = RECMOVIMDET.CODIGO AND M.TRSNRO = RECMOVIMDET.TRSNRO AND "
-                                        "M.TIPMOV = 'A') AND ")
-                             + where,
-                         {r.date, e.estabel, e.codigo});
-            deleted = company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + where,
-                                   {r.date, e.estabel, e.codigo});
+                company.run(forget, key);
+            company.run(deleteDays, key);
+            company.run(deleteAuto, key);
+            deleted = deleteAuto.numRowsAffected();
         }
-        company.exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE DATAPROC = ? AND ESTABEL = ? "
-                                    "AND CODIGO = ?"),
-                     {r.date, e.estabel, e.codigo});
+        company.run(release, key);
         if (r.afterEmployee)
             r.afterEmployee(e.estabel, e.codigo);
         report.receiptsDeleted += receipts;

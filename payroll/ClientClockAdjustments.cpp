@@ -140,6 +140,7 @@ struct ClientClockRun::Impl
     };
     std::map<int, Employee> employees;
 
+    MovementInserter inserter{company};
     std::optional<QSqlQuery> insertHours, updateValue, deleteMovement, deleteDays, reduceDays, record;
 
     Impl(Database &c, const ClockParameters &params, const QDate &d, int from, int to,
@@ -327,7 +328,7 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc)
         }
         MovementRow m = newMovement(MovementKey{d->date, 1, codigo, *code}, *t, e.tipoFunc, QString(), QStringLiteral("A"));
         m.horas = hours;
-        insertMovement(db, m);
+        d->inserter.insert(m);
         e.movements[*code] = t->calculo;
         ++out.inserted;
     }

@@ -324,14 +324,35 @@ MovementRow newMovement(const MovementKey &key, const TransInfo &t, const QStrin
     return m;
 }
 
+namespace {
+QString insertMovementStatement()
+{
+    return QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .arg(kMovementColumns);
+}
+QVariantList insertMovementValues(const MovementRow &m)
+{
+    return {m.key.date, m.key.estabel, m.key.codigo, m.key.trsnro, m.descred, m.tipo, m.calculo, m.caixa, m.seguro,
+            m.irs, m.sindicato, m.horas, m.dias, m.valor, m.perc, m.qtd, m.mes, m.processado, m.recnro, m.tipMov,
+            m.mapCxaDias, m.mapCxaObserv, m.tipoFunc, m.subAlim, m.diasUteis, m.irsExtra, m.valEquip, m.ano};
+}
+} // namespace
+
 void insertMovement(Database &company, const MovementRow &m)
 {
-    company.exec(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                     .arg(kMovementColumns),
-                 {m.key.date, m.key.estabel, m.key.codigo, m.key.trsnro, m.descred, m.tipo, m.calculo, m.caixa, m.seguro,
-                  m.irs, m.sindicato, m.horas, m.dias, m.valor, m.perc, m.qtd, m.mes, m.processado, m.recnro, m.tipMov,
-                  m.mapCxaDias, m.mapCxaObserv, m.tipoFunc, m.subAlim, m.diasUteis, m.irsExtra, m.valEquip, m.ano});
+    company.exec(insertMovementStatement(), insertMovementValues(m));
+}
+
+MovementInserter::MovementInserter(Database &company) : m_company(company) {}
+
+MovementInserter::~MovementInserter() = default;
+
+void MovementInserter::insert(const MovementRow &m)
+{
+    if (!m_insert)
+        m_insert = std::make_unique<QSqlQuery>(m_company.prepare(insertMovementStatement()));
+    m_company.run(*m_insert, insertMovementValues(m));
 }
 
 MovementRow storeEntry(Database &company, const MovementKey &key, const EntryValues &v, const QString &workingYear)

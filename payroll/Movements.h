@@ -12,7 +12,10 @@
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
+
+class QSqlQuery;
 
 namespace zz {
 class Database;
@@ -163,6 +166,21 @@ MovementRow newMovement(const MovementKey &key, const TransInfo &t, const QStrin
 
 // Inserts a movement whole (a new key); part of the caller's transaction if one is open.
 void insertMovement(Database &company, const MovementRow &m);
+
+// The same insert prepared once, for runs that write many movements.
+class MovementInserter
+{
+public:
+    explicit MovementInserter(Database &company);
+    ~MovementInserter();
+    MovementInserter(const MovementInserter &) = delete;
+    MovementInserter &operator=(const MovementInserter &) = delete;
+    void insert(const MovementRow &m);
+
+private:
+    Database &m_company;
+    std::unique_ptr<QSqlQuery> m_insert;
+};
 
 // What the entry window stores.
 struct EntryValues
