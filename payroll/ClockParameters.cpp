@@ -52,3 +52,24 @@ QString clockFilePath(const QString &locRelPonto)
 }
 
 } // namespace zz::payroll
+
+namespace zz::payroll {
+
+QString checkClockWorkingDays(int days)
+{
+    if (days <= 0)
+        return QStringLiteral("Nº de Dias Inválido");
+    if (days > 22)
+        return QStringLiteral("Nº de Dias Superior a 22");
+    return QString();
+}
+
+QString noticeLines(const QStringList &lines, int max)
+{
+    QStringList shown = lines.mid(0, max);
+    if (lines.size() > max)
+        shown << QStringLiteral("... e mais %1").arg(lines.size() - max);
+    return shown.join(QLatin1Char('\n'));
+}
+
+} // namespace zz::payroll

@@ -5,6 +5,7 @@
 // the first program's seven overtime columns. Both clock imports read them here.
 
 #include <QSet>
+#include <QStringList>
 #include <QString>
 
 #include <array>
@@ -45,4 +46,11 @@ QString checkSupplierField(const QString &text);
 // system's own and maps onto the root folder; any other is used as it stands.
 QString clockFilePath(const QString &locRelPonto);
 
+} // namespace zz::payroll
+
+namespace zz::payroll {
+// The working days of the clock windows, shown and checked only: 1 to 22.
+QString checkClockWorkingDays(int days);
+// A list of notices for a message: one line each, at most `max`, then how many more.
+QString noticeLines(const QStringList &lines, int max = 40);
 } // namespace zz::payroll
