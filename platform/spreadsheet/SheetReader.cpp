@@ -1,6 +1,7 @@
 #include "platform/spreadsheet/SheetReader.h"
 
 #include "platform/Error.h"
+#include "platform/Format.h"
 #include "platform/ReadLimits.h"
 #include "platform/Windows1252.h"
 
