@@ -41,9 +41,9 @@ using MapProgress = std::function<void(int phase, int percent)>;
 void ensureSocialSecurityTables(Database &company);
 
 // Reads the month's closed receipts and their lines once, sums in cents and replaces the
-// user's rows of the three tables in one transaction. A missing establishment, general
-// parameters of the year or an employer number too long throws zz::Error; a missing
-// employee, situation or transaction is listed in problems and writes nothing.
+// user's rows of the three tables in one transaction. A missing establishment or general
+// parameters of the year throw zz::Error; a missing employee, situation or transaction, or
+// a social security number or NIF too long, is listed in problems and writes nothing.
 SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRequest &request,
                                        const MapProgress &progress = {});
 
