@@ -333,3 +333,28 @@ TEST(CostCentres, ReportAndMenuCommand)
     EXPECT_TRUE(zz::CommandRegistry::instance().run(QStringLiteral("TAB015"), &owner));
     EXPECT_EQ(seen, QStringLiteral("Centros de Custo"));
 }
+
+TEST(CostCentres, ImportButtonWithTheAccountingDatabase)
+{
+    TablesSession s(true);
+    zz::Database &contab = *zz::DTDATABASE().CONTAB;
+    zz::createTable(contab, *zz::findFullTable(QStringLiteral("CCUSTO"), zz::DbKind::Accounting));
+    centres(s);
+    contab.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA) VALUES "
+                               "('2024', 'AB', 'Outro nome', 'I', 0, 0, 1, ''), ('2024', 'CD', 'Novo', 'I', 0, 0, 1, '')"));
+    // Offered with the accounting database alone, whatever the import right says.
+    s.flags[costCentresMember().program] = {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}};
+    OpenForm o(costCentresMember());
+    RefTableForm &f = o.form;
+    ASSERT_TRUE(f.BotImportar->isVisible());
+    ASSERT_TRUE(f.BotImportar->isEnabled());
+    s.messages.answers = {false};
+    click(f.BotImportar);
+    EXPECT_EQ(s.messages.confirmed.last(), kMsgImportarCentros);
+    EXPECT_EQ(f.dataset().recordCount(), 2);
+    click(f.BotImportar);
+    EXPECT_EQ(f.dataset().recordCount(), 3);
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 3"));
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO")),
+              (QStringList{"AB|Topo", "ABC|Meio", "CD|Novo"}));
+}
