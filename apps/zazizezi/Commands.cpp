@@ -4,6 +4,8 @@
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP045A.h"
+#include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -16,6 +18,8 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerClockParameterCommands();
+    payroll::registerTextClockCommands();
 }
 
 void createSharedDialogs()
