@@ -3,7 +3,9 @@
 #include "data/UpdateErrorForm.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
+#include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP044.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -16,6 +18,8 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerMovementConsultCommands();
+    payroll::registerReceiptConsultCommands();
 }
 
 void createSharedDialogs()
