@@ -259,9 +259,8 @@ void TSALF041::FormShow()
         Messages::error(e.message());
     }
     m_handlers = true;
+    Edit_DataProc1->setFocus(Qt::OtherFocusReason);
 }
-
-void TSALF041::FormActivate() { Edit_DataProc1->setFocus(Qt::OtherFocusReason); }
 
 void TSALF041::closeEvent(QCloseEvent *e)
 {

@@ -70,7 +70,6 @@ public:
 
 protected:
     void FormShow() override;
-    void FormActivate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *e) override;
 
