@@ -6,6 +6,8 @@
 #include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
 #include "payroll/SALP044.h"
+#include "payroll/SALP045A.h"
+#include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -20,6 +22,8 @@ void registerAllCommands()
     payroll::registerAutomaticMovementCommands();
     payroll::registerMovementConsultCommands();
     payroll::registerReceiptConsultCommands();
+    payroll::registerClockParameterCommands();
+    payroll::registerTextClockCommands();
 }
 
 void createSharedDialogs()
