@@ -4,7 +4,9 @@
 #include "legalmaps/SALP051.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
+#include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP044.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
@@ -19,6 +21,8 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerMovementConsultCommands();
+    payroll::registerReceiptConsultCommands();
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
     legalmaps::registerCommands();
