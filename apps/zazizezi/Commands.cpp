@@ -4,6 +4,7 @@
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
@@ -20,6 +21,7 @@ void registerAllCommands()
     payroll::registerAutomaticMovementCommands();
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
+    payroll::registerDatabaseClockCommands();
 }
 
 void createSharedDialogs()
