@@ -34,24 +34,50 @@ inline QString sqliteOdbcDriver()
     return QString();
 }
 
+// The ODBC files, written once for the test program: the driver manager keeps what it
+// read of them for the life of the process, so they and the source file stay at one path
+// and each test empties the table.
+inline QTemporaryDir &odbcFolder()
+{
+    static QTemporaryDir dir;
+    static bool written = false;
+    if (!written) {
+        written = true;
+        const QString driver = sqliteOdbcDriver();
+        EXPECT_FALSE(driver.isEmpty()) << "libsqliteodbc is not installed";
+        auto write = [](const QString &path, const QString &text) {
+            QFile f(path);
+            EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(text.toUtf8());
+        };
+        write(dir.filePath(QStringLiteral("odbcinst.ini")), QStringLiteral("[SQLite3]\nDriver=%1\n").arg(driver));
+        write(dir.filePath(QStringLiteral("odbc.ini")),
+              QStringLiteral("[RelPonto]\nDriver=SQLite3\nDatabase=%1\n").arg(dir.filePath(QStringLiteral("Ficheiro.db"))));
+        qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
+        qputenv("ODBCSYSINI", dir.path().toUtf8());
+    }
+    return dir;
+}
+
 class ClockSourceFile
 {
 public:
-    explicit ClockSourceFile(const QString &dsn = QStringLiteral("RelPonto"))
+    ClockSourceFile()
     {
-        file = dir.filePath(QStringLiteral("Ficheiro.db"));
-        const QString driver = sqliteOdbcDriver();
-        EXPECT_FALSE(driver.isEmpty()) << "libsqliteodbc is not installed";
-        write(QStringLiteral("odbcinst.ini"), QStringLiteral("[SQLite3]\nDriver=%1\n").arg(driver));
-        write(QStringLiteral("odbc.ini"), QStringLiteral("[%1]\nDriver=SQLite3\nDatabase=%2\n").arg(dsn, file));
-        m_ini = std::make_unique<ScopedEnv>("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
-        m_sys = std::make_unique<ScopedEnv>("ODBCSYSINI", dir.path().toUtf8());
+        file = odbcFolder().filePath(QStringLiteral("Ficheiro.db"));
+        QDir().rmdir(file);
+        QFile::remove(file);
         exec(QStringLiteral("CREATE TABLE QARN (Codigo integer, Departamento integer, Empresa smallint, E1 integer, "
                             "E2 integer, E3 integer, E4 integer, E5 integer, E6 integer, E7 integer, Dia date, "
                             "Justificacao varchar(10), Justificado_Normal smallint, Justificado_Noturno smallint, "
                             "A_Justificar float, Ciclo integer, Desc_Subs_Alimentacao integer)"));
     }
-    ~ClockSourceFile() { QSqlDatabase::removeDatabase(m_conn); }
+    ~ClockSourceFile()
+    {
+        QSqlDatabase::removeDatabase(m_conn);
+        QDir().rmdir(file);
+        QFile::remove(file);
+    }
 
     // A row of company 1 unless said otherwise: employee, day, E1..E3, justification, minutes.
     void add(int codigo, const QDate &dia, QList<int> extras, const QString &justificacao = QString(),
@@ -86,7 +112,6 @@ public:
         return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
     }
 
-    QTemporaryDir dir;
     QString file;
 
 private:
@@ -99,15 +124,7 @@ private:
         }
         return QSqlDatabase::database(m_conn);
     }
-    void write(const QString &name, const QString &text)
-    {
-        QFile f(dir.filePath(name));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(text.toUtf8());
-    }
     QString m_conn = QStringLiteral("qarn-writer-%1").arg(reinterpret_cast<quintptr>(this));
-    std::unique_ptr<ScopedEnv> m_ini;
-    std::unique_ptr<ScopedEnv> m_sys;
 };
 
 } // namespace zz::test
