@@ -1,6 +1,7 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "payments/PayListForm.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP042.h"
@@ -16,6 +17,7 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payments::registerCommands();
 }
 
 void createSharedDialogs()
