@@ -295,6 +295,7 @@ ChequeSelection TSALF062::selection() const
 void TSALF062::OpenReciboMas()
 {
     const ChequeSelection s = selection();
+    m_receipts->close();
     m_receipts->setSql(chequeSelectSql(s.reprint));
     const QVariantMap p = chequeSelectParams(s);
     for (auto it = p.begin(); it != p.end(); ++it) {
