@@ -5,6 +5,8 @@
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP045A.h"
+#include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -17,6 +19,8 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerClockParameterCommands();
+    payroll::registerTextClockCommands();
     payments::registerCommands();
 }
 
