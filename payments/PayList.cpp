@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "platform/Money.h"
+#include "platform/Months.h"
 #include "platform/Nib.h"
 
 #include <QSet>
@@ -138,14 +139,7 @@ Selection select(Database &db, const PayListRequest &rq, const Progress &progres
 
 QString payTypeCode(PayType t) { return t == PayType::Transfer ? QStringLiteral("T") : QStringLiteral("D"); }
 
-QString monthName(int month)
-{
-    static const char *const names[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                        "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
-    if (month < 1 || month > 12)
-        return QString();
-    return QString::fromUtf8(names[month - 1]);
-}
+QString monthName(int month) { return Format::monthName(month); }
 
 int openMonth(Database &db, const QString &year)
 {

@@ -102,7 +102,7 @@ struct TransferSheet
 };
 TransferSheet transferSheet(Database &db, const PayListRequest &rq);
 
-// "Janeiro" .. "Dezembro"; empty outside 1 to 12.
+// "Janeiro" .. "Dezembro"; empty outside 1 to 12 (the shared month names).
 QString monthName(int month);
 
 } // namespace zz::payments
