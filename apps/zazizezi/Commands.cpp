@@ -1,9 +1,13 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "legalmaps/SALP051.h"
+#include "payments/PayListForm.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
+#include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP044.h"
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
@@ -19,9 +23,13 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerMovementConsultCommands();
+    payroll::registerReceiptConsultCommands();
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
     payroll::registerDatabaseClockCommands();
+    legalmaps::registerCommands();
+    payments::registerCommands();
 }
 
 void createSharedDialogs()
