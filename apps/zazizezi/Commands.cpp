@@ -1,6 +1,7 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "employees/SALP030.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP042.h"
@@ -13,6 +14,7 @@ void registerAllCommands()
 {
     registerShellCommands();
     registerTablesCommands();
+    employees::registerEmployeeCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
