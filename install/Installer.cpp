@@ -392,6 +392,26 @@ void addDemoMovementData(Database &standard, Database &company)
     tc.commit();
 }
 
+// What the social security map needs: the general regime, the file's path in the year's
+// parameters, and the employees' social security numbers, birth dates and regime.
+void addDemoSocialSecurityData(Database &standard, Database &company)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    if (standard.scalar(QStringLiteral("SELECT count(*) FROM CAIXAPREV WHERE CODIGO = 1")).toInt() == 0)
+        standard.exec(QStringLiteral("INSERT INTO CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, TIPOCAIXA) "
+                                     "VALUES (1, 'Regime Geral', 23.75, 11, 'S')"));
+    Transaction tc(company);
+    company.exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = ? WHERE ANO = ? AND PATHCXAPREV IS NULL"),
+                 {QStringLiteral("C:\\Velquarisen\\SegSocial.Txt"), year});
+    company.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 1, BENEFICIARIO = ?, DATANASC = ? WHERE ESTABEL = 1 AND CODIGO = 1 "
+                                "AND BENEFICIARIO IS NULL"),
+                 {QStringLiteral("11111111119"), QDateTime(QDate(1985, 4, 12), QTime(0, 0))});
+    company.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 1, BENEFICIARIO = ?, DATANASC = ? WHERE ESTABEL = 1 AND CODIGO = 2 "
+                                "AND BENEFICIARIO IS NULL"),
+                 {QStringLiteral("22222222228"), QDateTime(QDate(1979, 11, 3), QTime(0, 0))});
+    tc.commit();
+}
+
 void build(const InstallOptions &o, const QStringList &aliases, const QString &computer, const FileAccess &access,
            Undo &undo)
 {
@@ -440,6 +460,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoData(*standard, *company, QDate::currentDate().year());
             addDemoAddressTables(*standard, *company);
             addDemoMovementData(*standard, *company);
+            addDemoSocialSecurityData(*standard, *company);
         }
     }
 }

@@ -7,12 +7,15 @@
 // receipt run reads them from the movement: an empty type or flag silently computes 0.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
+#include <utility>
 
 namespace zz {
 class Database;
@@ -152,6 +155,14 @@ std::optional<MovementRow> readMovement(Database &company, const MovementKey &ke
 // The employee's movements of the date, by transaction.
 QList<MovementRow> employeeMovements(Database &company, const QDate &date, int estabel, int codigo);
 
+// An employee's movements from the first to the second date, by date and transaction;
+// none when the second date is before the first.
+QList<MovementRow> movementsInRange(Database &company, const QDate &first, const QDate &second, int estabel,
+                                    int codigo);
+// The movements of the dates and ranges, by establishment, employee, date and transaction.
+QList<MovementRow> movementsOfRanges(Database &company, const QDate &first, const QDate &second, int estabel1,
+                                     int estabel2, int codigo1, int codigo2);
+
 // The PERC a store writes for a code of the percentage rule: the typed percentage when
 // above 0, the transaction's when 0; a negative one keeps `previous`.
 double storedPerc(double typed, double transPerc, double previous);
@@ -187,6 +198,36 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
 // (zz::Error with its message). False when there was no such movement.
 bool deleteMovement(Database &company, const MovementKey &key);
 
+// ---- Runs that write many movements ---------------------------------------------------
+
+// Every transaction, by number (an import reads them once).
+QHash<int, TransInfo> readTransactions(Database &company);
+
+// The movements of a date in one establishment, every origin and state.
+QList<MovementRow> dateMovements(Database &company, const QDate &date, int estabel);
+
+// The statements of a run that writes many movements, prepared once; part of the
+// caller's transaction.
+class MovementWriter
+{
+public:
+    explicit MovementWriter(Database &company);
+    ~MovementWriter();
+    MovementWriter(const MovementWriter &) = delete;
+    MovementWriter &operator=(const MovementWriter &) = delete;
+
+    // A new movement, whole.
+    void insert(const MovementRow &m);
+    // Adds hours, meal days and social security days to a movement that exists; its
+    // other columns stay. False when there is no such movement.
+    bool add(const MovementKey &key, double horas, int subAlim, int mapCxaDias);
+
+private:
+    struct Statements;
+    Database &m_company;
+    std::unique_ptr<Statements> m_st;
+};
+
 // ---- Day rows -----------------------------------------------------------------------
 
 struct DayRow
@@ -200,6 +241,9 @@ struct DayRow
     double valor = 0;
 };
 QList<DayRow> dayRows(Database &company, const MovementKey &key);
+// The day rows of every movement of the dates and ranges, by movement, then by day.
+QList<std::pair<MovementKey, DayRow>> dayRowsOfRanges(Database &company, const QDate &first, const QDate &second,
+                                                      int estabel1, int estabel2, int codigo1, int codigo2);
 
 struct DaySums
 {

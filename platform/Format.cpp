@@ -1,4 +1,5 @@
 #include "platform/Format.h"
+#include "platform/Windows1252.h"
 
 #include "platform/Money.h"
 
@@ -158,6 +159,11 @@ QString value(const QVariant &v)
     default:
         return v.toString();
     }
+}
+
+QString fromWindows1252(const QByteArray &bytes)
+{
+    return Windows1252::decode(bytes);
 }
 
 } // namespace zz::Format

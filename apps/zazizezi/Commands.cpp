@@ -2,9 +2,14 @@
 
 #include "data/UpdateErrorForm.h"
 #include "employees/SALP030.h"
+#include "legalmaps/SALP051.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
+#include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP044.h"
+#include "payroll/SALP045A.h"
+#include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -18,6 +23,11 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerMovementConsultCommands();
+    payroll::registerReceiptConsultCommands();
+    payroll::registerClockParameterCommands();
+    payroll::registerTextClockCommands();
+    legalmaps::registerCommands();
 }
 
 void createSharedDialogs()
