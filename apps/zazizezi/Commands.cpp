@@ -3,6 +3,7 @@
 #include "data/UpdateErrorForm.h"
 #include "employees/SALP030.h"
 #include "legalmaps/SALP051.h"
+#include "payments/PayListForm.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP041.h"
@@ -28,6 +29,7 @@ void registerAllCommands()
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
     legalmaps::registerCommands();
+    payments::registerCommands();
 }
 
 void createSharedDialogs()
