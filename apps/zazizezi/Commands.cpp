@@ -1,12 +1,15 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "employees/SALP030.h"
 #include "legalmaps/SALP051.h"
+#include "payments/PayListForm.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
 #include "payroll/SALP044.h"
+#include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
@@ -18,6 +21,7 @@ void registerAllCommands()
 {
     registerShellCommands();
     registerTablesCommands();
+    employees::registerEmployeeCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
@@ -25,7 +29,9 @@ void registerAllCommands()
     payroll::registerReceiptConsultCommands();
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
+    payroll::registerDatabaseClockCommands();
     legalmaps::registerCommands();
+    payments::registerCommands();
 }
 
 void createSharedDialogs()
