@@ -366,6 +366,10 @@ void addDemoMovementData(Database &standard, Database &company)
                                     "DIASUTEIS10, DIASUTEIS11, DIASUTEIS12) "
                                     "VALUES (?, 1, ?, 1, 1, 22, 20, 21, 21, 22, 20, 23, 21, 22, 22, 20, 21)"),
                      {year, today.month()});
+    // Where the demo's cheques are issued, and the cheque printer's margins.
+    company.exec(QStringLiteral("UPDATE PARGER SET LOCEMICHQ = 'Lisboa', LEFTMARG = 16, TOPMARG = 0 "
+                                "WHERE ANO = ? AND REGISTO = 1 AND LOCEMICHQ IS NULL"),
+                 {year});
     for (int codigo : {1, 2}) {
         if (!missing(company, QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo}))
             continue;
@@ -373,6 +377,10 @@ void addDemoMovementData(Database &standard, Database &company)
                                     "ESTADOCIVIL, DEPENDENTES, TITULARES, FORMAPAG) "
                                     "VALUES (1, ?, ?, 'E', 1, 40, 5, 'S', 0, 1, 'T')"),
                      {codigo, codigo == 1 ? QStringLiteral("Ana Demonstração") : QStringLiteral("Bruno Exemplo")});
+        // Ana is paid by transfer through the demo bank, Bruno by cheque: both pay lists have a row.
+        company.exec(QStringLiteral("UPDATE FUNC SET BANCO = 1, FORMAPAG = ?, BANCOCONTA = ? WHERE ESTABEL = 1 AND CODIGO = ?"),
+                     {codigo == 1 ? QStringLiteral("T") : QStringLiteral("C"),
+                      codigo == 1 ? QStringLiteral("003300001234567890142") : QString(), codigo});
         company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
                                     "VALUES (1, ?, 1, 'Vencimento Base', 'A', ?)"),
                      {codigo, codigo == 1 ? 1000.0 : 1250.0});

@@ -1,7 +1,9 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "employees/SALP030.h"
 #include "legalmaps/SALP051.h"
+#include "payments/PayListForm.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP041.h"
@@ -18,6 +20,7 @@ void registerAllCommands()
 {
     registerShellCommands();
     registerTablesCommands();
+    employees::registerEmployeeCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
@@ -26,6 +29,7 @@ void registerAllCommands()
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
     legalmaps::registerCommands();
+    payments::registerCommands();
 }
 
 void createSharedDialogs()
