@@ -9,6 +9,7 @@
 #include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
 #include "payroll/SALP044.h"
+#include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
@@ -28,6 +29,7 @@ void registerAllCommands()
     payroll::registerReceiptConsultCommands();
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
+    payroll::registerDatabaseClockCommands();
     legalmaps::registerCommands();
     payments::registerCommands();
 }
