@@ -4,6 +4,7 @@
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP043.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -16,6 +17,7 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerReceiptConsult();
 }
 
 void createSharedDialogs()
