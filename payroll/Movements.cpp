@@ -126,6 +126,28 @@ MovementRow movementFrom(const QSqlQuery &q)
     return m;
 }
 
+TransInfo transFrom(const QSqlQuery &q)
+{
+    TransInfo t;
+    t.codigo = q.value(0).toInt();
+    t.designacao = text(q, 1);
+    t.descred = text(q, 2);
+    t.tipo = trimmed(q, 3);
+    t.calculo = q.value(4).toInt();
+    t.perc = q.value(5).toDouble();
+    t.valFixo = q.value(6).toDouble();
+    t.agrupaTrans = trimmed(q, 7);
+    t.natRem = trimmed(q, 8);
+    t.mapCxaSn = trimmed(q, 9);
+    t.seguroSn = trimmed(q, 10);
+    t.irsSn = trimmed(q, 11);
+    t.sindicatoSn = trimmed(q, 12);
+    t.irsExtra = trimmed(q, 13);
+    t.subAlim = trimmed(q, 14);
+    t.detDias = trimmed(q, 15);
+    return t;
+}
+
 QVariantList keyValues(const MovementKey &k) { return {k.date, k.estabel, k.codigo, k.trsnro}; }
 
 // The copies of the transaction and the employee every store takes again.
@@ -166,24 +188,7 @@ std::optional<TransInfo> readTransaction(Database &company, int codigo)
         {codigo});
     if (!q.next())
         return std::nullopt;
-    TransInfo t;
-    t.codigo = q.value(0).toInt();
-    t.designacao = text(q, 1);
-    t.descred = text(q, 2);
-    t.tipo = trimmed(q, 3);
-    t.calculo = q.value(4).toInt();
-    t.perc = q.value(5).toDouble();
-    t.valFixo = q.value(6).toDouble();
-    t.agrupaTrans = trimmed(q, 7);
-    t.natRem = trimmed(q, 8);
-    t.mapCxaSn = trimmed(q, 9);
-    t.seguroSn = trimmed(q, 10);
-    t.irsSn = trimmed(q, 11);
-    t.sindicatoSn = trimmed(q, 12);
-    t.irsExtra = trimmed(q, 13);
-    t.subAlim = trimmed(q, 14);
-    t.detDias = trimmed(q, 15);
-    return t;
+    return transFrom(q);
 }
 
 QString typeWord(const QString &tipo)
@@ -332,6 +337,63 @@ void insertMovement(Database &company, const MovementRow &m)
                  {m.key.date, m.key.estabel, m.key.codigo, m.key.trsnro, m.descred, m.tipo, m.calculo, m.caixa, m.seguro,
                   m.irs, m.sindicato, m.horas, m.dias, m.valor, m.perc, m.qtd, m.mes, m.processado, m.recnro, m.tipMov,
                   m.mapCxaDias, m.mapCxaObserv, m.tipoFunc, m.subAlim, m.diasUteis, m.irsExtra, m.valEquip, m.ano});
+}
+
+QHash<int, TransInfo> readTransactions(Database &company)
+{
+    QSqlQuery q = company.query(
+        QStringLiteral("SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, NATREM, MAPCXA_SN, "
+                       "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA, SUBALIM, DETDIAS FROM SQSSALSTANDARD.TRANS"));
+    QHash<int, TransInfo> out;
+    while (q.next()) {
+        const TransInfo t = transFrom(q);
+        out.insert(t.codigo, t);
+    }
+    return out;
+}
+
+QList<MovementRow> dateMovements(Database &company, const QDate &date, int estabel)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? "
+                                               "ORDER BY CODIGO, TRSNRO")
+                                    .arg(kMovementColumns),
+                                {date, estabel});
+    QList<MovementRow> rows;
+    while (q.next())
+        rows << movementFrom(q);
+    return rows;
+}
+
+struct MovementWriter::Statements
+{
+    QSqlQuery insert;
+    QSqlQuery add;
+};
+
+MovementWriter::MovementWriter(Database &company) : m_company(company), m_st(std::make_unique<Statements>())
+{
+    m_st->insert = company.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                       .arg(kMovementColumns));
+    m_st->add = company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = COALESCE(HORAS, 0) + ?, "
+                                               "SUBALIM = COALESCE(SUBALIM, 0) + ?, MAPCXADIAS = COALESCE(MAPCXADIAS, 0) + ? "
+                                               "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"));
+}
+
+MovementWriter::~MovementWriter() = default;
+
+void MovementWriter::insert(const MovementRow &m)
+{
+    m_company.run(m_st->insert,
+                  {m.key.date, m.key.estabel, m.key.codigo, m.key.trsnro, m.descred, m.tipo, m.calculo, m.caixa, m.seguro,
+                   m.irs, m.sindicato, m.horas, m.dias, m.valor, m.perc, m.qtd, m.mes, m.processado, m.recnro, m.tipMov,
+                   m.mapCxaDias, m.mapCxaObserv, m.tipoFunc, m.subAlim, m.diasUteis, m.irsExtra, m.valEquip, m.ano});
+}
+
+bool MovementWriter::add(const MovementKey &key, double horas, int subAlim, int mapCxaDias)
+{
+    m_company.run(m_st->add, QVariantList{horas, subAlim, mapCxaDias} + keyValues(key));
+    return m_st->add.numRowsAffected() > 0;
 }
 
 MovementRow storeEntry(Database &company, const MovementKey &key, const EntryValues &v, const QString &workingYear)

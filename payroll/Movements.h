@@ -7,11 +7,13 @@
 // receipt run reads them from the movement: an empty type or flag silently computes 0.
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <array>
+#include <memory>
 #include <optional>
 
 namespace zz {
@@ -186,6 +188,36 @@ MovementRow storeEntry(Database &company, const MovementKey &key, const EntryVal
 // Deletes a movement with its day rows, in one transaction; a processed one is refused
 // (zz::Error with its message). False when there was no such movement.
 bool deleteMovement(Database &company, const MovementKey &key);
+
+// ---- Runs that write many movements ---------------------------------------------------
+
+// Every transaction, by number (an import reads them once).
+QHash<int, TransInfo> readTransactions(Database &company);
+
+// The movements of a date in one establishment, every origin and state.
+QList<MovementRow> dateMovements(Database &company, const QDate &date, int estabel);
+
+// The statements of a run that writes many movements, prepared once; part of the
+// caller's transaction.
+class MovementWriter
+{
+public:
+    explicit MovementWriter(Database &company);
+    ~MovementWriter();
+    MovementWriter(const MovementWriter &) = delete;
+    MovementWriter &operator=(const MovementWriter &) = delete;
+
+    // A new movement, whole.
+    void insert(const MovementRow &m);
+    // Adds hours, meal days and social security days to a movement that exists; its
+    // other columns stay. False when there is no such movement.
+    bool add(const MovementKey &key, double horas, int subAlim, int mapCxaDias);
+
+private:
+    struct Statements;
+    Database &m_company;
+    std::unique_ptr<Statements> m_st;
+};
 
 // ---- Day rows -----------------------------------------------------------------------
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDate>
 #include <QDateTime>
 #include <QString>
@@ -34,5 +35,8 @@ bool isNumber(const QVariant &value);
 bool isIsoTimestamp(const QString &text);
 // The date a stored value holds (QDate, QDateTime or ISO text); invalid otherwise.
 QDateTime toDateTime(const QVariant &value);
+
+// Text of files written on Windows: Windows-1252 bytes.
+QString fromWindows1252(const QByteArray &bytes);
 
 } // namespace zz::Format

@@ -5,6 +5,8 @@
 #include "payroll/SALP040A.h"
 #include "payroll/SALP042.h"
 #include "payroll/SALP043.h"
+#include "payroll/SALP045A.h"
+#include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -18,6 +20,8 @@ void registerAllCommands()
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
     payroll::registerReceiptConsult();
+    payroll::registerClockParameterCommands();
+    payroll::registerTextClockCommands();
 }
 
 void createSharedDialogs()

@@ -1,0 +1,134 @@
+// The text time-clock import window: when Processar shows, the file in the viewer, and a
+// run with its questions and lists.
+#include "payroll/SALP045B.h"
+#include "shell/CommandRegistry.h"
+#include "tests/payroll/ClockFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zz::test::ClockSession;
+
+namespace {
+
+class TextClockWindow : public ::testing::Test
+{
+protected:
+    ClockSession s;
+    QTemporaryDir dir;
+    QString path;
+
+    void SetUp() override
+    {
+        s.rights[QStringLiteral("Importacao do Relogio")] = {{QStringLiteral("INSERIR"), QStringLiteral("S")}};
+        s.addTransaction(301, "A", 16, "EX", 150);
+        s.addTransaction(403, "D", 1, "FI");
+        s.addEmployee(1, 15);
+        path = dir.filePath(QStringLiteral("Relogio.txt"));
+        write({"000000150101000 X30100012,5", "000000150101000 X30100002,0"});
+        s.setParameters(QStringLiteral("M"), path);
+    }
+    void write(const QList<QByteArray> &lines)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QByteArray &l : lines)
+            f.write(l + "\r\n");
+    }
+    static void open(zz::TSALF045B &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QApplication::processEvents();
+    }
+    double hours()
+    {
+        return s.db().scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE CODIGO = 15 AND TRSNRO = 301")).toDouble();
+    }
+};
+
+} // namespace
+
+TEST_F(TextClockWindow, ProcessarShowsOnlyForTheTextClockWithAFileAndTheRight)
+{
+    {
+        zz::TSALF045B w(s.db());
+        open(w);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Importação do Relógio de Ponto"));
+        EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("07/03/2024"));
+        EXPECT_EQ(w.Edit_DiasUteis->text(), QStringLiteral("21"));
+        EXPECT_EQ(w.TextoRelPonto->toPlainText(),
+                  QStringLiteral("•  000000150101000 X30100012,5\n•  000000150101000 X30100002,0"));
+        EXPECT_TRUE(w.BotProcessa->isVisible());
+    }
+    struct Case
+    {
+        const char *supplier;
+        bool file;
+        const char *insert;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"R", true, "S", nullptr},
+        {"M", false, "S", "Ficheiro Inexistente : "},
+        {"M", true, "N", nullptr},
+    };
+    for (const Case &c : cases) {
+        s.messages.shown.clear();
+        s.setParameters(QString::fromLatin1(c.supplier), c.file ? path : dir.filePath(QStringLiteral("none.txt")));
+        s.rights[QStringLiteral("Importacao do Relogio")][QStringLiteral("INSERIR")] = QString::fromLatin1(c.insert);
+        zz::TSALF045B w(s.db());
+        open(w);
+        EXPECT_FALSE(w.BotProcessa->isVisible()) << c.supplier << c.file << c.insert;
+        if (c.message) {
+            ASSERT_EQ(s.messages.shown.size(), 1);
+            EXPECT_TRUE(s.messages.shown[0].startsWith(QString::fromUtf8(c.message)));
+        } else {
+            EXPECT_TRUE(s.messages.shown.isEmpty());
+        }
+    }
+    s.db().exec(QStringLiteral("DELETE FROM PARRELPONTO"));
+    s.messages.shown.clear();
+    zz::TSALF045B w(s.db());
+    open(w);
+    EXPECT_FALSE(w.BotProcessa->isVisible());
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Erro de Leitura em Parâmetros do Relógio")});
+}
+
+TEST_F(TextClockWindow, ProcessarImportsAndAsksBeforeTheSameFileAgain)
+{
+    zz::TSALF045B w(s.db());
+    open(w);
+    w.Edit_DataProc->setText(QStringLiteral("31/03/2024"));
+    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    EXPECT_DOUBLE_EQ(hours(), 14.5);
+
+    s.messages.answers = {false};
+    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    ASSERT_EQ(s.messages.confirmed.size(), 1);
+    EXPECT_TRUE(s.messages.confirmed[0].startsWith(QStringLiteral("Este ficheiro já foi importado para esta data")));
+    EXPECT_DOUBLE_EQ(hours(), 14.5);
+
+    // A file with a bad line: listed, nothing written.
+    write({"000000150101000 X30100001,0", "000000150101000 X40300008,0"});
+    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    EXPECT_TRUE(s.messages.shown[0].contains(
+        QStringLiteral("Linha 2: As Faltas deverão ser contabilizadas em Horas Func.Nº : 15")));
+    EXPECT_DOUBLE_EQ(hours(), 14.5);
+}
+
+TEST(TextClockWindowCommand, IsRegistered)
+{
+    zz::payroll::registerTextClockCommands();
+    EXPECT_TRUE(zz::CommandRegistry::instance().has(QStringLiteral("PROC008")));
+}

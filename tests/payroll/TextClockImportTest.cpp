@@ -1,0 +1,264 @@
+// The text time-clock import: the 27 positions of a line, the movements it adds to, and
+// what refuses a file whole.
+#include "payroll/TextClockImport.h"
+#include "platform/Error.h"
+#include "tests/payroll/ClockFixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zz::payroll;
+using zz::test::ClockSession;
+
+namespace {
+
+// A line as the exporter writes it: employee, four unused fields, transaction, hours.
+QByteArray line(int codigo, int trsnro, int whole, int tenths, char separator = ',')
+{
+    return QString::asprintf("%08d0101000 X%03d%05d%c%d", codigo, trsnro, whole, separator, tenths).toLatin1();
+}
+
+class TextClock : public ::testing::Test
+{
+protected:
+    ClockSession s;
+    QTemporaryDir dir;
+    const QDate date{2024, 3, 31};
+
+    void SetUp() override
+    {
+        s.addTransaction(301, "A", 16, "EX", 150);
+        s.addTransaction(302, "A", 3, "SA", 0, "S");   // meal-deducting
+        s.addTransaction(401, "D", 2, "FI");           // absence in hours
+        s.addTransaction(402, "E", 12, "FJ");
+        s.addTransaction(403, "D", 1, "FI");           // absence not counted in hours
+        for (int e : {1, 2, 3, 4, 5, 15})
+            s.addEmployee(1, e);
+        s.addEmployee(2, 7);
+    }
+    QString write(const QList<QByteArray> &lines, const QByteArray &end = "\r\n")
+    {
+        const QString path = dir.filePath(QStringLiteral("relogio.txt"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (const QByteArray &l : lines)
+            f.write(l + end);
+        return path;
+    }
+    TextClockRequest request(const QString &path)
+    {
+        TextClockRequest r;
+        r.path = path;
+        r.date = date;
+        r.workingYear = QStringLiteral("2024");
+        r.openMonth = 3;
+        r.user = QStringLiteral("DEMO");
+        return r;
+    }
+    TextClockResult run(const QList<QByteArray> &lines) { return importTextClock(s.db(), request(write(lines))); }
+    // HORAS, SUBALIM, MAPCXADIAS of a movement; empty when there is none.
+    QVariantList movement(int codigo, int trsnro)
+    {
+        QSqlQuery q = s.db().query(QStringLiteral("SELECT HORAS, SUBALIM, MAPCXADIAS FROM RECMOVIM WHERE DATAPROC = ? "
+                                                  "AND ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?"),
+                                   {date, codigo, trsnro});
+        if (!q.next())
+            return {};
+        return {q.value(0).toDouble(), q.value(1).toInt(), q.value(2).toInt()};
+    }
+    int movements() { return s.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM")); }
+};
+
+} // namespace
+
+TEST(ClockLineReader, ThePositionsOfALine)
+{
+    struct Case
+    {
+        QByteArray text;
+        ClockLine::Kind kind;
+        int codigo, trsnro;
+        double horas;
+    };
+    const Case cases[] = {
+        {line(15, 301, 12, 5), ClockLine::Fields, 15, 301, 12.5},
+        {line(15, 301, 12, 5, '.') + "anything after 27", ClockLine::Fields, 15, 301, 12.5},
+        {line(15, 301, 0, 0) + "\r", ClockLine::Fields, 15, 301, 0},
+        {QByteArray("      15") + QByteArray(9, ' ') + "301   08,0", ClockLine::Fields, 15, 301, 8},
+        {"", ClockLine::Blank, 0, 0, 0},
+        {"        00000000000000000000", ClockLine::Blank, 0, 0, 0},
+        {line(15, 301, 12, 5).left(26), ClockLine::Unreadable, 0, 0, 0},
+        {line(15, 301, 12, 5).replace(22, 1, "A"), ClockLine::Unreadable, 0, 0, 0},
+        {line(15, 301, 12, 5).replace(26, 1, " "), ClockLine::Unreadable, 0, 0, 0},
+        {line(15, 301, 12, 5).replace(3, 1, "x"), ClockLine::Unreadable, 0, 0, 0},
+        {line(15, 301, 12, 5).replace(18, 1, "-"), ClockLine::Unreadable, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        const ClockLine l = readClockLine(c.text);
+        EXPECT_EQ(l.kind, c.kind) << c.text.toStdString();
+        if (c.kind == ClockLine::Unreadable) {
+            EXPECT_FALSE(l.message.isEmpty());
+        }
+        if (c.kind != ClockLine::Fields)
+            continue;
+        EXPECT_EQ(l.codigo, c.codigo) << c.text.toStdString();
+        EXPECT_EQ(l.trsnro, c.trsnro);
+        EXPECT_DOUBLE_EQ(l.horas, c.horas);
+    }
+}
+
+TEST_F(TextClock, ALineAddsItsHoursToTheEmployeesManualMovement)
+{
+    const TextClockResult r = run({line(15, 301, 12, 5)});
+    ASSERT_TRUE(r.written());
+    EXPECT_EQ(r.created, 1);
+    QSqlQuery q = s.db().query(QStringLiteral("SELECT HORAS, TIPMOV, PROCESSADO, MES, ANO, TIPO, CALCULO, IRS_EXTRA, "
+                                              "CAIXA, TIPOFUNC, DIAS, VALOR, PERC, MAPCXADIAS, SUBALIM FROM RECMOVIM "
+                                              "WHERE ESTABEL = 1 AND CODIGO = 15 AND TRSNRO = 301"));
+    ASSERT_TRUE(q.next());
+    EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 12.5);
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("M"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("N"));
+    EXPECT_EQ(q.value(3).toInt(), 3);
+    EXPECT_EQ(q.value(4).toString(), QStringLiteral("2024"));
+    EXPECT_EQ(q.value(5).toString(), QStringLiteral("A"));
+    EXPECT_EQ(q.value(6).toInt(), 16);
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("S"));   // the surtax flag of the transaction
+    EXPECT_EQ(q.value(8).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(9).toString(), QStringLiteral("E"));
+    for (int i = 10; i <= 14; ++i)
+        EXPECT_EQ(q.value(i).toDouble(), 0) << i;
+}
+
+TEST_F(TextClock, LinesOfOneKeyAccumulateHoursMealDaysAndSocialSecurityDays)
+{
+    const TextClockResult r = run({
+        line(1, 302, 4, 0), line(1, 302, 3, 5),      // meal-deducting: 7.5 h, 2 days
+        line(2, 401, 4, 0), line(3, 401, 8, 0),      // absences of 4, 8, 16 and 20 hours
+        line(4, 401, 16, 0), line(5, 402, 20, 0),
+        line(15, 401, 8, 0), line(15, 401, 8, 0),    // two 8-hour lines: 2 days
+        line(15, 301, 10, 0),                         // overtime: no days
+        line(0, 301, 5, 0), line(15, 0, 5, 0),        // zero fields: ignored
+    });
+    ASSERT_TRUE(r.written());
+    EXPECT_EQ(r.ignored, 2);
+    EXPECT_EQ(r.created, 7);
+    EXPECT_EQ(movement(1, 302), (QVariantList{7.5, 2, 0}));
+    EXPECT_EQ(movement(2, 401), (QVariantList{4.0, 0, 1}));
+    EXPECT_EQ(movement(3, 401), (QVariantList{8.0, 0, 1}));
+    EXPECT_EQ(movement(4, 401), (QVariantList{16.0, 0, 2}));
+    EXPECT_EQ(movement(5, 402), (QVariantList{20.0, 0, 2}));
+    EXPECT_EQ(movement(15, 401), (QVariantList{16.0, 0, 2}));
+    EXPECT_EQ(movement(15, 301), (QVariantList{10.0, 0, 0}));
+    EXPECT_EQ(movements(), 7);
+}
+
+TEST_F(TextClock, ABlankLineEndsTheFile)
+{
+    const TextClockResult r = run({line(1, 301, 1, 0), "", line(2, 301, 1, 0), "not read either"});
+    ASSERT_TRUE(r.written());
+    EXPECT_EQ(r.lines, 1);
+    EXPECT_EQ(movements(), 1);
+    EXPECT_TRUE(movement(2, 301).isEmpty());
+}
+
+TEST_F(TextClock, AnExistingMovementIsAddedToAndAProcessedOneRefusesTheFile)
+{
+    s.db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, HORAS, SUBALIM, MAPCXADIAS, "
+                               "PROCESSADO, RECNRO, TIPMOV, DESCRED) VALUES (?, 1, 1, 401, 2, 0, 1, 'N', 0, 'M', 'Mantida')"),
+                {date});
+    TextClockResult r = run({line(1, 401, 8, 0), line(1, 401, 16, 0)});
+    ASSERT_TRUE(r.written());
+    EXPECT_EQ(r.addedTo, 1);
+    EXPECT_EQ(movement(1, 401), (QVariantList{26.0, 0, 4}));
+    EXPECT_EQ(s.db().scalar(QStringLiteral("SELECT DESCRED FROM RECMOVIM WHERE CODIGO = 1")).toString(),
+              QStringLiteral("Mantida"));
+
+    s.db().exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 12 WHERE CODIGO = 1"));
+    r = run({line(2, 301, 1, 0), line(1, 401, 8, 0)});
+    EXPECT_FALSE(r.written());
+    ASSERT_EQ(r.refused.size(), 1);
+    EXPECT_EQ(r.refused[0].line, 2);
+    EXPECT_EQ(r.refused[0].message, QStringLiteral("Não Pode Alterar o Movimento, Anule o Processamento"));
+    EXPECT_EQ(movement(1, 401), (QVariantList{26.0, 0, 4}));
+    EXPECT_TRUE(movement(2, 301).isEmpty());
+}
+
+TEST_F(TextClock, EveryBadLineIsListedAndNothingIsWritten)
+{
+    QByteArray letter = line(2, 301, 12, 5);
+    letter[22] = 'O';
+    const TextClockResult r = run({line(1, 301, 1, 0), line(3, 403, 8, 0), letter, line(4, 999, 1, 0),
+                                   line(5, 301, 1, 0).left(20), line(7, 301, 1, 0)});
+    EXPECT_FALSE(r.written());
+    ASSERT_EQ(r.refused.size(), 4);
+    EXPECT_EQ(r.refused[0].line, 2);
+    EXPECT_EQ(r.refused[0].message, QStringLiteral("As Faltas deverão ser contabilizadas em Horas Func.Nº : 3"));
+    EXPECT_EQ(r.refused[1].line, 3);
+    EXPECT_EQ(r.refused[2].line, 4);
+    EXPECT_EQ(r.refused[2].message, QStringLiteral("Transacção Inex., Func Nº : 4"));
+    EXPECT_EQ(r.refused[3].line, 5);
+    // The employee of establishment 2 only is listed apart.
+    ASSERT_EQ(r.leftOut.size(), 1);
+    EXPECT_EQ(r.leftOut[0].message, QStringLiteral("Funcionário Inexistente : 7"));
+    EXPECT_EQ(movements(), 0);
+}
+
+TEST_F(TextClock, AnEmployeeMissingFromTheHeadOfficeIsLeftOutAndTheOthersImported)
+{
+    const TextClockResult r = run({line(7, 301, 1, 0), line(1, 301, 1, 0), line(7, 302, 1, 0)});
+    ASSERT_TRUE(r.written());
+    ASSERT_EQ(r.leftOut.size(), 2);
+    EXPECT_EQ(r.leftOut[0].line, 1);
+    EXPECT_EQ(r.leftOut[1].line, 3);
+    EXPECT_EQ(movements(), 1);
+}
+
+TEST_F(TextClock, TheSameFileAgainForTheDateIsAskedAbout)
+{
+    const QString path = write({line(1, 302, 4, 0)});
+    TextClockRequest r = request(path);
+    int asked = 0;
+    PreviousImport seen;
+    r.importAgain = [&](const PreviousImport &p) {
+        ++asked;
+        seen = p;
+        return false;
+    };
+    ASSERT_TRUE(importTextClock(s.db(), r).written());
+    EXPECT_EQ(asked, 0);
+    const TextClockResult again = importTextClock(s.db(), r);
+    EXPECT_TRUE(again.cancelled);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(seen.user, QStringLiteral("DEMO"));
+    EXPECT_TRUE(seen.when.isValid());
+    EXPECT_TRUE(importAgainQuestion(seen).contains(QStringLiteral("por DEMO")));
+    EXPECT_EQ(movement(1, 302), (QVariantList{4.0, 1, 0}));
+
+    r.importAgain = [](const PreviousImport &) { return true; };
+    ASSERT_TRUE(importTextClock(s.db(), r).written());
+    EXPECT_EQ(movement(1, 302), (QVariantList{8.0, 2, 0}));
+    // Another file (one byte more) is not the same file.
+    write({line(1, 302, 4, 0), line(2, 302, 1, 0)});
+    r.importAgain = {};
+    EXPECT_TRUE(importTextClock(s.db(), r).written());
+}
+
+TEST_F(TextClock, FilesBeyondTheLimitsAndBadDatesAreRefusedBeforeReading)
+{
+    TextClockRequest r = request(write({line(1, 301, 1, 0), line(2, 301, 1, 0), line(3, 301, 1, 0)}));
+    r.limits.items = 2;
+    EXPECT_THROW(importTextClock(s.db(), r), zz::Error);
+    r.limits = zz::ReadLimits();
+    r.limits.bytes = 40;
+    EXPECT_THROW(importTextClock(s.db(), r), zz::Error);
+    r.limits = zz::ReadLimits();
+    r.date = QDate(2024, 4, 30);
+    EXPECT_THROW(importTextClock(s.db(), r), zz::Error);
+    r.date = date;
+    r.path = dir.filePath(QStringLiteral("missing.txt"));
+    EXPECT_THROW(importTextClock(s.db(), r), zz::Error);
+    EXPECT_EQ(movements(), 0);
+}
