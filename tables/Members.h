@@ -9,6 +9,7 @@ RefTableMember caixasPrevidencia(); // TSALF011
 RefTableMember sindicatos();        // TSALF012
 const RefTableMember &irsMember();    // TSALF013
 const RefTableMember &turnosMember(); // TSALF016
+const RefTableMember &costCentresMember(); // TSALF015, the working year's cost centres
 
 inline constexpr int kIrsBracketRows = 38;
 inline constexpr int kIrsFixedTables = 6; // the official tables 1..6

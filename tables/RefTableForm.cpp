@@ -11,12 +11,15 @@
 #include "tables/PrintSelection.h"
 #include "tables/RefTableRules.h"
 #include "tables/SectorImport.h"
+#include "tables/CostCentres.h"
 #include "tables/TablesCommands.h"
 #include "data/SqlDialect.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QStandardItemModel>
 #include <QApplication>
 #include <QDate>
 #include <QRegularExpressionValidator>
@@ -167,6 +170,13 @@ QLineEdit *RefTableForm::editFor(const QString &field) const
 {
     const QString f = field.toUpper();
     return m_edits.contains(f) ? m_edits.value(f) : m_dateEdits.value(f);
+}
+
+QWidget *RefTableForm::widgetFor(const QString &field) const
+{
+    if (QLineEdit *e = editFor(field))
+        return e;
+    return m_combos.value(field.toUpper());
 }
 
 void RefTableForm::buildControls()
@@ -431,7 +441,7 @@ void RefTableForm::buildControls()
         prev = w;
     }
     for (const ExtraColumn &e : m_member.extras) {
-        QWidget *w = editFor(e.field);
+        QWidget *w = widgetFor(e.field);
         setTabOrder(prev, w);
         prev = w;
     }
@@ -441,6 +451,16 @@ void RefTableForm::buildControls()
         e->installEventFilter(this);
     for (QLineEdit *e : std::as_const(m_dateEdits))
         e->installEventFilter(this);
+    for (QComboBox *c : std::as_const(m_combos))
+        c->installEventFilter(this);
+    if (!m_combos.isEmpty()) {
+        for (auto signal : {&Dataset::currentChanged, &Dataset::reset, &Dataset::stateChanged})
+            connect(&dataset(), signal, this, [this] { showLookups(); });
+        connect(&dataset(), &Dataset::rowChanged, this, [this](int row) {
+            if (row == dataset().recNo())
+                showLookups();
+        });
+    }
 
     for (const ExtraColumn &e : m_member.extras) {
         if (!e.prompt.isEmpty() && !StatusPanel0) {
@@ -460,6 +480,39 @@ void RefTableForm::buildControls()
 
 void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets)
 {
+    if (e.lookup) {
+        auto *combo = new QComboBox(body());
+        combo->setObjectName(e.editName);
+        combo->setToolTip(e.hint);
+        combo->setMinimumWidth(220);
+        auto *list = new QTableView(combo);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->verticalHeader()->hide();
+        list->horizontalHeader()->setStretchLastSection(true);
+        combo->setView(list);
+        combo->setModel(new QStandardItemModel(combo));
+        combo->setModelColumn(1);
+        m_combos.insert(e.field.toUpper(), combo);
+        const QString field = e.field.toUpper();
+        // The chosen code goes into the row.
+        connect(combo, &QComboBox::activated, this, [this, combo, field](int index) {
+            Dataset &ds = dataset();
+            if (!ds.isOpen() || index < 0)
+                return;
+            const QVariant code = combo->model()->index(index, 0).data(Qt::UserRole);
+            if (ds.state() == Dataset::State::Browse) {
+                if (ds.recNo() < 0)
+                    return;
+                ds.edit();
+            }
+            if (ds.value(field) != code)
+                ds.setValue(field, code);
+        });
+        // The list follows the shared dataset it shows (reopened after its own window).
+        connect(&(DTTABELAS().*(e.lookup)), &Dataset::reset, this, [this, e] { fillLookup(e); });
+        form->addRow(e.label, combo);
+        return;
+    }
     auto *edit = new QLineEdit(body());
     edit->setObjectName(e.editName);
     if (e.maxLength > 0)
@@ -557,6 +610,8 @@ void RefTableForm::applyEnabling()
         it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
     for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it)
         it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+    for (auto it = m_combos.cbegin(); it != m_combos.cend(); ++it)
+        it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
     for (const auto &row : m_cells) {
         for (QLineEdit *c : row)
             c->setEnabled(may);
@@ -578,8 +633,12 @@ void RefTableForm::setBrowseButtons(bool enabled)
     }
     // The import writes what is pending: not while a row is being edited.
     if (BotImportar)
-        BotImportar->setEnabled(enabled && state().rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S")
+        BotImportar->setEnabled(enabled
+                                && (!m_member.importNeedsRight
+                                    || state().rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"))
                                 && !session().BdContab.isEmpty());
+    if (m_member.browsing)
+        m_member.browsing(*this, enabled);
 }
 
 void RefTableForm::colourGrid(bool focused)
@@ -601,6 +660,8 @@ void RefTableForm::FormActivate()
             panel->setText(session().TextoAssinatura);
         ReadAcessosUtil();
         DisableAcessosBotoes();
+        if (m_member.activated)
+            m_member.activated(*this);
 
         MemberState &st = state();
         if (st.activations++ > 0)
@@ -623,6 +684,9 @@ void RefTableForm::FormActivate()
             DTTABELAS().CODPOSTAL.open();
         Edit_Codigo1Change();
         showDates();
+        for (const ExtraColumn &e : m_member.extras)
+            if (e.lookup)
+                fillLookup(e);
         if (Label_Localidade)
             Label_Localidade->setText(localityOf(editFor(kCodPostal)->text()));
         m_attached = true;
@@ -630,7 +694,8 @@ void RefTableForm::FormActivate()
         if (BotImportar) {
             // The import needs the accounting database and the right to import.
             const bool offered = !session().BdContab.isEmpty()
-                                 && st.rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S");
+                                 && (!m_member.importNeedsRight
+                                     || st.rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
             BotImportar->setEnabled(offered);
             BotImportar->parentWidget()->setVisible(offered);
             Gauge1->parentWidget()->setVisible(offered);
@@ -724,6 +789,8 @@ void RefTableForm::DbGrid1Enter()
         m_detailEditing = false;
         showDetail(true);
     }
+    if (m_member.gridEntered)
+        m_member.gridEntered(*this);
 }
 
 void RefTableForm::DbGrid1Exit()
@@ -788,9 +855,12 @@ void RefTableForm::Edit_CodigoExit()
         return;
     if (BotDelete->isVisible())
         BotDelete->setEnabled(false);
-    const KeyCheck c = checkKey(m_member, Edit_Codigo->text());
+    const KeyCheck c = m_member.keyCheck ? m_member.keyCheck(Edit_Codigo->text()) : checkKey(m_member, Edit_Codigo->text());
     if (c.result == KeyCheck::Empty) {
-        Messages::beep();
+        if (c.message.isEmpty())
+            Messages::beep();
+        else
+            Messages::error(c.message);
         focusControl(Edit_Codigo);
         return;
     }
@@ -825,6 +895,8 @@ void RefTableForm::Edit_CodigoExit()
     ds.setValue(kCodigo, c.code);
     if (firstKey && m_member.newRow)
         m_member.newRow(ds);
+    if (m_member.keySet)
+        m_member.keySet(*this, ds);
     if (m_member.detail) {
         // The new code's rows exist from now on; "&Cancelar" or closing without a write
         // removes them.
@@ -939,9 +1011,11 @@ void RefTableForm::BitTerminarClick() { close(); }
 
 void RefTableForm::BotImportarClick()
 {
+    const bool centres = m_member.import == AccountingImport::CostCentres;
     const bool sectors = m_member.import == AccountingImport::Sectores;
-    const QString question = sectors ? QStringLiteral("Importação Tabela de Sectores da Contabilidade !!! Confirma ?")
-                                     : QStringLiteral("Importação Tabela de DEPART da Contabilidade !!! Confirma ?");
+    const QString question = centres   ? kMsgImportarCentros
+                             : sectors ? QStringLiteral("Importação Tabela de Sectores da Contabilidade !!! Confirma ?")
+                                       : QStringLiteral("Importação Tabela de DEPART da Contabilidade !!! Confirma ?");
     if (!Messages::confirm(question))
         return;
     Dataset &ds = dataset();
@@ -964,11 +1038,15 @@ void RefTableForm::BotImportarClick()
             bar->setPalette(p);
         }
     } restore{Gauge1};
+    const auto progress = [this](int percent) {
+        Gauge1->setValue(percent);
+        Gauge1->repaint();
+    };
     try {
-        importAccountingCodes(*contab, *DTDATABASE().SALARIOS, m_member.import, session().AnoTrabalho, [this](int percent) {
-            Gauge1->setValue(percent);
-            Gauge1->repaint();
-        });
+        if (centres)
+            importAccountingCentres(*contab, *DTDATABASE().SALARIOS, session().AnoTrabalho, progress);
+        else
+            importAccountingCodes(*contab, *DTDATABASE().SALARIOS, m_member.import, session().AnoTrabalho, progress);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -1169,6 +1247,8 @@ void RefTableForm::leaving(QWidget *w)
         return;
     }
     for (const ExtraColumn &e : m_member.extras) {
+        if (e.lookup)
+            continue; // a choice from the list needs no check
         QLineEdit *edit = editFor(e.field);
         if (edit == w) {
             showHelp(e, false);
@@ -1574,6 +1654,50 @@ void RefTableForm::BotImportExcelClick()
     if (!state().currentCode.isNull())
         ds.locate(QStringLiteral("CODIGO"), state().currentCode);
     showDetail(true);
+}
+
+} // namespace zz::tables
+
+namespace zz::tables {
+
+void RefTableForm::fillLookup(const ExtraColumn &e)
+{
+    QComboBox *combo = m_combos.value(e.field.toUpper());
+    if (!combo)
+        return;
+    auto *model = static_cast<QStandardItemModel *>(combo->model());
+    model->clear();
+    model->setHorizontalHeaderLabels({QStringLiteral("Código Nº"), e.lookupTitle});
+    Dataset &list = DTTABELAS().*(e.lookup);
+    if (list.isOpen()) {
+        const int fc = list.fieldIndex(kCodigo);
+        const int fd = list.fieldIndex(QStringLiteral("DESIGNACAO"));
+        for (int r = 0; r < list.recordCount(); ++r) {
+            auto *code = new QStandardItem(list.text(r, fc));
+            code->setData(list.value(r, fc), Qt::UserRole);
+            model->appendRow({code, new QStandardItem(list.text(r, fd))});
+        }
+    }
+    showLookups();
+}
+
+void RefTableForm::showLookups()
+{
+    Dataset &ds = dataset();
+    const bool row = ds.isOpen() && (ds.recNo() >= 0 || ds.state() == Dataset::State::Insert);
+    for (auto it = m_combos.cbegin(); it != m_combos.cend(); ++it) {
+        QComboBox *combo = it.value();
+        const QVariant v = row ? ds.value(it.key()) : QVariant();
+        int index = -1;
+        for (int r = 0; !v.isNull() && r < combo->count(); ++r) {
+            if (combo->model()->index(r, 0).data(Qt::UserRole).toLongLong() == v.toLongLong()) {
+                index = r;
+                break;
+            }
+        }
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(index);
+    }
 }
 
 } // namespace zz::tables

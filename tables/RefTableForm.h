@@ -7,6 +7,7 @@
 #include <QPointer>
 
 class QBoxLayout;
+class QComboBox;
 class QFormLayout;
 class QGridLayout;
 class QHBoxLayout;
@@ -78,6 +79,9 @@ public:
     QLineEdit *timeEdit(const QString &field) const { return m_timeEdits.value(field.toUpper()); }
     // The edit of a bound column (designation or extra), or null.
     QLineEdit *editFor(const QString &field) const;
+    // The control of a column: its edit, or its drop-down look-up.
+    QWidget *widgetFor(const QString &field) const;
+    QComboBox *lookupFor(const QString &field) const { return m_combos.value(field.toUpper()); }
     // A member's own switch of an extra edit (the union type turns the percentages
     // or the values off); the rights still decide over it.
     void setExtraEnabled(const QString &field, bool enabled);
@@ -150,6 +154,9 @@ private:
     void dropCreatedRows();
     void showTimes();
     bool refuseBadTime();
+    // The drop-down look-ups: their lists from the shared datasets, the current row's codes.
+    void fillLookup(const ExtraColumn &e);
+    void showLookups();
 
     const RefTableMember &m_member;
     QPointer<RefTableReport> m_report;
@@ -159,6 +166,7 @@ private:
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;
     QHash<QString, QLineEdit *> m_edits;      // bound edits by field
+    QHash<QString, QComboBox *> m_combos;     // drop-down look-ups by field
     QHash<QString, bool> m_memberEnabled;     // extra edits switched off by the member
     QList<QToolButton *> m_navigator;
     bool m_attached = false;  // the focus handlers are attached (first activation .. close)

@@ -25,6 +25,7 @@ class TDTTABELAS;
 namespace zz::tables {
 
 class RefTableForm;
+struct KeyCheck;
 
 // How a member's key is given on insert.
 enum class KeyKind {
@@ -37,7 +38,7 @@ enum class KeyKind {
 enum class OpeningRow { Previous, CodeOne, First };
 
 // Which accounting table the window imports from (sectors and departments only).
-enum class AccountingImport { None, Sectores, Depart };
+enum class AccountingImport { None, Sectores, Depart, CostCentres };
 
 // Why a changed row may not be written: the field to correct and the message.
 struct RowProblem
@@ -83,6 +84,10 @@ struct ExtraColumn
     // Placed in the block of times: its row caption and column (0-based).
     QString blockRow;
     int blockColumn = 0;
+    // A drop-down look-up over a shared dataset's CODIGO and DESIGNACAO (the columns
+    // "Código Nº" and lookupTitle) in place of an edit; the field takes the chosen code.
+    Dataset TDTTABELAS::*lookup = nullptr;
+    QString lookupTitle;
 };
 
 // One column of a member's report.
@@ -116,6 +121,7 @@ struct RefTableMember
     bool writesOnClose = false; // closes the dataset when the window closes
     bool rowSelection = true;   // false: the grid selects single cells
     AccountingImport import = AccountingImport::None;
+    bool importNeedsRight = true; // false: the accounting database alone offers the import
 
     QString keyLabel = QStringLiteral("Código : ");
     QString designationLabel = QStringLiteral("Designação : ");
@@ -168,6 +174,13 @@ struct RefTableMember
     std::function<void(Dataset &ds)> newRow;                 // a new row has just taken its key
     std::function<void(RefTableForm &form)> designationLeft; // the designation was left and passed its check
     std::function<void(RefTableForm &form)> afterClose;      // the window closes; its changes are written
+    // The key typed while inserting: its check in place of the member's kind (an Empty
+    // result with a message shows it), and what the new row takes with each key typed.
+    std::function<KeyCheck(const QString &text)> keyCheck;
+    std::function<void(RefTableForm &form, Dataset &ds)> keySet;
+    std::function<void(RefTableForm &form)> activated;               // every activation, after the rights
+    std::function<void(RefTableForm &form, bool browsing)> browsing; // the browse buttons were switched
+    std::function<void(RefTableForm &form)> gridEntered;             // the grid-enter step has run
 
     QString windowClass() const { return QStringLiteral("TSALF") + number; }
     QString reportClass() const { return QStringLiteral("TSALFPR") + number; }

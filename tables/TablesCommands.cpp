@@ -44,6 +44,9 @@ void registerTablesCommands()
     });
     CommandRegistry::instance().add(QStringLiteral("TAB013"),
                                     [](QWidget *owner) { tables::openRefTable(tables::irsMember(), owner); });
+    // Also the look-up of the employee register.
+    CommandRegistry::instance().add(QStringLiteral("TAB015"),
+                                    [](QWidget *owner) { tables::openRefTable(tables::costCentresMember(), owner); });
     CommandRegistry::instance().add(QStringLiteral("TAB016"),
                                     [](QWidget *owner) { tables::openRefTable(tables::turnosMember(), owner); });
 }

@@ -12,7 +12,7 @@ void openRefTable(const RefTableMember &member, QWidget *owner);
 
 namespace zz {
 // Registers the commands of the reference-table windows (TAB001 ... TAB012, TAB022), of the
-// general parameters (TAB000), the transactions (TAB019) and the banks and establishments
-// (TAB020, TAB021).
+// general parameters (TAB000), the cost centres (TAB015), the transactions (TAB019) and the
+// banks and establishments (TAB020, TAB021).
 void registerTablesCommands();
 } // namespace zz

@@ -1,0 +1,360 @@
+#include "data/Schema.h"
+#include "shell/CommandRegistry.h"
+#include "tables/CostCentres.h"
+#include "tables/Members.h"
+#include "tables/RefTableForm.h"
+#include "tables/RefTableReport.h"
+#include "tables/RefTableRules.h"
+#include "tables/TablesCommands.h"
+#include "tests/tables/TablesFixture.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlRecord>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+using namespace zz::tables;
+using tablestest::OpenForm;
+using tablestest::TablesSession;
+
+namespace {
+
+void click(QToolButton *b) { QTest::mouseClick(b, Qt::LeftButton); }
+void enter(QWidget *w) { QTest::keyClick(w, Qt::Key_Return); }
+void focus(QWidget *w) { w->setFocus(Qt::MouseFocusReason); }
+
+void retype(QLineEdit *e, const QString &text)
+{
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
+QStringList table(zz::Database &db, const QString &sql)
+{
+    QStringList out;
+    QSqlQuery q = db.query(sql);
+    while (q.next()) {
+        QStringList cells;
+        for (int i = 0; i < q.record().count(); ++i)
+            cells << (q.value(i).isNull() ? QStringLiteral("null") : q.value(i).toString());
+        out << cells.join(u'|');
+    }
+    return out;
+}
+
+// The year's centres AB and ABC, and another year's ZZ.
+void centres(TablesSession &s)
+{
+    s.payroll().exec(QStringLiteral("DELETE FROM CCUSTO"));
+    s.payroll().exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART) VALUES "
+                                    "('2024', 'AB', 'Topo', 'I', 1, '', 0, 0), "
+                                    "('2024', 'ABC', 'Meio', 'I', 2, 'AB', 0, 0), "
+                                    "('2023', 'ZZ', 'Ano anterior', 'I', 1, '', 0, 0)"));
+}
+
+const QString kCentres2024 =
+    QStringLiteral("SELECT CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO");
+const QString kCentres2023 = QStringLiteral("SELECT CODIGO, DESIGN, TIPO, GRAU FROM CCUSTO WHERE ANO = '2023' ORDER BY CODIGO");
+
+} // namespace
+
+TEST(CostCentres, CalcGrauFindsTheNearestIntermediatePrefix)
+{
+    const std::vector<CostCentre> year{{"AB", "I", 1}, {"ABC", "I", 2}};
+    const std::vector<CostCentre> posting{{"AB", "I", 1}, {"ABC", "L", 2}};
+    struct Case
+    {
+        const char *code;
+        const std::vector<CostCentre> *centres;
+        const char *parent;
+        QVariant level;
+        const char *type;
+    };
+    const Case cases[] = {
+        {"ABCD", &year, "ABC", 3, "L"},
+        {"ABD", &year, "AB", 2, "I"},
+        {"XYZ", &year, "", QVariant(), ""},
+        {"ABCD", &posting, "AB", 2, "I"}, // a posting prefix is passed over
+        {"XY", &year, "", 1, "I"},        // a top centre
+        {"ABCDEFGHIJ", &year, "ABC", 3, "L"},
+    };
+    for (const Case &c : cases) {
+        const Placement p = CalcGrau(QString::fromLatin1(c.code), *c.centres);
+        EXPECT_EQ(p.parent, QString::fromLatin1(c.parent)) << c.code;
+        EXPECT_EQ(p.level, c.level) << c.code;
+        EXPECT_EQ(p.type, QString::fromLatin1(c.type)) << c.code;
+    }
+    // Only prefixes count: no shorter code of another branch.
+    EXPECT_TRUE(CalcGrau(QStringLiteral("BAC"), year).parent.isEmpty());
+
+    EXPECT_EQ(centreCodeProblem(QString()), kMsgCentroEspacos);
+    EXPECT_EQ(centreCodeProblem(QStringLiteral("A")), kMsgCentroMenos2);
+    EXPECT_TRUE(centreCodeProblem(QStringLiteral("AB")).isEmpty());
+
+    const std::tuple<const char *, const char *, TypeCheck::Result> types[] = {
+        {"AB", "L", TypeCheck::MadeIntermediate}, {"AB", "I", TypeCheck::Ok},    {"ABC", "L", TypeCheck::Ok},
+        {"ABC", "X", TypeCheck::Invalid},         {"ABC", "", TypeCheck::Invalid},
+    };
+    for (const auto &[code, type, result] : types)
+        EXPECT_EQ(checkCentreType(QString::fromLatin1(code), QString::fromLatin1(type)).result, result) << code << type;
+}
+
+TEST(CostCentres, ImportAddsTheYearsMissingCentresOnce)
+{
+    TablesSession s(true);
+    zz::Database &contab = *zz::DTDATABASE().CONTAB;
+    zz::createTable(contab, *zz::findFullTable(QStringLiteral("CCUSTO"), zz::DbKind::Accounting));
+    centres(s);
+    contab.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA) VALUES "
+                               "('2024', '20', 'Produção', 'I', 0, 0, 1, ''), "
+                               "('2024', '2010', 'Fabrico', 'L', 3, 4, 7, 'XX'), "
+                               "('2024', 'ZZ', 'Novo no ano', 'I', 0, 0, 1, ''), "
+                               "('2023', '30', 'Ano anterior', 'I', 0, 0, 1, '')"));
+    QList<int> progress;
+    ImportResult r = importAccountingCentres(contab, s.payroll(), QStringLiteral("2024"), [&](int p) { progress << p; });
+    EXPECT_EQ(r.read, 3);
+    EXPECT_EQ(r.added, 3);
+    EXPECT_EQ(progress, (QList<int>{33, 66, 100}));
+    // Level and parent as the accounting has them; the SAP fields empty.
+    EXPECT_EQ(table(s.payroll(), kCentres2024),
+              (QStringList{"20|Produção|I|1||0|0", "2010|Fabrico|L|7|XX|3|4", "AB|Topo|I|1||0|0", "ABC|Meio|I|2|AB|0|0",
+                           "ZZ|Novo no ano|I|1||0|0"}));
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT INTERFACE, SECATSU FROM CCUSTO WHERE CODIGO = '2010'")),
+              QStringList{"null|null"});
+    EXPECT_EQ(table(s.payroll(), kCentres2023), QStringList{"ZZ|Ano anterior|I|1"});
+
+    r = importAccountingCentres(contab, s.payroll(), QStringLiteral("2024"));
+    EXPECT_EQ(r.added, 0);
+
+    // A sector the smallint column cannot hold: nothing is written, the centre is named.
+    contab.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA) VALUES "
+                               "('2024', '01', 'Primeiro', 'I', 0, 0, 1, ''), ('2024', '99', 'Grande', 'L', 40000, 0, 2, '')"));
+    try {
+        importAccountingCentres(contab, s.payroll(), QStringLiteral("2024"));
+        ADD_FAILURE() << "imported a sector of 40000";
+    } catch (const zz::Error &e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("99"))) << e.message().toStdString();
+    }
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT count(*) FROM CCUSTO WHERE ANO = '2024'")), QStringList{"5"});
+}
+
+TEST(CostCentres, WindowInsertsCentresOfTheWorkingYearInTheirPlace)
+{
+    TablesSession s;
+    centres(s);
+    s.payroll().exec(QStringLiteral("DELETE FROM SECTORES"));
+    s.payroll().exec(QStringLiteral("INSERT INTO SECTORES (CODIGO, DESIGNACAO) VALUES (7, 'Fábrica')"));
+    OpenForm o(costCentresMember());
+    RefTableForm &f = o.form;
+    zz::Dataset &ds = f.dataset();
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Centros de Custo"));
+    ASSERT_TRUE(f.DBGrid1->hasFocus());
+    // Only the working year's centres.
+    EXPECT_EQ(ds.recordCount(), 2);
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 2"));
+    QLineEdit *tipo = f.editFor(QStringLiteral("TIPO"));
+    QLineEdit *grau = f.editFor(QStringLiteral("GRAU"));
+    QLineEdit *integra = f.editFor(QStringLiteral("INTEGRA"));
+    QComboBox *sector = f.lookupFor(QStringLiteral("SECTOR"));
+    ASSERT_TRUE(sector);
+    EXPECT_EQ(sector->count(), 1);
+
+    // The code's messages: empty, one character, existing.
+    click(f.BotInserir);
+    ASSERT_TRUE(f.Edit_Codigo->hasFocus());
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown.last(), kMsgCentroEspacos);
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("A"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown.last(), kMsgCentroMenos2);
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    retype(f.Edit_Codigo, QStringLiteral("AB"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown.last(), kMsgCentroAberto);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(ds.recordCount(), 2);
+
+    // A posting centre under ABC, with a sector from the look-up.
+    click(f.BotInserir);
+    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("ABCD"));
+    enter(f.Edit_Codigo);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_EQ(grau->text(), QStringLiteral("3"));
+    EXPECT_EQ(integra->text(), QStringLiteral("ABC"));
+    EXPECT_EQ(tipo->text(), QStringLiteral("L"));
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Linha"));
+    enter(f.Edit_Designacao);
+    ASSERT_TRUE(tipo->hasFocus());
+    enter(tipo);
+    EXPECT_TRUE(sector->hasFocus());
+    sector->setCurrentIndex(0);
+    emit sector->activated(0);
+    focus(f.DBGrid1);
+    // A code another year has is free in this one.
+    click(f.BotInserir);
+    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("ZZ"));
+    enter(f.Edit_Codigo);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_EQ(grau->text(), QStringLiteral("1"));
+    EXPECT_EQ(tipo->text(), QStringLiteral("I"));
+    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Outro topo"));
+    enter(f.Edit_Designacao); // a top centre goes back to the grid, which writes it
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(table(s.payroll(), kCentres2024),
+              (QStringList{"AB|Topo|I|1||0|0", "ABC|Meio|I|2|AB|0|0", "ABCD|Linha|L|3|ABC|7|null", "ZZ|Outro topo|I|1||0|0"}));
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 4"));
+
+    // A top centre made a posting one: the message, type I, no sector or department.
+    ASSERT_TRUE(ds.locate(QStringLiteral("CODIGO"), QStringLiteral("AB")));
+    f.state().currentCode = QStringLiteral("AB");
+    enter(f.DBGrid1);
+    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_FALSE(f.Edit_Codigo->isEnabled());
+    focus(tipo);
+    retype(tipo, QStringLiteral("L"));
+    enter(tipo);
+    EXPECT_EQ(s.messages.shown.last(), kMsgCentroIntermedio);
+    EXPECT_TRUE(tipo->hasFocus());
+    EXPECT_EQ(tipo->text(), QStringLiteral("I"));
+    retype(tipo, QStringLiteral("X"));
+    enter(tipo);
+    EXPECT_EQ(s.messages.shown.last(), kMsgCentroTipo);
+    EXPECT_TRUE(tipo->hasFocus());
+    retype(tipo, QStringLiteral("I"));
+    enter(tipo); // intermediate: back to the grid, which writes
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(table(s.payroll(), kCentres2024).first(), QStringLiteral("AB|Topo|I|1||0|0"));
+
+    // A posting prefix (ABCD) is passed over.
+    click(f.BotInserir);
+    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("ABCDE"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(integra->text(), QStringLiteral("ABC"));
+    click(f.BotCancelar);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_EQ(table(s.payroll(), kCentres2023), QStringList{"ZZ|Ano anterior|I|1"});
+}
+
+TEST(CostCentres, ClosingWritesTheEditInProgressOrAsks)
+{
+    TablesSession s;
+    centres(s);
+    {
+        OpenForm o(costCentresMember());
+        enter(o.form.DBGrid1);
+        ASSERT_TRUE(o.form.Edit_Designacao->hasFocus());
+        retype(o.form.Edit_Designacao, QStringLiteral("Topo da empresa"));
+        o.form.close();
+        EXPECT_FALSE(o.form.isVisible());
+    }
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT DESIGN FROM CCUSTO WHERE ANO = '2024' AND CODIGO = 'AB'")),
+              QStringList{"Topo da empresa"});
+    EXPECT_FALSE(zz::DTTABELAS().CCUSTO.isOpen());
+    EXPECT_FALSE(zz::DTTABELAS().SECTORES.isOpen());
+
+    // A row that may not be written: the clerk is asked; No keeps the window open.
+    OpenForm o(costCentresMember());
+    enter(o.form.DBGrid1);
+    retype(o.form.Edit_Designacao, QString());
+    s.messages.answers = {false};
+    o.form.close();
+    EXPECT_TRUE(o.form.isVisible());
+    EXPECT_EQ(s.messages.confirmed.last(), kMsgSairSemGravar);
+    s.messages.answers = {true};
+    o.form.close();
+    EXPECT_FALSE(o.form.isVisible());
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT DESIGN FROM CCUSTO WHERE ANO = '2024' AND CODIGO = 'AB'")),
+              QStringList{"Topo da empresa"});
+}
+
+TEST(CostCentres, WithoutInsertNothingCanChange)
+{
+    TablesSession s;
+    centres(s);
+    s.flags[costCentresMember().program] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}};
+    s.denied.insert(QStringLiteral("Sectores"));
+    OpenForm o(costCentresMember());
+    RefTableForm &f = o.form;
+    QStringList enabled;
+    for (QWidget *w : f.findChildren<QWidget *>())
+        if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) && w->isEnabled())
+            enabled << w->objectName();
+    EXPECT_TRUE(enabled.isEmpty()) << enabled.join(u',').toStdString();
+    EXPECT_FALSE(f.BotInserir->isVisible());
+    EXPECT_FALSE(f.BotCancelar->isVisible());
+    EXPECT_FALSE(f.findChild<QToolButton *>(QStringLiteral("BotSectores"))->isVisible());
+    EXPECT_TRUE(f.findChild<QToolButton *>(QStringLiteral("BotDepart"))->isVisible());
+    // Without an accounting database there is no import.
+    EXPECT_FALSE(f.BotImportar->parentWidget()->isVisible());
+    enter(f.DBGrid1);
+    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
+}
+
+TEST(CostCentres, ReportAndMenuCommand)
+{
+    TablesSession s;
+    centres(s);
+    s.payroll().exec(QStringLiteral("DELETE FROM SECTORES"));
+    s.payroll().exec(QStringLiteral("INSERT INTO SECTORES (CODIGO, DESIGNACAO) VALUES (7, 'Fábrica')"));
+    s.payroll().exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART, INTERFACE) "
+                                    "VALUES ('2024', 'ABCD', 'Linha', 'L', 3, 'ABC', 7, 9, 'SAP1')"));
+    zz::Dataset &ds = zz::DTTABELAS().CCUSTO;
+    ds.setParam(QStringLiteral("WAno"), QStringLiteral("2024"));
+    ds.open();
+    const RefTableReport report(costCentresMember());
+    EXPECT_EQ(report.objectName(), QStringLiteral("TSALFPR015"));
+    const QStringList texts = report.layout().pages.front().textsInOrder();
+    EXPECT_EQ(texts.first(), QStringLiteral("Centros de Custo"));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Fábrica")));  // the sector's name
+    EXPECT_TRUE(texts.contains(QStringLiteral("SAP1")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("Cód.Interface")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Ano anterior")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("9"))); // a department that does not exist prints nothing
+    ds.close();
+
+    zz::registerTablesCommands();
+    QString seen;
+    QTimer::singleShot(0, [&] {
+        if (auto *f = qobject_cast<RefTableForm *>(QApplication::activeModalWidget())) {
+            seen = f->windowTitle();
+            f->close();
+        }
+    });
+    QWidget owner;
+    EXPECT_TRUE(zz::CommandRegistry::instance().run(QStringLiteral("TAB015"), &owner));
+    EXPECT_EQ(seen, QStringLiteral("Centros de Custo"));
+}
+
+TEST(CostCentres, ImportButtonWithTheAccountingDatabase)
+{
+    TablesSession s(true);
+    zz::Database &contab = *zz::DTDATABASE().CONTAB;
+    zz::createTable(contab, *zz::findFullTable(QStringLiteral("CCUSTO"), zz::DbKind::Accounting));
+    centres(s);
+    contab.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA) VALUES "
+                               "('2024', 'AB', 'Outro nome', 'I', 0, 0, 1, ''), ('2024', 'CD', 'Novo', 'I', 0, 0, 1, '')"));
+    // Offered with the accounting database alone, whatever the import right says.
+    s.flags[costCentresMember().program] = {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}};
+    OpenForm o(costCentresMember());
+    RefTableForm &f = o.form;
+    ASSERT_TRUE(f.BotImportar->isVisible());
+    ASSERT_TRUE(f.BotImportar->isEnabled());
+    s.messages.answers = {false};
+    click(f.BotImportar);
+    EXPECT_EQ(s.messages.confirmed.last(), kMsgImportarCentros);
+    EXPECT_EQ(f.dataset().recordCount(), 2);
+    click(f.BotImportar);
+    EXPECT_EQ(f.dataset().recordCount(), 3);
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 3"));
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO")),
+              (QStringList{"AB|Topo", "ABC|Meio", "CD|Novo"}));
+}
