@@ -233,18 +233,22 @@ std::vector<TableDef> companyTables()
           "EMPRESA, CODIGO, TRSNRO"),
 
         // --- Legal maps -----------------------------------------------------------------
+        // The social security map's rows belong to the user who ran it.
         T("MAPACAIXAR1",
-          "TIPREG varchar(2), NUMCONT varchar(11), RAZSOC varchar(66), ANOREM varchar(4), MESREM varchar(2), "
-          "LOCACT varchar(2), ESTABEL int, CAIXAPREV int, TAXA float, NROREG smallint, VALREM float, VALPAGAR float, "
-          "NIF varchar(9)"),
+          "UTIL varchar(15), TIPREG varchar(2), NUMCONT varchar(11), RAZSOC varchar(66), ANOREM varchar(4), "
+          "MESREM varchar(2), LOCACT varchar(2), ESTABEL int, CAIXAPREV int, TAXA float, NROREG int, VALREM float, "
+          "VALPAGAR float, NIF varchar(9)",
+          "UTIL, NUMCONT, CAIXAPREV"),
         T("MAPACAIXAR2",
-          "TIPREG varchar(2), ESTABEL int, FUNCNRO int, NUMCONT varchar(11), TIPBEN varchar(2), NUMBEN varchar(11), "
+          "UTIL varchar(15), TIPREG varchar(2), ESTABEL int, FUNCNRO int, NUMCONT varchar(11), TIPBEN varchar(2), NUMBEN varchar(11), "
           "NOMEBEN varchar(60), ANONASC varchar(4), MESNASC varchar(2), DIANASC varchar(2), ANOREM varchar(4), "
           "MESREM varchar(2), DIASTRAB float, SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), "
-          "CAIXAPREV int"),
+          "CAIXAPREV int",
+          "UTIL, ESTABEL, FUNCNRO, NATREM"),
         T("MAPACAIXAR3",
-          "TIPREG varchar(2), NUMCONT varchar(11), CAIXAPREV int, TOTREM float, SINREM varchar(1), TOTCON float, "
-          "SINCOM varchar(1), TAXA float, TOTREGS int"),
+          "UTIL varchar(15), TIPREG varchar(2), NUMCONT varchar(11), CAIXAPREV int, TOTREM float, SINREM varchar(1), "
+          "TOTCON float, SINCOM varchar(1), TAXA float, TOTREGS int",
+          "UTIL, NUMCONT, CAIXAPREV"),
         T("SINDICATODET",
           "ESTABEL int not null, SINDICATO int not null, FUNCNRO int, FUNCNOME varchar(40), CATEGORIA varchar(30), "
           "VALINCID float, VALOR float",

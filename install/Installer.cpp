@@ -366,6 +366,10 @@ void addDemoMovementData(Database &standard, Database &company)
                                     "DIASUTEIS10, DIASUTEIS11, DIASUTEIS12) "
                                     "VALUES (?, 1, ?, 1, 1, 22, 20, 21, 21, 22, 20, 23, 21, 22, 22, 20, 21)"),
                      {year, today.month()});
+    // Where the demo's cheques are issued, and the cheque printer's margins.
+    company.exec(QStringLiteral("UPDATE PARGER SET LOCEMICHQ = 'Lisboa', LEFTMARG = 16, TOPMARG = 0 "
+                                "WHERE ANO = ? AND REGISTO = 1 AND LOCEMICHQ IS NULL"),
+                 {year});
     for (int codigo : {1, 2}) {
         if (!missing(company, QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo}))
             continue;
@@ -373,6 +377,10 @@ void addDemoMovementData(Database &standard, Database &company)
                                     "ESTADOCIVIL, DEPENDENTES, TITULARES, FORMAPAG) "
                                     "VALUES (1, ?, ?, 'E', 1, 40, 5, 'S', 0, 1, 'T')"),
                      {codigo, codigo == 1 ? QStringLiteral("Ana Demonstração") : QStringLiteral("Bruno Exemplo")});
+        // Ana is paid by transfer through the demo bank, Bruno by cheque: both pay lists have a row.
+        company.exec(QStringLiteral("UPDATE FUNC SET BANCO = 1, FORMAPAG = ?, BANCOCONTA = ? WHERE ESTABEL = 1 AND CODIGO = ?"),
+                     {codigo == 1 ? QStringLiteral("T") : QStringLiteral("C"),
+                      codigo == 1 ? QStringLiteral("003300001234567890142") : QString(), codigo});
         company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
                                     "VALUES (1, ?, 1, 'Vencimento Base', 'A', ?)"),
                      {codigo, codigo == 1 ? 1000.0 : 1250.0});
@@ -389,6 +397,26 @@ void addDemoMovementData(Database &standard, Database &company)
             company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo});
         }
     }
+    tc.commit();
+}
+
+// What the social security map needs: the general regime, the file's path in the year's
+// parameters, and the employees' social security numbers, birth dates and regime.
+void addDemoSocialSecurityData(Database &standard, Database &company)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    if (standard.scalar(QStringLiteral("SELECT count(*) FROM CAIXAPREV WHERE CODIGO = 1")).toInt() == 0)
+        standard.exec(QStringLiteral("INSERT INTO CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, TIPOCAIXA) "
+                                     "VALUES (1, 'Regime Geral', 23.75, 11, 'S')"));
+    Transaction tc(company);
+    company.exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = ? WHERE ANO = ? AND PATHCXAPREV IS NULL"),
+                 {QStringLiteral("C:\\Velquarisen\\SegSocial.Txt"), year});
+    company.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 1, BENEFICIARIO = ?, DATANASC = ? WHERE ESTABEL = 1 AND CODIGO = 1 "
+                                "AND BENEFICIARIO IS NULL"),
+                 {QStringLiteral("11111111119"), QDateTime(QDate(1985, 4, 12), QTime(0, 0))});
+    company.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 1, BENEFICIARIO = ?, DATANASC = ? WHERE ESTABEL = 1 AND CODIGO = 2 "
+                                "AND BENEFICIARIO IS NULL"),
+                 {QStringLiteral("22222222228"), QDateTime(QDate(1979, 11, 3), QTime(0, 0))});
     tc.commit();
 }
 
@@ -440,6 +468,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoData(*standard, *company, QDate::currentDate().year());
             addDemoAddressTables(*standard, *company);
             addDemoMovementData(*standard, *company);
+            addDemoSocialSecurityData(*standard, *company);
         }
     }
 }

@@ -306,6 +306,33 @@ QList<MovementRow> employeeMovements(Database &company, const QDate &date, int e
     return rows;
 }
 
+QList<MovementRow> movementsInRange(Database &company, const QDate &first, const QDate &second, int estabel,
+                                    int codigo)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                                               "AND ESTABEL = ? AND CODIGO = ? ORDER BY DATAPROC, TRSNRO")
+                                    .arg(kMovementColumns),
+                                {first, second, estabel, codigo});
+    QList<MovementRow> rows;
+    while (q.next())
+        rows << movementFrom(q);
+    return rows;
+}
+
+QList<MovementRow> movementsOfRanges(Database &company, const QDate &first, const QDate &second, int estabel1,
+                                     int estabel2, int codigo1, int codigo2)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                                               "AND ESTABEL >= ? AND ESTABEL <= ? AND CODIGO >= ? AND CODIGO <= ? "
+                                               "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO")
+                                    .arg(kMovementColumns),
+                                {first, second, estabel1, estabel2, codigo1, codigo2});
+    QList<MovementRow> rows;
+    while (q.next())
+        rows << movementFrom(q);
+    return rows;
+}
+
 double storedPerc(double typed, double transPerc, double previous)
 {
     if (typed > 0)
@@ -469,6 +496,30 @@ QList<DayRow> dayRows(Database &company, const MovementKey &key)
         r.qtd = q.value(5).toDouble();
         r.valor = q.value(6).toDouble();
         rows << r;
+    }
+    return rows;
+}
+
+QList<std::pair<MovementKey, DayRow>> dayRowsOfRanges(Database &company, const QDate &first, const QDate &second,
+                                                      int estabel1, int estabel2, int codigo1, int codigo2)
+{
+    QSqlQuery q = company.query(
+        QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DIA, DESCRED, HORAS, DIAS, PERC, QTD, VALOR "
+                       "FROM RECMOVIMDET WHERE DATAPROC >= ? AND DATAPROC <= ? AND ESTABEL >= ? AND ESTABEL <= ? "
+                       "AND CODIGO >= ? AND CODIGO <= ? ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO, DIA"),
+        {first, second, estabel1, estabel2, codigo1, codigo2});
+    QList<std::pair<MovementKey, DayRow>> rows;
+    while (q.next()) {
+        MovementKey k{Format::toDateTime(q.value(0)).date(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+        DayRow r;
+        r.dia = q.value(4).toInt();
+        r.descred = text(q, 5);
+        r.horas = q.value(6).toDouble();
+        r.dias = q.value(7).toDouble();
+        r.perc = q.value(8).toDouble();
+        r.qtd = q.value(9).toDouble();
+        r.valor = q.value(10).toDouble();
+        rows.append({k, r});
     }
     return rows;
 }

@@ -15,6 +15,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace zz {
 class Database;
@@ -154,6 +155,14 @@ std::optional<MovementRow> readMovement(Database &company, const MovementKey &ke
 // The employee's movements of the date, by transaction.
 QList<MovementRow> employeeMovements(Database &company, const QDate &date, int estabel, int codigo);
 
+// An employee's movements from the first to the second date, by date and transaction;
+// none when the second date is before the first.
+QList<MovementRow> movementsInRange(Database &company, const QDate &first, const QDate &second, int estabel,
+                                    int codigo);
+// The movements of the dates and ranges, by establishment, employee, date and transaction.
+QList<MovementRow> movementsOfRanges(Database &company, const QDate &first, const QDate &second, int estabel1,
+                                     int estabel2, int codigo1, int codigo2);
+
 // The PERC a store writes for a code of the percentage rule: the typed percentage when
 // above 0, the transaction's when 0; a negative one keeps `previous`.
 double storedPerc(double typed, double transPerc, double previous);
@@ -232,6 +241,9 @@ struct DayRow
     double valor = 0;
 };
 QList<DayRow> dayRows(Database &company, const MovementKey &key);
+// The day rows of every movement of the dates and ranges, by movement, then by day.
+QList<std::pair<MovementKey, DayRow>> dayRowsOfRanges(Database &company, const QDate &first, const QDate &second,
+                                                      int estabel1, int estabel2, int codigo1, int codigo2);
 
 struct DaySums
 {

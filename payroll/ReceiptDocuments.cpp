@@ -91,7 +91,7 @@ QString checkConsultDates(const QDate &from, const QDate &to)
     return QString();
 }
 
-std::vector<ClosedReceipt> readClosedReceipts(Database &company, const ReceiptSelection &sel)
+std::vector<ClosedReceipt> readClosedReceipts(Database &company, const ReceiptDateSelection &sel)
 {
     // Dates as stored carry a time: the end day counts whole.
     QSqlQuery q = company.query(

@@ -22,7 +22,7 @@ class Database;
 namespace zz::payroll {
 
 // The selection of the consult: dates, establishments and employees, all inclusive.
-struct ReceiptSelection
+struct ReceiptDateSelection
 {
     QDate from;
     QDate to;
@@ -78,7 +78,7 @@ struct ClosedReceiptLine
 };
 
 // The closed receipts (FECHADO "S") of the selection, by date, establishment and employee.
-std::vector<ClosedReceipt> readClosedReceipts(Database &company, const ReceiptSelection &sel);
+std::vector<ClosedReceipt> readClosedReceipts(Database &company, const ReceiptDateSelection &sel);
 // The lines of a receipt, by transaction.
 std::vector<ClosedReceiptLine> readReceiptLines(Database &company, int recnro);
 

@@ -4,6 +4,7 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/Months.h"
 #include "platform/NumberText.h"
 #include "shell/EmployeePhoto.h"
 
@@ -23,9 +24,6 @@ namespace zz {
 using namespace payroll;
 
 namespace {
-const char *const kMonths[12] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                 "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
-
 QTableWidget *makeGrid(QWidget *parent, const QString &name, const QStringList &headers)
 {
     auto *g = new QTableWidget(0, static_cast<int>(headers.size()), parent);
@@ -111,7 +109,7 @@ TSALF040CALEND::~TSALF040CALEND() = default;
 
 void TSALF040CALEND::FormShow()
 {
-    PanelMes->setText(QString::fromUtf8(kMonths[m_key.date.month() - 1]));
+    PanelMes->setText(Format::monthName(m_key.date.month()));
     GridTipo->setRowCount(1);
     const QStringList tipo{QString::number(m_trans.codigo), m_trans.designacao, QString::number(m_trans.calculo),
                            m_trans.agrupaTrans};

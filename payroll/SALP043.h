@@ -77,7 +77,7 @@ public:
 
     // The browse as it stands.
     const std::vector<payroll::ClosedReceipt> &receipts() const { return m_receipts; }
-    const payroll::ReceiptSelection &selection() const { return m_selection; }
+    const payroll::ReceiptDateSelection &selection() const { return m_selection; }
     // The value a caption of the employee panel shows ("Nome : " -> the name), for tests.
     QString panelValue(const QString &caption) const;
 
@@ -114,7 +114,7 @@ private:
     TSALFPR043B *m_continuous;
     bool m_handlers = false;
     bool m_checking = false;
-    payroll::ReceiptSelection m_selection;
+    payroll::ReceiptDateSelection m_selection;
     std::vector<payroll::ClosedReceipt> m_receipts;
     std::vector<payroll::ClosedReceiptLine> m_lines;
     QHash<QLineEdit *, QLabel *> m_captions;

@@ -1,4 +1,5 @@
 #include "platform/Format.h"
+#include "platform/Windows1252.h"
 
 #include "platform/Money.h"
 
@@ -160,20 +161,9 @@ QString value(const QVariant &v)
     }
 }
 
-// Windows-1252 differs from Latin-1 only in 0x80..0x9F.
 QString fromWindows1252(const QByteArray &bytes)
 {
-    static const char16_t high[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-    QString out;
-    out.reserve(bytes.size());
-    for (char ch : bytes) {
-        const auto b = static_cast<unsigned char>(ch);
-        out += (b >= 0x80 && b <= 0x9F) ? QChar(high[b - 0x80]) : QChar(b);
-    }
-    return out;
+    return Windows1252::decode(bytes);
 }
 
 } // namespace zz::Format

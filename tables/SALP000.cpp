@@ -4,6 +4,7 @@
 #include "data/FieldBinder.h"
 #include "data/Session.h"
 #include "data/UnitDtTabelas.h"
+#include "platform/Months.h"
 #include "platform/Messages.h"
 #include "shell/LookupDialog.h"
 #include "tables/ParGerRows.h"
@@ -255,10 +256,8 @@ void TSALF000::buildPages()
     {
         QWidget *p = page(QStringLiteral("Dias utéis por Mês"));
         auto *f = new QFormLayout(p);
-        static const char *const months[] = {"Janeiro", "Fevereiro", "Março",    "Abril",   "Maio",     "Junho",
-                                             "Julho",   "Agosto",    "Setembro", "Outubro", "Novembro", "Dezembro"};
         for (int m = 1; m <= 12; ++m)
-            f->addRow(QString::fromUtf8(months[m - 1]) + QStringLiteral(" : "),
+            f->addRow(Format::monthName(m) + QStringLiteral(" : "),
                       spinField(p, QStringLiteral("DIASUTEIS%1").arg(m), 23));
         f->addRow(QStringLiteral("Mês a Processar : "), spinField(p, QStringLiteral("ULTMES"), 12));
     }

@@ -1,10 +1,14 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "legalmaps/SALP051.h"
+#include "payments/PayListForm.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
+#include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
 #include "payroll/SALP043.h"
+#include "payroll/SALP044.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
@@ -20,8 +24,12 @@ void registerAllCommands()
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
     payroll::registerReceiptConsult();
+    payroll::registerMovementConsultCommands();
+    payroll::registerReceiptConsultCommands();
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
+    legalmaps::registerCommands();
+    payments::registerCommands();
 }
 
 void createSharedDialogs()

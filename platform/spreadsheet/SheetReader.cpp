@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/ReadLimits.h"
+#include "platform/Windows1252.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -534,7 +535,7 @@ Sheet Sheet::readCsv(const QString &path, ReadLimits limits)
         QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
         text = utf8.decode(bytes);
         if (utf8.hasError())
-            text = Format::fromWindows1252(bytes);
+            text = Windows1252::decode(bytes);
     }
 
     // The separator: ';' (what a Portuguese spreadsheet writes) or ',', by the first line.

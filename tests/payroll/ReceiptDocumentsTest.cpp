@@ -108,7 +108,7 @@ TEST_F(ReceiptDocuments, TheBrowseHoldsTheClosedReceiptsOfTheSelectionInDateEsta
     addReceipt(5, QDate(2024, 3, 31), 1, 6, "E", "N"); // open
     addReceipt(6, QDate(2024, 4, 1), 1, 5);
     addReceipt(7, QDate(2024, 3, 31), 3, 5);
-    ReceiptSelection sel{QDate(2024, 3, 1), QDate(2024, 3, 31), 1, 2, 1, 99999999};
+    ReceiptDateSelection sel{QDate(2024, 3, 1), QDate(2024, 3, 31), 1, 2, 1, 99999999};
     std::vector<int> got;
     for (const ClosedReceipt &r : readClosedReceipts(db, sel))
         got.push_back(r.recnro);

@@ -170,7 +170,7 @@ TEST_F(ReceiptConsult, EmissionPrintsTwoCopiesPerReceiptLeavesOutLiberalsAndReop
     showAndWait(w);
     typeAndLeave(w.Edit_DataProc2, QStringLiteral("31/03/2024"));
     ASSERT_EQ(browsed(w), (std::vector<int>{20, 19, 18}));
-    const zz::payroll::ReceiptSelection before = w.selection();
+    const zz::payroll::ReceiptDateSelection before = w.selection();
     int shown = 0;
     w.showOverride = [&](ReceiptLayout layout, const EmissionData &d, const std::vector<zz::LetterheadParams> &head) {
         ++shown;

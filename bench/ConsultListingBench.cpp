@@ -1,0 +1,150 @@
+// The two consult listings on a generated company on SQLite: the receipts listing of a
+// year (10,000 employees, twelve closed receipts each: 120,000 lines) and the movements
+// listing of a month (six movements an employee), each read and laid out. Reported: rows
+// per second.
+#include "data/Database.h"
+#include "data/VersionUpgrade.h"
+#include "install/Installer.h"
+#include "payroll/MovementsConsult.h"
+#include "payroll/ReceiptsConsult.h"
+#include "payroll/SALPR041.h"
+#include "payroll/SALPR044.h"
+#include "platform/Aliases.h"
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+const QDate kDate(2024, 3, 31);
+
+class Company
+{
+public:
+    explicit Company(int employees)
+    {
+        zz::InstallOptions o;
+        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
+        o.demo = true;
+        o.computerName = QStringLiteral("BENCH");
+        zz::createInstallation(o);
+        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
+        db = zz::Database::open(aliases, zz::kDemoCompanyAlias);
+        {
+            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
+            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
+            zz::VersionUpgrade up(*general, *standard, *db, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
+            QString v = up.testActualVersaoSta();
+            up.actualizaVersaoStandard(v);
+            v = up.testActualVersao();
+            up.actualizaVersaoEmpresa(v);
+        }
+        db->begin();
+        QSqlQuery func(db->sql());
+        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ESTADOCIVIL, SEXO, ACTUAL) "
+                                    "VALUES (1, ?, ?, ?, ?, 'S', 'M', 'S')"));
+        QSqlQuery rec(db->sql());
+        rec.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, FECHADO, MES, ANO, "
+                                   "ABONOS, DESCONTOS, VALFALTAS, VALOUTDEDUZ, VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, "
+                                   "CAIXAINCID) VALUES (?, ?, 1, ?, ?, 'S', ?, '2024', ?, 100, 0, 0, 0, ?, 60, 40, 0, ?)"));
+        QSqlQuery move(db->sql());
+        move.prepare(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, "
+                                    "HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, TIPMOV, ANO) "
+                                    "VALUES (?, 1, ?, ?, 'Trs', 'A', 7, 2, 1, 10, 0, 0, 3, 'N', 'M', '2024')"));
+        int recnro = 0;
+        for (int e = 1; e <= employees; ++e) {
+            const QString tipo = e % 20 == 0 ? QStringLiteral("L") : QStringLiteral("E");
+            for (const QVariant &v : QVariantList{e, QStringLiteral("Funcionário %1").arg(e),
+                                                   QStringLiteral("F%1").arg(e), tipo})
+                func.addBindValue(v);
+            func.exec();
+            for (int m = 1; m <= 12; ++m) {
+                const QDate d = QDate(2024, m, 1).addMonths(1).addDays(-1);
+                const double gross = 800 + e % 50;
+                for (const QVariant &v : QVariantList{++recnro, db->dialect().toDb(d), e, tipo, m, gross, gross - 100,
+                                                       gross})
+                    rec.addBindValue(v);
+                rec.exec();
+            }
+            for (int t = 1; t <= 6; ++t) {
+                for (const QVariant &v : QVariantList{db->dialect().toDb(kDate), e, t})
+                    move.addBindValue(v);
+                move.exec();
+            }
+        }
+        db->commit();
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<zz::Database> db;
+};
+
+Company &company(int employees)
+{
+    static std::map<int, std::unique_ptr<Company>> made;
+    auto &c = made[employees];
+    if (!c)
+        c = std::make_unique<Company>(employees);
+    return *c;
+}
+
+void BM_ReceiptListing(benchmark::State &state)
+{
+    Company &c = company(static_cast<int>(state.range(0)));
+    zz::payroll::ReceiptSelection s;
+    s.ano = QStringLiteral("2024");
+    s.mes1 = 1;
+    s.mes2 = 12;
+    s.estabel1 = s.estabel2 = 1;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        const auto lines = zz::payroll::closedReceipts(*c.db, s, zz::payroll::employeeNames(*c.db));
+        const zz::report::PageModel model = zz::payroll::layoutReceiptListing(lines, s, QString(), QString());
+        benchmark::DoNotOptimize(model.pageCount());
+        rows += lines.size();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+
+void BM_MovementListing(benchmark::State &state)
+{
+    Company &c = company(static_cast<int>(state.range(0)));
+    zz::payroll::MovementSelection s;
+    s.date1 = s.date2 = kDate;
+    s.detail = true;
+    std::int64_t rows = 0;
+    for (auto _ : state) {
+        const auto employees = zz::payroll::consultEmployees(*c.db, s);
+        const auto listing = zz::payroll::buildMovementListing(*c.db, s, employees);
+        const zz::report::PageModel model = zz::payroll::layoutMovementListing(listing, true, QString(), QString());
+        benchmark::DoNotOptimize(model.pageCount());
+        rows += listing.movements.rowCount();
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
+}
+
+} // namespace
+
+BENCHMARK(BM_ReceiptListing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_MovementListing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    zz::MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

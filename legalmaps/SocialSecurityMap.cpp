@@ -1,0 +1,433 @@
+#include "legalmaps/SocialSecurityMap.h"
+
+#include "data/Database.h"
+#include "data/UserWorkRows.h"
+#include "platform/Error.h"
+#include "platform/FixedWidthFile.h"
+#include "platform/Format.h"
+#include "platform/Money.h"
+#include "platform/Paths.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <vector>
+
+namespace zz::legalmaps {
+
+namespace {
+
+const QString kR1 = QStringLiteral("MAPACAIXAR1");
+const QString kR2 = QStringLiteral("MAPACAIXAR2");
+const QString kR3 = QStringLiteral("MAPACAIXAR3");
+
+struct Regime
+{
+    int code = 0;
+    double rate = 0;
+    qint64 total = 0;   // cents, signed
+    int workers = 0;
+};
+
+struct Employee
+{
+    QString type;
+    int regime = 0;
+    QString number;
+    QVariant situation;
+    QDate birth;
+    QString name;
+};
+
+struct Transaction
+{
+    QString type;
+    int calculation = 0;
+    QString nature;
+};
+
+struct WorkerRow
+{
+    int employee = 0;
+    int regime = 0;    // index into the regimes
+    QString nature;
+    qint64 cents = 0;  // signed
+    qint64 days = 0;   // signed
+};
+
+struct Line
+{
+    int trans = 0;
+    QString caixa;
+    double abono = 0;
+    double desconto = 0;
+    double exempt = 0;
+    int mapDays = 0;
+};
+
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+// A nature of one character is kept as a blank and that character.
+QString storedNature(const QString &nature)
+{
+    const QString n = nature.trimmed();
+    return n.size() == 1 ? QLatin1Char(' ') + n : nature;
+}
+
+QString sign(bool negative)
+{
+    return negative ? QStringLiteral("-") : QStringLiteral("0");
+}
+
+} // namespace
+
+void ensureSocialSecurityTables(Database &company)
+{
+    ensureUserKey(company, kR1, {QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV")});
+    ensureUserKey(company, kR2, {QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("NATREM")});
+    ensureUserKey(company, kR3, {QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV")});
+    // More than 32,767 worker rows in one regime: NROREG is a full integer.
+    const QString widen = company.dialect().alterColumnType(kR1, QStringLiteral("NROREG"), QStringLiteral("int"));
+    if (!widen.isEmpty()) {
+        for (const auto &c : company.dialect().columns(company, kR1)) {
+            if (c.name.compare(QStringLiteral("NROREG"), Qt::CaseInsensitive) == 0 && c.type.contains(QStringLiteral("small")))
+                company.exec(widen);
+        }
+    }
+}
+
+SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRequest &rq, const MapProgress &progress)
+{
+    ensureSocialSecurityTables(company);
+    SocialSecurityRun run;
+    QStringList &problems = run.problems;
+    auto problem = [&problems](const QString &text) {
+        if (!problems.contains(text))
+            problems << text;
+    };
+
+    QSqlQuery est = company.query(
+        QStringLiteral("SELECT BENEFICIARIO, NIF, RAZSOC FROM ESTABEL WHERE CODIGO = ?"), {rq.establishment});
+    if (!est.next())
+        throw Error(QStringLiteral("Estabelecimento Inválido !!!"));
+    const QString employer = est.value(0).toString();
+    const QString nif = est.value(1).toString();
+    const QString razsoc = est.value(2).toString();
+    if (employer.size() > 11)
+        problem(QStringLiteral("Nº Contrib. Seg.Social do estabelecimento %1 com mais de 11 caracteres : %2")
+                    .arg(rq.establishment)
+                    .arg(employer));
+    if (nif.size() > 9)
+        problem(QStringLiteral("N.I.F. do estabelecimento %1 com mais de 9 caracteres : %2").arg(rq.establishment).arg(nif));
+
+    const QVariant baseSalary = company.scalar(
+        QStringLiteral("SELECT VENCBASE FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {rq.year});
+    if (!baseSalary.isValid())
+        throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));
+    const int vencBase = baseSalary.toInt();
+
+    std::vector<Regime> regimes;
+    QHash<int, int> regimeIndex;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, PRCDESCEMPR, PRCDESCFUNC FROM SQSSALSTANDARD.CAIXAPREV "
+                                                   "WHERE CODIGO BETWEEN ? AND ? ORDER BY CODIGO"),
+                                    {rq.firstRegime, rq.lastRegime});
+        while (q.next()) {
+            regimeIndex.insert(q.value(0).toInt(), static_cast<int>(regimes.size()));
+            regimes.push_back({q.value(0).toInt(), q.value(1).toDouble() + q.value(2).toDouble(), 0, 0});
+        }
+    }
+    QHash<int, Transaction> transactions;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPO, CALCULO, NATREM FROM SQSSALSTANDARD.TRANS"));
+        while (q.next())
+            transactions.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toInt(), q.value(3).toString()});
+    }
+    QSet<int> situations;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.SITEMPR"));
+        while (q.next())
+            situations.insert(q.value(0).toInt());
+    }
+    QHash<int, Employee> employees;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, "
+                                                   "NOME FROM FUNC WHERE ESTABEL = ?"),
+                                    {rq.establishment});
+        while (q.next())
+            employees.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toInt(), q.value(3).toString(),
+                                                  q.value(4), Format::toDateTime(q.value(5)).date(), q.value(6).toString()});
+    }
+
+    // The month's closed receipts of the establishment and their lines: one query each.
+    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
+    const QVariantList whereValues{rq.year, rq.month, rq.establishment};
+    std::vector<std::pair<int, int>> receipts;   // RECNRO, FUNCNRO
+    {
+        QSqlQuery q = company.query(
+            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
+            whereValues);
+        while (q.next())
+            receipts.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+    }
+    QHash<int, std::vector<Line>> lines;
+    {
+        QSqlQuery q = company.query(
+            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
+                           "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                .arg(where),
+            whereValues);
+        q.setForwardOnly(true);
+        while (q.next())
+            lines[q.value(0).toInt()].push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toDouble(),
+                                                 q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toInt()});
+    }
+
+    std::vector<WorkerRow> rows;
+    QHash<QPair<int, QString>, int> rowIndex;
+    const int total = static_cast<int>(receipts.size());
+    int lastPercent = -1;
+    for (int i = 0; i < total && !regimes.empty(); ++i) {
+        const auto [recnro, funcnro] = receipts[static_cast<size_t>(i)];
+        if (progress) {
+            const int percent = (i + 1) * 100 / total;
+            if (percent != lastPercent)
+                progress(0, lastPercent = percent);
+        }
+        const auto emp = employees.constFind(funcnro);
+        if (emp == employees.cend()) {
+            problem(QStringLiteral("Funcionário Inexistente %1").arg(funcnro));
+            continue;
+        }
+        const auto reg = regimeIndex.constFind(emp->regime);
+        if (emp->type == QLatin1String("L") || reg == regimeIndex.cend())
+            continue;
+        if (emp->situation.isNull() || !situations.contains(emp->situation.toInt())) {
+            problem(QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(funcnro));
+            continue;
+        }
+        if (emp->number.size() > 11)
+            problem(QStringLiteral("Nº Beneficiário com mais de 11 caracteres, Func.Nº %1 : %2").arg(funcnro).arg(emp->number));
+        Regime &regime = regimes[static_cast<size_t>(*reg)];
+        for (const Line &l : lines.value(recnro)) {
+            const auto t = transactions.constFind(l.trans);
+            if (t == transactions.cend()) {
+                problem(QStringLiteral("Transacção Inexistente %1").arg(l.trans));
+                continue;
+            }
+            if (t->calculation == 23 || l.caixa != QLatin1String("S"))
+                continue;
+            qint64 value = Money::toUnits(t->type == QLatin1String("A") ? l.abono : l.desconto);
+            const QString nature = t->nature.trimmed();
+            if (nature == QLatin1String("A") || nature == QLatin1String("R")) {
+                // Only the part subject to contributions counts.
+                const qint64 exempt = Money::toUnits(l.exempt);
+                if (Money::toUnits(l.abono) <= exempt)
+                    continue;
+                value -= exempt;
+            }
+            qint64 days = l.trans == vencBase ? 30 : (l.mapDays > 0 ? l.mapDays : 0);
+            if (t->type == QLatin1String("D")) {
+                value = -value;
+                days = -days;
+            }
+            regime.total += value;
+            const QString stored = storedNature(t->nature);
+            const QPair<int, QString> key(funcnro, stored);
+            auto at = rowIndex.constFind(key);
+            if (at == rowIndex.cend()) {
+                at = rowIndex.insert(key, static_cast<int>(rows.size()));
+                rows.push_back({funcnro, *reg, stored, 0, 0});
+            }
+            WorkerRow &row = rows[static_cast<size_t>(*at)];
+            row.cents += value;
+            row.days += days;
+        }
+    }
+    if (!problems.isEmpty())
+        return run;
+
+    const QString anoRem = rq.year;
+    const QString mesRem = twoDigits(rq.month);
+    WorkRows r1{kR1,
+                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("RAZSOC"), QStringLiteral("ANOREM"),
+                 QStringLiteral("MESREM"), QStringLiteral("LOCACT"), QStringLiteral("ESTABEL"), QStringLiteral("CAIXAPREV"),
+                 QStringLiteral("TAXA"), QStringLiteral("NROREG"), QStringLiteral("VALREM"), QStringLiteral("VALPAGAR"),
+                 QStringLiteral("NIF")},
+                {}};
+    WorkRows r2{kR2,
+                {QStringLiteral("TIPREG"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("NUMCONT"),
+                 QStringLiteral("TIPBEN"), QStringLiteral("NUMBEN"), QStringLiteral("NOMEBEN"), QStringLiteral("ANONASC"),
+                 QStringLiteral("MESNASC"), QStringLiteral("DIANASC"), QStringLiteral("ANOREM"), QStringLiteral("MESREM"),
+                 QStringLiteral("DIASTRAB"), QStringLiteral("SINDIA"), QStringLiteral("NATREM"), QStringLiteral("VALREM"),
+                 QStringLiteral("SINREM"), QStringLiteral("CAIXAPREV")},
+                {}};
+    WorkRows r3{kR3,
+                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"), QStringLiteral("TOTREM"),
+                 QStringLiteral("SINREM"), QStringLiteral("TOTCON"), QStringLiteral("SINCOM"), QStringLiteral("TAXA"),
+                 QStringLiteral("TOTREGS")},
+                {}};
+    r2.rows.reserve(rows.size());
+
+    // Signs, with the second progress bar; a row summing to nothing is dropped.
+    const int rowCount = static_cast<int>(rows.size());
+    lastPercent = -1;
+    for (int i = 0; i < rowCount; ++i) {
+        const WorkerRow &w = rows[static_cast<size_t>(i)];
+        if (progress) {
+            const int percent = (i + 1) * 100 / rowCount;
+            if (percent != lastPercent)
+                progress(1, lastPercent = percent);
+        }
+        if (w.cents == 0)
+            continue;
+        Regime &regime = regimes[static_cast<size_t>(w.regime)];
+        ++regime.workers;
+        const Employee &e = employees[w.employee];
+        const bool noNumber = e.number.isEmpty() || e.number == QLatin1String("000000000");
+        r2.rows.push_back({QStringLiteral("R2"), rq.establishment, w.employee, employer,
+                           noNumber ? QStringLiteral("02") : QStringLiteral("01"),
+                           noNumber ? QStringLiteral("000000000") : e.number, e.name,
+                           e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
+                           e.birth.isValid() ? twoDigits(e.birth.month()) : QString(),
+                           e.birth.isValid() ? twoDigits(e.birth.day()) : QString(), anoRem, mesRem,
+                           static_cast<double>(std::llabs(w.days)), sign(rq.reversal || w.days < 0), w.nature,
+                           static_cast<double>(std::llabs(w.cents)) / 100.0, sign(rq.reversal || w.cents < 0),
+                           regime.code});
+    }
+    for (const Regime &r : regimes) {
+        if (r.workers == 0)
+            continue;
+        const double value = static_cast<double>(r.total) / 100.0;
+        const double toPay = r.rate > 0 ? Money::round(value * r.rate / 100.0, 2) : 0.0;
+        r1.rows.push_back({QStringLiteral("R1"), employer, razsoc, anoRem, mesRem, QStringLiteral("00"), rq.establishment,
+                           r.code, r.rate, r.workers, value, toPay, nif});
+        r3.rows.push_back({QStringLiteral("R3"), employer, r.code, value, sign(rq.reversal || r.total < 0), toPay,
+                           sign(rq.reversal || toPay < 0), r.rate, r.workers});
+        ++run.regimes;
+    }
+    run.workers = static_cast<int>(r2.rows.size());
+    replaceUserRows(company, rq.user, {r1, r2, r3});
+    return run;
+}
+
+QString socialSecurityFilePath(Database &company, const QString &year)
+{
+    const QString stored = company.scalar(QStringLiteral("SELECT PATHCXAPREV FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
+                                          {year})
+                               .toString()
+                               .trimmed();
+    if (stored.isEmpty())
+        throw Error(QStringLiteral("Caminho do Ficheiro da Segurança Social não definido nos Parâmetros Gerais"));
+    return mapSystemPath(stored);
+}
+
+int writeSocialSecurityFile(Database &company, const QString &user, const QString &path)
+{
+    struct Worker
+    {
+        QString numcont, numben, nome, ano, mes, dia, anoRem, mesRem, sinDia, natRem, sinRem;
+        int funcnro = 0;
+        double dias = 0, valor = 0;
+    };
+    QHash<QPair<QString, int>, std::vector<Worker>> workers;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, CAIXAPREV, FUNCNRO, NUMBEN, NOMEBEN, ANONASC, MESNASC, "
+                                                   "DIANASC, ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM "
+                                                   "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+                                    {user});
+        q.setForwardOnly(true);
+        while (q.next()) {
+            Worker w{q.value(0).toString(),  q.value(3).toString(),  q.value(4).toString(),  q.value(5).toString(),
+                     q.value(6).toString(),  q.value(7).toString(),  q.value(8).toString(),  q.value(9).toString(),
+                     q.value(11).toString(), q.value(12).toString(), q.value(14).toString(), q.value(2).toInt(),
+                     q.value(10).toDouble(), q.value(13).toDouble()};
+            workers[{w.numcont, q.value(1).toInt()}].push_back(std::move(w));
+        }
+    }
+    struct Totals
+    {
+        double totrem = 0, totcon = 0, taxa = 0;
+        QString sinrem, sincom;
+        int totregs = 0;
+    };
+    QHash<QPair<QString, int>, Totals> totals;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, CAIXAPREV, TOTREM, SINREM, TOTCON, SINCOM, TAXA, TOTREGS "
+                                                   "FROM MAPACAIXAR3 WHERE UTIL = ?"),
+                                    {user});
+        while (q.next())
+            totals.insert({q.value(0).toString(), q.value(1).toInt()},
+                          {q.value(2).toDouble(), q.value(4).toDouble(), q.value(6).toDouble(), q.value(3).toString(),
+                           q.value(5).toString(), q.value(7).toInt()});
+    }
+
+    FixedWidthFile file(path);
+    file.write(FixedRecord(QStringLiteral("R0"), 118)
+                   .constant(QStringLiteral("R0"))
+                   .constant(QStringLiteral("RC4008"))
+                   .blanks(2)
+                   .constant(QStringLiteral("01"))
+                   .blanks(106));
+    QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, ESTABEL, NIF, RAZSOC, ANOREM, MESREM, CAIXAPREV "
+                                               "FROM MAPACAIXAR1 WHERE UTIL = ? AND NROREG > 0 "
+                                               "ORDER BY TIPREG, NUMCONT, CAIXAPREV"),
+                                {user});
+    while (q.next()) {
+        const QString numcont = q.value(0).toString();
+        const int estabel = q.value(1).toInt();
+        const int regime = q.value(6).toInt();
+        const QString where = QStringLiteral("Estabel. %1, Caixa Prev. %2").arg(estabel).arg(regime);
+        file.write(FixedRecord(QStringLiteral("R1"), 118, where)
+                       .constant(QStringLiteral("R1"))
+                       .verbatim("NUMCONT", numcont, 11)
+                       .number("ESTABEL", qint64(estabel), 4)
+                       .verbatim("NIF", q.value(2).toString(), 9)
+                       .text("RAZSOC", q.value(3).toString(), 66)
+                       .verbatim("ANOREM", q.value(4).toString(), 4)
+                       .verbatim("MESREM", q.value(5).toString(), 2)
+                       .blanks(20));
+        for (const Worker &w : workers.value({numcont, regime})) {
+            file.write(FixedRecord(QStringLiteral("R2"), 118,
+                                   QStringLiteral("Estabel. %1, Func. %2, Caixa Prev. %3").arg(estabel).arg(w.funcnro).arg(regime))
+                           .constant(QStringLiteral("R2"))
+                           .verbatim("NUMCONT", w.numcont, 11)
+                           .number("ESTABEL", qint64(estabel), 4)
+                           .text("NUMBEN", w.numben, 11)
+                           .text("NOMEBEN", w.nome, 60)
+                           .verbatim("ANONASC", w.ano, 4)
+                           .verbatim("MESNASC", w.mes, 2)
+                           .verbatim("DIANASC", w.dia, 2)
+                           .verbatim("ANOREM", w.anoRem, 4)
+                           .verbatim("MESREM", w.mesRem, 2)
+                           .tenths("DIASTRAB", w.dias, 3)
+                           .verbatim("SINDIA", w.sinDia, 1)
+                           .verbatim("NATREM", w.natRem, 2)
+                           .cents("VALREM", w.valor > 0 ? w.valor : 0.0, 9)
+                           .verbatim("SINREM", w.sinRem, 1));
+        }
+        const auto t = totals.constFind({numcont, regime});
+        if (t == totals.cend())
+            throw Error(QStringLiteral("Registo R3 não foi encontrado Estabel/Taxa : %1%2").arg(numcont).arg(regime));
+        file.write(FixedRecord(QStringLiteral("R3"), 118, where)
+                       .constant(QStringLiteral("R3"))
+                       .verbatim("NUMCONT", numcont, 11)
+                       .number("ESTABEL", qint64(estabel), 4)
+                       .constant(QStringLiteral("99999999999"))
+                       .cents("TOTREM", std::fabs(t->totrem), 14)
+                       .verbatim("SINREM", t->sinrem, 1)
+                       .cents("TOTCON", std::fabs(t->totcon), 12)
+                       .verbatim("SINCOM", t->sincom, 1)
+                       .units("TAXA", t->taxa, 2, 4)
+                       .number("TOTREGS", qint64(t->totregs), 6)
+                       .blanks(52));
+    }
+    file.commit();
+    return file.records();
+}
+
+} // namespace zz::legalmaps

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zz {
+class Database;
+}
+
+// The month's social security map of one establishment: the regime rows (MAPACAIXAR1),
+// the worker rows by nature of remuneration (MAPACAIXAR2) and the regime totals
+// (MAPACAIXAR3), kept per user; the remuneration file written from them.
+namespace zz::legalmaps {
+
+struct SocialSecurityRequest
+{
+    QString user;
+    QString year;            // working year, "2024"
+    int month = 0;           // 1..12
+    int establishment = 0;
+    int firstRegime = 0;
+    int lastRegime = 999999999;
+    bool reversal = false;   // every sign "-"
+};
+
+struct SocialSecurityRun
+{
+    // Each problem once, with the system's message; when any, nothing was written.
+    QStringList problems;
+    int regimes = 0;   // regime rows with workers
+    int workers = 0;   // worker rows
+    bool complete() const { return problems.isEmpty(); }
+};
+
+// Progress of a run: the phase (0 reading receipts, 1 setting signs) and a percentage.
+using MapProgress = std::function<void(int phase, int percent)>;
+
+// Adds the user key to the three tables of an older database (and widens NROREG).
+void ensureSocialSecurityTables(Database &company);
+
+// Reads the month's closed receipts and their lines once, sums in cents and replaces the
+// user's rows of the three tables in one transaction. A missing establishment or general
+// parameters of the year throw zz::Error; a missing employee, situation or transaction, or
+// a social security number or NIF too long, is listed in problems and writes nothing.
+SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRequest &request,
+                                       const MapProgress &progress = {});
+
+// The file's path: PARGER.PATHCXAPREV of the year, mapped onto the root folder. Throws
+// zz::Error when the parameters hold no path.
+QString socialSecurityFilePath(Database &company, const QString &year);
+
+// Writes the remuneration file of the user's rows (R0, then R1, its R2 and R3 per regime):
+// a value the layout cannot hold throws zz::Error naming record, row and field, and the
+// previous file stays as it was. Returns the number of records.
+int writeSocialSecurityFile(Database &company, const QString &user, const QString &path);
+
+} // namespace zz::legalmaps

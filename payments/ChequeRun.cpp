@@ -1,0 +1,177 @@
+#include "payments/ChequeRun.h"
+
+#include "data/Database.h"
+#include "platform/Money.h"
+
+namespace zz::payments {
+
+QString chequeSelectSql(bool withNumbered)
+{
+    QString sql = QStringLiteral(
+        "SELECT R.*, F.NOME AS FUNCNOME FROM RECIBOMAS R LEFT JOIN FUNC F ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO "
+        "WHERE R.ANO = :WAno AND R.MES = :WMes AND R.ESTNRO BETWEEN :WEstabel1 AND :WEstabel2 "
+        "AND R.FUNCNRO BETWEEN :WFunc1 AND :WFunc2 AND R.DATA BETWEEN :WData1 AND :WData2 "
+        "AND R.FECHADO = 'S' AND R.FORMAPAG = 'C'");
+    if (!withNumbered)
+        sql += QStringLiteral(" AND R.CHEQIMPR = 'N'");
+    return sql + QStringLiteral(" ORDER BY R.DATA, R.ESTNRO, R.FUNCNRO");
+}
+
+QVariantMap chequeSelectParams(const ChequeSelection &sel)
+{
+    return {{QStringLiteral("WAno"), sel.year},         {QStringLiteral("WMes"), sel.month},
+            {QStringLiteral("WEstabel1"), sel.estabel1}, {QStringLiteral("WEstabel2"), sel.estabel2},
+            {QStringLiteral("WFunc1"), sel.func1},       {QStringLiteral("WFunc2"), sel.func2},
+            {QStringLiteral("WData1"), sel.data1},       {QStringLiteral("WData2"), sel.data2}};
+}
+
+std::unique_ptr<report::SqlRowSource> readChequeReceipts(Database &db, const ChequeSelection &sel, bool withNumbered)
+{
+    return std::make_unique<report::SqlRowSource>(
+        db.queryNamed(chequeSelectSql(withNumbered || sel.reprint), chequeSelectParams(sel)));
+}
+
+QString checkNextCheque(const QString &text)
+{
+    if (text.trimmed().size() > 9)
+        return QStringLiteral("Não pode exceder os 9 números ...");
+    return QString();
+}
+
+QList<ChequeSheet> layoutSheets(const QList<int> &recNros, const QString &startPosition)
+{
+    QList<ChequeSheet> sheets;
+    ChequeSheet cur;
+    int position = 0;
+    int sheet = 0;
+    for (int rec : recNros) {
+        if (sheet == 0)
+            sheet = 1;
+        ++position;
+        cur.pagNro = sheet;
+        cur.aviso[static_cast<std::size_t>(position - 1)] = rec;
+        // A partly used first sheet: its free slots come first on the paper.
+        if (sheet == 1
+            && ((position == 1 && startPosition == QLatin1String("3"))
+                || (position == 2 && startPosition == QLatin1String("2"))))
+            position = 3;
+        if (position == 3) {
+            sheets << cur;
+            cur = ChequeSheet{};
+            position = 0;
+            ++sheet;
+        }
+    }
+    if (position > 0)
+        sheets << cur;
+    return sheets;
+}
+
+NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Progress &progress)
+{
+    NumberingResult res;
+    res.nextCheque = rq.nextCheque;
+    res.label = QString::number(rq.nextCheque).left(9);
+    Transaction t(db);
+    db.exec(db.dialect().lockForWrite(QStringLiteral("RECIBOMAS")));
+    // Read again under the lock: what another clerk numbered meanwhile is gone from it.
+    QSqlQuery q = db.queryNamed(chequeSelectSql(rq.selection.reprint), chequeSelectParams(rq.selection));
+    struct Rec
+    {
+        int recNro, funcNro;
+        bool found;
+        double net;
+    };
+    std::vector<Rec> recs;
+    while (q.next()) {
+        recs.push_back({q.value(QStringLiteral("RECNRO")).toInt(), q.value(QStringLiteral("FUNCNRO")).toInt(),
+                        !q.value(QStringLiteral("FUNCNOME")).isNull(), q.value(QStringLiteral("VALLIQUIDO")).toDouble()});
+    }
+    for (const Rec &r : recs) {
+        if (!r.found) {
+            res.error = QStringLiteral("Funcionário Inexistente ") + QString::number(r.funcNro);
+            return res; // rolls back
+        }
+    }
+    QSqlQuery upd = db.prepare(QStringLiteral(
+        "UPDATE RECIBOMAS SET BANCO = ?, CHEQUENRO = ?, DATACHEQUE = ?, CHEQIMPR = 'S' WHERE RECNRO = ?"));
+    QList<int> laid;
+    qint64 next = rq.nextCheque;
+    int done = 0, lastPercent = -1;
+    const int total = static_cast<int>(recs.size());
+    for (const Rec &r : recs) {
+        if (Money::round(r.net, 2) > 0) {
+            if (next > 0) {
+                db.run(upd, {rq.banco, next, rq.dataCheque, r.recNro});
+                ++next;
+                ++res.numbered;
+            }
+            laid << r.recNro;
+        }
+        ++done;
+        const int percent = static_cast<int>(static_cast<qint64>(done) * 100 / total);
+        if (progress && percent != lastPercent) {
+            lastPercent = percent;
+            progress(percent);
+        }
+    }
+    res.nextCheque = next;
+    res.sheets = layoutSheets(laid, rq.startPosition);
+    db.exec(QStringLiteral("DELETE FROM CHEQIMPR WHERE UTIL = ?"), {rq.util});
+    QSqlQuery ins = db.prepare(
+        QStringLiteral("INSERT INTO CHEQIMPR (UTIL, CHQNRO, PAGNRO, AVISO1, AVISO2, AVISO3) VALUES (?, ?, ?, ?, ?, ?)"));
+    for (const ChequeSheet &s : res.sheets)
+        db.run(ins, {rq.util, res.label, s.pagNro, s.aviso[0], s.aviso[1], s.aviso[2]});
+    t.commit();
+    return res;
+}
+
+void deleteChequeSheets(Database &db, const QString &util)
+{
+    db.exec(QStringLiteral("DELETE FROM CHEQIMPR WHERE UTIL = ?"), {util});
+}
+
+ChequePrint readChequePrint(Database &db, const ChequeSelection &sel, const QString &util, const QDate &dataCheque)
+{
+    ChequePrint p;
+    p.dataCheque = dataCheque;
+    QSqlQuery s = db.query(QStringLiteral("SELECT PAGNRO, AVISO1, AVISO2, AVISO3 FROM CHEQIMPR WHERE UTIL = ? "
+                                          "ORDER BY UTIL, CHQNRO, PAGNRO"),
+                           {util});
+    while (s.next()) {
+        ChequeSheet sh;
+        sh.pagNro = s.value(0).toInt();
+        sh.aviso = {s.value(1).toInt(), s.value(2).toInt(), s.value(3).toInt()};
+        p.sheets << sh;
+    }
+    QSqlQuery r = db.queryNamed(chequeSelectSql(true), chequeSelectParams(sel));
+    while (r.next()) {
+        ChequeLine l;
+        l.recNro = r.value(QStringLiteral("RECNRO")).toInt();
+        l.funcNro = r.value(QStringLiteral("FUNCNRO")).toInt();
+        const QVariant nome = r.value(QStringLiteral("FUNCNOME"));
+        l.payee = nome.toString();
+        if (nome.isNull())
+            p.missing << QStringLiteral("Funcionário Inexistente : ") + QString::number(l.funcNro);
+        l.cents = Money::toUnits(r.value(QStringLiteral("VALLIQUIDO")).toDouble(), 2);
+        p.receipts.insert(l.recNro, l);
+    }
+    QSqlQuery g = db.query(QStringLiteral("SELECT LOCEMICHQ, LEFTMARG, TOPMARG FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
+                           {sel.year});
+    if (g.next()) {
+        p.local = g.value(0).toString();
+        if (!g.value(1).isNull())
+            p.leftMargin = g.value(1).toDouble();
+        if (!g.value(2).isNull())
+            p.topMargin = g.value(2).toDouble();
+    }
+    return p;
+}
+
+void saveChequeMargins(Database &db, const QString &year, int left, int top)
+{
+    db.exec(QStringLiteral("UPDATE PARGER SET LEFTMARG = ?, TOPMARG = ? WHERE ANO = ? AND REGISTO = 1"),
+            {left, top, year});
+}
+
+} // namespace zz::payments

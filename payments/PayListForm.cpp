@@ -1,0 +1,509 @@
+#include "payments/PayListForm.h"
+
+#include "data/Database.h"
+#include "data/DatasetModel.h"
+#include "data/Dataset.h"
+#include "data/Session.h"
+#include "payments/PayListReport.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "platform/spreadsheet/Export.h"
+#include "platform/report/Preview.h"
+#include "shell/LookupDialog.h"
+#include "shell/Rights.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zz {
+
+using namespace payments;
+
+namespace {
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+const QString kSearchHint = QStringLiteral("Tecla <Insert> Procurar");
+
+void paintCaption(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    label->setPalette(p);
+}
+
+QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    return b;
+}
+} // namespace
+
+PayListForm::PayListForm(PayType type, Database &company, PayListReport *report, QWidget *owner)
+    : SystemForm(owner), m_type(type), m_company(company), m_report(report)
+{
+    setObjectName(transfer() ? QStringLiteral("TSALF064") : QStringLiteral("TSALF063"));
+    setWindowTitle(transfer() ? QStringLiteral("Relação de Transferências Bancárias")
+                              : QStringLiteral("Relação de Pagamentos em Dinheiro"));
+    auto *outer = new QVBoxLayout(body());
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    auto caption = [&](const QString &text, QWidget *field, int row, const QString &name) {
+        auto *l = new QLabel(text, body());
+        l->setAutoFillBackground(true);
+        paintCaption(l, windowColour());
+        l->setBuddy(field);
+        field->setObjectName(name);
+        grid->addWidget(l, row, 0);
+        grid->addWidget(field, row, 1);
+        addCaption(field, l);
+    };
+    Edit_Mes = new QSpinBox(body());
+    Edit_Mes->setRange(0, 13); // the check refuses what lies outside 1 to 12
+    caption(QStringLiteral("Mês a Processar : "), Edit_Mes, 0, QStringLiteral("Edit_Mes"));
+    LabelMes = new QLabel(body());
+    LabelMes->setObjectName(QStringLiteral("LabelMes"));
+    grid->addWidget(LabelMes, 0, 2);
+    Edit_Estabel = new QLineEdit(body());
+    caption(QStringLiteral("Do Estabel. Nº : "), Edit_Estabel, 1, QStringLiteral("Edit_Estabel"));
+    LabelEstabel = new QLabel(body());
+    LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
+    grid->addWidget(LabelEstabel, 1, 2);
+    int row = 2;
+    if (transfer()) {
+        Edit_Banco = new QLineEdit(body());
+        caption(QStringLiteral("Banco : "), Edit_Banco, row, QStringLiteral("Edit_Banco"));
+        LabelBanco = new QLabel(body());
+        LabelBanco->setObjectName(QStringLiteral("LabelBanco"));
+        grid->addWidget(LabelBanco, row++, 2);
+    }
+    Edit_DataProc = new QLineEdit(body());
+    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
+    caption(QStringLiteral("Data Processamento : "), Edit_DataProc, row++, QStringLiteral("Edit_DataProc"));
+    if (transfer()) {
+        Edit_DataValor = new QLineEdit(body());
+        Edit_DataValor->setInputMask(QStringLiteral("99/99/9999;_"));
+        caption(QStringLiteral("Data Valor : "), Edit_DataValor, row++, QStringLiteral("Edit_DataValor"));
+        auto *order = new QGroupBox(QStringLiteral(" Ordenação "), body());
+        auto *ol = new QHBoxLayout(order);
+        RadNum = new QRadioButton(QStringLiteral("Numérica"), order);
+        RadNum->setObjectName(QStringLiteral("RadNum"));
+        RadAlfa = new QRadioButton(QStringLiteral("Alfabética"), order);
+        RadAlfa->setObjectName(QStringLiteral("RadAlfa"));
+        ol->addWidget(RadNum);
+        ol->addWidget(RadAlfa);
+        grid->addWidget(order, 0, 3, 3, 1);
+    } else {
+        auto *hint = new QLabel(QStringLiteral("Para incluir os Funcionários nesta forma de pagamento, deverá colocar na sua "
+                                               "ficha a forma de pagamento como 'D' = Dinheiro"),
+                                body());
+        hint->setWordWrap(true);
+        outer->addWidget(hint);
+    }
+    for (QLineEdit *lookupField : {Edit_Estabel, Edit_Banco}) {
+        if (!lookupField)
+            continue;
+        lookupField->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *a = new QAction(QStringLiteral("&Procura Numérica"), lookupField);
+        a->setShortcut(QKeySequence(Qt::Key_Insert));
+        a->setShortcutContext(Qt::WidgetShortcut);
+        lookupField->addAction(a);
+        if (lookupField == Edit_Estabel)
+            connect(a, &QAction::triggered, this, &PayListForm::ProcEstabelClick);
+        else
+            connect(a, &QAction::triggered, this, &PayListForm::ProcBancoClick);
+    }
+
+    if (transfer()) {
+        m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
+        m_receipts->setDatabase(&m_company);
+        m_receipts->setSql(QStringLiteral(
+            "SELECT * FROM RECIBOMAS WHERE MES = :WMes AND ESTNRO = :WEstabel AND DATA = :WDataProc AND BANCO = :WBanco "
+            "AND FORMAPAG = 'T' AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"));
+        DBGrid1 = new QTableView(body());
+        DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+        DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+        DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        outer->addWidget(DBGrid1, 1);
+        auto *nav = new QHBoxLayout;
+        const char *const navText[] = {"|<", "<", ">", ">|"};
+        for (int i = 0; i < 4; ++i) {
+            auto *b = new QPushButton(QString::fromLatin1(navText[i]), body());
+            b->setFocusPolicy(Qt::NoFocus);
+            nav->addWidget(b);
+            connect(b, &QPushButton::clicked, this, [this, i] {
+                const int n = m_receipts->recordCount();
+                if (n == 0)
+                    return;
+                const int cur = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
+                const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
+                DBGrid1->selectRow(to);
+            });
+        }
+        nav->addStretch(1);
+        outer->addLayout(nav);
+    }
+
+    Gauge = new QProgressBar(body());
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setRange(0, 100);
+    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
+    Gauge->setVisible(false);
+    outer->addWidget(Gauge);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BitPreview = button(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
+                        QStringLiteral("Impressão c/ Preview"));
+    BitPreview->setVisible(false);
+    buttons->addWidget(BitPreview);
+    if (transfer()) {
+        // The bank files come with their own windows' work: until then they stay disabled.
+        BotDiskette = button(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Ficheiro"));
+        BotDiskette->setVisible(false);
+        BotDiskette->setEnabled(false);
+        BotExcel = button(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
+                          QStringLiteral("Exportar para Excel (CGD)"));
+        BotXml = button(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
+        BotXml->setEnabled(false);
+        buttons->addWidget(BotDiskette);
+        buttons->addWidget(BotExcel);
+        buttons->addWidget(BotXml);
+        connect(BotExcel, &QPushButton::clicked, this, &PayListForm::BotExcelClick);
+    }
+    BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
+    buttons->addWidget(BitTerminar);
+    outer->addLayout(buttons);
+    connect(BitPreview, &QPushButton::clicked, this, &PayListForm::BitPreviewClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &PayListForm::BitTerminarClick);
+
+    StatusPanel0 = new QLabel(statusBar());
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    statusBar()->insertWidget(0, StatusPanel0, 1);
+
+    // Enter and Exit of the fields; they act only while the handlers are attached.
+    for (QWidget *f : m_captions.keys()) {
+        onEnter(f, [this, f] {
+            if (!m_handlers)
+                return;
+            paintCaption(m_captions.value(f), focusColour());
+            StatusPanel0->setText(f == Edit_Estabel || f == Edit_Banco ? kSearchHint : QString());
+        });
+        onExit(f, [this, f] {
+            paintCaption(m_captions.value(f), windowColour());
+            if (!m_handlers)
+                return;
+            if (f == Edit_Mes)
+                Edit_MesExit();
+            else if (f == Edit_Estabel)
+                Edit_EstabelExit();
+            else if (f == Edit_Banco)
+                Edit_BancoExit();
+            else if (f == Edit_DataProc) {
+                m_dataProc = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+                openReceipts();
+            }
+        });
+    }
+    connect(Edit_Mes, &QSpinBox::valueChanged, this, [this] {
+        if (m_handlers)
+            Edit_MesExit();
+    });
+}
+
+PayListForm::~PayListForm() = default;
+
+void PayListForm::addCaption(QWidget *field, QLabel *label) { m_captions.insert(field, label); }
+
+void PayListForm::readRights()
+{
+    const RightsFlags r = ReadAcessosUtil(QStringLiteral("Relatorios"),
+                                          transfer() ? QStringLiteral("Transferencias Bancarias")
+                                                     : QStringLiteral("Pagamentos em Dinheiro"),
+                                          {QStringLiteral("IMPRIMIR")});
+    const bool print = r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
+    BitPreview->setVisible(print);
+    if (BotDiskette)
+        BotDiskette->setVisible(print);
+}
+
+void PayListForm::FormShow()
+{
+    m_activations = 0;
+    if (transfer())
+        FormActivate();
+}
+
+void PayListForm::FormActivate()
+{
+    StatusPanel0->setText(StatusPanel0->text());
+    readRights();
+    // The transfer list keeps its choices while it is shown; the cash list starts again
+    // whenever it comes back to the front.
+    if (!transfer() || m_activations == 0)
+        setUp();
+    ++m_activations;
+}
+
+void PayListForm::setUp()
+{
+    m_handlers = false;
+    const Session &s = session();
+    try {
+        m_openMonth = openMonth(m_company, s.AnoTrabalho);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    if (m_openMonth == 0) {
+        parGerMissing(this);
+        return;
+    }
+    Edit_Mes->setValue(m_openMonth);
+    LabelMes->setText(monthName(m_openMonth));
+    m_dataProc = s.DataProc.date();
+    Edit_DataProc->setText(m_dataProc.toString(kDateFormat));
+    Edit_Estabel->setText(QStringLiteral("1"));
+    LabelEstabel->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = 1")).toString());
+    if (transfer()) {
+        Edit_Banco->setText(QStringLiteral("1"));
+        LabelBanco->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = 1")).toString());
+        Edit_DataValor->setText(s.DataProc.date().toString(kDateFormat));
+        RadNum->setChecked(true);
+    }
+    openReceipts();
+    m_handlers = true;
+    Edit_Mes->setFocus(Qt::OtherFocusReason);
+}
+
+void PayListForm::closeEvent(QCloseEvent *e)
+{
+    m_handlers = false;
+    m_activations = 0;
+    if (m_receipts)
+        m_receipts->close();
+    SystemForm::closeEvent(e);
+}
+
+void PayListForm::openReceipts()
+{
+    if (!m_receipts)
+        return;
+    m_receipts->setParam(QStringLiteral("WMes"), Edit_Mes->value());
+    m_receipts->setParam(QStringLiteral("WEstabel"), Edit_Estabel->text().trimmed().toInt());
+    m_receipts->setParam(QStringLiteral("WDataProc"), QDateTime(m_dataProc, QTime(0, 0)));
+    m_receipts->setParam(QStringLiteral("WBanco"), Edit_Banco->text().trimmed().toInt());
+    try {
+        m_receipts->open();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    if (!m_model) {
+        const QList<QPair<QString, QString>> cols{{QStringLiteral("TIPOFUNC"), QStringLiteral("TF")},
+                                                  {QStringLiteral("RECNRO"), QStringLiteral("Recibo")},
+                                                  {QStringLiteral("DATA"), QStringLiteral("Data")},
+                                                  {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},
+                                                  {QStringLiteral("FORMAPAG"), QStringLiteral("T.Pag")},
+                                                  {QStringLiteral("BANCO"), QStringLiteral("Banco")},
+                                                  {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor a Pagar")}};
+        QStringList fields;
+        for (const auto &c : cols) {
+            m_receipts->setDisplayLabel(c.first, c.second);
+            fields << c.first;
+        }
+        m_model = std::make_unique<DatasetModel>(*m_receipts);
+        m_model->setColumns(fields);
+        m_model->bindView(DBGrid1);
+    }
+}
+
+void PayListForm::refuse(QWidget *field, const QString &message)
+{
+    m_failed = true;
+    Messages::error(message);
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+}
+
+bool PayListForm::Edit_MesExit()
+{
+    m_failed = false;
+    const int month = Edit_Mes->value();
+    LabelMes->setText(monthName(month));
+    const QString e = checkMonth(month, m_openMonth);
+    if (!e.isEmpty()) {
+        refuse(Edit_Mes, e);
+        return false;
+    }
+    openReceipts();
+    return true;
+}
+
+bool PayListForm::Edit_EstabelExit()
+{
+    m_failed = false;
+    const QString e = checkEstablishment(m_company, Edit_Estabel->text());
+    if (!e.isEmpty()) {
+        refuse(Edit_Estabel, e);
+        return false;
+    }
+    LabelEstabel->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"),
+                                           {Edit_Estabel->text().trimmed().toInt()})
+                              .toString());
+    openReceipts();
+    return true;
+}
+
+bool PayListForm::Edit_BancoExit()
+{
+    m_failed = false;
+    const QString e = checkBank(m_company, Edit_Banco->text());
+    if (!e.isEmpty()) {
+        refuse(Edit_Banco, e);
+        return false;
+    }
+    LabelBanco->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"),
+                                         {Edit_Banco->text().trimmed().toInt()})
+                            .toString());
+    openReceipts();
+    return true;
+}
+
+PayListRequest PayListForm::request() const
+{
+    PayListRequest rq;
+    rq.type = m_type;
+    rq.year = session().AnoTrabalho;
+    rq.month = Edit_Mes->value();
+    rq.estabel = Edit_Estabel->text().trimmed().toInt();
+    rq.banco = Edit_Banco ? Edit_Banco->text().trimmed().toInt() : 0;
+    rq.dataProc = m_dataProc;
+    return rq;
+}
+
+void PayListForm::BitPreviewClick()
+{
+    if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
+        return;
+    QDate valor;
+    if (transfer()) {
+        valor = QDate::fromString(Edit_DataValor->text(), kDateFormat);
+        if (!valor.isValid())
+            return refuse(Edit_DataValor, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataValor->text()));
+    }
+    if (!m_dataProc.isValid())
+        return refuse(Edit_DataProc, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc->text()));
+    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
+    Gauge->setValue(0);
+    Gauge->setVisible(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    PayListPrint print;
+    try {
+        print = buildPayListPrint(m_company, request(), session().UtilActual, RadAlfa && RadAlfa->isChecked(), valor,
+                                  [this](int p) {
+                                      Gauge->setValue(p);
+                                      QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+                                  });
+    } catch (const Error &e) {
+        m_failed = true;
+        Messages::error(e.message());
+        return;
+    }
+    if (!print.result.ok()) {
+        // The gauge stays where the run stopped.
+        m_failed = true;
+        Messages::error(print.result.error);
+        return;
+    }
+    Gauge->setVisible(false);
+    const QString left = leftOutMessage(print.result.leftOut);
+    if (!left.isEmpty())
+        Messages::show(left);
+    print.companyName = session().EmpNomActual;
+    const report::PageModel pages = m_report ? m_report->layout(print) : payListPages(print, session().TextoRodape);
+    if (previewSink)
+        previewSink(pages);
+    else
+        report::preview(pages, this);
+    StatusPanel0->clear();
+}
+
+void PayListForm::BotExcelClick()
+{
+    if (!Edit_MesExit() || !Edit_EstabelExit() || !Edit_BancoExit())
+        return;
+    try {
+        const TransferSheet sheet = transferSheet(m_company, request());
+        if (!sheet.error.isEmpty()) {
+            m_failed = true;
+            Messages::error(sheet.error);
+            return;
+        }
+        const QString left = leftOutMessage(sheet.leftOut);
+        if (!left.isEmpty())
+            Messages::show(left);
+        if (exportSink) {
+            exportSink(*sheet.rows);
+            return;
+        }
+        using K = spreadsheet::ExportColumn::Kind;
+        spreadsheet::exportAndOpen(QStringLiteral("Relação de Transferências Bancárias"), *sheet.rows,
+                                   {{QStringLiteral("BANCOCONTA"), QStringLiteral("Conta nr."), K::Text},
+                                    {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor"), K::Money},
+                                    {QStringLiteral("OBSERV"), QStringLiteral("Observações"), K::Text}});
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void PayListForm::BitTerminarClick() { close(); }
+
+void PayListForm::ProcEstabelClick()
+{
+    QList<QStringList> rows;
+    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString()};
+    const QString key = LookupDialog::pick(this, transfer() ? QStringLiteral("localizar") : QStringLiteral("Localizar"),
+                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows, 0,
+                                           Edit_Estabel->text().trimmed());
+    if (!key.isEmpty()) {
+        Edit_Estabel->setText(key);
+        LabelEstabel->setText(
+            m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {key.toInt()}).toString());
+    }
+}
+
+void PayListForm::ProcBancoClick()
+{
+    QList<QStringList> rows;
+    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME, AGENCIA FROM BANCOS ORDER BY CODIGO"));
+    while (q.next())
+        rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+    const QString key = LookupDialog::pick(this, QStringLiteral("localizar"),
+                                           {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Agência")},
+                                           rows, 0, Edit_Banco->text().trimmed());
+    if (!key.isEmpty()) {
+        Edit_Banco->setText(key);
+        LabelBanco->setText(
+            m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"), {key.toInt()}).toString());
+    }
+}
+
+} // namespace zz

@@ -1,0 +1,108 @@
+#pragma once
+
+// The selection window shared by the transfer list (TSALF064) and the cash list
+// (TSALF063): month, establishment and processing date, for transfers also the paying
+// bank, the value date, the order and the receipts' grid. The work is PayList's.
+
+#include "payments/PayList.h"
+#include "platform/report/PageModel.h"
+#include "shell/FormSupport.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QSpinBox;
+class QTableView;
+
+namespace zz {
+
+class Database;
+class Dataset;
+class DatasetModel;
+
+namespace payments {
+class PayListReport;
+}
+
+class PayListForm : public SystemForm
+{
+    Q_OBJECT
+public:
+    PayListForm(payments::PayType type, Database &company, payments::PayListReport *report, QWidget *owner);
+    ~PayListForm() override;
+
+    QSpinBox *Edit_Mes = nullptr;
+    QLabel *LabelMes = nullptr;
+    QLineEdit *Edit_Estabel = nullptr;
+    QLabel *LabelEstabel = nullptr;
+    QLineEdit *Edit_Banco = nullptr;
+    QLabel *LabelBanco = nullptr;
+    QLineEdit *Edit_DataProc = nullptr;
+    QLineEdit *Edit_DataValor = nullptr;
+    QRadioButton *RadNum = nullptr;
+    QRadioButton *RadAlfa = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QPushButton *BitPreview = nullptr;
+    QPushButton *BotDiskette = nullptr;
+    QPushButton *BotExcel = nullptr;
+    QPushButton *BotXml = nullptr;
+    QPushButton *BitTerminar = nullptr;
+    QProgressBar *Gauge = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    // Where the list goes instead of the preview window, and the bank's sheet instead of
+    // the desktop's spreadsheet program (tests).
+    std::function<void(const report::PageModel &)> previewSink;
+    std::function<void(const report::RowSource &)> exportSink;
+
+    void BitPreviewClick();
+    void BotExcelClick();
+    void BitTerminarClick();
+    void ProcEstabelClick();
+    void ProcBancoClick();
+
+    // The field checks; false when refused (the message shown, the focus back).
+    bool Edit_MesExit();
+    bool Edit_EstabelExit();
+    bool Edit_BancoExit();
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool transfer() const { return m_type == payments::PayType::Transfer; }
+    void setUp();
+    void readRights();
+    void openReceipts();
+    void refuse(QWidget *field, const QString &message);
+    void addCaption(QWidget *field, QLabel *label);
+    payments::PayListRequest request() const;
+
+    payments::PayType m_type;
+    Database &m_company;
+    payments::PayListReport *m_report;
+    std::unique_ptr<Dataset> m_receipts;
+    std::unique_ptr<DatasetModel> m_model;
+    bool m_handlers = false;
+    bool m_failed = false;
+    int m_activations = 0;
+    int m_openMonth = 0;
+    QDate m_dataProc;
+    QHash<QWidget *, QLabel *> m_captions;
+};
+
+namespace payments {
+// RELAT002A, RELAT002B and RELAT002C.
+void registerCommands();
+} // namespace payments
+
+} // namespace zz

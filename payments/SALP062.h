@@ -1,0 +1,95 @@
+#pragma once
+
+// TSALF062 "Relação de Pagamentos em Cheque": the closed cheque receipts of the open
+// month, their list, their numbering from the first blank cheque form and the cheque
+// sheets; it also keeps the cheque printer's margins. The work is ChequeRun's.
+
+#include "payments/ChequeRun.h"
+#include "platform/report/PageModel.h"
+#include "shell/FormSupport.h"
+
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace zz {
+
+class Database;
+class Dataset;
+class DatasetModel;
+
+class TSALF062 : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit TSALF062(Database &company, QWidget *owner = nullptr);
+    ~TSALF062() override;
+
+    QSpinBox *Edit_Mes = nullptr;
+    QLabel *LabelMes = nullptr;
+    QLineEdit *Edit_DataProc1 = nullptr;
+    QLineEdit *Edit_DataProc2 = nullptr;
+    QLineEdit *Edit_Estabel1 = nullptr;
+    QLineEdit *Edit_Estabel2 = nullptr;
+    QLineEdit *Edit_FuncNro1 = nullptr;
+    QLineEdit *Edit_FuncNro2 = nullptr;
+    QLineEdit *Edit_Banco = nullptr;
+    QLabel *LabelBanco = nullptr;
+    QLineEdit *Edit_Left = nullptr;
+    QLineEdit *Edit_Top = nullptr;
+    QPushButton *BotGravar = nullptr;
+    QLineEdit *Edit_DataCheque = nullptr;
+    QLineEdit *Edit_SeqImpr = nullptr;
+    QLineEdit *Edit_ProxCheque = nullptr;
+    QCheckBox *ChkReimpr = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QProgressBar *Gauge1 = nullptr;
+    QPushButton *BitCheques = nullptr;
+    QPushButton *BitPreview = nullptr;
+    QPushButton *BitTerminar = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    // Where the reports go instead of the preview window (tests): the list, and the cheque
+    // sheets with the margins they print at.
+    std::function<void(const report::PageModel &)> listSink;
+    std::function<void(const report::PageModel &, double left, double top)> chequeSink;
+
+    void BitPreviewClick();
+    void BitChequesClick();
+    void BotGravarClick();
+    void BitTerminarClick();
+    // The field checks of the commands; false when refused.
+    bool checkFields();
+    void OpenReciboMas();
+    int selectionCount() const;
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    bool fieldLeft(QWidget *field);
+    void refuse(QWidget *field, const QString &message);
+    payments::ChequeSelection selection() const;
+    void lookup(QLineEdit *field);
+
+    Database &m_company;
+    std::unique_ptr<Dataset> m_receipts;
+    std::unique_ptr<DatasetModel> m_model;
+    bool m_handlers = false;
+    int m_activations = 0;
+    int m_openMonth = 0;
+    QHash<QWidget *, QLabel *> m_captions;
+};
+
+} // namespace zz

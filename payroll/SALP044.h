@@ -1,0 +1,89 @@
+#pragma once
+
+// TSALF044 "Consulta e Listagem de Recibos": browses the closed receipts of a range of
+// months of the working year, establishments and employees, with the photo of the
+// receipt's employee, and prints their listing (TSALFPR044). Changes nothing.
+
+#include "payroll/ReceiptsConsult.h"
+#include "platform/report/PageModel.h"
+#include "shell/FormSupport.h"
+
+#include <QHash>
+
+#include <functional>
+
+class QAbstractTableModel;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class QTableView;
+
+namespace zz {
+
+class Database;
+class TSALFPR044;
+
+class TSALF044 : public SystemForm
+{
+    Q_OBJECT
+public:
+    TSALF044(Database &company, TSALFPR044 &report, QWidget *owner = nullptr);
+    ~TSALF044() override;
+
+    QSpinBox *Edit_Mes1 = nullptr;
+    QSpinBox *Edit_Mes2 = nullptr;
+    QLineEdit *Edit_Estabel1 = nullptr;
+    QLineEdit *Edit_Estabel2 = nullptr;
+    QLineEdit *Edit_Codigo1 = nullptr;
+    QLineEdit *Edit_Codigo2 = nullptr;
+    QTableView *DbGrid1 = nullptr;
+    QLabel *Foto = nullptr;
+    QPushButton *BotImprimir = nullptr;
+    QPushButton *BitTerminar = nullptr;
+
+    const payroll::ReceiptSelection &selection() const { return m_selection; }
+    // The browse's receipts.
+    const QList<payroll::ReceiptListLine> &receipts() const { return m_receipts; }
+
+    void setPreview(std::function<void(const report::PageModel &)> preview) { m_preview = std::move(preview); }
+
+    void BotImprimirClick();
+    void BitTerminarClick();
+    void ProcuraNumerica(QLineEdit *field);
+    void ProcuraAlfabetica(QLineEdit *field);
+    void ProcEstabel(QLineEdit *field);
+
+protected:
+    void FormShow() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void addField(int row, int column, const QString &caption, QWidget *edit, const QString &name);
+    void fieldLeft(QWidget *field);
+    void refocus(QWidget *field);
+    void refuse(QWidget *focus, const QString &message);
+    void reopen();
+    void closeBrowse();
+    void receiptChanged();
+    void addLookups(QLineEdit *field, bool employee);
+
+    Database &m_company;
+    TSALFPR044 &m_report;
+    bool m_handlers = false;
+    bool m_checking = false;
+    QString m_pathFoto;
+    payroll::ReceiptSelection m_selection;
+    QList<payroll::ReceiptListLine> m_receipts;
+    QAbstractTableModel *m_model = nullptr;
+    QHash<QWidget *, QLabel *> m_captions;
+    std::function<void(const report::PageModel &)> m_preview;
+};
+
+namespace payroll {
+// Registers the receipts consult and listing (PROC006).
+void registerReceiptConsultCommands();
+} // namespace payroll
+
+} // namespace zz

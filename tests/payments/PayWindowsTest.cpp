@@ -1,0 +1,216 @@
+// The windows of the pay lists and of the cheques: set-up, rights, checks on the way, and
+// the commands handing their work to the routines.
+#include "data/Session.h"
+#include "payments/SALP062.h"
+#include "payments/SALP063.h"
+#include "payments/SALP064.h"
+#include "platform/Messages.h"
+#include "shell/Rights.h"
+#include "tests/payments/PaymentsCompany.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zz::test::PaymentsCompany;
+
+namespace {
+
+class PayWindows : public ::testing::Test
+{
+protected:
+    PaymentsCompany c;
+    zz::Database &db = *c.company;
+    zz::MessageRecorder messages;
+    QString printRight = QStringLiteral("S");
+
+    void SetUp() override
+    {
+        zz::Session &s = zz::session();
+        s.AnoTrabalho = PaymentsCompany::kYear;
+        s.DataProc = QDateTime(PaymentsCompany::kDate, QTime(0, 0));
+        s.UtilActual = QStringLiteral("DEMO");
+        s.AplicacaoActual = QStringLiteral("LUMARVIA");
+        zz::setSessionRightsLookup([this](const QString &, const QString &chapter, const QString &,
+                                          const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Relatorios"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), printRight);
+            row->insert(QStringLiteral("ACEDER"), QStringLiteral("S"));
+            return true;
+        });
+    }
+    void TearDown() override { zz::setSessionRightsLookup({}); }
+
+    static void showAndWait(QDialog &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QApplication::processEvents();
+    }
+    static void typeAndLeave(QLineEdit *e, const QString &text)
+    {
+        e->setFocus(Qt::OtherFocusReason);
+        QApplication::processEvents();
+        e->selectAll();
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(PayWindows, TheTransferWindowStartsAtTheOpenMonthAndRefusesAnyOther)
+{
+    db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 4"));
+    zz::TSALF064 w(db);
+    QList<zz::report::PageModel> previews;
+    w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
+    showAndWait(w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Relação de Transferências Bancárias"));
+    EXPECT_EQ(w.Edit_Mes->value(), 4);
+    EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Abril"));
+    EXPECT_EQ(w.Edit_Estabel->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.LabelBanco->text(), QStringLiteral("Banco Um"));
+    EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("31/03/2024"));
+    EXPECT_TRUE(w.BitPreview->isVisible());
+    EXPECT_EQ(w.BitPreview->text(), QStringLiteral("&Imprimir"));
+    EXPECT_TRUE(w.BotExcel->isVisible());
+    EXPECT_FALSE(w.BotXml->isEnabled());
+    EXPECT_FALSE(w.BotDiskette->isEnabled());
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    for (int month : {3, 5}) {
+        messages.shown.clear();
+        w.Edit_Mes->setValue(month);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Este Mês já foi Encerrado")}) << month;
+        w.BitPreviewClick();
+        EXPECT_TRUE(previews.isEmpty());
+    }
+    w.close();
+}
+
+TEST_F(PayWindows, TheTransferWindowPrintsTheListAndNamesTheReceiptsLeftOut)
+{
+    c.employee(1, 1, QStringLiteral("Ana"), "T");
+    c.employee(1, 2, QStringLiteral("Bruno"), "D");
+    c.receipt(1, 1, 100, "T");
+    c.receipt(1, 2, 200, "T");
+    zz::TSALF064 w(db);
+    QList<zz::report::PageModel> previews;
+    w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
+    std::vector<QStringList> exported;
+    w.exportSink = [&](const zz::report::RowSource &rows) {
+        QStringList l;
+        for (int r = 0; r < rows.rowCount(); ++r)
+            l << rows.value(r, 0).toString() + QLatin1Char(' ') + rows.value(r, 2).toString();
+        exported.push_back(l);
+    };
+    showAndWait(w);
+    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 2);
+    w.BitPreviewClick();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Ana")));
+    EXPECT_FALSE(previews[0].allTexts().contains(QStringLiteral("Bruno")));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Func.Nº : 2")));
+    w.BotExcelClick();
+    ASSERT_EQ(exported.size(), 1u);
+    EXPECT_EQ(exported[0], QStringList{PaymentsCompany::nib(1) + QStringLiteral(" 2024/Mar")});
+
+    // Without the print right the list cannot be printed.
+    printRight = QStringLiteral("N");
+    w.close();
+    zz::TSALF064 w2(db);
+    showAndWait(w2);
+    EXPECT_FALSE(w2.BitPreview->isVisible());
+    w2.close();
+}
+
+TEST_F(PayWindows, TheCashWindowPrintsItsList)
+{
+    c.employee(1, 1, QStringLiteral("Ana"), "D");
+    c.receipt(1, 1, 100, "T");
+    zz::TSALF063 w(db);
+    QList<zz::report::PageModel> previews;
+    w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
+    showAndWait(w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Relação de Pagamentos em Dinheiro"));
+    EXPECT_EQ(w.Edit_Banco, nullptr);
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("7"));
+    EXPECT_EQ(messages.shown.value(0), QStringLiteral("Estabelecimento Inexistente !!!"));
+    w.Edit_Estabel->setText(QStringLiteral("1"));
+    w.BitPreviewClick();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Ana")));
+    w.close();
+}
+
+TEST_F(PayWindows, TheChequeWindowNumbersFromTheFirstFormAndShowsTheNextUnusedNumber)
+{
+    db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 5, LEFTMARG = 14, TOPMARG = 3"));
+    const QDate may(2024, 5, 31);
+    zz::session().DataProc = QDateTime(may, QTime(0, 0));
+    c.employee(1, 1, QStringLiteral("Ana"), "C");
+    c.employee(1, 2, QStringLiteral("Bruno"), "C");
+    c.employee(1, 3, QStringLiteral("Carla"), "C");
+    c.receipt(1, 1, 100, "C", may);
+    c.receipt(1, 2, 0, "C", may);
+    c.receipt(1, 3, 50, "C", may);
+    zz::TSALF062 w(db);
+    QList<double> margins;
+    int sheets = 0;
+    w.chequeSink = [&](const zz::report::PageModel &m, double left, double top) {
+        sheets += m.pageCount();
+        margins << left << top;
+    };
+    showAndWait(w);
+    EXPECT_EQ(w.Edit_Mes->value(), 5);
+    EXPECT_EQ(w.Edit_Left->text(), QStringLiteral("14"));
+    EXPECT_EQ(w.Edit_Estabel2->text(), QStringLiteral("99999999"));
+    EXPECT_EQ(w.selectionCount(), 3);
+    EXPECT_TRUE(w.BitCheques->isVisible());
+
+    for (int month : {4, 6}) {
+        messages.shown.clear();
+        w.Edit_Mes->setValue(month);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Este Mês já foi Encerrado")});
+    }
+    w.Edit_Mes->setValue(5);
+    messages.shown.clear();
+
+    // Ten digits: the message, and no question.
+    w.Edit_ProxCheque->setText(QStringLiteral("1234567890"));
+    w.BitChequesClick();
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Não pode exceder os 9 números ...")});
+    EXPECT_TRUE(messages.confirmed.isEmpty());
+
+    w.Edit_ProxCheque->setText(QStringLiteral("1001"));
+    w.Edit_Left->setText(QStringLiteral("20"));
+    w.BitChequesClick();
+    EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Emissão de Cheques !!! Confirma ?")});
+    EXPECT_EQ(sheets, 1);
+    EXPECT_EQ(margins, (QList<double>{20, 3}));
+    EXPECT_EQ(w.Edit_ProxCheque->text(), QStringLiteral("1003"));
+    EXPECT_EQ(w.selectionCount(), 1); // only the 0,00 receipt is left unnumbered
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM CHEQIMPR")).toInt(), 0);
+
+    // Margins saved after another clerk closed the month: the month stays closed.
+    c.inst.company()->exec(QStringLiteral("UPDATE PARGER SET ULTMES = 6"));
+    w.BotGravarClick();
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ULTMES FROM PARGER")).toInt(), 6);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT LEFTMARG FROM PARGER")).toInt(), 20);
+    w.close();
+}
