@@ -54,12 +54,14 @@ void LookupDialog::locate(const QString &key)
 }
 
 QString LookupDialog::pick(QWidget *parent, const QString &caption, const QStringList &headers,
-                           const QList<QStringList> &rows, int keyColumn, const QString &current)
+                           const QList<QStringList> &rows, int keyColumn, const QString &current, bool *cancelled)
 {
     LookupDialog d(caption, headers, rows, keyColumn, parent);
     if (!current.isEmpty())
         d.locate(current);
-    d.exec();
+    const int result = d.exec();
+    if (cancelled)
+        *cancelled = result != QDialog::Accepted;
     return d.currentKey();
 }
 

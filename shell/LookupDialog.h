@@ -25,9 +25,11 @@ public:
     // Puts the cursor on the first row whose key is `key`.
     void locate(const QString &key);
 
-    // Shows the dialog modally and returns the key of the row it ends on.
+    // Shows the dialog modally and returns the key of the row it ends on. `cancelled`, when
+    // given, tells whether the user closed it without choosing (Escape).
     static QString pick(QWidget *parent, const QString &caption, const QStringList &headers,
-                        const QList<QStringList> &rows, int keyColumn, const QString &current = QString());
+                        const QList<QStringList> &rows, int keyColumn, const QString &current = QString(),
+                        bool *cancelled = nullptr);
 
 private:
     QTableWidget *m_grid = nullptr;

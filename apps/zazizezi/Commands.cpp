@@ -1,6 +1,7 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "employees/SALP030.h"
 #include "legalmaps/SALP051.h"
 #include "payments/PayListForm.h"
 #include "payroll/SALP040.h"
@@ -20,6 +21,7 @@ void registerAllCommands()
 {
     registerShellCommands();
     registerTablesCommands();
+    employees::registerEmployeeCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();

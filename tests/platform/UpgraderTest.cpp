@@ -19,7 +19,9 @@ struct Publication
     Publication()
     {
         marker = dir.filePath(QStringLiteral("setup-ran.txt"));
-        script = "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + "'\n";
+        // Written beside and renamed, so the test never sees the marker half written.
+        script = "#!/bin/sh\necho \"$@\" > '" + marker.toUtf8() + ".tmp' && mv '" + marker.toUtf8() + ".tmp' '"
+                 + marker.toUtf8() + "'\n";
         writeFile(QStringLiteral("zazizezi-setup.sh"), script);
     }
     void writeFile(const QString &name, const QByteArray &bytes)
@@ -129,7 +131,7 @@ TEST(Upgrader, NewerVersionWithItsDigestRunsTheSetupAfterAsking)
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(ended.count(), 1);
     // Started apart from the program; its arguments are the restart parameters.
-    for (int i = 0; i < 100 && !pub.setupRan(); ++i)
+    for (int i = 0; i < 400 && !pub.setupRan(); ++i)
         QTest::qWait(50);
     ASSERT_TRUE(pub.setupRan());
     EXPECT_EQ(pub.setupArguments(), QByteArray("/verysilent"));

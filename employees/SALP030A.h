@@ -1,0 +1,27 @@
+#pragma once
+
+// TSALF030A "Lista de Tipos de Cálculo por Transacção": what each calculation code of the
+// transactions computes. Read only.
+
+#include <QDialog>
+#include <QString>
+
+#include <utility>
+#include <vector>
+
+namespace zz {
+
+class TSALF030A : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TSALF030A(QWidget *owner = nullptr);
+
+    // The codes listed ("01" .. "22") with their formulas.
+    static const std::vector<std::pair<QString, QString>> &calculationTypes();
+};
+
+// Shows the list modally, owned by `owner`, and frees it.
+void showCalculationTypes(QWidget *owner);
+
+} // namespace zz
