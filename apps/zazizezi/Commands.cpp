@@ -10,6 +10,7 @@
 #include "payroll/SALP042.h"
 #include "payroll/SALP043.h"
 #include "payroll/SALP044.h"
+#include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
@@ -30,6 +31,7 @@ void registerAllCommands()
     payroll::registerReceiptConsultCommands();
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
+    payroll::registerDatabaseClockCommands();
     legalmaps::registerCommands();
     payments::registerCommands();
 }
