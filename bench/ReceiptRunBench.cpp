@@ -6,15 +6,14 @@
 // (floor_s), and through the engine's own interface (raw_floor_s: sqlite3_prepare_v2,
 // sqlite3_bind_*, sqlite3_step on SQLite; COPY ... FROM STDIN on libpq, the movements
 // through a temporary table, on PostgreSQL).
+#include "BenchSupport.h"
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Aliases.h"
-#include "platform/Messages.h"
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
@@ -33,70 +32,14 @@ namespace {
 
 const QDate kDate(2024, 3, 31);
 
-QString pgOptions(const QString &dbname)
-{
-    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
-    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
-        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
-    o += QStringLiteral(";user=")
-        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
-    return o;
-}
-
-std::unique_ptr<zz::Database> pgAdmin()
-{
-    zz::AliasTarget t;
-    t.alias = QStringLiteral("POSTGRES");
-    t.backend = zz::AliasTarget::Backend::Postgres;
-    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        t.pg.insert(item.left(eq), item.mid(eq + 1));
-    }
-    t.schema = QStringLiteral("public");
-    return zz::Database::open(t, {});
-}
-
 // A company of n employees with a month of movements, on one backend.
-class GeneratedCompany
+class GeneratedCompany : public zz::bench::InstalledCompany
 {
 public:
-    GeneratedCompany(bool postgres, int employees)
+    GeneratedCompany(bool postgres, int employees) : InstalledCompany(postgres, kDate)
     {
-        zz::InstallOptions o;
-        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
-        o.demo = true;
-        o.computerName = QStringLiteral("BENCH");
-        if (postgres) {
-            m_pgName = QStringLiteral("zzb_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
-            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
-            o.postgres = pgOptions(m_pgName);
-        }
-        zz::createInstallation(o);
-        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
-        company = zz::Database::open(aliases, zz::kDemoCompanyAlias);
-        {
-            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
-            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
-            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
-            QString v = up.testActualVersaoSta();
-            up.actualizaVersaoStandard(v);
-            v = up.testActualVersao();
-            up.actualizaVersaoEmpresa(v);
-        }
         fill(employees);
     }
-    ~GeneratedCompany()
-    {
-        company.reset();
-        if (!m_pgName.isEmpty()) {
-            try {
-                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
-            } catch (...) {
-            }
-        }
-    }
-
-    std::unique_ptr<zz::Database> company;
 
 private:
     void fill(int employees)
@@ -196,36 +139,11 @@ private:
         }
         db.commit();
     }
-
-    QTemporaryDir m_dir;
-    QString m_pgName;
 };
 
-// CPU time of this thread: steadier than the clock on a busy machine.
-double cpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
-}
-
-// Peak memory since the last reset (Linux: VmHWM, reset through clear_refs).
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-double peakMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
+using zz::bench::cpuSeconds;
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
 
 struct Rows
 {
@@ -502,12 +420,4 @@ BENCHMARK_CAPTURE(BM_ReceiptRun, postgres, true)->Arg(1000)->Arg(10000)->Iterati
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    zz::MessageRecorder messages;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return zz::bench::runBenchmarks(argc, argv); }

@@ -400,6 +400,17 @@ void addDemoMovementData(Database &standard, Database &company)
     tc.commit();
 }
 
+// The time clock of the demo: the text-export clock, its file with two lines of overtime.
+void addDemoClockData(const InstallOptions &o, Database &company, const FileAccess &access, Undo &undo)
+{
+    if (company.scalar(QStringLiteral("SELECT count(*) FROM PARRELPONTO WHERE REGISTO = 1")).toInt() == 0)
+        company.exec(QStringLiteral("INSERT INTO PARRELPONTO (REGISTO, EXTRA1, EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6, "
+                                    "EXTRA7, LOCRELPONTO, FORNRELPONTO) VALUES (1, 30, 0, 0, 0, 0, 0, 0, ?, 'M')"),
+                     {QStringLiteral("C:\\Velquarisen\\Dados\\Relogio.txt")});
+    writeTextFile(QDir(o.root).filePath(QStringLiteral("Dados/Relogio.txt")),
+                  "000000010101000 X03000002,0\r\n000000020101000 X03000001,5\r\n", access, undo);
+}
+
 // What the social security map needs: the general regime, the file's path in the year's
 // parameters, and the employees' social security numbers, birth dates and regime.
 void addDemoSocialSecurityData(Database &standard, Database &company)
@@ -505,6 +516,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoData(*standard, *company, QDate::currentDate().year());
             addDemoAddressTables(*standard, *company);
             addDemoMovementData(*standard, *company);
+            addDemoClockData(o, *company, access, undo);
             addDemoSocialSecurityData(*standard, *company);
             addDemoRegisterCodes(*standard, *company);
         }

@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/Money.h"
 #include "platform/Months.h"
+#include "platform/report/PageFooter.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
@@ -21,7 +22,6 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 8};
-const Font kFooter{QStringLiteral("Arial"), 7};
 constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
 
 struct Establishment
@@ -49,19 +49,6 @@ std::unique_ptr<SqlRowSource> totalsRows(Database &company, const QString &user)
         QStringLiteral("SELECT NUMCONT, CAIXAPREV, TOTREM, SINREM, TOTCON, SINCOM, TAXA, TOTREGS FROM MAPACAIXAR3 "
                        "WHERE UTIL = ? ORDER BY TIPREG, NUMCONT, CAIXAPREV"),
         {user}));
-}
-
-void addPageFooter(Report &rep, const MapReportContext &c, double top)
-{
-    Band &f = rep.band(BandType::PageFooter);
-    f.line({0, top + 1}, {kWidth, top + 1});
-    f.label(c.footerText, QRectF(0, top + 2, kWidth * 0.6, 4), kFooter);
-    f.computed([](const PrintContext &ctx) { return Format::dateTime(ctx.report.printedAt); },
-               QRectF(kWidth * 0.6, top + 2, kWidth * 0.4, 4), kFooter)
-        .aligned(Align::Right);
-    f.label(QStringLiteral("Empresa : ") + c.companyName, QRectF(0, top + 6, kWidth * 0.7, 4), kFooter);
-    f.label(QStringLiteral("Página :"), QRectF(kWidth - 28, top + 6, 16, 4), kFooter).aligned(Align::Right);
-    f.pageNumber(QStringLiteral("%1"), QRectF(kWidth - 11, top + 6, 11, 4), kFooter).aligned(Align::Right);
 }
 
 QString money(const QVariant &v)
@@ -217,7 +204,7 @@ PageModel TSALFPR051::layout(Database &company, const MapReportContext &c)
     };
 
     rep.band(BandType::PageFooter, 12);
-    addPageFooter(rep, c, 0);
+    addPageFooter(rep, kWidth, c.footerText, c.companyName);
     return rep.layout();
 }
 
@@ -308,7 +295,7 @@ PageModel TSALFPR051A::layout(Database &company, const MapReportContext &c)
     foot.label(QStringLiteral("Nome : ") + QString(60, QLatin1Char('_')), QRectF(3, 6, kWidth - 3, 5), kBody);
     foot.label(QStringLiteral("Cargo : ") + QString(40, QLatin1Char('_')), QRectF(3, 12, 120, 5), kBody);
     foot.label(QStringLiteral("Telefone : ") + QString(20, QLatin1Char('_')), QRectF(3, 18, 120, 5), kBody);
-    addPageFooter(rep, c, 24);
+    addPageFooter(rep, kWidth, c.footerText, c.companyName, 24);
     return rep.layout();
 }
 

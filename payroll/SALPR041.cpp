@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "data/UnitDtEmpresas.h"
 #include "platform/Format.h"
+#include "platform/report/PageFooter.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 
@@ -15,7 +16,6 @@ namespace {
 const Font kHeading{QStringLiteral("Arial"), 14, true};
 const Font kTitle{QStringLiteral("Arial"), 7, true};
 const Font kBody{QStringLiteral("Arial"), 7};
-const Font kFooter{QStringLiteral("Arial"), 8};
 
 struct Column
 {
@@ -111,16 +111,7 @@ PageModel layoutMovementListing(const MovementListing &listing, bool detail, con
         }
     }
 
-    Band &footer = rep.band(BandType::PageFooter, 12);
-    footer.line({0, 1}, {width, 1});
-    footer.label(footerText, QRectF(0, 2, width * 0.6, 4.5), kFooter).named(QStringLiteral("Rodape"));
-    footer.computed([](const PrintContext &ctx) { return Format::dateTime(ctx.report.printedAt); },
-                    QRectF(width * 0.6, 2, width * 0.4, 4.5), kFooter)
-        .aligned(Align::Right);
-    footer.label(QStringLiteral("Empresa : "), QRectF(0, 7, 16, 4.5), kFooter);
-    footer.label(companyName, QRectF(16, 7, width * 0.6, 4.5), kFooter).named(QStringLiteral("Empresa"));
-    footer.label(QStringLiteral("Página :"), QRectF(width - 28, 7, 16, 4.5), kFooter).aligned(Align::Right);
-    footer.pageNumber(QStringLiteral("%1"), QRectF(width - 11, 7, 11, 4.5), kFooter).aligned(Align::Right);
+    addPageFooter(rep, width, footerText, companyName);
     return rep.layout();
 }
 

@@ -4,6 +4,7 @@
 #include "data/UnitDtEmpresas.h"
 #include "data/UnitDtTabelas.h"
 #include "platform/Format.h"
+#include "platform/report/PageFooter.h"
 #include "platform/report/Preview.h"
 #include "tables/DatasetRowSource.h"
 
@@ -17,7 +18,6 @@ namespace {
 const Font kHeading{QStringLiteral("Arial"), 14, true};
 const Font kTitle{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 9};
-const Font kFooter{QStringLiteral("Arial"), 8};
 
 // The member's columns side by side from the left margin.
 void plainColumns(Report &rep, const RefTableMember &m)
@@ -99,16 +99,7 @@ PageModel RefTableReport::layout() const
 
 void RefTableReport::addPageFooter(Report &rep, double width)
 {
-    Band &footer = rep.band(BandType::PageFooter, 12);
-    footer.line({0, 1}, {width, 1});
-    footer.label(QString(), QRectF(0, 2, width * 0.6, 4.5), kFooter).named(QStringLiteral("Rodape"));
-    footer.computed([](const PrintContext &ctx) { return Format::dateTime(ctx.report.printedAt); },
-                    QRectF(width * 0.6, 2, width * 0.4, 4.5), kFooter)
-        .aligned(Align::Right);
-    footer.label(QStringLiteral("Empresa : "), QRectF(0, 7, 16, 4.5), kFooter);
-    footer.label(companyName(), QRectF(16, 7, width * 0.6, 4.5), kFooter).named(QStringLiteral("Empresa"));
-    footer.label(QStringLiteral("Página :"), QRectF(width - 28, 7, 16, 4.5), kFooter).aligned(Align::Right);
-    footer.pageNumber(QStringLiteral("%1"), QRectF(width - 11, 7, 11, 4.5), kFooter).aligned(Align::Right);
+    report::addPageFooter(rep, width, QString(), companyName());
 
     // CodPostalRepBeforePrint: the footer text of the session.
     rep.beforeReport = [](Report &r) {

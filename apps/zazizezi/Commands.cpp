@@ -8,7 +8,9 @@
 #include "payroll/SALP040A.h"
 #include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP043.h"
 #include "payroll/SALP044.h"
+#include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
 #include "shell/ShellCommands.h"
@@ -24,10 +26,12 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerReceiptConsult();
     payroll::registerMovementConsultCommands();
     payroll::registerReceiptConsultCommands();
     payroll::registerClockParameterCommands();
     payroll::registerTextClockCommands();
+    payroll::registerDatabaseClockCommands();
     legalmaps::registerCommands();
     payments::registerCommands();
 }

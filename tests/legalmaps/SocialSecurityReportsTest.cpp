@@ -96,7 +96,8 @@ TEST_F(SocialSecurityReports, MapPrintsAnEmployeeOnceThenDittoMarks)
     EXPECT_TRUE(p.findText(QStringLiteral("Referente ao Mês : Março/2024")));
     EXPECT_TRUE(p.findText(QStringLiteral("Nº Contrib. Seg.Social : 12345678901")));
     EXPECT_TRUE(p.findText(QStringLiteral("N.I.F. : 500000000")));
-    EXPECT_TRUE(p.findText(QStringLiteral("Empresa : Empresa Exemplo")));
+    for (const char *footer : {"Empresa : ", "Empresa Exemplo", "Página :", "Rodapé"})
+        EXPECT_TRUE(p.findText(QString::fromUtf8(footer))) << footer;
     const QString nameDitto = QString(9, QLatin1Char(' ')) + QLatin1Char('"') + QString(9, QLatin1Char(' ')) + QLatin1Char('"');
     // Natures in order: " F" first prints the data, " N" and " P" ditto marks.
     EXPECT_EQ(lineOf(p, QStringLiteral(" P")),

@@ -1,0 +1,134 @@
+#pragma once
+
+// What the benchmark programs share: an installed demo company brought to the current
+// version on SQLite or, when ZZ_PG_HOST names a server, on a throw-away PostgreSQL
+// database; the thread's CPU time; the peak memory of the process.
+#include "data/Database.h"
+#include "data/VersionUpgrade.h"
+#include "install/Installer.h"
+#include "platform/Aliases.h"
+#include "platform/Messages.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <ctime>
+#include <memory>
+
+namespace zz::bench {
+
+inline QString pgOptions(const QString &dbname)
+{
+    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
+    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
+        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
+    o += QStringLiteral(";user=")
+        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
+    return o;
+}
+
+inline std::unique_ptr<Database> pgAdmin()
+{
+    AliasTarget t;
+    t.alias = QStringLiteral("POSTGRES");
+    t.backend = AliasTarget::Backend::Postgres;
+    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        t.pg.insert(item.left(eq), item.mid(eq + 1));
+    }
+    t.schema = QStringLiteral("public");
+    return Database::open(t, {});
+}
+
+// The demo company of a fresh installation, upgraded as of `date`; on PostgreSQL its
+// database is dropped with the object.
+class InstalledCompany
+{
+public:
+    InstalledCompany(bool postgres, const QDate &date)
+    {
+        InstallOptions o;
+        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
+        o.demo = true;
+        o.computerName = QStringLiteral("BENCH");
+        if (postgres) {
+            m_pgName = QStringLiteral("zzb_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
+            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+            o.postgres = pgOptions(m_pgName);
+        }
+        createInstallation(o);
+        const AliasesFile aliases = AliasesFile::load(AliasesFile::defaultPath(o.root));
+        company = Database::open(aliases, kDemoCompanyAlias);
+        auto general = Database::open(aliases, kGeneralAlias);
+        auto standard = Database::open(aliases, kStandardAlias);
+        VersionUpgrade up(*general, *standard, *company, kDemoCompany, QDateTime(date, QTime(0, 0)));
+        QString v = up.testActualVersaoSta();
+        up.actualizaVersaoStandard(v);
+        v = up.testActualVersao();
+        up.actualizaVersaoEmpresa(v);
+    }
+    ~InstalledCompany()
+    {
+        company.reset();
+        if (!m_pgName.isEmpty()) {
+            try {
+                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            } catch (...) {
+            }
+        }
+    }
+    InstalledCompany(const InstalledCompany &) = delete;
+    InstalledCompany &operator=(const InstalledCompany &) = delete;
+
+    QString folder() const { return m_dir.path(); }
+
+    std::unique_ptr<Database> company;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_pgName;
+};
+
+// CPU time of this thread: steadier than the clock on a busy machine.
+inline double cpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// Peak memory since the last reset (Linux: VmHWM, reset through clear_refs).
+inline void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+inline double peakMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// main() of a benchmark program without windows: messages go to a recorder.
+inline int runBenchmarks(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
+
+} // namespace zz::bench

@@ -1,0 +1,380 @@
+// The two time-clock imports on a generated company (10,000 employees of establishment 1,
+// 22 days each: 220,000 clock rows or text lines, overtime on a third of the days, an
+// absence on a tenth), payroll on SQLite and, when ZZ_PG_HOST names a server, on
+// PostgreSQL; the clock's rows through the SQLite ODBC driver. Reported: rows per second,
+// peak memory, and the ratio to a floor timed in the same run: the same rows read through
+// the same data source (the same file read line by line), and the same work rows and
+// movements written with prepared statements in one transaction.
+#include "data/Database.h"
+#include "data/VersionUpgrade.h"
+#include "install/Installer.h"
+#include "payroll/DatabaseClockImport.h"
+#include "payroll/TextClockImport.h"
+#include "platform/Aliases.h"
+#include "platform/Messages.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+const QDate kDate(2024, 3, 31);
+
+QString pgOptions(const QString &dbname)
+{
+    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
+    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
+        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
+    o += QStringLiteral(";user=")
+        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
+    return o;
+}
+
+std::unique_ptr<zz::Database> pgAdmin()
+{
+    zz::AliasTarget t;
+    t.alias = QStringLiteral("POSTGRES");
+    t.backend = zz::AliasTarget::Backend::Postgres;
+    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        t.pg.insert(item.left(eq), item.mid(eq + 1));
+    }
+    t.schema = QStringLiteral("public");
+    return zz::Database::open(t, {});
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+double peakMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+QString odbcDriver()
+{
+    for (const char *dir : {"/usr/lib/x86_64-linux-gnu/odbc", "/usr/lib/aarch64-linux-gnu/odbc", "/usr/lib/odbc"}) {
+        const QString p = QDir(QString::fromLatin1(dir)).filePath(QStringLiteral("libsqlite3odbc.so"));
+        if (QFile::exists(p))
+            return p;
+    }
+    return QString();
+}
+
+// Day d of employee e: 0 normal, 1 overtime, 2 absence.
+int kind(int e, int d)
+{
+    if ((e + d) % 10 == 0)
+        return 2;
+    return (e + d) % 3 == 0 ? 1 : 0;
+}
+
+// The data source's files, written once for the process: the ODBC driver manager keeps
+// what it read of them, so the source file stays at one path and each run refills it.
+QDir odbcFolder()
+{
+    static QTemporaryDir dir;
+    static bool written = false;
+    if (!written) {
+        written = true;
+        QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
+        ini.open(QIODevice::WriteOnly);
+        ini.write(QStringLiteral("[RelPonto]\nDriver=SQLite3\nDatabase=%1\n").arg(dir.filePath(QStringLiteral("qarn.db"))).toUtf8());
+        ini.close();
+        QFile inst(dir.filePath(QStringLiteral("odbcinst.ini")));
+        inst.open(QIODevice::WriteOnly);
+        inst.write(QStringLiteral("[SQLite3]\nDriver=%1\n").arg(odbcDriver()).toUtf8());
+        inst.close();
+        qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
+        qputenv("ODBCSYSINI", dir.path().toUtf8());
+    }
+    return QDir(dir.path());
+}
+
+class Setup
+{
+public:
+    Setup(bool postgres, int employees) : m_employees(employees)
+    {
+        zz::InstallOptions o;
+        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
+        o.demo = true;
+        o.computerName = QStringLiteral("BENCH");
+        if (postgres) {
+            m_pgName = QStringLiteral("zzb_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
+            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+            o.postgres = pgOptions(m_pgName);
+        }
+        zz::createInstallation(o);
+        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
+        company = zz::Database::open(aliases, zz::kDemoCompanyAlias);
+        {
+            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
+            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
+            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
+            QString v = up.testActualVersaoSta();
+            up.actualizaVersaoStandard(v);
+            v = up.testActualVersao();
+            up.actualizaVersaoEmpresa(v);
+        }
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, DIASUTEIS3) VALUES ('2024', 1, 3, 21)"));
+        db.exec(QStringLiteral("INSERT INTO PARRELPONTO (REGISTO, EXTRA1, EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6, EXTRA7, "
+                               "FORNRELPONTO, LOCRELPONTO) VALUES (1, 30, 0, 0, 0, 0, 0, 0, 'R', '')"));
+        for (const auto &[codigo, tipo, calculo, family] :
+             {std::tuple{30, "A", 16, "EX"}, std::tuple{301, "A", 3, "OU"}, std::tuple{401, "D", 2, "FI"}})
+            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, "
+                                   "AGRUPATRANS, PERC, MAPCXA_SN, IRS_SN, SINDICATO_SN, SEGURO_SN, IRS_EXTRA, SUBALIM) "
+                                   "VALUES (?, 'T', 'T', ?, ?, ?, 150, 'S', 'S', 'S', 'S', 'S', 'S')"),
+                    {codigo, QString::fromLatin1(tipo), calculo, QString::fromLatin1(family)});
+        QSqlQuery f = db.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTUAL, APROVADO) "
+                                                "VALUES (1, ?, 'Funcionário', 'E', 'S', 'S')"));
+        for (int e = 1; e <= employees; ++e)
+            db.run(f, {e});
+        db.commit();
+
+        // The text export and the clock's database.
+        textPath = m_dir.filePath(QStringLiteral("relogio.txt"));
+        QFile t(textPath);
+        t.open(QIODevice::WriteOnly);
+        const QString qarn = odbcFolder().filePath(QStringLiteral("qarn.db"));
+        QFile::remove(qarn);
+        {
+            QSqlDatabase s = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("bench-qarn"));
+            s.setDatabaseName(qarn);
+            s.open();
+            QSqlQuery q(s);
+            q.exec(QStringLiteral("CREATE TABLE QARN (Codigo integer, Departamento integer, Empresa smallint, E1 integer, "
+                                  "E2 integer, E3 integer, E4 integer, E5 integer, E6 integer, E7 integer, Dia date, "
+                                  "Justificacao varchar(10), Justificado_Normal smallint, Justificado_Noturno smallint, "
+                                  "A_Justificar float, Ciclo integer, Desc_Subs_Alimentacao integer)"));
+            s.transaction();
+            q.prepare(QStringLiteral("INSERT INTO QARN VALUES (?, 1, 1, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, 0, 0, 0, 0)"));
+            for (int e = 1; e <= employees; ++e) {
+                for (int d = 1; d <= 22; ++d) {
+                    const int k = kind(e, d);
+                    const QByteArray trs = k == 1 ? "030" : k == 2 ? "401" : "301";
+                    const QByteArray hours = k == 1 ? "00002,0" : k == 2 ? "00004,0" : "00008,0";
+                    t.write(QString::asprintf("%08d0101000 X", e).toLatin1() + trs + hours + "\r\n");
+                    q.addBindValue(e);
+                    q.addBindValue(k == 1 ? 90 : 0);
+                    q.addBindValue(QDate(2024, 3, d).toString(Qt::ISODate));
+                    q.addBindValue(k == 2 ? QStringLiteral("401") : QString());
+                    q.addBindValue(k == 2 ? 240 : 0);
+                    q.exec();
+                }
+            }
+            s.commit();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("bench-qarn"));
+        t.close();
+    }
+    ~Setup()
+    {
+        company.reset();
+        if (!m_pgName.isEmpty()) {
+            try {
+                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            } catch (...) {
+            }
+        }
+    }
+
+    // The movements (and work rows) as written, then deleted; the time to write them again
+    // with prepared statements in one transaction, after `read` has read the source.
+    double floorSeconds(const std::function<void()> &read, bool workRows)
+    {
+        zz::Database &db = *company;
+        const QString cols = QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, "
+                                            "IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, "
+                                            "TIPMOV, MAPCXADIAS, TIPOFUNC, SUBALIM, IRS_EXTRA, VALEQUIP, ANO");
+        auto rowsOf = [&db](const QString &sql, int n) {
+            QList<QVariantList> rows;
+            QSqlQuery q = db.query(sql);
+            while (q.next()) {
+                QVariantList r;
+                for (int i = 0; i < n; ++i)
+                    r << q.value(i);
+                rows << r;
+            }
+            return rows;
+        };
+        const QList<QVariantList> moves = rowsOf(QStringLiteral("SELECT %1 FROM RECMOVIM").arg(cols), 26);
+        const QList<QVariantList> work =
+            workRows ? rowsOf(QStringLiteral("SELECT EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, "
+                                             "JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS "
+                                             "FROM SALRELOGIO"),
+                              10)
+                     : QList<QVariantList>();
+        db.exec(QStringLiteral("DELETE FROM RECMOVIM"));
+        db.exec(QStringLiteral("DELETE FROM SALRELOGIO"));
+        QElapsedTimer t;
+        t.start();
+        read();
+        db.begin();
+        QSqlQuery w = db.prepare(QStringLiteral("INSERT INTO SALRELOGIO (EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, "
+                                                "PERC, JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, "
+                                                "DESC_SUBS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (const QVariantList &r : work)
+            db.run(w, r);
+        QSqlQuery m = db.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                     .arg(cols));
+        for (const QVariantList &r : moves)
+            db.run(m, r);
+        db.commit();
+        return t.nsecsElapsed() / 1e9;
+    }
+
+    std::unique_ptr<zz::Database> company;
+    QString textPath;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_pgName;
+    int m_employees;
+};
+
+void BM_TextClockImport(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Setup s(postgres, employees);
+        zz::payroll::TextClockRequest r;
+        r.path = s.textPath;
+        r.date = kDate;
+        r.workingYear = QStringLiteral("2024");
+        r.openMonth = 3;
+        r.user = QStringLiteral("BENCH");
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        const zz::payroll::TextClockResult res = zz::payroll::importTextClock(*s.company, r);
+        const double run = t.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!res.written())
+            state.SkipWithError("the import was refused");
+        const double floor = s.floorSeconds(
+            [&s] {
+                QFile f(s.textPath);
+                f.open(QIODevice::ReadOnly);
+                qint64 n = 0;
+                while (!f.atEnd())
+                    n += f.readLine().size();
+                benchmark::DoNotOptimize(n);
+            },
+            false);
+        state.counters["run_s"] = run;
+        state.counters["rows/s"] = res.lines / run;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = run / floor;
+        state.counters["peak_MB"] = peak;
+        state.counters["movements"] = res.created;
+        state.ResumeTiming();
+    }
+}
+
+void BM_DatabaseClockImport(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        Setup s(postgres, employees);
+        zz::payroll::DatabaseClockRequest r;
+        r.company = 1;
+        r.codigoFrom = 1;
+        r.codigoTo = employees;
+        r.date = kDate;
+        r.workingYear = QStringLiteral("2024");
+        r.openMonth = 3;
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        zz::payroll::DatabaseClockResult res;
+        {
+            zz::payroll::ClockSource source(QStringLiteral("RelPonto"));
+            res = zz::payroll::importDatabaseClock(*s.company, source, r);
+        }
+        const double run = t.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!res.written())
+            state.SkipWithError("the import was refused");
+        const double floor = s.floorSeconds(
+            [employees] {
+                zz::payroll::ClockSource source(QStringLiteral("RelPonto"));
+                QSqlQuery q(source.database());
+                q.setForwardOnly(true);
+                q.prepare(QStringLiteral("SELECT Codigo, Departamento, E1, E2, E3, E4, E5, E6, E7, Dia, Justificacao, "
+                                         "Justificado_Normal, Justificado_Noturno, A_Justificar FROM QARN WHERE "
+                                         "Empresa = ? AND Codigo BETWEEN ? AND ? AND Dia >= ? AND Dia < ? ORDER BY Codigo"));
+                q.addBindValue(1);
+                q.addBindValue(1);
+                q.addBindValue(employees);
+                q.addBindValue(QDate(2024, 3, 1));
+                q.addBindValue(QDate(2024, 4, 1));
+                q.exec();
+                double sum = 0;
+                while (q.next())
+                    for (int i = 0; i < 14; ++i)
+                        sum += q.value(i).toDouble();
+                benchmark::DoNotOptimize(sum);
+            },
+            true);
+        state.counters["run_s"] = run;
+        state.counters["rows/s"] = res.sourceRows / run;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = run / floor;
+        state.counters["peak_MB"] = peak;
+        state.counters["movements"] = res.created;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_TextClockImport, sqlite, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_TextClockImport, postgres, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatabaseClockImport, sqlite, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DatabaseClockImport, postgres, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    zz::MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

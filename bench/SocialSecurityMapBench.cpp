@@ -1,0 +1,246 @@
+// The social security map of a month and its remuneration file on a generated company
+// (establishment 2, 1,000 and 10,000 employees, one regime, a closed receipt each with lines
+// of three natures), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL. Reported:
+// rows per second, the peak memory of each step and the ratios to floors timed in the same
+// program run:
+// - run: the month's receipts and lines read by one query each, then the rows the run wrote
+//   (all three work tables) replaced by prepared statements in one transaction (goal: 3x);
+// - file: the worker rows read by one query, then the file's bytes written by one QFile
+//   (goal: 2x).
+#include "BenchSupport.h"
+#include "legalmaps/SocialSecurityMap.h"
+#include "platform/Error.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using zz::bench::cpuSeconds;
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+
+const QDate kDate(2024, 3, 31);
+const QString kUser = QStringLiteral("BENCH");
+constexpr int kEstablishment = 2;
+const QString kWorkTables[] = {QStringLiteral("MAPACAIXAR1"), QStringLiteral("MAPACAIXAR2"), QStringLiteral("MAPACAIXAR3")};
+
+// Regime 1 (23.75 + 11), situation 1 and transactions 1 (base salary, nature P), 2 (meal
+// subsidy, nature R, partly exempt) and 3 (holiday subsidy, nature F).
+class MapCompany : public zz::bench::InstalledCompany
+{
+public:
+    MapCompany(bool postgres, int employees) : InstalledCompany(postgres, kDate)
+    {
+        zz::Database &db = *company;
+        db.begin();
+        for (const char *table : {"CAIXAPREV", "SITEMPR"})
+            db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.%1 WHERE CODIGO = 1").arg(QLatin1String(table)));
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO IN (1, 2, 3)"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) "
+                               "VALUES (1, 'Regime Geral', 23.75, 11)"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO) VALUES (1, 'Activo')"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                               "NATREM, MAPCXA_SN) VALUES (1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB', 'P', 'S'), "
+                               "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 'R', 'S'), "
+                               "(3, 'Subsídio de Férias', 'Sub.Férias', 'A', 1, 'SF', 'F', 'S')"));
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB) VALUES ('2024', 1, 3, 1, 1)"));
+        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, RAZSOC, BENEFICIARIO, NIF, CODPOSTAL) "
+                               "VALUES (?, 'Estabelecimento 2', 'Empresa Gerada, Lda', '20000000001', '500000001', "
+                               "'1000-001')"),
+                {kEstablishment});
+        QSqlQuery func(db.sql());
+        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, BENEFICIARIO, DATANASC, CXAPREV, TIPOFUNC, "
+                                    "SITEMPRESA) VALUES (?, ?, ?, ?, ?, 1, 'E', 1)"));
+        QSqlQuery receipt(db.sql());
+        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
+                                       "VALUES (?, ?, ?, ?, 3, '2024', 'S', 'E')"));
+        QSqlQuery line(db.sql());
+        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, MAPCXADIAS, "
+                                    "VALNSUJEITO) VALUES (?, ?, 'A', ?, 0, 'S', ?, ?)"));
+        const QVariant date = db.dialect().toDb(kDate);
+        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i));
+            if (!q.exec())
+                throw zz::Error(q.lastError().text());
+        };
+        for (int e = 1; e <= employees; ++e) {
+            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e),
+                        QStringLiteral("1%1").arg(e, 10, 10, QLatin1Char('0')),
+                        db.dialect().toDb(QDate(1960 + e % 40, 1 + e % 12, 1 + e % 28))});
+            bind(receipt, {e, date, kEstablishment, e});
+            bind(line, {e, 1, 800.0 + (e % 60) * 45.5, 0, 0});
+            bind(line, {e, 2, 7.63 * 21, 21, 6.0 * 21});
+            bind(line, {e, 3, 400.0 + e % 100, 0, 0});
+        }
+        db.commit();
+        zz::legalmaps::ensureSocialSecurityTables(db);
+    }
+};
+
+zz::legalmaps::SocialSecurityRequest request()
+{
+    zz::legalmaps::SocialSecurityRequest rq;
+    rq.user = kUser;
+    rq.year = QStringLiteral("2024");
+    rq.month = 3;
+    rq.establishment = kEstablishment;
+    return rq;
+}
+
+QList<QVariantList> readAll(QSqlQuery q, QStringList *columns = nullptr)
+{
+    const QSqlRecord record = q.record();
+    const int count = record.count();
+    if (columns)
+        for (int i = 0; i < count; ++i)
+            *columns << record.fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+// Run floor: the two reads the run needs, then the rows it wrote written again.
+double runFloorSeconds(zz::Database &db)
+{
+    struct Table
+    {
+        QString name;
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    std::vector<Table> written;
+    for (const QString &name : kWorkTables) {
+        Table t{name, {}, {}};
+        t.rows = readAll(db.query(QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}), &t.columns);
+        written.push_back(std::move(t));
+    }
+    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
+    const QVariantList values{QStringLiteral("2024"), 3, kEstablishment};
+
+    QElapsedTimer t;
+    t.start();
+    const auto receipts = readAll(db.query(
+        QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
+        values));
+    const auto lines = readAll(db.query(
+        QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS FROM RECIBODET D "
+                       "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+            .arg(where),
+        values));
+    benchmark::DoNotOptimize(receipts.size() + lines.size());
+    db.begin();
+    for (const Table &table : written) {
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table.name), {kUser});
+        QStringList marks;
+        for (int i = 0; i < table.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery q(db.sql());
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table.name, table.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (const QVariantList &row : table.rows) {
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, row.at(i));
+            q.exec();
+        }
+    }
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// File floor: the worker rows by one query, the same bytes by one QFile.
+double fileFloorSeconds(zz::Database &db, const QByteArray &bytes, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto rows = readAll(db.query(
+        QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"), {kUser}));
+    benchmark::DoNotOptimize(rows.size());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return -1;
+    f.close();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_SocialSecurityMap(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        MapCompany c(postgres, employees);
+        const QString path = c.folder() + QStringLiteral("/SegSocial.Txt");
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        double cpu = cpuSeconds();
+        const zz::legalmaps::SocialSecurityRun run = zz::legalmaps::runSocialSecurityMap(*c.company, request());
+        const double runSeconds = t.nsecsElapsed() / 1e9;
+        const double runCpu = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double runPeak = peakMegabytes();
+        if (!run.complete() || run.workers != 3 * employees) {
+            std::fprintf(stderr, "%d worker rows; %s\n", run.workers, qPrintable(run.problems.join(QStringLiteral("; "))));
+            state.SkipWithError("the map did not give three worker rows an employee");
+            break;
+        }
+        resetPeak();
+        state.ResumeTiming();
+
+        t.restart();
+        cpu = cpuSeconds();
+        const int records = zz::legalmaps::writeSocialSecurityFile(*c.company, kUser, path);
+        const double fileSeconds = t.nsecsElapsed() / 1e9;
+        const double fileCpu = cpuSeconds() - cpu;
+
+        state.PauseTiming();
+        const double filePeak = peakMegabytes();
+        QFile written(path);
+        written.open(QIODevice::ReadOnly);
+        const QByteArray bytes = written.readAll();
+        const double fileFloor = fileFloorSeconds(*c.company, bytes, path + QStringLiteral(".floor"));
+        const double runFloor = runFloorSeconds(*c.company);
+        const double lines = 3.0 * employees;
+        state.counters["run_s"] = runSeconds;
+        state.counters["run_cpu_s"] = runCpu;
+        state.counters["run_lines/s"] = lines / runSeconds;
+        state.counters["run_rows/s"] = run.workers / runSeconds;
+        state.counters["run_floor_s"] = runFloor;
+        state.counters["run_ratio"] = runSeconds / runFloor;
+        state.counters["run_peak_MB"] = runPeak;
+        state.counters["file_s"] = fileSeconds;
+        state.counters["file_cpu_s"] = fileCpu;
+        state.counters["file_records/s"] = records / fileSeconds;
+        state.counters["file_floor_s"] = fileFloor;
+        state.counters["file_ratio"] = fileSeconds / fileFloor;
+        state.counters["file_peak_MB"] = filePeak;
+        state.counters["file_bytes"] = static_cast<double>(bytes.size());
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_SocialSecurityMap, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SocialSecurityMap, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return zz::bench::runBenchmarks(argc, argv); }

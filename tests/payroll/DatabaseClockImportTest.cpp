@@ -1,0 +1,224 @@
+// The database time-clock import over a real ODBC data source: the overtime and
+// justification sums, the collection window, what refuses the import, and the runs.
+#include "payroll/DatabaseClockImport.h"
+#include "platform/Error.h"
+#include "tests/payroll/ClockFixture.h"
+#include "tests/payroll/ClockSourceFixture.h"
+
+#include <gtest/gtest.h>
+
+using namespace zz::payroll;
+using zz::test::ClockSession;
+using zz::test::ClockSourceFile;
+
+namespace {
+
+class DatabaseClock : public ::testing::Test
+{
+protected:
+    ClockSession s;
+    ClockSourceFile src;
+    const QDate date{2024, 3, 31};
+    const QDate day{2024, 3, 5};
+
+    void SetUp() override
+    {
+        s.addTransaction(30, "A", 16, "EX", 150);
+        s.addTransaction(31, "A", 16, "EX", 200);
+        s.addTransaction(32, "A", 3, "SA");       // not an overtime transaction
+        s.addTransaction(40, "D", 2, "FI");       // absence in hours
+        s.addTransaction(41, "A", 2, "OU");       // earning in hours
+        s.addTransaction(42, "A", 16, "EX", 125); // night hours
+        s.setParameters(QStringLiteral("R"), QString(), {30, 31, 32});
+        for (int e : {1, 2, 3, 4})
+            s.addEmployee(1, e);
+        s.addEmployee(2, 9);
+    }
+    DatabaseClockRequest request(int from = 1, int to = 99)
+    {
+        DatabaseClockRequest r;
+        r.company = 1;
+        r.codigoFrom = from;
+        r.codigoTo = to;
+        r.date = date;
+        r.workingYear = QStringLiteral("2024");
+        r.openMonth = 3;
+        return r;
+    }
+    DatabaseClockResult run(int from = 1, int to = 99)
+    {
+        ClockSource source(QStringLiteral("RelPonto"));
+        return importDatabaseClock(s.db(), source, request(from, to));
+    }
+    // HORAS and PERC of an automatic movement; empty when none.
+    QVariantList movement(int codigo, int trsnro)
+    {
+        QSqlQuery q = s.db().query(QStringLiteral("SELECT HORAS, PERC, TIPMOV, IRS_EXTRA FROM RECMOVIM WHERE DATAPROC = ? "
+                                                  "AND ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?"),
+                                   {date, codigo, trsnro});
+        if (!q.next())
+            return {};
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("A"));
+        EXPECT_EQ(q.value(3).toString(), QStringLiteral("S"));
+        return {q.value(0).toDouble(), q.value(1).toDouble()};
+    }
+    // EXTRAS, PERC, JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DEPARTAMENTO.
+    QVariantList work(int codigo, int trsnro, int empresa = 1)
+    {
+        QSqlQuery q = s.db().query(QStringLiteral("SELECT EXTRAS, PERC, JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, "
+                                                  "JUSTIFICADO_NOCTURNO, DEPARTAMENTO FROM SALRELOGIO WHERE EMPRESA = ? "
+                                                  "AND CODIGO = ? AND TRSNRO = ?"),
+                                   {empresa, codigo, trsnro});
+        if (!q.next())
+            return {};
+        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
+                q.value(4).toDouble(), q.value(5).toInt()};
+    }
+    int count(const char *table) { return s.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))); }
+};
+
+} // namespace
+
+TEST_F(DatabaseClock, OvertimeMinutesAreRoundedPerRowAndAddedUp)
+{
+    src.add(1, day, {90, 20}, QString(), 0, 0, 1.5);     // E1 2 h, E2 0 h
+    src.add(2, day, {90});                                // two days of 90 minutes: 4 h
+    src.add(2, day.addDays(1), {90});
+    src.add(3, day, {}, QStringLiteral("40"), 45);        // deduction in hours: 0.75 h
+    src.add(3, day.addDays(1), {}, QStringLiteral("41"), 45);   // earning in hours: 0 h
+    src.add(4, day, {}, QStringLiteral("40"), 0);         // no minutes: nothing
+    src.add(4, day, {}, QStringLiteral(" 0 "), 30);       // justification 0: none
+    src.add(4, day.addDays(2), {30}, QStringLiteral("42"), 0, 3);   // night hours: paid with the overtime
+
+    const QByteArray before = src.digest();
+    const DatabaseClockResult r = run();
+    ASSERT_TRUE(r.written()) << r.refused.value(0).message.toStdString();
+    EXPECT_EQ(r.sourceRows, 8);
+    EXPECT_EQ(work(1, 30), (QVariantList{2.0, 150.0, 0.0, 1.5, 0.0, 4}));
+    EXPECT_EQ(work(1, 31), (QVariantList{0.0, 200.0, 0.0, 1.5, 0.0, 4}));
+    EXPECT_EQ(work(2, 30).value(0), 4.0);
+    EXPECT_EQ(work(3, 40).value(2), 0.75);
+    EXPECT_EQ(work(3, 41).value(2), 0.75);
+    EXPECT_TRUE(work(4, 40).isEmpty());
+    EXPECT_EQ(work(4, 30).value(0), 1.0);    // 30 minutes round half away from zero
+    EXPECT_EQ(work(4, 42), (QVariantList{0.0, 125.0, 0.0, 0.0, 3.0, 4}));
+    EXPECT_EQ(r.workRows, 7);
+
+    EXPECT_EQ(movement(1, 30), (QVariantList{2.0, 150.0}));
+    EXPECT_EQ(movement(1, 31), (QVariantList{0.0, 200.0}));
+    EXPECT_EQ(movement(2, 30), (QVariantList{4.0, 150.0}));
+    EXPECT_EQ(movement(3, 40), (QVariantList{0.75, 0.0}));
+    EXPECT_EQ(movement(3, 41), (QVariantList{0.0, 0.0}));
+    EXPECT_EQ(movement(4, 42), (QVariantList{3.0, 125.0}));
+    EXPECT_EQ(r.created, 7);
+    // Asked for read-only access, which the test driver ignores: nothing was written there.
+    EXPECT_EQ(src.digest(), before);
+
+    // A second run rebuilds the same work rows and adds no movement.
+    s.db().exec(QStringLiteral("UPDATE RECMOVIM SET HORAS = 9 WHERE CODIGO = 1 AND TRSNRO = 30"));
+    const DatabaseClockResult again = run();
+    EXPECT_EQ(again.created, 0);
+    EXPECT_EQ(again.leftExisting, 7);
+    EXPECT_EQ(work(1, 30), (QVariantList{2.0, 150.0, 0.0, 1.5, 0.0, 4}));
+    EXPECT_EQ(count("SALRELOGIO"), 7);
+    EXPECT_EQ(movement(1, 30), (QVariantList{9.0, 150.0}));
+    EXPECT_EQ(count("RECMOVIM"), 7);
+}
+
+TEST_F(DatabaseClock, AColumnThatCannotBeTakenRefusesTheImportWhole)
+{
+    src.add(1, day, {90});
+    src.add(2, day, {0, 0, 30});                          // E3 on a transaction that is not overtime
+    src.add(3, day, {0, 0, 0, 60});                       // E4 without its parameter
+    src.add(4, day, {}, QStringLiteral("77"), 60);        // a justification that does not exist
+    src.add(4, day, {}, QStringLiteral("4x"), 60);        // nor a number
+    const DatabaseClockResult r = run();
+    EXPECT_FALSE(r.written());
+    QStringList messages;
+    for (const auto &n : r.refused)
+        messages << n.message;
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Transação não é do tipo EXTRA E3, Func Nº : 2"),
+                                     QStringLiteral("Não parametrizou as Horas Extras E4, Func Nº : 3"),
+                                     QStringLiteral("Transacção Inex., Func Nº : 4"),
+                                     QStringLiteral("Justificacao inválido: \"4x\", Func Nº : 4")}));
+    EXPECT_EQ(count("SALRELOGIO"), 0);
+    EXPECT_EQ(count("RECMOVIM"), 0);
+
+    s.setParameters(QStringLiteral("R"), QString(), {30, 31, 30, 0});
+    src.exec(QStringLiteral("DELETE FROM QARN WHERE Codigo IN (3, 4)"));
+    src.add(1, day, {0, 30});
+    ASSERT_TRUE(run().written());
+    EXPECT_EQ(work(2, 30).value(0), 1.0);
+    // The message names E1 and E2 with their own spelling.
+    s.setParameters(QStringLiteral("R"), QString(), {32, 32, 30});
+    const DatabaseClockResult e12 = run();
+    ASSERT_EQ(e12.refused.size(), 2);
+    EXPECT_EQ(e12.refused[0].message, QStringLiteral("Transacção não é do tipo EXTRA E1, Func Nº : 1"));
+    EXPECT_EQ(e12.refused[1].message, QStringLiteral("Transacção não é do tipo EXTRA E2, Func Nº : 1"));
+}
+
+TEST_F(DatabaseClock, OnlyTheMonthsCollectionWindowAndTheCompanyAreTaken)
+{
+    src.add(1, QDate(2024, 2, 27), {60});
+    src.add(1, QDate(2024, 3, 25), {120});
+    src.add(1, QDate(2024, 3, 28), {180});
+    src.add(1, QDate(2024, 3, 2), {600}, QString(), 0, 0, 0, 2);   // another company
+    s.db().exec(QStringLiteral("INSERT INTO SALRELOGIO (EMPRESA, CODIGO, TRSNRO, EXTRAS) VALUES (2, 1, 30, 7)"));
+
+    // Without a window: the processing date's month.
+    EXPECT_TRUE(run().written());
+    EXPECT_EQ(work(1, 30).value(0), 5.0);
+    // With the window of March: 26 February to 25 March.
+    s.db().exec(QStringLiteral("UPDATE PARGER SET RELP_DATA031 = ?, RELP_DATA032 = ? WHERE ANO = '2024'"),
+                {QDateTime(QDate(2024, 2, 26), QTime(0, 0)), QDateTime(QDate(2024, 3, 25), QTime(0, 0))});
+    EXPECT_EQ(collectionWindow(s.db(), QStringLiteral("2024"), date),
+              std::make_pair(QDate(2024, 2, 26), QDate(2024, 3, 25)));
+    EXPECT_TRUE(run().written());
+    EXPECT_EQ(work(1, 30).value(0), 3.0);
+    EXPECT_EQ(work(1, 30, 2).value(0), 7.0);   // the other company's work row stays
+}
+
+TEST_F(DatabaseClock, AnEmployeeMissingFromTheHeadOfficeIsListedAndTheOthersImported)
+{
+    src.add(9, day, {60});
+    src.add(1, day, {60});
+    src.add(9, day.addDays(1), {0, 0, 30});
+    const DatabaseClockResult r = run();
+    ASSERT_TRUE(r.written());
+    ASSERT_EQ(r.leftOut.size(), 2);
+    EXPECT_EQ(r.leftOut[0].message, QStringLiteral("Funcionário Inexistente : 1").replace(QLatin1Char('1'), QLatin1Char('9')));
+    EXPECT_EQ(movement(1, 30), (QVariantList{1.0, 150.0}));
+    EXPECT_EQ(count("RECMOVIM"), 1);
+    // The range leaves out who is outside it.
+    s.db().exec(QStringLiteral("DELETE FROM RECMOVIM"));
+    EXPECT_EQ(run(2, 8).sourceRows, 0);
+    EXPECT_EQ(count("RECMOVIM"), 0);
+}
+
+TEST_F(DatabaseClock, AnUnreachableDataSourceWritesNothing)
+{
+    src.add(1, day, {60});
+    EXPECT_THROW(ClockSource(QStringLiteral("NaoExiste")), zz::Error);
+    QFile::remove(src.file);
+    QDir().mkdir(src.file);   // the file is now a folder: the driver cannot open it
+    try {
+        ClockSource source(QStringLiteral("RelPonto"));
+        importDatabaseClock(s.db(), source, request());
+        ADD_FAILURE() << "no error";
+    } catch (const zz::Error &e) {
+        EXPECT_FALSE(e.message().isEmpty());
+    }
+    EXPECT_EQ(count("SALRELOGIO"), 0);
+    EXPECT_EQ(count("RECMOVIM"), 0);
+}
+
+TEST_F(DatabaseClock, TheReadIsBounded)
+{
+    for (int i = 0; i < 5; ++i)
+        src.add(1, day.addDays(i), {60});
+    ClockSource source(QStringLiteral("RelPonto"));
+    DatabaseClockRequest r = request();
+    r.limits.items = 4;
+    EXPECT_THROW(importDatabaseClock(s.db(), source, r), zz::Error);
+    EXPECT_EQ(count("SALRELOGIO"), 0);
+}
