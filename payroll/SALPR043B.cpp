@@ -1,6 +1,7 @@
 #include "payroll/SALPR043B.h"
 
 #include "platform/Format.h"
+#include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 
@@ -10,12 +11,11 @@ using namespace report;
 
 namespace {
 
-// Month names as the slip heads them, each ending in a blank.
+// The slip heads the month with a blank after its name.
 QString monthHeading(int month)
 {
-    static const char *const names[12] = {"Janeiro ", "Fevereiro ", "Março ",    "Abril ",   "Maio ",     "Junho ",
-                                          "Julho ",   "Agosto ",    "Setembro ", "Outubro ", "Novembro ", "Dezembro "};
-    return month >= 1 && month <= 12 ? QString::fromUtf8(names[month - 1]) : QString();
+    const QString name = Format::monthName(month);
+    return name.isEmpty() ? name : name + QLatin1Char(' ');
 }
 
 constexpr double kSlotTop[kContinuousSlots] = {2.1, 6.9, 11.4, 16.1, 20.6, 25.4, 30.2, 34.7, 39.4, 43.9, 48.7};
