@@ -34,7 +34,7 @@ QColor letterheadColour(const QString &name)
     return QColor();
 }
 
-std::vector<LetterheadLine> readLetterhead(Database &company, const QString &year)
+std::vector<LetterheadParams> readLetterheadParams(Database &company, const QString &year)
 {
     QString columns;
     for (int i = 1; i <= 8; ++i)
@@ -43,26 +43,68 @@ std::vector<LetterheadLine> readLetterhead(Database &company, const QString &yea
                        .arg(i)
                        .arg(i, 2, 10, QLatin1Char('0'));
     QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM PARGEROBS WHERE ANO = ?").arg(columns), {year});
-    std::vector<LetterheadLine> lines;
+    std::vector<LetterheadParams> lines;
     if (!q.next())
         return lines;
-    const report::Font defaults;
     for (int i = 0; i < 8; ++i) {
         const int c = i * 6;
-        LetterheadLine l;
+        LetterheadParams l;
         l.text = q.value(c).toString();
-        const QString family = q.value(c + 1).toString().trimmed();
-        l.font.family = family.isEmpty() ? defaults.family : family;
-        const int size = q.value(c + 2).toInt();
-        l.font.size = size > 0 ? size : defaults.size;
-        const QColor colour = letterheadColour(q.value(c + 3).toString().trimmed());
-        if (colour.isValid())
-            l.colour = colour;
-        l.font.bold = q.value(c + 4).toString() == QLatin1String("S");
-        l.font.italic = q.value(c + 5).toString() == QLatin1String("S");
+        l.face = q.value(c + 1).toString().trimmed();
+        l.size = q.value(c + 2).toInt();
+        l.colourName = q.value(c + 3).toString().trimmed();
+        l.boldFlag = q.value(c + 4).toString();
+        l.italicFlag = q.value(c + 5).toString();
         lines.push_back(l);
     }
     return lines;
+}
+
+std::vector<LetterheadLine> readLetterhead(Database &company, const QString &year)
+{
+    std::vector<LetterheadLine> lines;
+    const report::Font defaults;
+    for (const LetterheadParams &p : readLetterheadParams(company, year)) {
+        LetterheadLine l;
+        l.text = p.text;
+        l.font.family = p.face.isEmpty() ? defaults.family : p.face;
+        l.font.size = p.size > 0 ? p.size : defaults.size;
+        const QColor colour = letterheadColour(p.colourName);
+        if (colour.isValid())
+            l.colour = colour;
+        l.font.bold = p.boldFlag == QLatin1String("S");
+        l.font.italic = p.italicFlag == QLatin1String("S");
+        lines.push_back(l);
+    }
+    return lines;
+}
+
+LetterheadLine letterheadDesignLine(const QString &text)
+{
+    LetterheadLine l;
+    l.text = text;
+    l.font = report::Font{QStringLiteral("Arial"), 9};
+    l.colour = Qt::black;
+    return l;
+}
+
+void styleLetterheadLine(LetterheadLine &line, const LetterheadParams &params)
+{
+    line.text = params.text;
+    if (!params.face.isEmpty())
+        line.font.family = params.face;
+    // The colour names are compared exactly: "Azul escuro" is not one of them.
+    const QColor colour = letterheadColour(params.colourName);
+    if (colour.isValid())
+        line.colour = colour;
+    if (params.size > 0)
+        line.font.size = params.size;
+    const bool b = params.boldFlag == QLatin1String("S"), bn = params.boldFlag == QLatin1String("N");
+    const bool i = params.italicFlag == QLatin1String("S"), in = params.italicFlag == QLatin1String("N");
+    if ((b || bn) && (i || in)) {
+        line.font.bold = b;
+        line.font.italic = i;
+    }
 }
 
 double printLetterhead(report::Band &band, const std::vector<LetterheadLine> &lines, const QRectF &area,

@@ -26,6 +26,28 @@ struct LetterheadLine
     QColor colour = Qt::black; // a colour name outside the list keeps this default
 };
 
+// One line of the year's letterhead parameters as stored.
+struct LetterheadParams
+{
+    QString text;
+    QString face;
+    int size = 0;       // points
+    QString colourName;
+    QString boldFlag;   // "S" / "N"
+    QString italicFlag; // "S" / "N"
+};
+
+// The eight lines of the year's PARGEROBS row, in order; empty when the year has none.
+std::vector<LetterheadParams> readLetterheadParams(Database &company, const QString &year);
+
+// A receipt letterhead line before any styling: Arial 9 points, regular, black.
+LetterheadLine letterheadDesignLine(const QString &text = QString());
+
+// Styles a line as its parameters say: the face, the colour by one of the sixteen names
+// (any other name keeps the colour), the size, and the style by the bold and italic pair
+// ("S"/"N"; any other pair keeps the style). An empty face or a size of 0 keeps the line's.
+void styleLetterheadLine(LetterheadLine &line, const LetterheadParams &params);
+
 // The colour of one of the sixteen letterhead colour names ("Bordeaux" -> 128, 0, 0);
 // an invalid colour for any other name.
 QColor letterheadColour(const QString &name);

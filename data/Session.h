@@ -49,6 +49,7 @@ struct Session
     QString VersaoPrograma;   // payroll version the program needs
     QString VersaoActual;     // stored version being raised
     bool ListagemExcel = false;  // employee listings: export, without page furniture
+    int ImprimeFotografia = 0;   // 1: the receipts print the employee photo (set by the receipt consult)
 
     AliasesFile aliases;      // where every database alias lives
 };

@@ -431,6 +431,43 @@ void addDemoSocialSecurityData(Database &standard, Database &company)
     tc.commit();
 }
 
+// The codes the employee register's record asks for, one of each, and the demo employees
+// placed under them, so a new employee can be created without adding codes first.
+// Rows another part of the demo already wrote are left as they are.
+void addDemoRegisterCodes(Database &standard, Database &company)
+{
+    struct Code
+    {
+        const char *table, *name;
+    };
+    auto addMissing = [](Database &db, const Code &c) {
+        const QString table = QString::fromLatin1(c.table);
+        if (db.scalar(QStringLiteral("SELECT count(*) FROM %1 WHERE CODIGO = 1").arg(table)).toInt() == 0)
+            db.exec(QStringLiteral("INSERT INTO %1 (CODIGO, DESIGNACAO) VALUES (1, ?)").arg(table), {QString::fromUtf8(c.name)});
+    };
+    Transaction ts(standard);
+    for (const Code &c : {Code{"NACIONAL", "Portuguesa"}, Code{"HABILITACOES", "Ensino Secundário"},
+                          Code{"PROFISSOES", "Empregado Administrativo"}, Code{"SITPROFISSAO", "Trabalhador por Conta Outrem"},
+                          Code{"NIVQUALIF", "Profissionais Qualificados"}, Code{"CATEGORIAS", "Escriturário"}})
+        addMissing(standard, c);
+    ts.commit();
+    Transaction tc(company);
+    for (const Code &c : {Code{"SECTORES", "Serviços Gerais"}, Code{"DEPART", "Administrativo"}})
+        addMissing(company, c);
+    const QString ccusto = company.scalar(QStringLiteral("SELECT min(CODIGO) FROM CCUSTO WHERE ANO = ? AND TIPO = 'L'"),
+                                          {QString::number(QDate::currentDate().year())})
+                               .toString();
+    company.exec(QStringLiteral("UPDATE FUNC SET NACIONALIDADE = 1, HABILLITER = 1, PROFISSAO = 1, SITPROFISSAO = 1, "
+                                "NIVELQUALIF = 1, CATEGORIA = 1, SECTOR = 1, DEPART = 1, TURNO = 1, CCUSTO = ? "
+                                "WHERE ESTABEL = 1 AND NACIONALIDADE IS NULL"),
+                 {ccusto.isEmpty() ? QVariant() : QVariant(ccusto)});
+    // A transfer is made from one of the company's banks (the column comes with a later
+    // schema version than the base tables).
+    if (company.dialect().columnExists(company, QStringLiteral("FUNC"), QStringLiteral("BANCO2")))
+        company.exec(QStringLiteral("UPDATE FUNC SET BANCO2 = 1 WHERE ESTABEL = 1 AND FORMAPAG = 'T' AND BANCO2 IS NULL"));
+    tc.commit();
+}
+
 void build(const InstallOptions &o, const QStringList &aliases, const QString &computer, const FileAccess &access,
            Undo &undo)
 {
@@ -481,6 +518,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoMovementData(*standard, *company);
             addDemoClockData(o, *company, access, undo);
             addDemoSocialSecurityData(*standard, *company);
+            addDemoRegisterCodes(*standard, *company);
         }
     }
 }

@@ -8,6 +8,7 @@
 #include "payroll/SALP040A.h"
 #include "payroll/SALP041.h"
 #include "payroll/SALP042.h"
+#include "payroll/SALP043.h"
 #include "payroll/SALP044.h"
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
@@ -25,6 +26,7 @@ void registerAllCommands()
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
+    payroll::registerReceiptConsult();
     payroll::registerMovementConsultCommands();
     payroll::registerReceiptConsultCommands();
     payroll::registerClockParameterCommands();

@@ -24,6 +24,9 @@ QSizeF PageSetup::size() const
     case PaperSize::Folio:
         s = QSizeF(210.0, 330.0);
         break;
+    case PaperSize::Custom:
+        s = customSize;
+        break;
     }
     return orientation == Orientation::Landscape ? s.transposed() : s;
 }

@@ -28,7 +28,8 @@
 //   PageModel pages = rep.layout();
 namespace zz::report {
 
-enum class PaperSize { A4, Letter, Folio };
+// Folio is 210 x 330 mm; Custom takes PageSetup::customSize (portrait, mm).
+enum class PaperSize { A4, Letter, Folio, Custom };
 enum class Orientation { Portrait, Landscape };
 
 struct PageSetup
@@ -44,6 +45,7 @@ struct PageSetup
     // columns, left column first.
     int columns = 1;
     double columnSpacing = 0.0;
+    QSizeF customSize;   // mm, for PaperSize::Custom
 
     QSizeF size() const; // mm, as oriented
 };

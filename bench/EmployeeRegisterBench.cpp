@@ -1,0 +1,432 @@
+// The employee register on 10,000 employees with every column filled: opening it (the
+// record dataset, the grid and its model, the two search lists) and one save (apply, reopen,
+// refresh, locate), against the floor of the same rows read by prepared statements (and one
+// UPDATE for the save). Time, peak memory, ratio.
+//
+//   zz_bench_EmployeeRegisterBench --benchmark_counters_tabular=true
+//   (ZZ_PG_HOST set: also on PostgreSQL)
+
+#include "data/DataModules.h"
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/RightsCatalogue.h"
+#include "data/DatasetModel.h"
+#include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "data/UnitDtFiles.h"
+#include "data/VersionUpgrade.h"
+#include "install/Installer.h"
+#include "platform/Aliases.h"
+#include "platform/Messages.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+const QDate kDate(2024, 3, 7);
+constexpr int kEmployees = 10000;
+constexpr int kSaved = kEmployees / 2 + 1;  // an active one: the grid shows the active
+
+QString pgOptions(const QString &dbname)
+{
+    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
+    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
+        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
+    return o + QStringLiteral(";user=")
+        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
+}
+
+std::unique_ptr<zz::Database> pgAdmin()
+{
+    zz::AliasTarget t;
+    t.alias = QStringLiteral("POSTGRES");
+    t.backend = zz::AliasTarget::Backend::Postgres;
+    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
+        const int eq = item.indexOf(QLatin1Char('='));
+        t.pg.insert(item.left(eq), item.mid(eq + 1));
+    }
+    t.schema = QStringLiteral("public");
+    return zz::Database::open(t, {});
+}
+
+void resetPeak()
+{
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+double peakMegabytes()
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : f.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return 0;
+}
+
+// Each column of FUNC: its kind and, for text, its declared length.
+struct Column
+{
+    QString name;
+    char kind;  // i(nteger), d(ouble), t(ime), s(tring)
+    int length;
+};
+std::vector<Column> funcColumns(zz::Database &db, bool postgres)
+{
+    std::vector<Column> out;
+    if (postgres) {
+        const QSqlRecord rec = db.query(QStringLiteral("SELECT * FROM FUNC WHERE 1 = 0")).record();
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            char k = 's';
+            switch (f.metaType().id()) {
+            case QMetaType::Int:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+                k = 'i';
+                break;
+            case QMetaType::Double:
+                k = 'd';
+                break;
+            case QMetaType::QDate:
+            case QMetaType::QDateTime:
+                k = 't';
+                break;
+            default:
+                break;
+            }
+            out.push_back({f.name().toUpper(), k, f.length()});
+        }
+        return out;
+    }
+    QSqlQuery q = db.query(QStringLiteral("PRAGMA table_info(FUNC)"));
+    static const QRegularExpression len(QStringLiteral("\\((\\d+)\\)"));
+    while (q.next()) {
+        const QString type = q.value(2).toString().toLower();
+        const QRegularExpressionMatch m = len.match(type);
+        char k = 's';
+        if (type.contains(QLatin1String("int")))
+            k = 'i';
+        else if (type.contains(QLatin1String("float")) || type.contains(QLatin1String("double"))
+                 || type.contains(QLatin1String("real")) || type.contains(QLatin1String("numeric")))
+            k = 'd';
+        else if (type.contains(QLatin1String("date")) || type.contains(QLatin1String("time")))
+            k = 't';
+        out.push_back({q.value(1).toString().toUpper(), k, m.hasMatch() ? m.captured(1).toInt() : -1});
+    }
+    return out;
+}
+
+// A demo company at the program's version, its session and data modules, and 10,000
+// employees with every column of FUNC filled.
+class Company
+{
+public:
+    explicit Company(bool postgres)
+    {
+        zz::InstallOptions o;
+        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
+        o.demo = true;
+        o.computerName = QStringLiteral("BENCH");
+        if (postgres) {
+            m_pgName = QStringLiteral("zzf_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
+            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
+            o.postgres = pgOptions(m_pgName);
+        }
+        zz::createInstallation(o);
+        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
+        m_general = zz::Database::open(aliases, zz::kGeneralAlias);
+        {
+            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
+            auto company = zz::Database::open(aliases, zz::kDemoCompanyAlias);
+            zz::VersionUpgrade up(*m_general, *standard, *company, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
+            QString v = up.testActualVersaoSta();
+            up.actualizaVersaoStandard(v);
+            v = up.testActualVersao();
+            up.actualizaVersaoEmpresa(v);
+        }
+        zz::Session &s = zz::session();
+        s = zz::Session();
+        s.aliases = aliases;
+        s.UtilActual = o.demoUser;
+        s.AplicacaoActual = zz::kAplicacao;
+        s.EmpNroActual = zz::kDemoCompany;
+        s.BdSalarios = zz::kDemoCompanyAlias;
+        QSqlQuery p = m_general->query(
+            QStringLiteral("SELECT BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = ? AND EMPRESA = ?"),
+            {s.UtilActual, s.EmpNroActual});
+        if (p.next()) {
+            s.ParamUserEmpr = p.value(0).toString();
+            s.ParamPassEmpr = zz::Secret(p.value(1).toString());
+        }
+        s.DataProc = QDateTime(kDate, QTime(0, 0));
+        s.AnoTrabalho = QStringLiteral("2024");
+        m_modules = std::make_unique<zz::DataModules>(s, *m_general);
+        fill(postgres);
+    }
+    ~Company()
+    {
+        m_modules.reset();
+        m_general.reset();
+        if (!m_pgName.isEmpty()) {
+            try {
+                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            } catch (...) {
+            }
+        }
+    }
+    zz::Database &db() { return *zz::DTDATABASE().SALARIOS; }
+
+private:
+    void fill(bool postgres)
+    {
+        zz::Database &d = db();
+        const std::vector<Column> columns = funcColumns(d, postgres);
+        QStringList cols, marks;
+        for (const Column &c : columns) {
+            cols << c.name;
+            marks << QStringLiteral("?");
+        }
+        QSqlQuery ins = d.prepare(QStringLiteral("INSERT INTO FUNC (%1) VALUES (%2)")
+                                      .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        zz::Transaction t(d);
+        for (int n = 1; n <= kEmployees; ++n) {
+            QVariantList values;
+            for (const Column &col : columns) {
+                const QString &c = col.name;
+                if (c == QLatin1String("ESTABEL")) {
+                    values << 1;
+                    continue;
+                }
+                if (c == QLatin1String("CODIGO")) {
+                    values << n;
+                    continue;
+                }
+                if (c == QLatin1String("ACTUAL")) {
+                    values << (n % 10 == 0 ? QStringLiteral("N") : QStringLiteral("S"));
+                    continue;
+                }
+                switch (col.kind) {
+                case 'i':
+                    values << (n % 100) + 1;
+                    break;
+                case 'd':
+                    values << 100.0 + (n % 1000) * 1.25;
+                    break;
+                case 't':
+                    values << QDateTime(QDate(1970, 1, 1).addDays(n % 15000), QTime(0, 0));
+                    break;
+                default: {
+                    const int len = col.length > 0 ? col.length : 40;
+                    const QString text = QStringLiteral("%1 %2 Silva Santos Pereira Rodrigues Ferreira Costa Lopes")
+                                             .arg(c, QString::number(n));
+                    values << text.left(len);
+                }
+                }
+            }
+            d.run(ins, values);
+        }
+        t.commit();
+    }
+
+    QTemporaryDir m_dir;
+    QString m_pgName;
+    std::unique_ptr<zz::Database> m_general;
+    std::unique_ptr<zz::DataModules> m_modules;
+};
+
+// The window's grid and search lists.
+struct Register
+{
+    zz::Dataset grelha{QStringLiteral("FUNCGRELHA")};
+    zz::Dataset lista{QStringLiteral("FUNCLISTA")};
+    zz::Dataset alfa{QStringLiteral("FUNCALFA")};
+    std::unique_ptr<zz::DatasetModel> model;
+
+    explicit Register(zz::Database &db)
+    {
+        for (zz::Dataset *ds : {&grelha, &lista, &alfa})
+            ds->setDatabase(&db);
+        grelha.setSql(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC "
+                                     "WHERE ACTUAL = :WActual ORDER BY ESTABEL, CODIGO"));
+        grelha.setParam(QStringLiteral("WActual"), QStringLiteral("S"));
+        lista.setSql(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY CODIGO"));
+        alfa.setSql(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY NOME"));
+    }
+    void open()
+    {
+        zz::DTFILES().FUNC.open();
+        grelha.open();
+        model = std::make_unique<zz::DatasetModel>(grelha);
+        showFirstPage();
+        lista.open();
+        alfa.open();
+    }
+    // What a grid shows on a screen.
+    int showFirstPage()
+    {
+        int cells = 0;
+        for (int r = 0; r < std::min(40, model->rowCount()); ++r)
+            for (int c = 0; c < model->columnCount(); ++c)
+                cells += model->data(model->index(r, c)).isValid() ? 1 : 0;
+        return cells;
+    }
+};
+
+// The floor of opening: the same rows read by prepared statements and kept.
+double readFloor(zz::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    std::vector<QVariantList> kept;
+    kept.reserve(4 * kEmployees);
+    auto read = [&](const QString &sql, const QVariantList &params) {
+        QSqlQuery q = db.prepare(sql);
+        q.setForwardOnly(true);
+        db.run(q, params);
+        const int n = q.record().count();
+        while (q.next()) {
+            QVariantList row;
+            row.reserve(n);
+            for (int i = 0; i < n; ++i)
+                row << q.value(i);
+            kept.push_back(std::move(row));
+        }
+    };
+    read(QStringLiteral("SELECT * FROM FUNC ORDER BY CODIGO"), {});
+    read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC "
+                        "WHERE ACTUAL = ? ORDER BY ESTABEL, CODIGO"),
+         {QStringLiteral("S")});
+    read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY CODIGO"), {});
+    read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY NOME"), {});
+    benchmark::DoNotOptimize(kept.data());
+    return t.nsecsElapsed() / 1e6;
+}
+
+double updateFloor(zz::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlQuery u = db.prepare(QStringLiteral("UPDATE FUNC SET NOME = ? WHERE ESTABEL = ? AND CODIGO = ?"));
+    db.run(u, {QStringLiteral("Nome do piso"), 1, kSaved});
+    return t.nsecsElapsed() / 1e6;
+}
+
+bool skipWithoutPg(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST not set");
+        return true;
+    }
+    return false;
+}
+
+void BM_OpenRegister(benchmark::State &state, bool postgres)
+{
+    if (skipWithoutPg(state, postgres))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Company c(postgres);
+        Register reg(c.db());
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        reg.open();
+        const double run = t.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (zz::DTFILES().FUNC.recordCount() != kEmployees || reg.alfa.recordCount() != kEmployees) {
+            state.SkipWithError("not every employee was read");
+            break;
+        }
+        const double floor = readFloor(c.db());
+        state.counters["run_ms"] = run;
+        state.counters["floor_ms"] = floor;
+        state.counters["ratio"] = run / floor;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+void BM_SaveRegister(benchmark::State &state, bool postgres)
+{
+    if (skipWithoutPg(state, postgres))
+        return;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Company c(postgres);
+        Register reg(c.db());
+        reg.open();
+        zz::Dataset &func = zz::DTFILES().FUNC;
+        func.locate(QStringLiteral("ESTABEL;CODIGO"), {1, kSaved});
+        func.edit();
+        func.setValue(QStringLiteral("NOME"), QStringLiteral("Nome alterado na gravação"));
+        func.post();
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        func.applyUpdates();
+        func.open();
+        reg.lista.open();
+        reg.alfa.open();
+        reg.grelha.open();
+        const bool found = reg.grelha.locate(QStringLiteral("ESTABEL;CODIGO"), {1, kSaved})
+                           && func.locate(QStringLiteral("ESTABEL;CODIGO"), {1, kSaved});
+        const double run = t.nsecsElapsed() / 1e6;
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!found) {
+            state.SkipWithError("the saved employee was not found again");
+            break;
+        }
+        if (c.db().scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"), {kSaved}).toString()
+            != QStringLiteral("Nome alterado na gravação")) {
+            state.SkipWithError("the change was not saved");
+            break;
+        }
+        const double floor = updateFloor(c.db()) + readFloor(c.db());
+        state.counters["run_ms"] = run;
+        state.counters["floor_ms"] = floor;
+        state.counters["ratio"] = run / floor;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+} // namespace
+
+BENCHMARK_CAPTURE(BM_OpenRegister, sqlite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_OpenRegister, postgres, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveRegister, sqlite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SaveRegister, postgres, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    zz::MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
