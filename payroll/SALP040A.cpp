@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "payroll/RangePickers.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -546,31 +547,17 @@ void TSALF040A::BotEliminarClick()
 
 void TSALF040A::ProcuraNumerica(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
-                                            QStringLiteral("Nome Funcionário"), QStringLiteral("TF")},
-                                           employeeLookupRows(m_company, false), 1, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
 }
 
 void TSALF040A::ProcuraAlfabetica(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"),
-                                            QStringLiteral("Funcion.Nº"), QStringLiteral("TF")},
-                                           employeeLookupRows(m_company, true), 2, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
 }
 
 void TSALF040A::ProcEstabel(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")},
-                                           establishmentLookupRows(m_company), 0, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEstablishment(this, m_company, field);
 }
 
 namespace payroll {

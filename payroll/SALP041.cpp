@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "payroll/RangePickers.h"
 #include "payroll/ReceiptRun.h"
 #include "payroll/SALPR041.h"
 #include "platform/Error.h"
@@ -428,22 +429,12 @@ void TSALF041::BitTerminarClick() { close(); }
 
 void TSALF041::ProcNumericaClick(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Procurar ..."),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
-                                            QStringLiteral("Nome Funcionário"), QStringLiteral("TF")},
-                                           employeeLookupRows(m_company, false), 1, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEmployee(this, m_company, field, false, QStringLiteral("Procurar ..."));
 }
 
 void TSALF041::ProcuraAlfabticaClick(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Procurar ..."),
-                                           {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"),
-                                            QStringLiteral("Funcion.Nº"), QStringLiteral("TF")},
-                                           employeeLookupRows(m_company, true), 2, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEmployee(this, m_company, field, true, QStringLiteral("Procurar ..."));
 }
 
 namespace payroll {

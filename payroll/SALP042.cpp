@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/UnitDtDatabase.h"
 #include "data/Session.h"
+#include "payroll/RangePickers.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -401,31 +402,17 @@ void TSALF042::showReport(const RunReport &report)
 
 void TSALF042::ProcuraNumerica(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Procurar ..."),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
-                                            QStringLiteral("Nome Funcionário"), QStringLiteral("TF")},
-                                           employeeLookupRows(m_company, false), 1, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEmployee(this, m_company, field, false, QStringLiteral("Procurar ..."));
 }
 
 void TSALF042::ProcuraAlfabetica(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Procurar ..."),
-                                           {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"),
-                                            QStringLiteral("Funcion.Nº"), QStringLiteral("TF")},
-                                           employeeLookupRows(m_company, true), 2, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEmployee(this, m_company, field, true, QStringLiteral("Procurar ..."));
 }
 
 void TSALF042::ProcEstabel(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")},
-                                           establishmentLookupRows(m_company), 0, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEstablishment(this, m_company, field);
 }
 
 namespace payroll {

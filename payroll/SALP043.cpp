@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "payroll/RangePickers.h"
 #include "payroll/ReceiptRun.h"
 #include "payroll/SALPR043.h"
 #include "payroll/SALPR043A.h"
@@ -274,32 +275,18 @@ void TSALF043::addLookups(QLineEdit *field, bool employee)
     field->addAction(numeric);
     if (employee) {
         connect(numeric, &QAction::triggered, this, [this, field] {
-            const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                                   {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
-                                                    QStringLiteral("Nome Funcionário"), QStringLiteral("TF")},
-                                                   employeeLookupRows(m_company, false), 1, field->text().trimmed());
-            if (!key.isEmpty())
-                field->setText(key);
+            pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
         });
         auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
         alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
         alpha->setShortcutContext(Qt::WidgetShortcut);
         field->addAction(alpha);
         connect(alpha, &QAction::triggered, this, [this, field] {
-            const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                                   {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"),
-                                                    QStringLiteral("Funcion.Nº"), QStringLiteral("TF")},
-                                                   employeeLookupRows(m_company, true), 2, field->text().trimmed());
-            if (!key.isEmpty())
-                field->setText(key);
+            pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
         });
     } else {
         connect(numeric, &QAction::triggered, this, [this, field] {
-            const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                                   {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")},
-                                                   establishmentLookupRows(m_company), 0, field->text().trimmed());
-            if (!key.isEmpty())
-                field->setText(key);
+            pickEstablishment(this, m_company, field);
         });
     }
 }

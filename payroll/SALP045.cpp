@@ -6,6 +6,7 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/AutomaticMovements.h"
 #include "payroll/ClockParameters.h"
+#include "payroll/RangePickers.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -434,22 +435,12 @@ void TSALF045::BotProcessaClick()
 
 void TSALF045::ProcuraNumerica(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
-                                            QStringLiteral("Nome Funcionário"), QStringLiteral("TF")},
-                                           employeeLookupRows(m_company, false), 1, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
 }
 
 void TSALF045::ProcuraAlfabetica(QLineEdit *field)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"),
-                                            QStringLiteral("Funcion.Nº"), QStringLiteral("TF")},
-                                           employeeLookupRows(m_company, true), 2, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
 }
 
 namespace payroll {

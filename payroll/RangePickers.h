@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QLineEdit;
+class QWidget;
+
+namespace zz {
+class Database;
+}
+
+namespace zz::payroll {
+
+// The look-ups of the employee and establishment range fields: the chosen key goes into
+// the field, a cancel leaves it as it was. `byName` lists the employees by name first.
+void pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byName, const QString &title);
+void pickEstablishment(QWidget *owner, Database &company, QLineEdit *field);
+
+} // namespace zz::payroll
