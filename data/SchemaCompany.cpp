@@ -254,13 +254,16 @@ std::vector<TableDef> companyTables()
           "VALINCID float, VALOR float",
           "", {I("IX_SINDICATODET", "ESTABEL, SINDICATO, FUNCNRO")}),
         // Whole cents; the totals of a large company pass 2^31 cents, hence bigint.
-        T("MAPA_DMRAT1", "TIPOREG varchar(3), {RS,RI}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint", "TIPOREG"),
-        T("MAPA_DMRAT2", "TIPOREG varchar(3), {RNS,TOTAL}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint", "TIPOREG"),
+        // Kept per user (UTIL), so two clerks preparing the declaration keep their own rows.
+        T("MAPA_DMRAT1", "UTIL varchar(15), TIPOREG varchar(3), {RS,RI}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint",
+          "UTIL, TIPOREG"),
+        T("MAPA_DMRAT2", "UTIL varchar(15), TIPOREG varchar(3), {RNS,TOTAL}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint",
+          "UTIL, TIPOREG"),
         T("MAPA_DMRAT3",
-          "TIPOREG varchar(3), LINHA int, NIF varchar(9), ANOANT_VALOR int, ANOANT_ANO varchar(4), VALOR_ANO int, "
-          "TIPO varchar(3), LOCAL varchar(2), IRS int, CAIXA_VALOR int, CAIXA_ENT{1..3} varchar(9), SINDICATO int, "
-          "SIRS int",
-          "TIPOREG, LINHA"),
+          "UTIL varchar(15), TIPOREG varchar(3), LINHA int, NIF varchar(9), ANOANT_VALOR int, ANOANT_ANO varchar(4), "
+          "VALOR_ANO int, TIPO varchar(3), LOCAL varchar(2), IRS int, CAIXA_VALOR int, CAIXA_ENT{1..3} varchar(9), "
+          "SINDICATO int, SIRS int",
+          "UTIL, TIPOREG, LINHA"),
         T("QUADPESSOALMAS", "ANO varchar(4), ESTABEL int"),
         T("QUADPESSOALDET",
           "ANO varchar(4), ESTABEL int, DETAIL smallint, FUNCNRO int, FUNCNOME varchar(40), VALORCOL{1..4} float, "

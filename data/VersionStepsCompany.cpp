@@ -314,17 +314,21 @@ std::vector<VersionStep> companyVersionSteps()
                      addColumns("EMPRESAQP", "NIF_REPLEGAL varchar(9), NIF_TOC varchar(9), REP_FINANCAS varchar(4)")})}},
         {31,
          {statement("TABELAS_VERSAO_031",
-                    {// Whole cents: the totals of a large company pass 2^31 cents, hence bigint.
-                     createTableIfMissing(
-                         C("MAPA_DMRAT1", "TIPOREG varchar(3), {RS,RI}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint", "TIPOREG")),
-                     createTableIfMissing(
-                         C("MAPA_DMRAT2", "TIPOREG varchar(3), {RNS,TOTAL}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint", "TIPOREG")),
+                    {// Whole cents: the totals of a large company pass 2^31 cents, hence bigint. The rows
+                     // are kept per user (UTIL).
+                     createTableIfMissing(C("MAPA_DMRAT1",
+                                            "UTIL varchar(15), TIPOREG varchar(3), {RS,RI}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint",
+                                            "UTIL, TIPOREG")),
+                     createTableIfMissing(C("MAPA_DMRAT2",
+                                            "UTIL varchar(15), TIPOREG varchar(3), {RNS,TOTAL}_{VALOR,IRS,CAIXA,SIND,SIRS} "
+                                            "bigint",
+                                            "UTIL, TIPOREG")),
                      createTableIfMissing(C("MAPA_DMRAT3",
-                                            "TIPOREG varchar(3), LINHA int, NIF varchar(9), ANOANT_VALOR int, "
-                                            "ANOANT_ANO varchar(4), VALOR_ANO int, TIPO varchar(3), LOCAL varchar(2), "
-                                            "IRS int, CAIXA_VALOR int, CAIXA_ENT{1..3} varchar(9), SINDICATO int, "
-                                            "SIRS int",
-                                            "TIPOREG, LINHA"))})}},
+                                            "UTIL varchar(15), TIPOREG varchar(3), LINHA int, NIF varchar(9), "
+                                            "ANOANT_VALOR int, ANOANT_ANO varchar(4), VALOR_ANO int, TIPO varchar(3), "
+                                            "LOCAL varchar(2), IRS int, CAIXA_VALOR int, CAIXA_ENT{1..3} varchar(9), "
+                                            "SINDICATO int, SIRS int",
+                                            "UTIL, TIPOREG, LINHA"))})}},
         {32,
          {statement("TABELAS_VERSAO_032",
                     {addColumns("EMPRESAQP", "NISS varchar(35), ENTIDADE varchar(10)"),

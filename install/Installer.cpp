@@ -431,6 +431,17 @@ void addDemoSocialSecurityData(Database &standard, Database &company)
     tc.commit();
 }
 
+// What the monthly remuneration declaration needs: the demo employees' taxpayer numbers and
+// the declarations folder, which the program does not make.
+void addDemoDeclarationData(const InstallOptions &o, Database &company, const FileAccess &access, Undo &undo)
+{
+    Transaction tc(company);
+    company.exec(QStringLiteral("UPDATE FUNC SET CONTRIB = '123456789' WHERE ESTABEL = 1 AND CODIGO = 1 AND CONTRIB IS NULL"));
+    company.exec(QStringLiteral("UPDATE FUNC SET CONTRIB = '234567899' WHERE ESTABEL = 1 AND CODIGO = 2 AND CONTRIB IS NULL"));
+    tc.commit();
+    undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("M10")), access));
+}
+
 // The codes the employee register's record asks for, one of each, and the demo employees
 // placed under them, so a new employee can be created without adding codes first.
 // Rows another part of the demo already wrote are left as they are.
@@ -519,6 +530,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoClockData(o, *company, access, undo);
             addDemoSocialSecurityData(*standard, *company);
             addDemoRegisterCodes(*standard, *company);
+            addDemoDeclarationData(o, *company, access, undo);
         }
     }
 }

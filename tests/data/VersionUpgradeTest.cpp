@@ -177,7 +177,7 @@ TEST_F(VersionUpgradeTest, EmployeeNumbersAndCentTotalsFitTheirColumns)
         EXPECT_NO_THROW(company->exec(QString::fromLatin1(sql), big)) << sql;
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT CODIGO FROM FUNCSUBSID WHERE ESTABEL = 70000")).toInt(), 40000);
     // A month's declaration totals of a large company, in cents.
-    company->exec(QStringLiteral("INSERT INTO MAPA_DMRAT1 (TIPOREG, RS_VALOR) VALUES ('004', ?)"), {qlonglong(2500000000LL)});
+    company->exec(QStringLiteral("INSERT INTO MAPA_DMRAT1 (UTIL, TIPOREG, RS_VALOR) VALUES ('U', '004', ?)"), {qlonglong(2500000000LL)});
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT RS_VALOR FROM MAPA_DMRAT1")).toLongLong(), 2500000000LL);
     // A user code of 15 characters in the cheque sheets.
     EXPECT_NO_THROW(company->exec(QStringLiteral("INSERT INTO CHEQIMPR (UTIL, CHQNRO, PAGNRO) VALUES (?, '1', 1)"),
