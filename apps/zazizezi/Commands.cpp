@@ -13,6 +13,7 @@
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
+#include "reports/SALP067.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -34,6 +35,7 @@ void registerAllCommands()
     payroll::registerDatabaseClockCommands();
     legalmaps::registerCommands();
     payments::registerCommands();
+    reports::registerCommands();
 }
 
 void createSharedDialogs()
