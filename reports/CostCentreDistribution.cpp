@@ -177,12 +177,14 @@ void Distribution::line(const QString &centre, int trsnro, const QString &design
 {
     const double value = Money::round(amount, 2);
     for (const QString &cc : {centre, kTotais}) {
+        const QString key = cc + QLatin1Char('\n') + QString::number(trsnro);
+        if (QVariantList *row = m_det.find(key)) {
+            AccumulatedRows::add(*row, dValor, value);
+            continue;
+        }
         QVariantList fresh = keyOf(cc);
         fresh << trsnro << designation.left(40) << tipo << value << QVariant() << QVariant();
-        bool created = false;
-        QVariantList &row = m_det.row(cc + QLatin1Char('\n') + QString::number(trsnro), fresh, &created);
-        if (!created)
-            AccumulatedRows::add(row, dValor, value);
+        m_det.row(key, fresh);
     }
 }
 
@@ -192,38 +194,37 @@ void Distribution::tax(const QString &centre, int trsnro, const QString &designa
     if (amount == 0)
         return;
     for (const QString &cc : {centre, kTotais}) {
+        const QString key = cc + QLatin1Char('\n') + QString::number(trsnro);
+        if (QVariantList *row = m_det.find(key)) {
+            AccumulatedRows::add(*row, dValor, amount);
+            AccumulatedRows::add(*row, dIncid, incidence);
+            continue;
+        }
         QVariantList fresh = keyOf(cc);
         fresh << trsnro << designation.left(40) << QStringLiteral("D") << amount << rate << incidence;
-        bool created = false;
-        QVariantList &row = m_det.row(cc + QLatin1Char('\n') + QString::number(trsnro), fresh, &created);
-        if (!created) {
-            AccumulatedRows::add(row, dValor, amount);
-            AccumulatedRows::add(row, dIncid, incidence);
-        }
+        m_det.row(key, fresh);
     }
 }
 
 void Distribution::totals(const Centre &centre, double earnings, double netted, double other)
 {
-    {
+    if (QVariantList *row = m_mas.find(centre.code)) {
+        AccumulatedRows::add(*row, mAbonos, earnings);
+        AccumulatedRows::add(*row, mDescontos, netted);
+        AccumulatedRows::add(*row, mOutDeduz, other);
+    } else {
         QVariantList fresh = keyOf(centre.code);
         fresh << centre.design.left(40) << earnings << netted << other;
-        bool created = false;
-        QVariantList &row = m_mas.row(centre.code, fresh, &created);
-        if (!created) {
-            AccumulatedRows::add(row, mAbonos, earnings);
-            AccumulatedRows::add(row, mDescontos, netted);
-            AccumulatedRows::add(row, mOutDeduz, other);
-        }
+        m_mas.row(centre.code, fresh);
     }
     // The company row has no other deductions.
-    QVariantList fresh = keyOf(kTotais);
-    fresh << QStringLiteral("TOTAIS DA EMPRESA") << earnings << netted << QVariant();
-    bool created = false;
-    QVariantList &row = m_mas.row(kTotais, fresh, &created);
-    if (!created) {
-        AccumulatedRows::add(row, mAbonos, earnings);
-        AccumulatedRows::add(row, mDescontos, netted);
+    if (QVariantList *row = m_mas.find(kTotais)) {
+        AccumulatedRows::add(*row, mAbonos, earnings);
+        AccumulatedRows::add(*row, mDescontos, netted);
+    } else {
+        QVariantList fresh = keyOf(kTotais);
+        fresh << QStringLiteral("TOTAIS DA EMPRESA") << earnings << netted << QVariant();
+        m_mas.row(kTotais, fresh);
     }
 }
 
@@ -355,53 +356,54 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     r.sap.commissionsAccount = sapAccounts.commissionsAccount;
     if (progress)
         progress(0);
-    r.receipts = countReceipts(company, selection);
     const Lookups l = readLookups(company, selection);
     if (l.vencBase == 0) {
+        r.receipts = countReceipts(company, selection);
         r.stop = kMsgSemOrdenadoBase;
         return r;
     }
 
-    Distribution dist(selection, variant, l, r);
-    const ReceiptFilter f = receiptFilter(selection);
-    QSqlQuery q = company.queryNamed(
-        QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.CAIXA, M.CAIXAINCID, M.IRS, M.IRS_EXTRA, M.SINDICATO, "
-                       "D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                       "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
-            .arg(f.where),
-        f.params);
-    Receipt rc;
-    bool have = false;
-    int done = 0;
-    auto finish = [&]() {
-        if (!dist.post(rc))
-            return false;
-        ++done;
-        if (progress && r.receipts > 0)
-            progress(done * 100 / r.receipts);
-        return true;
-    };
-    while (q.next()) {
-        const int recnro = q.value(0).toInt();
-        if (!have || recnro != rc.recnro) {
-            if (have && !finish())
-                return r;
-            rc = Receipt{};
-            have = true;
-            rc.recnro = recnro;
-            rc.employee = q.value(1).toInt();
-            rc.kind = text(q, 2);
-            rc.caixa = q.value(3).toDouble();
-            rc.incidence = q.value(4).toDouble();
-            rc.irs = q.value(5).toDouble();
-            rc.irsExtra = q.value(6).toDouble();
-            rc.union_ = q.value(7).toDouble();
+    // The receipts with their lines, in the run's order, read once.
+    std::vector<Receipt> receipts;
+    {
+        const ReceiptFilter f = receiptFilter(selection);
+        QSqlQuery q = company.queryNamed(
+            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.CAIXA, M.CAIXAINCID, M.IRS, M.IRS_EXTRA, "
+                           "M.SINDICATO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBOMAS M "
+                           "LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                           "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+                .arg(f.where),
+            f.params);
+        while (q.next()) {
+            const int recnro = q.value(0).toInt();
+            if (receipts.empty() || receipts.back().recnro != recnro) {
+                Receipt &rc = receipts.emplace_back();
+                rc.recnro = recnro;
+                rc.employee = q.value(1).toInt();
+                rc.kind = text(q, 2);
+                rc.caixa = q.value(3).toDouble();
+                rc.incidence = q.value(4).toDouble();
+                rc.irs = q.value(5).toDouble();
+                rc.irsExtra = q.value(6).toDouble();
+                rc.union_ = q.value(7).toDouble();
+            }
+            if (!q.value(8).isNull())
+                receipts.back().lines.push_back({q.value(8).toInt(), q.value(9).toDouble(), q.value(10).toDouble()});
         }
-        if (!q.value(8).isNull())
-            rc.lines.push_back({q.value(8).toInt(), q.value(9).toDouble(), q.value(10).toDouble()});
     }
-    if (have && !finish())
-        return r;
+    r.receipts = static_cast<int>(receipts.size());
+
+    Distribution dist(selection, variant, l, r);
+    int done = 0;
+    int shown = 0;
+    for (const Receipt &rc : receipts) {
+        if (!dist.post(rc))
+            return r;
+        ++done;
+        const int percent = done * 100 / r.receipts;
+        if (progress && percent != shown)
+            progress(shown = percent);
+    }
 
     ensureCostCentreTables(company);
     replaceUserRows(company, user, dist.tables());

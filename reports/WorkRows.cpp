@@ -30,6 +30,12 @@ QVariantList &AccumulatedRows::row(const QString &key, const QVariantList &fresh
     return m_rows.rows.back();
 }
 
+QVariantList *AccumulatedRows::find(const QString &key)
+{
+    const auto it = m_index.constFind(key);
+    return it == m_index.constEnd() ? nullptr : &m_rows.rows[*it];
+}
+
 const QVariantList *AccumulatedRows::find(const QString &key) const
 {
     const auto it = m_index.constFind(key);

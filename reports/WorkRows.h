@@ -21,6 +21,7 @@ public:
     // The reference holds until the next call that creates a row.
     QVariantList &row(const QString &key, const QVariantList &fresh, bool *created = nullptr);
     // The row of `key`, or nullptr.
+    QVariantList *find(const QString &key);
     const QVariantList *find(const QString &key) const;
     // Adds to a column; a null value counts as 0.
     static void add(QVariantList &row, int column, double amount);
