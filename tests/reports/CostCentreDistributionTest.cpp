@@ -387,3 +387,13 @@ TEST_F(Distribution, AnOlderDatabaseGetsTheUserKey)
     zz::reports::ensureCostCentreTables(db);   // a second time changes nothing
     EXPECT_EQ(det(QStringLiteral("RUI")).size(), 10u);
 }
+
+TEST_F(Distribution, InsideTheCallersTransactionItsRowsAreTheCallers)
+{
+    example();
+    db.begin();
+    ASSERT_TRUE(run(QStringLiteral("ANA"), DistributionVariant::Sap).done);
+    EXPECT_EQ(det().size(), 10u);   // what the posting then reads
+    db.rollback();
+    EXPECT_TRUE(det().empty());
+}
