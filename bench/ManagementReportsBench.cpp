@@ -6,7 +6,8 @@
 //
 // Cost-centre distribution (with its map laid out): the floor is one GROUP BY of the same
 // month's lines joined with FUNC per cost centre and transaction, its rows written by a
-// prepared insert in one transaction. Goal: within 3x of the floor, under 300 MB.
+// prepared insert in one transaction. Goal: within 3x of the floor, under 300 MB. The
+// ratio is given on the clock and on this thread's CPU time (steadier on a busy machine).
 #include "BenchSupport.h"
 #include "platform/Error.h"
 #include "reports/CostCentreDistribution.h"
@@ -172,12 +173,18 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
             state.SkipWithError("the distribution did not take every receipt of the month");
             break;
         }
+        // The floor once to warm the caches as the run found them, then timed.
+        distributionFloorSeconds(*c.company);
+        const double floorCpuStart = cpuSeconds();
         const double floor = distributionFloorSeconds(*c.company);
+        const double floorCpu = cpuSeconds() - floorCpuStart;
         state.counters["run_s"] = seconds;
         state.counters["run_cpu_s"] = cpuUsed;
         state.counters["receipts/s"] = run.receipts / seconds;
         state.counters["floor_s"] = floor;
         state.counters["ratio"] = seconds / floor;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
         state.counters["peak_MB"] = peak;
         state.ResumeTiming();
     }

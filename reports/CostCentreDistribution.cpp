@@ -47,6 +47,7 @@ struct Centre
 {
     QString code;
     QString design;
+    quint32 index = 0;   // 0 is "TOTAIS"
 };
 
 QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
@@ -93,8 +94,9 @@ Lookups readLookups(Database &db, const ReceiptSelection &s)
     }
     {
         QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = ?"), {s.year});
+        quint32 index = 0;
         while (q.next())
-            l.centres.insert(centreKey(text(q, 0)), Centre{text(q, 0).trimmed(), text(q, 1)});
+            l.centres.insert(centreKey(text(q, 0)), Centre{text(q, 0).trimmed(), text(q, 1), ++index});
     }
     {
         QSqlQuery q = db.query(
@@ -155,9 +157,11 @@ private:
         m_r.stop = message;
         return false;
     }
-    void line(const QString &centre, int trsnro, const QString &designation, const QString &tipo, double amount);
-    void tax(const QString &centre, int trsnro, const QString &designation, double amount, double rate,
+    void line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo, double amount);
+    void tax(const Centre &centre, int trsnro, const QString &designation, double amount, double rate,
              double incidence);
+    // A row of CCUSTODET by cost centre and transaction.
+    static quint64 detKey(quint32 centre, int trsnro) { return (quint64(centre) << 32) | quint32(trsnro); }
     void totals(const Centre &centre, double earnings, double netted, double other);
     QVariantList keyOf(const QString &centre) const
     {
@@ -168,63 +172,64 @@ private:
     bool m_sap;
     const Lookups &m_l;
     DistributionResult &m_r;
-    AccumulatedRows m_det;
-    AccumulatedRows m_mas;
+    const Centre m_totais{kTotais, QStringLiteral("TOTAIS DA EMPRESA"), 0};
+    AccumulatedRows<quint64> m_det;
+    AccumulatedRows<quint32> m_mas;
 };
 
-void Distribution::line(const QString &centre, int trsnro, const QString &designation, const QString &tipo,
+void Distribution::line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo,
                         double amount)
 {
     const double value = Money::round(amount, 2);
-    for (const QString &cc : {centre, kTotais}) {
-        const QString key = cc + QLatin1Char('\n') + QString::number(trsnro);
+    for (const Centre *cc : {&centre, &m_totais}) {
+        const quint64 key = detKey(cc->index, trsnro);
         if (QVariantList *row = m_det.find(key)) {
-            AccumulatedRows::add(*row, dValor, value);
+            m_det.add(*row, dValor, value);
             continue;
         }
-        QVariantList fresh = keyOf(cc);
+        QVariantList fresh = keyOf(cc->code);
         fresh << trsnro << designation.left(40) << tipo << value << QVariant() << QVariant();
-        m_det.row(key, fresh);
+        m_det.add(key, std::move(fresh));
     }
 }
 
-void Distribution::tax(const QString &centre, int trsnro, const QString &designation, double amount, double rate,
+void Distribution::tax(const Centre &centre, int trsnro, const QString &designation, double amount, double rate,
                        double incidence)
 {
     if (amount == 0)
         return;
-    for (const QString &cc : {centre, kTotais}) {
-        const QString key = cc + QLatin1Char('\n') + QString::number(trsnro);
+    for (const Centre *cc : {&centre, &m_totais}) {
+        const quint64 key = detKey(cc->index, trsnro);
         if (QVariantList *row = m_det.find(key)) {
-            AccumulatedRows::add(*row, dValor, amount);
-            AccumulatedRows::add(*row, dIncid, incidence);
+            m_det.add(*row, dValor, amount);
+            m_det.add(*row, dIncid, incidence);
             continue;
         }
-        QVariantList fresh = keyOf(cc);
+        QVariantList fresh = keyOf(cc->code);
         fresh << trsnro << designation.left(40) << QStringLiteral("D") << amount << rate << incidence;
-        m_det.row(key, fresh);
+        m_det.add(key, std::move(fresh));
     }
 }
 
 void Distribution::totals(const Centre &centre, double earnings, double netted, double other)
 {
-    if (QVariantList *row = m_mas.find(centre.code)) {
-        AccumulatedRows::add(*row, mAbonos, earnings);
-        AccumulatedRows::add(*row, mDescontos, netted);
-        AccumulatedRows::add(*row, mOutDeduz, other);
+    if (QVariantList *row = m_mas.find(centre.index)) {
+        m_mas.add(*row, mAbonos, earnings);
+        m_mas.add(*row, mDescontos, netted);
+        m_mas.add(*row, mOutDeduz, other);
     } else {
         QVariantList fresh = keyOf(centre.code);
         fresh << centre.design.left(40) << earnings << netted << other;
-        m_mas.row(centre.code, fresh);
+        m_mas.add(centre.index, std::move(fresh));
     }
     // The company row has no other deductions.
-    if (QVariantList *row = m_mas.find(kTotais)) {
-        AccumulatedRows::add(*row, mAbonos, earnings);
-        AccumulatedRows::add(*row, mDescontos, netted);
+    if (QVariantList *row = m_mas.find(0)) {
+        m_mas.add(*row, mAbonos, earnings);
+        m_mas.add(*row, mDescontos, netted);
     } else {
         QVariantList fresh = keyOf(kTotais);
-        fresh << QStringLiteral("TOTAIS DA EMPRESA") << earnings << netted << QVariant();
-        m_mas.row(kTotais, fresh);
+        fresh << m_totais.design << earnings << netted << QVariant();
+        m_mas.add(0, std::move(fresh));
     }
 }
 
@@ -240,8 +245,7 @@ bool Distribution::post(const Receipt &rc)
     const auto centreIt = m_l.centres.constFind(centreKey(emp->costCentre));
     if (centreIt == m_l.centres.constEnd())
         return stop(QStringLiteral("CCusto Inexistente, Func Nº : ") + QString::number(rc.employee));
-    const Centre &centre = *centreIt;
-    const QString &cc = centre.code;
+    const Centre &cc = *centreIt;
 
     // The receipt's sums, unrounded.
     double earnings = 0, netted = 0, other = 0;
@@ -321,7 +325,7 @@ bool Distribution::post(const Receipt &rc)
         tax(cc, 1021, QStringLiteral("Sobretaxa Extra - Profissionais Livres"), rc.irsExtra, 0, incidence);
     }
     tax(cc, 1030, QStringLiteral("Sindicato"), rc.union_, 0, incidence);
-    totals(centre, earnings, netted, other);
+    totals(cc, earnings, netted, other);
     return true;
 }
 
