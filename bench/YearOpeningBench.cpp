@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <vector>
+
 namespace {
 
 using zz::bench::peakMegabytes;
@@ -72,19 +74,30 @@ double insertFloorSeconds(zz::Database &db)
     db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOTAM1) SELECT ?, LOGODES1, LOGOTAM1 FROM PARGEROBS "
                            "WHERE ANO = ?"),
             {kNewYear, kYear});
+    // Each source read whole before its inserts: PostgreSQL drops a result still being read.
+    std::vector<QVariantList> centres;
+    {
+        QSqlQuery c = db.query(
+            QStringLiteral("SELECT DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, CODIGO FROM CCUSTO WHERE ANO = ?"), {kYear});
+        while (c.next())
+            centres.push_back({c.value(0), c.value(1), c.value(2), c.value(3), c.value(4), c.value(5), kNewYear, c.value(6)});
+    }
     QSqlQuery centre = db.prepare(QStringLiteral("INSERT INTO CCUSTO (DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, ANO, CODIGO) "
                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    QSqlQuery c = db.query(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA FROM CCUSTO WHERE ANO = ?"),
-                           {kYear});
-    while (c.next())
-        db.run(centre, {c.value(1), c.value(2), c.value(3), c.value(4), c.value(5), c.value(6), kNewYear, c.value(0)});
+    for (const QVariantList &v : centres)
+        db.run(centre, v);
+    std::vector<QVariantList> december;
+    {
+        QSqlQuery d = db.query(
+            QStringLiteral("SELECT ESTABEL, CODIGO, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? AND MES = 12"), {kYear});
+        while (d.next())
+            december.push_back({d.value(0), d.value(1), d.value(2), d.value(3)});
+    }
     QSqlQuery sit = db.prepare(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                               "VALUES (?, ?, ?, ?, ?, ?)"));
-    QSqlQuery d = db.query(QStringLiteral("SELECT ESTABEL, CODIGO, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? AND MES = 12"),
-                           {kYear});
-    while (d.next())
+    for (const QVariantList &d : december)
         for (int m = 1; m <= 12; ++m)
-            db.run(sit, {d.value(0), d.value(1), kNewYear, m, d.value(2), d.value(3)});
+            db.run(sit, {d.at(0), d.at(1), kNewYear, m, d.at(2), d.at(3)});
     tx.commit();
     return static_cast<double>(t.nsecsElapsed()) / 1e9;
 }

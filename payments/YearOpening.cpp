@@ -14,6 +14,7 @@ namespace zz::payments {
 namespace {
 
 const QString kRowSavepoint = QStringLiteral("ZZ_YEAR_ROW");
+const QString kBlockSavepoint = QStringLiteral("ZZ_YEAR_BLOCK");
 
 QStringList numbered(const QString &pattern, int from, int to, int width = 0)
 {
@@ -134,6 +135,28 @@ public:
                 throw;
             }
         }
+    }
+
+    // Many rows: first all in one go; only when one is refused are they written again one
+    // by one, each under its own savepoint. Returns the rows written.
+    int writeAll(int count, const std::function<UpdateKind(int)> &kind, const std::function<void(int)> &statements,
+                 const std::function<Dataset &(int)> &shownRow)
+    {
+        m_db.savepoint(kBlockSavepoint);
+        try {
+            for (int i = 0; i < count; ++i)
+                statements(i);
+            m_db.releaseSavepoint(kBlockSavepoint);
+            return count;
+        } catch (const DbError &) {
+            m_db.rollbackToSavepoint(kBlockSavepoint);
+            m_db.releaseSavepoint(kBlockSavepoint);
+        }
+        int written = 0;
+        for (int i = 0; i < count; ++i)
+            if (write(kind(i), [&] { statements(i); }, [&]() -> Dataset & { return shownRow(i); }))
+                ++written;
+        return written;
     }
 
     int skipped = 0;
@@ -298,29 +321,27 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
                     source.push_back(std::move(row));
                 }
             }
-            for (const RowValues &row : source) {
-                const QString codigo = row.values.last().toString();
-                const bool found = existing.count(codigo) > 0;
-                const UpdateKind kind = found ? UpdateKind::Modify : UpdateKind::Insert;
-                std::unique_ptr<Dataset> shown;
-                if (writer.write(
-                        kind,
-                        [&] {
-                            QSqlQuery &stmt = found ? update : insert;
-                            company.run(stmt, row.values);
-                            if (stmt.numRowsAffected() != 1)
-                                throw DbError(QStringLiteral("O centro de custo %1 de %2 não foi gravado.").arg(codigo, newYear),
-                                              stmt.lastQuery());
-                        },
-                        [&]() -> Dataset & {
-                            shown = shownRow(company, QStringLiteral("NEWCCUSTO"), QStringLiteral("CCUSTO"),
-                                             {QStringLiteral("ANO"), QStringLiteral("CODIGO")},
-                                             {newYear, codigo}, row,
-                                             kind);
-                            return *shown;
-                        }))
-                    ++r.costCentres;
-            }
+            auto found = [&](int i) { return existing.count(source[static_cast<size_t>(i)].values.last().toString()) > 0; };
+            auto kind = [&](int i) { return found(i) ? UpdateKind::Modify : UpdateKind::Insert; };
+            std::unique_ptr<Dataset> shown;
+            r.costCentres = writer.writeAll(
+                static_cast<int>(source.size()), kind,
+                [&](int i) {
+                    const RowValues &row = source[static_cast<size_t>(i)];
+                    QSqlQuery &stmt = found(i) ? update : insert;
+                    company.run(stmt, row.values);
+                    if (stmt.numRowsAffected() != 1)
+                        throw DbError(QStringLiteral("O centro de custo %1 de %2 não foi gravado.")
+                                          .arg(row.values.last().toString(), newYear),
+                                      stmt.lastQuery());
+                },
+                [&](int i) -> Dataset & {
+                    const RowValues &row = source[static_cast<size_t>(i)];
+                    shown = shownRow(company, QStringLiteral("NEWCCUSTO"), QStringLiteral("CCUSTO"),
+                                     {QStringLiteral("ANO"), QStringLiteral("CODIGO")}, {newYear, row.values.last()}, row,
+                                     kind(i));
+                    return *shown;
+                });
         }
 
         // Situations: each December row gives the months the new year lacks; the months
