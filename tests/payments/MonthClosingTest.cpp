@@ -114,11 +114,9 @@ TEST_F(MonthClosingTest, WithoutTheYearsParametersTheFormSaysSoAndCloses)
     zz::TSALF801 w;
     w.show();
     QApplication::setActiveWindow(&w);
-    QTest::qWait(50);
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
     EXPECT_EQ(c.messages.shown.value(0), zz::kMsgParGerInexistentes);
     EXPECT_GE(c.messages.beeps, 1);
-    EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(c.openMonth(QStringLiteral("2023")), 7);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM PARGER")), 1);
     // The routine alone says the same and writes nothing.
