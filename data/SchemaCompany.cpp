@@ -249,10 +249,11 @@ std::vector<TableDef> companyTables()
           "UTIL varchar(15), TIPREG varchar(2), NUMCONT varchar(11), CAIXAPREV int, TOTREM float, SINREM varchar(1), "
           "TOTCON float, SINCOM varchar(1), TAXA float, TOTREGS int",
           "UTIL, NUMCONT, CAIXAPREV"),
+        // The union map's rows belong to the user who ran it.
         T("SINDICATODET",
-          "ESTABEL int not null, SINDICATO int not null, FUNCNRO int, FUNCNOME varchar(40), CATEGORIA varchar(30), "
-          "VALINCID float, VALOR float",
-          "", {I("IX_SINDICATODET", "ESTABEL, SINDICATO, FUNCNRO")}),
+          "UTIL varchar(15), ESTABEL int not null, SINDICATO int not null, FUNCNRO int, FUNCNOME varchar(40), "
+          "CATEGORIA varchar(30), VALINCID float, VALOR float",
+          "UTIL, ESTABEL, SINDICATO, FUNCNRO"),
         // Whole cents; the totals of a large company pass 2^31 cents, hence bigint.
         T("MAPA_DMRAT1", "TIPOREG varchar(3), {RS,RI}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint", "TIPOREG"),
         T("MAPA_DMRAT2", "TIPOREG varchar(3), {RNS,TOTAL}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint", "TIPOREG"),
