@@ -576,9 +576,7 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         QSqlQuery q = company.query(QStringLiteral(
             "SELECT F.ESTABEL, F.CODIGO, F.DATANASC, F.DATADMISSAO, F.DATULTPROMOCAO, F.CATEGORIA, F.PROFISSAO, "
             "F.HABILLITER, F.NACIONALIDADE, F.LEI2098, F.SITPROFISSAO, F.TIPOCONTRACTO, F.REGDURTRAB, F.SEXO, "
-            "F.BENEFICIARIO FROM FUNC F JOIN (SELECT DISTINCT ESTABEL, FUNCNRO FROM QUADPESSOALDET "
-            "WHERE UTIL = ? AND ANO = ?) W ON W.ESTABEL = F.ESTABEL AND W.FUNCNRO = F.CODIGO"),
-                                    {user, year});
+            "F.BENEFICIARIO FROM FUNC F"));
         q.setForwardOnly(true);
         while (q.next()) {
             Worker w;
