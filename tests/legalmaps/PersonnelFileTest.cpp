@@ -77,6 +77,8 @@ TEST_F(PersonnelFile, RecordsFollowTheLayout)
     ASSERT_TRUE(run.complete()) << run.problems.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(run.records, 11);
     const QByteArray bytes = readAll(path);
+    // The whole file, byte for byte, against the one checked by hand.
+    EXPECT_EQ(bytes, readAll(QStringLiteral(ZZ_TEST_FIXTURES "/legalmaps/quadro-pessoal.txt")));
     const QList<QByteArray> raw = bytes.split('\n');
     ASSERT_EQ(raw.size(), 12);   // the last CR LF ends the file
     const int lengths[] = {309, 307, 258, 258, 258, 32, 32, 32, 146, 146, 146};
