@@ -490,7 +490,7 @@ void addDemoPersonnelData(Database &standard, Database &company)
     ts.commit();
     Transaction tc(company);
     company.exec(QStringLiteral("UPDATE PARGER SET PATHQUAPESSOAL = ? WHERE ANO = ? AND PATHQUAPESSOAL IS NULL"),
-                 {QStringLiteral("C:\\Velquarisen\\QuadroPessoal.Txt"), year});
+                 {QStringLiteral("C:\\Velquarisen\\QPessoal.Txt"), year});
     company.exec(QStringLiteral("UPDATE FUNC SET LEI2098 = 1, TIPOCONTRACTO = '1', REGDURTRAB = '1', SEXO = ?, "
                                 "DATADMISSAO = ? WHERE ESTABEL = 1 AND CODIGO = ? AND DATADMISSAO IS NULL"),
                  {QStringLiteral("F"), QDateTime(QDate(2015, 2, 1), QTime(0, 0)), 1});
