@@ -322,14 +322,15 @@ std::vector<TableDef> companyTables()
           {I("IX_CHEQIMPR", "UTIL, CHQNRO, PAGNRO", true)}),
 
         // --- Management reports ---------------------------------------------------------
+        // The cost-centre distribution's rows belong to the user who ran it.
         T("CCUSTOMAS",
-          "ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), CCUSTODESIGN varchar(40), ABONOS float, "
-          "DESCONTOS float, OUTDEDUZ float",
-          "ANO, MES, ESTABEL, CCUSTO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), CCUSTODESIGN varchar(40), "
+          "ABONOS float, DESCONTOS float, OUTDEDUZ float",
+          "UTIL, ANO, MES, ESTABEL, CCUSTO"),
         T("CCUSTODET",
-          "ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, TRSDES varchar(40), "
-          "TIPO varchar(1), VALOR float, PERC float, CAIXAINCID float",
-          "ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, "
+          "TRSDES varchar(40), TIPO varchar(1), VALOR float, PERC float, CAIXAINCID float",
+          "UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
         T("MAPAMAS", "ANO varchar(4), MES smallint, ESTABEL int"),
         T("MAPADET",
           "ANO varchar(4), MES smallint, ESTABEL int, DETAIL smallint, FUNCNRO int, FUNCNOME varchar(40), "

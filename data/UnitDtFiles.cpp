@@ -66,8 +66,11 @@ TDTFILES::TDTFILES(TDTDATABASE &dbs)
     d(PAGAMDET, pagam.arg(QStringLiteral("PAGAMDET"), QStringLiteral(", DETAIL")));
     const QString porCusto = QStringLiteral("SELECT * FROM %1 WHERE ANO = :ANO AND MES = :MES AND ESTABEL = :ESTABEL "
                                             "ORDER BY ANO, MES, ESTABEL, CCUSTO%2");
-    d(CCUSTOMAS, porCusto.arg(QStringLiteral("CCUSTOMAS"), QString()));
-    d(CCUSTODET, porCusto.arg(QStringLiteral("CCUSTODET"), QStringLiteral(", TRSNRO")));
+    // The distribution's rows of the session's user.
+    const QString porUtil = QStringLiteral("SELECT * FROM %1 WHERE UTIL = :UTIL AND ANO = :ANO AND MES = :MES "
+                                           "AND ESTABEL = :ESTABEL ORDER BY ANO, MES, ESTABEL, CCUSTO%2");
+    d(CCUSTOMAS, porUtil.arg(QStringLiteral("CCUSTOMAS"), QString()));
+    d(CCUSTODET, porUtil.arg(QStringLiteral("CCUSTODET"), QStringLiteral(", TRSNRO")));
     d(ABSENTMAS, porCusto.arg(QStringLiteral("ABSENTMAS"), QString()));
     d(ABSENTDET, porCusto.arg(QStringLiteral("ABSENTDET"), QStringLiteral(", TRSNRO")));
     const QString folha = QStringLiteral("SELECT * FROM %1 WHERE ANO = :ANO AND MES = :MES "
