@@ -265,10 +265,12 @@ std::vector<TableDef> companyTables()
           "VALOR_ANO int, TIPO varchar(3), LOCAL varchar(2), IRS int, CAIXA_VALOR int, CAIXA_ENT{1..3} varchar(9), "
           "SINDICATO int, SIRS int",
           "UTIL, TIPOREG, LINHA"),
-        T("QUADPESSOALMAS", "ANO varchar(4), ESTABEL int"),
+        // The personnel tables' rows belong to the user who rebuilt them; DETAIL counts receipts.
+        T("QUADPESSOALMAS", "UTIL varchar(15), ANO varchar(4), ESTABEL int", "UTIL, ANO, ESTABEL"),
         T("QUADPESSOALDET",
-          "ANO varchar(4), ESTABEL int, DETAIL smallint, FUNCNRO int, FUNCNOME varchar(40), VALORCOL{1..4} float, "
-          "HORAS1 float, HORAS2 float, HORASSEM float, VALORCOL5 float, VALORCOL6 float"),
+          "UTIL varchar(15), ANO varchar(4), ESTABEL int, DETAIL int, FUNCNRO int, FUNCNOME varchar(40), "
+          "VALORCOL{1..4} float, HORAS1 float, HORAS2 float, HORASSEM float, VALORCOL5 float, VALORCOL6 float",
+          "UTIL, ANO, ESTABEL, FUNCNRO"),
         T("SEGUROMAS", "ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), SEGUROVALOR float",
           "ANO, MES, ESTABEL, APOLICE"),
         T("SEGURODET",

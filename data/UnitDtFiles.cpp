@@ -78,8 +78,11 @@ TDTFILES::TDTFILES(TDTDATABASE &dbs)
                                          "ORDER BY ANO, MES, ESTABEL, FUNCNRO%2");
     d(FOLHAFERMAS, folha.arg(QStringLiteral("FOLHAFERMAS"), QString()));
     d(FOLHAFERDET, folha.arg(QStringLiteral("FOLHAFERDET"), QStringLiteral(", TRSNRO")));
-    d(QUADPESSOALMAS, QStringLiteral("SELECT * FROM QUADPESSOALMAS WHERE ANO = :WAno ORDER BY ANO, ESTABEL"));
-    d(QUADPESSOALDET, QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE ANO = :ANO ORDER BY ANO, ESTABEL, DETAIL"));
+    // The user's personnel rows of the year.
+    d(QUADPESSOALMAS, QStringLiteral("SELECT * FROM QUADPESSOALMAS WHERE UTIL = :WUtil AND ANO = :WAno "
+                                     "ORDER BY ANO, ESTABEL"));
+    d(QUADPESSOALDET, QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = :UTIL AND ANO = :ANO "
+                                     "ORDER BY ANO, ESTABEL, DETAIL"));
     QUADPESSOALDET.setMaster(&QUADPESSOALMAS);
     d(DECLREND, QStringLiteral("SELECT * FROM DECLREND WHERE ANO = :WAno ORDER BY ANO, ESTABEL, FUNCNRO"));
     d(SINDICATODET, QStringLiteral("SELECT * FROM SINDICATODET WHERE UTIL = :WUtil ORDER BY ESTABEL, FUNCNRO"));

@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/SALP059A.h"
+#include "legalmaps/SALP054.h"
 #include "legalmaps/SALP070.h"
 #include "legalmaps/SALPR051.h"
 #include "legalmaps/SocialSecurityMap.h"
@@ -440,6 +441,7 @@ void TSALF051::BotGuiaClick()
 void registerCommands()
 {
     registerMonthlyDeclarationCommand();
+    registerPersonnelTablesCommand();
     registerUnionMapCommand();
     CommandRegistry::instance().add(QStringLiteral("MAPLEG001"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
