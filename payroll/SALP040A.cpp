@@ -82,10 +82,10 @@ TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     addField(3, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     Edit_Codigo2 = new QLineEdit(body());
     addField(3, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Estabel1, false);
-    addLookups(Edit_Estabel2, false);
-    addLookups(Edit_Codigo1, true);
-    addLookups(Edit_Codigo2, true);
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
 
     auto *boxes = new QHBoxLayout;
     ChkOrdenados = new QCheckBox(QStringLiteral("Ordenados?"), body());
@@ -191,25 +191,6 @@ void TSALF040A::addField(int row, int column, const QString &caption, QLineEdit 
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1);
     m_watch->add(edit, label);
-}
-
-void TSALF040A::addLookups(QLineEdit *field, bool employee)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    if (employee) {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcuraNumerica(field); });
-        auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-        alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-        alpha->setShortcutContext(Qt::WidgetShortcut);
-        field->addAction(alpha);
-        connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabetica(field); });
-    } else {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcEstabel(field); });
-    }
 }
 
 void TSALF040A::FormShow()
@@ -498,21 +479,6 @@ void TSALF040A::BotEliminarClick()
         m_report.reset();
         Messages::error(e.message());
     }
-}
-
-void TSALF040A::ProcuraNumerica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
-}
-
-void TSALF040A::ProcuraAlfabetica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
-}
-
-void TSALF040A::ProcEstabel(QLineEdit *field)
-{
-    pickEstablishment(this, m_company, field);
 }
 
 namespace payroll {

@@ -67,9 +67,6 @@ public:
     void BotAnularClick();
     void BotEliminarClick();
     void BitTerminarClick();
-    void ProcuraNumerica(QLineEdit *field);
-    void ProcuraAlfabetica(QLineEdit *field);
-    void ProcEstabel(QLineEdit *field);
 
 protected:
     void FormShow() override;
@@ -77,7 +74,6 @@ protected:
 
 private:
     void addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
-    void addLookups(QLineEdit *field, bool employee);
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
     void setStatus(const QString &text);

@@ -101,8 +101,8 @@ TSALF041::TSALF041(Database &company, TSALFPR041 &report, QWidget *owner)
     Edit_Profissao = addField(body(), grid, 4, 4, QStringLiteral("Profissão? : "), QStringLiteral("Edit_Profissao"), 150);
     for (QLineEdit *e : {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo})
         setUpperCase(e);
-    addLookups(Edit_Codigo1);
-    addLookups(Edit_Codigo2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Procurar ..."));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Procurar ..."));
 
     auto *order = new QGroupBox(QStringLiteral("Tipo de Ordenação"), body());
     auto *orderLayout = new QVBoxLayout(order);
@@ -210,21 +210,6 @@ QLineEdit *TSALF041::addField(QWidget *parent, QGridLayout *grid, int row, int c
     grid->addWidget(edit, row, column + 1);
     m_watch->add(edit);
     return edit;
-}
-
-void TSALF041::addLookups(QLineEdit *field)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    connect(numeric, &QAction::triggered, this, [this, field] { ProcNumericaClick(field); });
-    auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-    alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    alpha->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(alpha);
-    connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabticaClick(field); });
 }
 
 void TSALF041::FormShow()
@@ -401,16 +386,6 @@ void TSALF041::BitPrintClick()
 }
 
 void TSALF041::BitTerminarClick() { close(); }
-
-void TSALF041::ProcNumericaClick(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Procurar ..."));
-}
-
-void TSALF041::ProcuraAlfabticaClick(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Procurar ..."));
-}
 
 namespace payroll {
 

@@ -67,8 +67,6 @@ public:
     void OpenFiles();
     void BitPrintClick();
     void BitTerminarClick();
-    void ProcNumericaClick(QLineEdit *field);
-    void ProcuraAlfabticaClick(QLineEdit *field);
 
 protected:
     void FormShow() override;
@@ -80,7 +78,6 @@ private:
     void fieldLeft(QLineEdit *field);
     void employeeChanged();
     void movementChanged();
-    void addLookups(QLineEdit *field);
 
     Database &m_company;
     TSALFPR041 &m_report;

@@ -69,10 +69,10 @@ TSALF042::TSALF042(Database &company, QWidget *owner) : SystemForm(owner), m_com
     addField(3, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     Edit_Codigo2 = new QLineEdit(body());
     addField(3, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Estabel1, false);
-    addLookups(Edit_Estabel2, false);
-    addLookups(Edit_Codigo1, true);
-    addLookups(Edit_Codigo2, true);
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Procurar ..."));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Procurar ..."));
 
     // The phase labels and the gauge under them, hidden outside a phase.
     auto *phases = new QHBoxLayout;
@@ -124,25 +124,6 @@ QLabel *TSALF042::addField(int row, int column, const QString &caption, QLineEdi
     grid->addWidget(edit, row, column + 1);
     m_watch->add(edit, label);
     return label;
-}
-
-void TSALF042::addLookups(QLineEdit *field, bool employee)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    if (employee) {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcuraNumerica(field); });
-        auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-        alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-        alpha->setShortcutContext(Qt::WidgetShortcut);
-        field->addAction(alpha);
-        connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabetica(field); });
-    } else {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcEstabel(field); });
-    }
 }
 
 void TSALF042::FormShow()
@@ -353,21 +334,6 @@ void TSALF042::showReport(const RunReport &report)
     layout->addWidget(box);
     d->resize(640, 360);
     d->open();
-}
-
-void TSALF042::ProcuraNumerica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Procurar ..."));
-}
-
-void TSALF042::ProcuraAlfabetica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Procurar ..."));
-}
-
-void TSALF042::ProcEstabel(QLineEdit *field)
-{
-    pickEstablishment(this, m_company, field);
 }
 
 namespace payroll {

@@ -50,9 +50,6 @@ public:
     void BotDataClick();
     void BotProcessaClick();
     void BitTerminarClick();
-    void ProcuraNumerica(QLineEdit *field);
-    void ProcuraAlfabetica(QLineEdit *field);
-    void ProcEstabel(QLineEdit *field);
 
 protected:
     void FormShow() override;
@@ -67,7 +64,6 @@ private:
     void showPhase(payroll::RunPhase phase, int total);
     void hidePhase();
     void showReport(const payroll::RunReport &report);
-    void addLookups(QLineEdit *field, bool employee);
 
     Database &m_company;
     FieldWatch *m_watch = nullptr;

@@ -132,10 +132,10 @@ TSALF043::TSALF043(Database &company, TSALFPR043 *portrait, TSALFPR043A *landsca
     Edit_Codigo2 = new QLineEdit(body());
     addField(grid, 2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     addField(grid, 2, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Estabel1, false);
-    addLookups(Edit_Estabel2, false);
-    addLookups(Edit_Codigo1, true);
-    addLookups(Edit_Codigo2, true);
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
     ChkFotografia = new QCheckBox(QStringLiteral("Fotografia?"), body());
     ChkFotografia->setObjectName(QStringLiteral("ChkFotografia"));
     ChkProfLivres = new QCheckBox(QStringLiteral("Imprime Prof.Livres ?"), body());
@@ -252,31 +252,6 @@ void TSALF043::addField(QGridLayout *grid, int row, int column, const QString &c
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1);
     m_watch->add(edit, label);
-}
-
-void TSALF043::addLookups(QLineEdit *field, bool employee)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    if (employee) {
-        connect(numeric, &QAction::triggered, this, [this, field] {
-            pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
-        });
-        auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-        alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-        alpha->setShortcutContext(Qt::WidgetShortcut);
-        field->addAction(alpha);
-        connect(alpha, &QAction::triggered, this, [this, field] {
-            pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
-        });
-    } else {
-        connect(numeric, &QAction::triggered, this, [this, field] {
-            pickEstablishment(this, m_company, field);
-        });
-    }
 }
 
 void TSALF043::FormShow()

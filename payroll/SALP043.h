@@ -101,7 +101,6 @@ protected:
 private:
     void addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit,
                   const QString &name);
-    void addLookups(QLineEdit *field, bool employee);
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
     void setPanel(const QString &caption, const QString &value);

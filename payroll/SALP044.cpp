@@ -136,10 +136,10 @@ TSALF044::TSALF044(Database &company, TSALFPR044 &report, QWidget *owner)
     Edit_Codigo2 = new QLineEdit(body());
     addField(2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     addField(2, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Estabel1, false);
-    addLookups(Edit_Estabel2, false);
-    addLookups(Edit_Codigo1, true);
-    addLookups(Edit_Codigo2, true);
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
 
     DbGrid1 = new QTableView(body());
     DbGrid1->setObjectName(QStringLiteral("DbGrid1"));
@@ -181,25 +181,6 @@ void TSALF044::addField(int row, int column, const QString &caption, QWidget *ed
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1);
     m_watch->add(edit, label);
-}
-
-void TSALF044::addLookups(QLineEdit *field, bool employee)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    if (!employee) {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcEstabel(field); });
-        return;
-    }
-    connect(numeric, &QAction::triggered, this, [this, field] { ProcuraNumerica(field); });
-    auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-    alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    alpha->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(alpha);
-    connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabetica(field); });
 }
 
 void TSALF044::FormShow()
@@ -353,21 +334,6 @@ void TSALF044::BotImprimirClick()
 }
 
 void TSALF044::BitTerminarClick() { close(); }
-
-void TSALF044::ProcuraNumerica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
-}
-
-void TSALF044::ProcuraAlfabetica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
-}
-
-void TSALF044::ProcEstabel(QLineEdit *field)
-{
-    pickEstablishment(this, m_company, field);
-}
 
 namespace payroll {
 

@@ -52,9 +52,6 @@ public:
 
     void BotImprimirClick();
     void BitTerminarClick();
-    void ProcuraNumerica(QLineEdit *field);
-    void ProcuraAlfabetica(QLineEdit *field);
-    void ProcEstabel(QLineEdit *field);
 
 protected:
     void FormShow() override;
@@ -67,7 +64,6 @@ private:
     void reopen();
     void closeBrowse();
     void receiptChanged();
-    void addLookups(QLineEdit *field, bool employee);
 
     Database &m_company;
     TSALFPR044 &m_report;
