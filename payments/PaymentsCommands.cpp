@@ -5,6 +5,8 @@
 #include "payments/SALP062.h"
 #include "payments/SALP063.h"
 #include "payments/SALP064.h"
+#include "payments/SALP801.h"
+#include "payments/SALP802.h"
 #include "payments/SALPR062.h"
 #include "payments/SALPR062CHQ.h"
 #include "platform/Error.h"
@@ -51,6 +53,12 @@ void registerCommands()
                             Database *db = company();
                             return db ? new TSALF064(*db, rep, o) : nullptr;
                         });
+    });
+    r.add(QStringLiteral("PROCP001"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return company() ? new TSALF801(o) : nullptr; });
+    });
+    r.add(QStringLiteral("PROCP002"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return company() ? new TSALF802(o) : nullptr; });
     });
 }
 
