@@ -5,6 +5,8 @@
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "payments/PayListReport.h"
+#include "payments/Ps2File.h"
+#include "platform/FixedWidthFile.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/spreadsheet/Export.h"
@@ -15,12 +17,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -173,10 +177,8 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
     BitPreview->setVisible(false);
     buttons->addWidget(BitPreview);
     if (transfer()) {
-        // The bank files come with their own windows' work: until then they stay disabled.
         BotDiskette = button(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Ficheiro"));
         BotDiskette->setVisible(false);
-        BotDiskette->setEnabled(false);
         BotExcel = button(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
                           QStringLiteral("Exportar para Excel (CGD)"));
         BotXml = button(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
@@ -185,6 +187,22 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
         buttons->addWidget(BotExcel);
         buttons->addWidget(BotXml);
         connect(BotExcel, &QPushButton::clicked, this, &PayListForm::BotExcelClick);
+        connect(BotDiskette, &QPushButton::clicked, this, &PayListForm::BotDisketteClick);
+
+        PanelDiskette = new QWidget(body());
+        PanelDiskette->setObjectName(QStringLiteral("PanelDiskette"));
+        auto *pl = new QVBoxLayout(PanelDiskette);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->addWidget(new QLabel(QStringLiteral("Conteúdo do Ficheiro"), PanelDiskette));
+        TextoRelPonto = new QPlainTextEdit(PanelDiskette);
+        TextoRelPonto->setObjectName(QStringLiteral("TextoRelPonto"));
+        TextoRelPonto->setReadOnly(true);
+        TextoRelPonto->setLineWrapMode(QPlainTextEdit::NoWrap);
+        TextoRelPonto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        TextoRelPonto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        pl->addWidget(TextoRelPonto);
+        PanelDiskette->setVisible(false);
+        outer->addWidget(PanelDiskette, 1);
     }
     BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     buttons->addWidget(BitTerminar);
@@ -399,20 +417,10 @@ PayListRequest PayListForm::request() const
 
 void PayListForm::BitPreviewClick()
 {
-    if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
-        return;
     QDate valor;
-    if (transfer()) {
-        valor = QDate::fromString(Edit_DataValor->text(), kDateFormat);
-        if (!valor.isValid())
-            return refuse(Edit_DataValor, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataValor->text()));
-    }
-    if (!m_dataProc.isValid())
-        return refuse(Edit_DataProc, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc->text()));
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!checkSelection(transfer() ? &valor : nullptr))
+        return;
+    startRun();
     PayListPrint print;
     try {
         print = buildPayListPrint(m_company, request(), session().UtilActual, RadAlfa && RadAlfa->isChecked(), valor,
@@ -470,6 +478,67 @@ void PayListForm::BotExcelClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
+}
+
+bool PayListForm::checkSelection(QDate *dataValor)
+{
+    if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
+        return false;
+    if (dataValor) {
+        *dataValor = QDate::fromString(Edit_DataValor->text(), kDateFormat);
+        if (!dataValor->isValid()) {
+            refuse(Edit_DataValor, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataValor->text()));
+            return false;
+        }
+    }
+    if (!m_dataProc.isValid()) {
+        refuse(Edit_DataProc, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc->text()));
+        return false;
+    }
+    return true;
+}
+
+void PayListForm::startRun()
+{
+    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
+    Gauge->setValue(0);
+    Gauge->setVisible(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PayListForm::BotDisketteClick()
+{
+    PanelDiskette->setVisible(false);
+    QDate valor;
+    if (!checkSelection(&valor))
+        return;
+    if (!Messages::confirm(QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")))
+        return;
+    startRun();
+    Ps2Result res;
+    try {
+        res = writePs2File(m_company, request(), valor, [this](int p) {
+            Gauge->setValue(p);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const Error &e) {
+        res.error = e.message();
+    }
+    Gauge->setVisible(false);
+    StatusPanel0->clear();
+    if (!res.ok()) {
+        refuse(res.emptyList ? static_cast<QWidget *>(Edit_Mes) : BotDiskette, res.error);
+        return;
+    }
+    const QString left = leftOutMessage(res.leftOut);
+    if (!left.isEmpty())
+        Messages::show(left);
+    TextoRelPonto->clear();
+    QStringList lines = readFixedWidthFile(res.path);
+    for (QString &l : lines)
+        l.truncate(80);
+    TextoRelPonto->setPlainText(lines.join(QLatin1Char('\n')));
+    PanelDiskette->setVisible(true);
 }
 
 void PayListForm::BitTerminarClick() { close(); }

@@ -15,6 +15,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -56,6 +57,9 @@ public:
     QPushButton *BitTerminar = nullptr;
     QProgressBar *Gauge = nullptr;
     QLabel *StatusPanel0 = nullptr;
+    // The written PS2 file's content, hidden until a file is written.
+    QWidget *PanelDiskette = nullptr;
+    QPlainTextEdit *TextoRelPonto = nullptr;
 
     // Where the list goes instead of the preview window, and the bank's sheet instead of
     // the desktop's spreadsheet program (tests).
@@ -64,6 +68,7 @@ public:
 
     void BitPreviewClick();
     void BotExcelClick();
+    void BotDisketteClick();
     void BitTerminarClick();
     void ProcEstabelClick();
     void ProcBancoClick();
@@ -86,6 +91,9 @@ private:
     void refuse(QWidget *field, const QString &message);
     void addCaption(QWidget *field, QLabel *label);
     payments::PayListRequest request() const;
+    // The list's field checks and the value date; false when refused.
+    bool checkSelection(QDate *dataValor);
+    void startRun();
 
     payments::PayType m_type;
     Database &m_company;
