@@ -8,6 +8,7 @@
 #include "platform/report/PageModel.h"
 #include "shell/FormSupport.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <functional>
@@ -65,10 +66,17 @@ public:
     // the desktop's spreadsheet program (tests).
     std::function<void(const report::PageModel &)> previewSink;
     std::function<void(const report::RowSource &)> exportSink;
+    // The SEPA message's sending (run off the window's thread; empty result: sent) and the
+    // clock of its creation time; tests put their own.
+    std::function<QString(const QString &path)> uploader;
+    std::function<QDateTime()> clock;
+    // Called on the window's thread while the sending runs (tests look at the buttons).
+    std::function<void()> whileUploading;
 
     void BitPreviewClick();
     void BotExcelClick();
     void BotDisketteClick();
+    void BotXmlClick();
     void BitTerminarClick();
     void ProcEstabelClick();
     void ProcBancoClick();
@@ -94,6 +102,7 @@ private:
     // The list's field checks and the value date; false when refused.
     bool checkSelection(QDate *dataValor);
     void startRun();
+    QString upload(const QString &path);
 
     payments::PayType m_type;
     Database &m_company;
@@ -109,7 +118,7 @@ private:
 };
 
 namespace payments {
-// RELAT002A, RELAT002B and RELAT002C.
+// RELAT002A, RELAT002B, RELAT002C and SEG001.
 void registerCommands();
 } // namespace payments
 
