@@ -5,6 +5,7 @@
 #include "payments/SALP062.h"
 #include "payments/SALP063.h"
 #include "payments/SALP064.h"
+#include "payments/SALP900.h"
 #include "payments/SALPR062.h"
 #include "payments/SALPR062CHQ.h"
 #include "platform/Error.h"
@@ -51,6 +52,12 @@ void registerCommands()
                             Database *db = company();
                             return db ? new TSALF064(*db, rep, o) : nullptr;
                         });
+    });
+    r.add(QStringLiteral("SEG001"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
+            Database *db = company();
+            return db ? new TSALF900(*db, o) : nullptr;
+        });
     });
 }
 

@@ -88,7 +88,7 @@ TEST_F(PayWindows, TheTransferWindowStartsAtTheOpenMonthAndRefusesAnyOther)
     EXPECT_TRUE(w.BitPreview->isVisible());
     EXPECT_EQ(w.BitPreview->text(), QStringLiteral("&Imprimir"));
     EXPECT_TRUE(w.BotExcel->isVisible());
-    EXPECT_FALSE(w.BotXml->isEnabled());
+    EXPECT_TRUE(w.BotXml->isVisible());
     EXPECT_TRUE(w.BotDiskette->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty());
 
@@ -174,6 +174,7 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
     zz::TSALF064 w2(db);
     showAndWait(w2);
     EXPECT_FALSE(w2.BotDiskette->isVisible());
+    EXPECT_FALSE(w2.BotXml->isVisible());
     w2.close();
 }
 
