@@ -249,10 +249,11 @@ std::vector<TableDef> companyTables()
           "UTIL varchar(15), TIPREG varchar(2), NUMCONT varchar(11), CAIXAPREV int, TOTREM float, SINREM varchar(1), "
           "TOTCON float, SINCOM varchar(1), TAXA float, TOTREGS int",
           "UTIL, NUMCONT, CAIXAPREV"),
+        // The union map's rows belong to the user who ran it.
         T("SINDICATODET",
-          "ESTABEL int not null, SINDICATO int not null, FUNCNRO int, FUNCNOME varchar(40), CATEGORIA varchar(30), "
-          "VALINCID float, VALOR float",
-          "", {I("IX_SINDICATODET", "ESTABEL, SINDICATO, FUNCNRO")}),
+          "UTIL varchar(15), ESTABEL int not null, SINDICATO int not null, FUNCNRO int, FUNCNOME varchar(40), "
+          "CATEGORIA varchar(30), VALINCID float, VALOR float",
+          "UTIL, ESTABEL, SINDICATO, FUNCNRO"),
         // Whole cents; the totals of a large company pass 2^31 cents, hence bigint.
         T("MAPA_DMRAT1", "TIPOREG varchar(3), {RS,RI}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint", "TIPOREG"),
         T("MAPA_DMRAT2", "TIPOREG varchar(3), {RNS,TOTAL}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint", "TIPOREG"),
@@ -287,16 +288,17 @@ std::vector<TableDef> companyTables()
         T("MAPASEGR3",
           "TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, TAXA float not null, "
           "CODTAXA int not null, TOTREM float, SINREM varchar(1), TOTCON float, SINCOM varchar(1), TOTREGS int"),
-        // The annual IRS map (not the standard database's withholding tables).
+        // The annual IRS map (not the standard database's withholding tables) and the yearly
+        // income totals, each user's own.
         T("IRSMAS",
-          "ANO varchar(4), ESTABEL int, FUNCNRO int, FUNCNOME varchar(40), IRSMES{1..12} float, IRSTOT float, "
+          "UTIL varchar(15), ANO varchar(4), ESTABEL int, FUNCNRO int, FUNCNOME varchar(40), IRSMES{1..12} float, IRSTOT float, "
           "IRSINCID{1..12} float, IRSINCIDTOT float, IRSEXTRAMES{1..12} float, IRSEXTRATOT float, "
           "IRSEXTRAINCID{1..12} float, IRSEXTRAINCIDTOT float",
-          "ANO, ESTABEL, FUNCNRO"),
+          "UTIL, ANO, ESTABEL, FUNCNRO"),
         T("DECLREND",
-          "ANO varchar(4), ESTABEL int, FUNCNRO int, IRSINCID float, IRSVAL float, CAIXAVAL float, SINDICATOVAL float, "
-          "IRS_EXTRA float",
-          "ANO, ESTABEL, FUNCNRO"),
+          "UTIL varchar(15), ANO varchar(4), ESTABEL int, FUNCNRO int, IRSINCID float, IRSVAL float, CAIXAVAL float, "
+          "SINDICATOVAL float, IRS_EXTRA float",
+          "UTIL, ANO, ESTABEL, FUNCNRO"),
 
         // --- Payments -------------------------------------------------------------------
         T("PAGAMMAS", "ANO varchar(4), MES smallint, ESTABEL int, TIPOPAG varchar(1), FUNCNRO int, VALOR float",

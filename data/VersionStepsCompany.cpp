@@ -210,10 +210,13 @@ std::vector<VersionStep> companyVersionSteps()
                              "DIARIO = ''")})}},
         {12,
          {statement("TABELAS_VERSAO_012",
+                    // The union map's rows are the user's: a database made before that gets
+                    // UTIL when the map first runs (ensureUnionMapTable).
                     {createTableIfMissing(C("SINDICATODET",
-                                            "ESTABEL int not null, SINDICATO int not null, FUNCNRO int, "
-                                            "FUNCNOME varchar(40), CATEGORIA varchar(30), VALINCID float, VALOR float",
-                                            "", {I("IX_SINDICATODET", "ESTABEL, SINDICATO, FUNCNRO")})),
+                                            "UTIL varchar(15), ESTABEL int not null, SINDICATO int not null, "
+                                            "FUNCNRO int, FUNCNOME varchar(40), CATEGORIA varchar(30), "
+                                            "VALINCID float, VALOR float",
+                                            "UTIL, ESTABEL, SINDICATO, FUNCNRO")),
                      // The user code is as wide as UTILIZADORES.NRO.
                      createTableIfMissing(C("CHEQIMPR",
                                             "UTIL varchar(15), CHQNRO varchar(15), PAGNRO smallint, AVISO1 int, "

@@ -434,6 +434,24 @@ void addDemoSocialSecurityData(Database &standard, Database &company)
     tc.commit();
 }
 
+// The union map's union, with dues of 1% of the pay subject to them, and the two demo
+// employees as its members. Rows another part of the demo already wrote are left as they are.
+void addDemoUnionData(Database &standard, Database &company)
+{
+    if (standard.scalar(QStringLiteral("SELECT count(*) FROM SINDICATOS WHERE CODIGO = 1")).toInt() == 0)
+        standard.exec(QStringLiteral("INSERT INTO SINDICATOS (CODIGO, DESIGNACAO, TIPOQUOTA, ESC1VAL1, ESC1VAL2, ESC1PERC) "
+                                     "VALUES (1, ?, '2', 0, 999999, 1)"),
+                      {QStringLiteral("Sindicato dos Escritórios")});
+    Transaction tc(company);
+    company.exec(QStringLiteral("UPDATE FUNC SET SINDICATO = 1, CODSINDICATO = ? WHERE ESTABEL = 1 AND CODIGO = 1 "
+                                "AND SINDICATO IS NULL"),
+                 {QStringLiteral("S-0101")});
+    company.exec(QStringLiteral("UPDATE FUNC SET SINDICATO = 1, CODSINDICATO = ? WHERE ESTABEL = 1 AND CODIGO = 2 "
+                                "AND SINDICATO IS NULL"),
+                 {QStringLiteral("S-0102")});
+    tc.commit();
+}
+
 // The codes the employee register's record asks for, one of each, and the demo employees
 // placed under them, so a new employee can be created without adding codes first.
 // Rows another part of the demo already wrote are left as they are.
@@ -522,6 +540,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoClockData(o, *company, access, undo);
             addDemoSocialSecurityData(*standard, *company);
             addDemoRegisterCodes(*standard, *company);
+            addDemoUnionData(*standard, *company);
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "data/UpdateErrorForm.h"
 #include "employees/SALP030.h"
 #include "legalmaps/SALP051.h"
+#include "legalmaps/SALP052.h"
 #include "payments/PayListForm.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
@@ -33,6 +34,7 @@ void registerAllCommands()
     payroll::registerTextClockCommands();
     payroll::registerDatabaseClockCommands();
     legalmaps::registerCommands();
+    legalmaps::registerIrsCommands();
     payments::registerCommands();
 }
 

@@ -1,0 +1,273 @@
+// The year's IRS map, the income declaration totals and the declaration letters on a
+// generated company (1,000 and 10,000 employees, twelve monthly and two subsidy receipts
+// each with six lines), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL.
+// Reported: receipts per second, the peak memory of each build and the ratios to floors
+// timed in the same program run:
+// - builds: the same receipts and lines read by one ordered query each, then the rows the
+//   build wrote written again by prepared statements in one transaction (goal: 2x, 200 MB);
+// - letters: the letters laid out and written to PDF against their text items painted
+//   straight onto a QPdfWriter (goal: 3x).
+#include "BenchSupport.h"
+#include "legalmaps/IncomeDeclaration.h"
+#include "legalmaps/IrsMap.h"
+#include "legalmaps/SALPR055.h"
+#include "platform/Error.h"
+#include "platform/report/Fonts.h"
+#include "platform/report/Output.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using zz::bench::cpuSeconds;
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+
+const QDate kDate(2024, 12, 31);
+const QString kYear = QStringLiteral("2024");
+const QString kUser = QStringLiteral("BENCH");
+constexpr int kEstablishment = 9;
+constexpr int kFirstTrans = 901;
+
+// Six transactions of the year's lines: base salary, meal allowance (partly exempt),
+// overtime, social security and IRS-subject deduction, a statistic line.
+class YearCompany : public zz::bench::InstalledCompany
+{
+public:
+    YearCompany(bool postgres, int employees) : InstalledCompany(postgres, kDate)
+    {
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                               "IRS_SN, IRS_EXTRA) VALUES (901, 'Vencimento', 'Venc', 'A', 7, 'VB', 'S', 'S'), "
+                               "(902, 'Alimentação', 'Alim', 'A', 5, 'SA', 'S', 'N'), "
+                               "(903, 'Horas Extra', 'HExtra', 'A', 16, 'EX', 'S', 'S'), "
+                               "(904, 'Falta', 'Falta', 'D', 10, 'FI', 'S', 'S'), "
+                               "(905, 'Quotização', 'Quota', 'D', 23, 'OU', 'N', 'N'), "
+                               "(906, 'Estatística', 'Est', 'E', 1, 'OU', 'N', 'N')"));
+        db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGOS01, "
+                               "LOGODES2, LOGOFONT2, LOGOTAM2, LOGOCOR2, LOGOB02, LOGOS02) VALUES ('2024', 'Empresa Gerada, "
+                               "Lda', 'Arial', 14, 'Azul Escuro', 'S', 'N', 'Rua Gerada, 1 - Lisboa', 'Arial', 9, 'Preto', "
+                               "'N', 'N')"));
+        db.exec(QStringLiteral("INSERT INTO QARNGERAL.EMPRESAS (EMPNRO, NOME, LOCALIDADE) VALUES (90, 'Gerada', 'Lisboa')"));
+        QSqlQuery func(db.sql());
+        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, CONTRIB, MORADA1, CODPOSTAL) "
+                                    "VALUES (?, ?, ?, ?, ?, 'Rua Gerada', '1100-148')"));
+        QSqlQuery receipt(db.sql());
+        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
+                                       "IRS, IRS_EXTRA, CAIXA, SINDICATO) VALUES (?, ?, ?, ?, ?, '2024', 'S', ?, ?, ?, ?, ?)"));
+        QSqlQuery line(db.sql());
+        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, "
+                                    "VALOR_LIQUIDO, IRS) VALUES (?, ?, ?, ?, ?, ?, ?, 'S')"));
+        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i));
+            if (!q.exec())
+                throw zz::Error(q.lastError().text());
+        };
+        int recnro = 0;
+        for (int e = 1; e <= employees; ++e) {
+            const QString kind = e % 50 == 0 ? QStringLiteral("L") : QStringLiteral("E");
+            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e), kind,
+                        QStringLiteral("2%1").arg(e, 8, 10, QLatin1Char('0'))});
+            const double salary = 800.0 + (e % 60) * 45.5;
+            for (int r = 0; r < 14; ++r) {
+                const int month = r < 12 ? r + 1 : (r == 12 ? 6 : 11);
+                const QDate date(2024, month, r < 12 ? 28 : 15);
+                bind(receipt, {++recnro, db.dialect().toDb(date), kEstablishment, e, month, kind, salary * 0.11,
+                               salary * 0.01, salary * 0.11, 3.5});
+                bind(line, {recnro, 901, QStringLiteral("A"), salary, 0.0, 0.0, salary * 0.78});
+                bind(line, {recnro, 902, QStringLiteral("A"), 7.63 * 21, 0.0, 6.0 * 21, 7.63 * 21});
+                bind(line, {recnro, 903, QStringLiteral("A"), 25.5 + e % 7, 0.0, 0.0, 20.125});
+                bind(line, {recnro, 904, QStringLiteral("D"), 0.0, 12.34, 0.0, 10.005});
+                bind(line, {recnro, 905, QStringLiteral("D"), 0.0, 8.0, 0.0, 0.0});
+                bind(line, {recnro, 906, QStringLiteral("E"), 0.0, 0.0, 0.0, 0.0});
+            }
+        }
+        db.commit();
+        zz::legalmaps::ensureYearMapTables(db);
+    }
+};
+
+QList<QVariantList> readAll(QSqlQuery q, QStringList *columns)
+{
+    const QSqlRecord record = q.record();
+    for (int i = 0; i < record.count(); ++i)
+        *columns << record.fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        for (int i = 0; i < record.count(); ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+// The floor of a build: the receipts and their lines read by one ordered query each, every
+// value touched, then the table's rows of the user written again in one transaction.
+double floorSeconds(zz::Database &db, const QString &table, const QString &where)
+{
+    QStringList columns;
+    const auto rows = readAll(db.query(QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}), &columns);
+    const QString filter = QStringLiteral("M.ANO = ?") + where;
+    QElapsedTimer t;
+    t.start();
+    double sum = 0;
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, "
+                                              "M.SINDICATO, M.DATA, M.FECHADO FROM RECIBOMAS M WHERE %1 "
+                                              "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
+                                   .arg(filter),
+                               {kYear});
+        while (q.next())
+            for (int i = 0; i < 8; ++i)
+                sum += q.value(i).toDouble();
+    }
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
+                                              "D.VALOR_LIQUIDO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                              "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+                                   .arg(filter),
+                               {kYear});
+        while (q.next())
+            for (int i = 4; i < 8; ++i)
+                sum += q.value(i).toDouble();
+    }
+    benchmark::DoNotOptimize(sum);
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table), {kUser});
+    QSqlQuery insert(db.sql());
+    insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(table, columns.join(QLatin1Char(',')),
+                            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+    for (const QVariantList &row : rows) {
+        for (int i = 0; i < row.size(); ++i)
+            insert.bindValue(i, row.at(i));
+        insert.exec();
+    }
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The letters' text items painted straight onto a QPdfWriter.
+void paintTexts(const zz::report::PageModel &model, const QString &path)
+{
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
+    const double d = writer.resolution() / 25.4;
+    QPainter p(&writer);
+    bool first = true;
+    for (const zz::report::Page &page : model.pages) {
+        if (!first)
+            writer.newPage();
+        first = false;
+        for (const zz::report::TextItem &t : page.texts) {
+            p.setFont(zz::report::toQFont(t.style.font));
+            p.setPen(t.style.colour);
+            const QRectF r(t.rect.x() * d, t.rect.y() * d, t.rect.width() * d, t.rect.height() * d);
+            p.drawText(r, Qt::AlignTop | Qt::TextDontClip, t.text);
+        }
+    }
+    p.end();
+}
+
+void BM_YearMaps(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        YearCompany c(postgres, employees);
+        const double receipts = 14.0 * employees;
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        double cpu = cpuSeconds();
+        const auto map = zz::legalmaps::buildIrsMap(*c.company, {kUser, kYear, false});
+        const double mapSeconds = t.nsecsElapsed() / 1e9;
+        const double mapCpu = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double mapPeak = peakMegabytes();
+        resetPeak();
+        state.ResumeTiming();
+
+        t.restart();
+        cpu = cpuSeconds();
+        const auto decl = zz::legalmaps::buildIncomeDeclaration(*c.company, kUser, kYear);
+        const double declSeconds = t.nsecsElapsed() / 1e9;
+        const double declCpu = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double declPeak = peakMegabytes();
+        if (!map.complete() || !decl.complete() || decl.rows != employees) {
+            std::fprintf(stderr, "%s %s %d\n", qPrintable(map.stoppedOn), qPrintable(decl.stoppedOn), decl.rows);
+            state.SkipWithError("a build did not give every employee a row");
+            break;
+        }
+        const double mapFloor =
+            floorSeconds(*c.company, QStringLiteral("IRSMAS"), QStringLiteral(" AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L'"));
+        const double declFloor = floorSeconds(*c.company, QStringLiteral("DECLREND"), QString());
+
+        const zz::legalmaps::DeclarationContext context{kUser, kYear, 90, kDate, true, QStringLiteral("Gerada"),
+                                                        QStringLiteral("Rodapé")};
+        const QString pdf = c.folder() + QStringLiteral("/letters.pdf");
+        resetPeak();
+        t.restart();
+        const zz::report::PageModel letters = zz::legalmaps::TSALFPR055::layout(*c.company, context);
+        zz::report::writePdf(letters, pdf);
+        const double letterSeconds = t.nsecsElapsed() / 1e9;
+        const double letterPeak = peakMegabytes();
+        t.restart();
+        paintTexts(letters, pdf + QStringLiteral(".floor"));
+        const double letterFloor = t.nsecsElapsed() / 1e9;
+
+        state.counters["map_s"] = mapSeconds;
+        state.counters["map_cpu_s"] = mapCpu;
+        state.counters["map_receipts/s"] = map.receipts / mapSeconds;
+        state.counters["map_ratio"] = mapSeconds / mapFloor;
+        state.counters["map_peak_MB"] = mapPeak;
+        state.counters["decl_s"] = declSeconds;
+        state.counters["decl_cpu_s"] = declCpu;
+        state.counters["decl_receipts/s"] = receipts / declSeconds;
+        state.counters["decl_ratio"] = declSeconds / declFloor;
+        state.counters["decl_peak_MB"] = declPeak;
+        state.counters["letters"] = letters.pageCount();
+        state.counters["letters_s"] = letterSeconds;
+        state.counters["letters_ratio"] = letterSeconds / letterFloor;
+        state.counters["letters_peak_MB"] = letterPeak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_YearMaps, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_YearMaps, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    zz::MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

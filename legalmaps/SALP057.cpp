@@ -1,0 +1,181 @@
+#include "legalmaps/SALP057.h"
+
+#include "data/Database.h"
+#include "data/Session.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "shell/Rights.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zz::legalmaps {
+
+namespace {
+
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+// A masked date field left without digits.
+bool blank(const QLineEdit *field)
+{
+    QString t = field->text();
+    t.remove(QLatin1Char('/'));
+    t.remove(QLatin1Char('_'));
+    return t.trimmed().isEmpty();
+}
+
+} // namespace
+
+TSALF057::TSALF057(Database &company, SurtaxReport report, QWidget *owner)
+    : SystemForm(owner), m_company(company), m_report(std::move(report))
+{
+    setObjectName(QStringLiteral("TSALF057"));
+    setWindowTitle(QStringLiteral("Mapa da Sobretaxa Extraordinária de Irs"));
+    resize(460, 180);
+    auto *outer = new QVBoxLayout(body());
+    auto *fields = new QGridLayout;
+    outer->addLayout(fields);
+    auto dateField = [this](const QString &name) {
+        auto *e = new QLineEdit(body());
+        e->setObjectName(name);
+        e->setInputMask(QStringLiteral("99/99/9999;_"));
+        return e;
+    };
+    Edit_DataProc1 = dateField(QStringLiteral("Edit_DataProc1"));
+    Edit_DataProc2 = dateField(QStringLiteral("Edit_DataProc2"));
+    fields->addWidget(new QLabel(QStringLiteral("Da Data Processamento : "), body()), 0, 0);
+    fields->addWidget(Edit_DataProc1, 0, 1);
+    fields->addWidget(new QLabel(QStringLiteral("À Data Processamento : "), body()), 1, 0);
+    fields->addWidget(Edit_DataProc2, 1, 1);
+    fields->setColumnStretch(2, 1);
+    outer->addStretch(1);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
+    BitPreview->setObjectName(QStringLiteral("BitPreview"));
+    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
+    BitPreview->setVisible(false);
+    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
+    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(BitPreview);
+    buttons->addWidget(BitTerminar);
+    outer->addLayout(buttons);
+
+    StatusPanel0 = new QLabel(statusBar());
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    statusBar()->insertWidget(0, StatusPanel0, 1);
+
+    onExit(Edit_DataProc1, [this] {
+        if (isVisible() && !m_checking)
+            Edit_DataProc1Exit();
+    });
+    onExit(Edit_DataProc2, [this] {
+        if (isVisible() && !m_checking)
+            Edit_DataProc2Exit();
+    });
+    connect(BitPreview, &QPushButton::clicked, this, &TSALF057::BitPreviewClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+TSALF057::~TSALF057() = default;
+
+void TSALF057::FormShow()
+{
+    const Session &s = session();
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"),
+                                               QStringLiteral("Mapa da Sobretaxa Extraordinária"),
+                                               {QStringLiteral("IMPRIMIR")});
+    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    if (!m_company.scalar(QStringLiteral("SELECT 1 FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho})
+             .isValid()) {
+        parGerMissing(this);
+        return;
+    }
+    m_range = proposedSurtaxRange(s.DataProc.date());
+    m_checking = true;
+    Edit_DataProc1->setText(m_range.first.toString(kDateFormat));
+    Edit_DataProc2->setText(m_range.last.toString(kDateFormat));
+    m_checking = false;
+    Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+}
+
+void TSALF057::refocus(QLineEdit *field)
+{
+    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
+}
+
+bool TSALF057::Edit_DataProc1Exit()
+{
+    if (blank(Edit_DataProc1)) {
+        Messages::show(QStringLiteral("Insira a data de processamento ..."));
+        refocus(Edit_DataProc1);
+        return false;
+    }
+    const QDate d = QDate::fromString(Edit_DataProc1->text(), kDateFormat);
+    if (!d.isValid()) {
+        Messages::error(QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc1->text()));
+        refocus(Edit_DataProc1);
+        return false;
+    }
+    m_range.first = d;
+    return true;
+}
+
+bool TSALF057::Edit_DataProc2Exit()
+{
+    if (blank(Edit_DataProc2)) {
+        Messages::show(QStringLiteral("Insira a data de Processamento ..."));
+        refocus(Edit_DataProc2);
+        return false;
+    }
+    const QDate d = QDate::fromString(Edit_DataProc2->text(), kDateFormat);
+    if (!d.isValid()) {
+        Messages::error(QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc2->text()));
+        refocus(Edit_DataProc2);
+        return false;
+    }
+    m_range.last = d;
+    switch (checkSurtaxRange(m_range)) {
+    case RangeFault::EndBeforeStart:
+        Messages::show(QStringLiteral("LImite de datas Inválido !!!"));
+        refocus(Edit_DataProc1);
+        return false;
+    case RangeFault::DifferentMonths:
+        Messages::error(QStringLiteral("O limite de datas de Processamento deverá ser dentro do mesmo mês/ano"));
+        refocus(Edit_DataProc1);
+        return false;
+    case RangeFault::None:
+        break;
+    }
+    return true;
+}
+
+void TSALF057::BitPreviewClick()
+{
+    m_checking = true;
+    const bool valid = Edit_DataProc1Exit() && Edit_DataProc2Exit();
+    m_checking = false;
+    if (!valid)
+        return;
+    try {
+        if (!m_report.hasSurtax || !m_report.hasSurtax(m_company, m_range)) {
+            Messages::error(QStringLiteral("Não existe sobretaxa extraordinária a liquidar dentro dos limites pedidos ..."));
+            return;
+        }
+        if (m_report.preview)
+            m_report.preview(m_company, m_range, this);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    StatusPanel0->clear();
+}
+
+} // namespace zz::legalmaps

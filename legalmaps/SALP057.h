@@ -1,0 +1,54 @@
+#pragma once
+
+// TSALF057 "Mapa da Sobretaxa Extraordinária de Irs": a range of processing dates within
+// one month, checked, then the surtax map of the range previewed by its report.
+
+#include "legalmaps/SurtaxSelection.h"
+#include "shell/FormSupport.h"
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zz {
+
+class Database;
+
+namespace legalmaps {
+
+class TSALF057 : public SystemForm
+{
+    Q_OBJECT
+public:
+    // `report`: the surtax map report's question and preview.
+    TSALF057(Database &company, SurtaxReport report, QWidget *owner = nullptr);
+    ~TSALF057() override;
+
+    QLineEdit *Edit_DataProc1 = nullptr;
+    QLineEdit *Edit_DataProc2 = nullptr;
+    QPushButton *BitPreview = nullptr;
+    QPushButton *BitTerminar = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    // The field checks: each says what is wrong, puts the focus where the Part has it and
+    // returns false.
+    bool Edit_DataProc1Exit();
+    bool Edit_DataProc2Exit();
+    void BitPreviewClick();
+
+    DateRange range() const { return m_range; }
+
+protected:
+    void FormShow() override;
+
+private:
+    void refocus(QLineEdit *field);
+
+    Database &m_company;
+    SurtaxReport m_report;
+    DateRange m_range;
+    bool m_checking = false;
+};
+
+} // namespace legalmaps
+} // namespace zz

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+#include <vector>
+
+namespace zz {
+class Database;
+}
+
+// The year's receipts and their lines as the yearly maps read them: the receipts by one
+// ordered query, their lines by another in the same order, handed over a receipt at a time.
+namespace zz::legalmaps {
+
+struct YearReceipt
+{
+    int recnro = 0;
+    int estnro = 0;
+    int funcnro = 0;
+    int month = 0;
+    double irs = 0;
+    double irsExtra = 0;   // null reads as 0
+    double caixa = 0;
+    double sindicato = 0;
+    QDate date;
+    bool closed = false;
+};
+
+struct YearReceiptLine
+{
+    int trsnro = 0;
+    QString tipo;
+    QString irsFlag;   // the line's copy of the IRS subject flag
+    double abono = 0;
+    double desconto = 0;
+    double exempt = 0; // VALNSUJEITO
+    double net = 0;    // VALOR_LIQUIDO
+};
+
+// Calls visit for each receipt of the year that matches `where` (on RECIBOMAS M, values
+// bound in order after the year), ordered by date, establishment, employee, with its lines
+// ordered by transaction. visit returning false ends the reading.
+void forEachYearReceipt(Database &company, const QString &year, const QString &where, const QVariantList &values,
+                        const std::function<bool(const YearReceipt &, const std::vector<YearReceiptLine> &)> &visit,
+                        const std::function<void(int percent)> &progress = {});
+
+} // namespace zz::legalmaps
