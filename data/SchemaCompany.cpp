@@ -262,10 +262,12 @@ std::vector<TableDef> companyTables()
           "TIPO varchar(3), LOCAL varchar(2), IRS int, CAIXA_VALOR int, CAIXA_ENT{1..3} varchar(9), SINDICATO int, "
           "SIRS int",
           "TIPOREG, LINHA"),
-        T("QUADPESSOALMAS", "ANO varchar(4), ESTABEL int"),
+        // The personnel tables' rows belong to the user who rebuilt them; DETAIL counts receipts.
+        T("QUADPESSOALMAS", "UTIL varchar(15), ANO varchar(4), ESTABEL int", "UTIL, ANO, ESTABEL"),
         T("QUADPESSOALDET",
-          "ANO varchar(4), ESTABEL int, DETAIL smallint, FUNCNRO int, FUNCNOME varchar(40), VALORCOL{1..4} float, "
-          "HORAS1 float, HORAS2 float, HORASSEM float, VALORCOL5 float, VALORCOL6 float"),
+          "UTIL varchar(15), ANO varchar(4), ESTABEL int, DETAIL int, FUNCNRO int, FUNCNOME varchar(40), "
+          "VALORCOL{1..4} float, HORAS1 float, HORAS2 float, HORASSEM float, VALORCOL5 float, VALORCOL6 float",
+          "UTIL, ANO, ESTABEL, FUNCNRO"),
         T("SEGUROMAS", "ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), SEGUROVALOR float",
           "ANO, MES, ESTABEL, APOLICE"),
         T("SEGURODET",
@@ -320,14 +322,15 @@ std::vector<TableDef> companyTables()
           {I("IX_CHEQIMPR", "UTIL, CHQNRO, PAGNRO", true)}),
 
         // --- Management reports ---------------------------------------------------------
+        // The cost-centre distribution's rows belong to the user who ran it.
         T("CCUSTOMAS",
-          "ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), CCUSTODESIGN varchar(40), ABONOS float, "
-          "DESCONTOS float, OUTDEDUZ float",
-          "ANO, MES, ESTABEL, CCUSTO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), CCUSTODESIGN varchar(40), "
+          "ABONOS float, DESCONTOS float, OUTDEDUZ float",
+          "UTIL, ANO, MES, ESTABEL, CCUSTO"),
         T("CCUSTODET",
-          "ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, TRSDES varchar(40), "
-          "TIPO varchar(1), VALOR float, PERC float, CAIXAINCID float",
-          "ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, "
+          "TRSDES varchar(40), TIPO varchar(1), VALOR float, PERC float, CAIXAINCID float",
+          "UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
         T("MAPAMAS", "ANO varchar(4), MES smallint, ESTABEL int"),
         T("MAPADET",
           "ANO varchar(4), MES smallint, ESTABEL int, DETAIL smallint, FUNCNRO int, FUNCNOME varchar(40), "

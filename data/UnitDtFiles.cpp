@@ -66,8 +66,11 @@ TDTFILES::TDTFILES(TDTDATABASE &dbs)
     d(PAGAMDET, pagam.arg(QStringLiteral("PAGAMDET"), QStringLiteral(", DETAIL")));
     const QString porCusto = QStringLiteral("SELECT * FROM %1 WHERE ANO = :ANO AND MES = :MES AND ESTABEL = :ESTABEL "
                                             "ORDER BY ANO, MES, ESTABEL, CCUSTO%2");
-    d(CCUSTOMAS, porCusto.arg(QStringLiteral("CCUSTOMAS"), QString()));
-    d(CCUSTODET, porCusto.arg(QStringLiteral("CCUSTODET"), QStringLiteral(", TRSNRO")));
+    // The distribution's rows of the session's user.
+    const QString porUtil = QStringLiteral("SELECT * FROM %1 WHERE UTIL = :UTIL AND ANO = :ANO AND MES = :MES "
+                                           "AND ESTABEL = :ESTABEL ORDER BY ANO, MES, ESTABEL, CCUSTO%2");
+    d(CCUSTOMAS, porUtil.arg(QStringLiteral("CCUSTOMAS"), QString()));
+    d(CCUSTODET, porUtil.arg(QStringLiteral("CCUSTODET"), QStringLiteral(", TRSNRO")));
     d(ABSENTMAS, porCusto.arg(QStringLiteral("ABSENTMAS"), QString()));
     d(ABSENTDET, porCusto.arg(QStringLiteral("ABSENTDET"), QStringLiteral(", TRSNRO")));
     const QString folha = QStringLiteral("SELECT * FROM %1 WHERE ANO = :ANO AND MES = :MES "
@@ -75,8 +78,11 @@ TDTFILES::TDTFILES(TDTDATABASE &dbs)
                                          "ORDER BY ANO, MES, ESTABEL, FUNCNRO%2");
     d(FOLHAFERMAS, folha.arg(QStringLiteral("FOLHAFERMAS"), QString()));
     d(FOLHAFERDET, folha.arg(QStringLiteral("FOLHAFERDET"), QStringLiteral(", TRSNRO")));
-    d(QUADPESSOALMAS, QStringLiteral("SELECT * FROM QUADPESSOALMAS WHERE ANO = :WAno ORDER BY ANO, ESTABEL"));
-    d(QUADPESSOALDET, QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE ANO = :ANO ORDER BY ANO, ESTABEL, DETAIL"));
+    // The user's personnel rows of the year.
+    d(QUADPESSOALMAS, QStringLiteral("SELECT * FROM QUADPESSOALMAS WHERE UTIL = :WUtil AND ANO = :WAno "
+                                     "ORDER BY ANO, ESTABEL"));
+    d(QUADPESSOALDET, QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = :UTIL AND ANO = :ANO "
+                                     "ORDER BY ANO, ESTABEL, DETAIL"));
     QUADPESSOALDET.setMaster(&QUADPESSOALMAS);
     d(DECLREND, QStringLiteral("SELECT * FROM DECLREND WHERE ANO = :WAno ORDER BY ANO, ESTABEL, FUNCNRO"));
     d(SINDICATODET, QStringLiteral("SELECT * FROM SINDICATODET WHERE UTIL = :WUtil ORDER BY ESTABEL, FUNCNRO"));

@@ -489,6 +489,45 @@ void addDemoRegisterCodes(Database &standard, Database &company)
     tc.commit();
 }
 
+// What the personnel tables file asks for: its path, the columns of the transactions, the
+// official codes of the code tables and of the employees, and the company's figures.
+// Values another part of the demo already set are left as they are.
+void addDemoPersonnelData(Database &standard, Database &company)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    Transaction ts(standard);
+    for (const auto &[trans, column] : {std::pair{1, 1}, std::pair{30, 3}, std::pair{40, 1}, std::pair{50, 2}})
+        standard.exec(QStringLiteral("UPDATE TRANS SET COLQUAPES = ? WHERE CODIGO = ? AND COLQUAPES IS NULL"), {column, trans});
+    struct Code
+    {
+        const char *table, *column, *value;
+    };
+    for (const Code &c : {Code{"CATEGORIAS", "CATPROF", "411"}, Code{"PROFISSOES", "CODPROFISS", "4110"},
+                          Code{"HABILITACOES", "SIGLA", "12"}, Code{"NACIONAL", "QUAPESSOAL", "1"},
+                          Code{"SITPROFISSAO", "SIGLA", "3"}})
+        standard.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE CODIGO = 1 AND %2 IS NULL")
+                          .arg(QString::fromLatin1(c.table), QString::fromLatin1(c.column)),
+                      {QString::fromLatin1(c.value)});
+    ts.commit();
+    Transaction tc(company);
+    company.exec(QStringLiteral("UPDATE PARGER SET PATHQUAPESSOAL = ? WHERE ANO = ? AND PATHQUAPESSOAL IS NULL"),
+                 {QStringLiteral("C:\\Velquarisen\\QPessoal.Txt"), year});
+    company.exec(QStringLiteral("UPDATE FUNC SET LEI2098 = 1, TIPOCONTRACTO = '1', REGDURTRAB = '1', SEXO = ?, "
+                                "DATADMISSAO = ? WHERE ESTABEL = 1 AND CODIGO = ? AND DATADMISSAO IS NULL"),
+                 {QStringLiteral("F"), QDateTime(QDate(2015, 2, 1), QTime(0, 0)), 1});
+    company.exec(QStringLiteral("UPDATE FUNC SET LEI2098 = 1, TIPOCONTRACTO = '1', REGDURTRAB = '1', SEXO = ?, "
+                                "DATADMISSAO = ? WHERE ESTABEL = 1 AND CODIGO = ? AND DATADMISSAO IS NULL"),
+                 {QStringLiteral("M"), QDateTime(QDate(2019, 9, 16), QTime(0, 0)), 2});
+    // The file's telephone is the zone and the number in nine digits.
+    company.exec(QStringLiteral("UPDATE ESTABEL SET TELEFONE1 = '1234567', ANEXO1 = '110654', IREGTRABNRO = 1, "
+                                "CODCRSS = 11 WHERE CODIGO = 1 AND TELCODZONA = '21' AND TELEFONE1 = '210000000'"));
+    company.exec(QStringLiteral("UPDATE EMPRESAQP SET TELEFONE = '211234567', ANEXO1 = '110654', CAE = '62010', "
+                                "ANEXO3 = '12', CONSTITUICAO = '2010', NROPESSOAS = 2, CAPITALSOCIAL = 5000, "
+                                "PRCPRIVADONAC = 100, PRCESTRANGEIRO = 0, PRCPUBLICO = 0, VOLUMENEGOCIOS = 250000 "
+                                "WHERE REGISTO = 1 AND NROPESSOAS IS NULL"));
+    tc.commit();
+}
+
 void build(const InstallOptions &o, const QStringList &aliases, const QString &computer, const FileAccess &access,
            Undo &undo)
 {
@@ -540,6 +579,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoClockData(o, *company, access, undo);
             addDemoSocialSecurityData(*standard, *company);
             addDemoRegisterCodes(*standard, *company);
+            addDemoPersonnelData(*standard, *company);
             addDemoUnionData(*standard, *company);
         }
     }

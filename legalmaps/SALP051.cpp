@@ -6,6 +6,7 @@
 #include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "legalmaps/SALP054.h"
 #include "legalmaps/SALP070.h"
 #include "legalmaps/SALPR051.h"
 #include "legalmaps/SocialSecurityMap.h"
@@ -438,6 +439,7 @@ void TSALF051::BotGuiaClick()
 
 void registerCommands()
 {
+    registerPersonnelTablesCommand();
     registerUnionMapCommand();
     CommandRegistry::instance().add(QStringLiteral("MAPLEG001"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {

@@ -118,7 +118,7 @@ private:
 };
 
 namespace payments {
-// RELAT002A, RELAT002B, RELAT002C and SEG001.
+// RELAT002A, RELAT002B, RELAT002C, SEG001, PROCP001 and PROCP002.
 void registerCommands();
 } // namespace payments
 

@@ -5,6 +5,8 @@
 #include "payments/SALP062.h"
 #include "payments/SALP063.h"
 #include "payments/SALP064.h"
+#include "payments/SALP801.h"
+#include "payments/SALP802.h"
 #include "payments/SALP900.h"
 #include "payments/SALPR062.h"
 #include "payments/SALPR062CHQ.h"
@@ -58,6 +60,12 @@ void registerCommands()
             Database *db = company();
             return db ? new TSALF900(*db, o) : nullptr;
         });
+    });
+    r.add(QStringLiteral("PROCP001"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return company() ? new TSALF801(o) : nullptr; });
+    });
+    r.add(QStringLiteral("PROCP002"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return company() ? new TSALF802(o) : nullptr; });
     });
 }
 

@@ -14,6 +14,7 @@
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
+#include "reports/SALP067.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -36,6 +37,7 @@ void registerAllCommands()
     legalmaps::registerCommands();
     legalmaps::registerIrsCommands();
     payments::registerCommands();
+    reports::registerCommands();
 }
 
 void createSharedDialogs()

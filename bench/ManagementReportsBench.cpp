@@ -1,0 +1,198 @@
+// The management reports on a generated company: a year of closed receipts of 1,000 and
+// 10,000 employees (six lines each: base salary, meal subsidy, overtime, a deduction, a
+// special deduction and a statistic), 50 cost centres, three regimes, on SQLite and, when
+// ZZ_PG_HOST names a server, on PostgreSQL. Reported: receipts per second, peak memory and
+// the ratio to a floor timed in the same program run.
+//
+// Cost-centre distribution (with its map laid out): the floor is one GROUP BY of the same
+// month's lines joined with FUNC per cost centre and transaction, its rows written by a
+// prepared insert in one transaction. Goal: within 3x of the floor, under 300 MB. The
+// ratio is given on the clock and on this thread's CPU time (steadier on a busy machine).
+#include "BenchSupport.h"
+#include "platform/Error.h"
+#include "reports/CostCentreDistribution.h"
+#include "reports/SALPR067.h"
+
+#include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using zz::bench::cpuSeconds;
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+
+const QString kUser = QStringLiteral("BENCH");
+constexpr int kEstablishment = 2;
+constexpr int kCentres = 50;
+
+QDate lastDay(int month) { return QDate(2024, month, 1).addMonths(1).addDays(-1); }
+
+class ManagementCompany : public zz::bench::InstalledCompany
+{
+public:
+    ManagementCompany(bool postgres, int employees) : InstalledCompany(postgres, QDate(2024, 12, 31))
+    {
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CAIXAPREV WHERE CODIGO IN (1, 2, 3)"));
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = 1"));
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO IN (1, 2, 3, 41, 80, 90)"));
+        db.exec(QStringLiteral("DELETE FROM CCUSTO WHERE ANO = '2024'"));
+        db.exec(QStringLiteral("DELETE FROM PARGER WHERE ANO = '2024'"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) VALUES "
+                               "(1, 'Regime Geral', 23.75, 11), (2, 'Membros Órgãos Estatutários', 20.3, 9.3), "
+                               "(3, 'Trabalhadores Independentes', 0, 21.4)"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS) "
+                               "VALUES (1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB'), "
+                               "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA'), "
+                               "(3, 'Horas Extraordinárias', 'H.Extra', 'A', 16, 'EX'), "
+                               "(41, 'Faltas', 'Faltas', 'D', 1, 'FI'), "
+                               "(80, 'Adiantamento', 'Adiant.', 'D', 23, 'OU'), "
+                               "(90, 'Dias de Férias', 'D.Férias', 'E', 2, 'OU')"));
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG) "
+                               "VALUES ('2024', 1, 12, 1, 1, 1)"));
+        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (?, 'Estabelecimento 2')"), {kEstablishment});
+        QSqlQuery centre(db.sql());
+        centre.prepare(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2024', ?, ?, 'L')"));
+        QSqlQuery func(db.sql());
+        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, CCUSTO, SITEMPRESA, CXAPREV) "
+                                    "VALUES (?, ?, ?, 'E', ?, 1, ?)"));
+        QSqlQuery receipt(db.sql());
+        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
+                                       "CAIXA, CAIXAINCID, IRS, IRS_EXTRA, SINDICATO, VALLIQUIDO) "
+                                       "VALUES (?, ?, ?, ?, ?, '2024', 'S', 'E', ?, ?, ?, 0, ?, ?)"));
+        QSqlQuery line(db.sql());
+        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO) VALUES (?, ?, ?, ?)"));
+        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i));
+            if (!q.exec())
+                throw zz::Error(q.lastError().text());
+        };
+        auto centreCode = [](int c) { return QStringLiteral("CC%1").arg(c, 2, 10, QLatin1Char('0')); };
+        for (int c = 1; c <= kCentres; ++c)
+            bind(centre, {centreCode(c), QStringLiteral("Centro de Custo %1").arg(c)});
+        for (int e = 1; e <= employees; ++e)
+            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e), centreCode(1 + e % kCentres),
+                        1 + e % 3});
+        int recnro = 0;
+        for (int month = 1; month <= 12; ++month) {
+            const QVariant date = db.dialect().toDb(QDateTime(lastDay(month), QTime(0, 0)));
+            for (int e = 1; e <= employees; ++e) {
+                const double base = 800.0 + (e % 60) * 45.5;
+                const double meal = 7.63 * 21;
+                const double extra = (e % 7) * 12.25;
+                const double absence = (e % 11) * 3.1;
+                const double incidence = base + extra - absence;
+                const double caixa = incidence * 0.11;
+                const double irs = incidence * 0.12;
+                const double dues = (e % 4 == 0) ? incidence * 0.01 : 0.0;
+                bind(receipt, {++recnro, date, kEstablishment, e, month, caixa, incidence, irs, dues,
+                               incidence + meal - caixa - irs - dues - 50});
+                bind(line, {recnro, 1, base, 0});
+                bind(line, {recnro, 2, meal, 0});
+                bind(line, {recnro, 3, extra, 0});
+                bind(line, {recnro, 41, 0, absence});
+                bind(line, {recnro, 80, 0, 50.0});
+                bind(line, {recnro, 90, 22, 0});
+            }
+        }
+        db.commit();
+        zz::reports::ensureCostCentreTables(db);
+    }
+};
+
+zz::reports::ReceiptSelection march()
+{
+    return zz::reports::ReceiptSelection{QStringLiteral("2024"), QDate(2024, 3, 1), QDate(2024, 3, 31), kEstablishment,
+                                         zz::reports::EmployeeClass::Employees};
+}
+
+// One GROUP BY of the month's lines per cost centre and transaction, written by a
+// prepared insert in one transaction.
+double distributionFloorSeconds(zz::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    std::vector<QVariantList> rows;
+    {
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT F.CCUSTO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) FROM RECIBOMAS M "
+                           "JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                           "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                           "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
+                           "AND M.TIPOFUNC <> 'L' GROUP BY F.CCUSTO, D.TRSNRO"),
+            {QStringLiteral("2024"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 4, 1), QTime(0, 0)),
+             kEstablishment});
+        while (q.next())
+            rows.push_back({q.value(0), q.value(1), q.value(2).toDouble() - q.value(3).toDouble()});
+    }
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM CCUSTODET WHERE UTIL = 'FLOOR'"));
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO CCUSTODET (UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO, VALOR) "
+                                                 "VALUES ('FLOOR', '2024', 3, ?, ?, ?, ?)"));
+    for (const QVariantList &r : rows)
+        db.run(insert, {kEstablishment, r.at(0), r.at(1), r.at(2)});
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ManagementCompany c(postgres, employees);
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        const zz::reports::DistributionResult run = zz::reports::distributeCostCentres(*c.company, kUser, march());
+        const zz::report::PageModel pages = zz::reports::TSALFPR067::layout(
+            *c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()});
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuUsed = cpuSeconds() - cpu;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!run.complete() || run.receipts != employees || pages.pages.size() != kCentres + 1) {
+            std::fprintf(stderr, "%d receipts, %zu pages; %s\n", run.receipts, pages.pages.size(), qPrintable(run.stop));
+            state.SkipWithError("the distribution did not take every receipt of the month");
+            break;
+        }
+        // The floor once to warm the caches as the run found them, then timed.
+        distributionFloorSeconds(*c.company);
+        const double floorCpuStart = cpuSeconds();
+        const double floor = distributionFloorSeconds(*c.company);
+        const double floorCpu = cpuSeconds() - floorCpuStart;
+        state.counters["run_s"] = seconds;
+        state.counters["run_cpu_s"] = cpuUsed;
+        state.counters["receipts/s"] = run.receipts / seconds;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = seconds / floor;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_CostCentreDistribution, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CostCentreDistribution, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return zz::bench::runBenchmarks(argc, argv); }

@@ -1,0 +1,347 @@
+// The personnel tables of October on a generated company (establishments 11 and 12, 1,000 and
+// 10,000 employees, a closed October receipt each with six lines), on SQLite and, when
+// ZZ_PG_HOST names a server, on PostgreSQL. Reported: rows per second, the peak memory of each
+// step and the ratios to floors timed in the same program run:
+// - rebuild: the receipts and lines read by one query each, then the same rows inserted by
+//   prepared statements in one transaction (goal: 3x);
+// - file: the employee rows read by one query, then the same bytes written by one QFile
+//   (goal: 2x);
+// - map: the layout and PDF of the map against the same text items painted straight onto a
+//   QPdfWriter (goal: 3x).
+// Peak memory goal: under 200 MB.
+#include "BenchSupport.h"
+#include "legalmaps/PersonnelTables.h"
+#include "legalmaps/SALPR054.h"
+#include "platform/Error.h"
+#include "platform/report/Fonts.h"
+#include "platform/report/Output.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using zz::bench::cpuSeconds;
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+
+const QString kUser = QStringLiteral("BENCH");
+const QString kYear = QStringLiteral("2024");
+
+// Transactions 101 base pay (column 1), 102 an unpaid absence in days (column 1), 103 overtime
+// in hours (column 3), 104 a regular premium (column 2), 105 an irregular payment (column 4),
+// 106 the meal subsidy (column 5, dropped by the four-column rebuild).
+class PersonnelCompany : public zz::bench::InstalledCompany
+{
+public:
+    PersonnelCompany(bool postgres, int employees) : InstalledCompany(postgres, QDate(2024, 10, 31))
+    {
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = 1"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'A')"));
+        struct Code
+        {
+            const char *table, *column, *value;
+        };
+        for (const Code &code : {Code{"CATEGORIAS", "CATPROF", "411"}, Code{"PROFISSOES", "CODPROFISS", "4110"},
+                                 Code{"HABILITACOES", "SIGLA", "12"}, Code{"NACIONAL", "QUAPESSOAL", "1"},
+                                 Code{"SITPROFISSAO", "SIGLA", "3"}}) {
+            const QString table = QString::fromLatin1(code.table);
+            db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.%1 WHERE CODIGO = 1").arg(table));
+            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.%1 (CODIGO, DESIGNACAO, %2) VALUES (1, 'Gerado', ?)")
+                        .arg(table, QString::fromLatin1(code.column)),
+                    {QString::fromLatin1(code.value)});
+        }
+        db.exec(QStringLiteral("DELETE FROM EMPRESAQP"));
+        db.exec(QStringLiteral("INSERT INTO EMPRESAQP (REGISTO, NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, NROPESSOAS, "
+                               "CAPITALSOCIAL, PRCPRIVADONAC) VALUES (1, '500000000', 'Empresa Gerada, Lda', 'Rua Nova', "
+                               "'Lisboa', '1100148', ?, 50000, 100)"),
+                {employees});
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CODPOSTAL WHERE CODIGO = '1100-148'"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('1100-148', 'Lisboa')"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                               "COLQUAPES) VALUES (101, 'Vencimento', 'Venc.', 'A', 7, 'VB', 1), "
+                               "(102, 'Faltas', 'Faltas', 'D', 10, 'FI', 1), (103, 'Horas Extra', 'H.Extra', 'A', 16, 'EX', 3), "
+                               "(104, 'Prémio', 'Prémio', 'A', 1, 'PR', 2), (105, 'Gratificação', 'Grat.', 'A', 1, 'GR', 4), "
+                               "(106, 'Sub. Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 5)"));
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, DIASUTEIS10, PATHQUAPESSOAL) "
+                               "VALUES (?, 1, 10, 101, 101, 23, 'C:\\Velquarisen\\QP.Txt')"),
+                {kYear});
+        for (int est : {11, 12})
+            db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, MORADA1, CODPOSTAL, TELCODZONA, TELEFONE1, NROPESSOAS, "
+                                   "IREGTRABNRO, CODCRSS, DATAIRT, DATAINICIOIRT) VALUES (?, ?, 'Rua Nova', '1100-148', "
+                                   "'21', '1234567', ?, 12, 11, ?, ?)"),
+                    {est, QStringLiteral("Estabelecimento %1").arg(est), employees / 2, db.dialect().toDb(QDate(2001, 3, 5)),
+                     db.dialect().toDb(QDate(2001, 4, 1))});
+        QSqlQuery func(db.sql());
+        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA, PROFISSAO, "
+                                    "HABILLITER, NACIONALIDADE, SITPROFISSAO, LEI2098, TIPOCONTRACTO, REGDURTRAB, SEXO, "
+                                    "BENEFICIARIO, DATANASC, DATADMISSAO, TIPOFUNC) "
+                                    "VALUES (?, ?, ?, ?, 1, 1, 1, 1, 1, 1, 1, '1', '1', ?, ?, ?, ?, 'E')"));
+        QSqlQuery receipt(db.sql());
+        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
+                                       "VALUES (?, ?, ?, ?, 10, ?, 'S', 'E')"));
+        QSqlQuery line(db.sql());
+        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO, QTD, UNIDADE) "
+                                    "VALUES (?, ?, ?, ?, ?, ?)"));
+        const QVariant date = db.dialect().toDb(QDate(2024, 10, 31));
+        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i));
+            if (!q.exec())
+                throw zz::Error(q.lastError().text());
+        };
+        const QString days = QStringLiteral("Dias");
+        const QString hours = QStringLiteral("Hrs");
+        for (int e = 1; e <= employees; ++e) {
+            const int est = e % 2 ? 11 : 12;
+            bind(func, {est, e, QStringLiteral("Funcionário Gerado %1").arg(e), e % 4 ? 40.0 : 37.5,
+                        e % 3 ? QStringLiteral("F") : QStringLiteral("M"), QStringLiteral("1%1").arg(e, 10, 10, QLatin1Char('0')),
+                        db.dialect().toDb(QDate(1960 + e % 40, 1 + e % 12, 1 + e % 28)),
+                        db.dialect().toDb(QDate(2000 + e % 24, 1 + e % 12, 1))});
+            bind(receipt, {e, date, est, e, kYear});
+            const double base = 800.0 + (e % 60) * 45.5;
+            bind(line, {e, 101, base, 0, 0, QString()});
+            bind(line, {e, 102, 0, base / 30.0, 1, days});
+            bind(line, {e, 103, 7.5 * (e % 9), 0, e % 9, hours});
+            bind(line, {e, 104, 50.0 + e % 7, 0, 0, QString()});
+            bind(line, {e, 105, (e % 5) * 20.0, 0, 0, QString()});
+            bind(line, {e, 106, 7.63 * 21, 0, 21, days});
+        }
+        db.commit();
+        zz::legalmaps::ensurePersonnelTables(db);
+    }
+};
+
+QList<QVariantList> readAll(QSqlQuery q, QStringList *columns = nullptr)
+{
+    const QSqlRecord record = q.record();
+    const int count = record.count();
+    if (columns)
+        for (int i = 0; i < count; ++i)
+            *columns << record.fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
+}
+
+// Rebuild floor: the two reads the rebuild needs, then the rows it wrote written again.
+double rebuildFloorSeconds(zz::Database &db)
+{
+    struct Table
+    {
+        QString name;
+        QStringList columns;
+        QList<QVariantList> rows;
+    };
+    std::vector<Table> written;
+    for (const QString &name : {QStringLiteral("QUADPESSOALMAS"), QStringLiteral("QUADPESSOALDET")}) {
+        Table t{name, {}, {}};
+        t.rows = readAll(db.query(QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}), &t.columns);
+        written.push_back(std::move(t));
+    }
+    const QString where = QStringLiteral("M.ANO = ? AND M.MES = 10 AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
+    QElapsedTimer t;
+    t.start();
+    const auto receipts = readAll(db.query(
+        QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+            .arg(where),
+        {kYear}));
+    const auto lines = readAll(db.query(
+        QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
+                       "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+            .arg(where),
+        {kYear}));
+    benchmark::DoNotOptimize(receipts.size() + lines.size());
+    db.begin();
+    for (const Table &table : written) {
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table.name), {kUser});
+        QStringList marks;
+        for (int i = 0; i < table.columns.size(); ++i)
+            marks << QStringLiteral("?");
+        QSqlQuery q(db.sql());
+        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table.name, table.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+        for (const QVariantList &row : table.rows) {
+            for (int i = 0; i < row.size(); ++i)
+                q.bindValue(i, row.at(i));
+            q.exec();
+        }
+    }
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// File floor: the employee rows by one query, the same bytes by one QFile.
+double fileFloorSeconds(zz::Database &db, const QByteArray &bytes, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    const auto rows = readAll(db.query(
+        QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"), {kUser, kYear}));
+    benchmark::DoNotOptimize(rows.size());
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        return -1;
+    f.close();
+    return t.nsecsElapsed() / 1e9;
+}
+
+int flagsOf(zz::report::Align a)
+{
+    const int base = Qt::AlignTop | Qt::TextDontClip;
+    return base | (a == zz::report::Align::Right    ? Qt::AlignRight
+                   : a == zz::report::Align::Center ? Qt::AlignHCenter
+                                                    : Qt::AlignLeft);
+}
+
+// Map floor: the laid-out text items painted straight onto a QPdfWriter.
+double mapFloorSeconds(const zz::report::PageModel &model, const QString &path)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&file);
+    writer.setResolution(1200);
+    writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Landscape, QMarginsF(0, 0, 0, 0)));
+    const double d = writer.resolution() / 25.4;
+    QPainter p(&writer);
+    bool first = true;
+    for (const auto &page : model.pages) {
+        if (!first)
+            writer.newPage();
+        first = false;
+        for (const auto &text : page.texts) {
+            p.setFont(zz::report::toQFont(text.style.font));
+            const QRectF r(text.rect.x() * d, text.rect.y() * d, text.rect.width() * d, text.rect.height() * d);
+            p.drawText(r, flagsOf(text.style.align), text.text);
+        }
+    }
+    p.end();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_PersonnelTables(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        PersonnelCompany c(postgres, employees);
+        const QString path = c.folder() + QStringLiteral("/QP.Txt");
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        double cpu = cpuSeconds();
+        const auto tables = zz::legalmaps::rebuildPersonnelTables(*c.company, {kUser, kYear, 4});
+        const double rebuildSeconds = t.nsecsElapsed() / 1e9;
+        const double rebuildCpu = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double rebuildPeak = peakMegabytes();
+        if (!tables.complete() || static_cast<int>(tables.rows.size()) != employees) {
+            std::fprintf(stderr, "%zu rows; %s\n", tables.rows.size(), qPrintable(tables.failure));
+            state.SkipWithError("the rebuild did not give every employee a row");
+            break;
+        }
+        const double rebuildFloor = rebuildFloorSeconds(*c.company);
+        resetPeak();
+        state.ResumeTiming();
+
+        // The map as the window shows it: computed hours, before the file sets them.
+        t.restart();
+        cpu = cpuSeconds();
+        const zz::report::PageModel model =
+            zz::legalmaps::TSALFPR054::layout(*c.company, {kUser, kYear, QStringLiteral("Empresa Gerada"), QString()});
+        zz::report::writePdf(model, path + QStringLiteral(".pdf"));
+        const double mapSeconds = t.nsecsElapsed() / 1e9;
+        const double mapCpu = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double mapPeak = peakMegabytes();
+        const double mapFloor = mapFloorSeconds(model, path + QStringLiteral(".floor.pdf"));
+        resetPeak();
+        state.ResumeTiming();
+
+        t.restart();
+        cpu = cpuSeconds();
+        const zz::legalmaps::PersonnelContact contact{QStringLiteral("Contacto"), QStringLiteral("912345678"), QString(),
+                                                      QString(), QString()};
+        const auto file = zz::legalmaps::writePersonnelTablesFile(*c.company, kUser, kYear, contact, path);
+        const double fileSeconds = t.nsecsElapsed() / 1e9;
+        const double fileCpu = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double filePeak = peakMegabytes();
+        if (!file.complete()) {
+            std::fprintf(stderr, "%s\n", qPrintable(file.problems.mid(0, 5).join(QStringLiteral("; "))));
+            state.SkipWithError("the file was refused");
+            break;
+        }
+        QFile written(path);
+        written.open(QIODevice::ReadOnly);
+        const QByteArray bytes = written.readAll();
+        const double fileFloor = fileFloorSeconds(*c.company, bytes, path + QStringLiteral(".floor"));
+
+        state.counters["rebuild_s"] = rebuildSeconds;
+        state.counters["rebuild_cpu_s"] = rebuildCpu;
+        state.counters["rebuild_lines/s"] = 6.0 * employees / rebuildSeconds;
+        state.counters["rebuild_floor_s"] = rebuildFloor;
+        state.counters["rebuild_ratio"] = rebuildSeconds / rebuildFloor;
+        state.counters["rebuild_peak_MB"] = rebuildPeak;
+        state.counters["map_s"] = mapSeconds;
+        state.counters["map_cpu_s"] = mapCpu;
+        state.counters["map_pages"] = model.pageCount();
+        state.counters["map_floor_s"] = mapFloor;
+        state.counters["map_ratio"] = mapSeconds / mapFloor;
+        state.counters["map_peak_MB"] = mapPeak;
+        state.counters["file_s"] = fileSeconds;
+        state.counters["file_cpu_s"] = fileCpu;
+        state.counters["file_records/s"] = file.records / fileSeconds;
+        state.counters["file_floor_s"] = fileFloor;
+        state.counters["file_ratio"] = fileSeconds / fileFloor;
+        state.counters["file_peak_MB"] = filePeak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_PersonnelTables, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PersonnelTables, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // The map is painted: a GUI application without a screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    zz::MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

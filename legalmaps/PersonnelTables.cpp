@@ -1,0 +1,706 @@
+#include "legalmaps/PersonnelTables.h"
+
+#include "data/Database.h"
+#include "data/UserWorkRows.h"
+#include "platform/Error.h"
+#include "platform/FixedWidthFile.h"
+#include "platform/Format.h"
+#include "platform/Money.h"
+#include "platform/Paths.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <optional>
+
+namespace zz::legalmaps {
+
+namespace {
+
+const QString kMas = QStringLiteral("QUADPESSOALMAS");
+const QString kDet = QStringLiteral("QUADPESSOALDET");
+constexpr int kOctober = 10;
+
+struct TransCode
+{
+    QString type;
+    QString family;
+    int calculation = 0;
+    int column = 0;
+};
+
+struct Employee
+{
+    QString name;
+    double weeklyHours = 0;
+    QVariant situation;
+    QVariant category;
+};
+
+struct Line
+{
+    int trans = 0;
+    double abono = 0;
+    double desconto = 0;
+    double qtd = 0;
+    QString unit;
+};
+
+struct Receipt
+{
+    int recnro = 0;
+    int establishment = 0;
+    int employee = 0;
+};
+
+// One row being summed: amounts in cents and hours whole, so that no float drifts.
+struct Sum
+{
+    int detail = 0;
+    QString name;
+    double weeklyHours = 0;
+    std::array<qint64, 6> cents{};
+    qint64 paid = 0;
+    qint64 overtime = 0;
+};
+
+using Key = std::pair<int, int>;   // (ESTABEL, FUNCNRO)
+
+QString firstChar(const QVariant &v)
+{
+    return v.toString().trimmed().left(1).toUpper();
+}
+
+} // namespace
+
+void ensurePersonnelTables(Database &company)
+{
+    ensureUserKey(company, kMas, {QStringLiteral("ANO"), QStringLiteral("ESTABEL")});
+    ensureUserKey(company, kDet, {QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")});
+    // Two October runs of a large company pass 32,767 receipts: DETAIL is a full integer.
+    const QString widen = company.dialect().alterColumnType(kDet, QStringLiteral("DETAIL"), QStringLiteral("int"));
+    if (!widen.isEmpty()) {
+        for (const auto &c : company.dialect().columns(company, kDet)) {
+            if (c.name.compare(QStringLiteral("DETAIL"), Qt::CaseInsensitive) == 0 && c.type.contains(QStringLiteral("small")))
+                company.exec(widen);
+        }
+    }
+}
+
+PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest &rq, const PersonnelProgress &progress)
+{
+    ensurePersonnelTables(company);
+    PersonnelTables out;
+    const int columns = rq.columns >= 6 ? 6 : 4;
+
+    const QVariant days = company.scalar(
+        QStringLiteral("SELECT DIASUTEIS10 FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {rq.year});
+    if (!days.isValid())
+        throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));
+    const double workingDays = days.toDouble();
+
+    QHash<int, TransCode> transactions;
+    {
+        QSqlQuery q = company.query(
+            QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, COLQUAPES FROM SQSSALSTANDARD.TRANS"));
+        while (q.next())
+            transactions.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
+                                                     q.value(3).toInt(), q.value(4).toInt()});
+    }
+    QHash<int, QString> activities;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, ACTIVIDADE FROM SQSSALSTANDARD.SITEMPR"));
+        while (q.next())
+            activities.insert(q.value(0).toInt(), firstChar(q.value(1)));
+    }
+    QSet<int> categories;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.CATEGORIAS"));
+        while (q.next())
+            categories.insert(q.value(0).toInt());
+    }
+    std::map<Key, Employee> employees;
+    {
+        QSqlQuery q = company.query(
+            QStringLiteral("SELECT ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA FROM FUNC"));
+        q.setForwardOnly(true);
+        while (q.next())
+            employees.emplace(Key{q.value(0).toInt(), q.value(1).toInt()},
+                              Employee{q.value(2).toString(), q.value(3).toDouble(), q.value(4), q.value(5)});
+    }
+
+    // October's closed receipts and their lines: one query each.
+    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
+    const QVariantList whereValues{rq.year, kOctober};
+    std::vector<Receipt> receipts;
+    {
+        QSqlQuery q = company.query(
+            QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, "
+                           "M.FUNCNRO")
+                .arg(where),
+            whereValues);
+        q.setForwardOnly(true);
+        while (q.next())
+            receipts.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+    }
+    QHash<int, std::vector<Line>> lines;
+    {
+        QSqlQuery q = company.query(
+            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
+                           "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                .arg(where),
+            whereValues);
+        q.setForwardOnly(true);
+        while (q.next())
+            lines[q.value(0).toInt()].push_back({q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble(),
+                                                 q.value(4).toDouble(), q.value(5).toString().trimmed()});
+    }
+
+    // Every selected receipt gives its establishment a row, whatever the employee's situation.
+    QSet<int> establishments;
+    for (const Receipt &r : receipts)
+        establishments.insert(r.establishment);
+
+    std::map<Key, Sum> sums;
+    auto sumOf = [&sums](const Key &key, int detail, const Employee &e) -> Sum & {
+        auto it = sums.find(key);
+        if (it == sums.end())
+            it = sums.emplace(key, Sum{detail, e.name, e.weeklyHours, {}, 0, 0}).first;
+        return it->second;
+    };
+
+    const int total = static_cast<int>(receipts.size());
+    int order = 0;
+    int lastPercent = -1;
+    for (int i = 0; i < total; ++i) {
+        const Receipt &r = receipts[static_cast<size_t>(i)];
+        const Key key{r.establishment, r.employee};
+        const auto emp = employees.find(key);
+        if (emp == employees.end()) {
+            out.failure = QStringLiteral("Funcionário Inexistente %1").arg(r.employee);
+            return out;
+        }
+        const Employee &e = emp->second;
+        const auto activity = e.situation.isNull() ? activities.cend() : activities.constFind(e.situation.toInt());
+        if (activity == activities.cend()) {
+            out.failure = QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(r.employee);
+            return out;
+        }
+        if (*activity != QLatin1String("D")) {
+            ++order;
+            if (*activity == QLatin1String("N")) {
+                sumOf(key, order, e);
+            } else {
+                const double perDay = e.weeklyHours / 5.0;
+                for (const Line &l : lines.value(r.recnro)) {
+                    const auto t = transactions.constFind(l.trans);
+                    if (t == transactions.cend()) {
+                        out.failure = QStringLiteral("Transacção Inexistente %1").arg(l.trans);
+                        return out;
+                    }
+                    if (e.category.isNull() || !categories.contains(e.category.toInt())) {
+                        out.failure = QStringLiteral("Categoria Inexistente do Funcionário : %1").arg(r.employee);
+                        return out;
+                    }
+                    if (t->calculation == 23)
+                        continue;
+                    Sum &s = sumOf(key, order, e);
+                    if (t->type == QLatin1String("E"))
+                        continue;
+                    const bool earning = t->type == QLatin1String("A");
+                    const bool deduction = t->type == QLatin1String("D");
+                    double paid = 0;
+                    double overtime = 0;
+                    if (earning && t->family == QLatin1String("EX") && l.unit == QLatin1String("Hrs"))
+                        overtime = l.qtd;
+                    if (deduction && (t->family == QLatin1String("FJ") || t->family == QLatin1String("FI"))) {
+                        if (l.unit == QLatin1String("Hrs"))
+                            paid = -l.qtd;
+                        else if (l.unit == QLatin1String("Dias"))
+                            paid = -(perDay * l.qtd);
+                    }
+                    if (t->family == QLatin1String("VB") && (earning || deduction))
+                        paid = perDay * workingDays;
+                    s.paid += static_cast<qint64>(Money::round(paid, 0));
+                    s.overtime += static_cast<qint64>(Money::round(overtime, 0));
+                    if (t->column >= 1 && t->column <= columns) {
+                        const qint64 value = earning ? Money::toUnits(l.abono) : -Money::toUnits(l.desconto);
+                        s.cents[static_cast<size_t>(t->column - 1)] += value;
+                    }
+                }
+            }
+        }
+        if (progress && total > 0) {
+            const int percent = (i + 1) * 100 / total;
+            if (percent != lastPercent)
+                progress(lastPercent = percent);
+        }
+    }
+
+    out.establishments.assign(establishments.cbegin(), establishments.cend());
+    std::sort(out.establishments.begin(), out.establishments.end());
+    out.rows.reserve(sums.size());
+    for (const auto &[key, s] : sums) {
+        PersonnelRow row;
+        row.establishment = key.first;
+        row.employee = key.second;
+        row.detail = s.detail;
+        row.name = s.name;
+        for (size_t c = 0; c < 6; ++c)
+            row.values[c] = static_cast<double>(s.cents[c]) / 100.0;
+        row.paidHours = static_cast<double>(s.paid);
+        row.overtimeHours = static_cast<double>(s.overtime);
+        row.weeklyHours = s.weeklyHours;
+        out.rows.push_back(std::move(row));
+    }
+    std::stable_sort(out.rows.begin(), out.rows.end(), [](const PersonnelRow &a, const PersonnelRow &b) {
+        return a.establishment != b.establishment ? a.establishment < b.establishment : a.detail < b.detail;
+    });
+
+    WorkRows mas{kMas, {QStringLiteral("ANO"), QStringLiteral("ESTABEL")}, {}};
+    for (int est : out.establishments)
+        mas.rows.push_back({rq.year, est});
+    WorkRows det{kDet,
+                 {QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("DETAIL"), QStringLiteral("FUNCNRO"),
+                  QStringLiteral("FUNCNOME"), QStringLiteral("VALORCOL1"), QStringLiteral("VALORCOL2"),
+                  QStringLiteral("VALORCOL3"), QStringLiteral("VALORCOL4"), QStringLiteral("VALORCOL5"),
+                  QStringLiteral("VALORCOL6"), QStringLiteral("HORAS1"), QStringLiteral("HORAS2"),
+                  QStringLiteral("HORASSEM")},
+                 {}};
+    det.rows.reserve(out.rows.size());
+    const QVariant none(QMetaType(QMetaType::Double));
+    for (const PersonnelRow &r : out.rows) {
+        det.rows.push_back({rq.year, r.establishment, r.detail, r.employee, r.name, r.values[0], r.values[1],
+                            r.values[2], r.values[3], columns == 6 ? QVariant(r.values[4]) : none,
+                            columns == 6 ? QVariant(r.values[5]) : none, r.paidHours, r.overtimeHours, r.weeklyHours});
+    }
+    replaceUserRows(company, rq.user, {mas, det});
+    return out;
+}
+
+// ---------------------------------------------------------------- the file
+
+QString personnelProducer() { return QStringLiteral("QarnSoftware"); }
+QString personnelApplication() { return QStringLiteral("Qarn Pessoal,  Lumarvia"); }
+QString personnelApplicationVersion() { return QStringLiteral("Versão 3.0"); }
+
+namespace {
+
+// A telephone or fax of the contact page: digits, 0 when empty; nullopt when not a number.
+std::optional<qint64> phoneNumber(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return 0;
+    bool ok = false;
+    const qint64 v = t.toLongLong(&ok);
+    if (!ok || v < 0)
+        return std::nullopt;
+    return v;
+}
+
+QString notANumber(const QString &text)
+{
+    return QStringLiteral("'%1' não é um número inteiro válido").arg(text.trimmed());
+}
+
+QDate dateOf(const QVariant &v)
+{
+    return v.isNull() ? QDate() : Format::toDateTime(v).date();
+}
+
+// An amount of kind C: its cents when above zero, else 0.
+double positive(double value)
+{
+    return Money::toUnits(value) > 0 ? value : 0.0;
+}
+
+// A date that may be empty: zeros then.
+FixedRecord &optionalYearMonth(FixedRecord &r, const char *field, const QDate &d)
+{
+    return d.isValid() ? r.yearMonth(field, d) : r.constant(QStringLiteral("000000"));
+}
+
+FixedRecord &optionalYearMonthDay(FixedRecord &r, const char *field, const QDate &d)
+{
+    return d.isValid() ? r.yearMonthDay(field, d) : r.constant(QStringLiteral("00000000"));
+}
+
+// A whole number stored as float (a percentage, a count); fractions are refused by the writer.
+double wholeOrZero(const QVariant &v)
+{
+    return v.isNull() ? 0.0 : v.toDouble();
+}
+
+struct EstablishmentData
+{
+    int code = 0;
+    int position = 0;
+    QString name, morada1, morada2, postal, zone, phone, fax, email, anexo1, beneficiario, cae;
+    QVariant people, agreement, crss;
+    QDate agreementDate, agreementStart;
+};
+
+struct Worker
+{
+    QString name;
+    QDate birth, admission, promotion;
+    QVariant category, profession, qualification, nationality, law, situation;
+    QString contract, regime, sex, beneficiario;
+};
+
+QString codeText(const QVariant &v)
+{
+    return v.toString().trimmed();
+}
+
+} // namespace
+
+QString personnelContactProblem(const PersonnelContact &c)
+{
+    if (c.contact.trimmed().isEmpty() || c.phone1.trimmed().isEmpty())
+        return QStringLiteral("O Campo Contacto e Telefone(1) são Obrigatórios");
+    for (const QString *t : {&c.phone1, &c.phone2, &c.fax}) {
+        if (!phoneNumber(*t))
+            return notANumber(*t);
+    }
+    if (*phoneNumber(c.phone1) == 0)
+        return QStringLiteral("O Campo Telefone(1) é Obrigatório");
+    return QString();
+}
+
+QString personnelTablesFilePath(Database &company, const QString &year)
+{
+    const QString stored = company.scalar(QStringLiteral("SELECT PATHQUAPESSOAL FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
+                                          {year})
+                               .toString()
+                               .trimmed();
+    if (stored.isEmpty())
+        throw Error(QStringLiteral("Caminho do Ficheiro do Quadro de Pessoal não definido nos Parâmetros Gerais"));
+    return mapSystemPath(stored);
+}
+
+PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user, const QString &year,
+                                          const PersonnelContact &contact, const QString &path)
+{
+    ensurePersonnelTables(company);
+    PersonnelFileRun run;
+    QStringList &problems = run.problems;
+    auto problem = [&problems](const QString &text) {
+        if (!problems.contains(text))
+            problems << text;
+    };
+    const QString contactProblem = personnelContactProblem(contact);
+    if (!contactProblem.isEmpty()) {
+        problems << contactProblem;
+        return run;
+    }
+
+    // Paid hours as the file declares them: 160 with base pay, 0 without (in cents, not a float compare).
+    {
+        Transaction tx(company);
+        company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = 160 WHERE UTIL = ? AND ANO = ?"), {user, year});
+        company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = 0 WHERE UTIL = ? AND ANO = ? "
+                                    "AND (VALORCOL1 IS NULL OR VALORCOL1 < 0.005)"),
+                     {user, year});
+        tx.commit();
+    }
+
+    // Every record is built (and so checked) before the file is opened.
+    std::vector<FixedRecord> records;
+    auto build = [&](auto &&make) {
+        try {
+            records.push_back(make());
+        } catch (const Error &e) {
+            problem(e.message());
+        }
+    };
+
+    build([&] {
+        return FixedRecord(QStringLiteral("00"), 309, QStringLiteral("Contacto"))
+            .constant(QStringLiteral("00"))
+            .text("Contacto", contact.contact.trimmed(), 100)
+            .number("Telefone(1)", *phoneNumber(contact.phone1), 9)
+            .number("Telefone(2)", *phoneNumber(contact.phone2), 9)
+            .number("Fax", *phoneNumber(contact.fax), 9)
+            .text("Email", contact.email.trimmed(), 60)
+            .text("Empresa Produtora", personnelProducer(), 60)
+            .text("Aplicacional", personnelApplication(), 40)
+            .text("Versão", personnelApplicationVersion(), 20);
+    });
+
+    const int workers = company.scalar(QStringLiteral("SELECT COUNT(*) FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?"),
+                                       {user, year})
+                            .toInt();
+    if (workers == 0)
+        problem(QStringLiteral("Não foram encontrados movimentos"));
+    {
+        QSqlQuery q = company.query(QStringLiteral(
+            "SELECT NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, TELEFONE, FAX, EMAIL, ANEXO1, ANEXO2A, "
+            "ANEXI2B, ANEXO2C, CAE, ANEXO3, CONSTITUICAO, NROPESSOAS, CAPITALSOCIAL, PRCPRIVADONAC, PRCESTRANGEIRO, "
+            "PRCPUBLICO, VOLUMENEGOCIOS FROM EMPRESAQP WHERE REGISTO = 1"));
+        if (!q.next()) {
+            problem(QStringLiteral("Dados da Empresa Inexistente ... "));
+        } else {
+            build([&] {
+                auto s = [&q](int i) { return q.value(i).toString().trimmed(); };
+                return FixedRecord(QStringLiteral("10"), 307, QStringLiteral("Empresa"))
+                    .constant(QStringLiteral("10"))
+                    .text("NIF", s(0), 9)
+                    .text("Ano", year, 4)
+                    .text("NOME", s(1), 60)
+                    .text("MORADA", s(2), 40)
+                    .text("LOCALIDADE", s(3), 20)
+                    .text("CODPOSTAL", s(4), 7)
+                    .text("CODPOSTALDESCRI", s(5), 20)
+                    .text("TELEFONE", s(6), 9)
+                    .text("FAX", s(7), 9)
+                    .text("EMAIL", s(8), 60)
+                    .text("ANEXO1", s(9), 6)
+                    .text("ANEXO2A", s(10), 3)
+                    .text("ANEXI2B", s(11), 3)
+                    .text("ANEXO2C", s(12), 3)
+                    .text("CAE", s(13), 5)
+                    .text("ANEXO3", s(14), 2)
+                    .text("CONSTITUICAO", s(15), 4)
+                    .number("NROPESSOAS", wholeOrZero(q.value(16)), 5)
+                    .cents("CAPITALSOCIAL", positive(q.value(17).toDouble()), 12)
+                    .number("PRCPRIVADONAC", wholeOrZero(q.value(18)), 4)
+                    .number("PRCESTRANGEIRO", wholeOrZero(q.value(19)), 4)
+                    .number("PRCPUBLICO", wholeOrZero(q.value(20)), 4)
+                    .cents("VOLUMENEGOCIOS", positive(q.value(21).toDouble()), 12);
+            });
+        }
+    }
+
+    // Establishments in code order; the position numbers records 20, 30 and 40 alike.
+    QHash<QString, QString> localities;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CODPOSTAL"));
+        while (q.next())
+            localities.insert(q.value(0).toString().trimmed(), q.value(1).toString().trimmed());
+    }
+    std::vector<EstablishmentData> ests;
+    QHash<int, int> estIndex;
+    {
+        QSqlQuery q = company.query(QStringLiteral(
+            "SELECT CODIGO, NOME, MORADA1, MORADA2, CODPOSTAL, TELCODZONA, TELEFONE1, FAX, EMAIL, ANEXO1, BENEFICIARIO, "
+            "CAE, NROPESSOAS, IREGTRABNRO, CODCRSS, DATAIRT, DATAINICIOIRT FROM ESTABEL ORDER BY CODIGO"));
+        while (q.next()) {
+            auto s = [&q](int i) { return q.value(i).toString().trimmed(); };
+            EstablishmentData e;
+            e.code = q.value(0).toInt();
+            e.position = static_cast<int>(ests.size());
+            e.name = s(1);
+            e.morada1 = s(2);
+            e.morada2 = s(3);
+            e.postal = s(4);
+            e.zone = s(5);
+            e.phone = s(6);
+            e.fax = s(7);
+            e.email = s(8);
+            e.anexo1 = s(9);
+            e.beneficiario = s(10);
+            e.cae = s(11);
+            e.people = q.value(12);
+            e.agreement = q.value(13);
+            e.crss = q.value(14);
+            e.agreementDate = dateOf(q.value(15));
+            e.agreementStart = dateOf(q.value(16));
+            estIndex.insert(e.code, e.position);
+            ests.push_back(std::move(e));
+        }
+    }
+    static const QRegularExpression postalShape(QStringLiteral("^\\d{4}-\\d{3}$"));
+    for (const EstablishmentData &e : ests) {
+        const QString where = QStringLiteral("Estabel. %1").arg(e.code);
+        if (!localities.contains(e.postal)) {
+            problem(QStringLiteral("Código Postal Inexistente... %1").arg(e.postal));
+            continue;
+        }
+        if (!postalShape.match(e.postal).hasMatch()) {
+            problem(QStringLiteral("Registo 20, %1: código postal %2 não tem a forma NNNN-NNN").arg(where, e.postal));
+            continue;
+        }
+        build([&] {
+            return FixedRecord(QStringLiteral("20"), 258, where)
+                .constant(QStringLiteral("20"))
+                .number("Nº Ordem", qint64(e.position), 4)
+                .text("NOME", e.name, 60)
+                .text("MORADA1", e.morada1, 40)
+                .text("MORADA2", e.morada2, 20)
+                .constant(e.postal.left(4) + e.postal.mid(5))
+                .text("Localidade", localities.value(e.postal), 20)
+                .text("TELEFONE1", e.zone + e.phone, 9)
+                .text("FAX", e.zone + e.fax, 9)
+                .text("EMAIL", e.email, 60)
+                .text("ANEXO1", e.anexo1, 6)
+                .text("BENEFICIARIO", e.beneficiario, 11)
+                .text("CAE", e.cae, 5)
+                .number("NROPESSOAS", wholeOrZero(e.people), 5);
+        });
+    }
+    for (const EstablishmentData &e : ests) {
+        build([&] {
+            FixedRecord r(QStringLiteral("30"), 32, QStringLiteral("Estabel. %1").arg(e.code));
+            r.constant(QStringLiteral("30"))
+                .number("Nº Ordem", qint64(e.position), 4)
+                .number("IREGTRABNRO", wholeOrZero(e.agreement), 5)
+                .number("CODCRSS", wholeOrZero(e.crss), 2);
+            optionalYearMonthDay(r, "DATAIRT", e.agreementDate);
+            optionalYearMonth(r, "DATAINICIOIRT", e.agreementStart);
+            r.number("NROPESSOAS", wholeOrZero(e.people), 5);
+            return r;
+        });
+    }
+
+    // Workers: the code tables and the employees read once.
+    auto codes = [&company](const QString &sql) {
+        QHash<int, QString> map;
+        QSqlQuery q = company.query(sql);
+        while (q.next())
+            map.insert(q.value(0).toInt(), q.value(1).toString().trimmed());
+        return map;
+    };
+    const QHash<int, QString> catprof = codes(QStringLiteral("SELECT CODIGO, CATPROF FROM SQSSALSTANDARD.CATEGORIAS"));
+    const QHash<int, QString> profession = codes(QStringLiteral("SELECT CODIGO, CODPROFISS FROM SQSSALSTANDARD.PROFISSOES"));
+    const QHash<int, QString> qualification = codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.HABILITACOES"));
+    const QHash<int, QString> nationality = codes(QStringLiteral("SELECT CODIGO, QUAPESSOAL FROM SQSSALSTANDARD.NACIONAL"));
+    const QHash<int, QString> situation = codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.SITPROFISSAO"));
+    std::map<Key, Worker> func;
+    {
+        QSqlQuery q = company.query(QStringLiteral(
+            "SELECT F.ESTABEL, F.CODIGO, F.DATANASC, F.DATADMISSAO, F.DATULTPROMOCAO, F.CATEGORIA, F.PROFISSAO, "
+            "F.HABILLITER, F.NACIONALIDADE, F.LEI2098, F.SITPROFISSAO, F.TIPOCONTRACTO, F.REGDURTRAB, F.SEXO, "
+            "F.BENEFICIARIO FROM FUNC F"));
+        q.setForwardOnly(true);
+        while (q.next()) {
+            Worker w;
+            w.birth = dateOf(q.value(2));
+            w.admission = dateOf(q.value(3));
+            w.promotion = dateOf(q.value(4));
+            w.category = q.value(5);
+            w.profession = q.value(6);
+            w.qualification = q.value(7);
+            w.nationality = q.value(8);
+            w.law = q.value(9);
+            w.situation = q.value(10);
+            w.contract = q.value(11).toString().trimmed();
+            w.regime = q.value(12).toString().trimmed();
+            w.sex = q.value(13).toString().trimmed();
+            w.beneficiario = q.value(14).toString().trimmed();
+            func.emplace(Key{q.value(0).toInt(), q.value(1).toInt()}, std::move(w));
+        }
+    }
+    auto find = [](const QHash<int, QString> &table, const QVariant &key) -> std::optional<QString> {
+        if (key.isNull())
+            return std::nullopt;
+        const auto it = table.constFind(key.toInt());
+        if (it == table.cend())
+            return std::nullopt;
+        return *it;
+    };
+
+    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME, VALORCOL1, VALORCOL2, VALORCOL3, "
+                                               "VALORCOL4, HORAS1, HORAS2, HORASSEM FROM QUADPESSOALDET "
+                                               "WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"),
+                                {user, year});
+    q.setForwardOnly(true);
+    int previousEst = 0;
+    int orderNumber = 0;
+    bool first = true;
+    while (q.next()) {
+        const int estCode = q.value(0).toInt();
+        const int funcnro = q.value(1).toInt();
+        orderNumber = (first || estCode != previousEst || orderNumber >= 99) ? 1 : orderNumber + 1;
+        first = false;
+        previousEst = estCode;
+        const auto w = func.find(Key{estCode, funcnro});
+        if (w == func.end()) {
+            problem(QStringLiteral("Funcionário Inexistente %1").arg(funcnro));
+            continue;
+        }
+        const auto est = estIndex.constFind(estCode);
+        if (est == estIndex.cend()) {
+            problem(QStringLiteral("Estabelecimento Invalido : %1").arg(estCode));
+            continue;
+        }
+        const Worker &f = w->second;
+        const auto cat = find(catprof, f.category);
+        if (!cat) {
+            problem(QStringLiteral("Categoria Profissional Inválida : %1").arg(codeText(f.category)));
+            continue;
+        }
+        const auto prof = find(profession, f.profession);
+        if (!prof) {
+            problem(QStringLiteral("Profissão Inválida : %1").arg(codeText(f.profession)));
+            continue;
+        }
+        const auto qual = find(qualification, f.qualification);
+        if (!qual) {
+            problem(QStringLiteral("Habilitação Literária Inválida : %1").arg(codeText(f.qualification)));
+            continue;
+        }
+        const auto nat = find(nationality, f.nationality);
+        if (!nat) {
+            problem(QStringLiteral("Nacionalidade Inválida : %1").arg(codeText(f.nationality)));
+            continue;
+        }
+        const auto sit = find(situation, f.situation);
+        if (!sit) {
+            problem(QStringLiteral("Situação na Profissão Inválida : %1").arg(codeText(f.situation)));
+            continue;
+        }
+        const EstablishmentData &e = ests[static_cast<size_t>(*est)];
+        const QString where = QStringLiteral("Estabel. %1, Func. %2").arg(estCode).arg(funcnro);
+        const double weekly = q.value(9).toDouble();
+        const double base = q.value(3).toDouble();
+        const double paid = q.value(7).toDouble();
+        const bool basePay = Money::toUnits(base) > 0;
+        build([&] {
+            FixedRecord r(QStringLiteral("40"), 146, where);
+            r.constant(QStringLiteral("40"))
+                .number("Nº Estabel.", qint64(e.position), 4)
+                .number("IREGTRABNRO", wholeOrZero(e.agreement), 5)
+                .number("Nº Ordem", qint64(orderNumber), 2)
+                .text("FUNCNOME", q.value(2).toString(), 40)
+                .yearMonth("DATANASC", f.birth)
+                .yearMonth("DATADMISSAO", f.admission);
+            optionalYearMonth(r, "DATULTPROMOCAO", f.promotion)
+                .cents("VALORCOL1", positive(base), 8)
+                .cents("VALORCOL2", positive(q.value(4).toDouble()), 8)
+                .cents("VALORCOL3", positive(q.value(5).toDouble()), 8)
+                .cents("VALORCOL4", positive(q.value(6).toDouble()), 8)
+                .number("HORAS1", paid, 3)
+                .number("HORAS2", q.value(8).toDouble(), 3)
+                .tenths("HORASSEM", weekly, 3)
+                .constant(basePay && paid > 0 ? QStringLiteral("0") : QStringLiteral("2"))
+                .digits("CATPROF", *cat, 5)
+                .digits("CODPROFISS", *prof, 6)
+                .digits("HABILITACOES", *qual, 3)
+                .digits("NACIONALIDADE", *nat, 3)
+                .verbatim("LEI2098", codeText(f.law), 1)
+                .verbatim("SITPROFISSAO", *sit, 1)
+                .verbatim("TIPOCONTRACTO", f.contract, 1)
+                .verbatim("REGDURTRAB", f.regime, 1)
+                .constant(f.sex.toUpper() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"))
+                .text("BENEFICIARIO", f.beneficiario, 11);
+            return r;
+        });
+    }
+
+    if (!problems.isEmpty())
+        return run;
+    FixedWidthFile file(path);
+    for (const FixedRecord &r : records)
+        file.write(r);
+    file.commit();
+    run.records = file.records();
+    return run;
+}
+
+} // namespace zz::legalmaps

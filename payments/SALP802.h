@@ -1,0 +1,33 @@
+#pragma once
+
+// The year opening window: the year after the working year and the button that opens it
+// (YearOpening does the work).
+
+#include "shell/FormSupport.h"
+
+class QLabel;
+class QPushButton;
+
+namespace zz {
+
+class TSALF802 : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit TSALF802(QWidget *owner = nullptr);
+
+    QLabel *Label2 = nullptr;
+    QLabel *LabelAno = nullptr;
+    QPushButton *BotBegin = nullptr;
+    QPushButton *BitTerminar = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    void BotBeginClick();
+    void BitTerminarClick();
+    void done(int result) override;
+
+protected:
+    void FormActivate() override;
+};
+
+} // namespace zz

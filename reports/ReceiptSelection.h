@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlQuery>
+#include <QString>
+#include <QVariantMap>
+
+namespace zz {
+class Database;
+}
+
+// The closed receipts of one establishment over processing dates inside one month, as the
+// management reports and the accounting interfaces take them, and the checks of the fields
+// that choose them.
+namespace zz::reports {
+
+enum class EmployeeClass { Employees, Liberal };   // "Empregados por Conta Outrem " / "Profissionais Livres"
+
+struct ReceiptSelection
+{
+    QString year;          // working year, "2024"
+    QDate firstDate;
+    QDate lastDate;
+    int establishment = 0;
+    EmployeeClass kind = EmployeeClass::Employees;
+
+    int month() const { return firstDate.month(); }
+};
+
+inline const QString kMsgAnoInvalido = QStringLiteral("Ano Inválido");
+inline const QString kMsgMesInvalido = QStringLiteral("Mes Inválido!!! Faça a selecção dentro do mesmo Mês");
+inline const QString kMsgEstabInvalido = QStringLiteral("Estabelecimento Inválido !!!");
+inline const QString kMsgEstabInexistente = QStringLiteral("Estabelecimento Inexistente !!!");
+
+// Each check returns the message of the refusal, or an empty text.
+// The start date must be a date of the working year.
+QString checkStartDate(const QDate &first, const QString &workingYear);
+// The end date must lie in the start date's month of the same year, not before it.
+QString checkDatePair(const QDate &first, const QDate &last);
+// The establishment field: a whole number of an existing establishment. `code` gets the
+// number when given and accepted.
+QString checkEstablishment(Database &company, const QString &text, int *code = nullptr);
+// All three, in the order a command repeats them.
+QString checkSelection(Database &company, const ReceiptSelection &selection);
+
+// The WHERE of the receipts (alias M for RECIBOMAS) and its named parameters (:WAno,
+// :WData1, :WData2 the day after the end date, :WEstabel); closed receipts of the class.
+struct ReceiptFilter
+{
+    QString where;
+    QVariantMap params;
+};
+ReceiptFilter receiptFilter(const ReceiptSelection &selection);
+
+// The receipts of the selection with the given columns of RECIBOMAS M, ordered by date,
+// establishment and employee.
+QSqlQuery selectReceipts(Database &company, const ReceiptSelection &selection, const QString &columns);
+int countReceipts(Database &company, const ReceiptSelection &selection);
+
+} // namespace zz::reports

@@ -1,0 +1,94 @@
+#pragma once
+
+// TSALF067 "Mapa Integração c/ Contabilidade": processing dates inside one month, an
+// establishment and the class of employees; lists the receipts taken and previews the
+// cost-centre distribution of them (TSALFPR067). The work is CostCentreDistribution's.
+
+#include "platform/report/PageModel.h"
+#include "reports/ReceiptSelection.h"
+#include "shell/FormSupport.h"
+
+#include <QDate>
+#include <QElapsedTimer>
+#include <QHash>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+class QTableView;
+
+namespace zz {
+
+class Database;
+class Dataset;
+class DatasetModel;
+
+namespace reports {
+
+class TSALF067 : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit TSALF067(Database &company, QWidget *owner = nullptr);
+    ~TSALF067() override;
+
+    QLineEdit *Edit_DataProc1 = nullptr;
+    QLineEdit *Edit_DataProc2 = nullptr;
+    QLineEdit *Edit_Estabel = nullptr;
+    QLabel *LabelEstabel = nullptr;
+    QRadioButton *ChkEmpregados = nullptr;
+    QRadioButton *ChkLivres = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QWidget *BotNavig = nullptr;
+    QPushButton *BitPreview = nullptr;
+    QPushButton *BitTerminar = nullptr;
+    QProgressBar *Gauge = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    // Where the map goes instead of the preview window (tests).
+    std::function<void(const report::PageModel &)> previewSink;
+
+    // The field checks; false when refused (the message shown, the focus back).
+    bool Edit_DataProc1Exit();
+    bool Edit_DataProc2Exit();
+    bool Edit_EstabelExit();
+    void ChkEmpregadosClick();
+    void ProcEstabelClick();
+    void BitPreviewClick();
+
+    ReceiptSelection selection() const;
+    Dataset &receipts() const { return *m_receipts; }
+    QLabel *caption(QWidget *field) const { return m_captions.value(field); }
+
+protected:
+    void FormActivate() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void setUp();
+    void openReciboMas();
+    void showEstabel();
+    void refuse(QWidget *field, const QString &message);
+    bool readDate(QLineEdit *field, QDate *date);
+    void ownDialogEnded() { m_ownDialog.start(); }
+
+    Database &m_company;
+    std::unique_ptr<Dataset> m_receipts;
+    std::unique_ptr<DatasetModel> m_model;
+    QHash<QWidget *, QLabel *> m_captions;
+    bool m_handlers = false;
+    QDate m_first;
+    QDate m_last;
+    QElapsedTimer m_ownDialog;
+};
+
+// RELAT004.
+void registerCommands();
+
+} // namespace reports
+} // namespace zz

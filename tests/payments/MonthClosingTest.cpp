@@ -1,0 +1,194 @@
+// The month closing: the window's month and its name, the rights, a row missing, and the
+// closing itself against a second clerk, open receipts and movements not yet processed.
+#include "data/DataModules.h"
+#include "data/UnitDtTabelas.h"
+#include "payments/MonthClosing.h"
+#include "payments/SALP801.h"
+#include "shell/FormSupport.h"
+#include "tests/payments/ClosingSession.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zz::test::ClosingSession;
+namespace pay = zz::payments;
+
+namespace {
+
+class MonthClosingTest : public ::testing::Test
+{
+protected:
+    ClosingSession c;
+
+    void setParGer(const QString &year, int ultMes)
+    {
+        c.db().exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, SALARIO_MINIMO) VALUES (?, 1, ?, 820)"),
+                    {year, ultMes});
+    }
+    static void showAndWait(QDialog &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QApplication::processEvents();
+    }
+    void receipt(int recnro, const QDate &date, const char *fechado)
+    {
+        c.db().exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO) "
+                                   "VALUES (?, ?, 1, ?, ?, ?, ?)"),
+                    {recnro, date, recnro, date.month(), QString::number(date.year()), QString::fromLatin1(fechado)});
+    }
+    void movement(int codigo, const QDate &date, const char *processado)
+    {
+        c.db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, MES, PROCESSADO, ANO) "
+                                   "VALUES (?, 1, ?, 1, ?, ?, ?)"),
+                    {date, codigo, date.month(), QString::fromLatin1(processado), QString::number(date.year())});
+    }
+};
+
+} // namespace
+
+TEST_F(MonthClosingTest, EachPressClosesOneMonthAndDecemberStaysOpen)
+{
+    struct Case
+    {
+        int open;
+        int presses;
+        int expected;
+        const char *name;
+        int messages;
+    };
+    for (const Case &k : {Case{3, 1, 4, "Abril", 1}, Case{3, 2, 5, "Maio", 2}, Case{11, 1, 12, "Dezembro", 1},
+                          Case{11, 2, 12, "Dezembro", 1}, Case{12, 1, 12, "Dezembro", 0}}) {
+        c.db().exec(QStringLiteral("DELETE FROM PARGER"));
+        setParGer(QStringLiteral("2024"), k.open);
+        c.messages.shown.clear();
+        zz::TSALF801 w;
+        showAndWait(w);
+        EXPECT_EQ(w.windowTitle(), QStringLiteral("Fecho Mês"));
+        EXPECT_EQ(w.Edit_Mes->value(), k.open);
+        EXPECT_TRUE(w.Edit_Mes->isReadOnly());
+        ASSERT_TRUE(w.BotBegin->isVisible());
+        for (int i = 0; i < k.presses; ++i)
+            QTest::mouseClick(w.BotBegin, Qt::LeftButton);
+        EXPECT_EQ(c.openMonth(), k.expected) << k.open << " x" << k.presses;
+        EXPECT_EQ(w.Edit_Mes->value(), k.expected);
+        EXPECT_EQ(w.LabelMes->text(), QString::fromUtf8(k.name));
+        EXPECT_EQ(c.messages.shown.size(), k.messages) << k.open << " x" << k.presses;
+        for (const QString &m : c.messages.shown)
+            EXPECT_EQ(m, pay::kMsgMonthClosed);
+        // The shared parameters were read again: they show the month written.
+        EXPECT_EQ(zz::DTTABELAS().PARGER.value(QStringLiteral("ULTMES")).toInt(), k.expected);
+        w.close();
+        EXPECT_FALSE(zz::DTTABELAS().PARGER.isOpen());
+    }
+}
+
+TEST_F(MonthClosingTest, WithoutTheInsertRightThereIsNoStartButton)
+{
+    setParGer(QStringLiteral("2024"), 5);
+    for (bool rowMissing : {false, true}) {
+        if (rowMissing)
+            c.rights.remove(QStringLiteral("Fecho Mes"));
+        else
+            c.rights[QStringLiteral("Fecho Mes")][QStringLiteral("INSERIR")] = QStringLiteral("N");
+        zz::TSALF801 w;
+        showAndWait(w);
+        EXPECT_EQ(w.Edit_Mes->value(), 5);
+        EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Maio"));
+        EXPECT_FALSE(w.BotBegin->isVisible()) << rowMissing;
+        w.BotBeginClick();
+        EXPECT_EQ(c.openMonth(), 5);
+        w.close();
+    }
+}
+
+TEST_F(MonthClosingTest, WithoutTheYearsParametersTheFormSaysSoAndCloses)
+{
+    setParGer(QStringLiteral("2023"), 7);
+    zz::TSALF801 w;
+    w.show();
+    QApplication::setActiveWindow(&w);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
+    EXPECT_EQ(c.messages.shown.value(0), zz::kMsgParGerInexistentes);
+    EXPECT_GE(c.messages.beeps, 1);
+    EXPECT_EQ(c.openMonth(QStringLiteral("2023")), 7);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM PARGER")), 1);
+    // The routine alone says the same and writes nothing.
+    EXPECT_EQ(pay::closeMonth(c.db(), QStringLiteral("2024"), 7, {}).outcome, pay::MonthClosing::Outcome::NoParameters);
+    EXPECT_EQ(c.openMonth(QStringLiteral("2023")), 7);
+}
+
+TEST_F(MonthClosingTest, ASecondClerkClosingTheSameMonthIsRefusedAndSeesTheCurrentMonth)
+{
+    setParGer(QStringLiteral("2024"), 3);
+    zz::TSALF801 first;
+    showAndWait(first);
+    zz::TSALF801 second;
+    showAndWait(second);
+    ASSERT_EQ(second.Edit_Mes->value(), 3);
+    // Another workstation changes a parameter meanwhile.
+    auto other = c.inst.company();
+    other->exec(QStringLiteral("UPDATE PARGER SET SALARIO_MINIMO = 870 WHERE ANO = '2024'"));
+
+    first.BotBeginClick();
+    EXPECT_EQ(c.openMonth(), 4);
+    EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgMonthClosed});
+    c.messages.shown.clear();
+    second.Edit_Mes->setValue(3); // what it showed before the first closing
+    second.BotBeginClick();
+    EXPECT_EQ(c.openMonth(), 4);
+    EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgClosedElsewhere});
+    EXPECT_EQ(second.Edit_Mes->value(), 4);
+    EXPECT_EQ(second.LabelMes->text(), QStringLiteral("Abril"));
+    EXPECT_DOUBLE_EQ(c.db().scalar(QStringLiteral("SELECT SALARIO_MINIMO FROM PARGER WHERE ANO = '2024'")).toDouble(), 870.0);
+    first.close();
+    second.close();
+}
+
+TEST_F(MonthClosingTest, OpenReceiptsRefuseTheClosingAndPendingMovementsAsk)
+{
+    setParGer(QStringLiteral("2024"), 3);
+    receipt(1, QDate(2024, 3, 31), "S");
+    receipt(2, QDate(2024, 2, 29), "N"); // another month's: not this closing's business
+    receipt(3, QDate(2023, 3, 31), "N");
+    movement(1, QDate(2024, 2, 29), "N");
+    movement(2, QDate(2024, 3, 31), "S");
+    zz::TSALF801 w;
+    showAndWait(w);
+
+    // Closed receipts and processed movements only: it closes without a question.
+    w.BotBeginClick();
+    EXPECT_EQ(c.openMonth(), 4);
+    EXPECT_TRUE(c.messages.confirmed.isEmpty());
+
+    receipt(4, QDate(2024, 4, 30), "N");
+    receipt(5, QDate(2024, 4, 30), nullptr);
+    c.messages.shown.clear();
+    w.BotBeginClick();
+    EXPECT_EQ(c.openMonth(), 4);
+    ASSERT_EQ(c.messages.shown.size(), 1);
+    EXPECT_TRUE(c.messages.shown.at(0).startsWith(pay::kMsgOpenReceipts));
+    EXPECT_TRUE(c.messages.shown.at(0).endsWith(QStringLiteral(": 2")));
+    EXPECT_EQ(pay::openReceiptsOf(c.db(), QStringLiteral("2024"), 4), 2);
+
+    c.db().exec(QStringLiteral("UPDATE RECIBOMAS SET FECHADO = 'S'"));
+    movement(3, QDate(2024, 4, 1), "N");
+    c.messages.shown.clear();
+    c.messages.answers = {false};
+    w.BotBeginClick();
+    EXPECT_EQ(c.messages.confirmed, QStringList{pay::kMsgPendingMovements});
+    EXPECT_EQ(c.openMonth(), 4);
+    EXPECT_TRUE(c.messages.shown.isEmpty());
+
+    c.messages.answers = {true};
+    w.BotBeginClick();
+    EXPECT_EQ(c.openMonth(), 5);
+    EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgMonthClosed});
+    w.close();
+}
