@@ -6,6 +6,7 @@
 // Reported: employees per second, peak memory, and the ratio to a floor timed in the same
 // program run: the same movement rows inserted (Anular: deleted and updated the same way,
 // employee by employee) by prepared statements in one transaction.
+#include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
@@ -28,61 +29,24 @@
 
 namespace {
 
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+
 const QDate kDate(2024, 3, 31);
-
-QString pgOptions(const QString &dbname)
-{
-    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
-    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
-        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
-    o += QStringLiteral(";user=")
-        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
-    return o;
-}
-
-std::unique_ptr<zz::Database> pgAdmin()
-{
-    zz::AliasTarget t;
-    t.alias = QStringLiteral("POSTGRES");
-    t.backend = zz::AliasTarget::Backend::Postgres;
-    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        t.pg.insert(item.left(eq), item.mid(eq + 1));
-    }
-    t.schema = QStringLiteral("public");
-    return zz::Database::open(t, {});
-}
 
 const QString kClockColumns = QStringLiteral("(FUNCIONARIO int, JUSTIFICACAO varchar(10), DIA %1, "
                                              "\"TEMPO JUSTIFICADO\" int, \"TEMPO JUSTIFICADO NOTURNO\" int)");
 
 class GeneratedCompany
 {
+    zz::bench::InstalledCompany m_inst;
+
 public:
-    GeneratedCompany(bool postgres, int employees, bool client)
+    GeneratedCompany(bool postgres, int employees, bool client) : m_inst(postgres, kDate)
     {
-        zz::InstallOptions o;
-        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
-        o.demo = true;
-        o.computerName = QStringLiteral("BENCH");
-        if (postgres) {
-            m_pgName = QStringLiteral("zzb_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
-            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
-            o.postgres = pgOptions(m_pgName);
-        }
-        zz::createInstallation(o);
-        const QString aliasesPath = zz::AliasesFile::defaultPath(o.root);
-        zz::AliasesFile aliases = zz::AliasesFile::load(aliasesPath);
-        company = zz::Database::open(aliases, zz::kDemoCompanyAlias);
-        {
-            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
-            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
-            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
-            QString v = up.testActualVersaoSta();
-            up.actualizaVersaoStandard(v);
-            v = up.testActualVersao();
-            up.actualizaVersaoEmpresa(v);
-        }
+        const QString root = m_inst.root();
+        const QString aliasesPath = zz::AliasesFile::defaultPath(root);
+        const zz::AliasesFile &aliases = m_inst.aliases;
         if (client) {
             // The clock's table, reached through a line of the aliases file.
             zz::AliasTarget clock = aliases.target(zz::kDemoCompanyAlias);
@@ -93,7 +57,7 @@ public:
                 company->exec(QStringLiteral("CREATE TABLE veskor.JUSTIFICACOES ") +
                               kClockColumns.arg(QStringLiteral("timestamp(0)")));
             } else {
-                clock.sqliteFile = QDir(o.root).filePath(QStringLiteral("VESKOR.db"));
+                clock.sqliteFile = QDir(root).filePath(QStringLiteral("VESKOR.db"));
                 {
                     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("veskor"));
                     db.setDatabaseName(clock.sqliteFile);
@@ -108,7 +72,7 @@ public:
             QString text = QString::fromUtf8(f.readAll());
             f.close();
             text.replace(QStringLiteral("[aliases]\n"),
-                         QStringLiteral("[aliases]\n") + zz::AliasesFile::lineFor(clock, o.root) + QLatin1Char('\n'));
+                         QStringLiteral("[aliases]\n") + zz::AliasesFile::lineFor(clock, root) + QLatin1Char('\n'));
             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
             f.write(text.toUtf8());
             f.close();
@@ -117,18 +81,8 @@ public:
         }
         fill(employees, client);
     }
-    ~GeneratedCompany()
-    {
-        company.reset();
-        if (!m_pgName.isEmpty()) {
-            try {
-                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
-            } catch (...) {
-            }
-        }
-    }
 
-    std::unique_ptr<zz::Database> company;
+    std::unique_ptr<zz::Database> &company = m_inst.company;
 
 private:
     void fill(int employees, bool client)
@@ -207,26 +161,7 @@ private:
         db.commit();
     }
 
-    QTemporaryDir m_dir;
-    QString m_pgName;
 };
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-double peakMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 const QString kMovementColumns =
     QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, "

@@ -62,7 +62,8 @@ public:
             o.postgres = pgOptions(m_pgName);
         }
         createInstallation(o);
-        const AliasesFile aliases = AliasesFile::load(AliasesFile::defaultPath(o.root));
+        aliases = AliasesFile::load(AliasesFile::defaultPath(o.root));
+        demoUser = o.demoUser;
         company = Database::open(aliases, kDemoCompanyAlias);
         auto general = Database::open(aliases, kGeneralAlias);
         auto standard = Database::open(aliases, kStandardAlias);
@@ -86,7 +87,11 @@ public:
     InstalledCompany &operator=(const InstalledCompany &) = delete;
 
     QString folder() const { return m_dir.path(); }
+    // The installation's root folder.
+    QString root() const { return m_dir.path() + QStringLiteral("/Velquarisen"); }
 
+    AliasesFile aliases;
+    QString demoUser;
     std::unique_ptr<Database> company;
 
 private:

@@ -5,6 +5,7 @@
 // peak memory, and the ratio to a floor timed in the same run: the same rows read through
 // the same data source (the same file read line by line), and the same work rows and
 // movements written with prepared statements in one transaction.
+#include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
@@ -26,48 +27,11 @@
 
 namespace {
 
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+
 const QDate kDate(2024, 3, 31);
 
-QString pgOptions(const QString &dbname)
-{
-    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
-    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
-        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
-    o += QStringLiteral(";user=")
-        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
-    return o;
-}
-
-std::unique_ptr<zz::Database> pgAdmin()
-{
-    zz::AliasTarget t;
-    t.alias = QStringLiteral("POSTGRES");
-    t.backend = zz::AliasTarget::Backend::Postgres;
-    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        t.pg.insert(item.left(eq), item.mid(eq + 1));
-    }
-    t.schema = QStringLiteral("public");
-    return zz::Database::open(t, {});
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
-double peakMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 QString odbcDriver()
 {
@@ -111,30 +75,11 @@ QDir odbcFolder()
 
 class Setup
 {
+    zz::bench::InstalledCompany m_inst;
+
 public:
-    Setup(bool postgres, int employees) : m_employees(employees)
+    Setup(bool postgres, int employees) : m_inst(postgres, kDate), m_employees(employees)
     {
-        zz::InstallOptions o;
-        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
-        o.demo = true;
-        o.computerName = QStringLiteral("BENCH");
-        if (postgres) {
-            m_pgName = QStringLiteral("zzb_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
-            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
-            o.postgres = pgOptions(m_pgName);
-        }
-        zz::createInstallation(o);
-        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
-        company = zz::Database::open(aliases, zz::kDemoCompanyAlias);
-        {
-            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
-            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
-            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
-            QString v = up.testActualVersaoSta();
-            up.actualizaVersaoStandard(v);
-            v = up.testActualVersao();
-            up.actualizaVersaoEmpresa(v);
-        }
         zz::Database &db = *company;
         db.begin();
         db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, DIASUTEIS3) VALUES ('2024', 1, 3, 21)"));
@@ -153,7 +98,7 @@ public:
         db.commit();
 
         // The text export and the clock's database.
-        textPath = m_dir.filePath(QStringLiteral("relogio.txt"));
+        textPath = QDir(m_inst.folder()).filePath(QStringLiteral("relogio.txt"));
         QFile t(textPath);
         t.open(QIODevice::WriteOnly);
         const QString qarn = odbcFolder().filePath(QStringLiteral("qarn.db"));
@@ -187,16 +132,6 @@ public:
         }
         QSqlDatabase::removeDatabase(QStringLiteral("bench-qarn"));
         t.close();
-    }
-    ~Setup()
-    {
-        company.reset();
-        if (!m_pgName.isEmpty()) {
-            try {
-                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
-            } catch (...) {
-            }
-        }
     }
 
     // The movements (and work rows) as written, then deleted; the time to write them again
@@ -245,12 +180,10 @@ public:
         return t.nsecsElapsed() / 1e9;
     }
 
-    std::unique_ptr<zz::Database> company;
+    std::unique_ptr<zz::Database> &company = m_inst.company;
     QString textPath;
 
 private:
-    QTemporaryDir m_dir;
-    QString m_pgName;
     int m_employees;
 };
 

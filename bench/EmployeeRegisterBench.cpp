@@ -6,6 +6,7 @@
 //   zz_bench_EmployeeRegisterBench --benchmark_counters_tabular=true
 //   (ZZ_PG_HOST set: also on PostgreSQL)
 
+#include "BenchSupport.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
@@ -35,48 +36,12 @@
 
 namespace {
 
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+
 const QDate kDate(2024, 3, 7);
 constexpr int kEmployees = 10000;
 constexpr int kSaved = kEmployees / 2 + 1;  // an active one: the grid shows the active
-
-QString pgOptions(const QString &dbname)
-{
-    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
-    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
-        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
-    return o + QStringLiteral(";user=")
-        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
-}
-
-std::unique_ptr<zz::Database> pgAdmin()
-{
-    zz::AliasTarget t;
-    t.alias = QStringLiteral("POSTGRES");
-    t.backend = zz::AliasTarget::Backend::Postgres;
-    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        t.pg.insert(item.left(eq), item.mid(eq + 1));
-    }
-    t.schema = QStringLiteral("public");
-    return zz::Database::open(t, {});
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-double peakMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // Each column of FUNC: its kind and, for text, its declared length.
 struct Column
@@ -135,34 +100,17 @@ std::vector<Column> funcColumns(zz::Database &db, bool postgres)
 // employees with every column of FUNC filled.
 class Company
 {
+    zz::bench::InstalledCompany m_inst;
+
 public:
-    explicit Company(bool postgres)
+    explicit Company(bool postgres) : m_inst(postgres, kDate)
     {
-        zz::InstallOptions o;
-        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
-        o.demo = true;
-        o.computerName = QStringLiteral("BENCH");
-        if (postgres) {
-            m_pgName = QStringLiteral("zzf_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
-            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
-            o.postgres = pgOptions(m_pgName);
-        }
-        zz::createInstallation(o);
-        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
+        const zz::AliasesFile &aliases = m_inst.aliases;
         m_general = zz::Database::open(aliases, zz::kGeneralAlias);
-        {
-            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
-            auto company = zz::Database::open(aliases, zz::kDemoCompanyAlias);
-            zz::VersionUpgrade up(*m_general, *standard, *company, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
-            QString v = up.testActualVersaoSta();
-            up.actualizaVersaoStandard(v);
-            v = up.testActualVersao();
-            up.actualizaVersaoEmpresa(v);
-        }
         zz::Session &s = zz::session();
         s = zz::Session();
         s.aliases = aliases;
-        s.UtilActual = o.demoUser;
+        s.UtilActual = m_inst.demoUser;
         s.AplicacaoActual = zz::kAplicacao;
         s.EmpNroActual = zz::kDemoCompany;
         s.BdSalarios = zz::kDemoCompanyAlias;
@@ -177,17 +125,6 @@ public:
         s.AnoTrabalho = QStringLiteral("2024");
         m_modules = std::make_unique<zz::DataModules>(s, *m_general);
         fill(postgres);
-    }
-    ~Company()
-    {
-        m_modules.reset();
-        m_general.reset();
-        if (!m_pgName.isEmpty()) {
-            try {
-                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
-            } catch (...) {
-            }
-        }
     }
     zz::Database &db() { return *zz::DTDATABASE().SALARIOS; }
 
@@ -243,8 +180,6 @@ private:
         t.commit();
     }
 
-    QTemporaryDir m_dir;
-    QString m_pgName;
     std::unique_ptr<zz::Database> m_general;
     std::unique_ptr<zz::DataModules> m_modules;
 };

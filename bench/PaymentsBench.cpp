@@ -6,6 +6,7 @@
 //   zz_bench_PaymentsBench --benchmark_counters_tabular=true
 //   (ZZ_PG_HOST set: also on PostgreSQL)
 
+#include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
@@ -32,75 +33,20 @@
 
 namespace {
 
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+
 const QDate kDate(2024, 3, 31);
 constexpr int kEmployees = 10000;
-
-QString pgOptions(const QString &dbname)
-{
-    QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
-    if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
-        o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
-    return o + QStringLiteral(";user=")
-        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
-}
-
-std::unique_ptr<zz::Database> pgAdmin()
-{
-    zz::AliasTarget t;
-    t.alias = QStringLiteral("POSTGRES");
-    t.backend = zz::AliasTarget::Backend::Postgres;
-    for (const QString &item : pgOptions(QStringLiteral("postgres")).split(QLatin1Char(';'))) {
-        const int eq = item.indexOf(QLatin1Char('='));
-        t.pg.insert(item.left(eq), item.mid(eq + 1));
-    }
-    t.schema = QStringLiteral("public");
-    return zz::Database::open(t, {});
-}
-
-void resetPeak()
-{
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-double peakMegabytes()
-{
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : f.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    return 0;
-}
 
 // A company whose employees are all paid by `formaPag`, one closed receipt each.
 class Company
 {
+    zz::bench::InstalledCompany m_inst;
+
 public:
-    Company(bool postgres, const char *formaPag)
+    Company(bool postgres, const char *formaPag) : m_inst(postgres, kDate)
     {
-        zz::InstallOptions o;
-        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
-        o.demo = true;
-        o.computerName = QStringLiteral("BENCH");
-        if (postgres) {
-            m_pgName = QStringLiteral("zzp_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
-            pgAdmin()->exec(QStringLiteral("CREATE DATABASE %1").arg(m_pgName));
-            o.postgres = pgOptions(m_pgName);
-        }
-        zz::createInstallation(o);
-        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
-        db = zz::Database::open(aliases, zz::kDemoCompanyAlias);
-        {
-            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
-            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
-            zz::VersionUpgrade up(*general, *standard, *db, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
-            QString v = up.testActualVersaoSta();
-            up.actualizaVersaoStandard(v);
-            v = up.testActualVersao();
-            up.actualizaVersaoEmpresa(v);
-        }
         zz::Transaction t(*db);
         db->exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES) VALUES ('2024', 1, 3)"));
         db->exec(QStringLiteral("DELETE FROM ESTABEL"));
@@ -121,21 +67,7 @@ public:
         }
         t.commit();
     }
-    ~Company()
-    {
-        db.reset();
-        if (!m_pgName.isEmpty()) {
-            try {
-                pgAdmin()->exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
-            } catch (...) {
-            }
-        }
-    }
-    std::unique_ptr<zz::Database> db;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_pgName;
+    std::unique_ptr<zz::Database> &db = m_inst.company;
 };
 
 zz::payments::PayListRequest transferRequest()

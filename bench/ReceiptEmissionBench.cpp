@@ -6,6 +6,7 @@
 // "Ratio" times both in each iteration and reports engine/direct; "peakMB" is the
 // process's peak resident memory so far.
 
+#include "BenchSupport.h"
 #include "payroll/SALPR043.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Output.h"
@@ -28,6 +29,8 @@ using namespace zz;
 using namespace zz::payroll;
 
 namespace {
+
+using zz::bench::peakMegabytes;
 
 constexpr int kEmployees = 10000;
 
@@ -96,16 +99,6 @@ const std::vector<LetterheadParams> &letterhead()
         {QStringLiteral("Rua do Exemplo, 1 - 1000-001 Lisboa"), QStringLiteral("Arial"), 9, QStringLiteral("Preto"),
          QStringLiteral("N"), QStringLiteral("N")}};
     return l;
-}
-
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return 0;
 }
 
 int flagsOf(report::Align a)

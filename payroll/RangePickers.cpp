@@ -3,6 +3,7 @@
 #include "payroll/ReceiptRun.h"
 #include "shell/LookupDialog.h"
 
+#include <QAction>
 #include <QLineEdit>
 
 namespace zz::payroll {
@@ -27,6 +28,34 @@ void pickEstablishment(QWidget *owner, Database &company, QLineEdit *field)
                                            establishmentLookupRows(company), 0, field->text().trimmed());
     if (!key.isEmpty())
         field->setText(key);
+}
+
+namespace {
+QAction *addLookupAction(QLineEdit *field, const QString &text, const QKeySequence &key)
+{
+    field->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *action = new QAction(text, field);
+    action->setShortcut(key);
+    action->setShortcutContext(Qt::WidgetShortcut);
+    field->addAction(action);
+    return action;
+}
+} // namespace
+
+void addEmployeeLookups(QWidget *owner, Database &company, QLineEdit *field, const QString &title)
+{
+    QObject::connect(addLookupAction(field, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
+                     &QAction::triggered, owner,
+                     [owner, &company, field, title] { pickEmployee(owner, company, field, false, title); });
+    QObject::connect(
+        addLookupAction(field, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
+        &QAction::triggered, owner, [owner, &company, field, title] { pickEmployee(owner, company, field, true, title); });
+}
+
+void addEstablishmentLookup(QWidget *owner, Database &company, QLineEdit *field)
+{
+    QObject::connect(addLookupAction(field, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
+                     &QAction::triggered, owner, [owner, &company, field] { pickEstablishment(owner, company, field); });
 }
 
 } // namespace zz::payroll

@@ -16,4 +16,9 @@ namespace zz::payroll {
 void pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byName, const QString &title);
 void pickEstablishment(QWidget *owner, Database &company, QLineEdit *field);
 
+// The field's look-up actions (its context menu and keys): Insert looks employees up by
+// number, Ctrl+Insert by name; on an establishment field Insert looks establishments up.
+void addEmployeeLookups(QWidget *owner, Database &company, QLineEdit *field, const QString &title);
+void addEstablishmentLookup(QWidget *owner, Database &company, QLineEdit *field);
+
 } // namespace zz::payroll

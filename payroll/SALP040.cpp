@@ -13,6 +13,7 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
@@ -46,15 +47,6 @@ const QString kHintTransaction =
 const QString kHintMapCxa = QStringLiteral("Tecla «F7» Cancelar, , «F2» Calendário");
 const QString kHintValue = QStringLiteral("Tecla «F7» Cancelar ...");
 
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    if (!label)
-        return;
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
-
 QTableWidget *makeGrid(QWidget *parent, const QString &name, const QStringList &headers)
 {
     auto *g = new QTableWidget(0, static_cast<int>(headers.size()), parent);
@@ -84,6 +76,9 @@ TSALF040::TSALF040(Database &company, QWidget *owner) : SystemForm(owner), m_com
 {
     setObjectName(QStringLiteral("TSALF040"));
     setWindowTitle(QStringLiteral("Recolha de Movimentos"));
+    m_watch = new FieldWatch(this);
+    m_watch->onEntered([this](QWidget *f) { fieldEntered(static_cast<QLineEdit *>(f)); });
+    m_watch->onLeft([this](QWidget *f) { fieldLeft(static_cast<QLineEdit *>(f)); });
 
     auto *outer = new QVBoxLayout(body());
     auto *top = new QHBoxLayout;
@@ -216,15 +211,13 @@ QLabel *TSALF040::addField(int row, int column, const QString &caption, QLineEdi
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
     label->setAutoFillBackground(true);
-    paintCaption(label, windowColour());
     label->setBuddy(edit);
     edit->setObjectName(name);
     if (maxLength > 0)
         edit->setMaxLength(maxLength);
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1);
-    edit->installEventFilter(this);
-    m_captions.insert(edit, label);
+    m_watch->add(edit, label);
     return label;
 }
 
@@ -270,60 +263,20 @@ void TSALF040::FormShow()
     Edit_SubAlim->setEnabled(false);
     BotDelete->setEnabled(false);
     Edit_DataProc->setText(s.DataProc.date().toString(kDateFormat));
-    m_handlers = true;
+    m_watch->setActive(true);
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
 }
 
 void TSALF040::closeEvent(QCloseEvent *e)
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     SystemForm::closeEvent(e);
-}
-
-bool TSALF040::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (field && m_handlers && m_captions.contains(field)) {
-        if (event->type() == QEvent::FocusIn) {
-            fieldEntered(field);
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            paintCaption(m_captions.value(field), windowColour());
-            // A message box or a menu taking the focus is no leaving of the field.
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !m_checking) {
-                m_checking = true;
-                fieldLeft(field);
-                m_checking = false;
-            }
-        }
-    }
-    return SystemForm::eventFilter(watched, event);
 }
 
 void TSALF040::setStatus(const QString &text) { StatusPanel0->setText(text); }
 
-void TSALF040::refocus(QLineEdit *field)
-{
-    // The field the focus was passing through is not being left by the user: its
-    // checks do not run.
-    QTimer::singleShot(0, this, [this, field] {
-        const bool was = m_checking;
-        m_checking = true;
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
-        m_checking = was;
-    });
-}
-
-void TSALF040::refuse(QLineEdit *field, const QString &message)
-{
-    Messages::error(message);
-    refocus(field);
-}
-
 void TSALF040::fieldEntered(QLineEdit *field)
 {
-    paintCaption(m_captions.value(field), focusColour());
     if (field == Edit_DataProc) {
         setStatus(kHintDate);
         Foto->clear();
@@ -387,7 +340,7 @@ void TSALF040::dateLeft()
     const QDate d = QDate::fromString(Edit_DataProc->text(), kDateFormat);
     const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
     if (!refused.isEmpty())
-        return refuse(Edit_DataProc, refused);
+        return m_watch->refuse(Edit_DataProc, refused);
     if (d != m_date) {
         m_date = d;
         reloadMovements();
@@ -398,12 +351,12 @@ void TSALF040::employeeLeft()
 {
     const QString t = Edit_Codigo->text().trimmed();
     if (t.isEmpty())
-        return refocus(Edit_DataProc);
+        return m_watch->refocus(Edit_DataProc);
     const std::optional<qint64> n = NumberText::toWhole(t);
     if (!n || *n <= 0 || *n > std::numeric_limits<int>::max())
-        return refuse(Edit_Codigo, QStringLiteral("Código de Funcionário Inválido !!!"));
+        return m_watch->refuse(Edit_Codigo, QStringLiteral("Código de Funcionário Inválido !!!"));
     if (!ShowFunc(static_cast<int>(*n)))
-        refocus(Edit_Codigo);
+        m_watch->refocus(Edit_Codigo);
 }
 
 bool TSALF040::ShowFunc(int codigo)
@@ -443,17 +396,17 @@ void TSALF040::transactionLeft()
 {
     const QString t = Edit_TrsNro->text().trimmed();
     if (t.isEmpty())
-        return refocus(Edit_Codigo);
+        return m_watch->refocus(Edit_Codigo);
     if (!m_employee)
-        return refocus(Edit_Codigo);
+        return m_watch->refocus(Edit_Codigo);
     const std::optional<qint64> n = NumberText::toWhole(t);
     if (!n || *n <= 0 || *n > 32767)
-        return refuse(Edit_TrsNro, QStringLiteral("Código de Transacção Inválido !!!"));
+        return m_watch->refuse(Edit_TrsNro, QStringLiteral("Código de Transacção Inválido !!!"));
     CleanFields();
     m_located = false;
     m_trans = readTransaction(m_company, static_cast<int>(*n));
     if (!m_trans)
-        return refuse(Edit_TrsNro, QStringLiteral("Transaccao Inexistente !!!"));
+        return m_watch->refuse(Edit_TrsNro, QStringLiteral("Transaccao Inexistente !!!"));
     LabelTrsDes->setText(m_trans->descred);
     if (m_trans->valFixo != 0)
         Edit_Valor->setText(plain(m_trans->valFixo));
@@ -480,7 +433,7 @@ void TSALF040::transactionLeft()
         }
         if (m->processed()) {
             m_trans.reset();
-            return refuse(Edit_TrsNro, kMsgNaoPodeAlterar);
+            return m_watch->refuse(Edit_TrsNro, kMsgNaoPodeAlterar);
         }
     } else {
         Edit_Ano->setText(session().AnoTrabalho);
@@ -518,10 +471,10 @@ void TSALF040::transactionLeft()
 void TSALF040::yearLeft()
 {
     if (!m_trans)
-        return refocus(Edit_TrsNro);
+        return m_watch->refocus(Edit_TrsNro);
     if (Edit_Ano->text().trimmed().isEmpty()) {
         Messages::beep();
-        return refocus(Edit_TrsNro);
+        return m_watch->refocus(Edit_TrsNro);
     }
     PutFieldsOnOff();
 }
@@ -546,7 +499,7 @@ void TSALF040::PutFieldsOnOff()
             break;
         }
     }
-    refocus(first ? first : Edit_Confirma);
+    m_watch->refocus(first ? first : Edit_Confirma);
 }
 
 QLineEdit *TSALF040::firstEnabledValueField() const
@@ -567,22 +520,22 @@ void TSALF040::valueLeft(QLineEdit *field)
         if (mayBeEmpty)
             return;
         Messages::beep();
-        return refocus(Edit_TrsNro);
+        return m_watch->refocus(Edit_TrsNro);
     }
     const bool whole = field == Edit_MapCxaDias || field == Edit_SubAlim;
     const bool ok = whole ? NumberText::toWhole(t).has_value() : NumberText::toNumber(t).has_value();
     if (!ok)
-        refuse(field, QStringLiteral("'%1' não é um número válido").arg(t));
+        m_watch->refuse(field, QStringLiteral("'%1' não é um número válido").arg(t));
 }
 
 void TSALF040::confirmLeft()
 {
     const QString t = Edit_Confirma->text().trimmed();
     if (t == QLatin1String("N"))
-        return refocus(firstEnabledValueField());
+        return m_watch->refocus(firstEnabledValueField());
     if (t != QLatin1String("S")) {
         Messages::beep();
-        return refocus(Edit_Confirma);
+        return m_watch->refocus(Edit_Confirma);
     }
     GravaFields();
 }
@@ -590,9 +543,9 @@ void TSALF040::confirmLeft()
 void TSALF040::GravaFields()
 {
     if (!m_trans || !m_employee)
-        return refocus(Edit_TrsNro);
+        return m_watch->refocus(Edit_TrsNro);
     if (m_insert != QLatin1String("S"))
-        return refuse(Edit_TrsNro, QStringLiteral("Sem permissão para gravar movimentos"));
+        return m_watch->refuse(Edit_TrsNro, QStringLiteral("Sem permissão para gravar movimentos"));
     EntryValues v;
     v.ano = Edit_Ano->text().trimmed();
     // Every field counts, enabled or not: a fixed value or a sum shown in a disabled field is stored too.
@@ -602,7 +555,7 @@ void TSALF040::GravaFields()
         ? std::optional<qint64>(0) : NumberText::toWhole(Edit_SubAlim->text());
     if (!mapCxa || !subAlim || *mapCxa > std::numeric_limits<int>::max() || *mapCxa < std::numeric_limits<int>::min()
         || *subAlim > std::numeric_limits<int>::max() || *subAlim < std::numeric_limits<int>::min())
-        return refuse(Edit_Confirma, QStringLiteral("Os dias têm de ser números inteiros"));
+        return m_watch->refuse(Edit_Confirma, QStringLiteral("Os dias têm de ser números inteiros"));
     v.mapCxaDias = static_cast<int>(*mapCxa);
     v.subAlim = static_cast<int>(*subAlim);
     struct Target
@@ -614,14 +567,14 @@ void TSALF040::GravaFields()
                             Target{Edit_Qtd, &v.qtd}, Target{Edit_Valor, &v.valor}}) {
         const std::optional<double> n = number(t.field);
         if (!n)
-            return refuse(t.field->isEnabled() ? t.field : Edit_Confirma,
+            return m_watch->refuse(t.field->isEnabled() ? t.field : Edit_Confirma,
                           QStringLiteral("'%1' não é um número válido").arg(t.field->text().trimmed()));
         *t.value = *n;
     }
     try {
         storeEntry(m_company, currentKey(), v, session().AnoTrabalho);
     } catch (const Error &e) {
-        return refuse(Edit_TrsNro, e.message());
+        return m_watch->refuse(Edit_TrsNro, e.message());
     }
     const int trsnro = currentKey().trsnro;
     reloadMovements();
@@ -633,7 +586,7 @@ void TSALF040::GravaFields()
     Edit_TrsNro->clear();
     m_trans.reset();
     m_located = false;
-    refocus(Edit_TrsNro);
+    m_watch->refocus(Edit_TrsNro);
 }
 
 void TSALF040::BotDeleteClick()
@@ -643,13 +596,13 @@ void TSALF040::BotDeleteClick()
     const MovementKey key = currentKey();
     const std::optional<MovementRow> m = readMovement(m_company, key);
     if (m && m->processed())
-        return refuse(Edit_TrsNro, kMsgNaoPodeEliminar);
+        return m_watch->refuse(Edit_TrsNro, kMsgNaoPodeEliminar);
     if (!Messages::confirm(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
     try {
         deleteMovement(m_company, key);
     } catch (const Error &e) {
-        return refuse(Edit_TrsNro, e.message());
+        return m_watch->refuse(Edit_TrsNro, e.message());
     }
     reloadMovements();
     CleanFields();
@@ -659,7 +612,7 @@ void TSALF040::BotDeleteClick()
     m_located = false;
     BotDelete->setEnabled(false);
     Edit_TrsNro->setEnabled(true);
-    refocus(Edit_TrsNro);
+    m_watch->refocus(Edit_TrsNro);
 }
 
 void TSALF040::ProcCancelarClick()
@@ -669,9 +622,7 @@ void TSALF040::ProcCancelarClick()
     m_trans.reset();
     m_located = false;
     // Back to the transaction without the checks of the field being left.
-    m_checking = true;
-    Edit_TrsNro->setFocus(Qt::OtherFocusReason);
-    m_checking = false;
+    m_watch->focus(Edit_TrsNro);
 }
 
 void TSALF040::clearEmployee()
@@ -690,18 +641,14 @@ void TSALF040::AlteraodeFuncionrio1Click()
     Edit_TrsNro->clear();
     CleanFields();
     reloadMovements();
-    m_checking = true;
-    Edit_Codigo->setFocus(Qt::OtherFocusReason);
-    m_checking = false;
+    m_watch->focus(Edit_Codigo);
 }
 
 void TSALF040::AlteraodeData1Click()
 {
     clearEmployee();
     reloadMovements();
-    m_checking = true;
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
-    m_checking = false;
+    m_watch->focus(Edit_DataProc);
 }
 
 void TSALF040::showEmployeeFromLookup(int estabel, int codigo)

@@ -19,6 +19,8 @@ class QTableWidget;
 
 namespace zz {
 
+class FieldWatch;
+
 class Database;
 
 class TSALF040 : public SystemForm
@@ -75,7 +77,6 @@ public:
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
@@ -83,8 +84,6 @@ private:
     void addShortcut(QLineEdit *field, const QString &text, const QKeySequence &key, std::function<void()> handler);
     void fieldEntered(QLineEdit *field);
     void fieldLeft(QLineEdit *field);
-    void refocus(QLineEdit *field);
-    void refuse(QLineEdit *field, const QString &message);
     void setStatus(const QString &text);
 
     void dateLeft();
@@ -107,8 +106,7 @@ private:
     payroll::MovementKey currentKey() const;
 
     Database &m_company;
-    bool m_handlers = false;
-    bool m_checking = false;
+    FieldWatch *m_watch = nullptr;
     int m_openMonth = 0;
     QString m_pathFoto;
     QString m_insert;
@@ -117,7 +115,6 @@ private:
     std::optional<payroll::EmployeeInfo> m_employee;
     std::optional<payroll::TransInfo> m_trans;
     bool m_located = false;  // the movement exists
-    QHash<QLineEdit *, QLabel *> m_captions;
     DayRegister m_dayRegister;
 };
 

@@ -10,6 +10,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
@@ -42,25 +43,15 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
 const QString kEstablishmentHint = QStringLiteral("«INSERT» Procurar");
 
-std::optional<int> wholeNumber(const QLineEdit *e)
-{
-    bool ok = false;
-    const int n = e->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
 } // namespace
 
 TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
     setObjectName(QStringLiteral("TSALF040A"));
     setWindowTitle(QStringLiteral("Processamento de Movimentos"));
+    m_watch = new FieldWatch(this);
+    m_watch->onEntered([this](QWidget *f) { fieldEntered(f); });
+    m_watch->onLeft([this](QWidget *f) { fieldLeft(f); });
 
     auto *outer = new QVBoxLayout(body());
     auto *top = new QHBoxLayout;
@@ -91,10 +82,10 @@ TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     addField(3, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     Edit_Codigo2 = new QLineEdit(body());
     addField(3, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Estabel1, false);
-    addLookups(Edit_Estabel2, false);
-    addLookups(Edit_Codigo1, true);
-    addLookups(Edit_Codigo2, true);
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
 
     auto *boxes = new QHBoxLayout;
     ChkOrdenados = new QCheckBox(QStringLiteral("Ordenados?"), body());
@@ -195,32 +186,11 @@ void TSALF040A::addField(int row, int column, const QString &caption, QLineEdit 
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
     label->setAutoFillBackground(true);
-    paintCaption(label, windowColour());
     label->setBuddy(edit);
     edit->setObjectName(name);
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1);
-    edit->installEventFilter(this);
-    m_captions.insert(edit, label);
-}
-
-void TSALF040A::addLookups(QLineEdit *field, bool employee)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    if (employee) {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcuraNumerica(field); });
-        auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-        alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-        alpha->setShortcutContext(Qt::WidgetShortcut);
-        field->addAction(alpha);
-        connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabetica(field); });
-    } else {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcEstabel(field); });
-    }
+    m_watch->add(edit, label);
 }
 
 void TSALF040A::FormShow()
@@ -267,39 +237,18 @@ void TSALF040A::FormShow()
         Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
     ShowDataRelp(working);
     OpenFuncProc();
-    m_handlers = true;
+    m_watch->setActive(true);
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
 }
 
 void TSALF040A::closeEvent(QCloseEvent *e)
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     SystemForm::closeEvent(e);
 }
 
-bool TSALF040A::eventFilter(QObject *watched, QEvent *event)
+void TSALF040A::fieldEntered(QWidget *field)
 {
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (field && m_handlers && m_captions.contains(field)) {
-        if (event->type() == QEvent::FocusIn) {
-            fieldEntered(field);
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            paintCaption(m_captions.value(field), windowColour());
-            // A message box or a menu taking the focus is no leaving of the field.
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !m_checking) {
-                m_checking = true;
-                fieldLeft(field);
-                m_checking = false;
-            }
-        }
-    }
-    return SystemForm::eventFilter(watched, event);
-}
-
-void TSALF040A::fieldEntered(QLineEdit *field)
-{
-    paintCaption(m_captions.value(field), focusColour());
     if (field == Edit_Estabel1 || field == Edit_Estabel2)
         setStatus(kEstablishmentHint);
     else if (field == Edit_Codigo1 || field == Edit_Codigo2)
@@ -308,30 +257,17 @@ void TSALF040A::fieldEntered(QLineEdit *field)
         setStatus(QString());
 }
 
-void TSALF040A::refocus(QLineEdit *field)
+void TSALF040A::fieldLeft(QWidget *widget)
 {
-    QTimer::singleShot(0, field, [field] {
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
-    });
-}
-
-void TSALF040A::refuse(QLineEdit *field, const QString &message)
-{
-    Messages::error(message);
-    refocus(field);
-}
-
-void TSALF040A::fieldLeft(QLineEdit *field)
-{
+    auto *field = static_cast<QLineEdit *>(widget);
     const QString text = field->text().trimmed();
     if (field == Edit_DataProc) {
         const QDate d = QDate::fromString(field->text(), kDateFormat);
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
-            return refuse(field, refused);
+            return m_watch->refuse(field, refused);
         if (!ShowDataRelp(d) && m_clock.relCliente > 0)
-            return refuse(field, kMsgJanelaRelogio);
+            return m_watch->refuse(field, kMsgJanelaRelogio);
         m_date = d;
         Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
         OpenFuncProc();
@@ -340,33 +276,33 @@ void TSALF040A::fieldLeft(QLineEdit *field)
     if (field == Edit_DiasUteis) {
         const QString refused = checkWorkingDays(wholeNumber(field).value_or(0));
         if (!refused.isEmpty())
-            refuse(field, refused);
+            m_watch->refuse(field, refused);
         return;
     }
     if (field == Edit_Estabel1 || field == Edit_Estabel2) {
         if (text.isEmpty())
-            return refocus(Edit_DataProc);
+            return m_watch->refocus(Edit_DataProc);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n == 0 || (field == Edit_Estabel2 && *n < wholeNumber(Edit_Estabel1).value_or(0)))
-            return refuse(field, checkEstablishmentRange(0, 0));
+            return m_watch->refuse(field, checkEstablishmentRange(0, 0));
         OpenFuncProc();
         return;
     }
     if (field == Edit_Codigo1) {
         if (text.isEmpty())
-            return refocus(Edit_Estabel2);
+            return m_watch->refocus(Edit_Estabel2);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n == 0)
-            return refuse(field, checkEmployeeRange(0, 0));
+            return m_watch->refuse(field, checkEmployeeRange(0, 0));
         OpenFuncProc();
         return;
     }
     if (field == Edit_Codigo2) {
         if (text.isEmpty())
-            return refocus(Edit_Codigo1);
+            return m_watch->refocus(Edit_Codigo1);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n < wholeNumber(Edit_Codigo1).value_or(0))
-            return refuse(Edit_Codigo1, checkEmployeeRange(0, 0));
+            return m_watch->refuse(Edit_Codigo1, checkEmployeeRange(0, 0));
         OpenFuncProc();
     }
 }
@@ -470,7 +406,7 @@ AutoRequest TSALF040A::request() const
 
 void TSALF040A::busy(bool on)
 {
-    m_handlers = !on;
+    m_watch->setActive(!on);
     m_photoFollows = !on;
     for (QWidget *w : std::initializer_list<QWidget *>{Edit_DataProc, Edit_DiasUteis, Edit_Estabel1, Edit_Estabel2,
                                                        Edit_Codigo1, Edit_Codigo2, ChkOrdenados, ChkFerias, ChkNatal,
@@ -517,7 +453,7 @@ void TSALF040A::BotAnularClick()
     const bool deleteAutomatic = Messages::confirm(kMsgConfirmaAnular);
     const AutoRequest r = request();
     if (!r.date.isValid())
-        return refuse(Edit_DataProc, QStringLiteral("Data de Processamento Inválida !!!"));
+        return m_watch->refuse(Edit_DataProc, QStringLiteral("Data de Processamento Inválida !!!"));
     m_date = r.date;
     OpenFuncProc();
     busy(true);
@@ -543,21 +479,6 @@ void TSALF040A::BotEliminarClick()
         m_report.reset();
         Messages::error(e.message());
     }
-}
-
-void TSALF040A::ProcuraNumerica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
-}
-
-void TSALF040A::ProcuraAlfabetica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
-}
-
-void TSALF040A::ProcEstabel(QLineEdit *field)
-{
-    pickEstablishment(this, m_company, field);
 }
 
 namespace payroll {

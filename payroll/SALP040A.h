@@ -24,6 +24,8 @@ class QTableWidget;
 
 namespace zz {
 
+class FieldWatch;
+
 class Database;
 
 class TSALF040A : public SystemForm
@@ -65,22 +67,15 @@ public:
     void BotAnularClick();
     void BotEliminarClick();
     void BitTerminarClick();
-    void ProcuraNumerica(QLineEdit *field);
-    void ProcuraAlfabetica(QLineEdit *field);
-    void ProcEstabel(QLineEdit *field);
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
-    void addLookups(QLineEdit *field, bool employee);
-    void fieldEntered(QLineEdit *field);
-    void fieldLeft(QLineEdit *field);
-    void refocus(QLineEdit *field);
-    void refuse(QLineEdit *field, const QString &message);
+    void fieldEntered(QWidget *field);
+    void fieldLeft(QWidget *field);
     void setStatus(const QString &text);
     // FUNCPROC: the active employees of the ranges, into the grid.
     void OpenFuncProc();
@@ -93,15 +88,13 @@ private:
     void busy(bool on);
 
     Database &m_company;
-    bool m_handlers = false;
-    bool m_checking = false;
+    FieldWatch *m_watch = nullptr;
     bool m_photoFollows = true;
     int m_openMonth = 0;
     std::array<int, 12> m_diasUteis{};
     QString m_pathFoto;
     payroll::ClockParameters m_clock;
     QDate m_date;   // the date last taken, Eliminar's
-    QHash<QLineEdit *, QLabel *> m_captions;
     std::optional<payroll::AutoReport> m_report;
 };
 

@@ -12,6 +12,7 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
@@ -73,6 +74,8 @@ TSALF041::TSALF041(Database &company, TSALFPR041 &report, QWidget *owner)
 {
     setObjectName(QStringLiteral("TSALF041"));
     setWindowTitle(QStringLiteral("Consulta de Movimentos"));
+    m_watch = new FieldWatch(this);
+    m_watch->onLeft([this](QWidget *f) { fieldLeft(static_cast<QLineEdit *>(f)); });
     m_preview = [this](const report::PageModel &m) { report::preview(m, this); };
 
     auto *outer = new QVBoxLayout(body());
@@ -98,8 +101,8 @@ TSALF041::TSALF041(Database &company, TSALFPR041 &report, QWidget *owner)
     Edit_Profissao = addField(body(), grid, 4, 4, QStringLiteral("Profissão? : "), QStringLiteral("Edit_Profissao"), 150);
     for (QLineEdit *e : {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo})
         setUpperCase(e);
-    addLookups(Edit_Codigo1);
-    addLookups(Edit_Codigo2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Procurar ..."));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Procurar ..."));
 
     auto *order = new QGroupBox(QStringLiteral("Tipo de Ordenação"), body());
     auto *orderLayout = new QVBoxLayout(order);
@@ -179,11 +182,11 @@ TSALF041::TSALF041(Database &company, TSALFPR041 &report, QWidget *owner)
             movementChanged();
     });
     connect(OrdemNumerica, &QRadioButton::toggled, this, [this](bool on) {
-        if (on && m_handlers)
+        if (on && m_watch->active())
             OpenFiles();
     });
     connect(OrdemAlfabetica, &QRadioButton::toggled, this, [this](bool on) {
-        if (on && m_handlers)
+        if (on && m_watch->active())
             OpenFiles();
     });
     connect(BitPrint, &QPushButton::clicked, this, &TSALF041::BitPrintClick);
@@ -205,29 +208,13 @@ QLineEdit *TSALF041::addField(QWidget *parent, QGridLayout *grid, int row, int c
         grid->addWidget(label, row, column);
     }
     grid->addWidget(edit, row, column + 1);
-    edit->installEventFilter(this);
-    m_fields << edit;
+    m_watch->add(edit);
     return edit;
-}
-
-void TSALF041::addLookups(QLineEdit *field)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    connect(numeric, &QAction::triggered, this, [this, field] { ProcNumericaClick(field); });
-    auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-    alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    alpha->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(alpha);
-    connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabticaClick(field); });
 }
 
 void TSALF041::FormShow()
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     const Session &s = session();
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Consulta de Movimentos"),
                                                {QStringLiteral("IMPRIMIR")});
@@ -259,41 +246,14 @@ void TSALF041::FormShow()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_handlers = true;
+    m_watch->setActive(true);
     Edit_DataProc1->setFocus(Qt::OtherFocusReason);
 }
 
 void TSALF041::closeEvent(QCloseEvent *e)
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     SystemForm::closeEvent(e);
-}
-
-bool TSALF041::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (field && m_handlers && event->type() == QEvent::FocusOut && m_fields.contains(field)) {
-        const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-        // A message box or a menu taking the focus is no leaving of the field.
-        if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !m_checking) {
-            m_checking = true;
-            try {
-                fieldLeft(field);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-            }
-            m_checking = false;
-        }
-    }
-    return SystemForm::eventFilter(watched, event);
-}
-
-void TSALF041::refocus(QLineEdit *field)
-{
-    QTimer::singleShot(0, field, [field] {
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
-    });
 }
 
 void TSALF041::fieldLeft(QLineEdit *field)
@@ -303,7 +263,7 @@ void TSALF041::fieldLeft(QLineEdit *field)
         const QDate d = QDate::fromString(field->text(), kDateFormat);
         if (!d.isValid()) {
             Messages::error(QStringLiteral("'%1' não é uma data válida").arg(field->text()));
-            return refocus(field);
+            return m_watch->refocus(field);
         }
         if (field == Edit_DataProc1) {
             m_selection.date1 = d;
@@ -312,7 +272,7 @@ void TSALF041::fieldLeft(QLineEdit *field)
             const QString refused = checkMovementDates(m_selection.date1, d);
             if (!refused.isEmpty()) {
                 Messages::error(refused);
-                return refocus(Edit_DataProc1);
+                return m_watch->refocus(Edit_DataProc1);
             }
         }
         return OpenFiles();
@@ -320,12 +280,12 @@ void TSALF041::fieldLeft(QLineEdit *field)
     const bool estab = field == Edit_Estabel1 || field == Edit_Estabel2;
     if (estab || field == Edit_Codigo1 || field == Edit_Codigo2) {
         if (text.isEmpty())
-            return refocus(field);
+            return m_watch->refocus(field);
         bool ok = false;
         const int n = text.toInt(&ok);
         if (!ok) {
             Messages::error(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
-            return refocus(field);
+            return m_watch->refocus(field);
         }
         int &target = field == Edit_Estabel1   ? m_selection.estabel1
                       : field == Edit_Estabel2 ? m_selection.estabel2
@@ -336,7 +296,7 @@ void TSALF041::fieldLeft(QLineEdit *field)
                                       : checkEmployeeLimits(m_selection.codigo1, m_selection.codigo2);
         if (!refused.isEmpty()) {
             Messages::error(refused);
-            return refocus(estab ? Edit_Estabel1 : Edit_Codigo1);
+            return m_watch->refocus(estab ? Edit_Estabel1 : Edit_Codigo1);
         }
         return OpenFiles();
     }
@@ -426,16 +386,6 @@ void TSALF041::BitPrintClick()
 }
 
 void TSALF041::BitTerminarClick() { close(); }
-
-void TSALF041::ProcNumericaClick(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Procurar ..."));
-}
-
-void TSALF041::ProcuraAlfabticaClick(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Procurar ..."));
-}
 
 namespace payroll {
 

@@ -22,6 +22,8 @@ class QToolButton;
 
 namespace zz {
 
+class FieldWatch;
+
 class Database;
 class TSALFPR041;
 
@@ -65,32 +67,25 @@ public:
     void OpenFiles();
     void BitPrintClick();
     void BitTerminarClick();
-    void ProcNumericaClick(QLineEdit *field);
-    void ProcuraAlfabticaClick(QLineEdit *field);
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     QLineEdit *addField(QWidget *parent, QGridLayout *grid, int row, int column, const QString &caption,
                         const QString &name, int width);
     void fieldLeft(QLineEdit *field);
-    void refocus(QLineEdit *field);
     void employeeChanged();
     void movementChanged();
-    void addLookups(QLineEdit *field);
 
     Database &m_company;
     TSALFPR041 &m_report;
-    bool m_handlers = false;
-    bool m_checking = false;
+    FieldWatch *m_watch = nullptr;
     QString m_pathFoto;
     payroll::MovementSelection m_selection;
     QList<payroll::ConsultEmployee> m_employees;
     QList<payroll::MovementRow> m_movements;
-    QList<QLineEdit *> m_fields;
     std::function<void(const report::PageModel &)> m_preview;
 };
 

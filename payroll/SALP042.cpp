@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
 
@@ -37,25 +38,15 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
 const QString kEstablishmentHint = QStringLiteral("«INSERT» Procurar");
 
-std::optional<int> wholeNumber(const QLineEdit *e)
-{
-    bool ok = false;
-    const int n = e->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
 } // namespace
 
 TSALF042::TSALF042(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
     setObjectName(QStringLiteral("TSALF042"));
     setWindowTitle(QStringLiteral("Processamento de Recibos"));
+    m_watch = new FieldWatch(this);
+    m_watch->onEntered([this](QWidget *f) { fieldEntered(f); });
+    m_watch->onLeft([this](QWidget *f) { fieldLeft(f); });
 
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
@@ -78,10 +69,10 @@ TSALF042::TSALF042(Database &company, QWidget *owner) : SystemForm(owner), m_com
     addField(3, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     Edit_Codigo2 = new QLineEdit(body());
     addField(3, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Estabel1, false);
-    addLookups(Edit_Estabel2, false);
-    addLookups(Edit_Codigo1, true);
-    addLookups(Edit_Codigo2, true);
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Procurar ..."));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Procurar ..."));
 
     // The phase labels and the gauge under them, hidden outside a phase.
     auto *phases = new QHBoxLayout;
@@ -127,33 +118,12 @@ QLabel *TSALF042::addField(int row, int column, const QString &caption, QLineEdi
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
     label->setAutoFillBackground(true);
-    paintCaption(label, windowColour());
     label->setBuddy(edit);
     edit->setObjectName(name);
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1);
-    edit->installEventFilter(this);
-    m_captions.insert(edit, label);
+    m_watch->add(edit, label);
     return label;
-}
-
-void TSALF042::addLookups(QLineEdit *field, bool employee)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    if (employee) {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcuraNumerica(field); });
-        auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-        alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-        alpha->setShortcutContext(Qt::WidgetShortcut);
-        field->addAction(alpha);
-        connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabetica(field); });
-    } else {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcEstabel(field); });
-    }
 }
 
 void TSALF042::FormShow()
@@ -188,39 +158,18 @@ void TSALF042::FormShow()
     Edit_DataProc->setText(working.toString(kDateFormat));
     if (working.isValid())
         Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
-    m_handlers = true;
+    m_watch->setActive(true);
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
 }
 
 void TSALF042::closeEvent(QCloseEvent *e)
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     SystemForm::closeEvent(e);
 }
 
-bool TSALF042::eventFilter(QObject *watched, QEvent *event)
+void TSALF042::fieldEntered(QWidget *field)
 {
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (field && m_handlers && m_captions.contains(field)) {
-        if (event->type() == QEvent::FocusIn) {
-            fieldEntered(field);
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            // A message box or a menu taking the focus is no leaving of the field.
-            paintCaption(m_captions.value(field), windowColour());
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !m_checking) {
-                m_checking = true;
-                fieldLeft(field);
-                m_checking = false;
-            }
-        }
-    }
-    return SystemForm::eventFilter(watched, event);
-}
-
-void TSALF042::fieldEntered(QLineEdit *field)
-{
-    paintCaption(m_captions.value(field), focusColour());
     if (field == Edit_Estabel1 || field == Edit_Estabel2)
         setStatus(kEstablishmentHint);
     else if (field == Edit_Codigo1 || field == Edit_Codigo2)
@@ -229,28 +178,15 @@ void TSALF042::fieldEntered(QLineEdit *field)
         setStatus(QString());
 }
 
-void TSALF042::refocus(QLineEdit *field)
+void TSALF042::fieldLeft(QWidget *widget)
 {
-    QTimer::singleShot(0, field, [field] {
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
-    });
-}
-
-void TSALF042::refuse(QLineEdit *field, const QString &message)
-{
-    Messages::error(message);
-    refocus(field);
-}
-
-void TSALF042::fieldLeft(QLineEdit *field)
-{
+    auto *field = static_cast<QLineEdit *>(widget);
     const QString text = field->text().trimmed();
     if (field == Edit_DataProc) {
         const QDate d = QDate::fromString(field->text(), kDateFormat);
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
-            return refuse(field, refused);
+            return m_watch->refuse(field, refused);
         Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
         return;
     }
@@ -258,33 +194,33 @@ void TSALF042::fieldLeft(QLineEdit *field)
         const std::optional<int> n = wholeNumber(field);
         const QString refused = checkWorkingDays(n.value_or(0));
         if (!refused.isEmpty())
-            refuse(field, refused);
+            m_watch->refuse(field, refused);
         return;
     }
     if (field == Edit_Estabel1 || field == Edit_Estabel2) {
         if (text.isEmpty())
-            return refocus(Edit_DataProc);
+            return m_watch->refocus(Edit_DataProc);
         const std::optional<int> n = wholeNumber(field);
         const bool bad = !n || *n == 0
             || (field == Edit_Estabel2 && *n < wholeNumber(Edit_Estabel1).value_or(0));
         if (bad)
-            refuse(field, checkEstablishmentRange(0, 0));
+            m_watch->refuse(field, checkEstablishmentRange(0, 0));
         return;
     }
     if (field == Edit_Codigo1) {
         if (text.isEmpty())
-            return refocus(Edit_Estabel2);
+            return m_watch->refocus(Edit_Estabel2);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n == 0)
-            refuse(field, checkEmployeeRange(0, 0));
+            m_watch->refuse(field, checkEmployeeRange(0, 0));
         return;
     }
     if (field == Edit_Codigo2) {
         if (text.isEmpty())
-            return refocus(Edit_Codigo1);
+            return m_watch->refocus(Edit_Codigo1);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n < wholeNumber(Edit_Codigo1).value_or(0))
-            refuse(Edit_Codigo1, checkEmployeeRange(0, 0));
+            m_watch->refuse(Edit_Codigo1, checkEmployeeRange(0, 0));
     }
 }
 
@@ -323,7 +259,7 @@ void TSALF042::BotProcessaClick()
     const Session &s = session();
     const QDate date = QDate::fromString(Edit_DataProc->text(), kDateFormat);
     if (!date.isValid())
-        return refuse(Edit_DataProc, QStringLiteral("Data de Processamento Inválida !!!"));
+        return m_watch->refuse(Edit_DataProc, QStringLiteral("Data de Processamento Inválida !!!"));
     RunRequest rq;
     rq.date = date;
     rq.workingDays = wholeNumber(Edit_DiasUteis).value_or(0);
@@ -349,7 +285,7 @@ void TSALF042::BotProcessaClick()
     observer.message = [](const QString &t) { Messages::error(t); };
 
     // One run per showing; the inputs wait while it works.
-    m_handlers = false;
+    m_watch->setActive(false);
     BotProcessa->setEnabled(false);
     for (QWidget *w : std::initializer_list<QWidget *>{Edit_DataProc, Edit_DiasUteis, Edit_Estabel1, Edit_Estabel2,
                                                        Edit_Codigo1, Edit_Codigo2, BotData, BitTerminar})
@@ -367,7 +303,7 @@ void TSALF042::BotProcessaClick()
     setStatus(QString());
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
     Edit_DataProc->selectAll();
-    m_handlers = true;
+    m_watch->setActive(true);
     if (m_report)
         showReport(*m_report);
 }
@@ -398,21 +334,6 @@ void TSALF042::showReport(const RunReport &report)
     layout->addWidget(box);
     d->resize(640, 360);
     d->open();
-}
-
-void TSALF042::ProcuraNumerica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Procurar ..."));
-}
-
-void TSALF042::ProcuraAlfabetica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Procurar ..."));
-}
-
-void TSALF042::ProcEstabel(QLineEdit *field)
-{
-    pickEstablishment(this, m_company, field);
 }
 
 namespace payroll {

@@ -21,6 +21,8 @@ class QPushButton;
 
 namespace zz {
 
+class FieldWatch;
+
 class Database;
 
 class TSALF042 : public SystemForm
@@ -48,34 +50,25 @@ public:
     void BotDataClick();
     void BotProcessaClick();
     void BitTerminarClick();
-    void ProcuraNumerica(QLineEdit *field);
-    void ProcuraAlfabetica(QLineEdit *field);
-    void ProcEstabel(QLineEdit *field);
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     QLabel *addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
-    void fieldEntered(QLineEdit *field);
-    // The check of a field left; false sends the focus back.
-    void fieldLeft(QLineEdit *field);
-    void refocus(QLineEdit *field);
-    void refuse(QLineEdit *field, const QString &message);
+    void fieldEntered(QWidget *field);
+    // The check of a field left; a refusal sends the focus back.
+    void fieldLeft(QWidget *field);
     void setStatus(const QString &text);
     void showPhase(payroll::RunPhase phase, int total);
     void hidePhase();
     void showReport(const payroll::RunReport &report);
-    void addLookups(QLineEdit *field, bool employee);
 
     Database &m_company;
-    bool m_handlers = false;
-    bool m_checking = false;
+    FieldWatch *m_watch = nullptr;
     int m_openMonth = 0;
     std::array<int, 12> m_diasUteis{};
-    QHash<QLineEdit *, QLabel *> m_captions;
     QList<QLabel *> m_phaseLabels;
     int m_total = 0;
     int m_percent = -1;

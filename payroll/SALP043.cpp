@@ -13,6 +13,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
@@ -83,20 +84,6 @@ const QString kEstablishmentHint = QStringLiteral("«INSERT» Procurar");
 const QString kBadEstablishment = QStringLiteral("Estabelecimento Inválido !!!");
 const QString kBadEmployee = QStringLiteral("Código de Funcionário Inválido !!!");
 
-std::optional<int> wholeNumber(const QLineEdit *e)
-{
-    bool ok = false;
-    const int n = e->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
-
 QTableWidget *makeGrid(QWidget *parent, const QStringList &headings, const QString &name)
 {
     auto *g = new QTableWidget(0, static_cast<int>(headings.size()), parent);
@@ -124,6 +111,9 @@ TSALF043::TSALF043(Database &company, TSALFPR043 *portrait, TSALFPR043A *landsca
 {
     setObjectName(QStringLiteral("TSALF043"));
     setWindowTitle(QStringLiteral("Consulta de Recibos"));
+    m_watch = new FieldWatch(this);
+    m_watch->onEntered([this](QWidget *f) { fieldEntered(f); });
+    m_watch->onLeft([this](QWidget *f) { fieldLeft(f); });
 
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
@@ -142,10 +132,10 @@ TSALF043::TSALF043(Database &company, TSALFPR043 *portrait, TSALFPR043A *landsca
     Edit_Codigo2 = new QLineEdit(body());
     addField(grid, 2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     addField(grid, 2, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Estabel1, false);
-    addLookups(Edit_Estabel2, false);
-    addLookups(Edit_Codigo1, true);
-    addLookups(Edit_Codigo2, true);
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
     ChkFotografia = new QCheckBox(QStringLiteral("Fotografia?"), body());
     ChkFotografia->setObjectName(QStringLiteral("ChkFotografia"));
     ChkProfLivres = new QCheckBox(QStringLiteral("Imprime Prof.Livres ?"), body());
@@ -257,38 +247,11 @@ void TSALF043::addField(QGridLayout *grid, int row, int column, const QString &c
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
     label->setAutoFillBackground(true);
-    paintCaption(label, windowColour());
     label->setBuddy(edit);
     edit->setObjectName(name);
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1);
-    edit->installEventFilter(this);
-    m_captions.insert(edit, label);
-}
-
-void TSALF043::addLookups(QLineEdit *field, bool employee)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    if (employee) {
-        connect(numeric, &QAction::triggered, this, [this, field] {
-            pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
-        });
-        auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-        alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-        alpha->setShortcutContext(Qt::WidgetShortcut);
-        field->addAction(alpha);
-        connect(alpha, &QAction::triggered, this, [this, field] {
-            pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
-        });
-    } else {
-        connect(numeric, &QAction::triggered, this, [this, field] {
-            pickEstablishment(this, m_company, field);
-        });
-    }
+    m_watch->add(edit, label);
 }
 
 void TSALF043::FormShow()
@@ -311,7 +274,7 @@ void TSALF043::FormShow()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_handlers = true;
+    m_watch->setActive(true);
     Edit_DataProc1->setFocus(Qt::OtherFocusReason);
 }
 
@@ -331,58 +294,29 @@ void TSALF043::FormActivate()
 
 void TSALF043::closeEvent(QCloseEvent *e)
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     SystemForm::closeEvent(e);
 }
 
-bool TSALF043::eventFilter(QObject *watched, QEvent *event)
+void TSALF043::fieldEntered(QWidget *field)
 {
-    auto *field = qobject_cast<QLineEdit *>(watched);
-    if (field && m_handlers && m_captions.contains(field)) {
-        if (event->type() == QEvent::FocusIn) {
-            paintCaption(m_captions.value(field), focusColour());
-            if (field == Edit_Estabel1 || field == Edit_Estabel2)
-                StatusPanel0->setText(kEstablishmentHint);
-            else if (field == Edit_Codigo1 || field == Edit_Codigo2)
-                StatusPanel0->setText(kEmployeeHint);
-            else
-                StatusPanel0->clear();
-        } else if (event->type() == QEvent::FocusOut) {
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            paintCaption(m_captions.value(field), windowColour());
-            // A message box or a menu taking the focus is no leaving of the field.
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !m_checking) {
-                m_checking = true;
-                fieldLeft(field);
-                m_checking = false;
-            }
-        }
-    }
-    return SystemForm::eventFilter(watched, event);
+    if (field == Edit_Estabel1 || field == Edit_Estabel2)
+        StatusPanel0->setText(kEstablishmentHint);
+    else if (field == Edit_Codigo1 || field == Edit_Codigo2)
+        StatusPanel0->setText(kEmployeeHint);
+    else
+        StatusPanel0->clear();
 }
 
-void TSALF043::refocus(QLineEdit *field)
+void TSALF043::fieldLeft(QWidget *widget)
 {
-    QTimer::singleShot(0, field, [field] {
-        field->setFocus(Qt::OtherFocusReason);
-        field->selectAll();
-    });
-}
-
-void TSALF043::refuse(QLineEdit *field, const QString &message)
-{
-    Messages::error(message);
-    refocus(field);
-}
-
-void TSALF043::fieldLeft(QLineEdit *field)
-{
+    auto *field = static_cast<QLineEdit *>(widget);
     const QString text = field->text().trimmed();
     const QString year = session().AnoTrabalho;
     if (field == Edit_DataProc1) {
         const QString refused = checkConsultYear(QDate::fromString(field->text(), kDateFormat), year);
         if (!refused.isEmpty())
-            refuse(field, refused);
+            m_watch->refuse(field, refused);
         return;
     }
     if (field == Edit_DataProc2) {
@@ -391,37 +325,37 @@ void TSALF043::fieldLeft(QLineEdit *field)
         if (refused.isEmpty())
             refused = checkConsultDates(QDate::fromString(Edit_DataProc1->text(), kDateFormat), to);
         if (!refused.isEmpty())
-            return refuse(field, refused);
+            return m_watch->refuse(field, refused);
         return reopenBrowse();
     }
     if (field == Edit_Estabel1) {
         if (text.isEmpty())
-            return refocus(Edit_DataProc2);
+            return m_watch->refocus(Edit_DataProc2);
         if (wholeNumber(field).value_or(0) == 0)
-            refuse(field, kBadEstablishment);
+            m_watch->refuse(field, kBadEstablishment);
         return;
     }
     if (field == Edit_Estabel2) {
         if (text.isEmpty())
-            return refocus(Edit_Estabel1);
+            return m_watch->refocus(Edit_Estabel1);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n < wholeNumber(Edit_Estabel1).value_or(0))
-            return refuse(field, kBadEstablishment);
+            return m_watch->refuse(field, kBadEstablishment);
         return reopenBrowse();
     }
     if (field == Edit_Codigo1) {
         if (text.isEmpty())
-            return refocus(Edit_Estabel2);
+            return m_watch->refocus(Edit_Estabel2);
         if (wholeNumber(field).value_or(0) == 0)
-            refuse(field, kBadEmployee);
+            m_watch->refuse(field, kBadEmployee);
         return;
     }
     if (field == Edit_Codigo2) {
         if (text.isEmpty())
-            return refocus(Edit_Codigo1);
+            return m_watch->refocus(Edit_Codigo1);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n < wholeNumber(Edit_Codigo1).value_or(0))
-            return refuse(Edit_Codigo1, kBadEmployee);
+            return m_watch->refuse(Edit_Codigo1, kBadEmployee);
         return reopenBrowse();
     }
 }

@@ -24,6 +24,8 @@ class QTableWidget;
 
 namespace zz {
 
+class FieldWatch;
+
 class Database;
 class TSALFPR043;
 class TSALFPR043A;
@@ -94,16 +96,13 @@ public:
 protected:
     void FormShow() override;
     void FormActivate() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit,
                   const QString &name);
-    void addLookups(QLineEdit *field, bool employee);
-    void fieldLeft(QLineEdit *field);
-    void refuse(QLineEdit *field, const QString &message);
-    void refocus(QLineEdit *field);
+    void fieldEntered(QWidget *field);
+    void fieldLeft(QWidget *field);
     void setPanel(const QString &caption, const QString &value);
     void preview(payroll::ReceiptLayout layout, const payroll::EmissionData &data,
                  const std::vector<LetterheadParams> &letterhead);
@@ -112,12 +111,10 @@ private:
     TSALFPR043 *m_portrait;
     TSALFPR043A *m_landscape;
     TSALFPR043B *m_continuous;
-    bool m_handlers = false;
-    bool m_checking = false;
+    FieldWatch *m_watch = nullptr;
     payroll::ReceiptDateSelection m_selection;
     std::vector<payroll::ClosedReceipt> m_receipts;
     std::vector<payroll::ClosedReceiptLine> m_lines;
-    QHash<QLineEdit *, QLabel *> m_captions;
     QHash<QString, QLabel *> m_panel;
     QString m_pathFoto;
 };

@@ -12,6 +12,7 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
@@ -42,22 +43,6 @@ using namespace payroll;
 
 namespace {
 const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    if (!label)
-        return;
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
-
-std::optional<int> wholeNumber(const QLineEdit *e)
-{
-    bool ok = false;
-    const int n = e->text().trimmed().toInt(&ok);
-    return ok ? std::optional<int>(n) : std::nullopt;
-}
 
 // The browse: a read-only view of the receipts the window holds.
 class ReceiptBrowseModel : public QAbstractTableModel
@@ -121,6 +106,9 @@ TSALF044::TSALF044(Database &company, TSALFPR044 &report, QWidget *owner)
 {
     setObjectName(QStringLiteral("TSALF044"));
     setWindowTitle(QStringLiteral("Consulta e Listagem de Recibos"));
+    m_watch = new FieldWatch(this);
+    m_watch->onEntered([this](QWidget *f) { fieldEntered(f); });
+    m_watch->onLeft([this](QWidget *f) { fieldLeft(f); });
     m_preview = [this](const report::PageModel &m) { report::preview(m, this); };
 
     auto *outer = new QVBoxLayout(body());
@@ -148,10 +136,10 @@ TSALF044::TSALF044(Database &company, TSALFPR044 &report, QWidget *owner)
     Edit_Codigo2 = new QLineEdit(body());
     addField(2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     addField(2, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Estabel1, false);
-    addLookups(Edit_Estabel2, false);
-    addLookups(Edit_Codigo1, true);
-    addLookups(Edit_Codigo2, true);
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
 
     DbGrid1 = new QTableView(body());
     DbGrid1->setObjectName(QStringLiteral("DbGrid1"));
@@ -188,37 +176,16 @@ void TSALF044::addField(int row, int column, const QString &caption, QWidget *ed
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
     label->setAutoFillBackground(true);
-    paintCaption(label, windowColour());
     label->setBuddy(edit);
     edit->setObjectName(name);
     grid->addWidget(label, row, column);
     grid->addWidget(edit, row, column + 1);
-    edit->installEventFilter(this);
-    m_captions.insert(edit, label);
-}
-
-void TSALF044::addLookups(QLineEdit *field, bool employee)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    if (!employee) {
-        connect(numeric, &QAction::triggered, this, [this, field] { ProcEstabel(field); });
-        return;
-    }
-    connect(numeric, &QAction::triggered, this, [this, field] { ProcuraNumerica(field); });
-    auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-    alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    alpha->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(alpha);
-    connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabetica(field); });
+    m_watch->add(edit, label);
 }
 
 void TSALF044::FormShow()
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     const Session &s = session();
     const RightsFlags rights =
         ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Consulta e Listagem de Recibos"),
@@ -255,51 +222,20 @@ void TSALF044::FormShow()
     Edit_Estabel2->setText(QString::number(m_selection.estabel2));
     Edit_Codigo1->setText(QString::number(m_selection.codigo1));
     Edit_Codigo2->setText(QString::number(m_selection.codigo2));
-    m_handlers = true;
+    m_watch->setActive(true);
     Edit_Mes1->setFocus(Qt::OtherFocusReason);
 }
 
 void TSALF044::closeEvent(QCloseEvent *e)
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     SystemForm::closeEvent(e);
 }
 
-bool TSALF044::eventFilter(QObject *watched, QEvent *event)
+void TSALF044::fieldEntered(QWidget *field)
 {
-    auto *field = qobject_cast<QWidget *>(watched);
-    if (field && m_handlers && m_captions.contains(field)) {
-        if (event->type() == QEvent::FocusIn) {
-            paintCaption(m_captions.value(field), focusColour());
-            const bool employee = field == Edit_Codigo1 || field == Edit_Codigo2;
-            statusBar()->showMessage(employee ? kEmployeeHint : QString());
-        } else if (event->type() == QEvent::FocusOut) {
-            paintCaption(m_captions.value(field), windowColour());
-            const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-            // A message box or a menu taking the focus is no leaving of the field.
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason && !m_checking) {
-                m_checking = true;
-                try {
-                    fieldLeft(field);
-                } catch (const Error &e) {
-                    Messages::error(e.message());
-                }
-                m_checking = false;
-            }
-        }
-    }
-    return SystemForm::eventFilter(watched, event);
-}
-
-void TSALF044::refocus(QWidget *field)
-{
-    QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
-}
-
-void TSALF044::refuse(QWidget *focus, const QString &message)
-{
-    Messages::error(message);
-    refocus(focus);
+    const bool employee = field == Edit_Codigo1 || field == Edit_Codigo2;
+    statusBar()->showMessage(employee ? kEmployeeHint : QString());
 }
 
 void TSALF044::fieldLeft(QWidget *field)
@@ -319,33 +255,33 @@ void TSALF044::fieldLeft(QWidget *field)
     const QString badEmployee = checkEmployeeRange(0, 0);
     if (field == Edit_Estabel1) {
         if (empty)
-            return refocus(Edit_Mes2);
+            return m_watch->refocus(Edit_Mes2);
         if (!n || *n == 0)
-            return refuse(Edit_Estabel1, badEstab);
+            return m_watch->refuse(Edit_Estabel1, badEstab);
         m_selection.estabel1 = *n;
         return;
     }
     if (field == Edit_Estabel2) {
         if (empty)
-            return refocus(Edit_Estabel1);
+            return m_watch->refocus(Edit_Estabel1);
         if (!n || *n < m_selection.estabel1)
-            return refuse(Edit_Estabel2, badEstab);
+            return m_watch->refuse(Edit_Estabel2, badEstab);
         m_selection.estabel2 = *n;
         return reopen();
     }
     if (field == Edit_Codigo1) {
         if (empty)
-            return refocus(Edit_Estabel2);
+            return m_watch->refocus(Edit_Estabel2);
         if (!n || *n == 0)
-            return refuse(Edit_Codigo1, badEmployee);
+            return m_watch->refuse(Edit_Codigo1, badEmployee);
         m_selection.codigo1 = *n;
         return;
     }
     if (field == Edit_Codigo2) {
         if (empty)
-            return refocus(Edit_Codigo1);
+            return m_watch->refocus(Edit_Codigo1);
         if (!n || *n < m_selection.codigo1)
-            return refuse(Edit_Codigo1, badEmployee);
+            return m_watch->refuse(Edit_Codigo1, badEmployee);
         m_selection.codigo2 = *n;
         reopen();
     }
@@ -398,21 +334,6 @@ void TSALF044::BotImprimirClick()
 }
 
 void TSALF044::BitTerminarClick() { close(); }
-
-void TSALF044::ProcuraNumerica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
-}
-
-void TSALF044::ProcuraAlfabetica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
-}
-
-void TSALF044::ProcEstabel(QLineEdit *field)
-{
-    pickEstablishment(this, m_company, field);
-}
 
 namespace payroll {
 

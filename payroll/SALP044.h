@@ -21,6 +21,8 @@ class QTableView;
 
 namespace zz {
 
+class FieldWatch;
+
 class Database;
 class TSALFPR044;
 
@@ -50,34 +52,26 @@ public:
 
     void BotImprimirClick();
     void BitTerminarClick();
-    void ProcuraNumerica(QLineEdit *field);
-    void ProcuraAlfabetica(QLineEdit *field);
-    void ProcEstabel(QLineEdit *field);
 
 protected:
     void FormShow() override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
     void addField(int row, int column, const QString &caption, QWidget *edit, const QString &name);
+    void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
-    void refocus(QWidget *field);
-    void refuse(QWidget *focus, const QString &message);
     void reopen();
     void closeBrowse();
     void receiptChanged();
-    void addLookups(QLineEdit *field, bool employee);
 
     Database &m_company;
     TSALFPR044 &m_report;
-    bool m_handlers = false;
-    bool m_checking = false;
+    FieldWatch *m_watch = nullptr;
     QString m_pathFoto;
     payroll::ReceiptSelection m_selection;
     QList<payroll::ReceiptListLine> m_receipts;
     QAbstractTableModel *m_model = nullptr;
-    QHash<QWidget *, QLabel *> m_captions;
     std::function<void(const report::PageModel &)> m_preview;
 };
 

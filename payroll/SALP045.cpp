@@ -135,8 +135,8 @@ TSALF045::TSALF045(Database &company, QWidget *owner) : SystemForm(owner), m_com
     addField(2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     Edit_Codigo2 = new QLineEdit(body());
     addField(2, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addLookups(Edit_Codigo1);
-    addLookups(Edit_Codigo2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
 
     auto *grids = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -216,21 +216,6 @@ void TSALF045::addField(int row, int column, const QString &caption, QLineEdit *
         if (m_handlers)
             fieldLeft(edit);
     });
-}
-
-void TSALF045::addLookups(QLineEdit *field)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *numeric = new QAction(QStringLiteral("&Procura Numérica"), field);
-    numeric->setShortcut(QKeySequence(Qt::Key_Insert));
-    numeric->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(numeric);
-    connect(numeric, &QAction::triggered, this, [this, field] { ProcuraNumerica(field); });
-    auto *alpha = new QAction(QStringLiteral("&Procura Alfabética"), field);
-    alpha->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
-    alpha->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(alpha);
-    connect(alpha, &QAction::triggered, this, [this, field] { ProcuraAlfabetica(field); });
 }
 
 int TSALF045::number(const QLineEdit *e) const { return e->text().trimmed().toInt(); }
@@ -431,16 +416,6 @@ void TSALF045::BotProcessaClick()
     OpenWorkRows();
     m_handlers = true;
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
-}
-
-void TSALF045::ProcuraNumerica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, false, QStringLiteral("Localizar"));
-}
-
-void TSALF045::ProcuraAlfabetica(QLineEdit *field)
-{
-    pickEmployee(this, m_company, field, true, QStringLiteral("Localizar"));
 }
 
 namespace payroll {

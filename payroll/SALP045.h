@@ -51,8 +51,6 @@ public:
     void BotDataClick();
     void BotProcessaClick();
     void BitTerminarClick();
-    void ProcuraNumerica(QLineEdit *field);
-    void ProcuraAlfabetica(QLineEdit *field);
 
 protected:
     void FormShow() override;
@@ -60,7 +58,6 @@ protected:
 
 private:
     void addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
-    void addLookups(QLineEdit *field);
     void fieldLeft(QLineEdit *field);
     void refuse(QLineEdit *field, const QString &message);
     void setStatus(const QString &text);
