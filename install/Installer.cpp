@@ -370,6 +370,9 @@ void addDemoMovementData(Database &standard, Database &company)
     company.exec(QStringLiteral("UPDATE PARGER SET LOCEMICHQ = 'Lisboa', LEFTMARG = 16, TOPMARG = 0 "
                                 "WHERE ANO = ? AND REGISTO = 1 AND LOCEMICHQ IS NULL"),
                  {year});
+    // Where the demo's PS2 bank file goes.
+    company.exec(QStringLiteral("UPDATE PARGER SET FICHBANCO = ? WHERE ANO = ? AND REGISTO = 1 AND FICHBANCO IS NULL"),
+                 {QStringLiteral("C:\\Qarn\\PS2.TXT"), year});
     for (int codigo : {1, 2}) {
         if (!missing(company, QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo}))
             continue;
