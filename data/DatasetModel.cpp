@@ -119,6 +119,9 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
 
 QVariant DatasetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A window's own dataset may go before the grid's header (members before children).
+    if (!m_ds)
+        return QVariant();
     if (role == kFieldNameRole && orientation == Qt::Horizontal) {
         const int f = fieldOfColumn(section);
         return f < 0 ? QVariant() : QVariant(m_ds->field(f).name);

@@ -103,12 +103,7 @@ bool deleteEmployee(Database &company, int estabel, int codigo, const QString &p
         tx.commit();
     }
     // The photo goes only once the rows are gone, and never from under another employee.
-    if (!nomeFoto.isEmpty()
-        && company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE NOMEFOTO = ?"), {nomeFoto}).toInt() == 0) {
-        const QString file = employeePhotoPath(pathFoto, nomeFoto);
-        if (!file.isEmpty())
-            QFile::remove(file);
-    }
+    removeUnusedPhoto(company, pathFoto, nomeFoto);
     return deleted > 0;
 }
 

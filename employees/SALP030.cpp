@@ -12,11 +12,15 @@
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
 #include "employees/EmployeeExport.h"
+#include "employees/EmployeePhotoFiles.h"
 #include "employees/EmployeeRegister.h"
+#include "employees/RegisterPages.h"
 #include "employees/SALP030A.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
+#include "platform/Paths.h"
+#include "platform/Scanner.h"
 #include "shell/CommandRegistry.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
@@ -26,6 +30,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFileDialog>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -324,6 +329,31 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
     Foto->setFixedSize(100, 120);
     Foto->setFrameShape(QFrame::Box);
     top->addWidget(Foto);
+    auto *photoButtons = new QVBoxLayout;
+    top->addLayout(photoButtons);
+    auto photoButton = [this, photoButtons](QPushButton *&b, const QString &text, const QString &hint, const QString &name) {
+        b = new QPushButton(text, body());
+        b->setObjectName(name);
+        b->setToolTip(hint);
+        b->setFocusPolicy(Qt::NoFocus);
+        photoButtons->addWidget(b);
+    };
+    photoButton(BotLocalizar, QStringLiteral("&Localizar"), QStringLiteral("Localizar Fotografia"),
+                QStringLiteral("BotLocalizar"));
+    photoButton(BotScan, QStringLiteral("Scanne&r"), QStringLiteral("Digitalizar"), QStringLiteral("BotScan"));
+    photoButton(BotScanSelect, QStringLiteral("Sel.Sca&n"), QStringLiteral("Seleccionar Scanner"),
+                QStringLiteral("BotScanSelect"));
+    photoButton(BotDeleteFoto, QStringLiteral("X"), QStringLiteral("Eliminar Foto"), QStringLiteral("BotDeleteFoto"));
+    photoButtons->addStretch(1);
+    connect(BotLocalizar, &QPushButton::clicked, this, &TSALF030::BotLocalizarClick);
+    connect(BotScan, &QPushButton::clicked, this, &TSALF030::BotScanClick);
+    connect(BotScanSelect, &QPushButton::clicked, this, &TSALF030::BotScanSelectClick);
+    connect(BotDeleteFoto, &QPushButton::clicked, this, &TSALF030::DeleteFoto);
+    pickPhotoFile = [](QWidget *parent) {
+        return QFileDialog::getOpenFileName(parent, QStringLiteral("Localizar Fotografia"), rootFolder(),
+                                            QStringLiteral("Fotografias (*.bmp *.jpg *.jpeg)"), nullptr,
+                                            QFileDialog::DontUseNativeDialog);
+    };
 
     auto *toolbar = new QHBoxLayout;
     outer->addLayout(toolbar);
@@ -633,6 +663,9 @@ void TSALF030::applyRights()
     BotInserir->setVisible(insert);
     BotCancelar->setVisible(insert);
     BotDelete->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    BotDeleteFoto->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    BotScan->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
+    BotScanSelect->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
     setKeyBoxesEnabled(insert && !(editing() && !m_inserting));
 }
 
@@ -753,7 +786,8 @@ void TSALF030::DbGrid1Exit()
         m_codigo = m_returnCodigo;
         Edit_Codigo->setText(QString::number(m_codigo));
         setKeyBoxesEnabled(false);
-        if (!m_fieldOf.contains(qobject_cast<QLineEdit *>(QApplication::focusWidget())))
+        QWidget *now = QApplication::focusWidget();
+        if (!m_fieldOf.contains(qobject_cast<QLineEdit *>(now)) && !m_pageControls.contains(now))
             refocus(m_edits.value(QStringLiteral("NOME")));
     }
     setBrowseButtons(false);
@@ -762,7 +796,8 @@ void TSALF030::DbGrid1Exit()
 
 void TSALF030::setBrowseButtons(bool on)
 {
-    for (QPushButton *b : {BotInserir, BotDelete, BitTerminar, BitProcurar, BitProcurarAlfa, BotExcel})
+    for (QPushButton *b : {BotInserir, BotDelete, BitTerminar, BitProcurar, BitProcurarAlfa, BotExcel, BotDeleteFoto, BotScan,
+                           BotScanSelect, BotLocalizar})
         b->setEnabled(on);
 }
 
@@ -1404,10 +1439,190 @@ void TSALF030::reject()
     SystemForm::reject();
 }
 
+QHash<QString, QVariant> TSALF030::pendingChanges()
+{
+    QHash<QString, QVariant> out;
+    Dataset &f = func();
+    if (!isEditState(f))
+        return out;
+    writeAllFields();
+    for (int i = 0; i < f.fieldCount(); ++i) {
+        if (!f.field(i).isData())
+            continue;
+        const QVariant now = f.value(i);
+        const QVariant was = f.oldValue(i);
+        if (now.isNull() != was.isNull() || (!now.isNull() && now != was))
+            out.insert(f.field(i).name, now);
+    }
+    return out;
+}
+
+void TSALF030::recordWritten(int estabel, int codigo)
+{
+    Dataset &f = func();
+    const bool wasEditing = isEditState(f);
+    if (wasEditing)
+        f.cancel();
+    try {
+        f.open();
+        m_lista.open();
+        m_alfa.open();
+        OpenFuncGrelha();
+        LabelCount->setText(QString::number(f.recordCount()));
+        if (locateGrid(estabel, codigo))
+            Edit_FuncGrelhaChange();
+        if (f.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo})) {
+            showRecord();
+            if (wasEditing)
+                f.edit();
+        }
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// The photo
+
+bool TSALF030::photoPreconditions(bool toStatusBar)
+{
+    const auto refuse = [this, toStatusBar](const QString &message) {
+        Messages::beep();
+        if (toStatusBar)
+            setStatus(message);
+        else
+            Messages::show(message);
+        return false;
+    };
+    if (!m_ready || editing())
+        return false;
+    if (Edit_Codigo->text().trimmed().isEmpty() || func().isEmpty())
+        return refuse(toStatusBar ? QStringLiteral("Funcionário ainda não tem Código !!!")
+                                  : QStringLiteral("O Funcionário ainda não tem Código ..."));
+    if (m_pathFoto.trimmed().isEmpty())
+        return refuse(toStatusBar ? QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO !!!")
+                                  : QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO (Parâmetros Gerais)"));
+    return true;
+}
+
+void TSALF030::reloadRecord(int estabel, int codigo)
+{
+    try {
+        func().open();
+        func().locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo});
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    showRecord();
+}
+
+void TSALF030::DeleteFoto()
+{
+    Dataset &f = func();
+    if (!m_ready || editing() || f.isEmpty())
+        return;
+    if (!Messages::confirm(QStringLiteral("ELIMINAÇÃO FOTOGRAFIA !!! Confirma ?")))
+        return;
+    const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
+    const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    try {
+        deleteEmployeePhoto(company(), m_pathFoto, estabel, codigo);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    reloadRecord(estabel, codigo);
+}
+
+void TSALF030::BotScanClick()
+{
+    if (!photoPreconditions(false))
+        return;
+    Dataset &f = func();
+    const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
+    const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    ScanOutcome outcome;
+    {
+        // SANE lives only for this press.
+        Scanner scanner;
+        QString error;
+        const QList<ScanDevice> devices = scanner.devices(&error);
+        if (!scanner.ready() || devices.isEmpty()) {
+            Messages::error(!scanner.ready() ? scanner.error() : error.isEmpty() ? kMsgNoScanner : error);
+            return;
+        }
+        outcome = scanWithDialog(this, scanner, scannerToUse(devices, chosenScanner()));
+    }
+    if (outcome.status == ScanOutcome::Status::Cancelled)
+        return;
+    if (outcome.status == ScanOutcome::Status::Failed) {
+        Messages::error(outcome.error);
+        return;
+    }
+    try {
+        storeScannedPhoto(company(), m_pathFoto, session().EmpNroActual, estabel, codigo, outcome.image);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    reloadRecord(estabel, codigo);
+}
+
+void TSALF030::BotScanSelectClick()
+{
+    if (!m_ready || editing())
+        return;
+    QList<QStringList> rows;
+    {
+        Scanner scanner;
+        QString error;
+        const QList<ScanDevice> devices = scanner.devices(&error);
+        if (!scanner.ready() || devices.isEmpty()) {
+            Messages::error(!scanner.ready() ? scanner.error() : error.isEmpty() ? kMsgNoScanner : error);
+            return;
+        }
+        for (const ScanDevice &d : devices)
+            rows << QStringList{d.name, QStringList{d.vendor, d.model, d.type}.join(QLatin1Char(' ')).trimmed()};
+    }
+    bool cancelled = false;
+    const QString device = LookupDialog::pick(this, QStringLiteral("Seleccionar Scanner"),
+                                              {QStringLiteral("Digitalizador"), QStringLiteral("Descrição")}, rows, 0,
+                                              chosenScanner(), &cancelled);
+    if (!cancelled && !device.isEmpty())
+        setChosenScanner(device);
+}
+
+void TSALF030::BotLocalizarClick()
+{
+    if (!photoPreconditions(true))
+        return;
+    Dataset &f = func();
+    const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
+    const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    const QString nomeFoto = f.value(QStringLiteral("NOMEFOTO")).toString();
+    if (!employeePhotoPath(m_pathFoto, nomeFoto).isEmpty()) {
+        if (!Messages::confirm(QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?")))
+            return;
+        // The old photo goes only once the new one is in place: a cancel keeps it.
+        if (!Messages::confirm(QStringLiteral("A FOTOGRAFIA VAI SER ELIMINADA !!! Confirma Eliminação ?")))
+            return;
+    }
+    const QString picked = pickPhotoFile ? pickPhotoFile(this) : QString();
+    if (picked.isEmpty())
+        return;
+    try {
+        copyPhotoFile(company(), m_pathFoto, session().EmpNroActual, estabel, codigo, picked);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    reloadRecord(estabel, codigo);
+}
+
 namespace employees {
 
 void registerEmployeeCommands()
 {
+    registerRegisterPages();
     CommandRegistry::instance().add(QStringLiteral("FUNC000"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             try {

@@ -12,6 +12,7 @@
 #include "shell/FormSupport.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <functional>
 #include <memory>
@@ -53,6 +54,10 @@ public:
     QPushButton *BitProcurarAlfa = nullptr;
     QPushButton *BotExcel = nullptr;
     QPushButton *BitTerminar = nullptr;
+    QPushButton *BotDeleteFoto = nullptr;
+    QPushButton *BotScan = nullptr;
+    QPushButton *BotScanSelect = nullptr;
+    QPushButton *BotLocalizar = nullptr;
 
     // The input of a FUNC column (NOME, SIGLA and every field of the four record pages).
     QLineEdit *edit(const QString &field) const { return m_edits.value(field); }
@@ -77,10 +82,21 @@ public:
     const QHash<QString, QString> &rights() const { return m_rights; }
     int vencBase() const { return m_vencBase; }
     EmployeePage *page(const QString &title) const;
+    int ultMes() const { return m_ultMes; }
+    // A control of a page: the focus going there from the grid stays there.
+    void addPageControl(QWidget *w) { m_pageControls.insert(w); }
+    // What the clerk changed in the record being edited (typed fields written first).
+    QHash<QString, QVariant> pendingChanges();
+    // After a page wrote the record itself: the record, the lists and the grid are read
+    // again, standing on the employee, and the edit goes on.
+    void recordWritten(int estabel, int codigo);
 
     // What the program does when the year has no general parameters (ends it); tests
     // put something harmless here.
     std::function<void()> terminate;
+    // The picture file "&Localizar" copies in: a file dialog on the root folder; empty
+    // when cancelled. Tests answer here.
+    std::function<QString(QWidget *parent)> pickPhotoFile;
 
     // ---- handlers ----
     void BotInserirClick();
@@ -91,6 +107,12 @@ public:
     void BotExcelClick();
     void BotVerClick();
     void BitTerminarClick();
+    void DeleteFoto();
+    void BotScanClick();
+    void BotScanSelectClick();
+    void BotLocalizarClick();
+    // The photos folder of the year's parameters.
+    QString pathFoto() const { return m_pathFoto; }
     void SosActivos1Click() { setFilter(QStringLiteral("S")); }
     void SoosInactivos1Click() { setFilter(QStringLiteral("N")); }
     void SosDemitidos1Click() { setFilter(QStringLiteral("D")); }
@@ -146,6 +168,8 @@ private:
     void afterDetour();
     bool saveBeforeClose();
     void setIdentCaptions(const QString &tipo);
+    bool photoPreconditions(bool toStatusBar);
+    void reloadRecord(int estabel, int codigo);
     void pickEmployee(Dataset &list, const QStringList &headers, const QStringList &columns);
 
     Dataset m_grelha{QStringLiteral("FUNCGRELHA")};
@@ -159,6 +183,7 @@ private:
     QHash<QString, QLabel *> m_descriptions;
     QHash<QString, QToolButton *> m_tableButtons;
     QHash<QLineEdit *, QString> m_fieldOf;
+    QSet<QWidget *> m_pageControls;
     QStringList m_order;
     QLabel *m_labelBiNro = nullptr;
     QLabel *m_labelBiData = nullptr;

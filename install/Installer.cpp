@@ -370,6 +370,9 @@ void addDemoMovementData(Database &standard, Database &company)
     company.exec(QStringLiteral("UPDATE PARGER SET LOCEMICHQ = 'Lisboa', LEFTMARG = 16, TOPMARG = 0 "
                                 "WHERE ANO = ? AND REGISTO = 1 AND LOCEMICHQ IS NULL"),
                  {year});
+    // Where the demo's PS2 bank file goes.
+    company.exec(QStringLiteral("UPDATE PARGER SET FICHBANCO = ? WHERE ANO = ? AND REGISTO = 1 AND FICHBANCO IS NULL"),
+                 {QStringLiteral("C:\\Qarn\\PS2.TXT"), year});
     for (int codigo : {1, 2}) {
         if (!missing(company, QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo}))
             continue;
@@ -397,6 +400,18 @@ void addDemoMovementData(Database &standard, Database &company)
             company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo});
         }
     }
+    // The fixed transactions' copies of their transactions' flags, as the register's page
+    // writes them (their validity dates come with the schema step that adds them); and the
+    // folder of the employees' photos.
+    if (company.dialect().columnExists(company, QStringLiteral("FUNCFIXAS"), QStringLiteral("CAIXA"))) {
+        QSqlQuery t = standard.query(QStringLiteral("SELECT CODIGO, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN FROM TRANS"));
+        while (t.next())
+            company.exec(QStringLiteral("UPDATE FUNCFIXAS SET QUAPESS = 'N', CAIXA = ?, SEGURO = ?, IRS = ?, SINDICATO = ? "
+                                        "WHERE TRSNRO = ? AND QUAPESS IS NULL"),
+                         {t.value(1), t.value(2), t.value(3), t.value(4), t.value(0)});
+    }
+    company.exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = ? WHERE ANO = ? AND REGISTO = 1 AND PATHFOTO IS NULL"),
+                 {QStringLiteral("C:\\Velquarisen\\Fotos"), year});
     tc.commit();
 }
 

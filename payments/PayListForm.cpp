@@ -5,8 +5,14 @@
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "payments/PayListReport.h"
+#include "payments/FtpUpload.h"
+#include "payments/Ps2File.h"
+#include "payments/SepaMessage.h"
+#include "payments/TransferHash.h"
+#include "platform/FixedWidthFile.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "platform/Paths.h"
 #include "platform/spreadsheet/Export.h"
 #include "platform/report/Preview.h"
 #include "shell/LookupDialog.h"
@@ -15,12 +21,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -28,6 +36,9 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
+#include <QEventLoop>
+#include <QFutureWatcher>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
 
 namespace zz {
@@ -173,18 +184,33 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
     BitPreview->setVisible(false);
     buttons->addWidget(BitPreview);
     if (transfer()) {
-        // The bank files come with their own windows' work: until then they stay disabled.
         BotDiskette = button(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Ficheiro"));
         BotDiskette->setVisible(false);
-        BotDiskette->setEnabled(false);
         BotExcel = button(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
                           QStringLiteral("Exportar para Excel (CGD)"));
         BotXml = button(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
-        BotXml->setEnabled(false);
+        BotXml->setVisible(false);
         buttons->addWidget(BotDiskette);
         buttons->addWidget(BotExcel);
         buttons->addWidget(BotXml);
         connect(BotExcel, &QPushButton::clicked, this, &PayListForm::BotExcelClick);
+        connect(BotDiskette, &QPushButton::clicked, this, &PayListForm::BotDisketteClick);
+        connect(BotXml, &QPushButton::clicked, this, &PayListForm::BotXmlClick);
+
+        PanelDiskette = new QWidget(body());
+        PanelDiskette->setObjectName(QStringLiteral("PanelDiskette"));
+        auto *pl = new QVBoxLayout(PanelDiskette);
+        pl->setContentsMargins(0, 0, 0, 0);
+        pl->addWidget(new QLabel(QStringLiteral("Conteúdo do Ficheiro"), PanelDiskette));
+        TextoRelPonto = new QPlainTextEdit(PanelDiskette);
+        TextoRelPonto->setObjectName(QStringLiteral("TextoRelPonto"));
+        TextoRelPonto->setReadOnly(true);
+        TextoRelPonto->setLineWrapMode(QPlainTextEdit::NoWrap);
+        TextoRelPonto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        TextoRelPonto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        pl->addWidget(TextoRelPonto);
+        PanelDiskette->setVisible(false);
+        outer->addWidget(PanelDiskette, 1);
     }
     BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     buttons->addWidget(BitTerminar);
@@ -240,6 +266,8 @@ void PayListForm::readRights()
     BitPreview->setVisible(print);
     if (BotDiskette)
         BotDiskette->setVisible(print);
+    if (BotXml)
+        BotXml->setVisible(print);
 }
 
 void PayListForm::FormShow()
@@ -257,6 +285,13 @@ void PayListForm::FormActivate()
     // whenever it comes back to the front.
     if (!transfer() || m_activations == 0)
         setUp();
+    if (transfer() && m_activations == 0) {
+        try {
+            ensureTransferHashTable(m_company);
+        } catch (const Error &e) {
+            Messages::error(e.message());
+        }
+    }
     ++m_activations;
 }
 
@@ -399,20 +434,10 @@ PayListRequest PayListForm::request() const
 
 void PayListForm::BitPreviewClick()
 {
-    if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
-        return;
     QDate valor;
-    if (transfer()) {
-        valor = QDate::fromString(Edit_DataValor->text(), kDateFormat);
-        if (!valor.isValid())
-            return refuse(Edit_DataValor, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataValor->text()));
-    }
-    if (!m_dataProc.isValid())
-        return refuse(Edit_DataProc, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc->text()));
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    if (!checkSelection(transfer() ? &valor : nullptr))
+        return;
+    startRun();
     PayListPrint print;
     try {
         print = buildPayListPrint(m_company, request(), session().UtilActual, RadAlfa && RadAlfa->isChecked(), valor,
@@ -470,6 +495,150 @@ void PayListForm::BotExcelClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
+}
+
+bool PayListForm::checkSelection(QDate *dataValor)
+{
+    if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
+        return false;
+    if (dataValor) {
+        *dataValor = QDate::fromString(Edit_DataValor->text(), kDateFormat);
+        if (!dataValor->isValid()) {
+            refuse(Edit_DataValor, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataValor->text()));
+            return false;
+        }
+    }
+    if (!m_dataProc.isValid()) {
+        refuse(Edit_DataProc, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc->text()));
+        return false;
+    }
+    return true;
+}
+
+void PayListForm::startRun()
+{
+    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
+    Gauge->setValue(0);
+    Gauge->setVisible(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void PayListForm::BotDisketteClick()
+{
+    PanelDiskette->setVisible(false);
+    QDate valor;
+    if (!checkSelection(&valor))
+        return;
+    if (!Messages::confirm(QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")))
+        return;
+    startRun();
+    Ps2Result res;
+    try {
+        res = writePs2File(m_company, request(), valor, [this](int p) {
+            Gauge->setValue(p);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const Error &e) {
+        res.error = e.message();
+    }
+    Gauge->setVisible(false);
+    StatusPanel0->clear();
+    if (!res.ok()) {
+        refuse(res.emptyList ? static_cast<QWidget *>(Edit_Mes) : BotDiskette, res.error);
+        return;
+    }
+    const QString left = leftOutMessage(res.leftOut);
+    if (!left.isEmpty())
+        Messages::show(left);
+    TextoRelPonto->clear();
+    QStringList lines = readFixedWidthFile(res.path);
+    for (QString &l : lines)
+        l.truncate(80);
+    TextoRelPonto->setPlainText(lines.join(QLatin1Char('\n')));
+    PanelDiskette->setVisible(true);
+}
+
+QString PayListForm::upload(const QString &path)
+{
+    std::function<QString(const QString &)> send = uploader;
+    if (!send) {
+        send = [](const QString &file) {
+            const payments::FtpConfig cfg = payments::readFtpSettings(rootFolder(), QStringLiteral("SEPA"));
+            if (!cfg.configured)
+                return cfg.error;
+            return payments::ftpUpload(cfg.settings, file, payments::kSepaRemoteFolder);
+        };
+    }
+    // The sending runs apart; the window keeps painting, its buttons off until it ends.
+    const QList<QPushButton *> buttons{BitPreview, BotDiskette, BotExcel, BotXml, BitTerminar};
+    for (QPushButton *b : buttons)
+        b->setEnabled(false);
+    StatusPanel0->setText(QStringLiteral("A enviar o ficheiro ..."));
+    QFutureWatcher<QString> watcher;
+    QEventLoop loop;
+    connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
+    watcher.setFuture(QtConcurrent::run([send, path] {
+        try {
+            return send(path);
+        } catch (const std::exception &e) {
+            return QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            return QStringLiteral("erro desconhecido no envio");
+        }
+    }));
+    if (whileUploading)
+        whileUploading();
+    if (!watcher.isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    for (QPushButton *b : buttons)
+        b->setEnabled(true);
+    StatusPanel0->clear();
+    return watcher.result();
+}
+
+void PayListForm::BotXmlClick()
+{
+    QDate valor;
+    if (!checkSelection(&valor))
+        return;
+    QString e = checkSepaBank(m_company, Edit_Banco->text().trimmed().toInt());
+    if (!e.isEmpty())
+        return refuse(Edit_Banco, e);
+    const QString id = sepaInitiatorId(&e);
+    if (id.isEmpty())
+        return refuse(BotXml, e);
+    if (!Messages::confirm(QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")))
+        return;
+    startRun();
+    SepaRequest rq;
+    rq.list = request();
+    rq.dataValor = valor;
+    rq.util = session().UtilActual;
+    rq.initiatorId = id;
+    rq.created = clock ? clock() : QDateTime::currentDateTime();
+    rq.folder = interfacesFolder();
+    SepaResult res;
+    try {
+        res = writeSepaMessage(m_company, rq, [this](int p) {
+            Gauge->setValue(p);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const Error &err) {
+        res.error = err.message();
+    }
+    Gauge->setVisible(false);
+    StatusPanel0->clear();
+    if (!res.ok())
+        return refuse(res.emptyList ? static_cast<QWidget *>(Edit_Mes) : BotXml, res.error);
+    const QString left = leftOutMessage(res.leftOut);
+    if (!left.isEmpty())
+        Messages::show(left);
+    const QString failure = upload(res.path);
+    if (failure.isEmpty())
+        Messages::show(QStringLiteral("Ficheiro -> ") + res.path + QStringLiteral(" Gerado com sucesso ..."));
+    else
+        Messages::error(QStringLiteral("Ficheiro -> ") + res.path + QStringLiteral(" gerado, mas não foi enviado: ") +
+                        failure);
 }
 
 void PayListForm::BitTerminarClick() { close(); }

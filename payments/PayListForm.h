@@ -8,6 +8,7 @@
 #include "platform/report/PageModel.h"
 #include "shell/FormSupport.h"
 
+#include <QDateTime>
 #include <QHash>
 
 #include <functional>
@@ -15,6 +16,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QRadioButton;
@@ -56,14 +58,25 @@ public:
     QPushButton *BitTerminar = nullptr;
     QProgressBar *Gauge = nullptr;
     QLabel *StatusPanel0 = nullptr;
+    // The written PS2 file's content, hidden until a file is written.
+    QWidget *PanelDiskette = nullptr;
+    QPlainTextEdit *TextoRelPonto = nullptr;
 
     // Where the list goes instead of the preview window, and the bank's sheet instead of
     // the desktop's spreadsheet program (tests).
     std::function<void(const report::PageModel &)> previewSink;
     std::function<void(const report::RowSource &)> exportSink;
+    // The SEPA message's sending (run off the window's thread; empty result: sent) and the
+    // clock of its creation time; tests put their own.
+    std::function<QString(const QString &path)> uploader;
+    std::function<QDateTime()> clock;
+    // Called on the window's thread while the sending runs (tests look at the buttons).
+    std::function<void()> whileUploading;
 
     void BitPreviewClick();
     void BotExcelClick();
+    void BotDisketteClick();
+    void BotXmlClick();
     void BitTerminarClick();
     void ProcEstabelClick();
     void ProcBancoClick();
@@ -86,6 +99,10 @@ private:
     void refuse(QWidget *field, const QString &message);
     void addCaption(QWidget *field, QLabel *label);
     payments::PayListRequest request() const;
+    // The list's field checks and the value date; false when refused.
+    bool checkSelection(QDate *dataValor);
+    void startRun();
+    QString upload(const QString &path);
 
     payments::PayType m_type;
     Database &m_company;
@@ -101,7 +118,7 @@ private:
 };
 
 namespace payments {
-// RELAT002A, RELAT002B and RELAT002C.
+// RELAT002A, RELAT002B, RELAT002C, SEG001, PROCP001 and PROCP002.
 void registerCommands();
 } // namespace payments
 

@@ -7,6 +7,7 @@
 #include "payments/SALP064.h"
 #include "payments/SALP801.h"
 #include "payments/SALP802.h"
+#include "payments/SALP900.h"
 #include "payments/SALPR062.h"
 #include "payments/SALPR062CHQ.h"
 #include "platform/Error.h"
@@ -53,6 +54,12 @@ void registerCommands()
                             Database *db = company();
                             return db ? new TSALF064(*db, rep, o) : nullptr;
                         });
+    });
+    r.add(QStringLiteral("SEG001"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
+            Database *db = company();
+            return db ? new TSALF900(*db, o) : nullptr;
+        });
     });
     r.add(QStringLiteral("PROCP001"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return company() ? new TSALF801(o) : nullptr; });

@@ -51,4 +51,24 @@ QString problem(const QString &nib)
     return QString();
 }
 
+bool ibanValid(const QString &iban)
+{
+    QString s = iban;
+    s.remove(QLatin1Char(' '));
+    if (s.size() < 5 || s.size() > 34)
+        return false;
+    const QString moved = s.mid(4) + s.left(4);
+    int r = 0;
+    for (QChar c : moved) {
+        const ushort u = c.toUpper().unicode();
+        if (u >= '0' && u <= '9')
+            r = (r * 10 + (u - '0')) % 97;
+        else if (u >= 'A' && u <= 'Z')
+            r = (r * 100 + (u - 'A' + 10)) % 97;
+        else
+            return false;
+    }
+    return r == 1;
+}
+
 } // namespace zz::Nib

@@ -19,4 +19,7 @@ int checkDigits(const QString &first19);
 // passes: not every bank or employee has one).
 QString problem(const QString &nib);
 
+// An IBAN whose check digits hold (ISO 13616, modulo 97); blanks are ignored.
+bool ibanValid(const QString &iban);
+
 } // namespace zz::Nib

@@ -13,6 +13,7 @@ PACKAGES=(
   unixodbc-dev libsqliteodbc
   libsane-dev sane-utils
   sqlite3 libxml2-utils poppler-utils
+  python3-pyftpdlib python3-openssl openssl
 )
 
 missing=()

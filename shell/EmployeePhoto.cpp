@@ -1,6 +1,9 @@
 #include "shell/EmployeePhoto.h"
 
+#include "data/Database.h"
 #include "platform/Paths.h"
+
+#include <QFile>
 
 #include <QFileInfo>
 #include <QLabel>
@@ -16,6 +19,23 @@ QString employeePhotoPath(const QString &pathFoto, const QString &nomeFoto)
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return QString();
     return file;
+}
+
+QString employeePhotoTarget(const QString &pathFoto, const QString &nomeFoto)
+{
+    if (pathFoto.trimmed().isEmpty() || nomeFoto.trimmed().isEmpty())
+        return QString();
+    return safeJoin(mapSystemPath(pathFoto), nomeFoto.trimmed());
+}
+
+bool removeUnusedPhoto(Database &company, const QString &pathFoto, const QString &nomeFoto)
+{
+    const QString name = nomeFoto.trimmed();
+    if (name.isEmpty()
+        || company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE NOMEFOTO = ?"), {name}).toInt() > 0)
+        return false;
+    const QString file = employeePhotoPath(pathFoto, name);
+    return !file.isEmpty() && QFile::remove(file);
 }
 
 bool showEmployeePhoto(QLabel *label, const QString &pathFoto, const QString &nomeFoto)

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
+#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -86,8 +88,8 @@ TEST_F(PayWindows, TheTransferWindowStartsAtTheOpenMonthAndRefusesAnyOther)
     EXPECT_TRUE(w.BitPreview->isVisible());
     EXPECT_EQ(w.BitPreview->text(), QStringLiteral("&Imprimir"));
     EXPECT_TRUE(w.BotExcel->isVisible());
-    EXPECT_FALSE(w.BotXml->isEnabled());
-    EXPECT_FALSE(w.BotDiskette->isEnabled());
+    EXPECT_TRUE(w.BotXml->isVisible());
+    EXPECT_TRUE(w.BotDiskette->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty());
 
     for (int month : {3, 5}) {
@@ -135,6 +137,44 @@ TEST_F(PayWindows, TheTransferWindowPrintsTheListAndNamesTheReceiptsLeftOut)
     zz::TSALF064 w2(db);
     showAndWait(w2);
     EXPECT_FALSE(w2.BitPreview->isVisible());
+    w2.close();
+}
+
+TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
+{
+    zz::test::ScopedEnv root("VELQUARISEN_ROOT", c.inst.root().toUtf8());
+    db.exec(QStringLiteral("UPDATE PARGER SET FICHBANCO = 'C:\\Qarn\\ps2.txt'"));
+    db.exec(QStringLiteral("UPDATE BANCOS SET NIB = '000700001234567890160' WHERE CODIGO = 1"));
+    c.employee(1, 1, QStringLiteral("Ana"), "T");
+    c.receipt(1, 1, 100, "T");
+    zz::TSALF064 w(db);
+    showAndWait(w);
+    messages.answers = {false};
+    w.BotDisketteClick();
+    EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")});
+    EXPECT_FALSE(QFile::exists(c.inst.root() + QStringLiteral("/ps2.txt")));
+    EXPECT_FALSE(w.PanelDiskette->isVisible());
+
+    w.BotDisketteClick();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(w.PanelDiskette->isVisible());
+    const QStringList shown = w.TextoRelPonto->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(shown.size(), 3);
+    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("PS2208000") + PaymentsCompany::nib(1) + QStringLiteral("0000000010000")));
+
+    // Without receipts: the message and the panel stays hidden.
+    db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
+    w.BotDisketteClick();
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Não foram encontrados movimentos")});
+    EXPECT_FALSE(w.PanelDiskette->isVisible());
+
+    // Without the print right the button is not shown.
+    printRight = QStringLiteral("N");
+    w.close();
+    zz::TSALF064 w2(db);
+    showAndWait(w2);
+    EXPECT_FALSE(w2.BotDiskette->isVisible());
+    EXPECT_FALSE(w2.BotXml->isVisible());
     w2.close();
 }
 

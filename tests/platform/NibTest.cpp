@@ -37,3 +37,20 @@ TEST(Nib, CheckDigitsOfTheFirstNineteen)
         EXPECT_EQ(Nib::check(nib), Nib::Check::Ok) << body;
     }
 }
+
+TEST(Nib, IbanCheckDigits)
+{
+    struct Case
+    {
+        const char *iban;
+        bool valid;
+    } cases[] = {{"PT50000201231234567890154", true},
+                 {"PT50 0002 0123 1234 5678 9015 4", true},
+                 {"GB82WEST12345698765432", true},
+                 {"PT50000201231234567890155", false},
+                 {"PT51000201231234567890154", false},
+                 {"PT50-0002", false},
+                 {"", false}};
+    for (const Case &c : cases)
+        EXPECT_EQ(zz::Nib::ibanValid(QString::fromLatin1(c.iban)), c.valid) << c.iban;
+}

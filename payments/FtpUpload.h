@@ -1,0 +1,54 @@
+#pragma once
+
+// Sends one interface file to the bank's or the accountants' server with libcurl. Where
+// to, as whom and with which password come from the installation's credentials file
+// (<root>/Programas/Credenciais/Interfaces.cred, readable by its owner only), one section
+// per interface:
+//
+//   [SEPA]
+//   Endereco = ftps://ftp.example.pt/SAPPAYROLL/prod/output
+//   Utilizador = payroll
+//   Senha = ...
+//   CertificadoCA = /etc/ssl/certs/site-ca.pem   (optional)
+//   ExigirTLS = S                                (ftp:// only: refuse a server without TLS)
+//
+// sftp:// checks the server's key against the known hosts (KnownHosts, else
+// ~/.ssh/known_hosts); ftps:// is TLS from the start; ftp:// switches to TLS whenever the
+// server offers it. Certificates are always verified. The password is never part of a
+// message.
+
+#include <QString>
+
+namespace zz::payments {
+
+inline const QString kSepaRemoteFolder = QStringLiteral("SAPPAYROLL/prod/output");
+inline const QString kSapRemoteFolder = QStringLiteral("SAP/PROD/output");
+
+struct FtpSettings
+{
+    QString address;   // scheme://host[:port][/folder]
+    QString user;
+    QString password;
+    QString caFile;
+    QString knownHosts;
+    bool requireTls = false;
+    long timeoutSeconds = 300;
+};
+
+struct FtpConfig
+{
+    bool configured = false;
+    QString error;     // why it cannot be used (not configured, file open to others, ...)
+    FtpSettings settings;
+};
+
+QString interfacesCredentialsPath(const QString &root);
+
+// The section ("SEPA", "SAP") of the credentials file under root.
+FtpConfig readFtpSettings(const QString &root, const QString &section);
+
+// Sends the file into the address's folder, or defaultFolder when the address names none.
+// An empty result means sent; otherwise the failure, without the password.
+QString ftpUpload(const FtpSettings &settings, const QString &localFile, const QString &defaultFolder);
+
+} // namespace zz::payments

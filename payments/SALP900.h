@@ -1,0 +1,68 @@
+#pragma once
+
+// "Transferências bancárias - Segurança -Verificação de Hash": the stored digests of the
+// SEPA messages of a date range; a security clerk types the digest he obtained for one and
+// an exact match marks it seen, by whom and when.
+
+#include "shell/FormSupport.h"
+
+#include <QDate>
+
+#include <memory>
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTableView;
+
+namespace zz {
+
+class Database;
+class Dataset;
+class DatasetModel;
+
+class TSALF900 : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit TSALF900(Database &company, QWidget *owner = nullptr);
+    ~TSALF900() override;
+
+    QLineEdit *Edit_Data1 = nullptr;
+    QLineEdit *Edit_Data2 = nullptr;
+    QCheckBox *ChkHist = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QPlainTextEdit *MemoHash = nullptr;
+    QLineEdit *Edit_Hash = nullptr;
+    QPushButton *BotCompare = nullptr;
+    QPushButton *BotTerminar = nullptr;
+
+    Dataset &list() { return *m_hash; }
+
+    void OpenHash();
+    bool Edit_Data1Exit();
+    bool Edit_Data2Exit();
+    void ComparaHashClick();
+    void BotCompareClick();
+    void BotTerminarClick();
+
+protected:
+    void FormShow() override;
+    void FormActivate() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    // Reads a date field: false when its text is not a date (the field is then blanked).
+    bool readDate(QLineEdit *field, QDate *date);
+    void showCurrentDigest();
+
+    Database &m_company;
+    std::unique_ptr<Dataset> m_hash;
+    std::unique_ptr<DatasetModel> m_model;
+    QDate m_first, m_last;
+    bool m_handlers = false;
+    int m_activations = 0;
+};
+
+} // namespace zz

@@ -1,0 +1,228 @@
+// The employee's photo in the register: its name, scanning through SANE's test backend,
+// a picked file, deletion, and the old photo kept whenever the new one does not arrive.
+#include "data/UnitDtTabelas.h"
+#include "employees/EmployeePhotoFiles.h"
+#include "employees/SALP030.h"
+#include "platform/Scanner.h"
+#include "tests/employees/EmployeesFixture.h"
+#include "tests/support/SaneTestConfig.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+TEST(PhotoName, JoinsCompanyEstablishmentAndNumberSoNoTwoEmployeesShareAFile)
+{
+    using zz::employees::photoFileName;
+    EXPECT_EQ(photoFileName(3, 1, 25, QStringLiteral(".Jpg")), QStringLiteral("3_1_25.Jpg"));
+    EXPECT_NE(photoFileName(1, 12, 5, QStringLiteral(".Jpg")), photoFileName(11, 2, 5, QStringLiteral(".Jpg")));
+    EXPECT_NE(photoFileName(1, 1, 125, QStringLiteral(".Jpg")), photoFileName(1, 11, 25, QStringLiteral(".Jpg")));
+    EXPECT_EQ(photoFileName(3, 1, 25, QStringLiteral(".BMP")), QStringLiteral("3_1_25.BMP"));
+    // FUNC.NOMEFOTO holds 20 characters: a longer name is refused, never cut.
+    EXPECT_TRUE(photoFileName(12345, 12345, 1234567, QStringLiteral(".Jpg")).isEmpty());
+}
+
+class RegisterPhoto : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        s.addEmployee(1, 25, QStringLiteral("Ana Fotografada"));
+        s.payroll().exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = ? WHERE ANO = '2024'"),
+                         {QStringLiteral("C:\\Velquarisen\\Fotos")});
+        folder = QDir(s.inst.root()).filePath(QStringLiteral("Fotos"));
+        QDir().mkpath(folder);
+        name = zz::employees::photoFileName(zz::session().EmpNroActual, 1, 25, QStringLiteral(".Jpg"));
+    }
+    void open(zz::TSALF030 &w)
+    {
+        w.terminate = [] {};
+        w.pickPhotoFile = [](QWidget *) { return QString(); };  // never a real dialog
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    QString nomeFoto()
+    {
+        return s.payroll().scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 25")).toString();
+    }
+    QString inFolder(const QString &file) const { return QDir(folder).filePath(file); }
+    static void write(const QString &path, const QByteArray &bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    static QByteArray read(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A photo the employee already has: a small picture under the scanned name.
+    QByteArray givePhoto()
+    {
+        QImage img(4, 4, QImage::Format_RGB32);
+        img.fill(Qt::red);
+        img.save(inFolder(name), "JPG");
+        s.payroll().exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = ? WHERE ESTABEL = 1 AND CODIGO = 25"), {name});
+        return read(inFolder(name));
+    }
+
+    QTemporaryDir settingsDir;
+    employeestest::EmployeesSession s;
+    QString folder;
+    QString name;
+};
+
+TEST_F(RegisterPhoto, ScanWritesTheJpegAndItsNameAtOnceAndASecondScanReplacesIt)
+{
+    zz::test::SaneTestConfig sane;
+    zz::TSALF030 w;
+    open(w);
+    w.BotScanClick();
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(nomeFoto(), name);
+    EXPECT_EQ(QImage(inFolder(name)).size(), QSize(157, 196));
+    EXPECT_FALSE(w.Foto->pixmap().isNull());
+
+    write(inFolder(name), "not a picture");
+    w.BotScanClick();
+    EXPECT_EQ(QImage(inFolder(name)).size(), QSize(157, 196));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});  // no temporary file left
+}
+
+TEST_F(RegisterPhoto, AFailedOrCancelledScanOrNoScannerKeepsTheOldPhoto)
+{
+    const QByteArray old = givePhoto();
+    struct Case
+    {
+        QByteArray status;
+        QByteArray backends;
+        QString message;  // empty: silent
+    };
+    const Case cases[] = {{"SANE_STATUS_IO_ERROR", "test\n", QStringLiteral("Error during device I/O")},
+                          {"SANE_STATUS_CANCELLED", "test\n", QString()},
+                          {{}, "", zz::kMsgNoScanner}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.status.isEmpty() ? "no device" : c.status.constData());
+        zz::test::SaneTestConfig sane(c.status, c.backends);
+        s.messages.shown.clear();
+        zz::TSALF030 w;
+        open(w);
+        w.BotScanClick();
+        EXPECT_EQ(read(inFolder(name)), old);
+        EXPECT_EQ(nomeFoto(), name);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
+        if (c.message.isEmpty()) {
+            EXPECT_TRUE(s.messages.shown.isEmpty());
+        } else {
+            ASSERT_EQ(s.messages.shown.size(), 1);
+            EXPECT_TRUE(s.messages.shown.front().contains(c.message)) << s.messages.shown.front().toStdString();
+        }
+    }
+}
+
+TEST_F(RegisterPhoto, APickedFileBecomesThePhotoUnderTheBuiltNameAndReplacesTheOld)
+{
+    QTemporaryDir elsewhere;
+    const QString ana = QDir(elsewhere.path()).filePath(QStringLiteral("ana.BMP"));
+    write(ana, "ana's picture");
+    const QString bmp = zz::employees::photoFileName(zz::session().EmpNroActual, 1, 25, QStringLiteral(".BMP"));
+    write(inFolder(bmp), "a leftover");
+    givePhoto();
+
+    zz::TSALF030 w;
+    open(w);
+    w.pickPhotoFile = [&](QWidget *) { return ana; };
+    w.BotLocalizarClick();
+    EXPECT_EQ(s.messages.confirmed,
+              (QStringList{QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?"),
+                           QStringLiteral("A FOTOGRAFIA VAI SER ELIMINADA !!! Confirma Eliminação ?")}));
+    EXPECT_EQ(nomeFoto(), bmp);
+    EXPECT_EQ(read(inFolder(bmp)), QByteArray("ana's picture"));
+    EXPECT_FALSE(QFile::exists(inFolder(name)));  // the former photo went once the new one was in
+    EXPECT_TRUE(QFile::exists(ana));
+}
+
+TEST_F(RegisterPhoto, NoToTheQuestionOrAnUnreadablePickKeepsThePhoto)
+{
+    const QByteArray old = givePhoto();
+    QTemporaryDir elsewhere;
+    const QString picks[] = {QString(), elsewhere.path(), QDir(elsewhere.path()).filePath(QStringLiteral("gone.jpg"))};
+    for (const QString &pick : picks) {
+        SCOPED_TRACE(pick.toStdString());
+        zz::TSALF030 w;
+        open(w);
+        bool asked = false;
+        w.pickPhotoFile = [&](QWidget *) {
+            asked = true;
+            return pick;
+        };
+        s.messages.shown.clear();
+        if (pick.isEmpty())
+            s.messages.answers = {false};  // No to "ESTA FOTOGRAFIA JÁ EXISTE"
+        w.BotLocalizarClick();
+        EXPECT_EQ(asked, !pick.isEmpty());
+        EXPECT_EQ(read(inFolder(name)), old);
+        EXPECT_EQ(nomeFoto(), name);
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});
+        EXPECT_EQ(s.messages.shown.size(), pick.isEmpty() ? 0 : 1);
+    }
+}
+
+TEST_F(RegisterPhoto, MissingNumberOrFolderIsRefusedWithTheMessages)
+{
+    zz::TSALF030 w;
+    open(w);
+    w.Edit_Codigo->clear();
+    w.BotLocalizarClick();
+    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("Funcionário ainda não tem Código !!!"));
+    w.BotScanClick();
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("O Funcionário ainda não tem Código ...")});
+
+    s.payroll().exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = NULL WHERE ANO = '2024'"));
+    zz::DTTABELAS().PARGER.close();
+    s.messages.shown.clear();
+    zz::TSALF030 w2;
+    open(w2);
+    w2.BotLocalizarClick();
+    EXPECT_EQ(w2.StatusPanel0->text(), QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO !!!"));
+    w2.BotScanClick();
+    EXPECT_EQ(s.messages.shown,
+              QStringList{QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO (Parâmetros Gerais)")});
+    EXPECT_GE(s.messages.beeps, 4);
+}
+
+TEST_F(RegisterPhoto, DeleteEmptiesTheNameAndRemovesTheFileButNeverOutsideTheFolder)
+{
+    givePhoto();
+    {
+        zz::TSALF030 w;
+        open(w);
+        w.DeleteFoto();
+        EXPECT_EQ(s.messages.confirmed, QStringList{QStringLiteral("ELIMINAÇÃO FOTOGRAFIA !!! Confirma ?")});
+        EXPECT_TRUE(nomeFoto().isEmpty());
+        EXPECT_FALSE(QFile::exists(inFolder(name)));
+        EXPECT_TRUE(w.Foto->pixmap().isNull());
+    }
+    write(QDir(s.inst.root()).filePath(QStringLiteral("x.Jpg")), "outside");
+    s.payroll().exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = '../x.Jpg' WHERE ESTABEL = 1 AND CODIGO = 25"));
+    zz::TSALF030 w;
+    open(w);
+    EXPECT_TRUE(w.Foto->pixmap().isNull());
+    w.DeleteFoto();
+    EXPECT_TRUE(QFile::exists(QDir(s.inst.root()).filePath(QStringLiteral("x.Jpg"))));
+}
+
+} // namespace

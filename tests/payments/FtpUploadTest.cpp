@@ -1,0 +1,372 @@
+// The upload of an interface file against an FTP server started here on 127.0.0.1: the file
+// arrives whole, every failure is reported without the password, TLS is used and checked,
+// and the credentials file must be private.
+#include "payments/FtpUpload.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace zz::payments;
+
+namespace {
+
+const QString kPassword = QStringLiteral("s3gr3d0-Pa55");
+
+// A pyftpdlib server: plain, TLS offered, or TLS required.
+const char *const kServer = R"PY(
+import sys
+from pyftpdlib.authorizers import DummyAuthorizer
+from pyftpdlib.servers import FTPServer
+home, user, password, mode = sys.argv[1:5]
+auth = DummyAuthorizer()
+auth.add_user(user, password, home, perm="elradfmw")
+if mode == "plain":
+    from pyftpdlib.handlers import FTPHandler as Handler
+else:
+    from pyftpdlib.handlers import TLS_FTPHandler as Handler
+    Handler.certfile = sys.argv[5]
+    Handler.keyfile = sys.argv[6]
+    Handler.tls_control_required = mode == "required"
+    Handler.tls_data_required = mode == "required"
+Handler.authorizer = auth
+server = FTPServer(("127.0.0.1", 0), Handler)
+print(server.socket.getsockname()[1], flush=True)
+server.serve_forever()
+)PY";
+
+class FtpServer
+{
+public:
+    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
+              const QString &key = {})
+    {
+        const QString script = dir + QStringLiteral("/server.py");
+        QFile f(script);
+        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            f.write(kServer);
+        f.close();
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        // Debian's interpreter, the one its python3-pyftpdlib is installed for.
+        m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+                        {script, home, QStringLiteral("payroll"), kPassword, mode, cert, key});
+        if (m_process.waitForReadyRead(20000))
+            port = m_process.readLine().trimmed().toInt();
+    }
+    ~FtpServer() { stop(); }
+    void stop()
+    {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished(5000);
+        }
+    }
+    int port = 0;
+
+private:
+    QProcess m_process;
+};
+
+class Ftp : public ::testing::Test
+{
+protected:
+    QTemporaryDir dir;
+    QString home = dir.filePath(QStringLiteral("home"));
+    QString file = dir.filePath(QStringLiteral("PT02_PAYROLL_1_20240305.XML"));
+    QByteArray content;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/SAPPAYROLL/prod/output")));
+        for (int i = 0; i < 5000; ++i)
+            content += "<Linha n=\"" + QByteArray::number(i) + "\">ção</Linha>\r\n";
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    FtpSettings settings(int port, const QString &scheme = QStringLiteral("ftp"), const QString &folder = {}) const
+    {
+        FtpSettings s;
+        s.address = QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme).arg(port).arg(folder);
+        s.user = QStringLiteral("payroll");
+        s.password = kPassword;
+        s.timeoutSeconds = 30;
+        return s;
+    }
+    QByteArray arrived(const QString &folder = QStringLiteral("SAPPAYROLL/prod/output")) const
+    {
+        QFile f(home + QLatin1Char('/') + folder + QStringLiteral("/PT02_PAYROLL_1_20240305.XML"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // A self-signed certificate for 127.0.0.1.
+    bool makeCertificate(QString *cert, QString *key) const
+    {
+        *cert = dir.filePath(QStringLiteral("cert.pem"));
+        *key = dir.filePath(QStringLiteral("key.pem"));
+        QProcess p;
+        p.start(QStringLiteral("openssl"),
+                {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                 QStringLiteral("-nodes"), QStringLiteral("-keyout"), *key, QStringLiteral("-out"), *cert,
+                 QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                 QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        return p.waitForFinished(60000) && p.exitCode() == 0;
+    }
+};
+
+} // namespace
+
+TEST_F(Ftp, TheFileArrivesWholeInTheRemoteFolder)
+{
+    FtpServer server(dir.path(), home, QStringLiteral("plain"));
+    ASSERT_GT(server.port, 0);
+    // The address without a folder: the interface's own.
+    EXPECT_EQ(ftpUpload(settings(server.port), file, kSepaRemoteFolder), QString());
+    EXPECT_EQ(arrived(), content);
+    // A folder in the address wins.
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/outro")));
+    EXPECT_EQ(ftpUpload(settings(server.port, QStringLiteral("ftp"), QStringLiteral("/outro")), file, kSepaRemoteFolder),
+              QString());
+    EXPECT_EQ(arrived(QStringLiteral("outro")), content);
+}
+
+TEST_F(Ftp, FailuresAreReportedWithoutThePassword)
+{
+    FtpServer server(dir.path(), home, QStringLiteral("plain"));
+    ASSERT_GT(server.port, 0);
+    FtpSettings wrong = settings(server.port);
+    wrong.password = QStringLiteral("errada-") + kPassword;
+    FtpSettings requireTls = settings(server.port);
+    requireTls.requireTls = true;
+    struct Case
+    {
+        const char *name;
+        FtpSettings s;
+        QString folder;
+    } cases[] = {{"wrong password", wrong, kSepaRemoteFolder},
+                 {"missing folder", settings(server.port), QStringLiteral("nao/existe")},
+                 {"TLS required, server without TLS", requireTls, kSepaRemoteFolder}};
+    for (const Case &k : cases) {
+        const QString r = ftpUpload(k.s, file, k.folder);
+        EXPECT_FALSE(r.isEmpty()) << k.name;
+        EXPECT_FALSE(r.contains(kPassword)) << k.name << ": " << r.toStdString();
+        EXPECT_TRUE(arrived().isEmpty()) << k.name;
+    }
+    const int port = server.port;
+    server.stop();
+    const QString r = ftpUpload(settings(port), file, kSepaRemoteFolder);
+    EXPECT_FALSE(r.isEmpty());
+    EXPECT_FALSE(r.contains(kPassword));
+    EXPECT_TRUE(QFile::exists(file));
+}
+
+TEST_F(Ftp, AServerRequiringTlsIsTrustedOnlyWithTheSiteCa)
+{
+    QString cert, key;
+    ASSERT_TRUE(makeCertificate(&cert, &key));
+    FtpServer server(dir.path(), home, QStringLiteral("required"), cert, key);
+    ASSERT_GT(server.port, 0);
+    FtpSettings s = settings(server.port);
+    const QString untrusted = ftpUpload(s, file, kSepaRemoteFolder);
+    EXPECT_TRUE(untrusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << untrusted.toStdString();
+    EXPECT_TRUE(arrived().isEmpty());
+    // With the site's CA the certificate passes. (This test server's encrypted data
+    // channel does not take libcurl's early handshake, so the transfer itself is not
+    // asserted here.)
+    s.caFile = cert;
+    const QString trusted = ftpUpload(s, file, kSepaRemoteFolder);
+    EXPECT_FALSE(trusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << trusted.toStdString();
+    EXPECT_FALSE(trusted.contains(kPassword));
+}
+
+TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)
+{
+    const QString root = dir.filePath(QStringLiteral("root"));
+    const QString path = interfacesCredentialsPath(root);
+    EXPECT_FALSE(readFtpSettings(root, QStringLiteral("SEPA")).configured);
+    EXPECT_TRUE(readFtpSettings(root, QStringLiteral("SEPA")).error.contains(QStringLiteral("não está configurado")));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[SAP]\nEndereco = sftp://sap.example/x\n\n[SEPA]\nEndereco = ftps://banco.example\nUtilizador = payroll\n"
+            "Senha = " + kPassword.toUtf8() + "\nCertificadoCA = /etc/ca.pem\nExigirTLS = S\n");
+    f.close();
+    ::chmod(QFile::encodeName(path).constData(), 0644);
+    FtpConfig c = readFtpSettings(root, QStringLiteral("SEPA"));
+    EXPECT_FALSE(c.configured);
+    EXPECT_TRUE(c.error.contains(path)) << c.error.toStdString();
+    EXPECT_FALSE(c.error.contains(kPassword));
+    ::chmod(QFile::encodeName(path).constData(), 0600);
+    c = readFtpSettings(root, QStringLiteral("SEPA"));
+    ASSERT_TRUE(c.configured) << c.error.toStdString();
+    EXPECT_EQ(c.settings.address, QStringLiteral("ftps://banco.example"));
+    EXPECT_EQ(c.settings.user, QStringLiteral("payroll"));
+    EXPECT_EQ(c.settings.password, kPassword);
+    EXPECT_EQ(c.settings.caFile, QStringLiteral("/etc/ca.pem"));
+    EXPECT_TRUE(c.settings.requireTls);
+    EXPECT_EQ(readFtpSettings(root, QStringLiteral("SAP")).settings.address, QStringLiteral("sftp://sap.example/x"));
+    EXPECT_FALSE(readFtpSettings(root, QStringLiteral("OUTRO")).configured);
+}
+
+// The transfer window's SEPA command end to end: message, booking, sending.
+#include "data/Session.h"
+#include "payments/SALP064.h"
+#include "platform/Messages.h"
+#include "shell/Rights.h"
+#include "tests/payments/PaymentsCompany.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+class SepaWindow : public Ftp
+{
+protected:
+    zz::test::PaymentsCompany c;
+    zz::Database &db = *c.company;
+    zz::test::ScopedEnv rootEnv{"VELQUARISEN_ROOT", c.inst.root().toUtf8()};
+    zz::MessageRecorder messages;
+
+    void SetUp() override
+    {
+        Ftp::SetUp();
+        zz::Session &s = zz::session();
+        s.AnoTrabalho = zz::test::PaymentsCompany::kYear;
+        s.DataProc = QDateTime(zz::test::PaymentsCompany::kDate, QTime(0, 0));
+        s.UtilActual = QStringLiteral("DEMO");
+        zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &, const QString &,
+                                      zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Relatorios"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+            row->insert(QStringLiteral("ACEDER"), QStringLiteral("S"));
+            return true;
+        });
+        db.exec(QStringLiteral("UPDATE BANCOS SET NIB = '000700001234567890160', IBAN = 'PT50000700001234567890160', "
+                               "BIC = 'BESCPTPL', BBAN = '0007' WHERE CODIGO = 1"));
+        c.employee(1, 1, QStringLiteral("Ana"), "T");
+        c.receipt(1, 1, 100, "T");
+        writeFile(QStringLiteral("Programas/Definicoes.ini"), "[General]\nSepaIdentificacao = 12345678901\n");
+    }
+    void TearDown() override { zz::setSessionRightsLookup({}); }
+
+    void writeFile(const QString &relative, const QByteArray &text)
+    {
+        const QString path = c.inst.root() + QLatin1Char('/') + relative;
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(text);
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+    }
+    // Files under the root holding the text, the credentials file left out.
+    QStringList filesHolding(const QByteArray &text)
+    {
+        QStringList out;
+        QDirIterator it(c.inst.root(), QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString p = it.next();
+            if (p == interfacesCredentialsPath(c.inst.root()))
+                continue;
+            QFile f(p);
+            if (f.open(QIODevice::ReadOnly) && f.readAll().contains(text))
+                out << p;
+        }
+        return out;
+    }
+    int bookings() { return db.scalar(QStringLiteral("SELECT count(*) FROM TRANSFBNC")).toInt(); }
+};
+
+} // namespace
+
+TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
+{
+    FtpServer server(dir.path(), home, QStringLiteral("plain"));
+    ASSERT_GT(server.port, 0);
+    writeFile(QStringLiteral("Programas/Credenciais/Interfaces.cred"),
+              QStringLiteral("[SEPA]\nEndereco = ftp://127.0.0.1:%1\nUtilizador = payroll\nSenha = %2\n")
+                  .arg(server.port)
+                  .arg(kPassword)
+                  .toUtf8());
+    zz::TSALF064 w(db);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    EXPECT_TRUE(w.BotXml->isVisible());
+    EXPECT_TRUE(w.BotXml->isEnabled());
+    bool disabledWhileSending = false;
+    w.whileUploading = [&] { disabledWhileSending = !w.BotXml->isEnabled() && !w.BitTerminar->isEnabled(); };
+    w.BotXmlClick();
+    const QString path = c.inst.root() + QStringLiteral("/Interfaces/PT02_PAYROLL_1_20240331.XML");
+    EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")});
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ficheiro -> ") + path + QStringLiteral(" Gerado com sucesso ...")});
+    EXPECT_TRUE(disabledWhileSending);
+    EXPECT_TRUE(w.BotXml->isEnabled());
+    QFile sent(home + QStringLiteral("/SAPPAYROLL/prod/output/PT02_PAYROLL_1_20240331.XML"));
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    QFile local(path);
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sent.readAll(), local.readAll());
+    EXPECT_EQ(bookings(), 1);
+
+    // The server gone: the failure, the file and the booking stay, no success.
+    server.stop();
+    messages.shown.clear();
+    w.BotXmlClick();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Ficheiro -> ") + path + QStringLiteral(" gerado, mas não foi enviado: ")))
+        << messages.shown[0].toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(bookings(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TRANSF_HASH")).toInt(), 2);
+
+    // The password is in no message and no file but the credentials file.
+    for (const QString &m : messages.shown)
+        EXPECT_FALSE(m.contains(kPassword));
+    EXPECT_EQ(filesHolding(kPassword.toUtf8()), QStringList());
+    w.close();
+}
+
+TEST_F(SepaWindow, WithoutSettingsTheClerkIsToldAndNothingIsBooked)
+{
+    zz::TSALF064 w(db);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // No sending configured: the message is written and booked, the clerk told it was not sent.
+    w.BotXmlClick();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("não foi enviado: O envio por FTP (SEPA) não está configurado")))
+        << messages.shown[0].toStdString();
+    EXPECT_EQ(bookings(), 1);
+
+    // No initiating party: refused before the question.
+    writeFile(QStringLiteral("Programas/Definicoes.ini"), "[General]\n");
+    messages.shown.clear();
+    messages.confirmed.clear();
+    w.BotXmlClick();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("SepaIdentificacao")));
+    EXPECT_TRUE(messages.confirmed.isEmpty());
+
+    // A month already closed: refused, nothing booked.
+    writeFile(QStringLiteral("Programas/Definicoes.ini"), "[General]\nSepaIdentificacao = 12345678901\n");
+    messages.shown.clear();
+    w.Edit_Mes->setValue(2);
+    QApplication::processEvents();
+    messages.shown.clear();
+    w.BotXmlClick();
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Este Mês já foi Encerrado")});
+    EXPECT_TRUE(messages.confirmed.isEmpty());
+    EXPECT_EQ(bookings(), 1);
+    w.close();
+}
