@@ -1,7 +1,10 @@
 // The pay lists and cheques of 10,000 employees: the transfer list's rebuild against the
 // same rows written with prepared statements in one transaction; the list to PDF against
 // that floor plus the same texts painted straight onto a QPdfWriter; the numbering of
-// 10,000 cheque receipts against plain prepared updates. Rows per second, peak memory.
+// 10,000 cheque receipts against plain prepared updates; the PS2 file against the rebuild's
+// floor plus the same 10,002 lines written by a plain loop; the SEPA message (no upload)
+// against that floor plus the same elements written from memory and their SHA-1. Rows per
+// second, peak memory.
 //
 //   zz_bench_PaymentsBench --benchmark_counters_tabular=true
 //   (ZZ_PG_HOST set: also on PostgreSQL)
@@ -13,6 +16,8 @@
 #include "payments/ChequeRun.h"
 #include "payments/PayList.h"
 #include "payments/PayListReport.h"
+#include "payments/Ps2File.h"
+#include "payments/SepaMessage.h"
 #include "platform/Aliases.h"
 #include "platform/Messages.h"
 #include "platform/Nib.h"
@@ -20,6 +25,9 @@
 #include "platform/report/Output.h"
 
 #include <QApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QXmlStreamWriter>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPageLayout>
@@ -47,6 +55,8 @@ class Company
 public:
     Company(bool postgres, const char *formaPag) : m_inst(postgres, kDate)
     {
+        // The files' folders are mapped onto this installation.
+        qputenv("VELQUARISEN_ROOT", m_inst.root().toUtf8());
         zz::Transaction t(*db);
         db->exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES) VALUES ('2024', 1, 3)"));
         db->exec(QStringLiteral("DELETE FROM ESTABEL"));
@@ -68,6 +78,21 @@ public:
         t.commit();
     }
     std::unique_ptr<zz::Database> &db = m_inst.company;
+    QString root() const { return m_inst.root(); }
+
+    // What the bank files need of the paying bank, the employees and the parameters.
+    void prepareBankFiles()
+    {
+        zz::Transaction t(*db);
+        db->exec(QStringLiteral("UPDATE PARGER SET FICHBANCO = 'C:\\Velquarisen\\PS2.TXT'"));
+        db->exec(QStringLiteral("UPDATE BANCOS SET NIB = '000700001234567890160', IBAN = 'PT50000700001234567890160', "
+                                "BIC = 'BESCPTPL', BBAN = '0007 0000 12345678901 60', MORADA1 = 'Av. da República', "
+                                "MORADA2 = '10', CODPOSTAL = '4000-001' WHERE CODIGO = 1"));
+        db->exec(QStringLiteral("UPDATE ESTABEL SET MORADA1 = 'Rua Nº 1', MORADA2 = '2º Esq', CODPOSTAL = '4000-001'"));
+        db->exec(QStringLiteral("UPDATE FUNC SET BANCO2 = 1, MORADA1 = 'Rua das Flores', MORADA2 = '3', "
+                                "CODPOSTAL = '4000-001', CONTRIB = '123456789'"));
+        t.commit();
+    }
 };
 
 zz::payments::PayListRequest transferRequest()
@@ -245,12 +270,172 @@ void BM_ChequeNumbering(benchmark::State &state, bool postgres)
 
 } // namespace
 
+// The PS2 floor's own part: the same 80-character lines, already known, written by a loop.
+double ps2WriteFloor(const QString &path, int lines)
+{
+    QElapsedTimer t;
+    t.start();
+    QFile f(path);
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    QByteArray line(80, '0');
+    for (int i = 0; i < lines; ++i) {
+        const QByteArray n = QByteArray::number(i).rightJustified(7, '0');
+        line.replace(10, 7, n);
+        f.write(line);
+        f.write("\r\n", 2);
+    }
+    f.close();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_Ps2File(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST not set");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Company c(postgres, "T");
+        c.prepareBankFiles();
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        const zz::payments::Ps2Result r = zz::payments::writePs2File(*c.db, transferRequest(), QDate(2024, 3, 29));
+        const double run = t.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        if (!r.ok() || r.details != kEmployees)
+            state.SkipWithError(("PS2 file not written: " + r.error).toStdString().c_str());
+        const double peak = peakMegabytes();
+        const double floor =
+            rebuildFloor(*c.db) + ps2WriteFloor(QDir(c.root()).filePath(QStringLiteral("floor.txt")), kEmployees + 2);
+        state.counters["run_s"] = run;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = run / floor;
+        state.counters["rows/s"] = kEmployees / run;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+// The SEPA floor's own part: the message's elements for rows already in memory, written
+// by QXmlStreamWriter, and the SHA-1 of the bytes.
+double sepaWriteFloor(zz::Database &db, const QString &path)
+{
+    struct Row
+    {
+        int func;
+        QString name;
+        QString iban;
+        double value;
+    };
+    std::vector<Row> rows;
+    QSqlQuery q = db.query(QStringLiteral("SELECT FUNCNRO, FUNCNOME, NIB, VALOR FROM PAGAMDET"));
+    while (q.next())
+        rows.push_back({q.value(0).toInt(), q.value(1).toString(), QStringLiteral("PT50") + q.value(2).toString(),
+                        q.value(3).toDouble()});
+    QElapsedTimer t;
+    t.start();
+    {
+        QFile f(path);
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        QXmlStreamWriter w(&f);
+        w.setAutoFormatting(true);
+        w.writeStartDocument();
+        w.writeStartElement(QStringLiteral("Document"));
+        w.writeStartElement(QStringLiteral("pain.001.001.02"));
+        for (const Row &r : rows) {
+            w.writeStartElement(QStringLiteral("CdtTrfTxInf"));
+            w.writeStartElement(QStringLiteral("PmtId"));
+            w.writeTextElement(QStringLiteral("EndToEndId"), QStringLiteral("PT02-2024-3-KTAV %1").arg(r.func));
+            w.writeEndElement();
+            w.writeStartElement(QStringLiteral("Amt"));
+            w.writeStartElement(QStringLiteral("InstdAmt"));
+            w.writeAttribute(QStringLiteral("Ccy"), QStringLiteral("EUR"));
+            w.writeCharacters(QString::number(r.value, 'f', 2));
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeStartElement(QStringLiteral("CdtrAgt"));
+            w.writeStartElement(QStringLiteral("FinInstnId"));
+            w.writeTextElement(QStringLiteral("BIC"), QStringLiteral("BESCPTPL"));
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeStartElement(QStringLiteral("Cdtr"));
+            w.writeTextElement(QStringLiteral("Nm"), r.name);
+            w.writeStartElement(QStringLiteral("PstlAdr"));
+            w.writeTextElement(QStringLiteral("StrtNm"), QStringLiteral("Rua das Flores 3"));
+            w.writeTextElement(QStringLiteral("PstCd"), QStringLiteral("4000-001"));
+            w.writeTextElement(QStringLiteral("TwnNm"), QStringLiteral("Porto"));
+            w.writeTextElement(QStringLiteral("Ctry"), QStringLiteral("PT"));
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeStartElement(QStringLiteral("CdtrAcct"));
+            w.writeStartElement(QStringLiteral("Id"));
+            w.writeTextElement(QStringLiteral("IBAN"), r.iban);
+            w.writeEndElement();
+            w.writeEndElement();
+            w.writeEndElement();
+        }
+        w.writeEndDocument();
+    }
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    QCryptographicHash h(QCryptographicHash::Sha1);
+    h.addData(&f);
+    benchmark::DoNotOptimize(h.result());
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_SepaMessage(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST not set");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Company c(postgres, "T");
+        c.prepareBankFiles();
+        zz::payments::SepaRequest rq;
+        rq.list = transferRequest();
+        rq.dataValor = QDate(2024, 3, 29);
+        rq.util = QStringLiteral("DEMO");
+        rq.initiatorId = QStringLiteral("50012345678");
+        rq.created = QDateTime(kDate, QTime(9, 0));
+        rq.folder = QDir(c.root()).filePath(QStringLiteral("Interfaces"));
+        QDir().mkpath(rq.folder);
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        const zz::payments::SepaResult r = zz::payments::writeSepaMessage(*c.db, rq);
+        const double run = t.nsecsElapsed() / 1e9;
+        state.PauseTiming();
+        if (!r.ok() || r.transactions != kEmployees)
+            state.SkipWithError(("SEPA message not written: " + r.error).toStdString().c_str());
+        const double peak = peakMegabytes();
+        const double floor = rebuildFloor(*c.db) + sepaWriteFloor(*c.db, QDir(c.root()).filePath(QStringLiteral("floor.xml")));
+        state.counters["run_s"] = run;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = run / floor;
+        state.counters["rows/s"] = kEmployees / run;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
 BENCHMARK_CAPTURE(BM_TransferRebuild, sqlite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TransferRebuild, postgres, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TransferListPdf, sqlite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_TransferListPdf, postgres, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ChequeNumbering, sqlite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ChequeNumbering, postgres, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_CAPTURE(BM_Ps2File, sqlite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Ps2File, postgres, true)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SepaMessage, sqlite, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SepaMessage, postgres, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {
