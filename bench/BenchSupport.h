@@ -14,6 +14,10 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+#include <QVariantList>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -123,6 +127,25 @@ inline double peakMegabytes()
         if (line.startsWith("VmHWM:"))
             return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
     return 0;
+}
+
+// Every row of a query, already in memory (the floors' reads); `columns` gets the names.
+inline QList<QVariantList> readAll(QSqlQuery q, QStringList *columns = nullptr)
+{
+    const QSqlRecord record = q.record();
+    const int count = record.count();
+    if (columns)
+        for (int i = 0; i < count; ++i)
+            *columns << record.fieldName(i);
+    QList<QVariantList> rows;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row << q.value(i);
+        rows << row;
+    }
+    return rows;
 }
 
 // main() of a benchmark program without windows: messages go to a recorder.

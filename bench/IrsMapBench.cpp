@@ -31,6 +31,7 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
+using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QDate kDate(2024, 12, 31);
@@ -98,21 +99,6 @@ public:
         zz::legalmaps::ensureYearMapTables(db);
     }
 };
-
-QList<QVariantList> readAll(QSqlQuery q, QStringList *columns)
-{
-    const QSqlRecord record = q.record();
-    for (int i = 0; i < record.count(); ++i)
-        *columns << record.fieldName(i);
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < record.count(); ++i)
-            row << q.value(i);
-        rows << row;
-    }
-    return rows;
-}
 
 // The floor of a build: the receipts and their lines read by one ordered query each, every
 // value touched, then the table's rows of the user written again in one transaction.

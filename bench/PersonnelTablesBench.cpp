@@ -34,6 +34,7 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
+using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QString kUser = QStringLiteral("BENCH");
@@ -124,24 +125,6 @@ public:
         zz::legalmaps::ensurePersonnelTables(db);
     }
 };
-
-QList<QVariantList> readAll(QSqlQuery q, QStringList *columns = nullptr)
-{
-    const QSqlRecord record = q.record();
-    const int count = record.count();
-    if (columns)
-        for (int i = 0; i < count; ++i)
-            *columns << record.fieldName(i);
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row << q.value(i);
-        rows << row;
-    }
-    return rows;
-}
 
 // Rebuild floor: the two reads the rebuild needs, then the rows it wrote written again.
 double rebuildFloorSeconds(zz::Database &db)

@@ -24,6 +24,7 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
+using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QDate kDate(2024, 3, 31);
@@ -93,24 +94,6 @@ zz::legalmaps::SocialSecurityRequest request()
     rq.month = 3;
     rq.establishment = kEstablishment;
     return rq;
-}
-
-QList<QVariantList> readAll(QSqlQuery q, QStringList *columns = nullptr)
-{
-    const QSqlRecord record = q.record();
-    const int count = record.count();
-    if (columns)
-        for (int i = 0; i < count; ++i)
-            *columns << record.fieldName(i);
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row << q.value(i);
-        rows << row;
-    }
-    return rows;
 }
 
 // Run floor: the two reads the run needs, then the rows it wrote written again.

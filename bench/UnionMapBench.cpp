@@ -21,6 +21,7 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
+using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QDate kDate(2024, 3, 31);
@@ -83,24 +84,6 @@ public:
         zz::legalmaps::ensureUnionMapTable(db);
     }
 };
-
-QList<QVariantList> readAll(QSqlQuery q, QStringList *columns = nullptr)
-{
-    const QSqlRecord record = q.record();
-    const int count = record.count();
-    if (columns)
-        for (int i = 0; i < count; ++i)
-            *columns << record.fieldName(i);
-    QList<QVariantList> rows;
-    while (q.next()) {
-        QVariantList row;
-        row.reserve(count);
-        for (int i = 0; i < count; ++i)
-            row << q.value(i);
-        rows << row;
-    }
-    return rows;
-}
 
 // The two reads the run needs, then the rows it wrote written again.
 double floorSeconds(zz::Database &db)
