@@ -95,6 +95,16 @@ public:
     }
 };
 
+// The figures every benchmark here reports.
+void setCounters(benchmark::State &state, double run, double floor, double peak)
+{
+    state.counters["run_s"] = run;
+    state.counters["floor_s"] = floor;
+    state.counters["ratio"] = run / floor;
+    state.counters["rows/s"] = kEmployees / run;
+    state.counters["peak_MB"] = peak;
+}
+
 zz::payments::PayListRequest transferRequest()
 {
     zz::payments::PayListRequest rq;
@@ -152,11 +162,7 @@ void BM_TransferRebuild(benchmark::State &state, bool postgres)
             state.SkipWithError("not every employee was written");
         const double peak = peakMegabytes();
         const double floor = rebuildFloor(*c.db);
-        state.counters["run_s"] = run;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = run / floor;
-        state.counters["rows/s"] = kEmployees / run;
-        state.counters["peak_MB"] = peak;
+        setCounters(state, run, floor, peak);
         state.ResumeTiming();
     }
 }
@@ -209,12 +215,8 @@ void BM_TransferListPdf(benchmark::State &state, bool postgres)
         t.start();
         paintDirect(m, dir.filePath(QStringLiteral("direct.pdf")));
         const double paint = t.nsecsElapsed() / 1e9;
-        state.counters["run_s"] = run;
-        state.counters["floor_s"] = floor + paint;
-        state.counters["ratio"] = run / (floor + paint);
+        setCounters(state, run, floor + paint, peak);
         state.counters["pages"] = m.pageCount();
-        state.counters["rows/s"] = kEmployees / run;
-        state.counters["peak_MB"] = peak;
         state.ResumeTiming();
     }
 }
@@ -259,11 +261,7 @@ void BM_ChequeNumbering(benchmark::State &state, bool postgres)
         if (r.numbered != kEmployees)
             state.SkipWithError("not every cheque was numbered");
         const double peak = peakMegabytes();
-        state.counters["run_s"] = run;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = run / floor;
-        state.counters["rows/s"] = kEmployees / run;
-        state.counters["peak_MB"] = peak;
+        setCounters(state, run, floor, peak);
         state.ResumeTiming();
     }
 }
@@ -310,11 +308,7 @@ void BM_Ps2File(benchmark::State &state, bool postgres)
         const double peak = peakMegabytes();
         const double floor =
             rebuildFloor(*c.db) + ps2WriteFloor(QDir(c.root()).filePath(QStringLiteral("floor.txt")), kEmployees + 2);
-        state.counters["run_s"] = run;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = run / floor;
-        state.counters["rows/s"] = kEmployees / run;
-        state.counters["peak_MB"] = peak;
+        setCounters(state, run, floor, peak);
         state.ResumeTiming();
     }
 }
@@ -416,11 +410,7 @@ void BM_SepaMessage(benchmark::State &state, bool postgres)
             state.SkipWithError(("SEPA message not written: " + r.error).toStdString().c_str());
         const double peak = peakMegabytes();
         const double floor = rebuildFloor(*c.db) + sepaWriteFloor(*c.db, QDir(c.root()).filePath(QStringLiteral("floor.xml")));
-        state.counters["run_s"] = run;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = run / floor;
-        state.counters["rows/s"] = kEmployees / run;
-        state.counters["peak_MB"] = peak;
+        setCounters(state, run, floor, peak);
         state.ResumeTiming();
     }
 }
