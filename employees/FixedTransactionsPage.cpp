@@ -16,6 +16,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
+#include "shell/FieldWatch.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -35,15 +36,6 @@ namespace zz::employees {
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    if (!label)
-        return;
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
 
 // Blank ("  /  /    ") is no date; anything else must be a day of the calendar.
 std::optional<QDate> dateOf(const QLineEdit *e, bool *blank = nullptr)

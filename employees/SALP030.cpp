@@ -25,6 +25,7 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "shell/FieldWatch.h"
 
 #include <QAction>
 #include <QApplication>
@@ -209,15 +210,6 @@ const QHash<QString, QString> &tableHints()
         {QStringLiteral("TURNO"), QStringLiteral("Turnos")},
         {QStringLiteral("NACIONALIDADE"), QStringLiteral("Nacionalidades")}};
     return h;
-}
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    if (!label)
-        return;
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
 }
 
 void paintEdit(QLineEdit *e, const QColor &colour)

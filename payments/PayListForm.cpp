@@ -17,6 +17,7 @@
 #include "platform/report/Preview.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "shell/FieldWatch.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -48,13 +49,6 @@ using namespace payments;
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kSearchHint = QStringLiteral("Tecla <Insert> Procurar");
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
 
 QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
 {

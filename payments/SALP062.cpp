@@ -12,6 +12,7 @@
 #include "platform/report/Preview.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "shell/FieldWatch.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -36,13 +37,6 @@ using namespace payments;
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kSearchHint = QStringLiteral("Tecla <Insert> Procurar");
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
 
 std::optional<qint64> whole(const QLineEdit *e)
 {

@@ -14,6 +14,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "shell/FieldWatch.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -37,13 +38,6 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kProgram = QStringLiteral("SALP067");
-
-void paintCaption(QLabel *label, const QColor &colour)
-{
-    QPalette p = label->palette();
-    p.setColor(QPalette::Window, colour);
-    label->setPalette(p);
-}
 
 QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
 {

@@ -88,6 +88,8 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event)
 
 void paintCaption(QLabel *label, const QColor &colour)
 {
+    if (!label)
+        return;
     QPalette p = label->palette();
     p.setColor(QPalette::Window, colour);
     label->setPalette(p);

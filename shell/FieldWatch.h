@@ -57,6 +57,7 @@ private:
     bool m_checking = false;
 };
 
+// A field caption in the given colour; a null caption is left alone.
 void paintCaption(QLabel *label, const QColor &colour);
 
 // The field's text as a whole number; nothing when it is not one.
