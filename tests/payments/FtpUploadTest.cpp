@@ -29,7 +29,13 @@ auth.add_user(user, password, home, perm="elradfmw")
 if mode == "plain":
     from pyftpdlib.handlers import FTPHandler as Handler
 else:
-    from pyftpdlib.handlers import TLS_FTPHandler as Handler
+    from pyftpdlib.handlers import TLS_FTPHandler as Handler, TLS_DTPHandler
+    class DataChannel(TLS_DTPHandler):
+        # libcurl starts the data channel's handshake before it sends STOR; pyftpdlib
+        # would drop a data channel that is readable before its transfer command.
+        def readable(self):
+            return True if self._ssl_accepting else super().readable()
+    Handler.dtp_handler = DataChannel
     Handler.certfile = sys.argv[5]
     Handler.keyfile = sys.argv[6]
     Handler.tls_control_required = mode == "required"
@@ -174,13 +180,10 @@ TEST_F(Ftp, AServerRequiringTlsIsTrustedOnlyWithTheSiteCa)
     const QString untrusted = ftpUpload(s, file, kSepaRemoteFolder);
     EXPECT_TRUE(untrusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << untrusted.toStdString();
     EXPECT_TRUE(arrived().isEmpty());
-    // With the site's CA the certificate passes. (This test server's encrypted data
-    // channel does not take libcurl's early handshake, so the transfer itself is not
-    // asserted here.)
+    // With the site's CA the file travels encrypted and arrives whole.
     s.caFile = cert;
-    const QString trusted = ftpUpload(s, file, kSepaRemoteFolder);
-    EXPECT_FALSE(trusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << trusted.toStdString();
-    EXPECT_FALSE(trusted.contains(kPassword));
+    EXPECT_EQ(ftpUpload(s, file, kSepaRemoteFolder), QString());
+    EXPECT_EQ(arrived(), content);
 }
 
 TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)
