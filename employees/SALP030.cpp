@@ -16,6 +16,7 @@
 #include "employees/EmployeeRegister.h"
 #include "employees/RegisterPages.h"
 #include "employees/SALP030A.h"
+#include "employees/SALP036.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -1630,6 +1631,7 @@ namespace employees {
 void registerEmployeeCommands()
 {
     registerRegisterPages();
+    registerSalaryChangeCommand();
     CommandRegistry::instance().add(QStringLiteral("FUNC000"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             try {
