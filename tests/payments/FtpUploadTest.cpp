@@ -115,25 +115,32 @@ while True:
     threading.Thread(target=serve, args=(conn,), daemon=True).start()
 )PY";
 
-class FtpServer
+// A test server in Python on 127.0.0.1: the script is written to dir and started; its first
+// line on stdout is the port, then what the server wants known.
+class PythonServer
 {
 public:
-    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
-              const QString &key = {})
+    PythonServer(const QString &dir, const char *name, const char *script, const QStringList &arguments)
     {
-        const QString script = dir + QStringLiteral("/server.py");
-        QFile f(script);
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(kServer);
+            f.write(script);
         f.close();
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        // Debian's interpreter, the one its python3-pyftpdlib is installed for.
+        // Debian's interpreter, the one its python3-pyftpdlib and python3-paramiko are installed for.
         m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
-                        {script, home, QStringLiteral("payroll"), kPassword, mode, cert, key});
-        if (m_process.waitForReadyRead(20000))
-            port = m_process.readLine().trimmed().toInt();
+                        QStringList{path} + arguments);
+        // The interpreter may warn on stderr first; wait for the whole line on stdout.
+        QDeadlineTimer deadline(60000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        if (m_process.canReadLine()) {
+            words = m_process.readLine().trimmed().split(' ');
+            port = words.value(0).toInt();
+        }
     }
-    ~FtpServer() { stop(); }
+    ~PythonServer() { stop(); }
     void stop()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -142,48 +149,32 @@ public:
         }
     }
     int port = 0;
+    QList<QByteArray> words;
 
 private:
     QProcess m_process;
 };
 
-class SftpServer
+class FtpServer : public PythonServer
+{
+public:
+    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
+              const QString &key = {})
+        : PythonServer(dir, "server.py", kServer, {home, QStringLiteral("payroll"), kPassword, mode, cert, key})
+    {
+    }
+};
+
+class SftpServer : public PythonServer
 {
 public:
     SftpServer(const QString &dir, const QString &home)
+        : PythonServer(dir, "sftp.py", kSftpServer, {home, QStringLiteral("payroll"), kPassword})
     {
-        const QString script = dir + QStringLiteral("/sftp.py");
-        QFile f(script);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(kSftpServer);
-        f.close();
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
-                        {script, home, QStringLiteral("payroll"), kPassword});
-        // The interpreter may warn on stderr first; wait for the whole line on stdout.
-        QDeadlineTimer deadline(60000);
-        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
-            m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-        if (m_process.canReadLine()) {
-            const QList<QByteArray> words = m_process.readLine().trimmed().split(' ');
-            if (words.size() == 3) {
-                port = words[0].toInt();
-                hostKey = words[1] + ' ' + words[2];
-            }
-        }
+        if (words.size() == 3)
+            hostKey = words[1] + ' ' + words[2];
     }
-    ~SftpServer()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    int port = 0;
     QByteArray hostKey;  // "ssh-rsa AAAA..."
-
-private:
-    QProcess m_process;
 };
 
 class Ftp : public ::testing::Test
