@@ -1,7 +1,9 @@
 #include "employees/SalaryChange.h"
 
 #include "data/Database.h"
+#include "data/UserWorkRows.h"
 #include "platform/Error.h"
+#include "platform/Mail.h"
 #include "platform/Money.h"
 #include "platform/Paths.h"
 #include "platform/Windows1252.h"
@@ -17,6 +19,8 @@ namespace zz::employees {
 
 int buildSalarySimulation(Database &company, const QString &util, int vencBase, const SalarySelection &sel)
 {
+    // A database made before the simulation rows were kept per user gets the column first.
+    ensureUserKey(company, QStringLiteral("SIMULAFUNC"), {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")});
     Transaction tx(company);
     company.exec(QStringLiteral("DELETE FROM SIMULAFUNC WHERE UTIL = ?"), {util});
     QString sql = QStringLiteral("INSERT INTO SIMULAFUNC (UTIL, ESTABEL, CODIGO, NOME, TIPOFUNC, VALOR) "
@@ -153,7 +157,18 @@ namespace zz::employees {
 
 SalaryNoticeSender defaultSalaryNoticeSender()
 {
-    return [](const SalaryNotice &) { return QStringLiteral("O envio de correio por SMTP não está disponível"); };
+    return [](const SalaryNotice &n) {
+        const mail::ServerConfig config = mail::smtpServer(n.host);
+        if (!config.error.isEmpty())
+            return config.error;
+        mail::Message m;
+        m.sender = n.sender;
+        m.recipients = {n.recipient};
+        m.subject = n.subject;
+        if (!n.attachment.isEmpty())
+            m.attachments = {n.attachment};
+        return mail::send(config.server, m);
+    };
 }
 
 } // namespace zz::employees

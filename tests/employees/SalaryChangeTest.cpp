@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "shell/EmployeeInfoPanel.h"
 #include "tests/employees/EmployeesFixture.h"
+#include "tests/support/SmtpListener.h"
 
 #include <QApplication>
 #include <QDir>
@@ -174,6 +175,31 @@ TEST_F(SalaryChange, NoticeGoesFirstAndItsFailureSavesNothing)
     saveSalaryChange(db(), QStringLiteral("DEMO"), 1, {1, 1, 1, 2, 0}, fail);
     EXPECT_DOUBLE_EQ(base(1), 1040);
     EXPECT_EQ(notices.size(), 2);
+}
+
+TEST_F(SalaryChange, NoticeBySmtpWithoutLogFileThenTheSave)
+{
+    zz::test::SmtpListener listener;
+    const SalarySelection range{1, 1, 1, 2, 0};
+    buildSalarySimulation(db(), QStringLiteral("DEMO"), 1, range);
+    simulateRaise(db(), QStringLiteral("DEMO"), 0, 30);
+    writeFile(kSalaryNoticeSettings, QByteArray("chefe@empresa.pt\r\n") + listener.address().toUtf8() + "\r\n");
+    saveSalaryChange(db(), QStringLiteral("DEMO"), 1, range, defaultSalaryNoticeSender());
+    EXPECT_DOUBLE_EQ(base(1), 1030);
+    const auto sent = listener.messages();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].from, QStringLiteral("DEMO"));
+    EXPECT_EQ(sent[0].recipients, QStringList{QStringLiteral("chefe@empresa.pt")});
+    const zz::test::MimeMessage m = zz::test::parseMime(sent[0].data);
+    EXPECT_EQ(m.headers.value(QStringLiteral("subject")), kSalaryNoticeSubject);
+    for (const zz::test::MimePart &p : m.parts)
+        EXPECT_FALSE(p.headers.value(QStringLiteral("content-disposition")).contains(QStringLiteral("attachment")));
+
+    // The server refusing the message: nothing is saved.
+    listener.setRefuseRecipients(true);
+    simulateRaise(db(), QStringLiteral("DEMO"), 0, 10);
+    EXPECT_THROW(saveSalaryChange(db(), QStringLiteral("DEMO"), 1, range, defaultSalaryNoticeSender()), zz::Error);
+    EXPECT_DOUBLE_EQ(base(1), 1030);
 }
 
 TEST_F(SalaryChange, InformationPanel)
