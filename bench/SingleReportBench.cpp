@@ -146,6 +146,7 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
         t.start();
         const double cpu = cpuSeconds();
         const auto doc = zz::legalmaps::buildAnnexA(*c.company, kUser, kYear, settings);
+        const double built = t.nsecsElapsed() / 1e9;
         const QString problem = doc.complete() ? zz::legalmaps::publishSingleReport(folder, QStringLiteral("RU_ANEXO_A_2024"), doc.bytes)
                                                : doc.failure;
         const double seconds = t.nsecsElapsed() / 1e9;
@@ -157,7 +158,10 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
             state.SkipWithError("the annex stopped");
             break;
         }
+        const double floorCpu = cpuSeconds();
         const double floor = floorSeconds(*c.company, doc.bytes, folder + QStringLiteral("/floor.xml"));
+        state.counters["floor_cpu_s"] = cpuSeconds() - floorCpu;
+        state.counters["build_s"] = built;
         state.counters["annex_s"] = seconds;
         state.counters["annex_cpu_s"] = cpuUsed;
         state.counters["documents/s"] = 1.0 / seconds;

@@ -20,6 +20,9 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <memory>
+#include <string>
+#include <string_view>
 #include <optional>
 #include <vector>
 
@@ -29,31 +32,54 @@ namespace {
 
 const QString kDet = QStringLiteral("QUADPESSOALDET");
 
-// A row by upper-case column name (PostgreSQL answers in lower case).
-using Row = QHash<QString, QVariant>;
+// The columns of a query by upper-case name (PostgreSQL answers in lower case), shared by its rows.
+using Columns = std::map<std::string, int, std::less<>>;
 
-Row rowOf(const QSqlQuery &q)
+std::shared_ptr<const Columns> columnsOf(const QSqlQuery &q)
 {
-    Row r;
+    auto columns = std::make_shared<Columns>();
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
-        r.insert(rec.fieldName(i).toUpper(), q.value(i));
+        columns->emplace(rec.fieldName(i).toUpper().toStdString(), i);
+    return columns;
+}
+
+struct Row
+{
+    std::shared_ptr<const Columns> columns;
+    std::vector<QVariant> values;
+
+    QVariant value(std::string_view column) const
+    {
+        if (!columns)
+            return QVariant();
+        const auto it = columns->find(column);
+        return it == columns->end() ? QVariant() : values[static_cast<size_t>(it->second)];
+    }
+};
+
+Row rowOf(const QSqlQuery &q, const std::shared_ptr<const Columns> &columns)
+{
+    Row r{columns, {}};
+    r.values.reserve(columns->size());
+    for (int i = 0; i < static_cast<int>(columns->size()); ++i)
+        r.values.push_back(q.value(i));
     return r;
 }
 
 QString text(const Row &r, const char *column)
 {
-    return r.value(QString::fromLatin1(column)).toString();
+    return r.value(column).toString();
 }
 
 QString integer(const Row &r, const char *column)
 {
-    return QString::number(r.value(QString::fromLatin1(column)).toLongLong());
+    return QString::number(r.value(column).toLongLong());
 }
 
 QString number(const Row &r, const char *column)
 {
-    return Money::toShortest(r.value(QString::fromLatin1(column)).toDouble());
+    return Money::toShortest(r.value(column).toDouble());
 }
 
 QDate dateOf(const QVariant &v)
@@ -69,7 +95,7 @@ struct Establishment
 {
     int code = 0;
     Row row;
-    QString entity() const { return row.value(QStringLiteral("ENTIDADE")).toString().trimmed(); }
+    QString entity() const { return row.value("ENTIDADE").toString().trimmed(); }
 };
 
 using Attributes = std::initializer_list<std::pair<const char *, QString>>;
@@ -79,23 +105,25 @@ using Attributes = std::initializer_list<std::pair<const char *, QString>>;
 class Xml
 {
 public:
-    Xml() : w(&bytes) { w.setAutoFormatting(true); }
+    // Written as text and encoded once: cheaper than the writer's encoding of each piece.
+    // The declaration is ours: a writer on text leaves the encoding out of it.
+    Xml() : content(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")), w(&content) { w.setAutoFormatting(true); }
 
     void start(const char *name, Attributes attributes = {})
     {
-        w.writeStartElement(QString::fromLatin1(name));
+        w.writeStartElement(text(name));
         add(attributes);
     }
     void startIn(const char *name, const QString &ns, Attributes attributes = {})
     {
-        w.writeStartElement(QString::fromLatin1(name));
+        w.writeStartElement(text(name));
         w.writeDefaultNamespace(ns);
         add(attributes);
     }
     void end() { w.writeEndElement(); }
     void empty(const char *name, Attributes attributes = {})
     {
-        w.writeEmptyElement(QString::fromLatin1(name));
+        w.writeEmptyElement(text(name));
         add(attributes);
     }
     void element(const char *name, const QString &content, Attributes attributes = {})
@@ -121,21 +149,39 @@ public:
     QByteArray finish()
     {
         w.writeEndDocument();
-        QByteArray out = bytes;
-        out.replace("\r\n", "\n");
-        out.replace("\n", "\r\n");
+        const QByteArray utf8 = content.toUtf8();
+        content.clear();
+        QByteArray out;
+        out.reserve(utf8.size() + utf8.count('\n'));
+        qsizetype from = 0;
+        for (qsizetype at = utf8.indexOf('\n'); at >= 0; at = utf8.indexOf('\n', from)) {
+            out.append(utf8.constData() + from, at - from);
+            out.append("\r\n", 2);
+            from = at + 1;
+        }
+        out.append(utf8.constData() + from, utf8.size() - from);
         return out;
     }
 
-    QByteArray bytes;
+    QString content;
     QXmlStreamWriter w;
 
 private:
     void add(Attributes attributes)
     {
         for (const auto &[name, value] : attributes)
-            w.writeAttribute(QString::fromLatin1(name), value);
+            w.writeAttribute(text(name), value);
     }
+    // Element and attribute names are literals: each made a QString once per document.
+    const QString &text(const char *name)
+    {
+        auto it = m_names.constFind(name);
+        if (it == m_names.cend())
+            it = m_names.insert(name, QString::fromLatin1(name));
+        return *it;
+    }
+
+    QHash<const char *, QString> m_names;
 };
 
 // What both documents share: the company row, the establishments in code order and the settings.
@@ -153,11 +199,12 @@ struct Frame
             "ANEXO3, TELEFONE, EMAIL, NROPESSOAS, VOLUMENEGOCIOS, CAPITALSOCIAL, PRCPRIVADONAC, PRCESTRANGEIRO, "
             "PRCPUBLICO FROM EMPRESAQP ORDER BY REGISTO"));
         if (c.next())
-            company = rowOf(c);
+            company = rowOf(c, columnsOf(c));
         QSqlQuery e = db.query(QStringLiteral("SELECT CODIGO, ENTIDADE, NIF, NOME, MORADA1, MORADA2, CODPOSTAL, ANEXO1, CAE, "
                                               "TELEFONE1, EMAIL, NROPESSOAS FROM ESTABEL ORDER BY CODIGO"));
+        const auto columns = columnsOf(e);
         while (e.next())
-            establishments.push_back({e.value(0).toInt(), rowOf(e)});
+            establishments.push_back({e.value(0).toInt(), rowOf(e, columns)});
     }
 
     QString companyText(const char *column) const { return text(company, column); }
@@ -190,7 +237,6 @@ struct Frame
         }
 
         Xml x;
-        x.w.writeStartDocument();
         x.startIn("relatorio_unico", settings.reportNamespace);
         x.w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
         x.w.writeAttribute(QStringLiteral("XML_DATA"), QStringLiteral("3.2.2"));
@@ -574,8 +620,9 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             "TIPOCONTRACTO, NACIONALIDADE, HABILLITER, SITPROFISSAO, PROFISSAO, IRCT, APLIC_IRCT, CATEGORIA, REGDURTRAB, "
             "HORASSEMANA, DURTRAB, NIVELQUALIF, ORGTMPTRAB FROM FUNC"));
         q.setForwardOnly(true);
+        const auto columns = columnsOf(q);
         while (q.next())
-            employees.emplace(std::pair{q.value(0).toInt(), q.value(1).toInt()}, rowOf(q));
+            employees.emplace(std::pair{q.value(0).toInt(), q.value(1).toInt()}, rowOf(q, columns));
     }
     const QHash<int, QString> nationalities = codeTable(company, "NACIONAL", "QUAPESSOAL");
     const QHash<int, QString> schooling = codeTable(company, "HABILITACOES", "SIGLA");
@@ -627,10 +674,10 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 if (found == employees.end())
                     return QStringLiteral("Funcionário Inexistente %1").arg(w.employee);
                 const Row &f = found->second;
-                const QDate birth = dateOf(f.value(QStringLiteral("DATANASC")));
+                const QDate birth = dateOf(f.value("DATANASC"));
                 if (!birth.isValid())
                     return QStringLiteral("Data de Nascimento Inexistente, Func.Nº %1").arg(w.employee);
-                const QDate start = dateOf(f.value(QStringLiteral("DATINICONTRACTO")));
+                const QDate start = dateOf(f.value("DATINICONTRACTO"));
                 if (!start.isValid())
                     return QStringLiteral("Data de Início do Contrato Inexistente, Func.Nº %1").arg(w.employee);
                 // Each code of the reference tables, checked in the order the entry writes them.
@@ -650,13 +697,13 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 };
                 QString codes[6];
                 for (size_t i = 0; i < 6; ++i) {
-                    const QVariant v = f.value(QString::fromLatin1(checks[i].column));
+                    const QVariant v = f.value(checks[i].column);
                     const auto it = v.isNull() ? checks[i].table->cend() : checks[i].table->constFind(v.toInt());
                     if (it == checks[i].table->cend())
                         return QString::fromUtf8(checks[i].message) + v.toString();
                     codes[i] = *it;
                 }
-                const QDate promotion = dateOf(f.value(QStringLiteral("DATULTPROMOCAO")));
+                const QDate promotion = dateOf(f.value("DATULTPROMOCAO"));
                 const bool paid = Money::toUnits(w.values[0]) > 0;
                 const auto extra = overtime.find({e->code, w.employee});
 
@@ -678,7 +725,7 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 x.element("aplic_irct", text(f, "APLIC_IRCT"), {{"tbl", QStringLiteral("RU_APLICIRCT")}});
                 x.element("cat_prof", codes[4], {{"tbl", QStringLiteral("RU_CATPROF")}});
                 x.element("rdt", cleanCode(text(f, "REGDURTRAB")), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
-                x.element("pnt", Money::toShortest(f.value(QStringLiteral("HORASSEMANA")).toDouble() * 10));
+                x.element("pnt", Money::toShortest(f.value("HORASSEMANA").toDouble() * 10));
                 x.element("dur_temp_trab", cleanCode(text(f, "DURTRAB")), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
                 x.element("nivel_qual", codes[5], {{"tbl", QStringLiteral("RU_NVLQLF")}});
                 x.element("org_temp_trab", cleanCode(text(f, "ORGTMPTRAB")), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
