@@ -8,6 +8,7 @@
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/SALP059A.h"
 #include "legalmaps/SALP054.h"
+#include "legalmaps/SALP057.h"
 #include "legalmaps/SALP070.h"
 #include "legalmaps/SALPR051.h"
 #include "legalmaps/SocialSecurityMap.h"
@@ -443,6 +444,7 @@ void registerCommands()
     registerMonthlyDeclarationCommand();
     registerPersonnelTablesCommand();
     registerUnionMapCommand();
+    registerSurtaxMapCommand();
     CommandRegistry::instance().add(QStringLiteral("MAPLEG001"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             try {
