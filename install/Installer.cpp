@@ -475,6 +475,17 @@ void addDemoUnionData(Database &standard, Database &company)
     tc.commit();
 }
 
+// The insurance map's policy and insurer on the demo establishment. Values another part of
+// the demo already set are left as they are.
+void addDemoInsuranceData(Database &company)
+{
+    Transaction tc(company);
+    company.exec(QStringLiteral("UPDATE ESTABEL SET SEGURADORA = ?, COD_SEGURADORA = '12', APOLICE = '55' "
+                                "WHERE CODIGO = 1 AND APOLICE IS NULL"),
+                 {QStringLiteral("Seguradora de Demonstração")});
+    tc.commit();
+}
+
 // The codes the employee register's record asks for, one of each, and the demo employees
 // placed under them, so a new employee can be created without adding codes first.
 // Rows another part of the demo already wrote are left as they are.
@@ -605,6 +616,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoDeclarationData(o, *company, access, undo);
             addDemoPersonnelData(*standard, *company);
             addDemoUnionData(*standard, *company);
+            addDemoInsuranceData(*company);
         }
     }
 }
