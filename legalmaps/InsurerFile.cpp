@@ -186,10 +186,8 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
         return std::tie(a->regime, a->worker, a->order) < std::tie(b->regime, b->worker, b->order);
     });
 
-    // Every record is built before anything is written: a value that does not fit refuses
-    // the file and leaves the previous one and the user's rows as they were.
-    std::vector<FixedRecord> records;
-    records.reserve(ordered.size() + 2 * regimes.size() + 1);
+    // The records go to a temporary file as they are built: a value that does not fit refuses
+    // the file, which leaves the previous one and the user's rows as they were.
     WorkRows r1{QStringLiteral("MAPASEGR1"),
                 {QStringLiteral("TIPREG"), QStringLiteral("NISSEE"), QStringLiteral("ESTABEL"), QStringLiteral("TAXA"),
                  QStringLiteral("CODTAXA"), QStringLiteral("NIF"), QStringLiteral("RAZSOCIAL"), QStringLiteral("ANOREM"),
@@ -207,10 +205,22 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                  QStringLiteral("CODTAXA"), QStringLiteral("TOTREM"), QStringLiteral("SINREM"), QStringLiteral("TOTCON"),
                  QStringLiteral("SINCOM"), QStringLiteral("TOTREGS")},
                 {}};
+    r2.rows.reserve(ordered.size());
     QString path;
     try {
+        QString folder = rq.folder.isEmpty() ? mapSystemPath(QStringLiteral("c:\\velquarisen\\mapaseg\\")) : rq.folder;
+        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
+            folder.chop(1);
+        const QString name = insurerFileName(est.insurerCode, est.policy, rq.month, rq.year);
+        path = safeJoin(folder, name);
+        if (path.isEmpty())
+            throw Error(QStringLiteral("Nome de ficheiro inválido: %1").arg(name));
+        if (!QDir().mkpath(folder))
+            throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
+
+        FixedWidthFile file(path);
         const QString estCode = QString::number(est.code).rightJustified(4, QLatin1Char('0'));
-        records.push_back(FixedRecord(QStringLiteral("R0"), kLine, estWhere)
+        file.write(FixedRecord(QStringLiteral("R0"), kLine, estWhere)
                               .constant(QStringLiteral("R0"))
                               .constant(QStringLiteral("FOLHAF  "))
                               .constant(QStringLiteral("01"))
@@ -240,7 +250,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                                             [&](const WorkerRow *w) { return w->regime == regime.code; });
             if (first == ordered.end())
                 continue;
-            records.push_back(r1Record(regime.code));
+            file.write(r1Record(regime.code));
             qint64 totalCents = 0;
             qint64 count = 0;
             for (auto it = first; it != ordered.end() && (*it)->regime == regime.code; ++it) {
@@ -250,7 +260,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                 // A row below 0 (negative earnings) is written as its size with the other sign.
                 const bool flip = w.cents < 0;
                 const QChar sign = flip ? (w.sign == QLatin1Char('-') ? QLatin1Char('0') : QLatin1Char('-')) : w.sign;
-                records.push_back(
+                file.write(
                     FixedRecord(QStringLiteral("R2"), kLine,
                                 QStringLiteral("%1, Func. %2, Caixa Prev. %3").arg(estWhere).arg(w.employee).arg(regime.code))
                         .constant(QStringLiteral("R2"))
@@ -279,7 +289,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
             const qint64 contribution = regime.rate == 0 ? 0 : Money::toUnits(regime.rate * totalAmount / 100.0);
             const bool negative = totalCents < 0;
             const QString sign = negative ? QStringLiteral("-") : QStringLiteral("0");
-            records.push_back(FixedRecord(QStringLiteral("R3"), kLine,
+            file.write(FixedRecord(QStringLiteral("R3"), kLine,
                                           QStringLiteral("%1, Caixa Prev. %2").arg(estWhere).arg(regime.code))
                                   .constant(QStringLiteral("R3"))
                                   .verbatim("NISSEE", employer, 11)
@@ -297,21 +307,8 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                                count});
         }
 
-        QString folder = rq.folder.isEmpty() ? mapSystemPath(QStringLiteral("c:\\velquarisen\\mapaseg\\")) : rq.folder;
-        while (folder.size() > 1 && folder.endsWith(QLatin1Char('/')))
-            folder.chop(1);
-        const QString name = insurerFileName(est.insurerCode, est.policy, rq.month, rq.year);
-        path = safeJoin(folder, name);
-        if (path.isEmpty())
-            throw Error(QStringLiteral("Nome de ficheiro inválido: %1").arg(name));
-        if (!QDir().mkpath(folder))
-            throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
-
         Transaction tx(company);
         replaceUserRows(company, rq.user, {r1, r2, r3});
-        FixedWidthFile file(path);
-        for (const FixedRecord &rec : records)
-            file.write(rec);
         file.commit();
         tx.commit();
         run.records = file.records();
