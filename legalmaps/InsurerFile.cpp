@@ -1,5 +1,6 @@
 #include "legalmaps/InsurerFile.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "legalmaps/InsuranceMap.h"
@@ -53,6 +54,81 @@ void addProblem(QStringList &problems, const QString &message)
 {
     if (!problems.contains(message))
         problems << message;
+}
+
+QString twoDigits(int v)
+{
+    return QString::number(v).rightJustified(2, QLatin1Char('0'));
+}
+
+// The user's MAPASEGR2 rows replaced inside the caller's transaction: tens of thousands of rows
+// go through the engine's own bulk path.
+void replaceWorkerRows(Database &db, const QString &user, const std::vector<const WorkerRow *> &rows,
+                       const QString &employer, const QString &estCode, const QString &year, const QString &month)
+{
+    static const QString kColumns =
+        QStringLiteral("UTIL, TIPREG, NISSEE, ESTABEL, NISSPS, TAXA, CODTAXA, NOMEBEN, ANONASC, MESNASC, DIANASC, "
+                       "ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM, PROFISS");
+    db.exec(QStringLiteral("DELETE FROM MAPASEGR2 WHERE UTIL = ?"), {user});
+    const QString r2 = QStringLiteral("R2");
+    if (sqlite3 *h = sqliteHandle(db)) {
+        SqliteStatement insert(h, QStringLiteral("INSERT INTO MAPASEGR2 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                                 "?, ?, ?, ?, ?, ?)")
+                                      .arg(kColumns));
+        for (const WorkerRow *w : rows) {
+            // Bound texts must outlive the step.
+            const QString birthYear = QString::number(w->birth.year()).rightJustified(4, QLatin1Char('0'));
+            const QString birthMonth = twoDigits(w->birth.month());
+            const QString birthDay = twoDigits(w->birth.day());
+            const QString sign(w->sign);
+            insert.bind(1, user);
+            insert.bind(2, r2);
+            insert.bind(3, employer);
+            insert.bind(4, estCode);
+            insert.bind(5, w->worker);
+            insert.bind(6, w->rate);
+            insert.bind(7, w->regime);
+            insert.bind(8, w->name);
+            insert.bind(9, birthYear);
+            insert.bind(10, birthMonth);
+            insert.bind(11, birthDay);
+            insert.bind(12, year);
+            insert.bind(13, month);
+            insert.bind(14, static_cast<double>(w->tenthsOfDays) / 10.0);
+            insert.bind(15, sign);
+            insert.bind(16, w->nature);
+            insert.bind(17, static_cast<double>(w->cents) / 100.0);
+            insert.bind(18, sign);
+            insert.bind(19, w->profession);
+            insert.exec();
+        }
+        return;
+    }
+    PgCopy copy(pgHandle(db), QStringLiteral("COPY MAPASEGR2 (%1) FROM STDIN").arg(kColumns));
+    for (const WorkerRow *w : rows) {
+        const QString sign(w->sign);
+        copy.add(user)
+            .add(r2)
+            .add(employer)
+            .add(estCode)
+            .add(w->worker)
+            .add(w->rate)
+            .add(w->regime)
+            .add(w->name)
+            .add(QString::number(w->birth.year()).rightJustified(4, QLatin1Char('0')))
+            .add(twoDigits(w->birth.month()))
+            .add(twoDigits(w->birth.day()))
+            .add(year)
+            .add(month)
+            .add(static_cast<double>(w->tenthsOfDays) / 10.0)
+            .add(sign)
+            .add(w->nature)
+            .add(static_cast<double>(w->cents) / 100.0)
+            .add(sign)
+            .add(w->profession)
+            .endRow();
+    }
+    copy.finish();
 }
 
 } // namespace
@@ -193,19 +269,11 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                  QStringLiteral("CODTAXA"), QStringLiteral("NIF"), QStringLiteral("RAZSOCIAL"), QStringLiteral("ANOREM"),
                  QStringLiteral("MESREM"), QStringLiteral("APOLICE"), QStringLiteral("COD_SEG")},
                 {}};
-    WorkRows r2{QStringLiteral("MAPASEGR2"),
-                {QStringLiteral("TIPREG"), QStringLiteral("NISSEE"), QStringLiteral("ESTABEL"), QStringLiteral("NISSPS"),
-                 QStringLiteral("TAXA"), QStringLiteral("CODTAXA"), QStringLiteral("NOMEBEN"), QStringLiteral("ANONASC"),
-                 QStringLiteral("MESNASC"), QStringLiteral("DIANASC"), QStringLiteral("ANOREM"), QStringLiteral("MESREM"),
-                 QStringLiteral("DIASTRAB"), QStringLiteral("SINDIA"), QStringLiteral("NATREM"), QStringLiteral("VALREM"),
-                 QStringLiteral("SINREM"), QStringLiteral("PROFISS")},
-                {}};
     WorkRows r3{QStringLiteral("MAPASEGR3"),
                 {QStringLiteral("TIPREG"), QStringLiteral("NISSEE"), QStringLiteral("ESTABEL"), QStringLiteral("TAXA"),
                  QStringLiteral("CODTAXA"), QStringLiteral("TOTREM"), QStringLiteral("SINREM"), QStringLiteral("TOTCON"),
                  QStringLiteral("SINCOM"), QStringLiteral("TOTREGS")},
                 {}};
-    r2.rows.reserve(ordered.size());
     QString path;
     try {
         QString folder = rq.folder.isEmpty() ? mapSystemPath(QStringLiteral("c:\\velquarisen\\mapaseg\\")) : rq.folder;
@@ -278,12 +346,6 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                         .verbatim("SINREM", QString(sign), 1)
                         .verbatim("PROFISS", w.profession, 5)
                         .blanksToEnd());
-                r2.rows.push_back({QStringLiteral("R2"), employer, estCode, w.worker, w.rate, w.regime, w.name,
-                                   QString::number(w.birth.year()).rightJustified(4, QLatin1Char('0')),
-                                   QString::number(w.birth.month()).rightJustified(2, QLatin1Char('0')),
-                                   QString::number(w.birth.day()).rightJustified(2, QLatin1Char('0')), rq.year, monthText,
-                                   static_cast<double>(w.tenthsOfDays) / 10.0, QString(w.sign), w.nature,
-                                   static_cast<double>(w.cents) / 100.0, QString(w.sign), w.profession});
             }
             const double totalAmount = static_cast<double>(totalCents) / 100.0;
             const qint64 contribution = regime.rate == 0 ? 0 : Money::toUnits(regime.rate * totalAmount / 100.0);
@@ -308,7 +370,8 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
         }
 
         Transaction tx(company);
-        replaceUserRows(company, rq.user, {r1, r2, r3});
+        replaceUserRows(company, rq.user, {r1, r3});
+        replaceWorkerRows(company, rq.user, ordered, employer, estCode, rq.year, monthText);
         file.commit();
         tx.commit();
         run.records = file.records();
