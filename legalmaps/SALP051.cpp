@@ -10,6 +10,7 @@
 #include "legalmaps/SALP054.h"
 #include "legalmaps/SALP053.h"
 #include "legalmaps/SALP057.h"
+#include "legalmaps/SALP058.h"
 #include "legalmaps/SALP070.h"
 #include "legalmaps/SALPR051.h"
 #include "legalmaps/SocialSecurityMap.h"
@@ -444,6 +445,7 @@ void registerCommands()
 {
     registerMonthlyDeclarationCommand();
     registerPersonnelTablesCommand();
+    registerSingleReportCommand();
     registerUnionMapCommand();
     registerSurtaxMapCommand();
     registerInsuranceMapCommand();
