@@ -1182,6 +1182,11 @@ struct Binding
 
 ApplyResult Dataset::applyUpdates()
 {
+    return applyUpdates(std::function<void()>());
+}
+
+ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction)
+{
     requireBrowse();
     if (m_db->inTransaction())
         throw Error(QStringLiteral("%1: as alterações gravam-se na sua própria transacção.").arg(name()));
@@ -1287,6 +1292,14 @@ ApplyResult Dataset::applyUpdates()
             throw;
         }
         if (clean) {
+            if (alsoInTransaction) {
+                try {
+                    alsoInTransaction();
+                } catch (...) {
+                    rollbackQuietly();
+                    throw;
+                }
+            }
             m_db->commit();
             std::vector<Row *> written;
             for (const Item &it : items)
@@ -1328,6 +1341,12 @@ ApplyResult Dataset::applyUpdates()
                     throw;
                 }
             }
+        }
+        if (alsoInTransaction) {
+            // Its writes belong to every row: a row left out leaves them out too.
+            if (skipped > 0)
+                throw Error(QStringLiteral("%1: um registo não foi gravado; nada foi gravado.").arg(name()));
+            alsoInTransaction();
         }
         m_db->commit();
     } catch (...) {

@@ -231,6 +231,11 @@ public:
     // UpdateAborted, likewise with nothing written. On success the written rows become
     // unmodified (old values = new), skipped rows stay pending.
     ApplyResult applyUpdates();
+    // The same, with alsoInTransaction run in the transaction once every row is written,
+    // before the commit: what it writes commits with the rows, and when it throws nothing
+    // is written. It does not run when a row was skipped (the apply then fails), nor when
+    // nothing is pending.
+    ApplyResult applyUpdates(const std::function<void()> &alsoInTransaction);
     // Drops every pending change: old values come back, inserted rows go, deleted rows return.
     void cancelUpdates();
     // Drops the pending change of the current row.

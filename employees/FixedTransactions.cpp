@@ -37,7 +37,8 @@ QString checkValidity(const std::optional<QDate> &start, const std::optional<QDa
     return QString();
 }
 
-void saveFixedTransaction(Database &company, const FixedTransaction &r, bool inserting)
+std::optional<QString> saveFixedTransaction(Database &company, const FixedTransaction &r, bool inserting,
+                                            const ChangeAuthor &author)
 {
     if (r.trsnro == 0)
         throw Error(kMsgCodigoInvalidoTrs);
@@ -50,19 +51,21 @@ void saveFixedTransaction(Database &company, const FixedTransaction &r, bool ins
 
     Transaction tx(company);
     const QVariantList key{r.estabel, r.codigo, r.trsnro};
-    const bool exists = company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ? "
-                                                      "AND TRSNRO = ?"),
-                                       key)
-                            .toInt()
-                        > 0;
+    QSqlQuery stored =
+        company.query(QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"), key);
+    const bool exists = stored.next();
+    const QVariant valorAntes = exists ? stored.value(0) : QVariant();
+    stored.finish();
     if (inserting && exists)
         throw Error(kMsgTrsExiste);
     if (!inserting && !exists)
         throw Error(kMsgTrsInexistente);
-    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {r.estabel, r.codigo})
-            .toInt()
-        == 0)
+    QSqlQuery employee = company.query(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
+                                       {r.estabel, r.codigo});
+    if (!employee.next())
         throw Error(kMsgSemFuncionario);
+    const QString nome = employee.value(0).toString();
+    employee.finish();
 
     // The copies come from the row's own transaction, read now.
     QSqlQuery t = company.query(QStringLiteral("SELECT DESCRED, TIPO, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN "
@@ -90,18 +93,47 @@ void saveFixedTransaction(Database &company, const FixedTransaction &r, bool ins
                                     "VALEQUIP = ?, DATINI = ?, DATFIM = ? WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
                      {r.horas, r.dias, r.perc, r.qtd, r.valor, r.valequip, start, end, r.estabel, r.codigo, r.trsnro});
     }
-    // The change log's entries of this save ("Inser. Valores" / "Alter. Valores", with
-    // r.valorAntes and r.valor) belong here, inside this transaction.
+    Change change;
+    change.kind = inserting ? ChangeKind::Inserted : ChangeKind::ValueChanged;
+    change.estabel = r.estabel;
+    change.codigo = r.codigo;
+    change.name = nome;
+    change.trsnro = r.trsnro;
+    change.before = valorAntes;
+    change.after = r.valor;
+    const std::optional<QString> logged = writeChangeLog(company, author, change);
     tx.commit();
+    return logged;
 }
 
-bool deleteFixedTransaction(Database &company, int estabel, int codigo, int trsnro)
+bool deleteFixedTransaction(Database &company, int estabel, int codigo, int trsnro, const ChangeAuthor &author,
+                            std::optional<QString> *logged)
 {
+    if (logged)
+        logged->reset();
     Transaction tx(company);
+    QSqlQuery row = company.query(QStringLiteral("SELECT F.VALOR, E.NOME FROM FUNCFIXAS F LEFT JOIN FUNC E "
+                                                 "ON E.ESTABEL = F.ESTABEL AND E.CODIGO = F.CODIGO "
+                                                 "WHERE F.ESTABEL = ? AND F.CODIGO = ? AND F.TRSNRO = ?"),
+                                  {estabel, codigo, trsnro});
+    if (!row.next())
+        return false;
+    Change change;
+    change.kind = ChangeKind::Deleted;
+    change.estabel = estabel;
+    change.codigo = codigo;
+    change.name = row.value(1).toString();
+    change.trsnro = trsnro;
+    change.after = row.value(0);
+    row.finish();
     const int n = company.exec(QStringLiteral("DELETE FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
                                {estabel, codigo, trsnro});
-    // The change log's entry of a deletion ("Elimin.Valores") belongs here.
+    std::optional<QString> subject;
+    if (n > 0)
+        subject = writeChangeLog(company, author, change);
     tx.commit();
+    if (logged)
+        *logged = subject;
     return n > 0;
 }
 

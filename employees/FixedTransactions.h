@@ -4,6 +4,8 @@
 // month within their validity dates. The register's page "Transc.Autom." edits them; the work
 // is here.
 
+#include "employees/ChangeLog.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariant>
@@ -41,8 +43,6 @@ struct FixedTransaction
     int trsnro = 0;
     QVariant horas, dias, perc, qtd, valor, valequip;  // null: empty
     std::optional<QDate> datIni, datFim;
-    // The value before this change (the row's VALOR when it was selected), for the change log.
-    QVariant valorAntes;
 };
 
 // Saves one row of an employee in one transaction: a new row (inserting) or the row of
@@ -51,9 +51,15 @@ struct FixedTransaction
 // transaction 0 ("Código Inválido !!!"), unknown ("Transacção Inexistente"), a second row
 // of the transaction ("Transacção já existe"), no employee, or dates refused by
 // checkValidity. A transaction gone from TRANS after the row was made keeps its copies.
-void saveFixedTransaction(Database &company, const FixedTransaction &row, bool inserting);
+// For a logged author the change log's entry (insertion, or a VALOR that differs from the
+// stored one) is written in the same transaction; its whole subject is returned for the
+// notice, which the caller sends after this returns.
+std::optional<QString> saveFixedTransaction(Database &company, const FixedTransaction &row, bool inserting,
+                                            const ChangeAuthor &author = {});
 
-// Deletes the employee's row of the transaction in one transaction. Returns whether a row went.
-bool deleteFixedTransaction(Database &company, int estabel, int codigo, int trsnro);
+// Deletes the employee's row of the transaction in one transaction, with the change log's
+// entry for a logged author (its subject into *logged). Returns whether a row went.
+bool deleteFixedTransaction(Database &company, int estabel, int codigo, int trsnro, const ChangeAuthor &author = {},
+                            std::optional<QString> *logged = nullptr);
 
 } // namespace zz::employees

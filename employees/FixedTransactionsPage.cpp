@@ -284,7 +284,6 @@ void FixedTransactionsPage::showSelectedRow()
     const QDate fim = SqlDialect::dateFromDb(ds.value(QStringLiteral("DATFIM"))).toDate();
     Edit_DatIni->setText(ini.isValid() ? ini.toString(kDateFormat) : QString());
     Edit_DatFim->setText(fim.isValid() ? fim.toString(kDateFormat) : QString());
-    m_valorAntes = ds.value(QStringLiteral("VALOR"));
 }
 
 void FixedTransactionsPage::BotInserir1Click()
@@ -293,7 +292,6 @@ void FixedTransactionsPage::BotInserir1Click()
         return;
     m_inserting = true;
     m_trsNro = 0;
-    m_valorAntes = QVariant();
     setInputsEnabled(true);
     clearInputs();
     refocus(Edit_TrsNro);
@@ -406,9 +404,10 @@ void FixedTransactionsPage::DBGrid2Enter()
     r.valequip = number("VALEQUIP");
     r.datIni = dateOf(Edit_DatIni);
     r.datFim = dateOf(Edit_DatFim);
-    r.valorAntes = m_valorAntes;
+    const ChangeAuthor author = m_form.changeAuthor();
+    std::optional<QString> logged;
     try {
-        saveFixedTransaction(m_form.company(), r, m_inserting);
+        logged = saveFixedTransaction(m_form.company(), r, m_inserting, author);
     } catch (const Error &e) {
         // Nothing was written: the clerk corrects and comes back to the grid.
         Messages::error(e.message());
@@ -421,6 +420,7 @@ void FixedTransactionsPage::DBGrid2Enter()
     m_inserting = m_altering = false;
     reopen(r.trsnro);
     showSelectedRow();
+    m_form.changeLogged(logged, author, r.estabel, r.codigo);
 }
 
 void FixedTransactionsPage::DBGrid2Exit()
@@ -444,14 +444,17 @@ void FixedTransactionsPage::BotEliminar1Click()
     const int estabel = ds.value(QStringLiteral("ESTABEL")).toInt();
     const int codigo = ds.value(QStringLiteral("CODIGO")).toInt();
     const int trsnro = ds.value(QStringLiteral("TRSNRO")).toInt();
+    const ChangeAuthor author = m_form.changeAuthor();
+    std::optional<QString> logged;
     try {
-        deleteFixedTransaction(m_form.company(), estabel, codigo, trsnro);
+        deleteFixedTransaction(m_form.company(), estabel, codigo, trsnro, author, &logged);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     m_trsNro = 0;
     reopen(0);
     showSelectedRow();
+    m_form.changeLogged(logged, author, estabel, codigo);
 }
 
 void FixedTransactionsPage::BotCancelar1Click()

@@ -113,7 +113,6 @@ private:
     bool m_busy = false;
     int m_trsNro = 0;
     int m_calculo = -1;
-    QVariant m_valorAntes;
 };
 
 } // namespace zz::employees

@@ -17,6 +17,7 @@
 #include "employees/RegisterPages.h"
 #include "employees/SALP030A.h"
 #include "employees/SALP036.h"
+#include "employees/SALPLOG.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -593,16 +594,12 @@ void TSALF030::FormShow()
         m_ultMes = parger.value(QStringLiteral("ULTMES")).toInt();
         m_pathFoto = parger.value(QStringLiteral("PATHFOTO")).toString();
         openReferenceDatasets();
-        QSqlQuery u = company().query(QStringLiteral("SELECT NRO, SMTPSERVER, EMAILSENDER, EMAILSUPERUTIL, TIPOEMAIL "
-                                                     "FROM UTILIZADORES WHERE NRO = ?"),
-                                      {s.UtilActual});
-        if (!u.next()) {
+        const std::optional<employees::NoticeSettings> notice = employees::readNoticeSettings(company(), s.UtilActual);
+        if (!notice) {
             Messages::error(QStringLiteral("Erro grave, Utilizador Emissor Inexistente : ") + s.UtilActual);
             return;
         }
-        m_smtpServer = u.value(1).toString();
-        m_emailSuperUtil = u.value(3).toString();
-        m_tipoEmail = u.value(4).toString();
+        m_notice = *notice;
         m_estabel = 1;
         Edit_Estabel->setText(QStringLiteral("1"));
         func().open();
@@ -632,6 +629,33 @@ void TSALF030::FormActivate()
     // The rights follow the user's current rows at every activation.
     if (m_ready)
         applyRights();
+}
+
+employees::ChangeAuthor TSALF030::changeAuthor() const
+{
+    const Session &s = session();
+    employees::ChangeAuthor a;
+    a.empNro = s.EmpNroActual;
+    a.util = s.UtilActual;
+    a.logged = s.FlagLogGeral == QLatin1String("S");
+    a.mayApprove = m_aprovado == QLatin1String("S");
+    return a;
+}
+
+void TSALF030::changeLogged(const std::optional<QString> &subject, const employees::ChangeAuthor &author, int estabel,
+                            int codigo)
+{
+    if (!subject)
+        return;
+    Dataset &f = func();
+    // The register writes the whole record when it saves: its copy must not lift the
+    // waiting just written.
+    if (!author.mayApprove && isEditState(f) && f.value(QStringLiteral("ESTABEL")).toInt() == estabel &&
+        f.value(QStringLiteral("CODIGO")).toInt() == codigo)
+        f.setValue(QStringLiteral("APROVADO"), QStringLiteral("N"));
+    const QString failed = employees::sendChangeNotice(m_notice, author.util, *subject);
+    if (!failed.isEmpty())
+        Messages::error(failed);
 }
 
 void TSALF030::applyRights()
@@ -823,6 +847,9 @@ void TSALF030::DbGrid1Enter()
         setBrowseButtons(true);
         return;
     }
+    const employees::ChangeAuthor author = changeAuthor();
+    bool creating = false;
+    std::optional<QString> logged;
     try {
         if (isEditState(f)) {
             writeAllFields();
@@ -830,8 +857,9 @@ void TSALF030::DbGrid1Enter()
                 if (!m_keyAccepted) {
                     f.cancel();  // a creation that never got its number writes nothing
                 } else {
+                    creating = true;
                     f.setValue(QStringLiteral("ACTUAL"), QStringLiteral("S"));
-                    f.setValue(QStringLiteral("APROVADO"), m_aprovado);
+                    f.setValue(QStringLiteral("APROVADO"), employees::newEmployeeApproval(author));
                     f.post();
                 }
             } else {
@@ -841,7 +869,17 @@ void TSALF030::DbGrid1Enter()
         if (f.updatesPending()) {
             const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
             const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
-            f.applyUpdates();
+            if (creating && author.logged) {
+                // The entry of the new employee commits with his record.
+                employees::Change change;
+                change.kind = employees::ChangeKind::NewEmployee;
+                change.estabel = estabel;
+                change.codigo = codigo;
+                change.name = f.value(QStringLiteral("NOME")).toString();
+                f.applyUpdates([&] { logged = employees::writeChangeLog(company(), author, change); });
+            } else {
+                f.applyUpdates();
+            }
             m_estabel = estabel;
             m_codigo = codigo;
         }
@@ -852,6 +890,7 @@ void TSALF030::DbGrid1Enter()
         LabelCount->setText(QString::number(f.recordCount()));
         if (m_returnCodigo != 0 && locateGrid(m_returnEstabel, m_returnCodigo))
             Edit_FuncGrelhaChange();
+        changeLogged(logged, author, m_estabel, m_codigo);
     } catch (const Error &e) {
         // The change stays in the cache; the clerk may correct it and come back.
         Messages::error(e.message());
@@ -1632,6 +1671,7 @@ void registerEmployeeCommands()
 {
     registerRegisterPages();
     registerSalaryChangeCommand();
+    registerChangeLogCommands();
     CommandRegistry::instance().add(QStringLiteral("FUNC000"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             try {

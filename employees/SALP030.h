@@ -7,6 +7,7 @@
 // the messages.
 
 #include "data/Dataset.h"
+#include "employees/ChangeLog.h"
 #include "employees/EmployeePages.h"
 #include "employees/FieldChecks.h"
 #include "shell/FormSupport.h"
@@ -80,6 +81,12 @@ public:
     int currentCodigo() const { return m_codigo; }
     QString filter() const { return m_filter; }
     QString approvalValue() const { return m_aprovado; }
+    // The user as the change log sees him: log flag and approval right.
+    employees::ChangeAuthor changeAuthor() const;
+    // After a change that wrote a log entry (subject given): the record being edited
+    // follows the approval written with it, and the supervisor gets the notice.
+    void changeLogged(const std::optional<QString> &subject, const employees::ChangeAuthor &author, int estabel,
+                      int codigo);
     const QHash<QString, QString> &rights() const { return m_rights; }
     int vencBase() const { return m_vencBase; }
     EmployeePage *page(const QString &title) const;
@@ -210,7 +217,7 @@ private:
     QString m_pathFoto;
     QString m_aprovado = QStringLiteral("N");
     QHash<QString, QString> m_rights;
-    QString m_emailSuperUtil, m_smtpServer, m_tipoEmail;
+    employees::NoticeSettings m_notice;
 };
 
 namespace employees {

@@ -473,6 +473,24 @@ void addDemoMovementData(Database &standard, Database &company)
     tc.commit();
 }
 
+// One change of the change log waiting to be seen, so the main window's "Log" lights and
+// its window lists something: the demo user raised Bruno's base salary. He may approve, so
+// Bruno stays approved.
+void addDemoChangeLog(const InstallOptions &o, Database &general)
+{
+    const QDate today = QDate::currentDate();
+    if (general.scalar(QStringLiteral("SELECT count(*) FROM LOGGERAL WHERE EMPNRO = ? AND UTIL = ?"), {kDemoCompany, o.demoUser})
+            .toInt()
+        > 0)
+        return;
+    general.exec(QStringLiteral("INSERT INTO LOGGERAL (EMPNRO, UTIL, APLICACAO, PROGRAMA, DATAHORA, DETAIL, TIPODC, DOCNRO, "
+                                "ENTIDADE, ASSUNTO_SIGLA, ASSUNTO, VISTO_UTIL, HISTORICO, ESTABEL) "
+                                "VALUES (?, ?, ?, ?, ?, 1, '', 0, 2, ?, ?, '', 'N', 1)"),
+                 {kDemoCompany, o.demoUser, QStringLiteral("Salários"), QStringLiteral("Funcionários"),
+                  QDateTime(QDate(today.year(), today.month(), 1), QTime(9, 0)), QStringLiteral("Alter. Valores"),
+                  QStringLiteral("Alter.Valores Func.: Bruno Exemplo, Trs.Nº : 1, Antes : 1200, Depois : 1250")});
+}
+
 // The time clock of the demo: the text-export clock, its file with two lines of overtime.
 void addDemoClockData(const InstallOptions &o, Database &company, const FileAccess &access, Undo &undo)
 {
@@ -668,6 +686,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoData(*standard, *company, QDate::currentDate().year());
             addDemoAddressTables(*standard, *company);
             addDemoMovementData(*standard, *company);
+            addDemoChangeLog(o, *general);
             addDemoClockData(o, *company, access, undo);
             undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("DocFunc")), access));
             addDemoSocialSecurityData(*standard, *company);

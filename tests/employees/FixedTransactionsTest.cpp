@@ -295,4 +295,43 @@ TEST_F(FixedTransactionsPage, FlagsComeFromTheRowsOwnTransactionAfterADetour)
     EXPECT_EQ(stored(905), QStringLiteral("Vencimento A S N N S N 800 01/03/2024 28/02/2025"));
 }
 
+TEST_F(FixedTransactionsPage, ALoggedChangeKeepsTheEmployeeWaitingWhateverTheRegisterDoesNext)
+{
+    zz::employees::saveFixedTransaction(s.payroll(), row(905), true);
+    zz::session().FlagLogGeral = QStringLiteral("S");
+    s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
+    const auto aprovado = [&] {
+        return s.payroll().scalar(QStringLiteral("SELECT APROVADO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 4")).toString();
+    };
+    const auto change = [&](zz::TSALF030 &w, const QString &valor) {
+        auto *p = open(w);
+        backToGrid(p);
+        p->BotAlterar1Click();
+        settle();
+        p->Edit_Valor->setText(valor);
+        backToGrid(p);
+    };
+    // "&Cancelar" on the register after the change.
+    {
+        zz::TSALF030 w;
+        change(w, QStringLiteral("850"));
+        EXPECT_EQ(aprovado(), QStringLiteral("N"));
+        w.BotCancelarClick();
+        settle();
+        EXPECT_EQ(aprovado(), QStringLiteral("N"));
+    }
+    // The register saving its record after the change.
+    s.payroll().exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'S'"));
+    {
+        zz::TSALF030 w;
+        change(w, QStringLiteral("900"));
+        w.DbGrid1->setFocus(Qt::OtherFocusReason);
+        settle();
+        EXPECT_FALSE(w.editing());
+        EXPECT_EQ(aprovado(), QStringLiteral("N"));
+    }
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM QARNGERAL.LOGGERAL WHERE ASSUNTO_SIGLA = 'Alter. Valores'")), 2);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
+}
+
 } // namespace

@@ -168,6 +168,7 @@ TEST_F(RegisterWindow, AnEmptyGridBeginsNoEditSilently)
 TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
 {
     s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
+    zz::session().FlagLogGeral = QStringLiteral("S");
     zz::TSALF030 w;
     open(w);
     w.BotInserirClick();
@@ -196,6 +197,46 @@ TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
     EXPECT_EQ(funcValue(1, 6, "ACTUAL"), QStringLiteral("S"));
     EXPECT_EQ(funcValue(1, 6, "APROVADO"), QStringLiteral("N"));  // the user may not approve
     EXPECT_EQ(w.LabelCount->text(), QStringLiteral("5"));
+    // The creation's log entry, written with the record.
+    EXPECT_EQ(s.payroll()
+                  .scalar(QStringLiteral("SELECT ASSUNTO FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO' AND ENTIDADE = 6 "
+                                         "AND ESTABEL = 1 AND DETAIL = 1"))
+                  .toString(),
+              QStringLiteral("Foi Adicionado um Novo Funcionário,  Func. Nº : 6, Eva Nova"));
+}
+
+TEST_F(RegisterWindow, ANewEmployeeIsLoggedOnlyForLoggedUsersAndWithHisRecord)
+{
+    // Without the log flag nobody could ever approve him: he is approved at once.
+    s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
+    zz::session().FlagLogGeral = QStringLiteral("N");
+    const auto create = [&](int codigo, const QString &nome) {
+        zz::TSALF030 w;
+        open(w);
+        w.BotInserirClick();
+        settle();
+        typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+        typeAndLeave(w.Edit_Codigo, QString::number(codigo));
+        typeAndLeave(w.edit(QStringLiteral("NOME")), nome);
+        enter(w.DbGrid1);
+    };
+    create(6, QStringLiteral("Eva Nova"));
+    EXPECT_EQ(funcValue(1, 6, "APROVADO"), QStringLiteral("S"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM QARNGERAL.LOGGERAL")), 0);
+
+    // A refused entry leaves the new employee unsaved.
+    zz::session().FlagLogGeral = QStringLiteral("S");
+    if (zz::test::usePostgres()) {
+        s.general->exec(QStringLiteral("CREATE FUNCTION recusa_log() RETURNS trigger AS $$ BEGIN "
+                                       "RAISE EXCEPTION 'recusado'; END; $$ LANGUAGE plpgsql"));
+        s.general->exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON LOGGERAL FOR EACH ROW EXECUTE FUNCTION recusa_log()"));
+    } else {
+        s.general->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON LOGGERAL BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    }
+    create(7, QStringLiteral("Filipe Recusado"));
+    EXPECT_EQ(s.messages.shown.size(), 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE CODIGO = 7")), 0);
 }
 
 TEST_F(RegisterWindow, ExistingNumberIsRefusedAndNothingInserted)
