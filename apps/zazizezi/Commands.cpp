@@ -14,6 +14,7 @@
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
+#include "reports/SALP065.h"
 #include "reports/SALP067.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
@@ -38,6 +39,7 @@ void registerAllCommands()
     legalmaps::registerIrsCommands();
     payments::registerCommands();
     reports::registerCommands();
+    reports::registerAbsenteeismCommand();
 }
 
 void createSharedDialogs()
