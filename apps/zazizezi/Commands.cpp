@@ -16,6 +16,7 @@
 #include "payroll/SALP045B.h"
 #include "reports/SALP065.h"
 #include "reports/SALP067.h"
+#include "reports/SALP090.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -40,6 +41,7 @@ void registerAllCommands()
     payments::registerCommands();
     reports::registerCommands();
     reports::registerAbsenteeismCommand();
+    reports::registerAnnualAnalysisCommands();
 }
 
 void createSharedDialogs()

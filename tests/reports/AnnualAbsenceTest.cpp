@@ -202,3 +202,122 @@ TEST(AnnualAbsence, HoursText)
     EXPECT_EQ(hoursText(16), QStringLiteral("16"));
     EXPECT_EQ(hoursText(-0.25), QStringLiteral("-,25"));
 }
+
+// ---------------------------------------------------------------------------------------------
+// The two windows and their reports.
+
+#include "data/Session.h"
+#include "platform/Messages.h"
+#include "platform/report/PageModel.h"
+#include "reports/SALP090.h"
+#include "shell/Rights.h"
+
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+class AnnualWindows : public ::testing::Test
+{
+protected:
+    AnnualCompany c;
+    zz::MessageRecorder messages;
+    QList<zz::report::PageModel> previews;
+
+    void SetUp() override
+    {
+        zz::Session &s = zz::session();
+        s.AnoTrabalho = kYear;
+        s.UtilActual = kAna;
+        s.EmpNomActual = QStringLiteral("Empresa Demo");
+        zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &program, const QString &,
+                                      zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Analise Faltas p/Funcionario"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+            return true;
+        });
+        c.company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (77, 'Operário')"));
+        c.worker(1);
+        c.worker(2);
+        c.worker(6, 40, 0);
+        c.slip(1, 1, {{"D", "FI", 2, 3}, {"D", "FJ", 4, 2}});
+        c.slip(2, 2, {{"D", "FJ", 2, 4.5}});
+        c.slip(6, 2, {{"D", "FJ", 4, 1}});
+    }
+    void TearDown() override { zz::setSessionRightsLookup({}); }
+
+    static QStringList texts(const zz::report::PageModel &m)
+    {
+        QStringList out;
+        for (const auto &p : m.pages)
+            out << p.textsInOrder();
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
+{
+    TSALF090 w(*c.company);
+    w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
+    w.runFormActivate();
+    EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("O Funcionário 6 não tem dias de trabalho semanais definidos ...")});
+    ASSERT_EQ(w.rows().size(), 3u);
+    EXPECT_EQ(w.Totais[0]->text(), QStringLiteral("19"));
+    EXPECT_EQ(w.Totais[1]->text(), QStringLiteral("4,5"));
+    EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("23,5"));
+    EXPECT_EQ(w.LabelNome->text(), QStringLiteral("Funcionário 1"));
+    EXPECT_EQ(w.LabelCategoria->text(), QStringLiteral("Operário"));
+    ASSERT_EQ(w.employeeSeries()->count(), 12);
+    EXPECT_DOUBLE_EQ(w.employeeSeries()->at(0).y(), 19);
+    EXPECT_DOUBLE_EQ(w.companySeries()->at(1).y(), 4.5);
+    w.showEmployee(1);
+    EXPECT_DOUBLE_EQ(w.employeeSeries()->at(1).y(), 4.5);
+
+    messages.shown.clear();
+    w.NBFaltas->setCurrentIndex(1);   // unjustified only
+    EXPECT_EQ(w.rows().size(), 1u);
+    EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("3"));
+    w.NBFaltas->setCurrentIndex(2);
+    EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("20,5"));
+
+    w.BitPreviewClick();
+    ASSERT_EQ(previews.size(), 1);
+    const QStringList t = texts(previews[0]);
+    EXPECT_TRUE(t.contains(QStringLiteral("Faltas Justificadas")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Análise anual de Absentismo por Funcionário ( Horas )")));
+    EXPECT_TRUE(t.contains(QStringLiteral("4,5")));
+    EXPECT_TRUE(t.contains(QStringLiteral("20,5")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Total de Hrs ...")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Empresa Demo")));
+    EXPECT_EQ(previews[0].pages[0].size.width() > previews[0].pages[0].size.height(), true);
+}
+
+TEST_F(AnnualWindows, HoursWorkedWindowShowsTwoDecimalsAndTheEmployeeChart)
+{
+    TSALF091 w(*c.company);
+    w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
+    w.runFormActivate();
+    EXPECT_EQ(w.NBFaltas, nullptr);
+    EXPECT_EQ(w.NB->currentIndex(), 1);
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("O Funcionário 6 não tem dias de trabalho semanais definidos ...")});
+    // January 22 x 8 - 3 - 16; February 21 x 8 - 4.5.
+    EXPECT_EQ(w.Totais[0]->text(), QStringLiteral("157,00"));
+    EXPECT_EQ(w.Totais[1]->text(), QStringLiteral("163,50"));
+    EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("320,50"));
+    ASSERT_EQ(w.rows().size(), 3u);
+    w.BitPreviewClick();
+    ASSERT_EQ(previews.size(), 1);
+    const QStringList t = texts(previews[0]);
+    EXPECT_TRUE(t.contains(QStringLiteral("Análise anual de Horas trabalhadas por Funcionário ")));
+    EXPECT_TRUE(t.contains(QStringLiteral("320,50")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Dez")));
+}
