@@ -10,7 +10,11 @@
 // ratio is given on the clock and on this thread's CPU time (steadier on a busy machine).
 #include "BenchSupport.h"
 #include "platform/Error.h"
+#include "payroll/AbsenceRule.h"
+#include "reports/Absenteeism.h"
+#include "reports/AnnualAbsence.h"
 #include "reports/CostCentreDistribution.h"
+#include "reports/SALPR065.h"
 #include "reports/SALPR067.h"
 
 #include <QElapsedTimer>
@@ -192,6 +196,154 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
 
 BENCHMARK_CAPTURE(BM_CostCentreDistribution, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CostCentreDistribution, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Absences and overtime. The same year with the lines the absence rule reads: absences in hours
+// (every receipt), in days (every third) and whole months (every 97th), overtime in hours, 40
+// weekly hours over 5 days.
+//
+// Annual analyses (hours worked: batch, zero rows, values, list; absences: all kinds): the floor
+// is one GROUP BY (establishment, employee, month) of the same lines with the hours by code
+// group in CASE, written into WORKFALTASMES by one INSERT ... SELECT. Absenteeism of one
+// month: the floor is that month's GROUP BY per cost centre and transaction (as above). Goal:
+// within 3x, under 300 MB.
+
+class AbsenceCompany : public ManagementCompany
+{
+public:
+    AbsenceCompany(bool postgres, int employees) : ManagementCompany(postgres, employees)
+    {
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("UPDATE PARGER SET DIASUTEIS1 = 22, DIASUTEIS2 = 20, DIASUTEIS3 = 21, DIASUTEIS4 = 22, "
+                               "DIASUTEIS5 = 22, DIASUTEIS6 = 20, DIASUTEIS7 = 23, DIASUTEIS8 = 21, DIASUTEIS9 = 21, "
+                               "DIASUTEIS10 = 23, DIASUTEIS11 = 20, DIASUTEIS12 = 20 WHERE ANO = '2024'"));
+        db.exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = 40, DIASSEMANA = 5"));
+        db.exec(QStringLiteral("UPDATE RECIBOMAS SET DIASUTEIS = 21"));
+        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CALCULO = 2 WHERE CODIGO = 41"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS) "
+                               "VALUES (42, 'Faltas Justificadas', 'F.Just.', 'D', 4, 'FJ'), "
+                               "(43, 'Faltas Mês', 'F.Mês', 'D', 14, 'FI')"));
+        db.exec(QStringLiteral("UPDATE RECIBODET SET TIPO = 'A', AGRUPATRANS = 'EX', CALCULO = 16, UNIDADE = 'Hrs', "
+                               "QTD = RECNRO % 7 WHERE TRSNRO = 3"));
+        db.exec(QStringLiteral("UPDATE RECIBODET SET TIPO = 'D', AGRUPATRANS = 'FI', CALCULO = 2, UNIDADE = 'Hrs', "
+                               "QTD = RECNRO % 11 WHERE TRSNRO = 41"));
+        db.exec(QStringLiteral("UPDATE RECIBODET SET TIPO = 'A', AGRUPATRANS = 'VB', CALCULO = 7 WHERE TRSNRO = 1"));
+        db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, CALCULO, QTD, UNIDADE, ABONO, "
+                               "DESCONTO) SELECT RECNRO, 42, 'D', 'FJ', 4, 1.5, 'Dias', 0, 61.2 FROM RECIBOMAS "
+                               "WHERE RECNRO % 3 = 0"));
+        db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, CALCULO, QTD, UNIDADE, ABONO, "
+                               "DESCONTO) SELECT RECNRO, 43, 'D', 'FI', 14, 0, '', 0, 900 FROM RECIBOMAS "
+                               "WHERE RECNRO % 97 = 0"));
+        db.commit();
+    }
+};
+
+// One GROUP BY of the year's absence lines into WORKFALTASMES by one INSERT ... SELECT.
+double annualFloorSeconds(zz::Database &db)
+{
+    namespace absence = zz::payroll::absence;
+    QElapsedTimer t;
+    t.start();
+    const QString h = absence::sqlHoursPerDay(absence::HourRule::WeeklyDays, QStringLiteral("F.HORASSEMANA"),
+                                              QStringLiteral("F.DIASSEMANA"));
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM WORKFALTASMES WHERE UTIL = 'FLOOR'"));
+    db.exec(QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) "
+                           "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, M.MES, 'H', SUM(%1) FROM RECIBOMAS M "
+                           "JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                           "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                           "WHERE M.ANO = '2024' AND D.TIPO = 'D' AND D.AGRUPATRANS IN ('FI', 'FJ') "
+                           "GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
+                .arg(absence::sqlLineHours(absence::kAnnualAbsence,
+                                           {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"),
+                                            QStringLiteral("M.DIASUTEIS")},
+                                           h)));
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// The list as the window reads it.
+int readAnnualList(zz::Database &db, bool byEmployee)
+{
+    QSqlQuery q = db.query(zz::reports::annualListSql(byEmployee), {kUser});
+    int n = 0;
+    while (q.next())
+        ++n;
+    return n;
+}
+
+enum class AbsenceRun { HoursWorked, AnnualAbsence, Absenteeism };
+
+void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        AbsenceCompany c(postgres, employees);
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        int rows = 0;
+        bool ok = true;
+        if (which == AbsenceRun::Absenteeism) {
+            const zz::reports::AbsenteeismResult r =
+                zz::reports::runAbsenteeism(*c.company, kUser, {QStringLiteral("2024"), 3, kEstablishment});
+            const zz::report::PageModel pages = zz::reports::TSALFPR065::layout(
+                *c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()});
+            ok = r.done && r.receipts == employees && pages.pages.size() == kCentres + 1;
+            rows = r.receipts;
+        } else {
+            const zz::reports::AnnualResult r =
+                which == AbsenceRun::HoursWorked
+                    ? zz::reports::runHoursWorked(*c.company, kUser, QStringLiteral("2024"))
+                    : zz::reports::runAnnualAbsence(*c.company, kUser, QStringLiteral("2024"),
+                                                    zz::reports::AbsenceKind::All);
+            rows = readAnnualList(*c.company, which == AbsenceRun::HoursWorked);
+            ok = rows == employees && r.messages.isEmpty() && r.totals[12] != 0;
+        }
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuUsed = cpuSeconds() - cpu;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!ok) {
+            state.SkipWithError("the run did not take every employee");
+            break;
+        }
+        auto floorRun = [&] {
+            return which == AbsenceRun::Absenteeism ? distributionFloorSeconds(*c.company)
+                                                    : annualFloorSeconds(*c.company);
+        };
+        floorRun();
+        const double floorCpuStart = cpuSeconds();
+        const double floor = floorRun();
+        const double floorCpu = cpuSeconds() - floorCpuStart;
+        state.counters["run_s"] = seconds;
+        state.counters["run_cpu_s"] = cpuUsed;
+        state.counters["rows/s"] = rows / seconds;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = seconds / floor;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Absences, hours_worked_sqlite, false, AbsenceRun::HoursWorked)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, hours_worked_postgres, true, AbsenceRun::HoursWorked)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, annual_absence_sqlite, false, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, annual_absence_postgres, true, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, absenteeism_sqlite, false, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, absenteeism_postgres, true, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -362,14 +362,15 @@ std::vector<TableDef> companyTables()
           "UTIL varchar(15), ESTABEL int, CODIGO int, FAMILIA varchar(40), NOME varchar(40) not null, "
           "QTD_HORAS float, VALOR float",
           "UTIL, ESTABEL, CODIGO, FAMILIA"),
+        // The absenteeism analysis's rows belong to the user who ran it.
         T("ABSENTMAS",
-          "ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), CCUSTODESIGN varchar(40)",
-          "ANO, MES, ESTABEL, CCUSTO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), CCUSTODESIGN varchar(40)",
+          "UTIL, ANO, MES, ESTABEL, CCUSTO"),
         T("ABSENTDET",
-          "ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, TRSDES varchar(30), "
-          "VALOR float, HRSTRAB float, HRSFALTA{JREM,JNREM,IJREM,IJNREM} float, HRSEXTRAS float, "
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, "
+          "TRSDES varchar(30), VALOR float, HRSTRAB float, HRSFALTA{JREM,JNREM,IJREM,IJNREM} float, HRSEXTRAS float, "
           "DIASFALTA{JREM,JNREM,IJREM,IJNREM} float, DIASEXTRAS float",
-          "ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
+          "UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
         T("WORKFALTASMES",
           "UTIL varchar(15), ESTABEL int, FUNCNRO int, MES smallint, TIPO varchar(1), TOTALHORAS float"),
         T("WORKFALTAS", "UTIL varchar(15), ESTABEL int, FUNCNRO int, HORAS{1..12} float, TOTHRS float"),

@@ -1,6 +1,6 @@
 #include "payroll/AbsenceRule.h"
 
-#include "payroll/RunMoney.h"
+#include "platform/Money.h"
 
 #include <QStringList>
 
@@ -166,7 +166,7 @@ int DaysForm::daysWorked() const { return absence::daysWorked(m_days); }
 
 int daysWorked(double absentDays)
 {
-    const double sum = roundDecimal(absentDays, 4);
+    const double sum = Money::round(absentDays, 4);
     if (sum <= 0)
         return 30;
     return 30 - static_cast<int>(std::trunc(sum));

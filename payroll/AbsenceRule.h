@@ -84,8 +84,9 @@ inline constexpr Variant kInsuranceMapDays{"TSALF053", false, HourRule::WeeklyDa
                                            ClassTable::UnpaidOnly, false, WholeMonth::Never, 0, 23};
 inline constexpr Variant kAnnualAbsence{"TSALF090", false, HourRule::WeeklyDays, Form::Sql,
                                         ClassTable::UnpaidOnly, false, WholeMonth::UnpaidOnly, 0, 0};
+// Hours worked: the absences as kAnnualAbsence (whole month included), EX of type "A" as overtime.
 inline constexpr Variant kHoursWorked{"TSALF091", false, HourRule::WeeklyDays, Form::Sql,
-                                      ClassTable::UnpaidAndOvertime, false, WholeMonth::Never, 0, 0};
+                                      ClassTable::UnpaidAndOvertime, false, WholeMonth::UnpaidOnly, 0, 0};
 // The annual employee consult: the month counts 30 days and HN is not overtime.
 inline constexpr Variant kEmployeeConsult{"TSALF120", true, HourRule::FiveDay, Form::LineByLine,
                                           ClassTable::Full, false, WholeMonth::UnpaidOnly, 30, 23};

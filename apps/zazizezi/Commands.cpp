@@ -15,7 +15,9 @@
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
+#include "reports/SALP065.h"
 #include "reports/SALP067.h"
+#include "reports/SALP090.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
 
@@ -40,6 +42,8 @@ void registerAllCommands()
     legalmaps::registerIrsCommands();
     payments::registerCommands();
     reports::registerCommands();
+    reports::registerAbsenteeismCommand();
+    reports::registerAnnualAnalysisCommands();
 }
 
 void createSharedDialogs()

@@ -65,7 +65,9 @@ TEST(AbsenceRule, ClassesAndHoursOfALine)
         {"SQL form: code 1 reads nothing", &kAnnualAbsence, line("D", "FI", 1, 3, "Hrs"),
          HourClass::UnjustifiedUnpaid, 0},
         {"SQL form: whole month", &kAnnualAbsence, line("D", "FJ", 14, 0, ""), HourClass::JustifiedUnpaid, 176},
-        {"hours worked: no whole month", &kHoursWorked, line("D", "FJ", 14, 0, ""), HourClass::JustifiedUnpaid, 0},
+        {"hours worked: whole month", &kHoursWorked, line("D", "FJ", 14, 0, ""), HourClass::JustifiedUnpaid, 176},
+        {"hours worked: overtime has no whole month", &kHoursWorked, line("A", "EX", 14, 0, ""), HourClass::Overtime,
+         0},
         {"hours worked: overtime day", &kHoursWorked, line("A", "EX", 5, 1, ""), HourClass::Overtime, 8},
         {"annual absence: no overtime", &kAnnualAbsence, line("A", "EX", 2, 3, "Hrs"), HourClass::None, 0},
     };

@@ -1,0 +1,268 @@
+#include "reports/AnnualAbsence.h"
+
+#include "data/Database.h"
+#include "data/UserWorkRows.h"
+#include "payroll/AbsenceRule.h"
+#include "platform/Format.h"
+#include "platform/Money.h"
+
+#include <QHash>
+#include <QSqlQuery>
+
+#include <map>
+#include <optional>
+#include <tuple>
+
+namespace zz::reports {
+
+namespace {
+
+namespace absence = zz::payroll::absence;
+using absence::CodeGroup;
+using absence::HourClass;
+
+const QString kH = absence::sqlHoursPerDay(absence::HourRule::WeeklyDays, QStringLiteral("F.HORASSEMANA"),
+                                           QStringLiteral("F.DIASSEMANA"));
+
+QString absenceCondition(const absence::Variant &v, AbsenceKind kind)
+{
+    const QString tipo = QStringLiteral("D.TIPO"), fam = QStringLiteral("D.AGRUPATRANS");
+    switch (kind) {
+    case AbsenceKind::Unjustified:
+        return absence::sqlClassCondition(v, {HourClass::UnjustifiedUnpaid}, tipo, fam);
+    case AbsenceKind::Justified:
+        return absence::sqlClassCondition(v, {HourClass::JustifiedUnpaid}, tipo, fam);
+    case AbsenceKind::All:
+        break;
+    }
+    return absence::sqlClassCondition(v, {HourClass::JustifiedUnpaid, HourClass::UnjustifiedUnpaid}, tipo, fam);
+}
+
+const QString kReceipts = QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO ");
+const QString kEmployee = QStringLiteral("JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO ");
+const QString kYearRange = QStringLiteral("M.ANO = ? AND M.MES BETWEEN 1 AND 12 ");
+
+// The batch's absence parts into the user's WORKFALTASMES: hours, days turned into hours,
+// whole months; each part by its code group of the rule.
+void absenceParts(Database &db, const QString &user, const QString &year, const absence::Variant &v,
+                  AbsenceKind kind)
+{
+    const QString cond = absenceCondition(v, kind);
+    db.exec(QStringLiteral("DELETE FROM WORKFALTASMES WHERE UTIL = ?"), {user});
+    const QString insert = QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) ");
+    // -- hours
+    db.exec(insert + QStringLiteral("SELECT ?, M.ESTNRO, M.FUNCNRO, M.MES, 'H', SUM(COALESCE(D.QTD, 0)) ") + kReceipts
+                + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ") + cond
+                + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
+                      .arg(absence::sqlCodeList(CodeGroup::Hours)),
+            {user, year});
+    // -- days turned into hours (h counts 0 where the employee has no weekly figures)
+    db.exec(insert + QStringLiteral("SELECT ?, M.ESTNRO, M.FUNCNRO, M.MES, 'D', SUM(COALESCE(D.QTD * %1, 0)) ").arg(kH)
+                + kReceipts + kEmployee + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ") + cond
+                + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
+                      .arg(absence::sqlCodeList(CodeGroup::Days)),
+            {user, year});
+    // -- whole months, once per line
+    if (v.wholeMonth != absence::WholeMonth::Never)
+        db.exec(insert
+                    + QStringLiteral("SELECT ?, M.ESTNRO, M.FUNCNRO, M.MES, 'M', SUM(COALESCE(M.DIASUTEIS * %1, 0)) ")
+                          .arg(kH)
+                    + kReceipts + kEmployee + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ") + cond
+                    + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
+                          .arg(absence::sqlCodeList(CodeGroup::WholeMonth)),
+                {user, year});
+}
+
+QString monthColumns(const QString &pattern)
+{
+    QStringList out;
+    for (int m = 1; m <= 12; ++m)
+        out << pattern.arg(m);
+    return out.join(QStringLiteral(", "));
+}
+
+// The employees whose day or whole-month lines of the batch counted 0 for want of weekly
+// figures, named once each.
+void noteMissingFigures(Database &db, const QString &year, const absence::Variant &v, AbsenceKind kind,
+                        QStringList &messages)
+{
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT M.FUNCNRO, MIN(F.HORASSEMANA), MIN(F.DIASSEMANA) ") + kReceipts + kEmployee
+            + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ") + absenceCondition(v, kind)
+            + QStringLiteral(" AND D.CALCULO IN (%1, %2) AND NOT (F.HORASSEMANA > 0 AND F.DIASSEMANA > 0) "
+                             "GROUP BY M.ESTNRO, M.FUNCNRO ORDER BY M.FUNCNRO, M.ESTNRO")
+                  .arg(absence::sqlCodeList(CodeGroup::Days), absence::sqlCodeList(CodeGroup::WholeMonth)),
+        {year});
+    while (q.next()) {
+        const QString n = q.value(0).toString();
+        messages << (q.value(1).toDouble() > 0
+                         ? QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(n)
+                         : QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(n));
+    }
+}
+
+AnnualResult readTotals(Database &db, const QString &user)
+{
+    AnnualResult r;
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1, SUM(TOTHRS) FROM WORKFALTAS WHERE UTIL = ?")
+                               .arg(monthColumns(QStringLiteral("SUM(HORAS%1)"))),
+                           {user});
+    if (q.next())
+        for (int i = 0; i < 13; ++i)
+            r.totals[i] = q.value(i).toDouble();
+    return r;
+}
+
+} // namespace
+
+AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &year, AbsenceKind kind)
+{
+    Transaction tx(db);
+    absenceParts(db, user, year, absence::kAnnualAbsence, kind);
+    db.exec(QStringLiteral("DELETE FROM WORKFALTAS WHERE UTIL = ?"), {user});
+    // The months straight from the grouped rows.
+    db.exec(QStringLiteral("INSERT INTO WORKFALTAS (UTIL, ESTABEL, FUNCNRO, %1, TOTHRS) "
+                           "SELECT UTIL, ESTABEL, FUNCNRO, %2, SUM(TOTALHORAS) FROM WORKFALTASMES WHERE UTIL = ? "
+                           "GROUP BY UTIL, ESTABEL, FUNCNRO")
+                .arg(monthColumns(QStringLiteral("HORAS%1")),
+                     monthColumns(QStringLiteral("SUM(CASE WHEN MES = %1 THEN TOTALHORAS ELSE 0 END)"))),
+            {user});
+    AnnualResult r = readTotals(db, user);
+    noteMissingFigures(db, year, absence::kAnnualAbsence, kind, r.messages);
+    tx.commit();
+    return r;
+}
+
+AnnualResult runHoursWorked(Database &db, const QString &user, const QString &year)
+{
+    const absence::Variant &v = absence::kHoursWorked;
+    std::array<int, 13> workingDays{};
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM PARGER WHERE ANO = ? AND REGISTO = 1")
+                                   .arg(monthColumns(QStringLiteral("DIASUTEIS%1"))),
+                               {year});
+        if (q.next())
+            for (int m = 1; m <= 12; ++m)
+                workingDays[m] = q.value(m - 1).toInt();
+    }
+
+    Transaction tx(db);
+    absenceParts(db, user, year, v, AbsenceKind::All);
+    // -- a row for every employee and month with a receipt and no absence
+    db.exec(QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) "
+                           "SELECT ?, X.ESTNRO, X.FUNCNRO, X.MES, 'H', 0 FROM (SELECT DISTINCT M.ESTNRO, M.FUNCNRO, "
+                           "M.MES FROM RECIBOMAS M ")
+                + kEmployee + QStringLiteral("WHERE ") + kYearRange
+                + QStringLiteral("AND NOT EXISTS (SELECT 1 FROM WORKFALTASMES W WHERE W.UTIL = ? AND "
+                                 "W.ESTABEL = M.ESTNRO AND W.FUNCNRO = M.FUNCNRO AND W.MES = M.MES)) X"),
+            {user, year, user});
+
+    // Overtime of every employee and month by one grouped query: hours and days.
+    struct Overtime
+    {
+        double hours = 0, days = 0;
+    };
+    std::map<std::tuple<int, int, int>, Overtime> overtime;
+    {
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, "
+                           "SUM(CASE WHEN D.CALCULO IN (%1) THEN COALESCE(D.QTD, 0) ELSE 0 END), "
+                           "SUM(CASE WHEN D.CALCULO IN (%2) THEN COALESCE(D.QTD, 0) ELSE 0 END) ")
+                    .arg(absence::sqlCodeList(CodeGroup::Hours), absence::sqlCodeList(CodeGroup::Days))
+                + kReceipts + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ")
+                + absence::sqlClassCondition(v, {HourClass::Overtime}, QStringLiteral("D.TIPO"),
+                                             QStringLiteral("D.AGRUPATRANS"))
+                + QStringLiteral(" GROUP BY M.ESTNRO, M.FUNCNRO, M.MES"),
+            {year});
+        while (q.next())
+            overtime[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] =
+                Overtime{q.value(3).toDouble(), q.value(4).toDouble()};
+    }
+
+    // The grouped absences with the employee's figures, by employee.
+    AnnualResult r;
+    WorkRows rows{QStringLiteral("WORKFALTAS"),
+                  QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")}
+                      + monthColumns(QStringLiteral("HORAS%1")).split(QStringLiteral(", "))
+                      + QStringList{QStringLiteral("TOTHRS")},
+                  {}};
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT W.ESTABEL, W.FUNCNRO, W.MES, SUM(W.TOTALHORAS), MIN(F.CODIGO), MIN(F.HORASSEMANA), "
+                       "MIN(F.DIASSEMANA) FROM WORKFALTASMES W "
+                       "LEFT JOIN FUNC F ON F.ESTABEL = W.ESTABEL AND F.CODIGO = W.FUNCNRO WHERE W.UTIL = ? "
+                       "GROUP BY W.ESTABEL, W.FUNCNRO, W.MES ORDER BY W.ESTABEL, W.FUNCNRO, W.MES"),
+        {user});
+    std::optional<std::pair<int, int>> current;
+    QVariantList row;
+    auto flush = [&] {
+        if (!current)
+            return;
+        double total = 0;
+        for (int m = 1; m <= 12; ++m)
+            total += row[1 + m].toDouble();
+        row[14] = total;
+        rows.rows.push_back(row);
+    };
+    while (q.next()) {
+        const int est = q.value(0).toInt(), emp = q.value(1).toInt(), month = q.value(2).toInt();
+        if (!current || current->first != est || current->second != emp) {
+            flush();
+            current = {est, emp};
+            row = QVariantList{est, emp};
+            for (int m = 0; m < 13; ++m)
+                row << 0.0;
+            if (q.value(4).isNull())
+                r.messages << QStringLiteral("Funcionário Inexistente ...%1").arg(emp);
+            else if (!(q.value(5).toDouble() > 0))
+                r.messages << QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp);
+            else if (!(q.value(6).toInt() > 0))
+                r.messages << QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp);
+        }
+        const std::optional<double> h =
+            q.value(4).isNull() ? std::nullopt
+                                : absence::hoursPerDay(v.hourRule, q.value(5).toDouble(), q.value(6).toInt());
+        if (!h || month < 1 || month > 12)
+            continue;
+        double value = workingDays[month] * *h - q.value(3).toDouble();
+        const auto ot = overtime.find({est, emp, month});
+        if (ot != overtime.end())
+            value += ot->second.hours + ot->second.days * *h;
+        row[1 + month] = value;
+        r.totals[month - 1] += value;
+        r.totals[12] += value;
+    }
+    flush();
+    replaceUserRows(db, user, {rows});
+    tx.commit();
+    return r;
+}
+
+QString annualListSql(bool byEmployee)
+{
+    return QStringLiteral("SELECT W.ESTABEL, W.FUNCNRO, F.NOME, F.SIGLA, C.DESIGNACAO AS CATEGORIA, %1, W.TOTHRS "
+                          "FROM WORKFALTAS W LEFT JOIN FUNC F ON F.ESTABEL = W.ESTABEL AND F.CODIGO = W.FUNCNRO "
+                          "LEFT JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
+                          "WHERE W.UTIL = ? ORDER BY %2")
+        .arg(monthColumns(QStringLiteral("W.HORAS%1")),
+             byEmployee ? QStringLiteral("W.FUNCNRO, W.ESTABEL") : QStringLiteral("W.ESTABEL, W.FUNCNRO"));
+}
+
+QString hoursText(double hours)
+{
+    const double v = Money::round(hours, 2);
+    if (v == 0)
+        return QString();
+    QString t = Format::number(v, 2);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char(',')))
+        t.chop(1);
+    t.remove(QLatin1Char('.'));
+    if (t.startsWith(QLatin1String("0,")))
+        t.remove(0, 1);
+    else if (t.startsWith(QLatin1String("-0,")))
+        t.remove(1, 1);
+    return t;
+}
+
+} // namespace zz::reports
