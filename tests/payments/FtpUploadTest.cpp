@@ -3,6 +3,7 @@
 // and the credentials file must be private.
 #include "payments/FtpUpload.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -29,7 +30,13 @@ auth.add_user(user, password, home, perm="elradfmw")
 if mode == "plain":
     from pyftpdlib.handlers import FTPHandler as Handler
 else:
-    from pyftpdlib.handlers import TLS_FTPHandler as Handler
+    from pyftpdlib.handlers import TLS_FTPHandler as Handler, TLS_DTPHandler
+    class DataChannel(TLS_DTPHandler):
+        # libcurl starts the data channel's handshake before it sends STOR; pyftpdlib
+        # would drop a data channel that is readable before its transfer command.
+        def readable(self):
+            return True if self._ssl_accepting else super().readable()
+    Handler.dtp_handler = DataChannel
     Handler.certfile = sys.argv[5]
     Handler.keyfile = sys.argv[6]
     Handler.tls_control_required = mode == "required"
@@ -40,25 +47,100 @@ print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()
 )PY";
 
-class FtpServer
+// A paramiko SSH server offering SFTP on the folder home, with a new host key each run.
+const char *const kSftpServer = R"PY(
+import os, socket, sys, threading
+import paramiko
+from paramiko.sftp import SFTP_OK, SFTP_NO_SUCH_FILE
+home, user, password = sys.argv[1:4]
+key = paramiko.RSAKey.generate(2048)
+
+class Server(paramiko.ServerInterface):
+    def check_auth_password(self, u, p):
+        return paramiko.AUTH_SUCCESSFUL if (u, p) == (user, password) else paramiko.AUTH_FAILED
+    def get_allowed_auths(self, u):
+        return "password"
+    def check_channel_request(self, kind, chanid):
+        return paramiko.OPEN_SUCCEEDED if kind == "session" else paramiko.OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED
+
+class Handle(paramiko.SFTPHandle):
+    def stat(self):
+        return paramiko.SFTPAttributes.from_stat(os.fstat(self.readfile.fileno()))
+
+class Files(paramiko.SFTPServerInterface):
+    # Paths are kept under home; "/" is home.
+    def real(self, path):
+        path = os.path.normpath("/" + path).lstrip("/")
+        return os.path.join(home, path)
+    def canonicalize(self, path):
+        return os.path.normpath("/" + path)
+    def stat(self, path):
+        try: return paramiko.SFTPAttributes.from_stat(os.stat(self.real(path)))
+        except OSError as e: return paramiko.SFTPServer.convert_errno(e.errno)
+    lstat = stat
+    def list_folder(self, path):
+        try:
+            d = self.real(path)
+            return [paramiko.SFTPAttributes.from_stat(os.stat(os.path.join(d, n)), n) for n in os.listdir(d)]
+        except OSError as e: return paramiko.SFTPServer.convert_errno(e.errno)
+    def open(self, path, flags, attr):
+        try:
+            fd = os.open(self.real(path), flags, 0o600)
+            mode = "wb" if flags & (os.O_WRONLY | os.O_RDWR) else "rb"
+            f = os.fdopen(fd, mode)
+        except OSError as e: return paramiko.SFTPServer.convert_errno(e.errno)
+        h = Handle(flags); h.filename = self.real(path); h.readfile = f; h.writefile = f
+        return h
+    def remove(self, path):
+        os.remove(self.real(path)); return SFTP_OK
+    def rename(self, a, b):
+        os.rename(self.real(a), self.real(b)); return SFTP_OK
+    def mkdir(self, path, attr):
+        os.mkdir(self.real(path)); return SFTP_OK
+    def chattr(self, path, attr):
+        return SFTP_OK
+
+def serve(conn):
+    t = paramiko.Transport(conn)
+    t.add_server_key(key)
+    t.set_subsystem_handler("sftp", paramiko.SFTPServer, Files)
+    t.start_server(server=Server())
+
+sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+sock.bind(("127.0.0.1", 0)); sock.listen(5)
+print(sock.getsockname()[1], key.get_name(), key.get_base64(), flush=True)
+while True:
+    conn, _ = sock.accept()
+    threading.Thread(target=serve, args=(conn,), daemon=True).start()
+)PY";
+
+// A test server in Python on 127.0.0.1: the script is written to dir and started; its first
+// line on stdout is the port, then what the server wants known.
+class PythonServer
 {
 public:
-    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
-              const QString &key = {})
+    PythonServer(const QString &dir, const char *name, const char *script, const QStringList &arguments)
     {
-        const QString script = dir + QStringLiteral("/server.py");
-        QFile f(script);
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(kServer);
+            f.write(script);
         f.close();
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        // Debian's interpreter, the one its python3-pyftpdlib is installed for.
+        // Debian's interpreter, the one its python3-pyftpdlib and python3-paramiko are installed for.
         m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
-                        {script, home, QStringLiteral("payroll"), kPassword, mode, cert, key});
-        if (m_process.waitForReadyRead(20000))
-            port = m_process.readLine().trimmed().toInt();
+                        QStringList{path} + arguments);
+        // The interpreter may warn on stderr first; wait for the whole line on stdout.
+        QDeadlineTimer deadline(60000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        if (m_process.canReadLine()) {
+            words = m_process.readLine().trimmed().split(' ');
+            port = words.value(0).toInt();
+        }
     }
-    ~FtpServer() { stop(); }
+    ~PythonServer() { stop(); }
     void stop()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -67,9 +149,32 @@ public:
         }
     }
     int port = 0;
+    QList<QByteArray> words;
 
 private:
     QProcess m_process;
+};
+
+class FtpServer : public PythonServer
+{
+public:
+    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
+              const QString &key = {})
+        : PythonServer(dir, "server.py", kServer, {home, QStringLiteral("payroll"), kPassword, mode, cert, key})
+    {
+    }
+};
+
+class SftpServer : public PythonServer
+{
+public:
+    SftpServer(const QString &dir, const QString &home)
+        : PythonServer(dir, "sftp.py", kSftpServer, {home, QStringLiteral("payroll"), kPassword})
+    {
+        if (words.size() == 3)
+            hostKey = words[1] + ' ' + words[2];
+    }
+    QByteArray hostKey;  // "ssh-rsa AAAA..."
 };
 
 class Ftp : public ::testing::Test
@@ -174,13 +279,48 @@ TEST_F(Ftp, AServerRequiringTlsIsTrustedOnlyWithTheSiteCa)
     const QString untrusted = ftpUpload(s, file, kSepaRemoteFolder);
     EXPECT_TRUE(untrusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << untrusted.toStdString();
     EXPECT_TRUE(arrived().isEmpty());
-    // With the site's CA the certificate passes. (This test server's encrypted data
-    // channel does not take libcurl's early handshake, so the transfer itself is not
-    // asserted here.)
+    // With the site's CA the file travels encrypted and arrives whole.
     s.caFile = cert;
-    const QString trusted = ftpUpload(s, file, kSepaRemoteFolder);
-    EXPECT_FALSE(trusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << trusted.toStdString();
-    EXPECT_FALSE(trusted.contains(kPassword));
+    EXPECT_EQ(ftpUpload(s, file, kSepaRemoteFolder), QString());
+    EXPECT_EQ(arrived(), content);
+}
+
+TEST_F(Ftp, SftpSendsOnlyToAServerWhoseKeyIsKnown)
+{
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/SAP/PROD/output")));
+    SftpServer server(dir.path(), home);
+    ASSERT_GT(server.port, 0);
+    const QString known = dir.filePath(QStringLiteral("known_hosts"));
+    const auto knowing = [&](const QByteArray &key) {
+        QFile f(known);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[127.0.0.1]:" + QByteArray::number(server.port) + ' ' + key + '\n');
+    };
+    FtpSettings s = settings(server.port, QStringLiteral("sftp"));
+    s.knownHosts = known;
+    const auto sapFile = [&] {
+        QFile f(home + QStringLiteral("/SAP/PROD/output/PT02_PAYROLL_1_20240305.XML"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // An unknown host, or one whose key changed, is refused before the password goes out.
+    knowing("ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAABAQDJtest");
+    QString r = ftpUpload(s, file, kSapRemoteFolder);
+    EXPECT_FALSE(r.isEmpty());
+    EXPECT_FALSE(r.contains(kPassword));
+    EXPECT_TRUE(sapFile().isEmpty());
+
+    knowing(server.hostKey);
+    s.password = QStringLiteral("errada");
+    r = ftpUpload(s, file, kSapRemoteFolder);
+    EXPECT_FALSE(r.isEmpty());
+    EXPECT_TRUE(sapFile().isEmpty());
+
+    // The known key and the right password: the file lands in the default folder under the
+    // account's home.
+    s.password = kPassword;
+    EXPECT_EQ(ftpUpload(s, file, kSapRemoteFolder), QString());
+    EXPECT_EQ(sapFile(), content);
 }
 
 TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)
