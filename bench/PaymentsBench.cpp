@@ -41,6 +41,7 @@
 
 namespace {
 
+using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
 using zz::bench::resetPeak;
 
@@ -96,8 +97,13 @@ public:
 };
 
 // The figures every benchmark here reports.
-void setCounters(benchmark::State &state, double run, double floor, double peak)
+void setCounters(benchmark::State &state, double run, double floor, double peak, double runCpu = 0, double floorCpu = 0)
 {
+    if (runCpu > 0 && floorCpu > 0) {
+        state.counters["run_cpu_s"] = runCpu;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = runCpu / floorCpu;
+    }
     state.counters["run_s"] = run;
     state.counters["floor_s"] = floor;
     state.counters["ratio"] = run / floor;
@@ -155,14 +161,17 @@ void BM_TransferRebuild(benchmark::State &state, bool postgres)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuSeconds();
         const zz::payments::PayListResult r = zz::payments::rebuildPayList(*c.db, transferRequest());
         const double run = t.nsecsElapsed() / 1e9;
+        const double runCpu = cpuSeconds() - cpu;
         state.PauseTiming();
         if (r.written != kEmployees)
             state.SkipWithError("not every employee was written");
         const double peak = peakMegabytes();
+        const double floorCpu = cpuSeconds();
         const double floor = rebuildFloor(*c.db);
-        setCounters(state, run, floor, peak);
+        setCounters(state, run, floor, peak, runCpu, cpuSeconds() - floorCpu);
         state.ResumeTiming();
     }
 }
@@ -300,15 +309,18 @@ void BM_Ps2File(benchmark::State &state, bool postgres)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuSeconds();
         const zz::payments::Ps2Result r = zz::payments::writePs2File(*c.db, transferRequest(), QDate(2024, 3, 29));
         const double run = t.nsecsElapsed() / 1e9;
+        const double runCpu = cpuSeconds() - cpu;
         state.PauseTiming();
         if (!r.ok() || r.details != kEmployees)
             state.SkipWithError(("PS2 file not written: " + r.error).toStdString().c_str());
         const double peak = peakMegabytes();
+        const double floorCpu = cpuSeconds();
         const double floor =
             rebuildFloor(*c.db) + ps2WriteFloor(QDir(c.root()).filePath(QStringLiteral("floor.txt")), kEmployees + 2);
-        setCounters(state, run, floor, peak);
+        setCounters(state, run, floor, peak, runCpu, cpuSeconds() - floorCpu);
         state.ResumeTiming();
     }
 }
@@ -403,14 +415,17 @@ void BM_SepaMessage(benchmark::State &state, bool postgres)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpu = cpuSeconds();
         const zz::payments::SepaResult r = zz::payments::writeSepaMessage(*c.db, rq);
         const double run = t.nsecsElapsed() / 1e9;
+        const double runCpu = cpuSeconds() - cpu;
         state.PauseTiming();
         if (!r.ok() || r.transactions != kEmployees)
             state.SkipWithError(("SEPA message not written: " + r.error).toStdString().c_str());
         const double peak = peakMegabytes();
+        const double floorCpu = cpuSeconds();
         const double floor = rebuildFloor(*c.db) + sepaWriteFloor(*c.db, QDir(c.root()).filePath(QStringLiteral("floor.xml")));
-        setCounters(state, run, floor, peak);
+        setCounters(state, run, floor, peak, runCpu, cpuSeconds() - floorCpu);
         state.ResumeTiming();
     }
 }

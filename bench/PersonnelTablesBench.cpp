@@ -250,7 +250,9 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
             state.SkipWithError("the rebuild did not give every employee a row");
             break;
         }
+        double floorCpu = cpuSeconds();
         const double rebuildFloor = rebuildFloorSeconds(*c.company);
+        const double rebuildFloorCpu = cpuSeconds() - floorCpu;
         resetPeak();
         state.ResumeTiming();
 
@@ -264,7 +266,9 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         const double mapCpu = cpuSeconds() - cpu;
         state.PauseTiming();
         const double mapPeak = peakMegabytes();
+        floorCpu = cpuSeconds();
         const double mapFloor = mapFloorSeconds(model, path + QStringLiteral(".floor.pdf"));
+        const double mapFloorCpu = cpuSeconds() - floorCpu;
         resetPeak();
         state.ResumeTiming();
 
@@ -285,25 +289,30 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         QFile written(path);
         written.open(QIODevice::ReadOnly);
         const QByteArray bytes = written.readAll();
+        floorCpu = cpuSeconds();
         const double fileFloor = fileFloorSeconds(*c.company, bytes, path + QStringLiteral(".floor"));
+        const double fileFloorCpu = cpuSeconds() - floorCpu;
 
         state.counters["rebuild_s"] = rebuildSeconds;
         state.counters["rebuild_cpu_s"] = rebuildCpu;
         state.counters["rebuild_lines/s"] = 6.0 * employees / rebuildSeconds;
         state.counters["rebuild_floor_s"] = rebuildFloor;
         state.counters["rebuild_ratio"] = rebuildSeconds / rebuildFloor;
+        state.counters["rebuild_cpu_ratio"] = rebuildCpu / rebuildFloorCpu;
         state.counters["rebuild_peak_MB"] = rebuildPeak;
         state.counters["map_s"] = mapSeconds;
         state.counters["map_cpu_s"] = mapCpu;
         state.counters["map_pages"] = model.pageCount();
         state.counters["map_floor_s"] = mapFloor;
         state.counters["map_ratio"] = mapSeconds / mapFloor;
+        state.counters["map_cpu_ratio"] = mapCpu / mapFloorCpu;
         state.counters["map_peak_MB"] = mapPeak;
         state.counters["file_s"] = fileSeconds;
         state.counters["file_cpu_s"] = fileCpu;
         state.counters["file_records/s"] = file.records / fileSeconds;
         state.counters["file_floor_s"] = fileFloor;
         state.counters["file_ratio"] = fileSeconds / fileFloor;
+        state.counters["file_cpu_ratio"] = fileCpu / fileFloorCpu;
         state.counters["file_peak_MB"] = filePeak;
         state.ResumeTiming();
     }

@@ -1,13 +1,16 @@
 #include "data/BulkSql.h"
 
 #include "data/Database.h"
+#include "platform/Error.h"
 
+#include <QDateTime>
 #include <QSqlDriver>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
 #include <charconv>
+#include <limits>
 
 namespace zz {
 
@@ -389,6 +392,241 @@ QString PgResult::text(int row, int col) const
 {
     const QByteArrayView v = utf8(row, col);
     return v.isNull() ? QString() : QString::fromUtf8(v);
+}
+
+// ---------------------------------------------------------------- reading
+
+namespace {
+
+bool identifierStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
+bool identifierChar(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }
+
+// ":Name" placeholders as "?" with their values in the order they appear.
+QString positional(const QString &sql, const QVariantMap &named, QVariantList &values)
+{
+    QString out;
+    out.reserve(sql.size());
+    bool quoted = false;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql.at(i);
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (quoted || c != QLatin1Char(':') || i + 1 >= sql.size() || !identifierStart(sql.at(i + 1))) {
+            out += c;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < sql.size() && identifierChar(sql.at(end)))
+            ++end;
+        const QString name = sql.mid(i + 1, end - i - 1);
+        auto it = named.constFind(name);
+        if (it == named.cend())
+            it = named.constFind(QLatin1Char(':') + name);
+        if (it == named.cend())
+            throw Error(QStringLiteral("Parâmetro :%1 sem valor").arg(name));
+        values << *it;
+        out += QLatin1Char('?');
+        i = end - 1;
+    }
+    return out;
+}
+
+// "?" placeholders as libpq numbers them.
+QString numbered(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 8);
+    bool quoted = false;
+    int n = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        if (!quoted && c == QLatin1Char('?'))
+            out += QLatin1Char('$') + QString::number(++n);
+        else
+            out += c;
+    }
+    return out;
+}
+
+bool wholeInt(const QVariant &v, int &out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong: {
+        bool ok = false;
+        const qlonglong n = v.toLongLong(&ok);
+        if (!ok || n < std::numeric_limits<int>::min() || n > std::numeric_limits<int>::max())
+            return false;
+        out = static_cast<int>(n);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool isReal(const QVariant &v)
+{
+    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
+}
+
+QString pgDateTime(const QDateTime &t)
+{
+    return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+int digitsAt(QByteArrayView t, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char c = t.at(i);
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+} // namespace
+
+std::optional<QDate> storedDate(QByteArrayView t)
+{
+    if (t.size() != 10 && t.size() != 19)
+        return std::nullopt;
+    if (t.at(4) != '-' || t.at(7) != '-')
+        return std::nullopt;
+    const int y = digitsAt(t, 0, 4), m = digitsAt(t, 5, 2), d = digitsAt(t, 8, 2);
+    if (y < 0 || m < 0 || d < 0)
+        return std::nullopt;
+    if (t.size() == 19) {
+        if ((t.at(10) != ' ' && t.at(10) != 'T') || t.at(13) != ':' || t.at(16) != ':')
+            return std::nullopt;
+        const int h = digitsAt(t, 11, 2), mi = digitsAt(t, 14, 2), s = digitsAt(t, 17, 2);
+        if (h < 0 || h > 23 || mi < 0 || mi > 59 || s < 0 || s > 59)
+            return std::nullopt;
+    }
+    const QDate date(y, m, d);
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+void keepUpdateRoom(Database &db, const QString &table, int fillFactor)
+{
+    if (!db.dialect().isPostgres())
+        return;
+    const QString option = QStringLiteral("fillfactor=%1").arg(fillFactor);
+    const bool set = db.scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                              "WHERE n.nspname = ? AND upper(c.relname) = upper(?) "
+                                              "AND c.reloptions @> ARRAY[?]::text[]"),
+                               {db.schema(), table, option})
+                         .toInt() > 0;
+    if (!set)
+        db.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(Database::checkedIdentifier(table)).arg(fillFactor));
+}
+
+NativeQuery::NativeQuery(Database &db, const QString &sql, const QVariantMap &named)
+{
+    QVariantList values;
+    const QString text = positional(sql, named, values);
+    open(db, text, values);
+}
+
+NativeQuery::NativeQuery(Database &db, const QString &sql, const QVariantList &values)
+{
+    open(db, sql, values);
+}
+
+void NativeQuery::open(Database &db, const QString &sql, const QVariantList &values)
+{
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (const QVariant &v : values)
+        bound << db.dialect().toDb(v);
+    if (sqlite3 *h = sqliteHandle(db)) {
+        m_lite = std::make_unique<SqliteStatement>(h, sql);
+        m_texts.reserve(static_cast<std::size_t>(bound.size()));
+        for (int i = 0; i < bound.size(); ++i) {
+            const QVariant &v = bound.at(i);
+            int n = 0;
+            if (v.isNull())
+                m_lite->bindNull(i + 1);
+            else if (wholeInt(v, n))
+                m_lite->bind(i + 1, n);
+            else if (isReal(v))
+                m_lite->bind(i + 1, v.toDouble());
+            else {
+                m_texts.push_back(v.toString().toUtf8());
+                m_lite->bindUtf8(i + 1, m_texts.back());
+            }
+        }
+    } else if (pg_conn *h = pgHandle(db)) {
+        PgStatement s(h, numbered(sql));
+        for (const QVariant &v : bound) {
+            int n = 0;
+            if (v.isNull())
+                s.addNull();
+            else if (wholeInt(v, n))
+                s.add(n);
+            else if (isReal(v))
+                s.add(v.toDouble());
+            else if (v.typeId() == QMetaType::QDateTime)
+                s.add(pgDateTime(v.toDateTime()));
+            else
+                s.add(v.toString());
+        }
+        m_pg = std::make_unique<PgResult>(s.query());
+        m_rows = m_pg->rows();
+    } else {
+        throw Error(QStringLiteral("Leitura directa sem ligação SQLite ou PostgreSQL"));
+    }
+}
+
+NativeQuery::~NativeQuery() = default;
+
+bool NativeQuery::next()
+{
+    if (m_lite)
+        return m_lite->next();
+    if (m_row + 1 >= m_rows) {
+        m_row = m_rows;
+        return false;
+    }
+    ++m_row;
+    return true;
+}
+
+bool NativeQuery::isNull(int col) const
+{
+    return m_lite ? m_lite->isNull(col) : m_pg->isNull(m_row, col);
+}
+
+int NativeQuery::intValue(int col) const
+{
+    return m_lite ? m_lite->intValue(col) : m_pg->intValue(m_row, col);
+}
+
+double NativeQuery::doubleValue(int col) const
+{
+    return m_lite ? m_lite->doubleValue(col) : m_pg->doubleValue(m_row, col);
+}
+
+QString NativeQuery::text(int col) const
+{
+    return m_lite ? m_lite->text(col) : m_pg->text(m_row, col);
+}
+
+QByteArrayView NativeQuery::utf8(int col) const
+{
+    return m_lite ? m_lite->utf8(col) : m_pg->utf8(m_row, col);
 }
 
 } // namespace zz

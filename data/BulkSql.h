@@ -8,8 +8,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QDate>
 #include <QString>
+#include <QVariant>
 
+#include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -142,6 +146,48 @@ private:
     std::vector<QByteArray> m_values;
     std::vector<bool> m_null;
 };
+
+// A query read straight from the engine, without a QVariant per value: a row at a time
+// on SQLite, one whole result on PostgreSQL (Qt's driver fetches a forward-only query a row
+// a time). Placeholders are "?", or ":Name" with named values (names outside quoted text).
+// Values: whole numbers, doubles, texts, dates and times (as the dialect stores them) and
+// nulls. Columns count from 0. No Qt query may be left unread on the connection meanwhile.
+class NativeQuery
+{
+public:
+    NativeQuery(Database &db, const QString &sql, const QVariantList &values = {});
+    NativeQuery(Database &db, const QString &sql, const QVariantMap &named);
+    ~NativeQuery();
+    NativeQuery(const NativeQuery &) = delete;
+    NativeQuery &operator=(const NativeQuery &) = delete;
+
+    bool next();
+    bool isNull(int col) const;
+    int intValue(int col) const;
+    double doubleValue(int col) const;
+    // A null value gives a null QString.
+    QString text(int col) const;
+    // The UTF-8 bytes of a text, valid until the next row; null for NULL.
+    QByteArrayView utf8(int col) const;
+
+private:
+    void open(Database &db, const QString &sql, const QVariantList &values);
+
+    std::unique_ptr<SqliteStatement> m_lite;
+    std::unique_ptr<PgResult> m_pg;
+    int m_row = -1;
+    int m_rows = 0;
+    std::vector<QByteArray> m_texts;   // texts bound on SQLite live until the end
+};
+
+// Leaves room on the pages of a work table whose rows a later step rewrites in bulk:
+// PostgreSQL then keeps each new row version on its page without touching the indexes.
+// Nothing on SQLite; a table already set is left alone.
+void keepUpdateRoom(Database &db, const QString &table, int fillFactor = 50);
+
+// A stored date and time in the engines' text form ("YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS"
+// with or without fractions) as its date; nullopt when the text has another form.
+std::optional<QDate> storedDate(QByteArrayView text);
 
 // Numbers as both engines read them back exactly (shortest round trip).
 QByteArray exactNumber(double v);

@@ -1,5 +1,6 @@
 #include "legalmaps/PersonnelTables.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
@@ -81,6 +82,8 @@ void ensurePersonnelTables(Database &company)
 {
     ensureUserKey(company, kMas, {QStringLiteral("ANO"), QStringLiteral("ESTABEL")});
     ensureUserKey(company, kDet, {QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")});
+    // The file rewrites the paid hours of every row the rebuild wrote.
+    keepUpdateRoom(company, kDet);
     // Two October runs of a large company pass 32,767 receipts: DETAIL is a full integer.
     const QString widen = company.dialect().alterColumnType(kDet, QStringLiteral("DETAIL"), QStringLiteral("int"));
     if (!widen.isEmpty()) {
@@ -345,19 +348,6 @@ struct EstablishmentData
     QDate agreementDate, agreementStart;
 };
 
-struct Worker
-{
-    QString name;
-    QDate birth, admission, promotion;
-    QVariant category, profession, qualification, nationality, law, situation;
-    QString contract, regime, sex, beneficiario;
-};
-
-QString codeText(const QVariant &v)
-{
-    return v.toString().trimmed();
-}
-
 } // namespace
 
 QString personnelContactProblem(const PersonnelContact &c)
@@ -403,9 +393,8 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     // Paid hours as the file declares them: 160 with base pay, 0 without (in cents, not a float compare).
     {
         Transaction tx(company);
-        company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = 160 WHERE UTIL = ? AND ANO = ?"), {user, year});
-        company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = 0 WHERE UTIL = ? AND ANO = ? "
-                                    "AND (VALORCOL1 IS NULL OR VALORCOL1 < 0.005)"),
+        company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = CASE WHEN VALORCOL1 IS NULL OR VALORCOL1 < 0.005 "
+                                    "THEN 0 ELSE 160 END WHERE UTIL = ? AND ANO = ?"),
                      {user, year});
         tx.commit();
     }
@@ -571,56 +560,47 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     const QHash<int, QString> qualification = codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.HABILITACOES"));
     const QHash<int, QString> nationality = codes(QStringLiteral("SELECT CODIGO, QUAPESSOAL FROM SQSSALSTANDARD.NACIONAL"));
     const QHash<int, QString> situation = codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.SITPROFISSAO"));
-    std::map<Key, Worker> func;
-    {
-        QSqlQuery q = company.query(QStringLiteral(
-            "SELECT F.ESTABEL, F.CODIGO, F.DATANASC, F.DATADMISSAO, F.DATULTPROMOCAO, F.CATEGORIA, F.PROFISSAO, "
-            "F.HABILLITER, F.NACIONALIDADE, F.LEI2098, F.SITPROFISSAO, F.TIPOCONTRACTO, F.REGDURTRAB, F.SEXO, "
-            "F.BENEFICIARIO FROM FUNC F"));
-        q.setForwardOnly(true);
-        while (q.next()) {
-            Worker w;
-            w.birth = dateOf(q.value(2));
-            w.admission = dateOf(q.value(3));
-            w.promotion = dateOf(q.value(4));
-            w.category = q.value(5);
-            w.profession = q.value(6);
-            w.qualification = q.value(7);
-            w.nationality = q.value(8);
-            w.law = q.value(9);
-            w.situation = q.value(10);
-            w.contract = q.value(11).toString().trimmed();
-            w.regime = q.value(12).toString().trimmed();
-            w.sex = q.value(13).toString().trimmed();
-            w.beneficiario = q.value(14).toString().trimmed();
-            func.emplace(Key{q.value(0).toInt(), q.value(1).toInt()}, std::move(w));
-        }
-    }
-    auto find = [](const QHash<int, QString> &table, const QVariant &key) -> std::optional<QString> {
-        if (key.isNull())
+    auto find = [](const QHash<int, QString> &table, const NativeQuery &q, int col) -> std::optional<QString> {
+        if (q.isNull(col))
             return std::nullopt;
-        const auto it = table.constFind(key.toInt());
+        const auto it = table.constFind(q.intValue(col));
         if (it == table.cend())
             return std::nullopt;
         return *it;
     };
+    auto codeOf = [](const NativeQuery &q, int col) { return q.isNull(col) ? QString() : q.text(col).trimmed(); };
 
-    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME, VALORCOL1, VALORCOL2, VALORCOL3, "
-                                               "VALORCOL4, HORAS1, HORAS2, HORASSEM FROM QUADPESSOALDET "
-                                               "WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"),
-                                {user, year});
-    q.setForwardOnly(true);
+    // The rows with their employees, in the file's order: one forward read, no look-up per row.
+    NativeQuery q(company,
+                  QStringLiteral("SELECT D.ESTABEL, D.FUNCNRO, D.FUNCNOME, D.VALORCOL1, D.VALORCOL2, D.VALORCOL3, "
+                                 "D.VALORCOL4, D.HORAS1, D.HORAS2, D.HORASSEM, F.CODIGO, F.DATANASC, F.DATADMISSAO, "
+                                 "F.DATULTPROMOCAO, F.CATEGORIA, F.PROFISSAO, F.HABILLITER, F.NACIONALIDADE, F.LEI2098, "
+                                 "F.SITPROFISSAO, F.TIPOCONTRACTO, F.REGDURTRAB, F.SEXO, F.BENEFICIARIO "
+                                 "FROM QUADPESSOALDET D LEFT JOIN FUNC F ON F.ESTABEL = D.ESTABEL AND F.CODIGO = D.FUNCNRO "
+                                 "WHERE D.UTIL = ? AND D.ANO = ? ORDER BY D.ESTABEL, D.DETAIL"),
+                  {user, year});
+    enum Col {
+        cEst, cFunc, cName, cCol1, cCol2, cCol3, cCol4, cPaid, cOvertime, cWeekly, cFound, cBirth, cAdmission,
+        cPromotion, cCategory, cProfession, cQualification, cNationality, cLaw, cSituation, cContract, cRegime, cSex,
+        cBeneficiario
+    };
+    const auto date = [&q](int col) {
+        if (q.isNull(col))
+            return QDate();
+        if (const auto d = storedDate(q.utf8(col)))
+            return *d;
+        return dateOf(q.text(col));
+    };
     int previousEst = 0;
     int orderNumber = 0;
     bool first = true;
     while (q.next()) {
-        const int estCode = q.value(0).toInt();
-        const int funcnro = q.value(1).toInt();
+        const int estCode = q.intValue(cEst);
+        const int funcnro = q.intValue(cFunc);
         orderNumber = (first || estCode != previousEst || orderNumber >= 99) ? 1 : orderNumber + 1;
         first = false;
         previousEst = estCode;
-        const auto w = func.find(Key{estCode, funcnro});
-        if (w == func.end()) {
+        if (q.isNull(cFound)) {
             problem(QStringLiteral("Funcionário Inexistente %1").arg(funcnro));
             continue;
         }
@@ -629,37 +609,37 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             problem(QStringLiteral("Estabelecimento Invalido : %1").arg(estCode));
             continue;
         }
-        const Worker &f = w->second;
-        const auto cat = find(catprof, f.category);
+        const auto cat = find(catprof, q, cCategory);
         if (!cat) {
-            problem(QStringLiteral("Categoria Profissional Inválida : %1").arg(codeText(f.category)));
+            problem(QStringLiteral("Categoria Profissional Inválida : %1").arg(codeOf(q, cCategory)));
             continue;
         }
-        const auto prof = find(profession, f.profession);
+        const auto prof = find(profession, q, cProfession);
         if (!prof) {
-            problem(QStringLiteral("Profissão Inválida : %1").arg(codeText(f.profession)));
+            problem(QStringLiteral("Profissão Inválida : %1").arg(codeOf(q, cProfession)));
             continue;
         }
-        const auto qual = find(qualification, f.qualification);
+        const auto qual = find(qualification, q, cQualification);
         if (!qual) {
-            problem(QStringLiteral("Habilitação Literária Inválida : %1").arg(codeText(f.qualification)));
+            problem(QStringLiteral("Habilitação Literária Inválida : %1").arg(codeOf(q, cQualification)));
             continue;
         }
-        const auto nat = find(nationality, f.nationality);
+        const auto nat = find(nationality, q, cNationality);
         if (!nat) {
-            problem(QStringLiteral("Nacionalidade Inválida : %1").arg(codeText(f.nationality)));
+            problem(QStringLiteral("Nacionalidade Inválida : %1").arg(codeOf(q, cNationality)));
             continue;
         }
-        const auto sit = find(situation, f.situation);
+        const auto sit = find(situation, q, cSituation);
         if (!sit) {
-            problem(QStringLiteral("Situação na Profissão Inválida : %1").arg(codeText(f.situation)));
+            problem(QStringLiteral("Situação na Profissão Inválida : %1").arg(codeOf(q, cSituation)));
             continue;
         }
         const EstablishmentData &e = ests[static_cast<size_t>(*est)];
-        const QString where = QStringLiteral("Estabel. %1, Func. %2").arg(estCode).arg(funcnro);
-        const double weekly = q.value(9).toDouble();
-        const double base = q.value(3).toDouble();
-        const double paid = q.value(7).toDouble();
+        const QString where =
+            QStringLiteral("Estabel. ") + QString::number(estCode) + QStringLiteral(", Func. ") + QString::number(funcnro);
+        const double weekly = q.doubleValue(cWeekly);
+        const double base = q.doubleValue(cCol1);
+        const double paid = q.doubleValue(cPaid);
         const bool basePay = Money::toUnits(base) > 0;
         build([&] {
             FixedRecord r(QStringLiteral("40"), 146, where);
@@ -667,28 +647,29 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
                 .number("Nº Estabel.", qint64(e.position), 4)
                 .number("IREGTRABNRO", wholeOrZero(e.agreement), 5)
                 .number("Nº Ordem", qint64(orderNumber), 2)
-                .text("FUNCNOME", q.value(2).toString(), 40)
-                .yearMonth("DATANASC", f.birth)
-                .yearMonth("DATADMISSAO", f.admission);
-            optionalYearMonth(r, "DATULTPROMOCAO", f.promotion)
+                .text("FUNCNOME", q.text(cName), 40)
+                .yearMonth("DATANASC", date(cBirth))
+                .yearMonth("DATADMISSAO", date(cAdmission));
+            optionalYearMonth(r, "DATULTPROMOCAO", date(cPromotion))
                 .cents("VALORCOL1", positive(base), 8)
-                .cents("VALORCOL2", positive(q.value(4).toDouble()), 8)
-                .cents("VALORCOL3", positive(q.value(5).toDouble()), 8)
-                .cents("VALORCOL4", positive(q.value(6).toDouble()), 8)
+                .cents("VALORCOL2", positive(q.doubleValue(cCol2)), 8)
+                .cents("VALORCOL3", positive(q.doubleValue(cCol3)), 8)
+                .cents("VALORCOL4", positive(q.doubleValue(cCol4)), 8)
                 .number("HORAS1", paid, 3)
-                .number("HORAS2", q.value(8).toDouble(), 3)
+                .number("HORAS2", q.doubleValue(cOvertime), 3)
                 .tenths("HORASSEM", weekly, 3)
                 .constant(basePay && paid > 0 ? QStringLiteral("0") : QStringLiteral("2"))
                 .digits("CATPROF", *cat, 5)
                 .digits("CODPROFISS", *prof, 6)
                 .digits("HABILITACOES", *qual, 3)
                 .digits("NACIONALIDADE", *nat, 3)
-                .verbatim("LEI2098", codeText(f.law), 1)
+                .verbatim("LEI2098", codeOf(q, cLaw), 1)
                 .verbatim("SITPROFISSAO", *sit, 1)
-                .verbatim("TIPOCONTRACTO", f.contract, 1)
-                .verbatim("REGDURTRAB", f.regime, 1)
-                .constant(f.sex.toUpper() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"))
-                .text("BENEFICIARIO", f.beneficiario, 11);
+                .verbatim("TIPOCONTRACTO", q.text(cContract).trimmed(), 1)
+                .verbatim("REGDURTRAB", q.text(cRegime).trimmed(), 1)
+                .constant(q.text(cSex).trimmed().toUpper() == QLatin1String("M") ? QStringLiteral("1")
+                                                                                 : QStringLiteral("2"))
+                .text("BENEFICIARIO", q.text(cBeneficiario).trimmed(), 11);
             return r;
         });
     }

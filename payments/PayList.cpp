@@ -1,6 +1,8 @@
 #include "payments/PayList.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
+#include "platform/Error.h"
 #include "platform/Money.h"
 #include "platform/Months.h"
 #include "platform/Nib.h"
@@ -77,7 +79,6 @@ Selection select(Database &db, const PayListRequest &rq, const Progress &progres
         values << rq.banco;
     }
     sql += QStringLiteral(" ORDER BY R.DATA, R.ESTNRO, R.FUNCNRO");
-    QSqlQuery q = db.query(sql, values);
     struct Rec
     {
         int recNro, funcNro;
@@ -87,10 +88,10 @@ Selection select(Database &db, const PayListRequest &rq, const Progress &progres
         QString nome, conta, empMethod;
     };
     std::vector<Rec> recs;
+    NativeQuery q(db, sql, values);
     while (q.next()) {
-        recs.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(), q.value(3).toDouble(),
-                        !q.value(4).isNull(), q.value(5).toString(), q.value(6).toString(),
-                        q.value(7).toString().trimmed()});
+        recs.push_back({q.intValue(0), q.intValue(1), q.text(2).trimmed(), q.doubleValue(3), !q.isNull(4), q.text(5),
+                        q.text(6), q.text(7).trimmed()});
     }
     s.receipts = static_cast<int>(recs.size());
     const QString own = payTypeCode(rq.type);
@@ -133,6 +134,56 @@ Selection select(Database &db, const PayListRequest &rq, const Progress &progres
         }
     }
     return s;
+}
+
+// The list's rows, two per employee paid, written straight to the engine.
+void writeList(Database &db, const PayListRequest &rq, const QString &tipo, const QList<Paid> &paid)
+{
+    const bool transfer = rq.type == PayType::Transfer;
+    const QString detColumns = transfer ? QStringLiteral("ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, NIB, FUNCNOME, VALOR")
+                                        : QStringLiteral("ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, FUNCNOME, VALOR");
+    const QString masColumns = QStringLiteral("ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, VALOR");
+    if (sqlite3 *h = sqliteHandle(db)) {
+        SqliteStatement det(h, QStringLiteral("INSERT INTO PAGAMDET (%1) VALUES (?, ?, ?, ?, ?, 1, ?, ?%2)")
+                                   .arg(detColumns, transfer ? QStringLiteral(", ?") : QString()));
+        SqliteStatement mas(h, QStringLiteral("INSERT INTO PAGAMMAS (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(masColumns));
+        for (SqliteStatement *st : {&det, &mas}) {
+            st->bind(1, rq.year);
+            st->bind(2, rq.month);
+            st->bind(3, rq.estabel);
+            st->bind(4, tipo);
+        }
+        for (const Paid &p : paid) {
+            int i = 5;
+            det.bind(i++, p.funcNro);
+            if (transfer)
+                det.bind(i++, p.nib);
+            det.bind(i++, p.nome);
+            det.bind(i, p.valor);
+            det.exec();
+            mas.bind(5, p.funcNro);
+            mas.bind(6, p.valor);
+            mas.exec();
+        }
+    } else if (pg_conn *h = pgHandle(db)) {
+        PgCopy det(h, QStringLiteral("COPY PAGAMDET (%1) FROM STDIN").arg(detColumns));
+        for (const Paid &p : paid) {
+            det.add(rq.year).add(rq.month).add(rq.estabel).add(tipo).add(p.funcNro).add(1);
+            if (transfer)
+                det.add(p.nib);
+            det.add(p.nome).add(p.valor);
+            det.endRow();
+        }
+        det.finish();
+        PgCopy mas(h, QStringLiteral("COPY PAGAMMAS (%1) FROM STDIN").arg(masColumns));
+        for (const Paid &p : paid) {
+            mas.add(rq.year).add(rq.month).add(rq.estabel).add(tipo).add(p.funcNro).add(p.valor);
+            mas.endRow();
+        }
+        mas.finish();
+    } else {
+        throw Error(QStringLiteral("Escrita directa sem ligação SQLite ou PostgreSQL"));
+    }
 }
 
 } // namespace
@@ -205,25 +256,10 @@ PayListResult rebuildPayList(Database &db, const PayListRequest &rq, const Progr
                 db.rollbackToSavepoint(sp);
             return res; // own transaction rolls back
         }
-        QSqlQuery det = db.prepare(
-            rq.type == PayType::Transfer
-                ? QStringLiteral("INSERT INTO PAGAMDET (ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, NIB, FUNCNOME, VALOR) "
-                                 "VALUES (?, ?, ?, ?, ?, 1, ?, ?, ?)")
-                : QStringLiteral("INSERT INTO PAGAMDET (ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, FUNCNOME, VALOR) "
-                                 "VALUES (?, ?, ?, ?, ?, 1, ?, ?)"));
-        QSqlQuery mas = db.prepare(
-            QStringLiteral("INSERT INTO PAGAMMAS (ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, VALOR) VALUES (?, ?, ?, ?, ?, ?)"));
+        writeList(db, rq, tipo, s.paid);
         double total = 0;
-        for (const Paid &p : s.paid) {
-            QVariantList v = key;
-            v << p.funcNro;
-            if (rq.type == PayType::Transfer)
-                v << p.nib;
-            v << p.nome << p.valor;
-            db.run(det, v);
-            db.run(mas, QVariantList(key) << p.funcNro << p.valor);
+        for (const Paid &p : s.paid)
             total += p.valor;
-        }
         res.written = static_cast<int>(s.paid.size());
         res.total = Money::round(total, 2);
         if (nested)

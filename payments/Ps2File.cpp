@@ -1,5 +1,6 @@
 #include "payments/Ps2File.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
@@ -42,13 +43,16 @@ Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &data
     }
     res.path = ps2Path(db, rq.year);
 
-    QSqlQuery b = db.query(QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = ?"), {rq.banco});
-    if (!b.next()) {
-        res.error = QStringLiteral("Banco Inexistente !!!");
-        return res;
+    QString bankName, debitNib;
+    {
+        QSqlQuery b = db.query(QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = ?"), {rq.banco});
+        if (!b.next()) {
+            res.error = QStringLiteral("Banco Inexistente !!!");
+            return res;
+        }
+        bankName = b.value(0).toString().trimmed();
+        debitNib = rightTrimmed(b.value(1).toString());
     }
-    const QString bankName = b.value(0).toString().trimmed();
-    const QString debitNib = rightTrimmed(b.value(1).toString());
 
     struct Row
     {
@@ -58,14 +62,16 @@ Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &data
         double valor;
     };
     std::vector<Row> rows;
-    QSqlQuery q = db.query(QStringLiteral("SELECT M.FUNCNRO, F.CODIGO, F.BANCOCONTA, M.VALOR FROM PAGAMMAS M "
-                                          "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTABEL AND F.CODIGO = M.FUNCNRO "
-                                          "WHERE M.ANO = ? AND M.MES = ? AND M.ESTABEL = ? AND M.TIPOPAG = 'T' "
-                                          "ORDER BY M.FUNCNRO"),
-                           {rq.year, rq.month, rq.estabel});
-    while (q.next())
-        rows.push_back({q.value(0).toInt(), !q.value(1).isNull(), rightTrimmed(q.value(2).toString()),
-                        q.value(3).toDouble()});
+    {
+        NativeQuery q(db,
+                      QStringLiteral("SELECT M.FUNCNRO, F.CODIGO, F.BANCOCONTA, M.VALOR FROM PAGAMMAS M "
+                                     "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTABEL AND F.CODIGO = M.FUNCNRO "
+                                     "WHERE M.ANO = ? AND M.MES = ? AND M.ESTABEL = ? AND M.TIPOPAG = 'T' "
+                                     "ORDER BY M.FUNCNRO"),
+                      {rq.year, rq.month, rq.estabel});
+        while (q.next())
+            rows.push_back({q.intValue(0), !q.isNull(1), rightTrimmed(q.text(2)), q.doubleValue(3)});
+    }
     t.commit();
 
     if (rows.empty()) {

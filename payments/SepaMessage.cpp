@@ -1,5 +1,6 @@
 #include "payments/SepaMessage.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "payments/TransferHash.h"
@@ -10,6 +11,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
@@ -19,6 +21,8 @@
 namespace zz::payments {
 
 namespace {
+
+constexpr qint64 kBlock = 1 << 20;
 
 const QString kNs = QStringLiteral("urn:iso:std:iso:20022:tech:xsd:pain.001.001.02");
 
@@ -82,6 +86,12 @@ public:
 
     QXmlStreamWriter w;
 };
+
+Address addressOf(const NativeQuery &q, int from)
+{
+    return {rightTrimmed(q.text(from)), rightTrimmed(q.text(from + 1)), rightTrimmed(q.text(from + 2)),
+            rightTrimmed(q.text(from + 3)), rightTrimmed(q.text(from + 4))};
+}
 
 Address addressOf(const QSqlQuery &q, int from)
 {
@@ -220,7 +230,8 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
 
     // The list's rows with their employees, the employees' banks and the localities.
     std::vector<Line> lines;
-    QSqlQuery q = db.query(
+    NativeQuery q(
+        db,
         QStringLiteral("SELECT D.FUNCNRO, D.VALOR, F.CODIGO, F.NOME, F.CONTRIB, F.BANCOCONTA, "
                        "F.NOME, F.MORADA1, F.MORADA2, F.CODPOSTAL, PF.DESIGNACAO, "
                        "B.CODIGO, B.BIC, B.NOME, B.NOME, B.MORADA1, B.MORADA2, B.CODPOSTAL, PB.DESIGNACAO "
@@ -233,16 +244,16 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
         {lr.year, lr.month, lr.estabel});
     while (q.next()) {
         Line l;
-        l.funcNro = q.value(0).toInt();
-        l.valor = q.value(1).toDouble();
-        l.found = !q.value(2).isNull();
-        l.nome = rightTrimmed(q.value(3).toString());
-        l.contrib = q.value(4).toString().trimmed();
-        l.conta = rightTrimmed(q.value(5).toString());
+        l.funcNro = q.intValue(0);
+        l.valor = q.doubleValue(1);
+        l.found = !q.isNull(2);
+        l.nome = rightTrimmed(q.text(3));
+        l.contrib = q.text(4).trimmed();
+        l.conta = rightTrimmed(q.text(5));
         l.address = addressOf(q, 6);
-        l.bankFound = !q.value(11).isNull();
-        l.bic = q.value(12).toString().trimmed();
-        l.bankName = rightTrimmed(q.value(13).toString());
+        l.bankFound = !q.isNull(11);
+        l.bic = q.text(12).trimmed();
+        l.bankName = rightTrimmed(q.text(13));
         l.bankAddress = addressOf(q, 14);
         lines.push_back(std::move(l));
     }
@@ -290,7 +301,18 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
     const QString number = QString::number(res.number);
     const QString valor = rq.dataValor.toString(QStringLiteral("yyyy-MM-dd"));
     {
-        Writer x(&tmp);
+        // The message is put together in memory and written to the file a block at a time.
+        QBuffer block;
+        block.open(QIODevice::WriteOnly);
+        bool written = true;
+        const auto flush = [&block, &tmp, &written] {
+            const QByteArray &bytes = block.data();
+            if (!bytes.isEmpty() && tmp.write(bytes) != bytes.size())
+                written = false;
+            block.buffer().clear();
+            block.seek(0);
+        };
+        Writer x(&block);
         QXmlStreamWriter &w = x.w;
         w.writeStartDocument(QStringLiteral("1.0"));
         w.writeStartElement(QStringLiteral("Document"));
@@ -415,11 +437,14 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
             x.text("Ustrd", QStringLiteral("PAGAMENTO DE ORDENADOS/SUBSIDIOS"));
             x.end();
             x.end(); // CdtTrfTxInf
+            if (block.size() >= kBlock)
+                flush();
         }
         x.end(); // PmtInf
         x.end(); // pain.001.001.02
         w.writeEndDocument();
-        if (w.hasError() || !tmp.flush()) {
+        flush();
+        if (w.hasError() || !written || !tmp.flush()) {
             res.error = QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(res.path, tmp.errorString());
             return res;
         }

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <charconv>
 #include <cmath>
 
 namespace zz {
@@ -27,15 +28,27 @@ void FixedRecord::refuse(const char *field, const QString &reason) const
     throw Error(where + QStringLiteral(": ") + reason);
 }
 
-void FixedRecord::append(const char *field, const QString &value)
+void FixedRecord::append(const char *field, QStringView value, qsizetype leftFill, qsizetype rightFill, char fill)
 {
-    qsizetype bad = -1;
-    const QByteArray b = Windows1252::encode(value, &bad);
-    if (bad >= 0)
-        refuse(field, QStringLiteral("o carácter \"%1\" não existe no conjunto Windows-1252").arg(value.at(bad)));
-    if (m_bytes.size() + b.size() > m_length)
+    // Encoded straight onto the record: a file of many thousand records builds each field once.
+    // A refused field leaves the record as it was.
+    const qsizetype start = m_bytes.size();
+    if (leftFill > 0)
+        m_bytes.append(leftFill, fill);
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        char b = 0;
+        if (!Windows1252::encode(value.at(i), b)) {
+            m_bytes.truncate(start);
+            refuse(field, QStringLiteral("o carácter \"%1\" não existe no conjunto Windows-1252").arg(value.at(i)));
+        }
+        m_bytes += b;
+    }
+    if (rightFill > 0)
+        m_bytes.append(rightFill, fill);
+    if (m_bytes.size() > m_length) {
+        m_bytes.truncate(start);
         refuse(field, QStringLiteral("o campo passa o fim do registo de %1 posições").arg(m_length));
-    m_bytes += b;
+    }
 }
 
 FixedRecord &FixedRecord::constant(const QString &text)
@@ -46,7 +59,7 @@ FixedRecord &FixedRecord::constant(const QString &text)
 
 FixedRecord &FixedRecord::blanks(int width)
 {
-    append(nullptr, QString(width, QLatin1Char(' ')));
+    append(nullptr, QStringView(), 0, width, ' ');
     return *this;
 }
 
@@ -61,7 +74,7 @@ FixedRecord &FixedRecord::text(const char *field, const QString &value, int widt
 {
     if (value.size() > width)
         refuse(field, QStringLiteral("\"%1\" excede as %2 posições do campo").arg(value).arg(width));
-    append(field, value.leftJustified(width, QLatin1Char(' ')));
+    append(field, value, 0, width - value.size(), ' ');
     return *this;
 }
 
@@ -81,7 +94,7 @@ FixedRecord &FixedRecord::digits(const char *field, const QString &value, int wi
     }
     if (value.size() > width)
         refuse(field, QStringLiteral("%1 excede as %2 posições do campo").arg(value).arg(width));
-    append(field, value.rightJustified(width, QLatin1Char('0')));
+    append(field, value, width - value.size(), 0, '0');
     return *this;
 }
 
@@ -89,7 +102,16 @@ FixedRecord &FixedRecord::number(const char *field, qint64 value, int width)
 {
     if (value < 0)
         refuse(field, QStringLiteral("o valor %1 é negativo e o campo não tem sinal").arg(value));
-    return digits(field, QString::number(value), width);
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    const qsizetype size = end - buf;
+    if (size > width)
+        refuse(field, QStringLiteral("%1 excede as %2 posições do campo").arg(value).arg(width));
+    if (m_bytes.size() + width > m_length)
+        refuse(field, QStringLiteral("o campo passa o fim do registo de %1 posições").arg(m_length));
+    m_bytes.append(width - size, '0');
+    m_bytes.append(buf, size);
+    return *this;
 }
 
 FixedRecord &FixedRecord::number(const char *field, double value, int width)
@@ -102,7 +124,8 @@ FixedRecord &FixedRecord::number(const char *field, double value, int width)
 FixedRecord &FixedRecord::units(const char *field, double value, int decimals, int width)
 {
     // The value must be whole in the field's units: 12.345 in cents is not.
-    const double scaled = value * std::pow(10.0, decimals);
+    static constexpr double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
+    const double scaled = value * (decimals >= 0 && decimals <= 9 ? kScale[decimals] : std::pow(10.0, decimals));
     if (!std::isfinite(value) || std::fabs(scaled - std::round(scaled)) > 1e-6 * std::max(1.0, std::fabs(scaled)))
         refuse(field, QStringLiteral("o valor %1 tem mais de %2 casas decimais").arg(value, 0, 'g', 15).arg(decimals));
     qint64 u = 0;
@@ -137,7 +160,7 @@ FixedRecord &FixedRecord::yearMonth(const char *field, const QDate &date)
 {
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         refuse(field, QStringLiteral("data em falta ou inválida"));
-    append(field, date.toString(QStringLiteral("yyyyMM")));
+    appendDate(field, date, false);
     return *this;
 }
 
@@ -145,8 +168,20 @@ FixedRecord &FixedRecord::yearMonthDay(const char *field, const QDate &date)
 {
     if (!date.isValid() || date.year() < 1 || date.year() > 9999)
         refuse(field, QStringLiteral("data em falta ou inválida"));
-    append(field, date.toString(QStringLiteral("yyyyMMdd")));
+    appendDate(field, date, true);
     return *this;
+}
+
+void FixedRecord::appendDate(const char *field, const QDate &date, bool withDay)
+{
+    int y = 0, m = 0, d = 0;
+    date.getDate(&y, &m, &d);
+    char buf[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
+                   char('0' + m / 10),   char('0' + m % 10),       char('0' + d / 10),      char('0' + d % 10)};
+    const qsizetype size = withDay ? 8 : 6;
+    if (m_bytes.size() + size > m_length)
+        refuse(field, QStringLiteral("o campo passa o fim do registo de %1 posições").arg(m_length));
+    m_bytes.append(buf, size);
 }
 
 QByteArray FixedRecord::bytes() const
@@ -177,9 +212,8 @@ FixedWidthFile::~FixedWidthFile()
 
 void FixedWidthFile::write(const FixedRecord &record)
 {
-    QByteArray line = record.bytes();
-    line += "\r\n";
-    if (m_file->write(line) != line.size())
+    const QByteArray line = record.bytes();
+    if (m_file->write(line) != line.size() || m_file->write("\r\n", 2) != 2)
         throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, m_file->errorString()));
     ++m_records;
 }

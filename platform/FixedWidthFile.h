@@ -59,7 +59,8 @@ public:
 
 private:
     [[noreturn]] void refuse(const char *field, const QString &reason) const;
-    void append(const char *field, const QString &value);
+    void append(const char *field, QStringView value, qsizetype leftFill = 0, qsizetype rightFill = 0, char fill = ' ');
+    void appendDate(const char *field, const QDate &date, bool withDay);
 
     QString m_type;
     QString m_row;

@@ -116,6 +116,20 @@ int checkedDecimals(int decimals)
     return decimals > 15 ? 15 : decimals;
 }
 
+constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// The common case without the decimal text: a value already whole in the wanted units (an
+// amount read back at two decimals) lies so far from a half that the text's rounding gives
+// the nearest whole number. Below 1e9 units the product's error stays under 1e-7.
+bool wholeUnits(double value, int decimals, double &units)
+{
+    const double scaled = value * kPowers[decimals];
+    if (!(std::fabs(scaled) < 1e9))
+        return false;
+    units = std::nearbyint(scaled);
+    return std::fabs(scaled - units) < 1e-6;
+}
+
 } // namespace
 
 double round(double value, int decimals)
@@ -123,6 +137,10 @@ double round(double value, int decimals)
     if (!std::isfinite(value) || value == 0.0)
         return value == 0.0 ? 0.0 : value;
     decimals = checkedDecimals(decimals);
+    // A correctly rounded division gives the double nearest the decimal, as parsing its text does.
+    double units = 0;
+    if (wholeUnits(value, decimals, units) && units != 0.0)
+        return units / kPowers[decimals];
     const std::string text = fixedText(roundDecimal(decimalOf(value), decimals), decimals);
     double out = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), out);
@@ -151,8 +169,11 @@ QString toShortest(double value)
 qint64 toUnits(double value, int decimals)
 {
     decimals = checkedDecimals(decimals);
-    if (!std::isfinite(value) || std::fabs(value) * std::pow(10.0, decimals) >= 9.2e18)
+    if (!std::isfinite(value) || std::fabs(value) * kPowers[decimals] >= 9.2e18)
         throw Error(QStringLiteral("Valor fora dos limites: %1").arg(value));
+    double units = 0;
+    if (wholeUnits(value, decimals, units))
+        return static_cast<qint64>(units);
     std::string text = value == 0.0 ? std::string("0")
                                     : fixedText(roundDecimal(decimalOf(value), decimals), decimals);
     std::erase(text, '.');

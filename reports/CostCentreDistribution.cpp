@@ -1,5 +1,6 @@
 #include "reports/CostCentreDistribution.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
@@ -23,7 +24,9 @@ const QString kDet = QStringLiteral("CCUSTODET");
 struct Employee
 {
     QString costCentre;
-    QVariant situation;
+    bool hasSituation = false;
+    int situation = 0;
+    QString situationText;
     int regime = 0;
     QString kind;   // FUNC.TIPOFUNC
 };
@@ -81,11 +84,11 @@ Lookups readLookups(Database &db, const ReceiptSelection &s)
         }
     }
     {
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT CODIGO, CCUSTO, SITEMPRESA, CXAPREV, TIPOFUNC FROM FUNC WHERE ESTABEL = ?"),
-            {s.establishment});
+        NativeQuery q(db, QStringLiteral("SELECT CODIGO, CCUSTO, SITEMPRESA, CXAPREV, TIPOFUNC FROM FUNC WHERE ESTABEL = ?"),
+                      {s.establishment});
         while (q.next())
-            l.employees.insert(q.value(0).toInt(), Employee{text(q, 1), q.value(2), q.value(3).toInt(), text(q, 4)});
+            l.employees.insert(q.intValue(0), Employee{q.text(1), !q.isNull(2), q.intValue(2), q.text(2), q.intValue(3),
+                                                       q.text(4)});
     }
     {
         QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.SITEMPR"));
@@ -238,8 +241,8 @@ bool Distribution::post(const Receipt &rc)
     const auto emp = m_l.employees.constFind(rc.employee);
     if (emp == m_l.employees.constEnd())
         return stop(QStringLiteral("Funcionário Inexistente ") + QString::number(rc.employee));
-    if (emp->situation.isNull() || !m_l.situations.contains(emp->situation.toInt())) {
-        note(rc, QStringLiteral("Situação na Empresa Inexistente : ") + emp->situation.toString());
+    if (!emp->hasSituation || !m_l.situations.contains(emp->situation)) {
+        note(rc, QStringLiteral("Situação na Empresa Inexistente : ") + emp->situationText);
         return true;
     }
     const auto centreIt = m_l.centres.constFind(centreKey(emp->costCentre));
@@ -371,28 +374,39 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     std::vector<Receipt> receipts;
     {
         const ReceiptFilter f = receiptFilter(selection);
-        QSqlQuery q = company.queryNamed(
-            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.CAIXA, M.CAIXAINCID, M.IRS, M.IRS_EXTRA, "
-                           "M.SINDICATO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBOMAS M "
-                           "LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                           "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
-                .arg(f.where),
-            f.params);
+        // The kind repeats on every receipt: one shared copy of each.
+        QHash<QByteArray, QString> kindTexts;
+        auto kinds = [&kindTexts](QByteArrayView v) -> QString {
+            if (v.isNull())
+                return QString();
+            const QByteArray key = v.toByteArray();
+            auto it = kindTexts.constFind(key);
+            if (it == kindTexts.cend())
+                it = kindTexts.insert(key, QString::fromUtf8(v));
+            return *it;
+        };
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.CAIXA, M.CAIXAINCID, M.IRS, M.IRS_EXTRA, "
+                                     "M.SINDICATO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBOMAS M "
+                                     "LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                     "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+                          .arg(f.where),
+                      f.params);
         while (q.next()) {
-            const int recnro = q.value(0).toInt();
+            const int recnro = q.intValue(0);
             if (receipts.empty() || receipts.back().recnro != recnro) {
                 Receipt &rc = receipts.emplace_back();
                 rc.recnro = recnro;
-                rc.employee = q.value(1).toInt();
-                rc.kind = text(q, 2);
-                rc.caixa = q.value(3).toDouble();
-                rc.incidence = q.value(4).toDouble();
-                rc.irs = q.value(5).toDouble();
-                rc.irsExtra = q.value(6).toDouble();
-                rc.union_ = q.value(7).toDouble();
+                rc.employee = q.intValue(1);
+                rc.kind = kinds(q.utf8(2));
+                rc.caixa = q.doubleValue(3);
+                rc.incidence = q.doubleValue(4);
+                rc.irs = q.doubleValue(5);
+                rc.irsExtra = q.doubleValue(6);
+                rc.union_ = q.doubleValue(7);
             }
-            if (!q.value(8).isNull())
-                receipts.back().lines.push_back({q.value(8).toInt(), q.value(9).toDouble(), q.value(10).toDouble()});
+            if (!q.isNull(8))
+                receipts.back().lines.push_back({q.intValue(8), q.doubleValue(9), q.doubleValue(10)});
         }
     }
     r.receipts = static_cast<int>(receipts.size());
