@@ -2,6 +2,7 @@
 // arrives whole, every failure is reported without the password, TLS is used and checked,
 // and the credentials file must be private.
 #include "payments/FtpUpload.h"
+#include "tests/payments/FtpServer.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,61 +17,9 @@ using namespace zz::payments;
 
 namespace {
 
-const QString kPassword = QStringLiteral("s3gr3d0-Pa55");
-
-// A pyftpdlib server: plain, TLS offered, or TLS required.
-const char *const kServer = R"PY(
-import sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.servers import FTPServer
-home, user, password, mode = sys.argv[1:5]
-auth = DummyAuthorizer()
-auth.add_user(user, password, home, perm="elradfmw")
-if mode == "plain":
-    from pyftpdlib.handlers import FTPHandler as Handler
-else:
-    from pyftpdlib.handlers import TLS_FTPHandler as Handler
-    Handler.certfile = sys.argv[5]
-    Handler.keyfile = sys.argv[6]
-    Handler.tls_control_required = mode == "required"
-    Handler.tls_data_required = mode == "required"
-Handler.authorizer = auth
-server = FTPServer(("127.0.0.1", 0), Handler)
-print(server.socket.getsockname()[1], flush=True)
-server.serve_forever()
-)PY";
-
-class FtpServer
-{
-public:
-    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
-              const QString &key = {})
-    {
-        const QString script = dir + QStringLiteral("/server.py");
-        QFile f(script);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(kServer);
-        f.close();
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        // Debian's interpreter, the one its python3-pyftpdlib is installed for.
-        m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
-                        {script, home, QStringLiteral("payroll"), kPassword, mode, cert, key});
-        if (m_process.waitForReadyRead(20000))
-            port = m_process.readLine().trimmed().toInt();
-    }
-    ~FtpServer() { stop(); }
-    void stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    int port = 0;
-
-private:
-    QProcess m_process;
-};
+using zz::test::FtpServer;
+using zz::test::kFtpPassword;
+const QString kPassword = kFtpPassword;
 
 class Ftp : public ::testing::Test
 {
