@@ -19,6 +19,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <utility>
+
 namespace zz {
 
 namespace {
@@ -239,6 +241,8 @@ void addDemoAddressTables(Database &standard, Database &company)
                                     "VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
                      {year, QString::fromLatin1(c.code), QString::fromUtf8(c.name), QString::fromLatin1(c.type), c.level,
                       QString::fromLatin1(c.parent)});
+    // The accounting system's code of each posting cost centre, for the SAP posting file.
+    company.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = 'PT02' || CODIGO WHERE ANO = ? AND TIPO = 'L'"), {year});
     tc.commit();
 }
 
@@ -287,6 +291,9 @@ void addDemoData(Database &standard, Database &company, int year)
                        QString::fromLatin1(t.tipo), t.calculo, t.perc, t.valfixo, QString::fromLatin1(t.familia),
                        QString::fromLatin1(t.natrem), t.colMapa, t.codigo == 1 ? 1 : 2, t.exempt, t.exempt,
                        QString::fromLatin1(t.subalim)});
+    // Their accounts in the SAP posting file.
+    for (const auto &[codigo, conta] : {std::pair{1, "62210000"}, {2, "62320000"}, {3, "62220000"}, {4, "62230000"}})
+        standard.exec(QStringLiteral("UPDATE TRANS SET CONTABCRE = ? WHERE CODIGO = ?"), {QString::fromLatin1(conta), codigo});
     ts.commit();
 
     const QString ano = QString::number(year);
