@@ -5,6 +5,7 @@
 #include "data/RightsCatalogue.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
+#include "data/VersionUpgrade.h"
 #include "platform/Aliases.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
@@ -257,6 +258,61 @@ int workingDays(int year, int month)
     return std::min(n, 23);
 }
 
+// The sample rows of the columns and tables the version steps add.
+void addDemoLaterRows(Database &standard, Database &company)
+{
+    const QString year = QString::number(QDate::currentDate().year());
+    Transaction tc(company);
+    // The demo employees' month situations of the year, and their activity.
+    company.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                "SELECT F.ESTABEL, F.CODIGO, ?, M.MES, 1, 'S' FROM FUNC F CROSS JOIN "
+                                "(SELECT 1 AS MES UNION ALL SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4 "
+                                "UNION ALL SELECT 5 UNION ALL SELECT 6 UNION ALL SELECT 7 UNION ALL SELECT 8 "
+                                "UNION ALL SELECT 9 UNION ALL SELECT 10 UNION ALL SELECT 11 UNION ALL SELECT 12) M "
+                                "WHERE F.ESTABEL = 1 AND NOT EXISTS (SELECT 1 FROM FUNCSITEMPR S WHERE S.ESTABEL = F.ESTABEL "
+                                "AND S.CODIGO = F.CODIGO AND S.ANO = ? AND S.MES = M.MES)"),
+                 {year, year});
+    company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1"));
+    // The fixed transactions' copies of their transactions' flags, as the register's page
+    // writes them.
+    QSqlQuery t = standard.query(QStringLiteral("SELECT CODIGO, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN FROM TRANS"));
+    while (t.next())
+        company.exec(QStringLiteral("UPDATE FUNCFIXAS SET QUAPESS = 'N', CAIXA = ?, SEGURO = ?, IRS = ?, SINDICATO = ? "
+                                    "WHERE TRSNRO = ? AND QUAPESS IS NULL"),
+                     {t.value(1), t.value(2), t.value(3), t.value(4), t.value(0)});
+    // A transfer is made from one of the company's banks, whose international identifiers
+    // the SEPA payroll message asks for.
+    company.exec(QStringLiteral("UPDATE FUNC SET BANCO2 = 1 WHERE ESTABEL = 1 AND FORMAPAG = 'T' AND BANCO2 IS NULL"));
+    company.exec(QStringLiteral("UPDATE BANCOS SET IBAN = ?, BBAN = NIB, BIC = ? WHERE CODIGO = 1 AND IBAN IS NULL"),
+                 {QStringLiteral("PT50000201231234567890154"), QStringLiteral("DEMOPTPL")});
+    tc.commit();
+}
+
+// The sample rows are written on the base tables; the demo is then raised to the program's
+// version, as its first start would, so that the rows of later columns can follow.
+void raiseDemoToProgramVersion(const InstallOptions &o, const QList<AliasTarget> &targets)
+{
+    // The program's own connections: each sees the other two databases under their names.
+    const auto open = [&](int i) {
+        QList<AliasTarget> attach;
+        for (int k : {0, 1})
+            if (k != i)
+                attach << targets.at(k);
+        return Database::open(targets.at(i), attach, o.dbUser, o.dbPassword);
+    };
+    auto general = open(0);
+    auto standard = open(1);
+    auto company = open(2);
+    VersionUpgrade up(*general, *standard, *company, kDemoCompany, QDateTime::currentDateTime());
+    QString v = up.testActualVersaoSta();
+    if (up.actualizaVersaoStandard(v) == UpgradeResult::Failed)
+        throw Error(QStringLiteral("A actualização da base de dados standard de demonstração falhou."));
+    v = up.testActualVersao();
+    if (up.actualizaVersaoEmpresa(v) == UpgradeResult::Failed)
+        throw Error(QStringLiteral("A actualização da base de dados da empresa de demonstração falhou."));
+    addDemoLaterRows(*standard, *company);
+}
+
 // The demo company's year: its general parameters, letterhead and identification, and the
 // shared transactions the parameters name. Only the columns of the base tables: the program
 // raises the databases on its first start.
@@ -398,25 +454,8 @@ void addDemoMovementData(Database &standard, Database &company)
         company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
                                     "VALUES (1, ?, 50, 'Prémio de Assid', 'A', 0)"),
                      {codigo});
-        // The month situations and the activity come with a later schema version than the base tables.
-        if (company.dialect().tableExists(company, QStringLiteral("FUNCSITEMPR"))) {
-            for (int month = 1; month <= 12; ++month)
-                company.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
-                                            "VALUES (1, ?, ?, ?, 1, 'S')"),
-                             {codigo, year, month});
-            company.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'S' WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo});
-        }
     }
-    // The fixed transactions' copies of their transactions' flags, as the register's page
-    // writes them (their validity dates come with the schema step that adds them); and the
-    // folder of the employees' photos.
-    if (company.dialect().columnExists(company, QStringLiteral("FUNCFIXAS"), QStringLiteral("CAIXA"))) {
-        QSqlQuery t = standard.query(QStringLiteral("SELECT CODIGO, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN FROM TRANS"));
-        while (t.next())
-            company.exec(QStringLiteral("UPDATE FUNCFIXAS SET QUAPESS = 'N', CAIXA = ?, SEGURO = ?, IRS = ?, SINDICATO = ? "
-                                        "WHERE TRSNRO = ? AND QUAPESS IS NULL"),
-                         {t.value(1), t.value(2), t.value(3), t.value(4), t.value(0)});
-    }
+    // The folder of the employees' photos.
     company.exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = ? WHERE ANO = ? AND REGISTO = 1 AND PATHFOTO IS NULL"),
                  {QStringLiteral("C:\\Velquarisen\\Fotos"), year});
     tc.commit();
@@ -512,10 +551,6 @@ void addDemoRegisterCodes(Database &standard, Database &company)
                                 "NIVELQUALIF = 1, CATEGORIA = 1, SECTOR = 1, DEPART = 1, TURNO = 1, CCUSTO = ? "
                                 "WHERE ESTABEL = 1 AND NACIONALIDADE IS NULL"),
                  {ccusto.isEmpty() ? QVariant() : QVariant(ccusto)});
-    // A transfer is made from one of the company's banks (the column comes with a later
-    // schema version than the base tables).
-    if (company.dialect().columnExists(company, QStringLiteral("FUNC"), QStringLiteral("BANCO2")))
-        company.exec(QStringLiteral("UPDATE FUNC SET BANCO2 = 1 WHERE ESTABEL = 1 AND FORMAPAG = 'T' AND BANCO2 IS NULL"));
     tc.commit();
 }
 
@@ -602,6 +637,9 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
         writeDemoNewsDocument(news);
         restrictFile(news, access);
         if (o.sampleData) {
+            // The company's identification in the SEPA payroll message is a site setting.
+            writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Definicoes.ini")),
+                          "[General]\r\nSepaIdentificacao = 50000000000\r\n", access, undo);
             // The year first: the movement sample leaves the rows it finds as they are.
             addDemoData(*standard, *company, QDate::currentDate().year());
             addDemoAddressTables(*standard, *company);
@@ -612,6 +650,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoDeclarationData(o, *company, access, undo);
             addDemoPersonnelData(*standard, *company);
             addDemoUnionData(*standard, *company);
+            raiseDemoToProgramVersion(o, targets);
         }
     }
 }

@@ -312,13 +312,13 @@ TEST(Installer, DemoDataGivesTheYearsParametersAndTheTransactionsTheyName)
     auto standard = inst.standard();
     auto company = inst.company();
     {
-        // The program raises the demo's rows with the databases on its first start.
+        // The installer raised the demo with its rows to the program's version.
         zz::MessageRecorder messages;
         zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime::currentDateTime());
         QString v = up.testActualVersaoSta();
-        ASSERT_NE(up.actualizaVersaoStandard(v), zz::UpgradeResult::Failed) << messages.shown.join(u'|').toStdString();
+        ASSERT_EQ(up.actualizaVersaoStandard(v), zz::UpgradeResult::UpToDate) << messages.shown.join(u'|').toStdString();
         v = up.testActualVersao();
-        ASSERT_NE(up.actualizaVersaoEmpresa(v), zz::UpgradeResult::Failed) << messages.shown.join(u'|').toStdString();
+        ASSERT_EQ(up.actualizaVersaoEmpresa(v), zz::UpgradeResult::UpToDate) << messages.shown.join(u'|').toStdString();
     }
     const QString year = QString::number(QDate::currentDate().year());
     QSqlQuery p = company->query(QStringLiteral("SELECT MODRECIBO, ULTMES, VENCBASE, SUBALIM, SUBFERIAS, SUBNATAL, "

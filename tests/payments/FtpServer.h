@@ -22,7 +22,13 @@ auth.add_user(user, password, home, perm="elradfmw")
 if mode == "plain":
     from pyftpdlib.handlers import FTPHandler as Handler
 else:
-    from pyftpdlib.handlers import TLS_FTPHandler as Handler
+    from pyftpdlib.handlers import TLS_FTPHandler as Handler, TLS_DTPHandler
+    class DataChannel(TLS_DTPHandler):
+        # libcurl starts the data channel's handshake before it sends STOR; pyftpdlib
+        # would drop a data channel that is readable before its transfer command.
+        def readable(self):
+            return True if self._ssl_accepting else super().readable()
+    Handler.dtp_handler = DataChannel
     Handler.certfile = sys.argv[5]
     Handler.keyfile = sys.argv[6]
     Handler.tls_control_required = mode == "required"

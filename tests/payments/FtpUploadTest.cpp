@@ -123,13 +123,10 @@ TEST_F(Ftp, AServerRequiringTlsIsTrustedOnlyWithTheSiteCa)
     const QString untrusted = ftpUpload(s, file, kSepaRemoteFolder);
     EXPECT_TRUE(untrusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << untrusted.toStdString();
     EXPECT_TRUE(arrived().isEmpty());
-    // With the site's CA the certificate passes. (This test server's encrypted data
-    // channel does not take libcurl's early handshake, so the transfer itself is not
-    // asserted here.)
+    // With the site's CA the file travels encrypted and arrives whole.
     s.caFile = cert;
-    const QString trusted = ftpUpload(s, file, kSepaRemoteFolder);
-    EXPECT_FALSE(trusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << trusted.toStdString();
-    EXPECT_FALSE(trusted.contains(kPassword));
+    EXPECT_EQ(ftpUpload(s, file, kSepaRemoteFolder), QString());
+    EXPECT_EQ(arrived(), content);
 }
 
 TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)
