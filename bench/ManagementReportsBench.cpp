@@ -10,12 +10,15 @@
 // ratio is given on the clock and on this thread's CPU time (steadier on a busy machine).
 #include "BenchSupport.h"
 #include "platform/Error.h"
+#include "data/Database.h"
+#include "payments/SapPostingFile.h"
 #include "reports/CostCentreDistribution.h"
 #include "reports/SALPR067.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -192,6 +195,73 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
 
 BENCHMARK_CAPTURE(BM_CostCentreDistribution, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_CostCentreDistribution, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The SAP posting interface's "&Processar" on the same company: the SAP variant of the
+// distribution and the posting file in one transaction, against the distribution alone
+// (the same variant, run just before it). Goal: within 1.2x, the file reading the work
+// tables once.
+void BM_SapPosting(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ManagementCompany c(postgres, employees);
+        zz::Database &db = *c.company;
+        db.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = CODIGO WHERE ANO = '2024'"));
+        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CONTABCRE = '622' || CODIGO"));
+        QTemporaryDir out;
+        zz::payments::SapPostingRequest rq;
+        rq.user = kUser;
+        rq.selection = march();
+        rq.folder = out.path();
+        rq.written = QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5));
+        auto distribution = [&] {
+            zz::Transaction t(db);
+            const zz::reports::DistributionResult r =
+                zz::reports::distributeCostCentres(db, kUser, rq.selection, zz::reports::DistributionVariant::Sap);
+            t.commit();
+            return r;
+        };
+        distribution();   // warm the caches as the click finds them
+        QElapsedTimer t;
+        t.start();
+        const double distCpuStart = cpuSeconds();
+        const zz::reports::DistributionResult alone = distribution();
+        const double distSeconds = t.nsecsElapsed() / 1e9;
+        const double distCpu = cpuSeconds() - distCpuStart;
+        resetPeak();
+        state.ResumeTiming();
+
+        t.restart();
+        const double cpu = cpuSeconds();
+        const zz::payments::SapPostingResult res = zz::payments::processSapPosting(db, rq);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuUsed = cpuSeconds() - cpu;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!res.ok() || !alone.complete() || res.run.receipts != employees) {
+            std::fprintf(stderr, "%d receipts; %s\n", res.run.receipts, qPrintable(res.error));
+            state.SkipWithError("the posting file was not written from every receipt of the month");
+            break;
+        }
+        state.counters["run_s"] = seconds;
+        state.counters["receipts/s"] = res.run.receipts / seconds;
+        state.counters["lines"] = res.lines.size();
+        state.counters["distribution_s"] = distSeconds;
+        state.counters["ratio"] = seconds / distSeconds;
+        state.counters["cpu_ratio"] = cpuUsed / distCpu;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_SapPosting, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SapPosting, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
