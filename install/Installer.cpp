@@ -242,8 +242,6 @@ void addDemoAddressTables(Database &standard, Database &company)
                                     "VALUES (?, ?, ?, ?, ?, ?, 0, 0)"),
                      {year, QString::fromLatin1(c.code), QString::fromUtf8(c.name), QString::fromLatin1(c.type), c.level,
                       QString::fromLatin1(c.parent)});
-    // The accounting system's code of each posting cost centre, for the SAP posting file.
-    company.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = 'PT02' || CODIGO WHERE ANO = ? AND TIPO = 'L'"), {year});
     tc.commit();
 }
 
@@ -285,7 +283,15 @@ void addDemoLaterRows(Database &standard, Database &company)
     company.exec(QStringLiteral("UPDATE FUNC SET BANCO2 = 1 WHERE ESTABEL = 1 AND FORMAPAG = 'T' AND BANCO2 IS NULL"));
     company.exec(QStringLiteral("UPDATE BANCOS SET IBAN = ?, BBAN = NIB, BIC = ? WHERE CODIGO = 1 AND IBAN IS NULL"),
                  {QStringLiteral("PT50000201231234567890154"), QStringLiteral("DEMOPTPL")});
+    // The SAP posting file: the accounting system's code of each posting cost centre and
+    // the accounts of the transactions.
+    company.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = 'PT02' || CODIGO WHERE ANO = ? AND TIPO = 'L' "
+                                "AND INTERFACE IS NULL"),
+                 {year});
     tc.commit();
+    for (const auto &[codigo, conta] : {std::pair{1, "62210000"}, {2, "62320000"}, {3, "62220000"}, {4, "62230000"}})
+        standard.exec(QStringLiteral("UPDATE TRANS SET CONTABCRE = ? WHERE CODIGO = ? AND CONTABCRE IS NULL"),
+                      {QString::fromLatin1(conta), codigo});
 }
 
 // The sample rows are written on the base tables; the demo is then raised to the program's
@@ -347,9 +353,6 @@ void addDemoData(Database &standard, Database &company, int year)
                        QString::fromLatin1(t.tipo), t.calculo, t.perc, t.valfixo, QString::fromLatin1(t.familia),
                        QString::fromLatin1(t.natrem), t.colMapa, t.codigo == 1 ? 1 : 2, t.exempt, t.exempt,
                        QString::fromLatin1(t.subalim)});
-    // Their accounts in the SAP posting file.
-    for (const auto &[codigo, conta] : {std::pair{1, "62210000"}, {2, "62320000"}, {3, "62220000"}, {4, "62230000"}})
-        standard.exec(QStringLiteral("UPDATE TRANS SET CONTABCRE = ? WHERE CODIGO = ?"), {QString::fromLatin1(conta), codigo});
     ts.commit();
 
     const QString ano = QString::number(year);
