@@ -13,7 +13,7 @@ PACKAGES=(
   unixodbc-dev libsqliteodbc
   libsane-dev sane-utils
   sqlite3 libxml2-utils poppler-utils
-  python3-pyftpdlib python3-openssl openssl
+  python3-pyftpdlib python3-openssl python3-paramiko openssl
 )
 
 missing=()

@@ -1,18 +1,22 @@
 #pragma once
 
-// A pyftpdlib server on 127.0.0.1 for the upload tests: plain, TLS offered or TLS required;
-// user "payroll" with kFtpPassword, home folder given.
+// Python test servers on 127.0.0.1 for the upload tests: the runner, and a pyftpdlib FTP
+// server (plain, TLS offered or TLS required) with user "payroll" and kPassword.
 
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace zz::test {
 
-inline const QString kFtpPassword = QStringLiteral("s3gr3d0-Pa55");
+inline const QString kPassword = QStringLiteral("s3gr3d0-Pa55");
 
 // A pyftpdlib server: plain, TLS offered, or TLS required.
-inline const char *const kFtpServerScript = R"PY(
+inline const char *const kServer = R"PY(
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
 from pyftpdlib.servers import FTPServer
@@ -39,25 +43,30 @@ print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()
 )PY";
 
-class FtpServer
+class PythonServer
 {
 public:
-    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
-              const QString &key = {})
+    PythonServer(const QString &dir, const char *name, const char *script, const QStringList &arguments)
     {
-        const QString script = dir + QStringLiteral("/server.py");
-        QFile f(script);
+        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name);
+        QFile f(path);
         if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(kFtpServerScript);
+            f.write(script);
         f.close();
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        // Debian's interpreter, the one its python3-pyftpdlib is installed for.
+        // Debian's interpreter, the one its python3-pyftpdlib and python3-paramiko are installed for.
         m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
-                        {script, home, QStringLiteral("payroll"), kFtpPassword, mode, cert, key});
-        if (m_process.waitForReadyRead(20000))
-            port = m_process.readLine().trimmed().toInt();
+                        QStringList{path} + arguments);
+        // The interpreter may warn on stderr first; wait for the whole line on stdout.
+        QDeadlineTimer deadline(60000);
+        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
+            m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
+        if (m_process.canReadLine()) {
+            words = m_process.readLine().trimmed().split(' ');
+            port = words.value(0).toInt();
+        }
     }
-    ~FtpServer() { stop(); }
+    ~PythonServer() { stop(); }
     void stop()
     {
         if (m_process.state() != QProcess::NotRunning) {
@@ -66,9 +75,20 @@ public:
         }
     }
     int port = 0;
+    QList<QByteArray> words;
 
 private:
     QProcess m_process;
+};
+
+class FtpServer : public PythonServer
+{
+public:
+    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
+              const QString &key = {})
+        : PythonServer(dir, "server.py", kServer, {home, QStringLiteral("payroll"), kPassword, mode, cert, key})
+    {
+    }
 };
 
 } // namespace zz::test

@@ -4,6 +4,7 @@
 #include "payments/FtpUpload.h"
 #include "tests/payments/FtpServer.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -18,8 +19,90 @@ using namespace zz::payments;
 namespace {
 
 using zz::test::FtpServer;
-using zz::test::kFtpPassword;
-const QString kPassword = kFtpPassword;
+using zz::test::kPassword;
+using zz::test::PythonServer;
+
+// A paramiko SSH server offering SFTP on the folder home, with a new host key each run.
+const char *const kSftpServer = R"PY(
+import os, socket, sys, threading
+import paramiko
+from paramiko.sftp import SFTP_OK, SFTP_NO_SUCH_FILE
+home, user, password = sys.argv[1:4]
+key = paramiko.RSAKey.generate(2048)
+
+class Server(paramiko.ServerInterface):
+    def check_auth_password(self, u, p):
+        return paramiko.AUTH_SUCCESSFUL if (u, p) == (user, password) else paramiko.AUTH_FAILED
+    def get_allowed_auths(self, u):
+        return "password"
+    def check_channel_request(self, kind, chanid):
+        return paramiko.OPEN_SUCCEEDED if kind == "session" else paramiko.OPEN_FAILED_ADMINISTRATIVELY_PROHIBITED
+
+class Handle(paramiko.SFTPHandle):
+    def stat(self):
+        return paramiko.SFTPAttributes.from_stat(os.fstat(self.readfile.fileno()))
+
+class Files(paramiko.SFTPServerInterface):
+    # Paths are kept under home; "/" is home.
+    def real(self, path):
+        path = os.path.normpath("/" + path).lstrip("/")
+        return os.path.join(home, path)
+    def canonicalize(self, path):
+        return os.path.normpath("/" + path)
+    def stat(self, path):
+        try: return paramiko.SFTPAttributes.from_stat(os.stat(self.real(path)))
+        except OSError as e: return paramiko.SFTPServer.convert_errno(e.errno)
+    lstat = stat
+    def list_folder(self, path):
+        try:
+            d = self.real(path)
+            return [paramiko.SFTPAttributes.from_stat(os.stat(os.path.join(d, n)), n) for n in os.listdir(d)]
+        except OSError as e: return paramiko.SFTPServer.convert_errno(e.errno)
+    def open(self, path, flags, attr):
+        try:
+            fd = os.open(self.real(path), flags, 0o600)
+            mode = "wb" if flags & (os.O_WRONLY | os.O_RDWR) else "rb"
+            f = os.fdopen(fd, mode)
+        except OSError as e: return paramiko.SFTPServer.convert_errno(e.errno)
+        h = Handle(flags); h.filename = self.real(path); h.readfile = f; h.writefile = f
+        return h
+    def remove(self, path):
+        os.remove(self.real(path)); return SFTP_OK
+    def rename(self, a, b):
+        os.rename(self.real(a), self.real(b)); return SFTP_OK
+    def mkdir(self, path, attr):
+        os.mkdir(self.real(path)); return SFTP_OK
+    def chattr(self, path, attr):
+        return SFTP_OK
+
+def serve(conn):
+    t = paramiko.Transport(conn)
+    t.add_server_key(key)
+    t.set_subsystem_handler("sftp", paramiko.SFTPServer, Files)
+    t.start_server(server=Server())
+
+sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+sock.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+sock.bind(("127.0.0.1", 0)); sock.listen(5)
+print(sock.getsockname()[1], key.get_name(), key.get_base64(), flush=True)
+while True:
+    conn, _ = sock.accept()
+    threading.Thread(target=serve, args=(conn,), daemon=True).start()
+)PY";
+
+// A test server in Python on 127.0.0.1: the script is written to dir and started; its first
+// line on stdout is the port, then what the server wants known.
+class SftpServer : public PythonServer
+{
+public:
+    SftpServer(const QString &dir, const QString &home)
+        : PythonServer(dir, "sftp.py", kSftpServer, {home, QStringLiteral("payroll"), kPassword})
+    {
+        if (words.size() == 3)
+            hostKey = words[1] + ' ' + words[2];
+    }
+    QByteArray hostKey;  // "ssh-rsa AAAA..."
+};
 
 class Ftp : public ::testing::Test
 {
@@ -127,6 +210,44 @@ TEST_F(Ftp, AServerRequiringTlsIsTrustedOnlyWithTheSiteCa)
     s.caFile = cert;
     EXPECT_EQ(ftpUpload(s, file, kSepaRemoteFolder), QString());
     EXPECT_EQ(arrived(), content);
+}
+
+TEST_F(Ftp, SftpSendsOnlyToAServerWhoseKeyIsKnown)
+{
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/SAP/PROD/output")));
+    SftpServer server(dir.path(), home);
+    ASSERT_GT(server.port, 0);
+    const QString known = dir.filePath(QStringLiteral("known_hosts"));
+    const auto knowing = [&](const QByteArray &key) {
+        QFile f(known);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[127.0.0.1]:" + QByteArray::number(server.port) + ' ' + key + '\n');
+    };
+    FtpSettings s = settings(server.port, QStringLiteral("sftp"));
+    s.knownHosts = known;
+    const auto sapFile = [&] {
+        QFile f(home + QStringLiteral("/SAP/PROD/output/PT02_PAYROLL_1_20240305.XML"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+
+    // An unknown host, or one whose key changed, is refused before the password goes out.
+    knowing("ssh-rsa AAAAB3NzaC1yc2EAAAADAQABAAABAQDJtest");
+    QString r = ftpUpload(s, file, kSapRemoteFolder);
+    EXPECT_FALSE(r.isEmpty());
+    EXPECT_FALSE(r.contains(kPassword));
+    EXPECT_TRUE(sapFile().isEmpty());
+
+    knowing(server.hostKey);
+    s.password = QStringLiteral("errada");
+    r = ftpUpload(s, file, kSapRemoteFolder);
+    EXPECT_FALSE(r.isEmpty());
+    EXPECT_TRUE(sapFile().isEmpty());
+
+    // The known key and the right password: the file lands in the default folder under the
+    // account's home.
+    s.password = kPassword;
+    EXPECT_EQ(ftpUpload(s, file, kSapRemoteFolder), QString());
+    EXPECT_EQ(sapFile(), content);
 }
 
 TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)

@@ -75,7 +75,7 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QStringLiteral("[SAP]\nEndereco = ftp://127.0.0.1:%1\nUtilizador = payroll\nSenha = %2\n")
                     .arg(port)
-                    .arg(zz::test::kFtpPassword)
+                    .arg(zz::test::kPassword)
                     .toUtf8());
         f.close();
         ::chmod(QFile::encodeName(path).constData(), 0600);
@@ -167,7 +167,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("O ficheiro FIPYKTAV_31_20240402093005.out não foi enviado: ")))
         << messages.shown[0].toStdString();
-    EXPECT_FALSE(messages.shown[0].contains(zz::test::kFtpPassword));
+    EXPECT_FALSE(messages.shown[0].contains(zz::test::kPassword));
 
     // The file written last stays for the session's next window.
     TSALF067A again(db);
