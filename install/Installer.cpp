@@ -461,6 +461,9 @@ void addDemoMovementData(Database &standard, Database &company)
     // The folder of the employees' photos.
     company.exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = ? WHERE ANO = ? AND REGISTO = 1 AND PATHFOTO IS NULL"),
                  {QStringLiteral("C:\\Velquarisen\\Fotos"), year});
+    // Where the disciplinary register keeps its attached documents.
+    company.exec(QStringLiteral("UPDATE PARGER SET PATHINFFUNC = ? WHERE ANO = ? AND REGISTO = 1 AND PATHINFFUNC IS NULL"),
+                 {QStringLiteral("C:\\Velquarisen\\DocFunc"), year});
     tc.commit();
 }
 
@@ -648,6 +651,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoAddressTables(*standard, *company);
             addDemoMovementData(*standard, *company);
             addDemoClockData(o, *company, access, undo);
+            undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("DocFunc")), access));
             addDemoSocialSecurityData(*standard, *company);
             addDemoRegisterCodes(*standard, *company);
             addDemoDeclarationData(o, *company, access, undo);

@@ -2,6 +2,7 @@
 
 #include "data/UpdateErrorForm.h"
 #include "employees/SALP030.h"
+#include "employees/SALP037.h"
 #include "legalmaps/SALP051.h"
 #include "legalmaps/SALP052.h"
 #include "payments/PayListForm.h"
@@ -25,6 +26,7 @@ void registerAllCommands()
     registerShellCommands();
     registerTablesCommands();
     employees::registerEmployeeCommands();
+    employees::registerDisciplinaryCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();

@@ -1,0 +1,394 @@
+// The disciplinary register: entries kept unique by their key, documents copied under names
+// that cannot collide or leave the folder, deletions that take only what belongs to the entry,
+// the window's checks and rights, and the listing's selection.
+#include "employees/DisciplinaryDocs.h"
+#include "employees/SALP037.h"
+#include "employees/SALPR037.h"
+#include "employees/SALSPR037.h"
+#include "platform/report/PageModel.h"
+#include "tests/support/ChapterSession.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+
+#include <gtest/gtest.h>
+
+using namespace zz;
+using namespace zz::employees;
+
+namespace {
+
+class Disciplinary : public ::testing::Test
+{
+protected:
+    test::ChapterSession s{QStringLiteral("Funcionarios")};
+    Database &db = s.db();
+    QString folder;
+
+    Disciplinary()
+    {
+        if (s.count(QStringLiteral("SELECT COUNT(*) FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = 1")) == 0)
+            DTDATABASE().SALSTANDARD->exec(
+                QStringLiteral("INSERT INTO CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Escriturário')"));
+        if (s.count(QStringLiteral("SELECT COUNT(*) FROM ESTABEL WHERE CODIGO = 1")) == 0)
+            db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede')"));
+        addEmployee(1, 5, "Eva", "S");
+        addEmployee(1, 15, "Rui", "S");
+        addEmployee(1, 16, "Ivo", "D");
+        addEmployee(1, 17, "Ana", "N");
+        folder = QDir(s.inst.root()).filePath(QStringLiteral("DocsFunc"));
+        QDir().mkpath(folder);
+        db.exec(QStringLiteral("UPDATE PARGER SET PATHINFFUNC = ? WHERE ANO = '2024'"),
+                {QStringLiteral("C:\\Velquarisen\\DocsFunc")});
+        session().PathInfFunc = QStringLiteral("C:\\Velquarisen\\DocsFunc");
+    }
+    void addEmployee(int est, int cod, const char *nome, const char *actual)
+    {
+        db.exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {est, cod});
+        db.exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, CATEGORIA, ACTUAL, HORASSEMANA) "
+                               "VALUES (?, ?, ?, 'E', 1, ?, 40)"),
+                {est, cod, QString::fromUtf8(nome), QString::fromLatin1(actual)});
+    }
+    QString source(const QString &name, const QByteArray &content = "conteúdo")
+    {
+        const QString p = QDir(src.path()).filePath(name);
+        QFile f(p);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return p;
+    }
+    int docRows() { return s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR_DOCS")); }
+    QStringList files() { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+    static DisciplinaryKey key(int cod, const char *proc, int fase, QDate d = QDate(2024, 3, 7))
+    {
+        return DisciplinaryKey{1, cod, QString::fromUtf8(proc), fase, d};
+    }
+
+    QTemporaryDir src;
+};
+
+TEST_F(Disciplinary, SavingAKeyTwiceKeepsOneRowWithTheLastRemarks)
+{
+    saveEntry(db, key(5, "P", 2), QStringLiteral("<b>primeiro</b>"));
+    saveEntry(db, key(5, "P", 2), QStringLiteral("<i>segundo</i>"));
+    saveEntry(db, key(5, "P", 2, QDate(2024, 3, 8)), QString());
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 2);
+    const auto e = findEntry(db, key(5, "P", 2));
+    ASSERT_TRUE(e);
+    EXPECT_TRUE(e->memo.contains(QLatin1String("<i>segundo</i>")));
+    EXPECT_FALSE(findEntry(db, key(5, "P", 3)));
+}
+
+TEST_F(Disciplinary, DocumentNamesCarryTheKeyAndAPlainExtensionOnly)
+{
+    const struct
+    {
+        const char *chosen;
+        const char *expected;
+    } cases[] = {
+        {"x.pdf", "Proc_2_3_1_45_20240307.pdf"}, {"carta.Msg", "Proc_2_3_1_45_20240307.Msg"},
+        {"sem", "Proc_2_3_1_45_20240307"},       {"a.b c", "Proc_2_3_1_45_20240307"},
+        {"a.muitolongo", "Proc_2_3_1_45_20240307"}, {"a.tar.gz", "Proc_2_3_1_45_20240307.gz"},
+        {"a.p/df", "Proc_2_3_1_45_20240307"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(documentBaseName(key(45, "../P7", 2), 3, QString::fromUtf8(c.chosen)), QString::fromUtf8(c.expected))
+            << c.chosen;
+}
+
+TEST_F(Disciplinary, AttachedDocumentsGetTheirOwnFilesInsideTheFolder)
+{
+    // Two entries of one process and phase on two dates, and processes that look like paths.
+    const DisciplinaryDocument a = attachDocument(db, folder, key(5, "../x", 1), source(QStringLiteral("a.pdf"), "A"));
+    EXPECT_EQ(a.pagina, 1);
+    EXPECT_EQ(a.path, QStringLiteral("Proc_1_1_1_5_20240307.pdf"));
+    const DisciplinaryDocument b =
+        attachDocument(db, folder, key(5, "../x", 1, QDate(2024, 4, 1)), source(QStringLiteral("b.pdf"), "B"));
+    const DisciplinaryDocument c = attachDocument(db, folder, key(5, "a\\b", 1), source(QStringLiteral("c.pdf"), "C"));
+    const DisciplinaryDocument a2 = attachDocument(db, folder, key(5, "../x", 1), source(QStringLiteral("d.jpg"), "D"));
+    EXPECT_EQ(a2.pagina, 2);
+    EXPECT_EQ(b.path, QStringLiteral("Proc_1_1_1_5_20240401.pdf"));
+    // Same phase, page, employee and date as the first: the name takes a suffix, never the old file.
+    EXPECT_EQ(c.path, QStringLiteral("Proc_1_1_1_5_20240307-2.pdf"));
+    EXPECT_EQ(files(), (QStringList{"Proc_1_1_1_5_20240307-2.pdf", "Proc_1_1_1_5_20240307.pdf",
+                                    "Proc_1_1_1_5_20240401.pdf", "Proc_1_2_1_5_20240307.jpg"}));
+    QFile f(documentFile(folder, a.path));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("A"));
+    EXPECT_TRUE(QDir(s.inst.root()).entryList({QStringLiteral("x*")}).isEmpty());
+    EXPECT_EQ(docRows(), 4);
+}
+
+TEST_F(Disciplinary, AFailedCopyLeavesNeitherFileNorRow)
+{
+    const QString missing = QDir(folder).filePath(QStringLiteral("nao-existe"));
+    EXPECT_THROW(attachDocument(db, missing, key(5, "P", 1), source(QStringLiteral("a.pdf"))), Error);
+    EXPECT_THROW(attachDocument(db, folder, key(5, "P", 1), QDir(src.path()).filePath(QStringLiteral("falta.pdf"))),
+                 Error);
+    EXPECT_THROW(attachDocument(db, QString(), key(5, "P", 1), source(QStringLiteral("a.pdf"))), Error);
+    EXPECT_EQ(docRows(), 0);
+    EXPECT_TRUE(files().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+TEST_F(Disciplinary, DeletingAnEntryTakesItsDocumentsOnly)
+{
+    saveEntry(db, key(5, "P", 1), QStringLiteral("um"));
+    saveEntry(db, key(5, "P", 2), QStringLiteral("dois"));
+    attachDocument(db, folder, key(5, "P", 1), source(QStringLiteral("a.pdf")));
+    attachDocument(db, folder, key(5, "P", 1), source(QStringLiteral("b.pdf")));
+    const DisciplinaryDocument other = attachDocument(db, folder, key(5, "P", 2), source(QStringLiteral("c.pdf")));
+    deleteEntry(db, folder, key(5, "P", 1));
+    EXPECT_FALSE(findEntry(db, key(5, "P", 1)));
+    EXPECT_TRUE(findEntry(db, key(5, "P", 2)));
+    EXPECT_EQ(docRows(), 1);
+    EXPECT_EQ(files(), QStringList{other.path});
+}
+
+TEST_F(Disciplinary, DeletingADocumentWhoseFileIsGoneOrOutsideStillTakesTheRow)
+{
+    const DisciplinaryDocument a = attachDocument(db, folder, key(5, "P", 1), source(QStringLiteral("a.pdf")));
+    QFile::remove(QDir(folder).filePath(a.path));
+    EXPECT_EQ(deleteDocument(db, folder, key(5, "P", 1), 1),
+              QStringLiteral("Ficheiro : ") + a.path + QStringLiteral(" ,não foi encontrado"));
+    EXPECT_EQ(docRows(), 0);
+
+    // A stored name that points out of the folder opens and deletes nothing.
+    const QString outside = QDir(s.inst.root()).filePath(QStringLiteral("x"));
+    QFile f(outside);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    db.exec(QStringLiteral("INSERT INTO FUNCPDISCIPLINAR_DOCS (ESTABEL, CODIGO, PROCNRO, FASE, DATA, PAGINA, PATH) "
+                           "VALUES (1, 5, 'P', 1, ?, 1, '../x')"),
+            {QDateTime(QDate(2024, 3, 7), QTime(0, 0))});
+    EXPECT_TRUE(documentFile(folder, QStringLiteral("../x")).isEmpty());
+    EXPECT_FALSE(deleteDocument(db, folder, key(5, "P", 1), 1).isEmpty());
+    deleteEntry(db, folder, key(5, "P", 1));
+    EXPECT_TRUE(QFileInfo::exists(outside));
+    EXPECT_EQ(docRows(), 0);
+}
+
+// ---------------------------------------------------------------------------------------
+// The window
+
+class DisciplinaryWindow : public Disciplinary
+{
+protected:
+    DisciplinaryWindow()
+    {
+        const QString all = QStringLiteral("S");
+        s.rights.insert(QStringLiteral("Registo Cadastro Disciplinar"),
+                        {{QStringLiteral("ACEDER"), all}, {QStringLiteral("ELIMINAR"), all}, {QStringLiteral("IMPRIMIR"), all}});
+    }
+    // Walks the first page's inputs as a clerk does.
+    void enter(TSALF037 &w, int cod, const QString &proc, const QString &fase, const QString &date, const QString &memo)
+    {
+        w.Edit_EstabelEnter();
+        w.Edit_Estabel->setText(QStringLiteral("1"));
+        ASSERT_TRUE(w.Edit_EstabelExit());
+        w.Edit_FuncNro->setText(QString::number(cod));
+        ASSERT_TRUE(w.Edit_FuncNroExit());
+        w.Edit_ProcNro->setText(proc);
+        w.Edit_ProcNroExit();
+        w.Edit_Fase->setText(fase);
+        ASSERT_TRUE(w.Edit_FaseExit());
+        w.Edit_Data->setText(date);
+        ASSERT_TRUE(w.Edit_DataExit());
+        if (!memo.isNull())
+            w.DBMemo->setHtml(memo);
+        w.Edit_Grava->setText(QStringLiteral("S"));
+        ASSERT_TRUE(w.Edit_GravaExit());
+    }
+};
+
+TEST_F(DisciplinaryWindow, AnEntryOnAKeyThatExistsOpensItInsteadOfASecondRow)
+{
+    TSALF037 w(db);
+    w.show();
+    enter(w, 5, QStringLiteral("P"), QStringLiteral("2"), QStringLiteral("07/03/2024"), QStringLiteral("<b>defesa</b>"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 1);
+    // Again on the same key: the remarks come back, "Eliminar" is offered, saving changes them.
+    w.Edit_ProcNro->setText(QStringLiteral("P"));
+    w.Edit_ProcNroExit();
+    w.Edit_Fase->setText(QStringLiteral("2"));
+    ASSERT_TRUE(w.Edit_FaseExit());
+    w.Edit_Data->setText(QStringLiteral("07/03/2024"));
+    ASSERT_TRUE(w.Edit_DataExit());
+    EXPECT_TRUE(w.DBMemo->toPlainText().contains(QLatin1String("defesa")));
+    EXPECT_TRUE(w.BotDelete->isEnabled());
+    w.DBMemo->setPlainText(QStringLiteral("alterado"));
+    w.Edit_Grava->setText(QStringLiteral("S"));
+    ASSERT_TRUE(w.Edit_GravaExit());
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 1);
+    EXPECT_TRUE(findEntry(db, key(5, "P", 2))->memo.contains(QLatin1String("alterado")));
+    // The employee's last entry is proposed when the employee is taken again.
+    w.Edit_FuncNro->setText(QStringLiteral("5"));
+    ASSERT_TRUE(w.Edit_FuncNroExit());
+    EXPECT_EQ(w.Edit_ProcNro->text(), QStringLiteral("P"));
+    EXPECT_EQ(w.Edit_Fase->text(), QStringLiteral("2"));
+    w.Edit_EstabelEnter();
+    w.close();
+}
+
+TEST_F(DisciplinaryWindow, ChecksRefuseWhatIsNotAllowed)
+{
+    TSALF037 w(db);
+    w.show();
+    w.Edit_EstabelEnter();
+    w.Edit_Estabel->setText(QStringLiteral("99"));
+    EXPECT_FALSE(w.Edit_EstabelExit());
+    w.Edit_Estabel->setText(QStringLiteral("1"));
+    EXPECT_TRUE(w.Edit_EstabelExit());
+    w.Edit_FuncNro->setText(QStringLiteral("404"));
+    EXPECT_FALSE(w.Edit_FuncNroExit());
+    for (const char *bad : {"5", "0", "A"}) {
+        w.Edit_Fase->setText(QString::fromLatin1(bad));
+        EXPECT_FALSE(w.Edit_FaseExit()) << bad;
+    }
+    w.Edit_Grava->setText(QStringLiteral("X"));
+    EXPECT_FALSE(w.Edit_GravaExit());
+    w.Edit_Data->setText(QStringLiteral("31/02/2024"));
+    EXPECT_FALSE(w.Edit_DataExit());
+    EXPECT_EQ(s.messages.shown.mid(0, 6),
+              (QStringList{"Código de Estabelecimento Inválido !!!", "Código de Funcionário Inválido !!!",
+                           "Digite a Fase de [1..4] ...", "Digite a Fase de [1..4] ...", "Digite a Fase de [1..4] ...",
+                           "Digite [S..N] ..."}));
+    // A process under way keeps the window open; "Cancelar" ends it.
+    s.messages.shown.clear();
+    w.close();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(s.messages.shown,
+              QStringList{"Ainda não pode desligar o Programa, finalize o processo em curso ..."});
+    w.BotCancelarClick();
+    EXPECT_FALSE(w.inProgress());
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 0);
+}
+
+TEST_F(DisciplinaryWindow, DocumentsOfTheSelectedEntryAreAttachedShownAndDeleted)
+{
+    TSALF037 w(db);
+    QString opened;
+    w.openDocument = [&](const QString &f) {
+        opened = f;
+        return true;
+    };
+    w.show();
+    enter(w, 5, QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("07/03/2024"), QStringLiteral("início"));
+    w.NB->setCurrentIndex(1);
+    ASSERT_EQ(w.entries().size(), 1);
+    const QString file = source(QStringLiteral("carta.pdf"));
+    w.pickDocumentFile = [&](QWidget *) { return file; };
+    w.BotAnexoClick();
+    ASSERT_EQ(w.documents().size(), 1);
+    EXPECT_EQ(w.documents().at(0).path, QStringLiteral("Proc_1_1_1_5_20240307.pdf"));
+    w.selectDocument(0);
+    w.DBGrid3DblClick();
+    EXPECT_EQ(opened, QDir(folder).filePath(QStringLiteral("Proc_1_1_1_5_20240307.pdf")));
+    QFile::remove(opened);
+    opened.clear();
+    w.DBGrid3DblClick();
+    EXPECT_TRUE(opened.isEmpty());
+    EXPECT_EQ(s.messages.shown.last(), QStringLiteral("Seleccione 1º o Ficheiro que Deseja ..."));
+    w.BotDelAnexoClick();
+    EXPECT_EQ(s.messages.shown.last(),
+              QStringLiteral("Ficheiro : Proc_1_1_1_5_20240307.pdf ,não foi encontrado"));
+    EXPECT_TRUE(w.documents().isEmpty());
+    EXPECT_EQ(docRows(), 0);
+    w.NB->setCurrentIndex(0);
+    w.BotCancelarClick();
+}
+
+TEST_F(DisciplinaryWindow, RightsHideTheDeleteAndPrintButtons)
+{
+    s.rights[QStringLiteral("Registo Cadastro Disciplinar")][QStringLiteral("ELIMINAR")] = QStringLiteral("N");
+    {
+        TSALF037 w(db);
+        w.show();
+        w.runFormActivate();
+        EXPECT_FALSE(w.BotDelete->isVisible());
+        EXPECT_FALSE(w.BotDelAnexo->isVisibleTo(&w));
+        EXPECT_TRUE(w.BotPrint->isVisible());
+        w.close();
+    }
+    s.rights.remove(QStringLiteral("Registo Cadastro Disciplinar"));
+    TSALF037 w(db);
+    w.show();
+    w.runFormActivate();
+    EXPECT_FALSE(w.BotDelete->isVisible());
+    EXPECT_FALSE(w.BotPrint->isVisible());
+    w.close();
+}
+
+// ---------------------------------------------------------------------------------------
+// The listing
+
+QStringList texts(const report::PageModel &m)
+{
+    QStringList out;
+    for (const auto &page : m.pages)
+        out << page.textsInOrder();
+    return out;
+}
+
+TEST_F(Disciplinary, TheListingLeavesOutEmployeesWithoutEntriesAndPhasesOutsideTheFour)
+{
+    saveEntry(db, key(5, "P", 1), QStringLiteral("<p>primeira <b>linha</b></p>"));
+    saveEntry(db, key(5, "P", 7), QStringLiteral("fase sete"));
+    saveEntry(db, key(15, "Q", 9), QStringLiteral("só fora"));
+    saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"));
+    DisciplinaryListing all;
+    all.situation = DisciplinaryListing::Situation::Todos;
+    const QStringList t = texts(TSALFPR037::layout(db, all, QStringLiteral("Empresa X"), QStringLiteral("Rodapé")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Eva")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Ivo")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Rui")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Ana")));
+    EXPECT_TRUE(t.contains(QStringLiteral("primeira linha")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Fase : 1  Início do processo disciplinar")));
+    EXPECT_FALSE(t.contains(QStringLiteral("fase sete")));
+    EXPECT_FALSE(t.contains(QStringLiteral("só fora")));
+
+    DisciplinaryListing dismissed;
+    dismissed.situation = DisciplinaryListing::Situation::Demitidos;
+    QStringList codes;
+    for (const ListingEmployee &e : listingEmployees(db, dismissed))
+        codes << e.actual;
+    EXPECT_EQ(codes, QStringList{"D"});
+    const QStringList d = texts(TSALFPR037::layout(db, dismissed, QString(), QString()));
+    EXPECT_TRUE(d.contains(QStringLiteral("Ivo")));
+    EXPECT_FALSE(d.contains(QStringLiteral("Eva")));
+}
+
+TEST_F(Disciplinary, TheSelectionWindowChecksItsRangesAndFollowsTheSituation)
+{
+    TSALFSPR037 w(db);
+    w.terminate = [] {};
+    report::PageModel printed;
+    w.previewSink = [&](const report::PageModel &m) { printed = m; };
+    w.show();
+    w.Edit_Estabel2->setText(QStringLiteral("0"));
+    EXPECT_FALSE(w.fieldExit(w.Edit_Estabel2));
+    w.Edit_Codigo1->setText(QStringLiteral("10"));
+    EXPECT_TRUE(w.fieldExit(w.Edit_Codigo1));
+    w.Edit_Codigo2->setText(QStringLiteral("9"));
+    EXPECT_FALSE(w.fieldExit(w.Edit_Codigo2));
+    EXPECT_EQ(s.messages.shown,
+              (QStringList{"Limite de Estabelecimentos Inválido !!!", "Limite de Funcionários Inválido !!!"}));
+    w.RadioDemitidos->setChecked(true);
+    ASSERT_EQ(w.listed().size(), 1);
+    EXPECT_EQ(w.listed().at(0).codigo, 16);
+    saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"));
+    w.BotPrintClick();
+    EXPECT_TRUE(texts(printed).contains(QStringLiteral("Ivo")));
+    w.close();
+}
+
+} // namespace
