@@ -13,6 +13,8 @@
 #include "payroll/AbsenceRule.h"
 #include "reports/Absenteeism.h"
 #include "reports/AnnualAbsence.h"
+#include "data/Database.h"
+#include "payments/SapPostingFile.h"
 #include "reports/CostCentreDistribution.h"
 #include "reports/SALPR065.h"
 #include "reports/SALPR067.h"
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -276,6 +279,11 @@ int readAnnualList(zz::Database &db, bool byEmployee)
 enum class AbsenceRun { HoursWorked, AnnualAbsence, Absenteeism };
 
 void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
+// The SAP posting interface's "&Processar" on the same company: the SAP variant of the
+// distribution and the posting file in one transaction, against the distribution alone
+// (the same variant, run just before it). Goal: within 1.2x, the file reading the work
+// tables once.
+void BM_SapPosting(benchmark::State &state, bool postgres)
 {
     if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
         state.SkipWithError("ZZ_PG_HOST is not set");
@@ -309,6 +317,36 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
             rows = readAnnualList(*c.company, which == AbsenceRun::HoursWorked);
             ok = rows == employees && r.messages.isEmpty() && r.totals[12] != 0;
         }
+        ManagementCompany c(postgres, employees);
+        zz::Database &db = *c.company;
+        db.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = CODIGO WHERE ANO = '2024'"));
+        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CONTABCRE = '622' || CODIGO"));
+        QTemporaryDir out;
+        zz::payments::SapPostingRequest rq;
+        rq.user = kUser;
+        rq.selection = march();
+        rq.folder = out.path();
+        rq.written = QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5));
+        auto distribution = [&] {
+            zz::Transaction t(db);
+            const zz::reports::DistributionResult r =
+                zz::reports::distributeCostCentres(db, kUser, rq.selection, zz::reports::DistributionVariant::Sap);
+            t.commit();
+            return r;
+        };
+        distribution();   // warm the caches as the click finds them
+        QElapsedTimer t;
+        t.start();
+        const double distCpuStart = cpuSeconds();
+        const zz::reports::DistributionResult alone = distribution();
+        const double distSeconds = t.nsecsElapsed() / 1e9;
+        const double distCpu = cpuSeconds() - distCpuStart;
+        resetPeak();
+        state.ResumeTiming();
+
+        t.restart();
+        const double cpu = cpuSeconds();
+        const zz::payments::SapPostingResult res = zz::payments::processSapPosting(db, rq);
         const double seconds = t.nsecsElapsed() / 1e9;
         const double cpuUsed = cpuSeconds() - cpu;
 
@@ -333,6 +371,17 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
         state.counters["ratio"] = seconds / floor;
         state.counters["floor_cpu_s"] = floorCpu;
         state.counters["cpu_ratio"] = cpuUsed / floorCpu;
+        if (!res.ok() || !alone.complete() || res.run.receipts != employees) {
+            std::fprintf(stderr, "%d receipts; %s\n", res.run.receipts, qPrintable(res.error));
+            state.SkipWithError("the posting file was not written from every receipt of the month");
+            break;
+        }
+        state.counters["run_s"] = seconds;
+        state.counters["receipts/s"] = res.run.receipts / seconds;
+        state.counters["lines"] = res.lines.size();
+        state.counters["distribution_s"] = distSeconds;
+        state.counters["ratio"] = seconds / distSeconds;
+        state.counters["cpu_ratio"] = cpuUsed / distCpu;
         state.counters["peak_MB"] = peak;
         state.ResumeTiming();
     }
@@ -344,6 +393,8 @@ BENCHMARK_CAPTURE(BM_Absences, annual_absence_sqlite, false, AbsenceRun::AnnualA
 BENCHMARK_CAPTURE(BM_Absences, annual_absence_postgres, true, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Absences, absenteeism_sqlite, false, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Absences, absenteeism_postgres, true, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SapPosting, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SapPosting, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -20,6 +20,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <utility>
+
 namespace zz {
 
 namespace {
@@ -281,7 +283,15 @@ void addDemoLaterRows(Database &standard, Database &company)
     company.exec(QStringLiteral("UPDATE FUNC SET BANCO2 = 1 WHERE ESTABEL = 1 AND FORMAPAG = 'T' AND BANCO2 IS NULL"));
     company.exec(QStringLiteral("UPDATE BANCOS SET IBAN = ?, BBAN = NIB, BIC = ? WHERE CODIGO = 1 AND IBAN IS NULL"),
                  {QStringLiteral("PT50000201231234567890154"), QStringLiteral("DEMOPTPL")});
+    // The SAP posting file: the accounting system's code of each posting cost centre and
+    // the accounts of the transactions.
+    company.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = 'PT02' || CODIGO WHERE ANO = ? AND TIPO = 'L' "
+                                "AND INTERFACE IS NULL"),
+                 {year});
     tc.commit();
+    for (const auto &[codigo, conta] : {std::pair{1, "62210000"}, {2, "62320000"}, {3, "62220000"}, {4, "62230000"}})
+        standard.exec(QStringLiteral("UPDATE TRANS SET CONTABCRE = ? WHERE CODIGO = ? AND CONTABCRE IS NULL"),
+                      {QString::fromLatin1(conta), codigo});
 }
 
 // The insurance map's policy and insurer on the demo establishment. Values another part of

@@ -5,6 +5,7 @@
 #include "payments/SALP062.h"
 #include "payments/SALP063.h"
 #include "payments/SALP064.h"
+#include "payments/SALP067A.h"
 #include "payments/SALP801.h"
 #include "payments/SALP802.h"
 #include "payments/SALP900.h"
@@ -54,6 +55,12 @@ void registerCommands()
                             Database *db = company();
                             return db ? new TSALF064(*db, rep, o) : nullptr;
                         });
+    });
+    r.add(QStringLiteral("RELAT004A"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
+            Database *db = company();
+            return db ? new TSALF067A(*db, o) : nullptr;
+        });
     });
     r.add(QStringLiteral("SEG001"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {

@@ -8,12 +8,9 @@
 #include "reports/ReceiptSelection.h"
 #include "shell/FormSupport.h"
 
-#include <QDate>
 #include <QElapsedTimer>
-#include <QHash>
 
 #include <functional>
-#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -21,14 +18,16 @@ class QProgressBar;
 class QPushButton;
 class QRadioButton;
 class QTableView;
+class QWidget;
 
 namespace zz {
 
 class Database;
 class Dataset;
-class DatasetModel;
 
 namespace reports {
+
+class ReceiptSelectionPanel;
 
 class TSALF067 : public SystemForm
 {
@@ -53,6 +52,9 @@ public:
     // Where the map goes instead of the preview window (tests).
     std::function<void(const report::PageModel &)> previewSink;
 
+    // The shared selection; the fields above are its own.
+    ReceiptSelectionPanel *Selection = nullptr;
+
     // The field checks; false when refused (the message shown, the focus back).
     bool Edit_DataProc1Exit();
     bool Edit_DataProc2Exit();
@@ -62,8 +64,8 @@ public:
     void BitPreviewClick();
 
     ReceiptSelection selection() const;
-    Dataset &receipts() const { return *m_receipts; }
-    QLabel *caption(QWidget *field) const { return m_captions.value(field); }
+    Dataset &receipts() const;
+    QLabel *caption(QWidget *field) const;
 
 protected:
     void FormActivate() override;
@@ -71,19 +73,9 @@ protected:
 
 private:
     void setUp();
-    void openReciboMas();
-    void showEstabel();
-    void refuse(QWidget *field, const QString &message);
-    bool readDate(QLineEdit *field, QDate *date);
     void ownDialogEnded() { m_ownDialog.start(); }
 
     Database &m_company;
-    std::unique_ptr<Dataset> m_receipts;
-    std::unique_ptr<DatasetModel> m_model;
-    QHash<QWidget *, QLabel *> m_captions;
-    bool m_handlers = false;
-    QDate m_first;
-    QDate m_last;
     QElapsedTimer m_ownDialog;
 };
 

@@ -1,0 +1,228 @@
+#include "payments/SALP067A.h"
+
+#include "data/Database.h"
+#include "data/Session.h"
+#include "payments/SapPostingFile.h"
+#include "payments/SepaMessage.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "reports/ReceiptSelectionPanel.h"
+#include "shell/Rights.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace zz::payments {
+
+namespace {
+
+const QString kProgram = QStringLiteral("SALP067");
+
+QString &lastWritten()
+{
+    static QString path;
+    return path;
+}
+
+QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    return b;
+}
+
+} // namespace
+
+QString TSALF067A::lastFile() { return lastWritten(); }
+void TSALF067A::forgetLastFile() { lastWritten().clear(); }
+
+TSALF067A::TSALF067A(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+{
+    setObjectName(QStringLiteral("TSALF067A"));
+    setWindowTitle(QStringLiteral("Interface Dravelo - SAP"));
+    resize(900, 680);
+    auto *outer = new QVBoxLayout(body());
+    Selection = new reports::ReceiptSelectionPanel(m_company, body());
+    outer->addWidget(Selection, 1);
+    Selection->dialogEnded = [this] { ownDialogEnded(); };
+
+    MapaCaixaTexto = new QPlainTextEdit(body());
+    MapaCaixaTexto->setObjectName(QStringLiteral("MapaCaixaTexto"));
+    MapaCaixaTexto->setReadOnly(true);
+    MapaCaixaTexto->setLineWrapMode(QPlainTextEdit::NoWrap);
+    MapaCaixaTexto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    MapaCaixaTexto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MapaCaixaTexto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    MapaCaixaTexto->setVisible(false);
+    outer->addWidget(MapaCaixaTexto, 1);
+
+    Gauge = new QProgressBar(body());
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setRange(0, 100);
+    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
+    Gauge->setVisible(false);
+    outer->addWidget(Gauge);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BitPreview = button(body(), QStringLiteral("&Processar"), QStringLiteral("BitPreview"),
+                        QStringLiteral("Processar ficheiro"));
+    BitFtp = button(body(), QStringLiteral("Enviar Ficheiro"), QStringLiteral("BitFtp"), QStringLiteral("Enviar Ficheiro"));
+    BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
+    BitPreview->setVisible(false);
+    BitFtp->setVisible(false);
+    BitFtp->setEnabled(!lastWritten().isEmpty());
+    buttons->addWidget(BitPreview);
+    buttons->addWidget(BitFtp);
+    buttons->addWidget(BitTerminar);
+    outer->addLayout(buttons);
+    connect(BitPreview, &QPushButton::clicked, this, &TSALF067A::BitPreviewClick);
+    connect(BitFtp, &QPushButton::clicked, this, &TSALF067A::BitFtpClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    connect(&m_upload, &QFutureWatcher<QString>::finished, this, &TSALF067A::uploadFinished);
+
+    StatusPanel0 = new QLabel(statusBar());
+    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    statusBar()->insertWidget(0, StatusPanel0, 1);
+    Selection->setHintLabel(StatusPanel0);
+}
+
+TSALF067A::~TSALF067A()
+{
+    // The window goes only once a sending has ended (closeEvent); be sure of it.
+    disconnect(&m_upload, nullptr, this, nullptr);
+    m_upload.waitForFinished();
+}
+
+void TSALF067A::FormActivate()
+{
+    // Back from the form's own message or look-up: the field being corrected keeps its text.
+    if (m_ownDialog.isValid() && m_ownDialog.elapsed() < 1000) {
+        m_ownDialog.invalidate();
+        return;
+    }
+    m_ownDialog.invalidate();
+    setUp();
+}
+
+void TSALF067A::setUp()
+{
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Mapa Integracao c/ Contabilidade"),
+                                               {QStringLiteral("INSERIR")});
+    const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    BitPreview->setVisible(insert);
+    BitFtp->setVisible(insert);
+    if (!m_company.scalar(QStringLiteral("SELECT REGISTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {session().AnoTrabalho})
+             .isValid()) {
+        parGerMissing(this);
+        return;
+    }
+    Selection->setDefaults(session().DataProc.date());
+    Selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+}
+
+void TSALF067A::closeEvent(QCloseEvent *e)
+{
+    if (m_upload.isRunning()) {
+        StatusPanel0->setText(QStringLiteral("A enviar o ficheiro ... aguarde o fim do envio"));
+        e->ignore();
+        return;
+    }
+    Selection->detach();
+    SystemForm::closeEvent(e);
+}
+
+void TSALF067A::BitPreviewClick()
+{
+    const Session &s = session();
+    m_company.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {s.UtilActual, kProgram});
+    if (!Selection->checkForRun())
+        return;
+    QString error;
+    const QChar separator = sapDecimalSeparator(&error);
+    if (!error.isEmpty()) {
+        Messages::error(error);
+        ownDialogEnded();
+        return;
+    }
+
+    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
+    Gauge->setValue(0);
+    Gauge->setVisible(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    SapPostingRequest rq;
+    rq.user = s.UtilActual;
+    rq.selection = Selection->selection();
+    rq.folder = interfacesFolder();
+    rq.written = clock ? clock() : QDateTime::currentDateTime();
+    rq.decimalSeparator = separator;
+    const SapPostingResult res = processSapPosting(m_company, rq, [this](int p) {
+        Gauge->setValue(p);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    });
+    Gauge->setVisible(false);
+    StatusPanel0->clear();
+    if (!res.ok()) {
+        Messages::error(res.error);
+        ownDialogEnded();
+        return;
+    }
+    lastWritten() = res.path;
+    if (!m_upload.isRunning())
+        BitFtp->setEnabled(true);
+    MapaCaixaTexto->setPlainText(res.lines.join(QLatin1Char('\n')));
+    MapaCaixaTexto->setVisible(true);
+    Messages::show(QStringLiteral("FICHEIRO -> ") + res.path + QStringLiteral(". GERADO COM SUCESSO"));
+    ownDialogEnded();
+}
+
+void TSALF067A::BitFtpClick()
+{
+    const QString path = lastWritten();
+    if (path.isEmpty() || m_upload.isRunning())
+        return;
+    std::function<QString(const QString &)> send = uploader;
+    if (!send)
+        send = [root = rootFolder()](const QString &file) { return sendSapPostingFile(root, file); };
+    m_sending = path;
+    BitFtp->setEnabled(false);
+    StatusPanel0->setText(QStringLiteral("A enviar o ficheiro ..."));
+    m_upload.setFuture(QtConcurrent::run([send, path] {
+        try {
+            return send(path);
+        } catch (const std::exception &e) {
+            return QString::fromLocal8Bit(e.what());
+        } catch (...) {
+            return QStringLiteral("erro desconhecido no envio");
+        }
+    }));
+}
+
+void TSALF067A::uploadFinished()
+{
+    const QString failure = m_upload.result();
+    StatusPanel0->clear();
+    BitFtp->setEnabled(!lastWritten().isEmpty());
+    const QString name = QFileInfo(m_sending).fileName();
+    if (failure.isEmpty())
+        Messages::show(QStringLiteral("Ficheiro ") + name + QStringLiteral(" enviado com sucesso"));
+    else
+        Messages::error(QStringLiteral("O ficheiro ") + name + QStringLiteral(" não foi enviado: ") + failure);
+    ownDialogEnded();
+    emit uploadEnded(failure);
+}
+
+} // namespace zz::payments

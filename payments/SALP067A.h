@@ -1,0 +1,81 @@
+#pragma once
+
+// TSALF067A "Interface Dravelo - SAP": the accounting map's selection of closed receipts;
+// "&Processar" runs the SAP variant of the cost-centre distribution and writes the posting
+// file (SapPostingFile), shown below the receipts; "Enviar Ficheiro" sends the file written
+// last in this session of the program, off the window's thread, and tells how it ended.
+
+#include "shell/FormSupport.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QFutureWatcher>
+
+#include <functional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
+class QRadioButton;
+
+namespace zz {
+
+class Database;
+
+namespace reports {
+class ReceiptSelectionPanel;
+}
+
+namespace payments {
+
+class TSALF067A : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit TSALF067A(Database &company, QWidget *owner = nullptr);
+    ~TSALF067A() override;
+
+    reports::ReceiptSelectionPanel *Selection = nullptr;
+    QPlainTextEdit *MapaCaixaTexto = nullptr;
+    QProgressBar *Gauge = nullptr;
+    QPushButton *BitPreview = nullptr;
+    QPushButton *BitFtp = nullptr;
+    QPushButton *BitTerminar = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    // The moment in the file's name and the sending of a file (run off the window's
+    // thread; empty result: it arrived); tests put their own.
+    std::function<QDateTime()> clock;
+    std::function<QString(const QString &path)> uploader;
+
+    void BitPreviewClick();
+    void BitFtpClick();
+    bool uploading() const { return m_upload.isRunning(); }
+
+    // The file written last in this session of the program (what "Enviar Ficheiro" sends).
+    static QString lastFile();
+    static void forgetLastFile();
+
+signals:
+    // The sending ended: empty when the file arrived, else why not.
+    void uploadEnded(const QString &failure);
+
+protected:
+    void FormActivate() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void setUp();
+    void uploadFinished();
+    void ownDialogEnded() { m_ownDialog.start(); }
+
+    Database &m_company;
+    QElapsedTimer m_ownDialog;
+    QFutureWatcher<QString> m_upload;
+    QString m_sending;
+};
+
+} // namespace payments
+} // namespace zz

@@ -1,0 +1,176 @@
+// The SAP posting window: the insert right shows its two buttons, "&Processar" writes and
+// shows the file, "Enviar Ficheiro" waits for a file and sends it off the window's thread
+// to a local FTP server, telling whether it arrived.
+#include "data/Dataset.h"
+#include "data/Session.h"
+#include "payments/FtpUpload.h"
+#include "payments/SALP067A.h"
+#include "platform/Messages.h"
+#include "platform/Paths.h"
+#include "reports/ReceiptSelection.h"
+#include "reports/ReceiptSelectionPanel.h"
+#include "shell/Rights.h"
+#include "tests/payments/FtpServer.h"
+#include "tests/reports/ReportsCompany.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using zz::payments::TSALF067A;
+using zz::test::ReportsCompany;
+using Taxes = ReportsCompany::Taxes;
+
+namespace {
+
+class SapWindow : public ::testing::Test
+{
+protected:
+    ReportsCompany c;
+    zz::Database &db = *c.company;
+    zz::MessageRecorder messages;
+    QTemporaryDir root;
+    zz::test::ScopedEnv env{"VELQUARISEN_ROOT", root.path().toUtf8()};
+    QString insertRight = QStringLiteral("S");
+
+    void SetUp() override
+    {
+        TSALF067A::forgetLastFile();
+        zz::Session &s = zz::session();
+        s.AnoTrabalho = ReportsCompany::kYear;
+        s.DataProc = QDateTime(QDate(2024, 3, 31), QTime(0, 0));
+        s.UtilActual = QStringLiteral("ANA");
+        zz::setSessionRightsLookup([this](const QString &, const QString &chapter, const QString &program,
+                                          const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Mapa Integracao c/ Contabilidade"))
+                return false;
+            row->insert(QStringLiteral("INSERIR"), insertRight);
+            return true;
+        });
+        db.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = 'PT02CC01' WHERE CODIGO = 'CC1'"));
+        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CONTABCRE = '62210000' WHERE CODIGO = 1"));
+        c.employee(7, "CC1", 3);
+        c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 100, 0, 0});
+    }
+    void TearDown() override
+    {
+        zz::setSessionRightsLookup({});
+        TSALF067A::forgetLastFile();
+    }
+    void credentials(int port) const
+    {
+        const QString path = zz::payments::interfacesCredentialsPath(root.path());
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QStringLiteral("[SAP]\nEndereco = ftp://127.0.0.1:%1\nUtilizador = payroll\nSenha = %2\n")
+                    .arg(port)
+                    .arg(zz::test::kPassword)
+                    .toUtf8());
+        f.close();
+        ::chmod(QFile::encodeName(path).constData(), 0600);
+    }
+};
+
+} // namespace
+
+TEST_F(SapWindow, TheInsertRightShowsBothButtons)
+{
+    insertRight = QStringLiteral("N");
+    {
+        TSALF067A w(db);
+        w.runFormActivate();
+        EXPECT_FALSE(w.BitPreview->isVisibleTo(&w));
+        EXPECT_FALSE(w.BitFtp->isVisibleTo(&w));
+    }
+    insertRight = QStringLiteral("S");
+    TSALF067A w(db);
+    w.runFormActivate();
+    EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
+    EXPECT_TRUE(w.BitFtp->isVisibleTo(&w));
+    EXPECT_EQ(w.BitPreview->text(), QStringLiteral("&Processar"));
+    // Nothing to send before a file is written.
+    EXPECT_FALSE(w.BitFtp->isEnabled());
+    EXPECT_EQ(w.Selection->Edit_DataProc1->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.Selection->receipts().recordCount(), 1);
+}
+
+TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
+{
+    const QString home = root.filePath(QStringLiteral("ftp"));
+    ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/SAP/PROD/output")));
+    zz::test::FtpServer server(root.path(), home, QStringLiteral("plain"));
+    ASSERT_GT(server.port, 0);
+    credentials(server.port);
+
+    db.exec(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA) VALUES ('ANA', 'SALP067', 1), "
+                           "('RUI', 'SALP067', 1)"));
+    // A run that leaves a receipt out writes nothing and names it.
+    c.employee(8, "CC1", 42);
+    const int rec8 = c.receipt(8, {{1, 900, 0}}, Taxes{});
+    TSALF067A w(db);
+    w.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
+    w.runFormActivate();
+    w.Selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(w.Selection->Edit_DataProc1Exit());
+    w.BitPreviewClick();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Caixa de Previdência Inválida : 42")));
+    EXPECT_FALSE(w.MapaCaixaTexto->isVisibleTo(&w));
+    EXPECT_FALSE(w.BitFtp->isEnabled());
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE PROGRAMA = 'SALP067'")), 1);
+    messages.shown.clear();
+
+    db.exec(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = ?"), {rec8});
+    db.exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = ?"), {rec8});
+    w.BitPreviewClick();
+    const QString path = QDir(zz::mapSystemPath(QStringLiteral("C:\\Velquarisen\\Interfaces\\")))
+                             .filePath(QStringLiteral("FIPYKTAV_31_20240402093005.out"));
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("FICHEIRO -> ") + path + QStringLiteral(". GERADO COM SUCESSO")});
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(w.MapaCaixaTexto->isVisibleTo(&w));
+    EXPECT_TRUE(w.MapaCaixaTexto->toPlainText().startsWith(QStringLiteral("BEGIN OF FILE\nNumber of Records = 000001\nH")));
+    EXPECT_EQ(w.MapaCaixaTexto->lineWrapMode(), QPlainTextEdit::NoWrap);
+    EXPECT_EQ(TSALF067A::lastFile(), path);
+    EXPECT_TRUE(w.BitFtp->isEnabled());
+    messages.shown.clear();
+
+    // The click returns at once; the outcome comes when the sending ends.
+    QSignalSpy ended(&w, &TSALF067A::uploadEnded);
+    w.BitFtpClick();
+    EXPECT_FALSE(w.BitFtp->isEnabled());
+    ASSERT_TRUE(ended.count() == 1 || ended.wait(30000));
+    EXPECT_EQ(ended.at(0).at(0).toString(), QString());
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ficheiro FIPYKTAV_31_20240402093005.out enviado com sucesso")});
+    QFile sent(home + QStringLiteral("/SAP/PROD/output/FIPYKTAV_31_20240402093005.out"));
+    QFile local(path);
+    ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(local.open(QIODevice::ReadOnly));
+    EXPECT_EQ(sent.readAll(), local.readAll());
+    EXPECT_TRUE(w.BitFtp->isEnabled());
+    messages.shown.clear();
+
+    // A stopped server is reported, without the password.
+    server.stop();
+    w.BitFtpClick();
+    ASSERT_TRUE(ended.count() == 2 || ended.wait(30000));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("O ficheiro FIPYKTAV_31_20240402093005.out não foi enviado: ")))
+        << messages.shown[0].toStdString();
+    EXPECT_FALSE(messages.shown[0].contains(zz::test::kPassword));
+
+    // The file written last stays for the session's next window.
+    TSALF067A again(db);
+    again.runFormActivate();
+    EXPECT_TRUE(again.BitFtp->isEnabled());
+}

@@ -1,0 +1,464 @@
+// The SAP posting file: its records field by field against the layout, the charges and
+// total lines from a run of the SAP variant, the fields that do not fit, the runs that
+// write no file, and the balance of debits and credits.
+#include "payments/SapPostingFile.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "tests/reports/ReportsCompany.h"
+#include "tests/support/FixedLayout.h"
+#include "tests/support/TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace zz::payments;
+using zz::reports::ReceiptSelection;
+using zz::test::FieldCheck;
+using zz::test::matchesLayout;
+using zz::test::ReportsCompany;
+using Taxes = ReportsCompany::Taxes;
+
+namespace {
+
+class SapFile : public ::testing::Test
+{
+protected:
+    ReportsCompany c;
+    zz::Database &db = *c.company;
+    zz::MessageRecorder messages;
+    QTemporaryDir out;
+
+    // A transaction with its account, social security flag and family.
+    void trans(int codigo, const char *tipo, int calculo, const char *family, const char *account,
+               const char *subject = "S")
+    {
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"), {codigo});
+        c.addTransaction(codigo, tipo, calculo, family);
+        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CONTABCRE = ?, MAPCXA_SN = ? WHERE CODIGO = ?"),
+                {QString::fromLatin1(account), QString::fromLatin1(subject), codigo});
+    }
+    void centre(const QString &year, const char *code, const char *interface)
+    {
+        db.exec(QStringLiteral("DELETE FROM CCUSTO WHERE ANO = ? AND CODIGO = ?"), {year, QString::fromLatin1(code)});
+        db.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, INTERFACE) VALUES (?, ?, ?, 'L', ?)"),
+                {year, QString::fromLatin1(code), QStringLiteral("Centro ") + QString::fromLatin1(code),
+                 QString::fromLatin1(interface)});
+    }
+    SapPostingRequest request(const QString &year, const QDate &first, const QDate &last, int estabel = 1) const
+    {
+        SapPostingRequest rq;
+        rq.user = QStringLiteral("ANA");
+        rq.selection.year = year;
+        rq.selection.firstDate = first;
+        rq.selection.lastDate = last;
+        rq.selection.establishment = estabel;
+        rq.folder = out.path();
+        rq.written = QDateTime(QDate(2007, 4, 2), QTime(9, 30, 5));
+        return rq;
+    }
+    SapPostingRequest march2024() const { return request(QStringLiteral("2024"), QDate(2024, 3, 1), QDate(2024, 3, 31)); }
+    QStringList filesWritten() const { return QDir(out.path()).entryList(QDir::Files); }
+};
+
+// The line of a record type with the account (and the SAP code for a posting line).
+QString find(const QStringList &lines, QChar type, const QString &account, const QString &interface = {})
+{
+    for (const QString &l : lines) {
+        if (l.isEmpty() || l.at(0) != type || l.mid(17, 17).trimmed() != account)
+            continue;
+        if (type == QLatin1Char('E') && l.mid(66, 10).trimmed() != interface)
+            continue;
+        return l;
+    }
+    return QString();
+}
+QString postingAmount(const QStringList &lines, const QString &interface, const QString &account)
+{
+    return find(lines, QLatin1Char('E'), account, interface).mid(34, 15);
+}
+QString totalAmount(const QStringList &lines, const QString &account, const QString &text)
+{
+    for (const QString &l : lines)
+        if (l.startsWith(QLatin1Char('A')) && l.mid(17, 17).trimmed() == account && l.mid(88).trimmed() == text)
+            return l.mid(51, 15);
+    return QString();
+}
+
+} // namespace
+
+TEST(SapAmountField, SidesSignsAndFit)
+{
+    EXPECT_EQ(sapAmountField(1234.56, false), QStringLiteral(" 00000001234.56"));
+    EXPECT_EQ(sapAmountField(1234.56, true), QStringLiteral("-00000001234.56"));
+    // A negative amount goes on the other side with its magnitude.
+    EXPECT_EQ(sapAmountField(-50, false), QStringLiteral("-00000000050.00"));
+    EXPECT_EQ(sapAmountField(-50, true), QStringLiteral(" 00000000050.00"));
+    EXPECT_EQ(sapAmountField(0.005, false), QStringLiteral(" 00000000000.01"));
+    EXPECT_EQ(sapAmountField(1234.5, false, QLatin1Char(',')), QStringLiteral(" 00000001234,50"));
+    EXPECT_EQ(sapAmountField(99999999999.99, false), QStringLiteral(" 99999999999.99"));
+    EXPECT_EQ(sapAmountField(100000000000.0, false), QString());
+    EXPECT_EQ(sapAmountField(-100000000000.0, true), QString());
+}
+
+TEST_F(SapFile, GoldenFileOfTwoCostCentres)
+{
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG) "
+                           "VALUES ('2007', 1, 3, 1, 2, 3)"));
+    centre(QStringLiteral("2007"), "CC1", "PT02CC01");
+    centre(QStringLiteral("2007"), "CC2", "PT02CC02");
+    trans(1, "A", 7, "VB", "62210000");
+    trans(311, "D", 23, "OU", "42781000");
+    c.employee(7, "CC1", 3);
+    c.employee(8, "CC2", 3);
+    c.receipt(7, {{1, 1234.56, 0}, {311, 0, 100}}, Taxes{135.80, 1234.56, 150, 0, 10}, "E", QDate(2007, 3, 31));
+    c.receipt(8, {{1, 800, 0}, {41, 0, 50}}, Taxes{88, 800, 80, 0, 0}, "E", QDate(2007, 3, 30));
+
+    // The machine's locale writes "," in its numbers: the file does not follow it.
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    const SapPostingResult r =
+        processSapPosting(db, request(QStringLiteral("2007"), QDate(2007, 3, 1), QDate(2007, 3, 31)));
+    QLocale::setDefault(before);
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(r.fileName, QStringLiteral("FIPYKTAV_31_20070402093005.out"));
+    EXPECT_EQ(r.path, QDir(out.path()).filePath(r.fileName));
+    EXPECT_EQ(filesWritten(), QStringList{r.fileName});   // no temporary file left
+
+    const QString key = QStringLiteral("KTAV-2007-03-31 ");
+    const QStringList expected{
+        QStringLiteral("BEGIN OF FILE"),
+        QStringLiteral("Number of Records = 000001"),
+        QStringLiteral("HKTAV-2007-03-31 PT0220070331200703") + QStringLiteral("31EUR  "),
+        // CC1: the earning, the 311 deduction as a credit, the charge 1234.56 x 23.75 % = 293.208.
+        QStringLiteral("E") + key + QStringLiteral("62210000         ") + QStringLiteral(" 00000001234.56") +
+            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("Transacção 1").leftJustified(40),
+        QStringLiteral("E") + key + QStringLiteral("42781000         ") + QStringLiteral("-00000000100.00") +
+            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("Transacção 311").leftJustified(40),
+        QStringLiteral("E") + key + QStringLiteral("64410000         ") + QStringLiteral(" 00000000293.21") +
+            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("TSU - Encargos Empresa").leftJustified(40),
+        // CC2: the salary less the netted deduction, 750.00, and its charge 178.125.
+        QStringLiteral("E") + key + QStringLiteral("62210000         ") + QStringLiteral(" 00000000750.00") +
+            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC02  ") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("Transacção 1").leftJustified(40),
+        QStringLiteral("E") + key + QStringLiteral("64410000         ") + QStringLiteral(" 00000000178.13") +
+            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC02  ") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("TSU - Encargos Empresa").leftJustified(40),
+        // Net pay: 1984.56 - 223.80 social security - 230 IRS - 10 union - 100 of 311.
+        QStringLiteral("A") + key + QStringLiteral("42814100         ") + QString(17, QLatin1Char(' ')) +
+            QStringLiteral("-00000001420.76") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("Valor Líquido").leftJustified(40),
+        QStringLiteral("A") + key + QStringLiteral("42700000         ") + QString(17, QLatin1Char(' ')) +
+            QStringLiteral("-00000000223.80") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("Descontos funcionários- Segurança Social"),
+        QStringLiteral("A") + key + QStringLiteral("42761000         ") + QString(17, QLatin1Char(' ')) +
+            QStringLiteral("-00000000230.00") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("Descontos funcionários- IRS").leftJustified(40),
+        QStringLiteral("A") + key + QStringLiteral("42770000         ") + QString(17, QLatin1Char(' ')) +
+            QStringLiteral("-00000000010.00") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("Descontos funcionários- Sindicato").leftJustified(40),
+        QStringLiteral("A") + key + QStringLiteral("42700000         ") + QString(17, QLatin1Char(' ')) +
+            QStringLiteral("-00000000471.33") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
+            QStringLiteral("TSU - Encargos Empresa").leftJustified(50),
+        QStringLiteral("END OF FILE"),
+    };
+    EXPECT_EQ(r.lines, expected) << r.lines.join(QLatin1Char('\n')).toStdString();
+    const int lengths[] = {13, 26, 42, 134, 134, 134, 134, 134, 128, 128, 128, 128, 138, 11};
+    for (int i = 0; i < r.lines.size() && i < 14; ++i)
+        EXPECT_EQ(r.lines[i].size(), lengths[i]) << i;
+
+    // The same records by their positions in the layout.
+    EXPECT_TRUE(matchesLayout(r.lines, {{2, "key", 2, 16, key},
+                                        {2, "PT02", 18, 4, QStringLiteral("PT02")},
+                                        {2, "end date", 22, 8, QStringLiteral("20070331")},
+                                        {2, "period", 30, 6, QStringLiteral("200703")},
+                                        {2, "last day", 36, 2, QStringLiteral("31")},
+                                        {2, "currency", 38, 5, QStringLiteral("EUR  ")},
+                                        {3, "account", 18, 17, QStringLiteral("62210000").leftJustified(17)},
+                                        {3, "amount", 35, 15, QStringLiteral(" 00000001234.56")},
+                                        {3, "interface", 67, 10, QStringLiteral("PT02CC01  ")},
+                                        {3, "text", 95, 40, QStringLiteral("Transacção 1").leftJustified(40)},
+                                        {8, "amount", 52, 15, QStringLiteral("-00000001420.76")},
+                                        {8, "entity", 67, 4, QStringLiteral("KTAV")},
+                                        {8, "text", 89, 40, QStringLiteral("Valor Líquido").leftJustified(40)}}));
+
+    // Windows-1252 bytes and CR LF line ends.
+    QFile f(r.path);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("BEGIN OF FILE\r\nNumber of Records = 000001\r\nH"));
+    EXPECT_TRUE(bytes.endsWith("\r\nEND OF FILE\r\n"));
+    EXPECT_TRUE(bytes.contains(QByteArray("Valor L\xEDquido")));
+    EXPECT_TRUE(bytes.contains(QByteArray("funcion\xE1rios- Seguran\xE7" "a Social")));
+    EXPECT_EQ(bytes.count('\n'), 14);
+}
+
+TEST_F(SapFile, EntityAndLastDayOfTheMonth)
+{
+    struct Case
+    {
+        int estabel;
+        QDate end;
+        QString name, key, lastDay;
+    } cases[] = {
+        {1, QDate(2024, 9, 30), QStringLiteral("FIPYKTAV_30_20070402093005.out"), QStringLiteral("KTAV-2024-09-30 "),
+         QStringLiteral("30")},
+        {2, QDate(2024, 8, 31), QStringLiteral("FIPYKDUN_31_20070402093005.out"), QStringLiteral("KDUN-2024-08-31 "),
+         QStringLiteral("31")},
+        {2, QDate(2024, 8, 5), QStringLiteral("FIPYKDUN_5_20070402093005.out"), QStringLiteral("KDUN-2024-08-05 "),
+         QStringLiteral("31")},
+        {1, QDate(2023, 2, 10), QStringLiteral("FIPYKTAV_10_20070402093005.out"), QStringLiteral("KTAV-2023-02-10 "),
+         QStringLiteral("28")},
+        {2, QDate(2024, 2, 10), QStringLiteral("FIPYKDUN_10_20070402093005.out"), QStringLiteral("KDUN-2024-02-10 "),
+         QStringLiteral("29")},
+    };
+    for (const Case &k : cases) {
+        SapPostingRequest rq = request(QString::number(k.end.year()), QDate(k.end.year(), k.end.month(), 1), k.end, k.estabel);
+        const SapPostingResult r = writeSapPostingFile(db, rq, {});
+        ASSERT_EQ(r.lines.size(), 5) << k.name.toStdString();
+        EXPECT_EQ(r.fileName, k.name);
+        // Nothing to post: the net-pay line still, at 0.
+        EXPECT_TRUE(matchesLayout(r.lines, {{2, "key", 2, 16, k.key},
+                                            {2, "last day", 36, 2, k.lastDay},
+                                            {3, "key", 2, 16, k.key},
+                                            {3, "account", 18, 17, QStringLiteral("42814100").leftJustified(17)},
+                                            {3, "amount", 52, 15, QStringLiteral("-00000000000.00")},
+                                            {3, "entity", 67, 4, k.key.left(4)}}))
+            << k.name.toStdString();
+    }
+}
+
+TEST_F(SapFile, ChargesPostingLinesAndTotals)
+{
+    for (const char *cc : {"CC1", "CC2", "CC3", "CC4", "CC5"})
+        centre(QStringLiteral("2024"), cc, (QByteArray("I") + cc).constData());
+    trans(1, "A", 7, "VB", "62210000");
+    trans(30, "A", 16, "EX", "62230000", "N");
+    trans(50, "A", 4, "OU", "62290000");
+    trans(171, "A", 4, "FE", "42821000");
+    trans(311, "D", 23, "OU", "42781000");
+    trans(60, "A", 4, "SF", "62240000");
+    trans(61, "A", 4, "SF", "62240001");
+    trans(62, "A", 4, "SN", "62250000");
+    trans(63, "A", 4, "RT", "62260000");
+    trans(70, "A", 4, "CM", "42890000");
+    trans(71, "D", 23, "CM", "42890000");
+    c.employee(7, "CC1");
+    c.employee(8, "CC2");
+    c.employee(9, "CC3");
+    c.employee(10, "CC4");
+    c.employee(11, "CC5");
+    c.receipt(7, {{1, 1000, 0}, {50, 0, 0}, {171, 300, 0}, {311, 0, 40}}, Taxes{110, 1300, 100, 0, 0});
+    c.receipt(8, {{30, 500, 0}}, Taxes{});
+    c.receipt(9, {{60, 400, 0}, {61, 200, 0}, {62, 400, 0}, {63, 400, 0}}, Taxes{});
+    c.receipt(10, {{70, 100, 0}, {71, 0, 400}}, Taxes{});
+    c.receipt(11, {{41, 0, 50}}, Taxes{});
+
+    const SapPostingResult r = processSapPosting(db, march2024());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QStringList &l = r.lines;
+    const QString nothing;
+    struct Posting
+    {
+        const char *interface, *account;
+        QString amount;
+    } postings[] = {
+        {"ICC1", "62210000", QStringLiteral(" 00000001000.00")},
+        {"ICC1", "62290000", nothing},                           // an earning of 0
+        {"ICC1", "42821000", nothing},                           // 171 goes to its total line
+        {"ICC1", "42781000", QStringLiteral("-00000000040.00")}, // 311: a credit
+        {"ICC1", "64410000", QStringLiteral(" 00000000237.50")},
+        {"ICC2", "62230000", QStringLiteral(" 00000000500.00")},
+        {"ICC2", "64410000", nothing},                           // nothing subject to social security
+        {"ICC3", "62240000", nothing},                           // holiday, Christmas and back pay
+        {"ICC3", "62240001", nothing},
+        {"ICC3", "62250000", nothing},
+        {"ICC3", "62260000", nothing},
+        {"ICC3", "64410000", nothing},
+        {"ICC4", "42890000", nothing},                           // commissions on a "4" account
+        {"ICC5", "62210000", QStringLiteral("-00000000050.00")}, // an earning netted below zero
+        {"ICC5", "64410000", QStringLiteral("-00000000011.88")},
+    };
+    for (const Posting &p : postings)
+        EXPECT_EQ(postingAmount(l, QString::fromLatin1(p.interface), QString::fromLatin1(p.account)), p.amount)
+            << p.interface << " " << p.account;
+
+    struct Total
+    {
+        const char *account;
+        QString text, amount;
+    } totals[] = {
+        // 3250 earnings - 400 other deductions - 110 - 100 taxes - 40 of 311.
+        {"42814100", QStringLiteral("Valor Líquido"), QStringLiteral("-00000002600.00")},
+        {"42700000", QStringLiteral("Descontos funcionários- Segurança Social"), QStringLiteral("-00000000110.00")},
+        {"42761000", QStringLiteral("Descontos funcionários- IRS"), QStringLiteral("-00000000100.00")},
+        {"42761000", QStringLiteral("Descontos funcionários- Sobretaxa IRS"), nothing},
+        {"42770000", QStringLiteral("Descontos funcionários- Sindicato"), nothing},
+        {"42320000", QStringLiteral("Descontos funcionários- Tribunais"), QStringLiteral("-00000000400.00")},
+        {"42821000", QStringLiteral("FERIAS N/GOZADAS ANO ANT. CESS"), QStringLiteral(" 00000000300.00")},
+        // 100 - 400 commissions + 23.75 of charge: a credit of the magnitude.
+        {"42890000", QStringLiteral("COMISSÕES"), QStringLiteral("-00000000276.25")},
+        // 237.50 + 142.50 (two SF lines) + 95 + 95 + 23.75 - 11.875.
+        {"42700000", QStringLiteral("TSU - Encargos Empresa"), QStringLiteral("-00000000581.88")},
+        {"42820020", QStringLiteral("Férias"), QStringLiteral(" 00000000742.50")},
+        {"42816100", QStringLiteral("Natal"), QStringLiteral(" 00000000495.00")},
+        {"64111100", QStringLiteral("Retroactivos"), QStringLiteral(" 00000000495.00")},
+    };
+    for (const Total &t : totals)
+        EXPECT_EQ(totalAmount(l, QString::fromLatin1(t.account), t.text), t.amount) << t.text.toStdString();
+    // The total lines in their order.
+    QStringList order;
+    for (const QString &line : l)
+        if (line.startsWith(QLatin1Char('A')))
+            order << line.mid(88).trimmed();
+    EXPECT_EQ(order, (QStringList{"Valor Líquido", "Descontos funcionários- Segurança Social",
+                                  "Descontos funcionários- IRS", "Descontos funcionários- Tribunais",
+                                  "FERIAS N/GOZADAS ANO ANT. CESS", "COMISSÕES", "TSU - Encargos Empresa", "Férias",
+                                  "Natal", "Retroactivos"}));
+    EXPECT_EQ(r.run.sap.account171, QStringLiteral("42821000"));
+    EXPECT_EQ(r.run.sap.commissionsAccount, QStringLiteral("42890000"));
+}
+
+TEST_F(SapFile, FieldsThatDoNotFitRefuseTheFile)
+{
+    centre(QStringLiteral("2024"), "CC1", "ABCDEFGHIJ");
+    trans(1, "A", 7, "VB", "12345678901234567");
+    c.employee(7, "CC1");
+    c.receipt(7, {{1, 1000, 0}}, Taxes{});
+    SapPostingResult r = processSapPosting(db, march2024());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_TRUE(matchesLayout(r.lines, {{3, "account", 18, 17, QStringLiteral("12345678901234567")},
+                                        {3, "amount", 35, 1, QStringLiteral(" ")},
+                                        {3, "interface", 67, 10, QStringLiteral("ABCDEFGHIJ")},
+                                        {3, "blanks", 77, 1, QStringLiteral(" ")}}));
+    QDir(out.path()).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(out.path()));
+
+    struct Case
+    {
+        const char *name;
+        const char *account;
+        double amount;
+        QString field;
+    } cases[] = {{"account of 18", "123456789012345678", 1000, QStringLiteral("campo Conta")},
+                 {"amount of 15", "62210000", 100000000000.0, QStringLiteral("campo Valor")}};
+    for (const Case &k : cases) {
+        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CONTABCRE = ? WHERE CODIGO = 1"), {QString::fromLatin1(k.account)});
+        db.exec(QStringLiteral("UPDATE RECIBODET SET ABONO = ?"), {k.amount});
+        r = processSapPosting(db, march2024());
+        EXPECT_FALSE(r.ok()) << k.name;
+        EXPECT_TRUE(r.error.contains(QStringLiteral("CCusto CC1, Trans. 1"))) << r.error.toStdString();
+        EXPECT_TRUE(r.error.contains(k.field)) << r.error.toStdString();
+        EXPECT_TRUE(r.path.isEmpty());
+        EXPECT_TRUE(filesWritten().isEmpty()) << k.name;
+    }
+}
+
+TEST_F(SapFile, ARunThatLeftSomethingOutOrStoppedWritesNoFile)
+{
+    trans(1, "A", 7, "VB", "62210000");
+    c.employee(7, "CC1", 3);
+    c.employee(8, "CC1", 42);   // a regime that does not exist
+    c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 0, 0, 0});
+    c.receipt(8, {{1, 900, 0}}, Taxes{99, 900, 0, 0, 0});
+    SapPostingResult r = processSapPosting(db, march2024());
+    EXPECT_FALSE(r.ok());
+    EXPECT_TRUE(r.error.contains(QStringLiteral("Caixa de Previdência Inválida : 42"))) << r.error.toStdString();
+    EXPECT_TRUE(r.error.contains(QStringLiteral("Func Nº 8"))) << r.error.toStdString();
+    EXPECT_TRUE(filesWritten().isEmpty());
+
+    db.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 3"));
+    db.exec(QStringLiteral("UPDATE FUNC SET CCUSTO = 'XX' WHERE CODIGO = 8"));
+    r = processSapPosting(db, march2024());
+    EXPECT_EQ(r.error, QStringLiteral("CCusto Inexistente, Func Nº : 8"));
+    EXPECT_TRUE(filesWritten().isEmpty());
+
+    db.exec(QStringLiteral("UPDATE FUNC SET CCUSTO = 'CC1'"));
+    r = processSapPosting(db, march2024());
+    EXPECT_TRUE(r.ok()) << r.error.toStdString();
+    EXPECT_EQ(filesWritten().size(), 1);
+}
+
+TEST_F(SapFile, DebitsEqualCredits)
+{
+    for (int regime = 1; regime <= 10; ++regime) {
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CAIXAPREV WHERE CODIGO = ?"), {regime});
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) "
+                               "VALUES (?, ?, 23.75, 11)"),
+                {regime, QStringLiteral("Regime %1").arg(regime)});
+    }
+    centre(QStringLiteral("2024"), "CC1", "ICC1");
+    centre(QStringLiteral("2024"), "CC2", "ICC2");
+    trans(1, "A", 7, "VB", "62210000");
+    trans(20, "A", 4, "SA", "62220000");
+    trans(60, "A", 4, "SF", "62240000");
+    trans(70, "A", 4, "CM", "42890000");
+    trans(171, "A", 4, "FE", "42821000");
+    trans(311, "D", 23, "OU", "42781000");
+    // Charges in whole cents: earnings in multiples of 4.00.
+    for (int i = 1; i <= 30; ++i) {
+        const int regime = (i - 1) % 10 + 1;
+        c.employee(i, i % 2 ? "CC1" : "CC2", regime);
+        const double salary = 800 + 4 * i;
+        std::vector<ReportsCompany::Line> lines{{1, salary, 0}, {20, 8.0 * i, 0}, {41, 0, 12.34}};
+        if (i % 3 == 0)
+            lines.push_back({60, 400, 0});
+        if (i % 4 == 0)
+            lines.push_back({70, 40.0 * i, 0});
+        if (i % 5 == 0)
+            lines.push_back({171, 120, 0});
+        if (i % 7 == 0)
+            lines.push_back({311, 0, 25.5});
+        c.receipt(i, lines, Taxes{0.11 * salary, salary, 31.17 + i, 1.5, 2.25});
+    }
+    const SapPostingResult r = processSapPosting(db, march2024());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    qint64 debit = 0, credit = 0;
+    int postings = 0;
+    for (const QString &l : r.lines) {
+        QString field;
+        if (l.startsWith(QLatin1Char('E')) && l.size() == 134) {
+            field = l.mid(34, 15);
+            ++postings;
+        } else if (l.startsWith(QLatin1Char('A'))) {
+            field = l.mid(51, 15);
+        } else {
+            continue;
+        }
+        const qint64 cents = field.mid(1).remove(QLatin1Char('.')).toLongLong();
+        (field.at(0) == QLatin1Char('-') ? credit : debit) += cents;
+    }
+    EXPECT_GT(postings, 6);
+    EXPECT_GT(debit, 0);
+    EXPECT_EQ(debit, credit);
+}
+
+TEST(SapSeparator, TheSettingChoosesThePointOrTheComma)
+{
+    QTemporaryDir root;
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", root.path().toUtf8());
+    QString error;
+    EXPECT_EQ(sapDecimalSeparator(&error), QLatin1Char('.'));
+    ASSERT_TRUE(QDir().mkpath(root.filePath(QStringLiteral("Programas"))));
+    struct Case
+    {
+        const char *value;
+        QChar expected;
+    } cases[] = {{"\",\"", QLatin1Char(',')}, {"virgula", QLatin1Char(',')}, {"\".\"", QLatin1Char('.')},
+                 {"x", QChar()}};
+    for (const Case &k : cases) {
+        QFile f(root.filePath(QStringLiteral("Programas/Definicoes.ini")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("SapSeparadorDecimal = ") + k.value + "\n");
+        f.close();
+        error.clear();
+        EXPECT_EQ(sapDecimalSeparator(&error), k.expected) << k.value;
+        EXPECT_EQ(error.isEmpty(), !k.expected.isNull()) << k.value;
+    }
+}
