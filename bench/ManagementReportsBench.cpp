@@ -9,11 +9,11 @@
 // prepared insert in one transaction. Goal: within 3x of the floor, under 300 MB. The
 // ratio is given on the clock and on this thread's CPU time (steadier on a busy machine).
 #include "BenchSupport.h"
+#include "data/Database.h"
 #include "platform/Error.h"
 #include "payroll/AbsenceRule.h"
 #include "reports/Absenteeism.h"
 #include "reports/AnnualAbsence.h"
-#include "data/Database.h"
 #include "payments/SapPostingFile.h"
 #include "reports/CostCentreDistribution.h"
 #include "reports/SALPR065.h"
@@ -22,7 +22,6 @@
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -279,11 +278,6 @@ int readAnnualList(zz::Database &db, bool byEmployee)
 enum class AbsenceRun { HoursWorked, AnnualAbsence, Absenteeism };
 
 void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
-// The SAP posting interface's "&Processar" on the same company: the SAP variant of the
-// distribution and the posting file in one transaction, against the distribution alone
-// (the same variant, run just before it). Goal: within 1.2x, the file reading the work
-// tables once.
-void BM_SapPosting(benchmark::State &state, bool postgres)
 {
     if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
         state.SkipWithError("ZZ_PG_HOST is not set");
@@ -317,6 +311,55 @@ void BM_SapPosting(benchmark::State &state, bool postgres)
             rows = readAnnualList(*c.company, which == AbsenceRun::HoursWorked);
             ok = rows == employees && r.messages.isEmpty() && r.totals[12] != 0;
         }
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuUsed = cpuSeconds() - cpu;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!ok) {
+            state.SkipWithError("the run did not take every employee");
+            break;
+        }
+        auto floorRun = [&] {
+            return which == AbsenceRun::Absenteeism ? distributionFloorSeconds(*c.company)
+                                                    : annualFloorSeconds(*c.company);
+        };
+        floorRun();
+        const double floorCpuStart = cpuSeconds();
+        const double floor = floorRun();
+        const double floorCpu = cpuSeconds() - floorCpuStart;
+        state.counters["run_s"] = seconds;
+        state.counters["run_cpu_s"] = cpuUsed;
+        state.counters["rows/s"] = rows / seconds;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = seconds / floor;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_Absences, hours_worked_sqlite, false, AbsenceRun::HoursWorked)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, hours_worked_postgres, true, AbsenceRun::HoursWorked)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, annual_absence_sqlite, false, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, annual_absence_postgres, true, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, absenteeism_sqlite, false, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, absenteeism_postgres, true, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The SAP posting interface's "&Processar" on the same company: the SAP variant of the
+// distribution and the posting file in one transaction, against the distribution alone
+// (the same variant, run just before it). Goal: within 1.2x, the file reading the work
+// tables once.
+void BM_SapPosting(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
         ManagementCompany c(postgres, employees);
         zz::Database &db = *c.company;
         db.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = CODIGO WHERE ANO = '2024'"));
@@ -352,25 +395,6 @@ void BM_SapPosting(benchmark::State &state, bool postgres)
 
         state.PauseTiming();
         const double peak = peakMegabytes();
-        if (!ok) {
-            state.SkipWithError("the run did not take every employee");
-            break;
-        }
-        auto floorRun = [&] {
-            return which == AbsenceRun::Absenteeism ? distributionFloorSeconds(*c.company)
-                                                    : annualFloorSeconds(*c.company);
-        };
-        floorRun();
-        const double floorCpuStart = cpuSeconds();
-        const double floor = floorRun();
-        const double floorCpu = cpuSeconds() - floorCpuStart;
-        state.counters["run_s"] = seconds;
-        state.counters["run_cpu_s"] = cpuUsed;
-        state.counters["rows/s"] = rows / seconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["floor_cpu_s"] = floorCpu;
-        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
         if (!res.ok() || !alone.complete() || res.run.receipts != employees) {
             std::fprintf(stderr, "%d receipts; %s\n", res.run.receipts, qPrintable(res.error));
             state.SkipWithError("the posting file was not written from every receipt of the month");
@@ -387,12 +411,6 @@ void BM_SapPosting(benchmark::State &state, bool postgres)
     }
 }
 
-BENCHMARK_CAPTURE(BM_Absences, hours_worked_sqlite, false, AbsenceRun::HoursWorked)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, hours_worked_postgres, true, AbsenceRun::HoursWorked)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, annual_absence_sqlite, false, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, annual_absence_postgres, true, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, absenteeism_sqlite, false, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, absenteeism_postgres, true, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SapPosting, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SapPosting, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
