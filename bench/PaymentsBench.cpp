@@ -85,7 +85,7 @@ public:
     void prepareBankFiles()
     {
         zz::Transaction t(*db);
-        db->exec(QStringLiteral("UPDATE PARGER SET FICHBANCO = 'C:\\Velquarisen\\PS2.TXT'"));
+        db->exec(QStringLiteral("UPDATE PARGER SET FICHBANCO = 'C:\\Qarn\\PS2.TXT'"));
         db->exec(QStringLiteral("UPDATE BANCOS SET NIB = '000700001234567890160', IBAN = 'PT50000700001234567890160', "
                                 "BIC = 'BESCPTPL', BBAN = '0007 0000 12345678901 60', MORADA1 = 'Av. da República', "
                                 "MORADA2 = '10', CODPOSTAL = '4000-001' WHERE CODIGO = 1"));

@@ -1,7 +1,7 @@
 #pragma once
 
 // Python test servers on 127.0.0.1 for the upload tests: the runner, and a pyftpdlib FTP
-// server (plain, TLS offered or TLS required) with user "payroll" and kPassword.
+// server (plain, TLS offered, TLS required or truncating) with user "payroll" and kPassword.
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -15,7 +15,7 @@ namespace zz::test {
 
 inline const QString kPassword = QStringLiteral("s3gr3d0-Pa55");
 
-// A pyftpdlib server: plain, TLS offered, or TLS required.
+// A pyftpdlib server: plain, TLS offered, TLS required, or one that keeps only part of a file.
 inline const char *const kServer = R"PY(
 import sys
 from pyftpdlib.authorizers import DummyAuthorizer
@@ -23,10 +23,11 @@ from pyftpdlib.servers import FTPServer
 home, user, password, mode = sys.argv[1:5]
 auth = DummyAuthorizer()
 auth.add_user(user, password, home, perm="elradfmw")
-if mode == "plain":
+if mode in ("plain", "truncating"):
     from pyftpdlib.handlers import FTPHandler as Handler
 else:
     from pyftpdlib.handlers import TLS_FTPHandler as Handler, TLS_DTPHandler
+    from OpenSSL import SSL
     class DataChannel(TLS_DTPHandler):
         # libcurl starts the data channel's handshake before it sends STOR; pyftpdlib
         # would drop a data channel that is readable before its transfer command.
@@ -37,6 +38,15 @@ else:
     Handler.keyfile = sys.argv[6]
     Handler.tls_control_required = mode == "required"
     Handler.tls_data_required = mode == "required"
+    # TLS 1.2: a 1.3 server sends session tickets on the data channel, which libcurl closes
+    # unread; the reset then cuts off the end of the upload on a loaded machine.
+    Handler.get_ssl_context().set_max_proto_version(SSL.TLS1_2_VERSION)
+if mode == "truncating":
+    # A server that says the transfer completed but keeps only part of the file.
+    def on_file_received(self, path):
+        with open(path, "r+b") as f:
+            f.truncate(100)
+    Handler.on_file_received = on_file_received
 Handler.authorizer = auth
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.socket.getsockname()[1], flush=True)

@@ -2,6 +2,7 @@
 // arrives whole, every failure is reported without the password, TLS is used and checked,
 // and the credentials file must be private.
 #include "payments/FtpUpload.h"
+#include "tests/payments/FtpServer.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -17,45 +18,10 @@ using namespace zz::payments;
 
 namespace {
 
-const QString kPassword = QStringLiteral("s3gr3d0-Pa55");
+using zz::test::FtpServer;
+using zz::test::kPassword;
+using zz::test::PythonServer;
 
-// A pyftpdlib server: plain, TLS offered, or TLS required.
-const char *const kServer = R"PY(
-import sys
-from pyftpdlib.authorizers import DummyAuthorizer
-from pyftpdlib.servers import FTPServer
-home, user, password, mode = sys.argv[1:5]
-auth = DummyAuthorizer()
-auth.add_user(user, password, home, perm="elradfmw")
-if mode in ("plain", "truncating"):
-    from pyftpdlib.handlers import FTPHandler as Handler
-else:
-    from pyftpdlib.handlers import TLS_FTPHandler as Handler, TLS_DTPHandler
-    from OpenSSL import SSL
-    class DataChannel(TLS_DTPHandler):
-        # libcurl starts the data channel's handshake before it sends STOR; pyftpdlib
-        # would drop a data channel that is readable before its transfer command.
-        def readable(self):
-            return True if self._ssl_accepting else super().readable()
-    Handler.dtp_handler = DataChannel
-    Handler.certfile = sys.argv[5]
-    Handler.keyfile = sys.argv[6]
-    Handler.tls_control_required = mode == "required"
-    Handler.tls_data_required = mode == "required"
-    # TLS 1.2: a 1.3 server sends session tickets on the data channel, which libcurl closes
-    # unread; the reset then cuts off the end of the upload on a loaded machine.
-    Handler.get_ssl_context().set_max_proto_version(SSL.TLS1_2_VERSION)
-if mode == "truncating":
-    # A server that says the transfer completed but keeps only part of the file.
-    def on_file_received(self, path):
-        with open(path, "r+b") as f:
-            f.truncate(100)
-    Handler.on_file_received = on_file_received
-Handler.authorizer = auth
-server = FTPServer(("127.0.0.1", 0), Handler)
-print(server.socket.getsockname()[1], flush=True)
-server.serve_forever()
-)PY";
 
 // A paramiko SSH server offering SFTP on the folder home, with a new host key each run.
 const char *const kSftpServer = R"PY(
@@ -124,56 +90,6 @@ while True:
     conn, _ = sock.accept()
     threading.Thread(target=serve, args=(conn,), daemon=True).start()
 )PY";
-
-// A test server in Python on 127.0.0.1: the script is written to dir and started; its first
-// line on stdout is the port, then what the server wants known.
-class PythonServer
-{
-public:
-    PythonServer(const QString &dir, const char *name, const char *script, const QStringList &arguments)
-    {
-        const QString path = dir + QLatin1Char('/') + QString::fromLatin1(name);
-        QFile f(path);
-        if (f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            f.write(script);
-        f.close();
-        m_process.setProcessChannelMode(QProcess::SeparateChannels);
-        // Debian's interpreter, the one its python3-pyftpdlib and python3-paramiko are installed for.
-        m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
-                        QStringList{path} + arguments);
-        // The interpreter may warn on stderr first; wait for the whole line on stdout.
-        QDeadlineTimer deadline(60000);
-        while (!m_process.canReadLine() && !deadline.hasExpired() && m_process.state() != QProcess::NotRunning)
-            m_process.waitForReadyRead(int(std::max<qint64>(1, deadline.remainingTime())));
-        if (m_process.canReadLine()) {
-            words = m_process.readLine().trimmed().split(' ');
-            port = words.value(0).toInt();
-        }
-    }
-    ~PythonServer() { stop(); }
-    void stop()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(5000);
-        }
-    }
-    int port = 0;
-    QList<QByteArray> words;
-
-private:
-    QProcess m_process;
-};
-
-class FtpServer : public PythonServer
-{
-public:
-    FtpServer(const QString &dir, const QString &home, const QString &mode, const QString &cert = {},
-              const QString &key = {})
-        : PythonServer(dir, "server.py", kServer, {home, QStringLiteral("payroll"), kPassword, mode, cert, key})
-    {
-    }
-};
 
 class SftpServer : public PythonServer
 {
