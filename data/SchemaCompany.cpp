@@ -158,8 +158,9 @@ std::vector<TableDef> companyTables()
           "ESTABEL int, CODIGO int, SEQUENCIAL int, NOMEACCAO varchar(30), TEMPO smallint, ENTIDADE_FORM varchar(30), "
           "MES smallint, ANO varchar(4), CLASSIF int, OBSERV varchar(30)",
           "ESTABEL, CODIGO, SEQUENCIAL"),
-        // The bulk salary change's simulation: one for the whole company.
-        T("SIMULAFUNC", "ESTABEL int, CODIGO int, NOME varchar(40), TIPOFUNC varchar(1), VALOR float"),
+        // The bulk salary change's simulation: each clerk's own rows.
+        T("SIMULAFUNC", "UTIL varchar(15), ESTABEL int, CODIGO int, NOME varchar(40), TIPOFUNC varchar(1), VALOR float",
+          "UTIL, ESTABEL, CODIGO"),
         T("FUNCPDISCIPLINAR",
           "ESTABEL int not null, CODIGO int not null, PROCNRO varchar(20) not null, FASE smallint not null, "
           "DATA datetime not null, MEMO image",

@@ -27,6 +27,8 @@ public:
     virtual void shown() {}
     // The register stands on another employee (or the same one, read again).
     virtual void recordChanged() {}
+    // The register read the user's rights again (TSALF030::rights()).
+    virtual void rightsChanged() {}
 };
 
 struct EmployeePageEntry

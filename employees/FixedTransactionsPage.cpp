@@ -10,6 +10,7 @@
 #include "employees/FixedTransactions.h"
 #include "employees/SALP030.h"
 #include "employees/SALP030A.h"
+#include "employees/SubsidyPage.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -141,7 +142,12 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
     button(BotVer, QStringLiteral("Visualizar Tipos de Cálculo"), QStringLiteral("BotVer1"), nullptr);
     QObject::connect(BotVer, &QPushButton::clicked, this, [this] { showCalculationTypes(&m_form); });
     button(BotImportar, QStringLiteral("Importar Subs.Férias e Natal"), QStringLiteral("BotImportar"), nullptr);
-    BotImportar->setEnabled(false);  // the subsidy plan's import is not built yet
+    QObject::connect(BotImportar, &QPushButton::clicked, this, [this] {
+        if (m_inserting || m_altering || !importForCurrentEmployee(m_form))
+            return;
+        reopen(m_trsNro);
+        showSelectedRow();
+    });
 }
 
 FixedTransactionsPage::~FixedTransactionsPage()
@@ -195,6 +201,7 @@ void FixedTransactionsPage::shown()
     BotAlterar1->setVisible(insert);
     BotEliminar1->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
     BotTransaccao->setEnabled(CommandRegistry::instance().has(QStringLiteral("TAB019")));
+    BotImportar->setEnabled(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
     m_inserting = m_altering = false;
     m_trsNro = 0;
     reopen(0);

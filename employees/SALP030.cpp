@@ -16,6 +16,7 @@
 #include "employees/EmployeeRegister.h"
 #include "employees/RegisterPages.h"
 #include "employees/SALP030A.h"
+#include "employees/SALP036.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -348,6 +349,7 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
     };
 
     auto *toolbar = new QHBoxLayout;
+    m_toolbar = toolbar;
     outer->addLayout(toolbar);
     auto button = [this, toolbar](QPushButton *&b, const QString &text, const QString &name) {
         b = new QPushButton(text, body());
@@ -659,6 +661,20 @@ void TSALF030::applyRights()
     BotScan->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
     BotScanSelect->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
     setKeyBoxesEnabled(insert && !(editing() && !m_inserting));
+    for (auto &[title, page] : m_pages)
+        if (page)
+            page->rightsChanged();
+}
+
+QPushButton *TSALF030::addToolbarButton(const QString &text, const QString &name, const QString &hint)
+{
+    auto *b = new QPushButton(text, body());
+    b->setObjectName(name);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus);
+    // Before the stretch that keeps "&Terminar" on the right.
+    m_toolbar->insertWidget(m_toolbar->count() - 2, b);
+    return b;
 }
 
 void TSALF030::setKeyBoxesEnabled(bool on)
@@ -1615,6 +1631,7 @@ namespace employees {
 void registerEmployeeCommands()
 {
     registerRegisterPages();
+    registerSalaryChangeCommand();
     CommandRegistry::instance().add(QStringLiteral("FUNC000"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             try {

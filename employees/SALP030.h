@@ -19,6 +19,7 @@
 #include <vector>
 
 class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -83,6 +84,8 @@ public:
     int vencBase() const { return m_vencBase; }
     EmployeePage *page(const QString &title) const;
     int ultMes() const { return m_ultMes; }
+    // A button of a page on the register's toolbar (before "&Terminar").
+    QPushButton *addToolbarButton(const QString &text, const QString &name, const QString &hint);
     // A control of a page: the focus going there from the grid stays there.
     void addPageControl(QWidget *w) { m_pageControls.insert(w); }
     // What the clerk changed in the record being edited (typed fields written first).
@@ -188,6 +191,7 @@ private:
     QLabel *m_labelBiNro = nullptr;
     QLabel *m_labelBiData = nullptr;
     QLabel *m_keyCaption = nullptr;
+    QHBoxLayout *m_toolbar = nullptr;
     std::vector<std::pair<QString, std::unique_ptr<EmployeePage>>> m_pages;
 
     bool m_ready = false;       // the set-up ran and the grid is open

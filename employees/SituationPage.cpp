@@ -7,6 +7,8 @@
 #include "data/UnitDtTabelas.h"
 #include "employees/MonthlySituation.h"
 #include "employees/SALP030.h"
+#include "employees/HistoryPages.h"
+#include "employees/SubsidyPage.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -239,6 +241,8 @@ void registerRegisterPages()
                          {true, [](TSALF030 &form) { return std::make_unique<SituationPage>(form); }});
     registerEmployeePage(QStringLiteral("Transc.Autom."),
                          {true, [](TSALF030 &form) { return std::make_unique<FixedTransactionsPage>(form); }});
+    registerSubsidyPage();
+    registerHistoryPages();
 }
 
 } // namespace zz::employees

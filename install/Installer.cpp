@@ -422,6 +422,10 @@ void addDemoMovementData(Database &standard, Database &company)
                                     "DIASUTEIS10, DIASUTEIS11, DIASUTEIS12) "
                                     "VALUES (?, 1, ?, 1, 1, 22, 20, 21, 21, 22, 20, 23, 21, 22, 22, 20, 21)"),
                      {year, today.month()});
+    // The year's subsidy plan: the holiday subsidy with June's pay, the Christmas one with November's.
+    company.exec(QStringLiteral("UPDATE PARGER SET P1_DATAPROC = ?, P1_DUODECIM = 12, P1_NATDATAPROC = ?, P1_NATDUODECIM = 12 "
+                                "WHERE ANO = ? AND REGISTO = 1 AND P1_DATAPROC IS NULL"),
+                 {QDateTime(QDate(today.year(), 6, 30), QTime(0, 0)), QDateTime(QDate(today.year(), 11, 30), QTime(0, 0)), year});
     // Where the demo's cheques are issued, and the cheque printer's margins.
     company.exec(QStringLiteral("UPDATE PARGER SET LOCEMICHQ = 'Lisboa', LEFTMARG = 16, TOPMARG = 0 "
                                 "WHERE ANO = ? AND REGISTO = 1 AND LOCEMICHQ IS NULL"),

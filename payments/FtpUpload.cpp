@@ -1,5 +1,7 @@
 #include "payments/FtpUpload.h"
 
+#include "platform/CurlInit.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,12 +16,6 @@
 namespace zz::payments {
 
 namespace {
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool yes(const QString &v)
 {

@@ -1,6 +1,7 @@
 #include "platform/Upgrader.h"
 
 #include "platform/Messages.h"
+#include "platform/CurlInit.h"
 #include "platform/Paths.h"
 
 #include <QCryptographicHash>
@@ -20,12 +21,6 @@ namespace zz {
 
 namespace {
 constexpr qint64 kMaxInfoFile = 64 * 1024;
-
-void initCurl()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 bool allowedScheme(const QUrl &url)
 {

@@ -153,8 +153,8 @@ protected:
     }
     void TearDown() override
     {
-        zz::unregisterEmployeePage(QStringLiteral("Sit.Empresa"));
-        zz::unregisterEmployeePage(QStringLiteral("Transc.Autom."));
+        for (const QString &title : zz::employeePageTitles())
+            zz::unregisterEmployeePage(title);
         zz::CommandRegistry::instance().remove(QStringLiteral("TAB019"));
     }
     zz::employees::FixedTransactionsPage *open(zz::TSALF030 &w)

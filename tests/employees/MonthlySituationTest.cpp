@@ -138,8 +138,8 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
         Pages() { zz::employees::registerRegisterPages(); }
         ~Pages()
         {
-            zz::unregisterEmployeePage(QStringLiteral("Sit.Empresa"));
-            zz::unregisterEmployeePage(QStringLiteral("Transc.Autom."));
+            for (const QString &title : zz::employeePageTitles())
+                zz::unregisterEmployeePage(title);
         }
     } pages;
     zz::TSALF030 w;

@@ -1,0 +1,327 @@
+// The subsidy plan: the plan copied from the year's parameters, the two subsidy fixed
+// transactions, the Christmas additions of the import for all and the night-work amount.
+#include "employees/RegisterPages.h"
+#include "employees/SALP030.h"
+#include "employees/SubsidyPage.h"
+#include "employees/SubsidyPlan.h"
+#include "platform/Format.h"
+#include "tests/employees/EmployeesFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+using namespace zz::employees;
+
+class SubsidyPlan : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        zz::Database &st = s.standard();
+        st.exec(QStringLiteral("DELETE FROM TRANS WHERE CODIGO IN (1, 20, 21, 30, 31, 40)"));
+        addTrans(1, "Vencimento Base", 1, "VB", "N", 0);
+        addTrans(20, "Sub. Férias", 1, "SF", "N", 0);
+        addTrans(21, "Sub. Natal", 9, "SN", "N", 0);
+        addTrans(30, "Isenção Horário", 1, "OU", "S", 0);
+        addTrans(31, "Trab. Nocturno", 16, "OU", "S", 25);
+        addTrans(40, "Diuturnidades", 1, "VB", "N", 0);
+        db().exec(QStringLiteral("UPDATE PARGER SET SUBFERIAS = 20, SUBNATAL = 21, VENCBASE = 1, P1_DATAPROC = ?, "
+                                 "P1_DUODECIM = 12, P1_NATDATAPROC = ?, P1_NATDUODECIM = 12 WHERE ANO = '2024'"),
+                  {QDateTime(QDate(2024, 6, 30), QTime()), QDateTime(QDate(2024, 11, 30), QTime())});
+    }
+    zz::Database &db() { return s.payroll(); }
+    void addTrans(int codigo, const char *nome, int calculo, const char *agrupa, const char *procNatal, double perc)
+    {
+        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                                         "PROCNATAL, PERC, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN) "
+                                         "VALUES (?, ?, ?, 'A', ?, ?, ?, ?, 'S', 'N', 'S', 'N')"),
+                          {codigo, QString::fromUtf8(nome), QString::fromUtf8(nome).left(15), calculo,
+                           QString::fromLatin1(agrupa), QString::fromLatin1(procNatal), perc});
+    }
+    void addEmployee(int codigo, double weeklyHours = 40)
+    {
+        s.addEmployee(1, codigo, QStringLiteral("Empregado %1").arg(codigo));
+        db().exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = ? WHERE ESTABEL = 1 AND CODIGO = ?"), {weeklyHours, codigo});
+    }
+    void addFixed(int codigo, int trsnro, double valor, double horas = 0)
+    {
+        db().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, HORAS, DIAS) VALUES (1, ?, ?, ?, ?, 0)"),
+                  {codigo, trsnro, valor, horas});
+    }
+    // VALOR and DIAS of a fixed row; empty when the row is missing.
+    std::optional<std::pair<double, double>> fixed(int codigo, int trsnro)
+    {
+        QSqlQuery q = db().query(QStringLiteral("SELECT VALOR, DIAS FROM FUNCFIXAS WHERE ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?"),
+                                 {codigo, trsnro});
+        if (!q.next())
+            return std::nullopt;
+        return std::make_pair(q.value(0).toDouble(), q.value(1).toDouble());
+    }
+    QVariant plan(int codigo, const char *column)
+    {
+        return db().scalar(QStringLiteral("SELECT %1 FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = ? AND DETAIL = 1")
+                               .arg(QString::fromLatin1(column)),
+                           {codigo});
+    }
+
+    employeestest::EmployeesSession s;
+};
+
+TEST(SubsidyPlanRules, Calcula16AndTheTwoBaseSalaryRules)
+{
+    EXPECT_DOUBLE_EQ(Calcula16(1300, 40, 20, 25), 37.5);
+    EXPECT_DOUBLE_EQ(Calcula16(1300, 0, 20, 25), 0);
+    EXPECT_DOUBLE_EQ(Calcula16(0.5, 40, 20, 25), 0);
+
+    // The first "VB" row by transaction number, a row of a missing transaction skipped.
+    const QList<FixedRowForBase> rows{{1, 900, false, QString()}, {5, 1000, true, QStringLiteral("OU")},
+                                      {7, 1100, true, QStringLiteral("VB")}, {9, 1200, true, QStringLiteral("VB")}};
+    EXPECT_EQ(ReadOrdenado(rows), 1100.0);
+    EXPECT_FALSE(ReadOrdenado({{1, 900, true, QStringLiteral("OU")}}).has_value());
+    EXPECT_EQ(CalculaOrdenado({{1, 1300.0}, {7, 5.0}}, 1), 1300.0);
+    EXPECT_FALSE(CalculaOrdenado({{7, 5.0}}, 1).has_value());
+}
+
+TEST(SubsidyPlanRules, OnlyThePlanColumnsHoldingAValueAreCopied)
+{
+    QHash<QString, QVariant> row{{QStringLiteral("P1_DUODECIM"), 3}, {QStringLiteral("P2_DUODECIM"), 4},
+                                 {QStringLiteral("P2_DATAPROC"), QDateTime(QDate(2024, 8, 31), QTime())}};
+    const QHash<QString, QVariant> parger{{QStringLiteral("P1_DUODECIM"), 12},
+                                          {QStringLiteral("P2_DUODECIM"), 0},
+                                          {QStringLiteral("P2_DATAPROC"), QStringLiteral("1899-12-30 00:00:00")},
+                                          {QStringLiteral("P1_DATAPROC"), QStringLiteral("2024-06-30 00:00:00")},
+                                          {QStringLiteral("VENCBASE"), 1}};
+    MoveFieldsFeriasNatal(parger, row);
+    EXPECT_EQ(row.value(QStringLiteral("P1_DUODECIM")).toInt(), 12);
+    EXPECT_EQ(row.value(QStringLiteral("P2_DUODECIM")).toInt(), 4);
+    EXPECT_EQ(row.value(QStringLiteral("P2_DATAPROC")).toDateTime().date(), QDate(2024, 8, 31));
+    EXPECT_EQ(row.value(QStringLiteral("P1_DATAPROC")).toDateTime().date(), QDate(2024, 6, 30));
+    EXPECT_FALSE(row.contains(QStringLiteral("VENCBASE")));
+}
+
+TEST_F(SubsidyPlan, OneEmployeeImportKeepsOtherInstalmentsAndAddsNothing)
+{
+    addEmployee(1);
+    addFixed(1, 1, 1300);
+    addFixed(1, 30, 100);
+    addFixed(1, 31, 0, 20);
+    db().exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P2_DUODECIM, P1_DUODECIM) VALUES (1, 1, 1, 6, 2)"));
+
+    const SubsidyImportResult r = importSubsidyPlan(db(), QStringLiteral("2024"), 1, 1);
+    EXPECT_EQ(r.subsidyRows, 2);
+    EXPECT_TRUE(r.messages.isEmpty());
+    EXPECT_EQ(plan(1, "P1_DUODECIM").toInt(), 12);
+    EXPECT_EQ(plan(1, "P2_DUODECIM").toInt(), 6);
+    EXPECT_EQ(zz::Format::toDateTime(plan(1, "P1_NATDATAPROC")).date(), QDate(2024, 11, 30));
+    // The holiday row in full; the daily Christmas row holds 1300 / 30 beside 30 days, no additions.
+    EXPECT_EQ(fixed(1, 20), std::make_pair(1300.0, 0.0));
+    ASSERT_TRUE(fixed(1, 21));
+    EXPECT_DOUBLE_EQ(fixed(1, 21)->first, 1300.0 / 30);
+    EXPECT_EQ(fixed(1, 21)->second, 30.0);
+    QSqlQuery q = db().query(QStringLiteral("SELECT DESCRED, QUAPESS, CAIXA, IRS, DATINI, DATFIM FROM FUNCFIXAS "
+                                            "WHERE ESTABEL = 1 AND CODIGO = 1 AND TRSNRO = 20"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("Sub. Férias"));
+    EXPECT_EQ(q.value(1).toString(), QStringLiteral("N"));
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("S"));
+    EXPECT_EQ(q.value(3).toString(), QStringLiteral("S"));
+    EXPECT_EQ(zz::Format::toDateTime(q.value(4)).date(), QDate(2024, 1, 1));
+    EXPECT_EQ(zz::Format::toDateTime(q.value(5)).date(), QDate(2024, 12, 31));
+}
+
+TEST_F(SubsidyPlan, OneEmployeeWithoutHolidayTransactionOrBaseSalary)
+{
+    addEmployee(1);
+    addFixed(1, 1, 1300);
+    addEmployee(2);
+    addFixed(2, 30, 100);  // no "VB" row: plan only
+    db().exec(QStringLiteral("UPDATE PARGER SET SUBFERIAS = 0"));
+    importSubsidyPlan(db(), QStringLiteral("2024"), 1, 1);
+    EXPECT_FALSE(fixed(1, 20));
+    EXPECT_TRUE(fixed(1, 21));
+    importSubsidyPlan(db(), QStringLiteral("2024"), 1, 2);
+    EXPECT_EQ(plan(2, "P1_DUODECIM").toInt(), 12);
+    EXPECT_FALSE(fixed(2, 21));
+}
+
+TEST_F(SubsidyPlan, ImportForAllAddsChristmasValuesOnceAndDividesItsOwnRows)
+{
+    addEmployee(1, 40);
+    addFixed(1, 1, 1300);
+    addFixed(1, 30, 100);
+    addFixed(1, 31, 0, 20);  // 20 h at 25 %: 37.5
+    // No "VB" row: his Christmas row is not this run's and stays as it was.
+    addEmployee(2, 40);
+    addFixed(2, 21, 900);
+    addFixed(2, 30, 50);
+    // Night work without the base-salary transaction row: skipped with both messages.
+    addEmployee(3, 40);
+    addFixed(3, 40, 800);
+    addFixed(3, 31, 0, 10);
+
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        QStringList progress;
+        const SubsidyImportResult r =
+            importSubsidyPlans(db(), QStringLiteral("2024"), [&progress](const QString &t) { progress << t; });
+        ASSERT_TRUE(fixed(1, 21));
+        EXPECT_DOUBLE_EQ(fixed(1, 21)->first, 1437.5 / 30);
+        EXPECT_EQ(fixed(1, 21)->second, 30.0);
+        EXPECT_EQ(fixed(1, 20), std::make_pair(1300.0, 0.0));
+        EXPECT_EQ(fixed(2, 21), std::make_pair(900.0, 0.0));
+        EXPECT_FALSE(fixed(2, 20));
+        // Employee 3's base comes from transaction 40 ("VB"); no additions without the VENCBASE row.
+        EXPECT_DOUBLE_EQ(fixed(3, 21)->first, 800.0 / 30);
+        EXPECT_EQ(r.messages, (QStringList{kMsgVencBaseInexistente,
+                                           kMsgOrdenadoInvalido + QStringLiteral("3 Ordenado : 0 Trs Nº 1")}));
+        EXPECT_EQ(plan(2, "P1_NATDUODECIM").toInt(), 12);
+        EXPECT_TRUE(progress.contains(kMsgFuncionarioNro + QStringLiteral("3")));
+        EXPECT_TRUE(progress.contains(kMsgCalculo16Natal));
+    }
+}
+
+TEST_F(SubsidyPlan, ImportForAllWithoutChristmasTransactionWritesPlansAndHolidayRows)
+{
+    addEmployee(1);
+    addFixed(1, 1, 1300);
+    addFixed(1, 30, 100);
+    s.standard().exec(QStringLiteral("DELETE FROM TRANS WHERE CODIGO = 21"));
+    const SubsidyImportResult r = importSubsidyPlans(db(), QStringLiteral("2024"));
+    EXPECT_EQ(plan(1, "P1_DUODECIM").toInt(), 12);
+    EXPECT_EQ(fixed(1, 20), std::make_pair(1300.0, 0.0));
+    EXPECT_FALSE(fixed(1, 21));
+    EXPECT_EQ(r.subsidyRows, 1);
+}
+
+TEST_F(SubsidyPlan, AFailingImportChangesNothing)
+{
+    addEmployee(1);
+    addFixed(1, 1, 1300);
+    addEmployee(2);
+    addFixed(2, 1, 1500);
+    // A row that the Christmas rows (30 days, QUAPESS "N") collide with once the holiday
+    // rows and the plans are written.
+    db().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, DIAS, QUAPESS) "
+                             "VALUES (1, 9, 5, 1, 30, 'N')"));
+    db().exec(QStringLiteral("CREATE UNIQUE INDEX IX_TEST_FAIL ON FUNCFIXAS (DIAS, QUAPESS)"));
+    EXPECT_THROW(importSubsidyPlan(db(), QStringLiteral("2024"), 1, 1), zz::Error);
+    EXPECT_THROW(importSubsidyPlans(db(), QStringLiteral("2024")), zz::Error);
+    EXPECT_FALSE(fixed(1, 20));
+    EXPECT_FALSE(fixed(2, 20));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID")), 0);
+}
+
+TEST_F(SubsidyPlan, NoParametersForTheYearIsAnError)
+{
+    addEmployee(1);
+    addFixed(1, 1, 1300);
+    EXPECT_THROW(importSubsidyPlans(db(), QStringLiteral("2031")), zz::Error);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID")), 0);
+}
+
+} // namespace
+
+namespace {
+
+class SubsidyPageTest : public SubsidyPlan
+{
+protected:
+    void SetUp() override
+    {
+        SubsidyPlan::SetUp();
+        zz::employees::registerRegisterPages();
+    }
+    void TearDown() override
+    {
+        for (const QString &title : zz::employeePageTitles())
+            zz::unregisterEmployeePage(title);
+    }
+    zz::employees::SubsidyPage *open(zz::TSALF030 &w)
+    {
+        w.terminate = [] {};
+        w.show();
+        QApplication::setActiveWindow(&w);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
+        settle();
+        auto *page = static_cast<zz::employees::SubsidyPage *>(w.page(QStringLiteral("Férias e Natal")));
+        w.NB->setCurrentIndex(w.NB->indexOf(page->widget()));
+        settle();
+        return page;
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    static void typeAndLeave(QLineEdit *e, const QString &text)
+    {
+        e->setFocus(Qt::OtherFocusReason);
+        settle();
+        e->setText(text);
+        e->setModified(true);
+        e->clearFocus();
+        settle();
+    }
+};
+
+TEST_F(SubsidyPageTest, EachInputIsSavedAsItIsLeft)
+{
+    addEmployee(1);
+    addFixed(1, 1, 1300);
+    zz::TSALF030 w;
+    auto *p = open(w);
+    // Showing the page gives the employee his plan row.
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 1 AND DETAIL = 1")), 1);
+    typeAndLeave(p->input(QStringLiteral("P2_DUODECIM")), QStringLiteral("3"));
+    EXPECT_EQ(plan(1, "P2_DUODECIM").toInt(), 3);
+    typeAndLeave(p->input(QStringLiteral("P2_NATDATAPROC")), QStringLiteral("15/12/2024"));
+    EXPECT_EQ(zz::Format::toDateTime(plan(1, "P2_NATDATAPROC")).date(), QDate(2024, 12, 15));
+    const int beeps = s.messages.beeps;
+    typeAndLeave(p->input(QStringLiteral("P2_NATDATAPROC")), QStringLiteral("31/02/2024"));
+    EXPECT_EQ(s.messages.beeps, beeps + 1);
+    EXPECT_EQ(zz::Format::toDateTime(plan(1, "P2_NATDATAPROC")).date(), QDate(2024, 12, 15));
+
+    s.messages.answers = {true};
+    p->BotImportarClick();
+    settle();
+    EXPECT_EQ(s.messages.confirmed, QStringList{kMsgImportarSubsConfirma});
+    EXPECT_EQ(p->input(QStringLiteral("P1_DUODECIM"))->text(), QStringLiteral("12"));
+    EXPECT_EQ(p->input(QStringLiteral("P2_DUODECIM"))->text(), QStringLiteral("3"));
+    EXPECT_TRUE(fixed(1, 20));
+}
+
+TEST_F(SubsidyPageTest, ImportsFollowTheImportRight)
+{
+    addEmployee(1);
+    addFixed(1, 1, 1300);
+    s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"), {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
+    {
+        zz::TSALF030 w;
+        auto *p = open(w);
+        EXPECT_FALSE(p->BotImportarTodos->isEnabled());
+        EXPECT_FALSE(p->BotImportar->isEnabled());
+        p->BotImportarTodosClick();
+        EXPECT_FALSE(fixed(1, 20));
+    }
+    s.flags.clear();
+    zz::TSALF030 w;
+    auto *p = open(w);
+    ASSERT_TRUE(p->BotImportarTodos->isEnabled());
+    s.messages.answers = {false, true};
+    p->BotImportarTodos->click();
+    EXPECT_FALSE(fixed(1, 20));
+    p->BotImportarTodos->click();
+    EXPECT_EQ(s.messages.confirmed, (QStringList{kMsgImportarTodosConfirma, kMsgImportarTodosConfirma}));
+    EXPECT_TRUE(fixed(1, 20));
+    EXPECT_EQ(p->input(QStringLiteral("P1_NATDUODECIM"))->text(), QStringLiteral("12"));
+    EXPECT_TRUE(w.StatusPanel0->text().isEmpty());
+}
+
+} // namespace
