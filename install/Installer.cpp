@@ -593,6 +593,17 @@ void addDemoPersonnelData(Database &standard, Database &company)
     tc.commit();
 }
 
+// What the single report asks for: the demo employees' contract start and the folder of its
+// files, which the program does not make. (The entity identifiers come with a later schema
+// version than the base tables.) Values another part of the demo already set are left as they are.
+void addDemoSingleReportData(const InstallOptions &o, Database &company, const FileAccess &access, Undo &undo)
+{
+    Transaction tc(company);
+    company.exec(QStringLiteral("UPDATE FUNC SET DATINICONTRACTO = DATADMISSAO WHERE ESTABEL = 1 AND DATINICONTRACTO IS NULL"));
+    tc.commit();
+    undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("xml")), access));
+}
+
 void build(const InstallOptions &o, const QStringList &aliases, const QString &computer, const FileAccess &access,
            Undo &undo)
 {
@@ -650,6 +661,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoRegisterCodes(*standard, *company);
             addDemoDeclarationData(o, *company, access, undo);
             addDemoPersonnelData(*standard, *company);
+            addDemoSingleReportData(o, *company, access, undo);
             addDemoUnionData(*standard, *company);
             raiseDemoToProgramVersion(o, targets);
         }

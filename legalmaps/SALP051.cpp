@@ -8,6 +8,7 @@
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/SALP059A.h"
 #include "legalmaps/SALP054.h"
+#include "legalmaps/SALP058.h"
 #include "legalmaps/SALP070.h"
 #include "legalmaps/SALPR051.h"
 #include "legalmaps/SocialSecurityMap.h"
@@ -442,6 +443,7 @@ void registerCommands()
 {
     registerMonthlyDeclarationCommand();
     registerPersonnelTablesCommand();
+    registerSingleReportCommand();
     registerUnionMapCommand();
     CommandRegistry::instance().add(QStringLiteral("MAPLEG001"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {

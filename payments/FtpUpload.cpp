@@ -175,9 +175,24 @@ QString ftpUpload(const FtpSettings &s, const QString &localFile, const QString 
     if (set != CURLE_OK)
         return QStringLiteral("A libcurl desta máquina não aceita a configuração do envio: %1")
             .arg(QString::fromLatin1(curl_easy_strerror(set)));
-    const CURLcode rc = curl_easy_perform(curl);
-    if (rc == CURLE_OK)
-        return QString();
+    CURLcode rc = curl_easy_perform(curl);
+    if (rc == CURLE_OK) {
+        // A data connection cut short can still end in the server's "transfer complete":
+        // the size it now holds must be the file's. A server that does not tell its size
+        // is taken at its word.
+        curl_easy_setopt(curl, CURLOPT_UPLOAD, 0L);
+        curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+        curl_off_t remote = -1;
+        rc = curl_easy_perform(curl);
+        if (rc != CURLE_OK || curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &remote) != CURLE_OK
+            || remote < 0 || remote == static_cast<curl_off_t>(size))
+            return QString();
+        return hidePassword(QStringLiteral("O ficheiro chegou incompleto ao servidor: %1 de %2 bytes (%3)")
+                                .arg(remote)
+                                .arg(size)
+                                .arg(shown),
+                            s.password);
+    }
     QString why = QString::fromLatin1(curl_easy_strerror(rc));
     if (error[0])
         why += QStringLiteral(": ") + QString::fromLocal8Bit(error).trimmed();

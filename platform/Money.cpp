@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -136,6 +137,15 @@ QString toFixed(double value, int decimals)
     if (value == 0.0)
         return QString::fromStdString(fixedText(Decimal{}, decimals));
     return QString::fromStdString(fixedText(roundDecimal(decimalOf(value), decimals), decimals));
+}
+
+QString toShortest(double value)
+{
+    if (!std::isfinite(value))
+        return QString::number(value);
+    const Decimal d = decimalOf(value);
+    const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.point);
+    return QString::fromStdString(fixedText(d, decimals));
 }
 
 qint64 toUnits(double value, int decimals)

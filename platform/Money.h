@@ -17,6 +17,11 @@ double round(double value, int decimals = 2);
 // and no grouping ("-1234.50"), for files and XML. Never "-0.00".
 QString toFixed(double value, int decimals = 2);
 
+// The shortest plain text of the value's first 15 significant digits: "1500000",
+// "12.5", "0.3" (not 0.30000000000000004), "-0.001". A '.' whatever the locale, no
+// grouping, no exponent, never "-0"; for numbers in XML.
+QString toShortest(double value);
+
 // The rounded amount in units of 10^-decimals (cents by default): 12.345 -> 1235.
 // Throws zz::Error when it does not fit in 64 bits.
 qint64 toUnits(double value, int decimals = 2);

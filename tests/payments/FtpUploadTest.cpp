@@ -27,10 +27,11 @@ from pyftpdlib.servers import FTPServer
 home, user, password, mode = sys.argv[1:5]
 auth = DummyAuthorizer()
 auth.add_user(user, password, home, perm="elradfmw")
-if mode == "plain":
+if mode in ("plain", "truncating"):
     from pyftpdlib.handlers import FTPHandler as Handler
 else:
     from pyftpdlib.handlers import TLS_FTPHandler as Handler, TLS_DTPHandler
+    from OpenSSL import SSL
     class DataChannel(TLS_DTPHandler):
         # libcurl starts the data channel's handshake before it sends STOR; pyftpdlib
         # would drop a data channel that is readable before its transfer command.
@@ -41,6 +42,15 @@ else:
     Handler.keyfile = sys.argv[6]
     Handler.tls_control_required = mode == "required"
     Handler.tls_data_required = mode == "required"
+    # TLS 1.2: a 1.3 server sends session tickets on the data channel, which libcurl closes
+    # unread; the reset then cuts off the end of the upload on a loaded machine.
+    Handler.get_ssl_context().set_max_proto_version(SSL.TLS1_2_VERSION)
+if mode == "truncating":
+    # A server that says the transfer completed but keeps only part of the file.
+    def on_file_received(self, path):
+        with open(path, "r+b") as f:
+            f.truncate(100)
+    Handler.on_file_received = on_file_received
 Handler.authorizer = auth
 server = FTPServer(("127.0.0.1", 0), Handler)
 print(server.socket.getsockname()[1], flush=True)
@@ -237,6 +247,16 @@ TEST_F(Ftp, TheFileArrivesWholeInTheRemoteFolder)
     EXPECT_EQ(ftpUpload(settings(server.port, QStringLiteral("ftp"), QStringLiteral("/outro")), file, kSepaRemoteFolder),
               QString());
     EXPECT_EQ(arrived(QStringLiteral("outro")), content);
+}
+
+TEST_F(Ftp, AFileCutShortOnTheServerIsAFailure)
+{
+    FtpServer server(dir.path(), home, QStringLiteral("truncating"));
+    ASSERT_GT(server.port, 0);
+    const QString r = ftpUpload(settings(server.port), file, kSepaRemoteFolder);
+    EXPECT_TRUE(r.contains(QStringLiteral("incompleto"))) << r.toStdString();
+    EXPECT_TRUE(r.contains(QStringLiteral("100 de %1 bytes").arg(content.size()))) << r.toStdString();
+    EXPECT_FALSE(r.contains(kPassword));
 }
 
 TEST_F(Ftp, FailuresAreReportedWithoutThePassword)

@@ -49,6 +49,21 @@ TEST(Money, FixedTextAndUnits)
     EXPECT_THROW(Money::toUnits(1e30), Error);
 }
 
+TEST(Money, ShortestTextForXmlWhateverTheLocale)
+{
+    const QLocale old;
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    struct Case { double in; const char *out; };
+    const Case cases[] = {
+        {1500000.0, "1500000"}, {12.5, "12.5"},     {0.1 + 0.2, "0.3"},  {-0.001, "-0.001"},
+        {0.0, "0"},             {-0.0, "0"},        {1e20, "100000000000000000000"}, {1.5e-7, "0.00000015"},
+        {123456789.125, "123456789.125"}, {1234567890.1234567, "1234567890.12346"}, {-37.5, "-37.5"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(Money::toShortest(c.in), QString::fromLatin1(c.out)) << c.in;
+    QLocale::setDefault(old);
+}
+
 TEST(Format, WritesPortugueseWhateverTheLocale)
 {
     const QLocale old;

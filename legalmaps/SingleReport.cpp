@@ -1,0 +1,785 @@
+#include "legalmaps/SingleReport.h"
+
+#include "data/Database.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/Money.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QXmlStreamWriter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <optional>
+#include <vector>
+
+namespace zz::legalmaps {
+
+namespace {
+
+const QString kDet = QStringLiteral("QUADPESSOALDET");
+
+// The columns of a query by upper-case name (PostgreSQL answers in lower case), shared by its rows.
+using Columns = std::map<std::string, int, std::less<>>;
+
+std::shared_ptr<const Columns> columnsOf(const QSqlQuery &q)
+{
+    auto columns = std::make_shared<Columns>();
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        columns->emplace(rec.fieldName(i).toUpper().toStdString(), i);
+    return columns;
+}
+
+struct Row
+{
+    std::shared_ptr<const Columns> columns;
+    std::vector<QVariant> values;
+
+    QVariant value(std::string_view column) const
+    {
+        if (!columns)
+            return QVariant();
+        const auto it = columns->find(column);
+        return it == columns->end() ? QVariant() : values[static_cast<size_t>(it->second)];
+    }
+};
+
+Row rowOf(const QSqlQuery &q, const std::shared_ptr<const Columns> &columns)
+{
+    Row r{columns, {}};
+    r.values.reserve(columns->size());
+    for (int i = 0; i < static_cast<int>(columns->size()); ++i)
+        r.values.push_back(q.value(i));
+    return r;
+}
+
+QString text(const Row &r, const char *column)
+{
+    return r.value(column).toString();
+}
+
+QString integer(const Row &r, const char *column)
+{
+    return QString::number(r.value(column).toLongLong());
+}
+
+QString number(const Row &r, const char *column)
+{
+    return Money::toShortest(r.value(column).toDouble());
+}
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.isNull())
+        return QDate();
+    const QDate d = Format::toDateTime(v).date();
+    // The system's empty date is 30/12/1899: no date.
+    return d.isValid() && d.year() >= 1900 ? d : QDate();
+}
+
+struct Establishment
+{
+    int code = 0;
+    Row row;
+    QString entity() const { return row.value("ENTIDADE").toString().trimmed(); }
+};
+
+using Attributes = std::initializer_list<std::pair<const char *, QString>>;
+
+// The writer of one document: QXmlStreamWriter with its own indentation and escaping; empty
+// texts in the writer's empty-element form.
+class Xml
+{
+public:
+    // Written as text and encoded once: cheaper than the writer's encoding of each piece.
+    // The declaration is ours: a writer on text leaves the encoding out of it.
+    Xml() : content(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")), w(&content) { w.setAutoFormatting(true); }
+
+    void start(const char *name, Attributes attributes = {})
+    {
+        w.writeStartElement(text(name));
+        add(attributes);
+    }
+    void startIn(const char *name, const QString &ns, Attributes attributes = {})
+    {
+        w.writeStartElement(text(name));
+        w.writeDefaultNamespace(ns);
+        add(attributes);
+    }
+    void end() { w.writeEndElement(); }
+    void empty(const char *name, Attributes attributes = {})
+    {
+        w.writeEmptyElement(text(name));
+        add(attributes);
+    }
+    void element(const char *name, const QString &content, Attributes attributes = {})
+    {
+        if (content.isEmpty()) {
+            empty(name, attributes);
+            return;
+        }
+        start(name, attributes);
+        w.writeCharacters(content);
+        end();
+    }
+    void zero(const char *name) { element(name, QStringLiteral("0")); }
+    void menWomen(const char *name, const QString &men, const QString &women)
+    {
+        start(name);
+        element("h", men);
+        element("m", women);
+        end();
+    }
+
+    // The finished document with CR LF line ends.
+    QByteArray finish()
+    {
+        w.writeEndDocument();
+        const QByteArray utf8 = content.toUtf8();
+        content.clear();
+        QByteArray out;
+        out.reserve(utf8.size() + utf8.count('\n'));
+        qsizetype from = 0;
+        for (qsizetype at = utf8.indexOf('\n'); at >= 0; at = utf8.indexOf('\n', from)) {
+            out.append(utf8.constData() + from, at - from);
+            out.append("\r\n", 2);
+            from = at + 1;
+        }
+        out.append(utf8.constData() + from, utf8.size() - from);
+        return out;
+    }
+
+    QString content;
+    QXmlStreamWriter w;
+
+private:
+    void add(Attributes attributes)
+    {
+        for (const auto &[name, value] : attributes)
+            w.writeAttribute(text(name), value);
+    }
+    // Element and attribute names are literals: each made a QString once per document.
+    const QString &text(const char *name)
+    {
+        auto it = m_names.constFind(name);
+        if (it == m_names.cend())
+            it = m_names.insert(name, QString::fromLatin1(name));
+        return *it;
+    }
+
+    QHash<const char *, QString> m_names;
+};
+
+// What both documents share: the company row, the establishments in code order and the settings.
+struct Frame
+{
+    QString year;
+    SingleReportSettings settings;
+    Row company;
+    std::vector<Establishment> establishments;
+
+    Frame(Database &db, const QString &y, const SingleReportSettings &s) : year(y), settings(s)
+    {
+        QSqlQuery c = db.query(QStringLiteral(
+            "SELECT ENTIDADE, NIF, NISS, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, ANEXO1, ANEXO2A, CAE, "
+            "ANEXO3, TELEFONE, EMAIL, NROPESSOAS, VOLUMENEGOCIOS, CAPITALSOCIAL, PRCPRIVADONAC, PRCESTRANGEIRO, "
+            "PRCPUBLICO FROM EMPRESAQP ORDER BY REGISTO"));
+        if (c.next())
+            company = rowOf(c, columnsOf(c));
+        QSqlQuery e = db.query(QStringLiteral("SELECT CODIGO, ENTIDADE, NIF, NOME, MORADA1, MORADA2, CODPOSTAL, ANEXO1, CAE, "
+                                              "TELEFONE1, EMAIL, NROPESSOAS FROM ESTABEL ORDER BY CODIGO"));
+        const auto columns = columnsOf(e);
+        while (e.next())
+            establishments.push_back({e.value(0).toInt(), rowOf(e, columns)});
+    }
+
+    QString companyText(const char *column) const { return text(company, column); }
+
+    // Every establishment with an entity, in code order; the first is the head office.
+    std::vector<const Establishment *> withEntity() const
+    {
+        std::vector<const Establishment *> out;
+        for (const Establishment &e : establishments)
+            if (!e.entity().isEmpty())
+                out.push_back(&e);
+        return out;
+    }
+
+    // Writes the document around the annex; the annex answers its stop's message or nothing.
+    SingleReportDocument write(Database &db, const std::function<QString(Xml &)> &annex) const
+    {
+        SingleReportDocument doc;
+        const auto active = withEntity();
+        // The entity's establishments need their postal designation: a missing code stops here.
+        std::vector<QString> places;
+        for (const Establishment *e : active) {
+            const QString code = text(e->row, "CODPOSTAL");
+            QSqlQuery q = db.query(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CODPOSTAL WHERE CODIGO = ?"), {code});
+            if (!q.next()) {
+                doc.failure = QStringLiteral("Código Postal Inexistente c/ o nº : %1").arg(code);
+                return doc;
+            }
+            places.push_back(q.value(0).toString());
+        }
+
+        Xml x;
+        x.startIn("relatorio_unico", settings.reportNamespace);
+        x.w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
+        x.w.writeAttribute(QStringLiteral("XML_DATA"), QStringLiteral("3.2.2"));
+        x.start("header");
+        x.start("aplicacao");
+        x.element("nome", QStringLiteral("Velquarisen - Lumarvia"));
+        x.element("versao", QStringLiteral("01.010"));
+        x.element("empresa", settings.firmName);
+        x.end();
+        x.end();
+        x.start("body");
+        x.start("entity_data");
+        x.start("active_estabs", {{"year_ref", year}});
+        auto list = [&x, &active](const char *annexCode) {
+            const QString code = QString::fromLatin1(annexCode);
+            if (active.empty()) {
+                x.empty("estabs", {{"annex", code}, {"excluded", QStringLiteral("N")}});
+                return;
+            }
+            x.start("estabs", {{"annex", code}, {"excluded", QStringLiteral("N")}});
+            for (const Establishment *e : active)
+                x.empty("estab", {{"id", e->entity()}, {"hq", e == active.front() ? QStringLiteral("true") : QStringLiteral("false")}});
+            x.end();
+        };
+        x.empty("estabs", {{"annex", QStringLiteral("ZRO")}, {"excluded", QStringLiteral("N")}});
+        list("QP");
+        x.empty("estabs", {{"annex", QStringLiteral("FEST")}, {"excluded", QStringLiteral("N")}});
+        x.empty("estabs", {{"annex", QStringLiteral("RFC")}, {"excluded", QStringLiteral("N")}});
+        list("SST");
+        list("GRV");
+        x.end();   // active_estabs
+        x.start("entity_config");
+        x.empty("strikes");
+        x.end();
+        x.startIn("entity", settings.entityNamespace);
+        x.element("entity_id", companyText("ENTIDADE"));
+        x.element("nif", companyText("NIF"));
+        x.element("niss", companyText("NISS"));
+        x.element("name", companyText("NOME"));
+        x.start("address");
+        x.element("address", companyText("MORADA"));
+        x.element("location", companyText("LOCALIDADE"));
+        x.element("zipcode", companyText("CODPOSTAL"));
+        x.element("zipcode_description", companyText("CODPOSTALDESCRI"));
+        x.end();
+        x.element("dcf", companyText("ANEXO1"), {{"tbl", QStringLiteral("RU_DCF")}});
+        x.element("cae", companyText("CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
+        x.element("ln", companyText("ANEXO3"), {{"tbl", QStringLiteral("RU_NATJUR")}});
+        x.element("phone", companyText("TELEFONE"));
+        x.element("email", companyText("EMAIL"));
+        x.element("country", QStringLiteral("PT"), {{"tbl", QStringLiteral("RU_CODPAIS")}});
+        x.element("country_description", QStringLiteral("Portugal"));
+        if (active.empty()) {
+            x.empty("estabs");
+        } else {
+            x.start("estabs");
+            for (size_t n = 0; n < active.size(); ++n) {
+                const Row &r = active[n]->row;
+                const QString postal = text(r, "CODPOSTAL");
+                x.start("estab");
+                x.element("estab_id", active[n]->entity());
+                x.element("hq", n == 0 ? QStringLiteral("true") : QStringLiteral("false"));
+                x.element("num", QString::number(n));
+                x.element("nif", text(r, "NIF"));
+                x.element("name", text(r, "NOME"));
+                x.start("address");
+                x.element("address", text(r, "MORADA1") + text(r, "MORADA2"));
+                x.element("location", places[n]);
+                x.element("zipcode", postal.mid(0, 4) + postal.mid(5, 3));
+                x.element("zipcode_description", places[n]);
+                x.end();
+                x.element("dcf", text(r, "ANEXO1"), {{"tbl", QStringLiteral("RU_DCF")}});
+                x.element("cae", text(r, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
+                x.element("country", QStringLiteral("PT"), {{"tbl", QStringLiteral("RU_CODPAIS")}});
+                x.element("country_description", QStringLiteral("Portugal"));
+                x.element("phone", text(r, "TELEFONE1"));
+                x.element("email", text(r, "EMAIL"));
+                x.end();
+            }
+            x.end();
+        }
+        x.end();   // entity
+        x.end();   // entity_data
+        x.start("anexos");
+        doc.failure = annex(x);
+        if (!doc.complete())
+            return doc;
+        x.end();   // anexos
+        x.end();   // body
+        x.end();   // relatorio_unico
+        doc.bytes = x.finish();
+        if (x.w.hasError())
+            throw Error(QStringLiteral("Erro ao escrever o documento XML"));
+        return doc;
+    }
+};
+
+// ---------------------------------------------------------------- annex zero
+
+using Sums = std::map<std::pair<QString, QString>, double>;   // (reason, sex) -> hours
+
+QVariantList yearRange(const QString &year)
+{
+    const int y = year.toInt();
+    return {QDateTime(QDate(y, 1, 1), QTime(0, 0)), QDateTime(QDate(y + 1, 1, 1), QTime(0, 0))};
+}
+
+// Lines of the year's receipts with their transaction and employee, for the absence figures.
+const char *const kAbsenceFrom =
+    "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+    "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+    "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+    "WHERE M.DATA >= ? AND M.DATA < ? AND T.RU_FALTAS IS NOT NULL AND T.RU_FALTAS <> '' ";
+
+void addSums(Database &db, Sums &sums, const QString &year, const char *value, const char *condition, const QString &unit)
+{
+    QVariantList values = yearRange(year);
+    values << unit;
+    QSqlQuery q = db.query(QStringLiteral("SELECT T.RU_FALTAS, F.SEXO, SUM(%1) %2 AND %3 AND D.UNIDADE = ? "
+                                          "GROUP BY T.RU_FALTAS, F.SEXO")
+                               .arg(QString::fromLatin1(value), QString::fromLatin1(kAbsenceFrom), QString::fromLatin1(condition)),
+                           values);
+    while (q.next())
+        sums[{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()}] += q.value(2).toDouble();
+}
+
+} // namespace
+
+SingleReportSettings singleReportSettings()
+{
+    SingleReportSettings s;
+    s.reportNamespace = setting(QStringLiteral("RUNamespace"), QStringLiteral("http://www.gep.mtsss.gov.pt/ru"));
+    s.entityNamespace = setting(QStringLiteral("RUNamespaceEntidade"), QStringLiteral("http://www.gep.mtsss.gov.pt/entity"));
+    s.annexZeroNamespace = setting(QStringLiteral("RUNamespaceAnexoZero"), s.reportNamespace + QStringLiteral("/anexo_zero"));
+    s.annexANamespace = setting(QStringLiteral("RUNamespaceAnexoA"), s.reportNamespace + QStringLiteral("/anexo_qp"));
+    s.firmName = setting(QStringLiteral("RUEmpresaAplicacao"), QStringLiteral("Velquarisen"));
+    return s;
+}
+
+QString singleReportName(SingleReportAnnex annex, const QString &year)
+{
+    return (annex == SingleReportAnnex::Zero ? QStringLiteral("RU_ANEXO_ZERO_") : QStringLiteral("RU_ANEXO_A_")) + year;
+}
+
+QString singleReportFolder()
+{
+    return mapSystemPath(QStringLiteral("c:\\velquarisen\\xml\\"));
+}
+
+QString cleanName(const QString &in)
+{
+    static const std::pair<QChar, QChar> letters[] = {
+        {QChar(0x00E7), QLatin1Char('c')}, {QChar(0x00C7), QLatin1Char('C')},   // ç Ç
+        {QChar(0x00F5), QLatin1Char('o')}, {QChar(0x00D5), QLatin1Char('O')},   // õ Õ
+        {QChar(0x00E3), QLatin1Char('a')}, {QChar(0x00C3), QLatin1Char('A')},   // ã Ã
+        {QChar(0x00E9), QLatin1Char('e')}, {QChar(0x00C9), QLatin1Char('E')},   // é É
+        {QChar(0x00F3), QLatin1Char('o')}, {QChar(0x00D3), QLatin1Char('O')},   // ó Ó
+        {QChar(0x00ED), QLatin1Char('i')}, {QChar(0x00CD), QLatin1Char('I')},   // í Í
+        {QChar(0x00E1), QLatin1Char('a')}, {QChar(0x00C1), QLatin1Char('A')},   // á Á
+        {QChar(0x00E0), QLatin1Char('a')}, {QChar(0x00C0), QLatin1Char('A')},   // à À
+    };
+    QString out = in;
+    for (const auto &[from, to] : letters)
+        out.replace(from, to);
+    out.remove(QLatin1Char('>'));
+    return out;
+}
+
+QString cleanCode(const QString &in)
+{
+    QString out = in;
+    out.replace(QLatin1Char('&'), QLatin1Char('e'));
+    out.remove(QLatin1Char('<'));
+    out.remove(QLatin1Char('>'));
+    return out;
+}
+
+QString monthText(const QDate &date)
+{
+    return QStringLiteral("%1-%2").arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
+}
+
+SingleReportDocument buildAnnexZero(Database &company, const QString &year, const SingleReportSettings &settings)
+{
+    const Frame frame(company, year, settings);
+
+    QStringList reasons;
+    {
+        QVariantList values = yearRange(year);
+        QSqlQuery q = company.query(
+            QStringLiteral("SELECT DISTINCT T.RU_FALTAS FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                           "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                           "WHERE M.DATA >= ? AND M.DATA < ? AND T.RU_FALTAS IS NOT NULL AND T.RU_FALTAS <> '' "
+                           "AND T.TIPO IN ('D', 'E') AND T.AGRUPATRANS IN ('FI', 'FJ') ORDER BY T.RU_FALTAS"),
+            values);
+        while (q.next()) {
+            const QString r = q.value(0).toString().trimmed();
+            if (!reasons.contains(r))
+                reasons << r;
+        }
+    }
+    Sums paid;
+    Sums unpaid;
+    const char *paidWhere = "T.TIPO = 'E' AND T.AGRUPATRANS = 'FJ'";
+    const char *unpaidWhere = "T.TIPO = 'D' AND T.AGRUPATRANS IN ('FI', 'FJ')";
+    addSums(company, paid, year, "D.QTD", paidWhere, QStringLiteral("Hrs"));
+    addSums(company, paid, year, "D.QTD * F.HORASSEMANA / 5", paidWhere, QStringLiteral("Dias"));
+    addSums(company, unpaid, year, "D.QTD", unpaidWhere, QStringLiteral("Hrs"));
+    addSums(company, unpaid, year, "D.QTD * F.HORASSEMANA / 5", unpaidWhere, QStringLiteral("Dias"));
+    // Overtime of every kind of unit: worked or not in the year.
+    const double overtime = company
+                                .scalar(QStringLiteral("SELECT SUM(D.QTD) FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                                       "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                                       "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX'"),
+                                        {year})
+                                .toDouble();
+    const bool worked = Money::round(overtime, 6) != 0.0;
+
+    return frame.write(company, [&](Xml &x) {
+        const Row &c = frame.company;
+        x.startIn("anexo_zero", settings.annexZeroNamespace,
+                  {{"XML_DATA", QStringLiteral("1.3.2")}, {"ano", year}, {"entidade", text(c, "ENTIDADE")}});
+        x.element("nome_entidade", text(c, "NOME"));
+        x.element("cae_31Dez", text(c, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
+        x.element("pessoas_servico_31Dez", integer(c, "NROPESSOAS"));
+        for (const char *n : {"pessoas_servico_medio", "trab_conta_outrem_31Dez", "trab_conta_outrem_medio", "trab_destacados",
+                              "n_destacamentos", "n_trab_sindic_31Out"})
+            x.zero(n);
+        const QString association = text(c, "ANEXO2A");
+        x.start("associacoes", {{"inscrita", association.trimmed().isEmpty() ? QStringLiteral("N") : QStringLiteral("S")}});
+        x.element("associacao", association, {{"tbl", QStringLiteral("RU_ASSPROF")}});
+        x.end();
+        x.start("trab_suplementar", {{"horas_realizadas", worked ? QStringLiteral("S") : QStringLiteral("N")}});
+        x.element("relacao_nominal_visada", worked ? QStringLiteral(" ") : QStringLiteral("N"));
+        x.end();
+        for (const char *n : {"n_trab_temp_31Out", "n_trab_temp_31Dez", "n_trab_temp_medio"})
+            x.zero(n);
+        x.start("fluxo_entradas_saidas");
+        x.menWomen("entradas", QStringLiteral("0"), QStringLiteral("0"));
+        x.menWomen("saidas", QStringLiteral("0"), QStringLiteral("0"));
+        x.end();
+        auto groups = [&x](std::initializer_list<const char *> names, std::initializer_list<const char *> children) {
+            for (const char *n : names) {
+                x.start(n);
+                for (const char *child : children)
+                    x.menWomen(child, QStringLiteral("0"), QStringLiteral("0"));
+                x.end();
+            }
+        };
+        groups({"dist_grupos_etarios_total", "dist_grupos_etarios_incap_inf60", "dist_grupos_etarios_incap_60_a80",
+                "dist_grupos_etarios_sup80"},
+               {"men_18", "de_18_a_34", "de_35_a_44", "de_45_a_64", "de_65_a_mais"});
+        groups({"dist_habil_lit_total", "dist_habil_incap_inf60", "dist_habil_incap_60_a80", "dist_habil_sup80"},
+               {"inf_3ciclo", "_3ciclo", "ens_secundario", "ens_pos_secundario", "ens_superior"});
+        x.element("vol_negocios", number(c, "VOLUMENEGOCIOS"), {{"ano", year}});
+        x.element("capital_social", number(c, "CAPITALSOCIAL"));
+        x.element("cap_social_priv_nac", number(c, "PRCPRIVADONAC"));
+        x.element("cap_social_estrang", number(c, "PRCESTRANGEIRO"));
+        x.element("cap_social_pub_nac", number(c, "PRCPUBLICO"));
+        for (const char *n : {"finan_ent", "mont_remun_horas_form", "rest_finan_ent", "finan_ext_ent", "finan_fse",
+                              "finan_outras_fontes", "encarg_globais_form_prof", "encarg_org_sst", "encarg_org_esp_trab",
+                              "encarg_aqui_bens", "encarg_form", "encarg_outros", "encarg_total"})
+            x.zero(n);
+        x.start("outros_dados_comp_31Out");
+        x.element("vab", QStringLiteral("0"), {{"ano", year}});
+        for (const char *n : {"custos_pessoal", "amort_exerc", "provi_exerc", "custos_perdas", "impost_rend", "res_liquido"})
+            x.zero(n);
+        for (const char *n : {"encarg_admin", "encarg_n_admin"}) {
+            x.start(n);
+            for (const char *child : {"subs_doenca", "pensoes", "outras"}) {
+                x.start(child);
+                x.zero("valor");
+                x.element("origem_encargo", QStringLiteral("0"), {{"tbl", QStringLiteral("RU_ORIENC")}});
+                x.end();
+            }
+            x.end();
+        }
+        x.zero("encarg_accao");
+        x.zero("poten_max_anual");
+        x.start("horas_n_trab_ano");
+        auto reason = [&x](const QString &code, double paidMen, double paidWomen, double unpaidMen, double unpaidWomen) {
+            x.start("horas_n_trab");
+            x.element("motivo", code, {{"tbl", QStringLiteral("RU_MHNT")}});
+            x.menWomen("horas_aus_remun", Money::toShortest(paidMen), Money::toShortest(paidWomen));
+            x.menWomen("horas_aus_n_remun_h", Money::toShortest(unpaidMen), Money::toShortest(unpaidWomen));
+            x.end();
+        };
+        auto sum = [](const Sums &s, const QString &code, const char *sex) {
+            const auto it = s.find({code, QString::fromLatin1(sex)});
+            return it == s.end() ? 0.0 : it->second;
+        };
+        if (reasons.isEmpty())
+            reason(QStringLiteral("0"), 0, 0, 0, 0);
+        for (const QString &r : reasons)
+            reason(r, sum(paid, r, "M"), sum(paid, r, "F"), sum(unpaid, r, "M"), sum(unpaid, r, "F"));
+        x.end();   // horas_n_trab_ano
+        x.end();   // outros_dados_comp_31Out
+        x.end();   // anexo_zero
+        return QString();
+    });
+}
+
+// ---------------------------------------------------------------- annex A
+
+PersonnelTables rebuildSingleReportTables(Database &company, const QString &user, const QString &year,
+                                          const PersonnelProgress &progress)
+{
+    PersonnelTables tables = rebuildPersonnelTables(company, {user, year, 6}, progress);
+    if (tables.complete())
+        company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = 0 WHERE UTIL = ? AND ANO = ? "
+                                    "AND VALORCOL1 > -0.005 AND VALORCOL1 < 0.005"),
+                     {user, year});
+    return tables;
+}
+
+namespace {
+
+struct WorkRow
+{
+    int employee = 0;
+    std::array<double, 6> values{};
+    double paidHours = 0;
+    double overtimeHours = 0;
+};
+
+QHash<int, QString> codeTable(Database &db, const char *table, const char *column)
+{
+    QHash<int, QString> out;
+    QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, %1 FROM SQSSALSTANDARD.%2")
+                               .arg(QString::fromLatin1(column), QString::fromLatin1(table)));
+    while (q.next())
+        out.insert(q.value(0).toInt(), q.value(1).toString());
+    return out;
+}
+
+} // namespace
+
+SingleReportDocument buildAnnexA(Database &company, const QString &user, const QString &year,
+                                 const SingleReportSettings &settings)
+{
+    const Frame frame(company, year, settings);
+
+    // The user's work rows of the year, by establishment in DETAIL order.
+    std::map<int, std::vector<WorkRow>> work;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, FUNCNRO, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, "
+                                                   "VALORCOL5, VALORCOL6, HORAS1, HORAS2 FROM %1 WHERE UTIL = ? AND ANO = ? "
+                                                   "ORDER BY ESTABEL, DETAIL")
+                                        .arg(kDet),
+                                    {user, year});
+        q.setForwardOnly(true);
+        while (q.next()) {
+            WorkRow r;
+            r.employee = q.value(1).toInt();
+            for (int c = 0; c < 6; ++c)
+                r.values[static_cast<size_t>(c)] = q.value(2 + c).toDouble();
+            r.paidHours = q.value(8).toDouble();
+            r.overtimeHours = q.value(9).toDouble();
+            work[q.value(0).toInt()].push_back(r);
+        }
+    }
+    // Rows under an establishment the document leaves out would be lost: stop naming it.
+    for (const auto &[code, rows] : work) {
+        if (rows.empty())
+            continue;
+        const auto it = std::find_if(frame.establishments.begin(), frame.establishments.end(),
+                                     [code](const Establishment &e) { return e.code == code; });
+        SingleReportDocument stop;
+        if (it == frame.establishments.end())
+            stop.failure = QStringLiteral("Estabelecimento Inexistente : %1").arg(code);
+        else if (it->entity().isEmpty())
+            stop.failure = QStringLiteral("Estabelecimento sem Entidade do Relatório Único : %1").arg(code);
+        if (!stop.complete())
+            return stop;
+    }
+
+    std::map<std::pair<int, int>, Row> employees;
+    {
+        QSqlQuery q = company.query(QStringLiteral(
+            "SELECT ESTABEL, CODIGO, NOME, LEI2098, BENEFICIARIO, SEXO, DATANASC, DATINICONTRACTO, DATULTPROMOCAO, "
+            "TIPOCONTRACTO, NACIONALIDADE, HABILLITER, SITPROFISSAO, PROFISSAO, IRCT, APLIC_IRCT, CATEGORIA, REGDURTRAB, "
+            "HORASSEMANA, DURTRAB, NIVELQUALIF, ORGTMPTRAB FROM FUNC"));
+        q.setForwardOnly(true);
+        const auto columns = columnsOf(q);
+        while (q.next())
+            employees.emplace(std::pair{q.value(0).toInt(), q.value(1).toInt()}, rowOf(q, columns));
+    }
+    const QHash<int, QString> nationalities = codeTable(company, "NACIONAL", "QUAPESSOAL");
+    const QHash<int, QString> schooling = codeTable(company, "HABILITACOES", "SIGLA");
+    const QHash<int, QString> situations = codeTable(company, "SITPROFISSAO", "SIGLA");
+    const QHash<int, QString> professions = codeTable(company, "PROFISSOES", "CODPROFISS");
+    const QHash<int, QString> categories = codeTable(company, "CATEGORIAS", "CATPROF");
+    const QHash<int, QString> levels = codeTable(company, "NIVQUALIF", "QUADPESSOAL");
+
+    // The year's overtime hours of every worker, in one query.
+    std::map<std::pair<int, int>, double> overtime;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
+                                                   "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                                   "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                                   "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
+                                                   "GROUP BY M.ESTNRO, M.FUNCNRO"),
+                                    {year});
+        while (q.next())
+            overtime[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
+    }
+
+    return frame.write(company, [&](Xml &x) -> QString {
+        const Row &c = frame.company;
+        x.startIn("anexo_qp", settings.annexANamespace,
+                  {{"XML_DATA", QStringLiteral("1.3.2")}, {"ano", year}, {"entidade", text(c, "ENTIDADE")}});
+        x.element("nome_entidade", text(c, "NOME"));
+        x.element("total_pess_servico_31Out", integer(c, "NROPESSOAS"));
+        x.element("cae_31Out", text(c, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
+        x.element("natJur_31Out", text(c, "ANEXO3"), {{"tbl", QStringLiteral("RU_NATJUR")}});
+        const auto active = frame.withEntity();
+        if (active.empty()) {
+            x.empty("estabs");
+        } else {
+            x.start("estabs");
+        }
+        for (const Establishment *e : active) {
+            x.start("estab", {{"id", e->entity()}, {"sede", e == active.front() ? QStringLiteral("S") : QStringLiteral("N")}});
+            x.element("pess_servico_31Out", integer(e->row, "NROPESSOAS"));
+            x.element("cae_31Out", text(e->row, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
+            const auto rows = work.find(e->code);
+            if (rows == work.end() || rows->second.empty()) {
+                x.empty("trabalhadores");
+                x.end();
+                continue;
+            }
+            x.start("trabalhadores");
+            for (const WorkRow &w : rows->second) {
+                const auto found = employees.find({e->code, w.employee});
+                if (found == employees.end())
+                    return QStringLiteral("Funcionário Inexistente %1").arg(w.employee);
+                const Row &f = found->second;
+                const QDate birth = dateOf(f.value("DATANASC"));
+                if (!birth.isValid())
+                    return QStringLiteral("Data de Nascimento Inexistente, Func.Nº %1").arg(w.employee);
+                const QDate start = dateOf(f.value("DATINICONTRACTO"));
+                if (!start.isValid())
+                    return QStringLiteral("Data de Início do Contrato Inexistente, Func.Nº %1").arg(w.employee);
+                // Each code of the reference tables, checked in the order the entry writes them.
+                struct Check
+                {
+                    const QHash<int, QString> *table;
+                    const char *column;
+                    const char *message;
+                };
+                const Check checks[] = {
+                    {&nationalities, "NACIONALIDADE", "Código de Nacionalidade Inexistente : "},
+                    {&schooling, "HABILLITER", "Habilitação Literária Inválida : "},
+                    {&situations, "SITPROFISSAO", "Situação na Profissão Inválida : "},
+                    {&professions, "PROFISSAO", "Profissão Inválida : "},
+                    {&categories, "CATEGORIA", "Categoria Profissional Inválida : "},
+                    {&levels, "NIVELQUALIF", "Nível de Qualificação Inválido : "},
+                };
+                QString codes[6];
+                for (size_t i = 0; i < 6; ++i) {
+                    const QVariant v = f.value(checks[i].column);
+                    const auto it = v.isNull() ? checks[i].table->cend() : checks[i].table->constFind(v.toInt());
+                    if (it == checks[i].table->cend())
+                        return QString::fromUtf8(checks[i].message) + v.toString();
+                    codes[i] = *it;
+                }
+                const QDate promotion = dateOf(f.value("DATULTPROMOCAO"));
+                const bool paid = Money::toUnits(w.values[0]) > 0;
+                const auto extra = overtime.find({e->code, w.employee});
+
+                x.start("trabalhador");
+                x.element("nome", cleanName(text(f, "NOME")));
+                x.element("ident_reg_apli", text(f, "LEI2098"), {{"tbl", QStringLiteral("RU_REREAP")}});
+                x.element("niss", text(f, "BENEFICIARIO"));
+                x.element("sexo", text(f, "SEXO").trimmed() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
+                          {{"tbl", QStringLiteral("RU_SX")}});
+                x.element("data_nasc", monthText(birth));
+                x.element("data_entr_emp", monthText(start));
+                x.element("data_ult_prom", promotion.isValid() && promotion != start ? monthText(promotion) : QString());
+                x.element("tipo_contr", cleanCode(text(f, "TIPOCONTRACTO")), {{"tbl", QStringLiteral("RU_TIPCON")}});
+                x.element("nacionalidade", cleanCode(codes[0]), {{"tbl", QStringLiteral("RU_CODPAIS")}});
+                x.element("habil_lit", cleanCode(codes[1]), {{"tbl", QStringLiteral("RU_HABLIT")}});
+                x.element("sit_prof", cleanCode(codes[2]), {{"tbl", QStringLiteral("RU_SITPROF")}});
+                x.element("profissao", cleanCode(codes[3]), {{"tbl", QStringLiteral("RU_CPP")}});
+                x.element("irct", text(f, "IRCT"), {{"tbl", QStringLiteral("RU_IRCT")}});
+                x.element("aplic_irct", text(f, "APLIC_IRCT"), {{"tbl", QStringLiteral("RU_APLICIRCT")}});
+                x.element("cat_prof", codes[4], {{"tbl", QStringLiteral("RU_CATPROF")}});
+                x.element("rdt", cleanCode(text(f, "REGDURTRAB")), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
+                x.element("pnt", Money::toShortest(f.value("HORASSEMANA").toDouble() * 10));
+                x.element("dur_temp_trab", cleanCode(text(f, "DURTRAB")), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
+                x.element("nivel_qual", codes[5], {{"tbl", QStringLiteral("RU_NVLQLF")}});
+                x.element("org_temp_trab", cleanCode(text(f, "ORGTMPTRAB")), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
+                const QString basePay = paid ? Money::toShortest(w.values[0]) : QStringLiteral("0.0");
+                x.element("rem_devida_Out", basePay);
+                x.element("rem_paga_Out", basePay);
+                x.element("horas_remun_Out", Money::toShortest(w.paidHours));
+                x.element("sub_ref_Out", Money::toShortest(w.values[4]));
+                x.element("sub_turn_Out", Money::toShortest(w.values[5]));
+                x.element("out_sub_Out", Money::toShortest(w.values[1]));
+                x.element("prest_ir_Out", Money::toShortest(w.values[3]));
+                x.element("r_supl_Out", Money::toShortest(w.values[2]));
+                x.element("horas_supl_Out", Money::toShortest(w.overtimeHours));
+                x.element("t_horas_1art227",
+                          Money::toShortest(Money::round(extra == overtime.end() ? 0.0 : extra->second, 0)));
+                x.element("t_horas_2art227", QStringLiteral("0"));
+                x.end();   // trabalhador
+            }
+            x.end();   // trabalhadores
+            x.end();   // estab
+        }
+        if (!active.empty())
+            x.end();   // estabs
+        x.end();       // anexo_qp
+        return QString();
+    });
+}
+
+// ---------------------------------------------------------------- publishing
+
+QString publishSingleReport(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QFileInfo dir(folder);
+    if (!dir.isDir())
+        return QStringLiteral("Pasta Inexistente : %1").arg(QDir::toNativeSeparators(folder));
+    const QString base = QDir(folder).filePath(name);
+    QSaveFile text(base + QStringLiteral(".txt"));
+    QSaveFile xml(base + QStringLiteral(".XML"));
+    for (QSaveFile *f : {&text, &xml}) {
+        if (!f->open(QIODevice::WriteOnly) || f->write(bytes) != bytes.size()) {
+            const QString why = QStringLiteral("Erro ao gravar o ficheiro %1 : %2")
+                                    .arg(QDir::toNativeSeparators(f->fileName()), f->errorString());
+            text.cancelWriting();
+            xml.cancelWriting();
+            return why;
+        }
+    }
+    // Both copies are whole on disk before either replaces its old file.
+    for (QSaveFile *f : {&text, &xml}) {
+        if (!f->commit())
+            return QStringLiteral("Erro ao gravar o ficheiro %1 : %2")
+                .arg(QDir::toNativeSeparators(f->fileName()), f->errorString());
+    }
+    return QString();
+}
+
+} // namespace zz::legalmaps
