@@ -272,28 +272,33 @@ std::vector<TableDef> companyTables()
           "UTIL varchar(15), ANO varchar(4), ESTABEL int, DETAIL int, FUNCNRO int, FUNCNOME varchar(40), "
           "VALORCOL{1..4} float, HORAS1 float, HORAS2 float, HORASSEM float, VALORCOL5 float, VALORCOL6 float",
           "UTIL, ANO, ESTABEL, FUNCNRO"),
-        T("SEGUROMAS", "ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), SEGUROVALOR float",
-          "ANO, MES, ESTABEL, APOLICE"),
+        // The insurance map and the insurer file belong to the user who built them.
+        T("SEGUROMAS", "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), SEGUROVALOR float",
+          "UTIL, ANO, MES, ESTABEL, APOLICE"),
         T("SEGURODET",
-          "ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), DETAIL smallint, FUNCNRO int, "
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), DETAIL smallint, FUNCNRO int, "
           "FUNCNOME varchar(40), FUNCDATANASC datetime, CATEGORIA varchar(30), TOTALDIAS smallint, VALORCOL1 float, "
           "VALORCOL2 float, OBSERV varchar(30)",
-          "ANO, MES, ESTABEL, APOLICE, DETAIL"),
+          "UTIL, ANO, MES, ESTABEL, APOLICE, DETAIL"),
         T("SEGUROIMPR",
           "ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), UTIL varchar(15), VIA varchar(15)",
           "ANO, MES, ESTABEL, APOLICE, UTIL, VIA"),
         T("MAPASEGR1",
-          "TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, TAXA float not null, "
-          "CODTAXA int not null, NIF varchar(9), RAZSOCIAL varchar(66), ANOREM varchar(4), MESREM varchar(2), "
-          "APOLICE varchar(20), COD_SEG varchar(4)"),
+          "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, "
+          "TAXA float not null, CODTAXA int not null, NIF varchar(9), RAZSOCIAL varchar(66), ANOREM varchar(4), "
+          "MESREM varchar(2), APOLICE varchar(20), COD_SEG varchar(4)",
+          "", {I("IX_MAPASEGR1_UTIL", "UTIL, CODTAXA")}),
         T("MAPASEGR2",
-          "TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, "
+          "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, "
           "NISSPS varchar(11) not null, TAXA float not null, CODTAXA int not null, NOMEBEN varchar(60), "
           "ANONASC varchar(4), MESNASC varchar(2), DIANASC varchar(2), ANOREM varchar(4), MESREM varchar(2), "
-          "DIASTRAB float, SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), PROFISS varchar(5)"),
+          "DIASTRAB float, SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), PROFISS varchar(5)",
+          "", {I("IX_MAPASEGR2_UTIL", "UTIL, CODTAXA, NISSPS")}),
         T("MAPASEGR3",
-          "TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, TAXA float not null, "
-          "CODTAXA int not null, TOTREM float, SINREM varchar(1), TOTCON float, SINCOM varchar(1), TOTREGS int"),
+          "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, "
+          "TAXA float not null, CODTAXA int not null, TOTREM float, SINREM varchar(1), TOTCON float, SINCOM varchar(1), "
+          "TOTREGS int",
+          "", {I("IX_MAPASEGR3_UTIL", "UTIL, CODTAXA")}),
         // The annual IRS map (not the standard database's withholding tables) and the yearly
         // income totals, each user's own.
         T("IRSMAS",

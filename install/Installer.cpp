@@ -284,6 +284,17 @@ void addDemoLaterRows(Database &standard, Database &company)
     tc.commit();
 }
 
+// The insurance map's policy and insurer on the demo establishment. Values another part of
+// the demo already set are left as they are.
+void addDemoInsuranceData(Database &company)
+{
+    Transaction tc(company);
+    company.exec(QStringLiteral("UPDATE ESTABEL SET SEGURADORA = ?, COD_SEGURADORA = '12', APOLICE = '55' "
+                                "WHERE CODIGO = 1 AND APOLICE IS NULL"),
+                 {QStringLiteral("Seguradora de Demonstração")});
+    tc.commit();
+}
+
 // The sample rows are written on the base tables; the demo is then raised to the program's
 // version, as its first start would, so that the rows of later columns can follow.
 void raiseDemoToProgramVersion(const InstallOptions &o, const QList<AliasTarget> &targets)
@@ -307,6 +318,7 @@ void raiseDemoToProgramVersion(const InstallOptions &o, const QList<AliasTarget>
     if (up.actualizaVersaoEmpresa(v) == UpgradeResult::Failed)
         throw Error(QStringLiteral("A actualização da base de dados da empresa de demonstração falhou."));
     addDemoLaterRows(*standard, *company);
+    addDemoInsuranceData(*company);
 }
 
 // The demo company's year: its general parameters, letterhead and identification, and the
@@ -520,6 +532,7 @@ void addDemoUnionData(Database &standard, Database &company)
                  {QStringLiteral("S-0102")});
     tc.commit();
 }
+
 
 // The codes the employee register's record asks for, one of each, and the demo employees
 // placed under them, so a new employee can be created without adding codes first.

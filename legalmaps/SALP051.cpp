@@ -8,6 +8,8 @@
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/SALP059A.h"
 #include "legalmaps/SALP054.h"
+#include "legalmaps/SALP053.h"
+#include "legalmaps/SALP057.h"
 #include "legalmaps/SALP058.h"
 #include "legalmaps/SALP070.h"
 #include "legalmaps/SALPR051.h"
@@ -445,6 +447,8 @@ void registerCommands()
     registerPersonnelTablesCommand();
     registerSingleReportCommand();
     registerUnionMapCommand();
+    registerSurtaxMapCommand();
+    registerInsuranceMapCommand();
     CommandRegistry::instance().add(QStringLiteral("MAPLEG001"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             try {

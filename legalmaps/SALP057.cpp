@@ -1,9 +1,13 @@
 #include "legalmaps/SALP057.h"
 
+#include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "legalmaps/SALPR057.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "shell/CommandRegistry.h"
 #include "shell/Rights.h"
 
 #include <QGridLayout>
@@ -176,6 +180,23 @@ void TSALF057::BitPreviewClick()
         return;
     }
     StatusPanel0->clear();
+}
+
+void registerSurtaxMapCommand()
+{
+    CommandRegistry::instance().add(QStringLiteral("MAPLEG008"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
+            try {
+                SurtaxReport report;
+                report.hasSurtax = surtaxToList;
+                report.preview = &TSALFPR057::preview;
+                return new TSALF057(*DTDATABASE().SALARIOS, std::move(report), o);
+            } catch (const Error &e) {
+                Messages::error(e.message());
+                return nullptr;
+            }
+        });
+    });
 }
 
 } // namespace zz::legalmaps

@@ -50,5 +50,8 @@ private:
     bool m_checking = false;
 };
 
+// Registers MAPLEG008: the surtax map report TSALFPR057 behind this form.
+void registerSurtaxMapCommand();
+
 } // namespace legalmaps
 } // namespace zz

@@ -1,7 +1,6 @@
 #include "legalmaps/SurtaxSelection.h"
 
-#include "data/Database.h"
-#include "data/SqlDialect.h"
+#include "legalmaps/SurtaxMap.h"
 
 namespace zz::legalmaps {
 
@@ -22,14 +21,7 @@ RangeFault checkSurtaxRange(const DateRange &r)
 
 bool surtaxToList(Database &company, const DateRange &r)
 {
-    // Processing dates are stored at midnight; the end day is taken whole all the same.
-    const SqlDialect &d = company.dialect();
-    return company
-        .scalar(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE DATA >= ? AND DATA < ? "
-                               "AND IRS_EXTRA IS NOT NULL AND IRS_EXTRA <> 0"),
-                {d.toDb(r.first), d.toDb(r.last.addDays(1))})
-        .toInt()
-        > 0;
+    return !readSurtaxMap(company, r).empty();
 }
 
 } // namespace zz::legalmaps

@@ -27,9 +27,7 @@ DateRange proposedSurtaxRange(const QDate &workingDate);
 enum class RangeFault { None, EndBeforeStart, DifferentMonths };
 RangeFault checkSurtaxRange(const DateRange &range);
 
-// Whether the range holds a receipt that withheld surtax: every receipt of the range, open
-// or closed, whether or not its employee is still on the register, IRS_EXTRA neither null
-// nor 0. The same filter as the surtax map's own rows.
+// Whether the surtax map of the range (readSurtaxMap) has anything to list.
 bool surtaxToList(Database &company, const DateRange &range);
 
 // What the selection needs of the surtax map report (TSALFPR057): the question whether a

@@ -362,12 +362,15 @@ TEST(UnionMapDemo, TheDemoHasAUnionWithItsTwoMembers)
               2);
 }
 
-TEST(UnionMapCommand, TheUnionMapIsOnTheMenuAndTheSurtaxMapWaitsForItsReport)
+TEST(UnionMapCommand, TheUnionSurtaxAndInsuranceMapsAreOnTheMenu)
 {
     zz::CommandRegistry &registry = zz::CommandRegistry::instance();
     registerCommands();
     EXPECT_TRUE(registry.has(QStringLiteral("MAPLEG007")));
-    EXPECT_FALSE(registry.has(QStringLiteral("MAPLEG008")));
+    EXPECT_TRUE(registry.has(QStringLiteral("MAPLEG008")));
+    EXPECT_TRUE(registry.has(QStringLiteral("MAPLEG003")));
     registry.remove(QStringLiteral("MAPLEG001"));
+    registry.remove(QStringLiteral("MAPLEG003"));
     registry.remove(QStringLiteral("MAPLEG007"));
+    registry.remove(QStringLiteral("MAPLEG008"));
 }

@@ -1,0 +1,251 @@
+// The insurance map and the insurer file of a month on a generated company: 10,000 employees
+// of establishment 2 in three regimes, a closed receipt each with six lines, on SQLite and,
+// when ZZ_PG_HOST names a server, on PostgreSQL. Reported: receipts per second, the peak
+// memory of the run and its ratio to a floor timed in the same program run: the month's
+// receipts and lines read by one ordered query each, then the same SEGURODET rows written by
+// prepared statements in one transaction (map), or the file's lines written to a buffered
+// file (file). Goal: within 2x, under 200 MB.
+#include "BenchSupport.h"
+#include "legalmaps/InsuranceMap.h"
+#include "legalmaps/InsurerFile.h"
+#include "platform/Error.h"
+#include "platform/FixedWidthFile.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+
+namespace {
+
+using zz::bench::cpuSeconds;
+using zz::bench::peakMegabytes;
+using zz::bench::readAll;
+using zz::bench::resetPeak;
+
+const QDate kDate(2024, 3, 31);
+const QString kUser = QStringLiteral("BENCH");
+constexpr int kEstablishment = 2;
+
+// Regimes 1 to 3, situation, category and profession 1, transactions 1 to 6: four earnings
+// (two columns), an absence in hours and a statistic line.
+class InsuranceCompany : public zz::bench::InstalledCompany
+{
+public:
+    InsuranceCompany(bool postgres, int employees) : InstalledCompany(postgres, kDate)
+    {
+        zz::Database &db = *company;
+        db.begin();
+        for (const char *t : {"TRANS WHERE CODIGO BETWEEN 1 AND 6", "CATEGORIAS WHERE CODIGO = 1",
+                              "PROFISSOES WHERE CODIGO = 1", "SITEMPR WHERE CODIGO = 1", "CAIXAPREV WHERE CODIGO <= 3"})
+            db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.%1").arg(QString::fromLatin1(t)));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) "
+                               "VALUES (1, 'Regime Geral', 23.75, 11), (2, 'Regime Dois', 22.3, 11), "
+                               "(3, 'Regime Três', 20.3, 9.5)"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Operador')"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.PROFISSOES (CODIGO, DESIGNACAO, CODPROFISS) "
+                               "VALUES (1, 'Operador', '8189')"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                               "MAPSEGURO, COLMAPSEGURO, NATREM) VALUES "
+                               "(1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB', 'S', 1, 'P'), "
+                               "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 'S', 2, 'R'), "
+                               "(3, 'Horas Extra', 'H.Extra', 'A', 16, 'EX', 'S', 2, 'X'), "
+                               "(4, 'Prémio', 'Prémio', 'A', 1, 'PR', 'S', 2, 'B'), "
+                               "(5, 'Faltas', 'Faltas', 'D', 2, 'FI', 'S', 1, 'P'), "
+                               "(6, 'Dias Trabalhados', 'Dias', 'E', 1, 'OU', 'S', 1, 'P')"));
+        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, TRFBANCVIA1, TRFBANCVIA2) "
+                               "VALUES ('2024', 1, 3, 1, 1, 'Original', 'Duplicado')"));
+        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, NIF, BENEFICIARIO, COD_SEGURADORA, APOLICE) "
+                               "VALUES (?, 'Estabelecimento 2', '500000000', '20000000000', '12', '55')"),
+                {kEstablishment});
+        QSqlQuery func(db.sql());
+        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, DATANASC, CATEGORIA, PROFISSAO, SITEMPRESA, "
+                                    "HORASSEMANA, DIASSEMANA, CXAPREV, BENEFICIARIO, TIPOFUNC) "
+                                    "VALUES (?, ?, ?, ?, 1, 1, 1, 40, 5, ?, ?, 'E')"));
+        QSqlQuery receipt(db.sql());
+        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
+                                       "VALUES (?, ?, ?, ?, 3, '2024', 'S', 'E')"));
+        QSqlQuery line(db.sql());
+        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, ABONO, DESCONTO, QTD, UNIDADE, "
+                                    "MAPCXADIAS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+        const QVariant date = db.dialect().toDb(kDate);
+        const QVariant birth = db.dialect().toDb(QDate(1980, 1, 1));
+        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
+            for (int i = 0; i < values.size(); ++i)
+                q.bindValue(i, values.at(i));
+            if (!q.exec())
+                throw zz::Error(q.lastError().text());
+        };
+        for (int e = 1; e <= employees; ++e) {
+            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e), birth, 1 + e % 3,
+                        QStringLiteral("%1").arg(10000000000LL + e)});
+            const double base = 800.0 + (e % 60) * 45.5;
+            bind(receipt, {e, date, kEstablishment, e});
+            bind(line, {e, 1, "A", "VB", base, 0, 0, "", 0});
+            bind(line, {e, 2, "A", "SA", 7.63 * 21, 0, 21, "Dias", 21});
+            bind(line, {e, 3, "A", "EX", 12.5 * (e % 7), 0, e % 7, "Hrs", 0});
+            bind(line, {e, 4, "A", "PR", 50.0, 0, 0, "", 0});
+            bind(line, {e, 5, "D", "FI", 0, 5.0 * (e % 3), e % 3, "Hrs", 0});
+            bind(line, {e, 6, "E", "OU", 21, 0, 0, "", 0});
+        }
+        db.commit();
+        zz::legalmaps::ensureInsuranceTables(db);
+    }
+};
+
+const QString kWhere = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
+const QVariantList kValues{QStringLiteral("2024"), 3, kEstablishment};
+
+// The two reads both runs make.
+size_t readMonth(zz::Database &db)
+{
+    const auto receipts = readAll(db.query(
+        QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(kWhere),
+        kValues));
+    const auto lines = readAll(db.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, "
+                                                       "D.ABONO, D.DESCONTO, D.MAPCXADIAS FROM RECIBODET D "
+                                                       "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
+                                                       "ORDER BY D.RECNRO, D.TRSNRO")
+                                            .arg(kWhere),
+                                        kValues));
+    return receipts.size() + lines.size();
+}
+
+double mapFloorSeconds(zz::Database &db)
+{
+    QStringList columns;
+    const auto written = readAll(db.query(QStringLiteral("SELECT * FROM SEGURODET WHERE UTIL = ?"), {kUser}), &columns);
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(readMonth(db));
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM SEGURODET WHERE UTIL = ?"), {kUser});
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    QSqlQuery q(db.sql());
+    q.prepare(QStringLiteral("INSERT INTO SEGURODET (%1) VALUES (%2)")
+                  .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+    for (const QVariantList &row : written) {
+        for (int i = 0; i < row.size(); ++i)
+            q.bindValue(i, row.at(i));
+        q.exec();
+    }
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+double fileFloorSeconds(zz::Database &db, const QString &written, const QString &copy)
+{
+    QFile in(written);
+    in.open(QIODevice::ReadOnly);
+    const QByteArray content = in.readAll();
+    const QList<QByteArray> lines = content.split('\n');
+    QElapsedTimer t;
+    t.start();
+    benchmark::DoNotOptimize(readMonth(db));
+    QFile out(copy);
+    out.open(QIODevice::WriteOnly);
+    for (const QByteArray &l : lines) {
+        out.write(l);
+        out.write("\n");
+    }
+    out.close();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void report(benchmark::State &state, int receipts, double seconds, double cpu, double floor, double peak)
+{
+    state.counters["run_s"] = seconds;
+    state.counters["run_cpu_s"] = cpu;
+    state.counters["receipts/s"] = receipts / seconds;
+    state.counters["floor_s"] = floor;
+    state.counters["ratio"] = seconds / floor;
+    state.counters["peak_MB"] = peak;
+}
+
+void BM_InsuranceMap(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        InsuranceCompany c(postgres, employees);
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        const zz::legalmaps::InsuranceMapRun run =
+            zz::legalmaps::runInsuranceMap(*c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment});
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double runCpu = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!run.complete() || static_cast<int>(run.rows.size()) != employees) {
+            std::fprintf(stderr, "%zu rows; %s\n", run.rows.size(), qPrintable(run.problem));
+            state.SkipWithError("the map did not give one row a receipt");
+            break;
+        }
+        report(state, employees, seconds, runCpu, mapFloorSeconds(*c.company), peak);
+        state.ResumeTiming();
+    }
+}
+
+void BM_InsurerFile(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        InsuranceCompany c(postgres, employees);
+        QTemporaryDir dir;
+        zz::legalmaps::InsurerFileRequest rq;
+        rq.user = kUser;
+        rq.year = QStringLiteral("2024");
+        rq.month = 3;
+        rq.establishment = QString::number(kEstablishment);
+        rq.companyName = QStringLiteral("Empresa Gerada, Lda");
+        rq.folder = dir.path();
+        resetPeak();
+        state.ResumeTiming();
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        const zz::legalmaps::InsurerFileRun run = zz::legalmaps::writeInsurerFile(*c.company, rq);
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double runCpu = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!run.written()) {
+            std::fprintf(stderr, "%s\n", qPrintable(run.problems.join(QLatin1Char('\n'))));
+            state.SkipWithError("the file was not written");
+            break;
+        }
+        report(state, employees, seconds, runCpu,
+               fileFloorSeconds(*c.company, run.path, QDir(dir.path()).filePath(QStringLiteral("floor.txt"))), peak);
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_InsuranceMap, sqlite, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InsuranceMap, postgres, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InsurerFile, sqlite, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_InsurerFile, postgres, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv) { return zz::bench::runBenchmarks(argc, argv); }

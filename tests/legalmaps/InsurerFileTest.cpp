@@ -1,0 +1,246 @@
+// The insurer remuneration file: its name, each record field by field, the rows per worker,
+// nature and sign, the regime totals, and the refusals that keep the previous file.
+#include "legalmaps/InsurerFile.h"
+#include "platform/FixedWidthFile.h"
+#include "tests/legalmaps/InsuranceFixture.h"
+#include "tests/support/FixedLayout.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace zz::legalmaps;
+using zz::test::FieldCheck;
+
+namespace {
+
+const QString kName = QStringLiteral("0012000000000000000000550324.eur");
+
+class InsurerFileTest : public ::testing::Test, public zz::test::InsuranceCompany
+{
+protected:
+    QString folder() const { return QDir(inst.root()).filePath(QStringLiteral("mapaseg")); }
+    QString path() const { return QDir(folder()).filePath(kName); }
+
+    InsurerFileRun write(const QString &user = QStringLiteral("ANA"))
+    {
+        InsurerFileRequest rq;
+        rq.user = user;
+        rq.year = kYear;
+        rq.month = kOpenMonth;
+        rq.establishment = QStringLiteral("1");
+        rq.companyName = QStringLiteral("Empresa de Demonstração, Lda");
+        rq.folder = folder();
+        return writeInsurerFile(*company, rq);
+    }
+    QByteArray bytes() const
+    {
+        QFile f(path());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QStringList lines() const { return zz::readFixedWidthFile(path()); }
+    // The lines of record type R2, in file order.
+    QStringList records(const QString &type) const
+    {
+        QStringList out;
+        for (const QString &l : lines())
+            if (l.startsWith(type))
+                out << l;
+        return out;
+    }
+};
+
+} // namespace
+
+TEST_F(InsurerFileTest, EveryRecordFieldByField)
+{
+    addInsured(1, QStringLiteral("Conceição Araújo"));
+    const int r = addReceipt(1);
+    addLine(r, 1, 1000.00);
+    addLine(r, 40, 100.00, 2, "Dias");
+    addLine(r, 80, 5.00);                 // code 23: not declared
+    addLine(r, kNotOnMap, 7.00);
+
+    const InsurerFileRun run = write();
+    ASSERT_TRUE(run.written()) << run.problems.join('\n').toStdString();
+    EXPECT_EQ(QFileInfo(run.path).fileName(), kName);
+    const QByteArray raw = bytes();
+    const QList<QByteArray> raws = raw.split('\n');
+    ASSERT_EQ(raws.size(), 6);            // five lines and the empty rest after the last CR LF
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(raws[i].size(), 125) << i;   // 124 and the CR
+        EXPECT_TRUE(raws[i].endsWith('\r')) << i;
+    }
+    // Windows-1252: a byte a letter.
+    EXPECT_TRUE(raw.contains(QByteArray("Concei\xe7\xe3o Ara\xfajo")));
+
+    const QString company = QStringLiteral("Empresa de Demonstração, Lda").leftJustified(66);
+    const QString name = QStringLiteral("Conceição Araújo").leftJustified(60);
+    const QString policy = QStringLiteral("00000000000000000055");
+    const std::vector<FieldCheck> checks = {
+        {0, "R0", 1, 2, "R0"},           {0, "FOLHAF", 3, 8, "FOLHAF  "},   {0, "01", 11, 2, "01"},
+        {0, "ANO", 13, 4, "2024"},       {0, "MES", 17, 2, "03"},           {0, "APOLICE", 19, 20, policy},
+        {0, "COD_SEG", 39, 4, "0012"},   {0, "blanks", 43, 82, QString(82, ' ')},
+        {1, "R1", 1, 2, "R1"},           {1, "NISSEE", 3, 11, "20000000000"}, {1, "ESTABEL", 14, 4, "0001"},
+        {1, "NIF", 18, 9, "500000000"},  {1, "RAZSOCIAL", 27, 66, company}, {1, "ANOREM", 93, 4, "2024"},
+        {1, "MESREM", 97, 2, "03"},      {1, "APOLICE", 99, 20, policy},    {1, "COD_SEG", 119, 4, "0012"},
+        {1, "blanks", 123, 2, "  "},
+        {2, "R2", 1, 2, "R2"},           {2, "NISSEE", 3, 11, "20000000000"}, {2, "ESTABEL", 14, 4, "0001"},
+        {2, "NISSPS", 18, 11, "12345678901"}, {2, "NOMEBEN", 29, 60, name}, {2, "ANONASC", 89, 4, "1980"},
+        {2, "MESNASC", 93, 2, "07"},     {2, "DIANASC", 95, 2, "04"},       {2, "ANOREM", 97, 4, "2024"},
+        {2, "MESREM", 101, 2, "03"},     {2, "DIASTRAB", 103, 3, "300"},    {2, "SINDIA", 106, 1, "0"},
+        {2, "NATREM", 107, 2, " P"},     {2, "VALREM", 109, 9, "000100000"}, {2, "SINREM", 118, 1, "0"},
+        {2, "PROFISS", 119, 5, "00411"}, {2, "blank", 124, 1, " "},
+        {3, "DIASTRAB", 103, 3, "000"},  {3, "SINDIA", 106, 1, "-"},        {3, "NATREM", 107, 2, " P"},
+        {3, "VALREM", 109, 9, "000010000"}, {3, "SINREM", 118, 1, "-"},
+        {4, "R3", 1, 2, "R3"},           {4, "NISSEE", 3, 11, "20000000000"}, {4, "ESTABEL", 14, 4, "0001"},
+        {4, "99999999999", 18, 11, "99999999999"}, {4, "TOTREM", 29, 14, "00000000090000"},
+        {4, "SINREM", 43, 1, "0"},       {4, "TOTCON", 44, 12, "000000031275"}, {4, "SINCOM", 56, 1, "0"},
+        {4, "TAXA", 57, 4, "3475"},      {4, "TOTREGS", 61, 6, "000002"},   {4, "blanks", 67, 58, QString(58, ' ')},
+    };
+    EXPECT_TRUE(zz::test::matchesLayout(lines(), checks));
+    // The work tables hold the user's rows.
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MAPASEGR2 WHERE UTIL = 'ANA'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MAPASEGR1 WHERE UTIL = 'ANA'")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT count(*) FROM MAPASEGR3 WHERE UTIL = 'ANA'")), 1);
+}
+
+TEST_F(InsurerFileTest, RowsPerWorkerNatureAndSign)
+{
+    addTransaction(41, "D", 10, "FJ");
+    company->exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET MAPSEGURO = 'S', NATREM = 'P' WHERE CODIGO = 41"));
+    addInsured(1, QStringLiteral("Ana"));
+    int r = addReceipt(1);
+    addLine(r, 1, 1234.56);
+    addLine(r, kCommission, 10.0, 0, "", 22);
+    addLine(r, kBonus, 20.0);
+    addLine(r, 40, 30.0, 1, "Dias");
+    addLine(r, 41, 12.5, 1, "Dias");
+    // Two employees without a social security number stay two lines under their own names.
+    addInsured(2, QStringLiteral("Bruno"), 1, QString());
+    addInsured(3, QStringLiteral("Carla"), 1, QStringLiteral("000000000"));
+    addLine(addReceipt(2), 1, 500.0);
+    addLine(addReceipt(3), 1, 600.0);
+
+    const InsurerFileRun run = write();
+    ASSERT_TRUE(run.written()) << run.problems.join('\n').toStdString();
+    const QStringList r2 = records(QStringLiteral("R2"));
+    ASSERT_EQ(r2.size(), 6);
+    // Without a number first ("000000000" sorts before the others), each under its name.
+    EXPECT_EQ(r2[0].mid(17, 11), QStringLiteral("000000000  "));
+    EXPECT_EQ(r2[0].mid(28, 5), QStringLiteral("Bruno"));
+    EXPECT_EQ(r2[1].mid(17, 11), QStringLiteral("000000000  "));
+    EXPECT_EQ(r2[1].mid(28, 5), QStringLiteral("Carla"));
+    struct Row
+    {
+        QString nature, days, daysSign, value, sign;
+    };
+    const std::vector<Row> expected = {{QStringLiteral(" P"), QStringLiteral("300"), QStringLiteral("0"),
+                                        QStringLiteral("000123456"), QStringLiteral("0")},
+                                       {QStringLiteral(" C"), QStringLiteral("220"), QStringLiteral("0"),
+                                        QStringLiteral("000001000"), QStringLiteral("0")},
+                                       {QStringLiteral(" B"), QStringLiteral("000"), QStringLiteral("0"),
+                                        QStringLiteral("000002000"), QStringLiteral("0")},
+                                       {QStringLiteral(" P"), QStringLiteral("000"), QStringLiteral("-"),
+                                        QStringLiteral("000004250"), QStringLiteral("-")}};
+    for (const Row &e : expected) {
+        const auto hit = std::find_if(r2.begin() + 2, r2.end(), [&](const QString &l) {
+            return l.mid(106, 2) == e.nature && l.mid(117, 1) == e.sign;
+        });
+        ASSERT_NE(hit, r2.end()) << e.nature.toStdString() << e.sign.toStdString();
+        EXPECT_EQ(hit->mid(102, 3), e.days) << e.nature.toStdString();
+        EXPECT_EQ(hit->mid(105, 1), e.daysSign) << e.nature.toStdString();
+        EXPECT_EQ(hit->mid(108, 9), e.value) << e.nature.toStdString();
+    }
+    const QStringList r3 = records(QStringLiteral("R3"));
+    ASSERT_EQ(r3.size(), 1);
+    // 1234.56 + 10 + 20 - 42.50 + 500 + 600 = 2322.06
+    EXPECT_EQ(r3[0].mid(28, 14), QStringLiteral("00000000232206"));
+    EXPECT_EQ(r3[0].mid(60, 6), QStringLiteral("000006"));
+}
+
+TEST_F(InsurerFileTest, RegimesInOrderOnlyWithWorkersAndTheirTotals)
+{
+    // Regime 2 is 5.50 + 3.00 = 8.50.
+    addInsured(1, QStringLiteral("Ana"), 2);
+    addLine(addReceipt(1), kBonus, 2.50);
+    const InsurerFileRun run = write();
+    ASSERT_TRUE(run.written()) << run.problems.join('\n').toStdString();
+    const QStringList l = lines();
+    ASSERT_EQ(l.size(), 4);   // no group for regime 1
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral("R1")));
+    EXPECT_EQ(l[3].mid(28, 32), QStringLiteral("00000000000250") + QStringLiteral("0") + QStringLiteral("000000000021")
+                                    + QStringLiteral("0") + QStringLiteral("0850"));
+
+    // A regime whose total is below 0 carries "-" in both signs.
+    addInsured(2, QStringLiteral("Bruno"), 1);
+    addLine(addReceipt(2), 40, 100.0, 1, "Dias");
+    ASSERT_TRUE(write().written());
+    const QStringList r3 = records(QStringLiteral("R3"));
+    ASSERT_EQ(r3.size(), 2);
+    EXPECT_EQ(r3[0].mid(28, 28), QStringLiteral("00000000010000-000000003475-"));
+    EXPECT_EQ(r3[1].mid(28, 14), QStringLiteral("00000000000250"));
+
+    // Nothing qualifying: R0 alone.
+    company->exec(QStringLiteral("UPDATE FUNC SET MAPASEGURO = 'N'"));
+    ASSERT_TRUE(write().written());
+    EXPECT_EQ(lines().size(), 1);
+}
+
+TEST_F(InsurerFileTest, ARefusalKeepsThePreviousFileAndLeavesNoTemporaryFile)
+{
+    addInsured(1, QStringLiteral("Ana"));
+    const int r = addReceipt(1);
+    addLine(r, 1, 1000.0);
+    ASSERT_TRUE(write().written());
+    const QByteArray before = bytes();
+    ASSERT_FALSE(before.isEmpty());
+
+    struct Case
+    {
+        const char *change;
+        const char *undo;
+        const char *expected;   // a piece of the message
+    };
+    const Case cases[] = {
+        {"UPDATE RECIBODET SET ABONO = 10000000", "UPDATE RECIBODET SET ABONO = 1000", "VALREM"},
+        {"UPDATE ESTABEL SET NIF = '50000000'", "UPDATE ESTABEL SET NIF = '500000000'", "NIF"},
+        {"UPDATE FUNC SET DATANASC = NULL", "UPDATE FUNC SET DATANASC = '1980-07-04 00:00:00'", "DATANASC"},
+        {"UPDATE FUNC SET PROFISSAO = 9", "UPDATE FUNC SET PROFISSAO = 1", "Profissão Inexistente do Funcionário : 1"},
+        {"UPDATE ESTABEL SET APOLICE = 'A/1'", "UPDATE ESTABEL SET APOLICE = '55'", "A/1"},
+        {"UPDATE ESTABEL SET BENEFICIARIO = '2000000000'", "UPDATE ESTABEL SET BENEFICIARIO = '20000000000'", "NISSEE"},
+        {"UPDATE SQSSALSTANDARD.TRANS SET NATREM = NULL", "UPDATE SQSSALSTANDARD.TRANS SET NATREM = 'P'", "NATREM"},
+        {"UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 89", "UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 23.75 "
+                                                                 "WHERE CODIGO = 1", "TAXA"},
+    };
+    for (const Case &c : cases) {
+        company->exec(QString::fromLatin1(c.change));
+        const InsurerFileRun run = write();
+        company->exec(QString::fromLatin1(c.undo));
+        EXPECT_FALSE(run.written()) << c.change;
+        EXPECT_TRUE(run.problems.join('\n').contains(QString::fromUtf8(c.expected)))
+            << c.change << ": " << run.problems.join('\n').toStdString();
+        EXPECT_EQ(bytes(), before) << c.change;
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList{kName}) << c.change;
+    }
+    company->exec(QStringLiteral("UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 5.5 WHERE CODIGO = 2"));
+    EXPECT_TRUE(write().written());
+}
+
+TEST_F(InsurerFileTest, EveryMissingPieceIsListedOnce)
+{
+    addInsured(1);
+    addInsured(2);
+    company->exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = 7 WHERE CODIGO = 2"));
+    addLine(addReceipt(1), 998, 1.0);
+    addLine(addReceipt(1, kOpenMonth, "S", "E", 27), 998, 1.0);
+    addLine(addReceipt(2), 1, 1.0);
+    addLine(addReceipt(5), 1, 1.0);
+    const InsurerFileRun run = write();
+    EXPECT_FALSE(run.written());
+    EXPECT_EQ(run.problems, (QStringList{QStringLiteral("Transacção Inexistente 998"),
+                                         QStringLiteral("Categoria Inexistente do Funcionário : 2"),
+                                         QStringLiteral("Funcionário Inexistente 5")}));
+    EXPECT_FALSE(QFile::exists(path()));
+}
