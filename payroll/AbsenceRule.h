@@ -87,9 +87,12 @@ inline constexpr Variant kAnnualAbsence{"TSALF090", false, HourRule::WeeklyDays,
 // Hours worked: the absences as kAnnualAbsence (whole month included), EX of type "A" as overtime.
 inline constexpr Variant kHoursWorked{"TSALF091", false, HourRule::WeeklyDays, Form::Sql,
                                       ClassTable::UnpaidAndOvertime, false, WholeMonth::UnpaidOnly, 0, 0};
-// The annual employee consult: the month counts 30 days and HN is not overtime.
-inline constexpr Variant kEmployeeConsult{"TSALF120", true, HourRule::FiveDay, Form::LineByLine,
+// The annual employee consult: the month counts 30 days and HN is not overtime. Its run leaves
+// calculation 23 out; its report's per-payslip figures count it.
+inline constexpr Variant kEmployeeConsult{"TSALF034", true, HourRule::FiveDay, Form::LineByLine,
                                           ClassTable::Full, false, WholeMonth::UnpaidOnly, 30, 23};
+inline constexpr Variant kEmployeeConsultReport{"TSALFPR034", true, HourRule::FiveDay, Form::LineByLine,
+                                                ClassTable::Full, false, WholeMonth::UnpaidOnly, 30, 0};
 
 enum class HourClass { None, JustifiedPaid, JustifiedUnpaid, UnjustifiedPaid, UnjustifiedUnpaid, Overtime };
 

@@ -2,6 +2,7 @@
 
 #include "data/UpdateErrorForm.h"
 #include "employees/SALP030.h"
+#include "employees/SALP034.h"
 #include "employees/SALP037.h"
 #include "legalmaps/SALP051.h"
 #include "legalmaps/SALP052.h"
@@ -29,6 +30,7 @@ void registerAllCommands()
     registerTablesCommands();
     employees::registerEmployeeCommands();
     employees::registerDisciplinaryCommands();
+    employees::registerAnnualConsultCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
