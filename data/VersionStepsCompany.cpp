@@ -356,22 +356,25 @@ std::vector<VersionStep> companyVersionSteps()
               alterColumnTypes("SEGUROMAS", "APOLICE varchar(20)"), alterColumnTypes("SEGURODET", "APOLICE varchar(20)"),
               alterColumnTypes("SEGUROIMPR", "APOLICE varchar(20)"), addColumns("FUNC", "MAPASEGURO varchar(1)"),
               createTableIfMissing(C("MAPASEGR1",
-                                     "TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
+                                     "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
                                      "ESTABEL varchar(4) not null, TAXA float not null, CODTAXA int not null, "
                                      "NIF varchar(9), RAZSOCIAL varchar(66), ANOREM varchar(4), MESREM varchar(2), "
-                                     "APOLICE varchar(20), COD_SEG varchar(4)")),
+                                     "APOLICE varchar(20), COD_SEG varchar(4)",
+                                     "", {I("IX_MAPASEGR1_UTIL", "UTIL, CODTAXA")})),
               createTableIfMissing(C("MAPASEGR2",
-                                     "TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
+                                     "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
                                      "ESTABEL varchar(4) not null, NISSPS varchar(11) not null, TAXA float not null, "
                                      "CODTAXA int not null, NOMEBEN varchar(60), ANONASC varchar(4), MESNASC varchar(2), "
                                      "DIANASC varchar(2), ANOREM varchar(4), MESREM varchar(2), DIASTRAB float, "
                                      "SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), "
-                                     "PROFISS varchar(5)")),
+                                     "PROFISS varchar(5)",
+                                     "", {I("IX_MAPASEGR2_UTIL", "UTIL, CODTAXA, NISSPS")})),
               createTableIfMissing(C("MAPASEGR3",
-                                     "TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
+                                     "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
                                      "ESTABEL varchar(4) not null, TAXA float not null, CODTAXA int not null, "
                                      "TOTREM float, SINREM varchar(1), TOTCON float, SINCOM varchar(1), "
-                                     "TOTREGS int"))})}},
+                                     "TOTREGS int",
+                                     "", {I("IX_MAPASEGR3_UTIL", "UTIL, CODTAXA")}))})}},
         {39, {}},
     };
 }

@@ -696,7 +696,6 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoData(*standard, *company, QDate::currentDate().year());
             addDemoAddressTables(*standard, *company);
             addDemoMovementData(*standard, *company);
-            addDemoChangeLog(o, *general);
             addDemoClockData(o, *company, access, undo);
             undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("DocFunc")), access));
             addDemoSocialSecurityData(*standard, *company);
@@ -706,6 +705,8 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
             addDemoSingleReportData(o, *company, access, undo);
             addDemoUnionData(*standard, *company);
             raiseDemoToProgramVersion(o, targets);
+            // The log's establishment column comes with a version step.
+            addDemoChangeLog(o, *general);
         }
     }
 }
