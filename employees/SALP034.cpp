@@ -55,9 +55,9 @@ struct Column
     bool money;
 };
 
-struct PageSpec
+struct TabLayout
 {
-    const char *tab;
+    const char *caption;
     const char *title;
     std::vector<Column> columns;
     std::vector<const char *> totals;  // one label per column
@@ -65,9 +65,9 @@ struct PageSpec
     QColor points;
 };
 
-const std::vector<PageSpec> &pages()
+const std::vector<TabLayout> &pages()
 {
-    static const std::vector<PageSpec> p{
+    static const std::vector<TabLayout> p{
         {" Abonos e Descontos", "Abonos, Descontos e Deduções",
          {{"Val. Abonos", [](const MonthFigures &m) { return m.valAbonos; }, true},
           {"Val.Descontos", [](const MonthFigures &m) { return m.valDescontos; }, true},
@@ -189,13 +189,13 @@ TSALF034::TSALF034(Database &company, QWidget *owner) : SystemForm(owner), m_com
     TabSet = new QTabWidget(body());
     right->addWidget(TabSet, 1);
     for (size_t i = 0; i < pages().size(); ++i) {
-        const PageSpec &spec = pages()[i];
+        const TabLayout &tab = pages()[i];
         auto *page = new QWidget(TabSet);
         auto *pl = new QVBoxLayout(page);
-        pl->addWidget(new QLabel(QString::fromUtf8(spec.title), page));
+        pl->addWidget(new QLabel(QString::fromUtf8(tab.title), page));
         Grids[i] = grid(page, QStringLiteral("Grid%1").arg(i + 1));
         QStringList titles{QStringLiteral("Mês")};
-        for (const Column &c : spec.columns)
+        for (const Column &c : tab.columns)
             titles << QString::fromUtf8(c.title);
         m_pageModels[i] = new QStandardItemModel(0, static_cast<int>(titles.size()), this);
         m_pageModels[i]->setHorizontalHeaderLabels(titles);
@@ -203,7 +203,7 @@ TSALF034::TSALF034(Database &company, QWidget *owner) : SystemForm(owner), m_com
         pl->addWidget(Grids[i], 1);
         auto *totals = new QHBoxLayout;
         totals->addWidget(new QLabel(QStringLiteral("Totais : "), page));
-        for (const char *name : spec.totals) {
+        for (const char *name : tab.totals) {
             auto *l = new QLabel(page);
             l->setObjectName(QString::fromLatin1(name));
             l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -212,7 +212,7 @@ TSALF034::TSALF034(Database &company, QWidget *owner) : SystemForm(owner), m_com
             m_totals.insert(QString::fromLatin1(name), l);
         }
         pl->addLayout(totals);
-        TabSet->addTab(page, QString::fromUtf8(spec.tab));
+        TabSet->addTab(page, QString::fromUtf8(tab.caption));
     }
     connect(TabSet, &QTabWidget::currentChanged, this, [this] { TabSetClick(); });
 
@@ -433,36 +433,36 @@ void TSALF034::TabSetClick()
     const int index = TabSet->currentIndex();
     Chart1->hide();
     for (size_t i = 0; i < pages().size(); ++i) {
-        const PageSpec &spec = pages()[i];
+        const TabLayout &tab = pages()[i];
         QStandardItemModel *model = m_pageModels[i];
         model->removeRows(0, model->rowCount());
-        std::vector<double> sums(spec.columns.size(), 0.0);
+        std::vector<double> sums(tab.columns.size(), 0.0);
         for (const MonthFigures &m : m_months) {
             QList<QStandardItem *> items{new QStandardItem(QString::number(m.mes))};
-            for (size_t c = 0; c < spec.columns.size(); ++c) {
-                const double v = spec.columns[c].value(m);
+            for (size_t c = 0; c < tab.columns.size(); ++c) {
+                const double v = tab.columns[c].value(m);
                 sums[c] += v;
-                auto *item = new QStandardItem(spec.columns[c].money ? moneyText(v) : hoursText(v));
+                auto *item = new QStandardItem(tab.columns[c].money ? moneyText(v) : hoursText(v));
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 items << item;
             }
             model->appendRow(items);
         }
-        for (size_t c = 0; c < spec.columns.size(); ++c)
-            m_totals.value(QString::fromLatin1(spec.totals[c]))
-                ->setText(spec.columns[c].money ? moneyText(sums[c]) : hoursText(sums[c]));
+        for (size_t c = 0; c < tab.columns.size(); ++c)
+            m_totals.value(QString::fromLatin1(tab.totals[c]))
+                ->setText(tab.columns[c].money ? moneyText(sums[c]) : hoursText(sums[c]));
     }
-    const PageSpec &spec = pages()[static_cast<size_t>(index < 0 ? 0 : index)];
+    const TabLayout &tab = pages()[static_cast<size_t>(index < 0 ? 0 : index)];
     Series1->clear();
-    if (!spec.chart)
+    if (!tab.chart)
         return;
-    const std::array<double, 12> points = chartPoints(m_months, spec.chart);
+    const std::array<double, 12> points = chartPoints(m_months, tab.chart);
     double top = 0;
     for (int m = 0; m < 12; ++m) {
         Series1->append(m, points[static_cast<size_t>(m)]);
         top = std::max(top, points[static_cast<size_t>(m)]);
     }
-    Series1->setPointLabelsColor(spec.points);
+    Series1->setPointLabelsColor(tab.points);
     const auto axes = Series1->attachedAxes();
     for (QAbstractAxis *a : axes)
         if (auto *v = qobject_cast<QValueAxis *>(a))
