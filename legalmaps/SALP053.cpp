@@ -15,6 +15,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "payroll/RangePickers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -55,15 +56,6 @@ protected:
         return e;
     }
 };
-
-QList<QStringList> rowsOf(Database &company, const QString &sql)
-{
-    QList<QStringList> rows;
-    QSqlQuery q = company.query(sql);
-    while (q.next())
-        rows << QStringList{q.value(0).toString(), q.value(1).toString()};
-    return rows;
-}
 
 QAction *insertKey(QLineEdit *edit, const QString &caption)
 {
@@ -218,14 +210,8 @@ bool TSALF053::Edit_EstabelExit()
 
 void TSALF053::ProcEstabelClick()
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")},
-                                           rowsOf(m_company, QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO")),
-                                           0, Edit_Estabel->text().trimmed());
-    if (!key.isEmpty()) {
-        Edit_Estabel->setText(key);
+    if (payroll::pickEstablishment(this, m_company, Edit_Estabel))
         Edit_EstabelExit();
-    }
 }
 
 void TSALF053::BitPreviewClick()

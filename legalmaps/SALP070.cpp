@@ -14,6 +14,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "payroll/RangePickers.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -241,14 +242,8 @@ bool TSALF070::Edit_SindicatoExit()
 
 void TSALF070::ProcEstabelClick()
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")},
-                                           rowsOf(m_company, QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO")),
-                                           0, Edit_Estabel->text().trimmed());
-    if (!key.isEmpty()) {
-        Edit_Estabel->setText(key);
+    if (payroll::pickEstablishment(this, m_company, Edit_Estabel))
         Edit_EstabelExit();
-    }
 }
 
 void TSALF070::ProcSindicatoClick()

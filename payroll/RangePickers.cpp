@@ -21,13 +21,15 @@ void pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byNa
         field->setText(key);
 }
 
-void pickEstablishment(QWidget *owner, Database &company, QLineEdit *field)
+bool pickEstablishment(QWidget *owner, Database &company, QLineEdit *field)
 {
     const QString key = LookupDialog::pick(owner, QStringLiteral("Localizar"),
                                            {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")},
                                            establishmentLookupRows(company), 0, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    if (key.isEmpty())
+        return false;
+    field->setText(key);
+    return true;
 }
 
 namespace {
