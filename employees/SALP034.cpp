@@ -141,12 +141,7 @@ TSALF034::TSALF034(Database &company, QWidget *owner) : SystemForm(owner), m_com
     field(1, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     field(1, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
     auto addAction = [this](QLineEdit *e, const QString &text, const QKeySequence &key, bool employee, bool byName) {
-        e->setContextMenuPolicy(Qt::ActionsContextMenu);
-        auto *a = new QAction(text, e);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetShortcut);
-        e->addAction(a);
-        connect(a, &QAction::triggered, this, [this, e, employee, byName] { pick(e, employee, byName); });
+        connect(addFieldAction(e, text, key), &QAction::triggered, this, [this, e, employee, byName] { pick(e, employee, byName); });
     };
     for (QLineEdit *e : {Edit_Estabel1, Edit_Estabel2})
         addAction(e, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert), false, false);

@@ -173,12 +173,7 @@ TSALF036::~TSALF036() = default;
 
 void TSALF036::addLookup(QLineEdit *e, const QKeySequence &key, std::function<void()> f)
 {
-    e->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *a = new QAction(QStringLiteral("Procurar"), e);
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WidgetShortcut);
-    e->addAction(a);
-    connect(a, &QAction::triggered, this, std::move(f));
+    connect(addFieldAction(e, QStringLiteral("Procurar"), key), &QAction::triggered, this, std::move(f));
 }
 
 void TSALF036::readRights()

@@ -60,15 +60,6 @@ QTableView *readOnlyGrid(QWidget *parent, const QString &name)
     return g;
 }
 
-QAction *addKey(QLineEdit *field, const QString &text, const QKeySequence &key)
-{
-    field->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *a = new QAction(text, field);
-    a->setShortcut(key);
-    a->setShortcutContext(Qt::WidgetShortcut);
-    field->addAction(a);
-    return a;
-}
 } // namespace
 
 TSALF037::TSALF037(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
@@ -211,14 +202,14 @@ TSALF037::TSALF037(Database &company, QWidget *owner) : SystemForm(owner), m_com
     docButtons->addStretch(1);
     p2->addLayout(docButtons);
 
-    connect(addKey(Edit_Estabel, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
+    connect(addFieldAction(Edit_Estabel, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
             [this] { pickEstablishment(); });
-    connect(addKey(Edit_FuncNro, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
+    connect(addFieldAction(Edit_FuncNro, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
             &QAction::triggered, this, [this] { pickEmployee(false); });
-    connect(addKey(Edit_FuncNro, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
+    connect(addFieldAction(Edit_FuncNro, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
             &QAction::triggered, this, [this] { pickEmployee(true); });
     for (QLineEdit *e : {Edit_ProcNro, Edit_Fase, Edit_Data})
-        connect(addKey(e, QStringLiteral("Localizar processo"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
+        connect(addFieldAction(e, QStringLiteral("Localizar processo"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
                 [this] { ProcProcessoClick(); });
 
     connect(BotCancelar, &QPushButton::clicked, this, &TSALF037::BotCancelarClick);

@@ -63,12 +63,7 @@ TSALFSPR037::TSALFSPR037(Database &company, QWidget *owner) : SystemForm(owner),
     field(1, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     field(1, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
     auto lookup = [this](QLineEdit *edit, const QString &text, const QKeySequence &key, bool employee, bool byName) {
-        edit->setContextMenuPolicy(Qt::ActionsContextMenu);
-        auto *a = new QAction(text, edit);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetShortcut);
-        edit->addAction(a);
-        connect(a, &QAction::triggered, this, [this, edit, employee, byName] {
+        connect(addFieldAction(edit, text, key), &QAction::triggered, this, [this, edit, employee, byName] {
             QList<QStringList> rows;
             QSqlQuery q = employee ? m_company.query(QStringLiteral("SELECT CODIGO, NOME, ESTABEL FROM FUNC ORDER BY ")
                                                      + (byName ? QStringLiteral("NOME") : QStringLiteral("CODIGO")))

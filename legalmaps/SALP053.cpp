@@ -13,7 +13,9 @@
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
+#include "shell/MonthSpin.h"
 #include "shell/Rights.h"
 #include "payroll/RangePickers.h"
 
@@ -35,38 +37,6 @@
 #include <algorithm>
 
 namespace zz::legalmaps {
-
-namespace {
-
-// Typing may leave any number for the check to refuse; the arrows stay within the year.
-class MonthSpin : public QSpinBox
-{
-public:
-    explicit MonthSpin(QWidget *parent) : QSpinBox(parent) { setRange(0, 99); }
-    void stepBy(int steps) override { setValue(std::clamp(value() + steps, 1, 12)); }
-
-protected:
-    StepEnabled stepEnabled() const override
-    {
-        StepEnabled e = StepNone;
-        if (value() > 1)
-            e |= StepDownEnabled;
-        if (value() < 12)
-            e |= StepUpEnabled;
-        return e;
-    }
-};
-
-QAction *insertKey(QLineEdit *edit, const QString &caption)
-{
-    auto *a = new QAction(caption, edit);
-    a->setShortcut(QKeySequence(Qt::Key_Insert));
-    a->setShortcutContext(Qt::WidgetShortcut);
-    edit->addAction(a);
-    return a;
-}
-
-} // namespace
 
 TSALF053::TSALF053(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
@@ -94,7 +64,7 @@ TSALF053::TSALF053(Database &company, QWidget *owner) : SystemForm(owner), m_com
     fields->addWidget(LabelEstabel, 1, 2);
     fields->setColumnStretch(2, 1);
 
-    connect(insertKey(Edit_Estabel, QStringLiteral("&Procura Numérica")), &QAction::triggered, this,
+    connect(addFieldAction(Edit_Estabel, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
             &TSALF053::ProcEstabelClick);
 
     Gauge1 = new QProgressBar(body());

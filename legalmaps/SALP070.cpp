@@ -12,7 +12,9 @@
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
+#include "shell/MonthSpin.h"
 #include "shell/Rights.h"
 #include "payroll/RangePickers.h"
 
@@ -36,25 +38,6 @@ namespace zz::legalmaps {
 
 namespace {
 
-// Typing may leave any number for the check to refuse; the arrows stay within the year.
-class MonthSpin : public QSpinBox
-{
-public:
-    explicit MonthSpin(QWidget *parent) : QSpinBox(parent) { setRange(0, 99); }
-    void stepBy(int steps) override { setValue(std::clamp(value() + steps, 1, 12)); }
-
-protected:
-    StepEnabled stepEnabled() const override
-    {
-        StepEnabled e = StepNone;
-        if (value() > 1)
-            e |= StepDownEnabled;
-        if (value() < 12)
-            e |= StepUpEnabled;
-        return e;
-    }
-};
-
 QList<QStringList> rowsOf(Database &company, const QString &sql)
 {
     QList<QStringList> rows;
@@ -62,15 +45,6 @@ QList<QStringList> rowsOf(Database &company, const QString &sql)
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     return rows;
-}
-
-QAction *insertKey(QLineEdit *edit, const QString &caption)
-{
-    auto *a = new QAction(caption, edit);
-    a->setShortcut(QKeySequence(Qt::Key_Insert));
-    a->setShortcutContext(Qt::WidgetShortcut);
-    edit->addAction(a);
-    return a;
 }
 
 } // namespace
@@ -109,9 +83,9 @@ TSALF070::TSALF070(Database &company, QWidget *owner) : SystemForm(owner), m_com
     fields->addWidget(LabelSindicato, 2, 2);
     fields->setColumnStretch(2, 1);
 
-    connect(insertKey(Edit_Estabel, QStringLiteral("&Procura Numérica")), &QAction::triggered, this,
+    connect(addFieldAction(Edit_Estabel, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
             &TSALF070::ProcEstabelClick);
-    connect(insertKey(Edit_Sindicato, QStringLiteral("&Procurar")), &QAction::triggered, this,
+    connect(addFieldAction(Edit_Sindicato, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
             &TSALF070::ProcSindicatoClick);
 
     Gauge1 = new QProgressBar(body());

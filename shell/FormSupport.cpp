@@ -5,6 +5,7 @@
 #include "platform/Messages.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -146,6 +147,16 @@ void onEnter(QWidget *control, std::function<void()> handler)
 void onExit(QWidget *control, std::function<void()> handler)
 {
     control->installEventFilter(new FocusHandler(control, QEvent::FocusOut, std::move(handler)));
+}
+
+QAction *addFieldAction(QWidget *field, const QString &caption, const QKeySequence &key)
+{
+    field->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *a = new QAction(caption, field);
+    a->setShortcut(key);
+    a->setShortcutContext(Qt::WidgetShortcut);
+    field->addAction(a);
+    return a;
 }
 
 void setUpperCase(QLineEdit *edit) { edit->setValidator(new UpperCaseValidator(edit)); }

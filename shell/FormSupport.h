@@ -8,6 +8,8 @@
 #include <memory>
 #include <vector>
 
+class QAction;
+class QKeySequence;
 class QLineEdit;
 class QStatusBar;
 class QVBoxLayout;
@@ -58,6 +60,10 @@ private:
 // window, not when the window itself is activated or deactivated (a message box).
 void onEnter(QWidget *control, std::function<void()> handler);
 void onExit(QWidget *control, std::function<void()> handler);
+
+// A command of a field's pop-up menu: listed on its right-click menu, its key works while
+// the field has the focus.
+QAction *addFieldAction(QWidget *field, const QString &caption, const QKeySequence &key);
 
 // Upper case as the user types.
 void setUpperCase(QLineEdit *edit);
