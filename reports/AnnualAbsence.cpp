@@ -146,40 +146,18 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
                 workingDays[m] = q.value(m - 1).toInt();
     }
 
+    // Every employee and month with a receipt, by one grouped pass over the year's absence and
+    // overtime lines (the others are left out in the join, so a receipt without any still counts):
+    // the absence hours by the rule, how many of them are hour lines (an employee gone from
+    // the register is named for those only), and the overtime in hours and in days.
+    const QString hours = absence::sqlCodeList(CodeGroup::Hours);
+    const QString absent = absenceCondition(v, AbsenceKind::All);
+    const QString overtime =
+        absence::sqlClassCondition(v, {HourClass::Overtime}, QStringLiteral("D.TIPO"), QStringLiteral("D.AGRUPATRANS"));
+    const QString lineHours = absence::sqlLineHours(
+        v, {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"), QStringLiteral("M.DIASUTEIS")}, kH);
+
     Transaction tx(db);
-    absenceParts(db, user, year, v, AbsenceKind::All);
-    // -- a row for every employee and month with a receipt and no absence
-    db.exec(QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) "
-                           "SELECT ?, X.ESTNRO, X.FUNCNRO, X.MES, 'H', 0 FROM (SELECT DISTINCT M.ESTNRO, M.FUNCNRO, "
-                           "M.MES FROM RECIBOMAS M ")
-                + kEmployee + QStringLiteral("WHERE ") + kYearRange
-                + QStringLiteral("AND NOT EXISTS (SELECT 1 FROM WORKFALTASMES W WHERE W.UTIL = ? AND "
-                                 "W.ESTABEL = M.ESTNRO AND W.FUNCNRO = M.FUNCNRO AND W.MES = M.MES)) X"),
-            {user, year, user});
-
-    // Overtime of every employee and month by one grouped query: hours and days.
-    struct Overtime
-    {
-        double hours = 0, days = 0;
-    };
-    std::map<std::tuple<int, int, int>, Overtime> overtime;
-    {
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, "
-                           "SUM(CASE WHEN D.CALCULO IN (%1) THEN COALESCE(D.QTD, 0) ELSE 0 END), "
-                           "SUM(CASE WHEN D.CALCULO IN (%2) THEN COALESCE(D.QTD, 0) ELSE 0 END) ")
-                    .arg(absence::sqlCodeList(CodeGroup::Hours), absence::sqlCodeList(CodeGroup::Days))
-                + kReceipts + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ")
-                + absence::sqlClassCondition(v, {HourClass::Overtime}, QStringLiteral("D.TIPO"),
-                                             QStringLiteral("D.AGRUPATRANS"))
-                + QStringLiteral(" GROUP BY M.ESTNRO, M.FUNCNRO, M.MES"),
-            {year});
-        while (q.next())
-            overtime[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] =
-                Overtime{q.value(3).toDouble(), q.value(4).toDouble()};
-    }
-
-    // The grouped absences with the employee's figures, by employee.
     AnnualResult r;
     WorkRows rows{QStringLiteral("WORKFALTAS"),
                   QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")}
@@ -187,11 +165,17 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
                       + QStringList{QStringLiteral("TOTHRS")},
                   {}};
     QSqlQuery q = db.query(
-        QStringLiteral("SELECT W.ESTABEL, W.FUNCNRO, W.MES, SUM(W.TOTALHORAS), MIN(F.CODIGO), MIN(F.HORASSEMANA), "
-                       "MIN(F.DIASSEMANA) FROM WORKFALTASMES W "
-                       "LEFT JOIN FUNC F ON F.ESTABEL = W.ESTABEL AND F.CODIGO = W.FUNCNRO WHERE W.UTIL = ? "
-                       "GROUP BY W.ESTABEL, W.FUNCNRO, W.MES ORDER BY W.ESTABEL, W.FUNCNRO, W.MES"),
-        {user});
+        QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, SUM(CASE WHEN %1 THEN %2 ELSE 0 END), "
+                       "SUM(CASE WHEN %1 AND D.CALCULO IN (%3) THEN 1 ELSE 0 END), MIN(F.CODIGO), "
+                       "MIN(F.HORASSEMANA), MIN(F.DIASSEMANA), "
+                       "SUM(CASE WHEN %4 AND D.CALCULO IN (%3) THEN COALESCE(D.QTD, 0) ELSE 0 END), "
+                       "SUM(CASE WHEN %4 AND D.CALCULO IN (%5) THEN COALESCE(D.QTD, 0) ELSE 0 END) "
+                       "FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO AND (%1 OR %4) "
+                       "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
+                .arg(absent, lineHours, hours, overtime, absence::sqlCodeList(CodeGroup::Days))
+            + kYearRange + QStringLiteral("GROUP BY M.ESTNRO, M.FUNCNRO, M.MES ORDER BY M.ESTNRO, M.FUNCNRO, M.MES"),
+        {year});
+    q.setForwardOnly(true);
     std::optional<std::pair<int, int>> current;
     QVariantList row;
     auto flush = [&] {
@@ -205,28 +189,28 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
     };
     while (q.next()) {
         const int est = q.value(0).toInt(), emp = q.value(1).toInt(), month = q.value(2).toInt();
+        const bool gone = q.value(5).isNull();
+        if (gone && q.value(4).toInt() == 0)
+            continue;
         if (!current || current->first != est || current->second != emp) {
             flush();
             current = {est, emp};
             row = QVariantList{est, emp};
             for (int m = 0; m < 13; ++m)
                 row << 0.0;
-            if (q.value(4).isNull())
+            if (gone)
                 r.messages << QStringLiteral("Funcionário Inexistente ...%1").arg(emp);
-            else if (!(q.value(5).toDouble() > 0))
+            else if (!(q.value(6).toDouble() > 0))
                 r.messages << QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp);
-            else if (!(q.value(6).toInt() > 0))
+            else if (!(q.value(7).toInt() > 0))
                 r.messages << QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp);
         }
         const std::optional<double> h =
-            q.value(4).isNull() ? std::nullopt
-                                : absence::hoursPerDay(v.hourRule, q.value(5).toDouble(), q.value(6).toInt());
+            gone ? std::nullopt : absence::hoursPerDay(v.hourRule, q.value(6).toDouble(), q.value(7).toInt());
         if (!h || month < 1 || month > 12)
             continue;
-        double value = workingDays[month] * *h - q.value(3).toDouble();
-        const auto ot = overtime.find({est, emp, month});
-        if (ot != overtime.end())
-            value += ot->second.hours + ot->second.days * *h;
+        const double value =
+            workingDays[month] * *h - q.value(3).toDouble() + q.value(8).toDouble() + q.value(9).toDouble() * *h;
         row[1 + month] = value;
         r.totals[month - 1] += value;
         r.totals[12] += value;
