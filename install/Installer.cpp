@@ -288,6 +288,13 @@ void addDemoLaterRows(Database &standard, Database &company)
     company.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = 'PT02' || CODIGO WHERE ANO = ? AND TIPO = 'L' "
                                 "AND INTERFACE IS NULL"),
                  {year});
+    // A training action of Ana's, for the complete employee listing's training list.
+    company.exec(QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, "
+                                "MES, ANO, CLASSIF, OBSERV) SELECT 1, 1, 1, ?, 16, ?, 3, ?, 85, ? "
+                                "WHERE EXISTS (SELECT 1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 1) "
+                                "AND NOT EXISTS (SELECT 1 FROM FUNCFORMACAO WHERE ESTABEL = 1 AND CODIGO = 1)"),
+                 {QStringLiteral("Segurança no Trabalho"), QStringLiteral("Centro de Formação"), year,
+                  QStringLiteral("Aproveitamento")});
     tc.commit();
     for (const auto &[codigo, conta] : {std::pair{1, "62210000"}, {2, "62320000"}, {3, "62220000"}, {4, "62230000"}})
         standard.exec(QStringLiteral("UPDATE TRANS SET CONTABCRE = ? WHERE CODIGO = ? AND CONTABCRE IS NULL"),
