@@ -176,7 +176,7 @@ TEST_F(Dialect, ByteOrderedTextSortsAndComparesByCharacterCodes)
         got << q.value(0).toString();
     EXPECT_EQ(got, (QStringList{"9", "A", "A1", "Z", "b"}));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM PARAMTMP WHERE ") + util + QStringLiteral(" BETWEEN ? AND ?"),
-                         {QString(), QStringLiteral("ZZZZZZZZZZ")})
+                         {QStringLiteral(""), QStringLiteral("ZZZZZZZZZZ")})
                   .toInt(),
               4);
 }
