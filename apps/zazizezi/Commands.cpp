@@ -19,6 +19,7 @@
 #include "reports/SALP061.h"
 #include "reports/SALP065.h"
 #include "reports/SALP067.h"
+#include "reports/SALP069.h"
 #include "reports/SALP090.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
@@ -48,6 +49,7 @@ void registerAllCommands()
     reports::registerAbsenteeismCommand();
     reports::registerAnnualAnalysisCommands();
     reports::registerEarningsMapCommands();
+    reports::registerFamilyReportCommand();
 }
 
 void createSharedDialogs()
