@@ -1,10 +1,19 @@
 // Earnings and deductions by cost centre: the rows per employee and transaction, the
 // withheld amounts, the selection totals, the ranges, the user's rows and the report.
+#include "data/Dataset.h"
+#include "data/Session.h"
+#include "platform/Messages.h"
 #include "platform/report/PageModel.h"
 #include "reports/CostCentreEarnings.h"
+#include "reports/SALP068.h"
+#include "shell/Rights.h"
 #include "reports/SALPR068.h"
 #include "tests/reports/ReportsCompany.h"
 
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -197,4 +206,87 @@ TEST(CostCentreEarnings, CentreRangeByCharacterCodes)
     EXPECT_TRUE(centreInRange(QStringLiteral(""), QStringLiteral(""), QStringLiteral("ZZZZZZZZZZ")));
     EXPECT_FALSE(centreInRange(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("ZZZZZZZZZZ")));
     EXPECT_TRUE(centreInRange(QStringLiteral("B-2"), QStringLiteral("B"), QStringLiteral("B1")));   // '-' before '1'
+}
+
+namespace {
+
+class CostCentreForm : public ::testing::Test
+{
+protected:
+    Company c;
+    zz::MessageRecorder messages;
+    QString printRight = QStringLiteral("S");
+
+    void SetUp() override
+    {
+        zz::Session &s = zz::session();
+        s.AnoTrabalho = QStringLiteral("2024");
+        s.DataProc = QDateTime(QDate(2024, 3, 31), QTime(0, 0));
+        s.UtilActual = QStringLiteral("ANA");
+        zz::setSessionRightsLookup([this](const QString &, const QString &chapter, const QString &program,
+                                          const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Folha de Ferias por Transaccao"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), printRight);
+            return true;
+        });
+    }
+    void TearDown() override { zz::setSessionRightsLookup({}); }
+};
+
+} // namespace
+
+TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
+{
+    c.employee(5, "CC1");
+    c.employee(6, "CC2");
+    c.receipt(5, {{1, 100.0, 0}}, {});
+    c.receipt(6, {{1, 200.0, 0}}, {});
+    c.company->exec(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, VALOR) VALUES ('ANA', 'SALP068', 1, 5)"));
+    TSALF068 f(*c.company);
+    f.runFormActivate();
+    EXPECT_FALSE(f.BitPreview->isHidden());
+    EXPECT_EQ(f.Edit_Mes->value(), 3);   // the open month
+    EXPECT_EQ(f.LabelMes->text(), QStringLiteral("Março"));
+    EXPECT_EQ(f.Edit_FuncNro1->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.Edit_CCusto1->text(), QStringLiteral("CC1"));
+    EXPECT_EQ(f.Edit_CCusto2->text(), QStringLiteral("ZZZZZZZZZZ"));
+    EXPECT_EQ(f.receipts().recordCount(), 2);
+
+    struct Case
+    {
+        QLineEdit *field;
+        const char *text;
+        bool (TSALF068::*exit)();
+        QString message;
+    };
+    const Case cases[] = {
+        {f.Edit_Estabel1, "0", &TSALF068::Edit_Estabel1Exit, kMsgCodigoInvalido068},
+        {f.Edit_Estabel1, "x", &TSALF068::Edit_Estabel1Exit, QString()},   // refused, no message
+        {f.Edit_FuncNro2, "4", &TSALF068::Edit_FuncNro2Exit, kMsgCodigoInvalido068},
+        {f.Edit_CCusto2, "CB", &TSALF068::Edit_CCusto2Exit, kMsgCentroInvalido},
+    };
+    for (const Case &k : cases) {
+        messages.shown.clear();
+        const QString before = k.field->text();
+        k.field->setText(QString::fromLatin1(k.text));
+        EXPECT_FALSE((f.*k.exit)()) << k.text;
+        EXPECT_EQ(messages.shown, k.message.isEmpty() ? QStringList() : QStringList{k.message}) << k.text;
+        k.field->setText(before);
+        (f.*k.exit)();
+    }
+    f.Edit_CCusto1->setText(QStringLiteral("CC2"));
+    f.Edit_CCusto1Exit();
+    zz::report::PageModel printed;
+    f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
+    f.BitPreviewClick();
+    const QStringList t = printed.allTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("Funcionário 6")));
+    EXPECT_FALSE(t.contains(QStringLiteral("Funcionário 5")));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA'")), 0);
+
+    printRight = QStringLiteral("N");
+    TSALF068 other(*c.company);
+    other.runFormActivate();
+    EXPECT_TRUE(other.BitPreview->isHidden());
 }

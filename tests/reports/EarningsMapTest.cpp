@@ -1,10 +1,18 @@
 // The earnings and deductions map: its rows, days worked, stops, the user's rows, the chart
 // rows and the report's carried totals.
+#include "data/Session.h"
+#include "platform/Messages.h"
 #include "platform/report/PageModel.h"
 #include "reports/EarningsMap.h"
+#include "reports/ReceiptSelectionPanel.h"
+#include "reports/SALP061.h"
+#include "shell/Rights.h"
 #include "reports/SALPR061.h"
 #include "tests/reports/ReportsCompany.h"
 
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSqlQuery>
 
 #include <gtest/gtest.h>
@@ -261,4 +269,42 @@ TEST(EarningsMap, PagesCarryTheTotalsForward)
             ++zeros;
     EXPECT_EQ(zeros, 11);
     EXPECT_EQ(m.pages.at(last).textsInOrder().count(QStringLiteral("700,00")), 2);   // base and total columns
+}
+
+TEST(EarningsMapForm, RunsTheSelectionWithItsChartAndPreviews)
+{
+    MapCompany c;
+    zz::MessageRecorder messages;
+    zz::Session &s = zz::session();
+    s.AnoTrabalho = QStringLiteral("2024");
+    s.DataProc = QDateTime(QDate(2024, 3, 31), QTime(0, 0));
+    s.UtilActual = QStringLiteral("ANA");
+    zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &program, const QString &,
+                                  zz::RightsFlags *row) {
+        if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Mapa de Abonos e Descontos"))
+            return false;
+        row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+        return true;
+    });
+    c.worker(5);
+    c.example(5, 22);
+    c.company->exec(QStringLiteral("UPDATE RECIBODET SET CALCULO = (SELECT T.CALCULO FROM SQSSALSTANDARD.TRANS T "
+                                   "WHERE T.CODIGO = RECIBODET.TRSNRO)"));
+    TSALF061 f(*c.company);
+    f.runFormActivate();
+    EXPECT_FALSE(f.BitPreview->isHidden());
+    EXPECT_FALSE(f.RadGrafico->isChecked());
+    zz::report::PageModel printed;
+    f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
+    // A start date moved out of the month of the end: refused, nothing runs.
+    f.Selection->Edit_DataProc1->setText(QStringLiteral("01/02/2024"));
+    f.BitPreviewClick();
+    EXPECT_EQ(messages.shown, QStringList{kMsgMesInvalido});
+    EXPECT_EQ(printed.pageCount(), 0);
+    f.Selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
+    f.RadGrafico->setChecked(true);
+    f.BitPreviewClick();
+    EXPECT_TRUE(printed.allTexts().contains(QStringLiteral("836,76")));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA' AND PROGRAMA = 'SALP061'")), 10);
+    zz::setSessionRightsLookup({});
 }
