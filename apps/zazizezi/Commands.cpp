@@ -18,6 +18,7 @@
 #include "payroll/SALP045B.h"
 #include "reports/SALP065.h"
 #include "reports/SALP067.h"
+#include "reports/SALP069.h"
 #include "reports/SALP090.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
@@ -46,6 +47,7 @@ void registerAllCommands()
     reports::registerCommands();
     reports::registerAbsenteeismCommand();
     reports::registerAnnualAnalysisCommands();
+    reports::registerFamilyReportCommand();
 }
 
 void createSharedDialogs()
