@@ -343,20 +343,22 @@ std::vector<TableDef> companyTables()
           "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, "
           "TRSDES varchar(40), TIPO varchar(1), VALOR float, PERC float, CAIXAINCID float",
           "UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
-        T("MAPAMAS", "ANO varchar(4), MES smallint, ESTABEL int"),
+        // The earnings and deductions maps' rows belong to the user who ran them.
+        T("MAPAMAS", "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int", "UTIL, ANO, MES, ESTABEL"),
         T("MAPADET",
-          "ANO varchar(4), MES smallint, ESTABEL int, DETAIL smallint, FUNCNRO int, FUNCNOME varchar(40), "
-          "CATEGORIA varchar(30), TOTALDIAS smallint, VALORCOL{1..5} float, VALORCOL5A float, VALORCAIXA float, "
-          "VALORIRS float, IRS_EXTRA float, VALORSINDICATO float, OBSERV varchar(30)",
-          "ANO, MES, ESTABEL, DETAIL"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, DETAIL smallint, FUNCNRO int, "
+          "FUNCNOME varchar(40), CATEGORIA varchar(30), TOTALDIAS smallint, VALORCOL{1..5} float, VALORCOL5A float, "
+          "VALORCAIXA float, VALORIRS float, IRS_EXTRA float, VALORSINDICATO float, OBSERV varchar(30)",
+          "UTIL, ANO, MES, ESTABEL, DETAIL"),
         T("MAPAIMPR", "ANO varchar(4), MES smallint, ESTABEL int, UTIL varchar(15), VIA varchar(15)"),
         T("FOLHAFERMAS",
-          "ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, FUNCNOME varchar(40), ABONOS float, DESCONTOS float",
-          "ANO, MES, ESTABEL, FUNCNRO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, FUNCNOME varchar(40), "
+          "ABONOS float, DESCONTOS float",
+          "UTIL, ANO, MES, ESTABEL, FUNCNRO"),
         T("FOLHAFERDET",
-          "ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, TRSNRO smallint, TRSDES varchar(30), ABONO float, "
-          "DESCONTO float",
-          "ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, TRSNRO smallint, "
+          "TRSDES varchar(30), ABONO float, DESCONTO float",
+          "UTIL, ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
         T("FUNCCALC",
           "UTIL varchar(15), ESTABEL int, CODIGO int, NOME varchar(40), "
           "VALOR_{VB,FI,FJ,SA,SF,SN,EX,CP,OU} float, HORAS_{VB,FI,FJ,SA,SF,SN,EX,CP,OU} float",
