@@ -7,13 +7,24 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <initializer_list>
+
 #include <stdexcept>
 #include <utility>
 
 // The rows of a work table built up in memory during a run: each row is found by its key
 // and its amounts added to, or created on first use, in the order rows are first posted;
 // then the whole table is written once (replaceUserRows). Key: anything QHash takes.
+namespace zz {
+class Database;
+}
+
 namespace zz::reports {
+
+// Work tables whose rows belong to the user who ran them (UTIL leads the key): on an older
+// database a table without UTIL holds only a past run that no one can read by user any
+// more, so it is made again from its definition. All in one transaction.
+void ensureUserTables(Database &db, std::initializer_list<QString> tables);
 
 template<typename Key = QString>
 class AccumulatedRows

@@ -17,6 +17,7 @@
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
+#include "reports/SALP061.h"
 #include "reports/SALP065.h"
 #include "reports/SALP067.h"
 #include "reports/SALP069.h"
@@ -49,6 +50,7 @@ void registerAllCommands()
     reports::registerCommands();
     reports::registerAbsenteeismCommand();
     reports::registerAnnualAnalysisCommands();
+    reports::registerEarningsMapCommands();
     reports::registerFamilyReportCommand();
 }
 
