@@ -25,11 +25,13 @@
 #include "reports/CostCentreEarnings.h"
 #include "reports/EarningsMap.h"
 #include "reports/EmployeeMovements.h"
+#include "reports/FamilyReport.h"
 #include "reports/SALPR061.h"
 #include "reports/SALPR065.h"
 #include "reports/SALPR066.h"
 #include "reports/SALPR068.h"
 #include "reports/SALPR067.h"
+#include "reports/SALPR069.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -621,6 +623,84 @@ void BM_SapPosting(benchmark::State &state, bool postgres)
 
 BENCHMARK_CAPTURE(BM_SapPosting, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SapPosting, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Transaction-family report: months 1 to 12 of the year above (six lines a receipt), the report
+// with its detail laid out timed apart. The floor is one GROUP BY (establishment, employee,
+// family) of the same lines joined with TRANS, written into FUNCCALCDET by one INSERT ... SELECT.
+// Goal: within 3x of the floor, under 300 MB.
+
+double familyFloorSeconds(zz::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM FUNCCALCDET WHERE UTIL = 'FLOOR'"));
+    db.exec(QStringLiteral("INSERT INTO FUNCCALCDET (UTIL, ESTABEL, CODIGO, FAMILIA, NOME, QTD_HORAS, VALOR) "
+                           "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS, '', 0, "
+                           "SUM(CASE T.TIPO WHEN 'A' THEN D.ABONO WHEN 'D' THEN D.DESCONTO ELSE 0 END) "
+                           "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                           "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                           "WHERE M.ANO = '2024' AND M.MES >= 1 AND M.MES <= 12 AND M.FECHADO = 'S' "
+                           "AND COALESCE(D.CALCULO, 0) <> 24 GROUP BY M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS"));
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_FamilyReport(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ManagementCompany c(postgres, employees);
+        c.company->exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = 40, DIASSEMANA = 5"));
+        const int lines = c.company->scalar(QStringLiteral("SELECT COUNT(*) FROM RECIBODET")).toInt();
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        const zz::reports::FamilyResult r =
+            zz::reports::runFamilyReport(*c.company, kUser, {QStringLiteral("2024"), 1, 12});
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuUsed = cpuSeconds() - cpu;
+        t.restart();
+        const zz::report::PageModel pages = zz::reports::TSALFPR069::layout(
+            *c.company, {kUser, QStringLiteral("2024"), 1, 12, r.totals, true, QStringLiteral("Empresa Gerada"), QString()});
+        const double reportSeconds = t.nsecsElapsed() / 1e9;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!r.done || r.receipts != employees * 12 || r.lines != lines || pages.pages.empty()) {
+            std::fprintf(stderr, "%d receipts, %d of %d lines; %s\n", r.receipts, r.lines, lines, qPrintable(r.stop));
+            state.SkipWithError("the run did not read every line of the year");
+            break;
+        }
+        familyFloorSeconds(*c.company);
+        const double floorCpuStart = cpuSeconds();
+        const double floor = familyFloorSeconds(*c.company);
+        const double floorCpu = cpuSeconds() - floorCpuStart;
+        state.counters["run_s"] = seconds;
+        state.counters["run_cpu_s"] = cpuUsed;
+        state.counters["lines/s"] = r.lines / seconds;
+        state.counters["report_s"] = reportSeconds;
+        state.counters["pages"] = pages.pages.size();
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = seconds / floor;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_FamilyReport, sqlite, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FamilyReport, postgres, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -188,10 +188,13 @@ std::vector<TableDef> companyTables()
         T("RECMAS_BNCHORAS",
           "RECNRO int, DATA datetime, ESTNRO int, FUNCNRO int, ABONOS float, DESCONTOS float, SALDO float, "
           "PRINTE varchar(1)",
-          "RECNRO"),
+          "RECNRO",
+          // One receipt per employee and month end, whichever workstation generates it.
+          {I("UX_RECMAS_BNCHORAS_DATA_FUNC", "DATA, ESTNRO, FUNCNRO", true)}),
+        // A day may hold a debit and a credit: both are lines of the receipt.
         T("RECDET_BNCHORAS",
           "RECNRO int, DATA datetime, TIPO varchar(1), DESIGNACAO varchar(30), NHORAS float, NHORAS_REAL float",
-          "RECNRO, DATA"),
+          "RECNRO, DATA, TIPO"),
         T("BNCHORAS_IMPR", "DOCNRO int not null, UTIL varchar(15) not null, VIA varchar(15) not null"),
 
         // --- Movements and receipts -----------------------------------------------------

@@ -401,6 +401,7 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_EQ(w->LabelTotalGeral->text(), QStringLiteral("3.285,76"));
     EXPECT_EQ(w->LabelHoras[0]->text(), QStringLiteral("16,00"));
     EXPECT_EQ(w->funcCalc().recordCount(), 1);
+    EXPECT_EQ(w->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Faltas.Injust."));
     const QList<QPointF> points = w->series()->points();
     ASSERT_EQ(points.size(), 15);
     EXPECT_DOUBLE_EQ(points[0].y(), 1010);     // VB
@@ -465,6 +466,11 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     for (const QPointF &p : w->series()->points())
         EXPECT_EQ(p.y(), 0);
     EXPECT_EQ(w->LabelTotalGeral->text(), QStringLiteral("0,00"));
+    w->BotPrintClick();   // an empty report still prints its page with the summary
+    ASSERT_EQ(previews.size(), 1);
+    ASSERT_EQ(previews[0].pages.size(), 1u);
+    EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Totais : ")));
+    EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("De Jan/2024 a Fev/2024")));
 
     // A missing transaction: the message, nothing shown, no print, an empty export.
     w->Edit_Mes2->setValue(3);
@@ -480,7 +486,7 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     w->BotExcelClick();
     EXPECT_EQ(exports, QStringList{QStringLiteral("Funcionários p/ Família de Transacções:0")});
     w->BotPrintClick();
-    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(previews.size(), 1);
 }
 
 TEST_F(FamilyWindow, PrintNeedsItsRightAndStartNeedsAccess)
