@@ -228,6 +228,20 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     EXPECT_TRUE(texts.contains(QStringLiteral("Débito")));
     EXPECT_TRUE(texts.contains(QStringLiteral("3,00")));
 
+    // A period without movements: one page with the heading and the footer only.
+    w.Edit_Data1->setText(QStringLiteral("01/01/2023"));
+    ASSERT_TRUE(w.fieldExit(w.Edit_Data1));
+    w.Edit_Data2->setText(QStringLiteral("31/01/2023"));
+    ASSERT_TRUE(w.fieldExit(w.Edit_Data2));
+    w.BotPrintClick();
+    ASSERT_EQ(maps.size(), 2u);
+    ASSERT_EQ(maps[1].pageCount(), 1);
+    QStringList empty;
+    for (const report::TextItem &t : maps[1].pages[0].texts)
+        empty << t.text;
+    EXPECT_TRUE(empty.contains(QStringLiteral("Listagem de Banco de Horas")));
+    EXPECT_FALSE(empty.contains(QStringLiteral("Ana Horas")));
+
     s.flags[QStringLiteral("Banco de Horas/Consulta de Movimentos")] = {{QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
     TSALF039 denied;
     open(denied);
