@@ -7,6 +7,7 @@
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "reports/FamilyReport.h"
+#include "reports/LineChart.h"
 #include "reports/SALP069.h"
 #include "reports/SALPR069.h"
 #include "shell/Rights.h"
@@ -411,6 +412,8 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_DOUBLE_EQ(points[14].y(), 2000);    // OU
     EXPECT_EQ(TSALF069::chartLabel(1275.76), QStringLiteral("1.276"));
     EXPECT_EQ(TSALF069::chartLabel(0), QString());
+    w->Chart1->resize(600, 300);
+    EXPECT_FALSE(w->Chart1->grab().isNull());   // the chart draws its value texts
 
     w->BotPrintClick();
     ASSERT_EQ(previews.size(), 1);
