@@ -1,5 +1,6 @@
 #include "employees/HoursReceipts.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "employees/SALPR039B.h"
 #include "platform/Error.h"
@@ -7,8 +8,10 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <memory>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace zz::employees {
 
@@ -29,6 +32,126 @@ void checkMonth(const HoursReceiptRange &r)
     if (r.year < 1000 || r.year > 9999)
         throw Error(kMsgInsiraAno);
 }
+
+// Writes a generation's lines and receipts on the connection's own handle: statements
+// prepared once on SQLite; on PostgreSQL, where an insert is a round trip per row, the
+// lines stream through COPY and the receipts follow in a second one.
+class ReceiptWriter
+{
+public:
+    explicit ReceiptWriter(Database &db) : m_pg(pgHandle(db))
+    {
+        if (m_pg) {
+            m_lines = std::make_unique<PgCopy>(
+                m_pg, QStringLiteral("COPY RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) FROM STDIN"));
+            return;
+        }
+        m_line = std::make_unique<SqliteStatement>(
+            sqliteHandle(db),
+            QStringLiteral(
+                "INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?)"));
+        m_master = std::make_unique<SqliteStatement>(
+            sqliteHandle(db), QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, "
+                                             "SALDO, PRINTE) VALUES (?, ?, ?, ?, ?, ?, ?, 'N')"));
+    }
+
+    void line(int recnro, const QVariant &data, const QString &tipo, const QVariant &designacao, double nhoras,
+              const QVariant &real)
+    {
+        if (!m_pg) {
+            SqliteStatement &st = *m_line;
+            const QString day = stored(data);
+            const QString name = designacao.toString();
+            st.bind(1, recnro);
+            st.bind(2, day);
+            st.bind(3, tipo);
+            if (designacao.isNull())
+                st.bindNull(4);
+            else
+                st.bind(4, name);
+            st.bind(5, nhoras);
+            if (real.isNull())
+                st.bindNull(6);
+            else
+                st.bind(6, real.toDouble());
+            st.exec();
+            return;
+        }
+        m_lines->add(recnro).add(stored(data)).add(tipo);
+        if (designacao.isNull())
+            m_lines->addNull();
+        else
+            m_lines->add(designacao.toString());
+        m_lines->add(nhoras);
+        if (real.isNull())
+            m_lines->addNull();
+        else
+            m_lines->add(real.toDouble());
+        m_lines->endRow();
+    }
+
+    void receipt(int recnro, const QDate &monthEnd, int estnro, int funcnro, double abonos, double descontos)
+    {
+        if (!m_pg) {
+            SqliteStatement &st = *m_master;
+            if (m_monthEndText.isEmpty())
+                m_monthEndText = monthEnd.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+            const QString &day = m_monthEndText;
+            st.bind(1, recnro);
+            st.bind(2, day);
+            st.bind(3, estnro);
+            st.bind(4, funcnro);
+            st.bind(5, abonos);
+            st.bind(6, descontos);
+            st.bind(7, abonos - descontos);
+            st.exec();
+            return;
+        }
+        m_receipts.push_back(Receipt{recnro, estnro, funcnro, abonos, descontos});
+        m_monthEnd = monthEnd;
+    }
+
+    void finish()
+    {
+        if (!m_pg)
+            return;
+        m_lines->finish();
+        if (m_receipts.empty())
+            return;
+        PgCopy c(m_pg, QStringLiteral("COPY RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, "
+                                      "PRINTE) FROM STDIN"));
+        const QString day = m_monthEnd.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        for (const Receipt &r : m_receipts) {
+            c.add(r.recnro).add(day).add(r.estnro).add(r.funcnro).add(r.abonos).add(r.descontos);
+            c.add(r.abonos - r.descontos).add(QStringLiteral("N"));
+            c.endRow();
+        }
+        c.finish();
+    }
+
+private:
+    struct Receipt
+    {
+        int recnro, estnro, funcnro;
+        double abonos, descontos;
+    };
+    // A movement's day as the engines store it: SQLite's own text goes back as it came (a
+    // conversion through local time would read the time zone files for every row).
+    static QString stored(const QVariant &v)
+    {
+        if (v.typeId() == QMetaType::QString)
+            return v.toString();
+        const QDateTime d = v.toDateTime();
+        return d.date().toString(QStringLiteral("yyyy-MM-dd ")) + d.time().toString(QStringLiteral("HH:mm:ss"));
+    }
+
+    pg_conn *m_pg;
+    std::unique_ptr<PgCopy> m_lines;
+    std::unique_ptr<SqliteStatement> m_line, m_master;
+    std::vector<Receipt> m_receipts;
+    QDate m_monthEnd;
+    QString m_monthEndText;
+};
 
 } // namespace
 
@@ -73,12 +196,6 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
     const QString where = QStringLiteral(" FROM FUNCBANCOHORAS WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
                                          "AND DATA >= ? AND DATA < ?");
 
-    QSqlQuery line = company.prepare(QStringLiteral(
-        "INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?)"));
-    QSqlQuery master = company.prepare(QStringLiteral(
-        "INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, PRINTE) "
-        "VALUES (?, ?, ?, ?, ?, ?, ?, 'N')"));
-
     // Read whole before writing: a connection runs one statement at a time.
     struct Movement
     {
@@ -98,6 +215,7 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
             movements.push_back(Movement{q.value(0).toInt(), q.value(1).toInt(), q.value(2), q.value(3).toString(),
                                          q.value(4), q.value(5).toDouble(), q.value(6)});
     }
+    const auto writer = std::make_unique<ReceiptWriter>(company);
     std::pair<int, int> current{0, 0};
     bool have = false;
     bool skip = false;
@@ -106,7 +224,7 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
     const auto writeReceipt = [&] {
         if (!have || skip)
             return;
-        company.run(master, {number, monthEnd, current.first, current.second, credit, debit, credit - debit});
+        writer->receipt(number, monthEnd, current.first, current.second, credit, debit);
         if (out.firstNumber == 0)
             out.firstNumber = number;
         ++out.receipts;
@@ -128,7 +246,7 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
                 skippedKeys.push_back(who);
         }
         if (!skip) {
-            company.run(line, {number, m.data, m.tipo, m.designacao, m.nhoras, m.real});
+            writer->line(number, m.data, m.tipo, m.designacao, m.nhoras, m.real);
             (m.tipo == QLatin1String("D") ? debit : credit) += m.nhoras;
         }
         if (progress) {
@@ -138,6 +256,7 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
         }
     }
     writeReceipt();
+    writer->finish();
     for (const auto &[estabel, codigo] : skippedKeys) {
         const QString nome = company
                                  .scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),

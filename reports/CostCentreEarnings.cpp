@@ -1,5 +1,6 @@
 #include "reports/CostCentreEarnings.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Money.h"
@@ -114,33 +115,28 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
     }
 
     std::vector<Receipt> receipts;
-    QHash<int, std::size_t> indexOf;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.CAIXA, M.IRS, M.IRS_EXTRA, "
-                                              "M.SINDICATO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                                   .arg(where),
-                               range);
-        q.setForwardOnly(true);
+        // Receipts and their lines by one ordered query.
+        NativeQuery q(db,
+                      QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.CAIXA, M.IRS, M.IRS_EXTRA, M.SINDICATO, "
+                                     "D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBOMAS M LEFT JOIN RECIBODET D "
+                                     "ON D.RECNRO = M.RECNRO AND COALESCE(D.CALCULO, 0) <> 24 "
+                                     "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+                          .arg(where),
+                      range);
+        int last = -1;
         while (q.next()) {
-            Receipt &rc = receipts.emplace_back();
-            rc.estabel = q.value(1).toInt();
-            rc.employee = q.value(2).toInt();
-            for (int i = 0; i < 4; ++i)
-                rc.withheld[i] = q.value(3 + i).toDouble();
-            indexOf.insert(q.value(0).toInt(), receipts.size() - 1);
-        }
-    }
-    {
-        QSqlQuery q = db.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
-                                              "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                              "WHERE %1 AND COALESCE(D.CALCULO, 0) <> 24 ORDER BY D.RECNRO, D.TRSNRO")
-                                   .arg(where),
-                               range);
-        q.setForwardOnly(true);
-        while (q.next()) {
-            const auto at = indexOf.constFind(q.value(0).toInt());
-            if (at != indexOf.cend())
-                receipts[*at].lines.push_back({q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble()});
+            const int recnro = q.intValue(0);
+            if (recnro != last) {
+                last = recnro;
+                Receipt &rc = receipts.emplace_back();
+                rc.estabel = q.intValue(1);
+                rc.employee = q.intValue(2);
+                for (int i = 0; i < 4; ++i)
+                    rc.withheld[i] = q.doubleValue(3 + i);
+            }
+            if (!q.isNull(7))
+                receipts.back().lines.push_back({q.intValue(7), q.doubleValue(8), q.doubleValue(9)});
         }
     }
     r.receipts = static_cast<int>(receipts.size());
@@ -238,7 +234,7 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                                     static_cast<double>(it->abono) / 100.0, static_cast<double>(it->desconto) / 100.0});
     }
     ensureCostCentreEarningsTables(db);
-    replaceUserRows(db, user, {masRows, detRows});
+    replaceUserRowsBulk(db, user, {masRows, detRows});
     r.done = true;
     return r;
 }

@@ -1,9 +1,9 @@
 #include "reports/EarningsMap.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "payroll/AbsenceRule.h"
-#include "platform/Format.h"
 #include "platform/Money.h"
 #include "reports/WorkRows.h"
 
@@ -103,26 +103,25 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
 
     QHash<int, Employee> employees;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, NOME, CATEGORIA, HORASSEMANA, DIASSEMANA FROM FUNC "
-                                              "WHERE ESTABEL = ?"),
-                               {s.establishment});
-        q.setForwardOnly(true);
+        NativeQuery q(db, QStringLiteral("SELECT CODIGO, NOME, CATEGORIA, HORASSEMANA, DIASSEMANA FROM FUNC "
+                                         "WHERE ESTABEL = ?"),
+                      {s.establishment});
         while (q.next())
-            employees.insert(q.value(0).toInt(),
-                             Employee{q.value(1).toString(), q.value(2), q.value(3).toDouble(), q.value(4).toInt()});
+            employees.insert(q.intValue(0), Employee{q.text(1), q.isNull(2) ? QVariant() : QVariant(q.intValue(2)),
+                                                     q.doubleValue(3), q.intValue(4)});
     }
-    // The month situations of the working year with their designation, read once.
+    // The month situations with their designation, read once: the selection's dates lie in
+    // one month of the working year.
     QHash<quint64, Situation> situations;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.ANO, F.MES, F.ACTUAL, S.DESIGNACAO "
-                                              "FROM FUNCSITEMPR F JOIN SQSSALSTANDARD.SITEMPR S ON S.CODIGO = F.SITEMPR "
-                                              "WHERE F.ANO = ? AND F.ESTABEL = ?"),
-                               {s.year, s.establishment});
-        q.setForwardOnly(true);
+        NativeQuery q(db,
+                      QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.ANO, F.MES, F.ACTUAL, S.DESIGNACAO "
+                                     "FROM FUNCSITEMPR F JOIN SQSSALSTANDARD.SITEMPR S ON S.CODIGO = F.SITEMPR "
+                                     "WHERE F.ESTABEL = ? AND F.ANO = ? AND F.MES = ?"),
+                      {s.establishment, s.year, s.month()});
         while (q.next())
-            situations.insert(situationKey(q.value(0).toInt(), q.value(1).toInt(), text(q.value(2)).toInt(),
-                                           q.value(3).toInt()),
-                              Situation{text(q.value(4)) == QLatin1String("N"), q.value(5).toString()});
+            situations.insert(situationKey(q.intValue(0), q.intValue(1), q.text(2).trimmed().toInt(), q.intValue(3)),
+                              Situation{q.text(4).trimmed() == QLatin1String("N"), q.text(5)});
     }
     QHash<int, QString> categories;
     {
@@ -140,40 +139,42 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
 
     const ReceiptFilter f = receiptFilter(s);
     std::vector<Receipt> receipts;
-    QHash<int, std::size_t> indexOf;
     {
-        QSqlQuery q = db.queryNamed(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA, M.CAIXA, M.IRS, "
-                                                   "M.IRS_EXTRA, M.SINDICATO FROM RECIBOMAS M WHERE %1 "
-                                                   "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                                        .arg(f.where),
-                                    f.params);
-        q.setForwardOnly(true);
+        // Receipts and their lines by one ordered query; a line of no calculation code is
+        // not an IRS adjustment.
+        NativeQuery q(db,
+                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA, M.CAIXA, M.IRS, M.IRS_EXTRA, "
+                                     "M.SINDICATO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO "
+                                     "FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                     "AND COALESCE(D.CALCULO, 0) <> 24 "
+                                     "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+                          .arg(f.where),
+                      f.params);
         while (q.next()) {
-            Receipt &rc = receipts.emplace_back();
-            rc.recnro = q.value(0).toInt();
-            rc.employee = q.value(1).toInt();
-            rc.tipoFunc = text(q.value(2));
-            rc.date = Format::toDateTime(q.value(3)).date();
-            for (int i = 0; i < 4; ++i)
-                rc.withheld[i] = q.value(4 + i).toDouble();
-            indexOf.insert(rc.recnro, receipts.size() - 1);
-        }
-    }
-    {
-        // A line of no calculation code is not an IRS adjustment.
-        QSqlQuery q = db.queryNamed(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, "
-                                                   "D.ABONO, D.DESCONTO FROM RECIBODET D "
-                                                   "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                                   "WHERE %1 AND COALESCE(D.CALCULO, 0) <> 24 ORDER BY D.RECNRO, D.TRSNRO")
-                                        .arg(f.where),
-                                    f.params);
-        q.setForwardOnly(true);
-        while (q.next()) {
-            const auto at = indexOf.constFind(q.value(0).toInt());
-            if (at == indexOf.cend())
+            const int recnro = q.intValue(0);
+            if (receipts.empty() || receipts.back().recnro != recnro) {
+                Receipt &rc = receipts.emplace_back();
+                rc.recnro = recnro;
+                rc.employee = q.intValue(1);
+                rc.tipoFunc = q.text(2).trimmed();
+                rc.date = storedDate(q.utf8(3)).value_or(QDate());
+                for (int i = 0; i < 4; ++i)
+                    rc.withheld[i] = q.doubleValue(4 + i);
+            }
+            if (q.isNull(8))
                 continue;
-            receipts[*at].lines.push_back({q.value(1).toInt(), text(q.value(2)), text(q.value(3)), text(q.value(4)),
-                                           q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()});
+            Line &ln = receipts.back().lines.emplace_back();
+            ln.trsnro = q.intValue(8);
+            ln.abono = q.doubleValue(13);
+            ln.desconto = q.doubleValue(14);
+            // The line's own type, family and unit count only on deductions (the days form).
+            const auto t = transactions.constFind(ln.trsnro);
+            if (t != transactions.cend() && t->tipo == QLatin1String("D")) {
+                ln.tipo = q.text(9).trimmed();
+                ln.family = q.text(10).trimmed();
+                ln.unit = q.text(11).trimmed();
+                ln.qtd = q.doubleValue(12);
+            }
         }
     }
     r.receipts = static_cast<int>(receipts.size());
@@ -285,7 +286,7 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
     WorkRows impr{kImpr, key + QStringList{QStringLiteral("VIA")}, {selectionKey + QVariantList{kEarningsMapCopy}}};
     ensureEarningsMapTables(db);
     Transaction tx(db);
-    replaceUserRows(db, rq.user, {mas, det, impr});
+    replaceUserRowsBulk(db, rq.user, {mas, det, impr});
     if (rq.chart) {
         QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) "
                                                      "VALUES (?, ?, ?, ?, ?)"));

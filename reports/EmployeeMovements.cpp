@@ -1,5 +1,6 @@
 #include "reports/EmployeeMovements.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Money.h"
 
@@ -84,15 +85,26 @@ std::unique_ptr<report::VectorRowSource> movementRows(Database &db, const Moveme
 
     // The printable lines of every receipt by one ordered query; each receipt's totals once
     // its lines are in.
-    QSqlQuery q = db.queryNamed(QStringLiteral("SELECT M.FUNCNRO, M.RECNRO, M.TIPOFUNC, D.TRSNRO, D.DESIGNACAO, D.QTD, "
-                                          "D.UNIDADE, D.ABONO, D.DESCONTO FROM RECIBOMAS M "
-                                          "JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                          "WHERE %1 AND D.TIPO IN (%2) ORDER BY M.FUNCNRO, M.DATA, M.RECNRO, D.TRSNRO")
-                                    .arg(f.where, types.join(QLatin1Char(','))),
-                                f.params);
-    q.setForwardOnly(true);
+    NativeQuery q(db,
+                  QStringLiteral("SELECT M.FUNCNRO, M.RECNRO, M.TIPOFUNC, D.TRSNRO, D.DESIGNACAO, D.QTD, "
+                                 "D.UNIDADE, D.ABONO, D.DESCONTO FROM RECIBOMAS M "
+                                 "JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                 "WHERE %1 AND D.TIPO IN (%2) ORDER BY M.FUNCNRO, M.DATA, M.RECNRO, D.TRSNRO")
+                      .arg(f.where, types.join(QLatin1Char(','))),
+                  f.params);
     int receipt = -1;
+    QString receiptKind;
     qint64 earnings = 0, deductions = 0;
+    // Texts repeat from line to line: one copy of each, shared by the rows.
+    QHash<QByteArray, QString> texts;
+    auto shared = [&texts](QByteArrayView bytes) -> QString {
+        if (bytes.isNull())
+            return QString();
+        auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (it == texts.cend())
+            it = texts.insert(bytes.toByteArray(), QString::fromUtf8(bytes));
+        return *it;
+    };
     std::vector<QVariantList> pending;
     auto close = [&] {
         for (QVariantList &row : pending) {
@@ -103,23 +115,26 @@ std::unique_ptr<report::VectorRowSource> movementRows(Database &db, const Moveme
         earnings = deductions = 0;
     };
     while (q.next()) {
-        const int recnro = q.value(1).toInt();
+        const int recnro = q.intValue(1);
         if (recnro != receipt) {
             close();
             receipt = recnro;
+            receiptKind = q.text(2);
         }
-        const int employee = q.value(0).toInt();
+        const int employee = q.intValue(0);
         // An employee gone from the register prints his number only.
         const auto e = employees.constFind(employee);
         const bool known = e != employees.cend();
-        const double abono = q.value(7).toDouble();
-        const double desconto = q.value(8).toDouble();
+        const double abono = q.doubleValue(7);
+        const double desconto = q.doubleValue(8);
         earnings += Money::toUnits(abono);
         deductions += Money::toUnits(desconto);
-        pending.push_back({employee, recnro, known ? q.value(2) : QVariant(QString()),
-                           known ? QVariant(s.establishment) : QVariant(), known ? e->name : QString(),
-                           known ? e->category : QString(), q.value(3), q.value(4), q.value(5), q.value(6), abono,
-                           desconto});
+        QVariantList &row = pending.emplace_back();
+        row.reserve(14);   // the receipt's two totals follow
+        row << employee << recnro << (known ? receiptKind : QString())
+            << (known ? QVariant(s.establishment) : QVariant()) << (known ? e->name : QString())
+            << (known ? e->category : QString()) << q.intValue(3) << shared(q.utf8(4)) << q.doubleValue(5)
+            << shared(q.utf8(6)) << abono << desconto;
     }
     close();
     return rows;

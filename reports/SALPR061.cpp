@@ -88,18 +88,23 @@ PageModel TSALFPR061::layout(Database &company, const EarningsMapContext &c)
         }
     }
     // One source: each copy's rows, or one empty row for a copy without rows, so that every
-    // copy prints its pages.
+    // copy prints its pages. Each row's amounts in cents once, by its position.
     VectorRowSource rows(fields);
+    auto cents = std::make_shared<std::vector<std::array<qint64, kMoney>>>();
     {
         QSqlQuery q = company.query(QStringLiteral("SELECT VIA FROM MAPAIMPR WHERE UTIL = ? AND ANO = ? AND MES = ? "
                                                    "AND ESTABEL = ? ORDER BY VIA"),
                                     key);
         while (q.next()) {
             const QVariant via = q.value(0);
-            if (lines.empty())
+            if (lines.empty()) {
                 rows.addRow({via, QStringLiteral("E")});
-            for (const QVariantList &l : lines)
+                cents->push_back({});
+            }
+            for (const QVariantList &l : lines) {
                 rows.addRow(QVariantList{via, QStringLiteral("L")} + l);
+                cents->push_back(amounts(Row(&rows, rows.rowCount() - 1)));
+            }
         }
     }
     const bool anyCopy = rows.rowCount() > 0;
@@ -143,8 +148,8 @@ PageModel TSALFPR061::layout(Database &company, const EarningsMapContext &c)
 
     Band &det = rep.band(BandType::Detail, kRow);
     det.beforePrint = [](PrintContext &ctx) { return ctx.row.text(QStringLiteral("KIND")) == QLatin1String("L"); };
-    det.afterPrint = [carried](PrintContext &ctx) {
-        const std::array<qint64, kMoney> a = amounts(ctx.row);
+    det.afterPrint = [carried, cents](PrintContext &ctx) {
+        const std::array<qint64, kMoney> &a = cents->at(static_cast<std::size_t>(ctx.row.index()));
         for (int i = 0; i < kMoney; ++i)
             carried->cents[i] += a[i];
     };
@@ -156,8 +161,8 @@ PageModel TSALFPR061::layout(Database &company, const EarningsMapContext &c)
     det.field(QStringLiteral("CATEGORIA"), QRectF(51, 0, 32, kRow), kBody, FieldFormat::Text);
     det.field(QStringLiteral("TOTALDIAS"), QRectF(84, 0, 10, kRow), kBody, FieldFormat::Integer).aligned(Align::Right);
     for (int i = 0; i < kMoney; ++i)
-        det.computed([i](const PrintContext &ctx) {
-            return Format::money(static_cast<double>(amounts(ctx.row)[i]) / 100.0);
+        det.computed([i, cents](const PrintContext &ctx) {
+            return Format::money(static_cast<double>(cents->at(static_cast<std::size_t>(ctx.row.index()))[i]) / 100.0);
         }, QRectF(xOf(i), 0, wMoney - 0.5, kRow), kBody).aligned(Align::Right);
 
     Band &foot = rep.band(BandType::PageFooter, 18);

@@ -290,3 +290,27 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
     other.runFormActivate();
     EXPECT_TRUE(other.BitPreview->isHidden());
 }
+
+TEST(CostCentreEarnings, AnOlderDatabaseGetsTheUserKey)
+{
+    Company c;
+    zz::Database &db = *c.company;
+    db.exec(QStringLiteral("DROP TABLE FOLHAFERMAS"));
+    db.exec(QStringLiteral("DROP TABLE FOLHAFERDET"));
+    db.exec(QStringLiteral("CREATE TABLE FOLHAFERMAS (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
+                           "FUNCNRO int NOT NULL, FUNCNOME varchar(40), ABONOS float, DESCONTOS float, "
+                           "PRIMARY KEY (ANO, MES, ESTABEL, FUNCNRO))"));
+    db.exec(QStringLiteral("CREATE TABLE FOLHAFERDET (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
+                           "FUNCNRO int NOT NULL, TRSNRO smallint NOT NULL, TRSDES varchar(30), ABONO float, "
+                           "DESCONTO float, PRIMARY KEY (ANO, MES, ESTABEL, FUNCNRO, TRSNRO))"));
+    db.exec(QStringLiteral("INSERT INTO FOLHAFERMAS (ANO, MES, ESTABEL, FUNCNRO) VALUES ('2024', 3, 1, 1)"));
+    c.employee(5, "CC1");
+    c.receipt(5, {{1, 100.0, 0}}, {});
+    ASSERT_TRUE(c.run(c.selection(), QStringLiteral("ANA")).done);
+    ASSERT_TRUE(c.run(c.selection(), QStringLiteral("RUI")).done);
+    EXPECT_EQ(c.masters(QStringLiteral("ANA")).size(), 2);
+    EXPECT_EQ(c.masters(QStringLiteral("RUI")).size(), 2);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM FOLHAFERMAS WHERE FUNCNRO = 1")), 0);
+    ensureCostCentreEarningsTables(db);   // a second time changes nothing
+    EXPECT_EQ(c.masters(QStringLiteral("RUI")).size(), 2);
+}
