@@ -22,6 +22,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <tuple>
 #include <utility>
 
 namespace zz {
@@ -293,8 +294,45 @@ void addDemoLaterRows(Database &standard, Database &company)
     // The single report's entity identifiers of the company and its establishment.
     company.exec(QStringLiteral("UPDATE EMPRESAQP SET ENTIDADE = '1000001' WHERE REGISTO = 1 AND ENTIDADE IS NULL"));
     company.exec(QStringLiteral("UPDATE ESTABEL SET ENTIDADE = '1000001' WHERE CODIGO = 1 AND ENTIDADE IS NULL"));
+    // The bank of hours: its two transactions in the year's parameters and a few movements
+    // of the month with their running balance, so the register, consult and receipts open.
+    company.exec(QStringLiteral("UPDATE PARGER SET TRSBANCOHORAS_DEB = 70, TRSBANCOHORAS_CRE = 71 "
+                                "WHERE ANO = ? AND REGISTO = 1 AND TRSBANCOHORAS_DEB IS NULL"),
+                 {year});
+    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCBANCOHORAS")).toInt() == 0) {
+        const QDate today = QDate::currentDate();
+        struct Hours
+        {
+            int codigo, day;
+            const char *tipo;
+            double hours, balance;
+        };
+        for (const Hours &h : {Hours{1, 2, "C", 4, 4}, Hours{1, 3, "C", 2, 6}, Hours{1, 3, "D", 1.5, 4.5},
+                               Hours{2, 2, "D", 3, -3}, Hours{2, 4, "C", 1, -2}}) {
+            const bool debit = QLatin1String(h.tipo) == QLatin1String("D");
+            company.exec(QStringLiteral("INSERT INTO FUNCBANCOHORAS (ESTABEL, CODIGO, DATA, TRSNRO, DESIGNACAO, TIPO, "
+                                        "NHORAS, NHORAS_REAL, NHORAS_SALDO) SELECT 1, CODIGO, ?, ?, ?, ?, ?, ?, ? "
+                                        "FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"),
+                         {QDateTime(QDate(today.year(), today.month(), h.day), QTime(0, 0)), debit ? 70 : 71,
+                          debit ? QStringLiteral("Débito Banco de Horas") : QStringLiteral("Crédito Banco de Horas"),
+                          QString::fromLatin1(h.tipo), h.hours, debit ? -h.hours : h.hours, h.balance, h.codigo});
+        }
+    }
+    // A training action of Ana's, for the complete employee listing's training list.
+    company.exec(QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, "
+                                "MES, ANO, CLASSIF, OBSERV) SELECT 1, 1, 1, ?, 16, ?, 3, ?, 85, ? "
+                                "WHERE EXISTS (SELECT 1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 1) "
+                                "AND NOT EXISTS (SELECT 1 FROM FUNCFORMACAO WHERE ESTABEL = 1 AND CODIGO = 1)"),
+                 {QStringLiteral("Segurança no Trabalho"), QStringLiteral("Centro de Formação"), year,
+                  QStringLiteral("Aproveitamento")});
     tc.commit();
     standard.exec(QStringLiteral("UPDATE NIVQUALIF SET QUADPESSOAL = '51' WHERE CODIGO = 1 AND QUADPESSOAL IS NULL"));
+    for (const auto &[codigo, tipo, nome] : {std::tuple{70, "D", "Débito Banco de Horas"},
+                                            std::tuple{71, "A", "Crédito Banco de Horas"}})
+        if (standard.scalar(QStringLiteral("SELECT COUNT(*) FROM TRANS WHERE CODIGO = ?"), {codigo}).toInt() == 0)
+            standard.exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                                         "RECIBO, MAPAS) VALUES (?, ?, ?, ?, 0, 'OU', 'N', 'N')"),
+                          {codigo, QString::fromUtf8(nome), QString::fromUtf8(nome).left(15), QString::fromLatin1(tipo)});
     for (const auto &[codigo, conta] : {std::pair{1, "62210000"}, {2, "62320000"}, {3, "62220000"}, {4, "62230000"}})
         standard.exec(QStringLiteral("UPDATE TRANS SET CONTABCRE = ? WHERE CODIGO = ? AND CONTABCRE IS NULL"),
                       {QString::fromLatin1(conta), codigo});

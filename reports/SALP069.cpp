@@ -108,7 +108,10 @@ TSALF069::TSALF069(Database &company, QWidget *owner) : SystemForm(owner), m_com
     m_func->setDatabase(&m_company);
     m_func->setSql(QStringLiteral("SELECT TIPOFUNC, ESTABEL, CODIGO, NOME, SIGLA, ESTADOCIVIL, REFORMADO, SEXO "
                                   "FROM FUNC ORDER BY CODIGO, ESTABEL"));
+    m_func->setDisplayLabel(QStringLiteral("TIPOFUNC"), QStringLiteral("TF"));
+    m_func->setDisplayLabel(QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº"));
     m_calc = new Dataset(QStringLiteral("FUNCCALC"), this);
+    m_calc->setDisplayLabel(QStringLiteral("VALOR_FI"), QStringLiteral("Faltas.Injust."));
     m_calc->setDatabase(&m_company);
     m_calc->setSql(familyListSql(false));
 

@@ -1,6 +1,7 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "employees/ListingForm.h"
 #include "employees/SALP030.h"
 #include "employees/SALP034.h"
 #include "employees/SALP037.h"
@@ -16,6 +17,7 @@
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
+#include "reports/SALP061.h"
 #include "reports/SALP065.h"
 #include "reports/SALP067.h"
 #include "reports/SALP069.h"
@@ -32,6 +34,7 @@ void registerAllCommands()
     employees::registerEmployeeCommands();
     employees::registerDisciplinaryCommands();
     employees::registerAnnualConsultCommands();
+    employees::registerListingCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();
@@ -47,6 +50,7 @@ void registerAllCommands()
     reports::registerCommands();
     reports::registerAbsenteeismCommand();
     reports::registerAnnualAnalysisCommands();
+    reports::registerEarningsMapCommands();
     reports::registerFamilyReportCommand();
 }
 

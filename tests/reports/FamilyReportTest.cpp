@@ -7,6 +7,7 @@
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "reports/FamilyReport.h"
+#include "reports/LineChart.h"
 #include "reports/SALP069.h"
 #include "reports/SALPR069.h"
 #include "shell/Rights.h"
@@ -401,6 +402,7 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_EQ(w->LabelTotalGeral->text(), QStringLiteral("3.285,76"));
     EXPECT_EQ(w->LabelHoras[0]->text(), QStringLiteral("16,00"));
     EXPECT_EQ(w->funcCalc().recordCount(), 1);
+    EXPECT_EQ(w->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Faltas.Injust."));
     const QList<QPointF> points = w->series()->points();
     ASSERT_EQ(points.size(), 15);
     EXPECT_DOUBLE_EQ(points[0].y(), 1010);     // VB
@@ -410,6 +412,8 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_DOUBLE_EQ(points[14].y(), 2000);    // OU
     EXPECT_EQ(TSALF069::chartLabel(1275.76), QStringLiteral("1.276"));
     EXPECT_EQ(TSALF069::chartLabel(0), QString());
+    w->Chart1->resize(600, 300);
+    EXPECT_FALSE(w->Chart1->grab().isNull());   // the chart draws its value texts
 
     w->BotPrintClick();
     ASSERT_EQ(previews.size(), 1);
@@ -465,6 +469,11 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     for (const QPointF &p : w->series()->points())
         EXPECT_EQ(p.y(), 0);
     EXPECT_EQ(w->LabelTotalGeral->text(), QStringLiteral("0,00"));
+    w->BotPrintClick();   // an empty report still prints its page with the summary
+    ASSERT_EQ(previews.size(), 1);
+    ASSERT_EQ(previews[0].pages.size(), 1u);
+    EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Totais : ")));
+    EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("De Jan/2024 a Fev/2024")));
 
     // A missing transaction: the message, nothing shown, no print, an empty export.
     w->Edit_Mes2->setValue(3);
@@ -480,7 +489,7 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     w->BotExcelClick();
     EXPECT_EQ(exports, QStringList{QStringLiteral("Funcionários p/ Família de Transacções:0")});
     w->BotPrintClick();
-    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(previews.size(), 1);
 }
 
 TEST_F(FamilyWindow, PrintNeedsItsRightAndStartNeedsAccess)
