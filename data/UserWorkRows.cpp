@@ -1,14 +1,151 @@
 #include "data/UserWorkRows.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/SqlDialect.h"
+#include "platform/Error.h"
 
 #include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace zz {
 
+namespace {
+
+// Values the engines' own bulk paths take as they are: null, whole numbers, doubles and
+// texts. Anything else (dates, booleans) goes through the driver's binding.
+bool plain(const QVariant &v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+    case QMetaType::QString:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A whole number that fits an int; a wider one is written as its digits, which both
+// engines store as the number.
+std::optional<int> asInt(const QVariant &v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return v.toInt();
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        if (v.toULongLong() <= static_cast<qulonglong>(std::numeric_limits<int>::max()))
+            return v.toInt();
+        return std::nullopt;
+    case QMetaType::LongLong: {
+        const qlonglong n = v.toLongLong();
+        if (n >= std::numeric_limits<int>::min() && n <= std::numeric_limits<int>::max())
+            return static_cast<int>(n);
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+// Straight to the engine: one statement prepared on the SQLite handle, COPY on PostgreSQL.
+void writeNative(sqlite3 *lite, pg_conn *pg, const QString &table, const QStringList &names, const QString &user,
+                 const std::vector<QVariantList> &rows)
+{
+    if (lite) {
+        SqliteStatement insert(lite, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(table, names.join(QLatin1Char(',')),
+                                              QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        insert.bind(1, user);
+        // Texts are bound in place: they must live until the row is written.
+        std::vector<QString> texts;
+        for (const QVariantList &row : rows) {
+            texts.clear();
+            texts.reserve(static_cast<std::size_t>(row.size()));
+            for (int i = 0; i < row.size(); ++i) {
+                const QVariant &v = row.at(i);
+                if (v.isNull())
+                    insert.bindNull(i + 2);
+                else if (const std::optional<int> n = asInt(v))
+                    insert.bind(i + 2, *n);
+                else if (v.typeId() == QMetaType::Double)
+                    insert.bind(i + 2, v.toDouble());
+                else
+                    insert.bind(i + 2, texts.emplace_back(v.toString()));
+            }
+            insert.exec();
+        }
+        return;
+    }
+    PgCopy copy(pg, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(QLatin1Char(','))));
+    for (const QVariantList &row : rows) {
+        copy.add(user);
+        for (const QVariant &v : row) {
+            if (v.isNull())
+                copy.addNull();
+            else if (const std::optional<int> n = asInt(v))
+                copy.add(*n);
+            else if (v.typeId() == QMetaType::Double)
+                copy.add(v.toDouble());
+            else
+                copy.add(v.toString());
+        }
+        copy.endRow();
+    }
+    copy.finish();
+}
+
+// Through the driver; PostgreSQL gets many rows a statement, to spare tens of thousands of
+// round trips (SQLite runs in the process: one a row).
+void writeBound(Database &db, const QString &table, const QStringList &names, const QString &user,
+                const std::vector<QVariantList> &rows)
+{
+    const qsizetype perStatement =
+        db.dialect().isPostgres() ? std::max<qsizetype>(1, std::min<qsizetype>(500, 30000 / names.size())) : 1;
+    const QString one = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                        + QLatin1Char(')');
+    auto statement = [&](qsizetype count) {
+        return db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                              .arg(table, names.join(QLatin1Char(',')), QStringList(count, one).join(QLatin1Char(','))));
+    };
+    std::optional<QSqlQuery> full;
+    if (static_cast<qsizetype>(rows.size()) >= perStatement)
+        full = statement(perStatement);
+    QVariantList values;
+    values.reserve(names.size() * perStatement);
+    qsizetype inBatch = 0;
+    for (const QVariantList &row : rows) {
+        values << user;
+        values << row;
+        if (++inBatch == perStatement) {
+            db.run(*full, values);
+            values.clear();
+            inBatch = 0;
+        }
+    }
+    if (inBatch > 0) {
+        QSqlQuery rest = statement(inBatch);
+        db.run(rest, values);
+    }
+}
+
+} // namespace
+
 void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRows> &tables)
 {
+    sqlite3 *lite = sqliteHandle(db);
+    pg_conn *pg = lite ? nullptr : pgHandle(db);
     std::optional<Transaction> own;
     if (!db.inTransaction())
         own.emplace(db);
@@ -20,42 +157,19 @@ void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRo
         QStringList names{QStringLiteral("UTIL")};
         for (const QString &c : t.columns)
             names << Database::checkedIdentifier(c);
-        for (const QVariantList &row : t.rows)
+        bool native = lite || pg;
+        for (const QVariantList &row : t.rows) {
             if (row.size() != t.columns.size())
                 throw Error(QStringLiteral("Linha de %1 com %2 valores em vez de %3")
                                 .arg(table)
                                 .arg(row.size())
                                 .arg(t.columns.size()));
-        // PostgreSQL answers each statement over the connection: many rows a statement
-        // spare tens of thousands of round trips. SQLite runs in the process: one a row.
-        const qsizetype perStatement =
-            db.dialect().isPostgres() ? std::max<qsizetype>(1, std::min<qsizetype>(500, 30000 / names.size())) : 1;
-        const QString one = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                            + QLatin1Char(')');
-        auto statement = [&](qsizetype rows) {
-            return db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                                  .arg(table, names.join(QLatin1Char(',')),
-                                       QStringList(rows, one).join(QLatin1Char(','))));
-        };
-        std::optional<QSqlQuery> full;
-        if (static_cast<qsizetype>(t.rows.size()) >= perStatement)
-            full = statement(perStatement);
-        QVariantList values;
-        values.reserve(names.size() * perStatement);
-        qsizetype inBatch = 0;
-        for (std::size_t r = 0; r < t.rows.size(); ++r) {
-            values << user;
-            values << t.rows[r];
-            if (++inBatch == perStatement) {
-                db.run(*full, values);
-                values.clear();
-                inBatch = 0;
-            }
+            native = native && std::all_of(row.begin(), row.end(), plain);
         }
-        if (inBatch > 0) {
-            QSqlQuery rest = statement(inBatch);
-            db.run(rest, values);
-        }
+        if (native)
+            writeNative(lite, pg, table, names, user, t.rows);
+        else
+            writeBound(db, table, names, user, t.rows);
     }
     if (own)
         own->commit();

@@ -2,6 +2,8 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/Schema.h"
+#include "data/SqlDialect.h"
 #include "employees/SALPR039B.h"
 #include "platform/Error.h"
 
@@ -170,9 +172,71 @@ std::optional<int> hoursReceiptYear(const QString &text)
     return t.toInt();
 }
 
+namespace {
+
+// Whether TIPO is one of the line table's key columns.
+bool lineKeyHasType(Database &company)
+{
+    if (company.dialect().isPostgres())
+        return company
+                   .scalar(QStringLiteral(
+                       "SELECT count(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                       "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass('recdet_bnchoras') "
+                       "AND a.attname = 'tipo'"))
+                   .toInt()
+               > 0;
+    QSqlQuery q = company.query(QStringLiteral("PRAGMA table_info(RECDET_BNCHORAS)"));
+    while (q.next())
+        if (q.value(1).toString().compare(QStringLiteral("TIPO"), Qt::CaseInsensitive) == 0)
+            return q.value(5).toInt() > 0;
+    return false;
+}
+
+} // namespace
+
+void ensureHoursReceiptKeys(Database &company)
+{
+    if (!lineKeyHasType(company)) {
+        const TableDef *def = findFullTable(QStringLiteral("RECDET_BNCHORAS"), DbKind::Company);
+        if (!def)
+            throw Error(QStringLiteral("Tabela RECDET_BNCHORAS sem definição"));
+        Transaction tc(company);
+        const QString columns = QStringLiteral("RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL");
+        std::vector<QVariantList> lines;
+        {
+            QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECDET_BNCHORAS").arg(columns));
+            while (q.next())
+                lines.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
+        }
+        company.exec(QStringLiteral("DROP TABLE RECDET_BNCHORAS"));
+        createTable(company, *def);
+        QSqlQuery ins =
+            company.prepare(QStringLiteral("INSERT INTO RECDET_BNCHORAS (%1) VALUES (?, ?, ?, ?, ?, ?)").arg(columns));
+        for (const QVariantList &line : lines)
+            company.run(ins, line);
+        tc.commit();
+    }
+    // Receipts made twice for a month end before the index existed stay as they are (the
+    // clerk annuls them); generation itself never makes a second one.
+    const bool indexed =
+        company.dialect().isPostgres()
+            ? !company.scalar(QStringLiteral("SELECT to_regclass('ux_recmas_bnchoras_data_func')::text")).isNull()
+            : company.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
+                                            "AND name = 'UX_RECMAS_BNCHORAS_DATA_FUNC'"))
+                      .toInt()
+                  > 0;
+    if (!indexed && company.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM RECMAS_BNCHORAS GROUP BY DATA, ESTNRO, FUNCNRO "
+                                      "HAVING count(*) > 1) X"))
+            .toInt()
+        == 0)
+        company.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_RECMAS_BNCHORAS_DATA_FUNC "
+                                    "ON RECMAS_BNCHORAS (DATA, ESTNRO, FUNCNRO)"));
+}
+
 HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, const HoursProgress &progress)
 {
     checkMonth(range);
+    ensureHoursReceiptKeys(company);
     const QDate monthEnd = hoursMonthEnd(range.year, range.month);
     const QDate first(range.year, range.month, 1);
     HoursGeneration out;

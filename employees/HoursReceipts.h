@@ -56,6 +56,11 @@ struct HoursGeneration
     QStringList skipped;    // employees left out: they have a receipt of that month end
 };
 
+// A database whose receipt tables came before a day could hold a debit and a credit gets
+// the line key (RECNRO, DATA, TIPO), its lines kept, and the one-receipt-per-month-end
+// index when its receipts allow it. Does nothing on a database that has them.
+void ensureHoursReceiptKeys(Database &company);
+
 // GeraRecibos: a receipt per employee of the ranges with movements in the month.
 HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, const HoursProgress &progress = {});
 // AnulaRecibos: deletes the month end's receipts of the ranges with their lines; the count.

@@ -234,7 +234,7 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                                     static_cast<double>(it->abono) / 100.0, static_cast<double>(it->desconto) / 100.0});
     }
     ensureCostCentreEarningsTables(db);
-    replaceUserRowsBulk(db, user, {masRows, detRows});
+    replaceUserRows(db, user, {masRows, detRows});
     r.done = true;
     return r;
 }

@@ -286,7 +286,7 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
     WorkRows impr{kImpr, key + QStringList{QStringLiteral("VIA")}, {selectionKey + QVariantList{kEarningsMapCopy}}};
     ensureEarningsMapTables(db);
     Transaction tx(db);
-    replaceUserRowsBulk(db, rq.user, {mas, det, impr});
+    replaceUserRows(db, rq.user, {mas, det, impr});
     if (rq.chart) {
         QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) "
                                                      "VALUES (?, ?, ?, ?, ?)"));

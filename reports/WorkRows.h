@@ -26,12 +26,6 @@ namespace zz::reports {
 // more, so it is made again from its definition. All in one transaction.
 void ensureUserTables(Database &db, std::initializer_list<QString> tables);
 
-// replaceUserRows for runs of tens of thousands of rows: the user's rows of each table are
-// deleted and the new ones written straight to the engine (prepared on the SQLite handle,
-// COPY on PostgreSQL), in one transaction or inside the caller's. Values: whole numbers,
-// doubles, texts and nulls.
-void replaceUserRowsBulk(Database &db, const QString &user, const std::vector<zz::WorkRows> &tables);
-
 template<typename Key = QString>
 class AccumulatedRows
 {

@@ -2,6 +2,8 @@
 #include "data/UserWorkRows.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDateTime>
+
 #include <gtest/gtest.h>
 
 using zz::test::Installation;
@@ -76,6 +78,29 @@ TEST(UserWorkRows, ManyRowsAcrossStatements)
     rows.push_back(rows.front());   // a duplicate in the last statement
     EXPECT_THROW(zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes(rows)}), zz::Error);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(), 1234);
+}
+
+// Values of every kind a run puts in: whole numbers of any width, doubles, texts, nulls,
+// and a date among them (the driver binds that table's rows).
+TEST(UserWorkRows, ValuesKeepTheirKind)
+{
+    Installation inst(true);
+    auto db = inst.company();
+    zz::replaceUserRows(*db, QStringLiteral("ANA"),
+                        {regimes({{QStringLiteral("A"), qlonglong(1), 2.5},
+                                  {QStringLiteral("B"), qulonglong(2), qlonglong(3000000000LL)},
+                                  {QStringLiteral("C"), 3, QVariant()}})});
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("ANA")).size(), 3);
+    EXPECT_EQ(rowsOf(*db, QStringLiteral("ANA")).front(), QStringLiteral("A/1/2.5"));
+    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = 2")).toDouble(),
+                     3000000000.0);
+    EXPECT_TRUE(db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = 3")).isNull());
+
+    const QDateTime when(QDate(2024, 10, 31), QTime(0, 0));
+    const zz::WorkRows dated{QStringLiteral("PARAMTMP"), {QStringLiteral("APLICACAO"), QStringLiteral("DATA")},
+                             {{QStringLiteral("X"), when}}};
+    zz::replaceUserRows(*db, QStringLiteral("ANA"), {dated});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT DATA FROM PARAMTMP WHERE UTIL = 'ANA'")).toDateTime(), when);
 }
 
 TEST(UserWorkRows, AnOlderTableGetsItsUserColumnOnce)

@@ -256,6 +256,36 @@ TEST_F(HoursReceipts, GenerationNumbersKeepsBothMovementsOfADayAndRefusesASecond
     EXPECT_EQ(redo.skipped, QStringList{"1 / 10  Ana Horas"});
 }
 
+// A database whose receipt tables came with the day's line key (RECNRO, DATA) and no
+// receipt index: its lines are kept, and a day's debit and credit then both make the receipt.
+TEST_F(HoursReceipts, AnOlderDatabaseGetsTheLineKeyAndKeepsItsLines)
+{
+    db().exec(QStringLiteral("DROP INDEX UX_RECMAS_BNCHORAS_DATA_FUNC"));
+    db().exec(QStringLiteral("DROP TABLE RECDET_BNCHORAS"));
+    db().exec(QStringLiteral("CREATE TABLE RECDET_BNCHORAS (RECNRO int NOT NULL, DATA %1 NOT NULL, TIPO varchar(1), "
+                             "DESIGNACAO varchar(30), NHORAS float, NHORAS_REAL float, PRIMARY KEY (RECNRO, DATA))")
+                  .arg(db().dialect().isPostgres() ? QStringLiteral("timestamp") : QStringLiteral("datetime")));
+    db().exec(QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, PRINTE) "
+                             "VALUES (1, ?, 1, 11, 2, 0, 2, 'S')"),
+              {QDate(2024, 1, 31)});
+    db().exec(QStringLiteral("INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) "
+                             "VALUES (1, ?, 'C', 'Crédito de Horas', 2, 2)"),
+              {QDate(2024, 1, 10)});
+
+    add(1, 10, QDate(2024, 2, 5), QStringLiteral("C"), 4);
+    add(1, 10, QDate(2024, 2, 5), QStringLiteral("D"), 1.5);
+    const HoursGeneration g = GeraRecibos(db(), range(2024, 2));
+    EXPECT_EQ(g.receipts, 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECDET_BNCHORAS WHERE RECNRO = 1 AND TIPO = 'C' AND NHORAS = 2")), 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECDET_BNCHORAS WHERE RECNRO = ?"), {g.firstNumber}), 2);
+    // The receipt index is there: a second receipt of a month end is refused by the database too.
+    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO) VALUES (99, ?, 1, 11)"),
+                           {QDate(2024, 1, 31)}),
+                 zz::Error);
+    ensureHoursReceiptKeys(db());   // a second time changes nothing
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECDET_BNCHORAS")), 3);
+}
+
 TEST_F(HoursReceipts, FebruaryOfAYearNotDivisibleByFourEndsOnThe28th)
 {
     add(1, 10, QDate(2023, 2, 28), QStringLiteral("C"), 1);
