@@ -8,6 +8,12 @@
 // month's lines joined with FUNC per cost centre and transaction, its rows written by a
 // prepared insert in one transaction. Goal: within 3x of the floor, under 300 MB. The
 // ratio is given on the clock and on this thread's CPU time (steadier on a busy machine).
+//
+// Earnings and deductions maps (built and laid out), one month: by receipt, against one GROUP
+// BY per receipt and map column; by cost centre (every establishment), against one GROUP BY
+// per employee and transaction; each floor's rows written by a prepared insert in one
+// transaction. Goal: within 3x, under 300 MB. Movements per employee for the month: laid out
+// within 1.5x of the same rows laid out from memory.
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "platform/Error.h"
@@ -16,8 +22,16 @@
 #include "reports/AnnualAbsence.h"
 #include "payments/SapPostingFile.h"
 #include "reports/CostCentreDistribution.h"
+#include "reports/CostCentreEarnings.h"
+#include "reports/EarningsMap.h"
+#include "reports/EmployeeMovements.h"
+#include "reports/FamilyReport.h"
+#include "reports/SALPR061.h"
 #include "reports/SALPR065.h"
+#include "reports/SALPR066.h"
+#include "reports/SALPR068.h"
 #include "reports/SALPR067.h"
+#include "reports/SALPR069.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -347,6 +361,202 @@ BENCHMARK_CAPTURE(BM_Absences, annual_absence_postgres, true, AbsenceRun::Annual
 BENCHMARK_CAPTURE(BM_Absences, absenteeism_sqlite, false, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Absences, absenteeism_postgres, true, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// ---------------------------------------------------------------------------------------------
+// Earnings and deductions maps and movements per employee. The same year with what the maps
+// read: map columns and flags of the transactions, a category, weekly figures and the month
+// situation of every employee, the lines' own type, family and calculation code.
+
+class EarningsCompany : public ManagementCompany
+{
+public:
+    EarningsCompany(bool postgres, int employees) : ManagementCompany(postgres, employees)
+    {
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET MAPAS = 'S', COLMAPAABONDESC = CASE CODIGO WHEN 1 THEN 1 "
+                               "WHEN 2 THEN 2 WHEN 3 THEN 4 WHEN 41 THEN 5 WHEN 80 THEN 5 ELSE 0 END"));
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = 1"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Operário')"));
+        db.exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = 1, HORASSEMANA = 40, DIASSEMANA = 5"));
+        db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                               "SELECT ESTABEL, CODIGO, '2024', 3, 1, 'S' FROM FUNC"));
+        db.exec(QStringLiteral("UPDATE RECIBODET SET TIPO = (SELECT T.TIPO FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = "
+                               "RECIBODET.TRSNRO), AGRUPATRANS = (SELECT T.AGRUPATRANS FROM SQSSALSTANDARD.TRANS T "
+                               "WHERE T.CODIGO = RECIBODET.TRSNRO), CALCULO = (SELECT T.CALCULO FROM "
+                               "SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO), DESIGNACAO = (SELECT "
+                               "T.DESIGNACAO FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO)"));
+        db.exec(QStringLiteral("UPDATE RECIBODET SET UNIDADE = 'Hrs', QTD = RECNRO % 11 WHERE TRSNRO = 41"));
+        db.exec(QStringLiteral("CREATE TABLE BENCHFLOOR (UTIL varchar(15), RECNRO int, COLUNA int, VALOR float)"));
+        db.commit();
+        zz::reports::ensureEarningsMapTables(db);
+        zz::reports::ensureCostCentreEarningsTables(db);
+    }
+};
+
+// One GROUP BY of the month's counted lines per receipt and map column, written by a
+// prepared insert in one transaction.
+double earningsMapFloorSeconds(zz::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    std::vector<QVariantList> rows;
+    {
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT D.RECNRO, T.COLMAPAABONDESC, SUM(CASE WHEN T.TIPO = 'A' THEN D.ABONO ELSE D.DESCONTO END) "
+                           "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                           "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                           "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
+                           "AND M.TIPOFUNC <> 'L' AND T.TIPO <> 'E' AND T.MAPAS <> 'N' "
+                           "GROUP BY D.RECNRO, T.COLMAPAABONDESC"),
+            {QStringLiteral("2024"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 4, 1), QTime(0, 0)),
+             kEstablishment});
+        q.setForwardOnly(true);
+        while (q.next())
+            rows.push_back({q.value(0), q.value(1), q.value(2)});
+    }
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM BENCHFLOOR WHERE UTIL = 'FLOOR'"));
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO BENCHFLOOR (UTIL, RECNRO, COLUNA, VALOR) VALUES ('FLOOR', ?, ?, ?)"));
+    for (const QVariantList &r : rows)
+        db.run(insert, r);
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+// One GROUP BY of the month's lines per employee and transaction, written by a prepared
+// insert in one transaction.
+double costCentreEarningsFloorSeconds(zz::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    std::vector<QVariantList> rows;
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) "
+                                              "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                              "WHERE M.ANO = '2024' AND M.MES = 3 AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L' "
+                                              "GROUP BY M.ESTNRO, M.FUNCNRO, D.TRSNRO"));
+        q.setForwardOnly(true);
+        while (q.next())
+            rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
+    }
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM FOLHAFERDET WHERE UTIL = 'FLOOR'"));
+    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO FOLHAFERDET (UTIL, ANO, MES, ESTABEL, FUNCNRO, TRSNRO, ABONO, "
+                                                 "DESCONTO) VALUES ('FLOOR', '2024', 3, ?, ?, ?, ?, ?)"));
+    for (const QVariantList &r : rows)
+        db.run(insert, r);
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+enum class EarningsRun { ByReceipt, ByCostCentre, Movements };
+
+void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        EarningsCompany c(postgres, employees);
+        zz::reports::CostCentreEarningsSelection byCentre;
+        byCentre.year = QStringLiteral("2024");
+        byCentre.month = 3;
+        zz::reports::MovementsSelection movements;
+        movements.year = QStringLiteral("2024");
+        movements.establishment = kEstablishment;
+        movements.firstDate = QDate(2024, 3, 1);
+        movements.lastDate = lastDay(3);
+        const zz::reports::MovementsContext movementsContext{movements, QStringLiteral("Empresa Gerada")};
+        // The movements' floor: the same rows laid out from memory.
+        std::unique_ptr<zz::report::VectorRowSource> inMemory;
+        if (which == EarningsRun::Movements) {
+            inMemory = zz::reports::movementRows(*c.company, movements);
+            // The layout's font caches warmed as a session finds them after its first preview.
+            benchmark::DoNotOptimize(zz::reports::TSALFPR066::layout(*inMemory, movementsContext).pages.size());
+        }
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        bool ok = false;
+        int rows = 0;
+        int pages = 0;
+        double built = 0;   // the build alone, before the layout
+        if (which == EarningsRun::ByReceipt) {
+            const zz::reports::EarningsMapResult r =
+                zz::reports::runEarningsMap(*c.company, {kUser, march(), true});
+            built = t.nsecsElapsed() / 1e9;
+            const zz::report::PageModel m =
+                zz::reports::TSALFPR061::layout(*c.company, {kUser, march(), QStringLiteral("Empresa Gerada"), QString()});
+            ok = r.done && r.rows == employees;
+            rows = r.rows;
+            pages = m.pageCount();
+        } else if (which == EarningsRun::ByCostCentre) {
+            const zz::reports::CostCentreEarningsResult r =
+                zz::reports::runCostCentreEarnings(*c.company, kUser, byCentre);
+            built = t.nsecsElapsed() / 1e9;
+            const zz::report::PageModel m = zz::reports::TSALFPR068::layout(
+                *c.company, {kUser, byCentre, QStringLiteral("Empresa Gerada"), QString()});
+            ok = r.done && r.taken == employees;
+            rows = r.taken;
+            pages = m.pageCount();
+        } else {
+            const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*c.company, movementsContext);
+            rows = inMemory->rowCount();
+            pages = m.pageCount();
+            ok = rows == employees * 6;
+        }
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuUsed = cpuSeconds() - cpu;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!ok) {
+            std::fprintf(stderr, "%d rows\n", rows);
+            state.SkipWithError("the run did not take every receipt of the month");
+            break;
+        }
+        auto floorRun = [&] {
+            if (which == EarningsRun::ByReceipt)
+                return earningsMapFloorSeconds(*c.company);
+            if (which == EarningsRun::ByCostCentre)
+                return costCentreEarningsFloorSeconds(*c.company);
+            QElapsedTimer f;
+            f.start();
+            const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*inMemory, movementsContext);
+            benchmark::DoNotOptimize(m.pages.size());
+            return f.nsecsElapsed() / 1e9;
+        };
+        floorRun();
+        const double floorCpuStart = cpuSeconds();
+        const double floor = floorRun();
+        const double floorCpu = cpuSeconds() - floorCpuStart;
+        state.counters["run_s"] = seconds;
+        state.counters["build_s"] = built;
+        state.counters["run_cpu_s"] = cpuUsed;
+        state.counters["rows/s"] = rows / seconds;
+        state.counters["pages"] = pages;
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = seconds / floor;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_EarningsMaps, by_receipt_sqlite, false, EarningsRun::ByReceipt)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, by_receipt_postgres, true, EarningsRun::ByReceipt)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, by_cost_centre_sqlite, false, EarningsRun::ByCostCentre)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, by_cost_centre_postgres, true, EarningsRun::ByCostCentre)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, movements_sqlite, false, EarningsRun::Movements)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, movements_postgres, true, EarningsRun::Movements)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 // The SAP posting interface's "&Processar" on the same company: the SAP variant of the
 // distribution and the posting file in one transaction, against the distribution alone
 // (the same variant, run just before it). Goal: within 1.2x, the file reading the work
@@ -413,6 +623,84 @@ void BM_SapPosting(benchmark::State &state, bool postgres)
 
 BENCHMARK_CAPTURE(BM_SapPosting, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_SapPosting, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Transaction-family report: months 1 to 12 of the year above (six lines a receipt), the report
+// with its detail laid out timed apart. The floor is one GROUP BY (establishment, employee,
+// family) of the same lines joined with TRANS, written into FUNCCALCDET by one INSERT ... SELECT.
+// Goal: within 3x of the floor, under 300 MB.
+
+double familyFloorSeconds(zz::Database &db)
+{
+    QElapsedTimer t;
+    t.start();
+    db.begin();
+    db.exec(QStringLiteral("DELETE FROM FUNCCALCDET WHERE UTIL = 'FLOOR'"));
+    db.exec(QStringLiteral("INSERT INTO FUNCCALCDET (UTIL, ESTABEL, CODIGO, FAMILIA, NOME, QTD_HORAS, VALOR) "
+                           "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS, '', 0, "
+                           "SUM(CASE T.TIPO WHEN 'A' THEN D.ABONO WHEN 'D' THEN D.DESCONTO ELSE 0 END) "
+                           "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                           "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                           "WHERE M.ANO = '2024' AND M.MES >= 1 AND M.MES <= 12 AND M.FECHADO = 'S' "
+                           "AND COALESCE(D.CALCULO, 0) <> 24 GROUP BY M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS"));
+    db.commit();
+    return t.nsecsElapsed() / 1e9;
+}
+
+void BM_FamilyReport(benchmark::State &state, bool postgres)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    const int employees = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        ManagementCompany c(postgres, employees);
+        c.company->exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = 40, DIASSEMANA = 5"));
+        const int lines = c.company->scalar(QStringLiteral("SELECT COUNT(*) FROM RECIBODET")).toInt();
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        const zz::reports::FamilyResult r =
+            zz::reports::runFamilyReport(*c.company, kUser, {QStringLiteral("2024"), 1, 12});
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuUsed = cpuSeconds() - cpu;
+        t.restart();
+        const zz::report::PageModel pages = zz::reports::TSALFPR069::layout(
+            *c.company, {kUser, QStringLiteral("2024"), 1, 12, r.totals, true, QStringLiteral("Empresa Gerada"), QString()});
+        const double reportSeconds = t.nsecsElapsed() / 1e9;
+
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!r.done || r.receipts != employees * 12 || r.lines != lines || pages.pages.empty()) {
+            std::fprintf(stderr, "%d receipts, %d of %d lines; %s\n", r.receipts, r.lines, lines, qPrintable(r.stop));
+            state.SkipWithError("the run did not read every line of the year");
+            break;
+        }
+        familyFloorSeconds(*c.company);
+        const double floorCpuStart = cpuSeconds();
+        const double floor = familyFloorSeconds(*c.company);
+        const double floorCpu = cpuSeconds() - floorCpuStart;
+        state.counters["run_s"] = seconds;
+        state.counters["run_cpu_s"] = cpuUsed;
+        state.counters["lines/s"] = r.lines / seconds;
+        state.counters["report_s"] = reportSeconds;
+        state.counters["pages"] = pages.pages.size();
+        state.counters["floor_s"] = floor;
+        state.counters["ratio"] = seconds / floor;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
+        state.counters["peak_MB"] = peak;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_FamilyReport, sqlite, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FamilyReport, postgres, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -188,10 +188,13 @@ std::vector<TableDef> companyTables()
         T("RECMAS_BNCHORAS",
           "RECNRO int, DATA datetime, ESTNRO int, FUNCNRO int, ABONOS float, DESCONTOS float, SALDO float, "
           "PRINTE varchar(1)",
-          "RECNRO"),
+          "RECNRO",
+          // One receipt per employee and month end, whichever workstation generates it.
+          {I("UX_RECMAS_BNCHORAS_DATA_FUNC", "DATA, ESTNRO, FUNCNRO", true)}),
+        // A day may hold a debit and a credit: both are lines of the receipt.
         T("RECDET_BNCHORAS",
           "RECNRO int, DATA datetime, TIPO varchar(1), DESIGNACAO varchar(30), NHORAS float, NHORAS_REAL float",
-          "RECNRO, DATA"),
+          "RECNRO, DATA, TIPO"),
         T("BNCHORAS_IMPR", "DOCNRO int not null, UTIL varchar(15) not null, VIA varchar(15) not null"),
 
         // --- Movements and receipts -----------------------------------------------------
@@ -340,20 +343,22 @@ std::vector<TableDef> companyTables()
           "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, "
           "TRSDES varchar(40), TIPO varchar(1), VALOR float, PERC float, CAIXAINCID float",
           "UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
-        T("MAPAMAS", "ANO varchar(4), MES smallint, ESTABEL int"),
+        // The earnings and deductions maps' rows belong to the user who ran them.
+        T("MAPAMAS", "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int", "UTIL, ANO, MES, ESTABEL"),
         T("MAPADET",
-          "ANO varchar(4), MES smallint, ESTABEL int, DETAIL smallint, FUNCNRO int, FUNCNOME varchar(40), "
-          "CATEGORIA varchar(30), TOTALDIAS smallint, VALORCOL{1..5} float, VALORCOL5A float, VALORCAIXA float, "
-          "VALORIRS float, IRS_EXTRA float, VALORSINDICATO float, OBSERV varchar(30)",
-          "ANO, MES, ESTABEL, DETAIL"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, DETAIL smallint, FUNCNRO int, "
+          "FUNCNOME varchar(40), CATEGORIA varchar(30), TOTALDIAS smallint, VALORCOL{1..5} float, VALORCOL5A float, "
+          "VALORCAIXA float, VALORIRS float, IRS_EXTRA float, VALORSINDICATO float, OBSERV varchar(30)",
+          "UTIL, ANO, MES, ESTABEL, DETAIL"),
         T("MAPAIMPR", "ANO varchar(4), MES smallint, ESTABEL int, UTIL varchar(15), VIA varchar(15)"),
         T("FOLHAFERMAS",
-          "ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, FUNCNOME varchar(40), ABONOS float, DESCONTOS float",
-          "ANO, MES, ESTABEL, FUNCNRO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, FUNCNOME varchar(40), "
+          "ABONOS float, DESCONTOS float",
+          "UTIL, ANO, MES, ESTABEL, FUNCNRO"),
         T("FOLHAFERDET",
-          "ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, TRSNRO smallint, TRSDES varchar(30), ABONO float, "
-          "DESCONTO float",
-          "ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, TRSNRO smallint, "
+          "TRSDES varchar(30), ABONO float, DESCONTO float",
+          "UTIL, ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
         T("FUNCCALC",
           "UTIL varchar(15), ESTABEL int, CODIGO int, NOME varchar(40), "
           "VALOR_{VB,FI,FJ,SA,SF,SN,EX,CP,OU} float, HORAS_{VB,FI,FJ,SA,SF,SN,EX,CP,OU} float",

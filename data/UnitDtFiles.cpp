@@ -56,8 +56,8 @@ TDTFILES::TDTFILES(TDTDATABASE &dbs)
                                           "AND APOLICE = :APOLICE ORDER BY ANO, MES, ESTABEL, APOLICE%2");
     d(SEGUROMAS, seguro.arg(QStringLiteral("SEGUROMAS"), QString()));
     d(SEGURODET, seguro.arg(QStringLiteral("SEGURODET"), QStringLiteral(", DETAIL")));
-    const QString mapa = QStringLiteral("SELECT * FROM %1 WHERE ANO = :WAno AND MES = :MesProc AND ESTABEL = :WEstabel "
-                                        "ORDER BY ANO, MES, ESTABEL%2");
+    const QString mapa = QStringLiteral("SELECT * FROM %1 WHERE UTIL = :WUtil AND ANO = :WAno AND MES = :MesProc "
+                                        "AND ESTABEL = :WEstabel ORDER BY ANO, MES, ESTABEL%2");
     d(MAPAMAS, mapa.arg(QStringLiteral("MAPAMAS"), QString()));
     d(MAPADET, mapa.arg(QStringLiteral("MAPADET"), QStringLiteral(", DETAIL")));
     const QString pagam = QStringLiteral("SELECT * FROM %1 WHERE ANO = :ANO AND MES = :MES AND ESTABEL = :ESTABEL "
@@ -73,7 +73,7 @@ TDTFILES::TDTFILES(TDTDATABASE &dbs)
     d(CCUSTODET, porUtil.arg(QStringLiteral("CCUSTODET"), QStringLiteral(", TRSNRO")));
     d(ABSENTMAS, porCusto.arg(QStringLiteral("ABSENTMAS"), QString()));
     d(ABSENTDET, porCusto.arg(QStringLiteral("ABSENTDET"), QStringLiteral(", TRSNRO")));
-    const QString folha = QStringLiteral("SELECT * FROM %1 WHERE ANO = :ANO AND MES = :MES "
+    const QString folha = QStringLiteral("SELECT * FROM %1 WHERE UTIL = :WUtil AND ANO = :ANO AND MES = :MES "
                                          "AND ESTABEL BETWEEN :WEstabel1 AND :WEstabel2 "
                                          "ORDER BY ANO, MES, ESTABEL, FUNCNRO%2");
     d(FOLHAFERMAS, folha.arg(QStringLiteral("FOLHAFERMAS"), QString()));

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace zz {
@@ -19,21 +20,41 @@ void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRo
         QStringList names{QStringLiteral("UTIL")};
         for (const QString &c : t.columns)
             names << Database::checkedIdentifier(c);
-        const QString marks = QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','));
-        QSqlQuery insert = db.prepare(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(QLatin1Char(',')), marks));
-        QVariantList values;
-        values.reserve(names.size());
-        for (const QVariantList &row : t.rows) {
+        for (const QVariantList &row : t.rows)
             if (row.size() != t.columns.size())
                 throw Error(QStringLiteral("Linha de %1 com %2 valores em vez de %3")
                                 .arg(table)
                                 .arg(row.size())
                                 .arg(t.columns.size()));
-            values.clear();
+        // PostgreSQL answers each statement over the connection: many rows a statement
+        // spare tens of thousands of round trips. SQLite runs in the process: one a row.
+        const qsizetype perStatement =
+            db.dialect().isPostgres() ? std::max<qsizetype>(1, std::min<qsizetype>(500, 30000 / names.size())) : 1;
+        const QString one = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                            + QLatin1Char(')');
+        auto statement = [&](qsizetype rows) {
+            return db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                  .arg(table, names.join(QLatin1Char(',')),
+                                       QStringList(rows, one).join(QLatin1Char(','))));
+        };
+        std::optional<QSqlQuery> full;
+        if (static_cast<qsizetype>(t.rows.size()) >= perStatement)
+            full = statement(perStatement);
+        QVariantList values;
+        values.reserve(names.size() * perStatement);
+        qsizetype inBatch = 0;
+        for (std::size_t r = 0; r < t.rows.size(); ++r) {
             values << user;
-            values << row;
-            db.run(insert, values);
+            values << t.rows[r];
+            if (++inBatch == perStatement) {
+                db.run(*full, values);
+                values.clear();
+                inBatch = 0;
+            }
+        }
+        if (inBatch > 0) {
+            QSqlQuery rest = statement(inBatch);
+            db.run(rest, values);
         }
     }
     if (own)

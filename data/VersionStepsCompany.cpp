@@ -260,11 +260,12 @@ std::vector<VersionStep> companyVersionSteps()
                     {createTableIfMissing(C("RECDET_BNCHORAS",
                                             "RECNRO int, DATA datetime, TIPO varchar(1), DESIGNACAO varchar(30), "
                                             "NHORAS float, NHORAS_REAL float",
-                                            "RECNRO, DATA")),
+                                            "RECNRO, DATA, TIPO")),
                      createTableIfMissing(C("RECMAS_BNCHORAS",
                                             "RECNRO int, DATA datetime, ESTNRO int, FUNCNRO int, ABONOS float, "
                                             "DESCONTOS float, SALDO float, PRINTE varchar(1)",
-                                            "RECNRO")),
+                                            "RECNRO",
+                                            {I("UX_RECMAS_BNCHORAS_DATA_FUNC", "DATA, ESTNRO, FUNCNRO", true)})),
                      createTableIfMissing(C("BNCHORAS_IMPR",
                                             "DOCNRO int not null, UTIL varchar(15) not null, VIA varchar(15) not null"))})}},
         {22,

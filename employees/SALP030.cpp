@@ -17,6 +17,9 @@
 #include "employees/RegisterPages.h"
 #include "employees/SALP030A.h"
 #include "employees/SALP036.h"
+#include "employees/SALP038.h"
+#include "employees/SALP039.h"
+#include "employees/SALP039A.h"
 #include "employees/SALPLOG.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -1672,6 +1675,9 @@ void registerEmployeeCommands()
     registerRegisterPages();
     registerSalaryChangeCommand();
     registerChangeLogCommands();
+    registerHoursRegisterCommand();
+    registerHoursConsultCommand();
+    registerHoursReceiptsCommand();
     CommandRegistry::instance().add(QStringLiteral("FUNC000"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             try {

@@ -6,6 +6,8 @@
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
 #include "data/VersionUpgrade.h"
+#include "payroll/AutomaticMovements.h"
+#include "payroll/ReceiptRun.h"
 #include "platform/Aliases.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
@@ -20,6 +22,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <tuple>
 #include <utility>
 
 namespace zz {
@@ -288,7 +291,41 @@ void addDemoLaterRows(Database &standard, Database &company)
     company.exec(QStringLiteral("UPDATE CCUSTO SET INTERFACE = 'PT02' || CODIGO WHERE ANO = ? AND TIPO = 'L' "
                                 "AND INTERFACE IS NULL"),
                  {year});
+    // The single report's entity identifiers of the company and its establishment.
+    company.exec(QStringLiteral("UPDATE EMPRESAQP SET ENTIDADE = '1000001' WHERE REGISTO = 1 AND ENTIDADE IS NULL"));
+    company.exec(QStringLiteral("UPDATE ESTABEL SET ENTIDADE = '1000001' WHERE CODIGO = 1 AND ENTIDADE IS NULL"));
+    // The bank of hours: its two transactions in the year's parameters and a few movements
+    // of the month with their running balance, so the register, consult and receipts open.
+    company.exec(QStringLiteral("UPDATE PARGER SET TRSBANCOHORAS_DEB = 70, TRSBANCOHORAS_CRE = 71 "
+                                "WHERE ANO = ? AND REGISTO = 1 AND TRSBANCOHORAS_DEB IS NULL"),
+                 {year});
+    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCBANCOHORAS")).toInt() == 0) {
+        const QDate today = QDate::currentDate();
+        struct Hours
+        {
+            int codigo, day;
+            const char *tipo;
+            double hours, balance;
+        };
+        for (const Hours &h : {Hours{1, 2, "C", 4, 4}, Hours{1, 3, "C", 2, 6}, Hours{1, 3, "D", 1.5, 4.5},
+                               Hours{2, 2, "D", 3, -3}, Hours{2, 4, "C", 1, -2}}) {
+            const bool debit = QLatin1String(h.tipo) == QLatin1String("D");
+            company.exec(QStringLiteral("INSERT INTO FUNCBANCOHORAS (ESTABEL, CODIGO, DATA, TRSNRO, DESIGNACAO, TIPO, "
+                                        "NHORAS, NHORAS_REAL, NHORAS_SALDO) SELECT 1, CODIGO, ?, ?, ?, ?, ?, ?, ? "
+                                        "FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"),
+                         {QDateTime(QDate(today.year(), today.month(), h.day), QTime(0, 0)), debit ? 70 : 71,
+                          debit ? QStringLiteral("Débito Banco de Horas") : QStringLiteral("Crédito Banco de Horas"),
+                          QString::fromLatin1(h.tipo), h.hours, debit ? -h.hours : h.hours, h.balance, h.codigo});
+        }
+    }
     tc.commit();
+    standard.exec(QStringLiteral("UPDATE NIVQUALIF SET QUADPESSOAL = '51' WHERE CODIGO = 1 AND QUADPESSOAL IS NULL"));
+    for (const auto &[codigo, tipo, nome] : {std::tuple{70, "D", "Débito Banco de Horas"},
+                                            std::tuple{71, "A", "Crédito Banco de Horas"}})
+        if (standard.scalar(QStringLiteral("SELECT COUNT(*) FROM TRANS WHERE CODIGO = ?"), {codigo}).toInt() == 0)
+            standard.exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                                         "RECIBO, MAPAS) VALUES (?, ?, ?, ?, 0, 'OU', 'N', 'N')"),
+                          {codigo, QString::fromUtf8(nome), QString::fromUtf8(nome).left(15), QString::fromLatin1(tipo)});
     for (const auto &[codigo, conta] : {std::pair{1, "62210000"}, {2, "62320000"}, {3, "62220000"}, {4, "62230000"}})
         standard.exec(QStringLiteral("UPDATE TRANS SET CONTABCRE = ? WHERE CODIGO = ? AND CONTABCRE IS NULL"),
                       {QString::fromLatin1(conta), codigo});
@@ -303,6 +340,46 @@ void addDemoInsuranceData(Database &company)
                                 "WHERE CODIGO = 1 AND APOLICE IS NULL"),
                  {QStringLiteral("Seguradora de Demonstração")});
     tc.commit();
+}
+
+// The months of the year before the open one have been paid: each is processed as the
+// clerk would have done it in its time (automatic movements, then the receipts, on its last
+// day with its working days), which closes the demo employees' receipts; the open month is
+// then put back.
+void addDemoPastReceipts(Database &company)
+{
+    const QDate today = QDate::currentDate();
+    const QString year = QString::number(today.year());
+    if (company.scalar(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE ANO = ?"), {year}).toInt() > 0)
+        return;
+    const payroll::Bounds employees = payroll::employeeBounds(company, 1, 1);
+    if (!employees.found)
+        return;
+    for (int month = 1; month < today.month(); ++month) {
+        company.exec(QStringLiteral("UPDATE PARGER SET ULTMES = ? WHERE ANO = ?"), {month, year});
+        const std::optional<payroll::YearParameters> p = payroll::readYearParameters(company, year);
+        payroll::RunRequest rq;
+        rq.date = QDate(today.year(), month, 1).addMonths(1).addDays(-1);
+        rq.workingDays = p ? payroll::workingDaysOf(*p, rq.date) : 0;
+        rq.estabelFrom = rq.estabelTo = 1;
+        rq.codigoFrom = employees.first;
+        rq.codigoTo = employees.last;
+        rq.workingYear = year;
+        rq.workingDate = rq.date;
+        payroll::AutoRequest ar;
+        ar.date = rq.date;
+        ar.workingDays = rq.workingDays;
+        ar.estabelFrom = ar.estabelTo = 1;
+        ar.codigoFrom = rq.codigoFrom;
+        ar.codigoTo = rq.codigoTo;
+        ar.workingYear = year;
+        ar.workingDate = rq.date;
+        const payroll::AutoReport movements = payroll::runAutomaticMovements(company, ar);
+        if (movements.stopped)
+            throw Error(movements.messages.join(QLatin1Char(' ')));
+        payroll::runReceipts(company, rq);
+    }
+    company.exec(QStringLiteral("UPDATE PARGER SET ULTMES = ? WHERE ANO = ?"), {today.month(), year});
 }
 
 // The sample rows are written on the base tables; the demo is then raised to the program's
@@ -329,6 +406,7 @@ void raiseDemoToProgramVersion(const InstallOptions &o, const QList<AliasTarget>
         throw Error(QStringLiteral("A actualização da base de dados da empresa de demonstração falhou."));
     addDemoLaterRows(*standard, *company);
     addDemoInsuranceData(*company);
+    addDemoPastReceipts(*company);
 }
 
 // The demo company's year: its general parameters, letterhead and identification, and the

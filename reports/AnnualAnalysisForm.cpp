@@ -8,6 +8,7 @@
 #include "platform/report/Preview.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/Rights.h"
+#include "reports/LineChart.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -41,47 +42,6 @@ const std::array<const char *, 13> kAbsenceCaptions{"Janeiro : ", "Fevereiro : "
 const std::array<const char *, 13> kWorkedCaptions{"Janeiro : ", "Fevereiro : ", "Março : ", "Abril : ", "Maio : ",
                                                    "Junho : ", "Julho : : ", "Agosto : ", "Setembro : ", "Outubro : ",
                                                    "Novembro : : ", "Dezembro : ", "Total Horas : : "};
-
-QChartView *lineChart(QWidget *parent, QLineSeries **series)
-{
-    auto *chart = new QChart;
-    chart->legend()->hide();
-    *series = new QLineSeries(chart);
-    chart->addSeries(*series);
-    auto *x = new QBarCategoryAxis(chart);
-    x->append(shortMonths());
-    x->setTitleText(QStringLiteral("Evolução Mensal"));
-    auto *y = new QValueAxis(chart);
-    y->setTitleText(QStringLiteral("Horas"));
-    // "#,##0": whole numbers grouped by thousands with '.'.
-    chart->setLocalizeNumbers(true);
-    chart->setLocale(QLocale(QLocale::Portuguese, QLocale::Brazil));
-    y->setLabelFormat(QStringLiteral("%.0f"));
-    chart->addAxis(x, Qt::AlignBottom);
-    chart->addAxis(y, Qt::AlignLeft);
-    (*series)->attachAxis(x);
-    (*series)->attachAxis(y);
-    auto *view = new QChartView(chart, parent);
-    view->setRenderHint(QPainter::Antialiasing);
-    return view;
-}
-
-void plot(QLineSeries *series, const double *values)
-{
-    QList<QPointF> points;
-    double lo = 0, hi = 0;
-    for (int m = 0; m < 12; ++m) {
-        points << QPointF(m, values[m]);
-        lo = std::min(lo, values[m]);
-        hi = std::max(hi, values[m]);
-    }
-    series->replace(points);
-    for (QAbstractAxis *a : series->attachedAxes())
-        if (auto *v = qobject_cast<QValueAxis *>(a)) {
-            v->setRange(lo, hi > lo ? hi : lo + 1);
-            v->applyNiceNumbers();
-        }
-}
 
 } // namespace
 
@@ -148,7 +108,7 @@ AnnualAnalysisForm::AnnualAnalysisForm(Database &company, Mode mode, QWidget *ow
     outer->addLayout(lower, 3);
     NB = new QTabWidget(body());
     NB->setObjectName(QStringLiteral("NB"));
-    Chart2 = lineChart(NB, &m_companySeries);
+    Chart2 = lineChart(NB, shortMonths(), &m_companySeries, QStringLiteral("Evolução Mensal"), QStringLiteral("Horas"));
     Chart2->setObjectName(QStringLiteral("Chart2"));
     NB->addTab(Chart2, QStringLiteral("Total Empresa"));
     auto *emp = new QWidget(NB);
@@ -164,7 +124,7 @@ AnnualAnalysisForm::AnnualAnalysisForm(Database &company, Mode mode, QWidget *ow
     who->addWidget(LabelCategoria, 1, 1);
     who->setColumnStretch(1, 1);
     el->addLayout(who);
-    Chart1 = lineChart(emp, &m_employeeSeries);
+    Chart1 = lineChart(emp, shortMonths(), &m_employeeSeries, QStringLiteral("Evolução Mensal"), QStringLiteral("Horas"));
     Chart1->setObjectName(QStringLiteral("Chart1"));
     el->addWidget(Chart1, 1);
     NB->addTab(emp, QStringLiteral("Funcionário"));
@@ -326,21 +286,20 @@ void AnnualAnalysisForm::showTotals()
     const QStringList texts = totalTexts();
     for (int i = 0; i < 13; ++i)
         Totais[i]->setText(texts[i]);
-    plot(m_companySeries, m_run.totals.data());
+    plot(m_companySeries, std::vector<double>(m_run.totals.begin(), m_run.totals.begin() + 12));
 }
 
 void AnnualAnalysisForm::showEmployee(int row)
 {
     Foto->clear();
     if (row < 0 || row >= static_cast<int>(m_rows.size())) {
-        const double none[12] = {};
-        plot(m_employeeSeries, none);
+        plot(m_employeeSeries, std::vector<double>(12, 0.0));
         LabelNome->clear();
         LabelCategoria->clear();
         return;
     }
     const AnnualRow &r = m_rows[row];
-    plot(m_employeeSeries, r.hours.data());
+    plot(m_employeeSeries, std::vector<double>(r.hours.begin(), r.hours.begin() + 12));
     LabelNome->setText(r.nome);
     LabelCategoria->setText(r.categoria);
     const QString photo = m_company

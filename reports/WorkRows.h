@@ -7,13 +7,30 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <initializer_list>
+
 #include <stdexcept>
 #include <utility>
 
 // The rows of a work table built up in memory during a run: each row is found by its key
 // and its amounts added to, or created on first use, in the order rows are first posted;
 // then the whole table is written once (replaceUserRows). Key: anything QHash takes.
+namespace zz {
+class Database;
+}
+
 namespace zz::reports {
+
+// Work tables whose rows belong to the user who ran them (UTIL leads the key): on an older
+// database a table without UTIL holds only a past run that no one can read by user any
+// more, so it is made again from its definition. All in one transaction.
+void ensureUserTables(Database &db, std::initializer_list<QString> tables);
+
+// replaceUserRows for runs of tens of thousands of rows: the user's rows of each table are
+// deleted and the new ones written straight to the engine (prepared on the SQLite handle,
+// COPY on PostgreSQL), in one transaction or inside the caller's. Values: whole numbers,
+// doubles, texts and nulls.
+void replaceUserRowsBulk(Database &db, const QString &user, const std::vector<zz::WorkRows> &tables);
 
 template<typename Key = QString>
 class AccumulatedRows

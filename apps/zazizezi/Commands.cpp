@@ -16,8 +16,10 @@
 #include "payroll/SALP045.h"
 #include "payroll/SALP045A.h"
 #include "payroll/SALP045B.h"
+#include "reports/SALP061.h"
 #include "reports/SALP065.h"
 #include "reports/SALP067.h"
+#include "reports/SALP069.h"
 #include "reports/SALP090.h"
 #include "shell/ShellCommands.h"
 #include "tables/TablesCommands.h"
@@ -46,6 +48,8 @@ void registerAllCommands()
     reports::registerCommands();
     reports::registerAbsenteeismCommand();
     reports::registerAnnualAnalysisCommands();
+    reports::registerEarningsMapCommands();
+    reports::registerFamilyReportCommand();
 }
 
 void createSharedDialogs()

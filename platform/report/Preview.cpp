@@ -84,18 +84,27 @@ void PreviewDialog::saveAs()
         const qsizetype star = chosen.indexOf(QLatin1String("*."));
         path += chosen.mid(star + 1, chosen.size() - star - 2);
     }
+    saveTo(path);
+}
+
+bool PreviewDialog::saveTo(const QString &path)
+{
     try {
         exportFile(m_model, path);
     } catch (const Error &e) {
         Messages::error(e.message());
+        return false;
     }
+    m_saved = true;
+    return true;
 }
 
-void preview(PageModel model, QWidget *parent)
+bool preview(PageModel model, QWidget *parent)
 {
     QPrinter printer(QPrinter::HighResolution);
     PreviewDialog dialog(std::move(model), &printer, parent);
     dialog.exec();
+    return dialog.delivered();
 }
 
 } // namespace zz::report

@@ -20,15 +20,21 @@ public:
     const PageModel &model() const { return m_model; }
     // Asks for a file and writes the report there, by the chosen type.
     void saveAs();
+    // Writes the report to `path` by its suffix; false (after the message) when it failed.
+    bool saveTo(const QString &path);
+    // Whether the report left the preview: printed (the dialog then closes accepted) or
+    // saved to a file. A caller that marks documents as printed asks this.
+    bool delivered() const { return m_saved || result() == QDialog::Accepted; }
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     PageModel m_model;
+    bool m_saved = false;
 };
 
-// Shows the preview modally.
-void preview(PageModel model, QWidget *parent = nullptr);
+// Shows the preview modally; true when the report was printed or saved from it.
+bool preview(PageModel model, QWidget *parent = nullptr);
 
 } // namespace zz::report

@@ -49,6 +49,35 @@ TEST(UserWorkRows, EachUserReplacesOnlyHisOwnRowsAllOrNothing)
     EXPECT_EQ(rowsOf(*db, QStringLiteral("RUI")).size(), 1);
 }
 
+// Many rows: PostgreSQL gets them several hundred to a statement; every row lands once,
+// with its values, across the statements' borders, and a failure in the last one undoes all.
+TEST(UserWorkRows, ManyRowsAcrossStatements)
+{
+    Installation inst(true);
+    auto db = inst.company();
+    std::vector<QVariantList> rows;
+    for (int i = 1; i <= 1234; ++i)
+        rows.push_back({QStringLiteral("N%1").arg(i), i, i + 0.01});
+    zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes(rows)});
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(), 1234);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(DISTINCT CAIXAPREV) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(),
+              1234);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT SUM(CAIXAPREV) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(),
+              1234 * 1235 / 2);
+    for (int i : {1, 500, 501, 1000, 1001, 1234}) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT NUMCONT FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = ?"), {i})
+                      .toString(),
+                  QStringLiteral("N%1").arg(i));
+        EXPECT_DOUBLE_EQ(
+            db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = ?"), {i}).toDouble(),
+            i + 0.01);
+    }
+    rows.push_back(rows.front());   // a duplicate in the last statement
+    EXPECT_THROW(zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes(rows)}), zz::Error);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(), 1234);
+}
+
 TEST(UserWorkRows, AnOlderTableGetsItsUserColumnOnce)
 {
     Installation inst(true);

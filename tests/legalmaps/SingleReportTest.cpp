@@ -499,3 +499,40 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
 }
 
 } // namespace
+
+// The demo has paid the months before the open one, so from November on its clerk sees
+// October's personnel tables and both single-report annexes with nothing typed first.
+TEST(SingleReportDemo, TheDemoPaidItsPastMonthsAndDeclaresOctober)
+{
+    zz::test::Installation inst(true, QStringLiteral("PC-TESTE"), true);
+    auto company = inst.company();
+    const QDate today = QDate::currentDate();
+    const QString year = QString::number(today.year());
+    for (int month = 1; month <= 12; ++month) {
+        const int closed = company->scalar(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE ANO = ? AND MES = ? "
+                                                          "AND FECHADO = 'S'"),
+                                           {year, month})
+                               .toInt();
+        EXPECT_EQ(closed, month < today.month() ? 2 : 0) << month;
+    }
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ?"), {year}).toInt(), today.month());
+    if (today.month() <= 10)
+        return;
+
+    const PersonnelTables tables = rebuildSingleReportTables(*company, QStringLiteral("DEMO"), year);
+    ASSERT_TRUE(tables.complete()) << tables.failure.toStdString();
+    EXPECT_EQ(tables.rows.size(), 2u);
+    const SingleReportSettings settings = singleReportSettings();
+    const SingleReportDocument zero = buildAnnexZero(*company, year, settings);
+    EXPECT_TRUE(zero.complete()) << zero.failure.toStdString();
+    const SingleReportDocument a = buildAnnexA(*company, QStringLiteral("DEMO"), year, settings);
+    ASSERT_TRUE(a.complete()) << a.failure.toStdString();
+    QString error;
+    const Node root = parse(a.bytes, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const Node *annex = root.at(QStringLiteral("body/anexos/anexo_qp"));
+    ASSERT_TRUE(annex);
+    const auto estabs = annex->child(QStringLiteral("estabs"))->all(QStringLiteral("estab"));
+    ASSERT_EQ(estabs.size(), 1u);
+    EXPECT_EQ(estabs[0]->child(QStringLiteral("trabalhadores"))->all(QStringLiteral("trabalhador")).size(), 2u);
+}

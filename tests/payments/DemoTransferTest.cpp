@@ -21,10 +21,12 @@ TEST(DemoTransfer, TheDemoBankAndSettingsGiveAValidSepaMessage)
     zz::Database &db = *company;
     ensureTransferHashTable(db);
     const QDate today = QDate::currentDate();
+    // The demo's own receipts are those of the months already paid.
+    const int recnro = db.scalar(QStringLiteral("SELECT COALESCE(MAX(RECNRO), 0) + 1 FROM RECIBOMAS")).toInt();
     db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, MES, ANO, FECHADO, BANCO, "
                            "CHEQUENRO, CHEQIMPR, FORMAPAG, TIPOFUNC) "
-                           "VALUES (1, ?, 1, 1, 912.35, ?, ?, 'S', 1, 0, 'N', 'T', 'E')"),
-            {today, today.month(), QString::number(today.year())});
+                           "VALUES (?, ?, 1, 1, 912.35, ?, ?, 'S', 1, 0, 'N', 'T', 'E')"),
+            {recnro, today, today.month(), QString::number(today.year())});
 
     QString error;
     SepaRequest rq;

@@ -231,3 +231,34 @@ TEST(ReportOutput, PreviewOpensMaximisedAtPageWidth)
     EXPECT_TRUE(rec.shown.isEmpty());
     dialog.close();
 }
+
+// Callers mark documents printed only when the report left the preview.
+TEST(ReportOutput, PreviewTellsWhetherTheReportWasPrintedOrSaved)
+{
+    MessageRecorder rec;
+    Listing l;
+    QTemporaryDir dir;
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        PreviewDialog closed(l.rep.layout(), &printer);
+        closed.show();
+        closed.reject();
+        EXPECT_FALSE(closed.delivered());
+    }
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        PreviewDialog failed(l.rep.layout(), &printer);
+        EXPECT_FALSE(failed.saveTo(dir.filePath(QStringLiteral("no/such/folder/mapa.pdf"))));
+        failed.reject();
+        EXPECT_FALSE(failed.delivered());
+        EXPECT_EQ(rec.shown.size(), 1);
+    }
+    {
+        QPrinter printer(QPrinter::HighResolution);
+        PreviewDialog saved(l.rep.layout(), &printer);
+        EXPECT_TRUE(saved.saveTo(dir.filePath(QStringLiteral("mapa.pdf"))));
+        saved.reject();
+        EXPECT_TRUE(saved.delivered());
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("mapa.pdf"))));
+    }
+}

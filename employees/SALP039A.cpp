@@ -1,0 +1,323 @@
+#include "employees/SALP039A.h"
+
+#include "data/DataModules.h"
+#include "data/Database.h"
+#include "data/Letterhead.h"
+#include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "employees/HoursBank.h"
+#include "employees/SALPR039B.h"
+#include "payroll/RangePickers.h"
+#include "payroll/ReceiptRun.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "platform/Months.h"
+#include "platform/Months.h"
+#include "platform/report/Preview.h"
+#include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
+#include "shell/Rights.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace zz {
+
+using namespace employees;
+
+namespace {
+
+Database &company() { return *DTDATABASE().SALARIOS; }
+
+} // namespace
+
+TSALF039A::TSALF039A(TSALFPR039B *report, QWidget *owner) : SystemForm(owner), m_report(report)
+{
+    setObjectName(QStringLiteral("TSALF039A"));
+    setWindowTitle(QStringLiteral("Recibos de Banco de Horas"));
+    previewer = [this](const report::PageModel &m) { return report::preview(m, this); };
+    m_watch = new FieldWatch(this);
+    m_watch->onEntered([this](QWidget *f) {
+        if (f == Edit_Estabel1 || f == Edit_Estabel2)
+            statusBar()->showMessage(QStringLiteral("«INSERT» Procurar"));
+        else if (f == Edit_Codigo1 || f == Edit_Codigo2)
+            statusBar()->showMessage(QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética"));
+        else
+            statusBar()->clearMessage();
+    });
+    m_watch->onLeft([this](QWidget *f) { fieldExit(static_cast<QLineEdit *>(f)); });
+
+    auto *outer = new QVBoxLayout(body());
+    auto *sel = new QGridLayout;
+    outer->addLayout(sel);
+    const auto field = [this, sel](QLineEdit *&e, const char *name, const char *captionText, int row, int col) {
+        auto *l = new QLabel(QString::fromUtf8(captionText), body());
+        l->setAutoFillBackground(true);
+        e = new QLineEdit(body());
+        e->setObjectName(QString::fromLatin1(name));
+        sel->addWidget(l, row, col);
+        sel->addWidget(e, row, col + 1);
+        m_watch->add(e, l);
+    };
+    field(Edit_Estabel1, "Edit_Estabel1", "Do Estabel. Nº : ", 0, 0);
+    field(Edit_Estabel2, "Edit_Estabel2", "Ao Estabel. Nº : ", 0, 2);
+    field(Edit_Codigo1, "Edit_Codigo1", "Do Func.Nº : ", 1, 0);
+    field(Edit_Codigo2, "Edit_Codigo2", "Ao Func.Nº : ", 1, 2);
+    field(Edit_Ano, "Edit_Ano", "Ano : ", 2, 0);
+    field(Edit_Mes, "Edit_Mes", "Mês : ", 2, 2);
+    LabelMes = new QLabel(body());
+    LabelMes->setObjectName(QStringLiteral("LabelMes"));
+    sel->addWidget(LabelMes, 2, 4);
+
+    auto *choice = new QHBoxLayout;
+    outer->addLayout(choice);
+    ChkGera = new QCheckBox(QStringLiteral("Geração "), body());
+    ChkGera->setObjectName(QStringLiteral("ChkGera"));
+    ChkAnula = new QCheckBox(QStringLiteral("Anulação "), body());
+    ChkAnula->setObjectName(QStringLiteral("ChkAnula"));
+    ChkReimpressao = new QCheckBox(QStringLiteral("Reimpressão ?"), body());
+    ChkReimpressao->setObjectName(QStringLiteral("ChkReimpressao"));
+    for (QCheckBox *c : {ChkGera, ChkAnula, ChkReimpressao}) {
+        c->setFocusPolicy(Qt::NoFocus);
+        choice->addWidget(c);
+    }
+    connect(ChkGera, &QCheckBox::clicked, this, &TSALF039A::ChkGeraClick);
+    connect(ChkAnula, &QCheckBox::clicked, this, &TSALF039A::ChkAnulaClick);
+    choice->addStretch(1);
+
+    Gauge = new QProgressBar(body());
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setRange(0, 100);
+    Gauge->hide();
+    outer->addWidget(Gauge);
+
+    auto *buttons = new QHBoxLayout;
+    outer->addLayout(buttons);
+    BotProc = new QPushButton(QStringLiteral("&Processar"), body());
+    BotProc->setObjectName(QStringLiteral("BotProc"));
+    BotProc->setToolTip(QStringLiteral("Processar"));
+    BotPrint = new QPushButton(QStringLiteral("&Emissão"), body());
+    BotPrint->setObjectName(QStringLiteral("BotPrint"));
+    BotPrint->setToolTip(QStringLiteral("Emissão de Recibos"));
+    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
+    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    for (QPushButton *b : {BotProc, BotPrint, BitTerminar})
+        b->setFocusPolicy(Qt::NoFocus);
+    buttons->addWidget(BotProc);
+    buttons->addWidget(BotPrint);
+    buttons->addStretch(1);
+    buttons->addWidget(BitTerminar);
+    connect(BotProc, &QPushButton::clicked, this, &TSALF039A::BotProcClick);
+    connect(BotPrint, &QPushButton::clicked, this, &TSALF039A::BotPrintClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
+}
+
+TSALF039A::~TSALF039A() = default;
+
+void TSALF039A::FormShow()
+{
+    const Session &s = session();
+    ChkGera->setChecked(true);
+    ChkAnula->setChecked(false);
+    try {
+        const payroll::Bounds estab = payroll::establishmentBounds(company());
+        m_range.estabel1 = estab.found ? estab.first : 1;
+        m_range.estabel2 = estab.found ? estab.last : 1;
+        m_range.year = s.DataProc.date().year();
+        m_range.month = s.DataProc.date().month();
+        const QVariant lo = company().scalar(QStringLiteral("SELECT MIN(CODIGO) FROM FUNC WHERE ESTABEL BETWEEN ? AND ?"),
+                                             {m_range.estabel1, m_range.estabel2});
+        const QVariant hi = company().scalar(QStringLiteral("SELECT MAX(CODIGO) FROM FUNC WHERE ESTABEL BETWEEN ? AND ?"),
+                                             {m_range.estabel1, m_range.estabel2});
+        m_range.codigo1 = lo.toInt();
+        m_range.codigo2 = hi.toInt();
+        payroll::addEstablishmentLookup(this, company(), Edit_Estabel1);
+        payroll::addEstablishmentLookup(this, company(), Edit_Estabel2);
+        payroll::addEmployeeLookups(this, company(), Edit_Codigo1, QStringLiteral("Localizar"));
+        payroll::addEmployeeLookups(this, company(), Edit_Codigo2, QStringLiteral("Localizar"));
+        if (company().scalar(QStringLiteral("SELECT COUNT(*) FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho}).toInt() == 0)
+            Messages::error(kMsgSemIdentificacao);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    Edit_Estabel1->setText(QString::number(m_range.estabel1));
+    Edit_Estabel2->setText(QString::number(m_range.estabel2));
+    Edit_Codigo1->setText(QString::number(m_range.codigo1));
+    Edit_Codigo2->setText(QString::number(m_range.codigo2));
+    Edit_Ano->setText(s.AnoTrabalho);
+    Edit_Mes->setText(QString::number(m_range.month));
+    LabelMes->setText(Format::monthName(m_range.month));
+    m_watch->setActive(true);
+    Edit_Estabel1->setFocus(Qt::OtherFocusReason);
+}
+
+void TSALF039A::FormActivate()
+{
+    const RightsFlags r = ReadAcessosUtil(QStringLiteral("Banco de Horas"), QStringLiteral("Recibos"),
+                                          {QStringLiteral("IMPRIMIR")});
+    BotPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+}
+
+void TSALF039A::closeEvent(QCloseEvent *e)
+{
+    m_watch->setActive(false);
+    SystemForm::closeEvent(e);
+}
+
+bool TSALF039A::fieldExit(QLineEdit *field)
+{
+    const QString text = field->text().trimmed();
+    if (field == Edit_Ano) {
+        const std::optional<int> year = hoursReceiptYear(text);
+        if (!year) {
+            m_watch->refuse(field, kMsgInsiraAno);
+            return false;
+        }
+        m_range.year = *year;
+        return true;
+    }
+    if (field == Edit_Mes) {
+        if (text.isEmpty()) {
+            m_watch->refuse(field, kMsgInsiraMes);
+            return false;
+        }
+        const std::optional<int> n = wholeNumber(field);
+        if (!n || *n < 1 || *n > 12) {
+            m_watch->refuse(field, kMsgMesInvalido);
+            return false;
+        }
+        m_range.month = *n;
+        LabelMes->setText(Format::monthName(*n));
+        return true;
+    }
+    QLineEdit *previous = field == Edit_Estabel2 ? Edit_Estabel1
+                          : field == Edit_Codigo1 ? Edit_Estabel2
+                          : field == Edit_Codigo2 ? Edit_Codigo1
+                                                  : nullptr;
+    if (text.isEmpty()) {
+        m_watch->refocus(previous ? previous : field);
+        return false;
+    }
+    const std::optional<int> n = wholeNumber(field);
+    if (!n) {
+        m_watch->refuse(field, QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
+        return false;
+    }
+    if (field == Edit_Estabel1) {
+        if (*n == 0) {
+            m_watch->refuse(field, kMsgEstabelInvalido);
+            return false;
+        }
+        m_range.estabel1 = *n;
+    } else if (field == Edit_Estabel2) {
+        if (*n < m_range.estabel1) {
+            m_watch->refuse(field, kMsgLimiteEstabel);
+            return false;
+        }
+        m_range.estabel2 = *n;
+    } else if (field == Edit_Codigo1) {
+        if (*n == 0) {
+            m_watch->refuse(field, QStringLiteral("Código de Funcionário Inválido !!!"));
+            return false;
+        }
+        m_range.codigo1 = *n;
+    } else if (field == Edit_Codigo2) {
+        if (*n < m_range.codigo1) {
+            m_watch->refuse(Edit_Codigo1, QStringLiteral("Código de Funcionário Inválido !!!"));
+            return false;
+        }
+        m_range.codigo2 = *n;
+    }
+    return true;
+}
+
+void TSALF039A::ChkGeraClick()
+{
+    ChkAnula->setChecked(!ChkGera->isChecked());
+}
+
+void TSALF039A::ChkAnulaClick()
+{
+    ChkGera->setChecked(!ChkAnula->isChecked());
+}
+
+void TSALF039A::BotProcClick()
+{
+    const bool generate = ChkGera->isChecked();
+    Gauge->setStyleSheet(generate ? QStringLiteral("QProgressBar::chunk { background: red; }")
+                                  : QStringLiteral("QProgressBar::chunk { background: yellow; }"));
+    Gauge->setValue(0);
+    Gauge->show();
+    const auto progress = [this](int p) {
+        Gauge->setValue(p);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    try {
+        if (generate) {
+            const HoursGeneration g = GeraRecibos(company(), m_range, progress);
+            if (!g.skipped.isEmpty())
+                Messages::show(kMsgJaTemRecibo + QLatin1Char('\n') + g.skipped.join(QLatin1Char('\n')));
+        } else {
+            AnulaRecibos(company(), m_range, progress);
+        }
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    Gauge->hide();
+}
+
+void TSALF039A::BotPrintClick()
+{
+    if (BotPrint->isHidden())
+        return;
+    if (!Messages::confirm(kMsgEmissaoRecibosConfirma))
+        return;
+    const Session &s = session();
+    try {
+        HoursPrintRequest rq;
+        rq.range = m_range;
+        rq.reprint = ChkReimpressao->isChecked();
+        rq.util = s.UtilActual;
+        rq.empNro = s.EmpNroActual;
+        QSqlQuery q = company().query(
+            QStringLiteral("SELECT RECIBOVIA1, RECIBOVIA2, RECIBOVIA3, RECIBOVIA4, RECIBOVIA5, RECIBOVIA6, RECIBOVIA7, "
+                           "RECIBOVIA8, PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
+            {s.AnoTrabalho});
+        if (q.next()) {
+            for (int i = 0; i < 8; ++i)
+                rq.captions << q.value(i).toString();
+            rq.pathFoto = q.value(8).toString();
+        }
+        rq.letterhead = readLetterheadParams(company(), s.AnoTrabalho);
+        rq.photos = s.ImprimeFotografia == 1;
+        PrintReciboPaisagem(company(), rq, previewer);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+namespace employees {
+
+void registerHoursReceiptsCommand()
+{
+    CommandRegistry::instance().add(QStringLiteral("FUNC010"), [](QWidget *owner) {
+        TSALFPR039B *report = nullptr;
+        runCommandForms(owner, {[&report]() -> QObject * { return report = new TSALFPR039B; }},
+                        [&report](QWidget *o) -> QDialog * { return new TSALF039A(report, o); });
+    });
+}
+
+} // namespace employees
+
+} // namespace zz

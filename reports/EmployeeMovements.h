@@ -1,0 +1,50 @@
+#pragma once
+
+#include "reports/ReceiptSelection.h"
+#include "platform/report/RowSource.h"
+
+#include <QDate>
+#include <QString>
+
+#include <memory>
+
+namespace zz {
+class Database;
+}
+
+// Movements per employee: the lines of the closed receipts of one establishment, a range of
+// employees and processing dates inside one month, of the kinds asked for (earnings,
+// deductions, statistics), employee by employee with each receipt's totals.
+namespace zz::reports {
+
+struct MovementsSelection
+{
+    QString year;             // working year
+    int establishment = 1;
+    int employee1 = 1, employee2 = 99999999;
+    QDate firstDate, lastDate;
+    bool earnings = true;     // lines of type "A"
+    bool deductions = true;   // "D"
+    bool statistics = true;   // "E"
+    EmployeeClass kind = EmployeeClass::Employees;
+};
+
+inline const QString kMsgFuncInvalido = QStringLiteral("Código de Funcionário Inválido");
+inline const QString kMsgLimiteFuncInvalido = QStringLiteral("Limite de Funcionários Inválido !!!");
+inline const QString kMsgSimNao = QStringLiteral("Digite [Sim] ou [Não]");
+
+// A whole number typed in an employee field, or nothing when empty or not a number.
+bool readEmployeeNumber(const QString &text, int *number);
+
+// The WHERE of the receipts the window lists (RECIBOMAS M) with its named parameters; the
+// list is ordered by employee and date.
+ReceiptFilter movementsFilter(const MovementsSelection &selection);
+
+// The printable lines of the selection, one row per line, ordered by employee, date and
+// receipt (lines by transaction), with what the report prints of the employee and the
+// receipt's totals of its printable lines. A receipt without printable lines gives no row.
+// Fields: FUNCNRO, RECNRO, TIPOFUNC, ESTABEL, NOME, CATEGORIA, TRSNRO, DESIGNACAO, QTD,
+// UNIDADE, ABONO, DESCONTO, TOTABONO, TOTDESCONTO.
+std::unique_ptr<report::VectorRowSource> movementRows(Database &company, const MovementsSelection &selection);
+
+} // namespace zz::reports

@@ -1,0 +1,306 @@
+// The bank-of-hours windows: the register's states and rights, the consult and its map,
+// the receipts window's checks and emission.
+#include "employees/HoursBank.h"
+#include "employees/SALP030.h"
+#include "employees/SALP038.h"
+#include "employees/SALP039.h"
+#include "employees/SALP039A.h"
+#include "shell/CommandRegistry.h"
+#include "tests/employees/EmployeesFixture.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+using namespace zz;
+using namespace zz::employees;
+
+namespace {
+
+class HoursWindows : public ::testing::Test
+{
+protected:
+    HoursWindows()
+    {
+        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (70, 'Débito de Horas', 'D')"));
+        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (71, 'Crédito de Horas', 'A')"));
+        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (72, 'Ganho', 'A')"));
+        parametrise(70, 71);
+        s.addEmployee(1, 10, QStringLiteral("Ana Horas"));
+        s.addEmployee(1, 11, QStringLiteral("Bruno Horas"));
+    }
+    void parametrise(int deb, int cre)
+    {
+        s.payroll().exec(QStringLiteral("UPDATE PARGER SET TRSBANCOHORAS_DEB = ?, TRSBANCOHORAS_CRE = ? WHERE ANO = '2024'"),
+                         {deb, cre});
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    void open(QDialog &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        settle();
+    }
+    // The register on an employee.
+    void choose(TSALF038 &w, int codigo)
+    {
+        w.Edit_Codigo->setText(QString::number(codigo));
+        ASSERT_TRUE(w.Edit_CodigoExit());
+        settle();
+    }
+    // Type, date and hours through their checks; `yes` answers "Gravação !!! Confirma ?".
+    void enter(TSALF038 &w, const char *tipo, const char *date, const char *hours, bool yes = true)
+    {
+        w.BotInserirClick();
+        w.Edit_Tipo->setText(QString::fromLatin1(tipo));
+        if (!w.Edit_TipoExit())
+            return;
+        w.Edit_Data->setText(QString::fromLatin1(date));
+        if (!w.Edit_DataExit())
+            return;
+        w.Edit_Horas->setText(QString::fromLatin1(hours));
+        s.messages.answers << yes;
+        w.Edit_HorasExit();
+        settle();
+    }
+    int rows() { return s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCBANCOHORAS")); }
+
+    employeestest::EmployeesSession s;
+};
+
+} // namespace
+
+TEST_F(HoursWindows, RegisterRefusesToOpenOnABadlyParametrisedTransaction)
+{
+    const struct
+    {
+        int deb, cre;
+        QString message;
+    } cases[] = {{72, 71, kMsgDebitoMalParametrizado}, {0, 71, kMsgDebitoNaoParametrizado}};
+    for (const auto &c : cases) {
+        parametrise(c.deb, c.cre);
+        s.messages.shown.clear();
+        TSALF038 w;
+        w.show();
+        settle();
+        EXPECT_TRUE(w.closing());
+        EXPECT_EQ(s.messages.shown, QStringList{c.message});
+        EXPECT_FALSE(w.isVisible());
+    }
+}
+
+TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
+{
+    TSALF038 w;
+    open(w);
+    ASSERT_FALSE(w.closing());
+    choose(w, 10);
+    // No movements: an empty grid and sums, and "&Inserir" works.
+    EXPECT_EQ(w.movements().recordCount(), 0);
+    EXPECT_TRUE(w.Saldo->text().isEmpty());
+    EXPECT_TRUE(w.BotInserir->isEnabled());
+    EXPECT_FALSE(w.BotDelete->isEnabled());
+
+    enter(w, "C", "05/03/2024", "4");
+    enter(w, "D", "05/03/2024", "1,5");
+    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(w.state(), TSALF038::State::Browsing);
+    EXPECT_EQ(w.Saldo->text(), QStringLiteral("2,50"));
+    EXPECT_EQ(w.Devedor->text(), QStringLiteral("-1,50"));
+    EXPECT_EQ(w.Credor->text(), QStringLiteral("4,00"));
+
+    // A second debit that day: its message, the entry cancelled, nothing written.
+    s.messages.shown.clear();
+    enter(w, "D", "05/03/2024", "2");
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgJaExisteDebito});
+    EXPECT_EQ(w.state(), TSALF038::State::Browsing);
+    EXPECT_EQ(rows(), 2);
+
+    // 0 and -2 hours are refused and the entry waits on the hours.
+    s.messages.shown.clear();
+    enter(w, "C", "01/03/2024", "-2");
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgIntroduzaHoras});
+    EXPECT_EQ(s.messages.confirmed.size(), 2);   // refused hours ask nothing
+    s.messages.answers.clear();
+    EXPECT_EQ(w.state(), TSALF038::State::Inserting);
+    w.Edit_Horas->setText(QStringLiteral("0"));
+    EXPECT_FALSE(w.Edit_HorasExit());
+    // No to the confirmation keeps the row pending; "&Cancelar" drops it.
+    w.Edit_Horas->setText(QStringLiteral("3"));
+    s.messages.answers << false;
+    EXPECT_FALSE(w.Edit_HorasExit());
+    EXPECT_EQ(w.state(), TSALF038::State::Inserting);
+    EXPECT_EQ(rows(), 2);
+    w.BotCancelarClick();
+    EXPECT_EQ(w.state(), TSALF038::State::Browsing);
+    EXPECT_EQ(rows(), 2);
+
+    // Altering the last row (the debit): only its hours, the sign from its type.
+    w.movements().last();
+    w.BotAlterarClick();
+    EXPECT_EQ(w.state(), TSALF038::State::Altering);
+    EXPECT_FALSE(w.Edit_Data->isEnabled());
+    EXPECT_FALSE(w.Edit_Tipo->isEnabled());
+    w.Edit_Horas->setText(QStringLiteral("3"));
+    s.messages.answers << true;
+    EXPECT_TRUE(w.Edit_HorasExit());
+    EXPECT_EQ(w.Saldo->text(), QStringLiteral("1,00"));
+    EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT NHORAS_REAL FROM FUNCBANCOHORAS WHERE TIPO = 'D'")).toDouble(), -3);
+
+    // Deleting the credit moves the balance of the debit after it.
+    w.movements().first();
+    s.messages.answers << true;
+    w.BotDeleteClick();
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(w.Saldo->text(), QStringLiteral("-3,00"));
+    EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT NHORAS_SALDO FROM FUNCBANCOHORAS")).toDouble(), -3);
+}
+
+TEST_F(HoursWindows, RegisterWithoutRightsOnlyBrowses)
+{
+    insertHoursMovement(s.payroll(), HoursKey{1, 10, QDate(2024, 3, 5), 71}, QStringLiteral("Crédito de Horas"),
+                        QStringLiteral("C"), 4);
+    s.flags[QStringLiteral("Banco de Horas/Registo de Horas")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")},
+                                                                  {QStringLiteral("ELIMINAR"), QStringLiteral("N")}};
+    TSALF038 w;
+    open(w);
+    choose(w, 10);
+    EXPECT_EQ(w.movements().recordCount(), 1);
+    EXPECT_EQ(w.Saldo->text(), QStringLiteral("4,00"));
+    for (QPushButton *b : {w.BotInserir, w.BotAlterar, w.BotCancelar, w.BotDelete})
+        EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+    w.BotInserirClick();
+    w.BotAlterarClick();
+    s.messages.answers << true;
+    w.BotDeleteClick();
+    EXPECT_EQ(w.state(), TSALF038::State::Browsing);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(s.messages.confirmed.isEmpty());
+}
+
+TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
+{
+    Database &db = s.payroll();
+    insertHoursMovement(db, HoursKey{1, 10, QDate(2024, 2, 10), 71}, QStringLiteral("Crédito"), QStringLiteral("C"), 5);
+    insertHoursMovement(db, HoursKey{1, 10, QDate(2024, 3, 7), 70}, QStringLiteral("Débito"), QStringLiteral("D"), 2);
+    insertHoursMovement(db, HoursKey{1, 11, QDate(2024, 2, 1), 70}, QStringLiteral("Débito"), QStringLiteral("D"), 1);
+    TSALF039 w;
+    std::vector<report::PageModel> maps;
+    w.previewer = [&](const report::PageModel &m) {
+        maps.push_back(m);
+        return false;
+    };
+    open(w);
+    EXPECT_TRUE(w.BotPrint->isVisible());
+    ASSERT_TRUE(w.fieldExit(w.Edit_Estabel2));   // the movements follow the cursor from here on
+    w.Edit_Data1->setText(QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(w.fieldExit(w.Edit_Data1));
+    w.Edit_Data2->setText(QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(w.fieldExit(w.Edit_Data2));
+    ASSERT_TRUE(w.employees().locate(QStringLiteral("CODIGO"), 10));
+    settle();
+    EXPECT_EQ(w.movements().recordCount(), 1);
+    // The stored balance, over all the employee's movements.
+    EXPECT_DOUBLE_EQ(w.movements().value(QStringLiteral("NHORAS_SALDO")).toDouble(), 3);
+    EXPECT_EQ(w.LabelDebitos->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.LabelCreditos->text(), QStringLiteral("5"));
+
+    // A last date before the first is refused.
+    w.Edit_Data2->setText(QStringLiteral("29/02/2024"));
+    EXPECT_FALSE(w.fieldExit(w.Edit_Data2));
+
+    w.BotPrintClick();
+    ASSERT_EQ(maps.size(), 1u);
+    QStringList texts;
+    for (const report::TextItem &t : maps[0].pages[0].texts)
+        texts << t.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Ana Horas")));
+    EXPECT_FALSE(texts.contains(QStringLiteral("Bruno Horas")));   // movements only outside the period
+    EXPECT_TRUE(texts.contains(QStringLiteral("2,00")));           // hours, no currency sign
+    EXPECT_TRUE(texts.contains(QStringLiteral("Débito")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("3,00")));
+
+    // A period without movements: one page with the heading and the footer only.
+    w.Edit_Data1->setText(QStringLiteral("01/01/2023"));
+    ASSERT_TRUE(w.fieldExit(w.Edit_Data1));
+    w.Edit_Data2->setText(QStringLiteral("31/01/2023"));
+    ASSERT_TRUE(w.fieldExit(w.Edit_Data2));
+    w.BotPrintClick();
+    ASSERT_EQ(maps.size(), 2u);
+    ASSERT_EQ(maps[1].pageCount(), 1);
+    QStringList empty;
+    for (const report::TextItem &t : maps[1].pages[0].texts)
+        empty << t.text;
+    EXPECT_TRUE(empty.contains(QStringLiteral("Listagem de Banco de Horas")));
+    EXPECT_FALSE(empty.contains(QStringLiteral("Ana Horas")));
+
+    s.flags[QStringLiteral("Banco de Horas/Consulta de Movimentos")] = {{QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
+    TSALF039 denied;
+    open(denied);
+    EXPECT_FALSE(denied.BotPrint->isVisible());
+}
+
+TEST_F(HoursWindows, ReceiptsWindowChecksGeneratesAndEmits)
+{
+    Database &db = s.payroll();
+    insertHoursMovement(db, HoursKey{1, 10, QDate(2024, 2, 10), 71}, QStringLiteral("Crédito"), QStringLiteral("C"), 5);
+    db.exec(QStringLiteral("UPDATE PARGER SET RECIBOVIA1 = 'Original', RECIBOVIA2 = 'Duplicado' WHERE ANO = '2024'"));
+    TSALF039A w;
+    int previews = 0;
+    w.previewer = [&](const report::PageModel &) {
+        ++previews;
+        return true;
+    };
+    open(w);
+    EXPECT_TRUE(w.ChkGera->isChecked());
+    EXPECT_TRUE(w.BotPrint->isVisible());
+    w.ChkAnula->click();
+    EXPECT_FALSE(w.ChkGera->isChecked());
+    w.ChkAnula->click();
+    EXPECT_TRUE(w.ChkGera->isChecked());
+
+    s.messages.shown.clear();
+    for (const char *bad : {"24", "", "2O24"}) {
+        w.Edit_Ano->setText(QString::fromLatin1(bad));
+        EXPECT_FALSE(w.fieldExit(w.Edit_Ano)) << bad;
+    }
+    EXPECT_EQ(s.messages.shown.size(), 3);
+    EXPECT_EQ(s.messages.shown.front(), kMsgInsiraAno);
+    w.Edit_Ano->setText(QStringLiteral("2024"));
+    EXPECT_TRUE(w.fieldExit(w.Edit_Ano));
+    w.Edit_Mes->setText(QStringLiteral("13"));
+    EXPECT_FALSE(w.fieldExit(w.Edit_Mes));
+    w.Edit_Mes->setText(QStringLiteral("2"));
+    EXPECT_TRUE(w.fieldExit(w.Edit_Mes));
+    EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Fevereiro"));
+
+    w.BotProcClick();
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMAS_BNCHORAS WHERE DATA = ?"), {QDate(2024, 2, 29)}), 1);
+    s.messages.answers << true;
+    w.BotPrintClick();
+    EXPECT_EQ(previews, 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMAS_BNCHORAS WHERE PRINTE = 'S'")), 1);
+    w.ChkAnula->click();
+    w.BotProcClick();
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMAS_BNCHORAS")), 0);
+
+    s.flags[QStringLiteral("Banco de Horas/Recibos")] = {{QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
+    TSALF039A denied;
+    open(denied);
+    EXPECT_FALSE(denied.BotPrint->isVisible());
+}
+
+TEST_F(HoursWindows, TheThreeCommandsAreRegistered)
+{
+    registerEmployeeCommands();
+    for (const char *c : {"FUNC008", "FUNC009", "FUNC010"})
+        EXPECT_TRUE(CommandRegistry::instance().has(QString::fromLatin1(c))) << c;
+}

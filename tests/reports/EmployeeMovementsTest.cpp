@@ -1,0 +1,218 @@
+// Movements per employee: the lines printed by kind, the headers and each receipt's totals,
+// and the window's checks of its fields.
+#include "data/Session.h"
+#include "data/Dataset.h"
+#include "platform/Messages.h"
+#include "platform/report/PageModel.h"
+#include "reports/EmployeeMovements.h"
+#include "reports/SALP066.h"
+#include "reports/SALPR066.h"
+#include "shell/Rights.h"
+#include "tests/reports/ReportsCompany.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+// Readable failures of text comparisons.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
+
+using zz::test::ReportsCompany;
+using namespace zz::reports;
+
+namespace {
+
+class Company : public ReportsCompany
+{
+public:
+    Company()
+    {
+        employee(5, "CC1");
+        employee(6, "CC1");
+        company->exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CATEGORIAS"));
+        company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Operário')"));
+        company->exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = 1"));
+    }
+    // The lines carry their transaction's type and designation, as the receipt run writes them.
+    void settle()
+    {
+        company->exec(QStringLiteral("UPDATE RECIBODET SET TIPO = (SELECT T.TIPO FROM SQSSALSTANDARD.TRANS T "
+                                     "WHERE T.CODIGO = RECIBODET.TRSNRO), DESIGNACAO = (SELECT T.DESIGNACAO FROM "
+                                     "SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO)"));
+    }
+    static MovementsSelection selection()
+    {
+        MovementsSelection s;
+        s.year = QStringLiteral("2024");
+        s.firstDate = QDate(2024, 3, 1);
+        s.lastDate = QDate(2024, 3, 31);
+        return s;
+    }
+    zz::report::PageModel layout(const MovementsSelection &s)
+    {
+        settle();
+        return TSALFPR066::layout(*company, {s, QStringLiteral("Empresa")});
+    }
+};
+
+} // namespace
+
+TEST(EmployeeMovements, HeadersLinesAndTotalsOfEachReceipt)
+{
+    Company c;
+    // Employee 5: a first receipt with only a statistic, a second with earnings.
+    c.receipt(5, {{90, 3, 0}}, {}, "E", QDate(2024, 3, 10));
+    c.receipt(5, {{1, 800.0, 0}, {41, 0, 12.5}}, {});
+    // Employee 6: two receipts, each its totals.
+    c.receipt(6, {{1, 100.0, 0}}, {}, "E", QDate(2024, 3, 12));
+    c.receipt(6, {{1, 200.0, 0}}, {});
+    c.receipt(6, {{1, 999.0, 0}}, {}, "E", QDate(2024, 3, 20), "N");   // open: never
+
+    MovementsSelection s = Company::selection();
+    s.statistics = false;
+    const QStringList t = c.layout(s).allTexts();
+    EXPECT_EQ(t.count(QStringLiteral("Func.Nº : ")), 2);
+    EXPECT_EQ(t.count(QStringLiteral("Totais : ")), 3);
+    EXPECT_FALSE(t.contains(QStringLiteral("Transacção 90")));
+    EXPECT_FALSE(t.contains(QStringLiteral("999,00")));
+    // Employee 5's header comes before his earnings; nothing of his prints under anyone else.
+    const int header5 = t.indexOf(QStringLiteral("Funcionário 5"));
+    const int header6 = t.indexOf(QStringLiteral("Funcionário 6"));
+    ASSERT_GE(header5, 0);
+    EXPECT_LT(header5, t.indexOf(QStringLiteral("800,00")));
+    EXPECT_LT(t.lastIndexOf(QStringLiteral("12,50")), header6);
+    EXPECT_TRUE(t.contains(QStringLiteral("Movimentos por Funcionário : Trabalhadores por Conta de Outrem")));
+    EXPECT_TRUE(t.contains(QStringLiteral("Operário")));
+
+    // Statistics too: employee 5's first receipt now prints with its own totals.
+    s.statistics = true;
+    EXPECT_EQ(c.layout(s).allTexts().count(QStringLiteral("Totais : ")), 4);
+
+    // All three kinds off: nothing at all.
+    s.earnings = s.deductions = s.statistics = false;
+    const QStringList none = c.layout(s).allTexts();
+    EXPECT_EQ(none.count(QStringLiteral("Func.Nº : ")), 0);
+    EXPECT_EQ(none.count(QStringLiteral("Totais : ")), 0);
+}
+
+TEST(EmployeeMovements, GoneEmployeeAndLiberalProfessionals)
+{
+    Company c;
+    c.employee(7, "CC1", 3, "L");
+    c.receipt(5, {{1, 300.0, 0}}, {});
+    c.receipt(7, {{1, 700.0, 0}}, {}, "L");
+    c.company->exec(QStringLiteral("DELETE FROM FUNC WHERE CODIGO = 5"));
+    MovementsSelection s = Company::selection();
+    c.settle();
+    const std::unique_ptr<zz::report::VectorRowSource> rows = movementRows(*c.company, s);
+    ASSERT_EQ(rows->rowCount(), 1);
+    EXPECT_EQ(rows->value(0, rows->fieldIndex(QStringLiteral("FUNCNRO"))).toInt(), 5);
+    EXPECT_EQ(rows->value(0, rows->fieldIndex(QStringLiteral("NOME"))).toString(), QString());
+    EXPECT_EQ(rows->value(0, rows->fieldIndex(QStringLiteral("TIPOFUNC"))).toString(), QString());
+    s.kind = EmployeeClass::Liberal;
+    const QStringList t = c.layout(s).allTexts();
+    EXPECT_TRUE(t.contains(QStringLiteral("Movimentos por Funcionário : Profissionais Livres")));
+    EXPECT_TRUE(t.contains(QStringLiteral("700,00")));
+    EXPECT_FALSE(t.contains(QStringLiteral("300,00")));
+}
+
+namespace {
+
+class MovementsForm : public ::testing::Test
+{
+protected:
+    Company c;
+    zz::MessageRecorder messages;
+
+    void SetUp() override
+    {
+        zz::Session &s = zz::session();
+        s.AnoTrabalho = QStringLiteral("2024");
+        s.DataProc = QDateTime(QDate(2024, 3, 31), QTime(0, 0));
+        s.UtilActual = QStringLiteral("ANA");
+        zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &program, const QString &,
+                                      zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Movimentos por Funcionario"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+            return true;
+        });
+    }
+    void TearDown() override { zz::setSessionRightsLookup({}); }
+};
+
+} // namespace
+
+TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
+{
+    c.receipt(5, {{1, 300.0, 0}}, {});
+    c.receipt(6, {{1, 400.0, 0}}, {}, "E", QDate(2024, 3, 5));
+    c.receipt(6, {{1, 400.0, 0}}, {}, "E", QDate(2024, 2, 28));
+    TSALF066 f(*c.company);
+    f.runFormActivate();
+    EXPECT_FALSE(f.BitPreview->isHidden());
+    EXPECT_EQ(f.receipts().recordCount(), 1);   // the 31st only
+
+    struct Case
+    {
+        const char *first, *last;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"01/03/2024", "31/03/2024", true},
+        {"25/02/2024", "05/03/2024", false},
+        {"01/03/2024", "15/03/2025", false},
+        {"15/03/2024", "14/03/2024", false},
+        {"01/03/2023", "31/03/2023", false},
+    };
+    for (const Case &k : cases) {
+        messages.shown.clear();
+        f.Edit_DataProc1->setText(QString::fromLatin1(k.first));
+        f.Edit_DataProc2->setText(QString::fromLatin1(k.last));
+        f.Edit_DataProc1Exit();
+        EXPECT_EQ(f.Edit_DataProc2Exit(), k.accepted) << k.first << " " << k.last;
+        EXPECT_EQ(messages.shown.isEmpty(), k.accepted) << k.first << " " << k.last;
+        // A refused pair leaves the last accepted one and its list.
+        EXPECT_EQ(f.selection().firstDate, QDate(2024, 3, 1)) << k.first;
+        EXPECT_EQ(f.receipts().recordCount(), 2) << k.first;
+    }
+    EXPECT_TRUE(messages.shown.contains(QStringLiteral("Ano Inválido")));
+
+    // Employees: an empty or unreadable bound, an upper bound below the lower.
+    f.Edit_Codigo1->setText(QStringLiteral("abc"));
+    EXPECT_FALSE(f.Edit_Codigo1Exit());
+    f.Edit_Codigo1->setText(QStringLiteral("6"));
+    EXPECT_TRUE(f.Edit_Codigo1Exit());
+    EXPECT_EQ(f.receipts().recordCount(), 1);
+    f.Edit_Codigo2->setText(QStringLiteral("5"));
+    messages.shown.clear();
+    EXPECT_FALSE(f.Edit_Codigo2Exit());
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Limite de Funcionários Inválido !!!")});
+
+    // Flags: upper case S or N only.
+    f.Edit_Abonos->setText(QStringLiteral("x"));
+    messages.shown.clear();
+    EXPECT_FALSE(f.flagExit(f.Edit_Abonos));
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Digite [Sim] ou [Não]")});
+
+    // Print checks every field again: the refused upper bound stops it.
+    zz::report::PageModel printed;
+    bool previewed = false;
+    f.previewSink = [&](const zz::report::PageModel &m) {
+        previewed = true;
+        printed = m;
+    };
+    f.BitPreviewClick();
+    EXPECT_FALSE(previewed);
+    f.Edit_Codigo2->setText(QStringLiteral("99999999"));
+    f.Edit_Abonos->setText(QStringLiteral("S"));
+    f.Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
+    f.Edit_DataProc2->setText(QStringLiteral("31/03/2024"));
+    c.settle();
+    f.BitPreviewClick();
+    ASSERT_TRUE(previewed);
+    EXPECT_TRUE(printed.allTexts().contains(QStringLiteral("400,00")));
+}
