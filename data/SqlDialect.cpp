@@ -113,6 +113,13 @@ QString SqlDialect::today() const
     return QStringLiteral("CAST(current_date AS timestamp(0))");
 }
 
+QString SqlDialect::byteOrdered(const QString &textExpr) const
+{
+    if (isSQLite())
+        return textExpr;
+    return QStringLiteral("(%1) COLLATE \"C\"").arg(textExpr);
+}
+
 QString SqlDialect::limit(int n) const
 {
     return QStringLiteral(" LIMIT %1").arg(n);

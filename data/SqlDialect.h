@@ -48,6 +48,10 @@ public:
     // Today's date at midnight, as a date-time.
     QString today() const;
 
+    // A text expression that compares and sorts by character codes (SQLite's own order;
+    // PostgreSQL otherwise follows the database's locale).
+    QString byteOrdered(const QString &textExpr) const;
+
     // The first n rows of an ordered selection: appended after ORDER BY.
     QString limit(int n) const;
 

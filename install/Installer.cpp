@@ -318,6 +318,13 @@ void addDemoLaterRows(Database &standard, Database &company)
                           QString::fromLatin1(h.tipo), h.hours, debit ? -h.hours : h.hours, h.balance, h.codigo});
         }
     }
+    // A training action of Ana's, for the complete employee listing's training list.
+    company.exec(QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, "
+                                "MES, ANO, CLASSIF, OBSERV) SELECT 1, 1, 1, ?, 16, ?, 3, ?, 85, ? "
+                                "WHERE EXISTS (SELECT 1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 1) "
+                                "AND NOT EXISTS (SELECT 1 FROM FUNCFORMACAO WHERE ESTABEL = 1 AND CODIGO = 1)"),
+                 {QStringLiteral("Segurança no Trabalho"), QStringLiteral("Centro de Formação"), year,
+                  QStringLiteral("Aproveitamento")});
     tc.commit();
     standard.exec(QStringLiteral("UPDATE NIVQUALIF SET QUADPESSOAL = '51' WHERE CODIGO = 1 AND QUADPESSOAL IS NULL"));
     for (const auto &[codigo, tipo, nome] : {std::tuple{70, "D", "Débito Banco de Horas"},

@@ -103,26 +103,25 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
 
     QHash<int, Employee> employees;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, NOME, CATEGORIA, HORASSEMANA, DIASSEMANA FROM FUNC "
-                                              "WHERE ESTABEL = ?"),
-                               {s.establishment});
-        q.setForwardOnly(true);
+        NativeQuery q(db, QStringLiteral("SELECT CODIGO, NOME, CATEGORIA, HORASSEMANA, DIASSEMANA FROM FUNC "
+                                         "WHERE ESTABEL = ?"),
+                      {s.establishment});
         while (q.next())
-            employees.insert(q.value(0).toInt(),
-                             Employee{q.value(1).toString(), q.value(2), q.value(3).toDouble(), q.value(4).toInt()});
+            employees.insert(q.intValue(0), Employee{q.text(1), q.isNull(2) ? QVariant() : QVariant(q.intValue(2)),
+                                                     q.doubleValue(3), q.intValue(4)});
     }
-    // The month situations of the working year with their designation, read once.
+    // The month situations with their designation, read once: the selection's dates lie in
+    // one month of the working year.
     QHash<quint64, Situation> situations;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.ANO, F.MES, F.ACTUAL, S.DESIGNACAO "
-                                              "FROM FUNCSITEMPR F JOIN SQSSALSTANDARD.SITEMPR S ON S.CODIGO = F.SITEMPR "
-                                              "WHERE F.ANO = ? AND F.ESTABEL = ?"),
-                               {s.year, s.establishment});
-        q.setForwardOnly(true);
+        NativeQuery q(db,
+                      QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.ANO, F.MES, F.ACTUAL, S.DESIGNACAO "
+                                     "FROM FUNCSITEMPR F JOIN SQSSALSTANDARD.SITEMPR S ON S.CODIGO = F.SITEMPR "
+                                     "WHERE F.ESTABEL = ? AND F.ANO = ? AND F.MES = ?"),
+                      {s.establishment, s.year, s.month()});
         while (q.next())
-            situations.insert(situationKey(q.value(0).toInt(), q.value(1).toInt(), text(q.value(2)).toInt(),
-                                           q.value(3).toInt()),
-                              Situation{text(q.value(4)) == QLatin1String("N"), q.value(5).toString()});
+            situations.insert(situationKey(q.intValue(0), q.intValue(1), q.text(2).trimmed().toInt(), q.intValue(3)),
+                              Situation{q.text(4).trimmed() == QLatin1String("N"), q.text(5)});
     }
     QHash<int, QString> categories;
     {

@@ -1,6 +1,7 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/UpdateErrorForm.h"
+#include "employees/ListingForm.h"
 #include "employees/SALP030.h"
 #include "employees/SALP034.h"
 #include "employees/SALP037.h"
@@ -33,6 +34,7 @@ void registerAllCommands()
     employees::registerEmployeeCommands();
     employees::registerDisciplinaryCommands();
     employees::registerAnnualConsultCommands();
+    employees::registerListingCommands();
     payroll::registerCommands();
     payroll::registerMovementCommands();
     payroll::registerAutomaticMovementCommands();

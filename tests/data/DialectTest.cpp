@@ -163,6 +163,24 @@ TEST_F(Dialect, LimitAfterOrderBy)
     EXPECT_EQ(got, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
 }
 
+TEST_F(Dialect, ByteOrderedTextSortsAndComparesByCharacterCodes)
+{
+    // Upper case before lower case, digits before letters, a prefix first, and "Z" bounds
+    // below lower case: what a locale's order would not give.
+    db->exec(QStringLiteral("INSERT INTO PARAMTMP (UTIL, APLICACAO) VALUES ('b', 'A'), ('Z', 'A'), ('A1', 'A'), "
+                            "('A', 'A'), ('9', 'A')"));
+    const QString util = d.byteOrdered(QStringLiteral("UTIL"));
+    QSqlQuery q = db->query(QStringLiteral("SELECT UTIL FROM PARAMTMP ORDER BY ") + util);
+    QStringList got;
+    while (q.next())
+        got << q.value(0).toString();
+    EXPECT_EQ(got, (QStringList{"9", "A", "A1", "Z", "b"}));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM PARAMTMP WHERE ") + util + QStringLiteral(" BETWEEN ? AND ?"),
+                         {QStringLiteral(""), QStringLiteral("ZZZZZZZZZZ")})
+                  .toInt(),
+              4);
+}
+
 TEST_F(Dialect, LockForWriteHoldsOffAnotherWriterUntilTheEnd)
 {
     std::unique_ptr<zz::Database> other = inst.company();

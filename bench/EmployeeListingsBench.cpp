@@ -1,0 +1,218 @@
+// The complete employee listing (identification sheets) and the listing by cost centre of a
+// generated company of 10,000 employees (five fixed transactions, a subsidy plan and two
+// training actions each), read and laid out into the page model on SQLite and, when ZZ_PG_HOST
+// names a server, on PostgreSQL; the PDF of the pages timed apart. Reported: employees and
+// pages per second, the peak memory, and the ratio to the floor laid out in the same run: the
+// same report from the same rows already in memory, so the ratio is what reading costs.
+// Goal: within 1.5x of the floor in time and in peak memory.
+#include "BenchSupport.h"
+#include "employees/ListingReports.h"
+#include "employees/Listings.h"
+#include "platform/Error.h"
+#include "platform/report/Output.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+
+#include <malloc.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using zz::bench::cpuSeconds;
+using zz::bench::peakMegabytes;
+using zz::bench::resetPeak;
+using namespace zz::employees;
+
+const QString kYear = QStringLiteral("2024");
+
+class Company : public zz::bench::InstalledCompany
+{
+public:
+    Company(bool postgres, int employees) : InstalledCompany(postgres, QDate(2024, 10, 31))
+    {
+        zz::Database &db = *company;
+        db.begin();
+        db.exec(QStringLiteral("DELETE FROM FUNC"));
+        db.exec(QStringLiteral("DELETE FROM FUNCFIXAS"));
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO BETWEEN 1 AND 5"));
+        for (int c = 1; c <= 5; ++c)
+            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (?, ?)"),
+                    {c, QStringLiteral("Categoria %1").arg(c)});
+        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO BETWEEN 801 AND 805"));
+        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, AGRUPATRANS) VALUES "
+                               "(801, 'Vencimento', 'Venc.', 'A', 'VB'), (802, 'Diuturnidade', 'Diut.', 'A', 'DI'), "
+                               "(803, 'Prémio', 'Prémio', 'A', 'PR'), (804, 'Sub. Alimentação', 'Sub.Alim.', 'A', 'SA'), "
+                               "(805, 'Seguro', 'Seguro', 'D', 'SG')"));
+        db.exec(QStringLiteral("DELETE FROM CCUSTO WHERE ANO = ?"), {kYear});
+        for (int c = 1; c <= 20; ++c)
+            db.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES (?, ?, ?, 'L')"),
+                    {kYear, QStringLiteral("CC%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("Centro %1").arg(c)});
+        QSqlQuery func(db.sql());
+        func.prepare(QStringLiteral(
+            "INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CATEGORIA, CCUSTO, SEXO, "
+            "ESTADOCIVIL, MORADA1, CODPOSTAL, CONTRIB, BINRO, TIPO_IDENT, DATADMISSAO, DATANASC, FORMAPAG, HORASSEMANA, "
+            "DIASSEMANA, CXAPREV, PROFISSAO, NACIONALIDADE) "
+            "VALUES (1, ?, ?, 'G', 'E', 'S', 'S', ?, ?, 'F', 'C', 'Rua Gerada, 1', '1100-148', '123456789', '12345678', "
+            "'C', ?, ?, 'T', 40, 5, 1, 1, 1)"));
+        QSqlQuery fixed(db.sql());
+        fixed.prepare(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, HORAS, DIAS, PERC, QTD, "
+                                     "VALOR) VALUES (1, ?, ?, ?, 'A', 0, 0, 0, 1, ?)"));
+        QSqlQuery plan(db.sql());
+        plan.prepare(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P1_DATAPROC, P1_DUODECIM, "
+                                    "P1_NATDATAPROC, P1_NATDUODECIM) VALUES (1, ?, 1, ?, 12, ?, 12)"));
+        QSqlQuery training(db.sql());
+        training.prepare(QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, "
+                                        "ENTIDADE_FORM, MES, ANO, CLASSIF, OBSERV) VALUES (1, ?, ?, ?, 8, 'Escola', ?, '2023', "
+                                        "80, '')"));
+        const zz::SqlDialect &d = db.dialect();
+        const QVariant admission = d.toDb(QDateTime(QDate(2015, 3, 1), QTime()));
+        const QVariant birth = d.toDb(QDateTime(QDate(1985, 6, 12), QTime()));
+        const QVariant june = d.toDb(QDateTime(QDate(2024, 6, 30), QTime()));
+        const QVariant november = d.toDb(QDateTime(QDate(2024, 11, 30), QTime()));
+        auto run = [](QSqlQuery &q) {
+            if (!q.exec())
+                throw zz::Error(q.lastError().text());
+        };
+        for (int e = 1; e <= employees; ++e) {
+            func.addBindValue(e);
+            func.addBindValue(QStringLiteral("Funcionário Gerado %1").arg(e));
+            func.addBindValue(e % 5 + 1);
+            func.addBindValue(QStringLiteral("CC%1").arg(e % 20 + 1, 2, 10, QLatin1Char('0')));
+            func.addBindValue(admission);
+            func.addBindValue(birth);
+            run(func);
+            for (int t = 0; t < 5; ++t) {
+                fixed.addBindValue(e);
+                fixed.addBindValue(801 + t);
+                fixed.addBindValue(QStringLiteral("Trs %1").arg(801 + t));
+                fixed.addBindValue(t == 0 ? 900.0 + e % 700 : 25.0 * t);
+                run(fixed);
+            }
+            plan.addBindValue(e);
+            plan.addBindValue(june);
+            plan.addBindValue(november);
+            run(plan);
+            for (int a = 1; a <= 2; ++a) {
+                training.addBindValue(e);
+                training.addBindValue(a);
+                training.addBindValue(QStringLiteral("Acção %1").arg(a));
+                training.addBindValue(a * 3);
+                run(training);
+            }
+        }
+        db.commit();
+    }
+};
+
+// One generated company per backend, shared by its two listings; dropped before the program ends.
+std::map<bool, std::unique_ptr<Company>> g_made;
+
+Company &company(bool postgres)
+{
+    auto &c = g_made[postgres];
+    if (!c)
+        c = std::make_unique<Company>(postgres, 10000);
+    return *c;
+}
+
+void BM_EmployeeListing(benchmark::State &state, bool postgres, ListingKind kind)
+{
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST is not set");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        Company &c = company(postgres);
+        ListingSelection sel = defaultListingSelection(*c.company, kind);
+        ListingPrint print;
+        print.companyName = QStringLiteral("Empresa Gerada, Lda");
+        print.footerText = QStringLiteral("Rodapé");
+        malloc_trim(0);
+        resetPeak();
+        state.ResumeTiming();
+
+        QElapsedTimer t;
+        t.start();
+        const double cpu = cpuSeconds();
+        auto rows = std::make_unique<ListingRows>(readListingRows(*c.company, kind, sel, kYear));
+        const double read = t.nsecsElapsed() / 1e9;
+        auto model = std::make_unique<zz::report::PageModel>(layoutListing(*rows, print));
+        const double seconds = t.nsecsElapsed() / 1e9;
+        const double cpuUsed = cpuSeconds() - cpu;
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        const int listed = rows->employees.rowCount();
+        const int pages = model->pageCount();
+
+        QElapsedTimer p;
+        p.start();
+        const QString pdf = c.folder() + QStringLiteral("/listing.pdf");
+        zz::report::writePdf(*model, pdf);
+        const double pdfSeconds = p.nsecsElapsed() / 1e9;
+        const double pdfMb = QFileInfo(pdf).size() / 1048576.0;
+        model.reset();
+
+        // The floor: the same report from the same rows, already in memory.
+        malloc_trim(0);
+        resetPeak();
+        QElapsedTimer f;
+        f.start();
+        const double floorCpu = cpuSeconds();
+        auto floorModel = std::make_unique<zz::report::PageModel>(layoutListing(*rows, print));
+        const double floor = f.nsecsElapsed() / 1e9;
+        const double floorCpuUsed = cpuSeconds() - floorCpu;
+        const double floorPeak = peakMegabytes();
+        benchmark::DoNotOptimize(floorModel->pageCount());
+        floorModel.reset();
+        rows.reset();
+
+        state.counters["employees"] = listed;
+        state.counters["pages"] = pages;
+        state.counters["read_s"] = read;
+        state.counters["total_s"] = seconds;
+        state.counters["total_cpu_s"] = cpuUsed;
+        state.counters["employees/s"] = listed / seconds;
+        state.counters["pages/s"] = pages / seconds;
+        state.counters["peak_MB"] = peak;
+        state.counters["floor_s"] = floor;
+        state.counters["floor_cpu_s"] = floorCpuUsed;
+        state.counters["floor_peak_MB"] = floorPeak;
+        state.counters["ratio"] = seconds / floor;
+        state.counters["mem_ratio"] = peak / floorPeak;
+        state.counters["pdf_s"] = pdfSeconds;
+        state.counters["pdf_MB"] = pdfMb;
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK_CAPTURE(BM_EmployeeListing, sqlite_complete, false, ListingKind::Complete)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmployeeListing, sqlite_cost_centre, false, ListingKind::CostCentre)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmployeeListing, postgres_complete, true, ListingKind::Complete)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmployeeListing, postgres_cost_centre, true, ListingKind::CostCentre)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    zz::MessageRecorder messages;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_made.clear();
+    return 0;
+}
