@@ -118,12 +118,19 @@ size_t readMonth(zz::Database &db)
     return receipts.size() + lines.size();
 }
 
-double mapFloorSeconds(zz::Database &db)
+struct Timing
+{
+    double seconds = 0;
+    double cpu = 0;   // this thread's CPU time
+};
+
+Timing mapFloor(zz::Database &db)
 {
     QStringList columns;
     const auto written = readAll(db.query(QStringLiteral("SELECT * FROM SEGURODET WHERE UTIL = ?"), {kUser}), &columns);
     QElapsedTimer t;
     t.start();
+    const double cpu = cpuSeconds();
     benchmark::DoNotOptimize(readMonth(db));
     db.begin();
     db.exec(QStringLiteral("DELETE FROM SEGURODET WHERE UTIL = ?"), {kUser});
@@ -139,10 +146,10 @@ double mapFloorSeconds(zz::Database &db)
         q.exec();
     }
     db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return {t.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
 }
 
-double fileFloorSeconds(zz::Database &db, const QString &written, const QString &copy)
+Timing fileFloor(zz::Database &db, const QString &written, const QString &copy)
 {
     QFile in(written);
     in.open(QIODevice::ReadOnly);
@@ -150,6 +157,7 @@ double fileFloorSeconds(zz::Database &db, const QString &written, const QString 
     const QList<QByteArray> lines = content.split('\n');
     QElapsedTimer t;
     t.start();
+    const double cpu = cpuSeconds();
     benchmark::DoNotOptimize(readMonth(db));
     QFile out(copy);
     out.open(QIODevice::WriteOnly);
@@ -158,16 +166,18 @@ double fileFloorSeconds(zz::Database &db, const QString &written, const QString 
         out.write("\n");
     }
     out.close();
-    return t.nsecsElapsed() / 1e9;
+    return {t.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
 }
 
-void report(benchmark::State &state, int receipts, double seconds, double cpu, double floor, double peak)
+void report(benchmark::State &state, int receipts, double seconds, double cpu, Timing floor, double peak)
 {
     state.counters["run_s"] = seconds;
     state.counters["run_cpu_s"] = cpu;
     state.counters["receipts/s"] = receipts / seconds;
-    state.counters["floor_s"] = floor;
-    state.counters["ratio"] = seconds / floor;
+    state.counters["floor_s"] = floor.seconds;
+    state.counters["floor_cpu_s"] = floor.cpu;
+    state.counters["ratio"] = seconds / floor.seconds;
+    state.counters["cpu_ratio"] = cpu / floor.cpu;
     state.counters["peak_MB"] = peak;
 }
 
@@ -197,7 +207,7 @@ void BM_InsuranceMap(benchmark::State &state, bool postgres)
             state.SkipWithError("the map did not give one row a receipt");
             break;
         }
-        report(state, employees, seconds, runCpu, mapFloorSeconds(*c.company), peak);
+        report(state, employees, seconds, runCpu, mapFloor(*c.company), peak);
         state.ResumeTiming();
     }
 }
@@ -236,7 +246,7 @@ void BM_InsurerFile(benchmark::State &state, bool postgres)
             break;
         }
         report(state, employees, seconds, runCpu,
-               fileFloorSeconds(*c.company, run.path, QDir(dir.path()).filePath(QStringLiteral("floor.txt"))), peak);
+               fileFloor(*c.company, run.path, QDir(dir.path()).filePath(QStringLiteral("floor.txt"))), peak);
         state.ResumeTiming();
     }
 }

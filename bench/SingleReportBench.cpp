@@ -158,9 +158,11 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
             state.SkipWithError("the annex stopped");
             break;
         }
-        const double floorCpu = cpuSeconds();
+        const double floorCpuStart = cpuSeconds();
         const double floor = floorSeconds(*c.company, doc.bytes, folder + QStringLiteral("/floor.xml"));
-        state.counters["floor_cpu_s"] = cpuSeconds() - floorCpu;
+        const double floorCpu = cpuSeconds() - floorCpuStart;
+        state.counters["floor_cpu_s"] = floorCpu;
+        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
         state.counters["build_s"] = built;
         state.counters["annex_s"] = seconds;
         state.counters["annex_cpu_s"] = cpuUsed;

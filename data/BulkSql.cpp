@@ -221,9 +221,18 @@ PgCopy &PgCopy::add(const QString &v)
 {
     if (v.isNull())
         return addNull();
+    return addUtf8(v.toUtf8());
+}
+
+PgCopy &PgCopy::addUtf8(QByteArrayView v)
+{
     separate();
-    const QByteArray utf8 = v.toUtf8();
-    for (const char ch : utf8) {
+    qsizetype plain = 0;   // characters copied as they are, up to the first to escape
+    while (plain < v.size() && v[plain] != '\\' && v[plain] != '\t' && v[plain] != '\n' && v[plain] != '\r')
+        ++plain;
+    m_buffer.append(v.data(), plain);
+    for (qsizetype i = plain; i < v.size(); ++i) {
+        const char ch = v[i];
         switch (ch) {
         case '\\': m_buffer.append("\\\\"); break;
         case '\t': m_buffer.append("\\t"); break;

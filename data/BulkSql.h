@@ -84,6 +84,8 @@ public:
     PgCopy &add(double v);
     // A null QString is NULL.
     PgCopy &add(const QString &v);
+    // UTF-8 text (never NULL).
+    PgCopy &addUtf8(QByteArrayView v);
     PgCopy &addNull();
     void endRow();
     // Sends what is left and ends the copy; throws DbError with the SQLSTATE.

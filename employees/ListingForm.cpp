@@ -289,7 +289,13 @@ ListingForm::ListingForm(ListingKind kind, Database &company, QWidget *owner)
             QStandardItem *q = m_fixedModel->item(i.row(), 0);
             Edit_Qtd->setText(q ? q->data(Qt::UserRole + 1).toString() : QString());
         });
-        onEnter(DBGrid2, [this] { statusBar()->clearMessage(); });
+        // The title row turns light yellow while the grid has the focus.
+        onEnter(DBGrid2, [this] {
+            statusBar()->clearMessage();
+            DBGrid2->horizontalHeader()->setStyleSheet(
+                QStringLiteral("QHeaderView::section { background-color: %1; }").arg(focusColour().name()));
+        });
+        onExit(DBGrid2, [this] { DBGrid2->horizontalHeader()->setStyleSheet(QString()); });
     }
     onEnter(DBGrid1, [this] { statusBar()->clearMessage(); });
 
@@ -338,10 +344,20 @@ void ListingForm::FormActivate()
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (m_member.needsParGer && !requireParGer(this, terminate))
         return;
-    if (!m_started) {
+    const bool first = !m_started;
+    if (first) {
         m_started = true;
         TipoOrdenacao();
     }
+    // 031 shows the bounds once a showing; the others at every activation.
+    if (first || m_member.kind != ListingKind::Movements)
+        showBounds();
+    m_watch->setActive(true);
+    m_watch->focus(Edit_Estabel1);
+}
+
+void ListingForm::showBounds()
+{
     Edit_Estabel1->setText(QString::number(m_sel.estabel1));
     Edit_Estabel2->setText(QString::number(m_sel.estabel2));
     Edit_Codigo1->setText(QString::number(m_sel.codigo1));
@@ -350,8 +366,6 @@ void ListingForm::FormActivate()
         Edit_CCusto1->setText(m_sel.ccusto1);
         Edit_CCusto2->setText(m_sel.ccusto2);
     }
-    m_watch->setActive(true);
-    m_watch->focus(Edit_Estabel1);
 }
 
 void ListingForm::fieldEnter(QLineEdit *field)

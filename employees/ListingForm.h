@@ -100,6 +100,7 @@ protected:
 
 private:
     void fieldEnter(QLineEdit *field);
+    void showBounds();
     void currentChanged();
     void pickCostCentre(QLineEdit *field);
 

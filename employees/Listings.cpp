@@ -243,7 +243,24 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
     const QVariantList ranges{sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2};
     const bool training = kind == ListingKind::Complete && sel.list == CompleteList::Training;
 
-    if (!training) {
+    if (kind == ListingKind::Category || kind == ListingKind::CostCentre) {
+        // Only the rows of a base-salary transaction: the rest is neither printed nor counted.
+        const QString vb = QStringLiteral("VB");
+        VectorRowSource salary({QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
+                                QStringLiteral("VALOR")});
+        readForEmployees(company,
+                         QStringLiteral("SELECT X.ESTABEL, X.CODIGO, X.TRSNRO, X.VALOR FROM FUNCFIXAS X "
+                                        "INNER JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = X.TRSNRO "
+                                        "WHERE X.ESTABEL BETWEEN ? AND ? AND X.CODIGO BETWEEN ? AND ? "
+                                        "AND T.AGRUPATRANS = ? ORDER BY X.ESTABEL, X.CODIGO, X.TRSNRO"),
+                         ranges + QVariantList{vb}, listed, salary);
+        QHash<int, QString> family;
+        QSqlQuery t = company.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.TRANS WHERE AGRUPATRANS = ?"), {vb});
+        while (t.next())
+            family.insert(t.value(0).toInt(), vb);
+        rows.baseSalary = baseSalaries(salary, family);
+        rows.fixed = std::move(salary);
+    } else if (!training) {
         const QStringList fields{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
                                  QStringLiteral("DESCRED"), QStringLiteral("TIPO"),   QStringLiteral("HORAS"),
                                  QStringLiteral("DIAS"),    QStringLiteral("PERC"),   QStringLiteral("QTD"),
@@ -254,13 +271,6 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
                                         "AND ? ORDER BY ESTABEL, CODIGO, TRSNRO")
                              .arg(fields.join(QStringLiteral(", "))),
                          ranges, listed, fixed);
-        if (kind == ListingKind::Category || kind == ListingKind::CostCentre) {
-            QHash<int, QString> family;
-            QSqlQuery t = company.query(QStringLiteral("SELECT CODIGO, AGRUPATRANS FROM SQSSALSTANDARD.TRANS"));
-            while (t.next())
-                family.insert(t.value(0).toInt(), t.value(1).toString());
-            rows.baseSalary = baseSalaries(fixed, family);
-        }
         if (kind == ListingKind::Movements) {
             // One empty line under an employee without fixed transactions.
             QSet<EmployeeKey> withRows;
@@ -276,16 +286,11 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
     }
 
     if (kind == ListingKind::Complete && !training) {
-        QStringList names;
-        VectorRowSource all;
-        QSqlQuery probe = company.query(QStringLiteral("SELECT * FROM FUNCSUBSID WHERE 1 = 0"));
-        for (int i = 0; i < probe.record().count(); ++i)
-            names << probe.record().fieldName(i).toUpper();
-        // ESTABEL and CODIGO first, so the rows are matched by position.
-        names.removeAll(QStringLiteral("ESTABEL"));
-        names.removeAll(QStringLiteral("CODIGO"));
-        names.prepend(QStringLiteral("CODIGO"));
-        names.prepend(QStringLiteral("ESTABEL"));
+        // ESTABEL and CODIGO first, so the rows are matched by position; then what the sheet prints.
+        QStringList names{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")};
+        for (int n = 1; n <= 6; ++n)
+            for (const char *c : {"P%1_DATAPROC", "P%1_DUODECIM", "P%1_NATDATAPROC", "P%1_NATDUODECIM"})
+                names << QString::fromLatin1(c).arg(n);
         VectorRowSource plans(names);
         readForEmployees(company,
                          QStringLiteral("SELECT %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "

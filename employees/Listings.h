@@ -91,9 +91,11 @@ struct ListingRows
     ListingSelection selection;
     report::VectorRowSource employees;  // the selection's FUNC rows, in the listing's order
     // FUNCFIXAS of the listed employees by ESTABEL, CODIGO, TRSNRO; in 031 an employee without
-    // any has one row holding only his key, which prints as an empty line.
+    // any has one row holding only his key, which prints as an empty line; in 033 and 035 only
+    // the rows of a base-salary transaction (family "VB").
     report::VectorRowSource fixed;
-    report::VectorRowSource plans;      // 032: the first FUNCSUBSID row of each listed employee
+    // 032: the first FUNCSUBSID row of each listed employee (its key and the printed periods).
+    report::VectorRowSource plans;
     report::VectorRowSource training;   // 032: FUNCFORMACAO of the listed employees by ANO, MES
     QHash<EmployeeKey, BaseSalary> baseSalary; // 033, 035
     QHash<EmployeeKey, int> planRow;    // 032: the employee's row in `plans`

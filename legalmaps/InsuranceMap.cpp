@@ -1,5 +1,6 @@
 #include "legalmaps/InsuranceMap.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "payroll/AbsenceRule.h"
@@ -21,6 +22,33 @@ const QStringList kSelectionKey{QStringLiteral("ANO"), QStringLiteral("MES"), QS
 QString text(const QVariant &v)
 {
     return v.toString().trimmed();
+}
+
+// Short codes repeat on every row: one shared trimmed QString per distinct stored text.
+class TrimmedCodes
+{
+public:
+    QString operator()(const NativeQuery &q, int col)
+    {
+        if (q.isNull(col))
+            return QString();
+        const QByteArrayView v = q.utf8(col);
+        for (const auto &[bytes, value] : m_seen)
+            if (QByteArrayView(bytes) == v)
+                return value;
+        QString value = QString::fromUtf8(v).trimmed();
+        if (m_seen.size() < 64)
+            m_seen.emplace_back(QByteArray(v.data(), v.size()), value);
+        return value;
+    }
+
+private:
+    std::vector<std::pair<QByteArray, QString>> m_seen;
+};
+
+QVariant code(const NativeQuery &q, int col)
+{
+    return q.isNull(col) ? QVariant() : QVariant(q.intValue(col));
 }
 
 } // namespace
@@ -70,30 +98,37 @@ std::vector<InsuranceReceipt> readInsuranceReceipts(Database &company, const Ins
     std::vector<InsuranceReceipt> receipts;
     QHash<int, size_t> indexOf;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                .arg(where),
-            values);
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                          .arg(where),
+                      values);
         while (q.next()) {
-            indexOf.insert(q.value(0).toInt(), receipts.size());
-            receipts.push_back({q.value(0).toInt(), q.value(1).toInt(), {}});
+            indexOf.insert(q.intValue(0), receipts.size());
+            receipts.push_back({q.intValue(0), q.intValue(1), {}});
         }
     }
-    QSqlQuery q = company.query(
-        QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
-                       "D.MAPCXADIAS FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
-                       "ORDER BY D.RECNRO, D.TRSNRO")
-            .arg(where),
-        values);
-    q.setForwardOnly(true);
+    NativeQuery q(company,
+                  QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
+                                 "D.MAPCXADIAS FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
+                                 "ORDER BY D.RECNRO, D.TRSNRO")
+                      .arg(where),
+                  values);
+    TrimmedCodes tipo, family, unit;
+    int lastReceipt = 0;
+    InsuranceReceipt *receipt = nullptr;
     while (q.next()) {
-        const auto at = indexOf.constFind(q.value(0).toInt());
-        if (at == indexOf.cend())
+        const int number = q.intValue(0);
+        if (!receipt || number != lastReceipt) {
+            const auto at = indexOf.constFind(number);
+            receipt = at == indexOf.cend() ? nullptr : &receipts[*at];
+            lastReceipt = number;
+        }
+        if (!receipt)
             continue;
-        receipts[*at].lines.push_back({q.value(1).toInt(), text(q.value(2)), text(q.value(3)), text(q.value(4)),
-                                       q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble(),
-                                       q.value(8).toInt()});
+        if (receipt->lines.empty())
+            receipt->lines.reserve(8);
+        receipt->lines.push_back({q.intValue(1), tipo(q, 2), family(q, 3), unit(q, 4), q.doubleValue(5),
+                                  q.doubleValue(6), q.doubleValue(7), q.intValue(8)});
     }
     return receipts;
 }
@@ -102,25 +137,28 @@ InsuranceReferences InsuranceReferences::read(Database &company, int establishme
 {
     InsuranceReferences r;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, NOME, DATANASC, CATEGORIA, SITEMPRESA, PROFISSAO, "
-                                                   "HORASSEMANA, DIASSEMANA, TIPOFUNC, MAPASEGURO, BENEFICIARIO, CXAPREV "
-                                                   "FROM FUNC WHERE ESTABEL = ?"),
-                                    {establishment});
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT CODIGO, NOME, DATANASC, CATEGORIA, SITEMPRESA, PROFISSAO, HORASSEMANA, "
+                                     "DIASSEMANA, TIPOFUNC, MAPASEGURO, BENEFICIARIO, CXAPREV FROM FUNC WHERE ESTABEL = ?"),
+                      {establishment});
+        TrimmedCodes tipoFunc, mapaSeguro;
         while (q.next()) {
             InsuranceEmployee e;
-            e.name = q.value(1).toString();
-            e.birth = q.value(2).isNull() ? QDate() : Format::toDateTime(q.value(2)).date();
-            e.category = q.value(3);
-            e.situation = q.value(4);
-            e.profession = q.value(5);
-            e.weeklyHours = q.value(6).toDouble();
-            e.weeklyDays = q.value(7).toInt();
-            e.tipoFunc = text(q.value(8));
-            e.mapaSeguro = text(q.value(9));
-            e.socialSecurity = text(q.value(10));
-            e.regime = q.value(11).toInt();
-            r.employees.insert(q.value(0).toInt(), std::move(e));
+            e.name = q.text(1);
+            if (!q.isNull(2)) {
+                const auto d = storedDate(q.utf8(2));
+                e.birth = d ? *d : Format::toDateTime(q.text(2)).date();
+            }
+            e.category = code(q, 3);
+            e.situation = code(q, 4);
+            e.profession = code(q, 5);
+            e.weeklyHours = q.doubleValue(6);
+            e.weeklyDays = q.intValue(7);
+            e.tipoFunc = tipoFunc(q, 8);
+            e.mapaSeguro = mapaSeguro(q, 9);
+            e.socialSecurity = q.text(10).trimmed();
+            e.regime = q.intValue(11);
+            r.employees.insert(q.intValue(0), std::move(e));
         }
     }
     {

@@ -11,10 +11,14 @@
 
 #include <QDir>
 
+#include <QHashFunctions>
+
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <deque>
+#include <memory>
 #include <tuple>
+#include <unordered_map>
 
 namespace zz::legalmaps {
 
@@ -33,18 +37,25 @@ struct Regime
     double rate = 0;   // employer's and employee's percentages together
 };
 
+// What an employee's R2 lines take from the employee's record.
+struct Worker
+{
+    int employee = 0;
+    QString number;        // NISSPS
+    QString name;
+    QDate birth;
+    QString profession;
+    size_t rank = 0;       // of number among the run's workers
+};
+
 // One R2 line: a worker's lines of one nature and sign within a regime.
 struct WorkerRow
 {
     int regime = 0;
     double rate = 0;
-    int employee = 0;
-    QString worker;        // NISSPS
-    QString name;
-    QDate birth;
+    const Worker *person = nullptr;
     QString nature;
     QChar sign;            // '-' deductions, '0' otherwise
-    QString profession;
     qint64 cents = 0;
     qint64 tenthsOfDays = 0;
     size_t order = 0;      // first appearance, to keep the read order among equal worker numbers
@@ -56,10 +67,23 @@ void addProblem(QStringList &problems, const QString &message)
         problems << message;
 }
 
-QString twoDigits(int v)
+// The texts of a worker's rows as the engines take them, made once per employee (an
+// employee's rows lie together in the file's order) and kept until the rows are written.
+struct WorkerTexts
 {
-    return QString::number(v).rightJustified(2, QLatin1Char('0'));
-}
+    explicit WorkerTexts(const Worker *w)
+        : person(w),
+          worker(w->number.toUtf8()),
+          name(w->name.toUtf8()),
+          birthYear(QByteArray::number(w->birth.year()).rightJustified(4, '0')),
+          birthMonth(QByteArray::number(w->birth.month()).rightJustified(2, '0')),
+          birthDay(QByteArray::number(w->birth.day()).rightJustified(2, '0')),
+          profession(w->profession.toUtf8())
+    {
+    }
+    const Worker *person;
+    QByteArray worker, name, birthYear, birthMonth, birthDay, profession;
+};
 
 // The user's MAPASEGR2 rows replaced inside the caller's transaction: tens of thousands of rows
 // go through the engine's own bulk path.
@@ -70,63 +94,103 @@ void replaceWorkerRows(Database &db, const QString &user, const std::vector<cons
         QStringLiteral("UTIL, TIPREG, NISSEE, ESTABEL, NISSPS, TAXA, CODTAXA, NOMEBEN, ANONASC, MESNASC, DIANASC, "
                        "ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM, PROFISS");
     db.exec(QStringLiteral("DELETE FROM MAPASEGR2 WHERE UTIL = ?"), {user});
-    const QString r2 = QStringLiteral("R2");
+    const QByteArray userText = user.toUtf8();
+    const QByteArray r2 = QByteArrayLiteral("R2");
+    const QByteArray employerText = employer.toUtf8();
+    const QByteArray estText = estCode.toUtf8();
+    const QByteArray yearText = year.toUtf8();
+    const QByteArray monthText = month.toUtf8();
+    const QByteArray minus = QByteArrayLiteral("-");
+    const QByteArray zero = QByteArrayLiteral("0");
+    std::deque<std::pair<QString, QByteArray>> natures;
+    const auto natureText = [&natures](const QString &nature) -> const QByteArray & {
+        for (const auto &[text, bytes] : natures)
+            if (text == nature)
+                return bytes;
+        return natures.emplace_back(nature, nature.toUtf8()).second;
+    };
+    std::deque<WorkerTexts> texts;
+    const auto textsOf = [&texts](const WorkerRow *w) -> const WorkerTexts & {
+        if (texts.empty() || texts.back().person != w->person)
+            texts.emplace_back(w->person);
+        return texts.back();
+    };
     if (sqlite3 *h = sqliteHandle(db)) {
-        SqliteStatement insert(h, QStringLiteral("INSERT INTO MAPASEGR2 (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                                 "?, ?, ?, ?, ?, ?)")
-                                      .arg(kColumns));
-        for (const WorkerRow *w : rows) {
-            // Bound texts must outlive the step.
-            const QString birthYear = QString::number(w->birth.year()).rightJustified(4, QLatin1Char('0'));
-            const QString birthMonth = twoDigits(w->birth.month());
-            const QString birthDay = twoDigits(w->birth.day());
-            const QString sign(w->sign);
-            insert.bind(1, user);
-            insert.bind(2, r2);
-            insert.bind(3, employer);
-            insert.bind(4, estCode);
-            insert.bind(5, w->worker);
-            insert.bind(6, w->rate);
-            insert.bind(7, w->regime);
-            insert.bind(8, w->name);
-            insert.bind(9, birthYear);
-            insert.bind(10, birthMonth);
-            insert.bind(11, birthDay);
-            insert.bind(12, year);
-            insert.bind(13, month);
-            insert.bind(14, static_cast<double>(w->tenthsOfDays) / 10.0);
-            insert.bind(15, sign);
-            insert.bind(16, w->nature);
-            insert.bind(17, static_cast<double>(w->cents) / 100.0);
-            insert.bind(18, sign);
-            insert.bind(19, w->profession);
-            insert.exec();
+        // Rows go fifty to a statement; the texts bound stay alive until the statement runs.
+        constexpr int kBatch = 50;
+        constexpr int kColumnCount = 19;
+        QStringList marks;
+        for (int i = 0; i < kColumnCount; ++i)
+            marks << QStringLiteral("?");
+        const QString oneRow = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
+        QStringList manyRows;
+        for (int i = 0; i < kBatch; ++i)
+            manyRows << oneRow;
+        const QString insertInto = QStringLiteral("INSERT INTO MAPASEGR2 (%1) VALUES ").arg(kColumns);
+        SqliteStatement single(h, insertInto + oneRow);
+        std::unique_ptr<SqliteStatement> batch;
+        if (rows.size() >= kBatch)
+            batch = std::make_unique<SqliteStatement>(h, insertInto + manyRows.join(QStringLiteral(", ")));
+        const auto bindText = [](SqliteStatement &st, int at, const QString &value, const QByteArray &utf8) {
+            if (value.isNull())
+                st.bindNull(at);
+            else
+                st.bindUtf8(at, utf8);
+        };
+        const auto bindRow = [&](SqliteStatement &st, int base, const WorkerRow *w) {
+            const WorkerTexts &t = textsOf(w);
+            const QByteArray &sign = w->sign == QLatin1Char('-') ? minus : zero;
+            bindText(st, base + 1, user, userText);
+            st.bindUtf8(base + 2, r2);
+            bindText(st, base + 3, employer, employerText);
+            bindText(st, base + 4, estCode, estText);
+            st.bindUtf8(base + 5, t.worker);
+            st.bind(base + 6, w->rate);
+            st.bind(base + 7, w->regime);
+            bindText(st, base + 8, w->person->name, t.name);
+            st.bindUtf8(base + 9, t.birthYear);
+            st.bindUtf8(base + 10, t.birthMonth);
+            st.bindUtf8(base + 11, t.birthDay);
+            bindText(st, base + 12, year, yearText);
+            bindText(st, base + 13, month, monthText);
+            st.bind(base + 14, static_cast<double>(w->tenthsOfDays) / 10.0);
+            st.bindUtf8(base + 15, sign);
+            if (w->nature.isNull())
+                st.bindNull(base + 16);
+            else
+                st.bindUtf8(base + 16, natureText(w->nature));
+            st.bind(base + 17, static_cast<double>(w->cents) / 100.0);
+            st.bindUtf8(base + 18, sign);
+            st.bindUtf8(base + 19, t.profession);
+        };
+        size_t i = 0;
+        for (; batch && i + kBatch <= rows.size(); i += kBatch) {
+            for (int k = 0; k < kBatch; ++k)
+                bindRow(*batch, k * kColumnCount, rows[i + static_cast<size_t>(k)]);
+            batch->exec();
+        }
+        for (; i < rows.size(); ++i) {
+            bindRow(single, 0, rows[i]);
+            single.exec();
         }
         return;
     }
     PgCopy copy(pgHandle(db), QStringLiteral("COPY MAPASEGR2 (%1) FROM STDIN").arg(kColumns));
     for (const WorkerRow *w : rows) {
-        const QString sign(w->sign);
-        copy.add(user)
-            .add(r2)
-            .add(employer)
-            .add(estCode)
-            .add(w->worker)
-            .add(w->rate)
-            .add(w->regime)
-            .add(w->name)
-            .add(QString::number(w->birth.year()).rightJustified(4, QLatin1Char('0')))
-            .add(twoDigits(w->birth.month()))
-            .add(twoDigits(w->birth.day()))
-            .add(year)
-            .add(month)
-            .add(static_cast<double>(w->tenthsOfDays) / 10.0)
-            .add(sign)
-            .add(w->nature)
-            .add(static_cast<double>(w->cents) / 100.0)
-            .add(sign)
-            .add(w->profession)
-            .endRow();
+        const WorkerTexts &t = textsOf(w);
+        const QByteArray &sign = w->sign == QLatin1Char('-') ? minus : zero;
+        copy.add(user).addUtf8(r2).add(employer).add(estCode).addUtf8(t.worker).add(w->rate).add(w->regime);
+        if (w->person->name.isNull())
+            copy.addNull();
+        else
+            copy.addUtf8(t.name);
+        copy.addUtf8(t.birthYear).addUtf8(t.birthMonth).addUtf8(t.birthDay);
+        copy.add(year).add(month).add(static_cast<double>(w->tenthsOfDays) / 10.0).addUtf8(sign);
+        if (w->nature.isNull())
+            copy.addNull();
+        else
+            copy.addUtf8(natureText(w->nature));
+        copy.add(static_cast<double>(w->cents) / 100.0).addUtf8(sign).addUtf8(t.profession).endRow();
     }
     copy.finish();
 }
@@ -187,9 +251,40 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
     const InsuranceReferences refs = InsuranceReferences::read(company, est.code);
     const std::vector<InsuranceReceipt> receipts = readInsuranceReceipts(company, mapRq);
 
+    // Each transaction's nature as the file writes it.
+    QStringList natures;
+    QHash<int, std::pair<QString, int>> natureOf;   // transaction -> nature, its index in natures
+    for (auto t = refs.transactions.cbegin(); t != refs.transactions.cend(); ++t) {
+        QString nature = t->nature.trimmed().left(2);
+        if (nature.size() == 1)
+            nature.prepend(QLatin1Char(' '));
+        qsizetype at = natures.indexOf(nature);
+        if (at < 0) {
+            at = natures.size();
+            natures << nature;
+        }
+        natureOf.insert(t.key(), {nature, static_cast<int>(at)});
+    }
+
     // The rows keyed by regime, employee, nature and sign: two employees never share a line,
     // whatever their social security numbers.
-    std::map<std::tuple<int, int, QString, QChar>, WorkerRow> rows;
+    struct RowKey
+    {
+        int regime, employee, nature;
+        bool deduction;
+        bool operator==(const RowKey &o) const = default;
+    };
+    struct RowKeyHash
+    {
+        size_t operator()(const RowKey &k) const noexcept
+        {
+            return qHashMulti(0, k.regime, k.employee, k.nature, k.deduction);
+        }
+    };
+    std::deque<Worker> workers;
+    std::deque<WorkerRow> rows;
+    std::unordered_map<RowKey, WorkerRow *, RowKeyHash> rowOf;
+    rowOf.reserve(receipts.size() * 6);
     const int total = static_cast<int>(receipts.size());
     int lastPercent = -1;
     for (int i = 0; i < total; ++i) {
@@ -222,6 +317,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
             addProblem(run.problems, QStringLiteral("Profissão Inexistente do Funcionário : %1").arg(r.employee));
             complete = false;
         }
+        const Worker *person = nullptr;
         for (const InsuranceLine &l : r.lines) {
             const auto t = refs.transactions.constFind(l.trans);
             if (t == refs.transactions.cend()) {
@@ -233,19 +329,21 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                 continue;
             const bool earning = t->tipo == QLatin1String("A");
             const QChar sign = t->tipo == QLatin1String("D") ? QLatin1Char('-') : QLatin1Char('0');
-            QString nature = t->nature.trimmed().left(2);
-            if (nature.size() == 1)
-                nature.prepend(QLatin1Char(' '));
+            const auto &[nature, natureKey] = *natureOf.constFind(l.trans);
             const qint64 tenths = l.trans == baseSalary ? 300 : l.caixaDays > 0 ? qint64(l.caixaDays) * 10 : 0;
-            auto [at, inserted] = rows.try_emplace({emp->regime, r.employee, nature, sign});
-            WorkerRow &row = at->second;
+            auto [at, inserted] = rowOf.try_emplace({emp->regime, r.employee, natureKey, sign == QLatin1Char('-')}, nullptr);
             if (inserted) {
-                QString worker = emp->socialSecurity;
-                if (worker.isEmpty() || worker == QLatin1String("000000000"))
-                    worker = QStringLiteral("000000000");
-                row = {emp->regime, rateOf.value(emp->regime), r.employee, worker, emp->name.left(60), emp->birth, nature,
-                       sign, zeroFilled(*prof, 5), 0, 0, rows.size()};
+                if (!person) {
+                    QString worker = emp->socialSecurity;
+                    if (worker.isEmpty() || worker == QLatin1String("000000000"))
+                        worker = QStringLiteral("000000000");
+                    person = &workers.emplace_back(
+                        Worker{r.employee, worker, emp->name.left(60), emp->birth, zeroFilled(*prof, 5)});
+                }
+                at->second = &rows.emplace_back(WorkerRow{emp->regime, rateOf.value(emp->regime), person,
+                                                          nature, sign, 0, 0, rows.size() + 1});
             }
+            WorkerRow &row = *at->second;
             row.cents += Money::toUnits(earning ? l.abono : l.desconto);
             row.tenthsOfDays += tenths;
         }
@@ -256,10 +354,21 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
     // R2 in the file's order: regime, worker number, then as read.
     std::vector<const WorkerRow *> ordered;
     ordered.reserve(rows.size());
-    for (const auto &[key, row] : rows)
+    for (const WorkerRow &row : rows)
         ordered.push_back(&row);
+    // The worker numbers ranked once (equal numbers share a rank), then the rows sorted on whole numbers.
+    std::vector<Worker *> byNumber;
+    byNumber.reserve(workers.size());
+    for (Worker &w : workers)
+        byNumber.push_back(&w);
+    std::sort(byNumber.begin(), byNumber.end(), [](const Worker *a, const Worker *b) { return a->number < b->number; });
+    for (size_t i = 0, rank = 0; i < byNumber.size(); ++i) {
+        if (i > 0 && byNumber[i]->number != byNumber[i - 1]->number)
+            ++rank;
+        byNumber[i]->rank = rank;
+    }
     std::sort(ordered.begin(), ordered.end(), [](const WorkerRow *a, const WorkerRow *b) {
-        return std::tie(a->regime, a->worker, a->order) < std::tie(b->regime, b->worker, b->order);
+        return std::tie(a->regime, a->person->rank, a->order) < std::tie(b->regime, b->person->rank, b->order);
     });
 
     // The records go to a temporary file as they are built: a value that does not fit refuses
@@ -311,6 +420,8 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                 .verbatim("COD_SEGURADORA", insurer, 4)
                 .blanksToEnd();
         };
+        const QString minus = QStringLiteral("-");
+        const QString zero = QStringLiteral("0");
         for (const Regime &regime : regimes) {
             r1.rows.push_back({QStringLiteral("R1"), employer, estCode, regime.rate, regime.code, est.nif,
                                rq.companyName.left(66), rq.year, monthText, policy, insurer});
@@ -330,21 +441,26 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                 const QChar sign = flip ? (w.sign == QLatin1Char('-') ? QLatin1Char('0') : QLatin1Char('-')) : w.sign;
                 file.write(
                     FixedRecord(QStringLiteral("R2"), kLine,
-                                QStringLiteral("%1, Func. %2, Caixa Prev. %3").arg(estWhere).arg(w.employee).arg(regime.code))
+                                [&estWhere, &w] {
+                                    return QStringLiteral("%1, Func. %2, Caixa Prev. %3")
+                                        .arg(estWhere)
+                                        .arg(w.person->employee)
+                                        .arg(w.regime);
+                                })
                         .constant(QStringLiteral("R2"))
                         .verbatim("NISSEE", employer, 11)
                         .number("ESTABEL", qint64(est.code), 4)
-                        .text("NISSPS", w.worker, 11)
-                        .text("NOMEBEN", w.name, 60)
-                        .yearMonthDay("DATANASC", w.birth)
+                        .text("NISSPS", w.person->number, 11)
+                        .text("NOMEBEN", w.person->name, 60)
+                        .yearMonthDay("DATANASC", w.person->birth)
                         .verbatim("ANOREM", rq.year, 4)
                         .verbatim("MESREM", monthText, 2)
                         .number("DIASTRAB", w.tenthsOfDays, 3)
-                        .verbatim("SINDIA", QString(w.sign), 1)
+                        .verbatim("SINDIA", w.sign == QLatin1Char('-') ? minus : zero, 1)
                         .verbatim("NATREM", w.nature, 2)
                         .number("VALREM", std::abs(w.cents), 9)
-                        .verbatim("SINREM", QString(sign), 1)
-                        .verbatim("PROFISS", w.profession, 5)
+                        .verbatim("SINREM", sign == QLatin1Char('-') ? minus : zero, 1)
+                        .verbatim("PROFISS", w.person->profession, 5)
                         .blanksToEnd());
             }
             const double totalAmount = static_cast<double>(totalCents) / 100.0;

@@ -1,5 +1,6 @@
 #include "legalmaps/SingleReport.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -86,7 +87,11 @@ QDate dateOf(const QVariant &v)
 {
     if (v.isNull())
         return QDate();
-    const QDate d = Format::toDateTime(v).date();
+    // The engines' own text form read directly; anything else through the general parser.
+    std::optional<QDate> stored;
+    if (v.typeId() == QMetaType::QString)
+        stored = storedDate(v.toString().toLatin1());
+    const QDate d = stored ? *stored : Format::toDateTime(v).date();
     // The system's empty date is 30/12/1899: no date.
     return d.isValid() && d.year() >= 1900 ? d : QDate();
 }

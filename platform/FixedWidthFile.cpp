@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSaveFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -18,11 +19,18 @@ FixedRecord::FixedRecord(const QString &type, int length, const QString &row)
     m_bytes.reserve(length);
 }
 
+FixedRecord::FixedRecord(const QString &type, int length, std::function<QString()> row)
+    : m_type(type), m_rowOf(std::move(row)), m_length(length)
+{
+    m_bytes.reserve(length);
+}
+
 void FixedRecord::refuse(const char *field, const QString &reason) const
 {
     QString where = QStringLiteral("Registo %1").arg(m_type);
-    if (!m_row.isEmpty())
-        where += QStringLiteral(" (%1)").arg(m_row);
+    const QString row = m_rowOf ? m_rowOf() : m_row;
+    if (!row.isEmpty())
+        where += QStringLiteral(" (%1)").arg(row);
     if (field)
         where += QStringLiteral(", campo %1").arg(QString::fromUtf8(field));
     throw Error(where + QStringLiteral(": ") + reason);
@@ -33,18 +41,26 @@ void FixedRecord::append(const char *field, QStringView value, qsizetype leftFil
     // Encoded straight onto the record: a file of many thousand records builds each field once.
     // A refused field leaves the record as it was.
     const qsizetype start = m_bytes.size();
-    if (leftFill > 0)
-        m_bytes.append(leftFill, fill);
+    const qsizetype left = std::max<qsizetype>(leftFill, 0);
+    const qsizetype right = std::max<qsizetype>(rightFill, 0);
+    m_bytes.resize(start + left + value.size() + right);
+    char *out = m_bytes.data() + start;
+    std::fill_n(out, left, fill);
+    out += left;
     for (qsizetype i = 0; i < value.size(); ++i) {
+        const char16_t u = value.at(i).unicode();
+        if (u < 0x80) {
+            *out++ = static_cast<char>(u);
+            continue;
+        }
         char b = 0;
         if (!Windows1252::encode(value.at(i), b)) {
             m_bytes.truncate(start);
             refuse(field, QStringLiteral("o carácter \"%1\" não existe no conjunto Windows-1252").arg(value.at(i)));
         }
-        m_bytes += b;
+        *out++ = b;
     }
-    if (rightFill > 0)
-        m_bytes.append(rightFill, fill);
+    std::fill_n(out, right, fill);
     if (m_bytes.size() > m_length) {
         m_bytes.truncate(start);
         refuse(field, QStringLiteral("o campo passa o fim do registo de %1 posições").arg(m_length));

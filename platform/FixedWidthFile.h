@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QSaveFile;
@@ -21,6 +22,8 @@ class FixedRecord
 {
 public:
     FixedRecord(const QString &type, int length, const QString &row = QString());
+    // The row's name made only when a field is refused (files of many thousand records).
+    FixedRecord(const QString &type, int length, std::function<QString()> row);
 
     // Literal text of the layout (a record type, a fixed code).
     FixedRecord &constant(const QString &text);
@@ -64,6 +67,7 @@ private:
 
     QString m_type;
     QString m_row;
+    std::function<QString()> m_rowOf;
     int m_length;
     QByteArray m_bytes;
 };

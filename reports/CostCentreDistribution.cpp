@@ -12,6 +12,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace zz::reports {
@@ -385,16 +386,20 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
                 it = kindTexts.insert(key, QString::fromUtf8(v));
             return *it;
         };
-        NativeQuery q(company,
-                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.CAIXA, M.CAIXAINCID, M.IRS, M.IRS_EXTRA, "
-                                     "M.SINDICATO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBOMAS M "
-                                     "LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                     "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
-                          .arg(f.where),
-                      f.params);
-        while (q.next()) {
-            const int recnro = q.intValue(0);
-            if (receipts.empty() || receipts.back().recnro != recnro) {
+        // The receipts in the run's order, then their lines unsorted: the engine sorts ten
+        // thousand receipts instead of sixty thousand joined rows, and each receipt's few lines
+        // (one per transaction) are put in transaction order here.
+        QHash<int, size_t> indexOf;
+        {
+            NativeQuery q(company,
+                          QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.CAIXA, M.CAIXAINCID, M.IRS, "
+                                         "M.IRS_EXTRA, M.SINDICATO FROM RECIBOMAS M "
+                                         "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
+                              .arg(f.where),
+                          f.params);
+            while (q.next()) {
+                const int recnro = q.intValue(0);
+                indexOf.insert(recnro, receipts.size());
                 Receipt &rc = receipts.emplace_back();
                 rc.recnro = recnro;
                 rc.employee = q.intValue(1);
@@ -405,9 +410,30 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
                 rc.irsExtra = q.doubleValue(6);
                 rc.union_ = q.doubleValue(7);
             }
-            if (!q.isNull(8))
-                receipts.back().lines.push_back({q.intValue(8), q.doubleValue(9), q.doubleValue(10)});
         }
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBOMAS M "
+                                     "JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE %1")
+                          .arg(f.where),
+                      f.params);
+        int lastRecnro = 0;
+        Receipt *rc = nullptr;
+        while (q.next()) {
+            const int recnro = q.intValue(0);
+            if (!rc || recnro != lastRecnro) {
+                const auto at = indexOf.constFind(recnro);
+                rc = at == indexOf.cend() ? nullptr : &receipts[*at];
+                lastRecnro = recnro;
+            }
+            if (!rc || q.isNull(1))
+                continue;
+            if (rc->lines.empty())
+                rc->lines.reserve(8);
+            rc->lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3)});
+        }
+        for (Receipt &each : receipts)
+            std::sort(each.lines.begin(), each.lines.end(),
+                      [](const Receipt::Line &a, const Receipt::Line &b) { return a.trsnro < b.trsnro; });
     }
     r.receipts = static_cast<int>(receipts.size());
 
