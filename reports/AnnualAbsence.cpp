@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -38,40 +39,7 @@ QString absenceCondition(const absence::Variant &v, AbsenceKind kind)
     return absence::sqlClassCondition(v, {HourClass::JustifiedUnpaid, HourClass::UnjustifiedUnpaid}, tipo, fam);
 }
 
-const QString kReceipts = QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO ");
-const QString kEmployee = QStringLiteral("JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO ");
 const QString kYearRange = QStringLiteral("M.ANO = ? AND M.MES BETWEEN 1 AND 12 ");
-
-// The batch's absence parts into the user's WORKFALTASMES: hours, days turned into hours,
-// whole months; each part by its code group of the rule.
-void absenceParts(Database &db, const QString &user, const QString &year, const absence::Variant &v,
-                  AbsenceKind kind)
-{
-    const QString cond = absenceCondition(v, kind);
-    db.exec(QStringLiteral("DELETE FROM WORKFALTASMES WHERE UTIL = ?"), {user});
-    const QString insert = QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) ");
-    // -- hours
-    db.exec(insert + QStringLiteral("SELECT ?, M.ESTNRO, M.FUNCNRO, M.MES, 'H', SUM(COALESCE(D.QTD, 0)) ") + kReceipts
-                + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ") + cond
-                + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
-                      .arg(absence::sqlCodeList(CodeGroup::Hours)),
-            {user, year});
-    // -- days turned into hours (h counts 0 where the employee has no weekly figures)
-    db.exec(insert + QStringLiteral("SELECT ?, M.ESTNRO, M.FUNCNRO, M.MES, 'D', SUM(COALESCE(D.QTD * %1, 0)) ").arg(kH)
-                + kReceipts + kEmployee + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ") + cond
-                + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
-                      .arg(absence::sqlCodeList(CodeGroup::Days)),
-            {user, year});
-    // -- whole months, once per line
-    if (v.wholeMonth != absence::WholeMonth::Never)
-        db.exec(insert
-                    + QStringLiteral("SELECT ?, M.ESTNRO, M.FUNCNRO, M.MES, 'M', SUM(COALESCE(M.DIASUTEIS * %1, 0)) ")
-                          .arg(kH)
-                    + kReceipts + kEmployee + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ") + cond
-                    + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
-                          .arg(absence::sqlCodeList(CodeGroup::WholeMonth)),
-                {user, year});
-}
 
 QString monthColumns(const QString &pattern)
 {
@@ -81,55 +49,93 @@ QString monthColumns(const QString &pattern)
     return out.join(QStringLiteral(", "));
 }
 
-// The employees whose day or whole-month lines of the batch counted 0 for want of weekly
-// figures, named once each.
-void noteMissingFigures(Database &db, const QString &year, const absence::Variant &v, AbsenceKind kind,
-                        QStringList &messages)
-{
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT M.FUNCNRO, MIN(F.HORASSEMANA), MIN(F.DIASSEMANA) ") + kReceipts + kEmployee
-            + QStringLiteral("WHERE ") + kYearRange + QStringLiteral("AND ") + absenceCondition(v, kind)
-            + QStringLiteral(" AND D.CALCULO IN (%1, %2) AND NOT (F.HORASSEMANA > 0 AND F.DIASSEMANA > 0) "
-                             "GROUP BY M.ESTNRO, M.FUNCNRO ORDER BY M.FUNCNRO, M.ESTNRO")
-                  .arg(absence::sqlCodeList(CodeGroup::Days), absence::sqlCodeList(CodeGroup::WholeMonth)),
-        {year});
-    while (q.next()) {
-        const QString n = q.value(0).toString();
-        messages << (q.value(1).toDouble() > 0
-                         ? QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(n)
-                         : QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(n));
-    }
-}
-
-AnnualResult readTotals(Database &db, const QString &user)
-{
-    AnnualResult r;
-    QSqlQuery q = db.query(QStringLiteral("SELECT %1, SUM(TOTHRS) FROM WORKFALTAS WHERE UTIL = ?")
-                               .arg(monthColumns(QStringLiteral("SUM(HORAS%1)"))),
-                           {user});
-    if (q.next())
-        for (int i = 0; i < 13; ++i)
-            r.totals[i] = q.value(i).toDouble();
-    return r;
-}
-
 } // namespace
 
 AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &year, AbsenceKind kind)
 {
+    const absence::Variant &v = absence::kAnnualAbsence;
+    QString codes = absence::sqlCodeList(CodeGroup::Hours) + QStringLiteral(", ") + absence::sqlCodeList(CodeGroup::Days);
+    QString dayCodes = absence::sqlCodeList(CodeGroup::Days);
+    if (v.wholeMonth != absence::WholeMonth::Never) {
+        codes += QStringLiteral(", ") + absence::sqlCodeList(CodeGroup::WholeMonth);
+        dayCodes += QStringLiteral(", ") + absence::sqlCodeList(CodeGroup::WholeMonth);
+    }
+    const QString lineHours = absence::sqlLineHours(
+        v, {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"), QStringLiteral("M.DIASUTEIS")}, kH);
+
+    // The year's absence lines of the kind by one grouped pass, per employee and month: the
+    // hours by the rule, and how many are hour lines and day or month lines (an employee gone
+    // from the register counts by his hour lines only; day and month lines need his figures).
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, SUM(%1), SUM(CASE WHEN D.CALCULO IN (%2) THEN 1 ELSE 0 END), "
+                       "SUM(CASE WHEN D.CALCULO IN (%3) THEN 1 ELSE 0 END), MIN(F.CODIGO), MIN(F.HORASSEMANA), "
+                       "MIN(F.DIASSEMANA) FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                       "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
+                .arg(lineHours, absence::sqlCodeList(CodeGroup::Hours), dayCodes)
+            + kYearRange + QStringLiteral("AND ") + absenceCondition(v, kind)
+            + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES "
+                             "ORDER BY M.ESTNRO, M.FUNCNRO, M.MES")
+                  .arg(codes),
+        {year});
+    q.setForwardOnly(true);
+
+    AnnualResult r;
+    WorkRows rows{QStringLiteral("WORKFALTAS"),
+                  QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")}
+                      + monthColumns(QStringLiteral("HORAS%1")).split(QStringLiteral(", "))
+                      + QStringList{QStringLiteral("TOTHRS")},
+                  {}};
+    // Employees whose day or month lines counted 0 for want of weekly figures: (number,
+    // establishment) and whether he has weekly hours.
+    std::vector<std::tuple<int, int, bool>> missing;
+    std::optional<std::pair<int, int>> current;
+    QVariantList row;
+    bool noted = false;
+    auto flush = [&] {
+        if (!current)
+            return;
+        double total = 0;
+        for (int m = 1; m <= 12; ++m)
+            total += row[1 + m].toDouble();
+        row[14] = total;
+        rows.rows.push_back(row);
+    };
+    while (q.next()) {
+        const int est = q.value(0).toInt(), emp = q.value(1).toInt(), month = q.value(2).toInt();
+        const bool gone = q.value(6).isNull();
+        if (gone && q.value(4).toInt() == 0)
+            continue;
+        if (!current || current->first != est || current->second != emp) {
+            flush();
+            current = {est, emp};
+            row = QVariantList{est, emp};
+            for (int m = 0; m < 13; ++m)
+                row << 0.0;
+            noted = false;
+        }
+        // As SQL's NOT (HORASSEMANA > 0 AND DIASSEMANA > 0): a figure that is there and not above 0.
+        const QVariant hs = q.value(7), ds = q.value(8);
+        if (!gone && !noted && q.value(5).toInt() > 0
+            && ((!hs.isNull() && !(hs.toDouble() > 0)) || (!ds.isNull() && !(ds.toDouble() > 0)))) {
+            missing.emplace_back(emp, est, hs.toDouble() > 0);
+            noted = true;
+        }
+        if (month < 1 || month > 12)
+            continue;
+        const double hours = q.value(3).toDouble();
+        row[1 + month] = row[1 + month].toDouble() + hours;
+        r.totals[month - 1] += hours;
+        r.totals[12] += hours;
+    }
+    flush();
+
     Transaction tx(db);
-    absenceParts(db, user, year, absence::kAnnualAbsence, kind);
-    db.exec(QStringLiteral("DELETE FROM WORKFALTAS WHERE UTIL = ?"), {user});
-    // The months straight from the grouped rows.
-    db.exec(QStringLiteral("INSERT INTO WORKFALTAS (UTIL, ESTABEL, FUNCNRO, %1, TOTHRS) "
-                           "SELECT UTIL, ESTABEL, FUNCNRO, %2, SUM(TOTALHORAS) FROM WORKFALTASMES WHERE UTIL = ? "
-                           "GROUP BY UTIL, ESTABEL, FUNCNRO")
-                .arg(monthColumns(QStringLiteral("HORAS%1")),
-                     monthColumns(QStringLiteral("SUM(CASE WHEN MES = %1 THEN TOTALHORAS ELSE 0 END)"))),
-            {user});
-    AnnualResult r = readTotals(db, user);
-    noteMissingFigures(db, year, absence::kAnnualAbsence, kind, r.messages);
+    replaceUserRows(db, user, {rows});
     tx.commit();
+    std::sort(missing.begin(), missing.end());
+    for (const auto &[emp, est, hasHours] : missing)
+        r.messages << (hasHours ? QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp)
+                                : QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp));
     return r;
 }
 
