@@ -1,5 +1,6 @@
 #include "reports/Absenteeism.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
@@ -13,6 +14,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 
 namespace zz::reports {
@@ -125,26 +127,58 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
                                                           q.value(3).toInt(), q.value(4).toString()});
     }
 
+    // The receipts in the run's order, then their lines unsorted: the engine sorts the month's
+    // receipts instead of every joined line, and each receipt's few lines (one per
+    // transaction) are put in transaction order here.
     std::vector<Receipt> receipts;
     {
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.DIASUTEIS, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE "
-                           "FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                           "WHERE M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
-                           "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO"),
-            {s.year, s.month, s.establishment});
-        while (q.next()) {
-            const int recnro = q.value(0).toInt();
-            if (receipts.empty() || receipts.back().recnro != recnro) {
+        const QVariantList selection{s.year, s.month, s.establishment};
+        const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.FECHADO = 'S'");
+        QHash<int, size_t> indexOf;
+        {
+            NativeQuery q(db,
+                          QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.DIASUTEIS FROM RECIBOMAS M WHERE %1 "
+                                         "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
+                              .arg(where),
+                          selection);
+            while (q.next()) {
+                indexOf.insert(q.intValue(0), receipts.size());
                 Receipt &rc = receipts.emplace_back();
-                rc.recnro = recnro;
-                rc.employee = q.value(1).toInt();
-                rc.diasUteis = q.value(2).toInt();
+                rc.recnro = q.intValue(0);
+                rc.employee = q.intValue(1);
+                rc.diasUteis = q.intValue(2);
             }
-            if (!q.value(3).isNull())
-                receipts.back().lines.push_back({q.value(3).toInt(), q.value(4).toDouble(), q.value(5).toDouble(),
-                                                 q.value(6).toDouble(), q.value(7).toString()});
         }
+        QHash<QByteArray, QString> units;
+        NativeQuery q(db,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBOMAS M "
+                                     "JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE %1")
+                          .arg(where),
+                      selection);
+        int lastRecnro = 0;
+        Receipt *rc = nullptr;
+        while (q.next()) {
+            const int recnro = q.intValue(0);
+            if (!rc || recnro != lastRecnro) {
+                const auto at = indexOf.constFind(recnro);
+                rc = at == indexOf.cend() ? nullptr : &receipts[*at];
+                lastRecnro = recnro;
+            }
+            if (!rc || q.isNull(1))
+                continue;
+            QString unit;
+            if (!q.isNull(5)) {
+                const QByteArray bytes = q.utf8(5).toByteArray();
+                auto u = units.constFind(bytes);
+                if (u == units.cend())
+                    u = units.insert(bytes, QString::fromUtf8(bytes));
+                unit = *u;
+            }
+            rc->lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3), q.doubleValue(4), unit});
+        }
+        for (Receipt &each : receipts)
+            std::sort(each.lines.begin(), each.lines.end(),
+                      [](const Line &x, const Line &y) { return x.trsnro < y.trsnro; });
     }
     r.receipts = static_cast<int>(receipts.size());
 
