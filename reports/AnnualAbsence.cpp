@@ -1,5 +1,6 @@
 #include "reports/AnnualAbsence.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "payroll/AbsenceRule.h"
@@ -66,7 +67,7 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
     // The year's absence lines of the kind by one grouped pass, per employee and month: the
     // hours by the rule, and how many are hour lines and day or month lines (an employee gone
     // from the register counts by his hour lines only; day and month lines need his figures).
-    QSqlQuery q = db.query(
+    NativeQuery q(db,
         QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, SUM(%1), SUM(CASE WHEN D.CALCULO IN (%2) THEN 1 ELSE 0 END), "
                        "SUM(CASE WHEN D.CALCULO IN (%3) THEN 1 ELSE 0 END), MIN(F.CODIGO), MIN(F.HORASSEMANA), "
                        "MIN(F.DIASSEMANA) FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
@@ -77,7 +78,6 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
                              "ORDER BY M.ESTNRO, M.FUNCNRO, M.MES")
                   .arg(codes),
         {year});
-    q.setForwardOnly(true);
 
     AnnualResult r;
     WorkRows rows{QStringLiteral("WORKFALTAS"),
@@ -101,9 +101,9 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
         rows.rows.push_back(row);
     };
     while (q.next()) {
-        const int est = q.value(0).toInt(), emp = q.value(1).toInt(), month = q.value(2).toInt();
-        const bool gone = q.value(6).isNull();
-        if (gone && q.value(4).toInt() == 0)
+        const int est = q.intValue(0), emp = q.intValue(1), month = q.intValue(2);
+        const bool gone = q.isNull(6);
+        if (gone && q.intValue(4) == 0)
             continue;
         if (!current || current->first != est || current->second != emp) {
             flush();
@@ -114,15 +114,15 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
             noted = false;
         }
         // As SQL's NOT (HORASSEMANA > 0 AND DIASSEMANA > 0): a figure that is there and not above 0.
-        const QVariant hs = q.value(7), ds = q.value(8);
-        if (!gone && !noted && q.value(5).toInt() > 0
-            && ((!hs.isNull() && !(hs.toDouble() > 0)) || (!ds.isNull() && !(ds.toDouble() > 0)))) {
-            missing.emplace_back(emp, est, hs.toDouble() > 0);
+        const bool hoursKnown = !q.isNull(7), daysKnown = !q.isNull(8);
+        const double hs = q.doubleValue(7), ds = q.doubleValue(8);
+        if (!gone && !noted && q.intValue(5) > 0 && ((hoursKnown && !(hs > 0)) || (daysKnown && !(ds > 0)))) {
+            missing.emplace_back(emp, est, hoursKnown && hs > 0);
             noted = true;
         }
         if (month < 1 || month > 12)
             continue;
-        const double hours = q.value(3).toDouble();
+        const double hours = q.doubleValue(3);
         row[1 + month] = row[1 + month].toDouble() + hours;
         r.totals[month - 1] += hours;
         r.totals[12] += hours;
@@ -152,16 +152,18 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
                 workingDays[m] = q.value(m - 1).toInt();
     }
 
-    // Every employee and month with a receipt, by one grouped pass over the year's absence and
-    // overtime lines (the others are left out in the join, so a receipt without any still counts):
-    // the absence hours by the rule, how many of them are hour lines (an employee gone from
-    // the register is named for those only), and the overtime in hours and in days.
+    // Every employee and month with a receipt, with his weekly figures; beside it, in the same
+    // order, the year's absence and overtime lines grouped the same way: the absence hours by
+    // the rule, how many of them are hour lines (an employee gone from the register is named
+    // for those only), and the overtime in hours and in days. Months without such lines count
+    // none.
     const QString hours = absence::sqlCodeList(CodeGroup::Hours);
     const QString absent = absenceCondition(v, AbsenceKind::All);
     const QString overtime =
         absence::sqlClassCondition(v, {HourClass::Overtime}, QStringLiteral("D.TIPO"), QStringLiteral("D.AGRUPATRANS"));
     const QString lineHours = absence::sqlLineHours(
         v, {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"), QStringLiteral("M.DIASUTEIS")}, kH);
+    const QString byMonth = QStringLiteral("GROUP BY M.ESTNRO, M.FUNCNRO, M.MES ORDER BY M.ESTNRO, M.FUNCNRO, M.MES");
 
     Transaction tx(db);
     AnnualResult r;
@@ -170,18 +172,27 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
                       + monthColumns(QStringLiteral("HORAS%1")).split(QStringLiteral(", "))
                       + QStringList{QStringLiteral("TOTHRS")},
                   {}};
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, SUM(CASE WHEN %1 THEN %2 ELSE 0 END), "
-                       "SUM(CASE WHEN %1 AND D.CALCULO IN (%3) THEN 1 ELSE 0 END), MIN(F.CODIGO), "
-                       "MIN(F.HORASSEMANA), MIN(F.DIASSEMANA), "
-                       "SUM(CASE WHEN %4 AND D.CALCULO IN (%3) THEN COALESCE(D.QTD, 0) ELSE 0 END), "
-                       "SUM(CASE WHEN %4 AND D.CALCULO IN (%5) THEN COALESCE(D.QTD, 0) ELSE 0 END) "
-                       "FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO AND (%1 OR %4) "
-                       "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
-                .arg(absent, lineHours, hours, overtime, absence::sqlCodeList(CodeGroup::Days))
-            + kYearRange + QStringLiteral("GROUP BY M.ESTNRO, M.FUNCNRO, M.MES ORDER BY M.ESTNRO, M.FUNCNRO, M.MES"),
-        {year});
-    q.setForwardOnly(true);
+    NativeQuery q(db,
+                  QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, MIN(F.CODIGO), MIN(F.HORASSEMANA), "
+                                 "MIN(F.DIASSEMANA) FROM RECIBOMAS M "
+                                 "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
+                      + kYearRange + byMonth,
+                  {year});
+    NativeQuery lines(db,
+                      QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, SUM(CASE WHEN %1 THEN %2 ELSE 0 END), "
+                                     "SUM(CASE WHEN %1 AND D.CALCULO IN (%3) THEN 1 ELSE 0 END), "
+                                     "SUM(CASE WHEN %4 AND D.CALCULO IN (%3) THEN COALESCE(D.QTD, 0) ELSE 0 END), "
+                                     "SUM(CASE WHEN %4 AND D.CALCULO IN (%5) THEN COALESCE(D.QTD, 0) ELSE 0 END) "
+                                     "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                     "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
+                              .arg(absent, lineHours, hours, overtime, absence::sqlCodeList(CodeGroup::Days))
+                          + kYearRange + QStringLiteral("AND (%1 OR %2) ").arg(absent, overtime) + byMonth,
+                      {year});
+    using Key = std::tuple<int, int, int>;
+    std::optional<Key> lineKey;
+    auto nextLines = [&] { lineKey = lines.next() ? std::optional<Key>{{lines.intValue(0), lines.intValue(1), lines.intValue(2)}}
+                                                   : std::nullopt; };
+    nextLines();
     std::optional<std::pair<int, int>> current;
     QVariantList row;
     auto flush = [&] {
@@ -194,9 +205,17 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
         rows.rows.push_back(row);
     };
     while (q.next()) {
-        const int est = q.value(0).toInt(), emp = q.value(1).toInt(), month = q.value(2).toInt();
-        const bool gone = q.value(5).isNull();
-        if (gone && q.value(4).toInt() == 0)
+        const int est = q.intValue(0), emp = q.intValue(1), month = q.intValue(2);
+        const Key key{est, emp, month};
+        while (lineKey && *lineKey < key)
+            nextLines();
+        const bool hasLines = lineKey && *lineKey == key;
+        const double absentHours = hasLines ? lines.doubleValue(3) : 0;
+        const int hourLines = hasLines ? lines.intValue(4) : 0;
+        const double overtimeHours = hasLines ? lines.doubleValue(5) : 0;
+        const double overtimeDays = hasLines ? lines.doubleValue(6) : 0;
+        const bool gone = q.isNull(3);
+        if (gone && hourLines == 0)
             continue;
         if (!current || current->first != est || current->second != emp) {
             flush();
@@ -206,17 +225,16 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
                 row << 0.0;
             if (gone)
                 r.messages << QStringLiteral("Funcionário Inexistente ...%1").arg(emp);
-            else if (!(q.value(6).toDouble() > 0))
+            else if (!(q.doubleValue(4) > 0))
                 r.messages << QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp);
-            else if (!(q.value(7).toInt() > 0))
+            else if (!(q.intValue(5) > 0))
                 r.messages << QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp);
         }
         const std::optional<double> h =
-            gone ? std::nullopt : absence::hoursPerDay(v.hourRule, q.value(6).toDouble(), q.value(7).toInt());
+            gone ? std::nullopt : absence::hoursPerDay(v.hourRule, q.doubleValue(4), q.intValue(5));
         if (!h || month < 1 || month > 12)
             continue;
-        const double value =
-            workingDays[month] * *h - q.value(3).toDouble() + q.value(8).toDouble() + q.value(9).toDouble() * *h;
+        const double value = workingDays[month] * *h - absentHours + overtimeHours + overtimeDays * *h;
         row[1 + month] = value;
         r.totals[month - 1] += value;
         r.totals[12] += value;
