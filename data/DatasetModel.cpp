@@ -238,4 +238,18 @@ void DatasetModel::bindView(QAbstractItemView *view)
         fitGridColumns(table);
 }
 
+std::unique_ptr<DatasetModel> bindDatasetColumns(Dataset &dataset, QAbstractItemView *view,
+                                                 const QList<QPair<QString, QString>> &columns, QObject *parent)
+{
+    QStringList fields;
+    for (const auto &c : columns) {
+        dataset.setDisplayLabel(c.first, c.second);
+        fields << c.first;
+    }
+    auto model = std::make_unique<DatasetModel>(dataset, parent);
+    model->setColumns(fields);
+    model->bindView(view);
+    return model;
+}
+
 } // namespace zz

@@ -6,6 +6,8 @@
 #include <QHash>
 #include <QPointer>
 
+#include <memory>
+
 class QAbstractItemView;
 
 namespace zz {
@@ -68,5 +70,11 @@ private:
     const CheckBox *checkBoxOf(int column) const;
     bool setChecked(const QModelIndex &index, const QVariant &state);
 };
+
+// The usual read-only grid: the columns (field, title) shown in order over `dataset`, each
+// title set as its field's display label, and the model bound to `view`.
+std::unique_ptr<DatasetModel> bindDatasetColumns(Dataset &dataset, QAbstractItemView *view,
+                                                 const QList<QPair<QString, QString>> &columns,
+                                                 QObject *parent = nullptr);
 
 } // namespace zz

@@ -192,14 +192,7 @@ TSALF051::TSALF051(Database &company, QWidget *owner) : SystemForm(owner), m_com
         ds->setDatabase(&m_company);
         ds->setSql(sql);
         ds->setParam(QStringLiteral("WUtil"), user);
-        QStringList names;
-        for (const auto &c : columns) {
-            names << c.first;
-            ds->setDisplayLabel(c.first, c.second);
-        }
-        model = new DatasetModel(*ds, this);
-        model->setColumns(names);
-        model->bindView(view);
+        model = bindDatasetColumns(*ds, view, columns, this).release();
     };
     open(m_r1, m_m1, GridR1,
          QStringLiteral("SELECT * FROM MAPACAIXAR1 WHERE UTIL = :WUtil ORDER BY TIPREG, NUMCONT, CAIXAPREV"),

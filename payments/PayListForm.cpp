@@ -352,14 +352,7 @@ void PayListForm::openReceipts()
                                                   {QStringLiteral("FORMAPAG"), QStringLiteral("T.Pag")},
                                                   {QStringLiteral("BANCO"), QStringLiteral("Banco")},
                                                   {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor a Pagar")}};
-        QStringList fields;
-        for (const auto &c : cols) {
-            m_receipts->setDisplayLabel(c.first, c.second);
-            fields << c.first;
-        }
-        m_model = std::make_unique<DatasetModel>(*m_receipts);
-        m_model->setColumns(fields);
-        m_model->bindView(DBGrid1);
+        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
     }
 }
 

@@ -311,14 +311,7 @@ void TSALF062::OpenReciboMas()
             {QStringLiteral("FORMAPAG"), QStringLiteral("T.Pag")},    {QStringLiteral("BANCO"), QStringLiteral("Banco")},
             {QStringLiteral("CHEQUENRO"), QStringLiteral("Chq. Nº")}, {QStringLiteral("DATACHEQUE"), QStringLiteral("Dat.Chq.")},
             {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Chq.")}, {QStringLiteral("CHEQIMPR"), QStringLiteral("Imp")}};
-        QStringList fields;
-        for (const auto &c : cols) {
-            m_receipts->setDisplayLabel(c.first, c.second);
-            fields << c.first;
-        }
-        m_model = std::make_unique<DatasetModel>(*m_receipts);
-        m_model->setColumns(fields);
-        m_model->bindView(DBGrid1);
+        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
     }
 }
 

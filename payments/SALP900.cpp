@@ -197,14 +197,7 @@ void TSALF900::OpenHash()
                                                   {QStringLiteral("CONFER"), QStringLiteral("Visto?")},
                                                   {QStringLiteral("UTIL_CONFER"), QStringLiteral("Visto Por")},
                                                   {QStringLiteral("DATE_CONFER"), QStringLiteral("Visto Em?")}};
-        QStringList fields;
-        for (const auto &c : cols) {
-            m_hash->setDisplayLabel(c.first, c.second);
-            fields << c.first;
-        }
-        m_model = std::make_unique<DatasetModel>(*m_hash);
-        m_model->setColumns(fields);
-        m_model->bindView(DBGrid1);
+        m_model = bindDatasetColumns(*m_hash, DBGrid1, cols);
         connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &) { showCurrentDigest(); });
     }

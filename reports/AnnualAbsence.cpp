@@ -50,6 +50,33 @@ QString monthColumns(const QString &pattern)
     return out.join(QStringLiteral(", "));
 }
 
+// The user's WORKFALTAS rows: establishment, employee, the twelve months and their total.
+WorkRows annualRows()
+{
+    return {QStringLiteral("WORKFALTAS"),
+            QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")}
+                + monthColumns(QStringLiteral("HORAS%1")).split(QStringLiteral(", ")) + QStringList{QStringLiteral("TOTHRS")},
+            {}};
+}
+
+QVariantList employeeRow(int estabel, int employee)
+{
+    QVariantList row{estabel, employee};
+    for (int m = 0; m < 13; ++m)
+        row << 0.0;
+    return row;
+}
+
+// The employee's row with the total of its months, into the rows to write.
+void addEmployeeRow(WorkRows &rows, QVariantList row)
+{
+    double total = 0;
+    for (int m = 1; m <= 12; ++m)
+        total += row[1 + m].toDouble();
+    row[14] = total;
+    rows.rows.push_back(std::move(row));
+}
+
 } // namespace
 
 AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &year, AbsenceKind kind)
@@ -80,11 +107,7 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
         {year});
 
     AnnualResult r;
-    WorkRows rows{QStringLiteral("WORKFALTAS"),
-                  QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")}
-                      + monthColumns(QStringLiteral("HORAS%1")).split(QStringLiteral(", "))
-                      + QStringList{QStringLiteral("TOTHRS")},
-                  {}};
+    WorkRows rows = annualRows();
     // Employees whose day or month lines counted 0 for want of weekly figures: (number,
     // establishment) and whether he has weekly hours.
     std::vector<std::tuple<int, int, bool>> missing;
@@ -92,13 +115,8 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
     QVariantList row;
     bool noted = false;
     auto flush = [&] {
-        if (!current)
-            return;
-        double total = 0;
-        for (int m = 1; m <= 12; ++m)
-            total += row[1 + m].toDouble();
-        row[14] = total;
-        rows.rows.push_back(row);
+        if (current)
+            addEmployeeRow(rows, std::move(row));
     };
     while (q.next()) {
         const int est = q.intValue(0), emp = q.intValue(1), month = q.intValue(2);
@@ -108,9 +126,7 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
         if (!current || current->first != est || current->second != emp) {
             flush();
             current = {est, emp};
-            row = QVariantList{est, emp};
-            for (int m = 0; m < 13; ++m)
-                row << 0.0;
+            row = employeeRow(est, emp);
             noted = false;
         }
         // As SQL's NOT (HORASSEMANA > 0 AND DIASSEMANA > 0): a figure that is there and not above 0.
@@ -167,11 +183,7 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
 
     Transaction tx(db);
     AnnualResult r;
-    WorkRows rows{QStringLiteral("WORKFALTAS"),
-                  QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")}
-                      + monthColumns(QStringLiteral("HORAS%1")).split(QStringLiteral(", "))
-                      + QStringList{QStringLiteral("TOTHRS")},
-                  {}};
+    WorkRows rows = annualRows();
     NativeQuery q(db,
                   QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, MIN(F.CODIGO), MIN(F.HORASSEMANA), "
                                  "MIN(F.DIASSEMANA) FROM RECIBOMAS M "
@@ -196,13 +208,8 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
     std::optional<std::pair<int, int>> current;
     QVariantList row;
     auto flush = [&] {
-        if (!current)
-            return;
-        double total = 0;
-        for (int m = 1; m <= 12; ++m)
-            total += row[1 + m].toDouble();
-        row[14] = total;
-        rows.rows.push_back(row);
+        if (current)
+            addEmployeeRow(rows, std::move(row));
     };
     while (q.next()) {
         const int est = q.intValue(0), emp = q.intValue(1), month = q.intValue(2);
@@ -220,9 +227,7 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
         if (!current || current->first != est || current->second != emp) {
             flush();
             current = {est, emp};
-            row = QVariantList{est, emp};
-            for (int m = 0; m < 13; ++m)
-                row << 0.0;
+            row = employeeRow(est, emp);
             if (gone)
                 r.messages << QStringLiteral("Funcionário Inexistente ...%1").arg(emp);
             else if (!(q.doubleValue(4) > 0))

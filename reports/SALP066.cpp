@@ -227,14 +227,7 @@ void TSALF066::openReciboMas()
                                                   {QStringLiteral("DATA"), QStringLiteral("Data")},
                                                   {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},
                                                   {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Liquido")}};
-        QStringList fields;
-        for (const auto &c : cols) {
-            m_receipts->setDisplayLabel(c.first, c.second);
-            fields << c.first;
-        }
-        m_model = std::make_unique<DatasetModel>(*m_receipts);
-        m_model->setColumns(fields);
-        m_model->bindView(DBGrid1);
+        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
     }
 }
 

@@ -271,14 +271,7 @@ void TSALF068::openReciboMas()
             {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},   {QStringLiteral("ABONOS"), QStringLiteral("Abonos")},
             {QStringLiteral("DESCONTOS"), QStringLiteral("Descontos")}, {QStringLiteral("VALFALTAS"), QStringLiteral("Valor Faltas")},
             {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Líquido")}};
-        QStringList fields;
-        for (const auto &c : cols) {
-            m_receipts->setDisplayLabel(c.first, c.second);
-            fields << c.first;
-        }
-        m_model = std::make_unique<DatasetModel>(*m_receipts);
-        m_model->setColumns(fields);
-        m_model->bindView(DBGrid1);
+        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
     }
 }
 
