@@ -30,7 +30,7 @@ public:
     QPushButton *BitTerminar = nullptr;
     QLabel *StatusPanel0 = nullptr;
 
-    // The field checks: each says what is wrong, puts the focus where the Part has it and
+    // The field checks: each says what is wrong, puts the focus on the field to mend and
     // returns false.
     bool Edit_DataProc1Exit();
     bool Edit_DataProc2Exit();

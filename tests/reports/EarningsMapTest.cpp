@@ -65,7 +65,7 @@ public:
                       {QString::fromLatin1(tipo), QString::fromLatin1(family), qtd, QString::fromLatin1(unit), recnro,
                        trsnro});
     }
-    // The receipt of the example: total 836.76.
+    // The sample receipt: total 836.76.
     int example(int codigo, double absenceHours)
     {
         const int rec = receipt(codigo, {{1, 1000.0, 0}, {20, 100.76, 0}, {40, 0, 50.0}, {80, 0, 30.0}, {90, 5, 0}},
