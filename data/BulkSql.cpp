@@ -160,10 +160,12 @@ double SqliteStatement::doubleValue(int col) const
 
 QString SqliteStatement::text(int col) const
 {
-    const auto *t = static_cast<const char16_t *>(sqlite3_column_text16(m_stmt, col));
+    // The stored UTF-8 decoded here: asking the engine for UTF-16 makes it translate and keep
+    // a second copy of every value.
+    const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col));
     if (!t)
         return QString();
-    return QString::fromUtf16(t, sqlite3_column_bytes16(m_stmt, col) / 2);
+    return QString::fromUtf8(t, sqlite3_column_bytes(m_stmt, col));
 }
 
 QByteArrayView SqliteStatement::utf8(int col) const

@@ -422,11 +422,8 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             .text("Versão", personnelApplicationVersion(), 20);
     });
 
-    const int workers = company.scalar(QStringLiteral("SELECT COUNT(*) FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?"),
-                                       {user, year})
-                            .toInt();
-    if (workers == 0)
-        problem(QStringLiteral("Não foram encontrados movimentos"));
+    // Whether there are rows at all is known once they are read; its message goes here.
+    const qsizetype noRowsAt = problems.size();
     {
         QSqlQuery q = company.query(QStringLiteral(
             "SELECT NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, TELEFONE, FAX, EMAIL, ANEXO1, ANEXO2A, "
@@ -594,7 +591,9 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     int previousEst = 0;
     int orderNumber = 0;
     bool first = true;
+    int workers = 0;
     while (q.next()) {
+        ++workers;
         const int estCode = q.intValue(cEst);
         const int funcnro = q.intValue(cFunc);
         orderNumber = (first || estCode != previousEst || orderNumber >= 99) ? 1 : orderNumber + 1;
@@ -635,14 +634,13 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             continue;
         }
         const EstablishmentData &e = ests[static_cast<size_t>(*est)];
-        const QString where =
-            QStringLiteral("Estabel. ") + QString::number(estCode) + QStringLiteral(", Func. ") + QString::number(funcnro);
         const double weekly = q.doubleValue(cWeekly);
         const double base = q.doubleValue(cCol1);
         const double paid = q.doubleValue(cPaid);
         const bool basePay = Money::toUnits(base) > 0;
         build([&] {
-            FixedRecord r(QStringLiteral("40"), 146, where);
+            FixedRecord r(QStringLiteral("40"), 146,
+                          [estCode, funcnro] { return QStringLiteral("Estabel. %1, Func. %2").arg(estCode).arg(funcnro); });
             r.constant(QStringLiteral("40"))
                 .number("Nº Estabel.", qint64(e.position), 4)
                 .number("IREGTRABNRO", wholeOrZero(e.agreement), 5)
@@ -673,6 +671,9 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             return r;
         });
     }
+
+    if (workers == 0 && !problems.contains(QStringLiteral("Não foram encontrados movimentos")))
+        problems.insert(noRowsAt, QStringLiteral("Não foram encontrados movimentos"));
 
     if (!problems.isEmpty())
         return run;

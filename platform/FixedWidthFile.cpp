@@ -14,15 +14,13 @@
 namespace zz {
 
 FixedRecord::FixedRecord(const QString &type, int length, const QString &row)
-    : m_type(type), m_row(row), m_length(length)
+    : m_type(type), m_row(row), m_length(length), m_bytes(std::max(length, 0), Qt::Uninitialized)
 {
-    m_bytes.reserve(length);
 }
 
 FixedRecord::FixedRecord(const QString &type, int length, std::function<QString()> row)
-    : m_type(type), m_rowOf(std::move(row)), m_length(length)
+    : m_type(type), m_rowOf(std::move(row)), m_length(length), m_bytes(std::max(length, 0), Qt::Uninitialized)
 {
-    m_bytes.reserve(length);
 }
 
 void FixedRecord::refuse(const char *field, const QString &reason) const
@@ -38,33 +36,26 @@ void FixedRecord::refuse(const char *field, const QString &reason) const
 
 void FixedRecord::append(const char *field, QStringView value, qsizetype leftFill, qsizetype rightFill, char fill)
 {
-    // Encoded straight onto the record: a file of many thousand records builds each field once.
-    // A refused field leaves the record as it was.
-    const qsizetype start = m_bytes.size();
+    // Encoded straight onto the record, whose bytes are allocated once: a file of many thousand
+    // records builds each field once. A refused field leaves the record as it was.
     const qsizetype left = std::max<qsizetype>(leftFill, 0);
     const qsizetype right = std::max<qsizetype>(rightFill, 0);
-    m_bytes.resize(start + left + value.size() + right);
-    char *out = m_bytes.data() + start;
-    std::fill_n(out, left, fill);
-    out += left;
+    const bool fits = m_pos + left + value.size() + right <= m_length;
+    char *out = fits ? m_bytes.data() + m_pos : nullptr;
+    if (out)
+        out = std::fill_n(out, left, fill);
     for (qsizetype i = 0; i < value.size(); ++i) {
         const char16_t u = value.at(i).unicode();
-        if (u < 0x80) {
-            *out++ = static_cast<char>(u);
-            continue;
-        }
-        char b = 0;
-        if (!Windows1252::encode(value.at(i), b)) {
-            m_bytes.truncate(start);
+        char b = static_cast<char>(u);
+        if (u >= 0x80 && !Windows1252::encode(value.at(i), b))
             refuse(field, QStringLiteral("o carácter \"%1\" não existe no conjunto Windows-1252").arg(value.at(i)));
-        }
-        *out++ = b;
+        if (out)
+            *out++ = b;
     }
-    std::fill_n(out, right, fill);
-    if (m_bytes.size() > m_length) {
-        m_bytes.truncate(start);
+    if (!fits)
         refuse(field, QStringLiteral("o campo passa o fim do registo de %1 posições").arg(m_length));
-    }
+    std::fill_n(out, right, fill);
+    m_pos += left + value.size() + right;
 }
 
 FixedRecord &FixedRecord::constant(const QString &text)
@@ -81,8 +72,10 @@ FixedRecord &FixedRecord::blanks(int width)
 
 FixedRecord &FixedRecord::blanksToEnd()
 {
-    if (m_bytes.size() < m_length)
-        m_bytes.append(m_length - m_bytes.size(), ' ');
+    if (m_pos < m_length) {
+        std::fill_n(m_bytes.data() + m_pos, m_length - m_pos, ' ');
+        m_pos = m_length;
+    }
     return *this;
 }
 
@@ -123,10 +116,12 @@ FixedRecord &FixedRecord::number(const char *field, qint64 value, int width)
     const qsizetype size = end - buf;
     if (size > width)
         refuse(field, QStringLiteral("%1 excede as %2 posições do campo").arg(value).arg(width));
-    if (m_bytes.size() + width > m_length)
+    if (m_pos + width > m_length)
         refuse(field, QStringLiteral("o campo passa o fim do registo de %1 posições").arg(m_length));
-    m_bytes.append(width - size, '0');
-    m_bytes.append(buf, size);
+    char *out = m_bytes.data() + m_pos;
+    std::fill_n(out, width - size, '0');
+    std::copy_n(buf, size, out + width - size);
+    m_pos += width;
     return *this;
 }
 
@@ -195,15 +190,16 @@ void FixedRecord::appendDate(const char *field, const QDate &date, bool withDay)
     char buf[8] = {char('0' + y / 1000), char('0' + y / 100 % 10), char('0' + y / 10 % 10), char('0' + y % 10),
                    char('0' + m / 10),   char('0' + m % 10),       char('0' + d / 10),      char('0' + d % 10)};
     const qsizetype size = withDay ? 8 : 6;
-    if (m_bytes.size() + size > m_length)
+    if (m_pos + size > m_length)
         refuse(field, QStringLiteral("o campo passa o fim do registo de %1 posições").arg(m_length));
-    m_bytes.append(buf, size);
+    std::copy_n(buf, size, m_bytes.data() + m_pos);
+    m_pos += size;
 }
 
 QByteArray FixedRecord::bytes() const
 {
-    if (m_bytes.size() != m_length)
-        refuse(nullptr, QStringLiteral("tem %1 posições em vez de %2").arg(m_bytes.size()).arg(m_length));
+    if (m_pos != m_length)
+        refuse(nullptr, QStringLiteral("tem %1 posições em vez de %2").arg(m_pos).arg(m_length));
     return m_bytes;
 }
 
@@ -218,6 +214,7 @@ FixedWidthFile::FixedWidthFile(const QString &path) : m_path(path)
     m_file->setDirectWriteFallback(false);
     if (!m_file->open(QIODevice::WriteOnly))
         throw Error(QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(path, m_file->errorString()));
+    m_buffer.reserve(kFlushAt + 1024);
 }
 
 FixedWidthFile::~FixedWidthFile()
@@ -228,14 +225,27 @@ FixedWidthFile::~FixedWidthFile()
 
 void FixedWidthFile::write(const FixedRecord &record)
 {
-    const QByteArray line = record.bytes();
-    if (m_file->write(line) != line.size() || m_file->write("\r\n", 2) != 2)
-        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, m_file->errorString()));
+    // Lines gather in a buffer of their own: tens of thousands of small writes cost more than
+    // the bytes.
+    m_buffer.append(record.bytes());
+    m_buffer.append("\r\n", 2);
     ++m_records;
+    if (m_buffer.size() >= kFlushAt)
+        flush();
+}
+
+void FixedWidthFile::flush()
+{
+    if (m_buffer.isEmpty())
+        return;
+    if (m_file->write(m_buffer) != m_buffer.size())
+        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, m_file->errorString()));
+    m_buffer.clear();
 }
 
 void FixedWidthFile::commit()
 {
+    flush();
     if (!m_file->commit())
         throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1: %2").arg(m_path, m_file->errorString()));
 }

@@ -57,7 +57,7 @@ public:
 
     // The record's bytes; refused unless the fields fill the declared length exactly.
     QByteArray bytes() const;
-    int size() const { return static_cast<int>(m_bytes.size()); }
+    int size() const { return static_cast<int>(m_pos); }
     const QString &type() const { return m_type; }
 
 private:
@@ -69,7 +69,8 @@ private:
     QString m_row;
     std::function<QString()> m_rowOf;
     int m_length;
-    QByteArray m_bytes;
+    QByteArray m_bytes;   // the record's length, filled up to m_pos
+    qsizetype m_pos = 0;
 };
 
 // The file being written: a temporary file beside the target, renamed over it by commit().
@@ -90,8 +91,11 @@ public:
     int records() const { return m_records; }
 
 private:
+    void flush();
+    static constexpr qsizetype kFlushAt = 64 * 1024;
     QString m_path;
     std::unique_ptr<QSaveFile> m_file;
+    QByteArray m_buffer;
     int m_records = 0;
 };
 
