@@ -163,6 +163,17 @@ bool SqlDialect::tableExists(Database &db, const QString &table, const QString &
     return q.next() && q.value(0).toInt() > 0;
 }
 
+bool SqlDialect::indexExists(Database &db, const QString &index) const
+{
+    QSqlQuery q = isSQLite() ? db.query(QStringLiteral("SELECT count(*) FROM main.sqlite_master WHERE type = 'index' "
+                                                       "AND upper(name) = upper(?)"),
+                                        {index})
+                             : db.query(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE schemaname = ? "
+                                                       "AND upper(indexname) = upper(?)"),
+                                        {db.schema(), index});
+    return q.next() && q.value(0).toInt() > 0;
+}
+
 bool SqlDialect::columnExists(Database &db, const QString &table, const QString &column, const QString &alias) const
 {
     if (isSQLite()) {

@@ -69,6 +69,8 @@ public:
     // the connection's own database); an alias that the connection does not reach
     // has no tables.
     bool tableExists(Database &db, const QString &table, const QString &alias = QString()) const;
+    // An index of the connection's own schema, by name.
+    bool indexExists(Database &db, const QString &index) const;
     bool columnExists(Database &db, const QString &table, const QString &column,
                       const QString &alias = QString()) const;
 

@@ -179,6 +179,11 @@ void ensureUserKey(Database &db, const QString &table, const QStringList &keyCol
 {
     const QString t = Database::checkedIdentifier(table);
     const SqlDialect &d = db.dialect();
+    // The index is made once the column is there: finding it is one quick look at the catalogue
+    // where the column's look-up is a slow one on PostgreSQL, and runs check this every time.
+    const QString index = QStringLiteral("IX_%1_UTIL").arg(t);
+    if (d.indexExists(db, index))
+        return;
     if (!d.columnExists(db, t, QStringLiteral("UTIL"))) {
         Transaction tx(db);
         db.exec(d.addColumn(t, QStringLiteral("UTIL"), QStringLiteral("varchar(15)")));
@@ -188,7 +193,7 @@ void ensureUserKey(Database &db, const QString &table, const QStringList &keyCol
     QStringList cols{QStringLiteral("UTIL")};
     for (const QString &c : keyColumns)
         cols << Database::checkedIdentifier(c);
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS IX_%1_UTIL ON %1 (%2)").arg(t, cols.join(QStringLiteral(", "))));
+    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, t, cols.join(QStringLiteral(", "))));
 }
 
 } // namespace zz
