@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -150,22 +151,49 @@ public:
         end();
     }
 
-    // The finished document with CR LF line ends.
+    // Moves what the writer wrote so far into the document, UTF-8 with CR LF line ends, in one
+    // pass; the text is then emptied in place so that it stays small and keeps its capacity.
+    void flush()
+    {
+        const qsizetype at = m_out.size();
+        m_out.resize(at + 3 * content.size());   // a UTF-16 unit takes at most three bytes
+        char *to = m_out.data() + at;
+        const char16_t *from = reinterpret_cast<const char16_t *>(content.constData());
+        const char16_t *const end = from + content.size();
+        while (from < end) {
+            const char16_t c = *from;
+            if (c < 0x80) {
+                if (c == u'\n')
+                    *to++ = '\r';
+                *to++ = static_cast<char>(c);
+                ++from;
+                continue;
+            }
+            // Anything beyond ASCII (rare) through Qt's own encoder, a whole run at a time.
+            const char16_t *run = from;
+            while (run < end && *run >= 0x80)
+                ++run;
+            const QByteArray utf8 = QStringView(from, run).toUtf8();
+            std::memcpy(to, utf8.constData(), static_cast<size_t>(utf8.size()));
+            to += utf8.size();
+            from = run;
+        }
+        m_out.resize(to - m_out.constData());
+        content.resize(0);
+    }
+    // Keeps the text the writer appends to small: flushed once it passes a few pages.
+    void flushIfLarge()
+    {
+        if (content.size() > 16384)
+            flush();
+    }
+
+    // The finished document.
     QByteArray finish()
     {
         w.writeEndDocument();
-        const QByteArray utf8 = content.toUtf8();
-        content.clear();
-        QByteArray out;
-        out.reserve(utf8.size() + utf8.count('\n'));
-        qsizetype from = 0;
-        for (qsizetype at = utf8.indexOf('\n'); at >= 0; at = utf8.indexOf('\n', from)) {
-            out.append(utf8.constData() + from, at - from);
-            out.append("\r\n", 2);
-            from = at + 1;
-        }
-        out.append(utf8.constData() + from, utf8.size() - from);
-        return out;
+        flush();
+        return std::move(m_out);
     }
 
     QString content;
@@ -187,6 +215,7 @@ private:
     }
 
     QHash<const char *, QString> m_names;
+    QByteArray m_out;
 };
 
 // What both documents share: the company row, the establishments in code order and the settings.
@@ -748,6 +777,7 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                           Money::toShortest(Money::round(extra == overtime.end() ? 0.0 : extra->second, 0)));
                 x.element("t_horas_2art227", QStringLiteral("0"));
                 x.end();   // trabalhador
+                x.flushIfLarge();
             }
             x.end();   // trabalhadores
             x.end();   // estab
