@@ -367,11 +367,11 @@ TEST_F(SingleReport, AnnexAKeepsEveryTextWholeOverALongDocument)
 {
     // Enough workers to pass through the encoding many times, with letters beyond ASCII, a
     // character outside the basic plane, markup, quotes and a tab at every offset.
-    const QString base = QString::fromUtf8("Ângela \"Müller\" & <Ñ>\t'ü' \U0001D538 ");
+    const QString base = QString::fromUtf8("Â \"Mü\" & <Ñ>\t'ü' \U0001D538 ");
     QStringList expected{QStringLiteral("JOAO CONCEICAO"), QStringLiteral("Sa Alvaro"), QStringLiteral("Rui <Silva")};
-    for (int i = 0; i < 60; ++i) {
+    for (int i = 0; i < 90; ++i) {
         const int code = 100 + i;
-        const QString name = QString(i % 17, QLatin1Char('x')) + base + QString::number(code);
+        const QString name = QString(i % 9, QLatin1Char('x')) + base + QString::number(code);
         addWorker(3, code, name);
         addLine(addReceipt(3, code), 1, 700 + i, 0);
         expected << cleanName(name);
