@@ -616,12 +616,30 @@ PersonnelTables rebuildSingleReportTables(Database &company, const QString &user
 
 namespace {
 
-// The employee query's columns in their order.
-enum EmployeeColumn {
-    Estabel, Codigo, Nome, Lei2098, Beneficiario, Sexo, DataNasc, DatIniContracto, DatUltPromocao, TipoContracto,
-    Nacionalidade, HabilLiter, SitProfissao, Profissao, Irct, AplicIrct, Categoria, RegDurTrab, HorasSemana, DurTrab,
-    NivelQualif, OrgTmpTrab, kEmployeeColumns
+// An employee as annex A writes it, read once: texts, dates, and the six codes already looked
+// up in their tables.
+struct Employee
+{
+    QString name, regime, niss, sex, contract, irct, irctApplication, workRegime, duration, organisation;
+    QDate birth, start, promotion;
+    double weeklyHours = 0;
+    std::array<QString, 6> codes;   // nationality, schooling, situation, profession, category, level
+    int missing = -1;               // the first code not in its table
+    QString missingCode;            // as stored, for its message
 };
+
+// The stored date of a column read as text; no date for null, an unreadable text or the
+// system's empty date.
+QDate dateOf(const NativeQuery &q, int col)
+{
+    const QByteArrayView t = q.utf8(col);
+    if (t.isNull())
+        return QDate();
+    const std::optional<QDate> stored = storedDate(t);
+    if (!stored)
+        return dateOf(QVariant(QString::fromUtf8(t)));
+    return stored->year() >= 1900 ? *stored : QDate();   // as dateOf: 30/12/1899 is no date
+}
 
 struct WorkRow
 {
@@ -651,20 +669,25 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
     // The user's work rows of the year, by establishment in DETAIL order.
     std::map<int, std::vector<WorkRow>> work;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, FUNCNRO, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, "
-                                                   "VALORCOL5, VALORCOL6, HORAS1, HORAS2 FROM %1 WHERE UTIL = ? AND ANO = ? "
-                                                   "ORDER BY ESTABEL, DETAIL")
-                                        .arg(kDet),
-                                    {user, year});
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT ESTABEL, FUNCNRO, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, VALORCOL5, VALORCOL6, "
+                                     "HORAS1, HORAS2 FROM %1 WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL")
+                          .arg(kDet),
+                      {user, year});
+        std::vector<WorkRow> *rows = nullptr;
+        int establishment = 0;
         while (q.next()) {
             WorkRow r;
-            r.employee = q.value(1).toInt();
+            r.employee = q.intValue(1);
             for (int c = 0; c < 6; ++c)
-                r.values[static_cast<size_t>(c)] = q.value(2 + c).toDouble();
-            r.paidHours = q.value(8).toDouble();
-            r.overtimeHours = q.value(9).toDouble();
-            work[q.value(0).toInt()].push_back(r);
+                r.values[static_cast<size_t>(c)] = q.doubleValue(2 + c);
+            r.paidHours = q.doubleValue(8);
+            r.overtimeHours = q.doubleValue(9);
+            if (!rows || q.intValue(0) != establishment) {
+                establishment = q.intValue(0);
+                rows = &work[establishment];
+            }
+            rows->push_back(r);
         }
     }
     // Rows under an establishment the document leaves out would be lost: stop naming it.
@@ -682,39 +705,58 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             return stop;
     }
 
-    // Each employee's columns by their place in the query (no look-up by name per worker).
-    std::map<std::pair<int, int>, std::array<QVariant, kEmployeeColumns>> employees;
+    const QHash<int, QString> tables[6] = {
+        codeTable(company, "NACIONAL", "QUAPESSOAL"), codeTable(company, "HABILITACOES", "SIGLA"),
+        codeTable(company, "SITPROFISSAO", "SIGLA"),  codeTable(company, "PROFISSOES", "CODPROFISS"),
+        codeTable(company, "CATEGORIAS", "CATPROF"),  codeTable(company, "NIVQUALIF", "QUADPESSOAL"),
+    };
+    std::map<std::pair<int, int>, Employee> employees;
     {
-        QSqlQuery q = company.query(QStringLiteral(
-            "SELECT ESTABEL, CODIGO, NOME, LEI2098, BENEFICIARIO, SEXO, DATANASC, DATINICONTRACTO, DATULTPROMOCAO, "
-            "TIPOCONTRACTO, NACIONALIDADE, HABILLITER, SITPROFISSAO, PROFISSAO, IRCT, APLIC_IRCT, CATEGORIA, REGDURTRAB, "
-            "HORASSEMANA, DURTRAB, NIVELQUALIF, ORGTMPTRAB FROM FUNC"));
-        q.setForwardOnly(true);
+        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, NOME, LEI2098, BENEFICIARIO, SEXO, DATANASC, "
+                                              "DATINICONTRACTO, DATULTPROMOCAO, TIPOCONTRACTO, IRCT, APLIC_IRCT, REGDURTRAB, "
+                                              "HORASSEMANA, DURTRAB, ORGTMPTRAB, NACIONALIDADE, HABILLITER, SITPROFISSAO, "
+                                              "PROFISSAO, CATEGORIA, NIVELQUALIF FROM FUNC"));
         while (q.next()) {
-            std::array<QVariant, kEmployeeColumns> values;
-            for (int i = 0; i < kEmployeeColumns; ++i)
-                values[static_cast<size_t>(i)] = q.value(i);
-            employees.emplace(std::pair{values[Estabel].toInt(), values[Codigo].toInt()}, std::move(values));
+            Employee f;
+            f.name = q.text(2);
+            f.regime = q.text(3);
+            f.niss = q.text(4);
+            f.sex = q.text(5);
+            f.birth = dateOf(q, 6);
+            f.start = dateOf(q, 7);
+            f.promotion = dateOf(q, 8);
+            f.contract = q.text(9);
+            f.irct = q.text(10);
+            f.irctApplication = q.text(11);
+            f.workRegime = q.text(12);
+            f.weeklyHours = q.doubleValue(13);
+            f.duration = q.text(14);
+            f.organisation = q.text(15);
+            for (int i = 0; i < 6; ++i) {
+                const int col = 16 + i;
+                const auto it = q.isNull(col) ? tables[i].cend() : tables[i].constFind(q.intValue(col));
+                if (it != tables[i].cend()) {
+                    f.codes[static_cast<size_t>(i)] = *it;
+                } else if (f.missing < 0) {
+                    f.missing = i;
+                    f.missingCode = q.text(col);
+                }
+            }
+            employees.emplace(std::pair{q.intValue(0), q.intValue(1)}, std::move(f));
         }
     }
-    const QHash<int, QString> nationalities = codeTable(company, "NACIONAL", "QUAPESSOAL");
-    const QHash<int, QString> schooling = codeTable(company, "HABILITACOES", "SIGLA");
-    const QHash<int, QString> situations = codeTable(company, "SITPROFISSAO", "SIGLA");
-    const QHash<int, QString> professions = codeTable(company, "PROFISSOES", "CODPROFISS");
-    const QHash<int, QString> categories = codeTable(company, "CATEGORIAS", "CATPROF");
-    const QHash<int, QString> levels = codeTable(company, "NIVQUALIF", "QUADPESSOAL");
 
     // The year's overtime hours of every worker, in one query.
     std::map<std::pair<int, int>, double> overtime;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
-                                                   "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                                   "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                                                   "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
-                                                   "GROUP BY M.ESTNRO, M.FUNCNRO"),
-                                    {year});
+        NativeQuery q(company, QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
+                                              "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                              "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                              "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
+                                              "GROUP BY M.ESTNRO, M.FUNCNRO"),
+                      {year});
         while (q.next())
-            overtime[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
+            overtime[{q.intValue(0), q.intValue(1)}] = q.doubleValue(2);
     }
 
     return frame.write(company, [&](Xml &x) -> QString {
@@ -746,62 +788,45 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 const auto found = employees.find({e->code, w.employee});
                 if (found == employees.end())
                     return QStringLiteral("Funcionário Inexistente %1").arg(w.employee);
-                const auto &f = found->second;
-                const QDate birth = dateOf(f[DataNasc]);
-                if (!birth.isValid())
+                const Employee &f = found->second;
+                if (!f.birth.isValid())
                     return QStringLiteral("Data de Nascimento Inexistente, Func.Nº %1").arg(w.employee);
-                const QDate start = dateOf(f[DatIniContracto]);
-                if (!start.isValid())
+                if (!f.start.isValid())
                     return QStringLiteral("Data de Início do Contrato Inexistente, Func.Nº %1").arg(w.employee);
-                // Each code of the reference tables, checked in the order the entry writes them.
-                struct Check
-                {
-                    const QHash<int, QString> *table;
-                    EmployeeColumn column;
-                    const char *message;
+                // The codes are checked in the order the entry writes them.
+                static const char *const missingCode[6] = {
+                    "Código de Nacionalidade Inexistente : ", "Habilitação Literária Inválida : ",
+                    "Situação na Profissão Inválida : ",      "Profissão Inválida : ",
+                    "Categoria Profissional Inválida : ",     "Nível de Qualificação Inválido : ",
                 };
-                const Check checks[] = {
-                    {&nationalities, Nacionalidade, "Código de Nacionalidade Inexistente : "},
-                    {&schooling, HabilLiter, "Habilitação Literária Inválida : "},
-                    {&situations, SitProfissao, "Situação na Profissão Inválida : "},
-                    {&professions, Profissao, "Profissão Inválida : "},
-                    {&categories, Categoria, "Categoria Profissional Inválida : "},
-                    {&levels, NivelQualif, "Nível de Qualificação Inválido : "},
-                };
-                QString codes[6];
-                for (size_t i = 0; i < 6; ++i) {
-                    const QVariant &v = f[checks[i].column];
-                    const auto it = v.isNull() ? checks[i].table->cend() : checks[i].table->constFind(v.toInt());
-                    if (it == checks[i].table->cend())
-                        return QString::fromUtf8(checks[i].message) + v.toString();
-                    codes[i] = *it;
-                }
-                const QDate promotion = dateOf(f[DatUltPromocao]);
+                if (f.missing >= 0)
+                    return QString::fromUtf8(missingCode[f.missing]) + f.missingCode;
+                const auto &codes = f.codes;
                 const bool paid = Money::toUnits(w.values[0]) > 0;
                 const auto extra = overtime.find({e->code, w.employee});
 
                 x.start("trabalhador");
-                x.element("nome", cleanName(f[Nome].toString()));
-                x.element("ident_reg_apli", f[Lei2098].toString(), {{"tbl", QStringLiteral("RU_REREAP")}});
-                x.element("niss", f[Beneficiario].toString());
-                x.element("sexo", f[Sexo].toString().trimmed() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
+                x.element("nome", cleanName(f.name));
+                x.element("ident_reg_apli", f.regime, {{"tbl", QStringLiteral("RU_REREAP")}});
+                x.element("niss", f.niss);
+                x.element("sexo", f.sex.trimmed() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
                           {{"tbl", QStringLiteral("RU_SX")}});
-                x.element("data_nasc", monthText(birth));
-                x.element("data_entr_emp", monthText(start));
-                x.element("data_ult_prom", promotion.isValid() && promotion != start ? monthText(promotion) : QString());
-                x.element("tipo_contr", cleanCode(f[TipoContracto].toString()), {{"tbl", QStringLiteral("RU_TIPCON")}});
+                x.element("data_nasc", monthText(f.birth));
+                x.element("data_entr_emp", monthText(f.start));
+                x.element("data_ult_prom", f.promotion.isValid() && f.promotion != f.start ? monthText(f.promotion) : QString());
+                x.element("tipo_contr", cleanCode(f.contract), {{"tbl", QStringLiteral("RU_TIPCON")}});
                 x.element("nacionalidade", cleanCode(codes[0]), {{"tbl", QStringLiteral("RU_CODPAIS")}});
                 x.element("habil_lit", cleanCode(codes[1]), {{"tbl", QStringLiteral("RU_HABLIT")}});
                 x.element("sit_prof", cleanCode(codes[2]), {{"tbl", QStringLiteral("RU_SITPROF")}});
                 x.element("profissao", cleanCode(codes[3]), {{"tbl", QStringLiteral("RU_CPP")}});
-                x.element("irct", f[Irct].toString(), {{"tbl", QStringLiteral("RU_IRCT")}});
-                x.element("aplic_irct", f[AplicIrct].toString(), {{"tbl", QStringLiteral("RU_APLICIRCT")}});
+                x.element("irct", f.irct, {{"tbl", QStringLiteral("RU_IRCT")}});
+                x.element("aplic_irct", f.irctApplication, {{"tbl", QStringLiteral("RU_APLICIRCT")}});
                 x.element("cat_prof", codes[4], {{"tbl", QStringLiteral("RU_CATPROF")}});
-                x.element("rdt", cleanCode(f[RegDurTrab].toString()), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
-                x.element("pnt", Money::toShortest(f[HorasSemana].toDouble() * 10));
-                x.element("dur_temp_trab", cleanCode(f[DurTrab].toString()), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
+                x.element("rdt", cleanCode(f.workRegime), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
+                x.element("pnt", Money::toShortest(f.weeklyHours * 10));
+                x.element("dur_temp_trab", cleanCode(f.duration), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
                 x.element("nivel_qual", codes[5], {{"tbl", QStringLiteral("RU_NVLQLF")}});
-                x.element("org_temp_trab", cleanCode(f[OrgTmpTrab].toString()), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
+                x.element("org_temp_trab", cleanCode(f.organisation), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
                 const QString basePay = paid ? Money::toShortest(w.values[0]) : QStringLiteral("0.0");
                 x.element("rem_devida_Out", basePay);
                 x.element("rem_paga_Out", basePay);
