@@ -17,8 +17,12 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -150,22 +154,67 @@ public:
         end();
     }
 
-    // The finished document with CR LF line ends.
+    // Moves what the writer wrote so far into the document, UTF-8 with CR LF line ends, in one
+    // pass; the text is then emptied in place so that it stays small and keeps its capacity.
+    void flush()
+    {
+        const qsizetype at = m_out.size();
+        m_out.resize(at + 3 * content.size());   // a UTF-16 unit takes at most three bytes
+        char *to = m_out.data() + at;
+        const char16_t *from = reinterpret_cast<const char16_t *>(content.constData());
+        const char16_t *const end = from + content.size();
+        while (from < end) {
+#if defined(__SSE2__)
+            // Sixteen units at a time while they are ASCII without a line end.
+            if (end - from >= 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 8));
+                const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i newline = _mm_set1_epi16('\n');
+                const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), zero);
+                const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(a, newline), _mm_cmpeq_epi16(b, newline));
+                if (_mm_movemask_epi8(ascii) == 0xFFFF && _mm_movemask_epi8(lineEnd) == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(a, b));
+                    to += 16;
+                    from += 16;
+                    continue;
+                }
+            }
+#endif
+            const char16_t c = *from;
+            if (c < 0x80) {
+                if (c == u'\n')
+                    *to++ = '\r';
+                *to++ = static_cast<char>(c);
+                ++from;
+                continue;
+            }
+            // Anything beyond ASCII (rare) through Qt's own encoder, a whole run at a time.
+            const char16_t *run = from;
+            while (run < end && *run >= 0x80)
+                ++run;
+            const QByteArray utf8 = QStringView(from, run).toUtf8();
+            std::memcpy(to, utf8.constData(), static_cast<size_t>(utf8.size()));
+            to += utf8.size();
+            from = run;
+        }
+        m_out.resize(to - m_out.constData());
+        content.resize(0);
+    }
+    // Keeps the text the writer appends to small: flushed once it passes a few pages.
+    void flushIfLarge()
+    {
+        if (content.size() > 16384)
+            flush();
+    }
+
+    // The finished document.
     QByteArray finish()
     {
         w.writeEndDocument();
-        const QByteArray utf8 = content.toUtf8();
-        content.clear();
-        QByteArray out;
-        out.reserve(utf8.size() + utf8.count('\n'));
-        qsizetype from = 0;
-        for (qsizetype at = utf8.indexOf('\n'); at >= 0; at = utf8.indexOf('\n', from)) {
-            out.append(utf8.constData() + from, at - from);
-            out.append("\r\n", 2);
-            from = at + 1;
-        }
-        out.append(utf8.constData() + from, utf8.size() - from);
-        return out;
+        flush();
+        return std::move(m_out);
     }
 
     QString content;
@@ -187,6 +236,7 @@ private:
     }
 
     QHash<const char *, QString> m_names;
+    QByteArray m_out;
 };
 
 // What both documents share: the company row, the establishments in code order and the settings.
@@ -421,7 +471,14 @@ QString cleanCode(const QString &in)
 
 QString monthText(const QDate &date)
 {
-    return QStringLiteral("%1-%2").arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
+    // Written by hand: three of these a worker, and arg() allocates twice.
+    const int year = date.year();
+    if (year < 0 || year > 9999)
+        return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
+    const int month = date.month();
+    const char16_t text[] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+                             char16_t(u'0' + year % 10),   u'-', char16_t(u'0' + month / 10), char16_t(u'0' + month % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 7);
 }
 
 SingleReportDocument buildAnnexZero(Database &company, const QString &year, const SingleReportSettings &settings)
@@ -559,6 +616,13 @@ PersonnelTables rebuildSingleReportTables(Database &company, const QString &user
 
 namespace {
 
+// The employee query's columns in their order.
+enum EmployeeColumn {
+    Estabel, Codigo, Nome, Lei2098, Beneficiario, Sexo, DataNasc, DatIniContracto, DatUltPromocao, TipoContracto,
+    Nacionalidade, HabilLiter, SitProfissao, Profissao, Irct, AplicIrct, Categoria, RegDurTrab, HorasSemana, DurTrab,
+    NivelQualif, OrgTmpTrab, kEmployeeColumns
+};
+
 struct WorkRow
 {
     int employee = 0;
@@ -618,16 +682,20 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             return stop;
     }
 
-    std::map<std::pair<int, int>, Row> employees;
+    // Each employee's columns by their place in the query (no look-up by name per worker).
+    std::map<std::pair<int, int>, std::array<QVariant, kEmployeeColumns>> employees;
     {
         QSqlQuery q = company.query(QStringLiteral(
             "SELECT ESTABEL, CODIGO, NOME, LEI2098, BENEFICIARIO, SEXO, DATANASC, DATINICONTRACTO, DATULTPROMOCAO, "
             "TIPOCONTRACTO, NACIONALIDADE, HABILLITER, SITPROFISSAO, PROFISSAO, IRCT, APLIC_IRCT, CATEGORIA, REGDURTRAB, "
             "HORASSEMANA, DURTRAB, NIVELQUALIF, ORGTMPTRAB FROM FUNC"));
         q.setForwardOnly(true);
-        const auto columns = columnsOf(q);
-        while (q.next())
-            employees.emplace(std::pair{q.value(0).toInt(), q.value(1).toInt()}, rowOf(q, columns));
+        while (q.next()) {
+            std::array<QVariant, kEmployeeColumns> values;
+            for (int i = 0; i < kEmployeeColumns; ++i)
+                values[static_cast<size_t>(i)] = q.value(i);
+            employees.emplace(std::pair{values[Estabel].toInt(), values[Codigo].toInt()}, std::move(values));
+        }
     }
     const QHash<int, QString> nationalities = codeTable(company, "NACIONAL", "QUAPESSOAL");
     const QHash<int, QString> schooling = codeTable(company, "HABILITACOES", "SIGLA");
@@ -678,62 +746,62 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 const auto found = employees.find({e->code, w.employee});
                 if (found == employees.end())
                     return QStringLiteral("Funcionário Inexistente %1").arg(w.employee);
-                const Row &f = found->second;
-                const QDate birth = dateOf(f.value("DATANASC"));
+                const auto &f = found->second;
+                const QDate birth = dateOf(f[DataNasc]);
                 if (!birth.isValid())
                     return QStringLiteral("Data de Nascimento Inexistente, Func.Nº %1").arg(w.employee);
-                const QDate start = dateOf(f.value("DATINICONTRACTO"));
+                const QDate start = dateOf(f[DatIniContracto]);
                 if (!start.isValid())
                     return QStringLiteral("Data de Início do Contrato Inexistente, Func.Nº %1").arg(w.employee);
                 // Each code of the reference tables, checked in the order the entry writes them.
                 struct Check
                 {
                     const QHash<int, QString> *table;
-                    const char *column;
+                    EmployeeColumn column;
                     const char *message;
                 };
                 const Check checks[] = {
-                    {&nationalities, "NACIONALIDADE", "Código de Nacionalidade Inexistente : "},
-                    {&schooling, "HABILLITER", "Habilitação Literária Inválida : "},
-                    {&situations, "SITPROFISSAO", "Situação na Profissão Inválida : "},
-                    {&professions, "PROFISSAO", "Profissão Inválida : "},
-                    {&categories, "CATEGORIA", "Categoria Profissional Inválida : "},
-                    {&levels, "NIVELQUALIF", "Nível de Qualificação Inválido : "},
+                    {&nationalities, Nacionalidade, "Código de Nacionalidade Inexistente : "},
+                    {&schooling, HabilLiter, "Habilitação Literária Inválida : "},
+                    {&situations, SitProfissao, "Situação na Profissão Inválida : "},
+                    {&professions, Profissao, "Profissão Inválida : "},
+                    {&categories, Categoria, "Categoria Profissional Inválida : "},
+                    {&levels, NivelQualif, "Nível de Qualificação Inválido : "},
                 };
                 QString codes[6];
                 for (size_t i = 0; i < 6; ++i) {
-                    const QVariant v = f.value(checks[i].column);
+                    const QVariant &v = f[checks[i].column];
                     const auto it = v.isNull() ? checks[i].table->cend() : checks[i].table->constFind(v.toInt());
                     if (it == checks[i].table->cend())
                         return QString::fromUtf8(checks[i].message) + v.toString();
                     codes[i] = *it;
                 }
-                const QDate promotion = dateOf(f.value("DATULTPROMOCAO"));
+                const QDate promotion = dateOf(f[DatUltPromocao]);
                 const bool paid = Money::toUnits(w.values[0]) > 0;
                 const auto extra = overtime.find({e->code, w.employee});
 
                 x.start("trabalhador");
-                x.element("nome", cleanName(text(f, "NOME")));
-                x.element("ident_reg_apli", text(f, "LEI2098"), {{"tbl", QStringLiteral("RU_REREAP")}});
-                x.element("niss", text(f, "BENEFICIARIO"));
-                x.element("sexo", text(f, "SEXO").trimmed() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
+                x.element("nome", cleanName(f[Nome].toString()));
+                x.element("ident_reg_apli", f[Lei2098].toString(), {{"tbl", QStringLiteral("RU_REREAP")}});
+                x.element("niss", f[Beneficiario].toString());
+                x.element("sexo", f[Sexo].toString().trimmed() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
                           {{"tbl", QStringLiteral("RU_SX")}});
                 x.element("data_nasc", monthText(birth));
                 x.element("data_entr_emp", monthText(start));
                 x.element("data_ult_prom", promotion.isValid() && promotion != start ? monthText(promotion) : QString());
-                x.element("tipo_contr", cleanCode(text(f, "TIPOCONTRACTO")), {{"tbl", QStringLiteral("RU_TIPCON")}});
+                x.element("tipo_contr", cleanCode(f[TipoContracto].toString()), {{"tbl", QStringLiteral("RU_TIPCON")}});
                 x.element("nacionalidade", cleanCode(codes[0]), {{"tbl", QStringLiteral("RU_CODPAIS")}});
                 x.element("habil_lit", cleanCode(codes[1]), {{"tbl", QStringLiteral("RU_HABLIT")}});
                 x.element("sit_prof", cleanCode(codes[2]), {{"tbl", QStringLiteral("RU_SITPROF")}});
                 x.element("profissao", cleanCode(codes[3]), {{"tbl", QStringLiteral("RU_CPP")}});
-                x.element("irct", text(f, "IRCT"), {{"tbl", QStringLiteral("RU_IRCT")}});
-                x.element("aplic_irct", text(f, "APLIC_IRCT"), {{"tbl", QStringLiteral("RU_APLICIRCT")}});
+                x.element("irct", f[Irct].toString(), {{"tbl", QStringLiteral("RU_IRCT")}});
+                x.element("aplic_irct", f[AplicIrct].toString(), {{"tbl", QStringLiteral("RU_APLICIRCT")}});
                 x.element("cat_prof", codes[4], {{"tbl", QStringLiteral("RU_CATPROF")}});
-                x.element("rdt", cleanCode(text(f, "REGDURTRAB")), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
-                x.element("pnt", Money::toShortest(f.value("HORASSEMANA").toDouble() * 10));
-                x.element("dur_temp_trab", cleanCode(text(f, "DURTRAB")), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
+                x.element("rdt", cleanCode(f[RegDurTrab].toString()), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
+                x.element("pnt", Money::toShortest(f[HorasSemana].toDouble() * 10));
+                x.element("dur_temp_trab", cleanCode(f[DurTrab].toString()), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
                 x.element("nivel_qual", codes[5], {{"tbl", QStringLiteral("RU_NVLQLF")}});
-                x.element("org_temp_trab", cleanCode(text(f, "ORGTMPTRAB")), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
+                x.element("org_temp_trab", cleanCode(f[OrgTmpTrab].toString()), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
                 const QString basePay = paid ? Money::toShortest(w.values[0]) : QStringLiteral("0.0");
                 x.element("rem_devida_Out", basePay);
                 x.element("rem_paga_Out", basePay);
@@ -748,6 +816,7 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                           Money::toShortest(Money::round(extra == overtime.end() ? 0.0 : extra->second, 0)));
                 x.element("t_horas_2art227", QStringLiteral("0"));
                 x.end();   // trabalhador
+                x.flushIfLarge();
             }
             x.end();   // trabalhadores
             x.end();   // estab

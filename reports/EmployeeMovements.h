@@ -6,7 +6,11 @@
 #include <QDate>
 #include <QString>
 
+#include <QByteArray>
+#include <QVariant>
+
 #include <memory>
+#include <vector>
 
 namespace zz {
 class Database;
@@ -45,6 +49,46 @@ ReceiptFilter movementsFilter(const MovementsSelection &selection);
 // receipt's totals of its printable lines. A receipt without printable lines gives no row.
 // Fields: FUNCNRO, RECNRO, TIPOFUNC, ESTABEL, NOME, CATEGORIA, TRSNRO, DESIGNACAO, QTD,
 // UNIDADE, ABONO, DESCONTO, TOTABONO, TOTDESCONTO.
-std::unique_ptr<report::VectorRowSource> movementRows(Database &company, const MovementsSelection &selection);
+class MovementRows : public report::RowSource
+{
+public:
+    int rowCount() const override { return static_cast<int>(m_lines.size()); }
+    int fieldCount() const override;
+    QString fieldName(int field) const override;
+    QVariant value(int row, int field) const override;
+
+private:
+    friend std::unique_ptr<MovementRows> movementRows(Database &company, const MovementsSelection &selection);
+
+    // Held as read, each value made when the report asks for it: a row of variants per
+    // line would cost more to build than the layout takes to read.
+    struct Receipt
+    {
+        int employee = 0;
+        int recnro = 0;
+        int who = -1;            // the employee's entry, -1 when gone from the register
+        QString kind;            // TIPOFUNC
+        QByteArray date;         // DATA as stored, for the order
+        qint64 earnings = 0, deductions = 0;   // cents
+    };
+    struct Person
+    {
+        QString name;
+        QString category;
+    };
+    struct Line
+    {
+        int receipt = 0;         // index in m_receipts
+        int trsnro = 0;
+        double qtd = 0, abono = 0, desconto = 0;
+        QString designation, unit;
+    };
+    QVariant m_establishment;   // printed for a known employee
+    std::vector<Person> m_people;
+    std::vector<Receipt> m_receipts;
+    std::vector<Line> m_lines;
+};
+
+std::unique_ptr<MovementRows> movementRows(Database &company, const MovementsSelection &selection);
 
 } // namespace zz::reports
