@@ -122,9 +122,12 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                                      "FROM FUNCSITEMPR F JOIN SQSSALSTANDARD.SITEMPR S ON S.CODIGO = F.SITEMPR "
                                      "WHERE F.ESTABEL = ? AND F.ANO = ? AND F.MES = ?"),
                       {s.establishment, s.year, s.month()});
-        while (q.next())
-            situations.insert(situationKey(q.intValue(0), q.intValue(1), q.text(2).trimmed().toInt(), q.intValue(3)),
-                              Situation{q.text(4).trimmed() == QLatin1String("N"), q.text(5)});
+        while (q.next()) {
+            // Only an inactive month prints the situation's designation.
+            const bool inactive = q.utf8(4).trimmed() == "N";
+            situations.insert(situationKey(q.intValue(0), q.intValue(1), q.utf8(2).trimmed().toInt(), q.intValue(3)),
+                              Situation{inactive, inactive ? q.text(5) : QString()});
+        }
     }
     QHash<int, QString> categories;
     {
@@ -246,7 +249,9 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
             }
             ++detail;
             const auto cat = emp->category.isNull() ? categories.cend() : categories.constFind(emp->category.toInt());
-            const QString categoryMissing = QStringLiteral("Categoria Inexistente do Funcionário : ") + QString::number(rc.employee);
+            auto categoryMissing = [&rc] {
+                return QStringLiteral("Categoria Inexistente do Funcionário : ") + QString::number(rc.employee);
+            };
             std::array<qint64, kEarningsColumns> cents{};
             bool hasRow = false;
             int days = 30;
@@ -260,7 +265,7 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                         return r;
                     }
                     if (cat == categories.cend()) {
-                        r.stop = categoryMissing;
+                        r.stop = categoryMissing();
                         return r;
                     }
                     if (t->tipo == QLatin1String("E") || t->mapas == QLatin1String("N"))
@@ -292,7 +297,7 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                 }
             } else {
                 if (cat == categories.cend()) {
-                    r.stop = categoryMissing;
+                    r.stop = categoryMissing();
                     return r;
                 }
                 hasRow = true;
@@ -300,8 +305,9 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                 observation = sit->designation.left(30);
             }
             if (hasRow) {
-                QVariantList row = selectionKey;
-                row << detail << rc.employee << emp->name.left(40) << cat->left(30) << days;
+                QVariantList row;
+                row.reserve(det.columns.size());
+                row << selectionKey << detail << rc.employee << emp->name.left(40) << cat->left(30) << days;
                 for (qint64 c : cents)
                     row << static_cast<double>(c) / 100.0;
                 row << observation;

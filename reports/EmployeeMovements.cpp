@@ -62,9 +62,7 @@ const QStringList &movementFields()
 
 } // namespace
 
-int MovementRows::fieldCount() const { return static_cast<int>(movementFields().size()); }
-
-QString MovementRows::fieldName(int field) const { return movementFields().value(field); }
+MovementRows::MovementRows() : m_fields(movementFields()) {}
 
 QVariant MovementRows::value(int row, int field) const
 {
@@ -82,9 +80,9 @@ QVariant MovementRows::value(int row, int field) const
     case 4: return p ? p->name : QString();
     case 5: return p ? p->category : QString();
     case 6: return l.trsnro;
-    case 7: return l.designation;
+    case 7: return textAt(l.designation);
     case 8: return l.qtd;
-    case 9: return l.unit;
+    case 9: return textAt(l.unit);
     case 10: return l.abono;
     case 11: return l.desconto;
     case 12: return static_cast<double>(r.earnings) / 100.0;
@@ -130,13 +128,15 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
                   f.params);
     QHash<int, int> receiptOf;   // RECNRO -> index
     // Texts repeat from line to line: one copy of each, shared by the rows.
-    QHash<QByteArray, QString> texts;
-    auto shared = [&texts](QByteArrayView bytes) -> QString {
+    QHash<QByteArray, int> texts;
+    auto shared = [&texts, &rows](QByteArrayView bytes) -> int {
         if (bytes.isNull())
-            return QString();
+            return -1;
         auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-        if (it == texts.cend())
-            it = texts.insert(bytes.toByteArray(), QString::fromUtf8(bytes));
+        if (it == texts.cend()) {
+            it = texts.insert(bytes.toByteArray(), static_cast<int>(rows->m_texts.size()));
+            rows->m_texts.push_back(QString::fromUtf8(bytes));
+        }
         return *it;
     };
     std::vector<MovementRows::Line> lines;

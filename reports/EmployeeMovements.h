@@ -5,6 +5,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 #include <QByteArray>
 #include <QVariant>
@@ -52,9 +53,10 @@ ReceiptFilter movementsFilter(const MovementsSelection &selection);
 class MovementRows : public report::RowSource
 {
 public:
+    MovementRows();
     int rowCount() const override { return static_cast<int>(m_lines.size()); }
-    int fieldCount() const override;
-    QString fieldName(int field) const override;
+    int fieldCount() const override { return static_cast<int>(m_fields.size()); }
+    QString fieldName(int field) const override { return m_fields.at(field); }
     QVariant value(int row, int field) const override;
 
 private:
@@ -76,17 +78,21 @@ private:
         QString name;
         QString category;
     };
+    // Plain numbers only, so that growing and sorting the lines moves bytes.
     struct Line
     {
-        int receipt = 0;         // index in m_receipts
+        int receipt = 0;                  // index in m_receipts
         int trsnro = 0;
+        int designation = -1, unit = -1;  // index in m_texts, -1 for null
         double qtd = 0, abono = 0, desconto = 0;
-        QString designation, unit;
     };
+    QString textAt(int index) const { return index < 0 ? QString() : m_texts[static_cast<std::size_t>(index)]; }
+    QStringList m_fields;
     QVariant m_establishment;   // printed for a known employee
     std::vector<Person> m_people;
     std::vector<Receipt> m_receipts;
     std::vector<Line> m_lines;
+    std::vector<QString> m_texts;   // each text once
 };
 
 std::unique_ptr<MovementRows> movementRows(Database &company, const MovementsSelection &selection);
