@@ -449,6 +449,23 @@ double costCentreEarningsFloorSeconds(zz::Database &db)
     return t.nsecsElapsed() / 1e9;
 }
 
+// The same rows, every value copied, held as a VectorRowSource.
+std::unique_ptr<zz::report::VectorRowSource> inVectors(const zz::report::RowSource &source)
+{
+    QStringList fields;
+    for (int f = 0; f < source.fieldCount(); ++f)
+        fields << source.fieldName(f);
+    auto rows = std::make_unique<zz::report::VectorRowSource>(fields);
+    for (int r = 0; r < source.rowCount(); ++r) {
+        QVariantList values;
+        values.reserve(fields.size());
+        for (int f = 0; f < source.fieldCount(); ++f)
+            values << source.value(r, f);
+        rows->addRow(std::move(values));
+    }
+    return rows;
+}
+
 enum class EarningsRun { ByReceipt, ByCostCentre, Movements };
 
 void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
@@ -473,7 +490,7 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         // The movements' floor: the same rows laid out from memory.
         std::unique_ptr<zz::report::VectorRowSource> inMemory;
         if (which == EarningsRun::Movements) {
-            inMemory = zz::reports::movementRows(*c.company, movements);
+            inMemory = inVectors(*zz::reports::movementRows(*c.company, movements));
             // The layout's font caches warmed as a session finds them after its first preview.
             benchmark::DoNotOptimize(zz::reports::TSALFPR066::layout(*inMemory, movementsContext).pages.size());
         }

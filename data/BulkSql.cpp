@@ -10,11 +10,24 @@
 #include <sqlite3.h>
 
 #include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace zz {
 
 namespace {
+int digitsAt(QByteArrayView t, qsizetype from, qsizetype count)
+{
+    int n = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        const char c = t.at(i);
+        if (c < '0' || c > '9')
+            return -1;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
 template<typename T>
 T handleOf(Database &db, std::initializer_list<const char *> typeNames)
 {
@@ -174,6 +187,41 @@ QByteArrayView SqliteStatement::utf8(int col) const
     if (!t)
         return QByteArrayView();
     return QByteArrayView(t, sqlite3_column_bytes(m_stmt, col));
+}
+
+int SqliteStatement::columnCount() const
+{
+    return sqlite3_column_count(m_stmt);
+}
+
+QString SqliteStatement::columnName(int col) const
+{
+    // As Qt's driver names it: no quotes, no table prefix.
+    QString name = QString::fromUtf8(sqlite3_column_name(m_stmt, col)).remove(QLatin1Char('"'));
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.mid(dot + 1);
+}
+
+bool SqliteStatement::isText(int col) const
+{
+    return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT;
+}
+
+QVariant SqliteStatement::value(int col) const
+{
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER:
+        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, col)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(m_stmt, col));
+    case SQLITE_BLOB:
+        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, col)),
+                                   sqlite3_column_bytes(m_stmt, col)));
+    case SQLITE_NULL:
+        return QVariant(QMetaType::fromType<QString>());
+    default:
+        return QVariant(text(col));
+    }
 }
 
 // ---------------------------------------------------------------- PostgreSQL COPY
@@ -405,6 +453,105 @@ QString PgResult::text(int row, int col) const
     return v.isNull() ? QString() : QString::fromUtf8(v);
 }
 
+int PgResult::columns() const
+{
+    return PQnfields(m_res);
+}
+
+QString PgResult::columnName(int col) const
+{
+    return QString::fromUtf8(PQfname(m_res, col));
+}
+
+namespace {
+// The kind Qt's PostgreSQL driver gives a column of a type (by its oid).
+QMetaType::Type pgKind(Oid type)
+{
+    switch (type) {
+    case 16: return QMetaType::Bool;                                    // bool
+    case 20: return QMetaType::LongLong;                                // int8
+    case 21: case 23: case 24: case 26: case 28: case 29:               // int2, int4, regproc, oid, xid, cid
+        return QMetaType::Int;
+    case 700: case 701: case 1700: return QMetaType::Double;            // float4, float8, numeric
+    case 702: case 703: case 1082: return QMetaType::QDate;             // abstime, reltime, date
+    case 1083: case 1266: return QMetaType::QTime;                      // time, timetz
+    case 1114: case 1184: return QMetaType::QDateTime;                  // timestamp, timestamptz
+    case 17: return QMetaType::QByteArray;                              // bytea
+    default: return QMetaType::QString;
+    }
+}
+} // namespace
+
+QMetaType::Type PgResult::kind(int col) const
+{
+    return pgKind(PQftype(m_res, col));
+}
+
+QVariant PgResult::value(int row, int col) const
+{
+    const QMetaType::Type kind = pgKind(PQftype(m_res, col));
+    if (PQgetisnull(m_res, row, col))
+        return QVariant(QMetaType(kind));
+    const char *v = PQgetvalue(m_res, row, col);
+    const int n = PQgetlength(m_res, row, col);
+    switch (kind) {
+    case QMetaType::Bool:
+        return QVariant(v[0] == 't');
+    case QMetaType::LongLong: {
+        const QByteArray digits = QByteArray::fromRawData(v, n);
+        return v[0] == '-' ? QVariant(digits.toLongLong()) : QVariant(digits.toULongLong());
+    }
+    case QMetaType::Int: {
+        int i = 0;
+        std::from_chars(v, v + n, i);
+        return QVariant(i);
+    }
+    case QMetaType::Double: {
+        double d = 0;
+        const auto r = std::from_chars(v, v + n, d);
+        if (r.ec != std::errc() || r.ptr != v + n) {
+            const QByteArray t = QByteArray::fromRawData(v, n);
+            if (t.compare("NaN", Qt::CaseInsensitive) == 0)
+                return QVariant(std::numeric_limits<double>::quiet_NaN());
+            if (t.compare("Infinity", Qt::CaseInsensitive) == 0)
+                return QVariant(std::numeric_limits<double>::infinity());
+            if (t.compare("-Infinity", Qt::CaseInsensitive) == 0)
+                return QVariant(-std::numeric_limits<double>::infinity());
+            return QVariant();
+        }
+        return QVariant(d);
+    }
+    case QMetaType::QDate:
+        return QVariant(QDate::fromString(QString::fromLatin1(v, n), Qt::ISODate));
+    case QMetaType::QTime:
+        return QVariant(QTime::fromString(QString::fromLatin1(v, n), Qt::ISODate));
+    case QMetaType::QDateTime: {
+        // The stored "YYYY-MM-DD HH:MM:SS" read digit by digit; any other form the long way.
+        const QByteArrayView t(v, n);
+        if (n == 19) {
+            if (const std::optional<QDate> d = storedDate(t))
+                return QVariant(QDateTime(*d, QTime(digitsAt(t, 11, 2), digitsAt(t, 14, 2), digitsAt(t, 17, 2))));
+        }
+        QString s = QString::fromLatin1(v, n);
+        if (s.size() < 10)
+            return QVariant(QDateTime());
+        const QChar sign = s.at(s.size() - 3);
+        if (sign == QLatin1Char('-') || sign == QLatin1Char('+'))
+            s += QLatin1String(":00");
+        return QVariant(QDateTime::fromString(s, Qt::ISODate).toLocalTime());
+    }
+    case QMetaType::QByteArray: {
+        size_t len = 0;
+        unsigned char *raw = PQunescapeBytea(reinterpret_cast<const unsigned char *>(v), &len);
+        const QByteArray bytes(reinterpret_cast<const char *>(raw), static_cast<qsizetype>(len));
+        PQfreemem(raw);
+        return QVariant(bytes);
+    }
+    default:
+        return QVariant(QString::fromUtf8(v, n));
+    }
+}
+
 // ---------------------------------------------------------------- reading
 
 namespace {
@@ -492,18 +639,6 @@ bool isReal(const QVariant &v)
 QString pgDateTime(const QDateTime &t)
 {
     return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-int digitsAt(QByteArrayView t, qsizetype from, qsizetype count)
-{
-    int n = 0;
-    for (qsizetype i = from; i < from + count; ++i) {
-        const char c = t.at(i);
-        if (c < '0' || c > '9')
-            return -1;
-        n = n * 10 + (c - '0');
-    }
-    return n;
 }
 
 } // namespace
@@ -638,6 +773,42 @@ QString NativeQuery::text(int col) const
 QByteArrayView NativeQuery::utf8(int col) const
 {
     return m_lite ? m_lite->utf8(col) : m_pg->utf8(m_row, col);
+}
+
+int NativeQuery::columnCount() const
+{
+    return m_lite ? m_lite->columnCount() : m_pg->columns();
+}
+
+QString NativeQuery::columnName(int col) const
+{
+    return m_lite ? m_lite->columnName(col) : m_pg->columnName(col);
+}
+
+QVariant NativeQuery::value(int col) const
+{
+    // Codes, flags and dates repeat down a column: an equal short value is shared.
+    QByteArrayView raw;
+    if (m_lite) {
+        if (m_lite->isText(col))
+            raw = m_lite->utf8(col);
+    } else if (!m_pg->isNull(m_row, col)) {
+        const QMetaType::Type k = m_pg->kind(col);
+        if (k == QMetaType::QString || k == QMetaType::QDateTime || k == QMetaType::QDate)
+            raw = m_pg->utf8(m_row, col);
+    }
+    if (raw.isNull() || raw.size() > static_cast<qsizetype>(sizeof(Last::bytes)))
+        return m_lite ? m_lite->value(col) : m_pg->value(m_row, col);
+    if (m_last.empty())
+        m_last.resize(static_cast<std::size_t>(columnCount()));
+    Last &last = m_last[static_cast<std::size_t>(col)];
+    if (last.size == raw.size() && std::memcmp(last.bytes, raw.data(), static_cast<std::size_t>(raw.size())) == 0)
+        return last.value;
+    // The bytes kept first: SQLite may drop them when asked for the value in another form.
+    std::memcpy(last.bytes, raw.data(), static_cast<std::size_t>(raw.size()));
+    last.size = static_cast<int>(raw.size());
+    last.value = m_lite ? m_lite->value(col) : m_pg->value(m_row, col);
+    return last.value;
 }
 
 } // namespace zz

@@ -64,6 +64,13 @@ public:
     // The UTF-8 bytes of a text column, valid until the next step; null for NULL.
     QByteArrayView utf8(int col) const;
 
+    int columnCount() const;
+    QString columnName(int col) const;
+    // The value as Qt's SQLite driver gives it: integers as qlonglong, reals as double,
+    // texts as QString, blobs as QByteArray, NULL a null QString.
+    QVariant value(int col) const;
+    bool isText(int col) const;
+
 private:
     [[noreturn]] void fail(int rc);
     sqlite3 *m_db;
@@ -120,6 +127,15 @@ public:
     // The UTF-8 bytes of a value, valid while the result lives; null for NULL.
     QByteArrayView utf8(int row, int col) const;
 
+    int columns() const;
+    QString columnName(int col) const;
+    // The value as Qt's PostgreSQL driver gives it, of the kind the column's type maps to
+    // (int, qlonglong, double, bool, QDate, QTime, QDateTime, QByteArray, else QString);
+    // NULL a null of that kind.
+    QVariant value(int row, int col) const;
+    // The kind value() gives the column.
+    QMetaType::Type kind(int col) const;
+
 private:
     pg_result *m_res;
 };
@@ -172,8 +188,24 @@ public:
     // The UTF-8 bytes of a text, valid until the next row; null for NULL.
     QByteArrayView utf8(int col) const;
 
+    int columnCount() const;
+    QString columnName(int col) const;
+    // The value as Qt's driver of the backend gives it (the same kinds, nulls of the same kind),
+    // so rows read here print and compare as a QSqlQuery's. A short text or date equal to
+    // the column's value on the row before is that value shared, not made again.
+    QVariant value(int col) const;
+
 private:
     void open(Database &db, const QString &sql, const QVariantList &values);
+
+    // The column's last short value read by value(), with its bytes as the engine gave them.
+    struct Last
+    {
+        char bytes[24];
+        int size = -1;
+        QVariant value;
+    };
+    mutable std::vector<Last> m_last;
 
     std::unique_ptr<SqliteStatement> m_lite;
     std::unique_ptr<PgResult> m_pg;

@@ -115,11 +115,16 @@ HoursTotals hoursTotals(Database &company, int estabel, int codigo);
 // :WEstabel, :WCodigo, :WData1, :WData2.
 QString hoursPeriodSql();
 
-// The map's selection: the ranges and the period.
-struct HoursMapSelection
+// A range of establishments and one of employee numbers.
+struct EmployeeRange
 {
     int estabel1 = 0, estabel2 = 0;
     int codigo1 = 0, codigo2 = 0;
+};
+
+// The map's selection: the ranges and the period.
+struct HoursMapSelection : EmployeeRange
+{
     QDate data1, data2;
 };
 

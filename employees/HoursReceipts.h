@@ -6,6 +6,7 @@
 // transaction each, numbered under the receipts table's write lock.
 
 #include "data/Letterhead.h"
+#include "employees/HoursBank.h"
 #include "platform/report/PageModel.h"
 
 #include <QDate>
@@ -31,12 +32,8 @@ inline const QString kMsgEmissaoRecibosConfirma = QStringLiteral("Emissão de Re
 inline const QString kMsgJaTemRecibo =
     QStringLiteral("Estes funcionários já têm recibo neste mês e ficaram de fora (anule-os primeiro) :");
 
-struct HoursReceiptRange
+struct HoursReceiptRange : EmployeeRange
 {
-    int estabel1 = 0;
-    int estabel2 = 0;
-    int codigo1 = 0;
-    int codigo2 = 0;
     int year = 0;
     int month = 0;
 };

@@ -1,5 +1,6 @@
 #include "employees/Listings.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "employees/FieldChecks.h"
@@ -18,7 +19,7 @@ using report::VectorRowSource;
 namespace {
 
 const QString kSelect = QStringLiteral(
-    "ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, CATEGORIA, NOMEFOTO, ACTUAL");
+    "ESTABEL, CODIGO, NOME, TIPOFUNC, ACTIVIDADE, CATEGORIA, NOMEFOTO");
 
 QString employeeColumns(ListingKind kind)
 {
@@ -43,25 +44,29 @@ bool companyTable(const QString &table)
     return company.contains(table);
 }
 
-// Rows of a query kept only for the listed employees (the query runs over the ranges).
-void readForEmployees(Database &company, const QString &sql, const QVariantList &values,
-                      const QSet<EmployeeKey> &listed, VectorRowSource &into, QStringList *fieldNames = nullptr)
+// The rows of a query read straight from the engine (one whole result on PostgreSQL, no
+// per-row round trip of Qt's driver), values of the kinds Qt's driver gives. `fields` names
+// the columns (the query's own names when empty); with `listed`, only the rows whose first
+// two columns (ESTABEL, CODIGO) are a listed employee's are kept.
+VectorRowSource readRows(Database &company, const QString &sql, const QVariantList &values,
+                         const QSet<EmployeeKey> *listed = nullptr, QStringList fields = {})
 {
-    QSqlQuery q = company.query(sql, values);
-    const QSqlRecord rec = q.record();
-    const int n = rec.count();
-    if (fieldNames)
+    NativeQuery q(company, sql, values);
+    const int n = q.columnCount();
+    if (fields.isEmpty())
         for (int i = 0; i < n; ++i)
-            *fieldNames << rec.fieldName(i).toUpper();
+            fields << q.columnName(i);
+    VectorRowSource into(std::move(fields));
     while (q.next()) {
-        if (!listed.contains(employeeKey(q.value(0).toInt(), q.value(1).toInt())))
+        if (listed && !listed->contains(employeeKey(q.intValue(0), q.intValue(1))))
             continue;
-        QVariantList values;
-        values.reserve(n);
+        QVariantList row;
+        row.reserve(n);
         for (int i = 0; i < n; ++i)
-            values << q.value(i);
-        into.addRow(std::move(values));
+            row.append(q.value(i));
+        into.addRow(std::move(row));
     }
+    return into;
 }
 
 } // namespace
@@ -148,7 +153,7 @@ void ListingLookups::read(Database &company, const QString &field, const QString
     QHash<QString, QString> &rows = m_tables[field];
     rows.clear();
     m_numeric.insert(field, rule->numericCode);
-    QSqlQuery q = company.query(sql, values);
+    NativeQuery q(company, sql, values);
     while (q.next()) {
         const QString k = keyOf(q.value(0), rule->numericCode);
         if (!k.isEmpty())
@@ -179,7 +184,7 @@ int ListingRows::planOf(const Row &employee) const
     return planRow.value(employeeKey(employee), -1);
 }
 
-report::SqlRowSource readListingEmployees(Database &company, ListingKind kind, const ListingSelection &sel)
+VectorRowSource readListingEmployees(Database &company, ListingKind kind, const ListingSelection &sel)
 {
     QString sql = QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?")
                       .arg(employeeColumns(kind));
@@ -202,7 +207,7 @@ report::SqlRowSource readListingEmployees(Database &company, ListingKind kind, c
     if (kind == ListingKind::CostCentre)
         sql += centre + QStringLiteral(", ");
     sql += sel.byName ? QStringLiteral("NOME, CODIGO, ESTABEL") : QStringLiteral("CODIGO, ESTABEL");
-    return report::SqlRowSource(company.query(sql, values));
+    return readRows(company, sql, values);
 }
 
 QHash<EmployeeKey, BaseSalary> baseSalaries(const RowSource &fixed, const QHash<int, QString> &familyByTrans)
@@ -245,19 +250,30 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
 
     if (kind == ListingKind::Category || kind == ListingKind::CostCentre) {
         // Only the rows of a base-salary transaction: the rest is neither printed nor counted.
+        // The family's transactions are read first and named in the query, so the plan is
+        // the key's range scan whatever the tables' statistics say.
         const QString vb = QStringLiteral("VB");
-        VectorRowSource salary({QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
-                                QStringLiteral("VALOR")});
-        readForEmployees(company,
-                         QStringLiteral("SELECT X.ESTABEL, X.CODIGO, X.TRSNRO, X.VALOR FROM FUNCFIXAS X "
-                                        "INNER JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = X.TRSNRO "
-                                        "WHERE X.ESTABEL BETWEEN ? AND ? AND X.CODIGO BETWEEN ? AND ? "
-                                        "AND T.AGRUPATRANS = ? ORDER BY X.ESTABEL, X.CODIGO, X.TRSNRO"),
-                         ranges + QVariantList{vb}, listed, salary);
         QHash<int, QString> family;
-        QSqlQuery t = company.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.TRANS WHERE AGRUPATRANS = ?"), {vb});
-        while (t.next())
-            family.insert(t.value(0).toInt(), vb);
+        QVariantList values = ranges;
+        QStringList marks;
+        NativeQuery t(company, QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.TRANS WHERE AGRUPATRANS = ?"), {vb});
+        while (t.next()) {
+            if (t.isNull(0))
+                continue;
+            family.insert(t.intValue(0), vb);
+            values << t.intValue(0);
+            marks << QStringLiteral("?");
+        }
+        const QStringList fields{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
+                                 QStringLiteral("VALOR")};
+        VectorRowSource salary(fields);
+        if (!marks.isEmpty())
+            salary = readRows(company,
+                              QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS "
+                                             "WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
+                                             "AND TRSNRO IN (%1) ORDER BY ESTABEL, CODIGO, TRSNRO")
+                                  .arg(marks.join(QStringLiteral(", "))),
+                              values, &listed, fields);
         rows.baseSalary = baseSalaries(salary, family);
         rows.fixed = std::move(salary);
     } else if (!training) {
@@ -265,12 +281,12 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
                                  QStringLiteral("DESCRED"), QStringLiteral("TIPO"),   QStringLiteral("HORAS"),
                                  QStringLiteral("DIAS"),    QStringLiteral("PERC"),   QStringLiteral("QTD"),
                                  QStringLiteral("VALOR")};
-        VectorRowSource fixed(fields);
-        readForEmployees(company,
-                         QStringLiteral("SELECT %1 FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
-                                        "AND ? ORDER BY ESTABEL, CODIGO, TRSNRO")
-                             .arg(fields.join(QStringLiteral(", "))),
-                         ranges, listed, fixed);
+        VectorRowSource fixed =
+            readRows(company,
+                     QStringLiteral("SELECT %1 FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
+                                    "AND ? ORDER BY ESTABEL, CODIGO, TRSNRO")
+                         .arg(fields.join(QStringLiteral(", "))),
+                     ranges, &listed, fields);
         if (kind == ListingKind::Movements) {
             // One empty line under an employee without fixed transactions.
             QSet<EmployeeKey> withRows;
@@ -291,29 +307,35 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
         for (int n = 1; n <= 6; ++n)
             for (const char *c : {"P%1_DATAPROC", "P%1_DUODECIM", "P%1_NATDATAPROC", "P%1_NATDUODECIM"})
                 names << QString::fromLatin1(c).arg(n);
-        VectorRowSource plans(names);
-        readForEmployees(company,
-                         QStringLiteral("SELECT %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
-                                        "AND ? ORDER BY ESTABEL, CODIGO, DETAIL")
-                             .arg(names.join(QStringLiteral(", "))),
-                         ranges, listed, plans);
+        VectorRowSource plans =
+            readRows(company,
+                     QStringLiteral("SELECT %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
+                                    "AND ? ORDER BY ESTABEL, CODIGO, DETAIL")
+                         .arg(names.join(QStringLiteral(", "))),
+                     ranges, &listed, names);
         // The sheet prints the first row of each plan.
-        VectorRowSource first(names);
+        QList<int> firstRows;
         EmployeeKey last = 0;
-        bool any = false;
         for (int r = 0; r < plans.rowCount(); ++r) {
             const EmployeeKey k = employeeKey(plans.value(r, 0).toInt(), plans.value(r, 1).toInt());
-            if (any && k == last)
+            if (!firstRows.isEmpty() && k == last)
                 continue;
-            any = true;
             last = k;
-            QVariantList v;
-            for (int f = 0; f < names.size(); ++f)
-                v << plans.value(r, f);
-            rows.planRow.insert(k, first.rowCount());
-            first.addRow(std::move(v));
+            rows.planRow.insert(k, static_cast<int>(firstRows.size()));
+            firstRows << r;
         }
-        rows.plans = std::move(first);
+        if (firstRows.size() == plans.rowCount()) {
+            rows.plans = std::move(plans);
+        } else {
+            VectorRowSource first(names);
+            for (const int r : firstRows) {
+                QVariantList v;
+                for (int f = 0; f < names.size(); ++f)
+                    v << plans.value(r, f);
+                first.addRow(std::move(v));
+            }
+            rows.plans = std::move(first);
+        }
         for (const QString &f : sheetLookupFields())
             rows.lookups.read(company, f, year);
     }
@@ -327,13 +349,12 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
         const QStringList fields{QStringLiteral("ESTABEL"),   QStringLiteral("CODIGO"),   QStringLiteral("NOMEACCAO"),
                                  QStringLiteral("TEMPO"),     QStringLiteral("ENTIDADE_FORM"), QStringLiteral("MES"),
                                  QStringLiteral("ANO"),       QStringLiteral("CLASSIF"),  QStringLiteral("OBSERV")};
-        VectorRowSource actions(fields);
-        readForEmployees(company,
-                         QStringLiteral("SELECT %1 FROM FUNCFORMACAO WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
-                                        "AND ? ORDER BY ESTABEL, CODIGO, ANO, MES, SEQUENCIAL")
-                             .arg(fields.join(QStringLiteral(", "))),
-                         ranges, listed, actions);
-        rows.training = std::move(actions);
+        rows.training =
+            readRows(company,
+                     QStringLiteral("SELECT %1 FROM FUNCFORMACAO WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
+                                    "AND ? ORDER BY ESTABEL, CODIGO, ANO, MES, SEQUENCIAL")
+                         .arg(fields.join(QStringLiteral(", "))),
+                     ranges, &listed, fields);
     }
     return rows;
 }

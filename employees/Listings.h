@@ -107,7 +107,7 @@ struct ListingRows
 };
 
 // The employees only (the window's browse between previews): every value bound.
-report::SqlRowSource readListingEmployees(Database &company, ListingKind kind, const ListingSelection &selection);
+report::VectorRowSource readListingEmployees(Database &company, ListingKind kind, const ListingSelection &selection);
 
 // Every row the listing prints. `year` is the working year (cost centres); `pathFoto` the
 // photos folder of its general parameters.

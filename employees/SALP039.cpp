@@ -5,6 +5,7 @@
 #include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "employees/RangeFields.h"
 #include "employees/SALPR039.h"
 #include "payroll/RangePickers.h"
 #include "payroll/ReceiptRun.h"
@@ -66,14 +67,7 @@ TSALF039::TSALF039(TSALFPR039 *report, QWidget *owner) : SystemForm(owner), m_re
     setWindowTitle(QStringLiteral("Consulta de Funcionários"));
     previewer = [this](const report::PageModel &m) { return report::preview(m, this); };
     m_watch = new FieldWatch(this);
-    m_watch->onEntered([this](QWidget *f) {
-        if (f == Edit_Estabel1 || f == Edit_Estabel2)
-            statusBar()->showMessage(QStringLiteral("«INSERT» Procurar"));
-        else if (f == Edit_Codigo1 || f == Edit_Codigo2)
-            statusBar()->showMessage(QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética"));
-        else
-            statusBar()->clearMessage();
-    });
+    m_watch->onEntered([this](QWidget *f) { statusBar()->showMessage(m_rangeFields->hint(f)); });
     m_watch->onLeft([this](QWidget *f) { fieldExit(static_cast<QLineEdit *>(f)); });
 
     auto *outer = new QHBoxLayout(body());
@@ -90,10 +84,11 @@ TSALF039::TSALF039(TSALFPR039 *report, QWidget *owner) : SystemForm(owner), m_re
         sel->addWidget(e, row, col + 1);
         m_watch->add(e, l);
     };
-    field(Edit_Estabel1, "Edit_Estabel1", "Do Estabel. Nº : ", 0, 0);
-    field(Edit_Estabel2, "Edit_Estabel2", "Ao Estabel. Nº : ", 0, 2);
-    field(Edit_Codigo1, "Edit_Codigo1", "Do Func.Nº : ", 1, 0);
-    field(Edit_Codigo2, "Edit_Codigo2", "Ao Func.Nº : ", 1, 2);
+    m_rangeFields = std::make_unique<RangeFields>(body(), sel, m_watch);
+    Edit_Estabel1 = m_rangeFields->estabel1;
+    Edit_Estabel2 = m_rangeFields->estabel2;
+    Edit_Codigo1 = m_rangeFields->codigo1;
+    Edit_Codigo2 = m_rangeFields->codigo2;
     field(Edit_Data1, "Edit_Data1", "Da Data : ", 2, 0);
     field(Edit_Data2, "Edit_Data2", "À Data : ", 2, 2);
     for (QLineEdit *e : {Edit_Data1, Edit_Data2})
@@ -156,34 +151,17 @@ void TSALF039::FormShow()
         m_func.setSql(QStringLiteral("SELECT * FROM FUNC WHERE ESTABEL BETWEEN :WEstabel1 AND :WEstabel2 "
                                      "AND CODIGO BETWEEN :WCodigo1 AND :WCodigo2 ORDER BY CODIGO"));
         m_movs.setSql(hoursPeriodSql());
-        const payroll::Bounds estab = payroll::establishmentBounds(company());
-        m_sel.estabel1 = estab.found ? estab.first : 1;
-        m_sel.estabel2 = estab.found ? estab.last : 1;
         m_sel.data1 = m_sel.data2 = s.DataProc.date();
-        m_sel.codigo1 = 0;
-        m_sel.codigo2 = 99999999;
+        m_rangeFields->start(this, company(), m_sel);
         reopenEmployees();
-        const QVariant lo = company().scalar(
-            QStringLiteral("SELECT MIN(CODIGO) FROM FUNC WHERE ESTABEL BETWEEN ? AND ?"), {m_sel.estabel1, m_sel.estabel2});
-        const QVariant hi = company().scalar(
-            QStringLiteral("SELECT MAX(CODIGO) FROM FUNC WHERE ESTABEL BETWEEN ? AND ?"), {m_sel.estabel1, m_sel.estabel2});
-        m_sel.codigo1 = lo.toInt();
-        m_sel.codigo2 = hi.toInt();
         // The consult needs no parameters row; the photos take the folder of the year's row.
         m_pathFoto = company()
                          .scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho})
                          .toString();
-        payroll::addEstablishmentLookup(this, company(), Edit_Estabel1);
-        payroll::addEstablishmentLookup(this, company(), Edit_Estabel2);
-        payroll::addEmployeeLookups(this, company(), Edit_Codigo1, QStringLiteral("Localizar"));
-        payroll::addEmployeeLookups(this, company(), Edit_Codigo2, QStringLiteral("Localizar"));
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    Edit_Estabel1->setText(QString::number(m_sel.estabel1));
-    Edit_Estabel2->setText(QString::number(m_sel.estabel2));
-    Edit_Codigo1->setText(QString::number(m_sel.codigo1));
-    Edit_Codigo2->setText(QString::number(m_sel.codigo2));
+    m_rangeFields->show(m_sel);
     Edit_Data1->setText(m_sel.data1.toString(kDateFormat));
     Edit_Data2->setText(m_sel.data2.toString(kDateFormat));
     m_watch->setActive(true);
@@ -246,7 +224,6 @@ void TSALF039::Edit_FuncNroChange()
 
 bool TSALF039::fieldExit(QLineEdit *field)
 {
-    const QString text = field->text().trimmed();
     if (field == Edit_Data1 || field == Edit_Data2) {
         QString digits = field->text();
         if (digits.remove(QLatin1Char('/')).trimmed().isEmpty()) {
@@ -270,51 +247,16 @@ bool TSALF039::fieldExit(QLineEdit *field)
         reopenEmployees();
         return true;
     }
-    QLineEdit *previous = field == Edit_Estabel2 ? Edit_Estabel1
-                          : field == Edit_Codigo1 ? Edit_Estabel2
-                          : field == Edit_Codigo2 ? Edit_Codigo1
-                                                  : nullptr;
-    if (text.isEmpty()) {
-        m_watch->refocus(previous ? previous : field);
+    if (!m_rangeFields->check(field, m_sel))
         return false;
-    }
-    const std::optional<int> n = wholeNumber(field);
-    if (!n) {
-        m_watch->refuse(field, QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
-        return false;
-    }
-    try {
-        if (field == Edit_Estabel1) {
-            if (*n == 0) {
-                m_watch->refuse(field, kMsgEstabelInvalido);
-                return false;
-            }
-            m_sel.estabel1 = *n;
-        } else if (field == Edit_Estabel2) {
-            if (*n < m_sel.estabel1) {
-                m_watch->refuse(field, QStringLiteral("Limite de Estabelecimentos Inválido !!!"));
-                return false;
-            }
-            m_sel.estabel2 = *n;
-            m_attached = true;
+    if (field == Edit_Estabel2 || field == Edit_Codigo2) {
+        try {
+            m_attached = m_attached || field == Edit_Estabel2;
             reopenEmployees();
-        } else if (field == Edit_Codigo1) {
-            if (*n == 0) {
-                m_watch->refuse(field, QStringLiteral("Código de Funcionário Inválido !!!"));
-                return false;
-            }
-            m_sel.codigo1 = *n;
-        } else if (field == Edit_Codigo2) {
-            if (*n < m_sel.codigo1) {
-                m_watch->refuse(Edit_Codigo1, QStringLiteral("Código de Funcionário Inválido !!!"));
-                return false;
-            }
-            m_sel.codigo2 = *n;
-            reopenEmployees();
+        } catch (const Error &e) {
+            Messages::error(e.message());
+            return false;
         }
-    } catch (const Error &e) {
-        Messages::error(e.message());
-        return false;
     }
     return true;
 }

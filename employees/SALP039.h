@@ -10,6 +10,7 @@
 #include "shell/FormSupport.h"
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,9 @@ class QTableView;
 namespace zz {
 
 class FieldWatch;
+namespace employees {
+class RangeFields;
+}
 class TSALFPR039;
 
 class TSALF039 : public SystemForm
@@ -61,6 +65,7 @@ private:
     Dataset m_func{QStringLiteral("FUNC")};
     Dataset m_movs{QStringLiteral("FUNCBANCOHORAS")};
     FieldWatch *m_watch = nullptr;
+    std::unique_ptr<employees::RangeFields> m_rangeFields;
     TSALFPR039 *m_report = nullptr;
     employees::HoursMapSelection m_sel;
     QString m_pathFoto;

@@ -6,13 +6,13 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "employees/HoursBank.h"
+#include "employees/RangeFields.h"
 #include "employees/SALPR039B.h"
 #include "payroll/RangePickers.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "platform/Months.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "shell/CommandRegistry.h"
@@ -48,14 +48,7 @@ TSALF039A::TSALF039A(TSALFPR039B *report, QWidget *owner) : SystemForm(owner), m
     setWindowTitle(QStringLiteral("Recibos de Banco de Horas"));
     previewer = [this](const report::PageModel &m) { return report::preview(m, this); };
     m_watch = new FieldWatch(this);
-    m_watch->onEntered([this](QWidget *f) {
-        if (f == Edit_Estabel1 || f == Edit_Estabel2)
-            statusBar()->showMessage(QStringLiteral("«INSERT» Procurar"));
-        else if (f == Edit_Codigo1 || f == Edit_Codigo2)
-            statusBar()->showMessage(QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética"));
-        else
-            statusBar()->clearMessage();
-    });
+    m_watch->onEntered([this](QWidget *f) { statusBar()->showMessage(m_rangeFields->hint(f)); });
     m_watch->onLeft([this](QWidget *f) { fieldExit(static_cast<QLineEdit *>(f)); });
 
     auto *outer = new QVBoxLayout(body());
@@ -70,10 +63,11 @@ TSALF039A::TSALF039A(TSALFPR039B *report, QWidget *owner) : SystemForm(owner), m
         sel->addWidget(e, row, col + 1);
         m_watch->add(e, l);
     };
-    field(Edit_Estabel1, "Edit_Estabel1", "Do Estabel. Nº : ", 0, 0);
-    field(Edit_Estabel2, "Edit_Estabel2", "Ao Estabel. Nº : ", 0, 2);
-    field(Edit_Codigo1, "Edit_Codigo1", "Do Func.Nº : ", 1, 0);
-    field(Edit_Codigo2, "Edit_Codigo2", "Ao Func.Nº : ", 1, 2);
+    m_rangeFields = std::make_unique<RangeFields>(body(), sel, m_watch);
+    Edit_Estabel1 = m_rangeFields->estabel1;
+    Edit_Estabel2 = m_rangeFields->estabel2;
+    Edit_Codigo1 = m_rangeFields->codigo1;
+    Edit_Codigo2 = m_rangeFields->codigo2;
     field(Edit_Ano, "Edit_Ano", "Ano : ", 2, 0);
     field(Edit_Mes, "Edit_Mes", "Mês : ", 2, 2);
     LabelMes = new QLabel(body());
@@ -131,30 +125,15 @@ void TSALF039A::FormShow()
     ChkGera->setChecked(true);
     ChkAnula->setChecked(false);
     try {
-        const payroll::Bounds estab = payroll::establishmentBounds(company());
-        m_range.estabel1 = estab.found ? estab.first : 1;
-        m_range.estabel2 = estab.found ? estab.last : 1;
         m_range.year = s.DataProc.date().year();
         m_range.month = s.DataProc.date().month();
-        const QVariant lo = company().scalar(QStringLiteral("SELECT MIN(CODIGO) FROM FUNC WHERE ESTABEL BETWEEN ? AND ?"),
-                                             {m_range.estabel1, m_range.estabel2});
-        const QVariant hi = company().scalar(QStringLiteral("SELECT MAX(CODIGO) FROM FUNC WHERE ESTABEL BETWEEN ? AND ?"),
-                                             {m_range.estabel1, m_range.estabel2});
-        m_range.codigo1 = lo.toInt();
-        m_range.codigo2 = hi.toInt();
-        payroll::addEstablishmentLookup(this, company(), Edit_Estabel1);
-        payroll::addEstablishmentLookup(this, company(), Edit_Estabel2);
-        payroll::addEmployeeLookups(this, company(), Edit_Codigo1, QStringLiteral("Localizar"));
-        payroll::addEmployeeLookups(this, company(), Edit_Codigo2, QStringLiteral("Localizar"));
+        m_rangeFields->start(this, company(), m_range);
         if (company().scalar(QStringLiteral("SELECT COUNT(*) FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho}).toInt() == 0)
             Messages::error(kMsgSemIdentificacao);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    Edit_Estabel1->setText(QString::number(m_range.estabel1));
-    Edit_Estabel2->setText(QString::number(m_range.estabel2));
-    Edit_Codigo1->setText(QString::number(m_range.codigo1));
-    Edit_Codigo2->setText(QString::number(m_range.codigo2));
+    m_rangeFields->show(m_range);
     Edit_Ano->setText(s.AnoTrabalho);
     Edit_Mes->setText(QString::number(m_range.month));
     LabelMes->setText(Format::monthName(m_range.month));
@@ -201,45 +180,7 @@ bool TSALF039A::fieldExit(QLineEdit *field)
         LabelMes->setText(Format::monthName(*n));
         return true;
     }
-    QLineEdit *previous = field == Edit_Estabel2 ? Edit_Estabel1
-                          : field == Edit_Codigo1 ? Edit_Estabel2
-                          : field == Edit_Codigo2 ? Edit_Codigo1
-                                                  : nullptr;
-    if (text.isEmpty()) {
-        m_watch->refocus(previous ? previous : field);
-        return false;
-    }
-    const std::optional<int> n = wholeNumber(field);
-    if (!n) {
-        m_watch->refuse(field, QStringLiteral("'%1' não é um valor inteiro válido").arg(text));
-        return false;
-    }
-    if (field == Edit_Estabel1) {
-        if (*n == 0) {
-            m_watch->refuse(field, kMsgEstabelInvalido);
-            return false;
-        }
-        m_range.estabel1 = *n;
-    } else if (field == Edit_Estabel2) {
-        if (*n < m_range.estabel1) {
-            m_watch->refuse(field, kMsgLimiteEstabel);
-            return false;
-        }
-        m_range.estabel2 = *n;
-    } else if (field == Edit_Codigo1) {
-        if (*n == 0) {
-            m_watch->refuse(field, QStringLiteral("Código de Funcionário Inválido !!!"));
-            return false;
-        }
-        m_range.codigo1 = *n;
-    } else if (field == Edit_Codigo2) {
-        if (*n < m_range.codigo1) {
-            m_watch->refuse(Edit_Codigo1, QStringLiteral("Código de Funcionário Inválido !!!"));
-            return false;
-        }
-        m_range.codigo2 = *n;
-    }
-    return true;
+    return m_rangeFields->check(field, m_range);
 }
 
 void TSALF039A::ChkGeraClick()

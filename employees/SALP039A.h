@@ -9,6 +9,7 @@
 #include "shell/FormSupport.h"
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -19,6 +20,9 @@ class QPushButton;
 namespace zz {
 
 class FieldWatch;
+namespace employees {
+class RangeFields;
+}
 class TSALFPR039B;
 
 class TSALF039A : public SystemForm
@@ -57,6 +61,7 @@ protected:
 
 private:
     FieldWatch *m_watch = nullptr;
+    std::unique_ptr<employees::RangeFields> m_rangeFields;
     TSALFPR039B *m_report = nullptr;
     employees::HoursReceiptRange m_range;
 };

@@ -17,8 +17,12 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -150,22 +154,67 @@ public:
         end();
     }
 
-    // The finished document with CR LF line ends.
+    // Moves what the writer wrote so far into the document, UTF-8 with CR LF line ends, in one
+    // pass; the text is then emptied in place so that it stays small and keeps its capacity.
+    void flush()
+    {
+        const qsizetype at = m_out.size();
+        m_out.resize(at + 3 * content.size());   // a UTF-16 unit takes at most three bytes
+        char *to = m_out.data() + at;
+        const char16_t *from = reinterpret_cast<const char16_t *>(content.constData());
+        const char16_t *const end = from + content.size();
+        while (from < end) {
+#if defined(__SSE2__)
+            // Sixteen units at a time while they are ASCII without a line end.
+            if (end - from >= 16) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 8));
+                const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+                const __m128i zero = _mm_setzero_si128();
+                const __m128i newline = _mm_set1_epi16('\n');
+                const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), zero);
+                const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(a, newline), _mm_cmpeq_epi16(b, newline));
+                if (_mm_movemask_epi8(ascii) == 0xFFFF && _mm_movemask_epi8(lineEnd) == 0) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(a, b));
+                    to += 16;
+                    from += 16;
+                    continue;
+                }
+            }
+#endif
+            const char16_t c = *from;
+            if (c < 0x80) {
+                if (c == u'\n')
+                    *to++ = '\r';
+                *to++ = static_cast<char>(c);
+                ++from;
+                continue;
+            }
+            // Anything beyond ASCII (rare) through Qt's own encoder, a whole run at a time.
+            const char16_t *run = from;
+            while (run < end && *run >= 0x80)
+                ++run;
+            const QByteArray utf8 = QStringView(from, run).toUtf8();
+            std::memcpy(to, utf8.constData(), static_cast<size_t>(utf8.size()));
+            to += utf8.size();
+            from = run;
+        }
+        m_out.resize(to - m_out.constData());
+        content.resize(0);
+    }
+    // Keeps the text the writer appends to small: flushed once it passes a few pages.
+    void flushIfLarge()
+    {
+        if (content.size() > 16384)
+            flush();
+    }
+
+    // The finished document.
     QByteArray finish()
     {
         w.writeEndDocument();
-        const QByteArray utf8 = content.toUtf8();
-        content.clear();
-        QByteArray out;
-        out.reserve(utf8.size() + utf8.count('\n'));
-        qsizetype from = 0;
-        for (qsizetype at = utf8.indexOf('\n'); at >= 0; at = utf8.indexOf('\n', from)) {
-            out.append(utf8.constData() + from, at - from);
-            out.append("\r\n", 2);
-            from = at + 1;
-        }
-        out.append(utf8.constData() + from, utf8.size() - from);
-        return out;
+        flush();
+        return std::move(m_out);
     }
 
     QString content;
@@ -187,6 +236,7 @@ private:
     }
 
     QHash<const char *, QString> m_names;
+    QByteArray m_out;
 };
 
 // What both documents share: the company row, the establishments in code order and the settings.
@@ -421,7 +471,14 @@ QString cleanCode(const QString &in)
 
 QString monthText(const QDate &date)
 {
-    return QStringLiteral("%1-%2").arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
+    // Written by hand: three of these a worker, and arg() allocates twice.
+    const int year = date.year();
+    if (year < 0 || year > 9999)
+        return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
+    const int month = date.month();
+    const char16_t text[] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
+                             char16_t(u'0' + year % 10),   u'-', char16_t(u'0' + month / 10), char16_t(u'0' + month % 10)};
+    return QString(reinterpret_cast<const QChar *>(text), 7);
 }
 
 SingleReportDocument buildAnnexZero(Database &company, const QString &year, const SingleReportSettings &settings)
@@ -559,6 +616,31 @@ PersonnelTables rebuildSingleReportTables(Database &company, const QString &user
 
 namespace {
 
+// An employee as annex A writes it, read once: texts, dates, and the six codes already looked
+// up in their tables.
+struct Employee
+{
+    QString name, regime, niss, sex, contract, irct, irctApplication, workRegime, duration, organisation;
+    QDate birth, start, promotion;
+    double weeklyHours = 0;
+    std::array<QString, 6> codes;   // nationality, schooling, situation, profession, category, level
+    int missing = -1;               // the first code not in its table
+    QString missingCode;            // as stored, for its message
+};
+
+// The stored date of a column read as text; no date for null, an unreadable text or the
+// system's empty date.
+QDate dateOf(const NativeQuery &q, int col)
+{
+    const QByteArrayView t = q.utf8(col);
+    if (t.isNull())
+        return QDate();
+    const std::optional<QDate> stored = storedDate(t);
+    if (!stored)
+        return dateOf(QVariant(QString::fromUtf8(t)));
+    return stored->year() >= 1900 ? *stored : QDate();   // as dateOf: 30/12/1899 is no date
+}
+
 struct WorkRow
 {
     int employee = 0;
@@ -587,20 +669,25 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
     // The user's work rows of the year, by establishment in DETAIL order.
     std::map<int, std::vector<WorkRow>> work;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, FUNCNRO, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, "
-                                                   "VALORCOL5, VALORCOL6, HORAS1, HORAS2 FROM %1 WHERE UTIL = ? AND ANO = ? "
-                                                   "ORDER BY ESTABEL, DETAIL")
-                                        .arg(kDet),
-                                    {user, year});
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT ESTABEL, FUNCNRO, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, VALORCOL5, VALORCOL6, "
+                                     "HORAS1, HORAS2 FROM %1 WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL")
+                          .arg(kDet),
+                      {user, year});
+        std::vector<WorkRow> *rows = nullptr;
+        int establishment = 0;
         while (q.next()) {
             WorkRow r;
-            r.employee = q.value(1).toInt();
+            r.employee = q.intValue(1);
             for (int c = 0; c < 6; ++c)
-                r.values[static_cast<size_t>(c)] = q.value(2 + c).toDouble();
-            r.paidHours = q.value(8).toDouble();
-            r.overtimeHours = q.value(9).toDouble();
-            work[q.value(0).toInt()].push_back(r);
+                r.values[static_cast<size_t>(c)] = q.doubleValue(2 + c);
+            r.paidHours = q.doubleValue(8);
+            r.overtimeHours = q.doubleValue(9);
+            if (!rows || q.intValue(0) != establishment) {
+                establishment = q.intValue(0);
+                rows = &work[establishment];
+            }
+            rows->push_back(r);
         }
     }
     // Rows under an establishment the document leaves out would be lost: stop naming it.
@@ -618,35 +705,58 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             return stop;
     }
 
-    std::map<std::pair<int, int>, Row> employees;
+    const QHash<int, QString> tables[6] = {
+        codeTable(company, "NACIONAL", "QUAPESSOAL"), codeTable(company, "HABILITACOES", "SIGLA"),
+        codeTable(company, "SITPROFISSAO", "SIGLA"),  codeTable(company, "PROFISSOES", "CODPROFISS"),
+        codeTable(company, "CATEGORIAS", "CATPROF"),  codeTable(company, "NIVQUALIF", "QUADPESSOAL"),
+    };
+    std::map<std::pair<int, int>, Employee> employees;
     {
-        QSqlQuery q = company.query(QStringLiteral(
-            "SELECT ESTABEL, CODIGO, NOME, LEI2098, BENEFICIARIO, SEXO, DATANASC, DATINICONTRACTO, DATULTPROMOCAO, "
-            "TIPOCONTRACTO, NACIONALIDADE, HABILLITER, SITPROFISSAO, PROFISSAO, IRCT, APLIC_IRCT, CATEGORIA, REGDURTRAB, "
-            "HORASSEMANA, DURTRAB, NIVELQUALIF, ORGTMPTRAB FROM FUNC"));
-        q.setForwardOnly(true);
-        const auto columns = columnsOf(q);
-        while (q.next())
-            employees.emplace(std::pair{q.value(0).toInt(), q.value(1).toInt()}, rowOf(q, columns));
+        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, NOME, LEI2098, BENEFICIARIO, SEXO, DATANASC, "
+                                              "DATINICONTRACTO, DATULTPROMOCAO, TIPOCONTRACTO, IRCT, APLIC_IRCT, REGDURTRAB, "
+                                              "HORASSEMANA, DURTRAB, ORGTMPTRAB, NACIONALIDADE, HABILLITER, SITPROFISSAO, "
+                                              "PROFISSAO, CATEGORIA, NIVELQUALIF FROM FUNC"));
+        while (q.next()) {
+            Employee f;
+            f.name = q.text(2);
+            f.regime = q.text(3);
+            f.niss = q.text(4);
+            f.sex = q.text(5);
+            f.birth = dateOf(q, 6);
+            f.start = dateOf(q, 7);
+            f.promotion = dateOf(q, 8);
+            f.contract = q.text(9);
+            f.irct = q.text(10);
+            f.irctApplication = q.text(11);
+            f.workRegime = q.text(12);
+            f.weeklyHours = q.doubleValue(13);
+            f.duration = q.text(14);
+            f.organisation = q.text(15);
+            for (int i = 0; i < 6; ++i) {
+                const int col = 16 + i;
+                const auto it = q.isNull(col) ? tables[i].cend() : tables[i].constFind(q.intValue(col));
+                if (it != tables[i].cend()) {
+                    f.codes[static_cast<size_t>(i)] = *it;
+                } else if (f.missing < 0) {
+                    f.missing = i;
+                    f.missingCode = q.text(col);
+                }
+            }
+            employees.emplace(std::pair{q.intValue(0), q.intValue(1)}, std::move(f));
+        }
     }
-    const QHash<int, QString> nationalities = codeTable(company, "NACIONAL", "QUAPESSOAL");
-    const QHash<int, QString> schooling = codeTable(company, "HABILITACOES", "SIGLA");
-    const QHash<int, QString> situations = codeTable(company, "SITPROFISSAO", "SIGLA");
-    const QHash<int, QString> professions = codeTable(company, "PROFISSOES", "CODPROFISS");
-    const QHash<int, QString> categories = codeTable(company, "CATEGORIAS", "CATPROF");
-    const QHash<int, QString> levels = codeTable(company, "NIVQUALIF", "QUADPESSOAL");
 
     // The year's overtime hours of every worker, in one query.
     std::map<std::pair<int, int>, double> overtime;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
-                                                   "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                                   "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                                                   "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
-                                                   "GROUP BY M.ESTNRO, M.FUNCNRO"),
-                                    {year});
+        NativeQuery q(company, QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
+                                              "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                              "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                              "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
+                                              "GROUP BY M.ESTNRO, M.FUNCNRO"),
+                      {year});
         while (q.next())
-            overtime[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toDouble();
+            overtime[{q.intValue(0), q.intValue(1)}] = q.doubleValue(2);
     }
 
     return frame.write(company, [&](Xml &x) -> QString {
@@ -678,62 +788,45 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 const auto found = employees.find({e->code, w.employee});
                 if (found == employees.end())
                     return QStringLiteral("Funcionário Inexistente %1").arg(w.employee);
-                const Row &f = found->second;
-                const QDate birth = dateOf(f.value("DATANASC"));
-                if (!birth.isValid())
+                const Employee &f = found->second;
+                if (!f.birth.isValid())
                     return QStringLiteral("Data de Nascimento Inexistente, Func.Nº %1").arg(w.employee);
-                const QDate start = dateOf(f.value("DATINICONTRACTO"));
-                if (!start.isValid())
+                if (!f.start.isValid())
                     return QStringLiteral("Data de Início do Contrato Inexistente, Func.Nº %1").arg(w.employee);
-                // Each code of the reference tables, checked in the order the entry writes them.
-                struct Check
-                {
-                    const QHash<int, QString> *table;
-                    const char *column;
-                    const char *message;
+                // The codes are checked in the order the entry writes them.
+                static const char *const missingCode[6] = {
+                    "Código de Nacionalidade Inexistente : ", "Habilitação Literária Inválida : ",
+                    "Situação na Profissão Inválida : ",      "Profissão Inválida : ",
+                    "Categoria Profissional Inválida : ",     "Nível de Qualificação Inválido : ",
                 };
-                const Check checks[] = {
-                    {&nationalities, "NACIONALIDADE", "Código de Nacionalidade Inexistente : "},
-                    {&schooling, "HABILLITER", "Habilitação Literária Inválida : "},
-                    {&situations, "SITPROFISSAO", "Situação na Profissão Inválida : "},
-                    {&professions, "PROFISSAO", "Profissão Inválida : "},
-                    {&categories, "CATEGORIA", "Categoria Profissional Inválida : "},
-                    {&levels, "NIVELQUALIF", "Nível de Qualificação Inválido : "},
-                };
-                QString codes[6];
-                for (size_t i = 0; i < 6; ++i) {
-                    const QVariant v = f.value(checks[i].column);
-                    const auto it = v.isNull() ? checks[i].table->cend() : checks[i].table->constFind(v.toInt());
-                    if (it == checks[i].table->cend())
-                        return QString::fromUtf8(checks[i].message) + v.toString();
-                    codes[i] = *it;
-                }
-                const QDate promotion = dateOf(f.value("DATULTPROMOCAO"));
+                if (f.missing >= 0)
+                    return QString::fromUtf8(missingCode[f.missing]) + f.missingCode;
+                const auto &codes = f.codes;
                 const bool paid = Money::toUnits(w.values[0]) > 0;
                 const auto extra = overtime.find({e->code, w.employee});
 
                 x.start("trabalhador");
-                x.element("nome", cleanName(text(f, "NOME")));
-                x.element("ident_reg_apli", text(f, "LEI2098"), {{"tbl", QStringLiteral("RU_REREAP")}});
-                x.element("niss", text(f, "BENEFICIARIO"));
-                x.element("sexo", text(f, "SEXO").trimmed() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
+                x.element("nome", cleanName(f.name));
+                x.element("ident_reg_apli", f.regime, {{"tbl", QStringLiteral("RU_REREAP")}});
+                x.element("niss", f.niss);
+                x.element("sexo", f.sex.trimmed() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
                           {{"tbl", QStringLiteral("RU_SX")}});
-                x.element("data_nasc", monthText(birth));
-                x.element("data_entr_emp", monthText(start));
-                x.element("data_ult_prom", promotion.isValid() && promotion != start ? monthText(promotion) : QString());
-                x.element("tipo_contr", cleanCode(text(f, "TIPOCONTRACTO")), {{"tbl", QStringLiteral("RU_TIPCON")}});
+                x.element("data_nasc", monthText(f.birth));
+                x.element("data_entr_emp", monthText(f.start));
+                x.element("data_ult_prom", f.promotion.isValid() && f.promotion != f.start ? monthText(f.promotion) : QString());
+                x.element("tipo_contr", cleanCode(f.contract), {{"tbl", QStringLiteral("RU_TIPCON")}});
                 x.element("nacionalidade", cleanCode(codes[0]), {{"tbl", QStringLiteral("RU_CODPAIS")}});
                 x.element("habil_lit", cleanCode(codes[1]), {{"tbl", QStringLiteral("RU_HABLIT")}});
                 x.element("sit_prof", cleanCode(codes[2]), {{"tbl", QStringLiteral("RU_SITPROF")}});
                 x.element("profissao", cleanCode(codes[3]), {{"tbl", QStringLiteral("RU_CPP")}});
-                x.element("irct", text(f, "IRCT"), {{"tbl", QStringLiteral("RU_IRCT")}});
-                x.element("aplic_irct", text(f, "APLIC_IRCT"), {{"tbl", QStringLiteral("RU_APLICIRCT")}});
+                x.element("irct", f.irct, {{"tbl", QStringLiteral("RU_IRCT")}});
+                x.element("aplic_irct", f.irctApplication, {{"tbl", QStringLiteral("RU_APLICIRCT")}});
                 x.element("cat_prof", codes[4], {{"tbl", QStringLiteral("RU_CATPROF")}});
-                x.element("rdt", cleanCode(text(f, "REGDURTRAB")), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
-                x.element("pnt", Money::toShortest(f.value("HORASSEMANA").toDouble() * 10));
-                x.element("dur_temp_trab", cleanCode(text(f, "DURTRAB")), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
+                x.element("rdt", cleanCode(f.workRegime), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
+                x.element("pnt", Money::toShortest(f.weeklyHours * 10));
+                x.element("dur_temp_trab", cleanCode(f.duration), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
                 x.element("nivel_qual", codes[5], {{"tbl", QStringLiteral("RU_NVLQLF")}});
-                x.element("org_temp_trab", cleanCode(text(f, "ORGTMPTRAB")), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
+                x.element("org_temp_trab", cleanCode(f.organisation), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
                 const QString basePay = paid ? Money::toShortest(w.values[0]) : QStringLiteral("0.0");
                 x.element("rem_devida_Out", basePay);
                 x.element("rem_paga_Out", basePay);
@@ -748,6 +841,7 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                           Money::toShortest(Money::round(extra == overtime.end() ? 0.0 : extra->second, 0)));
                 x.element("t_horas_2art227", QStringLiteral("0"));
                 x.end();   // trabalhador
+                x.flushIfLarge();
             }
             x.end();   // trabalhadores
             x.end();   // estab

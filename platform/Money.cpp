@@ -161,6 +161,12 @@ QString toShortest(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
+    // A whole number below 10^15 is its own 15 digits: written directly.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
+        char buf[24];
+        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
+        return QString::fromLatin1(buf, res.ptr - buf);
+    }
     const Decimal d = decimalOf(value);
     const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.point);
     return QString::fromStdString(fixedText(d, decimals));

@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <vector>
 
 namespace zz::reports {
@@ -40,8 +41,10 @@ struct Line
 
 struct Receipt
 {
+    int recnro = 0;
     int estabel = 0;
     int employee = 0;
+    QByteArray stored;   // DATA as stored, for the order
     double withheld[4] = {0, 0, 0, 0};   // CAIXA, IRS, IRS_EXTRA, SINDICATO
     std::vector<Line> lines;
 };
@@ -99,13 +102,11 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
 
     QHash<quint64, Employee> employees;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, CCUSTO, CXAPREV FROM FUNC "
-                                              "WHERE ESTABEL BETWEEN ? AND ?"),
-                               {s.establishment1, s.establishment2});
-        q.setForwardOnly(true);
+        NativeQuery q(db, QStringLiteral("SELECT ESTABEL, CODIGO, NOME, CCUSTO, CXAPREV FROM FUNC "
+                                         "WHERE ESTABEL BETWEEN ? AND ?"),
+                      {s.establishment1, s.establishment2});
         while (q.next())
-            employees.insert(owner(q.value(0).toInt(), q.value(1).toInt()),
-                             Employee{q.value(2).toString(), q.value(3).toString(), q.value(4).toInt()});
+            employees.insert(owner(q.intValue(0), q.intValue(1)), Employee{q.text(2), q.text(3), q.intValue(4)});
     }
     QHash<int, Trans> transactions;
     {
@@ -116,28 +117,49 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
 
     std::vector<Receipt> receipts;
     {
-        // Receipts and their lines by one ordered query.
+        // Receipts and their lines by one query, put in order here (the engine would sort
+        // every line where only the receipts need it): the sums run in the same order.
         NativeQuery q(db,
                       QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.CAIXA, M.IRS, M.IRS_EXTRA, M.SINDICATO, "
-                                     "D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBOMAS M LEFT JOIN RECIBODET D "
-                                     "ON D.RECNRO = M.RECNRO AND COALESCE(D.CALCULO, 0) <> 24 "
-                                     "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+                                     "D.TRSNRO, D.ABONO, D.DESCONTO, M.DATA FROM RECIBOMAS M LEFT JOIN RECIBODET D "
+                                     "ON D.RECNRO = M.RECNRO AND COALESCE(D.CALCULO, 0) <> 24 WHERE %1")
                           .arg(where),
                       range);
+        QHash<int, std::size_t> receiptOf;
         int last = -1;
+        std::size_t current = 0;
         while (q.next()) {
             const int recnro = q.intValue(0);
             if (recnro != last) {
                 last = recnro;
-                Receipt &rc = receipts.emplace_back();
-                rc.estabel = q.intValue(1);
-                rc.employee = q.intValue(2);
-                for (int i = 0; i < 4; ++i)
-                    rc.withheld[i] = q.doubleValue(3 + i);
+                auto it = receiptOf.constFind(recnro);
+                if (it == receiptOf.cend()) {
+                    it = receiptOf.insert(recnro, receipts.size());
+                    Receipt &rc = receipts.emplace_back();
+                    rc.recnro = recnro;
+                    rc.estabel = q.intValue(1);
+                    rc.employee = q.intValue(2);
+                    rc.stored = q.utf8(10).toByteArray();
+                    for (int i = 0; i < 4; ++i)
+                        rc.withheld[i] = q.doubleValue(3 + i);
+                }
+                current = *it;
             }
             if (!q.isNull(7))
-                receipts.back().lines.push_back({q.intValue(7), q.doubleValue(8), q.doubleValue(9)});
+                receipts[current].lines.push_back({q.intValue(7), q.doubleValue(8), q.doubleValue(9)});
         }
+        // By date, establishment, employee and number; each receipt's lines by transaction.
+        std::sort(receipts.begin(), receipts.end(), [](const Receipt &a, const Receipt &b) {
+            if (const int c = a.stored.compare(b.stored))
+                return c < 0;
+            if (a.estabel != b.estabel)
+                return a.estabel < b.estabel;
+            if (a.employee != b.employee)
+                return a.employee < b.employee;
+            return a.recnro < b.recnro;
+        });
+        for (Receipt &rc : receipts)
+            std::sort(rc.lines.begin(), rc.lines.end(), [](const Line &a, const Line &b) { return a.trsnro < b.trsnro; });
     }
     r.receipts = static_cast<int>(receipts.size());
 
@@ -222,16 +244,26 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                      key + QStringList{QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("ABONO"),
                                        QStringLiteral("DESCONTO")},
                      {}};
+    // Written in the order of the tables' keys: each row goes at the end of the index.
+    std::sort(masOrder.begin(), masOrder.end());
+    masRows.rows.reserve(masOrder.size());
+    std::vector<int> codes;
     for (quint64 k : masOrder) {
         const int estabel = static_cast<int>(k >> 32);
         const int employee = static_cast<int>(quint32(k));
         const MasAmounts &m = mas.value(k);
         masRows.rows.push_back(
             {s.year, s.month, estabel, employee, m.name, Money::round(m.abonos, 2), Money::round(m.descontos, 2)});
-        const QHash<int, DetAmounts> lines = det.value(k);
-        for (auto it = lines.cbegin(); it != lines.cend(); ++it)
-            detRows.rows.push_back({s.year, s.month, estabel, employee, it.key(), it->caption,
-                                    static_cast<double>(it->abono) / 100.0, static_cast<double>(it->desconto) / 100.0});
+        const auto lines = det.constFind(k);
+        if (lines == det.cend())
+            continue;
+        codes.assign(lines->keyBegin(), lines->keyEnd());
+        std::sort(codes.begin(), codes.end());
+        for (int trsnro : codes) {
+            const DetAmounts &d = *lines->constFind(trsnro);
+            detRows.rows.push_back({s.year, s.month, estabel, employee, trsnro, d.caption,
+                                    static_cast<double>(d.abono) / 100.0, static_cast<double>(d.desconto) / 100.0});
+        }
     }
     ensureCostCentreEarningsTables(db);
     replaceUserRows(db, user, {masRows, detRows});

@@ -11,6 +11,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <vector>
 
 namespace zz::reports {
@@ -60,8 +61,10 @@ struct Line
 struct Receipt
 {
     int recnro = 0;
+    int estabel = 0;
     int employee = 0;
     QString tipoFunc;
+    QByteArray stored;   // DATA as stored, for the order
     QDate date;
     double withheld[4] = {0, 0, 0, 0};   // CAIXA, IRS, IRS_EXTRA, SINDICATO
     std::vector<Line> lines;
@@ -119,9 +122,12 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                                      "FROM FUNCSITEMPR F JOIN SQSSALSTANDARD.SITEMPR S ON S.CODIGO = F.SITEMPR "
                                      "WHERE F.ESTABEL = ? AND F.ANO = ? AND F.MES = ?"),
                       {s.establishment, s.year, s.month()});
-        while (q.next())
-            situations.insert(situationKey(q.intValue(0), q.intValue(1), q.text(2).trimmed().toInt(), q.intValue(3)),
-                              Situation{q.text(4).trimmed() == QLatin1String("N"), q.text(5)});
+        while (q.next()) {
+            // Only an inactive month prints the situation's designation.
+            const bool inactive = q.utf8(4).trimmed() == "N";
+            situations.insert(situationKey(q.intValue(0), q.intValue(1), q.utf8(2).trimmed().toInt(), q.intValue(3)),
+                              Situation{inactive, inactive ? q.text(5) : QString()});
+        }
     }
     QHash<int, QString> categories;
     {
@@ -140,42 +146,75 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
     const ReceiptFilter f = receiptFilter(s);
     std::vector<Receipt> receipts;
     {
-        // Receipts and their lines by one ordered query; a line of no calculation code is
-        // not an IRS adjustment.
+        // Receipts and their lines by one query, put in order here: the engine would sort
+        // every line where only the receipts need it. A line of no calculation code is not
+        // an IRS adjustment.
         NativeQuery q(db,
                       QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA, M.CAIXA, M.IRS, M.IRS_EXTRA, "
-                                     "M.SINDICATO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO "
-                                     "FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                     "AND COALESCE(D.CALCULO, 0) <> 24 "
-                                     "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+                                     "M.SINDICATO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
+                                     "M.ESTNRO FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                     "AND COALESCE(D.CALCULO, 0) <> 24 WHERE %1")
                           .arg(f.where),
                       f.params);
+        // The line's own type, family and unit repeat from line to line: one copy of each.
+        QHash<QByteArray, QString> texts;
+        auto shared = [&texts](QByteArrayView bytes) -> QString {
+            if (bytes.isNull())
+                return QString();
+            auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+            if (it == texts.cend())
+                it = texts.insert(bytes.toByteArray(), QString::fromUtf8(bytes).trimmed());
+            return *it;
+        };
+        QHash<int, std::size_t> receiptOf;
+        int last = -1;
+        std::size_t current = 0;
         while (q.next()) {
             const int recnro = q.intValue(0);
-            if (receipts.empty() || receipts.back().recnro != recnro) {
-                Receipt &rc = receipts.emplace_back();
-                rc.recnro = recnro;
-                rc.employee = q.intValue(1);
-                rc.tipoFunc = q.text(2).trimmed();
-                rc.date = storedDate(q.utf8(3)).value_or(QDate());
-                for (int i = 0; i < 4; ++i)
-                    rc.withheld[i] = q.doubleValue(4 + i);
+            if (recnro != last) {
+                last = recnro;
+                auto it = receiptOf.constFind(recnro);
+                if (it == receiptOf.cend()) {
+                    it = receiptOf.insert(recnro, receipts.size());
+                    Receipt &rc = receipts.emplace_back();
+                    rc.recnro = recnro;
+                    rc.estabel = q.intValue(15);
+                    rc.employee = q.intValue(1);
+                    rc.tipoFunc = q.text(2).trimmed();
+                    rc.stored = q.utf8(3).toByteArray();
+                    rc.date = storedDate(rc.stored).value_or(QDate());
+                    for (int i = 0; i < 4; ++i)
+                        rc.withheld[i] = q.doubleValue(4 + i);
+                }
+                current = *it;
             }
             if (q.isNull(8))
                 continue;
-            Line &ln = receipts.back().lines.emplace_back();
+            Line &ln = receipts[current].lines.emplace_back();
             ln.trsnro = q.intValue(8);
             ln.abono = q.doubleValue(13);
             ln.desconto = q.doubleValue(14);
             // The line's own type, family and unit count only on deductions (the days form).
             const auto t = transactions.constFind(ln.trsnro);
             if (t != transactions.cend() && t->tipo == QLatin1String("D")) {
-                ln.tipo = q.text(9).trimmed();
-                ln.family = q.text(10).trimmed();
-                ln.unit = q.text(11).trimmed();
+                ln.tipo = shared(q.utf8(9));
+                ln.family = shared(q.utf8(10));
+                ln.unit = shared(q.utf8(11));
                 ln.qtd = q.doubleValue(12);
             }
         }
+        // By date, establishment, employee and number; each receipt's lines by transaction.
+        std::sort(receipts.begin(), receipts.end(), [](const Receipt &a, const Receipt &b) {
+            if (const int c = a.stored.compare(b.stored))
+                return c < 0;
+            if (a.estabel != b.estabel)
+                return a.estabel < b.estabel;
+            if (a.employee != b.employee)
+                return a.employee < b.employee;
+            return a.recnro < b.recnro;
+        });
+        for (Receipt &rc : receipts)
+            std::sort(rc.lines.begin(), rc.lines.end(), [](const Line &a, const Line &b) { return a.trsnro < b.trsnro; });
     }
     r.receipts = static_cast<int>(receipts.size());
 
@@ -210,7 +249,9 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
             }
             ++detail;
             const auto cat = emp->category.isNull() ? categories.cend() : categories.constFind(emp->category.toInt());
-            const QString categoryMissing = QStringLiteral("Categoria Inexistente do Funcionário : ") + QString::number(rc.employee);
+            auto categoryMissing = [&rc] {
+                return QStringLiteral("Categoria Inexistente do Funcionário : ") + QString::number(rc.employee);
+            };
             std::array<qint64, kEarningsColumns> cents{};
             bool hasRow = false;
             int days = 30;
@@ -224,7 +265,7 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                         return r;
                     }
                     if (cat == categories.cend()) {
-                        r.stop = categoryMissing;
+                        r.stop = categoryMissing();
                         return r;
                     }
                     if (t->tipo == QLatin1String("E") || t->mapas == QLatin1String("N"))
@@ -256,7 +297,7 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                 }
             } else {
                 if (cat == categories.cend()) {
-                    r.stop = categoryMissing;
+                    r.stop = categoryMissing();
                     return r;
                 }
                 hasRow = true;
@@ -264,8 +305,9 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                 observation = sit->designation.left(30);
             }
             if (hasRow) {
-                QVariantList row = selectionKey;
-                row << detail << rc.employee << emp->name.left(40) << cat->left(30) << days;
+                QVariantList row;
+                row.reserve(det.columns.size());
+                row << selectionKey << detail << rc.employee << emp->name.left(40) << cat->left(30) << days;
                 for (qint64 c : cents)
                     row << static_cast<double>(c) / 100.0;
                 row << observation;

@@ -5,8 +5,13 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
+
+#include <QByteArray>
+#include <QVariant>
 
 #include <memory>
+#include <vector>
 
 namespace zz {
 class Database;
@@ -45,6 +50,51 @@ ReceiptFilter movementsFilter(const MovementsSelection &selection);
 // receipt's totals of its printable lines. A receipt without printable lines gives no row.
 // Fields: FUNCNRO, RECNRO, TIPOFUNC, ESTABEL, NOME, CATEGORIA, TRSNRO, DESIGNACAO, QTD,
 // UNIDADE, ABONO, DESCONTO, TOTABONO, TOTDESCONTO.
-std::unique_ptr<report::VectorRowSource> movementRows(Database &company, const MovementsSelection &selection);
+class MovementRows : public report::RowSource
+{
+public:
+    MovementRows();
+    int rowCount() const override { return static_cast<int>(m_lines.size()); }
+    int fieldCount() const override { return static_cast<int>(m_fields.size()); }
+    QString fieldName(int field) const override { return m_fields.at(field); }
+    QVariant value(int row, int field) const override;
+
+private:
+    friend std::unique_ptr<MovementRows> movementRows(Database &company, const MovementsSelection &selection);
+
+    // Held as read, each value made when the report asks for it: a row of variants per
+    // line would cost more to build than the layout takes to read.
+    struct Receipt
+    {
+        int employee = 0;
+        int recnro = 0;
+        int who = -1;            // the employee's entry, -1 when gone from the register
+        QString kind;            // TIPOFUNC
+        QByteArray date;         // DATA as stored, for the order
+        qint64 earnings = 0, deductions = 0;   // cents
+    };
+    struct Person
+    {
+        QString name;
+        QString category;
+    };
+    // Plain numbers only, so that growing and sorting the lines moves bytes.
+    struct Line
+    {
+        int receipt = 0;                  // index in m_receipts
+        int trsnro = 0;
+        int designation = -1, unit = -1;  // index in m_texts, -1 for null
+        double qtd = 0, abono = 0, desconto = 0;
+    };
+    QString textAt(int index) const { return index < 0 ? QString() : m_texts[static_cast<std::size_t>(index)]; }
+    QStringList m_fields;
+    QVariant m_establishment;   // printed for a known employee
+    std::vector<Person> m_people;
+    std::vector<Receipt> m_receipts;
+    std::vector<Line> m_lines;
+    std::vector<QString> m_texts;   // each text once
+};
+
+std::unique_ptr<MovementRows> movementRows(Database &company, const MovementsSelection &selection);
 
 } // namespace zz::reports

@@ -1,5 +1,6 @@
 #include "reports/SALPR061.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
@@ -27,8 +28,6 @@ constexpr double kRow = 4.5;
 
 // The money columns left to right: the ten amounts of a row, then its total.
 constexpr int kMoney = 11;
-const char *const kFields[kMoney - 1] = {"VALORCOL1", "VALORCOL2", "VALORCOL3", "VALORCOL4", "VALORCOL5",
-                                         "VALORCOL5A", "VALORCAIXA", "VALORIRS", "IRS_EXTRA", "VALORSINDICATO"};
 const char *const kTitles[kMoney] = {"Venc.Base", "Subsídio de Alimentação", "Subsídio de Turno", "Outros Abonos",
                                      "Faltas", "Out.Deduz.", "Caixa Previdência", "I.R.S.", "Sobretaxa Extraordinaria",
                                      "Sindicato", "Total"};
@@ -39,11 +38,11 @@ double xOf(int column) { return xMoney + column * wMoney; }
 
 // The row's amounts in cents with its total: columns 1 to 4 less column 5 and the four
 // withheld amounts; 5A prints but takes no part.
-std::array<qint64, kMoney> amounts(const Row &row)
+std::array<qint64, kMoney> amounts(const double (&values)[kMoney - 1])
 {
     std::array<qint64, kMoney> a{};
     for (int i = 0; i < kMoney - 1; ++i)
-        a[i] = Money::toUnits(row.number(QString::fromLatin1(kFields[i])));
+        a[i] = Money::toUnits(values[i]);
     a[kMoney - 1] = a[0] + a[1] + a[2] + a[3] - a[4] - a[6] - a[7] - a[8] - a[9];
     return a;
 }
@@ -68,42 +67,49 @@ PageModel TSALFPR061::layout(Database &company, const EarningsMapContext &c)
             letters.insert(q.value(0).toInt(), q.value(1).toString());
     }
     const QVariantList key{c.user, s.year, s.month(), s.establishment};
-    QStringList fields{QStringLiteral("VIA"), QStringLiteral("KIND"), QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"),
-                       QStringLiteral("CATEGORIA"), QStringLiteral("TOTALDIAS")};
-    for (const char *f : kFields)
-        fields << QString::fromLatin1(f);
-    std::vector<QVariantList> lines;
+    // The amounts go to the page as cents, kept apart from the row's other fields.
+    const QStringList fields{QStringLiteral("VIA"),      QStringLiteral("KIND"),      QStringLiteral("FUNCNRO"),
+                             QStringLiteral("FUNCNOME"), QStringLiteral("CATEGORIA"), QStringLiteral("TOTALDIAS")};
+    struct Line
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT FUNCNRO, FUNCNOME, CATEGORIA, TOTALDIAS, VALORCOL1, VALORCOL2, "
-                                                   "VALORCOL3, VALORCOL4, VALORCOL5, VALORCOL5A, VALORCAIXA, VALORIRS, "
-                                                   "IRS_EXTRA, VALORSINDICATO FROM MAPADET WHERE UTIL = ? AND ANO = ? "
-                                                   "AND MES = ? AND ESTABEL = ? ORDER BY DETAIL"),
-                                    key);
-        q.setForwardOnly(true);
+        QVariant funcnro, name, category, days;
+        std::array<qint64, kMoney> cents;
+    };
+    std::vector<Line> lines;
+    {
+        NativeQuery q(company, QStringLiteral("SELECT FUNCNRO, FUNCNOME, CATEGORIA, TOTALDIAS, VALORCOL1, VALORCOL2, "
+                                              "VALORCOL3, VALORCOL4, VALORCOL5, VALORCOL5A, VALORCAIXA, VALORIRS, "
+                                              "IRS_EXTRA, VALORSINDICATO FROM MAPADET WHERE UTIL = ? AND ANO = ? "
+                                              "AND MES = ? AND ESTABEL = ? ORDER BY DETAIL"),
+                      key);
+        auto integer = [&q](int col) { return q.isNull(col) ? QVariant() : QVariant(q.intValue(col)); };
+        auto text = [&q](int col) { return q.isNull(col) ? QVariant() : QVariant(q.text(col)); };
         while (q.next()) {
-            QVariantList l;
-            for (int i = 0; i < 14; ++i)
-                l << q.value(i);
-            lines.push_back(std::move(l));
+            double values[kMoney - 1];
+            for (int i = 0; i < kMoney - 1; ++i)
+                values[i] = q.doubleValue(4 + i);
+            lines.push_back({integer(0), text(1), text(2), integer(3), amounts(values)});
         }
     }
     // One source: each copy's rows, or one empty row for a copy without rows, so that every
-    // copy prints its pages. Each row's amounts in cents once, by its position.
+    // copy prints its pages. Each row's amounts in cents, by its position.
     VectorRowSource rows(fields);
     auto cents = std::make_shared<std::vector<std::array<qint64, kMoney>>>();
     {
         QSqlQuery q = company.query(QStringLiteral("SELECT VIA FROM MAPAIMPR WHERE UTIL = ? AND ANO = ? AND MES = ? "
                                                    "AND ESTABEL = ? ORDER BY VIA"),
                                     key);
+        const QVariant kind = QStringLiteral("L");
         while (q.next()) {
             const QVariant via = q.value(0);
             if (lines.empty()) {
                 rows.addRow({via, QStringLiteral("E")});
                 cents->push_back({});
             }
-            for (const QVariantList &l : lines) {
-                rows.addRow(QVariantList{via, QStringLiteral("L")} + l);
-                cents->push_back(amounts(Row(&rows, rows.rowCount() - 1)));
+            cents->reserve(cents->size() + lines.size());
+            for (const Line &l : lines) {
+                rows.addRow({via, kind, l.funcnro, l.name, l.category, l.days});
+                cents->push_back(l.cents);
             }
         }
     }

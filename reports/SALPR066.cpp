@@ -85,7 +85,7 @@ PageModel TSALFPR066::layout(const RowSource &rows, const MovementsContext &c)
 
 PageModel TSALFPR066::layout(Database &company, const MovementsContext &context)
 {
-    const std::unique_ptr<VectorRowSource> rows = movementRows(company, context.selection);
+    const std::unique_ptr<MovementRows> rows = movementRows(company, context.selection);
     return layout(*rows, context);
 }
 

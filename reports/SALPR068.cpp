@@ -1,5 +1,6 @@
 #include "reports/SALPR068.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
@@ -41,27 +42,60 @@ PageModel TSALFPR068::layout(Database &company, const CostCentreEarningsContext 
 {
     const CostCentreEarningsSelection &s = c.selection;
     const QVariantList key{c.user, s.year, s.month, s.establishment1, s.establishment2};
-    auto masters = std::make_shared<SqlRowSource>(company.query(
-        QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME FROM FOLHAFERMAS WHERE UTIL = ? AND ANO = ? AND MES = ? "
-                       "AND ESTABEL BETWEEN ? AND ? ORDER BY ANO, MES, ESTABEL, FUNCNRO"),
-        key));
-    auto lines = std::make_shared<SqlRowSource>(company.query(
-        QStringLiteral("SELECT ESTABEL, FUNCNRO, TRSNRO, TRSDES, ABONO, DESCONTO FROM FOLHAFERDET WHERE UTIL = ? "
-                       "AND ANO = ? AND MES = ? AND ESTABEL BETWEEN ? AND ? ORDER BY ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
-        key));
-
+    // Master rows: ESTABEL, FUNCNRO, FUNCNOME; lines: ESTABEL, FUNCNRO, TRSNRO, TRSDES, ABONO,
+    // DESCONTO. Read by position from here on.
+    enum { kEstabel, kFuncNro, kFuncNome };
+    enum { kTrsNro = 2, kTrsDes, kAbono, kDesconto };
+    auto masters = std::make_shared<VectorRowSource>(
+        QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME")});
+    {
+        NativeQuery q(company,
+                      QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME FROM FOLHAFERMAS WHERE UTIL = ? AND ANO = ? "
+                                     "AND MES = ? AND ESTABEL BETWEEN ? AND ? ORDER BY ANO, MES, ESTABEL, FUNCNRO"),
+                      key);
+        while (q.next())
+            masters->addRow({q.intValue(0), q.intValue(1), q.isNull(2) ? QVariant() : QVariant(q.text(2))});
+    }
+    auto lines = std::make_shared<VectorRowSource>(
+        QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"),
+                    QStringLiteral("ABONO"), QStringLiteral("DESCONTO")});
     // Each group's sums by the rule its lines print by: an earning when ABONO is not 0,
     // otherwise a deduction.
     auto totals = std::make_shared<QHash<quint64, GroupTotals>>();
-    for (int i = 0; i < lines->rowCount(); ++i) {
-        const Row row(lines.get(), i);
-        GroupTotals &t = (*totals)[owner(row.value(QStringLiteral("ESTABEL")).toInt(),
-                                         row.value(QStringLiteral("FUNCNRO")).toInt())];
-        const qint64 abono = Money::toUnits(row.number(QStringLiteral("ABONO")));
-        if (abono != 0)
-            t.earnings += abono;
-        else
-            t.deductions += Money::toUnits(row.number(QStringLiteral("DESCONTO")));
+    {
+        NativeQuery q(company,
+                      QStringLiteral("SELECT ESTABEL, FUNCNRO, TRSNRO, TRSDES, ABONO, DESCONTO FROM FOLHAFERDET "
+                                     "WHERE UTIL = ? AND ANO = ? AND MES = ? AND ESTABEL BETWEEN ? AND ? "
+                                     "ORDER BY ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
+                      key);
+        // Captions repeat from employee to employee: one copy of each.
+        QHash<QByteArray, QString> captions;
+        quint64 last = 0;
+        GroupTotals *t = nullptr;
+        while (q.next()) {
+            const int estabel = q.intValue(0), employee = q.intValue(1);
+            QVariant caption;
+            if (!q.isNull(3)) {
+                const QByteArrayView bytes = q.utf8(3);
+                auto it = captions.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+                if (it == captions.cend())
+                    it = captions.insert(bytes.toByteArray(), QString::fromUtf8(bytes));
+                caption = *it;
+            }
+            const double abono = q.doubleValue(4), desconto = q.doubleValue(5);
+            lines->addRow({estabel, employee, q.intValue(2), caption, q.isNull(4) ? QVariant() : QVariant(abono),
+                           q.isNull(5) ? QVariant() : QVariant(desconto)});
+            const quint64 k = owner(estabel, employee);
+            if (!t || k != last) {
+                t = &(*totals)[k];
+                last = k;
+            }
+            const qint64 a = Money::toUnits(abono);
+            if (a != 0)
+                t->earnings += a;
+            else
+                t->deductions += Money::toUnits(desconto);
+        }
     }
     // Each employee's cost centre and its designation in the working year.
     auto centres = std::make_shared<QHash<quint64, QPair<QString, QString>>>();
@@ -97,24 +131,21 @@ PageModel TSALFPR068::layout(Database &company, const CostCentreEarningsContext 
     head.line({0, 28}, {kWidth, 28});
 
     // Each establishment's selection total starts a page.
-    Group &part = rep.addGroup([](const Row &row) {
+    auto at = [](const Row &row, int field) { return row.isValid() ? row.source()->value(row.index(), field) : QVariant(); };
+    Group &part = rep.addGroup([at](const Row &row) {
         return QVariant(QStringLiteral("%1/%2")
-                            .arg(row.value(QStringLiteral("ESTABEL")).toInt())
-                            .arg(row.value(QStringLiteral("FUNCNRO")).toInt() == kSelectionTotal));
+                            .arg(at(row, kEstabel).toInt())
+                            .arg(at(row, kFuncNro).toInt() == kSelectionTotal));
     });
     part.breakBefore = Group::Break::Page;
-    Group &employee = rep.addGroup([](const Row &row) {
-        return QVariant(owner(row.value(QStringLiteral("ESTABEL")).toInt(), row.value(QStringLiteral("FUNCNRO")).toInt()));
-    });
+    auto ownerOf = [at](const Row &row) { return owner(at(row, kEstabel).toInt(), at(row, kFuncNro).toInt()); };
+    Group &employee = rep.addGroup([ownerOf](const Row &row) { return QVariant(ownerOf(row)); });
     Band &gh = employee.header(17);
     gh.label(QStringLiteral("Func. : "), QRectF(0, 1, 14, 5), kHead);
     gh.field(QStringLiteral("FUNCNRO"), QRectF(14, 1, 20, 5), kHead, FieldFormat::Integer);
     gh.field(QStringLiteral("FUNCNOME"), QRectF(35, 1, 90, 5), kHead, FieldFormat::Text);
     gh.label(QStringLiteral("C.Custo : "), QRectF(0, 6, 16, 5), kBody);
-    auto centreOf = [centres](const PrintContext &ctx) {
-        return centres->value(owner(ctx.row.value(QStringLiteral("ESTABEL")).toInt(),
-                                    ctx.row.value(QStringLiteral("FUNCNRO")).toInt()));
-    };
+    auto centreOf = [centres, ownerOf](const PrintContext &ctx) { return centres->value(ownerOf(ctx.row)); };
     gh.computed([centreOf](const PrintContext &ctx) { return centreOf(ctx).first; }, QRectF(16, 6, 22, 5), kBody);
     gh.computed([centreOf](const PrintContext &ctx) { return centreOf(ctx).second; }, QRectF(39, 6, 90, 5), kBody);
     gh.label(QStringLiteral("Transação"), QRectF(0, 11, 60, 5), kHead);
@@ -130,25 +161,22 @@ PageModel TSALFPR068::layout(Database &company, const CostCentreEarningsContext 
     Band &ln = sd.band();
     ln.field(QStringLiteral("TRSNRO"), QRectF(0, 0, 12, 4.5), kBody, FieldFormat::Integer).aligned(Align::Right);
     ln.field(QStringLiteral("TRSDES"), QRectF(15, 0, xAbon - 16, 4.5), kBody, FieldFormat::Text);
-    ln.computed([](const PrintContext &ctx) {
-        const qint64 a = Money::toUnits(ctx.row.number(QStringLiteral("ABONO")));
+    ln.computed([at](const PrintContext &ctx) {
+        const qint64 a = Money::toUnits(at(ctx.row, kAbono).toDouble());
         return a != 0 ? money(a) : QString();
     }, QRectF(xAbon, 0, wMoney, 4.5), kBody).aligned(Align::Right);
-    ln.computed([](const PrintContext &ctx) {
-        const qint64 a = Money::toUnits(ctx.row.number(QStringLiteral("ABONO")));
-        return a == 0 ? money(Money::toUnits(ctx.row.number(QStringLiteral("DESCONTO")))) : QString();
+    ln.computed([at](const PrintContext &ctx) {
+        const qint64 a = Money::toUnits(at(ctx.row, kAbono).toDouble());
+        return a == 0 ? money(Money::toUnits(at(ctx.row, kDesconto).toDouble())) : QString();
     }, QRectF(xDesc, 0, wMoney, 4.5), kBody).aligned(Align::Right);
 
     Band &gf = employee.footer(9);
     gf.line({xAbon, 1}, {kWidth, 1});
-    gf.computed([](const PrintContext &ctx) {
-        return ctx.row.value(QStringLiteral("FUNCNRO")).toInt() == kSelectionTotal ? QStringLiteral("Total Seleccionado")
-                                                                                  : QStringLiteral("Total Funcionário");
+    gf.computed([at](const PrintContext &ctx) {
+        return at(ctx.row, kFuncNro).toInt() == kSelectionTotal ? QStringLiteral("Total Seleccionado")
+                                                                : QStringLiteral("Total Funcionário");
     }, QRectF(15, 2, 60, 5), kHead);
-    auto sum = [totals](const PrintContext &ctx) {
-        return totals->value(owner(ctx.row.value(QStringLiteral("ESTABEL")).toInt(),
-                                   ctx.row.value(QStringLiteral("FUNCNRO")).toInt()));
-    };
+    auto sum = [totals, ownerOf](const PrintContext &ctx) { return totals->value(ownerOf(ctx.row)); };
     gf.computed([sum](const PrintContext &ctx) { return money(sum(ctx).earnings); }, QRectF(xAbon, 2, wMoney, 5), kHead)
         .aligned(Align::Right);
     gf.computed([sum](const PrintContext &ctx) { return money(sum(ctx).deductions); }, QRectF(xDesc, 2, wMoney, 5), kHead)

@@ -298,6 +298,49 @@ TEST_F(HoursWindows, ReceiptsWindowChecksGeneratesAndEmits)
     EXPECT_FALSE(denied.BotPrint->isVisible());
 }
 
+TEST_F(HoursWindows, RangeFieldsStartAtTheBoundsAndRefuseBadLimits)
+{
+    s.addEmployee(1, 3, QStringLiteral("Carla Horas"));
+    TSALF039A w;
+    open(w);
+    EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.Edit_Codigo2->text(), QStringLiteral("11"));
+
+    struct Case
+    {
+        QLineEdit *field;
+        const char *text;
+        QString message; // empty: sent back without a message
+    };
+    const QString badEmployee = QStringLiteral("Código de Funcionário Inválido !!!");
+    const std::vector<Case> refused = {
+        {w.Edit_Estabel1, "0", kMsgEstabelInvalido},
+        {w.Edit_Estabel1, "x", QStringLiteral("'x' não é um valor inteiro válido")},
+        {w.Edit_Estabel2, "0", kMsgLimiteEstabel},
+        {w.Edit_Codigo1, "0", badEmployee},
+        {w.Edit_Codigo2, "2", badEmployee},
+        {w.Edit_Codigo2, "", QString()},
+    };
+    for (const Case &c : refused) {
+        s.messages.shown.clear();
+        w.Edit_Estabel1->setText(QStringLiteral("1"));
+        w.Edit_Codigo1->setText(QStringLiteral("3"));
+        ASSERT_TRUE(w.fieldExit(w.Edit_Estabel1));
+        ASSERT_TRUE(w.fieldExit(w.Edit_Codigo1));
+        c.field->setText(QString::fromLatin1(c.text));
+        EXPECT_FALSE(w.fieldExit(c.field)) << c.field->objectName().toStdString() << " " << c.text;
+        if (c.message.isEmpty())
+            EXPECT_TRUE(s.messages.shown.isEmpty());
+        else
+            EXPECT_EQ(s.messages.shown.value(0), c.message) << c.text;
+    }
+    w.Edit_Codigo2->setText(QStringLiteral("10"));
+    EXPECT_TRUE(w.fieldExit(w.Edit_Codigo2));
+    EXPECT_EQ(w.range().codigo1, 3);
+    EXPECT_EQ(w.range().codigo2, 10);
+}
+
 TEST_F(HoursWindows, TheThreeCommandsAreRegistered)
 {
     registerEmployeeCommands();

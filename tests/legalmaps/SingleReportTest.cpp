@@ -363,6 +363,44 @@ TEST_F(SingleReport, AnnexAListsTheWorkersOfTheEstablishmentsWithAnEntity)
                        }));
 }
 
+TEST_F(SingleReport, AnnexAKeepsEveryTextWholeOverALongDocument)
+{
+    // Enough workers to pass through the encoding many times, with letters beyond ASCII, a
+    // character outside the basic plane, markup, quotes and a tab at every offset.
+    const QString base = QString::fromUtf8("Â \"Mü\" & <Ñ>\t'ü' \U0001D538 ");
+    QStringList expected{QStringLiteral("JOAO CONCEICAO"), QStringLiteral("Sa Alvaro"), QStringLiteral("Rui <Silva")};
+    for (int i = 0; i < 90; ++i) {
+        const int code = 100 + i;
+        const QString name = QString(i % 9, QLatin1Char('x')) + base + QString::number(code);
+        addWorker(3, code, name);
+        addLine(addReceipt(3, code), 1, 700 + i, 0);
+        expected << cleanName(name);
+    }
+    company->exec(QStringLiteral("UPDATE FUNC SET DATINICONTRACTO = ?, NIVELQUALIF = 1 WHERE CODIGO >= 100"), {day(2010, 9, 1)});
+    company->exec(QStringLiteral("UPDATE EMPRESAQP SET NOME = ?"), {QString::fromUtf8("Conceição & Irmãos <Lda>")});
+
+    const SingleReportDocument doc = annexA();
+    ASSERT_TRUE(doc.complete()) << doc.failure.toStdString();
+    EXPECT_GT(doc.bytes.size(), 100000);
+    EXPECT_EQ(doc.bytes.count("\r"), doc.bytes.count("\r\n"));
+    EXPECT_EQ(doc.bytes.count("\n"), doc.bytes.count("\r\n"));
+    EXPECT_EQ(QString::fromUtf8(doc.bytes).toUtf8(), doc.bytes);   // well-formed UTF-8 throughout
+
+    QString error;
+    const Node root = parse(doc.bytes, &error);
+    ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+    const Node *annex = root.at(QStringLiteral("body/anexos/anexo_qp"));
+    ASSERT_TRUE(annex);
+    EXPECT_EQ(annex->textAt(QStringLiteral("nome_entidade")), QString::fromUtf8("Conceição & Irmãos <Lda>"));
+    QStringList names;
+    for (const Node *e : annex->child(QStringLiteral("estabs"))->all(QStringLiteral("estab")))
+        for (const Node *t : e->child(QStringLiteral("trabalhadores"))->all(QStringLiteral("trabalhador")))
+            names << leaf(t->child(QStringLiteral("nome")));
+    names.sort();
+    expected.sort();
+    EXPECT_EQ(names, expected);
+}
+
 TEST_F(SingleReport, AnnexAStopsOnWhatItCannotDeclare)
 {
     ASSERT_TRUE(annexA().complete());

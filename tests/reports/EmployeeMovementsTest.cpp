@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
 
 // Readable failures of text comparisons.
@@ -98,6 +99,39 @@ TEST(EmployeeMovements, HeadersLinesAndTotalsOfEachReceipt)
     EXPECT_EQ(none.count(QStringLiteral("Totais : ")), 0);
 }
 
+TEST(EmployeeMovements, RowsByEmployeeDateAndTransactionWhateverTheOrderWritten)
+{
+    Company c;
+    // Written out of order: employee 6 first, a later date with a lower receipt number,
+    // lines by descending transaction.
+    c.receipt(6, {{41, 0, 6.0}, {1, 600.0, 0}}, {}, "E", QDate(2024, 3, 15));
+    c.receipt(5, {{41, 0, 5.2}, {1, 520.0, 0}}, {}, "E", QDate(2024, 3, 20));
+    c.receipt(5, {{1, 510.0, 0}}, {}, "E", QDate(2024, 3, 5));
+    c.settle();
+    const std::unique_ptr<MovementRows> rows = movementRows(*c.company, Company::selection());
+    const int abono = rows->fieldIndex(QStringLiteral("ABONO"));
+    const int desconto = rows->fieldIndex(QStringLiteral("DESCONTO"));
+    const int totAbono = rows->fieldIndex(QStringLiteral("TOTABONO"));
+    const int totDesconto = rows->fieldIndex(QStringLiteral("TOTDESCONTO"));
+    const struct
+    {
+        int employee, recnro, trsnro;
+        double abono, desconto, totAbono, totDesconto;
+    } expected[] = {{5, 3, 1, 510.0, 0, 510.0, 0},   {5, 2, 1, 520.0, 0, 520.0, 5.2}, {5, 2, 41, 0, 5.2, 520.0, 5.2},
+                    {6, 1, 1, 600.0, 0, 600.0, 6.0}, {6, 1, 41, 0, 6.0, 600.0, 6.0}};
+    ASSERT_EQ(rows->rowCount(), static_cast<int>(std::size(expected)));
+    for (int i = 0; i < rows->rowCount(); ++i) {
+        const auto &e = expected[i];
+        EXPECT_EQ(rows->value(i, rows->fieldIndex(QStringLiteral("FUNCNRO"))).toInt(), e.employee) << i;
+        EXPECT_EQ(rows->value(i, rows->fieldIndex(QStringLiteral("RECNRO"))).toInt(), e.recnro) << i;
+        EXPECT_EQ(rows->value(i, rows->fieldIndex(QStringLiteral("TRSNRO"))).toInt(), e.trsnro) << i;
+        EXPECT_DOUBLE_EQ(rows->value(i, abono).toDouble(), e.abono) << i;
+        EXPECT_DOUBLE_EQ(rows->value(i, desconto).toDouble(), e.desconto) << i;
+        EXPECT_DOUBLE_EQ(rows->value(i, totAbono).toDouble(), e.totAbono) << i;
+        EXPECT_DOUBLE_EQ(rows->value(i, totDesconto).toDouble(), e.totDesconto) << i;
+    }
+}
+
 TEST(EmployeeMovements, GoneEmployeeAndLiberalProfessionals)
 {
     Company c;
@@ -107,7 +141,7 @@ TEST(EmployeeMovements, GoneEmployeeAndLiberalProfessionals)
     c.company->exec(QStringLiteral("DELETE FROM FUNC WHERE CODIGO = 5"));
     MovementsSelection s = Company::selection();
     c.settle();
-    const std::unique_ptr<zz::report::VectorRowSource> rows = movementRows(*c.company, s);
+    const std::unique_ptr<MovementRows> rows = movementRows(*c.company, s);
     ASSERT_EQ(rows->rowCount(), 1);
     EXPECT_EQ(rows->value(0, rows->fieldIndex(QStringLiteral("FUNCNRO"))).toInt(), 5);
     EXPECT_EQ(rows->value(0, rows->fieldIndex(QStringLiteral("NOME"))).toString(), QString());

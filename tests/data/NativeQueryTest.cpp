@@ -1,0 +1,74 @@
+#include "data/BulkSql.h"
+#include "data/Database.h"
+#include "tests/support/TestEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QSqlRecord>
+
+using zz::test::Installation;
+
+namespace {
+
+std::string describe(const QVariant &v)
+{
+    return QStringLiteral("%1 %2%3 '%4'")
+        .arg(QString::fromLatin1(v.metaType().name() ? v.metaType().name() : "invalid"))
+        .arg(v.isValid() ? QString() : QStringLiteral("invalid "))
+        .arg(v.isNull() ? QStringLiteral("null") : QString())
+        .arg(v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs) + QString::number(v.toDateTime().timeSpec())
+                                                 : v.toString())
+        .toStdString();
+}
+
+} // namespace
+
+// Rows read straight from the engine carry the same values, of the same kinds (nulls too),
+// as Qt's driver gives: reports print them with the same code.
+TEST(NativeQuery, ValuesAreOfTheKindsQtsDriverGives)
+{
+    Installation inst;
+    auto db = inst.company();
+    const QVariant when = db->dialect().toDb(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7)));
+    db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TITULARES, HORASSEMANA, TAXFIXIRS, DATADMISSAO) "
+                            "VALUES (1, 7, 'Ana Conceição', 2, 37.5, -1234.25, ?)"),
+             {when});
+    db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, HORASSEMANA) VALUES (1, 8, '', 40)"));
+    // Values repeated a row apart and after a NULL: the reader shares repeated values.
+    db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, DATADMISSAO, DATFIMCONTRACTO) "
+                            "VALUES (1, 9, '', 'AC', ?, ?)"),
+             {when, when});
+    db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, DATADMISSAO) VALUES (1, 10, 'x', 'AC', ?)"),
+             {db->dialect().toDb(QDateTime(QDate(2024, 3, 1), QTime()))});
+    const QString sql = QStringLiteral(
+        "SELECT F.ESTABEL, F.CODIGO, F.NOME, F.SIGLA, F.TITULARES, F.HORASSEMANA, F.TAXFIXIRS, F.DATADMISSAO, "
+        "F.DATFIMCONTRACTO, F.CATEGORIA, count(*) OVER () AS N FROM FUNC F WHERE F.CODIGO BETWEEN ? AND ? "
+        "ORDER BY F.CODIGO");
+
+    // Qt's rows read whole first: PostgreSQL's connection serves one query at a time.
+    QSqlQuery q = db->query(sql, {7, 10});
+    const QSqlRecord rec = q.record();
+    std::vector<QVariantList> expected;
+    while (q.next()) {
+        QVariantList row;
+        for (int c = 0; c < rec.count(); ++c)
+            row << q.value(c);
+        expected.push_back(row);
+    }
+    q.finish();
+    ASSERT_EQ(expected.size(), 4u);
+
+    zz::NativeQuery n(*db, sql, {7, 10});
+    ASSERT_EQ(n.columnCount(), rec.count());
+    for (int c = 0; c < rec.count(); ++c)
+        EXPECT_EQ(n.columnName(c), rec.fieldName(c));
+    for (const QVariantList &row : expected) {
+        ASSERT_TRUE(n.next());
+        for (int c = 0; c < rec.count(); ++c) {
+            EXPECT_EQ(describe(n.value(c)), describe(row.at(c))) << rec.fieldName(c).toStdString();
+            EXPECT_EQ(n.value(c), row.at(c)) << rec.fieldName(c).toStdString();
+        }
+    }
+    EXPECT_FALSE(n.next());
+}
