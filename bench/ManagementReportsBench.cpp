@@ -13,7 +13,8 @@
 // BY per receipt and map column; by cost centre (every establishment), against one GROUP BY
 // per employee and transaction; each floor's rows written by a prepared insert in one
 // transaction. Goal: within 3x, under 300 MB. Movements per employee for the month: laid out
-// within 1.5x of the same rows laid out from memory.
+// within 1.5x of the same rows laid out from memory. Each of these three is timed three times,
+// alternating with its floor, and the medians compared.
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "platform/Error.h"
@@ -38,6 +39,9 @@
 #include <QSqlQuery>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <cstdio>
 
@@ -494,50 +498,48 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             // The layout's font caches warmed as a session finds them after its first preview.
             benchmark::DoNotOptimize(zz::reports::TSALFPR066::layout(*inMemory, movementsContext).pages.size());
         }
-        resetPeak();
-        state.ResumeTiming();
-
-        QElapsedTimer t;
-        t.start();
-        const double cpu = cpuSeconds();
-        bool ok = false;
-        int rows = 0;
-        int pages = 0;
-        double built = 0;   // the build alone, before the layout
-        if (which == EarningsRun::ByReceipt) {
-            const zz::reports::EarningsMapResult r =
-                zz::reports::runEarningsMap(*c.company, {kUser, march(), true});
-            built = t.nsecsElapsed() / 1e9;
-            const zz::report::PageModel m =
-                zz::reports::TSALFPR061::layout(*c.company, {kUser, march(), QStringLiteral("Empresa Gerada"), QString()});
-            ok = r.done && r.rows == employees;
-            rows = r.rows;
-            pages = m.pageCount();
-        } else if (which == EarningsRun::ByCostCentre) {
-            const zz::reports::CostCentreEarningsResult r =
-                zz::reports::runCostCentreEarnings(*c.company, kUser, byCentre);
-            built = t.nsecsElapsed() / 1e9;
-            const zz::report::PageModel m = zz::reports::TSALFPR068::layout(
-                *c.company, {kUser, byCentre, QStringLiteral("Empresa Gerada"), QString()});
-            ok = r.done && r.taken == employees;
-            rows = r.taken;
-            pages = m.pageCount();
-        } else {
-            const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*c.company, movementsContext);
-            rows = inMemory->rowCount();
-            pages = m.pageCount();
-            ok = rows == employees * 6;
-        }
-        const double seconds = t.nsecsElapsed() / 1e9;
-        const double cpuUsed = cpuSeconds() - cpu;
-
-        state.PauseTiming();
-        const double peak = peakMegabytes();
-        if (!ok) {
-            std::fprintf(stderr, "%d rows\n", rows);
-            state.SkipWithError("the run did not take every receipt of the month");
-            break;
-        }
+        struct Timed
+        {
+            double seconds = 0;
+            double cpu = 0;
+            double built = 0;   // the build alone, before the layout
+            bool ok = false;
+            int rows = 0;
+            int pages = 0;
+        };
+        auto runOnce = [&] {
+            Timed r;
+            QElapsedTimer t;
+            t.start();
+            const double cpu = cpuSeconds();
+            if (which == EarningsRun::ByReceipt) {
+                const zz::reports::EarningsMapResult e =
+                    zz::reports::runEarningsMap(*c.company, {kUser, march(), true});
+                r.built = t.nsecsElapsed() / 1e9;
+                const zz::report::PageModel m = zz::reports::TSALFPR061::layout(
+                    *c.company, {kUser, march(), QStringLiteral("Empresa Gerada"), QString()});
+                r.ok = e.done && e.rows == employees;
+                r.rows = e.rows;
+                r.pages = m.pageCount();
+            } else if (which == EarningsRun::ByCostCentre) {
+                const zz::reports::CostCentreEarningsResult e =
+                    zz::reports::runCostCentreEarnings(*c.company, kUser, byCentre);
+                r.built = t.nsecsElapsed() / 1e9;
+                const zz::report::PageModel m = zz::reports::TSALFPR068::layout(
+                    *c.company, {kUser, byCentre, QStringLiteral("Empresa Gerada"), QString()});
+                r.ok = e.done && e.taken == employees;
+                r.rows = e.taken;
+                r.pages = m.pageCount();
+            } else {
+                const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*c.company, movementsContext);
+                r.rows = inMemory->rowCount();
+                r.pages = m.pageCount();
+                r.ok = r.rows == employees * 6;
+            }
+            r.seconds = t.nsecsElapsed() / 1e9;
+            r.cpu = cpuSeconds() - cpu;
+            return r;
+        };
         auto floorRun = [&] {
             if (which == EarningsRun::ByReceipt)
                 return earningsMapFloorSeconds(*c.company);
@@ -549,10 +551,46 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             benchmark::DoNotOptimize(m.pages.size());
             return f.nsecsElapsed() / 1e9;
         };
+
+        resetPeak();
+        state.ResumeTiming();
+        const Timed first = runOnce();
+        state.PauseTiming();
+        const double peak = peakMegabytes();
+        if (!first.ok) {
+            std::fprintf(stderr, "%d rows\n", first.rows);
+            state.SkipWithError("the run did not take every receipt of the month");
+            break;
+        }
+        // Three timings of each, alternated, the median of each kept: one timing swings by a
+        // third on a busy machine.
+        std::vector<Timed> runs{first};
+        std::vector<double> floors, floorCpus;
         floorRun();
-        const double floorCpuStart = cpuSeconds();
-        const double floor = floorRun();
-        const double floorCpu = cpuSeconds() - floorCpuStart;
+        for (int i = 0; i < 3; ++i) {
+            const double floorCpuStart = cpuSeconds();
+            floors.push_back(floorRun());
+            floorCpus.push_back(cpuSeconds() - floorCpuStart);
+            if (runs.size() < 3)
+                runs.push_back(runOnce());
+        }
+        const auto median = [](std::vector<double> v) {
+            std::sort(v.begin(), v.end());
+            return v[v.size() / 2];
+        };
+        std::vector<double> runSeconds, runCpus, builds;
+        for (const Timed &r : runs) {
+            runSeconds.push_back(r.seconds);
+            runCpus.push_back(r.cpu);
+            builds.push_back(r.built);
+        }
+        const double seconds = median(runSeconds);
+        const double cpuUsed = median(runCpus);
+        const double built = median(builds);
+        const double floor = median(floors);
+        const double floorCpu = median(floorCpus);
+        const int rows = first.rows;
+        const int pages = first.pages;
         state.counters["run_s"] = seconds;
         state.counters["build_s"] = built;
         state.counters["run_cpu_s"] = cpuUsed;
