@@ -11,18 +11,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QIODevice>
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QXmlStreamWriter>
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -109,14 +106,44 @@ struct Establishment
 
 using Attributes = std::initializer_list<std::pair<const char *, QString>>;
 
+// The bytes of a document as the writer hands them over, its line ends written as CR LF on
+// the way in.
+class CrLfSink : public QIODevice
+{
+public:
+    CrLfSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+    QByteArray bytes;
+
+protected:
+    qint64 readData(char *, qint64) override { return -1; }
+    qint64 writeData(const char *data, qint64 size) override
+    {
+        const qsizetype at = bytes.size();
+        bytes.resize(at + 2 * size);
+        char *to = bytes.data() + at;
+        for (const char *from = data, *end = data + size; from < end; ++from) {
+            if (*from == '\n')
+                *to++ = '\r';
+            *to++ = *from;
+        }
+        bytes.resize(to - bytes.constData());
+        return size;
+    }
+};
+
 // The writer of one document: QXmlStreamWriter with its own indentation and escaping; empty
 // texts in the writer's empty-element form.
 class Xml
 {
+    CrLfSink m_sink;   // before the writer that writes to it
+
 public:
-    // Written as text and encoded once: cheaper than the writer's encoding of each piece.
-    // The declaration is ours: a writer on text leaves the encoding out of it.
-    Xml() : content(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>")), w(&content) { w.setAutoFormatting(true); }
+    // The declaration is ours, without the writer's standalone attribute or spacing.
+    Xml() : w(&m_sink)
+    {
+        m_sink.bytes.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        w.setAutoFormatting(true);
+    }
 
     void start(const char *name, Attributes attributes = {})
     {
@@ -154,70 +181,13 @@ public:
         end();
     }
 
-    // Moves what the writer wrote so far into the document, UTF-8 with CR LF line ends, in one
-    // pass; the text is then emptied in place so that it stays small and keeps its capacity.
-    void flush()
-    {
-        const qsizetype at = m_out.size();
-        m_out.resize(at + 3 * content.size());   // a UTF-16 unit takes at most three bytes
-        char *to = m_out.data() + at;
-        const char16_t *from = reinterpret_cast<const char16_t *>(content.constData());
-        const char16_t *const end = from + content.size();
-        while (from < end) {
-#if defined(__SSE2__)
-            // Sixteen units at a time while they are ASCII without a line end.
-            if (end - from >= 16) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 8));
-                const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-                const __m128i zero = _mm_setzero_si128();
-                const __m128i newline = _mm_set1_epi16('\n');
-                const __m128i ascii = _mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(a, b), high), zero);
-                const __m128i lineEnd = _mm_or_si128(_mm_cmpeq_epi16(a, newline), _mm_cmpeq_epi16(b, newline));
-                if (_mm_movemask_epi8(ascii) == 0xFFFF && _mm_movemask_epi8(lineEnd) == 0) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i *>(to), _mm_packus_epi16(a, b));
-                    to += 16;
-                    from += 16;
-                    continue;
-                }
-            }
-#endif
-            const char16_t c = *from;
-            if (c < 0x80) {
-                if (c == u'\n')
-                    *to++ = '\r';
-                *to++ = static_cast<char>(c);
-                ++from;
-                continue;
-            }
-            // Anything beyond ASCII (rare) through Qt's own encoder, a whole run at a time.
-            const char16_t *run = from;
-            while (run < end && *run >= 0x80)
-                ++run;
-            const QByteArray utf8 = QStringView(from, run).toUtf8();
-            std::memcpy(to, utf8.constData(), static_cast<size_t>(utf8.size()));
-            to += utf8.size();
-            from = run;
-        }
-        m_out.resize(to - m_out.constData());
-        content.resize(0);
-    }
-    // Keeps the text the writer appends to small: flushed once it passes a few pages.
-    void flushIfLarge()
-    {
-        if (content.size() > 16384)
-            flush();
-    }
-
     // The finished document.
     QByteArray finish()
     {
         w.writeEndDocument();
-        flush();
-        return std::move(m_out);
+        return std::move(m_sink.bytes);
     }
 
-    QString content;
     QXmlStreamWriter w;
 
 private:
@@ -236,7 +206,6 @@ private:
     }
 
     QHash<const char *, QString> m_names;
-    QByteArray m_out;
 };
 
 // What both documents share: the company row, the establishments in code order and the settings.
@@ -841,7 +810,6 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                           Money::toShortest(Money::round(extra == overtime.end() ? 0.0 : extra->second, 0)));
                 x.element("t_horas_2art227", QStringLiteral("0"));
                 x.end();   // trabalhador
-                x.flushIfLarge();
             }
             x.end();   // trabalhadores
             x.end();   // estab
