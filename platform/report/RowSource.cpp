@@ -34,6 +34,12 @@ QVariant Row::value(const QString &field) const
     return m_source->value(m_row, f);
 }
 
+QString Row::text(const QString &field) const
+{
+    const QVariant v = value(field);
+    return v.isNull() ? QString() : v.toString();
+}
+
 VectorRowSource::VectorRowSource(QStringList fields, std::vector<QVariantList> rows)
     : m_fields(std::move(fields))
 {

@@ -43,7 +43,8 @@ public:
     // A row that is not valid (no source, no current row) gives null values.
     QVariant value(const QString &field) const;
     QVariant operator[](const QString &field) const { return value(field); }
-    QString text(const QString &field) const { return value(field).toString(); }
+    // Empty for a null value, whatever type the driver gave it.
+    QString text(const QString &field) const;
     double number(const QString &field) const { return value(field).toDouble(); }
 
 private:

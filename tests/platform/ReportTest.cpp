@@ -456,4 +456,13 @@ TEST(Report, ReadsAQueryOfEitherBackendByFieldName)
                                   QStringLiteral("31/12/2024"), QStringLiteral("2"), QStringLiteral("Rui Sá"),
                                   QStringLiteral("1.234,50"), QStringLiteral("05/03/2024")};
     EXPECT_EQ(rep.layout().allTexts(), expected);
+
+    // An empty whole number or date is an empty text on both backends (a driver's typed null
+    // would print as "0").
+    db->exec(QStringLiteral("INSERT INTO ZZLISTA (CODIGO, NOME) VALUES (NULL, NULL)"));
+    SqlRowSource withNull(db->query(QStringLiteral("SELECT CODIGO, NOME, VALOR, DATA FROM ZZLISTA WHERE CODIGO IS NULL")));
+    ASSERT_EQ(withNull.rowCount(), 1);
+    const Row empty(&withNull, 0);
+    for (const char *field : {"CODIGO", "NOME", "VALOR", "DATA"})
+        EXPECT_EQ(empty.text(QString::fromLatin1(field)), QString()) << field;
 }
