@@ -1,4 +1,5 @@
 #include "reports/CostCentreEarnings.h"
+#include "reports/ReceiptSelection.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
@@ -148,18 +149,7 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
             if (!q.isNull(7))
                 receipts[current].lines.push_back({q.intValue(7), q.doubleValue(8), q.doubleValue(9)});
         }
-        // By date, establishment, employee and number; each receipt's lines by transaction.
-        std::sort(receipts.begin(), receipts.end(), [](const Receipt &a, const Receipt &b) {
-            if (const int c = a.stored.compare(b.stored))
-                return c < 0;
-            if (a.estabel != b.estabel)
-                return a.estabel < b.estabel;
-            if (a.employee != b.employee)
-                return a.employee < b.employee;
-            return a.recnro < b.recnro;
-        });
-        for (Receipt &rc : receipts)
-            std::sort(rc.lines.begin(), rc.lines.end(), [](const Line &a, const Line &b) { return a.trsnro < b.trsnro; });
+        sortReceiptsInRunOrder(receipts);
     }
     r.receipts = static_cast<int>(receipts.size());
 

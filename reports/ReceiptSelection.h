@@ -5,6 +5,9 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <algorithm>
+#include <vector>
+
 namespace zz {
 class Database;
 }
@@ -56,5 +59,24 @@ ReceiptFilter receiptFilter(const ReceiptSelection &selection);
 // establishment and employee.
 QSqlQuery selectReceipts(Database &company, const ReceiptSelection &selection, const QString &columns);
 int countReceipts(Database &company, const ReceiptSelection &selection);
+
+// Receipts read unsorted put in the order of a run: by stored date text, establishment,
+// employee and number; each receipt's lines by transaction. The engine would sort every
+// line where only the receipts need it.
+template <class Receipt>
+void sortReceiptsInRunOrder(std::vector<Receipt> &receipts)
+{
+    std::sort(receipts.begin(), receipts.end(), [](const Receipt &a, const Receipt &b) {
+        if (const int c = a.stored.compare(b.stored))
+            return c < 0;
+        if (a.estabel != b.estabel)
+            return a.estabel < b.estabel;
+        if (a.employee != b.employee)
+            return a.employee < b.employee;
+        return a.recnro < b.recnro;
+    });
+    for (Receipt &rc : receipts)
+        std::sort(rc.lines.begin(), rc.lines.end(), [](const auto &a, const auto &b) { return a.trsnro < b.trsnro; });
+}
 
 } // namespace zz::reports
