@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 
@@ -225,5 +226,32 @@ std::optional<QDate> storedDate(QByteArrayView text);
 
 // Numbers as both engines read them back exactly (shortest round trip).
 QByteArray exactNumber(double v);
+
+// The entry each row of a second read belongs to (a receipt's lines to the receipt read
+// first), found by its key; rows come grouped by key, so a group is looked up once.
+template <class Entry>
+class EntryOfRow
+{
+public:
+    EntryOfRow(const QHash<int, std::size_t> &index, std::vector<Entry> &entries) : m_index(index), m_entries(entries) {}
+    // Null for a key without an entry.
+    Entry *operator()(int key)
+    {
+        if (!m_looked || key != m_key) {
+            const auto at = m_index.constFind(key);
+            m_entry = at == m_index.cend() ? nullptr : &m_entries[*at];
+            m_key = key;
+            m_looked = true;
+        }
+        return m_entry;
+    }
+
+private:
+    const QHash<int, std::size_t> &m_index;
+    std::vector<Entry> &m_entries;
+    Entry *m_entry = nullptr;
+    int m_key = 0;
+    bool m_looked = false;
+};
 
 } // namespace zz

@@ -114,15 +114,9 @@ std::vector<InsuranceReceipt> readInsuranceReceipts(Database &company, const Ins
                       .arg(where),
                   values);
     TrimmedCodes tipo, family, unit;
-    int lastReceipt = 0;
-    InsuranceReceipt *receipt = nullptr;
+    EntryOfRow<InsuranceReceipt> receiptOf(indexOf, receipts);
     while (q.next()) {
-        const int number = q.intValue(0);
-        if (!receipt || number != lastReceipt) {
-            const auto at = indexOf.constFind(number);
-            receipt = at == indexOf.cend() ? nullptr : &receipts[*at];
-            lastReceipt = number;
-        }
+        InsuranceReceipt *receipt = receiptOf(q.intValue(0));
         if (!receipt)
             continue;
         if (receipt->lines.empty())

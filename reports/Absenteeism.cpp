@@ -155,15 +155,9 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
                                      "JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE %1")
                           .arg(where),
                       selection);
-        int lastRecnro = 0;
-        Receipt *rc = nullptr;
+        EntryOfRow<Receipt> receiptOf(indexOf, receipts);
         while (q.next()) {
-            const int recnro = q.intValue(0);
-            if (!rc || recnro != lastRecnro) {
-                const auto at = indexOf.constFind(recnro);
-                rc = at == indexOf.cend() ? nullptr : &receipts[*at];
-                lastRecnro = recnro;
-            }
+            Receipt *rc = receiptOf(q.intValue(0));
             if (!rc || q.isNull(1))
                 continue;
             QString unit;

@@ -416,15 +416,9 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
                                      "JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE %1")
                           .arg(f.where),
                       f.params);
-        int lastRecnro = 0;
-        Receipt *rc = nullptr;
+        EntryOfRow<Receipt> receiptOf(indexOf, receipts);
         while (q.next()) {
-            const int recnro = q.intValue(0);
-            if (!rc || recnro != lastRecnro) {
-                const auto at = indexOf.constFind(recnro);
-                rc = at == indexOf.cend() ? nullptr : &receipts[*at];
-                lastRecnro = recnro;
-            }
+            Receipt *rc = receiptOf(q.intValue(0));
             if (!rc || q.isNull(1))
                 continue;
             if (rc->lines.empty())
