@@ -227,6 +227,29 @@ std::optional<QDate> storedDate(QByteArrayView text);
 // Numbers as both engines read them back exactly (shortest round trip).
 QByteArray exactNumber(double v);
 
+// Texts that repeat from row to row (codes, units, captions), made once each: the same stored
+// bytes give the same shared QString, trimmed when asked. Null for NULL.
+class SharedTexts
+{
+public:
+    explicit SharedTexts(bool trimmed = false) : m_trimmed(trimmed) {}
+    QString operator()(QByteArrayView bytes)
+    {
+        if (bytes.isNull())
+            return QString();
+        auto it = m_texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (it == m_texts.cend()) {
+            const QString text = QString::fromUtf8(bytes);
+            it = m_texts.insert(bytes.toByteArray(), m_trimmed ? text.trimmed() : text);
+        }
+        return *it;
+    }
+
+private:
+    QHash<QByteArray, QString> m_texts;
+    bool m_trimmed;
+};
+
 // The entry each row of a second read belongs to (a receipt's lines to the receipt read
 // first), found by its key; rows come grouped by key, so a group is looked up once.
 template <class Entry>

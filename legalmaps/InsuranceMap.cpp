@@ -24,28 +24,6 @@ QString text(const QVariant &v)
     return v.toString().trimmed();
 }
 
-// Short codes repeat on every row: one shared trimmed QString per distinct stored text.
-class TrimmedCodes
-{
-public:
-    QString operator()(const NativeQuery &q, int col)
-    {
-        if (q.isNull(col))
-            return QString();
-        const QByteArrayView v = q.utf8(col);
-        for (const auto &[bytes, value] : m_seen)
-            if (QByteArrayView(bytes) == v)
-                return value;
-        QString value = QString::fromUtf8(v).trimmed();
-        if (m_seen.size() < 64)
-            m_seen.emplace_back(QByteArray(v.data(), v.size()), value);
-        return value;
-    }
-
-private:
-    std::vector<std::pair<QByteArray, QString>> m_seen;
-};
-
 QVariant code(const NativeQuery &q, int col)
 {
     return q.isNull(col) ? QVariant() : QVariant(q.intValue(col));
@@ -113,7 +91,7 @@ std::vector<InsuranceReceipt> readInsuranceReceipts(Database &company, const Ins
                                  "ORDER BY D.RECNRO, D.TRSNRO")
                       .arg(where),
                   values);
-    TrimmedCodes tipo, family, unit;
+    SharedTexts tipo(true), family(true), unit(true);
     EntryOfRow<InsuranceReceipt> receiptOf(indexOf, receipts);
     while (q.next()) {
         InsuranceReceipt *receipt = receiptOf(q.intValue(0));
@@ -121,7 +99,7 @@ std::vector<InsuranceReceipt> readInsuranceReceipts(Database &company, const Ins
             continue;
         if (receipt->lines.empty())
             receipt->lines.reserve(8);
-        receipt->lines.push_back({q.intValue(1), tipo(q, 2), family(q, 3), unit(q, 4), q.doubleValue(5),
+        receipt->lines.push_back({q.intValue(1), tipo(q.utf8(2)), family(q.utf8(3)), unit(q.utf8(4)), q.doubleValue(5),
                                   q.doubleValue(6), q.doubleValue(7), q.intValue(8)});
     }
     return receipts;
@@ -135,7 +113,7 @@ InsuranceReferences InsuranceReferences::read(Database &company, int establishme
                       QStringLiteral("SELECT CODIGO, NOME, DATANASC, CATEGORIA, SITEMPRESA, PROFISSAO, HORASSEMANA, "
                                      "DIASSEMANA, TIPOFUNC, MAPASEGURO, BENEFICIARIO, CXAPREV FROM FUNC WHERE ESTABEL = ?"),
                       {establishment});
-        TrimmedCodes tipoFunc, mapaSeguro;
+        SharedTexts tipoFunc(true), mapaSeguro(true);
         while (q.next()) {
             InsuranceEmployee e;
             e.name = q.text(1);
@@ -148,8 +126,8 @@ InsuranceReferences InsuranceReferences::read(Database &company, int establishme
             e.profession = code(q, 5);
             e.weeklyHours = q.doubleValue(6);
             e.weeklyDays = q.intValue(7);
-            e.tipoFunc = tipoFunc(q, 8);
-            e.mapaSeguro = mapaSeguro(q, 9);
+            e.tipoFunc = tipoFunc(q.utf8(8));
+            e.mapaSeguro = mapaSeguro(q.utf8(9));
             e.socialSecurity = q.text(10).trimmed();
             e.regime = q.intValue(11);
             r.employees.insert(q.intValue(0), std::move(e));

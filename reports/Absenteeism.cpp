@@ -149,7 +149,7 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
                 rc.diasUteis = q.intValue(2);
             }
         }
-        QHash<QByteArray, QString> units;
+        SharedTexts units;
         NativeQuery q(db,
                       QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBOMAS M "
                                      "JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE %1")
@@ -160,15 +160,7 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
             Receipt *rc = receiptOf(q.intValue(0));
             if (!rc || q.isNull(1))
                 continue;
-            QString unit;
-            if (!q.isNull(5)) {
-                const QByteArray bytes = q.utf8(5).toByteArray();
-                auto u = units.constFind(bytes);
-                if (u == units.cend())
-                    u = units.insert(bytes, QString::fromUtf8(bytes));
-                unit = *u;
-            }
-            rc->lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3), q.doubleValue(4), unit});
+            rc->lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3), q.doubleValue(4), units(q.utf8(5))});
         }
         for (Receipt &each : receipts)
             std::sort(each.lines.begin(), each.lines.end(),

@@ -376,16 +376,7 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     {
         const ReceiptFilter f = receiptFilter(selection);
         // The kind repeats on every receipt: one shared copy of each.
-        QHash<QByteArray, QString> kindTexts;
-        auto kinds = [&kindTexts](QByteArrayView v) -> QString {
-            if (v.isNull())
-                return QString();
-            const QByteArray key = v.toByteArray();
-            auto it = kindTexts.constFind(key);
-            if (it == kindTexts.cend())
-                it = kindTexts.insert(key, QString::fromUtf8(v));
-            return *it;
-        };
+        SharedTexts kinds;
         // The receipts in the run's order, then their lines unsorted: the engine sorts ten
         // thousand receipts instead of sixty thousand joined rows, and each receipt's few lines
         // (one per transaction) are put in transaction order here.

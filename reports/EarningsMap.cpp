@@ -157,15 +157,7 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                           .arg(f.where),
                       f.params);
         // The line's own type, family and unit repeat from line to line: one copy of each.
-        QHash<QByteArray, QString> texts;
-        auto shared = [&texts](QByteArrayView bytes) -> QString {
-            if (bytes.isNull())
-                return QString();
-            auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-            if (it == texts.cend())
-                it = texts.insert(bytes.toByteArray(), QString::fromUtf8(bytes).trimmed());
-            return *it;
-        };
+        SharedTexts shared(true);
         QHash<int, std::size_t> receiptOf;
         int last = -1;
         std::size_t current = 0;
