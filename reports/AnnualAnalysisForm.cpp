@@ -302,15 +302,7 @@ void AnnualAnalysisForm::showEmployee(int row)
 
 void AnnualAnalysisForm::BitPreviewClick()
 {
-    try {
-        const report::PageModel pages = layoutReport();
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &e) {
-        Messages::error(e.message());
-    }
+    report::layoutAndPreview([&] { return layoutReport(); }, previewSink, this);
 }
 
 } // namespace zz::reports

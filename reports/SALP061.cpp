@@ -125,15 +125,8 @@ void TSALF061::BitPreviewClick()
         Messages::error(run.notes.join(QLatin1Char('\n')));
         ownDialogEnded();
     }
-    try {
-        const report::PageModel pages = TSALFPR061::layout(m_company, {s.UtilActual, sel, s.EmpNomActual, s.TextoRodape});
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview(
+        [&] { return TSALFPR061::layout(m_company, {s.UtilActual, sel, s.EmpNomActual, s.TextoRodape}); }, previewSink, this);
     ownDialogEnded();
     StatusPanel0->clear();
 }

@@ -241,15 +241,7 @@ void TSALF065::BitPreviewClick()
     }
     const AbsenteeismReportContext c{s.UtilActual, s.AnoTrabalho, sel.month, sel.establishment, s.EmpNomActual,
                                      s.TextoRodape};
-    try {
-        const report::PageModel pages = TSALFPR065::layout(m_company, c);
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview([&] { return TSALFPR065::layout(m_company, c); }, previewSink, this);
     StatusPanel0->clear();
 }
 

@@ -346,15 +346,8 @@ void TSALF066::BitPreviewClick()
     if (!Edit_EstabelExit() || !Edit_Codigo1Exit() || !Edit_Codigo2Exit() || !checkDates(true)
         || !flagExit(Edit_Abonos) || !flagExit(Edit_Descontos) || !flagExit(Edit_Estatisticas))
         return;
-    try {
-        const report::PageModel pages = TSALFPR066::layout(m_company, {m_sel, session().EmpNomActual});
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview(
+        [&] { return TSALFPR066::layout(m_company, {m_sel, session().EmpNomActual}); }, previewSink, this);
     ownDialogEnded();
 }
 

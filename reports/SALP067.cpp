@@ -157,15 +157,7 @@ void TSALF067::BitPreviewClick()
     }
     const AccountingMapContext c{s.UtilActual, s.AnoTrabalho, sel.month(), sel.establishment, s.EmpNomActual,
                                  s.TextoRodape};
-    try {
-        const report::PageModel pages = TSALFPR067::layout(m_company, c);
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview([&] { return TSALFPR067::layout(m_company, c); }, previewSink, this);
     StatusPanel0->clear();
 }
 

@@ -414,16 +414,8 @@ void TSALF068::BitPreviewClick()
         ownDialogEnded();
         return;
     }
-    try {
-        const report::PageModel pages =
-            TSALFPR068::layout(m_company, {s.UtilActual, m_sel, s.EmpNomActual, s.TextoRodape});
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview(
+        [&] { return TSALFPR068::layout(m_company, {s.UtilActual, m_sel, s.EmpNomActual, s.TextoRodape}); }, previewSink, this);
     ownDialogEnded();
     StatusPanel0->clear();
 }
