@@ -283,10 +283,18 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
             return qHashMulti(0, k.regime, k.employee, k.nature, k.deduction);
         }
     };
-    std::deque<Worker> workers;
-    std::deque<WorkerRow> rows;
+    // Held in place (rows and the map point into them): a receipt adds at most one worker and a
+    // line at most one row, so neither ever grows past what is reserved here, in one allocation
+    // each rather than tens of thousands of small ones.
+    size_t lineCount = 0;
+    for (const InsuranceReceipt &r : receipts)
+        lineCount += r.lines.size();
+    std::vector<Worker> workers;
+    workers.reserve(receipts.size());
+    std::vector<WorkerRow> rows;
+    rows.reserve(lineCount);
     std::unordered_map<RowKey, WorkerRow *, RowKeyHash> rowOf;
-    rowOf.reserve(receipts.size() * 6);
+    rowOf.reserve(lineCount);
     const int total = static_cast<int>(receipts.size());
     int lastPercent = -1;
     for (int i = 0; i < total; ++i) {
