@@ -51,9 +51,7 @@ TSALF058::TSALF058(Database &company, QWidget *owner) : SystemForm(owner), m_com
     BotAnexoZero->setVisible(false);
     BotAnexoA->setVisible(false);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotAnexoZero, &QPushButton::clicked, this, [this] { BotAnexoZEroClick(); });
     connect(BotAnexoA, &QPushButton::clicked, this, [this] { BotAnexoAClick(); });

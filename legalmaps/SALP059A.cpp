@@ -107,9 +107,7 @@ TSALF059A::TSALF059A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     BotProcessa->setVisible(false);
     BotDiskette->setVisible(false);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(Edit_Mes, &QSpinBox::valueChanged, this, &TSALF059A::Edit_MesExit);
     onEnter(Edit_Mes, [this] { setStatus(QString()); });

@@ -182,9 +182,7 @@ TSALF045::TSALF045(Database &company, QWidget *owner) : SystemForm(owner), m_com
     bottom->addWidget(BitTerminar);
     outer->addLayout(bottom);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotData, &QPushButton::clicked, this, &TSALF045::BotDataClick);
     connect(BotProcessa, &QPushButton::clicked, this, &TSALF045::BotProcessaClick);
