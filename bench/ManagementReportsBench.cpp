@@ -531,8 +531,12 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
                 r.rows = e.taken;
                 r.pages = m.pageCount();
             } else {
-                const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*c.company, movementsContext);
-                r.rows = inMemory->rowCount();
+                // What TSALFPR066::layout(Database&) does, with the read timed apart.
+                const std::unique_ptr<zz::reports::MovementRows> rows =
+                    zz::reports::movementRows(*c.company, movementsContext.selection);
+                r.built = t.nsecsElapsed() / 1e9;
+                const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*rows, movementsContext);
+                r.rows = rows->rowCount();
                 r.pages = m.pageCount();
                 r.ok = r.rows == employees * 6;
             }
@@ -563,16 +567,16 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             break;
         }
         // Three timings of each, alternated, the median of each kept: one timing swings by a
-        // third on a busy machine.
-        std::vector<Timed> runs{first};
+        // third on a busy machine. Both warmed alike first: the run by its first timing (which
+        // gives the peak), the floor by one untimed run.
+        std::vector<Timed> runs;
         std::vector<double> floors, floorCpus;
         floorRun();
         for (int i = 0; i < 3; ++i) {
             const double floorCpuStart = cpuSeconds();
             floors.push_back(floorRun());
             floorCpus.push_back(cpuSeconds() - floorCpuStart);
-            if (runs.size() < 3)
-                runs.push_back(runOnce());
+            runs.push_back(runOnce());
         }
         const auto median = [](std::vector<double> v) {
             std::sort(v.begin(), v.end());

@@ -426,9 +426,7 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
     gridAction(QStringLiteral("Só os Demitidos"), QKeySequence(Qt::Key_F3), [this] { SosDemitidos1Click(); });
     gridAction(QStringLiteral("Todos os Funcionários"), QKeySequence(Qt::Key_F4), [this] { TodososFuncionrios1Click(); });
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     Database *pay = DTDATABASE().SALARIOS.get();
     for (Dataset *ds : {&m_grelha, &m_lista, &m_alfa})
@@ -1678,16 +1676,7 @@ void registerEmployeeCommands()
     registerHoursRegisterCommand();
     registerHoursConsultCommand();
     registerHoursReceiptsCommand();
-    CommandRegistry::instance().add(QStringLiteral("FUNC000"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF030(o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("FUNC000"), [](QWidget *o) -> QDialog * { return new TSALF030(o); });
 }
 
 } // namespace employees

@@ -6,7 +6,7 @@
 // and a line chart; "&Imprimir" writes the chart points and previews TSALFPR034.
 
 #include "employees/AnnualConsult.h"
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "shell/FormSupport.h"
 
 #include <QHash>
@@ -54,7 +54,7 @@ public:
     QLabel *total(const QString &name) const;
 
     // Where the report goes instead of the preview window (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
 
     bool rangeExit(QLineEdit *field);
     void BotProcessaClick();

@@ -4,7 +4,7 @@
 // situation, order), the employees it takes, and the preview of TSALFPR037.
 
 #include "employees/SALPR037.h"
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "shell/FormSupport.h"
 
 #include <functional>
@@ -44,7 +44,7 @@ public:
     QPushButton *BitTerminar = nullptr;
 
     // Where the listing goes instead of the preview window (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
     // What a missing year of general parameters does after its message (the program ends).
     std::function<void()> terminate;
 

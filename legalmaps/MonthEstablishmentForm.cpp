@@ -57,29 +57,15 @@ MonthEstablishmentForm::MonthEstablishmentForm(Database &company, const QString 
     connect(addFieldAction(Edit_Estabel, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
             &QAction::triggered, this, &MonthEstablishmentForm::ProcEstabelClick);
 
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: red; }"));
-    Gauge1->setVisible(false);
-    outer->addWidget(Gauge1);
+    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
     outer->addStretch(1);
 
-    m_buttons = new QHBoxLayout;
-    m_buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    m_buttons->addWidget(BitPreview);
-    m_buttons->addWidget(BitTerminar);
-    outer->addLayout(m_buttons);
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    m_buttons = buttons.row;
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(Edit_Mes, &QSpinBox::valueChanged, this, [this] {
         if (isVisible() && !m_checking)

@@ -180,9 +180,7 @@ TSALF051::TSALF051(Database &company, QWidget *owner) : SystemForm(owner), m_com
     BotProcessa->setVisible(false);
     setButtons(false);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     // The user's rows in the three grids.
     const QString user = session().UtilActual;
@@ -442,16 +440,8 @@ void registerCommands()
     registerUnionMapCommand();
     registerSurtaxMapCommand();
     registerInsuranceMapCommand();
-    CommandRegistry::instance().add(QStringLiteral("MAPLEG001"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF051(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("MAPLEG001"),
+                   [](QWidget *o) -> QDialog * { return new TSALF051(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

@@ -45,29 +45,14 @@ TSALF052::TSALF052(Database &company, QWidget *owner) : SystemForm(owner), m_com
     choice->addWidget(ChkLivres);
     outer->addWidget(Panel1);
 
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: red; }"));
-    Gauge1->setVisible(false);
-    outer->addWidget(Gauge1);
+    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
     BitTerminar->setToolTip(QStringLiteral("Terminar"));
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
-    outer->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     showPreview = [this](report::PageModel model) { report::preview(std::move(model), this); };
     connect(BitPreview, &QPushButton::clicked, this, &TSALF052::BitPreviewClick);
@@ -123,20 +108,8 @@ void TSALF052::BitPreviewClick()
 
 void registerIrsCommands()
 {
-    auto command = [](const QString &name, std::function<QDialog *(QWidget *)> make) {
-        CommandRegistry::instance().add(name, [make](QWidget *owner) {
-            runCommandForms(owner, {}, [make](QWidget *o) -> QDialog * {
-                try {
-                    return make(o);
-                } catch (const Error &e) {
-                    Messages::error(e.message());
-                    return nullptr;
-                }
-            });
-        });
-    };
-    command(QStringLiteral("MAPLEG002"), [](QWidget *o) { return new TSALF052(*DTDATABASE().SALARIOS, o); });
-    command(QStringLiteral("MAPLEG005"), [](QWidget *o) { return new TSALF055(*DTDATABASE().SALARIOS, o); });
+    addFormCommand(QStringLiteral("MAPLEG002"), [](QWidget *o) { return new TSALF052(*DTDATABASE().SALARIOS, o); });
+    addFormCommand(QStringLiteral("MAPLEG005"), [](QWidget *o) { return new TSALF055(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

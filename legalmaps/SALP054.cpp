@@ -112,9 +112,7 @@ TSALF054::TSALF054(Database &company, QWidget *owner) : SystemForm(owner), m_com
     BotDiskette->setVisible(false);
     BitPreview->setVisible(false);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotDiskette, &QPushButton::clicked, this, &TSALF054::BotDisketteClick);
     connect(BitPreview, &QPushButton::clicked, this, [this] { BitPreviewClick(); });

@@ -57,29 +57,14 @@ TSALF055::TSALF055(Database &company, QWidget *owner) : SystemForm(owner), m_com
     fields->addWidget(RadDeclRend, 3, 0);
     fields->addWidget(RadMapa, 3, 1);
 
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: red; }"));
-    Gauge1->setVisible(false);
-    outer->addWidget(Gauge1);
+    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
     BitTerminar->setToolTip(QStringLiteral("Terminar"));
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
-    outer->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     onEnter(Edit_DataProc, [this] {
         QPalette p = Label101->palette();

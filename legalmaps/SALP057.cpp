@@ -60,21 +60,11 @@ TSALF057::TSALF057(Database &company, SurtaxReport report, QWidget *owner)
     fields->setColumnStretch(2, 1);
     outer->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
-    outer->addLayout(buttons);
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     onExit(Edit_DataProc1, [this] {
         if (isVisible() && !m_checking)

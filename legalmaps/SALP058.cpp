@@ -51,9 +51,7 @@ TSALF058::TSALF058(Database &company, QWidget *owner) : SystemForm(owner), m_com
     BotAnexoZero->setVisible(false);
     BotAnexoA->setVisible(false);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotAnexoZero, &QPushButton::clicked, this, [this] { BotAnexoZEroClick(); });
     connect(BotAnexoA, &QPushButton::clicked, this, [this] { BotAnexoAClick(); });
@@ -136,16 +134,8 @@ bool TSALF058::BotAnexoAClick()
 
 void registerSingleReportCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("MAPLEG009"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF058(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("MAPLEG009"),
+                   [](QWidget *o) -> QDialog * { return new TSALF058(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

@@ -107,9 +107,7 @@ TSALF059A::TSALF059A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     BotProcessa->setVisible(false);
     BotDiskette->setVisible(false);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(Edit_Mes, &QSpinBox::valueChanged, this, &TSALF059A::Edit_MesExit);
     onEnter(Edit_Mes, [this] { setStatus(QString()); });
@@ -290,16 +288,8 @@ void TSALF059A::CreateDiskette()
 
 void registerMonthlyDeclarationCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("MAPLEG010"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF059A(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("MAPLEG010"),
+                   [](QWidget *o) -> QDialog * { return new TSALF059A(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

@@ -50,13 +50,6 @@ namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kSearchHint = QStringLiteral("Tecla <Insert> Procurar");
 
-QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    return b;
-}
 } // namespace
 
 PayListForm::PayListForm(PayType type, Database &company, PayListReport *report, QWidget *owner)
@@ -164,25 +157,20 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
         outer->addLayout(nav);
     }
 
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
-    Gauge->setVisible(false);
-    outer->addWidget(Gauge);
+    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitPreview = button(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
+    BitPreview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
                         QStringLiteral("Impressão c/ Preview"));
     BitPreview->setVisible(false);
     buttons->addWidget(BitPreview);
     if (transfer()) {
-        BotDiskette = button(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Ficheiro"));
+        BotDiskette = namedButton(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Ficheiro"));
         BotDiskette->setVisible(false);
-        BotExcel = button(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
+        BotExcel = namedButton(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
                           QStringLiteral("Exportar para Excel (CGD)"));
-        BotXml = button(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
+        BotXml = namedButton(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
         BotXml->setVisible(false);
         buttons->addWidget(BotDiskette);
         buttons->addWidget(BotExcel);
@@ -206,15 +194,13 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
         PanelDiskette->setVisible(false);
         outer->addWidget(PanelDiskette, 1);
     }
-    BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
+    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
     connect(BitPreview, &QPushButton::clicked, this, &PayListForm::BitPreviewClick);
     connect(BitTerminar, &QPushButton::clicked, this, &PayListForm::BitTerminarClick);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     // Enter and Exit of the fields; they act only while the handlers are attached.
     for (QWidget *f : m_captions.keys()) {

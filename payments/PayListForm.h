@@ -5,7 +5,7 @@
 // bank, the value date, the order and the receipts' grid. The work is PayList's.
 
 #include "payments/PayList.h"
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "shell/FormSupport.h"
 
 #include <QDateTime>
@@ -64,7 +64,7 @@ public:
 
     // Where the list goes instead of the preview window, and the bank's sheet instead of
     // the desktop's spreadsheet program (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
     std::function<void(const report::RowSource &)> exportSink;
     // The SEPA message's sending (run off the window's thread; empty result: sent) and the
     // clock of its creation time; tests put their own.

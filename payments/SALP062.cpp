@@ -158,9 +158,7 @@ TSALF062::TSALF062(Database &company, QWidget *owner) : SystemForm(owner), m_com
     buttons->addWidget(BitPreview);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BitCheques, &QPushButton::clicked, this, &TSALF062::BitChequesClick);
     connect(BitPreview, &QPushButton::clicked, this, &TSALF062::BitPreviewClick);

@@ -36,14 +36,6 @@ QString &lastWritten()
     return path;
 }
 
-QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    return b;
-}
-
 } // namespace
 
 QString TSALF067A::lastFile() { return lastWritten(); }
@@ -69,19 +61,14 @@ TSALF067A::TSALF067A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     MapaCaixaTexto->setVisible(false);
     outer->addWidget(MapaCaixaTexto, 1);
 
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
-    Gauge->setVisible(false);
-    outer->addWidget(Gauge);
+    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitPreview = button(body(), QStringLiteral("&Processar"), QStringLiteral("BitPreview"),
+    BitPreview = namedButton(body(), QStringLiteral("&Processar"), QStringLiteral("BitPreview"),
                         QStringLiteral("Processar ficheiro"));
-    BitFtp = button(body(), QStringLiteral("Enviar Ficheiro"), QStringLiteral("BitFtp"), QStringLiteral("Enviar Ficheiro"));
-    BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
+    BitFtp = namedButton(body(), QStringLiteral("Enviar Ficheiro"), QStringLiteral("BitFtp"), QStringLiteral("Enviar Ficheiro"));
+    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
     BitPreview->setVisible(false);
     BitFtp->setVisible(false);
     BitFtp->setEnabled(!lastWritten().isEmpty());
@@ -94,9 +81,7 @@ TSALF067A::TSALF067A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_upload, &QFutureWatcher<QString>::finished, this, &TSALF067A::uploadFinished);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
     Selection->setHintLabel(StatusPanel0);
 }
 

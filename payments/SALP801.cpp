@@ -22,16 +22,6 @@
 
 namespace zz {
 
-namespace {
-QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-} // namespace
 
 TSALF801::TSALF801(QWidget *owner) : SystemForm(owner)
 {
@@ -56,9 +46,9 @@ TSALF801::TSALF801(QWidget *owner) : SystemForm(owner)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotBegin = button(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"), QStringLiteral("Iniciar Processamento"));
+    BotBegin = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"), QStringLiteral("Iniciar Processamento"));
     BotBegin->setVisible(false);
-    BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
+    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
     buttons->addWidget(BotBegin);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);

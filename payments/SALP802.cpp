@@ -19,16 +19,6 @@
 
 namespace zz {
 
-namespace {
-QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-} // namespace
 
 TSALF802::TSALF802(QWidget *owner) : SystemForm(owner)
 {
@@ -48,16 +38,14 @@ TSALF802::TSALF802(QWidget *owner) : SystemForm(owner)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotBegin = button(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"), QStringLiteral("Iniciar Processamento"));
+    BotBegin = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"), QStringLiteral("Iniciar Processamento"));
     BotBegin->setVisible(false);
-    BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
+    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
     buttons->addWidget(BotBegin);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotBegin, &QPushButton::clicked, this, &TSALF802::BotBeginClick);
     connect(BitTerminar, &QPushButton::clicked, this, &TSALF802::BitTerminarClick);

@@ -189,9 +189,7 @@ TSALF040::TSALF040(Database &company, QWidget *owner) : SystemForm(owner), m_com
     for (QPushButton *b : {BotData, BotTransaccao, BotExcel, BotDelete, BitTerminar})
         b->setFocusPolicy(Qt::NoFocus);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotData, &QPushButton::clicked, this, &TSALF040::BotDataClick);
     connect(BotDelete, &QPushButton::clicked, this, &TSALF040::BotDeleteClick);
@@ -745,16 +743,8 @@ namespace payroll {
 
 void registerMovementCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("PROC001"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF040(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("PROC001"),
+                   [](QWidget *o) -> QDialog * { return new TSALF040(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace payroll

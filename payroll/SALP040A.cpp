@@ -162,9 +162,7 @@ TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotData, &QPushButton::clicked, this, &TSALF040A::BotDataClick);
     connect(BotProcessa, &QPushButton::clicked, this, &TSALF040A::BotProcessaClick);

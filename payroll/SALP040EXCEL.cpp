@@ -65,9 +65,7 @@ TSALF040EXCEL::TSALF040EXCEL(Database &company, const ImportRequest &request, QW
     buttons->addWidget(BotTerminar);
     outer->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotLocalizar, &QPushButton::clicked, this, &TSALF040EXCEL::BotLocalizarClick);
     connect(BotImportar, &QPushButton::clicked, this, &TSALF040EXCEL::BotImportarClick);

@@ -101,9 +101,7 @@ TSALF042::TSALF042(Database &company, QWidget *owner) : SystemForm(owner), m_com
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotData, &QPushButton::clicked, this, &TSALF042::BotDataClick);
     connect(BotProcessa, &QPushButton::clicked, this, &TSALF042::BotProcessaClick);

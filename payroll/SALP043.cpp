@@ -226,9 +226,7 @@ TSALF043::TSALF043(Database &company, TSALFPR043 *portrait, TSALFPR043A *landsca
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotImprimir, &QPushButton::clicked, this, &TSALF043::BotImprimirClick);
     connect(BitTerminar, &QPushButton::clicked, this, &TSALF043::BitTerminarClick);

@@ -182,9 +182,7 @@ TSALF045::TSALF045(Database &company, QWidget *owner) : SystemForm(owner), m_com
     bottom->addWidget(BitTerminar);
     outer->addLayout(bottom);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotData, &QPushButton::clicked, this, &TSALF045::BotDataClick);
     connect(BotProcessa, &QPushButton::clicked, this, &TSALF045::BotProcessaClick);
@@ -422,16 +420,8 @@ namespace payroll {
 
 void registerDatabaseClockCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("PROC002"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF045(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("PROC002"),
+                   [](QWidget *o) -> QDialog * { return new TSALF045(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace payroll

@@ -86,9 +86,7 @@ TSALF045B::TSALF045B(Database &company, QWidget *owner) : SystemForm(owner), m_c
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(BotData, &QPushButton::clicked, this, &TSALF045B::BotDataClick);
     connect(BotProcessa, &QPushButton::clicked, this, &TSALF045B::BotProcessaClick);
@@ -262,16 +260,8 @@ namespace payroll {
 
 void registerTextClockCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("PROC008"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF045B(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("PROC008"),
+                   [](QWidget *o) -> QDialog * { return new TSALF045B(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace payroll

@@ -149,22 +149,13 @@ AnnualAnalysisForm::AnnualAnalysisForm(Database &company, Mode mode, QWidget *ow
     Foto->setAlignment(Qt::AlignCenter);
     lower->addWidget(Foto);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
-    outer->addLayout(buttons);
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
     connect(BitPreview, &QPushButton::clicked, this, &AnnualAnalysisForm::BitPreviewClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 }
 
 AnnualAnalysisForm::~AnnualAnalysisForm() = default;
@@ -311,15 +302,7 @@ void AnnualAnalysisForm::showEmployee(int row)
 
 void AnnualAnalysisForm::BitPreviewClick()
 {
-    try {
-        const report::PageModel pages = layoutReport();
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &e) {
-        Messages::error(e.message());
-    }
+    report::layoutAndPreview([&] { return layoutReport(); }, previewSink, this);
 }
 
 } // namespace zz::reports

@@ -4,7 +4,7 @@
 // the list of the user's rows, the employee and company charts, the photo, the thirteen
 // company totals and the print. The work is reports/AnnualAbsence's.
 
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "reports/AnnualAbsence.h"
 #include "shell/FormSupport.h"
 
@@ -64,7 +64,7 @@ public:
     QLabel *StatusPanel0 = nullptr;
 
     // Where the report goes instead of the preview window (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
 
     void ProcessaMapa();
     void NbFaltasClick(int tab);

@@ -60,6 +60,34 @@ const QStringList &movementFields()
     return fields;
 }
 
+// Ranges of receipt numbers covering the given ones (ascending): cut
+// where the numbers leave the widest gaps, so that few queries read few lines of other
+// receipts.
+std::vector<std::pair<int, int>> numberRanges(const std::vector<int> &numbers)
+{
+    constexpr int kNearGap = 64;        // numbers this close are read through
+    constexpr std::size_t kMaxRanges = 32;
+    std::vector<std::size_t> cuts;   // a range starts at each
+    for (std::size_t i = 1; i < numbers.size(); ++i)
+        if (numbers[i] - numbers[i - 1] > kNearGap)
+            cuts.push_back(i);
+    if (cuts.size() >= kMaxRanges) {
+        const auto gap = [&numbers](std::size_t i) { return numbers[i] - numbers[i - 1]; };
+        std::nth_element(cuts.begin(), cuts.begin() + (kMaxRanges - 1), cuts.end(),
+                         [&gap](std::size_t a, std::size_t b) { return gap(a) > gap(b); });
+        cuts.resize(kMaxRanges - 1);
+        std::sort(cuts.begin(), cuts.end());
+    }
+    std::vector<std::pair<int, int>> ranges;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i <= cuts.size(); ++i) {
+        const std::size_t end = i < cuts.size() ? cuts[i] : numbers.size();
+        ranges.emplace_back(numbers[first], numbers[end - 1]);
+        first = end;
+    }
+    return ranges;
+}
+
 } // namespace
 
 MovementRows::MovementRows() : m_fields(movementFields()) {}
@@ -105,28 +133,54 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
         types << QStringLiteral("'E'");
     rows->m_establishment = s.establishment;
 
+    // Categories apart, read once: a join would look one up per employee.
+    QHash<int, QString> categories;
+    {
+        SharedTexts names;
+        NativeQuery q(db, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
+        while (q.next())
+            categories.insert(q.intValue(0), names(q.utf8(1)));
+    }
     QHash<int, int> people;   // employee number -> entry
     {
-        NativeQuery q(db, QStringLiteral("SELECT F.CODIGO, F.NOME, C.DESIGNACAO FROM FUNC F "
-                                         "LEFT JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
+        NativeQuery q(db, QStringLiteral("SELECT F.CODIGO, F.NOME, F.CATEGORIA FROM FUNC F "
                                          "WHERE F.ESTABEL = ? AND F.CODIGO BETWEEN ? AND ?"),
                       {s.establishment, s.employee1, s.employee2});
         while (q.next()) {
             people.insert(q.intValue(0), static_cast<int>(rows->m_people.size()));
-            rows->m_people.push_back({q.text(1), q.text(2)});
+            rows->m_people.push_back({q.text(1), q.isNull(2) ? QString() : categories.value(q.intValue(2))});
         }
     }
     const ReceiptFilter f = movementsFilter(s);
 
-    // The printable lines of every receipt by one query, put in order here: the engine
-    // would sort every line where only the receipts need it.
-    NativeQuery q(db,
-                  QStringLiteral("SELECT M.FUNCNRO, M.RECNRO, M.TIPOFUNC, M.DATA, D.TRSNRO, D.DESIGNACAO, D.QTD, "
-                                 "D.UNIDADE, D.ABONO, D.DESCONTO FROM RECIBOMAS M "
-                                 "JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE %1 AND D.TIPO IN (%2)")
-                      .arg(f.where, types.join(QLatin1Char(','))),
-                  f.params);
-    QHash<int, int> receiptOf;   // RECNRO -> index
+    // The receipts first, then their lines by ranges of receipt numbers: a month's receipts
+    // are numbered together, so a few range scans of the lines' key read them where a join
+    // would look each receipt's lines up apart.
+    std::vector<MovementRows::Receipt> &receipts = rows->m_receipts;
+    {
+        SharedTexts kinds;
+        NativeQuery q(db, QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA FROM RECIBOMAS M WHERE ") + f.where,
+                      f.params);
+        while (q.next()) {
+            MovementRows::Receipt &r = receipts.emplace_back();
+            r.recnro = q.intValue(0);
+            r.employee = q.intValue(1);
+            r.who = people.value(r.employee, -1);
+            r.kind = kinds(q.utf8(2));
+            r.date = q.utf8(3).toByteArray();
+        }
+    }
+    if (receipts.empty())
+        return rows;
+    QHash<int, std::size_t> receiptOf;   // RECNRO -> entry
+    receiptOf.reserve(static_cast<qsizetype>(receipts.size()));
+    std::vector<int> numbers(receipts.size());
+    for (std::size_t i = 0; i < receipts.size(); ++i) {
+        receiptOf.insert(receipts[i].recnro, i);
+        numbers[i] = receipts[i].recnro;
+    }
+    std::sort(numbers.begin(), numbers.end());
+
     // Texts repeat from line to line: one copy of each, shared by the rows.
     QHash<QByteArray, int> texts;
     auto shared = [&texts, &rows](QByteArrayView bytes) -> int {
@@ -139,59 +193,67 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
         }
         return *it;
     };
-    std::vector<MovementRows::Line> lines;
-    std::vector<MovementRows::Receipt> &receipts = rows->m_receipts;
-    int last = -1, lastIndex = -1;
-    while (q.next()) {
-        const int recnro = q.intValue(1);
-        if (recnro != last) {
-            last = recnro;
-            auto it = receiptOf.constFind(recnro);
-            if (it == receiptOf.cend()) {
-                it = receiptOf.insert(recnro, static_cast<int>(receipts.size()));
-                MovementRows::Receipt &r = receipts.emplace_back();
-                r.employee = q.intValue(0);
-                r.recnro = recnro;
-                r.who = people.value(r.employee, -1);
-                r.kind = q.text(2);
-                r.date = q.utf8(3).toByteArray();
-            }
-            lastIndex = *it;
+    // Unsorted: the engine would sort every line (PostgreSQL on disk) where putting them in
+    // order here costs a pass.
+    const QString linesSql = QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.DESIGNACAO, D.QTD, D.UNIDADE, D.ABONO, D.DESCONTO "
+                                            "FROM RECIBODET D WHERE D.RECNRO BETWEEN ? AND ? AND D.TIPO IN (%1)")
+                                 .arg(types.join(QLatin1Char(',')));
+    std::vector<MovementRows::Line> read;
+    read.reserve(receipts.size() * 8);
+    std::vector<std::size_t> lineCount(receipts.size(), 0);
+    EntryOfRow<MovementRows::Receipt> receiptOfLine(receiptOf, receipts);
+    for (const auto &[low, high] : numberRanges(numbers)) {
+        NativeQuery q(db, linesSql, {low, high});
+        while (q.next()) {
+            MovementRows::Receipt *r = receiptOfLine(q.intValue(0));
+            if (!r)
+                continue;   // another establishment's, an open or another month's receipt
+            const int index = static_cast<int>(r - receipts.data());
+            ++lineCount[static_cast<std::size_t>(index)];
+            MovementRows::Line &l = read.emplace_back();
+            l.receipt = index;
+            l.trsnro = q.intValue(1);
+            l.designation = shared(q.utf8(2));
+            l.qtd = q.doubleValue(3);
+            l.unit = shared(q.utf8(4));
+            l.abono = q.doubleValue(5);
+            l.desconto = q.doubleValue(6);
+            r->earnings += Money::toUnits(l.abono);
+            r->deductions += Money::toUnits(l.desconto);
         }
-        MovementRows::Line &l = lines.emplace_back();
-        l.receipt = lastIndex;
-        l.trsnro = q.intValue(4);
-        l.designation = shared(q.utf8(5));
-        l.qtd = q.doubleValue(6);
-        l.unit = shared(q.utf8(7));
-        l.abono = q.doubleValue(8);
-        l.desconto = q.doubleValue(9);
-        MovementRows::Receipt &r = receipts[static_cast<std::size_t>(lastIndex)];
-        r.earnings += Money::toUnits(l.abono);
-        r.deductions += Money::toUnits(l.desconto);
     }
-    // Receipts by employee, date and number; lines by transaction.
-    std::vector<int> rank(receipts.size());
-    {
-        std::vector<int> order(receipts.size());
-        for (std::size_t i = 0; i < order.size(); ++i)
-            order[i] = static_cast<int>(i);
-        std::sort(order.begin(), order.end(), [&receipts](int a, int b) {
-            const MovementRows::Receipt &x = receipts[static_cast<std::size_t>(a)];
-            const MovementRows::Receipt &y = receipts[static_cast<std::size_t>(b)];
-            if (x.employee != y.employee)
-                return x.employee < y.employee;
-            if (const int c = x.date.compare(y.date))
-                return c < 0;
-            return x.recnro < y.recnro;
-        });
-        for (std::size_t i = 0; i < order.size(); ++i)
-            rank[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-    }
-    std::sort(lines.begin(), lines.end(), [&rank](const MovementRows::Line &a, const MovementRows::Line &b) {
-        const int ra = rank[static_cast<std::size_t>(a.receipt)], rb = rank[static_cast<std::size_t>(b.receipt)];
-        return ra != rb ? ra < rb : a.trsnro < b.trsnro;
+    // Receipts by employee, date and number; each receipt's lines by transaction.
+    std::vector<int> order(receipts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&receipts](int a, int b) {
+        const MovementRows::Receipt &x = receipts[static_cast<std::size_t>(a)];
+        const MovementRows::Receipt &y = receipts[static_cast<std::size_t>(b)];
+        if (x.employee != y.employee)
+            return x.employee < y.employee;
+        if (const int c = x.date.compare(y.date))
+            return c < 0;
+        return x.recnro < y.recnro;
     });
+    std::vector<std::size_t> firstLine(receipts.size());   // where each receipt's lines go
+    std::size_t next = 0;
+    for (const int index : order) {
+        firstLine[static_cast<std::size_t>(index)] = next;
+        next += lineCount[static_cast<std::size_t>(index)];
+    }
+    std::vector<MovementRows::Line> lines(read.size());
+    {
+        std::vector<std::size_t> put = firstLine;
+        for (const MovementRows::Line &l : read)
+            lines[put[static_cast<std::size_t>(l.receipt)]++] = l;
+    }
+    const auto byTransaction = [](const MovementRows::Line &a, const MovementRows::Line &b) { return a.trsnro < b.trsnro; };
+    for (std::size_t i = 0; i < receipts.size(); ++i) {
+        const auto first = lines.begin() + static_cast<std::ptrdiff_t>(firstLine[i]);
+        const auto last = first + static_cast<std::ptrdiff_t>(lineCount[i]);
+        if (!std::is_sorted(first, last, byTransaction))
+            std::sort(first, last, byTransaction);
+    }
     rows->m_lines = std::move(lines);
     return rows;
 }

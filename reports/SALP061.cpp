@@ -42,30 +42,15 @@ TSALF061::TSALF061(Database &company, QWidget *owner) : SystemForm(owner), m_com
     RadGrafico->setObjectName(QStringLiteral("RadGrafico"));
     outer->addWidget(RadGrafico);
 
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
-    Gauge->setVisible(false);
-    outer->addWidget(Gauge);
+    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
-    outer->addLayout(buttons);
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
     connect(BitPreview, &QPushButton::clicked, this, &TSALF061::BitPreviewClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
     Selection->setHintLabel(StatusPanel0);
 }
 
@@ -140,15 +125,8 @@ void TSALF061::BitPreviewClick()
         Messages::error(run.notes.join(QLatin1Char('\n')));
         ownDialogEnded();
     }
-    try {
-        const report::PageModel pages = TSALFPR061::layout(m_company, {s.UtilActual, sel, s.EmpNomActual, s.TextoRodape});
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview(
+        [&] { return TSALFPR061::layout(m_company, {s.UtilActual, sel, s.EmpNomActual, s.TextoRodape}); }, previewSink, this);
     ownDialogEnded();
     StatusPanel0->clear();
 }
@@ -160,16 +138,7 @@ namespace zz::reports {
 void registerEarningsMapCommands()
 {
     auto add = [](const QString &command, std::function<QDialog *(Database &, QWidget *)> make) {
-        CommandRegistry::instance().add(command, [make](QWidget *owner) {
-            runCommandForms(owner, {}, [make](QWidget *o) -> QDialog * {
-                try {
-                    return make(*DTDATABASE().SALARIOS, o);
-                } catch (const Error &e) {
-                    Messages::error(e.message());
-                    return nullptr;
-                }
-            });
-        });
+        addFormCommand(command, [make](QWidget *o) -> QDialog * { return make(*DTDATABASE().SALARIOS, o); });
     };
     add(QStringLiteral("RELAT001"), [](Database &db, QWidget *o) -> QDialog * { return new TSALF061(db, o); });
     add(QStringLiteral("RELAT005"), [](Database &db, QWidget *o) -> QDialog * { return new TSALF068(db, o); });

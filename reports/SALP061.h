@@ -4,7 +4,7 @@
 // establishment and the class of employees (the shared receipt selection), "Gráfico ?";
 // builds the earnings and deductions map (reports/EarningsMap) and previews TSALFPR061.
 
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "reports/ReceiptSelection.h"
 #include "shell/FormSupport.h"
 
@@ -43,7 +43,7 @@ public:
     QLabel *StatusPanel0 = nullptr;
 
     // Where the map goes instead of the preview window (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
 
     void BitPreviewClick();
 

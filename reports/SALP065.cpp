@@ -79,31 +79,16 @@ TSALF065::TSALF065(Database &company, QWidget *owner) : SystemForm(owner), m_com
     Edit_Estabel->addAction(search);
     connect(search, &QAction::triggered, this, &TSALF065::ProcEstabelClick);
 
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
-    Gauge1->setVisible(false);
-    outer->addWidget(Gauge1);
+    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
     outer->addStretch(1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
-    outer->addLayout(buttons);
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
     connect(BitPreview, &QPushButton::clicked, this, &TSALF065::BitPreviewClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     for (QWidget *f : m_captions.keys()) {
         onEnter(f, [this, f] {
@@ -256,30 +241,14 @@ void TSALF065::BitPreviewClick()
     }
     const AbsenteeismReportContext c{s.UtilActual, s.AnoTrabalho, sel.month, sel.establishment, s.EmpNomActual,
                                      s.TextoRodape};
-    try {
-        const report::PageModel pages = TSALFPR065::layout(m_company, c);
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview([&] { return TSALFPR065::layout(m_company, c); }, previewSink, this);
     StatusPanel0->clear();
 }
 
 void registerAbsenteeismCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("RELAT003A"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF065(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("RELAT003A"),
+                   [](QWidget *o) -> QDialog * { return new TSALF065(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::reports

@@ -4,7 +4,7 @@
 // establishment; runs the absenteeism analysis (reports/Absenteeism) and previews
 // TSALFPR065.
 
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "shell/FormSupport.h"
 
 #include <QElapsedTimer>
@@ -40,7 +40,7 @@ public:
     QLabel *StatusPanel0 = nullptr;
 
     // Where the report goes instead of the preview window (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
 
     // The field checks; false when refused (the message shown, the focus back).
     bool Edit_MesExit();

@@ -109,23 +109,13 @@ TSALF066::TSALF066(Database &company, QWidget *owner) : SystemForm(owner), m_com
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     outer->addWidget(DBGrid1, 1);
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
-    outer->addLayout(buttons);
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
     connect(BitPreview, &QPushButton::clicked, this, &TSALF066::BitPreviewClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     for (QWidget *f : m_captions.keys()) {
         onEnter(f, [this, f] {
@@ -356,15 +346,8 @@ void TSALF066::BitPreviewClick()
     if (!Edit_EstabelExit() || !Edit_Codigo1Exit() || !Edit_Codigo2Exit() || !checkDates(true)
         || !flagExit(Edit_Abonos) || !flagExit(Edit_Descontos) || !flagExit(Edit_Estatisticas))
         return;
-    try {
-        const report::PageModel pages = TSALFPR066::layout(m_company, {m_sel, session().EmpNomActual});
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview(
+        [&] { return TSALFPR066::layout(m_company, {m_sel, session().EmpNomActual}); }, previewSink, this);
     ownDialogEnded();
 }
 

@@ -4,7 +4,7 @@
 // dates inside one month and the kinds of line to print; keeps the list of the receipts taken
 // up to date and previews TSALFPR066.
 
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "reports/EmployeeMovements.h"
 #include "shell/FormSupport.h"
 
@@ -52,7 +52,7 @@ public:
     QLabel *StatusPanel0 = nullptr;
 
     // Where the report goes instead of the preview window (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
 
     // The field checks; false when refused (the message shown, the focus moved).
     bool Edit_EstabelExit();

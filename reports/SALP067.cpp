@@ -39,14 +39,6 @@ namespace {
 
 const QString kProgram = QStringLiteral("SALP067");
 
-QPushButton *button(QWidget *parent, const QString &text, const QString &name, const QString &hint)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setToolTip(hint);
-    return b;
-}
-
 } // namespace
 
 TSALF067::TSALF067(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
@@ -67,28 +59,21 @@ TSALF067::TSALF067(Database &company, QWidget *owner) : SystemForm(owner), m_com
     BotNavig = Selection->BotNavig;
     Selection->dialogEnded = [this] { ownDialogEnded(); };
 
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
-    Gauge->setVisible(false);
-    outer->addWidget(Gauge);
+    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitPreview = button(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
+    BitPreview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
                         QStringLiteral("Impressão c/ Preview"));
     BitPreview->setVisible(false);
-    BitTerminar = button(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
+    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     buttons->addWidget(BitPreview);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
     connect(BitPreview, &QPushButton::clicked, this, &TSALF067::BitPreviewClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
     Selection->setHintLabel(StatusPanel0);
 }
 
@@ -172,30 +157,14 @@ void TSALF067::BitPreviewClick()
     }
     const AccountingMapContext c{s.UtilActual, s.AnoTrabalho, sel.month(), sel.establishment, s.EmpNomActual,
                                  s.TextoRodape};
-    try {
-        const report::PageModel pages = TSALFPR067::layout(m_company, c);
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview([&] { return TSALFPR067::layout(m_company, c); }, previewSink, this);
     StatusPanel0->clear();
 }
 
 void registerCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("RELAT004"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF067(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("RELAT004"),
+                   [](QWidget *o) -> QDialog * { return new TSALF067(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::reports

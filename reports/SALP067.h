@@ -4,7 +4,7 @@
 // establishment and the class of employees; lists the receipts taken and previews the
 // cost-centre distribution of them (TSALFPR067). The work is CostCentreDistribution's.
 
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "reports/ReceiptSelection.h"
 #include "shell/FormSupport.h"
 
@@ -50,7 +50,7 @@ public:
     QLabel *StatusPanel0 = nullptr;
 
     // Where the map goes instead of the preview window (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
 
     // The shared selection; the fields above are its own.
     ReceiptSelectionPanel *Selection = nullptr;

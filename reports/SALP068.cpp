@@ -122,30 +122,15 @@ TSALF068::TSALF068(Database &company, QWidget *owner) : SystemForm(owner), m_com
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     outer->addWidget(DBGrid1, 1);
 
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
-    Gauge->setVisible(false);
-    outer->addWidget(Gauge);
+    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
-    outer->addLayout(buttons);
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
     connect(BitPreview, &QPushButton::clicked, this, &TSALF068::BitPreviewClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     connect(Edit_Mes, &QSpinBox::valueChanged, this, [this](int) {
         if (m_handlers)
@@ -429,16 +414,8 @@ void TSALF068::BitPreviewClick()
         ownDialogEnded();
         return;
     }
-    try {
-        const report::PageModel pages =
-            TSALFPR068::layout(m_company, {s.UtilActual, m_sel, s.EmpNomActual, s.TextoRodape});
-        if (previewSink)
-            previewSink(pages);
-        else
-            report::preview(pages, this);
-    } catch (const Error &err) {
-        Messages::error(err.message());
-    }
+    report::layoutAndPreview(
+        [&] { return TSALFPR068::layout(m_company, {s.UtilActual, m_sel, s.EmpNomActual, s.TextoRodape}); }, previewSink, this);
     ownDialogEnded();
     StatusPanel0->clear();
 }

@@ -4,7 +4,7 @@
 // establishment, employee and cost centre; builds the map (reports/CostCentreEarnings) and
 // previews TSALFPR068.
 
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "reports/CostCentreEarnings.h"
 #include "shell/FormSupport.h"
 
@@ -55,7 +55,7 @@ public:
     QLabel *StatusPanel0 = nullptr;
 
     // Where the report goes instead of the preview window (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
 
     // The field checks; false when refused or left for another field.
     bool Edit_MesExit();

@@ -166,12 +166,7 @@ TSALF069::TSALF069(Database &company, QWidget *owner) : SystemForm(owner), m_com
     m_series->setPointsVisible(true);
     lower->addWidget(Chart1, 3);
 
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
-    Gauge1->setVisible(false);
-    outer->addWidget(Gauge1);
+    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
 
     auto *buttons = new QHBoxLayout;
     auto button = [&](const QString &text, const QString &name) {
@@ -199,9 +194,7 @@ TSALF069::TSALF069(Database &company, QWidget *owner) : SystemForm(owner), m_com
     connect(RadCodigo, &QRadioButton::clicked, this, &TSALF069::TipoOrdenacao);
     connect(RadDesign, &QRadioButton::clicked, this, &TSALF069::TipoOrdenacao);
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
 
     for (QSpinBox *f : {Edit_Mes1, Edit_Mes2}) {
         onEnter(f, [this, f] {
@@ -427,16 +420,8 @@ void TSALF069::BotExtraClick()
 
 void registerFamilyReportCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("RELAT006"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF069(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("RELAT006"),
+                   [](QWidget *o) -> QDialog * { return new TSALF069(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::reports

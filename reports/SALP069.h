@@ -4,7 +4,7 @@
 // runs the transaction-family report (reports/FamilyReport), shows the user's rows, the
 // family totals and their chart, previews TSALFPR069 and exports the rows.
 
-#include "platform/report/PageModel.h"
+#include "platform/report/Preview.h"
 #include "reports/FamilyReport.h"
 #include "shell/FormSupport.h"
 
@@ -61,7 +61,7 @@ public:
     QLabel *StatusPanel0 = nullptr;
 
     // Where the report and the exports go instead of the preview and the spreadsheet (tests).
-    std::function<void(const report::PageModel &)> previewSink;
+    report::PreviewSink previewSink;
     std::function<void(const FamilyExport &)> exportSink;
 
     void Edit_Mes1Enter();

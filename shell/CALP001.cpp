@@ -102,10 +102,8 @@ TCALF001::TCALF001(Database &company, QWidget *owner) : SystemForm(owner), m_com
     connect(BotDeleteTodas, &QPushButton::clicked, this, &TCALF001::BotDeleteTodasClick);
     connect(BotTerminar, &QPushButton::clicked, this, [this] { close(); });
 
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
+    StatusPanel0 = addStatusPanel();
     StatusPanel0->setMinimumWidth(320);
-    statusBar()->insertWidget(0, StatusPanel0, 1);
 
     onExit(Edit_Ano, [this] { Edit_AnoExit(); });
     onEnter(DBGrid1, [this] { DBGrid1Enter(); });

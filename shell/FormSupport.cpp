@@ -2,7 +2,9 @@
 
 #include "data/ReadParGer.h"
 #include "data/Session.h"
+#include "platform/Error.h"
 #include "platform/Messages.h"
+#include "shell/CommandRegistry.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -12,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTextEdit>
 #include <QValidator>
@@ -77,6 +81,49 @@ SystemForm::SystemForm(QWidget *owner) : QDialog(owner)
     m_status->addWidget(panel1, 1);
     layout->addWidget(m_status);
     installEventFilter(EnterMovesFocus::instance());
+}
+
+QLabel *SystemForm::addStatusPanel()
+{
+    auto *panel = new QLabel(m_status);
+    panel->setObjectName(QStringLiteral("StatusPanel0"));
+    m_status->insertWidget(0, panel, 1);
+    return panel;
+}
+
+QPushButton *namedButton(QWidget *parent, const QString &text, const QString &name, const QString &hint)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setObjectName(name);
+    if (!hint.isEmpty())
+        b->setToolTip(hint);
+    return b;
+}
+
+QProgressBar *addRedGauge(QWidget *parent, QBoxLayout *outer, const QString &name)
+{
+    auto *gauge = new QProgressBar(parent);
+    gauge->setObjectName(name);
+    gauge->setRange(0, 100);
+    gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: red; }"));
+    gauge->setVisible(false);
+    outer->addWidget(gauge);
+    return gauge;
+}
+
+PrintButtons addPrintButtons(QWidget *parent, QBoxLayout *outer)
+{
+    PrintButtons b;
+    b.row = new QHBoxLayout;
+    b.row->addStretch(1);
+    b.preview = namedButton(parent, QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
+                            QStringLiteral("Impressão c/ Preview"));
+    b.preview->setVisible(false);
+    b.close = namedButton(parent, QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"));
+    b.row->addWidget(b.preview);
+    b.row->addWidget(b.close);
+    outer->addLayout(b.row);
+    return b;
 }
 
 void SystemForm::runFormShow() { FormShow(); }
@@ -176,6 +223,20 @@ void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()
     // Free in creation order (unique_ptrs would go in reverse).
     for (auto &r : created)
         r.reset();
+}
+
+void addFormCommand(const QString &command, std::function<QDialog *(QWidget *owner)> make)
+{
+    CommandRegistry::instance().add(command, [make = std::move(make)](QWidget *owner) {
+        runCommandForms(owner, {}, [&make](QWidget *o) -> QDialog * {
+            try {
+                return make(o);
+            } catch (const Error &e) {
+                Messages::error(e.message());
+                return nullptr;
+            }
+        });
+    });
 }
 
 void parGerMissing(QDialog *form, const std::function<void()> &consequence)

@@ -9,8 +9,13 @@
 #include <vector>
 
 class QAction;
+class QBoxLayout;
+class QHBoxLayout;
 class QKeySequence;
+class QLabel;
 class QLineEdit;
+class QProgressBar;
+class QPushButton;
 class QStatusBar;
 class QVBoxLayout;
 
@@ -40,6 +45,8 @@ public:
     QStatusBar *statusBar() const { return m_status; }
     // Where the form puts its controls (above the status bar).
     QWidget *body() const { return m_body; }
+    // The form's own message panel, "StatusPanel0", stretched in front of the signature.
+    QLabel *addStatusPanel();
 
     // Run by the window: once when shown, and on every activation.
     void runFormShow();
@@ -65,6 +72,23 @@ void onExit(QWidget *control, std::function<void()> handler);
 // the field has the focus.
 QAction *addFieldAction(QWidget *field, const QString &caption, const QKeySequence &key);
 
+// A push button with its object name and, when given, its hint.
+QPushButton *namedButton(QWidget *parent, const QString &text, const QString &name, const QString &hint = {});
+
+// A red 0-100 gauge named `name`, hidden until a run shows it, added to `outer`.
+QProgressBar *addRedGauge(QWidget *parent, QBoxLayout *outer, const QString &name);
+
+// The report windows' buttons on one right-aligned row added to `outer`: "&Imprimir"
+// ("BitPreview", hint "Impressão c/ Preview", hidden until the rights show it) and
+// "&Terminar" ("BitTerminar").
+struct PrintButtons
+{
+    QHBoxLayout *row = nullptr;
+    QPushButton *preview = nullptr;
+    QPushButton *close = nullptr;
+};
+PrintButtons addPrintButtons(QWidget *parent, QBoxLayout *outer);
+
 // Upper case as the user types.
 void setUpperCase(QLineEdit *edit);
 
@@ -73,6 +97,10 @@ void setUpperCase(QLineEdit *edit);
 // freed, and the report forms in the order they were created.
 void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()>> &reports,
                      const std::function<QDialog *(QWidget *owner)> &dataForm);
+
+// Registers `command` as one data form made by `make`; an error while making it (a
+// database that cannot be read, say) is shown and nothing opens.
+void addFormCommand(const QString &command, std::function<QDialog *(QWidget *owner)> make);
 
 inline const QString kMsgParGerInexistentes = QStringLiteral("Parâmetros Gerais Inexistentes");
 

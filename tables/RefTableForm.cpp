@@ -464,9 +464,7 @@ void RefTableForm::buildControls()
 
     for (const ExtraColumn &e : m_member.extras) {
         if (!e.prompt.isEmpty() && !StatusPanel0) {
-            StatusPanel0 = new QLabel(statusBar());
-            StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-            statusBar()->insertWidget(0, StatusPanel0, 1);
+            StatusPanel0 = addStatusPanel();
         }
     }
 

@@ -65,9 +65,7 @@ TSALF000::TSALF000(QWidget *owner) : SystemForm(owner)
 {
     setObjectName(QStringLiteral("SALF000"));
     setWindowTitle(QStringLiteral("Parametrização de Base"));
-    StatusPanel0 = new QLabel(statusBar());
-    StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    statusBar()->insertWidget(0, StatusPanel0, 1);
+    StatusPanel0 = addStatusPanel();
     buildPages();
     resize(820, 620);
 }

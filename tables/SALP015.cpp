@@ -298,9 +298,7 @@ void decorate(RefTableForm &form)
                   QKeySequence(Qt::Key_Insert), [f] { repeatInto(*f, kTipo); });
 
     // Status panel 0: the number of centres of the year.
-    p->StatusPanel0 = new QLabel(form.statusBar());
-    p->StatusPanel0->setObjectName(QStringLiteral("StatusPanel0"));
-    form.statusBar()->insertWidget(0, p->StatusPanel0, 1);
+    p->StatusPanel0 = form.addStatusPanel();
     QObject::connect(&ds, &Dataset::reset, &form, [f] { showCount(*f); });
 }
 

@@ -107,4 +107,17 @@ bool preview(PageModel model, QWidget *parent)
     return dialog.delivered();
 }
 
+void layoutAndPreview(const std::function<PageModel()> &layout, const PreviewSink &sink, QWidget *parent)
+{
+    try {
+        PageModel pages = layout();
+        if (sink)
+            sink(pages);
+        else
+            preview(std::move(pages), parent);
+    } catch (const Error &err) {
+        Messages::error(err.message());
+    }
+}
+
 } // namespace zz::report

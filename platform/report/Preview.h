@@ -4,6 +4,8 @@
 
 #include <QPrintPreviewDialog>
 
+#include <functional>
+
 class QPrintPreviewWidget;
 
 namespace zz::report {
@@ -36,5 +38,12 @@ private:
 
 // Shows the preview modally; true when the report was printed or saved from it.
 bool preview(PageModel model, QWidget *parent = nullptr);
+
+// Where a form's pages go instead of the preview window when set (the tests' hook).
+using PreviewSink = std::function<void(const PageModel &)>;
+
+// Lays the report out and shows it in the preview, or hands the pages to `sink` when set;
+// a failure of the layout is shown as its message.
+void layoutAndPreview(const std::function<PageModel()> &layout, const PreviewSink &sink, QWidget *parent);
 
 } // namespace zz::report

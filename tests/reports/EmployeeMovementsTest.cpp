@@ -132,6 +132,46 @@ TEST(EmployeeMovements, RowsByEmployeeDateAndTransactionWhateverTheOrderWritten)
     }
 }
 
+TEST(EmployeeMovements, ReceiptsNumberedApartAndOthersAmongThem)
+{
+    Company c;
+    c.employee(7, "CC1");
+    c.employee(8, "CC1");
+    const auto renumber = [&c](int from, int to) {
+        for (const char *table : {"RECIBOMAS", "RECIBODET"})
+            c.company->exec(QStringLiteral("UPDATE %1 SET RECNRO = ? WHERE RECNRO = ?").arg(QLatin1String(table)), {to, from});
+    };
+    // Among the selection's numbers: another establishment's, an open and February's receipts.
+    renumber(c.receipt(5, {{1, 100.0, 0}}, {}), 1000);
+    renumber(c.receipt(5, {{1, 111.0, 0}}, {}, "E", QDate(2024, 3, 31), "S", 2), 1010);
+    renumber(c.receipt(6, {{1, 222.0, 0}}, {}, "E", QDate(2024, 3, 20), "N"), 1020);
+    renumber(c.receipt(6, {{1, 333.0, 0}}, {}, "E", QDate(2024, 2, 29)), 1025);
+    renumber(c.receipt(6, {{1, 200.0, 0}, {41, 0, 2.0}}, {}), 1030);
+    // Far apart: more gaps than the read makes ranges.
+    double expected = 0;
+    for (int i = 0; i < 40; ++i) {
+        renumber(c.receipt(7 + i % 2, {{1, 10.0 + i, 0}}, {}, "E", QDate(2024, 3, 1).addDays(i / 2)), 100000 + 1000 * i);
+        expected += 10.0 + i;
+    }
+    c.settle();
+    const std::unique_ptr<MovementRows> rows = movementRows(*c.company, Company::selection());
+    const int funcNro = rows->fieldIndex(QStringLiteral("FUNCNRO"));
+    const int abono = rows->fieldIndex(QStringLiteral("ABONO"));
+    ASSERT_EQ(rows->rowCount(), 43);
+    EXPECT_EQ(rows->value(0, funcNro).toInt(), 5);
+    EXPECT_DOUBLE_EQ(rows->value(0, abono).toDouble(), 100.0);
+    EXPECT_EQ(rows->value(1, funcNro).toInt(), 6);
+    EXPECT_DOUBLE_EQ(rows->value(1, abono).toDouble(), 200.0);
+    EXPECT_EQ(rows->value(2, rows->fieldIndex(QStringLiteral("TRSNRO"))).toInt(), 41);
+    EXPECT_DOUBLE_EQ(rows->value(2, rows->fieldIndex(QStringLiteral("TOTDESCONTO"))).toDouble(), 2.0);
+    double sum = 0;
+    for (int i = 3; i < rows->rowCount(); ++i) {
+        EXPECT_EQ(rows->value(i, funcNro).toInt(), i < 23 ? 7 : 8) << i;
+        sum += rows->value(i, abono).toDouble();
+    }
+    EXPECT_DOUBLE_EQ(sum, expected);
+}
+
 TEST(EmployeeMovements, GoneEmployeeAndLiberalProfessionals)
 {
     Company c;
