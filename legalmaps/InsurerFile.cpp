@@ -16,7 +16,9 @@
 #include <algorithm>
 #include <cmath>
 #include <deque>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <tuple>
 #include <unordered_map>
 
@@ -422,72 +424,90 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
         };
         const QString minus = QStringLiteral("-");
         const QString zero = QStringLiteral("0");
-        for (const Regime &regime : regimes) {
-            r1.rows.push_back({QStringLiteral("R1"), employer, estCode, regime.rate, regime.code, est.nif,
-                               rq.companyName.left(66), rq.year, monthText, policy, insurer});
-            const auto first = std::find_if(ordered.begin(), ordered.end(),
-                                            [&](const WorkerRow *w) { return w->regime == regime.code; });
-            if (first == ordered.end())
-                continue;
-            file.write(r1Record(regime.code));
-            qint64 totalCents = 0;
-            qint64 count = 0;
-            for (auto it = first; it != ordered.end() && (*it)->regime == regime.code; ++it) {
-                const WorkerRow &w = **it;
-                totalCents += w.sign == QLatin1Char('-') ? -w.cents : w.cents;
-                ++count;
-                // A row below 0 (negative earnings) is written as its size with the other sign.
-                const bool flip = w.cents < 0;
-                const QChar sign = flip ? (w.sign == QLatin1Char('-') ? QLatin1Char('0') : QLatin1Char('-')) : w.sign;
-                file.write(
-                    FixedRecord(QStringLiteral("R2"), kLine,
-                                [&estWhere, &w] {
-                                    return QStringLiteral("%1, Func. %2, Caixa Prev. %3")
-                                        .arg(estWhere)
-                                        .arg(w.person->employee)
-                                        .arg(w.regime);
-                                })
-                        .constant(QStringLiteral("R2"))
-                        .verbatim("NISSEE", employer, 11)
-                        .number("ESTABEL", qint64(est.code), 4)
-                        .text("NISSPS", w.person->number, 11)
-                        .text("NOMEBEN", w.person->name, 60)
-                        .yearMonthDay("DATANASC", w.person->birth)
-                        .verbatim("ANOREM", rq.year, 4)
-                        .verbatim("MESREM", monthText, 2)
-                        .number("DIASTRAB", w.tenthsOfDays, 3)
-                        .verbatim("SINDIA", w.sign == QLatin1Char('-') ? minus : zero, 1)
-                        .verbatim("NATREM", w.nature, 2)
-                        .number("VALREM", std::abs(w.cents), 9)
-                        .verbatim("SINREM", sign == QLatin1Char('-') ? minus : zero, 1)
-                        .verbatim("PROFISS", w.person->profession, 5)
-                        .blanksToEnd());
+        // The records are built and put on disk by a thread of their own while the database stores
+        // the work rows: neither waits for the other. That thread touches no database.
+        const auto writeRecords = [&] {
+            for (const Regime &regime : regimes) {
+                r1.rows.push_back({QStringLiteral("R1"), employer, estCode, regime.rate, regime.code, est.nif,
+                                   rq.companyName.left(66), rq.year, monthText, policy, insurer});
+                const auto first = std::find_if(ordered.begin(), ordered.end(),
+                                                [&](const WorkerRow *w) { return w->regime == regime.code; });
+                if (first == ordered.end())
+                    continue;
+                file.write(r1Record(regime.code));
+                qint64 totalCents = 0;
+                qint64 count = 0;
+                for (auto it = first; it != ordered.end() && (*it)->regime == regime.code; ++it) {
+                    const WorkerRow &w = **it;
+                    totalCents += w.sign == QLatin1Char('-') ? -w.cents : w.cents;
+                    ++count;
+                    // A row below 0 (negative earnings) is written as its size with the other sign.
+                    const bool flip = w.cents < 0;
+                    const QChar sign =
+                        flip ? (w.sign == QLatin1Char('-') ? QLatin1Char('0') : QLatin1Char('-')) : w.sign;
+                    file.write(
+                        FixedRecord(QStringLiteral("R2"), kLine,
+                                    [&estWhere, &w] {
+                                        return QStringLiteral("%1, Func. %2, Caixa Prev. %3")
+                                            .arg(estWhere)
+                                            .arg(w.person->employee)
+                                            .arg(w.regime);
+                                    })
+                            .constant(QStringLiteral("R2"))
+                            .verbatim("NISSEE", employer, 11)
+                            .number("ESTABEL", qint64(est.code), 4)
+                            .text("NISSPS", w.person->number, 11)
+                            .text("NOMEBEN", w.person->name, 60)
+                            .yearMonthDay("DATANASC", w.person->birth)
+                            .verbatim("ANOREM", rq.year, 4)
+                            .verbatim("MESREM", monthText, 2)
+                            .number("DIASTRAB", w.tenthsOfDays, 3)
+                            .verbatim("SINDIA", w.sign == QLatin1Char('-') ? minus : zero, 1)
+                            .verbatim("NATREM", w.nature, 2)
+                            .number("VALREM", std::abs(w.cents), 9)
+                            .verbatim("SINREM", sign == QLatin1Char('-') ? minus : zero, 1)
+                            .verbatim("PROFISS", w.person->profession, 5)
+                            .blanksToEnd());
+                }
+                const double totalAmount = static_cast<double>(totalCents) / 100.0;
+                const qint64 contribution = regime.rate == 0 ? 0 : Money::toUnits(regime.rate * totalAmount / 100.0);
+                const bool negative = totalCents < 0;
+                const QString sign = negative ? QStringLiteral("-") : QStringLiteral("0");
+                file.write(FixedRecord(QStringLiteral("R3"), kLine,
+                                       QStringLiteral("%1, Caixa Prev. %2").arg(estWhere).arg(regime.code))
+                               .constant(QStringLiteral("R3"))
+                               .verbatim("NISSEE", employer, 11)
+                               .number("ESTABEL", qint64(est.code), 4)
+                               .constant(QStringLiteral("99999999999"))
+                               .number("TOTREM", std::abs(totalCents), 14)
+                               .verbatim("SINREM", sign, 1)
+                               .number("TOTCON", std::abs(contribution), 12)
+                               .verbatim("SINCOM", sign, 1)
+                               .units("TAXA", regime.rate, 2, 4)
+                               .number("TOTREGS", count, 6)
+                               .blanksToEnd());
+                r3.rows.push_back({QStringLiteral("R3"), employer, estCode, regime.rate, regime.code,
+                                   std::fabs(totalAmount), sign, static_cast<double>(std::abs(contribution)) / 100.0,
+                                   sign, count});
             }
-            const double totalAmount = static_cast<double>(totalCents) / 100.0;
-            const qint64 contribution = regime.rate == 0 ? 0 : Money::toUnits(regime.rate * totalAmount / 100.0);
-            const bool negative = totalCents < 0;
-            const QString sign = negative ? QStringLiteral("-") : QStringLiteral("0");
-            file.write(FixedRecord(QStringLiteral("R3"), kLine,
-                                          QStringLiteral("%1, Caixa Prev. %2").arg(estWhere).arg(regime.code))
-                                  .constant(QStringLiteral("R3"))
-                                  .verbatim("NISSEE", employer, 11)
-                                  .number("ESTABEL", qint64(est.code), 4)
-                                  .constant(QStringLiteral("99999999999"))
-                                  .number("TOTREM", std::abs(totalCents), 14)
-                                  .verbatim("SINREM", sign, 1)
-                                  .number("TOTCON", std::abs(contribution), 12)
-                                  .verbatim("SINCOM", sign, 1)
-                                  .units("TAXA", regime.rate, 2, 4)
-                                  .number("TOTREGS", count, 6)
-                                  .blanksToEnd());
-            r3.rows.push_back({QStringLiteral("R3"), employer, estCode, regime.rate, regime.code,
-                               std::fabs(totalAmount), sign, static_cast<double>(std::abs(contribution)) / 100.0, sign,
-                               count});
-        }
+            file.sync();
+        };
 
         Transaction tx(company);
+        std::exception_ptr refusal;
+        {
+            std::jthread writer([&] {
+                try {
+                    writeRecords();
+                } catch (...) {
+                    refusal = std::current_exception();
+                }
+            });
+            replaceWorkerRows(company, rq.user, ordered, employer, estCode, rq.year, monthText);
+        }
+        if (refusal)
+            std::rethrow_exception(refusal);
         replaceUserRows(company, rq.user, {r1, r3});
-        replaceWorkerRows(company, rq.user, ordered, employer, estCode, rq.year, monthText);
         file.commit();
         tx.commit();
         run.records = file.records();

@@ -8,8 +8,10 @@
 #include <QSaveFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <unistd.h>
 
 namespace zz {
 
@@ -241,6 +243,15 @@ void FixedWidthFile::flush()
     if (m_file->write(m_buffer) != m_buffer.size())
         throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, m_file->errorString()));
     m_buffer.clear();
+}
+
+void FixedWidthFile::sync()
+{
+    flush();
+    if (!m_file->flush())
+        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, m_file->errorString()));
+    if (::fsync(m_file->handle()) != 0)
+        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, qt_error_string(errno)));
 }
 
 void FixedWidthFile::commit()

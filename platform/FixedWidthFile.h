@@ -86,6 +86,9 @@ public:
 
     // Writes the record and CR LF.
     void write(const FixedRecord &record);
+    // Writes what is gathered and puts it on disk, so that commit has only the rename left;
+    // throws zz::Error when that fails.
+    void sync();
     // Puts the file in place of the target; throws zz::Error when that fails.
     void commit();
     int records() const { return m_records; }
