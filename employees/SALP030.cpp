@@ -1676,16 +1676,7 @@ void registerEmployeeCommands()
     registerHoursRegisterCommand();
     registerHoursConsultCommand();
     registerHoursReceiptsCommand();
-    CommandRegistry::instance().add(QStringLiteral("FUNC000"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF030(o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("FUNC000"), [](QWidget *o) -> QDialog * { return new TSALF030(o); });
 }
 
 } // namespace employees

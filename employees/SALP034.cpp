@@ -499,16 +499,8 @@ namespace employees {
 
 void registerAnnualConsultCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("FUNC004"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF034(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("FUNC004"),
+                   [](QWidget *o) -> QDialog * { return new TSALF034(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace employees

@@ -687,16 +687,8 @@ namespace employees {
 
 void registerDisciplinaryCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("FUNC007"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF037(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("FUNC007"),
+                   [](QWidget *o) -> QDialog * { return new TSALF037(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace employees

@@ -330,16 +330,8 @@ namespace employees {
 
 void registerChangeLogCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("BotLog"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALFLOG(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("BotLog"),
+                   [](QWidget *o) -> QDialog * { return new TSALFLOG(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace employees

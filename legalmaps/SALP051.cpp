@@ -440,16 +440,8 @@ void registerCommands()
     registerUnionMapCommand();
     registerSurtaxMapCommand();
     registerInsuranceMapCommand();
-    CommandRegistry::instance().add(QStringLiteral("MAPLEG001"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF051(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("MAPLEG001"),
+                   [](QWidget *o) -> QDialog * { return new TSALF051(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

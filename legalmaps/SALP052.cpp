@@ -108,20 +108,8 @@ void TSALF052::BitPreviewClick()
 
 void registerIrsCommands()
 {
-    auto command = [](const QString &name, std::function<QDialog *(QWidget *)> make) {
-        CommandRegistry::instance().add(name, [make](QWidget *owner) {
-            runCommandForms(owner, {}, [make](QWidget *o) -> QDialog * {
-                try {
-                    return make(o);
-                } catch (const Error &e) {
-                    Messages::error(e.message());
-                    return nullptr;
-                }
-            });
-        });
-    };
-    command(QStringLiteral("MAPLEG002"), [](QWidget *o) { return new TSALF052(*DTDATABASE().SALARIOS, o); });
-    command(QStringLiteral("MAPLEG005"), [](QWidget *o) { return new TSALF055(*DTDATABASE().SALARIOS, o); });
+    addFormCommand(QStringLiteral("MAPLEG002"), [](QWidget *o) { return new TSALF052(*DTDATABASE().SALARIOS, o); });
+    addFormCommand(QStringLiteral("MAPLEG005"), [](QWidget *o) { return new TSALF055(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

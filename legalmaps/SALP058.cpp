@@ -134,16 +134,8 @@ bool TSALF058::BotAnexoAClick()
 
 void registerSingleReportCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("MAPLEG009"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF058(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("MAPLEG009"),
+                   [](QWidget *o) -> QDialog * { return new TSALF058(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

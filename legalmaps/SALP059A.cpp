@@ -288,16 +288,8 @@ void TSALF059A::CreateDiskette()
 
 void registerMonthlyDeclarationCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("MAPLEG010"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF059A(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("MAPLEG010"),
+                   [](QWidget *o) -> QDialog * { return new TSALF059A(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

@@ -146,16 +146,8 @@ void TSALF070::BitPreviewClick()
 
 void registerUnionMapCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("MAPLEG007"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF070(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("MAPLEG007"),
+                   [](QWidget *o) -> QDialog * { return new TSALF070(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

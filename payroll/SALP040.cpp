@@ -743,16 +743,8 @@ namespace payroll {
 
 void registerMovementCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("PROC001"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF040(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("PROC001"),
+                   [](QWidget *o) -> QDialog * { return new TSALF040(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace payroll

@@ -420,16 +420,8 @@ namespace payroll {
 
 void registerDatabaseClockCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("PROC002"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF045(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("PROC002"),
+                   [](QWidget *o) -> QDialog * { return new TSALF045(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace payroll

@@ -260,16 +260,8 @@ namespace payroll {
 
 void registerTextClockCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("PROC008"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF045B(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("PROC008"),
+                   [](QWidget *o) -> QDialog * { return new TSALF045B(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace payroll

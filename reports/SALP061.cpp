@@ -138,16 +138,7 @@ namespace zz::reports {
 void registerEarningsMapCommands()
 {
     auto add = [](const QString &command, std::function<QDialog *(Database &, QWidget *)> make) {
-        CommandRegistry::instance().add(command, [make](QWidget *owner) {
-            runCommandForms(owner, {}, [make](QWidget *o) -> QDialog * {
-                try {
-                    return make(*DTDATABASE().SALARIOS, o);
-                } catch (const Error &e) {
-                    Messages::error(e.message());
-                    return nullptr;
-                }
-            });
-        });
+        addFormCommand(command, [make](QWidget *o) -> QDialog * { return make(*DTDATABASE().SALARIOS, o); });
     };
     add(QStringLiteral("RELAT001"), [](Database &db, QWidget *o) -> QDialog * { return new TSALF061(db, o); });
     add(QStringLiteral("RELAT005"), [](Database &db, QWidget *o) -> QDialog * { return new TSALF068(db, o); });

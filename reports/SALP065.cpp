@@ -247,16 +247,8 @@ void TSALF065::BitPreviewClick()
 
 void registerAbsenteeismCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("RELAT003A"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF065(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("RELAT003A"),
+                   [](QWidget *o) -> QDialog * { return new TSALF065(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::reports

@@ -163,16 +163,8 @@ void TSALF067::BitPreviewClick()
 
 void registerCommands()
 {
-    CommandRegistry::instance().add(QStringLiteral("RELAT004"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF067(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("RELAT004"),
+                   [](QWidget *o) -> QDialog * { return new TSALF067(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::reports

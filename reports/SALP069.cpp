@@ -420,16 +420,8 @@ void TSALF069::BotExtraClick()
 
 void registerFamilyReportCommand()
 {
-    CommandRegistry::instance().add(QStringLiteral("RELAT006"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
-            try {
-                return new TSALF069(*DTDATABASE().SALARIOS, o);
-            } catch (const Error &e) {
-                Messages::error(e.message());
-                return nullptr;
-            }
-        });
-    });
+    addFormCommand(QStringLiteral("RELAT006"),
+                   [](QWidget *o) -> QDialog * { return new TSALF069(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::reports

@@ -2,7 +2,9 @@
 
 #include "data/ReadParGer.h"
 #include "data/Session.h"
+#include "platform/Error.h"
 #include "platform/Messages.h"
+#include "shell/CommandRegistry.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -221,6 +223,20 @@ void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()
     // Free in creation order (unique_ptrs would go in reverse).
     for (auto &r : created)
         r.reset();
+}
+
+void addFormCommand(const QString &command, std::function<QDialog *(QWidget *owner)> make)
+{
+    CommandRegistry::instance().add(command, [make = std::move(make)](QWidget *owner) {
+        runCommandForms(owner, {}, [&make](QWidget *o) -> QDialog * {
+            try {
+                return make(o);
+            } catch (const Error &e) {
+                Messages::error(e.message());
+                return nullptr;
+            }
+        });
+    });
 }
 
 void parGerMissing(QDialog *form, const std::function<void()> &consequence)

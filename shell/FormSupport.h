@@ -98,6 +98,10 @@ void setUpperCase(QLineEdit *edit);
 void runCommandForms(QWidget *owner, const std::vector<std::function<QObject *()>> &reports,
                      const std::function<QDialog *(QWidget *owner)> &dataForm);
 
+// Registers `command` as one data form made by `make`; an error while making it (a
+// database that cannot be read, say) is shown and nothing opens.
+void addFormCommand(const QString &command, std::function<QDialog *(QWidget *owner)> make);
+
 inline const QString kMsgParGerInexistentes = QStringLiteral("Parâmetros Gerais Inexistentes");
 
 // What a form that needs the working year's general parameters does without them: a beep,
