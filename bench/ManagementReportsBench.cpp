@@ -531,14 +531,19 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
                 r.rows = e.taken;
                 r.pages = m.pageCount();
             } else {
-                // What TSALFPR066::layout(Database&) does, with the read timed apart.
-                const std::unique_ptr<zz::reports::MovementRows> rows =
+                // What TSALFPR066::layout(Database&) does, with the read timed apart; timed
+                // once the pages are laid out, as the floor is (the pages freed after).
+                std::unique_ptr<zz::reports::MovementRows> rows =
                     zz::reports::movementRows(*c.company, movementsContext.selection);
                 r.built = t.nsecsElapsed() / 1e9;
                 const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*rows, movementsContext);
                 r.rows = rows->rowCount();
+                rows.reset();
                 r.pages = m.pageCount();
                 r.ok = r.rows == employees * 6;
+                r.seconds = t.nsecsElapsed() / 1e9;
+                r.cpu = cpuSeconds() - cpu;
+                return r;
             }
             r.seconds = t.nsecsElapsed() / 1e9;
             r.cpu = cpuSeconds() - cpu;

@@ -10,6 +10,13 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <array>
+#include <deque>
+#include <tuple>
+#include <string>
+#include <vector>
+
 namespace zz::employees {
 
 using report::Row;
@@ -47,24 +54,45 @@ bool companyTable(const QString &table)
 // The rows of a query read straight from the engine (one whole result on PostgreSQL, no
 // per-row round trip of Qt's driver), values of the kinds Qt's driver gives. `fields` names
 // the columns (the query's own names when empty); with `listed`, only the rows whose first
-// two columns (ESTABEL, CODIGO) are a listed employee's are kept.
+// two columns (ESTABEL, CODIGO) are a listed employee's are kept. With `keyOrder`, the rows
+// are put in the order of their first three columns, whole numbers that are a unique key,
+// here rather than by the engine, whose sort of them costs several times more.
 VectorRowSource readRows(Database &company, const QString &sql, const QVariantList &values,
-                         const QSet<EmployeeKey> *listed = nullptr, QStringList fields = {})
+                         const QSet<EmployeeKey> *listed = nullptr, QStringList fields = {}, bool keyOrder = false)
 {
     NativeQuery q(company, sql, values);
     const int n = q.columnCount();
     if (fields.isEmpty())
         for (int i = 0; i < n; ++i)
             fields << q.columnName(i);
-    VectorRowSource into(std::move(fields));
+    struct Key
+    {
+        std::array<int, 3> key;
+        std::size_t read;
+    };
+    std::vector<Key> keys;
+    std::deque<QVariantList> rows; // in blocks: no copies as it grows
     while (q.next()) {
-        if (listed && !listed->contains(employeeKey(q.intValue(0), q.intValue(1))))
+        const int est = q.intValue(0), cod = q.intValue(1);
+        if (listed && !listed->contains(employeeKey(est, cod)))
             continue;
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row.append(q.value(i));
-        into.addRow(std::move(row));
+        if (keyOrder)
+            keys.push_back({{est, cod, q.intValue(2)}, rows.size()});
+        rows.push_back(std::move(row));
+    }
+    VectorRowSource into(std::move(fields));
+    into.reserve(rows.size());
+    if (keyOrder) {
+        std::sort(keys.begin(), keys.end(), [](const Key &a, const Key &b) { return a.key < b.key; });
+        for (const Key &k : keys)
+            into.addRow(std::move(rows[k.read]));
+    } else {
+        for (QVariantList &r : rows)
+            into.addRow(std::move(r));
     }
     return into;
 }
@@ -184,14 +212,23 @@ int ListingRows::planOf(const Row &employee) const
     return planRow.value(employeeKey(employee), -1);
 }
 
-VectorRowSource readListingEmployees(Database &company, ListingKind kind, const ListingSelection &sel)
+namespace {
+
+// The ranges of a read of employees' rows. "+ESTABEL" keeps the key's index out: the rows
+// are put in order here, and a read of most of a table in the index's order seeks into the
+// table once per row, several times the cost of reading the table through.
+const QString kRanges = QStringLiteral("+ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?");
+
+// The selection's employees and their keys.
+VectorRowSource readEmployees(Database &company, ListingKind kind, const ListingSelection &sel,
+                              QSet<EmployeeKey> *listed = nullptr)
 {
-    QString sql = QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?")
-                      .arg(employeeColumns(kind));
+    QString sql = QStringLiteral("SELECT %1 FROM FUNC WHERE %2").arg(employeeColumns(kind), kRanges);
     QVariantList values{sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2};
-    const QString centre = company.dialect().byteOrdered(QStringLiteral("COALESCE(CCUSTO, '')"));
-    if (kind == ListingKind::CostCentre) {
-        sql += QStringLiteral(" AND ") + centre + QStringLiteral(" BETWEEN ? AND ?");
+    const bool centres = kind == ListingKind::CostCentre;
+    if (centres) {
+        sql += QStringLiteral(" AND ") + company.dialect().byteOrdered(QStringLiteral("COALESCE(CCUSTO, '')"))
+               + QStringLiteral(" BETWEEN ? AND ?");
         // An empty bound is the empty text, never NULL (which nothing lies between).
         for (const QString &b : {sel.ccusto1, sel.ccusto2})
             values << (b.isNull() ? QStringLiteral("") : b);
@@ -203,31 +240,134 @@ VectorRowSource readListingEmployees(Database &company, ListingKind kind, const 
         sql += QStringLiteral(" AND ACTUAL = ?");
         values << sel.situation;
     }
-    sql += QStringLiteral(" ORDER BY ");
-    if (kind == ListingKind::CostCentre)
-        sql += centre + QStringLiteral(", ");
-    sql += sel.byName ? QStringLiteral("NOME, CODIGO, ESTABEL") : QStringLiteral("CODIGO, ESTABEL");
-    return readRows(company, sql, values);
+    // The numeric order (CODIGO, ESTABEL) and the grouping by centre (the centre's bytes, as
+    // the bounds compare) are put in here: the engines sort these wide rows several times
+    // slower than their keys sort in memory. Names keep the database's order.
+    if (sel.byName)
+        sql += QStringLiteral(" ORDER BY NOME, CODIGO, ESTABEL");
+
+    NativeQuery q(company, sql, values);
+    const int n = q.columnCount();
+    QStringList fields;
+    int est = -1, cod = -1, centre = -1;
+    for (int i = 0; i < n; ++i) {
+        fields << q.columnName(i);
+        if (fields.last().compare(QLatin1String("ESTABEL"), Qt::CaseInsensitive) == 0)
+            est = i;
+        else if (fields.last().compare(QLatin1String("CODIGO"), Qt::CaseInsensitive) == 0)
+            cod = i;
+        else if (centres && fields.last().compare(QLatin1String("CCUSTO"), Qt::CaseInsensitive) == 0)
+            centre = i;
+    }
+    // Each centre read once: its bytes and its value, shared by its employees' rows.
+    struct Centre
+    {
+        QByteArray bytes; // NULL as empty
+        QVariant value;
+        int rank = 0;     // in the centres' byte order; NULL and empty alike
+    };
+    std::vector<Centre> centreList;
+    QHash<QByteArray, int> centreOf; // by the bytes; NULL apart from empty
+    int nullCentre = -1;
+    // Held in blocks until their number is known: a growing array would copy itself and
+    // take fresh memory each time, which costs as much as the rows.
+    struct Read
+    {
+        QVariantList row;
+        int centre;
+        int codigo;
+        int estabel;
+    };
+    std::deque<Read> read;
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        int c = -1;
+        for (int i = 0; i < n; ++i) {
+            if (i != centre) {
+                row.append(q.value(i));
+                continue;
+            }
+            const QByteArrayView b = q.utf8(i);
+            int id = nullCentre;
+            if (!b.isNull()) {
+                const auto at = centreOf.constFind(QByteArray::fromRawData(b.data(), b.size()));
+                id = at == centreOf.cend() ? -1 : *at;
+            }
+            if (id < 0) {
+                id = static_cast<int>(centreList.size());
+                centreList.push_back({b.toByteArray(), q.value(i)});
+                if (b.isNull())
+                    nullCentre = id;
+                else
+                    centreOf.insert(centreList.back().bytes, id);
+            }
+            c = id;
+            row.append(centreList[static_cast<std::size_t>(id)].value);
+        }
+        read.push_back({std::move(row), c, q.intValue(cod), q.intValue(est)});
+    }
+    {
+        std::vector<int> byBytes(centreList.size());
+        for (std::size_t i = 0; i < byBytes.size(); ++i)
+            byBytes[i] = static_cast<int>(i);
+        std::sort(byBytes.begin(), byBytes.end(),
+                  [&](int a, int b) { return centreList[a].bytes < centreList[b].bytes; });
+        int rank = 0;
+        for (std::size_t i = 0; i < byBytes.size(); ++i) {
+            if (i > 0 && centreList[byBytes[i]].bytes != centreList[byBytes[i - 1]].bytes)
+                ++rank;
+            centreList[byBytes[i]].rank = rank;
+        }
+    }
+    // Centre, then the query's order (names) or CODIGO, ESTABEL; the last is the row read.
+    std::vector<std::array<int, 4>> order(read.size());
+    for (std::size_t r = 0; r < read.size(); ++r) {
+        const Read &e = read[r];
+        const int rank = e.centre < 0 ? 0 : centreList[static_cast<std::size_t>(e.centre)].rank;
+        const int i = static_cast<int>(r);
+        order[r] = sel.byName ? std::array<int, 4>{rank, i, 0, i} : std::array<int, 4>{rank, e.codigo, e.estabel, i};
+    }
+    std::sort(order.begin(), order.end());
+    VectorRowSource into(std::move(fields));
+    into.reserve(read.size());
+    if (listed)
+        listed->reserve(static_cast<qsizetype>(read.size()));
+    for (const std::array<int, 4> &o : order) {
+        Read &r = read[static_cast<std::size_t>(o[3])];
+        into.addRow(std::move(r.row));
+        if (listed)
+            listed->insert(employeeKey(r.estabel, r.codigo));
+    }
+    return into;
 }
 
-QHash<EmployeeKey, BaseSalary> baseSalaries(const RowSource &fixed, const QHash<int, QString> &familyByTrans)
+} // namespace
+
+VectorRowSource readListingEmployees(Database &company, ListingKind kind, const ListingSelection &sel)
 {
+    return readEmployees(company, kind, sel);
+}
+
+QHash<EmployeeKey, BaseSalary> baseSalaries(std::vector<SalaryRow> fixed, const QHash<int, QString> &familyByTrans)
+{
+    std::sort(fixed.begin(), fixed.end(), [](const SalaryRow &a, const SalaryRow &b) {
+        return std::tie(a.estabel, a.codigo, a.trsnro) < std::tie(b.estabel, b.codigo, b.trsnro);
+    });
     QHash<EmployeeKey, BaseSalary> out;
-    const int est = fixed.requireField(QStringLiteral("ESTABEL"));
-    const int cod = fixed.requireField(QStringLiteral("CODIGO"));
-    const int trs = fixed.requireField(QStringLiteral("TRSNRO"));
-    const int val = fixed.requireField(QStringLiteral("VALOR"));
-    for (int r = 0; r < fixed.rowCount(); ++r) {
-        const QVariant t = fixed.value(r, trs);
-        if (t.isNull())
-            continue;
-        const auto f = familyByTrans.constFind(t.toInt());
+    out.reserve(static_cast<qsizetype>(fixed.size()));
+    BaseSalary *b = nullptr;
+    EmployeeKey last = 0;
+    for (const SalaryRow &r : fixed) {
+        const auto f = familyByTrans.constFind(r.trsnro);
         if (f == familyByTrans.cend() || *f != QLatin1String("VB"))
             continue;
-        BaseSalary &b = out[employeeKey(fixed.value(r, est).toInt(), fixed.value(r, cod).toInt())];
-        const double v = fixed.value(r, val).toDouble();
-        b.shown = v;
-        b.total += v;
+        const EmployeeKey k = employeeKey(r.estabel, r.codigo);
+        if (!b || k != last)
+            b = &out[k];
+        last = k;
+        b->shown = r.valor;
+        b->total += r.valor;
     }
     return out;
 }
@@ -239,19 +379,15 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
     rows.kind = kind;
     rows.selection = sel;
     rows.pathFoto = pathFoto;
-    rows.employees = readListingEmployees(company, kind, sel);
-
     QSet<EmployeeKey> listed;
-    listed.reserve(rows.employees.rowCount());
-    for (int r = 0; r < rows.employees.rowCount(); ++r)
-        listed.insert(employeeKey(Row(&rows.employees, r)));
+    rows.employees = readEmployees(company, kind, sel, &listed);
     const QVariantList ranges{sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2};
     const bool training = kind == ListingKind::Complete && sel.list == CompleteList::Training;
 
     if (kind == ListingKind::Category || kind == ListingKind::CostCentre) {
         // Only the rows of a base-salary transaction: the rest is neither printed nor counted.
-        // The family's transactions are read first and named in the query, so the plan is
-        // the key's range scan whatever the tables' statistics say.
+        // The family's transactions are read first and named in the query, so no plan joins
+        // TRANS once per fixed row, whatever the tables' statistics say.
         const QString vb = QStringLiteral("VB");
         QHash<int, QString> family;
         QVariantList values = ranges;
@@ -264,18 +400,21 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
             values << t.intValue(0);
             marks << QStringLiteral("?");
         }
-        const QStringList fields{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
-                                 QStringLiteral("VALOR")};
-        VectorRowSource salary(fields);
-        if (!marks.isEmpty())
-            salary = readRows(company,
-                              QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS "
-                                             "WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
-                                             "AND TRSNRO IN (%1) ORDER BY ESTABEL, CODIGO, TRSNRO")
-                                  .arg(marks.join(QStringLiteral(", "))),
-                              values, &listed, fields);
-        rows.baseSalary = baseSalaries(salary, family);
-        rows.fixed = std::move(salary);
+        // Only what the salaries need, not kept as rows: nothing prints them.
+        std::vector<SalaryRow> salary;
+        salary.reserve(static_cast<std::size_t>(listed.size())); // mostly one each
+        if (!marks.isEmpty()) {
+            NativeQuery q(company,
+                          QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE %1 AND TRSNRO IN (%2)")
+                              .arg(kRanges, marks.join(QStringLiteral(", "))),
+                          values);
+            while (q.next()) {
+                const int est = q.intValue(0), cod = q.intValue(1);
+                if (listed.contains(employeeKey(est, cod)))
+                    salary.push_back({est, cod, q.intValue(2), q.value(3).toDouble()});
+            }
+        }
+        rows.baseSalary = baseSalaries(std::move(salary), family);
     } else if (!training) {
         const QStringList fields{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
                                  QStringLiteral("DESCRED"), QStringLiteral("TIPO"),   QStringLiteral("HORAS"),
@@ -283,10 +422,8 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
                                  QStringLiteral("VALOR")};
         VectorRowSource fixed =
             readRows(company,
-                     QStringLiteral("SELECT %1 FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
-                                    "AND ? ORDER BY ESTABEL, CODIGO, TRSNRO")
-                         .arg(fields.join(QStringLiteral(", "))),
-                     ranges, &listed, fields);
+                     QStringLiteral("SELECT %1 FROM FUNCFIXAS WHERE %2").arg(fields.join(QStringLiteral(", ")), kRanges),
+                     ranges, &listed, fields, true);
         if (kind == ListingKind::Movements) {
             // One empty line under an employee without fixed transactions.
             QSet<EmployeeKey> withRows;

@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <optional>
+#include <vector>
 
 namespace zz {
 class Database;
@@ -90,9 +91,9 @@ struct ListingRows
     ListingKind kind = ListingKind::Movements;
     ListingSelection selection;
     report::VectorRowSource employees;  // the selection's FUNC rows, in the listing's order
-    // FUNCFIXAS of the listed employees by ESTABEL, CODIGO, TRSNRO; in 031 an employee without
-    // any has one row holding only his key, which prints as an empty line; in 033 and 035 only
-    // the rows of a base-salary transaction (family "VB").
+    // 031 and 032: FUNCFIXAS of the listed employees by ESTABEL, CODIGO, TRSNRO; in 031 an
+    // employee without any has one row holding only his key, which prints as an empty line.
+    // 033 and 035 print only the base salaries (baseSalary) and keep no rows here.
     report::VectorRowSource fixed;
     // 032: the first FUNCSUBSID row of each listed employee (its key and the printed periods).
     report::VectorRowSource plans;
@@ -114,8 +115,17 @@ report::VectorRowSource readListingEmployees(Database &company, ListingKind kind
 ListingRows readListingRows(Database &company, ListingKind kind, const ListingSelection &selection,
                             const QString &year, const QString &pathFoto = QString());
 
-// The base salaries of fixed rows in (ESTABEL, CODIGO, TRSNRO) order, given the family of
-// each transaction (a transaction missing from the table has none and is not a salary).
-QHash<EmployeeKey, BaseSalary> baseSalaries(const report::RowSource &fixed, const QHash<int, QString> &familyByTrans);
+// A fixed row as the base salaries read it.
+struct SalaryRow
+{
+    int estabel;
+    int codigo;
+    int trsnro;
+    double valor;
+};
+
+// The base salaries of fixed rows in any order (each employee's taken by TRSNRO), given the
+// family of each transaction (a transaction missing from the table has none and is not a salary).
+QHash<EmployeeKey, BaseSalary> baseSalaries(std::vector<SalaryRow> fixed, const QHash<int, QString> &familyByTrans);
 
 } // namespace zz::employees

@@ -78,10 +78,20 @@ QString firstChar(const QVariant &v)
 
 } // namespace
 
-void ensurePersonnelTables(Database &company)
+namespace {
+
+// The user key alone: what the file needs of an older database.
+void ensurePersonnelUserKey(Database &company)
 {
     ensureUserKey(company, kMas, {QStringLiteral("ANO"), QStringLiteral("ESTABEL")});
     ensureUserKey(company, kDet, {QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")});
+}
+
+} // namespace
+
+void ensurePersonnelTables(Database &company)
+{
+    ensurePersonnelUserKey(company);
     // The file rewrites the paid hours of every row the rebuild wrote.
     keepUpdateRoom(company, kDet);
     // Two October runs of a large company pass 32,767 receipts: DETAIL is a full integer.
@@ -377,7 +387,9 @@ QString personnelTablesFilePath(Database &company, const QString &year)
 PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user, const QString &year,
                                           const PersonnelContact &contact, const QString &path)
 {
-    ensurePersonnelTables(company);
+    // The rebuild that wrote the rows widened DETAIL and left room for the update below; the
+    // file reads DETAIL of any width and only needs the user key.
+    ensurePersonnelUserKey(company);
     PersonnelFileRun run;
     QStringList &problems = run.problems;
     auto problem = [&problems](const QString &text) {
@@ -390,7 +402,48 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         return run;
     }
 
-    // Paid hours as the file declares them: 160 with base pay, 0 without (in cents, not a float compare).
+    // An employee's part of a record, looked up in the code tables.
+    // Rows and employees are kept small (fresh memory costs more than the reads): their texts
+    // live in one buffer, their codes are the code tables' own strings.
+    QString texts;
+    struct Text
+    {
+        qsizetype at = 0;
+        qsizetype size = 0;
+    };
+    auto keep = [&texts](QStringView v) {
+        const Text t{texts.size(), v.size()};
+        texts.append(v);
+        return t;
+    };
+    // Valid once every text is kept: the buffer does not move any more.
+    auto textOf = [&texts](Text t) { return QString::fromRawData(texts.constData() + t.at, t.size); };
+    struct FileEmployee
+    {
+        QDate birth, admission, promotion;
+        // CATPROF, CODPROFISS, HABILITACOES, NACIONALIDADE, SITPROFISSAO; null from the first missing on
+        std::array<const QString *, 5> codes{};
+        qsizetype codeProblem = -1;   // the first code without its table row: its message in codeProblems
+        Text law, contract, regime, beneficiario;
+        bool male = false;
+    };
+    std::vector<FileEmployee> employees;   // reserved before it is filled: rows point into it
+    QStringList codeProblems;
+    struct WorkerRow
+    {
+        int establishment = 0;
+        int detail = 0;
+        int employee = 0;
+        Text name;
+        std::array<double, 4> values{};
+        double paid = 0;
+        double overtime = 0;
+        double weekly = 0;
+        const FileEmployee *found = nullptr;   // the employee; null when not found
+    };
+    // Paid hours as the file declares them: 160 with base pay, 0 without (in cents, not a float
+    // compare). Then the rows, put in the file's order here rather than by the engine.
+    std::vector<WorkerRow> workerRows;
     {
         Transaction tx(company);
         company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = CASE WHEN VALORCOL1 IS NULL OR VALORCOL1 < 0.005 "
@@ -398,15 +451,51 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
                      {user, year});
         tx.commit();
     }
+    {
+        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, DETAIL, FUNCNRO, FUNCNOME, VALORCOL1, VALORCOL2, VALORCOL3, "
+                                              "VALORCOL4, HORAS1, HORAS2, HORASSEM FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?"),
+                      {user, year});
+        while (q.next()) {
+            WorkerRow &w = workerRows.emplace_back();
+            w.establishment = q.intValue(0);
+            w.detail = q.intValue(1);
+            w.employee = q.intValue(2);
+            w.name = keep(q.text(3));
+            for (int c = 0; c < 4; ++c)
+                w.values[static_cast<size_t>(c)] = q.doubleValue(4 + c);
+            w.paid = q.doubleValue(8);
+            w.overtime = q.doubleValue(9);
+            w.weekly = q.doubleValue(10);
+        }
+    }
+    // The file's order; the employee number only breaks a tie the rebuild never makes.
+    std::sort(workerRows.begin(), workerRows.end(), [](const WorkerRow &a, const WorkerRow &b) {
+        if (a.establishment != b.establishment)
+            return a.establishment < b.establishment;
+        return a.detail != b.detail ? a.detail < b.detail : a.employee < b.employee;
+    });
 
-    // Every record is built (and so checked) before the file is opened.
-    std::vector<FixedRecord> records;
+    // Every record is checked as it is built and goes to a temporary file beside the target,
+    // which takes the target's place only when the whole file passed: any problem leaves the
+    // previous file. Records are not kept: a file of many thousand workers stays small in memory.
+    std::optional<FixedWidthFile> file;
+    std::optional<Error> cannotCreate;   // reported only when the records have no problem
+    try {
+        file.emplace(path);
+    } catch (const Error &e) {
+        cannotCreate = e;
+    }
     auto build = [&](auto &&make) {
+        std::optional<FixedRecord> r;
         try {
-            records.push_back(make());
+            r.emplace(make());
         } catch (const Error &e) {
             problem(e.message());
+            return;
         }
+        // A failed write is no problem of the data: it throws.
+        if (file && problems.isEmpty())
+            file->write(*r);
     };
 
     build([&] {
@@ -557,49 +646,91 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     const QHash<int, QString> qualification = codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.HABILITACOES"));
     const QHash<int, QString> nationality = codes(QStringLiteral("SELECT CODIGO, QUAPESSOAL FROM SQSSALSTANDARD.NACIONAL"));
     const QHash<int, QString> situation = codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.SITPROFISSAO"));
-    auto find = [](const QHash<int, QString> &table, const NativeQuery &q, int col) -> std::optional<QString> {
+    auto find = [](const QHash<int, QString> &table, const NativeQuery &q, int col) -> const QString * {
         if (q.isNull(col))
-            return std::nullopt;
+            return nullptr;
         const auto it = table.constFind(q.intValue(col));
-        if (it == table.cend())
-            return std::nullopt;
-        return *it;
+        return it == table.cend() ? nullptr : &it.value();
     };
     auto codeOf = [](const NativeQuery &q, int col) { return q.isNull(col) ? QString() : q.text(col).trimmed(); };
 
-    // The rows with their employees, in the file's order: one forward read, no look-up per row.
-    NativeQuery q(company,
-                  QStringLiteral("SELECT D.ESTABEL, D.FUNCNRO, D.FUNCNOME, D.VALORCOL1, D.VALORCOL2, D.VALORCOL3, "
-                                 "D.VALORCOL4, D.HORAS1, D.HORAS2, D.HORASSEM, F.CODIGO, F.DATANASC, F.DATADMISSAO, "
-                                 "F.DATULTPROMOCAO, F.CATEGORIA, F.PROFISSAO, F.HABILLITER, F.NACIONALIDADE, F.LEI2098, "
-                                 "F.SITPROFISSAO, F.TIPOCONTRACTO, F.REGDURTRAB, F.SEXO, F.BENEFICIARIO "
-                                 "FROM QUADPESSOALDET D LEFT JOIN FUNC F ON F.ESTABEL = D.ESTABEL AND F.CODIGO = D.FUNCNRO "
-                                 "WHERE D.UTIL = ? AND D.ANO = ? ORDER BY D.ESTABEL, D.DETAIL"),
-                  {user, year});
-    enum Col {
-        cEst, cFunc, cName, cCol1, cCol2, cCol3, cCol4, cPaid, cOvertime, cWeekly, cFound, cBirth, cAdmission,
-        cPromotion, cCategory, cProfession, cQualification, cNationality, cLaw, cSituation, cContract, cRegime, cSex,
-        cBeneficiario
-    };
-    const auto date = [&q](int col) {
-        if (q.isNull(col))
-            return QDate();
-        if (const auto d = storedDate(q.utf8(col)))
-            return *d;
-        return dateOf(q.text(col));
-    };
+    // The employees of the rows: the few columns the file takes, read by one plain pass and matched
+    // in memory, in place of a look-up into the wide employee rows per row.
+    {
+        QMultiHash<qint64, WorkerRow *> byKey;
+        byKey.reserve(static_cast<qsizetype>(workerRows.size()));
+        employees.reserve(workerRows.size());
+        for (WorkerRow &w : workerRows)
+            byKey.insert((qint64(w.establishment) << 32) | quint32(w.employee), &w);
+        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, DATANASC, DATADMISSAO, DATULTPROMOCAO, CATEGORIA, "
+                                              "PROFISSAO, HABILLITER, NACIONALIDADE, LEI2098, SITPROFISSAO, TIPOCONTRACTO, "
+                                              "REGDURTRAB, SEXO, BENEFICIARIO FROM FUNC"));
+        enum Col {
+            cEst, cCode, cBirth, cAdmission, cPromotion, cCategory, cProfession, cQualification, cNationality, cLaw,
+            cSituation, cContract, cRegime, cSex, cBeneficiario
+        };
+        const auto date = [&q](int col) {
+            if (q.isNull(col))
+                return QDate();
+            if (const auto d = storedDate(q.utf8(col)))
+                return *d;
+            return dateOf(q.text(col));
+        };
+        struct CodeCheck
+        {
+            const QHash<int, QString> *table;
+            int col;
+            const char *message;
+        };
+        const std::array<CodeCheck, 5> checks = {{
+            {&catprof, cCategory, "Categoria Profissional Inválida : %1"},
+            {&profession, cProfession, "Profissão Inválida : %1"},
+            {&qualification, cQualification, "Habilitação Literária Inválida : %1"},
+            {&nationality, cNationality, "Nacionalidade Inválida : %1"},
+            {&situation, cSituation, "Situação na Profissão Inválida : %1"},
+        }};
+        while (q.next()) {
+            if (q.isNull(cEst) || q.isNull(cCode))
+                continue;
+            const qint64 key = (qint64(q.intValue(cEst)) << 32) | quint32(q.intValue(cCode));
+            auto it = byKey.constFind(key);
+            if (it == byKey.cend())
+                continue;
+            FileEmployee &w = employees.emplace_back();
+            for (; it != byKey.cend() && it.key() == key; ++it)
+                (*it)->found = &w;
+            w.birth = date(cBirth);
+            w.admission = date(cAdmission);
+            w.promotion = date(cPromotion);
+            // The codes in the order they are checked: the first one missing is the row's problem.
+            for (size_t i = 0; i < checks.size(); ++i) {
+                const CodeCheck &c = checks[i];
+                w.codes[i] = find(*c.table, q, c.col);
+                if (!w.codes[i]) {
+                    w.codeProblem = codeProblems.size();
+                    codeProblems << QString::fromUtf8(c.message).arg(codeOf(q, c.col));
+                    break;
+                }
+            }
+            w.law = keep(codeOf(q, cLaw));
+            w.contract = keep(q.text(cContract).trimmed());
+            w.regime = keep(q.text(cRegime).trimmed());
+            w.male = q.text(cSex).trimmed().toUpper() == QLatin1String("M");
+            w.beneficiario = keep(q.text(cBeneficiario).trimmed());
+        }
+    }
+
     int previousEst = 0;
     int orderNumber = 0;
     bool first = true;
-    int workers = 0;
-    while (q.next()) {
-        ++workers;
-        const int estCode = q.intValue(cEst);
-        const int funcnro = q.intValue(cFunc);
+    const int workers = static_cast<int>(workerRows.size());
+    for (const WorkerRow &w : workerRows) {
+        const int estCode = w.establishment;
+        const int funcnro = w.employee;
         orderNumber = (first || estCode != previousEst || orderNumber >= 99) ? 1 : orderNumber + 1;
         first = false;
         previousEst = estCode;
-        if (q.isNull(cFound)) {
+        if (!w.found) {
             problem(QStringLiteral("Funcionário Inexistente %1").arg(funcnro));
             continue;
         }
@@ -608,35 +739,13 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             problem(QStringLiteral("Estabelecimento Invalido : %1").arg(estCode));
             continue;
         }
-        const auto cat = find(catprof, q, cCategory);
-        if (!cat) {
-            problem(QStringLiteral("Categoria Profissional Inválida : %1").arg(codeOf(q, cCategory)));
-            continue;
-        }
-        const auto prof = find(profession, q, cProfession);
-        if (!prof) {
-            problem(QStringLiteral("Profissão Inválida : %1").arg(codeOf(q, cProfession)));
-            continue;
-        }
-        const auto qual = find(qualification, q, cQualification);
-        if (!qual) {
-            problem(QStringLiteral("Habilitação Literária Inválida : %1").arg(codeOf(q, cQualification)));
-            continue;
-        }
-        const auto nat = find(nationality, q, cNationality);
-        if (!nat) {
-            problem(QStringLiteral("Nacionalidade Inválida : %1").arg(codeOf(q, cNationality)));
-            continue;
-        }
-        const auto sit = find(situation, q, cSituation);
-        if (!sit) {
-            problem(QStringLiteral("Situação na Profissão Inválida : %1").arg(codeOf(q, cSituation)));
+        const FileEmployee &f = *w.found;
+        if (f.codeProblem >= 0) {
+            problem(codeProblems.at(f.codeProblem));
             continue;
         }
         const EstablishmentData &e = ests[static_cast<size_t>(*est)];
-        const double weekly = q.doubleValue(cWeekly);
-        const double base = q.doubleValue(cCol1);
-        const double paid = q.doubleValue(cPaid);
+        const double base = w.values[0];
         const bool basePay = Money::toUnits(base) > 0;
         build([&] {
             FixedRecord r(QStringLiteral("40"), 146,
@@ -645,29 +754,28 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
                 .number("Nº Estabel.", qint64(e.position), 4)
                 .number("IREGTRABNRO", wholeOrZero(e.agreement), 5)
                 .number("Nº Ordem", qint64(orderNumber), 2)
-                .text("FUNCNOME", q.text(cName), 40)
-                .yearMonth("DATANASC", date(cBirth))
-                .yearMonth("DATADMISSAO", date(cAdmission));
-            optionalYearMonth(r, "DATULTPROMOCAO", date(cPromotion))
+                .text("FUNCNOME", textOf(w.name), 40)
+                .yearMonth("DATANASC", f.birth)
+                .yearMonth("DATADMISSAO", f.admission);
+            optionalYearMonth(r, "DATULTPROMOCAO", f.promotion)
                 .cents("VALORCOL1", positive(base), 8)
-                .cents("VALORCOL2", positive(q.doubleValue(cCol2)), 8)
-                .cents("VALORCOL3", positive(q.doubleValue(cCol3)), 8)
-                .cents("VALORCOL4", positive(q.doubleValue(cCol4)), 8)
-                .number("HORAS1", paid, 3)
-                .number("HORAS2", q.doubleValue(cOvertime), 3)
-                .tenths("HORASSEM", weekly, 3)
-                .constant(basePay && paid > 0 ? QStringLiteral("0") : QStringLiteral("2"))
-                .digits("CATPROF", *cat, 5)
-                .digits("CODPROFISS", *prof, 6)
-                .digits("HABILITACOES", *qual, 3)
-                .digits("NACIONALIDADE", *nat, 3)
-                .verbatim("LEI2098", codeOf(q, cLaw), 1)
-                .verbatim("SITPROFISSAO", *sit, 1)
-                .verbatim("TIPOCONTRACTO", q.text(cContract).trimmed(), 1)
-                .verbatim("REGDURTRAB", q.text(cRegime).trimmed(), 1)
-                .constant(q.text(cSex).trimmed().toUpper() == QLatin1String("M") ? QStringLiteral("1")
-                                                                                 : QStringLiteral("2"))
-                .text("BENEFICIARIO", q.text(cBeneficiario).trimmed(), 11);
+                .cents("VALORCOL2", positive(w.values[1]), 8)
+                .cents("VALORCOL3", positive(w.values[2]), 8)
+                .cents("VALORCOL4", positive(w.values[3]), 8)
+                .number("HORAS1", w.paid, 3)
+                .number("HORAS2", w.overtime, 3)
+                .tenths("HORASSEM", w.weekly, 3)
+                .constant(basePay && w.paid > 0 ? QStringLiteral("0") : QStringLiteral("2"))
+                .digits("CATPROF", *f.codes[0], 5)
+                .digits("CODPROFISS", *f.codes[1], 6)
+                .digits("HABILITACOES", *f.codes[2], 3)
+                .digits("NACIONALIDADE", *f.codes[3], 3)
+                .verbatim("LEI2098", textOf(f.law), 1)
+                .verbatim("SITPROFISSAO", *f.codes[4], 1)
+                .verbatim("TIPOCONTRACTO", textOf(f.contract), 1)
+                .verbatim("REGDURTRAB", textOf(f.regime), 1)
+                .constant(f.male ? QStringLiteral("1") : QStringLiteral("2"))
+                .text("BENEFICIARIO", textOf(f.beneficiario), 11);
             return r;
         });
     }
@@ -677,11 +785,10 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
 
     if (!problems.isEmpty())
         return run;
-    FixedWidthFile file(path);
-    for (const FixedRecord &r : records)
-        file.write(r);
-    file.commit();
-    run.records = file.records();
+    if (cannotCreate)
+        throw *cannotCreate;
+    file->commit();
+    run.records = file->records();
     return run;
 }
 

@@ -61,6 +61,7 @@ public:
 
     void addRow(QVariantList values); // missing trailing values are null
     void clear() { m_rows.clear(); }
+    void reserve(std::size_t rows) { m_rows.reserve(rows); }
 
     int rowCount() const override { return static_cast<int>(m_rows.size()); }
     int fieldCount() const override { return static_cast<int>(m_fields.size()); }
