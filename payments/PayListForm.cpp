@@ -139,21 +139,7 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
         DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
         outer->addWidget(DBGrid1, 1);
         auto *nav = new QHBoxLayout;
-        const char *const navText[] = {"|<", "<", ">", ">|"};
-        for (int i = 0; i < 4; ++i) {
-            auto *b = new QPushButton(QString::fromLatin1(navText[i]), body());
-            b->setFocusPolicy(Qt::NoFocus);
-            nav->addWidget(b);
-            connect(b, &QPushButton::clicked, this, [this, i] {
-                const int n = m_receipts->recordCount();
-                if (n == 0)
-                    return;
-                const int cur = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
-                const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
-                DBGrid1->selectRow(to);
-            });
-        }
-        nav->addStretch(1);
+        addRowMoves(nav, body(), DBGrid1, [this] { return m_receipts->recordCount(); });
         outer->addLayout(nav);
     }
 

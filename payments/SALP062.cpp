@@ -121,20 +121,7 @@ TSALF062::TSALF062(Database &company, QWidget *owner) : SystemForm(owner), m_com
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     outer->addWidget(DBGrid1, 1);
     auto *nav = new QHBoxLayout;
-    const char *const navText[] = {"|<", "<", ">", ">|"};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QPushButton(QString::fromLatin1(navText[i]), body());
-        b->setFocusPolicy(Qt::NoFocus);
-        nav->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            const int n = selectionCount();
-            if (n == 0)
-                return;
-            const int cur = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
-            DBGrid1->selectRow(i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1);
-        });
-    }
-    nav->addStretch(1);
+    addRowMoves(nav, body(), DBGrid1, [this] { return selectionCount(); });
     outer->addLayout(nav);
     Gauge1 = new QProgressBar(body());
     Gauge1->setObjectName(QStringLiteral("Gauge1"));

@@ -83,20 +83,7 @@ AnnualAnalysisForm::AnnualAnalysisForm(Database &company, Mode mode, QWidget *ow
     DBGrid1->setModel(m_model);
     outer->addWidget(DBGrid1, 2);
     auto *nav = new QHBoxLayout;
-    const char *const navText[] = {"|<", "<", ">", ">|"};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QPushButton(QString::fromLatin1(navText[i]), body());
-        b->setFocusPolicy(Qt::NoFocus);
-        nav->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            const int n = static_cast<int>(m_rows.size());
-            if (n == 0)
-                return;
-            const int cur = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
-            DBGrid1->selectRow(i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1);
-        });
-    }
-    nav->addStretch(1);
+    addRowMoves(nav, body(), DBGrid1, [this] { return static_cast<int>(m_rows.size()); });
     outer->addLayout(nav);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &cur) {

@@ -88,21 +88,7 @@ ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent)
     BotNavig->setObjectName(QStringLiteral("BotNavig"));
     auto *nav = new QHBoxLayout(BotNavig);
     nav->setContentsMargins(0, 0, 0, 0);
-    const char *const navText[] = {"|<", "<", ">", ">|"};
-    for (int i = 0; i < 4; ++i) {
-        auto *b = new QPushButton(QString::fromLatin1(navText[i]), BotNavig);
-        b->setFocusPolicy(Qt::NoFocus);
-        nav->addWidget(b);
-        connect(b, &QPushButton::clicked, this, [this, i] {
-            const int n = m_receipts->isOpen() ? m_receipts->recordCount() : 0;
-            if (n == 0)
-                return;
-            const int cur = DBGrid1->currentIndex().isValid() ? DBGrid1->currentIndex().row() : 0;
-            const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
-            DBGrid1->selectRow(to);
-        });
-    }
-    nav->addStretch(1);
+    addRowMoves(nav, BotNavig, DBGrid1, [this] { return m_receipts->isOpen() ? m_receipts->recordCount() : 0; });
     outer->addWidget(BotNavig);
 
     // The field handlers act only once the defaults are written.

@@ -17,9 +17,12 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTableView>
 #include <QTextEdit>
 #include <QValidator>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace zz {
 
@@ -124,6 +127,24 @@ PrintButtons addPrintButtons(QWidget *parent, QBoxLayout *outer)
     b.row->addWidget(b.close);
     outer->addLayout(b.row);
     return b;
+}
+
+void addRowMoves(QBoxLayout *row, QWidget *parent, QTableView *grid, std::function<int()> rowCount)
+{
+    const char *const texts[] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(texts[i]), parent);
+        b->setFocusPolicy(Qt::NoFocus);
+        row->addWidget(b);
+        QObject::connect(b, &QPushButton::clicked, grid, [grid, rowCount, i] {
+            const int n = rowCount();
+            if (n == 0)
+                return;
+            const int cur = grid->currentIndex().isValid() ? grid->currentIndex().row() : 0;
+            grid->selectRow(i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1);
+        });
+    }
+    row->addStretch(1);
 }
 
 void SystemForm::runFormShow() { FormShow(); }

@@ -17,6 +17,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QStatusBar;
+class QTableView;
 class QVBoxLayout;
 
 namespace zz {
@@ -88,6 +89,10 @@ struct PrintButtons
     QPushButton *close = nullptr;
 };
 PrintButtons addPrintButtons(QWidget *parent, QBoxLayout *outer);
+
+// The grid's move buttons "|<", "<", ">", ">|" (they take no focus), then a stretch, added
+// to `row`: each selects the first, previous, next or last of the `rowCount()` rows.
+void addRowMoves(QBoxLayout *row, QWidget *parent, QTableView *grid, std::function<int()> rowCount);
 
 // Upper case as the user types.
 void setUpperCase(QLineEdit *edit);
