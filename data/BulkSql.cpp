@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "platform/Error.h"
+#include "platform/Format.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -773,6 +774,15 @@ QString NativeQuery::text(int col) const
 QByteArrayView NativeQuery::utf8(int col) const
 {
     return m_lite ? m_lite->utf8(col) : m_pg->utf8(m_row, col);
+}
+
+QDate NativeQuery::date(int col) const
+{
+    if (isNull(col))
+        return QDate();
+    if (const std::optional<QDate> d = storedDate(utf8(col)))
+        return *d;
+    return Format::toDateTime(text(col)).date();
 }
 
 int NativeQuery::columnCount() const

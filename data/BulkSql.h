@@ -188,6 +188,9 @@ public:
     QString text(int col) const;
     // The UTF-8 bytes of a text, valid until the next row; null for NULL.
     QByteArrayView utf8(int col) const;
+    // The date of a stored date (or date and time): its text read directly, any other form
+    // through the general parser; no date for NULL or a text that is none.
+    QDate date(int col) const;
 
     int columnCount() const;
     QString columnName(int col) const;

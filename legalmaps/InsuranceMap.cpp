@@ -117,10 +117,7 @@ InsuranceReferences InsuranceReferences::read(Database &company, int establishme
         while (q.next()) {
             InsuranceEmployee e;
             e.name = q.text(1);
-            if (!q.isNull(2)) {
-                const auto d = storedDate(q.utf8(2));
-                e.birth = d ? *d : Format::toDateTime(q.text(2)).date();
-            }
+            e.birth = q.date(2);
             e.category = code(q, 3);
             e.situation = code(q, 4);
             e.profession = code(q, 5);

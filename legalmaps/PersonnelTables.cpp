@@ -669,13 +669,6 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             cEst, cCode, cBirth, cAdmission, cPromotion, cCategory, cProfession, cQualification, cNationality, cLaw,
             cSituation, cContract, cRegime, cSex, cBeneficiario
         };
-        const auto date = [&q](int col) {
-            if (q.isNull(col))
-                return QDate();
-            if (const auto d = storedDate(q.utf8(col)))
-                return *d;
-            return dateOf(q.text(col));
-        };
         struct CodeCheck
         {
             const QHash<int, QString> *table;
@@ -699,9 +692,9 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             FileEmployee &w = employees.emplace_back();
             for (; it != byKey.cend() && it.key() == key; ++it)
                 (*it)->found = &w;
-            w.birth = date(cBirth);
-            w.admission = date(cAdmission);
-            w.promotion = date(cPromotion);
+            w.birth = q.date(cBirth);
+            w.admission = q.date(cAdmission);
+            w.promotion = q.date(cPromotion);
             // The codes in the order they are checked: the first one missing is the row's problem.
             for (size_t i = 0; i < checks.size(); ++i) {
                 const CodeCheck &c = checks[i];

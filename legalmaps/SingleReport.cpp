@@ -84,19 +84,6 @@ QString number(const Row &r, const char *column)
     return Money::toShortest(r.value(column).toDouble());
 }
 
-QDate dateOf(const QVariant &v)
-{
-    if (v.isNull())
-        return QDate();
-    // The engines' own text form read directly; anything else through the general parser.
-    std::optional<QDate> stored;
-    if (v.typeId() == QMetaType::QString)
-        stored = storedDate(v.toString().toLatin1());
-    const QDate d = stored ? *stored : Format::toDateTime(v).date();
-    // The system's empty date is 30/12/1899: no date.
-    return d.isValid() && d.year() >= 1900 ? d : QDate();
-}
-
 struct Establishment
 {
     int code = 0;
@@ -601,13 +588,8 @@ struct Employee
 // system's empty date.
 QDate dateOf(const NativeQuery &q, int col)
 {
-    const QByteArrayView t = q.utf8(col);
-    if (t.isNull())
-        return QDate();
-    const std::optional<QDate> stored = storedDate(t);
-    if (!stored)
-        return dateOf(QVariant(QString::fromUtf8(t)));
-    return stored->year() >= 1900 ? *stored : QDate();   // as dateOf: 30/12/1899 is no date
+    const QDate d = q.date(col);
+    return d.isValid() && d.year() >= 1900 ? d : QDate();   // 30/12/1899: the system's empty date
 }
 
 struct WorkRow

@@ -251,8 +251,7 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
     for (std::size_t i = 0; i < receipts.size(); ++i) {
         const auto first = lines.begin() + static_cast<std::ptrdiff_t>(firstLine[i]);
         const auto last = first + static_cast<std::ptrdiff_t>(lineCount[i]);
-        if (!std::is_sorted(first, last, byTransaction))
-            std::sort(first, last, byTransaction);
+        std::sort(first, last, byTransaction);
     }
     rows->m_lines = std::move(lines);
     return rows;

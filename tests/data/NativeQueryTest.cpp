@@ -72,3 +72,21 @@ TEST(NativeQuery, ValuesAreOfTheKindsQtsDriverGives)
     }
     EXPECT_FALSE(n.next());
 }
+
+// A stored date or date and time gives its date; NULL gives none.
+TEST(NativeQuery, DatesReadFromTheirStoredForm)
+{
+    Installation inst;
+    auto db = inst.company();
+    db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, DATADMISSAO) VALUES (1, 7, 'a', ?)"),
+             {db->dialect().toDb(QDateTime(QDate(2024, 2, 29), QTime(13, 5, 7)))});
+    db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, DATADMISSAO) VALUES (1, 8, 'b', ?)"),
+             {db->dialect().toDb(QDateTime(QDate(1999, 12, 31), QTime()))});
+    db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME) VALUES (1, 9, 'c')"));
+    zz::NativeQuery n(*db, QStringLiteral("SELECT DATADMISSAO FROM FUNC WHERE CODIGO BETWEEN 7 AND 9 ORDER BY CODIGO"));
+    for (const QDate &expected : {QDate(2024, 2, 29), QDate(1999, 12, 31), QDate()}) {
+        ASSERT_TRUE(n.next());
+        EXPECT_EQ(n.date(0), expected);
+    }
+    EXPECT_FALSE(n.next());
+}
