@@ -13,6 +13,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -21,8 +22,10 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <algorithm>
 #include <ctime>
 #include <memory>
+#include <vector>
 
 namespace zz::bench {
 
@@ -109,6 +112,62 @@ inline double cpuSeconds()
     timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// One timing: the clock and this thread's CPU time, with a phase the caller times apart
+// when it reports one.
+struct Timing
+{
+    double seconds = 0;
+    double cpu = 0;
+    double part = 0;
+};
+
+template <class Work>
+Timing timed(Work &&work)
+{
+    QElapsedTimer t;
+    t.start();
+    const double cpu = cpuSeconds();
+    work();
+    return {t.nsecsElapsed() / 1e9, cpuSeconds() - cpu, 0};
+}
+
+// A routine against its floor, each timed three times, alternated, and the medians kept: one
+// timing swings by a third on a busy machine. Both are warmed alike first: the caller has
+// run the routine once (its cold run gives the peak and the result to check), the floor is
+// run once here untimed. `run` and `floor` return their own Timing, so a floor can leave its
+// set-up out.
+struct Compared
+{
+    Timing run;
+    Timing floor;
+    double ratio() const { return run.seconds / floor.seconds; }
+    double cpuRatio() const { return run.cpu / floor.cpu; }
+};
+
+template <class Run, class Floor>
+Compared alternated(Run &&run, Floor &&floor, int times = 3)
+{
+    floor();
+    std::vector<Timing> runs, floors;
+    for (int i = 0; i < times; ++i) {
+        floors.push_back(floor());
+        runs.push_back(run());
+    }
+    const auto median = [](const std::vector<Timing> &all, double Timing::*field) {
+        std::vector<double> v;
+        for (const Timing &t : all)
+            v.push_back(t.*field);
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    };
+    Compared c;
+    for (double Timing::*field : {&Timing::seconds, &Timing::cpu, &Timing::part}) {
+        c.run.*field = median(runs, field);
+        c.floor.*field = median(floors, field);
+    }
+    return c;
 }
 
 // Peak memory since the last reset (Linux: VmHWM, reset through clear_refs).

@@ -4,7 +4,8 @@
 // memory of the run and its ratio to a floor timed in the same program run: the month's
 // receipts and lines read by one ordered query each, then the same SEGURODET rows written by
 // prepared statements in one transaction (map), or the file's lines written to a buffered
-// file (file). Goal: within 2x, under 200 MB.
+// file (file). Goal: within 2x, under 200 MB. After its first run (which gives the peak) the
+// file is timed three times, alternating with its floor, and the medians compared.
 #include "BenchSupport.h"
 #include "legalmaps/InsuranceMap.h"
 #include "legalmaps/InsurerFile.h"
@@ -118,11 +119,7 @@ size_t readMonth(zz::Database &db)
     return receipts.size() + lines.size();
 }
 
-struct Timing
-{
-    double seconds = 0;
-    double cpu = 0;   // this thread's CPU time
-};
+using zz::bench::Timing;
 
 Timing mapFloor(zz::Database &db)
 {
@@ -232,12 +229,8 @@ void BM_InsurerFile(benchmark::State &state, bool postgres)
         rq.folder = dir.path();
         resetPeak();
         state.ResumeTiming();
-        QElapsedTimer t;
-        t.start();
-        const double cpu = cpuSeconds();
-        const zz::legalmaps::InsurerFileRun run = zz::legalmaps::writeInsurerFile(*c.company, rq);
-        const double seconds = t.nsecsElapsed() / 1e9;
-        const double runCpu = cpuSeconds() - cpu;
+        zz::legalmaps::InsurerFileRun run;
+        const Timing first = zz::bench::timed([&] { run = zz::legalmaps::writeInsurerFile(*c.company, rq); });
         state.PauseTiming();
         const double peak = peakMegabytes();
         if (!run.written()) {
@@ -245,8 +238,18 @@ void BM_InsurerFile(benchmark::State &state, bool postgres)
             state.SkipWithError("the file was not written");
             break;
         }
-        report(state, employees, seconds, runCpu,
-               fileFloor(*c.company, run.path, QDir(dir.path()).filePath(QStringLiteral("floor.txt"))), peak);
+        const QString floorCopy = QDir(dir.path()).filePath(QStringLiteral("floor.txt"));
+        // Each later run replaces the same work rows and writes the same file again.
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    if (!zz::legalmaps::writeInsurerFile(*c.company, rq).written())
+                        throw zz::Error(QStringLiteral("the file was not written on a later run"));
+                });
+            },
+            [&] { return fileFloor(*c.company, run.path, floorCopy); });
+        report(state, employees, times.run.seconds, times.run.cpu, times.floor, peak);
+        state.counters["first_s"] = first.seconds;
         state.ResumeTiming();
     }
 }

@@ -571,44 +571,25 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             state.SkipWithError("the run did not take every receipt of the month");
             break;
         }
-        // Three timings of each, alternated, the median of each kept: one timing swings by a
-        // third on a busy machine. Both warmed alike first: the run by its first timing (which
-        // gives the peak), the floor by one untimed run.
-        std::vector<Timed> runs;
-        std::vector<double> floors, floorCpus;
-        floorRun();
-        for (int i = 0; i < 3; ++i) {
-            const double floorCpuStart = cpuSeconds();
-            floors.push_back(floorRun());
-            floorCpus.push_back(cpuSeconds() - floorCpuStart);
-            runs.push_back(runOnce());
-        }
-        const auto median = [](std::vector<double> v) {
-            std::sort(v.begin(), v.end());
-            return v[v.size() / 2];
-        };
-        std::vector<double> runSeconds, runCpus, builds;
-        for (const Timed &r : runs) {
-            runSeconds.push_back(r.seconds);
-            runCpus.push_back(r.cpu);
-            builds.push_back(r.built);
-        }
-        const double seconds = median(runSeconds);
-        const double cpuUsed = median(runCpus);
-        const double built = median(builds);
-        const double floor = median(floors);
-        const double floorCpu = median(floorCpus);
-        const int rows = first.rows;
-        const int pages = first.pages;
-        state.counters["run_s"] = seconds;
-        state.counters["build_s"] = built;
-        state.counters["run_cpu_s"] = cpuUsed;
-        state.counters["rows/s"] = rows / seconds;
-        state.counters["pages"] = pages;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["floor_cpu_s"] = floorCpu;
-        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
+        const zz::bench::Compared timings = zz::bench::alternated(
+            [&] {
+                const Timed r = runOnce();
+                return zz::bench::Timing{r.seconds, r.cpu, r.built};
+            },
+            [&] {
+                const double cpu = cpuSeconds();
+                const double seconds = floorRun();
+                return zz::bench::Timing{seconds, cpuSeconds() - cpu, 0};
+            });
+        state.counters["run_s"] = timings.run.seconds;
+        state.counters["build_s"] = timings.run.part;
+        state.counters["run_cpu_s"] = timings.run.cpu;
+        state.counters["rows/s"] = first.rows / timings.run.seconds;
+        state.counters["pages"] = first.pages;
+        state.counters["floor_s"] = timings.floor.seconds;
+        state.counters["ratio"] = timings.ratio();
+        state.counters["floor_cpu_s"] = timings.floor.cpu;
+        state.counters["cpu_ratio"] = timings.cpuRatio();
         state.counters["peak_MB"] = peak;
         state.ResumeTiming();
     }

@@ -5,7 +5,8 @@
 // - rebuild: the receipts and lines read by one query each, then the same rows inserted by
 //   prepared statements in one transaction (goal: 3x);
 // - file: the employee rows read by one query, then the same bytes written by one QFile
-//   (goal: 2x);
+//   (goal: 2x); after its first run (which gives the peak) the file is timed three times,
+//   alternating with the floor, and the medians compared;
 // - map: the layout and PDF of the map against the same text items painted straight onto a
 //   QPdfWriter (goal: 3x).
 // Peak memory goal: under 200 MB.
@@ -174,18 +175,17 @@ double rebuildFloorSeconds(zz::Database &db)
 }
 
 // File floor: the employee rows by one query, the same bytes by one QFile.
-double fileFloorSeconds(zz::Database &db, const QByteArray &bytes, const QString &path)
+zz::bench::Timing fileFloor(zz::Database &db, const QByteArray &bytes, const QString &path)
 {
-    QElapsedTimer t;
-    t.start();
-    const auto rows = readAll(db.query(
-        QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"), {kUser, kYear}));
-    benchmark::DoNotOptimize(rows.size());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return -1;
-    f.close();
-    return t.nsecsElapsed() / 1e9;
+    return zz::bench::timed([&] {
+        const auto rows = readAll(db.query(
+            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"),
+            {kUser, kYear}));
+        benchmark::DoNotOptimize(rows.size());
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+            throw zz::Error(QStringLiteral("the floor's file was not written"));
+    });
 }
 
 int flagsOf(zz::report::Align a)
@@ -272,13 +272,11 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         resetPeak();
         state.ResumeTiming();
 
-        t.restart();
-        cpu = cpuSeconds();
         const zz::legalmaps::PersonnelContact contact{QStringLiteral("Contacto"), QStringLiteral("912345678"), QString(),
                                                       QString(), QString()};
-        const auto file = zz::legalmaps::writePersonnelTablesFile(*c.company, kUser, kYear, contact, path);
-        const double fileSeconds = t.nsecsElapsed() / 1e9;
-        const double fileCpu = cpuSeconds() - cpu;
+        zz::legalmaps::PersonnelFileRun file;
+        const zz::bench::Timing firstFile = zz::bench::timed(
+            [&] { file = zz::legalmaps::writePersonnelTablesFile(*c.company, kUser, kYear, contact, path); });
         state.PauseTiming();
         const double filePeak = peakMegabytes();
         if (!file.complete()) {
@@ -289,9 +287,15 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         QFile written(path);
         written.open(QIODevice::ReadOnly);
         const QByteArray bytes = written.readAll();
-        floorCpu = cpuSeconds();
-        const double fileFloor = fileFloorSeconds(*c.company, bytes, path + QStringLiteral(".floor"));
-        const double fileFloorCpu = cpuSeconds() - floorCpu;
+        // Each later run sets the same paid hours and writes the same bytes again.
+        const zz::bench::Compared fileTimes = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    if (!zz::legalmaps::writePersonnelTablesFile(*c.company, kUser, kYear, contact, path).complete())
+                        throw zz::Error(QStringLiteral("the file was refused on a later run"));
+                });
+            },
+            [&] { return fileFloor(*c.company, bytes, path + QStringLiteral(".floor")); });
 
         state.counters["rebuild_s"] = rebuildSeconds;
         state.counters["rebuild_cpu_s"] = rebuildCpu;
@@ -307,12 +311,13 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         state.counters["map_ratio"] = mapSeconds / mapFloor;
         state.counters["map_cpu_ratio"] = mapCpu / mapFloorCpu;
         state.counters["map_peak_MB"] = mapPeak;
-        state.counters["file_s"] = fileSeconds;
-        state.counters["file_cpu_s"] = fileCpu;
-        state.counters["file_records/s"] = file.records / fileSeconds;
-        state.counters["file_floor_s"] = fileFloor;
-        state.counters["file_ratio"] = fileSeconds / fileFloor;
-        state.counters["file_cpu_ratio"] = fileCpu / fileFloorCpu;
+        state.counters["file_first_s"] = firstFile.seconds;
+        state.counters["file_s"] = fileTimes.run.seconds;
+        state.counters["file_cpu_s"] = fileTimes.run.cpu;
+        state.counters["file_records/s"] = file.records / fileTimes.run.seconds;
+        state.counters["file_floor_s"] = fileTimes.floor.seconds;
+        state.counters["file_ratio"] = fileTimes.ratio();
+        state.counters["file_cpu_ratio"] = fileTimes.cpuRatio();
         state.counters["file_peak_MB"] = filePeak;
         state.ResumeTiming();
     }
