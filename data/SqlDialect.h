@@ -52,6 +52,10 @@ public:
     // PostgreSQL otherwise follows the database's locale).
     QString byteOrdered(const QString &textExpr) const;
 
+    // Whether an UPDATE's RETURNING rows cost less than reading the rows again after it:
+    // PostgreSQL sends them as it updates; SQLite keeps them all first (twice the time).
+    bool updateReturningIsCheap() const { return isPostgres(); }
+
     // The first n rows of an ordered selection: appended after ORDER BY.
     QString limit(int n) const;
 

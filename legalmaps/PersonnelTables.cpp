@@ -10,6 +10,7 @@
 #include "platform/Paths.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -80,11 +81,24 @@ QString firstChar(const QVariant &v)
 
 namespace {
 
-// The user key alone: what the file needs of an older database.
+// The user key alone: what the file needs of an older database. Once a connection has
+// found or made it, the key stays (it is never dropped), so each connection checks once:
+// the catalogue look-ups cost more than the rest of a small file on PostgreSQL. Only a key
+// found is remembered; connection names are not reused within a process.
 void ensurePersonnelUserKey(Database &company)
 {
+    static QMutex lock;
+    static QSet<QString> checked;
+    const QString connection = company.connectionName();
+    {
+        const QMutexLocker locker(&lock);
+        if (checked.contains(connection))
+            return;
+    }
     ensureUserKey(company, kMas, {QStringLiteral("ANO"), QStringLiteral("ESTABEL")});
     ensureUserKey(company, kDet, {QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")});
+    const QMutexLocker locker(&lock);
+    checked.insert(connection);
 }
 
 } // namespace
@@ -445,27 +459,37 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     // compare). Then the rows, put in the file's order here rather than by the engine.
     std::vector<WorkerRow> workerRows;
     {
+        const QString setPaid = QStringLiteral(
+            "UPDATE QUADPESSOALDET SET HORAS1 = CASE WHEN VALORCOL1 IS NULL OR VALORCOL1 < 0.005 THEN 0 ELSE 160 END "
+            "WHERE UTIL = ? AND ANO = ?");
+        const QString columns = QStringLiteral(
+            "ESTABEL, DETAIL, FUNCNRO, FUNCNOME, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, HORAS1, HORAS2, HORASSEM");
+        auto readRows = [&workerRows, &keep](NativeQuery &q) {
+            while (q.next()) {
+                WorkerRow &w = workerRows.emplace_back();
+                w.establishment = q.intValue(0);
+                w.detail = q.intValue(1);
+                w.employee = q.intValue(2);
+                w.name = keep(q.text(3));
+                for (int c = 0; c < 4; ++c)
+                    w.values[static_cast<size_t>(c)] = q.doubleValue(4 + c);
+                w.paid = q.doubleValue(8);
+                w.overtime = q.doubleValue(9);
+                w.weekly = q.doubleValue(10);
+            }
+        };
         Transaction tx(company);
-        company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = CASE WHEN VALORCOL1 IS NULL OR VALORCOL1 < 0.005 "
-                                    "THEN 0 ELSE 160 END WHERE UTIL = ? AND ANO = ?"),
-                     {user, year});
-        tx.commit();
-    }
-    {
-        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, DETAIL, FUNCNRO, FUNCNOME, VALORCOL1, VALORCOL2, VALORCOL3, "
-                                              "VALORCOL4, HORAS1, HORAS2, HORASSEM FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?"),
-                      {user, year});
-        while (q.next()) {
-            WorkerRow &w = workerRows.emplace_back();
-            w.establishment = q.intValue(0);
-            w.detail = q.intValue(1);
-            w.employee = q.intValue(2);
-            w.name = keep(q.text(3));
-            for (int c = 0; c < 4; ++c)
-                w.values[static_cast<size_t>(c)] = q.doubleValue(4 + c);
-            w.paid = q.doubleValue(8);
-            w.overtime = q.doubleValue(9);
-            w.weekly = q.doubleValue(10);
+        if (company.dialect().updateReturningIsCheap()) {
+            // The updated rows come back from the update itself: one pass over them.
+            NativeQuery q(company, setPaid + QStringLiteral(" RETURNING ") + columns, {user, year});
+            readRows(q);
+            tx.commit();
+        } else {
+            company.exec(setPaid, {user, year});
+            tx.commit();
+            NativeQuery q(company, QStringLiteral("SELECT %1 FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?").arg(columns),
+                          {user, year});
+            readRows(q);
         }
     }
     // The file's order; the employee number only breaks a tie the rebuild never makes.
