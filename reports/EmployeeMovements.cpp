@@ -158,15 +158,27 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
     // would look each receipt's lines up apart.
     // Texts repeat from line to line: one copy of each, shared by the rows.
     QHash<QByteArray, int> texts;
-    auto shared = [&texts, &rows](QByteArrayView bytes) -> int {
+    std::vector<QByteArray> bytesOf;   // each text's bytes, by index
+    auto shared = [&texts, &rows, &bytesOf](QByteArrayView bytes) -> int {
         if (bytes.isNull())
             return -1;
         auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (it == texts.cend()) {
             it = texts.insert(bytes.toByteArray(), static_cast<int>(rows->m_texts.size()));
             rows->m_texts.push_back(QString::fromUtf8(bytes));
+            bytesOf.push_back(it.key());
         }
         return *it;
+    };
+    // A transaction's texts are mostly the same on every receipt: compared with its last
+    // ones before they are looked up.
+    constexpr int kUnseen = -2;
+    auto sharedAgain = [&shared, &bytesOf](int &last, QByteArrayView bytes) -> int {
+        const bool same = last == -1 ? bytes.isNull()
+                                     : last >= 0 && !bytes.isNull() && QByteArrayView(bytesOf[static_cast<std::size_t>(last)]) == bytes;
+        if (!same)
+            last = shared(bytes);
+        return last;
     };
     std::vector<MovementRows::Receipt> &receipts = rows->m_receipts;
     {
@@ -216,6 +228,7 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
     std::vector<MovementRows::Line> &lines = rows->m_lines;
     lines.reserve(receipts.size() * 8);
     EntryOfRow<MovementRows::Receipt> receiptOfLine(receiptOf, receipts);
+    std::vector<std::pair<int, int>> lastTexts;   // by transaction: its last designation and unit
     for (const auto &[low, high] : numberRanges(numbers)) {
         NativeQuery q(db, linesSql, {low, high});
         while (q.next()) {
@@ -225,9 +238,17 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
             MovementRows::Line &l = lines.emplace_back();
             l.receipt = static_cast<int>(r - receipts.data());
             l.trsnro = q.intValue(1);
-            l.designation = shared(q.utf8(2));
+            if (l.trsnro >= 0 && l.trsnro < 65536) {
+                if (lastTexts.size() <= static_cast<std::size_t>(l.trsnro))
+                    lastTexts.resize(static_cast<std::size_t>(l.trsnro) + 1, {kUnseen, kUnseen});
+                auto &[designation, unit] = lastTexts[static_cast<std::size_t>(l.trsnro)];
+                l.designation = sharedAgain(designation, q.utf8(2));
+                l.unit = sharedAgain(unit, q.utf8(4));
+            } else {
+                l.designation = shared(q.utf8(2));
+                l.unit = shared(q.utf8(4));
+            }
             l.qtd = q.doubleValue(3);
-            l.unit = shared(q.utf8(4));
             l.abono = q.doubleValue(5);
             l.desconto = q.doubleValue(6);
             r->earnings += Money::toUnits(l.abono);
