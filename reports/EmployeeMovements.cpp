@@ -103,7 +103,7 @@ QVariant MovementRows::value(int row, int field) const
     switch (field) {
     case 0: return r.employee;
     case 1: return r.recnro;
-    case 2: return p ? r.kind : QString();
+    case 2: return p ? textAt(r.kind) : QString();
     case 3: return p ? m_establishment : QVariant();
     case 4: return p ? p->name : QString();
     case 5: return p ? p->category : QString();
@@ -156,9 +156,33 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
     // The receipts first, then their lines by ranges of receipt numbers: a month's receipts
     // are numbered together, so a few range scans of the lines' key read them where a join
     // would look each receipt's lines up apart.
+    // Texts repeat from line to line: one copy of each, shared by the rows.
+    QHash<QByteArray, int> texts;
+    std::vector<QByteArray> bytesOf;   // each text's bytes, by index
+    auto shared = [&texts, &rows, &bytesOf](QByteArrayView bytes) -> int {
+        if (bytes.isNull())
+            return -1;
+        auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (it == texts.cend()) {
+            it = texts.insert(bytes.toByteArray(), static_cast<int>(rows->m_texts.size()));
+            rows->m_texts.push_back(QString::fromUtf8(bytes));
+            bytesOf.push_back(it.key());
+        }
+        return *it;
+    };
+    // A transaction's texts are mostly the same on every receipt: compared with its last
+    // ones before they are looked up.
+    constexpr int kUnseen = -2;
+    auto sharedAgain = [&shared, &bytesOf](int &last, QByteArrayView bytes) -> int {
+        const bool same = last == -1 ? bytes.isNull()
+                                     : last >= 0 && !bytes.isNull() && QByteArrayView(bytesOf[static_cast<std::size_t>(last)]) == bytes;
+        if (!same)
+            last = shared(bytes);
+        return last;
+    };
     std::vector<MovementRows::Receipt> &receipts = rows->m_receipts;
     {
-        SharedTexts kinds;
+        QHash<QByteArray, int> dates;   // each stored date once; a month has few
         NativeQuery q(db, QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA FROM RECIBOMAS M WHERE ") + f.where,
                       f.params);
         while (q.next()) {
@@ -166,9 +190,24 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
             r.recnro = q.intValue(0);
             r.employee = q.intValue(1);
             r.who = people.value(r.employee, -1);
-            r.kind = kinds(q.utf8(2));
-            r.date = q.utf8(3).toByteArray();
+            r.kind = shared(q.utf8(2));
+            const QByteArrayView date = q.utf8(3);
+            auto it = dates.constFind(QByteArray::fromRawData(date.data(), date.size()));
+            if (it == dates.cend())
+                it = dates.insert(date.toByteArray(), static_cast<int>(dates.size()));
+            r.date = *it;
         }
+        // Each date's place in the order of the stored texts.
+        std::vector<std::pair<QByteArray, int>> byText;
+        byText.reserve(static_cast<std::size_t>(dates.size()));
+        for (auto it = dates.cbegin(); it != dates.cend(); ++it)
+            byText.emplace_back(it.key(), it.value());
+        std::sort(byText.begin(), byText.end());
+        std::vector<int> place(byText.size());
+        for (std::size_t i = 0; i < byText.size(); ++i)
+            place[static_cast<std::size_t>(byText[i].second)] = static_cast<int>(i);
+        for (MovementRows::Receipt &r : receipts)
+            r.date = place[static_cast<std::size_t>(r.date)];
     }
     if (receipts.empty())
         return rows;
@@ -181,48 +220,43 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
     }
     std::sort(numbers.begin(), numbers.end());
 
-    // Texts repeat from line to line: one copy of each, shared by the rows.
-    QHash<QByteArray, int> texts;
-    auto shared = [&texts, &rows](QByteArrayView bytes) -> int {
-        if (bytes.isNull())
-            return -1;
-        auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-        if (it == texts.cend()) {
-            it = texts.insert(bytes.toByteArray(), static_cast<int>(rows->m_texts.size()));
-            rows->m_texts.push_back(QString::fromUtf8(bytes));
-        }
-        return *it;
-    };
     // Unsorted: the engine would sort every line (PostgreSQL on disk) where putting them in
     // order here costs a pass.
     const QString linesSql = QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.DESIGNACAO, D.QTD, D.UNIDADE, D.ABONO, D.DESCONTO "
                                             "FROM RECIBODET D WHERE D.RECNRO BETWEEN ? AND ? AND D.TIPO IN (%1)")
                                  .arg(types.join(QLatin1Char(',')));
-    std::vector<MovementRows::Line> read;
-    read.reserve(receipts.size() * 8);
-    std::vector<std::size_t> lineCount(receipts.size(), 0);
+    std::vector<MovementRows::Line> &lines = rows->m_lines;
+    lines.reserve(receipts.size() * 8);
     EntryOfRow<MovementRows::Receipt> receiptOfLine(receiptOf, receipts);
+    std::vector<std::pair<int, int>> lastTexts;   // by transaction: its last designation and unit
     for (const auto &[low, high] : numberRanges(numbers)) {
         NativeQuery q(db, linesSql, {low, high});
         while (q.next()) {
             MovementRows::Receipt *r = receiptOfLine(q.intValue(0));
             if (!r)
                 continue;   // another establishment's, an open or another month's receipt
-            const int index = static_cast<int>(r - receipts.data());
-            ++lineCount[static_cast<std::size_t>(index)];
-            MovementRows::Line &l = read.emplace_back();
-            l.receipt = index;
+            MovementRows::Line &l = lines.emplace_back();
+            l.receipt = static_cast<int>(r - receipts.data());
             l.trsnro = q.intValue(1);
-            l.designation = shared(q.utf8(2));
+            if (l.trsnro >= 0 && l.trsnro < 65536) {
+                if (lastTexts.size() <= static_cast<std::size_t>(l.trsnro))
+                    lastTexts.resize(static_cast<std::size_t>(l.trsnro) + 1, {kUnseen, kUnseen});
+                auto &[designation, unit] = lastTexts[static_cast<std::size_t>(l.trsnro)];
+                l.designation = sharedAgain(designation, q.utf8(2));
+                l.unit = sharedAgain(unit, q.utf8(4));
+            } else {
+                l.designation = shared(q.utf8(2));
+                l.unit = shared(q.utf8(4));
+            }
             l.qtd = q.doubleValue(3);
-            l.unit = shared(q.utf8(4));
             l.abono = q.doubleValue(5);
             l.desconto = q.doubleValue(6);
             r->earnings += Money::toUnits(l.abono);
             r->deductions += Money::toUnits(l.desconto);
         }
     }
-    // Receipts by employee, date and number; each receipt's lines by transaction.
+    // Receipts by employee, date and number; each receipt's lines by transaction. Sorted in
+    // place, and only when not read so already (the lines' key order mostly is that order).
     std::vector<int> order(receipts.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<int>(i);
@@ -231,29 +265,19 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
         const MovementRows::Receipt &y = receipts[static_cast<std::size_t>(b)];
         if (x.employee != y.employee)
             return x.employee < y.employee;
-        if (const int c = x.date.compare(y.date))
-            return c < 0;
+        if (x.date != y.date)
+            return x.date < y.date;
         return x.recnro < y.recnro;
     });
-    std::vector<std::size_t> firstLine(receipts.size());   // where each receipt's lines go
-    std::size_t next = 0;
-    for (const int index : order) {
-        firstLine[static_cast<std::size_t>(index)] = next;
-        next += lineCount[static_cast<std::size_t>(index)];
-    }
-    std::vector<MovementRows::Line> lines(read.size());
-    {
-        std::vector<std::size_t> put = firstLine;
-        for (const MovementRows::Line &l : read)
-            lines[put[static_cast<std::size_t>(l.receipt)]++] = l;
-    }
-    const auto byTransaction = [](const MovementRows::Line &a, const MovementRows::Line &b) { return a.trsnro < b.trsnro; };
-    for (std::size_t i = 0; i < receipts.size(); ++i) {
-        const auto first = lines.begin() + static_cast<std::ptrdiff_t>(firstLine[i]);
-        const auto last = first + static_cast<std::ptrdiff_t>(lineCount[i]);
-        std::sort(first, last, byTransaction);
-    }
-    rows->m_lines = std::move(lines);
+    std::vector<int> rank(receipts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        rank[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+    const auto inOrder = [&rank](const MovementRows::Line &a, const MovementRows::Line &b) {
+        const int x = rank[static_cast<std::size_t>(a.receipt)], y = rank[static_cast<std::size_t>(b.receipt)];
+        return x != y ? x < y : a.trsnro < b.trsnro;
+    };
+    if (!std::is_sorted(lines.begin(), lines.end(), inOrder))
+        std::sort(lines.begin(), lines.end(), inOrder);
     return rows;
 }
 

@@ -63,14 +63,15 @@ private:
     friend std::unique_ptr<MovementRows> movementRows(Database &company, const MovementsSelection &selection);
 
     // Held as read, each value made when the report asks for it: a row of variants per
-    // line would cost more to build than the layout takes to read.
+    // line would cost more to build than the layout takes to read. Kept small (no text or
+    // buffer of its own per receipt or line), as it lives while the pages are laid out.
     struct Receipt
     {
         int employee = 0;
         int recnro = 0;
         int who = -1;            // the employee's entry, -1 when gone from the register
-        QString kind;            // TIPOFUNC
-        QByteArray date;         // DATA as stored, for the order
+        int kind = -1;           // TIPOFUNC, index in m_texts
+        int date = 0;            // DATA's place among the selection's dates, for the order
         qint64 earnings = 0, deductions = 0;   // cents
     };
     struct Person
