@@ -14,7 +14,6 @@
 #include <array>
 #include <deque>
 #include <tuple>
-#include <string>
 #include <vector>
 
 namespace zz::employees {

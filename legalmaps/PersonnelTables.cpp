@@ -416,7 +416,6 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         return run;
     }
 
-    // An employee's part of a record, looked up in the code tables.
     // Rows and employees are kept small (fresh memory costs more than the reads): their texts
     // live in one buffer, their codes are the code tables' own strings.
     QString texts;
@@ -432,6 +431,7 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     };
     // Valid once every text is kept: the buffer does not move any more.
     auto textOf = [&texts](Text t) { return QString::fromRawData(texts.constData() + t.at, t.size); };
+    // An employee's part of a record, looked up in the code tables.
     struct FileEmployee
     {
         QDate birth, admission, promotion;
