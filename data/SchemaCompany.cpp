@@ -296,7 +296,9 @@ std::vector<TableDef> companyTables()
           "NISSPS varchar(11) not null, TAXA float not null, CODTAXA int not null, NOMEBEN varchar(60), "
           "ANONASC varchar(4), MESNASC varchar(2), DIANASC varchar(2), ANOREM varchar(4), MESREM varchar(2), "
           "DIASTRAB float, SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), PROFISS varchar(5)",
-          "", {I("IX_MAPASEGR2_UTIL", "UTIL, CODTAXA, NISSPS")}),
+          // Only the user's key: tens of thousands of rows are stored at each file, and a key
+          // over the worker number costs more to keep than storing them; nothing reads them in order.
+          "", {I("IX_MAPASEGR2_UTIL", "UTIL")}),
         T("MAPASEGR3",
           "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, "
           "TAXA float not null, CODTAXA int not null, TOTREM float, SINREM varchar(1), TOTCON float, SINCOM varchar(1), "

@@ -369,7 +369,7 @@ std::vector<VersionStep> companyVersionSteps()
                                      "DIANASC varchar(2), ANOREM varchar(4), MESREM varchar(2), DIASTRAB float, "
                                      "SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), "
                                      "PROFISS varchar(5)",
-                                     "", {I("IX_MAPASEGR2_UTIL", "UTIL, CODTAXA, NISSPS")})),
+                                     "", {I("IX_MAPASEGR2_UTIL", "UTIL")})),
               createTableIfMissing(C("MAPASEGR3",
                                      "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
                                      "ESTABEL varchar(4) not null, TAXA float not null, CODTAXA int not null, "

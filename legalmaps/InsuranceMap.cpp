@@ -161,7 +161,7 @@ void ensureInsuranceTables(Database &company)
     ensureUserKey(company, QStringLiteral("SEGUROMAS"), kSelectionKey);
     ensureUserKey(company, QStringLiteral("SEGURODET"), kSelectionKey + QStringList{QStringLiteral("DETAIL")});
     ensureUserKey(company, QStringLiteral("MAPASEGR1"), {QStringLiteral("CODTAXA")});
-    ensureUserKey(company, QStringLiteral("MAPASEGR2"), {QStringLiteral("CODTAXA"), QStringLiteral("NISSPS")});
+    ensureUserKey(company, QStringLiteral("MAPASEGR2"), {});
     ensureUserKey(company, QStringLiteral("MAPASEGR3"), {QStringLiteral("CODTAXA")});
 }
 
