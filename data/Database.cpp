@@ -106,6 +106,9 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
                               .arg(target.alias, d->m_db.lastError().text()),
                           QString());
         d->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
+        // The default 2 MB page cache is smaller than one month's receipt lines or a map's work
+        // rows: a run that rewrites tens of thousands of rows would spill and read pages again.
+        d->exec(QStringLiteral("PRAGMA cache_size = -32768"));
         for (const AliasTarget &a : attach) {
             if (a.backend != AliasTarget::Backend::SQLite)
                 continue;
