@@ -227,7 +227,7 @@ QVariant SqliteStatement::value(int col) const
 
 // ---------------------------------------------------------------- PostgreSQL COPY
 
-PgCopy::PgCopy(pg_conn *conn, const QString &statement) : m_conn(conn), m_statement(statement)
+PgCopy::PgCopy(pg_conn *conn, const QString &statement, bool sendAside) : m_conn(conn), m_statement(statement)
 {
     PGresult *res = PQexec(conn, statement.toUtf8().constData());
     if (PQresultStatus(res) != PGRES_COPY_IN)
@@ -235,10 +235,43 @@ PgCopy::PgCopy(pg_conn *conn, const QString &statement) : m_conn(conn), m_statem
     PQclear(res);
     m_open = true;
     m_buffer.reserve(1 << 16);
+    if (sendAside)
+        m_sender = std::thread([this] { send(); });
+}
+
+void PgCopy::send()
+{
+    for (;;) {
+        QByteArray chunk;
+        {
+            std::unique_lock lock(m_mutex);
+            m_ready.wait(lock, [this] { return !m_queue.empty() || m_ending; });
+            if (m_queue.empty())
+                return;
+            chunk = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        // After a failure the rest is dropped; finish() reports it.
+        if (!m_sendFailed && PQputCopyData(m_conn, chunk.constData(), static_cast<int>(chunk.size())) != 1)
+            m_sendFailed = true;
+    }
+}
+
+void PgCopy::stopSending()
+{
+    if (!m_sender.joinable())
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        m_ending = true;
+    }
+    m_ready.notify_one();
+    m_sender.join();
 }
 
 PgCopy::~PgCopy()
 {
+    stopSending();
     if (m_open) {
         // Abandoned by an exception: the copy fails, and with it the transaction.
         PQputCopyEnd(m_conn, "abandoned");
@@ -314,6 +347,16 @@ void PgCopy::flush()
 {
     if (m_buffer.isEmpty())
         return;
+    if (m_sender.joinable()) {
+        {
+            std::lock_guard lock(m_mutex);
+            m_queue.push_back(std::move(m_buffer));
+        }
+        m_ready.notify_one();
+        m_buffer = QByteArray();
+        m_buffer.reserve(1 << 16);
+        return;
+    }
     if (PQputCopyData(m_conn, m_buffer.constData(), static_cast<int>(m_buffer.size())) != 1)
         pgFail(m_conn, m_statement, nullptr);
     m_buffer.clear();
@@ -322,7 +365,14 @@ void PgCopy::flush()
 void PgCopy::finish()
 {
     flush();
+    stopSending();
     m_open = false;
+    if (m_sendFailed) {
+        PQputCopyEnd(m_conn, "not sent");
+        while (PGresult *res = PQgetResult(m_conn))
+            PQclear(res);
+        pgFail(m_conn, m_statement, nullptr);
+    }
     if (PQputCopyEnd(m_conn, nullptr) != 1)
         pgFail(m_conn, m_statement, nullptr);
     PGresult *res = PQgetResult(m_conn);
@@ -642,6 +692,24 @@ QString pgDateTime(const QDateTime &t)
     return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Values already in the dialect's form, as text parameters.
+void bindPg(PgStatement &s, const QVariantList &bound)
+{
+    for (const QVariant &v : bound) {
+        int n = 0;
+        if (v.isNull())
+            s.addNull();
+        else if (wholeInt(v, n))
+            s.add(n);
+        else if (isReal(v))
+            s.add(v.toDouble());
+        else if (v.typeId() == QMetaType::QDateTime)
+            s.add(pgDateTime(v.toDateTime()));
+        else
+            s.add(v.toString());
+    }
+}
+
 } // namespace
 
 std::optional<QDate> storedDate(QByteArrayView t)
@@ -717,19 +785,7 @@ void NativeQuery::open(Database &db, const QString &sql, const QVariantList &val
         }
     } else if (pg_conn *h = pgHandle(db)) {
         PgStatement s(h, numbered(sql));
-        for (const QVariant &v : bound) {
-            int n = 0;
-            if (v.isNull())
-                s.addNull();
-            else if (wholeInt(v, n))
-                s.add(n);
-            else if (isReal(v))
-                s.add(v.toDouble());
-            else if (v.typeId() == QMetaType::QDateTime)
-                s.add(pgDateTime(v.toDateTime()));
-            else
-                s.add(v.toString());
-        }
+        bindPg(s, bound);
         m_pg = std::make_unique<PgResult>(s.query());
         m_rows = m_pg->rows();
     } else {
@@ -819,6 +875,113 @@ QVariant NativeQuery::value(int col) const
     last.size = static_cast<int>(raw.size());
     last.value = m_lite ? m_lite->value(col) : m_pg->value(m_row, col);
     return last.value;
+}
+
+// ---------------------------------------------------------------- a second PostgreSQL session
+
+PgSession::PgSession(Database &like)
+{
+    pg_conn *first = pgHandle(like);
+    if (!first)
+        throw Error(QStringLiteral("Segunda sessão sem ligação PostgreSQL"));
+    // The first session's own options (server, database, user, password), none written out.
+    PQconninfoOption *options = PQconninfo(first);
+    std::vector<const char *> keys, values;
+    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
+        if (o->val && *o->val) {
+            keys.push_back(o->keyword);
+            values.push_back(o->val);
+        }
+    }
+    keys.push_back(nullptr);
+    values.push_back(nullptr);
+    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
+    PQconninfoFree(options);
+    if (PQstatus(m_conn) != CONNECTION_OK) {
+        const QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
+        PQfinish(m_conn);
+        throw DbError(QStringLiteral("Não foi possível abrir uma segunda sessão: %1").arg(why), QString());
+    }
+    PQsetClientEncoding(m_conn, "UTF8");
+    PgStatement(m_conn, QStringLiteral("SET search_path TO %1").arg(Database::checkedIdentifier(like.schema()))).exec();
+}
+
+PgSession::~PgSession()
+{
+    PQfinish(m_conn);
+}
+
+PgBatchedQuery::PgBatchedQuery(PgSession &session, Database &db, const QString &sql, const QVariantList &values, int batch)
+    : m_conn(session.handle()), m_batch(batch)
+{
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (const QVariant &v : values)
+        bound << db.dialect().toDb(v);
+    PgStatement(m_conn, QStringLiteral("BEGIN READ ONLY")).exec();
+    PgStatement declare(m_conn, QStringLiteral("DECLARE zz_batched NO SCROLL CURSOR FOR ") + numbered(sql));
+    bindPg(declare, bound);
+    declare.exec();
+    m_fetch = QStringLiteral("FETCH %1 FROM zz_batched").arg(m_batch).toUtf8();
+    ask();
+}
+
+PgBatchedQuery::~PgBatchedQuery()
+{
+    if (m_pending)
+        while (PGresult *res = PQgetResult(m_conn))
+            PQclear(res);
+    m_result.reset();
+    PQclear(PQexec(m_conn, "COMMIT"));
+}
+
+void PgBatchedQuery::ask()
+{
+    if (PQsendQuery(m_conn, m_fetch.constData()) != 1)
+        pgFail(m_conn, QString::fromUtf8(m_fetch), nullptr);
+    m_pending = true;
+}
+
+bool PgBatchedQuery::next()
+{
+    if (m_result && ++m_row < m_rows)
+        return true;
+    if (!m_pending)
+        return false;
+    m_result.reset();
+    PGresult *res = PQgetResult(m_conn);
+    while (PGresult *extra = PQgetResult(m_conn))
+        PQclear(extra);
+    m_pending = false;
+    if (PQresultStatus(res) != PGRES_TUPLES_OK)
+        pgFail(m_conn, QString::fromUtf8(m_fetch), res);
+    m_result = std::make_unique<PgResult>(res);
+    m_rows = m_result->rows();
+    m_row = 0;
+    // A short batch is the last: no more to ask for.
+    if (m_rows == m_batch)
+        ask();
+    return m_rows > 0;
+}
+
+bool PgBatchedQuery::isNull(int col) const
+{
+    return m_result->isNull(m_row, col);
+}
+
+int PgBatchedQuery::intValue(int col) const
+{
+    return m_result->intValue(m_row, col);
+}
+
+double PgBatchedQuery::doubleValue(int col) const
+{
+    return m_result->doubleValue(m_row, col);
+}
+
+QByteArrayView PgBatchedQuery::utf8(int col) const
+{
+    return m_result->utf8(m_row, col);
 }
 
 } // namespace zz

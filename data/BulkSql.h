@@ -13,8 +13,12 @@
 #include <QString>
 #include <QVariant>
 
+#include <condition_variable>
+#include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -79,11 +83,14 @@ private:
     QString m_sql;
 };
 
-// COPY <table> (<columns>) FROM STDIN in text format, one row at a time.
+// COPY <table> (<columns>) FROM STDIN in text format, one row at a time. With `sendAside`
+// the data goes to the server from a thread of its own, so the caller goes on making rows
+// (reading them on another session, say) while the server takes them in; the connection is
+// then the copy's own until finish().
 class PgCopy
 {
 public:
-    PgCopy(pg_conn *conn, const QString &statement);
+    PgCopy(pg_conn *conn, const QString &statement, bool sendAside = false);
     ~PgCopy();
     PgCopy(const PgCopy &) = delete;
     PgCopy &operator=(const PgCopy &) = delete;
@@ -102,11 +109,20 @@ public:
 private:
     void separate();
     void flush();
+    void send();      // the sending thread
+    void stopSending();
     pg_conn *m_conn;
     QString m_statement;
     QByteArray m_buffer;
     bool m_rowStarted = false;
     bool m_open = false;
+    // Sending aside: full buffers queued for the thread.
+    std::thread m_sender;
+    std::mutex m_mutex;
+    std::condition_variable m_ready;
+    std::deque<QByteArray> m_queue;
+    bool m_ending = false;
+    bool m_sendFailed = false;
 };
 
 // The whole result of a query on the libpq handle, read in place.
@@ -216,6 +232,53 @@ private:
     int m_row = -1;
     int m_rows = 0;
     std::vector<QByteArray> m_texts;   // texts bound on SQLite live until the end
+};
+
+// A second session with the server of a PostgreSQL connection: the same server, database,
+// user and schema, so that a read goes on there while the first session is busy (taking a
+// COPY, say). Throws DbError when the server refuses it.
+class PgSession
+{
+public:
+    explicit PgSession(Database &like);
+    ~PgSession();
+    PgSession(const PgSession &) = delete;
+    PgSession &operator=(const PgSession &) = delete;
+
+    pg_conn *handle() const { return m_conn; }
+
+private:
+    pg_conn *m_conn = nullptr;
+};
+
+// A query read in batches through a cursor of a session's own read-only transaction: the
+// next batch is asked for before the current one is read, so the server sends it meanwhile,
+// and the rows can be used as they come. Placeholders "?"; values as NativeQuery takes them.
+class PgBatchedQuery
+{
+public:
+    PgBatchedQuery(PgSession &session, Database &db, const QString &sql, const QVariantList &values = {},
+                   int batch = 4096);
+    ~PgBatchedQuery();
+    PgBatchedQuery(const PgBatchedQuery &) = delete;
+    PgBatchedQuery &operator=(const PgBatchedQuery &) = delete;
+
+    bool next();
+    bool isNull(int col) const;
+    int intValue(int col) const;
+    double doubleValue(int col) const;
+    // The UTF-8 bytes of a text, valid until the next row; null for NULL.
+    QByteArrayView utf8(int col) const;
+
+private:
+    void ask();
+    pg_conn *m_conn;
+    int m_batch;
+    QByteArray m_fetch;
+    bool m_pending = false;
+    std::unique_ptr<PgResult> m_result;
+    int m_row = 0;
+    int m_rows = 0;
 };
 
 // Leaves room on the pages of a work table whose rows a later step rewrites in bulk:

@@ -68,30 +68,49 @@ QString checkInsuranceEstablishment(Database &company, const QString &typed, Ins
     return {};
 }
 
+namespace {
+
+const QString kReceiptsWhere =
+    QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
+
+QVariantList receiptsValues(const InsuranceRequest &rq)
+{
+    return {rq.year, rq.month, rq.establishment};
+}
+
+} // namespace
+
+std::vector<InsuranceReceipt> readInsuranceReceiptHeads(Database &company, const InsuranceRequest &rq)
+{
+    std::vector<InsuranceReceipt> receipts;
+    NativeQuery q(company,
+                  QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                      .arg(kReceiptsWhere),
+                  receiptsValues(rq));
+    while (q.next())
+        receipts.push_back({q.intValue(0), q.intValue(1), {}});
+    return receipts;
+}
+
+InsuranceLinesQuery insuranceLinesQuery(const InsuranceRequest &rq)
+{
+    return {QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
+                           "D.MAPCXADIAS FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
+                           "ORDER BY D.RECNRO, D.TRSNRO")
+                .arg(kReceiptsWhere),
+            receiptsValues(rq)};
+}
+
 std::vector<InsuranceReceipt> readInsuranceReceipts(Database &company, const InsuranceRequest &rq)
 {
-    const QString where =
-        QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
-    const QVariantList values{rq.year, rq.month, rq.establishment};
-    std::vector<InsuranceReceipt> receipts;
+    std::vector<InsuranceReceipt> receipts = readInsuranceReceiptHeads(company, rq);
     QHash<int, size_t> indexOf;
-    {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                          .arg(where),
-                      values);
-        while (q.next()) {
-            indexOf.insert(q.intValue(0), receipts.size());
-            receipts.push_back({q.intValue(0), q.intValue(1), {}});
-        }
-    }
-    NativeQuery q(company,
-                  QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
-                                 "D.MAPCXADIAS FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
-                                 "ORDER BY D.RECNRO, D.TRSNRO")
-                      .arg(where),
-                  values);
-    SharedTexts tipo(true), family(true), unit(true);
+    indexOf.reserve(static_cast<qsizetype>(receipts.size()));
+    for (size_t i = 0; i < receipts.size(); ++i)
+        indexOf.insert(receipts[i].number, i);
+    const InsuranceLinesQuery lines = insuranceLinesQuery(rq);
+    NativeQuery q(company, lines.sql, lines.values);
+    InsuranceLineReader read;
     EntryOfRow<InsuranceReceipt> receiptOf(indexOf, receipts);
     while (q.next()) {
         InsuranceReceipt *receipt = receiptOf(q.intValue(0));
@@ -99,8 +118,7 @@ std::vector<InsuranceReceipt> readInsuranceReceipts(Database &company, const Ins
             continue;
         if (receipt->lines.empty())
             receipt->lines.reserve(8);
-        receipt->lines.push_back({q.intValue(1), tipo(q.utf8(2)), family(q.utf8(3)), unit(q.utf8(4)), q.doubleValue(5),
-                                  q.doubleValue(6), q.doubleValue(7), q.intValue(8)});
+        receipt->lines.push_back(read(q));
     }
     return receipts;
 }

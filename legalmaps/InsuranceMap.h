@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/BulkSql.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -62,6 +64,32 @@ struct InsuranceReceipt
 };
 
 std::vector<InsuranceReceipt> readInsuranceReceipts(Database &company, const InsuranceRequest &request);
+
+// The same in two steps, for a run that takes the lines as they come: the receipts without
+// their lines, and the query of the lines (by receipt number and transaction, each row's
+// receipt number first) with its values.
+std::vector<InsuranceReceipt> readInsuranceReceiptHeads(Database &company, const InsuranceRequest &request);
+struct InsuranceLinesQuery
+{
+    QString sql;
+    QVariantList values;
+};
+InsuranceLinesQuery insuranceLinesQuery(const InsuranceRequest &request);
+
+// A line from a row of that query, whatever reads it (its texts made once each).
+class InsuranceLineReader
+{
+public:
+    template <class Row>
+    InsuranceLine operator()(const Row &q)
+    {
+        return {q.intValue(1), m_tipo(q.utf8(2)), m_family(q.utf8(3)), m_unit(q.utf8(4)), q.doubleValue(5),
+                q.doubleValue(6), q.doubleValue(7), q.intValue(8)};
+    }
+
+private:
+    SharedTexts m_tipo{true}, m_family{true}, m_unit{true};
+};
 
 // The reference rows both runs look up, read once.
 struct InsuranceEmployee

@@ -18,6 +18,7 @@
 #include <deque>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <thread>
 #include <tuple>
 #include <unordered_map>
@@ -60,14 +61,8 @@ struct WorkerRow
     QChar sign;            // '-' deductions, '0' otherwise
     qint64 cents = 0;
     qint64 tenthsOfDays = 0;
-    size_t order = 0;      // first appearance, to keep the read order among equal worker numbers
+    quint64 order = 0;     // where first met in the month's order (see `place`), to keep it among equal worker numbers
 };
-
-void addProblem(QStringList &problems, const QString &message)
-{
-    if (!problems.contains(message))
-        problems << message;
-}
 
 // The texts of a worker's rows as the engines take them, made once per employee (an
 // employee's rows lie together in the file's order) and kept until the rows are written.
@@ -87,115 +82,147 @@ struct WorkerTexts
     QByteArray worker, name, birthYear, birthMonth, birthDay, profession;
 };
 
-// The user's MAPASEGR2 rows replaced inside the caller's transaction: tens of thousands of rows
-// go through the engine's own bulk path.
-void replaceWorkerRows(Database &db, const QString &user, const std::vector<const WorkerRow *> &rows,
-                       const QString &employer, const QString &estCode, const QString &year, const QString &month)
+// What every MAPASEGR2 row of a run writes, as the engines take it.
+class WorkerRowTexts
 {
-    static const QString kColumns =
-        QStringLiteral("UTIL, TIPREG, NISSEE, ESTABEL, NISSPS, TAXA, CODTAXA, NOMEBEN, ANONASC, MESNASC, DIANASC, "
-                       "ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM, PROFISS");
-    db.exec(QStringLiteral("DELETE FROM MAPASEGR2 WHERE UTIL = ?"), {user});
-    const QByteArray userText = user.toUtf8();
-    const QByteArray r2 = QByteArrayLiteral("R2");
-    const QByteArray employerText = employer.toUtf8();
-    const QByteArray estText = estCode.toUtf8();
-    const QByteArray yearText = year.toUtf8();
-    const QByteArray monthText = month.toUtf8();
-    const QByteArray minus = QByteArrayLiteral("-");
-    const QByteArray zero = QByteArrayLiteral("0");
-    std::deque<std::pair<QString, QByteArray>> natures;
-    const auto natureText = [&natures](const QString &nature) -> const QByteArray & {
-        for (const auto &[text, bytes] : natures)
+public:
+    WorkerRowTexts(const QString &user, const QString &employer, const QString &estCode, const QString &year,
+                   const QString &month)
+        : user(user), employer(employer), estCode(estCode), year(year), month(month), userText(user.toUtf8()),
+          employerText(employer.toUtf8()), estText(estCode.toUtf8()), yearText(year.toUtf8()), monthText(month.toUtf8())
+    {
+    }
+    const QByteArray &sign(const WorkerRow *w) const { return w->sign == QLatin1Char('-') ? minus : zero; }
+    const QByteArray &nature(const QString &nature)
+    {
+        for (const auto &[text, bytes] : m_natures)
             if (text == nature)
                 return bytes;
-        return natures.emplace_back(nature, nature.toUtf8()).second;
-    };
-    std::deque<WorkerTexts> texts;
-    const auto textsOf = [&texts](const WorkerRow *w) -> const WorkerTexts & {
-        if (texts.empty() || texts.back().person != w->person)
-            texts.emplace_back(w->person);
-        return texts.back();
-    };
-    if (sqlite3 *h = sqliteHandle(db)) {
-        // Rows go fifty to a statement; the texts bound stay alive until the statement runs.
-        constexpr int kBatch = 50;
-        constexpr int kColumnCount = 19;
-        QStringList marks;
-        for (int i = 0; i < kColumnCount; ++i)
-            marks << QStringLiteral("?");
-        const QString oneRow = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
-        QStringList manyRows;
-        for (int i = 0; i < kBatch; ++i)
-            manyRows << oneRow;
-        const QString insertInto = QStringLiteral("INSERT INTO MAPASEGR2 (%1) VALUES ").arg(kColumns);
-        SqliteStatement single(h, insertInto + oneRow);
-        std::unique_ptr<SqliteStatement> batch;
-        if (rows.size() >= kBatch)
-            batch = std::make_unique<SqliteStatement>(h, insertInto + manyRows.join(QStringLiteral(", ")));
-        const auto bindText = [](SqliteStatement &st, int at, const QString &value, const QByteArray &utf8) {
-            if (value.isNull())
-                st.bindNull(at);
-            else
-                st.bindUtf8(at, utf8);
-        };
-        const auto bindRow = [&](SqliteStatement &st, int base, const WorkerRow *w) {
-            const WorkerTexts &t = textsOf(w);
-            const QByteArray &sign = w->sign == QLatin1Char('-') ? minus : zero;
-            bindText(st, base + 1, user, userText);
-            st.bindUtf8(base + 2, r2);
-            bindText(st, base + 3, employer, employerText);
-            bindText(st, base + 4, estCode, estText);
-            st.bindUtf8(base + 5, t.worker);
-            st.bind(base + 6, w->rate);
-            st.bind(base + 7, w->regime);
-            bindText(st, base + 8, w->person->name, t.name);
-            st.bindUtf8(base + 9, t.birthYear);
-            st.bindUtf8(base + 10, t.birthMonth);
-            st.bindUtf8(base + 11, t.birthDay);
-            bindText(st, base + 12, year, yearText);
-            bindText(st, base + 13, month, monthText);
-            st.bind(base + 14, static_cast<double>(w->tenthsOfDays) / 10.0);
-            st.bindUtf8(base + 15, sign);
-            if (w->nature.isNull())
-                st.bindNull(base + 16);
-            else
-                st.bindUtf8(base + 16, natureText(w->nature));
-            st.bind(base + 17, static_cast<double>(w->cents) / 100.0);
-            st.bindUtf8(base + 18, sign);
-            st.bindUtf8(base + 19, t.profession);
-        };
-        size_t i = 0;
-        for (; batch && i + kBatch <= rows.size(); i += kBatch) {
-            for (int k = 0; k < kBatch; ++k)
-                bindRow(*batch, k * kColumnCount, rows[i + static_cast<size_t>(k)]);
-            batch->exec();
-        }
-        for (; i < rows.size(); ++i) {
-            bindRow(single, 0, rows[i]);
-            single.exec();
-        }
-        return;
+        return m_natures.emplace_back(nature, nature.toUtf8()).second;
     }
-    PgCopy copy(pgHandle(db), QStringLiteral("COPY MAPASEGR2 (%1) FROM STDIN").arg(kColumns));
-    for (const WorkerRow *w : rows) {
-        const WorkerTexts &t = textsOf(w);
-        const QByteArray &sign = w->sign == QLatin1Char('-') ? minus : zero;
-        copy.add(user).addUtf8(r2).add(employer).add(estCode).addUtf8(t.worker).add(w->rate).add(w->regime);
+    // Made once per worker: a worker's rows come together.
+    const WorkerTexts &of(const WorkerRow *w)
+    {
+        if (m_texts.empty() || m_texts.back().person != w->person)
+            m_texts.emplace_back(w->person);
+        return m_texts.back();
+    }
+
+    const QString user, employer, estCode, year, month;
+    const QByteArray userText, employerText, estText, yearText, monthText;
+    const QByteArray r2 = QByteArrayLiteral("R2"), minus = QByteArrayLiteral("-"), zero = QByteArrayLiteral("0");
+
+private:
+    std::deque<std::pair<QString, QByteArray>> m_natures;
+    std::deque<WorkerTexts> m_texts;
+};
+
+const QString kWorkerColumns =
+    QStringLiteral("UTIL, TIPREG, NISSEE, ESTABEL, NISSPS, TAXA, CODTAXA, NOMEBEN, ANONASC, MESNASC, DIANASC, "
+                   "ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM, PROFISS");
+
+// The user's MAPASEGR2 rows replaced on SQLite inside the caller's transaction, fifty rows to
+// a statement.
+void replaceWorkerRows(Database &db, WorkerRowTexts &t, const std::vector<const WorkerRow *> &rows)
+{
+    db.exec(QStringLiteral("DELETE FROM MAPASEGR2 WHERE UTIL = ?"), {t.user});
+    sqlite3 *h = sqliteHandle(db);
+    // The texts bound stay alive until the statement runs.
+    constexpr int kBatch = 50;
+    constexpr int kColumnCount = 19;
+    QStringList marks;
+    for (int i = 0; i < kColumnCount; ++i)
+        marks << QStringLiteral("?");
+    const QString oneRow = QStringLiteral("(%1)").arg(marks.join(QStringLiteral(", ")));
+    QStringList manyRows;
+    for (int i = 0; i < kBatch; ++i)
+        manyRows << oneRow;
+    const QString insertInto = QStringLiteral("INSERT INTO MAPASEGR2 (%1) VALUES ").arg(kWorkerColumns);
+    SqliteStatement single(h, insertInto + oneRow);
+    std::unique_ptr<SqliteStatement> batch;
+    if (rows.size() >= kBatch)
+        batch = std::make_unique<SqliteStatement>(h, insertInto + manyRows.join(QStringLiteral(", ")));
+    const auto bindText = [](SqliteStatement &st, int at, const QString &value, const QByteArray &utf8) {
+        if (value.isNull())
+            st.bindNull(at);
+        else
+            st.bindUtf8(at, utf8);
+    };
+    const auto bindRow = [&](SqliteStatement &st, int base, const WorkerRow *w) {
+        const WorkerTexts &p = t.of(w);
+        const QByteArray &sign = t.sign(w);
+        bindText(st, base + 1, t.user, t.userText);
+        st.bindUtf8(base + 2, t.r2);
+        bindText(st, base + 3, t.employer, t.employerText);
+        bindText(st, base + 4, t.estCode, t.estText);
+        st.bindUtf8(base + 5, p.worker);
+        st.bind(base + 6, w->rate);
+        st.bind(base + 7, w->regime);
+        bindText(st, base + 8, w->person->name, p.name);
+        st.bindUtf8(base + 9, p.birthYear);
+        st.bindUtf8(base + 10, p.birthMonth);
+        st.bindUtf8(base + 11, p.birthDay);
+        bindText(st, base + 12, t.year, t.yearText);
+        bindText(st, base + 13, t.month, t.monthText);
+        st.bind(base + 14, static_cast<double>(w->tenthsOfDays) / 10.0);
+        st.bindUtf8(base + 15, sign);
+        if (w->nature.isNull())
+            st.bindNull(base + 16);
+        else
+            st.bindUtf8(base + 16, t.nature(w->nature));
+        st.bind(base + 17, static_cast<double>(w->cents) / 100.0);
+        st.bindUtf8(base + 18, sign);
+        st.bindUtf8(base + 19, p.profession);
+    };
+    size_t i = 0;
+    for (; batch && i + kBatch <= rows.size(); i += kBatch) {
+        for (int k = 0; k < kBatch; ++k)
+            bindRow(*batch, k * kColumnCount, rows[i + static_cast<size_t>(k)]);
+        batch->exec();
+    }
+    for (; i < rows.size(); ++i) {
+        bindRow(single, 0, rows[i]);
+        single.exec();
+    }
+}
+
+// The user's MAPASEGR2 rows replaced on PostgreSQL inside the caller's transaction, taken a
+// worker at a time as the run makes them: the server stores them while the month is read.
+class WorkerRowCopy
+{
+public:
+    WorkerRowCopy(Database &db, WorkerRowTexts &texts) : m_texts(texts)
+    {
+        db.exec(QStringLiteral("DELETE FROM MAPASEGR2 WHERE UTIL = ?"), {texts.user});
+        m_copy = std::make_unique<PgCopy>(pgHandle(db), QStringLiteral("COPY MAPASEGR2 (%1) FROM STDIN").arg(kWorkerColumns),
+                                          true);
+    }
+    void add(const WorkerRow *w)
+    {
+        WorkerRowTexts &t = m_texts;
+        const WorkerTexts &p = t.of(w);
+        const QByteArray &sign = t.sign(w);
+        PgCopy &copy = *m_copy;
+        copy.add(t.user).addUtf8(t.r2).add(t.employer).add(t.estCode).addUtf8(p.worker).add(w->rate).add(w->regime);
         if (w->person->name.isNull())
             copy.addNull();
         else
-            copy.addUtf8(t.name);
-        copy.addUtf8(t.birthYear).addUtf8(t.birthMonth).addUtf8(t.birthDay);
-        copy.add(year).add(month).add(static_cast<double>(w->tenthsOfDays) / 10.0).addUtf8(sign);
+            copy.addUtf8(p.name);
+        copy.addUtf8(p.birthYear).addUtf8(p.birthMonth).addUtf8(p.birthDay);
+        copy.add(t.year).add(t.month).add(static_cast<double>(w->tenthsOfDays) / 10.0).addUtf8(sign);
         if (w->nature.isNull())
             copy.addNull();
         else
-            copy.addUtf8(natureText(w->nature));
-        copy.add(static_cast<double>(w->cents) / 100.0).addUtf8(sign).addUtf8(t.profession).endRow();
+            copy.addUtf8(t.nature(w->nature));
+        copy.add(static_cast<double>(w->cents) / 100.0).addUtf8(sign).addUtf8(p.profession).endRow();
     }
-    copy.finish();
-}
+    // Waits for the server to store what it was sent; throws DbError.
+    void finish() { m_copy->finish(); }
+
+private:
+    WorkerRowTexts &m_texts;
+    std::unique_ptr<PgCopy> m_copy;   // abandoned (and the transaction with it) unless finished
+};
 
 } // namespace
 
@@ -251,7 +278,11 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
 
     const InsuranceRequest mapRq{rq.user, rq.year, rq.month, est.code};
     const InsuranceReferences refs = InsuranceReferences::read(company, est.code);
-    const std::vector<InsuranceReceipt> receipts = readInsuranceReceipts(company, mapRq);
+    // On PostgreSQL the lines are taken as a second session reads them, and each worker's rows
+    // go to the server as soon as his last receipt is in: the server stores them meanwhile.
+    const bool streamed = company.dialect().isPostgres();
+    const std::vector<InsuranceReceipt> receipts =
+        streamed ? readInsuranceReceiptHeads(company, mapRq) : readInsuranceReceipts(company, mapRq);
 
     // Each transaction's nature as the file writes it.
     QStringList natures;
@@ -283,55 +314,63 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
             return qHashMulti(0, k.regime, k.employee, k.nature, k.deduction);
         }
     };
-    // Held in place (rows and the map point into them): a receipt adds at most one worker and a
-    // line at most one row, so neither ever grows past what is reserved here, in one allocation
-    // each rather than tens of thousands of small ones.
-    size_t lineCount = 0;
-    for (const InsuranceReceipt &r : receipts)
-        lineCount += r.lines.size();
-    std::vector<Worker> workers;
-    workers.reserve(receipts.size());
-    std::vector<WorkerRow> rows;
-    rows.reserve(lineCount);
+    // Held in place: rows and the map point into them.
+    std::deque<Worker> workers;
+    std::deque<WorkerRow> rows;
     std::unordered_map<RowKey, WorkerRow *, RowKeyHash> rowOf;
-    rowOf.reserve(lineCount);
+    rowOf.reserve(receipts.size() * 6);
+    // Where the run is in the month's order: the receipt's place, then a count of what was met
+    // in it. Problems and rows keep the first place they were met at, so they come out in that
+    // order whatever order the receipts are taken in.
+    quint64 place = 0;
+    QHash<QString, quint64> problemAt;
+    const auto problem = [&problemAt, &place](const QString &message) {
+        const quint64 here = place++;
+        auto it = problemAt.find(message);
+        if (it == problemAt.end())
+            problemAt.insert(message, here);
+        else
+            *it = std::min(*it, here);
+    };
     const int total = static_cast<int>(receipts.size());
+    int taken = 0;
     int lastPercent = -1;
-    for (int i = 0; i < total; ++i) {
-        const InsuranceReceipt &r = receipts[static_cast<size_t>(i)];
+    // One receipt with its lines; the rows it makes are added to `made` when given.
+    const auto take = [&](const InsuranceReceipt &r, size_t position, std::vector<WorkerRow *> *made) {
+        place = quint64(position) << 32;
         if (progress) {
-            const int percent = (i + 1) * 100 / total;
+            const int percent = ++taken * 100 / total;
             if (percent != lastPercent)
                 progress(lastPercent = percent);
         }
         if (regimes.empty())
-            break;
+            return;
         const auto emp = refs.employees.constFind(r.employee);
         if (emp == refs.employees.cend()) {
-            addProblem(run.problems, QStringLiteral("Funcionário Inexistente %1").arg(r.employee));
-            continue;
+            problem(QStringLiteral("Funcionário Inexistente %1").arg(r.employee));
+            return;
         }
         if (emp->tipoFunc == QLatin1String("L") || emp->mapaSeguro == QLatin1String("N") || !rateOf.contains(emp->regime))
-            continue;
+            return;
         bool complete = true;
         if (InsuranceReferences::find(refs.situations, emp->situation) == refs.situations.cend()) {
-            addProblem(run.problems, QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(r.employee));
+            problem(QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(r.employee));
             complete = false;
         }
         if (InsuranceReferences::find(refs.categories, emp->category) == refs.categories.cend()) {
-            addProblem(run.problems, QStringLiteral("Categoria Inexistente do Funcionário : %1").arg(r.employee));
+            problem(QStringLiteral("Categoria Inexistente do Funcionário : %1").arg(r.employee));
             complete = false;
         }
         const auto prof = InsuranceReferences::find(refs.professions, emp->profession);
         if (prof == refs.professions.cend()) {
-            addProblem(run.problems, QStringLiteral("Profissão Inexistente do Funcionário : %1").arg(r.employee));
+            problem(QStringLiteral("Profissão Inexistente do Funcionário : %1").arg(r.employee));
             complete = false;
         }
         const Worker *person = nullptr;
         for (const InsuranceLine &l : r.lines) {
             const auto t = refs.transactions.constFind(l.trans);
             if (t == refs.transactions.cend()) {
-                addProblem(run.problems, QStringLiteral("Transacção Inexistente %1").arg(l.trans));
+                problem(QStringLiteral("Transacção Inexistente %1").arg(l.trans));
                 complete = false;
                 continue;
             }
@@ -341,6 +380,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
             const QChar sign = t->tipo == QLatin1String("D") ? QLatin1Char('-') : QLatin1Char('0');
             const auto &[nature, natureKey] = *natureOf.constFind(l.trans);
             const qint64 tenths = l.trans == baseSalary ? 300 : l.caixaDays > 0 ? qint64(l.caixaDays) * 10 : 0;
+            const quint64 here = place++;
             auto [at, inserted] = rowOf.try_emplace({emp->regime, r.employee, natureKey, sign == QLatin1Char('-')}, nullptr);
             if (inserted) {
                 if (!person) {
@@ -350,16 +390,94 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                     person = &workers.emplace_back(
                         Worker{r.employee, worker, emp->name.left(60), emp->birth, zeroFilled(*prof, 5)});
                 }
-                at->second = &rows.emplace_back(WorkerRow{emp->regime, rateOf.value(emp->regime), person,
-                                                          nature, sign, 0, 0, rows.size() + 1});
+                at->second = &rows.emplace_back(
+                    WorkerRow{emp->regime, rateOf.value(emp->regime), person, nature, sign, 0, 0, here});
+                if (made)
+                    made->push_back(at->second);
             }
             WorkerRow &row = *at->second;
+            row.order = std::min(row.order, here);
             row.cents += Money::toUnits(earning ? l.abono : l.desconto);
             row.tenthsOfDays += tenths;
         }
+    };
+
+    const QString estCode = QString::number(est.code).rightJustified(4, QLatin1Char('0'));
+    WorkerRowTexts rowTexts(rq.user, employer, estCode, rq.year, monthText);
+    std::optional<Transaction> tx;
+    std::unique_ptr<WorkerRowCopy> copy;   // after tx: abandoned before the rollback
+    if (streamed) {
+        QHash<int, size_t> positionOf;
+        positionOf.reserve(static_cast<qsizetype>(receipts.size()));
+        std::unordered_map<int, int> left;   // an employee's receipts still to take
+        for (size_t i = 0; i < receipts.size(); ++i) {
+            positionOf.insert(receipts[i].number, i);
+            ++left[receipts[i].employee];
+        }
+        std::unordered_map<int, std::vector<WorkerRow *>> waiting;   // rows of employees with receipts to come
+        std::vector<bool> seen(receipts.size(), false);
+        const auto takeReceipt = [&](const InsuranceReceipt &r, size_t position) {
+            seen[position] = true;
+            std::vector<WorkerRow *> &made = waiting[r.employee];
+            take(r, position, &made);
+            if (--left[r.employee] > 0)
+                return;
+            // Rows go to the server only while the file can still be whole.
+            if (problemAt.isEmpty())
+                for (const WorkerRow *w : made)
+                    copy->add(w);
+            waiting.erase(r.employee);
+        };
+        PgSession session(company);
+        const InsuranceLinesQuery linesQuery = insuranceLinesQuery(mapRq);
+        PgBatchedQuery q(session, company, linesQuery.sql, linesQuery.values);
+        try {
+            tx.emplace(company);
+            copy = std::make_unique<WorkerRowCopy>(company, rowTexts);
+        } catch (const Error &e) {
+            run.problems << e.message();
+            return run;
+        }
+        InsuranceLineReader readLine;
+        InsuranceReceipt current;
+        size_t currentAt = 0;
+        bool open = false;
+        while (q.next()) {
+            const int number = q.intValue(0);
+            if (!open || number != current.number) {
+                if (open)
+                    takeReceipt(current, currentAt);
+                open = false;
+                const auto p = positionOf.constFind(number);
+                if (p == positionOf.cend() || seen[*p])
+                    continue;   // not a receipt of the month as first read
+                currentAt = *p;
+                current.number = number;
+                current.employee = receipts[currentAt].employee;
+                current.lines.clear();
+                open = true;
+            }
+            current.lines.push_back(readLine(q));
+        }
+        if (open)
+            takeReceipt(current, currentAt);
+        // Receipts without lines still answer for their employee.
+        for (size_t i = 0; i < receipts.size(); ++i)
+            if (!seen[i])
+                takeReceipt(receipts[i], i);
+    } else {
+        for (size_t i = 0; i < receipts.size(); ++i)
+            take(receipts[i], i, nullptr);
     }
-    if (!run.problems.isEmpty())
+    if (!problemAt.isEmpty()) {
+        std::vector<std::pair<quint64, QString>> met;
+        for (auto it = problemAt.cbegin(); it != problemAt.cend(); ++it)
+            met.emplace_back(it.value(), it.key());
+        std::sort(met.begin(), met.end());
+        for (const auto &[where, message] : met)
+            run.problems << message;
         return run;
+    }
 
     // R2 in the file's order: regime, worker number, then as read.
     std::vector<const WorkerRow *> ordered;
@@ -406,7 +524,6 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
             throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(QDir::toNativeSeparators(folder)));
 
         FixedWidthFile file(path);
-        const QString estCode = QString::number(est.code).rightJustified(4, QLatin1Char('0'));
         file.write(FixedRecord(QStringLiteral("R0"), kLine, estWhere)
                               .constant(QStringLiteral("R0"))
                               .constant(QStringLiteral("FOLHAF  "))
@@ -501,7 +618,8 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
             file.sync();
         };
 
-        Transaction tx(company);
+        if (!tx)
+            tx.emplace(company);
         std::exception_ptr refusal;
         {
             std::jthread writer([&] {
@@ -511,13 +629,16 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                     refusal = std::current_exception();
                 }
             });
-            replaceWorkerRows(company, rq.user, ordered, employer, estCode, rq.year, monthText);
+            if (copy)
+                copy->finish();
+            else
+                replaceWorkerRows(company, rowTexts, ordered);
         }
         if (refusal)
             std::rethrow_exception(refusal);
         replaceUserRows(company, rq.user, {r1, r3});
         file.commit();
-        tx.commit();
+        tx->commit();
         run.records = file.records();
     } catch (const Error &e) {
         run.problems << e.message();

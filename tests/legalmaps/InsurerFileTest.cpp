@@ -244,3 +244,36 @@ TEST_F(InsurerFileTest, EveryMissingPieceIsListedOnce)
                                          QStringLiteral("Funcionário Inexistente 5")}));
     EXPECT_FALSE(QFile::exists(path()));
 }
+
+// Receipts numbered out of the month's order (date, then employee): the rows, the order among
+// equal worker numbers and the problems follow the month's order, an employee's receipts
+// make one row per nature, and a receipt without lines still answers for its employee.
+TEST_F(InsurerFileTest, TheMonthsOrderHoldsWhateverTheReceiptNumbers)
+{
+    addInsured(2, QStringLiteral("Bruno"), 1, QString());
+    addInsured(3, QStringLiteral("Carla"), 1, QString());
+    addLine(addReceipt(3, kOpenMonth, "S", "E", 28), 1, 600.0);
+    addLine(addReceipt(2, kOpenMonth, "S", "E", 27), 1, 500.0);
+    addLine(addReceipt(2, kOpenMonth, "S", "E", 28), 1, 25.0);
+
+    InsurerFileRun run = write();
+    ASSERT_TRUE(run.written()) << run.problems.join('\n').toStdString();
+    const QStringList r2 = records(QStringLiteral("R2"));
+    ASSERT_EQ(r2.size(), 2);
+    EXPECT_EQ(r2[0].mid(28, 5), QStringLiteral("Bruno"));
+    EXPECT_EQ(r2[0].mid(108, 9), QStringLiteral("000052500"));
+    EXPECT_EQ(r2[1].mid(28, 5), QStringLiteral("Carla"));
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT sum(VALREM) FROM MAPASEGR2 WHERE UTIL = 'ANA'")).toDouble(), 1125.0);
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM MAPASEGR2 WHERE UTIL = 'ANA'")).toInt(), 2);
+
+    // A missing employee on a later day with no lines, a missing category on an earlier one.
+    addReceipt(7, kOpenMonth, "S", "E", 28);
+    company->exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = 7 WHERE CODIGO = 3"));
+    addLine(addReceipt(3, kOpenMonth, "S", "E", 26), 1, 1.0);
+    run = write();
+    EXPECT_FALSE(run.written());
+    EXPECT_EQ(run.problems, (QStringList{QStringLiteral("Categoria Inexistente do Funcionário : 3"),
+                                         QStringLiteral("Funcionário Inexistente 7")}));
+    // The previous rows stand.
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM MAPASEGR2 WHERE UTIL = 'ANA'")).toInt(), 2);
+}
