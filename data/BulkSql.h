@@ -251,9 +251,10 @@ private:
     pg_conn *m_conn = nullptr;
 };
 
-// A query read in batches through a cursor of a session's own read-only transaction: the
-// next batch is asked for before the current one is read, so the server sends it meanwhile,
-// and the rows can be used as they come. Placeholders "?"; values as NativeQuery takes them.
+// A query read in batches through a cursor in a read-only transaction of the session (one
+// such query at a time on a session): the next batch is asked for before the current one is
+// read, so the server sends it meanwhile, and the rows can be used as they come.
+// Placeholders "?"; values as NativeQuery takes them.
 class PgBatchedQuery
 {
 public:
