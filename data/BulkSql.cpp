@@ -692,6 +692,16 @@ QString pgDateTime(const QDateTime &t)
     return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// Values as the connection's dialect stores them (dates, booleans).
+QVariantList inDbForm(Database &db, const QVariantList &values)
+{
+    QVariantList bound;
+    bound.reserve(values.size());
+    for (const QVariant &v : values)
+        bound << db.dialect().toDb(v);
+    return bound;
+}
+
 // Values already in the dialect's form, as text parameters.
 void bindPg(PgStatement &s, const QVariantList &bound)
 {
@@ -762,10 +772,7 @@ NativeQuery::NativeQuery(Database &db, const QString &sql, const QVariantList &v
 
 void NativeQuery::open(Database &db, const QString &sql, const QVariantList &values)
 {
-    QVariantList bound;
-    bound.reserve(values.size());
-    for (const QVariant &v : values)
-        bound << db.dialect().toDb(v);
+    const QVariantList bound = inDbForm(db, values);
     if (sqlite3 *h = sqliteHandle(db)) {
         m_lite = std::make_unique<SqliteStatement>(h, sql);
         m_texts.reserve(static_cast<std::size_t>(bound.size()));
@@ -914,10 +921,7 @@ PgSession::~PgSession()
 PgBatchedQuery::PgBatchedQuery(PgSession &session, Database &db, const QString &sql, const QVariantList &values, int batch)
     : m_conn(session.handle()), m_batch(batch)
 {
-    QVariantList bound;
-    bound.reserve(values.size());
-    for (const QVariant &v : values)
-        bound << db.dialect().toDb(v);
+    const QVariantList bound = inDbForm(db, values);
     PgStatement(m_conn, QStringLiteral("BEGIN READ ONLY")).exec();
     PgStatement declare(m_conn, QStringLiteral("DECLARE zz_batched NO SCROLL CURSOR FOR ") + numbered(sql));
     bindPg(declare, bound);

@@ -5,6 +5,9 @@
 #include "data/SqlDialect.h"
 #include "platform/Error.h"
 
+#include <QMutex>
+#include <QSet>
+
 #include <algorithm>
 #include <limits>
 #include <optional>
@@ -178,22 +181,35 @@ void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRo
 void ensureUserKey(Database &db, const QString &table, const QStringList &keyColumns)
 {
     const QString t = Database::checkedIdentifier(table);
+    // Once a connection has found or made a table's key, the key stays (nothing drops it), so
+    // each connection checks a table once: the catalogue look-ups cost more than the rest of a
+    // small run on PostgreSQL. Connection names are not reused within a process.
+    static QMutex lock;
+    static QSet<QString> checked;
+    const QString memo = db.connectionName() + QLatin1Char('/') + t.toUpper();
+    {
+        const QMutexLocker locker(&lock);
+        if (checked.contains(memo))
+            return;
+    }
     const SqlDialect &d = db.dialect();
     // The index is made once the column is there: finding it is one quick look at the catalogue
-    // where the column's look-up is a slow one on PostgreSQL, and runs check this every time.
+    // where the column's look-up is a slow one on PostgreSQL.
     const QString index = QStringLiteral("IX_%1_UTIL").arg(t);
-    if (d.indexExists(db, index))
-        return;
-    if (!d.columnExists(db, t, QStringLiteral("UTIL"))) {
-        Transaction tx(db);
-        db.exec(d.addColumn(t, QStringLiteral("UTIL"), QStringLiteral("varchar(15)")));
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL IS NULL").arg(t));
-        tx.commit();
+    if (!d.indexExists(db, index)) {
+        if (!d.columnExists(db, t, QStringLiteral("UTIL"))) {
+            Transaction tx(db);
+            db.exec(d.addColumn(t, QStringLiteral("UTIL"), QStringLiteral("varchar(15)")));
+            db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL IS NULL").arg(t));
+            tx.commit();
+        }
+        QStringList cols{QStringLiteral("UTIL")};
+        for (const QString &c : keyColumns)
+            cols << Database::checkedIdentifier(c);
+        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, t, cols.join(QStringLiteral(", "))));
     }
-    QStringList cols{QStringLiteral("UTIL")};
-    for (const QString &c : keyColumns)
-        cols << Database::checkedIdentifier(c);
-    db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, t, cols.join(QStringLiteral(", "))));
+    const QMutexLocker locker(&lock);
+    checked.insert(memo);
 }
 
 } // namespace zz

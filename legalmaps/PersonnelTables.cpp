@@ -10,7 +10,6 @@
 #include "platform/Paths.h"
 
 #include <QHash>
-#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -81,24 +80,11 @@ QString firstChar(const QVariant &v)
 
 namespace {
 
-// The user key alone: what the file needs of an older database. Once a connection has
-// found or made it, the key stays (it is never dropped), so each connection checks once:
-// the catalogue look-ups cost more than the rest of a small file on PostgreSQL. Only a key
-// found is remembered; connection names are not reused within a process.
+// The user key alone: what the file needs of an older database.
 void ensurePersonnelUserKey(Database &company)
 {
-    static QMutex lock;
-    static QSet<QString> checked;
-    const QString connection = company.connectionName();
-    {
-        const QMutexLocker locker(&lock);
-        if (checked.contains(connection))
-            return;
-    }
     ensureUserKey(company, kMas, {QStringLiteral("ANO"), QStringLiteral("ESTABEL")});
     ensureUserKey(company, kDet, {QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")});
-    const QMutexLocker locker(&lock);
-    checked.insert(connection);
 }
 
 } // namespace
