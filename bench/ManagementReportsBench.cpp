@@ -531,10 +531,11 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
                 r.rows = e.taken;
                 r.pages = m.pageCount();
             } else {
-                // What TSALFPR066::layout(Database&) does, with the read timed apart; timed
+                // What TSALFPR066::layout(Database&) does, with the employees' and receipts'
+                // read timed apart (the lines are read while the pages are laid out); timed
                 // once the pages are laid out, as the floor is (the pages freed after).
                 std::unique_ptr<zz::reports::MovementRows> rows =
-                    zz::reports::movementRows(*c.company, movementsContext.selection);
+                    zz::reports::streamedMovementRows(*c.company, movementsContext.selection);
                 r.built = t.nsecsElapsed() / 1e9;
                 const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*rows, movementsContext);
                 r.rows = rows->rowCount();

@@ -92,25 +92,42 @@ std::vector<std::pair<int, int>> numberRanges(const std::vector<int> &numbers)
 
 MovementRows::MovementRows() : m_fields(movementFields()) {}
 
+MovementRows::~MovementRows() = default;
+
+const MovementRows::Line &MovementRows::line(int row) const
+{
+    // The layout asks for the rows in turn: most often in the piece of the last one.
+    std::size_t piece = m_piece;
+    int first = piece == 0 ? 0 : m_pieceEnds[piece - 1];
+    if (row < first || row >= m_pieceEnds[piece]) {
+        const auto begin = m_pieceEnds.cbegin();
+        const auto at = std::upper_bound(begin, begin + m_readyPieces.load(std::memory_order_acquire), row);
+        piece = static_cast<std::size_t>(at - begin);
+        first = piece == 0 ? 0 : m_pieceEnds[piece - 1];
+        m_piece = piece;
+    }
+    return m_pieces[piece][static_cast<std::size_t>(row - first)];
+}
+
 QVariant MovementRows::value(int row, int field) const
 {
     if (row < 0 || row >= rowCount())
         return QVariant();
-    const Line &l = m_lines[static_cast<std::size_t>(row)];
+    const Line &l = line(row);
     const Receipt &r = m_receipts[static_cast<std::size_t>(l.receipt)];
     // An employee gone from the register prints his number only.
-    const Person *p = r.who < 0 ? nullptr : &m_people[static_cast<std::size_t>(r.who)];
+    const Person *p = r.who;
     switch (field) {
     case 0: return r.employee;
     case 1: return r.recnro;
-    case 2: return p ? textAt(r.kind) : QString();
+    case 2: return p ? textOf(r.kind) : QString();
     case 3: return p ? m_establishment : QVariant();
     case 4: return p ? p->name : QString();
     case 5: return p ? p->category : QString();
     case 6: return l.trsnro;
-    case 7: return textAt(l.designation);
+    case 7: return textOf(l.designation);
     case 8: return l.qtd;
-    case 9: return textAt(l.unit);
+    case 9: return textOf(l.unit);
     case 10: return l.abono;
     case 11: return l.desconto;
     case 12: return static_cast<double>(r.earnings) / 100.0;
@@ -119,77 +136,150 @@ QVariant MovementRows::value(int row, int field) const
     }
 }
 
-std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelection &s)
+bool MovementRows::hasRow(int row) const
 {
-    auto rows = std::make_unique<MovementRows>();
-    if (!s.earnings && !s.deductions && !s.statistics)
-        return rows;
-    QStringList types;
-    if (s.earnings)
-        types << QStringLiteral("'A'");
-    if (s.deductions)
-        types << QStringLiteral("'D'");
-    if (s.statistics)
-        types << QStringLiteral("'E'");
-    rows->m_establishment = s.establishment;
+    if (row < 0)
+        return false;
+    if (row < rowCount())
+        return true;
+    std::unique_lock lock(m_mutex);
+    m_more.wait(lock, [this, row] { return m_done || row < rowCount(); });
+    if (row < rowCount())
+        return true;
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return false;
+}
 
-    // Categories apart, read once: a join would look one up per employee.
-    QHash<int, QString> categories;
-    {
-        SharedTexts names;
-        NativeQuery q(db, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
-        while (q.next())
-            categories.insert(q.intValue(0), names(q.utf8(1)));
-    }
-    QHash<int, int> people;   // employee number -> entry
-    {
-        NativeQuery q(db, QStringLiteral("SELECT F.CODIGO, F.NOME, F.CATEGORIA FROM FUNC F "
-                                         "WHERE F.ESTABEL = ? AND F.CODIGO BETWEEN ? AND ?"),
-                      {s.establishment, s.employee1, s.employee2});
-        while (q.next()) {
-            people.insert(q.intValue(0), static_cast<int>(rows->m_people.size()));
-            rows->m_people.push_back({q.text(1), q.isNull(2) ? QString() : categories.value(q.intValue(2))});
-        }
-    }
-    const ReceiptFilter f = movementsFilter(s);
+void MovementRows::publish(std::vector<Line> lines)
+{
+    const std::size_t piece = static_cast<std::size_t>(m_readyPieces.load(std::memory_order_relaxed));
+    const int end = (piece == 0 ? 0 : m_pieceEnds[piece - 1]) + static_cast<int>(lines.size());
+    m_pieces[piece] = std::move(lines);
+    m_pieceEnds[piece] = end;
+    m_readyPieces.store(static_cast<int>(piece) + 1, std::memory_order_release);
+    m_ready.store(end, std::memory_order_release);
+    { const std::lock_guard lock(m_mutex); }   // a reader between its test and its wait sees it
+    m_more.notify_all();
+}
 
-    // The receipts first, then their lines by ranges of receipt numbers: a month's receipts
-    // are numbered together, so a few range scans of the lines' key read them where a join
-    // would look each receipt's lines up apart.
+void MovementRows::finish(std::exception_ptr failure)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_done = true;
+        m_failure = std::move(failure);
+    }
+    m_more.notify_all();
+}
+
+// Reads the rows: the receipts first, then, in pieces of whole receipts handed over in the
+// report's order, their employees and their lines by ranges of receipt numbers.
+class MovementReader
+{
+public:
+    MovementReader(Database &db, const MovementsSelection &s, MovementRows &rows) : m_db(db), m_s(s), m_rows(rows) {}
+
+    // The receipts; false when no line can be printed.
+    bool readHeads();
+    // Their employees and lines; stops between pieces when asked to.
+    void readLines(const std::stop_token &stop);
+
+private:
+    using Line = MovementRows::Line;
+    using Receipt = MovementRows::Receipt;
     // Texts repeat from line to line: one copy of each, shared by the rows.
-    QHash<QByteArray, int> texts;
-    std::vector<QByteArray> bytesOf;   // each text's bytes, by index
-    auto shared = [&texts, &rows, &bytesOf](QByteArrayView bytes) -> int {
-        if (bytes.isNull())
-            return -1;
-        auto it = texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-        if (it == texts.cend()) {
-            it = texts.insert(bytes.toByteArray(), static_cast<int>(rows->m_texts.size()));
-            rows->m_texts.push_back(QString::fromUtf8(bytes));
-            bytesOf.push_back(it.key());
-        }
-        return *it;
-    };
+    using Texts = QHash<QByteArray, const QString *>;
     // A transaction's texts are mostly the same on every receipt: compared with its last
     // ones before they are looked up.
-    constexpr int kUnseen = -2;
-    auto sharedAgain = [&shared, &bytesOf](int &last, QByteArrayView bytes) -> int {
-        const bool same = last == -1 ? bytes.isNull()
-                                     : last >= 0 && !bytes.isNull() && QByteArrayView(bytesOf[static_cast<std::size_t>(last)]) == bytes;
-        if (!same)
-            last = shared(bytes);
-        return last;
+    struct LastText
+    {
+        bool seen = false;
+        const QString *text = nullptr;
+        QByteArray bytes;
     };
-    std::vector<MovementRows::Receipt> &receipts = rows->m_receipts;
+    Texts::const_iterator entry(QByteArrayView bytes);   // not null
+    const QString *shared(QByteArrayView bytes);
+    const QString *sharedAgain(LastText &last, QByteArrayView bytes);
+    // Receipts of the report's places [first, end), their numbers in ranges, their employees
+    // between low and high.
+    struct Piece
+    {
+        std::size_t first = 0, end = 0;
+        std::vector<std::pair<int, int>> ranges;
+        int low = 0, high = 0;
+    };
+    void readPeople(const Piece &piece);
+    void readPiece(const Piece &piece, std::vector<Line> &lines);
+
+    Database &m_db;
+    MovementsSelection m_s;
+    MovementRows &m_rows;
+    QString m_linesSql;
+    Texts m_texts;
+    QHash<int, std::size_t> m_receiptOf;   // RECNRO -> entry
+    std::vector<int> m_order;               // the receipts in the report's order
+    std::vector<int> m_rank;                // each receipt's place in the report
+    std::vector<Piece> m_pieces;
+    QHash<int, QString> m_categories;
+    bool m_categoriesRead = false;
+    QHash<int, const MovementRows::Person *> m_people;   // by employee number
+    std::vector<std::pair<LastText, LastText>> m_lastTexts;   // by transaction: designation, unit
+};
+
+MovementReader::Texts::const_iterator MovementReader::entry(QByteArrayView bytes)
+{
+    auto it = m_texts.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+    if (it == m_texts.cend())
+        it = m_texts.insert(bytes.toByteArray(), &m_rows.m_texts.emplace_back(QString::fromUtf8(bytes)));
+    return it;
+}
+
+const QString *MovementReader::shared(QByteArrayView bytes)
+{
+    return bytes.isNull() ? nullptr : *entry(bytes);
+}
+
+const QString *MovementReader::sharedAgain(LastText &last, QByteArrayView bytes)
+{
+    const bool same = last.seen && (last.text ? !bytes.isNull() && QByteArrayView(last.bytes) == bytes : bytes.isNull());
+    if (!same) {
+        last.seen = true;
+        if (bytes.isNull()) {
+            last.text = nullptr;
+            last.bytes.clear();
+        } else {
+            const auto it = entry(bytes);
+            last.text = *it;
+            last.bytes = it.key();
+        }
+    }
+    return last.text;
+}
+
+bool MovementReader::readHeads()
+{
+    QStringList types;
+    if (m_s.earnings)
+        types << QStringLiteral("'A'");
+    if (m_s.deductions)
+        types << QStringLiteral("'D'");
+    if (m_s.statistics)
+        types << QStringLiteral("'E'");
+    if (types.isEmpty())
+        return false;
+    m_rows.m_establishment = m_s.establishment;
+
+    const ReceiptFilter f = movementsFilter(m_s);
+    std::vector<Receipt> &receipts = m_rows.m_receipts;
     {
         QHash<QByteArray, int> dates;   // each stored date once; a month has few
-        NativeQuery q(db, QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA FROM RECIBOMAS M WHERE ") + f.where,
+        NativeQuery q(m_db, QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA FROM RECIBOMAS M WHERE ") + f.where,
                       f.params);
         while (q.next()) {
-            MovementRows::Receipt &r = receipts.emplace_back();
+            Receipt &r = receipts.emplace_back();
             r.recnro = q.intValue(0);
             r.employee = q.intValue(1);
-            r.who = people.value(r.employee, -1);
             r.kind = shared(q.utf8(2));
             const QByteArrayView date = q.utf8(3);
             auto it = dates.constFind(QByteArray::fromRawData(date.data(), date.size()));
@@ -206,42 +296,119 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
         std::vector<int> place(byText.size());
         for (std::size_t i = 0; i < byText.size(); ++i)
             place[static_cast<std::size_t>(byText[i].second)] = static_cast<int>(i);
-        for (MovementRows::Receipt &r : receipts)
+        for (Receipt &r : receipts)
             r.date = place[static_cast<std::size_t>(r.date)];
     }
     if (receipts.empty())
-        return rows;
-    QHash<int, std::size_t> receiptOf;   // RECNRO -> entry
-    receiptOf.reserve(static_cast<qsizetype>(receipts.size()));
+        return false;
+    m_receiptOf.reserve(static_cast<qsizetype>(receipts.size()));
     std::vector<int> numbers(receipts.size());
     for (std::size_t i = 0; i < receipts.size(); ++i) {
-        receiptOf.insert(receipts[i].recnro, i);
+        m_receiptOf.insert(receipts[i].recnro, i);
         numbers[i] = receipts[i].recnro;
     }
     std::sort(numbers.begin(), numbers.end());
 
+    // Receipts by employee, date and number.
+    std::vector<int> &order = m_order;
+    order.resize(receipts.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<int>(i);
+    std::sort(order.begin(), order.end(), [&receipts](int a, int b) {
+        const Receipt &x = receipts[static_cast<std::size_t>(a)];
+        const Receipt &y = receipts[static_cast<std::size_t>(b)];
+        if (x.employee != y.employee)
+            return x.employee < y.employee;
+        if (x.date != y.date)
+            return x.date < y.date;
+        return x.recnro < y.recnro;
+    });
+    m_rank.resize(receipts.size());
+    bool byNumber = true;   // the report's order is the numbers' order
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        m_rank[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
+        byNumber = byNumber && receipts[static_cast<std::size_t>(order[i])].recnro == numbers[i];
+    }
+
     // Unsorted: the engine would sort every line (PostgreSQL on disk) where putting them in
-    // order here costs a pass.
-    const QString linesSql = QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.DESIGNACAO, D.QTD, D.UNIDADE, D.ABONO, D.DESCONTO "
-                                            "FROM RECIBODET D WHERE D.RECNRO BETWEEN ? AND ? AND D.TIPO IN (%1)")
-                                 .arg(types.join(QLatin1Char(',')));
-    std::vector<MovementRows::Line> &lines = rows->m_lines;
-    lines.reserve(receipts.size() * 8);
-    EntryOfRow<MovementRows::Receipt> receiptOfLine(receiptOf, receipts);
-    std::vector<std::pair<int, int>> lastTexts;   // by transaction: its last designation and unit
-    for (const auto &[low, high] : numberRanges(numbers)) {
-        NativeQuery q(db, linesSql, {low, high});
+    // order here costs a pass per piece.
+    m_linesSql = QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.DESIGNACAO, D.QTD, D.UNIDADE, D.ABONO, D.DESCONTO "
+                                "FROM RECIBODET D WHERE D.RECNRO BETWEEN ? AND ? AND D.TIPO IN (%1)")
+                     .arg(types.join(QLatin1Char(',')));
+    // A month's receipts are numbered together, so a few range scans of the lines' key read
+    // them where a join would look each receipt's lines up apart. When the report's order is
+    // the numbers', the ranges are cut in pieces, small at first, so that the first pages can
+    // be laid out while the rest is read; otherwise every line is read before any is shown.
+    const std::vector<std::pair<int, int>> ranges = numberRanges(numbers);
+    if (!byNumber) {
+        m_pieces.push_back({0, receipts.size(), ranges, m_s.employee1, m_s.employee2});
+    } else {
+        std::size_t size = 64;
+        constexpr std::size_t kLargest = 1024;
+        std::size_t first = 0;
+        for (const auto &[low, high] : ranges) {
+            const std::size_t end =
+                static_cast<std::size_t>(std::upper_bound(numbers.cbegin(), numbers.cend(), high) - numbers.cbegin());
+            while (first != end) {
+                const std::size_t last = first + std::min(size, end - first);
+                m_pieces.push_back({first, last, {{numbers[first], numbers[last - 1]}},
+                                    receipts[static_cast<std::size_t>(order[first])].employee,
+                                    receipts[static_cast<std::size_t>(order[last - 1])].employee});
+                first = last;
+                size = std::min(size * 2, kLargest);
+            }
+        }
+    }
+    m_rows.m_pieces.resize(m_pieces.size());
+    m_rows.m_pieceEnds.resize(m_pieces.size());
+    return true;
+}
+
+void MovementReader::readPeople(const Piece &piece)
+{
+    if (!m_categoriesRead) {
+        // Categories apart, read once: a join would look one up per employee.
+        SharedTexts names;
+        NativeQuery q(m_db, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
+        while (q.next())
+            m_categories.insert(q.intValue(0), names(q.utf8(1)));
+        m_categoriesRead = true;
+    }
+    NativeQuery q(m_db, QStringLiteral("SELECT F.CODIGO, F.NOME, F.CATEGORIA FROM FUNC F "
+                                       "WHERE F.ESTABEL = ? AND F.CODIGO BETWEEN ? AND ?"),
+                  {m_s.establishment, std::max(piece.low, m_s.employee1), std::min(piece.high, m_s.employee2)});
+    while (q.next()) {
+        const MovementRows::Person *&p = m_people[q.intValue(0)];
+        if (!p)   // one employee's receipts may end one piece and start the next
+            p = &m_rows.m_people.emplace_back(
+                MovementRows::Person{q.text(1), q.isNull(2) ? QString() : m_categories.value(q.intValue(2))});
+    }
+    std::vector<Receipt> &receipts = m_rows.m_receipts;
+    for (std::size_t i = piece.first; i < piece.end; ++i) {
+        Receipt &r = receipts[static_cast<std::size_t>(m_order[i])];
+        r.who = m_people.value(r.employee);
+    }
+}
+
+void MovementReader::readPiece(const Piece &piece, std::vector<Line> &lines)
+{
+    readPeople(piece);
+    std::vector<Receipt> &receipts = m_rows.m_receipts;
+    EntryOfRow<Receipt> receiptOfLine(m_receiptOf, receipts);
+    for (const auto &[low, high] : piece.ranges) {
+        NativeQuery q(m_db, m_linesSql, {low, high});
         while (q.next()) {
-            MovementRows::Receipt *r = receiptOfLine(q.intValue(0));
+            Receipt *r = receiptOfLine(q.intValue(0));
             if (!r)
                 continue;   // another establishment's, an open or another month's receipt
-            MovementRows::Line &l = lines.emplace_back();
+            Line &l = lines.emplace_back();
             l.receipt = static_cast<int>(r - receipts.data());
             l.trsnro = q.intValue(1);
             if (l.trsnro >= 0 && l.trsnro < 65536) {
-                if (lastTexts.size() <= static_cast<std::size_t>(l.trsnro))
-                    lastTexts.resize(static_cast<std::size_t>(l.trsnro) + 1, {kUnseen, kUnseen});
-                auto &[designation, unit] = lastTexts[static_cast<std::size_t>(l.trsnro)];
+                const auto at = static_cast<std::size_t>(l.trsnro);
+                if (m_lastTexts.size() <= at)
+                    m_lastTexts.resize(at + 1);
+                auto &[designation, unit] = m_lastTexts[at];
                 l.designation = sharedAgain(designation, q.utf8(2));
                 l.unit = sharedAgain(unit, q.utf8(4));
             } else {
@@ -255,29 +422,56 @@ std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelectio
             r->deductions += Money::toUnits(l.desconto);
         }
     }
-    // Receipts by employee, date and number; each receipt's lines by transaction. Sorted in
-    // place, and only when not read so already (the lines' key order mostly is that order).
-    std::vector<int> order(receipts.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = static_cast<int>(i);
-    std::sort(order.begin(), order.end(), [&receipts](int a, int b) {
-        const MovementRows::Receipt &x = receipts[static_cast<std::size_t>(a)];
-        const MovementRows::Receipt &y = receipts[static_cast<std::size_t>(b)];
-        if (x.employee != y.employee)
-            return x.employee < y.employee;
-        if (x.date != y.date)
-            return x.date < y.date;
-        return x.recnro < y.recnro;
-    });
-    std::vector<int> rank(receipts.size());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        rank[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
-    const auto inOrder = [&rank](const MovementRows::Line &a, const MovementRows::Line &b) {
-        const int x = rank[static_cast<std::size_t>(a.receipt)], y = rank[static_cast<std::size_t>(b.receipt)];
+    // Each receipt's lines by transaction, the receipts in the report's order; sorted only
+    // when not read so already (the lines' key order mostly is that order).
+    const auto inOrder = [this](const Line &a, const Line &b) {
+        const int x = m_rank[static_cast<std::size_t>(a.receipt)], y = m_rank[static_cast<std::size_t>(b.receipt)];
         return x != y ? x < y : a.trsnro < b.trsnro;
     };
     if (!std::is_sorted(lines.begin(), lines.end(), inOrder))
         std::sort(lines.begin(), lines.end(), inOrder);
+}
+
+void MovementReader::readLines(const std::stop_token &stop)
+{
+    constexpr std::size_t kExpected = 8;   // lines a receipt, to reserve
+    for (const Piece &piece : m_pieces) {
+        if (stop.stop_requested())
+            return;
+        std::vector<Line> lines;
+        lines.reserve((piece.end - piece.first) * kExpected);
+        readPiece(piece, lines);
+        m_rows.publish(std::move(lines));
+    }
+}
+
+std::unique_ptr<MovementRows> movementRows(Database &db, const MovementsSelection &s)
+{
+    auto rows = std::make_unique<MovementRows>();
+    MovementReader reader(db, s, *rows);
+    if (reader.readHeads())
+        reader.readLines({});
+    rows->finish(nullptr);
+    return rows;
+}
+
+std::unique_ptr<MovementRows> streamedMovementRows(Database &db, const MovementsSelection &s)
+{
+    auto rows = std::make_unique<MovementRows>();
+    auto reader = std::make_unique<MovementReader>(db, s, *rows);
+    if (!reader->readHeads()) {
+        rows->finish(nullptr);
+        return rows;
+    }
+    MovementRows *into = rows.get();
+    rows->m_reader = std::jthread([reader = std::move(reader), into](const std::stop_token &stop) {
+        try {
+            reader->readLines(stop);
+            into->finish(nullptr);
+        } catch (...) {
+            into->finish(std::current_exception());
+        }
+    });
     return rows;
 }
 

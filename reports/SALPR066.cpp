@@ -85,7 +85,8 @@ PageModel TSALFPR066::layout(const RowSource &rows, const MovementsContext &c)
 
 PageModel TSALFPR066::layout(Database &company, const MovementsContext &context)
 {
-    const std::unique_ptr<MovementRows> rows = movementRows(company, context.selection);
+    // The first pages laid out while the rest of the lines are read.
+    const std::unique_ptr<MovementRows> rows = streamedMovementRows(company, context.selection);
     return layout(*rows, context);
 }
 

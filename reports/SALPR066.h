@@ -24,7 +24,7 @@ struct MovementsContext
 class TSALFPR066
 {
 public:
-    // Lays out rows made by movementRows.
+    // Lays out rows made by movementRows or streamedMovementRows.
     static report::PageModel layout(const report::RowSource &rows, const MovementsContext &context);
     static report::PageModel layout(Database &company, const MovementsContext &context);
     static void preview(Database &company, const MovementsContext &context, QWidget *parent);

@@ -618,14 +618,14 @@ PageModel Layouter::run()
     m_model.title = m_rep.title;
 
     const RowSource *src = m_rep.m_source;
-    const int n = src ? src->rowCount() : 0;
     const auto &groups = m_rep.m_groups;
     const std::size_t ng = groups.size();
     std::vector<QVariant> keys(ng), prevKeys(ng);
     Band *detail = m_rep.findBand(BandType::Detail);
 
     Row prev;
-    for (int r = 0; r < n; ++r) {
+    int r = 0;
+    for (; src && src->hasRow(r); ++r) {
         const Row row(src, r);
         for (std::size_t g = 0; g < ng; ++g)
             keys[g] = groups[g]->key ? groups[g]->key(row) : QVariant();
@@ -652,7 +652,7 @@ PageModel Layouter::run()
         prev = row;
         prevKeys.swap(keys);
     }
-    if (n > 0) {
+    if (r > 0) {
         for (std::size_t g = ng; g > 0; --g)
             placeFlow(groups[g - 1]->footerBand(), prev);
     }

@@ -21,6 +21,9 @@ public:
     virtual int fieldCount() const = 0;
     virtual QString fieldName(int field) const = 0;
     virtual QVariant value(int row, int field) const = 0;
+    // Whether the row is there. A source still being read waits here until it is, or until
+    // the read ends (throwing what stopped it); rowCount() is then what has come so far.
+    virtual bool hasRow(int row) const { return row >= 0 && row < rowCount(); }
 
     // The field's position, or -1.
     virtual int fieldIndex(const QString &name) const;

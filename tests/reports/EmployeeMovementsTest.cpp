@@ -2,6 +2,7 @@
 // and the window's checks of its fields.
 #include "data/Session.h"
 #include "data/Dataset.h"
+#include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
 #include "reports/EmployeeMovements.h"
@@ -191,6 +192,39 @@ TEST(EmployeeMovements, GoneEmployeeAndLiberalProfessionals)
     EXPECT_TRUE(t.contains(QStringLiteral("Movimentos por Funcionário : Profissionais Livres")));
     EXPECT_TRUE(t.contains(QStringLiteral("700,00")));
     EXPECT_FALSE(t.contains(QStringLiteral("300,00")));
+}
+
+// Read on a thread while the layout takes the first lines: the same rows as read whole, in
+// pieces of whole receipts (numbered in the report's order) or all at once (numbered against
+// it); a failed read stops the layout with its error.
+TEST(EmployeeMovements, RowsReadWhileLaidOutAreTheRowsReadWhole)
+{
+    for (const bool byNumber : {true, false}) {
+        SCOPED_TRACE(byNumber ? "numbered in order" : "numbered against the order");
+        Company c;
+        for (int e = 7; e <= 9; ++e)
+            c.employee(e, "CC1");
+        // 150 receipts: more than the first pieces hold.
+        for (int i = 0; i < 150; ++i) {
+            const int employee = byNumber ? 5 + i / 30 : 9 - i / 30;
+            c.receipt(employee, {{1, 100.0 + i, 0}, {41, 0, 1.0 + i % 7}, {90, 2, 0}}, {}, "E",
+                      QDate(2024, 3, 1).addDays(i % 30));
+        }
+        c.settle();
+        const std::unique_ptr<MovementRows> whole = movementRows(*c.company, Company::selection());
+        const std::unique_ptr<MovementRows> streamed = streamedMovementRows(*c.company, Company::selection());
+        int row = 0;
+        for (; streamed->hasRow(row); ++row) {
+            ASSERT_LT(row, whole->rowCount());
+            for (int f = 0; f < whole->fieldCount(); ++f)
+                ASSERT_EQ(streamed->value(row, f), whole->value(row, f)) << row << ' ' << whole->fieldName(f).toStdString();
+        }
+        EXPECT_EQ(row, 450);
+        EXPECT_EQ(whole->rowCount(), 450);
+
+        c.company->exec(QStringLiteral("DROP TABLE RECIBODET"));
+        EXPECT_THROW(TSALFPR066::layout(*c.company, {Company::selection(), QStringLiteral("Empresa")}), zz::Error);
+    }
 }
 
 namespace {
