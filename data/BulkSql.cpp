@@ -892,30 +892,51 @@ PgSession::PgSession(Database &like)
     if (!first)
         throw Error(QStringLiteral("Segunda sessão sem ligação PostgreSQL"));
     // The first session's own options (server, database, user, password), none written out.
-    PQconninfoOption *options = PQconninfo(first);
-    std::vector<const char *> keys, values;
-    for (PQconninfoOption *o = options; o && o->keyword; ++o) {
-        if (o->val && *o->val) {
-            keys.push_back(o->keyword);
-            values.push_back(o->val);
+    std::vector<std::pair<QByteArray, QByteArray>> options;
+    PQconninfoOption *given = PQconninfo(first);
+    for (PQconninfoOption *o = given; o && o->keyword; ++o) {
+        if (o->val && *o->val)
+            options.emplace_back(o->keyword, o->val);
+    }
+    PQconninfoFree(given);
+    const QString searchPath = QStringLiteral("SET search_path TO %1").arg(Database::checkedIdentifier(like.schema()));
+    m_connecting = std::thread([this, options = std::move(options), searchPath] {
+        try {
+            std::vector<const char *> keys, values;
+            for (const auto &[key, value] : options) {
+                keys.push_back(key.constData());
+                values.push_back(value.constData());
+            }
+            keys.push_back(nullptr);
+            values.push_back(nullptr);
+            m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
+            if (PQstatus(m_conn) != CONNECTION_OK)
+                throw DbError(QStringLiteral("Não foi possível abrir uma segunda sessão: %1")
+                                  .arg(QString::fromUtf8(PQerrorMessage(m_conn)).trimmed()),
+                              QString());
+            PQsetClientEncoding(m_conn, "UTF8");
+            PgStatement(m_conn, searchPath).exec();
+        } catch (...) {
+            m_failure = std::current_exception();
         }
-    }
-    keys.push_back(nullptr);
-    values.push_back(nullptr);
-    m_conn = PQconnectdbParams(keys.data(), values.data(), 0);
-    PQconninfoFree(options);
-    if (PQstatus(m_conn) != CONNECTION_OK) {
-        const QString why = QString::fromUtf8(PQerrorMessage(m_conn)).trimmed();
-        PQfinish(m_conn);
-        throw DbError(QStringLiteral("Não foi possível abrir uma segunda sessão: %1").arg(why), QString());
-    }
-    PQsetClientEncoding(m_conn, "UTF8");
-    PgStatement(m_conn, QStringLiteral("SET search_path TO %1").arg(Database::checkedIdentifier(like.schema()))).exec();
+    });
+}
+
+pg_conn *PgSession::handle()
+{
+    if (m_connecting.joinable())
+        m_connecting.join();
+    if (m_failure)
+        std::rethrow_exception(m_failure);
+    return m_conn;
 }
 
 PgSession::~PgSession()
 {
-    PQfinish(m_conn);
+    if (m_connecting.joinable())
+        m_connecting.join();
+    if (m_conn)
+        PQfinish(m_conn);
 }
 
 PgBatchedQuery::PgBatchedQuery(PgSession &session, Database &db, const QString &sql, const QVariantList &values, int batch)

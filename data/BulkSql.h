@@ -15,6 +15,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -236,7 +237,8 @@ private:
 
 // A second session with the server of a PostgreSQL connection: the same server, database,
 // user and schema, so that a read goes on there while the first session is busy (taking a
-// COPY, say). Throws DbError when the server refuses it.
+// COPY, say). It connects on a thread of its own, so that the caller reads meanwhile; the
+// first use waits for it and throws DbError when the server refused it.
 class PgSession
 {
 public:
@@ -245,10 +247,12 @@ public:
     PgSession(const PgSession &) = delete;
     PgSession &operator=(const PgSession &) = delete;
 
-    pg_conn *handle() const { return m_conn; }
+    pg_conn *handle();
 
 private:
     pg_conn *m_conn = nullptr;
+    std::exception_ptr m_failure;
+    std::thread m_connecting;
 };
 
 // A query read in batches through a cursor in a read-only transaction of the session (one

@@ -256,6 +256,13 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
         run.problems << QStringLiteral("Mês Inválido");
         return run;
     }
+    // On PostgreSQL the lines are taken as a second session reads them, and each worker's rows
+    // go to the server as soon as his last receipt is in: the server stores them meanwhile.
+    // The session connects while the references and receipts are read.
+    const bool streamed = company.dialect().isPostgres();
+    std::optional<PgSession> session;
+    if (streamed)
+        session.emplace(company);
     const QString monthText = QString::number(rq.month).rightJustified(2, QLatin1Char('0'));
     const QString policy = zeroFilled(est.policy, 20);
     const QString insurer = zeroFilled(est.insurerCode, 4);
@@ -278,9 +285,6 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
 
     const InsuranceRequest mapRq{rq.user, rq.year, rq.month, est.code};
     const InsuranceReferences refs = InsuranceReferences::read(company, est.code);
-    // On PostgreSQL the lines are taken as a second session reads them, and each worker's rows
-    // go to the server as soon as his last receipt is in: the server stores them meanwhile.
-    const bool streamed = company.dialect().isPostgres();
     const std::vector<InsuranceReceipt> receipts =
         streamed ? readInsuranceReceiptHeads(company, mapRq) : readInsuranceReceipts(company, mapRq);
 
@@ -428,9 +432,8 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                     copy->add(w);
             waiting.erase(r.employee);
         };
-        PgSession session(company);
         const InsuranceLinesQuery linesQuery = insuranceLinesQuery(mapRq);
-        PgBatchedQuery q(session, company, linesQuery.sql, linesQuery.values);
+        PgBatchedQuery q(*session, company, linesQuery.sql, linesQuery.values);
         try {
             tx.emplace(company);
             copy = std::make_unique<WorkerRowCopy>(company, rowTexts);
