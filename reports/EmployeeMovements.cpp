@@ -94,6 +94,12 @@ MovementRows::MovementRows() : m_fields(movementFields()) {}
 
 MovementRows::~MovementRows() = default;
 
+int MovementRows::rowCount() const
+{
+    const int pieces = m_readyPieces.load(std::memory_order_acquire);
+    return pieces == 0 ? 0 : m_pieceEnds[static_cast<std::size_t>(pieces) - 1];
+}
+
 const MovementRows::Line &MovementRows::line(int row) const
 {
     // The layout asks for the rows in turn: most often in the piece of the last one.
@@ -157,9 +163,10 @@ void MovementRows::publish(std::vector<Line> lines)
     const int end = (piece == 0 ? 0 : m_pieceEnds[piece - 1]) + static_cast<int>(lines.size());
     m_pieces[piece] = std::move(lines);
     m_pieceEnds[piece] = end;
-    m_readyPieces.store(static_cast<int>(piece) + 1, std::memory_order_release);
-    m_ready.store(end, std::memory_order_release);
-    { const std::lock_guard lock(m_mutex); }   // a reader between its test and its wait sees it
+    {
+        const std::lock_guard lock(m_mutex);   // a reader between its test and its wait sees it
+        m_readyPieces.store(static_cast<int>(piece) + 1, std::memory_order_release);
+    }
     m_more.notify_all();
 }
 

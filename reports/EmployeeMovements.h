@@ -61,7 +61,7 @@ class MovementRows : public report::RowSource
 public:
     MovementRows();
     ~MovementRows() override;
-    int rowCount() const override { return m_ready.load(std::memory_order_acquire); }
+    int rowCount() const override;
     int fieldCount() const override { return static_cast<int>(m_fields.size()); }
     QString fieldName(int field) const override { return m_fields.at(field); }
     QVariant value(int row, int field) const override;
@@ -114,8 +114,7 @@ private:
     std::vector<std::vector<Line>> m_pieces;
     std::vector<int> m_pieceEnds;   // rows up to the end of each piece
     mutable std::size_t m_piece = 0;   // the piece of the last row read: rows are read by one thread
-    std::atomic<int> m_ready{0};        // rows handed over
-    std::atomic<int> m_readyPieces{0};
+    std::atomic<int> m_readyPieces{0};   // pieces handed over
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_more;
     bool m_done = false;
