@@ -174,6 +174,24 @@ bool SqlDialect::indexExists(Database &db, const QString &index) const
     return q.next() && q.value(0).toInt() > 0;
 }
 
+QStringList SqlDialect::primaryKeyColumns(Database &db, const QString &table) const
+{
+    QSqlQuery q = isSQLite()
+                      ? db.query(QStringLiteral("SELECT upper(name) FROM pragma_table_info(?, 'main') WHERE pk > 0 ORDER BY pk"),
+                                 {table})
+                      : db.query(QStringLiteral("SELECT upper(a.attname) FROM pg_index i "
+                                                "JOIN pg_class c ON c.oid = i.indrelid "
+                                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                                "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = ANY (i.indkey) "
+                                                "WHERE i.indisprimary AND n.nspname = ? AND upper(c.relname) = upper(?) "
+                                                "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
+                                 {db.schema(), table});
+    QStringList columns;
+    while (q.next())
+        columns << q.value(0).toString();
+    return columns;
+}
+
 bool SqlDialect::columnExists(Database &db, const QString &table, const QString &column, const QString &alias) const
 {
     if (isSQLite()) {

@@ -77,6 +77,9 @@ public:
     bool indexExists(Database &db, const QString &index) const;
     bool columnExists(Database &db, const QString &table, const QString &column,
                       const QString &alias = QString()) const;
+    // The primary key's columns of a table of the connection's own schema, in key order and
+    // upper case; empty when it has no key or does not exist.
+    QStringList primaryKeyColumns(Database &db, const QString &table) const;
 
     // The tables of a database (the engine's own tables left out), and the columns of a
     // table in their order, each with its type as the backend reports it.

@@ -2,6 +2,7 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/Schema.h"
 #include "data/SqlDialect.h"
 #include "platform/Error.h"
 
@@ -178,38 +179,86 @@ void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRo
         own->commit();
 }
 
+namespace {
+
+// Once a connection has found a table holding each user's rows, it stays so (nothing takes the
+// key away), so each connection checks a table once: the catalogue look-ups cost more than the
+// rest of a small run on PostgreSQL. Connection names are not reused within a process. A table
+// just made is not noted: the caller's transaction may still undo it.
+QMutex checkedLock;
+QSet<QString> checkedTables;
+
+QString checkedName(Database &db, const QString &what)
+{
+    return db.connectionName() + QLatin1Char('/') + what.toUpper();
+}
+
+bool wasChecked(const QString &name)
+{
+    const QMutexLocker locker(&checkedLock);
+    return checkedTables.contains(name);
+}
+
+void noteChecked(const QString &name)
+{
+    const QMutexLocker locker(&checkedLock);
+    checkedTables.insert(name);
+}
+
+// UTIL is there and, where the definition keys the table by it, in its key: a table keyed
+// without it lets a second user's rows collide with the first's.
+bool holdsUsers(Database &db, const QString &table, const TableDef &def)
+{
+    const SqlDialect &d = db.dialect();
+    const QString user = QStringLiteral("UTIL");
+    if (def.key.contains(user, Qt::CaseInsensitive))
+        return d.primaryKeyColumns(db, table).contains(user);
+    return d.columnExists(db, table, user);
+}
+
+} // namespace
+
+void ensureUserTables(Database &db, const QStringList &tables)
+{
+    std::optional<Transaction> own;
+    for (const QString &table : tables) {
+        const QString t = Database::checkedIdentifier(table);
+        const QString name = checkedName(db, t);
+        if (wasChecked(name))
+            continue;
+        const TableDef *def = findFullTable(t, DbKind::Company);
+        if (!def)
+            throw Error(QStringLiteral("Tabela %1 sem definição").arg(t));
+        if (holdsUsers(db, t, *def)) {
+            noteChecked(name);
+            continue;
+        }
+        if (!own && !db.inTransaction())
+            own.emplace(db);
+        if (db.dialect().tableExists(db, t))
+            db.exec(QStringLiteral("DROP TABLE %1").arg(t));
+        createTable(db, *def);
+    }
+    if (own)
+        own->commit();
+}
+
 void ensureUserKey(Database &db, const QString &table, const QStringList &keyColumns)
 {
     const QString t = Database::checkedIdentifier(table);
-    // Once a connection has found or made a table's key, the key stays (nothing drops it), so
-    // each connection checks a table once: the catalogue look-ups cost more than the rest of a
-    // small run on PostgreSQL. Connection names are not reused within a process.
-    static QMutex lock;
-    static QSet<QString> checked;
-    const QString memo = db.connectionName() + QLatin1Char('/') + t.toUpper();
-    {
-        const QMutexLocker locker(&lock);
-        if (checked.contains(memo))
-            return;
-    }
-    const SqlDialect &d = db.dialect();
-    // The index is made once the column is there: finding it is one quick look at the catalogue
-    // where the column's look-up is a slow one on PostgreSQL.
     const QString index = QStringLiteral("IX_%1_UTIL").arg(t);
-    if (!d.indexExists(db, index)) {
-        if (!d.columnExists(db, t, QStringLiteral("UTIL"))) {
-            Transaction tx(db);
-            db.exec(d.addColumn(t, QStringLiteral("UTIL"), QStringLiteral("varchar(15)")));
-            db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL IS NULL").arg(t));
-            tx.commit();
-        }
+    const QString name = checkedName(db, index);
+    if (wasChecked(name))
+        return;
+    ensureUserTables(db, {t});
+    if (!db.dialect().indexExists(db, index)) {
         QStringList cols{QStringLiteral("UTIL")};
         for (const QString &c : keyColumns)
             cols << Database::checkedIdentifier(c);
         db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, t, cols.join(QStringLiteral(", "))));
     }
-    const QMutexLocker locker(&lock);
-    checked.insert(memo);
+    if (!db.inTransaction())
+        noteChecked(name);
 }
 
 } // namespace zz

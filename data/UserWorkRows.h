@@ -25,9 +25,13 @@ struct WorkRows
 // users' rows are never touched. Table and column names are the caller's own constants.
 void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRows> &tables);
 
-// An older database's work table gets its UTIL column (rows without a user are dropped: no
-// one can read them any more) and an index led by UTIL over the given key columns. Does
-// nothing when the table has them.
+// On an older database a work table without UTIL, or keyed without it where its definition
+// keys it by UTIL, holds only a past run that no one can read by user any more: it is made
+// again from its definition (key and indexes), all in one transaction (or inside the caller's
+// open one). Does nothing to a table that already holds each user's rows.
+void ensureUserTables(Database &db, const QStringList &tables);
+
+// ensureUserTables for one table, and an index led by UTIL over the given key columns.
 void ensureUserKey(Database &db, const QString &table, const QStringList &keyColumns);
 
 } // namespace zz

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Schema.h"
+#include "data/UserWorkRows.h"
 #include "legalmaps/YearReceipts.h"
 #include "platform/Money.h"
 
@@ -57,16 +58,7 @@ QStringList amountColumns()
 
 void ensureYearMapTables(Database &company)
 {
-    for (const char *name : {"IRSMAS", "DECLREND"}) {
-        const QString table = QString::fromLatin1(name);
-        if (company.dialect().columnExists(company, table, QStringLiteral("UTIL")))
-            continue;
-        const TableDef *def = findFullTable(table, DbKind::Company);
-        Transaction tx(company);
-        company.exec(QStringLiteral("DROP TABLE %1").arg(table));
-        createTable(company, *def);
-        tx.commit();
-    }
+    ensureUserTables(company, {QStringLiteral("IRSMAS"), QStringLiteral("DECLREND")});
 }
 
 double irsIncidence(const QString &tipo, double abono, double desconto, double exempt)

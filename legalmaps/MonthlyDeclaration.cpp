@@ -134,18 +134,7 @@ double notSubject(double abono, double exempt) { return exempt < abono ? exempt 
 
 void ensureMonthlyDeclarationTables(Database &company)
 {
-    // An older database shares one copy of the tables; their rows belong to no user and no
-    // one can read them any more, so the tables are made again with the user key.
-    for (const QString &table : {kT1, kT2, kT3}) {
-        if (company.dialect().columnExists(company, table, QStringLiteral("UTIL")))
-            continue;
-        const TableDef *def = findFullTable(table, DbKind::Company);
-        Transaction tx(company);
-        if (company.dialect().tableExists(company, table))
-            company.exec(QStringLiteral("DROP TABLE %1").arg(table));
-        createTable(company, *def);
-        tx.commit();
-    }
+    ensureUserTables(company, {kT1, kT2, kT3});
 }
 
 DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest &rq, const DeclarationProgress &progress)

@@ -78,22 +78,7 @@ enum Det { dValor = 6, dHrsTrab, dJRem, dJNRem, dIJRem, dIJNRem, dExtras };
 
 void ensureAbsenteeismTables(Database &company)
 {
-    const SqlDialect &d = company.dialect();
-    if (d.columnExists(company, kMas, QStringLiteral("UTIL")) && d.columnExists(company, kDet, QStringLiteral("UTIL")))
-        return;
-    std::optional<Transaction> own;
-    if (!company.inTransaction())
-        own.emplace(company);
-    for (const QString &t : {kMas, kDet}) {
-        const TableDef *def = findFullTable(t, DbKind::Company);
-        if (!def)
-            throw Error(QStringLiteral("Tabela %1 sem definição").arg(t));
-        if (d.tableExists(company, t))
-            company.exec(QStringLiteral("DROP TABLE %1").arg(t));
-        createTable(company, *def);
-    }
-    if (own)
-        own->commit();
+    ensureUserTables(company, {kMas, kDet});
 }
 
 AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const AbsenteeismSelection &s,

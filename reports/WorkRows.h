@@ -7,8 +7,6 @@
 #include <QStringList>
 #include <QVariantList>
 
-#include <initializer_list>
-
 #include <stdexcept>
 #include <utility>
 
@@ -20,11 +18,6 @@ class Database;
 }
 
 namespace zz::reports {
-
-// Work tables whose rows belong to the user who ran them (UTIL leads the key): on an older
-// database a table without UTIL holds only a past run that no one can read by user any
-// more, so it is made again from its definition. All in one transaction.
-void ensureUserTables(Database &db, std::initializer_list<QString> tables);
 
 template<typename Key = QString>
 class AccumulatedRows

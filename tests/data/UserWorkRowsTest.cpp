@@ -116,3 +116,39 @@ TEST(UserWorkRows, AnOlderTableGetsItsUserColumnOnce)
     zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes({{QStringLiteral("111"), 1, 1}})});
     EXPECT_EQ(rowsOf(*db, QStringLiteral("ANA")), QStringList{QStringLiteral("111/1/1")});
 }
+
+// A map table keyed without the user (as older databases have it, with or without UTIL) is
+// made again keyed by the user, so two users' maps of one month no longer collide.
+TEST(UserWorkRows, AnOlderTableKeyedWithoutTheUserIsKeyedByHim)
+{
+    const struct
+    {
+        const char *what;
+        QString older;
+    } cases[] = {
+        {"no user column", QStringLiteral("CREATE TABLE SEGUROMAS (ANO varchar(4) not null, MES smallint not null, "
+                                          "ESTABEL int not null, APOLICE varchar(20) not null, SEGUROVALOR float, "
+                                          "PRIMARY KEY (ANO, MES, ESTABEL, APOLICE))")},
+        {"user column out of the key",
+         QStringLiteral("CREATE TABLE SEGUROMAS (ANO varchar(4) not null, MES smallint not null, ESTABEL int not null, "
+                        "APOLICE varchar(20) not null, SEGUROVALOR float, UTIL varchar(15), "
+                        "PRIMARY KEY (ANO, MES, ESTABEL, APOLICE))")},
+    };
+    const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("APOLICE")};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Installation inst(true);
+        auto db = inst.company();
+        EXPECT_EQ(db->dialect().primaryKeyColumns(*db, QStringLiteral("SEGUROMAS")), QStringList{"UTIL"} + key);
+        db->exec(QStringLiteral("DROP TABLE SEGUROMAS"));
+        db->exec(c.older);
+        EXPECT_EQ(db->dialect().primaryKeyColumns(*db, QStringLiteral("seguromas")), key);
+        zz::ensureUserKey(*db, QStringLiteral("SEGUROMAS"), key);
+        EXPECT_EQ(db->dialect().primaryKeyColumns(*db, QStringLiteral("SEGUROMAS")), QStringList{"UTIL"} + key);
+        const zz::WorkRows month{QStringLiteral("SEGUROMAS"), key + QStringList{QStringLiteral("SEGUROVALOR")},
+                                 {{QStringLiteral("2024"), 3, 1, QStringLiteral("55"), 100.0}}};
+        zz::replaceUserRows(*db, QStringLiteral("ANA"), {month});
+        zz::replaceUserRows(*db, QStringLiteral("RUI"), {month});
+        EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM SEGUROMAS WHERE UTIL IN ('ANA', 'RUI')")).toInt(), 2);
+    }
+}
