@@ -251,14 +251,14 @@ void ensureUserKey(Database &db, const QString &table, const QStringList &keyCol
     if (wasChecked(name))
         return;
     ensureUserTables(db, {t});
-    if (!db.dialect().indexExists(db, index)) {
-        QStringList cols{QStringLiteral("UTIL")};
-        for (const QString &c : keyColumns)
-            cols << Database::checkedIdentifier(c);
-        db.exec(QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2 (%3)").arg(index, t, cols.join(QStringLiteral(", "))));
-    }
-    if (!db.inTransaction())
+    if (db.dialect().indexExists(db, index)) {
         noteChecked(name);
+        return;
+    }
+    QStringList cols{QStringLiteral("UTIL")};
+    for (const QString &c : keyColumns)
+        cols << Database::checkedIdentifier(c);
+    db.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)").arg(index, t, cols.join(QStringLiteral(", "))));
 }
 
 } // namespace zz
