@@ -7,9 +7,13 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
@@ -25,8 +29,30 @@ QString clockDataSourceName()
     return name.isEmpty() ? QStringLiteral("RelPonto") : name;
 }
 
+namespace {
+
+// A site may define its data sources per installation in <root>/Programas/odbc.ini: the
+// driver manager is pointed at that file, unless ODBCINI was set by whoever started us.
+void useInstallationDataSources()
+{
+    static QMutex mutex;
+    static QByteArray ours;
+    const QMutexLocker lock(&mutex);
+    const QByteArray current = qgetenv("ODBCINI");
+    if (!current.isEmpty() && current != ours)
+        return;
+    const QString file = QDir(rootFolder()).filePath(QStringLiteral("Programas/odbc.ini"));
+    if (!QFileInfo(file).isFile())
+        return;
+    ours = QFile::encodeName(file);
+    qputenv("ODBCINI", ours);
+}
+
+} // namespace
+
 ClockSource::ClockSource(const QString &dataSource)
 {
+    useInstallationDataSources();
     static QAtomicInt counter;
     m_name = QStringLiteral("RelPonto-%1").arg(counter.fetchAndAddRelaxed(1));
     bool ok = false;
