@@ -2,7 +2,7 @@
 // at its end: the automatic movements run, a few absences and overtime typed, the receipts
 // processed, the transfers sent to the banks, the social security and monthly declaration
 // files written, and the month closed. The open month gets its automatic movements and the
-// typed movements so far, and waits for "Processar".
+// typed movements so far on the install day, and waits for "Processar".
 #include "install/demo/DemoSupport.h"
 
 #include "data/Database.h"
@@ -179,9 +179,10 @@ void writeMonths(DemoContext &c)
         if (closed.outcome != payments::MonthClosing::Outcome::Closed)
             throw Error(QStringLiteral("O mês %1 de demonstração não foi encerrado.").arg(month));
     }
-    const QDate open = lastDay(y, c.openMonth());
-    automaticMovements(c, open);
-    typedMovements(c, open);
+    // The open month's movements carry the install day, the session's working date, which
+    // "Processar" proposes.
+    automaticMovements(c, c.today);
+    typedMovements(c, c.today);
 }
 
 } // namespace zz::demo

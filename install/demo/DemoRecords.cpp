@@ -33,7 +33,7 @@ void writeRecords(DemoContext &c)
     }
 
     // A disciplinary process of Duarte's, opened and answered.
-    const QDate opened = first.addMonths(-1).isValid() && c.openMonth() > 1 ? first.addMonths(-1) : first;
+    const QDate opened = c.openMonth() > 1 ? first.addMonths(-1) : first;
     employees::saveEntry(db, {1, 4, QStringLiteral("PD-%1/01").arg(c.year()), 1, opened},
                          QStringLiteral("<p>Faltas injustificadas repetidas; nota de culpa entregue.</p>"));
     employees::saveEntry(db, {1, 4, QStringLiteral("PD-%1/01").arg(c.year()), 2, opened.addDays(10)},

@@ -12,8 +12,6 @@ namespace zz::demo {
 void writeDemoSession(const InstallOptions &o, Database &general, Database &company, const QString &computer)
 {
     const QDate today = QDate::currentDate();
-    // The working date is the open month's last day, the day the demo processes its months on.
-    const QDate workingDate = QDate(today.year(), today.month(), 1).addMonths(1).addDays(-1);
     Transaction tg(general);
     general.exec(QStringLiteral("INSERT INTO EMPRESAS (EMPNRO, NOME, MORADA1, MORADA2, CODPOSTAL, LOCALIDADE, NIF, "
                                 "PATHARQUIVO, BDSALARIOS, BDCONTAB) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -23,7 +21,7 @@ void writeDemoSession(const InstallOptions &o, Database &general, Database &comp
     general.exec(QStringLiteral("INSERT INTO PARAMUTIL (COMP_NAME, UTIL, EMPNRO, APLICACAO, ANO, DATA, PASSWOR) "
                                 "VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {computer, o.demoUser, kDemoCompany, QStringLiteral("SALARIOS"), QString::number(today.year()),
-                  workingDate, o.demoPassword});
+                  today, o.demoPassword});
     const QString bdUser = o.postgres.isEmpty() ? o.demoUser.toLower() : o.dbUser;
     const QString bdPass = o.postgres.isEmpty() ? QString() : o.dbPassword;
     general.exec(QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) VALUES (?, ?, ?, ?)"),

@@ -53,7 +53,8 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     const QDate today = QDate::currentDate();
     const QString year = QString::number(today.year());
     const int month = today.month();
-    const QDate date = QDate(today.year(), month, 1).addMonths(1).addDays(-1);
+    const QDate date = today;
+    const QDate last = QDate(today.year(), month, 1).addMonths(1).addDays(-1);
     const QString user = QStringLiteral("DEMO");
     const int staff = db.scalar(QStringLiteral("SELECT count(*) FROM FUNC")).toInt();
     ASSERT_GE(staff, 20);
@@ -64,6 +65,41 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
                         {db.dialect().toDb(date)})
                   .toInt(),
               staff);
+
+    // What a clerk expects filled: the postal code of every address, a map column for every
+    // transaction the demo pays, and what selects each employee's IRS table.
+    for (const char *table : {"FUNC", "ESTABEL", "BANCOS"})
+        EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM %1 X WHERE NOT EXISTS (SELECT 1 FROM "
+                                           "SQSSALSTANDARD.CODPOSTAL P WHERE P.CODIGO = X.CODPOSTAL)")
+                                .arg(QString::fromLatin1(table)))
+                      .toInt(),
+                  0)
+            << table;
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM RECIBODET D JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                       "WHERE COALESCE(T.COLMAPAABONDESC, 0) = 0"))
+                  .toInt(),
+              0);
+    {
+        QSqlQuery e = db.query(QStringLiteral("SELECT ESTADOCIVIL, DEFICIENTE, TITULARES, TAXFIXIRS, NOME FROM FUNC"));
+        while (e.next()) {
+            if (e.value(3).toDouble() > 0)
+                continue;
+            const int table = tableOf(e.value(0).toString().trimmed(), e.value(1).toString().trimmed(), e.value(2).toInt());
+            EXPECT_TRUE(e.value(1).toString().trimmed() == QLatin1String("N") || e.value(1).toString().trimmed() == QLatin1String("S"))
+                << e.value(4).toString().toStdString();
+            EXPECT_FALSE(e.value(0).toString().trimmed() != QLatin1String("C") && e.value(2).toInt() > 1)
+                << e.value(4).toString().toStdString();
+            EXPECT_GE(table, 1);
+        }
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM SQSSALSTANDARD.IRSMAS WHERE CODIGO BETWEEN 1 AND 6 "
+                                       "AND DESIGNACAO LIKE '%demonstração%'"))
+                  .toInt(),
+              6);
+    QSqlQuery id = db.query(QStringLiteral("SELECT REP_FINANCAS, NIF_TOC, NIF_REPLEGAL FROM EMPRESAQP WHERE REGISTO = 1"));
+    ASSERT_TRUE(id.next());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(id.value(i).toString().trimmed().isEmpty()) << i;
 
     // "Processar".
     zz::payroll::RunRequest rq;
@@ -144,7 +180,7 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     EXPECT_GT(checked, staff / 2);
 
     // The receipts emitted.
-    zz::payroll::ReceiptDateSelection sel{QDate(today.year(), month, 1), date, 1, 2, 1, 999};
+    zz::payroll::ReceiptDateSelection sel{QDate(today.year(), month, 1), last, 1, 2, 1, 999};
     const std::vector<zz::payroll::ClosedReceipt> closed = zz::payroll::readClosedReceipts(db, sel);
     EXPECT_EQ(static_cast<int>(closed.size()), staff);
     int pages = 0;
@@ -245,7 +281,7 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     for (int estabel : {1, 2}) {
         zz::payments::SapPostingRequest sap;
         sap.user = user;
-        sap.selection = {year, QDate(today.year(), month, 1), date, estabel, zz::reports::EmployeeClass::Employees};
+        sap.selection = {year, QDate(today.year(), month, 1), last, estabel, zz::reports::EmployeeClass::Employees};
         sap.folder = zz::payments::interfacesFolder();
         sap.written = QDateTime(today, QTime(11, estabel));
         const zz::payments::SapPostingResult posting = zz::payments::processSapPosting(db, sap);
@@ -262,7 +298,7 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
         q.codigoFrom = 1;
         q.codigoTo = 999;
         q.from = QDate(today.year(), month, 1);
-        q.to = date;
+        q.to = last;
         zz::payroll::readClockSource(source, q, [&rows](const zz::payroll::ClockSourceRow &) { ++rows; });
         EXPECT_GT(rows, 0);
     }
