@@ -647,40 +647,49 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
                 receiptOf[{q.intValue(0), q.intValue(1)}] = q.intValue(2);
     }
 
-    // The employees [from, to) undone by a few statements: per establishment, their numbers in one list.
-    const auto annulSet = [&](std::size_t from, std::size_t to) {
-        const auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); };
-        QVariantList recnros;
-        for (std::size_t i = from; i < to; ++i) {
-            const auto at = receiptOf.find({employees[i].estabel, employees[i].codigo});
-            if (at != receiptOf.end())
-                recnros << at->second;
+    // The employees of the run before `until` (all: nullopt) undone by one statement of each
+    // kind: they are the active ones of the ranges, as read above. One scan of the date's
+    // movements, not one a batch.
+    const auto annulSet = [&](std::optional<Key> until) {
+        const auto employeeOf = [&](const QString &alias, const QString &estabel, const QString &codigo) {
+            QString c = QStringLiteral("%1.%2 BETWEEN ? AND ? AND %1.%3 BETWEEN ? AND ? AND EXISTS (SELECT 1 FROM FUNC F "
+                                       "WHERE F.ESTABEL = %1.%2 AND F.CODIGO = %1.%3 AND F.ACTUAL = 'S')")
+                            .arg(alias, estabel, codigo);
+            if (until)
+                c += QStringLiteral(" AND (%1.%2 < ? OR (%1.%2 = ? AND %1.%3 < ?))").arg(alias, estabel, codigo);
+            return c;
+        };
+        QVariantList ranges{r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo};
+        if (until)
+            ranges << until->first << until->first << until->second;
+        const QVariantList dated = QVariantList{date} + ranges;
+        // A receipt's lines first: the receipt tells which they are.
+        const QString firstReceipts =
+            QStringLiteral("SELECT MIN(R.RECNRO) FROM RECIBOMAS R WHERE R.DATA = ? AND ")
+            + employeeOf(QStringLiteral("R"), QStringLiteral("ESTNRO"), QStringLiteral("FUNCNRO"))
+            + QStringLiteral(" GROUP BY R.ESTNRO, R.FUNCNRO");
+        execDirect(company, QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO IN (%1)").arg(firstReceipts), dated);
+        report.receiptsDeleted +=
+            execDirect(company, QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO IN (%1)").arg(firstReceipts), dated);
+        const QString movement = QStringLiteral("RECMOVIM.DATAPROC = ? AND ")
+                                 + employeeOf(QStringLiteral("RECMOVIM"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"));
+        if (deleteAutomatic) {
+            if (clockRecords)
+                execDirect(company,
+                           QStringLiteral("DELETE FROM %1 WHERE %1.DATAPROC = ? AND ").arg(kClockRecordTable)
+                               + employeeOf(kClockRecordTable, QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")),
+                           dated);
+            execDirect(company,
+                       QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM WHERE "
+                                      "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL "
+                                      "AND RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO "
+                                      "AND RECMOVIM.TIPMOV = 'A') AND RECMOVIMDET.DATAPROC = ? AND ")
+                           + employeeOf(QStringLiteral("RECMOVIMDET"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")),
+                       dated);
+            report.deleted +=
+                execDirect(company, QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + movement, dated);
         }
-        if (!recnros.isEmpty()) {
-            report.receiptsDeleted +=
-                company.exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO IN (%1)").arg(marks(recnros.size())), recnros);
-            company.exec(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO IN (%1)").arg(marks(recnros.size())), recnros);
-        }
-        std::size_t i = from;
-        while (i < to) {
-            const int estabel = employees[i].estabel;
-            QVariantList key{date, estabel};
-            for (; i < to && employees[i].estabel == estabel; ++i)
-                key << employees[i].codigo;
-            const QString employee = QStringLiteral("DATAPROC = ? AND ESTABEL = ? AND CODIGO IN (%1)").arg(marks(key.size() - 2));
-            if (deleteAutomatic) {
-                if (clockRecords)
-                    company.exec(QStringLiteral("DELETE FROM %1 WHERE ").arg(kClockRecordTable) + employee, key);
-                company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE "
-                                            "M.DATAPROC = RECMOVIMDET.DATAPROC AND M.ESTABEL = RECMOVIMDET.ESTABEL AND "
-                                            "M.CODIGO = RECMOVIMDET.CODIGO AND M.TRSNRO = RECMOVIMDET.TRSNRO AND "
-                                            "M.TIPMOV = 'A') AND ")
-                                 + employee,
-                             key);
-                report.deleted += company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + employee, key);
-            }
-            company.exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + employee, key);
-        }
+        execDirect(company, QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + movement, dated);
     };
 
     // One employee at a time, each in a savepoint: how a batch the database refused is done
@@ -709,42 +718,41 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
         ++report.employees;
     };
 
-    // A batch of employees per transaction. The hook runs for each employee in turn: when it
-    // throws, the employees before him are undone and kept, he and the rest are not.
-    const std::size_t batch = static_cast<std::size_t>(std::max(1, r.batchSize));
-    for (std::size_t start = 0; start < employees.size(); start += batch) {
-        std::size_t end = std::min(employees.size(), start + batch);
-        std::exception_ptr failure;
-        for (std::size_t i = start; i < end && !failure; ++i) {
-            try {
-                if (r.afterEmployee)
-                    r.afterEmployee(employees[i].estabel, employees[i].codigo);
-            } catch (...) {
-                failure = std::current_exception();
-                end = i;
-            }
+    // One transaction. The hook runs for each employee in turn: when it throws, the employees
+    // before him are undone and kept, he and the rest are not. A statement the database refuses
+    // sends the employees back to units of their own, a batch per transaction, so that the ones
+    // before the failing employee are kept.
+    std::size_t end = employees.size();
+    std::exception_ptr failure;
+    for (std::size_t i = 0; i < employees.size() && !failure; ++i) {
+        try {
+            if (r.afterEmployee)
+                r.afterEmployee(employees[i].estabel, employees[i].codigo);
+        } catch (...) {
+            failure = std::current_exception();
+            end = i;
         }
-        const AutoReport before = report;
-        bool refused = false;
-        {
-            zz::Transaction tx(company);
-            try {
-                annulSet(start, end);
-                tx.commit();
-                report.employees += static_cast<int>(end - start);
-            } catch (const DbError &) {
-                refused = true;
-            }
-        }
-        if (refused) {
-            report = before;
-            const std::vector<Worker> some(employees.begin() + static_cast<std::ptrdiff_t>(start),
-                                           employees.begin() + static_cast<std::ptrdiff_t>(end));
-            inUnits(company, some, static_cast<int>(some.size()), annulOne);
-        }
-        if (failure)
-            std::rethrow_exception(failure);
     }
+    const std::optional<Key> until =
+        failure ? std::optional<Key>(Key{employees[end].estabel, employees[end].codigo}) : std::nullopt;
+    bool refused = false;
+    {
+        zz::Transaction tx(company);
+        try {
+            annulSet(until);
+            tx.commit();
+            report.employees = static_cast<int>(end);
+        } catch (const DbError &) {
+            refused = true;
+        }
+    }
+    if (refused) {
+        report = AutoReport{};
+        const std::vector<Worker> some(employees.begin(), employees.begin() + static_cast<std::ptrdiff_t>(end));
+        inUnits(company, some, r.batchSize, annulOne);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     return report;
 }
 
