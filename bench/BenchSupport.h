@@ -284,9 +284,9 @@ inline Table cells(const QList<QVariantList> &rows)
 }
 
 // The rows a query gives, as cells (what a run wrote, taken before its floor is timed).
-inline Table capture(Database &db, const QString &sql, const QVariantList &values = {})
+inline Table capture(Database &db, const QString &sql, const QVariantList &values = {}, QStringList *columns = nullptr)
 {
-    return cells(readAll(db.query(sql, values)));
+    return cells(readAll(db.query(sql, values), columns));
 }
 
 // The work of a run done the cheapest way the engine allows, on the connection's handle:

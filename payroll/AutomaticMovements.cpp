@@ -651,13 +651,13 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     // kind: they are the active ones of the ranges, as read above. One scan of the date's
     // movements, not one a batch.
     const auto annulSet = [&](std::optional<Key> until) {
+        // The employees' keys are gathered once (SQLite probes them as a small index), not
+        // looked up in the wide employee rows for every movement.
         const auto employeeOf = [&](const QString &alias, const QString &estabel, const QString &codigo) {
-            QString c = QStringLiteral("%1.%2 BETWEEN ? AND ? AND %1.%3 BETWEEN ? AND ? AND EXISTS (SELECT 1 FROM FUNC F "
-                                       "WHERE F.ESTABEL = %1.%2 AND F.CODIGO = %1.%3 AND F.ACTUAL = 'S')")
-                            .arg(alias, estabel, codigo);
-            if (until)
-                c += QStringLiteral(" AND (%1.%2 < ? OR (%1.%2 = ? AND %1.%3 < ?))").arg(alias, estabel, codigo);
-            return c;
+            return QStringLiteral("(%1.%2, %1.%3) IN (SELECT F.ESTABEL, F.CODIGO FROM FUNC F WHERE F.ESTABEL BETWEEN ? "
+                                  "AND ? AND F.CODIGO BETWEEN ? AND ? AND F.ACTUAL = 'S'%4)")
+                .arg(alias, estabel, codigo,
+                     until ? QStringLiteral(" AND (F.ESTABEL < ? OR (F.ESTABEL = ? AND F.CODIGO < ?))") : QString());
         };
         QVariantList ranges{r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo};
         if (until)
