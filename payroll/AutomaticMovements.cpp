@@ -562,11 +562,8 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
             added.push_back(f.trsnro);
             ++written;
         }
-        for (int trs : added) {
+        for (int trs : added)
             mine.subAlimByTrs[trs] = 0;
-            if (clock && e.estabel == 1)
-                clock->noteWritten(e.codigo, trs, transactions.at(trs).calculo);
-        }
         report.written += written;
         ++report.employees;
     };
@@ -674,10 +671,13 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
         const QString movement = QStringLiteral("RECMOVIM.DATAPROC = ? AND ")
                                  + employeeOf(QStringLiteral("RECMOVIM"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"));
         if (deleteAutomatic) {
+            // What the clock did to the automatic movements goes with them; its adjustments of
+            // the manual ones stay recorded, as those movements stay.
             if (clockRecords)
                 execDirect(company,
-                           QStringLiteral("DELETE FROM %1 WHERE %1.DATAPROC = ? AND ").arg(kClockRecordTable)
-                               + employeeOf(kClockRecordTable, QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")),
+                           forgetClockAdjustmentsSql(QStringLiteral("M.TIPMOV = 'A' AND M.DATAPROC = ? AND ")
+                                                     + employeeOf(QStringLiteral("M"), QStringLiteral("ESTABEL"),
+                                                                  QStringLiteral("CODIGO"))),
                            dated);
             execDirect(company,
                        QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM WHERE "
@@ -703,9 +703,12 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
         const QVariantList key{date, e.estabel, e.codigo};
         const QString employee = QStringLiteral("DATAPROC = ? AND ESTABEL = ? AND CODIGO = ?");
         if (deleteAutomatic) {
-            // The clock's adjustments go with the automatic movements: a new run takes them again.
+            // What the clock did to the automatic movements goes with them; its adjustments of
+            // the manual ones stay recorded, as those movements stay.
             if (clockRecords)
-                company.exec(QStringLiteral("DELETE FROM %1 WHERE ").arg(kClockRecordTable) + employee, key);
+                company.exec(forgetClockAdjustmentsSql(QStringLiteral(
+                                 "M.TIPMOV = 'A' AND M.DATAPROC = ? AND M.ESTABEL = ? AND M.CODIGO = ?")),
+                             key);
             company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE "
                                         "M.DATAPROC = RECMOVIMDET.DATAPROC AND M.ESTABEL = RECMOVIMDET.ESTABEL AND "
                                         "M.CODIGO = RECMOVIMDET.CODIGO AND M.TRSNRO = RECMOVIMDET.TRSNRO AND "
@@ -761,6 +764,8 @@ AutoReport deleteManualMovements(Database &company, const QDate &date)
     AutoReport report;
     const QString manual = QStringLiteral("TIPMOV = 'M' AND COALESCE(PROCESSADO, 'N') <> 'S' AND COALESCE(RECNRO, 0) = 0");
     zz::Transaction tx(company);
+    if (company.dialect().tableExists(company, kClockRecordTable))
+        company.exec(forgetClockAdjustmentsSql(QStringLiteral("M.DATAPROC = ? AND M.") + manual), {date});
     company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND EXISTS (SELECT 1 FROM RECMOVIM WHERE "
                                 "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL AND "
                                 "RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO AND ")
