@@ -49,16 +49,9 @@ const std::vector<DemoEmployee> &demoEmployees()
 
 namespace {
 
-int baseTransaction(const QString &tipoFunc)
-{
-    if (tipoFunc == QLatin1String("T"))
-        return 5;
-    if (tipoFunc == QLatin1String("N"))
-        return 6;
-    if (tipoFunc == QLatin1String("L"))
-        return 7;
-    return 1;
-}
+// The liberal professional's fees have their own transaction; everyone else's pay is the
+// base salary.
+int baseTransaction(const QString &tipoFunc) { return tipoFunc == QLatin1String("L") ? 7 : 1; }
 
 // A social security number of eleven digits and a bank account's first nineteen, one of
 // each employee.

@@ -79,8 +79,10 @@ void writeIdentification(DemoContext &c)
         {QStringLiteral("SUBALIM"), 2},
         {QStringLiteral("SUBFERIAS"), 3},
         {QStringLiteral("SUBNATAL"), 4},
-        {QStringLiteral("ESTAGIO"), 5},
-        {QStringLiteral("VENCESTRG"), 6},
+        // The trainee's bursary and the non-resident's pay are base salary too: the printed
+        // receipt takes every hourly wage but the liberal's from the base salary.
+        {QStringLiteral("ESTAGIO"), 1},
+        {QStringLiteral("VENCESTRG"), 1},
         {QStringLiteral("VENCBASELIB"), 7},
         {QStringLiteral("TRSBANCOHORAS_DEB"), 70},
         {QStringLiteral("TRSBANCOHORAS_CRE"), 71},
