@@ -2,6 +2,7 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "platform/Error.h"
@@ -247,7 +248,12 @@ ListingForm::ListingForm(ListingKind kind, Database &company, QWidget *owner)
     DBGrid1->verticalHeader()->hide();
     m_model = new RowsModel(m_rows.employees, m_member.gridColumns, this);
     DBGrid1->setModel(m_model);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    // The name takes the free width; short codes after it keep theirs.
+    int nameColumn = -1;
+    for (int c = 0; c < m_member.gridColumns.size(); ++c)
+        if (m_member.gridColumns.at(c).first == QLatin1String("NOME"))
+            nameColumn = c;
+    fitGridColumns(DBGrid1, nameColumn);
     outer->addWidget(DBGrid1, 1);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentChanged(); });
 

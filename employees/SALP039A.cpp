@@ -2,6 +2,7 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/DatasetModel.h"
 #include "data/Letterhead.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
@@ -24,12 +25,14 @@
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QStatusBar>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace zz {
@@ -90,6 +93,21 @@ TSALF039A::TSALF039A(TSALFPR039B *report, QWidget *owner) : SystemForm(owner), m
     connect(ChkAnula, &QCheckBox::clicked, this, &TSALF039A::ChkAnulaClick);
     choice->addStretch(1);
 
+    GridFunc = new QTableView(body());
+    GridFunc->setObjectName(QStringLiteral("GridFunc"));
+    GridFunc->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridFunc->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridFunc->setSelectionMode(QAbstractItemView::SingleSelection);
+    GridFunc->setFocusPolicy(Qt::NoFocus);
+    GridFunc->verticalHeader()->hide();
+    m_func.setDisplayLabel(QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº"));
+    m_func.setDisplayLabel(QStringLiteral("CODIGO"), QStringLiteral("Func. Nº"));
+    m_func.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome"));
+    auto *funcModel = new DatasetModel(m_func, GridFunc);
+    funcModel->setColumns({QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("NOME")});
+    funcModel->bindView(GridFunc);
+    outer->addWidget(GridFunc, 1);
+
     Gauge = new QProgressBar(body());
     Gauge->setObjectName(QStringLiteral("Gauge"));
     Gauge->setRange(0, 100);
@@ -128,6 +146,10 @@ void TSALF039A::FormShow()
         m_range.year = s.DataProc.date().year();
         m_range.month = s.DataProc.date().month();
         m_rangeFields->start(this, company(), m_range);
+        m_func.setDatabase(&company());
+        m_func.setSql(QStringLiteral("SELECT * FROM FUNC WHERE ESTABEL BETWEEN :WEstabel1 AND :WEstabel2 "
+                                     "AND CODIGO BETWEEN :WCodigo1 AND :WCodigo2 ORDER BY CODIGO"));
+        reopenEmployees();
         if (company().scalar(QStringLiteral("SELECT COUNT(*) FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho}).toInt() == 0)
             Messages::error(kMsgSemIdentificacao);
     } catch (const Error &e) {
@@ -151,7 +173,17 @@ void TSALF039A::FormActivate()
 void TSALF039A::closeEvent(QCloseEvent *e)
 {
     m_watch->setActive(false);
+    m_func.close();
     SystemForm::closeEvent(e);
+}
+
+void TSALF039A::reopenEmployees()
+{
+    m_func.setParam(QStringLiteral("WEstabel1"), m_range.estabel1);
+    m_func.setParam(QStringLiteral("WEstabel2"), m_range.estabel2);
+    m_func.setParam(QStringLiteral("WCodigo1"), m_range.codigo1);
+    m_func.setParam(QStringLiteral("WCodigo2"), m_range.codigo2);
+    m_func.open();
 }
 
 bool TSALF039A::fieldExit(QLineEdit *field)
@@ -180,7 +212,18 @@ bool TSALF039A::fieldExit(QLineEdit *field)
         LabelMes->setText(Format::monthName(*n));
         return true;
     }
-    return m_rangeFields->check(field, m_range);
+    const EmployeeRange before = m_range;
+    if (!m_rangeFields->check(field, m_range))
+        return false;
+    if (m_range.estabel1 != before.estabel1 || m_range.estabel2 != before.estabel2 || m_range.codigo1 != before.codigo1
+        || m_range.codigo2 != before.codigo2) {
+        try {
+            reopenEmployees();
+        } catch (const Error &e) {
+            Messages::error(e.message());
+        }
+    }
+    return true;
 }
 
 void TSALF039A::ChkGeraClick()

@@ -4,6 +4,7 @@
 // receipts of two ranges and emits them through TSALFPR039B. The work is in
 // employees/HoursReceipts.
 
+#include "data/Dataset.h"
 #include "employees/HoursReceipts.h"
 #include "platform/report/PageModel.h"
 #include "shell/FormSupport.h"
@@ -16,6 +17,7 @@ class QLabel;
 class QLineEdit;
 class QProgressBar;
 class QPushButton;
+class QTableView;
 
 namespace zz {
 
@@ -43,6 +45,7 @@ public:
     QPushButton *BotProc = nullptr;
     QPushButton *BotPrint = nullptr;
     QPushButton *BitTerminar = nullptr;
+    QTableView *GridFunc = nullptr;  // the employees within the bounds
 
     const employees::HoursReceiptRange &range() const { return m_range; }
     // The preview; tests put a recorder here. Returns whether it was printed or saved.
@@ -64,6 +67,8 @@ private:
     std::unique_ptr<employees::RangeFields> m_rangeFields;
     TSALFPR039B *m_report = nullptr;
     employees::HoursReceiptRange m_range;
+    Dataset m_func{QStringLiteral("FUNC")};
+    void reopenEmployees();
 };
 
 namespace employees {

@@ -106,6 +106,8 @@ SituationPage::SituationPage(TSALF030 &form) : m_form(form)
     GridSit->setFocusPolicy(Qt::NoFocus);
     v->addWidget(GridSit, 1);
     Dataset &ds = DTFILES().FUNCSITEMPR;
+    ds.setDisplayLabel(QStringLiteral("SITEMPR"), QStringLiteral("Sit.Empr."));
+    ds.setDisplayLabel(QStringLiteral("SITEMPRDES"), QStringLiteral("Designação"));
     auto *model = new DatasetModel(ds, GridSit);
     model->setColumns({QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("SITEMPR"), QStringLiteral("SITEMPRDES"),
                        QStringLiteral("ACTUAL")});

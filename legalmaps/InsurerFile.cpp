@@ -242,7 +242,8 @@ QString insurerCompanyName(Database &company, int companyNumber)
     return (archive.trimmed().isEmpty() ? q.value(1).toString() : archive).left(66);
 }
 
-InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq, const std::function<void(int)> &progress)
+InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
+                                const std::function<void(int, int)> &progress)
 {
     ensureInsuranceTables(company);
     InsurerFileRun run;
@@ -345,7 +346,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
         if (progress) {
             const int percent = ++taken * 100 / total;
             if (percent != lastPercent)
-                progress(lastPercent = percent);
+                progress(lastPercent = percent, r.employee);
         }
         if (regimes.empty())
             return;

@@ -43,8 +43,9 @@ QString insurerFileName(const QString &insurerCode, const QString &policy, int m
 QString insurerCompanyName(Database &company, int companyNumber);
 
 // Checks the establishment, reads the month's receipts once, rebuilds the user's rows of the
-// three tables and writes the file whole, in one transaction with the rows.
+// three tables and writes the file whole, in one transaction with the rows. `progress` gets
+// the percentage of receipts read and the number of the employee whose receipt is read.
 InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &request,
-                                const std::function<void(int percent)> &progress = {});
+                                const std::function<void(int percent, int employee)> &progress = {});
 
 } // namespace zz::legalmaps

@@ -46,10 +46,15 @@ MonthEstablishmentForm::MonthEstablishmentForm(Database &company, const QString 
     Edit_Estabel->setValidator(new QIntValidator(0, 999999999, Edit_Estabel));
     LabelEstabel = new QLabel(body());
     LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
-    m_fields->addWidget(new QLabel(QStringLiteral("Mês a Processar : "), body()), 0, 0);
+    // Captions name their field: the form base highlights them while it has the focus.
+    auto *monthCaption = new QLabel(QStringLiteral("Mês a Processar : "), body());
+    monthCaption->setBuddy(Edit_Mes);
+    auto *estabelCaption = new QLabel(QStringLiteral("Do Estabel. Nº : "), body());
+    estabelCaption->setBuddy(Edit_Estabel);
+    m_fields->addWidget(monthCaption, 0, 0);
     m_fields->addWidget(Edit_Mes, 0, 1);
     m_fields->addWidget(LabelMes, 0, 2);
-    m_fields->addWidget(new QLabel(QStringLiteral("Do Estabel. Nº : "), body()), 1, 0);
+    m_fields->addWidget(estabelCaption, 1, 0);
     m_fields->addWidget(Edit_Estabel, 1, 1);
     m_fields->addWidget(LabelEstabel, 1, 2);
     m_fields->setColumnStretch(2, 1);
@@ -164,6 +169,8 @@ std::function<void(int)> MonthEstablishmentForm::gaugeProgress()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
 }
+
+QString employeeStatus(int employee) { return QStringLiteral("Funcionário Nº : ") + QString::number(employee); }
 
 void MonthEstablishmentForm::startRun(bool withStatus)
 {

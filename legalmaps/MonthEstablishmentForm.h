@@ -23,6 +23,9 @@ class Database;
 
 namespace legalmaps {
 
+// The status text while a run reads an employee's receipt: "Funcionário Nº : n".
+QString employeeStatus(int employee);
+
 class MonthEstablishmentForm : public SystemForm
 {
     Q_OBJECT

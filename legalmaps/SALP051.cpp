@@ -12,6 +12,7 @@
 #include "legalmaps/SALP057.h"
 #include "legalmaps/SALP058.h"
 #include "legalmaps/SALP070.h"
+#include "legalmaps/MonthEstablishmentForm.h"
 #include "legalmaps/SALPR051.h"
 #include "legalmaps/SocialSecurityMap.h"
 #include "platform/Error.h"
@@ -83,6 +84,20 @@ int regimeValue(const QLineEdit *e, bool *ok)
     return t.isEmpty() ? 0 : t.toInt(ok);
 }
 
+// What the clerk is told when a number field holds no whole number.
+QString notAnInteger(const QLineEdit *e)
+{
+    return QStringLiteral("'%1' não é um número inteiro válido").arg(e->text().trimmed());
+}
+
+// A field's caption: the form base highlights it while the field has the focus.
+QLabel *caption(QWidget *parent, const QString &text, QWidget *field)
+{
+    auto *l = new QLabel(text, parent);
+    l->setBuddy(field);
+    return l;
+}
+
 } // namespace
 
 TSALF051::TSALF051(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
@@ -112,17 +127,17 @@ TSALF051::TSALF051(Database &company, QWidget *owner) : SystemForm(owner), m_com
     Edit_DataMapa->setInputMask(QStringLiteral("99/99/9999;_"));
     ChkEstorno = new QCheckBox(QStringLiteral("Estornar Valores?"), body());
     ChkEstorno->setObjectName(QStringLiteral("ChkEstorno"));
-    fields->addWidget(new QLabel(QStringLiteral("Do Estabel. Nº : "), body()), 0, 0);
+    fields->addWidget(caption(body(), QStringLiteral("Do Estabel. Nº : "), Edit_Estabel), 0, 0);
     fields->addWidget(Edit_Estabel, 0, 1);
     fields->addWidget(LabelEstabel, 0, 2, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Da Caixa Prev. : "), body()), 1, 0);
+    fields->addWidget(caption(body(), QStringLiteral("Da Caixa Prev. : "), Edit_CxaPrev1), 1, 0);
     fields->addWidget(Edit_CxaPrev1, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("à Caixa Prev. : "), body()), 1, 2);
+    fields->addWidget(caption(body(), QStringLiteral("à Caixa Prev. : "), Edit_CxaPrev2), 1, 2);
     fields->addWidget(Edit_CxaPrev2, 1, 3);
-    fields->addWidget(new QLabel(QStringLiteral("Mês a Processar : "), body()), 2, 0);
+    fields->addWidget(caption(body(), QStringLiteral("Mês a Processar : "), Edit_Mes), 2, 0);
     fields->addWidget(Edit_Mes, 2, 1);
     fields->addWidget(LabelMes, 2, 2);
-    fields->addWidget(new QLabel(QStringLiteral("Data do Mapa : "), body()), 3, 0);
+    fields->addWidget(caption(body(), QStringLiteral("Data do Mapa : "), Edit_DataMapa), 3, 0);
     fields->addWidget(Edit_DataMapa, 3, 1);
     fields->addWidget(ChkEstorno, 3, 2);
 
@@ -312,6 +327,13 @@ bool TSALF051::checkEstablishment()
         Messages::error(QStringLiteral("Estabelecimento Inválido !!!"));
         return false;
     }
+    bool number = false;
+    t.toInt(&number);
+    if (!number) {
+        LabelEstabel->clear();
+        Messages::error(notAnInteger(Edit_Estabel));
+        return false;
+    }
     const QVariant name = m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {t.toInt()});
     LabelEstabel->setText(name.toString());
     return name.isValid();
@@ -330,15 +352,23 @@ void TSALF051::ProcEstabelClick()
 
 void TSALF051::BotProcessaClick()
 {
-    bool ok1 = false;
-    bool ok2 = false;
-    const int first = regimeValue(Edit_CxaPrev1, &ok1);
-    const int last = regimeValue(Edit_CxaPrev2, &ok2);
     if (!checkEstablishment()) {
         Edit_Estabel->setFocus();
         return;
     }
-    if (!ok1 || !ok2 || last < first) {
+    for (QLineEdit *e : {Edit_CxaPrev1, Edit_CxaPrev2}) {
+        bool number = false;
+        regimeValue(e, &number);
+        if (!number) {
+            Messages::error(notAnInteger(e));
+            e->setFocus();
+            return;
+        }
+    }
+    bool ok = false;
+    const int first = regimeValue(Edit_CxaPrev1, &ok);
+    const int last = regimeValue(Edit_CxaPrev2, &ok);
+    if (last < first) {
         Messages::error(QStringLiteral("Limite Inválido ..."));
         Edit_CxaPrev1->setFocus();
         return;
@@ -358,7 +388,9 @@ void TSALF051::BotProcessaClick()
     rq.lastRegime = last;
     rq.reversal = ChkEstorno->isChecked();
     int shownPhase = -1;
-    auto progress = [this, &shownPhase](int phase, int percent) {
+    auto progress = [this, &shownPhase](int phase, int percent, int employee) {
+        if (employee != 0)
+            setStatus(employeeStatus(employee));
         if (phase != shownPhase) {
             shownPhase = phase;
             Gauge1->setStyleSheet(phase == 0 ? QStringLiteral("QProgressBar::chunk { background: red; }")

@@ -111,7 +111,10 @@ void TSALF053::BotFicheiroClick()
     startRun(false);
     InsurerFileRun run;
     try {
-        run = writeInsurerFile(m_company, rq, gaugeProgress());
+        run = writeInsurerFile(m_company, rq, [this, gauge = gaugeProgress()](int percent, int employee) {
+            StatusPanel0->setText(employeeStatus(employee));
+            gauge(percent);
+        });
     } catch (const Error &e) {
         run.problems << e.message();
     }

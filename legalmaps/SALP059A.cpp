@@ -66,15 +66,21 @@ TSALF059A::TSALF059A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     Chk1Decl->setObjectName(QStringLiteral("Chk1Decl"));
     ChkApres = new QCheckBox(QStringLiteral("Declaração apresentada nos termos  da al. d), nº1, artº 119º ? "), body());
     ChkApres->setObjectName(QStringLiteral("ChkApres"));
-    fields->addWidget(label(QStringLiteral("Mês a Processar : "), QStringLiteral("Label101")), 0, 0);
+    // Captions name their field: the form base highlights them while it has the focus.
+    QLabel *monthCaption = label(QStringLiteral("Mês a Processar : "), QStringLiteral("Label101"));
+    monthCaption->setBuddy(Edit_Mes);
+    QLabel *fileDateCaption = label(QStringLiteral("Data do Ficheiro : "), QStringLiteral("Label104"));
+    fileDateCaption->setBuddy(Edit_DataMapa);
+    fields->addWidget(monthCaption, 0, 0);
     fields->addWidget(Edit_Mes, 0, 1);
     fields->addWidget(LabelMes, 0, 2);
-    fields->addWidget(label(QStringLiteral("Data do Ficheiro : "), QStringLiteral("Label104")), 1, 0);
+    fields->addWidget(fileDateCaption, 1, 0);
     fields->addWidget(Edit_DataMapa, 1, 1);
     auto *factCaption = label(QStringLiteral("Data do facto que determinou a obrigação de declarar ou alterar rendimentos "
                                              "já declarados"),
                               QStringLiteral("Label105"));
     factCaption->setWordWrap(true);
+    factCaption->setBuddy(Edit_Data_Lei);
     fields->addWidget(factCaption, 2, 0, 1, 3);
     fields->addWidget(Edit_Data_Lei, 3, 1);
     fields->addWidget(Chk1Decl, 4, 0, 1, 3);

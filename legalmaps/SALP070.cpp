@@ -45,7 +45,9 @@ TSALF070::TSALF070(Database &company, QWidget *owner)
     Edit_Sindicato->setValidator(new QIntValidator(0, 999999999, Edit_Sindicato));
     LabelSindicato = new QLabel(body());
     LabelSindicato->setObjectName(QStringLiteral("LabelSindicato"));
-    fieldGrid()->addWidget(new QLabel(QStringLiteral("Sindicato Nº : "), body()), 2, 0);
+    auto *unionCaption = new QLabel(QStringLiteral("Sindicato Nº : "), body());
+    unionCaption->setBuddy(Edit_Sindicato);
+    fieldGrid()->addWidget(unionCaption, 2, 0);
     fieldGrid()->addWidget(Edit_Sindicato, 2, 1);
     fieldGrid()->addWidget(LabelSindicato, 2, 2);
 

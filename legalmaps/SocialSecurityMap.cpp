@@ -202,7 +202,7 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         if (progress) {
             const int percent = (i + 1) * 100 / total;
             if (percent != lastPercent)
-                progress(0, lastPercent = percent);
+                progress(0, lastPercent = percent, funcnro);
         }
         const auto emp = employees.constFind(funcnro);
         if (emp == employees.cend()) {
@@ -287,7 +287,7 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         if (progress) {
             const int percent = (i + 1) * 100 / rowCount;
             if (percent != lastPercent)
-                progress(1, lastPercent = percent);
+                progress(1, lastPercent = percent, 0);
         }
         if (w.cents == 0)
             continue;

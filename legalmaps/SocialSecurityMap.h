@@ -34,8 +34,9 @@ struct SocialSecurityRun
     bool complete() const { return problems.isEmpty(); }
 };
 
-// Progress of a run: the phase (0 reading receipts, 1 setting signs) and a percentage.
-using MapProgress = std::function<void(int phase, int percent)>;
+// Progress of a run: the phase (0 reading receipts, 1 setting signs), a percentage and, while
+// the receipts are read, the number of the employee whose receipt is being read (else 0).
+using MapProgress = std::function<void(int phase, int percent, int employee)>;
 
 // Adds the user key to the three tables of an older database (and widens NROREG).
 void ensureSocialSecurityTables(Database &company);

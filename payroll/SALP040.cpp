@@ -259,6 +259,7 @@ void TSALF040::FormShow()
     Edit_MapCxaDias->setEnabled(false);
     Edit_SubAlim->setEnabled(false);
     BotDelete->setEnabled(false);
+    BotExcel->setEnabled(false);  // until the date field has the focus
     Edit_DataProc->setText(s.DataProc.date().toString(kDateFormat));
     m_watch->setActive(true);
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
@@ -276,6 +277,7 @@ void TSALF040::fieldEntered(QLineEdit *field)
 {
     if (field == Edit_DataProc) {
         setStatus(kHintDate);
+        BotExcel->setEnabled(true);
         Foto->clear();
     } else if (field == Edit_Codigo) {
         setStatus(kHintEmployee);
@@ -299,8 +301,10 @@ void TSALF040::fieldEntered(QLineEdit *field)
 
 void TSALF040::fieldLeft(QLineEdit *field)
 {
-    if (field == Edit_DataProc)
+    if (field == Edit_DataProc) {
+        BotExcel->setEnabled(false);
         return dateLeft();
+    }
     if (field == Edit_Codigo)
         return employeeLeft();
     if (field == Edit_TrsNro) {
@@ -415,6 +419,7 @@ void TSALF040::transactionLeft()
     const std::optional<MovementRow> m = readMovement(m_company, key);
     if (m) {
         m_located = true;
+        m_locatedKey = key;
         BotDelete->setEnabled(true);
         Edit_MapCxaDias->setText(QString::number(m->mapCxaDias));
         Edit_SubAlim->setText(QString::number(m->subAlim));
@@ -588,9 +593,11 @@ void TSALF040::GravaFields()
 
 void TSALF040::BotDeleteClick()
 {
-    if (!m_located || !m_trans || !m_employee)
+    // A processed movement is located too (the transaction is then let go), so that the
+    // clerk hears why it stays.
+    if (!m_located || !m_employee)
         return;
-    const MovementKey key = currentKey();
+    const MovementKey key = m_locatedKey;
     const std::optional<MovementRow> m = readMovement(m_company, key);
     if (m && m->processed())
         return m_watch->refuse(Edit_TrsNro, kMsgNaoPodeEliminar);

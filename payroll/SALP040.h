@@ -115,6 +115,7 @@ private:
     std::optional<payroll::EmployeeInfo> m_employee;
     std::optional<payroll::TransInfo> m_trans;
     bool m_located = false;  // the movement exists
+    payroll::MovementKey m_locatedKey;  // and is this one, processed or not
     DayRegister m_dayRegister;
 };
 

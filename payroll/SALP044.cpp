@@ -152,6 +152,9 @@ TSALF044::TSALF044(Database &company, TSALFPR044 &report, QWidget *owner)
     DbGrid1->setModel(model);
     outer->addWidget(DbGrid1, 1);
     connect(DbGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { receiptChanged(); });
+    auto *navigator = new QHBoxLayout;
+    addRowMoves(navigator, body(), DbGrid1, [this] { return m_model->rowCount(); });
+    outer->addLayout(navigator);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);

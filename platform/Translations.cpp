@@ -61,6 +61,26 @@ public:
             {"QPrintPreviewDialog", "Print Preview", "Pré-visualização"},
             {"QPrintPreviewDialog", "Export to PDF", "Exportar para PDF"},
             {"QPrintPreviewDialog", "Page Setup", "Configurar Página"},
+            // Qt's own file dialog and its file list.
+            {"QFileDialog", "Look in:", "Procurar em:"},
+            {"QFileDialog", "Files", "Ficheiros"},
+            {"QFileDialog", "Sidebar", "Barra lateral"},
+            {"QFileDialog", "List of places and bookmarks", "Lista de locais e marcadores"},
+            {"QFileDialog", "Recent Places", "Locais Recentes"},
+            {"QFileDialog", "Go back", "Recuar"},
+            {"QFileDialog", "Go forward", "Avançar"},
+            {"QFileDialog", "Go to the parent directory", "Ir para a pasta mãe"},
+            {"QFileDialog", "Create a New Folder", "Criar uma Nova Pasta"},
+            {"QFileDialog", "Change to list view mode", "Mudar para a vista abreviada"},
+            {"QFileDialog", "Change to detail view mode", "Mudar para a vista detalhada"},
+            {"QFileDialog", "&New Folder", "&Nova Pasta"},
+            {"QFileDialog", "&Choose", "&Escolher"},
+            {"QFileDialog", "Directory", "Pasta"},
+            {"QFileDialog", "Are you sure you want to delete '%1'?", "Tem a certeza que quer apagar '%1'?"},
+            {"QAbstractFileIconProvider", "Folder", "Pasta"},
+            {"QAbstractFileIconProvider", "Drive", "Unidade"},
+            {"QAbstractFileIconProvider", "File Folder", "Pasta de Ficheiros"},
+            {"QAbstractFileIconProvider", "Shortcut", "Atalho"},
         };
         for (const auto &row : table)
             m_texts.insert(key(row[0], row[1]), QString::fromUtf8(row[2]));

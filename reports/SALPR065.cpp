@@ -96,7 +96,7 @@ PageModel TSALFPR065::layout(Database &company, const AbsenteeismReportContext &
             .aligned(Align::Right);
 
     rep.band(BandType::PageFooter, 12);
-    addPageFooter(rep, kWidth, c.footerText, c.companyName);
+    addPageFooter(rep, kWidth, c.footerText, c.companyName, 0, 10.0);
     return rep.layout();
 }
 

@@ -116,7 +116,6 @@ PageModel TSALFPR067::layout(Database &company, const AccountingMapContext &c)
     head.label(QStringLiteral("Mapa de Integração c/ Contabilidade"), QRectF(0, 0, kWidth, 8), kTitle)
         .aligned(Align::Center);
     head.label(QStringLiteral("Período : ") + Format::monthOfYear(c.month, c.year.toInt()), QRectF(0, 10, 100, 5), kHead);
-    // The page number is in the shared page footer.
     head.line({0, 16}, {kWidth, 16});
 
     Group &group = rep.addGroup(QStringLiteral("CCUSTO"));
@@ -202,7 +201,7 @@ PageModel TSALFPR067::layout(Database &company, const AccountingMapContext &c)
     }
 
     rep.band(BandType::PageFooter, 12);
-    addPageFooter(rep, kWidth, c.footerText, c.companyName);
+    addPageFooter(rep, kWidth, c.footerText, c.companyName, 0, 10.0);
     // The sources live as long as the layout runs.
     PageModel pages = rep.layout();
     return pages;

@@ -5,11 +5,15 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
+#include "shell/ScreenFit.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
+#include <QMultiHash>
+#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -28,6 +32,8 @@ namespace zz {
 
 QColor windowColour() { return QColor(175, 202, 228); }
 QColor focusColour() { return QColor(255, 255, 128); }
+
+static void highlightCaptions(QWidget *form);
 
 namespace {
 // The next control of the same window that takes the focus by Tab.
@@ -156,6 +162,8 @@ void SystemForm::showEvent(QShowEvent *e)
     // Every control of the form gets the Enter filter once it exists.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(EnterMovesFocus::instance());
+    highlightCaptions(this);
+    keepWithinScreen(this);
     FormShow();
 }
 
@@ -195,6 +203,47 @@ private:
     std::function<void()> m_handler;
 };
 
+// The captions of the inputs one form highlights; the filter sits on each input (or the
+// widget its focus goes to) and paints the captions naming it.
+class CaptionHighlighter : public QObject
+{
+public:
+    explicit CaptionHighlighter(QObject *form) : QObject(form) { setObjectName(QStringLiteral("CaptionHighlighter")); }
+
+    void add(QLabel *caption, QWidget *input)
+    {
+        if (m_captions.contains(input, caption))
+            return;
+        if (!m_captions.contains(input))
+            input->installEventFilter(this);
+        m_captions.insert(input, caption);
+        caption->setAutoFillBackground(true);
+        paint(caption, input->hasFocus());
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
+            // A pop-up menu over the input is no leaving it.
+            if (static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason)
+                for (const QPointer<QLabel> &caption : m_captions.values(static_cast<QWidget *>(watched)))
+                    if (caption)
+                        paint(caption, event->type() == QEvent::FocusIn);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    static void paint(QLabel *caption, bool focused)
+    {
+        QPalette p = caption->palette();
+        p.setColor(QPalette::Window, focused ? focusColour() : windowColour());
+        caption->setPalette(p);
+    }
+
+    QMultiHash<QWidget *, QPointer<QLabel>> m_captions;
+};
+
 class UpperCaseValidator : public QValidator
 {
 public:
@@ -215,6 +264,25 @@ void onEnter(QWidget *control, std::function<void()> handler)
 void onExit(QWidget *control, std::function<void()> handler)
 {
     control->installEventFilter(new FocusHandler(control, QEvent::FocusOut, std::move(handler)));
+}
+
+// Paints every caption of `form` (a label with a buddy) in the focus colour while its input
+// has the focus, and gives it the window colour back when the input is left. Run on every
+// showing; running it again adds nothing twice.
+static void highlightCaptions(QWidget *form)
+{
+    auto *highlighter = dynamic_cast<CaptionHighlighter *>(
+        form->findChild<QObject *>(QStringLiteral("CaptionHighlighter"), Qt::FindDirectChildrenOnly));
+    for (QLabel *caption : form->findChildren<QLabel *>()) {
+        QWidget *input = caption->buddy();
+        if (!input || input->window() != form->window())
+            continue;
+        while (input->focusProxy())
+            input = input->focusProxy();
+        if (!highlighter)
+            highlighter = new CaptionHighlighter(form);
+        highlighter->add(caption, input);
+    }
 }
 
 QAction *addFieldAction(QWidget *field, const QString &caption, const QKeySequence &key)

@@ -1212,6 +1212,12 @@ void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
 bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
+    // A field's help list goes as soon as anything else takes the focus, also when the form
+    // moves the focus itself and runs no field handlers.
+    if (t == QEvent::FocusIn && m_fieldHelp && watched != m_fieldHelpOwner) {
+        m_fieldHelp->hide();
+        m_fieldHelp = nullptr;
+    }
     if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
@@ -1245,11 +1251,13 @@ void RefTableForm::leaving(QWidget *w)
         return;
     }
     for (const ExtraColumn &e : m_member.extras) {
+        // Whatever the field, its help goes when it is left.
+        if (m_edits.value(e.field) == w)
+            showHelp(e, false);
         if (e.lookup)
             continue; // a choice from the list needs no check
         QLineEdit *edit = editFor(e.field);
         if (edit == w) {
-            showHelp(e, false);
             if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
                 if (!Edit_CodPostalExit())
                     focusControl(edit);
@@ -1294,8 +1302,11 @@ void RefTableForm::showHelp(const ExtraColumn &e, bool shown)
     if (StatusPanel0)
         StatusPanel0->setText(shown ? e.prompt : QString());
     if (!e.helpPanel.isEmpty())
-        if (QWidget *panel = findChild<QWidget *>(e.helpPanel))
+        if (QWidget *panel = findChild<QWidget *>(e.helpPanel)) {
             panel->setVisible(shown);
+            m_fieldHelp = shown ? panel : nullptr;
+            m_fieldHelpOwner = shown ? m_edits.value(e.field) : nullptr;
+        }
 }
 
 } // namespace zz::tables
@@ -1440,8 +1451,10 @@ void RefTableForm::buildDetail(QBoxLayout *into)
     if (first)
         grid->addWidget(new QLabel(QStringLiteral("DIA"), panel), 0, 0);
     const int columns = static_cast<int>(detail.columns.size());
+    // The "»" of a row stands before its cells: after them the window's width would hide it.
+    const int lead = first + (m_member.copyRowButtons ? 1 : 0);
     for (int c = 0; c < columns; ++c)
-        grid->addWidget(new QLabel(detail.columns[static_cast<size_t>(c)].title, panel), 0, first + c, Qt::AlignCenter);
+        grid->addWidget(new QLabel(detail.columns[static_cast<size_t>(c)].title, panel), 0, lead + c, Qt::AlignCenter);
     m_cells.assign(static_cast<size_t>(detail.rows), {});
     m_copyButtons.assign(static_cast<size_t>(detail.rows), nullptr);
     for (int r = 0; r < detail.rows; ++r) {
@@ -1467,7 +1480,7 @@ void RefTableForm::buildDetail(QBoxLayout *into)
                 break;
             }
             connect(edit, &QLineEdit::textEdited, this, [this] { m_detailDirty = true; });
-            grid->addWidget(edit, r + 1, first + c);
+            grid->addWidget(edit, r + 1, lead + c);
             m_cells[static_cast<size_t>(r)].push_back(edit);
         }
         if (m_member.copyRowButtons && r > 0) {
@@ -1476,12 +1489,14 @@ void RefTableForm::buildDetail(QBoxLayout *into)
             b->setMinimumWidth(24);
             b->setEnabled(false);
             connect(b, &QToolButton::clicked, this, [this, r] { BotRepeteClick(r); });
-            grid->addWidget(b, r + 1, first + columns);
+            grid->addWidget(b, r + 1, first);
             m_copyButtons[static_cast<size_t>(r)] = b;
         }
     }
     grid->setRowStretch(detail.rows + 1, 1);
     scroll->setWidget(panel);
+    if (!StatusPanel0)
+        StatusPanel0 = addStatusPanel();  // "Gravação em Curso ..." while the rows are written
     into->addWidget(scroll, 5);
     resize(1000, 620);
 }
@@ -1629,12 +1644,20 @@ bool RefTableForm::writeWithDetail()
             return false;
         }
     }
+    if (rows && StatusPanel0) {
+        StatusPanel0->setText(QStringLiteral("Gravação em Curso ..."));
+        StatusPanel0->repaint();
+    }
     try {
         writeHeaderAndDetail(ds, m_member.detail.get(), rows ? &values : nullptr);
     } catch (const Error &e) {
+        if (rows && StatusPanel0)
+            StatusPanel0->clear();
         Messages::error(e.message());
         return false;
     }
+    if (rows && StatusPanel0)
+        StatusPanel0->clear();
     m_createdCode = QVariant();
     m_detailEditing = false;
     m_detailDirty = false;

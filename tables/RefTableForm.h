@@ -166,6 +166,7 @@ private:
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;
     QHash<QString, QLineEdit *> m_edits;      // bound edits by field
+    QPointer<QWidget> m_fieldHelp, m_fieldHelpOwner;  // the help list a field shows, and that field
     QHash<QString, QComboBox *> m_combos;     // drop-down look-ups by field
     QHash<QString, bool> m_memberEnabled;     // extra edits switched off by the member
     QList<QToolButton *> m_navigator;

@@ -24,6 +24,7 @@
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -101,21 +102,27 @@ QString listText(const std::vector<CodeText> &codes)
     return lines.join(QLatin1Char('\n'));
 }
 
-// A help list of the window, hidden until its field or button shows it.
+// A help list of the window, hidden until its field or button shows it. A long list scrolls
+// inside a box of bounded height rather than growing the window past the screen.
 QWidget *helpList(QWidget *parent, const char *name, const QString &title, const QString &text)
 {
+    auto *scroll = new QScrollArea(parent);
+    scroll->setObjectName(QString::fromLatin1(name));
+    scroll->setWidgetResizable(true);
+    scroll->setMaximumHeight(180);
+    scroll->setFrameShape(QFrame::StyledPanel);
     auto *box = new QLabel(QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(),
                                                                  text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))),
-                           parent);
-    box->setObjectName(QString::fromLatin1(name));
-    box->setFrameShape(QFrame::StyledPanel);
+                           scroll);
+    box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box->setWordWrap(true);
     box->setAutoFillBackground(true);
     QPalette pal = box->palette();
     pal.setColor(QPalette::Window, focusColour());
     box->setPalette(pal);
-    box->hide();
-    return box;
+    scroll->setWidget(box);
+    scroll->hide();
+    return scroll;
 }
 
 void decorate(RefTableForm &form)

@@ -7,6 +7,7 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 #include "shell/FormSupport.h"
+#include "shell/ScreenFit.h"
 #include "useradmin/LoginDialog.h"
 #include "useradmin/SALPUTIL001.h"
 #include "useradmin/SALPRUTIL.h"
@@ -108,7 +109,7 @@ void TSALFMENUUTIL::leaveCompany()
 {
     if (m_payroll) {
         try {
-            mirrorRights(*m_payroll, m_company.empNro, kAplicacao);
+            mirrorRights(*m_payroll);
         } catch (const Error &e) {
             Messages::error(e.message());
         }
@@ -200,6 +201,12 @@ void TSALFMENUUTIL::Impresso1Click()
             return report;
         }},
         [&report, this](QWidget *owner) { return new TSALFSPRUTIL(*m_payroll, *report, owner); });
+}
+
+void TSALFMENUUTIL::showEvent(QShowEvent *e)
+{
+    QMainWindow::showEvent(e);
+    keepWithinScreen(this);
 }
 
 void TSALFMENUUTIL::closeEvent(QCloseEvent *e)

@@ -64,8 +64,12 @@ QPrintPreviewWidget *PreviewDialog::previewWidget() const
 void PreviewDialog::showEvent(QShowEvent *event)
 {
     QPrintPreviewDialog::showEvent(event);
-    if (QPrintPreviewWidget *w = previewWidget())
-        w->fitToWidth();
+    // The whole first page at once: at page width a maximised window opens deep into the
+    // page's blank middle and every report looks empty.
+    if (QPrintPreviewWidget *w = previewWidget()) {
+        w->fitInView();
+        w->setCurrentPage(1);
+    }
 }
 
 void PreviewDialog::saveAs()

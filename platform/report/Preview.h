@@ -10,7 +10,7 @@ class QPrintPreviewWidget;
 
 namespace zz::report {
 
-// The report preview: opens maximised at page width; prints from its toolbar and
+// The report preview: opens maximised showing the whole first page; prints from its toolbar and
 // saves the report as PDF, HTML, text or a spreadsheet ("Guardar como ...").
 class PreviewDialog : public QPrintPreviewDialog
 {

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 using namespace zz;
@@ -306,6 +307,21 @@ TEST_F(HoursWindows, RangeFieldsStartAtTheBoundsAndRefuseBadLimits)
     EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
     EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("3"));
     EXPECT_EQ(w.Edit_Codigo2->text(), QStringLiteral("11"));
+    // The employees within the bounds, under their captions.
+    const auto gridRows = [&w] {
+        QStringList rows;
+        const QAbstractItemModel *m = w.GridFunc->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            rows << m->index(r, 0).data().toString() + QLatin1Char('|') + m->index(r, 1).data().toString()
+                        + QLatin1Char('|') + m->index(r, 2).data().toString();
+        return rows;
+    };
+    ASSERT_EQ(w.GridFunc->model()->columnCount(), 3);
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(w.GridFunc->model()->headerData(c, Qt::Horizontal).toString(),
+                  (QStringList{QStringLiteral("Est.Nº"), QStringLiteral("Func. Nº"), QStringLiteral("Nome")}.at(c)));
+    EXPECT_EQ(gridRows(), (QStringList{QStringLiteral("1|3|Carla Horas"), QStringLiteral("1|10|Ana Horas"),
+                                       QStringLiteral("1|11|Bruno Horas")}));
 
     struct Case
     {
@@ -339,6 +355,7 @@ TEST_F(HoursWindows, RangeFieldsStartAtTheBoundsAndRefuseBadLimits)
     EXPECT_TRUE(w.fieldExit(w.Edit_Codigo2));
     EXPECT_EQ(w.range().codigo1, 3);
     EXPECT_EQ(w.range().codigo2, 10);
+    EXPECT_EQ(gridRows(), (QStringList{QStringLiteral("1|3|Carla Horas"), QStringLiteral("1|10|Ana Horas")}));
 }
 
 TEST_F(HoursWindows, TheThreeCommandsAreRegistered)

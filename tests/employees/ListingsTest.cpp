@@ -7,6 +7,7 @@
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QImage>
@@ -161,6 +162,22 @@ TEST_F(Listings, DefaultSelectionOfEachMember)
         }
         // The browse holds the report's own rows.
         EXPECT_EQ(f.DBGrid1->model()->rowCount(), f.rows().employees.rowCount());
+        // At the window's size the name takes the free width, not the last column.
+        f.show();
+        QApplication::processEvents();
+        const QAbstractItemModel *grid = f.DBGrid1->model();
+        int name = -1;
+        for (int c = 0; c < grid->columnCount(); ++c)
+            if (grid->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1String("Nome")))
+                name = c;
+        ASSERT_GE(name, 0);
+        for (int c = 0; c < grid->columnCount(); ++c) {
+            if (c != name) {
+                EXPECT_GT(f.DBGrid1->columnWidth(name), f.DBGrid1->columnWidth(c))
+                    << grid->headerData(c, Qt::Horizontal).toString().toStdString();
+            }
+        }
+        f.hide();
     }
 }
 

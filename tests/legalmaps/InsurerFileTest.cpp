@@ -6,9 +6,12 @@
 #include "tests/support/FixedLayout.h"
 
 #include <QDir>
+#include <QList>
 #include <QFile>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace zz::legalmaps;
 using zz::test::FieldCheck;
@@ -23,7 +26,8 @@ protected:
     QString folder() const { return QDir(inst.root()).filePath(QStringLiteral("mapaseg")); }
     QString path() const { return QDir(folder()).filePath(kName); }
 
-    InsurerFileRun write(const QString &user = QStringLiteral("ANA"))
+    InsurerFileRun write(const QString &user = QStringLiteral("ANA"),
+                         const std::function<void(int, int)> &progress = {})
     {
         InsurerFileRequest rq;
         rq.user = user;
@@ -32,7 +36,7 @@ protected:
         rq.establishment = QStringLiteral("1");
         rq.companyName = QStringLiteral("Empresa de Demonstração, Lda");
         rq.folder = folder();
-        return writeInsurerFile(*company, rq);
+        return writeInsurerFile(*company, rq, progress);
     }
     QByteArray bytes() const
     {
@@ -123,8 +127,13 @@ TEST_F(InsurerFileTest, RowsPerWorkerNatureAndSign)
     addLine(addReceipt(2), 1, 500.0);
     addLine(addReceipt(3), 1, 600.0);
 
-    const InsurerFileRun run = write();
+    // The window shows whose receipt is being read.
+    QList<int> read;
+    const InsurerFileRun run = write(QStringLiteral("ANA"), [&read](int, int employee) { read << employee; });
     ASSERT_TRUE(run.written()) << run.problems.join('\n').toStdString();
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    EXPECT_EQ(read, (QList<int>{1, 2, 3}));
     const QStringList r2 = records(QStringLiteral("R2"));
     ASSERT_EQ(r2.size(), 6);
     // Without a number first ("000000000" sorts before the others), each under its name.

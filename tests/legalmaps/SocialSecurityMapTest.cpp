@@ -7,12 +7,14 @@
 #include "tests/support/FixedLayout.h"
 
 #include <QDir>
+#include <QList>
 #include <QFile>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <latch>
 #include <thread>
 
@@ -124,8 +126,16 @@ TEST_F(SocialSecurityMap, WorkerRowsByNatureWithDaysValuesAndSigns)
 
     SocialSecurityRequest rq = request();
     rq.lastRegime = 1;
-    const SocialSecurityRun r = run(rq);
+    // The window shows whose receipt is being read; setting the signs names no one.
+    QList<int> read;
+    const SocialSecurityRun r = runSocialSecurityMap(*company, rq, [&read](int phase, int, int employee) {
+        if (phase == 0 || employee != 0)
+            read << employee;
+    });
     ASSERT_TRUE(r.complete()) << r.problems.join(QLatin1Char('\n')).toStdString();
+    std::sort(read.begin(), read.end());
+    read.erase(std::unique(read.begin(), read.end()), read.end());
+    EXPECT_EQ(read, (QList<int>{7, 8, 9, 10, 11}));
     EXPECT_EQ(workers(), (QStringList{QStringLiteral("7| P|28|0|900|0|01|11122233344"),
                                       QStringLiteral("7| R|0|0|20|0|01|11122233344"),
                                       QStringLiteral("8| P|30|0|500|0|02|000000000")}));

@@ -197,6 +197,18 @@ TEST_F(SocialSecurityReports, TheWindowRunsTheMapWritesTheFileAndShowsIt)
         w.BotProcessaClick();
         EXPECT_EQ(messages.shown.value(0), QStringLiteral("Limite Inválido ..."));
 
+        // A field that holds no number says so; nothing runs.
+        messages.shown.clear();
+        w.Edit_CxaPrev1->setText(QStringLiteral("1A"));
+        w.BotProcessaClick();
+        w.Edit_CxaPrev1->setText(QStringLiteral("1"));
+        w.Edit_Estabel->setText(QStringLiteral("X3"));
+        w.BotProcessaClick();
+        EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("'1A' não é um número inteiro válido"),
+                                               QStringLiteral("'X3' não é um número inteiro válido")}));
+        EXPECT_EQ(messages.confirmed.size(), 1);
+        w.Edit_Estabel->setText(QStringLiteral("3"));
+
         w.Edit_CxaPrev1->setText(QStringLiteral("1"));
         w.Edit_CxaPrev2->setText(QStringLiteral("999999999"));
         messages.answers = {true};

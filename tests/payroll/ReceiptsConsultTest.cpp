@@ -248,6 +248,22 @@ TEST_F(ReceiptsConsultWindow, RangeChecksAndThePreviewKeepTheBrowse)
     typeAndLeave(w.Edit_Codigo2, QStringLiteral("2"));
     EXPECT_EQ(w.DbGrid1->model()->rowCount(), 2);
 
+    // The navigator under the grid moves through the browse.
+    const auto press = [&w](const char *text) {
+        for (QPushButton *b : w.findChildren<QPushButton *>())
+            if (b->text() == QLatin1String(text) && b->isVisible())
+                return b->click();
+        ADD_FAILURE() << "no visible button " << text;
+    };
+    press(">|");
+    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 1);
+    press("<");
+    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 0);
+    press(">");
+    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 1);
+    press("|<");
+    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 0);
+
     std::optional<report::PageModel> printed;
     w.setPreview([&](const report::PageModel &m) {
         printed = m;

@@ -131,6 +131,15 @@ TEST_F(EntryWindow, AnEmployeeNeedsTheLookUpsEstablishmentAndDatesOutsideTheOpen
     EXPECT_TRUE(w.BotDelete->isVisible());
     EXPECT_TRUE(w.BotExcel->isVisible());
     EXPECT_FALSE(w.BotTransaccao->isVisible());  // no transactions window registered
+    // Import works from the date field only: enabled on entering it, disabled on leaving it.
+    EXPECT_TRUE(w.Edit_DataProc->hasFocus());
+    EXPECT_TRUE(w.BotExcel->isEnabled());
+    w.Edit_Codigo->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_FALSE(w.BotExcel->isEnabled());
+    w.Edit_DataProc->setFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_TRUE(w.BotExcel->isEnabled());
 
     for (const char *bad : {"31/03/2023", "30/04/2024"}) {
         typeAndLeave(w.Edit_DataProc, QString::fromLatin1(bad));
@@ -181,6 +190,17 @@ TEST_F(EntryWindow, AFixedValueInADisabledFieldIsStoredAndF7WritesNothing)
     EXPECT_DOUBLE_EQ(m->valor, 12.5);
     EXPECT_EQ(w.DbGrid1->rowCount(), 1);
     EXPECT_TRUE(w.Edit_TrsNro->text().isEmpty());
+
+    // A processed movement can be neither changed nor deleted, and the clerk is told both.
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'S'"));
+    messages.shown.clear();
+    typeAndLeave(w.Edit_TrsNro, QStringLiteral("33"));
+    w.BotDeleteClick();
+    EXPECT_EQ(messages.shown, (QStringList{kMsgNaoPodeAlterar, kMsgNaoPodeEliminar}));
+    EXPECT_TRUE(messages.confirmed.isEmpty());
+    EXPECT_TRUE(readMovement(db, key(5, 33)).has_value());
+    db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'N'"));
+    w.Edit_TrsNro->clear();
 
     // Deleting it asks first; No keeps it.
     typeAndLeave(w.Edit_TrsNro, QStringLiteral("33"));
@@ -268,7 +288,7 @@ TEST_F(EntryWindow, TheDayRegisterStoresWorkingDaysAndAsksForTheOthers)
     EXPECT_DOUBLE_EQ(w.sums().perc, 0);
 }
 
-TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsOrTheRefusedRows)
+TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsAndTheRefusedRows)
 {
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("bom.csv"));
@@ -286,11 +306,16 @@ TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsOrTheRefusedRows)
         QApplication::processEvents();
         w.setFileName(bad);
         w.BotImportarClick();
-        EXPECT_TRUE(w.Recusadas->toPlainText().contains(QStringLiteral("Linha 3, coluna 1")));
-        EXPECT_EQ(w.DbGrid1->rowCount(), 0);
+        // The refused row is listed once, the good one written.
+        EXPECT_EQ(w.Recusadas->toPlainText(),
+                  QStringLiteral("Linha 3, Func.Nº 5: coluna 1 (Estabelecimento): «1.5» não é um número inteiro positivo"));
+        ASSERT_FALSE(messages.shown.isEmpty());
+        EXPECT_TRUE(messages.shown.last().contains(QStringLiteral("Linha 3, Func.Nº 5")));
+        EXPECT_EQ(w.DbGrid1->rowCount(), 1);
         EXPECT_FALSE(w.BotImportar->isEnabled());
-        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")), 0);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")), 1);
     }
+    db.exec(QStringLiteral("DELETE FROM RECMOVIM"));
     zz::TSALF040EXCEL w(db, rq);
     w.show();
     QApplication::processEvents();

@@ -5,7 +5,11 @@
 #include "platform/report/Report.h"
 #include "platform/spreadsheet/SheetReader.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QGraphicsItem>
+#include <QGraphicsScene>
+#include <QGraphicsView>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QProcess>
@@ -214,17 +218,30 @@ TEST(ReportOutput, HtmlTextAndSpreadsheetCopies)
     EXPECT_THROW(writePdf(model, dir.filePath(QStringLiteral("nao/existe/r.pdf"))), Error);
 }
 
-TEST(ReportOutput, PreviewOpensMaximisedAtPageWidth)
+TEST(ReportOutput, PreviewOpensMaximisedOnTheWholeFirstPage)
 {
     MessageRecorder rec;
     Listing l;
     QPrinter printer(QPrinter::HighResolution);
     PreviewDialog dialog(l.rep.layout(), &printer);
     dialog.show();
+    QCoreApplication::processEvents();
     QPrintPreviewWidget *w = dialog.previewWidget();
     ASSERT_TRUE(w);
     EXPECT_TRUE(dialog.windowState() & Qt::WindowMaximized);
-    EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::FitToWidth);
+    EXPECT_EQ(w->zoomMode(), QPrintPreviewWidget::FitInView);
+    EXPECT_EQ(w->currentPage(), 1);
+    // The first page (the topmost page of the scene) lies wholly inside what the view shows.
+    auto *view = w->findChild<QGraphicsView *>();
+    ASSERT_TRUE(view);
+    QRectF first;
+    for (QGraphicsItem *item : view->scene()->items())
+        if (!item->parentItem() && (first.isNull() || item->sceneBoundingRect().top() < first.top()))
+            first = item->sceneBoundingRect();
+    ASSERT_FALSE(first.isNull());
+    const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
+    EXPECT_TRUE(shown.adjusted(-1, -1, 1, 1).contains(first)) << "shown " << shown.top() << ".." << shown.bottom()
+                                                             << ", page " << first.top() << ".." << first.bottom();
     EXPECT_EQ(w->pageCount(), 2);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tabela de Nacionalidades"));
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);

@@ -4,6 +4,12 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QTest>
+#include <QTreeView>
+#include <QAbstractButton>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
@@ -44,6 +50,36 @@ QStringList questionButtons()
     return texts;
 }
 
+// The texts Qt's own file dialog shows: captions, buttons, hints, column titles and the
+// type of the folders it lists.
+QStringList fileDialogTexts(const QString &folder)
+{
+    QFileDialog dialog(nullptr, QStringLiteral("Abrir"), folder);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setViewMode(QFileDialog::Detail);
+    dialog.show();
+    QTreeView *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
+    for (int i = 0; i < 50 && list && list->model()->rowCount(list->rootIndex()) == 0; ++i)
+        QTest::qWait(20);
+    QStringList texts;
+    for (QLabel *l : dialog.findChildren<QLabel *>())
+        texts << l->text();
+    for (QAbstractButton *b : dialog.findChildren<QAbstractButton *>())
+        texts << b->text() << b->toolTip();
+    for (QWidget *w : dialog.findChildren<QWidget *>())
+        texts << w->accessibleName();
+    if (list) {
+        const QAbstractItemModel *m = list->model();
+        for (int c = 0; c < m->columnCount(); ++c)
+            texts << m->headerData(c, Qt::Horizontal).toString();
+        for (int r = 0; r < m->rowCount(list->rootIndex()); ++r)
+            texts << m->index(r, 2, list->rootIndex()).data().toString();
+    }
+    dialog.close();
+    texts.removeAll(QString());
+    return texts;
+}
+
 } // namespace
 
 TEST(Translations, QtTextsInEuropeanPortuguese)
@@ -60,6 +96,13 @@ TEST(Translations, QtTextsInEuropeanPortuguese)
         EXPECT_FALSE(tips.contains(QString::fromLatin1(english))) << english;
     // Qt's own catalogue answers where it has the text (the line edit's menu, the file dialog).
     EXPECT_NE(QCoreApplication::translate("QFileDialog", "&Open"), QStringLiteral("&Open"));
+    QTemporaryDir listed;
+    ASSERT_TRUE(QDir(listed.path()).mkdir(QStringLiteral("Recibos")));
+    const QStringList dialogTexts = fileDialogTexts(listed.path());
+    EXPECT_TRUE(dialogTexts.contains(QStringLiteral("Pasta"))) << dialogTexts.join(QLatin1Char('|')).toStdString();
+    for (const char *english : {"Look in:", "Folder", "File name:", "Files of type:", "Back", "Cancel", "Name", "Type",
+                                "Files", "Sidebar", "Detail View", "Parent Directory"})
+        EXPECT_FALSE(dialogTexts.contains(QString::fromLatin1(english))) << english;
 
     // Without Qt's catalogue the program goes on, says nothing, and keeps its own texts.
     QTemporaryDir empty;

@@ -3,6 +3,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
@@ -35,6 +36,57 @@ TEST(SystemForm, EnterMovesToTheNextControlAndTheStatusBarSigns)
     EXPECT_FALSE(b->hasFocus());
     EXPECT_EQ(form.statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1"))->text(),
               QStringLiteral("Assinatura de teste"));
+}
+
+// Every form of the system highlights the caption of the input that has the focus; an input
+// reached through its focus proxy counts.
+TEST(SystemForm, CaptionOfTheFocusedInputIsHighlighted)
+{
+    zz::SystemForm form;
+    auto *layout = new QVBoxLayout(form.body());
+    auto *month = new QSpinBox(form.body());
+    auto *estabel = new QLineEdit(form.body());
+    auto *number = new QLineEdit(form.body());
+    auto *proxied = new QWidget(form.body());
+    auto *inner = new QLineEdit(proxied);
+    proxied->setFocusProxy(inner);
+    auto *plain = new QLineEdit(form.body());
+    auto *monthCaption = new QLabel(QStringLiteral("Mês : "), form.body());
+    monthCaption->setBuddy(month);
+    auto *keyCaption = new QLabel(QStringLiteral("Func.Nº : "), form.body());
+    keyCaption->setBuddy(estabel);
+    auto *proxyCaption = new QLabel(QStringLiteral("Data : "), form.body());
+    proxyCaption->setBuddy(proxied);
+    for (QWidget *w : std::initializer_list<QWidget *>{monthCaption, month, keyCaption, estabel, number, proxyCaption,
+                                                       proxied, plain})
+        layout->addWidget(w);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    // A caption added after the first showing is taken at the next; none is taken twice.
+    auto *keyCaption2 = new QLabel(QStringLiteral("Nº : "), form.body());
+    keyCaption2->setBuddy(number);
+    layout->addWidget(keyCaption2);
+    form.hide();
+    form.show();
+    QApplication::setActiveWindow(&form);
+
+    const auto colour = [](QLabel *l) { return l->palette().color(QPalette::Window); };
+    struct Step
+    {
+        QWidget *focus;
+        QLabel *lit;
+    };
+    for (const Step &step : {Step{month, monthCaption}, Step{estabel, keyCaption}, Step{number, keyCaption2},
+                             Step{inner, proxyCaption}, Step{plain, nullptr}, Step{month, monthCaption}}) {
+        step.focus->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        for (QLabel *l : {monthCaption, keyCaption, keyCaption2, proxyCaption}) {
+            EXPECT_EQ(colour(l), l == step.lit ? zz::focusColour() : zz::windowColour())
+                << l->text().toStdString() << " with the focus on " << step.focus->metaObject()->className();
+            EXPECT_TRUE(l->autoFillBackground());
+        }
+    }
+    EXPECT_EQ(form.findChildren<QObject *>(QStringLiteral("CaptionHighlighter")).size(), 1);
 }
 
 TEST(SystemForm, CommandFormsAreFreedDataFormFirstThenReportsInOrder)

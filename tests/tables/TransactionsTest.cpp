@@ -176,19 +176,31 @@ TEST(Transactions, ANewTransactionItsDefaultsShortNameAndChecksBeforeTheWrite)
     EXPECT_EQ(tipo->text(), QStringLiteral("A"));
     QLineEdit *calculo = f.editFor(QStringLiteral("CALCULO"));
     calculo->setFocus();
+    // Each field's help list shows while it has the focus and goes when it is left.
+    QWidget *calculoHelp = f.findChild<QWidget *>(QStringLiteral("ListaCalculo"));
+    QWidget *familyHelp = f.findChild<QWidget *>(QStringLiteral("ListaFamilia"));
+    ASSERT_TRUE(calculoHelp && familyHelp);
+    EXPECT_TRUE(calculoHelp->isVisible());
     QTest::keyClicks(calculo, QStringLiteral("23"));
     s.messages.shown.clear();
     QTest::keyClick(calculo, Qt::Key_Tab);
     EXPECT_EQ(s.messages.shown, QStringList{kMsgCalculo23});
     EXPECT_TRUE(calculo->hasFocus());
     retype(calculo, QStringLiteral("5"));
+    const int height = f.frameGeometry().height();
     QLineEdit *fam = f.editFor(QStringLiteral("AGRUPATRANS"));
     fam->setFocus();
+    QApplication::processEvents();
+    EXPECT_FALSE(calculoHelp->isVisible());
+    EXPECT_TRUE(familyHelp->isVisible());
+    EXPECT_LE(f.frameGeometry().height(), std::max(height, f.screen()->availableGeometry().height()));
     QTest::keyClicks(fam, QStringLiteral("SA"));
     s.messages.shown.clear();
     f.DBGrid1->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+    EXPECT_FALSE(familyHelp->isVisible());
+    EXPECT_FALSE(calculoHelp->isVisible());
     QSqlQuery q = s.standard().query(QStringLiteral("SELECT DESCRED, TIPO, CALCULO, AGRUPATRANS, RECIBO, SEGURO_SN, "
                                                     "SUBALIM, PROCNATAL, DETDIAS FROM TRANS WHERE CODIGO = 10"));
     ASSERT_TRUE(q.next());

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/report/Fonts.h"
+#include "platform/report/PageModel.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace zz::test {
+
+// Where a printed text's ink lies across the page (mm), by its alignment in its box.
+inline std::pair<double, double> inkSpan(const report::TextItem &t)
+{
+    const double w = report::textWidth(t.style.font, t.text);
+    switch (t.style.align) {
+    case report::Align::Right:
+        return {t.rect.right() - w, t.rect.right()};
+    case report::Align::Center:
+        return {t.rect.center().x() - w / 2, t.rect.center().x() + w / 2};
+    case report::Align::Left:
+        break;
+    }
+    return {t.rect.left(), t.rect.left() + w};
+}
+
+// The texts of the page that run into each other: "a | b" for each pair on one line whose
+// ink overlaps. Wrapped texts stay inside their box and are left out.
+inline QStringList textsRunningTogether(const report::Page &page)
+{
+    QStringList clashes;
+    const auto &texts = page.texts;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        for (std::size_t j = i + 1; j < texts.size(); ++j) {
+            const report::TextItem &a = texts[i], &b = texts[j];
+            if (a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty() || a.style.wrap || b.style.wrap)
+                continue;
+            const double top = std::max(a.rect.top(), b.rect.top());
+            const double bottom = std::min(a.rect.bottom(), b.rect.bottom());
+            if (bottom - top < 0.5)
+                continue;
+            const auto [al, ar] = inkSpan(a);
+            const auto [bl, br] = inkSpan(b);
+            if (std::min(ar, br) - std::max(al, bl) > 0.2)
+                clashes << a.text + QStringLiteral(" | ") + b.text;
+        }
+    }
+    return clashes;
+}
+
+} // namespace zz::test
