@@ -17,6 +17,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
+#include "shell/Rights.h"
 #include "shell/FieldWatch.h"
 
 #include <QAction>
@@ -200,7 +201,7 @@ void FixedTransactionsPage::shown()
     BotCancelar1->setVisible(insert);
     BotAlterar1->setVisible(insert);
     BotEliminar1->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
-    BotTransaccao->setEnabled(CommandRegistry::instance().has(QStringLiteral("TAB019")));
+    BotTransaccao->setEnabled(transactionsFormAllowed());
     BotImportar->setEnabled(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
     m_inserting = m_altering = false;
     m_trsNro = 0;
@@ -471,7 +472,7 @@ void FixedTransactionsPage::BotCancelar1Click()
 void FixedTransactionsPage::BotTransaccaoClick()
 {
     const QString command = QStringLiteral("TAB019");
-    if (!CommandRegistry::instance().has(command))
+    if (!transactionsFormAllowed())
         return;
     Dataset &t = DTTABELAS().TRANS;
     t.close();

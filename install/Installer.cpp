@@ -150,6 +150,12 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
 {
     undo.folders(makeFolder(o.root, access));
     undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("Dados")), access));
+    // The programs' folder is the owner's alone to change, whatever the group may do elsewhere;
+    // its mail folder is written by every clerk's program.
+    const FileAccess programs = access.readOnlyForGroup();
+    undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("Programas")), programs));
+    if (access.shared())
+        undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("Programas/EMail")), access));
 
     // Aliases file.
     QByteArray aliasesText = "# Velquarisen database aliases: ALIAS = sqlite:<file> | postgres:<options>;schema=<name>\n[aliases]\n";
@@ -160,19 +166,19 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
     }
     if (!o.credentialsLibrary.isEmpty())
         aliasesText += "[credentials]\nlibrary = " + QFileInfo(o.credentialsLibrary).absoluteFilePath().toUtf8() + '\n';
-    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Aliases.ini")), aliasesText, access, undo);
+    writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Aliases.ini")), aliasesText, programs, undo);
 
     // Computer files: the last line counts.
     writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Computador/Computador.txt")),
-                  computer.toUtf8() + "\r\n", access, undo);
+                  computer.toUtf8() + "\r\n", programs, undo);
     writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Computador/TipoComputador.txt")),
-                  o.computerType.left(1).toUtf8() + "\r\n", access, undo);
+                  o.computerType.left(1).toUtf8() + "\r\n", programs, undo);
 
     const QString credentials = credentialsFilePath(o.root);
-    undo.folders(makeFolder(QFileInfo(credentials).absolutePath(), access));
+    undo.folders(makeFolder(QFileInfo(credentials).absolutePath(), programs));
     undo.file(credentials);
     writeCredentialsFile(o.root, o.dbUser, o.dbPassword);
-    restrictFile(credentials, access);
+    restrictFile(credentials, programs);
 
     // Databases and base tables.
     auto general = createDatabase(o, targets.at(0), access, undo);
@@ -184,19 +190,21 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
         createBaseTables(*company, DbKind::Company);
         demo::writeDemoSession(o, *general, *company, computer);
         const QString news = QDir(o.root).filePath(QStringLiteral("Programas/Pdf/Zazizezi.pdf"));
-        undo.folders(makeFolder(QFileInfo(news).absolutePath(), access));
+        undo.folders(makeFolder(QFileInfo(news).absolutePath(), programs));
         undo.file(news);
         writeDemoNewsDocument(news);
-        restrictFile(news, access);
+        restrictFile(news, programs);
         if (o.sampleData) {
             // The company's identification in the SEPA payroll message is a site setting.
             writeTextFile(QDir(o.root).filePath(QStringLiteral("Programas/Definicoes.ini")),
-                          "[General]\r\nSepaIdentificacao = 50000000000\r\n", access, undo);
+                          "[General]\r\nSepaIdentificacao = 50000000000\r\n", programs, undo);
             undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("DocFunc")), access));
             undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("xml")), access));
             demo::DemoFiles files;
             files.write = [&](const QString &path, const QByteArray &text) {
-                writeTextFile(QDir(o.root).filePath(path), text, access, undo);
+                // What lies in Programas/ (the ODBC sources name driver libraries) is the owner's alone.
+                const bool inPrograms = path.startsWith(QStringLiteral("Programas/"));
+                writeTextFile(QDir(o.root).filePath(path), text, inPrograms ? programs : access, undo);
             };
             files.folder = [&](const QString &path) { undo.folders(makeFolder(QDir(o.root).filePath(path), access)); };
             general.reset();

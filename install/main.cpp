@@ -31,7 +31,7 @@ int main(int argc, char **argv)
                                QStringLiteral("code"));
     QCommandLineOption groupOpt(QStringLiteral("group"),
                                 QStringLiteral("Share the installation's files with this local group (files 0660, folders "
-                                               "2770); by default only their owner may read them."),
+                                               "2770; Programas/ 0640 and 2750); by default only their owner may read them."),
                                 QStringLiteral("name"));
     p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt, groupOpt});
     p.process(app);

@@ -1,6 +1,7 @@
 #include "legalmaps/MonthlyDeclaration.h"
 
 #include "data/Database.h"
+#include "data/OperationLock.h"
 #include "data/Schema.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
@@ -141,6 +142,7 @@ DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest
 {
     if (rq.month < 1 || rq.month > 12)
         throw Error(QStringLiteral("Mês Inválido"));
+    const OperationLock lock(company, kMonthlyDeclarationOperation);
     ensureMonthlyDeclarationTables(company);
     DeclarationRun run;
     auto problem = [&run](const QString &text) {

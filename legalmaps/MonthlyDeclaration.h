@@ -17,6 +17,9 @@ class Database;
 // and income type (MAPA_DMRAT3), kept per user; the declaration file written from them.
 namespace zz::legalmaps {
 
+// The name of the run's lock (data/OperationLock.h): one workstation at a time.
+inline const QString kMonthlyDeclarationOperation = QStringLiteral("DECLARACAO MENSAL");
+
 struct DeclarationRequest
 {
     QString user;

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
+#include "platform/OfficialPaths.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
@@ -381,7 +382,7 @@ QString personnelTablesFilePath(Database &company, const QString &year)
                                .trimmed();
     if (stored.isEmpty())
         throw Error(QStringLiteral("Caminho do Ficheiro do Quadro de Pessoal não definido nos Parâmetros Gerais"));
-    return mapSystemPath(stored);
+    return officialFilePath(stored, QStringLiteral("PATHQUAPESSOAL"));
 }
 
 PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user, const QString &year,
@@ -789,6 +790,7 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     if (cannotCreate)
         throw *cannotCreate;
     file->commit();
+    rememberWrittenFile(path);
     run.records = file->records();
     return run;
 }

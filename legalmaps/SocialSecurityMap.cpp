@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
+#include "platform/OfficialPaths.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
@@ -110,13 +111,18 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
             problems << text;
     };
 
-    QSqlQuery est = company.query(
-        QStringLiteral("SELECT BENEFICIARIO, NIF, RAZSOC FROM ESTABEL WHERE CODIGO = ?"), {rq.establishment});
-    if (!est.next())
-        throw Error(QStringLiteral("Estabelecimento Inválido !!!"));
-    const QString employer = est.value(0).toString();
-    const QString nif = est.value(1).toString();
-    const QString razsoc = est.value(2).toString();
+    QString employer, nif, razsoc;
+    {
+        // Closed before the rows are written: on SQLite an open read keeps its snapshot, and a
+        // second clerk's write then fails at once instead of waiting its turn.
+        QSqlQuery est = company.query(
+            QStringLiteral("SELECT BENEFICIARIO, NIF, RAZSOC FROM ESTABEL WHERE CODIGO = ?"), {rq.establishment});
+        if (!est.next())
+            throw Error(QStringLiteral("Estabelecimento Inválido !!!"));
+        employer = est.value(0).toString();
+        nif = est.value(1).toString();
+        razsoc = est.value(2).toString();
+    }
     if (employer.size() > 11)
         problem(QStringLiteral("Nº Contrib. Seg.Social do estabelecimento %1 com mais de 11 caracteres : %2")
                     .arg(rq.establishment)
@@ -323,7 +329,7 @@ QString socialSecurityFilePath(Database &company, const QString &year)
                                .trimmed();
     if (stored.isEmpty())
         throw Error(QStringLiteral("Caminho do Ficheiro da Segurança Social não definido nos Parâmetros Gerais"));
-    return mapSystemPath(stored);
+    return officialFilePath(stored, QStringLiteral("PATHCXAPREV"));
 }
 
 int writeSocialSecurityFile(Database &company, const QString &user, const QString &path)
@@ -427,6 +433,7 @@ int writeSocialSecurityFile(Database &company, const QString &user, const QStrin
                        .blanks(52));
     }
     file.commit();
+    rememberWrittenFile(path);
     return file.records();
 }
 

@@ -117,6 +117,8 @@ NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Pr
     }
     res.nextCheque = next;
     res.sheets = layoutSheets(laid, rq.startPosition);
+    if (res.sheets.isEmpty())
+        res.notice = kMsgNoChequesLeft;
     db.exec(QStringLiteral("DELETE FROM CHEQIMPR WHERE UTIL = ?"), {rq.util});
     QSqlQuery ins = db.prepare(
         QStringLiteral("INSERT INTO CHEQIMPR (UTIL, CHQNRO, PAGNRO, AVISO1, AVISO2, AVISO3) VALUES (?, ?, ?, ?, ?, ?)"));

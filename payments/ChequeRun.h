@@ -60,6 +60,11 @@ struct ChequeSheet
     std::array<int, 3> aviso{};
 };
 
+// Said when the selection, read again under the lock, holds no cheque to issue: another
+// workstation numbered it meanwhile, or no receipt has an amount to pay.
+inline const QString kMsgNoChequesLeft =
+    QStringLiteral("Não há cheques a emitir: os recibos escolhidos já têm cheque ou não têm valor a pagar.");
+
 struct NumberingResult
 {
     QString error;           // the stopping message; nothing stamped or laid out then
@@ -67,6 +72,7 @@ struct NumberingResult
     qint64 nextCheque = 0;   // the next unused number, for the field
     QString label;           // CHQNRO of the sheets
     QList<ChequeSheet> sheets;
+    QString notice;          // kMsgNoChequesLeft when no sheet was laid out
     bool ok() const { return error.isEmpty(); }
 };
 

@@ -62,6 +62,8 @@ FtpConfig readFtpSettings(const QString &root, const QString &section)
     }
     bool inSection = false;
     bool found = false;
+    bool exigir = false;
+    QString clearText;
     FtpSettings &s = cfg.settings;
     for (const QByteArray &raw : f.readAll().split('\n')) {
         const QString line = QString::fromUtf8(raw).trimmed();
@@ -88,12 +90,18 @@ FtpConfig readFtpSettings(const QString &root, const QString &section)
         else if (key == QLatin1String("knownhosts"))
             s.knownHosts = value;
         else if (key == QLatin1String("exigirtls"))
-            s.requireTls = yes(value);
+            exigir = yes(value);
+        else if (key == QLatin1String("textoemclaro"))
+            clearText = value.simplified();
     }
     if (!found || s.address.isEmpty()) {
         cfg.error = notConfigured;
         return cfg;
     }
+    // Clear text only when the site wrote, for this very server, that it allows it.
+    const QString host = QUrl(s.address).host();
+    s.requireTls = exigir || host.isEmpty()
+                   || clearText.compare(QStringLiteral("permitido para ") + host, Qt::CaseInsensitive) != 0;
     cfg.configured = true;
     return cfg;
 }

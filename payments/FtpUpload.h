@@ -10,12 +10,13 @@
 //   Utilizador = payroll
 //   Senha = ...
 //   CertificadoCA = /etc/ssl/certs/site-ca.pem   (optional)
-//   ExigirTLS = S                                (ftp:// only: refuse a server without TLS)
+//   TextoEmClaro = permitido para ftp.example.pt (ftp:// only: this server may get the
+//                                                 account in clear when it has no TLS)
 //
 // sftp:// checks the server's key against the known hosts (KnownHosts, else
-// ~/.ssh/known_hosts); ftps:// is TLS from the start; ftp:// switches to TLS whenever the
-// server offers it. Certificates are always verified. The password is never part of a
-// message.
+// ~/.ssh/known_hosts); ftps:// is TLS from the start; ftp:// switches to TLS before the
+// account is sent, and a server without TLS is refused unless TextoEmClaro names it.
+// Certificates are always verified. The password is never part of a message.
 
 #include <QString>
 
@@ -31,7 +32,7 @@ struct FtpSettings
     QString password;
     QString caFile;
     QString knownHosts;
-    bool requireTls = false;
+    bool requireTls = true;   // ftp://: false only where the credentials file allows clear text
     long timeoutSeconds = 300;
 };
 

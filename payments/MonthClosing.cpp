@@ -50,7 +50,8 @@ MonthClosing closeMonth(Database &company, const QString &year, int shownMonth,
         return r;
     }
     if (shownMonth >= 1) {
-        // Once closed, the month's receipts can no longer be processed or paid.
+        // Once closed, the month's receipts can no longer be processed or paid. Counted here
+        // first so that nobody is asked about movements of a month that cannot close.
         r.openReceipts = openReceiptsOf(company, year, shownMonth);
         if (r.openReceipts > 0) {
             r.outcome = MonthClosing::Outcome::OpenReceipts;
@@ -64,9 +65,22 @@ MonthClosing closeMonth(Database &company, const QString &year, int shownMonth,
             return r;
         }
     }
+    // Counted again and closed under the receipts' lock: a receipt made in between would
+    // otherwise stay open in a closed month.
+    Transaction tx(company);
+    company.exec(company.dialect().lockForWrite(QStringLiteral("RECIBOMAS")));
+    if (shownMonth >= 1) {
+        r.openReceipts = openReceiptsOf(company, year, shownMonth);
+        if (r.openReceipts > 0) {
+            r.outcome = MonthClosing::Outcome::OpenReceipts;
+            r.month = shownMonth;
+            return r;
+        }
+    }
     const int changed = company.exec(QStringLiteral("UPDATE PARGER SET ULTMES = ULTMES + 1 WHERE ANO = ? AND REGISTO = 1 "
                                                     "AND ULTMES = ? AND ULTMES < 12"),
                                      {year, shownMonth});
+    tx.commit();
     if (changed == 1) {
         r.outcome = MonthClosing::Outcome::Closed;
         r.month = shownMonth + 1;

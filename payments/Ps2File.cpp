@@ -6,6 +6,7 @@
 #include "platform/FixedWidthFile.h"
 #include "platform/Money.h"
 #include "platform/Nib.h"
+#include "platform/OfficialPaths.h"
 #include "platform/Paths.h"
 
 namespace zz::payments {
@@ -26,7 +27,7 @@ QString ps2Path(Database &db, const QString &year)
 {
     const QString stored =
         db.scalar(QStringLiteral("SELECT FICHBANCO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year}).toString().trimmed();
-    return stored.isEmpty() ? QString() : mapSystemPath(stored);
+    return stored.isEmpty() ? QString() : officialFilePath(stored, QStringLiteral("FICHBANCO"));
 }
 
 Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &dataValor, const Progress &progress)
@@ -127,6 +128,7 @@ Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &data
                        .number("Total", total, 13)
                        .constant(QString(38, QLatin1Char('0'))));
         file.commit();
+        rememberWrittenFile(res.path);
         res.totalCents = total;
     } catch (const Error &e) {
         res.details = 0;

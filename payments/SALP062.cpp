@@ -450,6 +450,7 @@ void TSALF062::BitChequesClick()
     }
     Edit_ProxCheque->setText(QString::number(res.nextCheque));
     if (res.sheets.isEmpty()) {
+        Messages::show(res.notice);
         m_receipts->close();
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/OperationLock.h"
 #include "payroll/ClientClockAdjustments.h"
 #include "payroll/Movements.h"
 #include "payroll/ReceiptRun.h"
@@ -452,6 +453,8 @@ QString initialTest(Database &company, const AutoRequest &r)
 
 AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
 {
+    // Before anything is read: a second workstation would write the same movements.
+    const OperationLock lock(company, kAutoMovementsOperation);
     AutoReport report;
     QString m = checkAutoRequest(company, r);
     if (m.isEmpty())

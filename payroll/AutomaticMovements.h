@@ -21,6 +21,9 @@ class Database;
 
 namespace zz::payroll {
 
+// The name of the run's lock (data/OperationLock.h): one workstation at a time.
+inline const QString kAutoMovementsOperation = QStringLiteral("MOVIMENTOS AUTOMATICOS");
+
 struct AutoRequest
 {
     QDate date;                 // processing date

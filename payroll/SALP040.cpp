@@ -233,8 +233,7 @@ void TSALF040::FormShow()
 {
     const Session &s = session();
     // The transactions window, when it exists and the user may open it.
-    BotTransaccao->setVisible(CommandRegistry::instance().has(QStringLiteral("TAB019"))
-                              && accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"), QStringLiteral("Transaccoes")));
+    BotTransaccao->setVisible(transactionsFormAllowed());
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Processamentos"), QStringLiteral("Recolha de Movimentos"),
         {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"), QStringLiteral("IMPRIMIR"),
@@ -729,7 +728,11 @@ void TSALF040::BotDataClick() { Edit_DataProc->setText(session().DataProc.date()
 
 void TSALF040::BitTerminarClick() { close(); }
 
-void TSALF040::BotTransaccaoClick() { CommandRegistry::instance().run(QStringLiteral("TAB019"), this); }
+void TSALF040::BotTransaccaoClick()
+{
+    if (transactionsFormAllowed())
+        CommandRegistry::instance().run(QStringLiteral("TAB019"), this);
+}
 
 void TSALF040::BotExcelClick()
 {

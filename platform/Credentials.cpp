@@ -1,6 +1,7 @@
 #include "platform/Credentials.h"
 
 #include "platform/Error.h"
+#include "platform/PlatformLog.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -32,8 +33,23 @@ DbCredentials readGeneralCredentials(const QString &libraryPath)
         throw Error(QStringLiteral("A biblioteca de credenciais não está definida no ficheiro de aliases."));
     if (!QFileInfo::exists(libraryPath))
         throw Error(QStringLiteral("Biblioteca de credenciais inexistente: %1").arg(libraryPath));
+    // The library runs inside the program: one that someone other than its owner (or root)
+    // may replace, or that lies in a folder where one may, is not loaded.
+    const QString real = QFileInfo(libraryPath).canonicalFilePath();
+    for (const QString &p : {real, QFileInfo(real).absolutePath()}) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(p).constData(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
+            const QString text =
+                QStringLiteral("A biblioteca de credenciais %1 não foi carregada: %2 pode ser alterado por outros "
+                               "utilizadores além do seu dono (permissões %3).")
+                    .arg(libraryPath, p)
+                    .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+            qCWarning(zzPlatform).noquote() << text;
+            throw Error(text);
+        }
+    }
     Library lib;
-    lib.handle = dlopen(QFile::encodeName(libraryPath).constData(), RTLD_NOW | RTLD_LOCAL);
+    lib.handle = dlopen(QFile::encodeName(real).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!lib.handle)
         throw Error(QStringLiteral("Não foi possível carregar a biblioteca de credenciais %1: %2")
                         .arg(libraryPath, QString::fromLocal8Bit(dlerror())));

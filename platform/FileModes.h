@@ -12,10 +12,19 @@ namespace zz {
 struct FileAccess
 {
     gid_t group = gid_t(-1); // -1: the owner alone
+    bool groupWrites = true; // shared: the group may write too
 
     bool shared() const { return group != gid_t(-1); }
-    mode_t folderMode() const { return shared() ? 02770 : 0700; }
-    mode_t fileMode() const { return shared() ? 0660 : 0600; }
+    mode_t folderMode() const { return shared() ? (groupWrites ? 02770 : 02750) : 0700; }
+    mode_t fileMode() const { return shared() ? (groupWrites ? 0660 : 0640) : 0600; }
+    // The same group, reading only: the programs' own folder (aliases, settings, credentials)
+    // names code that every clerk's program runs, so no one but its owner may change it.
+    FileAccess readOnlyForGroup() const
+    {
+        FileAccess a = *this;
+        a.groupWrites = false;
+        return a;
+    }
 
     // The group of that name; throws zz::Error when there is none.
     static FileAccess forGroup(const QString &name);

@@ -17,6 +17,10 @@ struct ReadLimits
     qint64 bytes = 32LL * 1024 * 1024;
     // Items taken in: cells of a sheet, records of a table, lines of a text file, rows of a query.
     qint64 items = 1'000'000;
+    // A reader that runs in a child process (see BoundedRun.h): the memory it may take on
+    // top of what it starts with, and the seconds it may run.
+    qint64 memory = 128LL * 1024 * 1024;
+    int seconds = 20;
 };
 
 class ReadBudget

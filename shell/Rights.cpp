@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/RightsCatalogue.h"
 #include "data/Session.h"
+#include "shell/CommandRegistry.h"
 #include "shell/MenuDefinition.h"
 
 namespace zz {
@@ -40,6 +41,12 @@ bool accessAllowed(const RightsLookup &lookup, const QString &chapter, const QSt
 {
     const RightsFlags f = ReadAcessosUtil(lookup, chapter, program, {QStringLiteral("ACEDER")});
     return f.value(QStringLiteral("ACEDER")) != QLatin1String("N");
+}
+
+bool transactionsFormAllowed()
+{
+    return CommandRegistry::instance().has(QStringLiteral("TAB019"))
+           && accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"), QStringLiteral("Transaccoes"));
 }
 
 QHash<QString, bool> readMainWindowRights(const RightsLookup &lookup)

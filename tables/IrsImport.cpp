@@ -2,8 +2,10 @@
 
 #include "data/Database.h"
 #include "platform/Error.h"
+#include "platform/PlatformLog.h"
 #include "platform/paradox/ParadoxTable.h"
 
+#include <QFileInfo>
 #include <QSet>
 
 #include <map>
@@ -23,6 +25,14 @@ constexpr int kDesignationLength = 30;
 
 IrsFile readIrsFile(const QString &path)
 {
+    if (QFileInfo(path).isFile()) {
+        const QString cause = ParadoxTable::check(path);
+        if (!cause.isEmpty()) {
+            const QString text = QStringLiteral("O ficheiro %1 não é uma tabela de IRS válida: %2").arg(path, cause);
+            qCWarning(zzPlatform).noquote() << text;
+            throw Error(text);
+        }
+    }
     const ParadoxTable t = ParadoxTable::read(path);
     static const char *const names[] = {"CODIGO", "DESIGNACAO", "VALOR1", "VALOR2", "PERC1",
                                         "PERC2",  "PERC3",      "PERC4",  "PERC5",  "PERC6"};

@@ -5,6 +5,7 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/OffThread.h"
 #include "platform/Paths.h"
 #include "platform/paradox/ParadoxTable.h"
 #include "tables/IrsImport.h"
@@ -147,7 +148,7 @@ void TSALF013B::showFile()
     g_path = path;
     BotInserir->show();
     try {
-        const ParadoxTable t = ParadoxTable::read(path);
+        const ParadoxTable t = runOffThread(this, [path] { return ParadoxTable::read(path); });
         m_model->setHorizontalHeaderLabels(t.columns());
         for (int r = 0; r < t.rowCount(); ++r) {
             QList<QStandardItem *> items;
@@ -182,7 +183,8 @@ void TSALF013B::BotInserirClick()
         ~Cursor() { QApplication::restoreOverrideCursor(); }
     } cursor;
     // The whole file is read and checked before anything is deleted.
-    const IrsFile file = readIrsFile(chosenPath());
+    const QString path = chosenPath();
+    const IrsFile file = runOffThread(this, [path] { return readIrsFile(path); });
     loadIrsFile(*DTDATABASE().SALSTANDARD, file);
 }
 

@@ -1,12 +1,16 @@
 #include "platform/paradox/ParadoxTable.h"
 
+#include "platform/BoundedRun.h"
 #include "platform/Error.h"
 #include "platform/ReadLimits.h"
 
+#include <QDataStream>
 #include <QDate>
+#include <QFile>
 #include <QFileInfo>
 
 #include <memory>
+#include <vector>
 
 extern "C" {
 #include <paradox.h>
@@ -99,7 +103,140 @@ QVariant fieldValue(pxdoc_t *px, const pxfield_t &f, char *data, bool *bad)
     }
 }
 
+quint16 word(const QByteArray &b, qsizetype at)
+{
+    return static_cast<quint16>(static_cast<quint8>(b.at(at)) | (static_cast<quint8>(b.at(at + 1)) << 8));
+}
+
+qint32 longint(const QByteArray &b, qsizetype at)
+{
+    return static_cast<qint32>(word(b, at) | (quint32(word(b, at + 2)) << 16));
+}
+
+// The length a field of the type must have (alpha: at most), or 0 for a type not read.
+int fieldLength(int type)
+{
+    switch (type) {
+    case pxfAlpha:
+        return 255;
+    case pxfShort:
+        return 2;
+    case pxfLong:
+    case pxfDate:
+    case pxfAutoInc:
+        return 4;
+    case pxfNumber:
+    case pxfCurrency:
+        return 8;
+    case pxfLogical:
+        return 1;
+    default:
+        return 0;
+    }
+}
+
 } // namespace
+
+QString ParadoxTable::check(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QStringLiteral("o ficheiro não existe ou não pode ser aberto");
+    const qint64 size = file.size();
+    constexpr int kBaseHeader = 0x58;
+    const QByteArray head = file.read(kBaseHeader);
+    if (head.size() < kBaseHeader)
+        return QStringLiteral("não é uma tabela Paradox");
+    const int recordSize = word(head, 0x00);
+    const int headerSize = word(head, 0x02);
+    const int fileType = static_cast<quint8>(head.at(0x04));
+    const int blockKb = static_cast<quint8>(head.at(0x05));
+    const qint32 records = longint(head, 0x06);
+    const int fileBlocks = word(head, 0x0C);
+    const int firstBlock = word(head, 0x0E);
+    const int fields = static_cast<qint16>(word(head, 0x21));
+    const int version = static_cast<quint8>(head.at(0x39));
+    if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
+        return QStringLiteral("não é uma tabela Paradox");
+    if (version < 3 || version > 12)
+        return QStringLiteral("não é uma tabela Paradox (versão %1 desconhecida)").arg(version);
+    if (blockKb != 1 && blockKb != 2 && blockKb != 3 && blockKb != 4 && blockKb != 8 && blockKb != 16 && blockKb != 32)
+        return QStringLiteral("o cabeçalho está danificado (blocos de %1 KB)").arg(blockKb);
+    if (headerSize < kBaseHeader || headerSize > size)
+        return QStringLiteral("o ficheiro está truncado ou danificado (cabeçalho de %1 bytes)").arg(headerSize);
+    if (fields <= 0 || fields > 255)
+        return QStringLiteral("o cabeçalho está danificado (%1 colunas)").arg(fields);
+    if (recordSize <= 0)
+        return QStringLiteral("o cabeçalho está danificado (registos de %1 bytes)").arg(recordSize);
+
+    if (!file.seek(0))
+        return QStringLiteral("o ficheiro não pode ser lido");
+    const QByteArray header = file.read(headerSize);
+    if (header.size() < headerSize)
+        return QStringLiteral("o ficheiro está truncado");
+    // Version 4 and later tables carry a second header part before the fields.
+    qsizetype at = version >= 5 ? 0x78 : kBaseHeader;
+    if (at + qsizetype(fields) * 2 > headerSize)
+        return QStringLiteral("o cabeçalho está danificado (colunas fora do cabeçalho)");
+    int sum = 0;
+    std::vector<std::pair<int, int>> types;
+    for (int i = 0; i < fields; ++i, at += 2) {
+        const int type = static_cast<quint8>(header.at(at));
+        const int length = static_cast<quint8>(header.at(at + 1));
+        const int expected = fieldLength(type);
+        if (expected == 0)
+            return QStringLiteral("a coluna %1 é de um tipo que não se lê (%2)").arg(i + 1).arg(type);
+        if (type == pxfAlpha ? (length < 1 || length > expected) : length != expected)
+            return QStringLiteral("a coluna %1 declara %2 bytes, e o seu tipo tem %3")
+                .arg(i + 1)
+                .arg(length)
+                .arg(type == pxfAlpha ? QStringLiteral("de 1 a 255") : QString::number(expected));
+        sum += length;
+    }
+    if (sum != recordSize)
+        return QStringLiteral("as colunas somam %1 bytes e os registos têm %2").arg(sum).arg(recordSize);
+    // The table name's pointer, the names' pointers, the table name, then each column's
+    // name ended by a zero, all inside the header.
+    at += 4 + qsizetype(fields) * 4 + (version >= 12 ? 261 : 79);
+    for (int i = 0; i < fields; ++i) {
+        const qsizetype end = at < headerSize ? header.indexOf('\0', at) : -1;
+        if (end < 0 || end - at > 255)
+            return QStringLiteral("o nome da coluna %1 está danificado").arg(i + 1);
+        at = end + 1;
+    }
+
+    // The data blocks: every number inside the file, the chain without a cycle, and
+    // as many records in it as the header counts.
+    const qint64 blockSize = qint64(blockKb) * 1024;
+    if (records < 0 || qint64(headerSize) + qint64(fileBlocks) * blockSize > size)
+        return QStringLiteral("o ficheiro está truncado ou danificado");
+    const qint64 perBlock = (blockSize - 6) / recordSize;
+    std::vector<bool> seen(static_cast<size_t>(fileBlocks) + 1, false);
+    qint64 counted = 0;
+    for (int block = firstBlock; block != 0;) {
+        if (block > fileBlocks)
+            return QStringLiteral("o ficheiro está danificado (bloco %1 fora do ficheiro)").arg(block);
+        if (seen[static_cast<size_t>(block)])
+            return QStringLiteral("o ficheiro está danificado (os blocos de dados formam um ciclo)");
+        seen[static_cast<size_t>(block)] = true;
+        if (!file.seek(headerSize + qint64(block - 1) * blockSize))
+            return QStringLiteral("o ficheiro está truncado");
+        const QByteArray b = file.read(6);
+        if (b.size() < 6)
+            return QStringLiteral("o ficheiro está truncado");
+        const int added = static_cast<qint16>(word(b, 4));
+        const qint64 inBlock = added < 0 ? 0 : added / recordSize + 1;
+        if (inBlock > perBlock)
+            return QStringLiteral("o ficheiro está danificado (bloco %1 com registos a mais)").arg(block);
+        counted += inBlock;
+        block = word(b, 0);
+    }
+    if (counted != records)
+        return QStringLiteral("o ficheiro está danificado (o cabeçalho conta %1 registos e os blocos têm %2)")
+            .arg(records)
+            .arg(counted);
+    return QString();
+}
 
 int ParadoxTable::columnIndex(const QString &name) const
 {
@@ -112,11 +249,48 @@ int ParadoxTable::columnIndex(const QString &name) const
 
 ParadoxTable ParadoxTable::read(const QString &path, ReadLimits limits)
 {
+    if (!QFileInfo(path).isFile())
+        refuse(path, QStringLiteral("o ficheiro não existe"), {});
+    // pxlib trusts the file: it is read in a child process, bounded, and only after the
+    // file's structure has been checked.
+    const QByteArray answer = runBounded(QStringLiteral("O ficheiro %1 não pode ser lido").arg(path), limits,
+                                         [&path, limits] {
+                                             const ParadoxTable t = readHere(path, limits);
+                                             QByteArray out;
+                                             QDataStream s(&out, QIODevice::WriteOnly);
+                                             s << t.m_columns << t.m_messages << qint64(t.m_rows.size());
+                                             for (const QVariantList &row : t.m_rows)
+                                                 s << row;
+                                             return out;
+                                         });
+    ParadoxTable t;
+    t.m_path = path;
+    QDataStream s(answer);
+    qint64 rows = 0;
+    s >> t.m_columns >> t.m_messages >> rows;
+    ReadBudget budget(path, QStringLiteral("registos"), limits);
+    budget.takeItems(rows);
+    t.m_rows.reserve(static_cast<size_t>(rows));
+    for (qint64 r = 0; r < rows && s.status() == QDataStream::Ok; ++r) {
+        QVariantList row;
+        s >> row;
+        t.m_rows.push_back(row);
+    }
+    if (s.status() != QDataStream::Ok)
+        refuse(path, QStringLiteral("a leitura terminou sem resposta"), {});
+    return t;
+}
+
+ParadoxTable ParadoxTable::readHere(const QString &path, ReadLimits limits)
+{
     ParadoxTable t;
     t.m_path = path;
     const QFileInfo info(path);
     if (!info.isFile())
         refuse(path, QStringLiteral("o ficheiro não existe"), {});
+    const QString cause = check(path);
+    if (!cause.isEmpty())
+        refuse(path, cause, {});
 
     Doc doc;
     doc.px = PX_new3(collect, nullptr, nullptr, nullptr, &t.m_messages);

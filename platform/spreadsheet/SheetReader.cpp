@@ -1,10 +1,12 @@
 #include "platform/spreadsheet/SheetReader.h"
 
+#include "platform/BoundedRun.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/ReadLimits.h"
 #include "platform/Windows1252.h"
 
+#include <QDataStream>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -13,6 +15,7 @@
 #include <freexl.h>
 #include <zip.h>
 
+#include <cerrno>
 #include <charconv>
 #include <memory>
 #include <optional>
@@ -445,9 +448,29 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
 
 Sheet Sheet::readXls(const QString &path, ReadLimits limits)
 {
-    const QFileInfo info(path);
-    if (!info.isFile())
+    if (!QFileInfo(path).isFile())
         throw Error(QStringLiteral("Folha de Cálculo Inexistente: %1").arg(path));
+    // libfreexl sizes its tables by counts stored in the file, before any limit of ours can
+    // run: it works in a child process bounded in memory and time.
+    const QByteArray answer =
+        runBounded(QStringLiteral("Não foi possível ler a folha de cálculo %1").arg(QFileInfo(path).fileName()),
+                   limits, [&path, limits] {
+                       const Sheet sheet = readXlsHere(path, limits);
+                       QByteArray out;
+                       QDataStream s(&out, QIODevice::WriteOnly);
+                       s << sheet.m_name << sheet.m_rows << sheet.m_columns << sheet.m_cells << sheet.m_numbers;
+                       return out;
+                   });
+    Sheet sheet;
+    QDataStream s(answer);
+    s >> sheet.m_name >> sheet.m_rows >> sheet.m_columns >> sheet.m_cells >> sheet.m_numbers;
+    if (s.status() != QDataStream::Ok)
+        damaged(path);
+    return sheet;
+}
+
+Sheet Sheet::readXlsHere(const QString &path, ReadLimits limits)
+{
     // The library reads the whole file into memory: its size is taken first.
     ReadBudget budget(path, QStringLiteral("células"), limits);
     budget.takeFileSize(path);
@@ -461,15 +484,24 @@ Sheet Sheet::readXls(const QString &path, ReadLimits limits)
                 freexl_close(h);
         }
     } closer{handle};
-    if (freexl_open(QFile::encodeName(path).constData(), &handle) != FREEXL_OK || !handle)
+    // A failure where memory ran out is the child's memory limit, not a damaged file: the
+    // library does not always say so itself, the allocator's errno does.
+    const auto ok = [](auto &&call) {
+        errno = 0;
+        const int r = call();
+        if (r == FREEXL_INSUFFICIENT_MEMORY || (r != FREEXL_OK && errno == ENOMEM))
+            throw std::bad_alloc();
+        return r == FREEXL_OK;
+    };
+    if (!ok([&] { return freexl_open(QFile::encodeName(path).constData(), &handle); }) || !handle)
         damaged(path);
     unsigned int info_value = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info_value) == FREEXL_OK && info_value == FREEXL_BIFF_OBFUSCATED)
         damaged(path, QStringLiteral("(protegido por palavra-passe)"));
     unsigned int sheets = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK || sheets == 0)
+    if (!ok([&] { return freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &sheets); }) || sheets == 0)
         damaged(path, QStringLiteral("(o livro não tem folhas)"));
-    if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
+    if (!ok([&] { return freexl_select_active_worksheet(handle, 0); }))
         damaged(path);
     Sheet sheet;
     const char *name = nullptr;
@@ -477,7 +509,7 @@ Sheet Sheet::readXls(const QString &path, ReadLimits limits)
         sheet.m_name = QString::fromUtf8(name);
     unsigned int rows = 0;
     unsigned short columns = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
+    if (!ok([&] { return freexl_worksheet_dimensions(handle, &rows, &columns); }))
         damaged(path);
     if (rows > static_cast<unsigned int>(kMaxRows) || columns > kMaxColumns)
         damaged(path, QStringLiteral("(demasiadas linhas ou colunas)"));
@@ -486,7 +518,7 @@ Sheet Sheet::readXls(const QString &path, ReadLimits limits)
     for (unsigned int r = 0; r < rows; ++r) {
         for (unsigned short c = 0; c < columns; ++c) {
             FreeXL_CellValue cell;
-            if (freexl_get_cell_value(handle, r, c, &cell) != FREEXL_OK)
+            if (!ok([&] { return freexl_get_cell_value(handle, r, c, &cell); }))
                 damaged(path, QStringLiteral("(linha %1)").arg(r + 1));
             const int row = static_cast<int>(r) + 1;
             const int col = c + 1;

@@ -17,7 +17,9 @@ public:
     // By the file's suffix (.xlsx, .xls or .csv, any case).
     static Sheet read(const QString &path, ReadLimits limits = ReadLimits());
     static Sheet readXlsx(const QString &path, ReadLimits limits = ReadLimits());
-    // The first sheet, its values as stored (numbers as the .xlsx path gives them).
+    // The first sheet, its values as stored (numbers as the .xlsx path gives them). The
+    // library runs in a child process within the limits' memory and time: a file that
+    // crashes it or passes them is refused "Não foi possível ler a folha de cálculo ...".
     static Sheet readXls(const QString &path, ReadLimits limits = ReadLimits());
     // Fields separated by ';' or ',' (whichever the first line uses more),
     // quoted with '"'; UTF-8, or Windows-1252 when the bytes are not UTF-8.
@@ -35,6 +37,7 @@ public:
     void setCell(int row, int column, const QString &text, bool number = false);
 
 private:
+    static Sheet readXlsHere(const QString &path, ReadLimits limits);
     static quint64 key(int row, int column)
     {
         return (static_cast<quint64>(static_cast<quint32>(row)) << 32) | static_cast<quint32>(column);

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -293,6 +294,24 @@ TEST_F(FixedTransactionsPage, FlagsComeFromTheRowsOwnTransactionAfterADetour)
     EXPECT_FALSE(p->inserting());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(stored(905), QStringLiteral("Vencimento A S N N S N 800 01/03/2024 28/02/2025"));
+}
+
+TEST_F(FixedTransactionsPage, TheTransactionsButtonNeedsTheRightToTheTransactionsForm)
+{
+    int opened = 0;
+    zz::CommandRegistry::instance().add(QStringLiteral("TAB019"), [&opened](QWidget *) { ++opened; });
+    for (const char *aceder : {"S", "N"}) {
+        SCOPED_TRACE(aceder);
+        s.flags.insert(QStringLiteral("Tabelas/Transaccoes"), {{QStringLiteral("ACEDER"), QString::fromLatin1(aceder)}});
+        opened = 0;
+        zz::TSALF030 w;
+        auto *p = open(w);
+        backToGrid(p);
+        const bool allowed = QLatin1String(aceder) == QLatin1String("S");
+        EXPECT_EQ(p->BotTransaccao->isEnabled(), allowed);
+        p->BotTransaccaoClick();
+        EXPECT_EQ(opened, allowed ? 1 : 0);
+    }
 }
 
 TEST_F(FixedTransactionsPage, ALoggedChangeKeepsTheEmployeeWaitingWhateverTheRegisterDoesNext)

@@ -130,14 +130,19 @@ TEST(Installer, PlainInstallationHasNoCompany)
 }
 
 namespace {
-// Every folder and file under `root` (itself included) whose mode is not the one expected.
-QStringList wrongModes(const QString &root, mode_t folderMode, mode_t fileMode, gid_t group = gid_t(-1))
+// Every folder and file under `root` (itself included, `skip` and what it holds left out)
+// whose mode is not the one expected.
+QStringList wrongModes(const QString &root, mode_t folderMode, mode_t fileMode, gid_t group = gid_t(-1),
+                       const QString &skip = QString())
 {
     QStringList wrong;
     QStringList paths{root};
     QDirIterator it(root, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        paths << it.next();
+    while (it.hasNext()) {
+        const QString p = it.next();
+        if (skip.isEmpty() || (p != skip && !p.startsWith(skip + QLatin1Char('/'))))
+            paths << p;
+    }
     for (const QString &p : paths) {
         struct stat st {};
         if (::stat(QFile::encodeName(p).constData(), &st) != 0) {
@@ -191,7 +196,12 @@ TEST(Installer, DataFilesArePrivateWhateverTheUmask)
         o.postgres = pg->options();
     }
     zz::createInstallation(o);
-    EXPECT_EQ(wrongModes(o.root, 02770, 0660, users->gr_gid), QStringList());
+    // The programs' folder (aliases, settings, credentials) is the owner's alone to change;
+    // its mail folder is written by every clerk.
+    const QString programs = o.root + QStringLiteral("/Programas");
+    EXPECT_EQ(wrongModes(o.root, 02770, 0660, users->gr_gid, programs), QStringList());
+    EXPECT_EQ(wrongModes(programs, 02750, 0640, users->gr_gid, programs + QStringLiteral("/EMail")), QStringList());
+    EXPECT_EQ(wrongModes(programs + QStringLiteral("/EMail"), 02770, 0660, users->gr_gid), QStringList());
     // The group may read the credentials; the library still hands them over.
     zz::test::ScopedEnv env("VELQUARISEN_ROOT", o.root.toUtf8());
     EXPECT_NO_THROW(zz::readGeneralCredentials(QStringLiteral(ZZ_CREDENTIALS_LIBRARY)));

@@ -1,3 +1,4 @@
+#include "data/OperationLock.h"
 #include "data/Session.h"
 #include "legalmaps/MonthlyDeclaration.h"
 #include "legalmaps/SALP059A.h"
@@ -368,6 +369,27 @@ TEST_F(MonthlyDeclaration, OpenReceiptsAreDeclaredAndListed)
     EXPECT_EQ(r.openReceipts[0].employee, 2);
     EXPECT_EQ(r.openReceipts[0].name, QStringLiteral("Rui Costa"));
     EXPECT_EQ(r.openReceipts[0].date.month(), 3);
+}
+
+TEST_F(MonthlyDeclaration, ASecondWorkstationIsToldTheRunIsBeingMadeElsewhere)
+{
+    receipt({.gross = 1000, .irs = 100}, {{.abono = 1000}});
+    auto other = inst.company();
+    {
+        // Another workstation's run holds the operation.
+        const zz::OperationLock running(*other, kMonthlyDeclarationOperation);
+        if (company->dialect().isPostgres()) {
+            try {
+                run();
+                ADD_FAILURE() << "ran";
+            } catch (const zz::Error &e) {
+                EXPECT_EQ(e.message(), zz::kOperationElsewhere);
+            }
+        }
+    }
+    ASSERT_TRUE(run().complete());
+    EXPECT_EQ(lines().size(), 1);
+    EXPECT_TRUE(runMonthlyDeclaration(*other, {QStringLiteral("RUI"), kYear, 3}).complete());
 }
 
 TEST_F(MonthlyDeclaration, ProblemsWriteNothing)

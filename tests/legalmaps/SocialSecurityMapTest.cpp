@@ -1,6 +1,8 @@
 #include "legalmaps/SocialSecurityMap.h"
 #include "platform/Error.h"
+#include "install/Installer.h"
 #include "platform/FixedWidthFile.h"
+#include "platform/Paths.h"
 #include "tests/legalmaps/SocialSecurityFixture.h"
 #include "tests/support/FixedLayout.h"
 
@@ -13,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <latch>
+#include <thread>
 
 using namespace zz::legalmaps;
 using zz::test::FieldCheck;
@@ -365,6 +369,91 @@ TEST_F(SocialSecurityMap, AValueTheFileCannotHoldKeepsThePreviousFile)
     EXPECT_THROW(socialSecurityFilePath(*company, kYear), zz::Error);
     company->exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = 'C:\\Qarn\\Cxa.Txt' WHERE ANO = ?"), {kYear});
     EXPECT_TRUE(socialSecurityFilePath(*company, kYear).endsWith(QStringLiteral("/Cxa.Txt")));
+}
+
+TEST_F(SocialSecurityMap, TheFileNeverGoesOverAFileTheProgramDidNotWrite)
+{
+    zz::test::ScopedEnv root("VELQUARISEN_ROOT", inst.root().toUtf8());
+    ana();
+    ASSERT_TRUE(run().complete());
+    const QString database = inst.root() + QStringLiteral("/Dados/") + zz::kDemoCompanyAlias + QStringLiteral(".db");
+    const QString foreign = inst.root() + QStringLiteral("/Outro.txt");
+    {
+        QFile f(foreign);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("de outro programa\r\n");
+    }
+    const QByteArray databaseBefore = readAll(database);
+    const QString refused[] = {
+        QStringLiteral("X:\\Dados\\%1.db").arg(zz::kDemoCompanyAlias),
+        QStringLiteral("X:\\Programas\\Aliases.ini"),
+        QStringLiteral("C:\\Qarn\\Programas\\Novo.txt"),
+        QStringLiteral("C:\\Qarn\\Dados\\Novo.txt"),
+        QStringLiteral("C:\\Qarn\\Outro.txt"),
+    };
+    for (const QString &stored : refused) {
+        SCOPED_TRACE(stored.toStdString());
+        company->exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = ? WHERE ANO = ?"), {stored, kYear});
+        try {
+            writeSocialSecurityFile(*company, QStringLiteral("ANA"), socialSecurityFilePath(*company, kYear));
+            ADD_FAILURE() << "written";
+        } catch (const zz::Error &e) {
+            EXPECT_TRUE(e.message().contains(QStringLiteral("PATHCXAPREV"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(zz::mapSystemPath(stored))) << e.message().toStdString();
+        }
+    }
+    EXPECT_EQ(readAll(foreign), QByteArray("de outro programa\r\n"));
+    EXPECT_FALSE(QFile::exists(inst.root() + QStringLiteral("/Programas/Novo.txt")));
+    if (!zz::test::usePostgres()) {
+        EXPECT_EQ(readAll(database), databaseBefore);
+    }
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM ESTABEL WHERE CODIGO = 3")).toInt(), 1);
+
+    // A file of its own, the program writes again; a new one anywhere else under the root too.
+    for (const char *stored : {"C:\\Velquarisen\\SegSocial.Txt", "C:\\Velquarisen\\SegSocial.Txt", "C:\\Qarn\\B\\Cxa.txt"}) {
+        company->exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = ? WHERE ANO = ?"), {QString::fromLatin1(stored), kYear});
+        QDir().mkpath(inst.root() + QStringLiteral("/B"));
+        const QString path = socialSecurityFilePath(*company, kYear);
+        EXPECT_GT(writeSocialSecurityFile(*company, QStringLiteral("ANA"), path), 0) << stored;
+    }
+}
+
+TEST_F(SocialSecurityMap, TwoClerksAtOnceBothFinishOneAfterTheOther)
+{
+    addEstablishment(1, QStringLiteral("11111111111"), QStringLiteral("111111111"));
+    addWorker(1, 1, QStringLiteral("Um"));
+    addLine(addReceipt(1, 1), 1, 100, 0);
+    ana();
+    ASSERT_TRUE(run().complete());
+    ASSERT_TRUE(run(request(1, QStringLiteral("RUI"))).complete());
+    const QStringList anaRows = workers(QStringLiteral("ANA"));
+    const QStringList ruiRows = workers(QStringLiteral("RUI"));
+    ASSERT_FALSE(anaRows.isEmpty());
+    // Both clerks start together, each on a connection of its own, twelve times over.
+    for (int trial = 0; trial < 12; ++trial) {
+        SCOPED_TRACE(trial);
+        std::latch start(2);
+        QString failures[2];
+        auto clerk = [&](int i) {
+            try {
+                auto db = inst.company();
+                start.arrive_and_wait();
+                const SocialSecurityRun r = runSocialSecurityMap(
+                    *db, request(i == 0 ? 3 : 1, i == 0 ? QStringLiteral("ANA") : QStringLiteral("RUI")));
+                if (!r.complete())
+                    failures[i] = r.problems.join(QLatin1Char(';'));
+            } catch (const zz::Error &e) {
+                failures[i] = e.message();
+            }
+        };
+        std::thread a(clerk, 0), b(clerk, 1);
+        a.join();
+        b.join();
+        EXPECT_EQ(failures[0], QString());
+        EXPECT_EQ(failures[1], QString());
+        EXPECT_EQ(workers(QStringLiteral("ANA")), anaRows);
+        EXPECT_EQ(workers(QStringLiteral("RUI")), ruiRows);
+    }
 }
 
 TEST_F(SocialSecurityMap, TheRunRefusesAnEmployerNumberTooLongByName)

@@ -224,10 +224,14 @@ TEST_F(Cheques, AReprintWithoutANumberStampsNothingAndANumberedSelectionPrintsNo
     ASSERT_TRUE(first.ok());
     EXPECT_EQ(storedSheets(), (QList<std::array<int, 3>>{{1, 2, 0}, {3, 4, 5}}));
 
-    // Not ticked: every receipt is numbered, nothing to do.
-    const NumberingResult none = numberCheques(db, request(600));
+    EXPECT_TRUE(first.notice.isEmpty());
+
+    // Not ticked: every receipt is numbered (here, or by a second clerk's run of the same
+    // selection), nothing to do, and the clerk is told so.
+    const NumberingResult none = numberCheques(*c.inst.company(), request(600));
     EXPECT_TRUE(none.ok());
     EXPECT_TRUE(none.sheets.isEmpty());
+    EXPECT_EQ(none.notice, kMsgNoChequesLeft);
     EXPECT_EQ(none.nextCheque, 600);
     EXPECT_TRUE(storedSheets().isEmpty());
 

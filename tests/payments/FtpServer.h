@@ -47,8 +47,14 @@ if mode == "truncating":
         with open(path, "r+b") as f:
             f.truncate(100)
     Handler.on_file_received = on_file_received
-Handler.authorizer = auth
-server = FTPServer(("127.0.0.1", 0), Handler)
+# Every command received goes to <home>.commands, so that a test sees what the client sent.
+class Recording(Handler):
+    def pre_process_command(self, line, cmd, arg):
+        with open(home + ".commands", "a") as log:
+            log.write(line + "\n")
+        return super().pre_process_command(line, cmd, arg)
+Recording.authorizer = auth
+server = FTPServer(("127.0.0.1", 0), Recording)
 print(server.socket.getsockname()[1], flush=True)
 server.serve_forever()
 )PY";

@@ -127,6 +127,8 @@ protected:
         s.user = QStringLiteral("payroll");
         s.password = kPassword;
         s.timeoutSeconds = 30;
+        // The loopback servers here have no TLS unless a test gives them a certificate.
+        s.requireTls = false;
         return s;
     }
     QByteArray arrived(const QString &folder = QStringLiteral("SAPPAYROLL/prod/output")) const
@@ -183,6 +185,7 @@ TEST_F(Ftp, FailuresAreReportedWithoutThePassword)
     wrong.password = QStringLiteral("errada-") + kPassword;
     FtpSettings requireTls = settings(server.port);
     requireTls.requireTls = true;
+    requireTls.user = QStringLiteral("quem-envia");
     struct Case
     {
         const char *name;
@@ -197,6 +200,12 @@ TEST_F(Ftp, FailuresAreReportedWithoutThePassword)
         EXPECT_FALSE(r.contains(kPassword)) << k.name << ": " << r.toStdString();
         EXPECT_TRUE(arrived().isEmpty()) << k.name;
     }
+    // Where TLS is required the account never went out in clear.
+    QFile commands(home + QStringLiteral(".commands"));
+    ASSERT_TRUE(commands.open(QIODevice::ReadOnly));
+    const QByteArray seen = commands.readAll();
+    EXPECT_TRUE(seen.contains("AUTH")) << seen.toStdString();
+    EXPECT_FALSE(seen.contains("quem-envia")) << seen.toStdString();
     const int port = server.port;
     server.stop();
     const QString r = ftpUpload(settings(port), file, kSepaRemoteFolder);
@@ -285,6 +294,24 @@ TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)
     EXPECT_EQ(c.settings.caFile, QStringLiteral("/etc/ca.pem"));
     EXPECT_TRUE(c.settings.requireTls);
     EXPECT_EQ(readFtpSettings(root, QStringLiteral("SAP")).settings.address, QStringLiteral("sftp://sap.example/x"));
+    // ftp:// needs TLS unless the file says, for that very server, that clear text is allowed.
+    const std::pair<const char *, bool> clear[] = {
+        {"", true},
+        {"ExigirTLS = N\n", true},
+        {"TextoEmClaro = S\n", true},
+        {"TextoEmClaro = permitido para outro.example\n", true},
+        {"TextoEmClaro = Permitido para  banco.example\n", false},
+        {"TextoEmClaro = permitido para banco.example\nExigirTLS = S\n", true},
+    };
+    for (const auto &[lines, required] : clear) {
+        QFile g(path);
+        ASSERT_TRUE(g.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        g.write(QByteArray("[SEPA]\nEndereco = ftp://banco.example/saida\nUtilizador = u\nSenha = p\n") + lines);
+        g.close();
+        c = readFtpSettings(root, QStringLiteral("SEPA"));
+        ASSERT_TRUE(c.configured) << lines;
+        EXPECT_EQ(c.settings.requireTls, required) << lines;
+    }
     EXPECT_FALSE(readFtpSettings(root, QStringLiteral("OUTRO")).configured);
 }
 
@@ -369,7 +396,8 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
     FtpServer server(dir.path(), home, QStringLiteral("plain"));
     ASSERT_GT(server.port, 0);
     writeFile(QStringLiteral("Programas/Credenciais/Interfaces.cred"),
-              QStringLiteral("[SEPA]\nEndereco = ftp://127.0.0.1:%1\nUtilizador = payroll\nSenha = %2\n")
+              QStringLiteral("[SEPA]\nEndereco = ftp://127.0.0.1:%1\nUtilizador = payroll\nSenha = %2\n"
+                             "TextoEmClaro = permitido para 127.0.0.1\n")
                   .arg(server.port)
                   .arg(kPassword)
                   .toUtf8());

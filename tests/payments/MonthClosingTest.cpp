@@ -192,3 +192,20 @@ TEST_F(MonthClosingTest, OpenReceiptsRefuseTheClosingAndPendingMovementsAsk)
     EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgMonthClosed});
     w.close();
 }
+
+TEST_F(MonthClosingTest, AReceiptMadeWhileTheClerkAnswersKeepsTheMonthOpen)
+{
+    setParGer(QStringLiteral("2024"), 3);
+    movement(1, QDate(2024, 3, 31), "N");
+    // Another workstation makes an open receipt of the month while this clerk is asked.
+    auto other = c.inst.company();
+    const pay::MonthClosing r = pay::closeMonth(c.db(), QStringLiteral("2024"), 3, [&] {
+        other->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO) "
+                                   "VALUES (9, ?, 1, 9, 3, '2024', 'N')"),
+                    {QDate(2024, 3, 31)});
+        return true;
+    });
+    EXPECT_EQ(r.outcome, pay::MonthClosing::Outcome::OpenReceipts);
+    EXPECT_EQ(r.openReceipts, 1);
+    EXPECT_EQ(c.openMonth(), 3);
+}

@@ -73,7 +73,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(QStringLiteral("[SAP]\nEndereco = ftp://127.0.0.1:%1\nUtilizador = payroll\nSenha = %2\n")
+        f.write(QStringLiteral("[SAP]\nEndereco = ftp://127.0.0.1:%1\nUtilizador = payroll\nSenha = %2\n"
+                               "TextoEmClaro = permitido para 127.0.0.1\n")
                     .arg(port)
                     .arg(zz::test::kPassword)
                     .toUtf8());

@@ -1,5 +1,6 @@
 #include "payroll/AutomaticMovements.h"
 
+#include "data/OperationLock.h"
 #include "platform/Error.h"
 #include "tests/payroll/MovementsFixture.h"
 
@@ -236,6 +237,29 @@ TEST_F(AutomaticMovementsTest, InitialTestStopsBeforeWriting)
     AutoRequest bad = request();
     bad.date = kDate.addMonths(1);
     EXPECT_EQ(runAutomaticMovements(db, bad).messages, QStringList{QStringLiteral("Data de Processamento Inválida !!!")});
+}
+
+TEST_F(AutomaticMovementsTest, ASecondWorkstationIsToldTheRunIsBeingMadeElsewhere)
+{
+    employee(1);
+    fixed(1, 2, 100);
+    auto other = c.inst.company();
+    {
+        // Another workstation's run holds the operation.
+        const zz::OperationLock running(*other, kAutoMovementsOperation);
+        if (db.dialect().isPostgres()) {
+            try {
+                runAutomaticMovements(db, request());
+                ADD_FAILURE() << "ran";
+            } catch (const zz::Error &e) {
+                EXPECT_EQ(e.message(), zz::kOperationElsewhere);
+            }
+            EXPECT_EQ(movements(), 0);
+        }
+    }
+    EXPECT_EQ(runAutomaticMovements(db, request()).written, 1);
+    // The lock went with the run: the other workstation may run now.
+    EXPECT_EQ(runAutomaticMovements(*other, request()).written, 0);
 }
 
 TEST_F(AutomaticMovementsTest, SecondRunWritesNothingAndLockedEmployeesArePassedOver)

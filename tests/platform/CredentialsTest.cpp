@@ -3,10 +3,13 @@
 #include "platform/PasswordHash.h"
 #include "tests/support/TestEnv.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 QString lib() { return QStringLiteral(ZZ_CREDENTIALS_LIBRARY); }
@@ -63,6 +66,39 @@ TEST(Credentials, MissingFileAndMissingLibraryAreReported)
     junk.write("not a library");
     junk.close();
     EXPECT_TRUE(errorOf(junk.fileName()).startsWith(QStringLiteral("Não foi possível carregar")));
+}
+
+TEST(Credentials, ALibraryOthersMayChangeIsNotLoaded)
+{
+    QTemporaryDir dir;
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", dir.path().toUtf8());
+    zz::writeCredentialsFile(dir.path(), QStringLiteral("sa_geral"), QStringLiteral("segredo"));
+    const QString folder = dir.filePath(QStringLiteral("lib"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/libvelquarisen.so");
+    ASSERT_TRUE(QFile::copy(lib(), copy));
+    const QString link = dir.filePath(QStringLiteral("libligada.so"));
+    ASSERT_TRUE(QFile::link(copy, link));
+    // Modes of the library and of its folder.
+    const struct
+    {
+        mode_t file, folder;
+        bool loads;
+    } cases[] = {{0755, 0755, true}, {0700, 0700, true}, {0775, 0755, false}, {0757, 0755, false},
+                 {0755, 0775, false}, {0755, 01777, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.file, 0, 8).arg(c.folder, 0, 8).toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), c.file), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+        // Through a link too: what counts is the file loaded and its own folder.
+        for (const QString &path : {copy, link}) {
+            const QString err = errorOf(path);
+            if (c.loads)
+                EXPECT_EQ(err, QString());
+            else
+                EXPECT_TRUE(err.contains(QStringLiteral("não foi carregada"))) << err.toStdString();
+        }
+    }
 }
 
 TEST(PasswordHash, VerifiesOnlyTheRightPassword)

@@ -2,10 +2,13 @@
 #include "platform/Error.h"
 #include "platform/spreadsheet/SheetReader.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/resource.h>
 
 using zz::spreadsheet::Sheet;
 
@@ -32,4 +35,46 @@ TEST(XlsReader, AFileThatIsNoWorkbookIsRefused)
     f.close();
     EXPECT_THROW(Sheet::read(path), zz::Error);
     EXPECT_THROW(Sheet::read(dir.filePath(QStringLiteral("nenhum.xls"))), zz::Error);
+}
+
+// A sheet whose stored counts make the library ask for a quarter of a gigabyte before any
+// limit of ours can run: in the child that reads it the allocation fails, and the program
+// refuses the file at once, its own memory untouched. (The library reports the failed
+// allocation as a bad file; a crash or a limit passed gives the bounded run's refusal,
+// tested with the run itself.)
+TEST(XlsReader, AFileWhoseCountsAskForGigabytesIsRefusedWithinTheLimits)
+{
+    QFile in(QStringLiteral(ZZ_TEST_FIXTURES "/movimentos.xls"));
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    QByteArray bytes = in.readAll();
+    // The DIMENSIONS record: first row, last row + 1 (32 bits), first column, last column + 1.
+    const qsizetype at = bytes.indexOf(QByteArray::fromHex("00020e00"));
+    ASSERT_GT(at, 0);
+    const QByteArray rows = QByteArray::fromHex("00000100"); // 65,536 rows
+    const QByteArray columns = QByteArray::fromHex("0001");  // 256 columns
+    bytes.replace(at + 8, 4, rows);
+    bytes.replace(at + 14, 2, columns);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bomba.xls"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes);
+    out.close();
+
+    rusage before{};
+    ::getrusage(RUSAGE_SELF, &before);
+    QElapsedTimer took;
+    took.start();
+    try {
+        Sheet::read(path);
+        ADD_FAILURE() << "read";
+    } catch (const zz::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível ler a folha de cálculo bomba.xls ("))
+                    || e.message() == QStringLiteral("O ficheiro bomba.xls não é uma folha de cálculo válida ou está danificado."))
+            << e.message().toStdString();
+    }
+    EXPECT_LT(took.elapsed(), 10000);
+    rusage after{};
+    ::getrusage(RUSAGE_SELF, &after);
+    EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50 * 1024); // kilobytes
 }

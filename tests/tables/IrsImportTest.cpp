@@ -6,6 +6,7 @@
 #include "tests/tables/TablesFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
@@ -69,6 +70,45 @@ QList<int> range(int from, int to)
     for (int i = from; i <= to; ++i)
         out << i;
     return out;
+}
+
+int word(const QByteArray &b, qsizetype at)
+{
+    return static_cast<quint8>(b.at(at)) | (static_cast<quint8>(b.at(at + 1)) << 8);
+}
+
+void setWord(QByteArray &b, qsizetype at, int value)
+{
+    b[at] = static_cast<char>(value & 0xff);
+    b[at + 1] = static_cast<char>((value >> 8) & 0xff);
+}
+
+// Where things are in a Paradox table written by pxlib.
+struct Layout
+{
+    explicit Layout(const QByteArray &b)
+        : headerSize(word(b, 2)), blockSize(static_cast<quint8>(b.at(5)) * 1024), firstBlock(word(b, 0x0E)),
+          fields(static_cast<quint8>(b.at(0x39)) >= 5 ? 0x78 : 0x58)
+    {
+    }
+    qsizetype field(int i) const { return fields + 2 * i; }
+    qsizetype block(int n) const { return headerSize + qsizetype(n - 1) * blockSize; }
+    int headerSize, blockSize, firstBlock;
+    qsizetype fields;
+};
+
+// A copy of `from` with bytes changed.
+std::function<void(const QString &)> patched(const QString &from, std::function<void(QByteArray &, const Layout &)> change)
+{
+    return [from, change](const QString &to) {
+        QFile in(from);
+        ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+        QByteArray b = in.readAll();
+        change(b, Layout(b));
+        QFile out(to);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(b);
+    };
 }
 
 void cut(const QString &from, const QString &to, qint64 size)
@@ -225,6 +265,22 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
              f.write(QByteArray::fromHex("ffffff7f"));
          },
          "danificado"},
+        // Header, columns and data blocks are checked before the library sees the file.
+        {"a number field declared 16 bytes",
+         patched(good, [](QByteArray &b, const Layout &l) {
+             b[l.field(3) + 1] = 16;
+             setWord(b, 0, word(b, 0) + 8); // and records long enough for it
+         }), "não é uma tabela de IRS válida: a coluna 4 declara 16 bytes"},
+        {"records shorter than their columns",
+         patched(good, [](QByteArray &b, const Layout &) { setWord(b, 0, word(b, 0) - 1); }), "somam"},
+        {"a memo column", patched(good, [](QByteArray &b, const Layout &l) { b[l.field(2)] = pxfMemoBLOb; }), "tipo"},
+        {"a data block that leads back to itself",
+         patched(good, [](QByteArray &b, const Layout &l) { setWord(b, l.block(l.firstBlock), l.firstBlock); }), "ciclo"},
+        {"a data block outside the file",
+         patched(good, [](QByteArray &b, const Layout &) { setWord(b, 0x0E, 0x7fff); }), "fora do ficheiro"},
+        {"a block holding more records than fit",
+         patched(good, [](QByteArray &b, const Layout &l) { setWord(b, l.block(l.firstBlock) + 4, 0x7fff); }),
+         "registos a mais"},
         {"no PERC6", without("PERC6"), "PERC6"},
         {"no table 4", records([](auto &rows) {
              rows.erase(std::remove_if(rows.begin(), rows.end(), [](const QVariantList &r) { return r[0].toInt() == 4; }), rows.end());
@@ -237,6 +293,8 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
         SCOPED_TRACE(c.name);
         const QString path = dir.filePath(QString::fromLatin1(c.name).replace(u' ', u'_') + QStringLiteral(".DB"));
         c.make(path);
+        QElapsedTimer took;
+        took.start();
         try {
             loadIrsFile(db, readIrsFile(path));
             ADD_FAILURE() << "accepted";
@@ -244,6 +302,7 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
             EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.cause))) << e.message().toStdString();
         }
+        EXPECT_LT(took.elapsed(), 5000);
         EXPECT_EQ(dump(db), before);
     }
 
