@@ -399,6 +399,8 @@ public:
         QStringList typed;
         for (int i = 0; i < all.size(); ++i)
             typed << all.at(i) + QLatin1Char(' ') + types.value(i);
+        // A second update in the same transaction finds the first one's table still there.
+        exec(QStringLiteral("DROP TABLE IF EXISTS FLOOR_UPDATE"));
         exec(QStringLiteral("CREATE TEMP TABLE FLOOR_UPDATE (%1) ON COMMIT DROP").arg(typed.join(QStringLiteral(", "))));
         insert(QStringLiteral("FLOOR_UPDATE"), all, rows);
         exec(QStringLiteral("UPDATE %1 SET %2 FROM FLOOR_UPDATE f WHERE %3")

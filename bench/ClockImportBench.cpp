@@ -2,9 +2,10 @@
 // 22 days each: 220,000 clock rows or text lines, overtime on a third of the days, an
 // absence on a tenth), payroll on SQLite and, when ZZ_PG_HOST names a server, on
 // PostgreSQL; the clock's rows through the SQLite ODBC driver. Reported: rows per second,
-// peak memory, and the ratio to a floor timed in the same run: the same rows read through
-// the same data source (the same file read line by line), and the same work rows and
-// movements written with prepared statements in one transaction.
+// peak memory, and the ratio to the raw floor: the same rows read through the same data
+// source (the same file read line by line), and the same work rows and movements written
+// through RawFloor in one transaction; run and floor alternated three times and the medians
+// kept. Goal: within 2x on SQLite, 3x on PostgreSQL.
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
@@ -134,50 +135,36 @@ public:
         t.close();
     }
 
-    // The movements (and work rows) as written, then deleted; the time to write them again
-    // with prepared statements in one transaction, after `read` has read the source.
-    double floorSeconds(const std::function<void()> &read, bool workRows)
+    // The movements (and work rows) as the run wrote them, kept for the floor.
+    void keepWritten(bool workRows)
     {
         zz::Database &db = *company;
-        const QString cols = QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, "
-                                            "IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, "
-                                            "TIPMOV, MAPCXADIAS, TIPOFUNC, SUBALIM, IRS_EXTRA, VALEQUIP, ANO");
-        auto rowsOf = [&db](const QString &sql, int n) {
-            QList<QVariantList> rows;
-            QSqlQuery q = db.query(sql);
-            while (q.next()) {
-                QVariantList r;
-                for (int i = 0; i < n; ++i)
-                    r << q.value(i);
-                rows << r;
-            }
-            return rows;
-        };
-        const QList<QVariantList> moves = rowsOf(QStringLiteral("SELECT %1 FROM RECMOVIM").arg(cols), 26);
-        const QList<QVariantList> work =
-            workRows ? rowsOf(QStringLiteral("SELECT EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, "
-                                             "JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS "
-                                             "FROM SALRELOGIO"),
-                              10)
-                     : QList<QVariantList>();
-        db.exec(QStringLiteral("DELETE FROM RECMOVIM"));
-        db.exec(QStringLiteral("DELETE FROM SALRELOGIO"));
-        QElapsedTimer t;
-        t.start();
-        read();
-        db.begin();
-        QSqlQuery w = db.prepare(QStringLiteral("INSERT INTO SALRELOGIO (EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, "
-                                                "PERC, JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, "
-                                                "DESC_SUBS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        for (const QVariantList &r : work)
-            db.run(w, r);
-        QSqlQuery m = db.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                                "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                     .arg(cols));
-        for (const QVariantList &r : moves)
-            db.run(m, r);
-        db.commit();
-        return t.nsecsElapsed() / 1e9;
+        m_moves = zz::bench::capture(db, QStringLiteral("SELECT %1 FROM RECMOVIM").arg(m_moveColumns.join(QStringLiteral(", "))));
+        m_work = workRows ? zz::bench::capture(db, QStringLiteral("SELECT %1 FROM SALRELOGIO").arg(m_workColumns.join(QStringLiteral(", "))))
+                          : zz::bench::Table();
+    }
+
+    // What a run wrote, gone, so that the next run (or floor) starts where the first did.
+    void clear()
+    {
+        company->exec(QStringLiteral("DELETE FROM RECMOVIM"));
+        company->exec(QStringLiteral("DELETE FROM SALRELOGIO"));
+    }
+
+    // The raw floor: `read` reads the source, then the kept rows are written in one
+    // transaction (one prepared insert or COPY per table).
+    zz::bench::Timing floor(const std::function<void()> &read)
+    {
+        clear();
+        return zz::bench::timed([&] {
+            read();
+            zz::bench::RawFloor f(*company);
+            f.begin();
+            if (!m_work.empty())
+                f.insert(QStringLiteral("SALRELOGIO"), m_workColumns, m_work);
+            f.insert(QStringLiteral("RECMOVIM"), m_moveColumns, m_moves);
+            f.commit();
+        });
     }
 
     std::unique_ptr<zz::Database> &company = m_inst.company;
@@ -185,6 +172,15 @@ public:
 
 private:
     int m_employees;
+    const QStringList m_moveColumns =
+        QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, "
+                       "DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, MAPCXADIAS, TIPOFUNC, SUBALIM, IRS_EXTRA, "
+                       "VALEQUIP, ANO")
+            .split(QStringLiteral(", "));
+    const QStringList m_workColumns = QStringLiteral("EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, JUSTIFICADO_NORMAL, "
+                                                     "AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS")
+                                          .split(QStringLiteral(", "));
+    zz::bench::Table m_moves, m_work;
 };
 
 void BM_TextClockImport(benchmark::State &state, bool postgres)
@@ -213,22 +209,28 @@ void BM_TextClockImport(benchmark::State &state, bool postgres)
         const double peak = peakMegabytes();
         if (!res.written() || !res.refused.isEmpty())
             state.SkipWithError("rows of the import were refused");
-        const double floor = s.floorSeconds(
-            [&s] {
-                QFile f(s.textPath);
-                f.open(QIODevice::ReadOnly);
-                qint64 n = 0;
-                while (!f.atEnd())
-                    n += f.readLine().size();
-                benchmark::DoNotOptimize(n);
+        zz::bench::dumpRows(*s.company, QStringLiteral("textclock-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"));
+        s.keepWritten(false);
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                s.clear();
+                return zz::bench::timed([&] { zz::payroll::importTextClock(*s.company, r); });
             },
-            false);
-        state.counters["run_s"] = run;
-        state.counters["rows/s"] = res.lines / run;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = run / floor;
-        state.counters["peak_MB"] = peak;
+            [&] {
+                return s.floor([&s] {
+                    QFile f(s.textPath);
+                    f.open(QIODevice::ReadOnly);
+                    qint64 n = 0;
+                    while (!f.atEnd())
+                        n += f.readLine().size();
+                    benchmark::DoNotOptimize(n);
+                });
+            });
+        state.counters["cold_run_s"] = run;
+        state.counters["rows/s"] = res.lines / times.run.seconds;
         state.counters["movements"] = res.created;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }
 }
@@ -264,33 +266,43 @@ void BM_DatabaseClockImport(benchmark::State &state, bool postgres)
         const double peak = peakMegabytes();
         if (!res.refused.isEmpty())
             state.SkipWithError("rows of the import were refused");
-        const double floor = s.floorSeconds(
-            [employees] {
-                zz::payroll::ClockSource source(QStringLiteral("RelPonto"));
-                QSqlQuery q(source.database());
-                q.setForwardOnly(true);
-                q.prepare(QStringLiteral("SELECT Codigo, Departamento, E1, E2, E3, E4, E5, E6, E7, Dia, Justificacao, "
-                                         "Justificado_Normal, Justificado_Noturno, A_Justificar FROM QARN WHERE "
-                                         "Empresa = ? AND Codigo BETWEEN ? AND ? AND Dia >= ? AND Dia < ? ORDER BY Codigo"));
-                q.addBindValue(1);
-                q.addBindValue(1);
-                q.addBindValue(employees);
-                q.addBindValue(QDate(2024, 3, 1));
-                q.addBindValue(QDate(2024, 4, 1));
-                q.exec();
-                double sum = 0;
-                while (q.next())
-                    for (int i = 0; i < 14; ++i)
-                        sum += q.value(i).toDouble();
-                benchmark::DoNotOptimize(sum);
+        zz::bench::dumpRows(*s.company, QStringLiteral("dbclock-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"));
+        s.keepWritten(true);
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                s.clear();
+                return zz::bench::timed([&] {
+                    zz::payroll::ClockSource source(QStringLiteral("RelPonto"));
+                    zz::payroll::importDatabaseClock(*s.company, source, r);
+                });
             },
-            true);
-        state.counters["run_s"] = run;
-        state.counters["rows/s"] = res.sourceRows / run;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = run / floor;
-        state.counters["peak_MB"] = peak;
+            [&] {
+                // The clock's rows can only be read through its ODBC source, as the run reads them.
+                return s.floor([employees] {
+                    zz::payroll::ClockSource source(QStringLiteral("RelPonto"));
+                    QSqlQuery q(source.database());
+                    q.setForwardOnly(true);
+                    q.prepare(QStringLiteral("SELECT Codigo, Departamento, E1, E2, E3, E4, E5, E6, E7, Dia, Justificacao, "
+                                             "Justificado_Normal, Justificado_Noturno, A_Justificar FROM QARN WHERE "
+                                             "Empresa = ? AND Codigo BETWEEN ? AND ? AND Dia >= ? AND Dia < ? ORDER BY Codigo"));
+                    q.addBindValue(1);
+                    q.addBindValue(1);
+                    q.addBindValue(employees);
+                    q.addBindValue(QDate(2024, 3, 1));
+                    q.addBindValue(QDate(2024, 4, 1));
+                    q.exec();
+                    double sum = 0;
+                    while (q.next())
+                        for (int i = 0; i < 14; ++i)
+                            sum += q.value(i).toDouble();
+                    benchmark::DoNotOptimize(sum);
+                });
+            });
+        state.counters["cold_run_s"] = run;
+        state.counters["rows/s"] = res.sourceRows / times.run.seconds;
         state.counters["movements"] = res.created;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }
 }

@@ -1,7 +1,10 @@
 // The two consult listings on a generated company on SQLite: the receipts listing of a
 // year (10,000 employees, twelve closed receipts each: 120,000 lines) and the movements
 // listing of a month (six movements an employee), each read and laid out. Reported: rows
-// per second.
+// per second, the peak memory of the first run and the ratio to the raw floor (RawFloor: the
+// same rows read, every value touched), run and floor alternated three times and the medians
+// kept. Goal: within 2x on SQLite.
+#include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
@@ -86,9 +89,11 @@ public:
     std::unique_ptr<zz::Database> db;
 };
 
+// The companies made, closed before the application ends (Qt's SQL drivers go with it).
+std::map<int, std::unique_ptr<Company>> made;
+
 Company &company(int employees)
 {
-    static std::map<int, std::unique_ptr<Company>> made;
     auto &c = made[employees];
     if (!c)
         c = std::make_unique<Company>(employees);
@@ -103,14 +108,33 @@ void BM_ReceiptListing(benchmark::State &state)
     s.mes1 = 1;
     s.mes2 = 12;
     s.estabel1 = s.estabel2 = 1;
-    std::int64_t rows = 0;
-    for (auto _ : state) {
+    const auto listing = [&] {
         const auto lines = zz::payroll::closedReceipts(*c.db, s, zz::payroll::employeeNames(*c.db));
         const zz::report::PageModel model = zz::payroll::layoutReceiptListing(lines, s, QString(), QString());
         benchmark::DoNotOptimize(model.pageCount());
-        rows += lines.size();
+        return lines.size();
+    };
+    for (auto _ : state) {
+        zz::bench::resetPeak();
+        const qsizetype rows = listing();
+        const double peak = zz::bench::peakMegabytes();
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::timed(listing); },
+            [&] {
+                return zz::bench::timed([&] {
+                    zz::bench::RawFloor f(*c.db);
+                    f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC"));
+                    f.read(QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, "
+                                          "VALOUTDEDUZ, VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID, MES FROM RECIBOMAS "
+                                          "WHERE ANO = ? AND MES >= ? AND MES <= ? AND ESTNRO >= ? AND ESTNRO <= ? "
+                                          "AND FUNCNRO >= ? AND FUNCNRO <= ? AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"),
+                           {s.ano, s.mes1, s.mes2, s.estabel1, s.estabel2, s.codigo1, s.codigo2});
+                    benchmark::DoNotOptimize(f.touched());
+                });
+            });
+        state.counters["rows/s"] = static_cast<double>(rows) / times.run.seconds;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
     }
-    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
 void BM_MovementListing(benchmark::State &state)
@@ -119,15 +143,40 @@ void BM_MovementListing(benchmark::State &state)
     zz::payroll::MovementSelection s;
     s.date1 = s.date2 = kDate;
     s.detail = true;
-    std::int64_t rows = 0;
-    for (auto _ : state) {
+    const auto listing = [&] {
         const auto employees = zz::payroll::consultEmployees(*c.db, s);
-        const auto listing = zz::payroll::buildMovementListing(*c.db, s, employees);
-        const zz::report::PageModel model = zz::payroll::layoutMovementListing(listing, true, QString(), QString());
+        const auto built = zz::payroll::buildMovementListing(*c.db, s, employees);
+        const zz::report::PageModel model = zz::payroll::layoutMovementListing(built, true, QString(), QString());
         benchmark::DoNotOptimize(model.pageCount());
-        rows += listing.movements.rowCount();
+        return built.movements.rowCount();
+    };
+    for (auto _ : state) {
+        zz::bench::resetPeak();
+        const auto rows = listing();
+        const double peak = zz::bench::peakMegabytes();
+        const QVariant day = c.db->dialect().toDb(QDateTime(kDate, QTime(0, 0)));
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::timed(listing); },
+            [&] {
+                return zz::bench::timed([&] {
+                    zz::bench::RawFloor f(*c.db);
+                    f.read(QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.SIGLA, F.TIPOFUNC, F.ACTUAL, F.ESTADOCIVIL, "
+                                          "F.SEXO, C.DESIGNACAO, P.DESIGNACAO, F.NOMEFOTO FROM FUNC F "
+                                          "LEFT JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
+                                          "LEFT JOIN SQSSALSTANDARD.PROFISSOES P ON P.CODIGO = F.PROFISSAO "
+                                          "WHERE F.ACTUAL = 'S' ORDER BY F.CODIGO, F.ESTABEL"));
+                    f.read(QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, "
+                                          "IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, "
+                                          "MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, SUBALIM, DIASUTEIS, IRS_EXTRA, VALEQUIP, ANO "
+                                          "FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                                          "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
+                           {day, day});
+                    benchmark::DoNotOptimize(f.touched());
+                });
+            });
+        state.counters["rows/s"] = static_cast<double>(rows) / times.run.seconds;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
     }
-    state.counters["rows_per_s"] = benchmark::Counter(static_cast<double>(rows), benchmark::Counter::kIsRate);
 }
 
 } // namespace
@@ -146,5 +195,6 @@ int main(int argc, char **argv)
         return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    made.clear();
     return 0;
 }

@@ -3,8 +3,9 @@
 // training actions each), read and laid out into the page model on SQLite and, when ZZ_PG_HOST
 // names a server, on PostgreSQL; the PDF of the pages timed apart. Reported: employees and
 // pages per second, the peak memory, and the ratio to the floor laid out in the same run: the
-// same report from the same rows already in memory, so the ratio is what reading costs.
-// Goal: within 1.5x of the floor in time and in peak memory.
+// same report from the same rows already in memory, so the ratio is what reading costs
+// (goal: within 1.5x in time and in peak memory); and the raw ratio, to that layout plus the
+// same tables read through RawFloor (goal: within 2x on SQLite, 3x on PostgreSQL).
 #include "BenchSupport.h"
 #include "employees/ListingReports.h"
 #include "employees/Listings.h"
@@ -172,14 +173,30 @@ void BM_EmployeeListing(benchmark::State &state, bool postgres, ListingKind kind
         floorModel.reset();
         rows.reset();
 
+        // The raw floor: the employees and their rows read through RawFloor (all the columns
+        // of the tables the listing reads), warmed once, plus the layout from memory above.
+        const auto rawRead = [&] {
+            return zz::bench::timed([&] {
+                zz::bench::RawFloor r(*c.company);
+                r.read(QStringLiteral("SELECT * FROM FUNC ORDER BY ESTABEL, CODIGO"));
+                if (kind == ListingKind::Complete) {
+                    r.read(QStringLiteral("SELECT * FROM FUNCFIXAS ORDER BY ESTABEL, CODIGO, TRSNRO"));
+                    r.read(QStringLiteral("SELECT * FROM FUNCSUBSID ORDER BY ESTABEL, CODIGO"));
+                } else {
+                    r.read(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS"));
+                }
+                benchmark::DoNotOptimize(r.touched());
+            });
+        };
+        rawRead();
+        const zz::bench::Timing raw = rawRead();
+        zz::bench::reportFloor(state, {seconds, cpuUsed, 0}, {raw.seconds + floor, raw.cpu + floorCpuUsed, 0}, peak);
+
         state.counters["employees"] = listed;
         state.counters["pages"] = pages;
         state.counters["read_s"] = read;
-        state.counters["total_s"] = seconds;
-        state.counters["total_cpu_s"] = cpuUsed;
         state.counters["employees/s"] = listed / seconds;
         state.counters["pages/s"] = pages / seconds;
-        state.counters["peak_MB"] = peak;
         state.counters["floor_s"] = floor;
         state.counters["floor_cpu_s"] = floorCpuUsed;
         state.counters["floor_peak_MB"] = floorPeak;

@@ -1,7 +1,8 @@
 // The employee register on 10,000 employees with every column filled: opening it (the
 // record dataset, the grid and its model, the two search lists) and one save (apply, reopen,
-// refresh, locate), against the floor of the same rows read by prepared statements (and one
-// UPDATE for the save). Time, peak memory, ratio.
+// refresh, locate), against the raw floor (RawFloor: the same rows read, every value touched,
+// and one UPDATE for the save), the opening alternated with its floor three times and the
+// medians kept. Time, peak memory, ratios. Goal: within 2x on SQLite, 3x on PostgreSQL.
 //
 //   zz_bench_EmployeeRegisterBench --benchmark_counters_tabular=true
 //   (ZZ_PG_HOST set: also on PostgreSQL)
@@ -222,43 +223,34 @@ struct Register
     }
 };
 
-// The floor of opening: the same rows read by prepared statements and kept.
-double readFloor(zz::Database &db)
+// The raw floor of opening: the same rows read, every value touched.
+void readRows(zz::bench::RawFloor &f)
 {
-    QElapsedTimer t;
-    t.start();
-    std::vector<QVariantList> kept;
-    kept.reserve(4 * kEmployees);
-    auto read = [&](const QString &sql, const QVariantList &params) {
-        QSqlQuery q = db.prepare(sql);
-        q.setForwardOnly(true);
-        db.run(q, params);
-        const int n = q.record().count();
-        while (q.next()) {
-            QVariantList row;
-            row.reserve(n);
-            for (int i = 0; i < n; ++i)
-                row << q.value(i);
-            kept.push_back(std::move(row));
-        }
-    };
-    read(QStringLiteral("SELECT * FROM FUNC ORDER BY CODIGO"), {});
-    read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC "
-                        "WHERE ACTUAL = ? ORDER BY ESTABEL, CODIGO"),
-         {QStringLiteral("S")});
-    read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY CODIGO"), {});
-    read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY NOME"), {});
-    benchmark::DoNotOptimize(kept.data());
-    return t.nsecsElapsed() / 1e6;
+    f.read(QStringLiteral("SELECT * FROM FUNC ORDER BY CODIGO"));
+    f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC "
+                          "WHERE ACTUAL = ? ORDER BY ESTABEL, CODIGO"),
+           {QStringLiteral("S")});
+    f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY CODIGO"));
+    f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY NOME"));
+    benchmark::DoNotOptimize(f.touched());
 }
 
-double updateFloor(zz::Database &db)
+zz::bench::Timing readFloor(zz::Database &db)
 {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery u = db.prepare(QStringLiteral("UPDATE FUNC SET NOME = ? WHERE ESTABEL = ? AND CODIGO = ?"));
-    db.run(u, {QStringLiteral("Nome do piso"), 1, kSaved});
-    return t.nsecsElapsed() / 1e6;
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        readRows(f);
+    });
+}
+
+// The raw floor of a save: the one row updated, then the rows of opening read again.
+zz::bench::Timing saveFloor(zz::Database &db, const QString &name)
+{
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.exec(QStringLiteral("UPDATE FUNC SET NOME = ? WHERE ESTABEL = ? AND CODIGO = ?"), {name, 1, kSaved});
+        readRows(f);
+    });
 }
 
 bool skipWithoutPg(benchmark::State &state, bool postgres)
@@ -290,11 +282,10 @@ void BM_OpenRegister(benchmark::State &state, bool postgres)
             state.SkipWithError("not every employee was read");
             break;
         }
-        const double floor = readFloor(c.db());
-        state.counters["run_ms"] = run;
-        state.counters["floor_ms"] = floor;
-        state.counters["ratio"] = run / floor;
-        state.counters["peak_MB"] = peak;
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { reg.open(); }); }, [&] { return readFloor(c.db()); });
+        state.counters["cold_run_s"] = run / 1e3;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }
 }
@@ -317,6 +308,7 @@ void BM_SaveRegister(benchmark::State &state, bool postgres)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
+        const double cpuStart = zz::bench::cpuSeconds();
         func.applyUpdates();
         func.open();
         reg.lista.open();
@@ -325,6 +317,7 @@ void BM_SaveRegister(benchmark::State &state, bool postgres)
         const bool found = reg.grelha.locate(QStringLiteral("ESTABEL;CODIGO"), {1, kSaved})
                            && func.locate(QStringLiteral("ESTABEL;CODIGO"), {1, kSaved});
         const double run = t.nsecsElapsed() / 1e6;
+        const double runCpu = zz::bench::cpuSeconds() - cpuStart;
         state.PauseTiming();
         const double peak = peakMegabytes();
         if (!found) {
@@ -336,11 +329,12 @@ void BM_SaveRegister(benchmark::State &state, bool postgres)
             state.SkipWithError("the change was not saved");
             break;
         }
-        const double floor = updateFloor(c.db()) + readFloor(c.db());
-        state.counters["run_ms"] = run;
-        state.counters["floor_ms"] = floor;
-        state.counters["ratio"] = run / floor;
-        state.counters["peak_MB"] = peak;
+        // The save is timed once (its edit cannot be repeated unchanged); its floor writes the
+        // same name, warmed once and the median of three kept.
+        const QString saved = QStringLiteral("Nome alterado na gravação");
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::Timing{run / 1e3, runCpu, 0}; }, [&] { return saveFloor(c.db(), saved); });
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }
 }

@@ -1,6 +1,7 @@
 // The bank-of-hours receipts of a month: 10,000 employees with 20 movements each,
-// generated and then annulled, against the floor: the same receipt and line rows
-// inserted, then deleted, by statements prepared once, in one transaction.
+// generated and then annulled, against the raw floor (RawFloor: the month's movements read,
+// the same receipt and line rows inserted, then deleted), run and floor alternated three
+// times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL.
 //
 //   zz_bench_HoursReceiptsBench --benchmark_counters_tabular=true
 //   (PostgreSQL: ZZ_PG_HOST=<socket folder> [ZZ_PG_USER=...])
@@ -10,6 +11,7 @@
 
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -44,58 +46,35 @@ void fillMovements(zz::Database &db, int employees)
     tc.commit();
 }
 
-// The floor: the rows generation writes, built in memory, inserted and deleted again.
-double floorSeconds(zz::Database &db, int employees)
+// What generation wrote, captured once to be written again by the floor.
+struct Written
 {
-    struct Line
-    {
-        int recnro;
-        QDateTime data;
-        QString tipo, designacao;
-        double hours;
-    };
-    std::vector<Line> lines;
-    lines.reserve(static_cast<std::size_t>(employees) * kMovements);
-    for (int e = 1; e <= employees; ++e)
-        for (int m = 0; m < kMovements; ++m) {
-            const bool isDebit = (e + m) % 3 == 0;
-            lines.push_back(Line{e, QDateTime(QDate(kYear, kMonth, 1 + m), QTime(0, 0)),
-                                 isDebit ? QStringLiteral("D") : QStringLiteral("C"),
-                                 isDebit ? QStringLiteral("Débito Banco de Horas") : QStringLiteral("Crédito Banco de Horas"),
-                                 1 + (m % 4) * 0.5});
-        }
+    QStringList masterColumns, lineColumns;
+    zz::bench::Table masters, lines;
+};
+
+// The raw floor: the month's movements read, the receipts generation wrote inserted, then
+// deleted again as annulment does, each in one transaction.
+zz::bench::Timing floorRun(zz::Database &db, const Written &w)
+{
     const QDateTime monthEnd(QDate(kYear, kMonth, 31), QTime(0, 0));
-    QElapsedTimer t;
-    t.start();
-    {
-        zz::Transaction tc(db);
-        QSqlQuery line = db.prepare(QStringLiteral(
-            "INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?)"));
-        QSqlQuery master = db.prepare(QStringLiteral(
-            "INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, PRINTE) "
-            "VALUES (?, ?, 1, ?, ?, ?, ?, 'N')"));
-        double c = 0, d = 0;
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            const Line &l = lines[i];
-            db.run(line, {l.recnro, l.data, l.tipo, l.designacao, l.hours, l.tipo == QLatin1String("D") ? -l.hours : l.hours});
-            (l.tipo == QLatin1String("D") ? d : c) += l.hours;
-            if (i + 1 == lines.size() || lines[i + 1].recnro != l.recnro) {
-                db.run(master, {l.recnro, monthEnd, l.recnro, c, d, c - d});
-                c = d = 0;
-            }
-        }
-        tc.commit();
-    }
-    {
-        zz::Transaction tc(db);
-        QSqlQuery lines2 = db.prepare(QStringLiteral("DELETE FROM RECDET_BNCHORAS WHERE RECNRO IN "
-                                                     "(SELECT RECNRO FROM RECMAS_BNCHORAS WHERE DATA = ?)"));
-        db.run(lines2, {monthEnd});
-        QSqlQuery masters = db.prepare(QStringLiteral("DELETE FROM RECMAS_BNCHORAS WHERE DATA = ?"));
-        db.run(masters, {monthEnd});
-        tc.commit();
-    }
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    const QVariant end = db.dialect().toDb(monthEnd);
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL FROM FUNCBANCOHORAS "
+                              "WHERE DATA BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, DATA, TIPO"),
+               {db.dialect().toDb(QDateTime(QDate(kYear, kMonth, 1), QTime(0, 0))), end});
+        f.begin();
+        f.insert(QStringLiteral("RECMAS_BNCHORAS"), w.masterColumns, w.masters);
+        f.insert(QStringLiteral("RECDET_BNCHORAS"), w.lineColumns, w.lines);
+        f.commit();
+        f.begin();
+        f.exec(QStringLiteral("DELETE FROM RECDET_BNCHORAS WHERE RECNRO IN (SELECT RECNRO FROM RECMAS_BNCHORAS WHERE DATA = ?)"),
+               {end});
+        f.exec(QStringLiteral("DELETE FROM RECMAS_BNCHORAS WHERE DATA = ?"), {end});
+        f.commit();
+        benchmark::DoNotOptimize(f.touched());
+    });
 }
 
 void BM_HoursReceipts(benchmark::State &state, bool postgres)
@@ -118,21 +97,42 @@ void BM_HoursReceipts(benchmark::State &state, bool postgres)
         t.start();
         const zz::employees::HoursGeneration g = zz::employees::GeraRecibos(db, range);
         const double genS = static_cast<double>(t.nsecsElapsed()) / 1e9;
+        const double genPeak = peakMegabytes();
+
+        state.PauseTiming();
+        Written w;
+        w.masters = zz::bench::capture(db, QStringLiteral("SELECT * FROM RECMAS_BNCHORAS"), {}, &w.masterColumns);
+        w.lines = zz::bench::capture(db, QStringLiteral("SELECT * FROM RECDET_BNCHORAS"), {}, &w.lineColumns);
+        zz::bench::dumpRows(db, QStringLiteral("hours-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM RECDET_BNCHORAS ORDER BY RECNRO, DATA, TIPO"));
+        resetPeak();
+        state.ResumeTiming();
+
         t.start();
         const int annulled = zz::employees::AnulaRecibos(db, range);
         const double annulS = static_cast<double>(t.nsecsElapsed()) / 1e9;
-        const double peak = peakMegabytes();
+        const double peak = std::max(genPeak, peakMegabytes());
 
         state.PauseTiming();
-        if (g.receipts != employees || annulled != employees)
+        if (g.receipts != employees || annulled != employees) {
             state.SkipWithError("the run wrote the wrong receipts");
-        const double floorS = floorSeconds(db, employees);
-        state.counters["generate_s"] = genS;
-        state.counters["annul_s"] = annulS;
-        state.counters["receipts/s"] = employees / genS;
-        state.counters["floor_s"] = floorS;
-        state.counters["ratio"] = (genS + annulS) / floorS;
-        state.counters["peak_MB"] = peak;
+            break;
+        }
+        bool same = true;
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    same = zz::employees::GeraRecibos(db, range).receipts == employees
+                        && zz::employees::AnulaRecibos(db, range) == employees && same;
+                });
+            },
+            [&] { return floorRun(db, w); });
+        if (!same)
+            state.SkipWithError("a later run wrote the wrong receipts");
+        state.counters["cold_generate_s"] = genS;
+        state.counters["cold_annul_s"] = annulS;
+        state.counters["receipts/s"] = employees / times.run.seconds;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }
 }

@@ -1,10 +1,10 @@
 // The year's IRS map, the income declaration totals and the declaration letters on a
 // generated company (1,000 and 10,000 employees, twelve monthly and two subsidy receipts
 // each with six lines), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL.
-// Reported: receipts per second, the peak memory of each build and the ratios to floors
-// timed in the same program run:
-// - builds: the same receipts and lines read by one ordered query each, then the rows the
-//   build wrote written again by prepared statements in one transaction (goal: 2x, 200 MB);
+// Reported: receipts per second, the peak memory of each build and the ratios to floors:
+// - builds: against the raw floor (RawFloor: the same receipts and lines read, then the rows
+//   the build wrote replaced in one transaction), run and floor alternated three times and the
+//   medians kept (goal: 2x on SQLite, 3x on PostgreSQL, 200 MB);
 // - letters: the letters laid out and written to PDF against their text items painted
 //   straight onto a QPdfWriter (goal: 3x).
 #include "BenchSupport.h"
@@ -31,7 +31,6 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
-using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QDate kDate(2024, 12, 31);
@@ -100,50 +99,43 @@ public:
     }
 };
 
-// The floor of a build: the receipts and their lines read by one ordered query each, every
-// value touched, then the table's rows of the user written again in one transaction.
-double floorSeconds(zz::Database &db, const QString &table, const QString &where)
+// The user's rows of a build's table, captured once to be written again by its floor.
+struct Written
 {
+    QString table;
     QStringList columns;
-    const auto rows = readAll(db.query(QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}), &columns);
+    zz::bench::Table rows;
+};
+
+Written writtenRows(zz::Database &db, const QString &table)
+{
+    Written w{table, {}, {}};
+    w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}, &w.columns);
+    return w;
+}
+
+// The raw floor of a build: the receipts and their lines read by one ordered query each,
+// every value touched, then the table's rows of the user replaced in one transaction.
+zz::bench::Timing buildFloor(zz::Database &db, const Written &w, const QString &where)
+{
     const QString filter = QStringLiteral("M.ANO = ?") + where;
-    QElapsedTimer t;
-    t.start();
-    double sum = 0;
-    {
-        QSqlQuery q = db.query(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, "
-                                              "M.SINDICATO, M.DATA, M.FECHADO FROM RECIBOMAS M WHERE %1 "
-                                              "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
-                                   .arg(filter),
-                               {kYear});
-        while (q.next())
-            for (int i = 0; i < 8; ++i)
-                sum += q.value(i).toDouble();
-    }
-    {
-        QSqlQuery q = db.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
-                                              "D.VALOR_LIQUIDO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                              "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
-                                   .arg(filter),
-                               {kYear});
-        while (q.next())
-            for (int i = 4; i < 8; ++i)
-                sum += q.value(i).toDouble();
-    }
-    benchmark::DoNotOptimize(sum);
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table), {kUser});
-    QSqlQuery insert(db.sql());
-    insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(table, columns.join(QLatin1Char(',')),
-                            QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-    for (const QVariantList &row : rows) {
-        for (int i = 0; i < row.size(); ++i)
-            insert.bindValue(i, row.at(i));
-        insert.exec();
-    }
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, M.SINDICATO, M.DATA, "
+                              "M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
+                   .arg(filter),
+               {kYear});
+        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.VALOR_LIQUIDO "
+                              "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                              "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+                   .arg(filter),
+               {kYear});
+        f.begin();
+        f.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(w.table), {kUser});
+        f.insert(w.table, w.columns, w.rows);
+        f.commit();
+        benchmark::DoNotOptimize(f.touched());
+    });
 }
 
 // The letters' text items painted straight onto a QPdfWriter.
@@ -206,9 +198,18 @@ void BM_YearMaps(benchmark::State &state, bool postgres)
             state.SkipWithError("a build did not give every employee a row");
             break;
         }
-        const double mapFloor =
-            floorSeconds(*c.company, QStringLiteral("IRSMAS"), QStringLiteral(" AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L'"));
-        const double declFloor = floorSeconds(*c.company, QStringLiteral("DECLREND"), QString());
+        zz::bench::dumpRows(*c.company, QStringLiteral("irsmap-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM IRSMAS WHERE UTIL = ? ORDER BY ANO, ESTABEL, FUNCNRO"), {kUser});
+        zz::bench::dumpRows(*c.company, QStringLiteral("declaration-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM DECLREND WHERE UTIL = ? ORDER BY ANO, ESTABEL, FUNCNRO"), {kUser});
+        const Written mapRows = writtenRows(*c.company, QStringLiteral("IRSMAS"));
+        const Written declRows = writtenRows(*c.company, QStringLiteral("DECLREND"));
+        const zz::bench::Compared mapTimes = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { zz::legalmaps::buildIrsMap(*c.company, {kUser, kYear, false}); }); },
+            [&] { return buildFloor(*c.company, mapRows, QStringLiteral(" AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L'")); });
+        const zz::bench::Compared declTimes = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { zz::legalmaps::buildIncomeDeclaration(*c.company, kUser, kYear); }); },
+            [&] { return buildFloor(*c.company, declRows, QString()); });
 
         const zz::legalmaps::DeclarationContext context{kUser, kYear, 90, kDate, true, QStringLiteral("Gerada"),
                                                         QStringLiteral("Rodapé")};
@@ -223,16 +224,14 @@ void BM_YearMaps(benchmark::State &state, bool postgres)
         paintTexts(letters, pdf + QStringLiteral(".floor"));
         const double letterFloor = t.nsecsElapsed() / 1e9;
 
-        state.counters["map_s"] = mapSeconds;
-        state.counters["map_cpu_s"] = mapCpu;
-        state.counters["map_receipts/s"] = map.receipts / mapSeconds;
-        state.counters["map_ratio"] = mapSeconds / mapFloor;
-        state.counters["map_peak_MB"] = mapPeak;
-        state.counters["decl_s"] = declSeconds;
-        state.counters["decl_cpu_s"] = declCpu;
-        state.counters["decl_receipts/s"] = receipts / declSeconds;
-        state.counters["decl_ratio"] = declSeconds / declFloor;
-        state.counters["decl_peak_MB"] = declPeak;
+        state.counters["cold_map_s"] = mapSeconds;
+        state.counters["cold_map_cpu_s"] = mapCpu;
+        state.counters["cold_decl_s"] = declSeconds;
+        state.counters["cold_decl_cpu_s"] = declCpu;
+        state.counters["map_receipts/s"] = map.receipts / mapTimes.run.seconds;
+        state.counters["decl_receipts/s"] = receipts / declTimes.run.seconds;
+        zz::bench::reportFloor(state, mapTimes.run, mapTimes.floor, mapPeak, "map_");
+        zz::bench::reportFloor(state, declTimes.run, declTimes.floor, declPeak, "decl_");
         state.counters["letters"] = letters.pageCount();
         state.counters["letters_s"] = letterSeconds;
         state.counters["letters_ratio"] = letterSeconds / letterFloor;

@@ -2,7 +2,9 @@
 // 10,000 employees (six lines each: base salary, meal subsidy, overtime, a deduction, a
 // special deduction and a statistic), 50 cost centres, three regimes, on SQLite and, when
 // ZZ_PG_HOST names a server, on PostgreSQL. Reported: receipts per second, peak memory and
-// the ratio to a floor timed in the same program run.
+// the ratio to a floor timed in the same program run, on the raw floor's connection handle
+// (RawFloor: a GROUP BY read with every value touched, its rows written by one prepared
+// insert or COPY; or one INSERT ... SELECT), wall and CPU.
 //
 // Cost-centre distribution (with its map laid out): the floor is one GROUP BY of the same
 // month's lines joined with FUNC per cost centre and transaction, its rows written by a
@@ -139,33 +141,63 @@ zz::reports::ReceiptSelection march()
                                          zz::reports::EmployeeClass::Employees};
 }
 
-// One GROUP BY of the month's lines per cost centre and transaction, written by a
-// prepared insert in one transaction.
-double distributionFloorSeconds(zz::Database &db)
+// A floor of grouped rows: the GROUP BY read through the raw floor, every value touched, and
+// the same rows (taken before the clock starts) written into the table in one transaction.
+struct Grouped
 {
-    QElapsedTimer t;
-    t.start();
-    std::vector<QVariantList> rows;
-    {
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT F.CCUSTO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) FROM RECIBOMAS M "
-                           "JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                           "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
-                           "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
-                           "AND M.TIPOFUNC <> 'L' GROUP BY F.CCUSTO, D.TRSNRO"),
-            {QStringLiteral("2024"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 4, 1), QTime(0, 0)),
-             kEstablishment});
-        while (q.next())
-            rows.push_back({q.value(0), q.value(1), q.value(2).toDouble() - q.value(3).toDouble()});
+    QString select;
+    QVariantList values;
+    QString table;
+    QStringList columns;
+    zz::bench::Table rows;
+};
+
+// `prefix` are the constant leading columns of every row written; `capture` gives the rest.
+Grouped grouped(zz::Database &db, const QString &select, const QVariantList &values, const QString &table,
+                const QStringList &columns, const QVariantList &prefix, const QString &capture)
+{
+    Grouped g{select, values, table, columns, {}};
+    std::vector<zz::bench::Cell> head;
+    for (const QVariant &v : prefix)
+        head.push_back(zz::bench::cell(db.dialect().toDb(v)));
+    for (std::vector<zz::bench::Cell> &row : zz::bench::capture(db, capture, values)) {
+        std::vector<zz::bench::Cell> out = head;
+        out.insert(out.end(), row.begin(), row.end());
+        g.rows.push_back(std::move(out));
     }
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM CCUSTODET WHERE UTIL = 'FLOOR'"));
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO CCUSTODET (UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO, VALOR) "
-                                                 "VALUES ('FLOOR', '2024', 3, ?, ?, ?, ?)"));
-    for (const QVariantList &r : rows)
-        db.run(insert, {kEstablishment, r.at(0), r.at(1), r.at(2)});
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return g;
+}
+
+double groupedFloorSeconds(zz::Database &db, const Grouped &g)
+{
+    return zz::bench::timed([&] {
+               zz::bench::RawFloor f(db);
+               f.read(g.select, g.values);
+               f.begin();
+               f.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = 'FLOOR'").arg(g.table));
+               f.insert(g.table, g.columns, g.rows);
+               f.commit();
+               benchmark::DoNotOptimize(f.touched());
+           })
+        .seconds;
+}
+
+const QVariantList kMarch{QStringLiteral("2024"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
+                          QDateTime(QDate(2024, 4, 1), QTime(0, 0)), kEstablishment};
+
+// One GROUP BY of the month's lines per cost centre and transaction, its rows written.
+Grouped distributionRows(zz::Database &db)
+{
+    const QString from = QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                        "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                                        "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
+                                        "AND M.TIPOFUNC <> 'L' GROUP BY F.CCUSTO, D.TRSNRO");
+    return grouped(db, QStringLiteral("SELECT F.CCUSTO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) ") + from, kMarch,
+                   QStringLiteral("CCUSTODET"),
+                   {QStringLiteral("UTIL"), QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
+                    QStringLiteral("CCUSTO"), QStringLiteral("TRSNRO"), QStringLiteral("VALOR")},
+                   {QStringLiteral("FLOOR"), QStringLiteral("2024"), 3, kEstablishment},
+                   QStringLiteral("SELECT F.CCUSTO, D.TRSNRO, SUM(D.ABONO) - SUM(D.DESCONTO) ") + from);
 }
 
 void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
@@ -198,18 +230,13 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
             break;
         }
         // The floor once to warm the caches as the run found them, then timed.
-        distributionFloorSeconds(*c.company);
+        const Grouped rows = distributionRows(*c.company);
+        groupedFloorSeconds(*c.company, rows);
         const double floorCpuStart = cpuSeconds();
-        const double floor = distributionFloorSeconds(*c.company);
+        const double floor = groupedFloorSeconds(*c.company, rows);
         const double floorCpu = cpuSeconds() - floorCpuStart;
-        state.counters["run_s"] = seconds;
-        state.counters["run_cpu_s"] = cpuUsed;
         state.counters["receipts/s"] = run.receipts / seconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["floor_cpu_s"] = floorCpu;
-        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
-        state.counters["peak_MB"] = peak;
+        zz::bench::reportFloor(state, {seconds, cpuUsed, 0}, {floor, floorCpu, 0}, peak);
         state.ResumeTiming();
     }
 }
@@ -267,9 +294,10 @@ double annualFloorSeconds(zz::Database &db)
     t.start();
     const QString h = absence::sqlHoursPerDay(absence::HourRule::WeeklyDays, QStringLiteral("F.HORASSEMANA"),
                                               QStringLiteral("F.DIASSEMANA"));
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM WORKFALTASMES WHERE UTIL = 'FLOOR'"));
-    db.exec(QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) "
+    zz::bench::RawFloor f(db);
+    f.begin();
+    f.exec(QStringLiteral("DELETE FROM WORKFALTASMES WHERE UTIL = 'FLOOR'"));
+    f.exec(QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) "
                            "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, M.MES, 'H', SUM(%1) FROM RECIBOMAS M "
                            "JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
                            "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
@@ -279,7 +307,7 @@ double annualFloorSeconds(zz::Database &db)
                                            {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"),
                                             QStringLiteral("M.DIASUTEIS")},
                                            h)));
-    db.commit();
+    f.commit();
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -338,22 +366,17 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
             state.SkipWithError("the run did not take every employee");
             break;
         }
+        const Grouped distribution = which == AbsenceRun::Absenteeism ? distributionRows(*c.company) : Grouped{};
         auto floorRun = [&] {
-            return which == AbsenceRun::Absenteeism ? distributionFloorSeconds(*c.company)
+            return which == AbsenceRun::Absenteeism ? groupedFloorSeconds(*c.company, distribution)
                                                     : annualFloorSeconds(*c.company);
         };
         floorRun();
         const double floorCpuStart = cpuSeconds();
         const double floor = floorRun();
         const double floorCpu = cpuSeconds() - floorCpuStart;
-        state.counters["run_s"] = seconds;
-        state.counters["run_cpu_s"] = cpuUsed;
         state.counters["rows/s"] = rows / seconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["floor_cpu_s"] = floorCpu;
-        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
-        state.counters["peak_MB"] = peak;
+        zz::bench::reportFloor(state, {seconds, cpuUsed, 0}, {floor, floorCpu, 0}, peak);
         state.ResumeTiming();
     }
 }
@@ -397,60 +420,32 @@ public:
     }
 };
 
-// One GROUP BY of the month's counted lines per receipt and map column, written by a
-// prepared insert in one transaction.
-double earningsMapFloorSeconds(zz::Database &db)
+// One GROUP BY of the month's counted lines per receipt and map column, its rows written.
+Grouped earningsMapRows(zz::Database &db)
 {
-    QElapsedTimer t;
-    t.start();
-    std::vector<QVariantList> rows;
-    {
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT D.RECNRO, T.COLMAPAABONDESC, SUM(CASE WHEN T.TIPO = 'A' THEN D.ABONO ELSE D.DESCONTO END) "
-                           "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                           "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                           "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
-                           "AND M.TIPOFUNC <> 'L' AND T.TIPO <> 'E' AND T.MAPAS <> 'N' "
-                           "GROUP BY D.RECNRO, T.COLMAPAABONDESC"),
-            {QStringLiteral("2024"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 4, 1), QTime(0, 0)),
-             kEstablishment});
-        q.setForwardOnly(true);
-        while (q.next())
-            rows.push_back({q.value(0), q.value(1), q.value(2)});
-    }
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM BENCHFLOOR WHERE UTIL = 'FLOOR'"));
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO BENCHFLOOR (UTIL, RECNRO, COLUNA, VALOR) VALUES ('FLOOR', ?, ?, ?)"));
-    for (const QVariantList &r : rows)
-        db.run(insert, r);
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    const QString select =
+        QStringLiteral("SELECT D.RECNRO, T.COLMAPAABONDESC, SUM(CASE WHEN T.TIPO = 'A' THEN D.ABONO ELSE D.DESCONTO END) "
+                       "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                       "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                       "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
+                       "AND M.TIPOFUNC <> 'L' AND T.TIPO <> 'E' AND T.MAPAS <> 'N' "
+                       "GROUP BY D.RECNRO, T.COLMAPAABONDESC");
+    return grouped(db, select, kMarch, QStringLiteral("BENCHFLOOR"),
+                   {QStringLiteral("UTIL"), QStringLiteral("RECNRO"), QStringLiteral("COLUNA"), QStringLiteral("VALOR")},
+                   {QStringLiteral("FLOOR")}, select);
 }
 
-// One GROUP BY of the month's lines per employee and transaction, written by a prepared
-// insert in one transaction.
-double costCentreEarningsFloorSeconds(zz::Database &db)
+// One GROUP BY of the month's lines per employee and transaction, its rows written.
+Grouped costCentreEarningsRows(zz::Database &db)
 {
-    QElapsedTimer t;
-    t.start();
-    std::vector<QVariantList> rows;
-    {
-        QSqlQuery q = db.query(QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) "
-                                              "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                              "WHERE M.ANO = '2024' AND M.MES = 3 AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L' "
-                                              "GROUP BY M.ESTNRO, M.FUNCNRO, D.TRSNRO"));
-        q.setForwardOnly(true);
-        while (q.next())
-            rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)});
-    }
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM FOLHAFERDET WHERE UTIL = 'FLOOR'"));
-    QSqlQuery insert = db.prepare(QStringLiteral("INSERT INTO FOLHAFERDET (UTIL, ANO, MES, ESTABEL, FUNCNRO, TRSNRO, ABONO, "
-                                                 "DESCONTO) VALUES ('FLOOR', '2024', 3, ?, ?, ?, ?, ?)"));
-    for (const QVariantList &r : rows)
-        db.run(insert, r);
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    const QString select = QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) "
+                                          "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                          "WHERE M.ANO = '2024' AND M.MES = 3 AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L' "
+                                          "GROUP BY M.ESTNRO, M.FUNCNRO, D.TRSNRO");
+    return grouped(db, select, {}, QStringLiteral("FOLHAFERDET"),
+                   {QStringLiteral("UTIL"), QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
+                    QStringLiteral("FUNCNRO"), QStringLiteral("TRSNRO"), QStringLiteral("ABONO"), QStringLiteral("DESCONTO")},
+                   {QStringLiteral("FLOOR"), QStringLiteral("2024"), 3}, select);
 }
 
 // The same rows, every value copied, held as a VectorRowSource.
@@ -550,11 +545,12 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             r.cpu = cpuSeconds() - cpu;
             return r;
         };
+        const Grouped rowsWritten = which == EarningsRun::ByReceipt       ? earningsMapRows(*c.company)
+                                    : which == EarningsRun::ByCostCentre ? costCentreEarningsRows(*c.company)
+                                                                         : Grouped{};
         auto floorRun = [&] {
-            if (which == EarningsRun::ByReceipt)
-                return earningsMapFloorSeconds(*c.company);
-            if (which == EarningsRun::ByCostCentre)
-                return costCentreEarningsFloorSeconds(*c.company);
+            if (which != EarningsRun::Movements)
+                return groupedFloorSeconds(*c.company, rowsWritten);
             QElapsedTimer f;
             f.start();
             const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*inMemory, movementsContext);
@@ -582,16 +578,10 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
                 const double seconds = floorRun();
                 return zz::bench::Timing{seconds, cpuSeconds() - cpu, 0};
             });
-        state.counters["run_s"] = timings.run.seconds;
         state.counters["build_s"] = timings.run.part;
-        state.counters["run_cpu_s"] = timings.run.cpu;
         state.counters["rows/s"] = first.rows / timings.run.seconds;
         state.counters["pages"] = first.pages;
-        state.counters["floor_s"] = timings.floor.seconds;
-        state.counters["ratio"] = timings.ratio();
-        state.counters["floor_cpu_s"] = timings.floor.cpu;
-        state.counters["cpu_ratio"] = timings.cpuRatio();
-        state.counters["peak_MB"] = peak;
+        zz::bench::reportFloor(state, timings.run, timings.floor, peak);
         state.ResumeTiming();
     }
 }
@@ -680,16 +670,17 @@ double familyFloorSeconds(zz::Database &db)
 {
     QElapsedTimer t;
     t.start();
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM FUNCCALCDET WHERE UTIL = 'FLOOR'"));
-    db.exec(QStringLiteral("INSERT INTO FUNCCALCDET (UTIL, ESTABEL, CODIGO, FAMILIA, NOME, QTD_HORAS, VALOR) "
+    zz::bench::RawFloor f(db);
+    f.begin();
+    f.exec(QStringLiteral("DELETE FROM FUNCCALCDET WHERE UTIL = 'FLOOR'"));
+    f.exec(QStringLiteral("INSERT INTO FUNCCALCDET (UTIL, ESTABEL, CODIGO, FAMILIA, NOME, QTD_HORAS, VALOR) "
                            "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS, '', 0, "
                            "SUM(CASE T.TIPO WHEN 'A' THEN D.ABONO WHEN 'D' THEN D.DESCONTO ELSE 0 END) "
                            "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
                            "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
                            "WHERE M.ANO = '2024' AND M.MES >= 1 AND M.MES <= 12 AND M.FECHADO = 'S' "
                            "AND COALESCE(D.CALCULO, 0) <> 24 GROUP BY M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS"));
-    db.commit();
+    f.commit();
     return t.nsecsElapsed() / 1e9;
 }
 
@@ -731,16 +722,10 @@ void BM_FamilyReport(benchmark::State &state, bool postgres)
         const double floorCpuStart = cpuSeconds();
         const double floor = familyFloorSeconds(*c.company);
         const double floorCpu = cpuSeconds() - floorCpuStart;
-        state.counters["run_s"] = seconds;
-        state.counters["run_cpu_s"] = cpuUsed;
         state.counters["lines/s"] = r.lines / seconds;
         state.counters["report_s"] = reportSeconds;
         state.counters["pages"] = pages.pages.size();
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["floor_cpu_s"] = floorCpu;
-        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
-        state.counters["peak_MB"] = peak;
+        zz::bench::reportFloor(state, {seconds, cpuUsed, 0}, {floor, floorCpu, 0}, peak);
         state.ResumeTiming();
     }
 }

@@ -198,6 +198,11 @@ void BM_MonthlyDeclaration(benchmark::State &state, bool postgres)
         for (const QString &table : kWorkTables)
             zz::bench::dumpRows(*c.company, tag + QLatin1Char('-') + table,
                                 QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3, 4, 5").arg(table));
+        if (!qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP")) {
+            QFile dump(qEnvironmentVariable("ZZ_BENCH_DUMP") + QLatin1Char('-') + tag + QStringLiteral("-file.txt"));
+            if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                dump.write(bytes);
+        }
         const std::vector<Written> workRows = writtenRows(*c.company);
         const zz::bench::Compared runs = zz::bench::alternated(
             [&] {

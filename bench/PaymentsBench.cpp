@@ -1,10 +1,11 @@
-// The pay lists and cheques of 10,000 employees: the transfer list's rebuild against the
-// same rows written with prepared statements in one transaction; the list to PDF against
-// that floor plus the same texts painted straight onto a QPdfWriter; the numbering of
-// 10,000 cheque receipts against plain prepared updates; the PS2 file against the rebuild's
-// floor plus the same 10,002 lines written by a plain loop; the SEPA message (no upload)
-// against that floor plus the same elements written from memory and their SHA-1. Rows per
-// second, peak memory.
+// The pay lists and cheques of 10,000 employees against raw floors (RawFloor): the transfer
+// list's rebuild against its receipts read and the same rows written again in one
+// transaction; the list to PDF against that floor plus the same texts painted straight onto a
+// QPdfWriter; the numbering of 10,000 cheque receipts against their read and the same stamps
+// written by key; the PS2 file against the rebuild's floor plus the same 10,002 lines written
+// by a plain loop; the SEPA message (no upload) against that floor plus the same elements
+// written from memory and their SHA-1. Rows per second, peak memory, wall and CPU ratios.
+// Goal: within 2x on SQLite, 3x on PostgreSQL.
 //
 //   zz_bench_PaymentsBench --benchmark_counters_tabular=true
 //   (ZZ_PG_HOST set: also on PostgreSQL)
@@ -97,18 +98,10 @@ public:
 };
 
 // The figures every benchmark here reports.
-void setCounters(benchmark::State &state, double run, double floor, double peak, double runCpu = 0, double floorCpu = 0)
+void setCounters(benchmark::State &state, const zz::bench::Compared &times, double peak)
 {
-    if (runCpu > 0 && floorCpu > 0) {
-        state.counters["run_cpu_s"] = runCpu;
-        state.counters["floor_cpu_s"] = floorCpu;
-        state.counters["cpu_ratio"] = runCpu / floorCpu;
-    }
-    state.counters["run_s"] = run;
-    state.counters["floor_s"] = floor;
-    state.counters["ratio"] = run / floor;
-    state.counters["rows/s"] = kEmployees / run;
-    state.counters["peak_MB"] = peak;
+    state.counters["rows/s"] = kEmployees / times.run.seconds;
+    zz::bench::reportFloor(state, times.run, times.floor, peak);
 }
 
 zz::payments::PayListRequest transferRequest()
@@ -123,29 +116,45 @@ zz::payments::PayListRequest transferRequest()
     return rq;
 }
 
-// The floor of the rebuild: the rows it writes, already known, written with prepared
-// statements in one transaction.
-double rebuildFloor(zz::Database &db)
+// The transfer list's rows of the month as a rebuild left them, to be written again by its floor.
+struct PayRows
 {
-    QList<QVariantList> rows;
-    QSqlQuery q = db.query(QStringLiteral("SELECT FUNCNRO, NIB, FUNCNOME, VALOR FROM PAGAMDET"));
-    while (q.next())
-        rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3)};
-    QElapsedTimer t;
-    t.start();
-    zz::Transaction tr(db);
-    db.exec(QStringLiteral("DELETE FROM PAGAMMAS WHERE ANO = '2024' AND MES = 3 AND ESTABEL = 1 AND TIPOPAG = 'T'"));
-    db.exec(QStringLiteral("DELETE FROM PAGAMDET WHERE ANO = '2024' AND MES = 3 AND ESTABEL = 1 AND TIPOPAG = 'T'"));
-    QSqlQuery d = db.prepare(QStringLiteral("INSERT INTO PAGAMDET (ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, NIB, "
-                                            "FUNCNOME, VALOR) VALUES ('2024', 3, 1, 'T', ?, 1, ?, ?, ?)"));
-    QSqlQuery m = db.prepare(QStringLiteral(
-        "INSERT INTO PAGAMMAS (ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, VALOR) VALUES ('2024', 3, 1, 'T', ?, ?)"));
-    for (const QVariantList &r : rows) {
-        db.run(d, r);
-        db.run(m, {r[0], r[3]});
-    }
-    tr.commit();
-    return t.nsecsElapsed() / 1e9;
+    QStringList masterColumns, lineColumns;
+    zz::bench::Table masters, lines;
+};
+
+const QString kPayKey = QStringLiteral("ANO = '2024' AND MES = 3 AND ESTABEL = 1 AND TIPOPAG = 'T'");
+
+PayRows payRows(zz::Database &db)
+{
+    PayRows w;
+    w.masters = zz::bench::capture(db, QStringLiteral("SELECT * FROM PAGAMMAS WHERE %1").arg(kPayKey), {}, &w.masterColumns);
+    w.lines = zz::bench::capture(db, QStringLiteral("SELECT * FROM PAGAMDET WHERE %1").arg(kPayKey), {}, &w.lineColumns);
+    return w;
+}
+
+// The raw floor of the rebuild: the month's receipts read as it selects them, the list's
+// rows replaced in one transaction.
+void rebuildFloorWork(zz::Database &db, const PayRows &w)
+{
+    zz::bench::RawFloor f(db);
+    f.read(QStringLiteral("SELECT R.RECNRO, R.FUNCNRO, R.FORMAPAG, R.VALLIQUIDO, F.CODIGO, F.NOME, F.BANCOCONTA, F.FORMAPAG "
+                          "FROM RECIBOMAS R LEFT JOIN FUNC F ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO "
+                          "WHERE R.MES = ? AND R.ESTNRO = ? AND R.DATA = ? AND R.FECHADO = 'S' AND R.BANCO = ? "
+                          "AND R.FORMAPAG = 'T'"),
+           {3, 1, db.dialect().toDb(kDate), 1});
+    f.begin();
+    f.exec(QStringLiteral("DELETE FROM PAGAMMAS WHERE %1").arg(kPayKey));
+    f.exec(QStringLiteral("DELETE FROM PAGAMDET WHERE %1").arg(kPayKey));
+    f.insert(QStringLiteral("PAGAMMAS"), w.masterColumns, w.masters);
+    f.insert(QStringLiteral("PAGAMDET"), w.lineColumns, w.lines);
+    f.commit();
+    benchmark::DoNotOptimize(f.touched());
+}
+
+zz::bench::Timing rebuildFloor(zz::Database &db, const PayRows &w)
+{
+    return zz::bench::timed([&] { rebuildFloorWork(db, w); });
 }
 
 void BM_TransferRebuild(benchmark::State &state, bool postgres)
@@ -169,9 +178,13 @@ void BM_TransferRebuild(benchmark::State &state, bool postgres)
         if (r.written != kEmployees)
             state.SkipWithError("not every employee was written");
         const double peak = peakMegabytes();
-        const double floorCpu = cpuSeconds();
-        const double floor = rebuildFloor(*c.db);
-        setCounters(state, run, floor, peak, runCpu, cpuSeconds() - floorCpu);
+        const PayRows w = payRows(*c.db);
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { zz::payments::rebuildPayList(*c.db, transferRequest()); }); },
+            [&] { return rebuildFloor(*c.db, w); });
+        state.counters["cold_run_s"] = run;
+        state.counters["cold_run_cpu_s"] = runCpu;
+        setCounters(state, times, peak);
         state.ResumeTiming();
     }
 }
@@ -220,11 +233,23 @@ void BM_TransferListPdf(benchmark::State &state, bool postgres)
         const double run = t.nsecsElapsed() / 1e9;
         state.PauseTiming();
         const double peak = peakMegabytes();
-        const double floor = rebuildFloor(*c.db);
-        t.start();
-        paintDirect(m, dir.filePath(QStringLiteral("direct.pdf")));
-        const double paint = t.nsecsElapsed() / 1e9;
-        setCounters(state, run, floor + paint, peak);
+        const PayRows w = payRows(*c.db);
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    const zz::payments::PayListPrint again = zz::payments::buildPayListPrint(
+                        *c.db, transferRequest(), QStringLiteral("BENCH"), false, kDate);
+                    zz::report::writePdf(zz::payments::payListPages(again, QString()), dir.filePath(QStringLiteral("again.pdf")));
+                });
+            },
+            [&] {
+                return zz::bench::timed([&] {
+                    rebuildFloorWork(*c.db, w);
+                    paintDirect(m, dir.filePath(QStringLiteral("direct.pdf")));
+                });
+            });
+        state.counters["cold_run_s"] = run;
+        setCounters(state, times, peak);
         state.counters["pages"] = m.pageCount();
         state.ResumeTiming();
     }
@@ -248,29 +273,60 @@ void BM_ChequeNumbering(benchmark::State &state, bool postgres)
         rq.nextCheque = 100001;
         rq.startPosition = QStringLiteral("1");
         rq.util = QStringLiteral("BENCH");
-        // The floor first: the same stamps by plain prepared updates in one transaction
-        // (leaving the receipts unnumbered for the run).
-        QElapsedTimer t;
-        t.start();
-        {
-            zz::Transaction tr(*c.db);
-            QSqlQuery u = c.db->prepare(QStringLiteral(
-                "UPDATE RECIBOMAS SET BANCO = ?, CHEQUENRO = ?, DATACHEQUE = ?, CHEQIMPR = 'N' WHERE RECNRO = ?"));
-            for (int i = 1; i <= kEmployees; ++i)
-                c.db->run(u, {1, 200000 + i, kDate, i});
-            tr.commit();
+        // The raw floor first (leaving the receipts unnumbered for the run): the receipts read as
+        // the run selects them, the same stamps written by key in one transaction.
+        zz::bench::Table stamps;
+        const zz::bench::Cell date = zz::bench::cell(c.db->dialect().toDb(QDateTime(kDate, QTime(0, 0))));
+        for (int i = 1; i <= kEmployees; ++i) {
+            zz::bench::Cell bank, number, printed, key;
+            bank.kind = number.kind = key.kind = zz::bench::Cell::Int;
+            bank.i = 1;
+            number.i = 200000 + i;
+            key.i = i;
+            printed.kind = zz::bench::Cell::Text;
+            printed.text = "N";
+            stamps.push_back({bank, number, date, printed, key});
         }
-        const double floor = t.nsecsElapsed() / 1e9;
+        const QVariant day = c.db->dialect().toDb(QDateTime(kDate, QTime(0, 0)));
+        const auto floorRun = [&] {
+            return zz::bench::timed([&] {
+                zz::bench::RawFloor f(*c.db);
+                f.read(QStringLiteral("SELECT R.*, F.NOME AS FUNCNOME FROM RECIBOMAS R LEFT JOIN FUNC F "
+                                      "ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO WHERE R.ANO = ? AND R.MES = ? "
+                                      "AND R.DATA BETWEEN ? AND ? AND R.FECHADO = 'S' AND R.FORMAPAG = 'C' AND R.CHEQIMPR = 'N'"),
+                       {QStringLiteral("2024"), 3, day, day});
+                f.begin();
+                f.update(QStringLiteral("RECIBOMAS"),
+                         {QStringLiteral("BANCO"), QStringLiteral("CHEQUENRO"), QStringLiteral("DATACHEQUE"),
+                          QStringLiteral("CHEQIMPR")},
+                         {QStringLiteral("RECNRO")},
+                         {QStringLiteral("integer"), QStringLiteral("integer"), QStringLiteral("timestamp(0)"),
+                          QStringLiteral("varchar(1)"), QStringLiteral("integer")},
+                         stamps);
+                f.commit();
+                benchmark::DoNotOptimize(f.touched());
+            });
+        };
+        floorRun();
+        zz::bench::Timing floor;
+        {
+            std::vector<zz::bench::Timing> all{floorRun(), floorRun(), floorRun()};
+            std::sort(all.begin(), all.end(), [](const auto &x, const auto &y) { return x.seconds < y.seconds; });
+            floor = all[1];
+        }
+        QElapsedTimer t;
         resetPeak();
         state.ResumeTiming();
         t.start();
+        const double cpu = cpuSeconds();
         const zz::payments::NumberingResult r = zz::payments::numberCheques(*c.db, rq);
-        const double run = t.nsecsElapsed() / 1e9;
+        const zz::bench::Timing run{t.nsecsElapsed() / 1e9, cpuSeconds() - cpu, 0};
         state.PauseTiming();
         if (r.numbered != kEmployees)
             state.SkipWithError("not every cheque was numbered");
         const double peak = peakMegabytes();
-        setCounters(state, run, floor, peak);
+        state.counters["rows/s"] = kEmployees / run.seconds;
+        zz::bench::reportFloor(state, run, floor, peak);
         state.ResumeTiming();
     }
 }
@@ -317,30 +373,46 @@ void BM_Ps2File(benchmark::State &state, bool postgres)
         if (!r.ok() || r.details != kEmployees)
             state.SkipWithError(("PS2 file not written: " + r.error).toStdString().c_str());
         const double peak = peakMegabytes();
-        const double floorCpu = cpuSeconds();
-        const double floor =
-            rebuildFloor(*c.db) + ps2WriteFloor(QDir(c.root()).filePath(QStringLiteral("floor.txt")), kEmployees + 2);
-        setCounters(state, run, floor, peak, runCpu, cpuSeconds() - floorCpu);
+        // The file is written once (its run marks the list sent); its floor, the rebuild's
+        // plus the lines written, is warmed once and the median of three kept.
+        const PayRows w = payRows(*c.db);
+        const QString floorFile = QDir(c.root()).filePath(QStringLiteral("floor.txt"));
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::Timing{run, runCpu, 0}; },
+            [&] {
+                return zz::bench::timed([&] {
+                    rebuildFloorWork(*c.db, w);
+                    ps2WriteFloor(floorFile, kEmployees + 2);
+                });
+            });
+        setCounters(state, times, peak);
         state.ResumeTiming();
     }
 }
 
 // The SEPA floor's own part: the message's elements for rows already in memory, written
 // by QXmlStreamWriter, and the SHA-1 of the bytes.
-double sepaWriteFloor(zz::Database &db, const QString &path)
+struct SepaRow
 {
-    struct Row
-    {
-        int func;
-        QString name;
-        QString iban;
-        double value;
-    };
-    std::vector<Row> rows;
+    int func;
+    QString name;
+    QString iban;
+    double value;
+};
+
+// The transfers' rows as the message needs them, read before the floor is timed.
+std::vector<SepaRow> sepaRows(zz::Database &db)
+{
+    std::vector<SepaRow> rows;
     QSqlQuery q = db.query(QStringLiteral("SELECT FUNCNRO, FUNCNOME, NIB, VALOR FROM PAGAMDET"));
     while (q.next())
         rows.push_back({q.value(0).toInt(), q.value(1).toString(), QStringLiteral("PT50") + q.value(2).toString(),
                         q.value(3).toDouble()});
+    return rows;
+}
+
+double sepaWriteFloor(const std::vector<SepaRow> &rows, const QString &path)
+{
     QElapsedTimer t;
     t.start();
     {
@@ -351,7 +423,7 @@ double sepaWriteFloor(zz::Database &db, const QString &path)
         w.writeStartDocument();
         w.writeStartElement(QStringLiteral("Document"));
         w.writeStartElement(QStringLiteral("pain.001.001.02"));
-        for (const Row &r : rows) {
+        for (const SepaRow &r : rows) {
             w.writeStartElement(QStringLiteral("CdtTrfTxInf"));
             w.writeStartElement(QStringLiteral("PmtId"));
             w.writeTextElement(QStringLiteral("EndToEndId"), QStringLiteral("PT02-2024-3-KTAV %1").arg(r.func));
@@ -423,9 +495,23 @@ void BM_SepaMessage(benchmark::State &state, bool postgres)
         if (!r.ok() || r.transactions != kEmployees)
             state.SkipWithError(("SEPA message not written: " + r.error).toStdString().c_str());
         const double peak = peakMegabytes();
-        const double floorCpu = cpuSeconds();
-        const double floor = rebuildFloor(*c.db) + sepaWriteFloor(*c.db, QDir(c.root()).filePath(QStringLiteral("floor.xml")));
-        setCounters(state, run, floor, peak, runCpu, cpuSeconds() - floorCpu);
+        // The message is written once; its floor, the rebuild's plus the elements written from
+        // memory, is warmed once and the median of three kept.
+        const PayRows w = payRows(*c.db);
+        const QString floorFile = QDir(c.root()).filePath(QStringLiteral("floor.xml"));
+        const std::vector<SepaRow> rows = sepaRows(*c.db);
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::Timing{run, runCpu, 0}; },
+            [&] {
+                return zz::bench::timed([&] {
+                    rebuildFloorWork(*c.db, w);
+                    zz::bench::RawFloor f(*c.db);
+                    f.read(QStringLiteral("SELECT FUNCNRO, FUNCNOME, NIB, VALOR FROM PAGAMDET"));
+                    benchmark::DoNotOptimize(f.touched());
+                    sepaWriteFloor(rows, floorFile);
+                });
+            });
+        setCounters(state, times, peak);
         state.ResumeTiming();
     }
 }

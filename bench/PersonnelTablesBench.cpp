@@ -2,11 +2,12 @@
 // 10,000 employees, a closed October receipt each with six lines), on SQLite and, when
 // ZZ_PG_HOST names a server, on PostgreSQL. Reported: rows per second, the peak memory of each
 // step and the ratios to floors timed in the same program run:
-// - rebuild: the receipts and lines read by one query each, then the same rows inserted by
-//   prepared statements in one transaction (goal: 3x);
-// - file: the employee rows read by one query, then the same bytes written by one QFile
-//   (goal: 2x); after its first run (which gives the peak) the file is timed three times,
-//   alternating with the floor, and the medians compared;
+// - rebuild: against the raw floor (RawFloor: the receipts and lines read, then the same rows
+//   written again in one transaction);
+// - file: against the raw floor (the employee rows read, then the same bytes written by one
+//   QFile);
+//   after its first run (which gives the peak) each is timed three times, alternating with
+//   its floor, and the medians compared (goal: 2x on SQLite, 3x on PostgreSQL);
 // - map: the layout and PDF of the map against the same text items painted straight onto a
 //   QPdfWriter (goal: 3x).
 // Peak memory goal: under 200 MB.
@@ -35,7 +36,6 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
-using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QString kUser = QStringLiteral("BENCH");
@@ -127,63 +127,58 @@ public:
     }
 };
 
-// Rebuild floor: the two reads the rebuild needs, then the rows it wrote written again.
-double rebuildFloorSeconds(zz::Database &db)
+// The user's rows of the work tables as a rebuild left them, to be written again by its floor.
+struct Written
 {
-    struct Table
-    {
-        QString name;
-        QStringList columns;
-        QList<QVariantList> rows;
-    };
-    std::vector<Table> written;
+    QString table;
+    QStringList columns;
+    zz::bench::Table rows;
+};
+
+std::vector<Written> writtenRows(zz::Database &db)
+{
+    std::vector<Written> out;
     for (const QString &name : {QStringLiteral("QUADPESSOALMAS"), QStringLiteral("QUADPESSOALDET")}) {
-        Table t{name, {}, {}};
-        t.rows = readAll(db.query(QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}), &t.columns);
-        written.push_back(std::move(t));
+        Written w{name, {}, {}};
+        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &w.columns);
+        out.push_back(std::move(w));
     }
-    const QString where = QStringLiteral("M.ANO = ? AND M.MES = 10 AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
-    QElapsedTimer t;
-    t.start();
-    const auto receipts = readAll(db.query(
-        QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-            .arg(where),
-        {kYear}));
-    const auto lines = readAll(db.query(
-        QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
-                       "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-            .arg(where),
-        {kYear}));
-    benchmark::DoNotOptimize(receipts.size() + lines.size());
-    db.begin();
-    for (const Table &table : written) {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table.name), {kUser});
-        QStringList marks;
-        for (int i = 0; i < table.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery q(db.sql());
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table.name, table.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (const QVariantList &row : table.rows) {
-            for (int i = 0; i < row.size(); ++i)
-                q.bindValue(i, row.at(i));
-            q.exec();
-        }
-    }
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return out;
 }
 
-// File floor: the employee rows by one query, the same bytes by one QFile.
+// Raw floor of the rebuild: the two reads it needs, then the rows it wrote replaced in one
+// transaction.
+zz::bench::Timing rebuildFloor(zz::Database &db, const std::vector<Written> &written)
+{
+    const QString where = QStringLiteral("M.ANO = ? AND M.MES = 10 AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                   .arg(where),
+               {kYear});
+        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
+                              "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                   .arg(where),
+               {kYear});
+        f.begin();
+        for (const Written &w : written) {
+            f.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(w.table), {kUser});
+            f.insert(w.table, w.columns, w.rows);
+        }
+        f.commit();
+        benchmark::DoNotOptimize(f.touched());
+    });
+}
+
+// Raw floor of the file: the employee rows read, the same bytes by one QFile.
 zz::bench::Timing fileFloor(zz::Database &db, const QByteArray &bytes, const QString &path)
 {
     return zz::bench::timed([&] {
-        const auto rows = readAll(db.query(
-            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"),
-            {kUser, kYear}));
-        benchmark::DoNotOptimize(rows.size());
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"), {kUser, kYear});
+        benchmark::DoNotOptimize(f.touched());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
             throw zz::Error(QStringLiteral("the floor's file was not written"));
     });
 }
@@ -250,9 +245,17 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
             state.SkipWithError("the rebuild did not give every employee a row");
             break;
         }
-        double floorCpu = cpuSeconds();
-        const double rebuildFloor = rebuildFloorSeconds(*c.company);
-        const double rebuildFloorCpu = cpuSeconds() - floorCpu;
+        zz::bench::dumpRows(*c.company, QStringLiteral("personnel-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? ORDER BY ESTABEL, DETAIL"), {kUser});
+        const std::vector<Written> workRows = writtenRows(*c.company);
+        const zz::bench::Compared rebuildTimes = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    if (!zz::legalmaps::rebuildPersonnelTables(*c.company, {kUser, kYear, 4}).complete())
+                        throw zz::Error(QStringLiteral("a later rebuild stopped"));
+                });
+            },
+            [&] { return rebuildFloor(*c.company, workRows); });
         resetPeak();
         state.ResumeTiming();
 
@@ -266,7 +269,7 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         const double mapCpu = cpuSeconds() - cpu;
         state.PauseTiming();
         const double mapPeak = peakMegabytes();
-        floorCpu = cpuSeconds();
+        double floorCpu = cpuSeconds();
         const double mapFloor = mapFloorSeconds(model, path + QStringLiteral(".floor.pdf"));
         const double mapFloorCpu = cpuSeconds() - floorCpu;
         resetPeak();
@@ -297,13 +300,10 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
             },
             [&] { return fileFloor(*c.company, bytes, path + QStringLiteral(".floor")); });
 
-        state.counters["rebuild_s"] = rebuildSeconds;
-        state.counters["rebuild_cpu_s"] = rebuildCpu;
-        state.counters["rebuild_lines/s"] = 6.0 * employees / rebuildSeconds;
-        state.counters["rebuild_floor_s"] = rebuildFloor;
-        state.counters["rebuild_ratio"] = rebuildSeconds / rebuildFloor;
-        state.counters["rebuild_cpu_ratio"] = rebuildCpu / rebuildFloorCpu;
-        state.counters["rebuild_peak_MB"] = rebuildPeak;
+        state.counters["cold_rebuild_s"] = rebuildSeconds;
+        state.counters["cold_rebuild_cpu_s"] = rebuildCpu;
+        state.counters["rebuild_lines/s"] = 6.0 * employees / rebuildTimes.run.seconds;
+        zz::bench::reportFloor(state, rebuildTimes.run, rebuildTimes.floor, rebuildPeak, "rebuild_");
         state.counters["map_s"] = mapSeconds;
         state.counters["map_cpu_s"] = mapCpu;
         state.counters["map_pages"] = model.pageCount();
@@ -312,13 +312,8 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         state.counters["map_cpu_ratio"] = mapCpu / mapFloorCpu;
         state.counters["map_peak_MB"] = mapPeak;
         state.counters["file_first_s"] = firstFile.seconds;
-        state.counters["file_s"] = fileTimes.run.seconds;
-        state.counters["file_cpu_s"] = fileTimes.run.cpu;
         state.counters["file_records/s"] = file.records / fileTimes.run.seconds;
-        state.counters["file_floor_s"] = fileTimes.floor.seconds;
-        state.counters["file_ratio"] = fileTimes.ratio();
-        state.counters["file_cpu_ratio"] = fileTimes.cpuRatio();
-        state.counters["file_peak_MB"] = filePeak;
+        zz::bench::reportFloor(state, fileTimes.run, fileTimes.floor, filePeak, "file_");
         state.ResumeTiming();
     }
 }

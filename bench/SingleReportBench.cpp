@@ -1,9 +1,9 @@
 // Annex A of the single report for a generated company (establishments 11 and 12, 1,000 and
 // 10,000 workers with an October receipt of four lines), the work rows already built, on SQLite
 // and, when ZZ_PG_HOST names a server, on PostgreSQL. Reported: documents per second, the peak
-// memory, and the ratio to a floor timed in the same run: the work rows, the employees and the
-// overtime sums read by one query each and the same bytes written by one QFile.
-// Goal: within 3x, under 200 MB.
+// memory, and the ratio to the raw floor (RawFloor: the work rows, the employees and the
+// overtime sums read, the same bytes written by one QFile), run and floor alternated three
+// times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
 #include "legalmaps/SingleReport.h"
 #include "platform/Error.h"
@@ -19,7 +19,6 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
-using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QString kUser = QStringLiteral("BENCH");
@@ -104,26 +103,24 @@ public:
     }
 };
 
-// The floor: the three reads the annex needs, then the same bytes by one QFile.
-double floorSeconds(zz::Database &db, const QByteArray &bytes, const QString &path)
+// The raw floor: the three reads the annex needs, then the same bytes by one QFile.
+zz::bench::Timing floorRun(zz::Database &db, const QByteArray &bytes, const QString &path)
 {
-    QElapsedTimer t;
-    t.start();
-    const auto rows = readAll(
-        db.query(QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"), {kUser, kYear}));
-    const auto employees = readAll(db.query(QStringLiteral("SELECT * FROM FUNC")));
-    const auto overtime = readAll(db.query(QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
-                                                          "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                                          "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                                                          "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
-                                                          "GROUP BY M.ESTNRO, M.FUNCNRO"),
-                                           {kYear}));
-    benchmark::DoNotOptimize(rows.size() + employees.size() + overtime.size());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return -1;
-    f.close();
-    return t.nsecsElapsed() / 1e9;
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"), {kUser, kYear});
+        f.read(QStringLiteral("SELECT * FROM FUNC"));
+        f.read(QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
+                              "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                              "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                              "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
+                              "GROUP BY M.ESTNRO, M.FUNCNRO"),
+               {kYear});
+        benchmark::DoNotOptimize(f.touched());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            throw zz::Error(QStringLiteral("the floor's file was not written"));
+    });
 }
 
 void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
@@ -158,20 +155,26 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
             state.SkipWithError("the annex stopped");
             break;
         }
-        const double floorCpuStart = cpuSeconds();
-        const double floor = floorSeconds(*c.company, doc.bytes, folder + QStringLiteral("/floor.xml"));
-        const double floorCpu = cpuSeconds() - floorCpuStart;
-        state.counters["floor_cpu_s"] = floorCpu;
-        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
-        state.counters["build_s"] = built;
-        state.counters["annex_s"] = seconds;
-        state.counters["annex_cpu_s"] = cpuUsed;
-        state.counters["documents/s"] = 1.0 / seconds;
-        state.counters["workers/s"] = employees / seconds;
+        // Each later run publishes into a folder of its own, as a first run does.
+        int later = 0;
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                const QString again = folder + QStringLiteral("/again%1").arg(++later);
+                QDir().mkpath(again);
+                return zz::bench::timed([&] {
+                    const auto d = zz::legalmaps::buildAnnexA(*c.company, kUser, kYear, settings);
+                    if (!d.complete()
+                        || !zz::legalmaps::publishSingleReport(again, QStringLiteral("RU_ANEXO_A_2024"), d.bytes).isEmpty())
+                        throw zz::Error(QStringLiteral("a later annex stopped"));
+                });
+            },
+            [&] { return floorRun(*c.company, doc.bytes, folder + QStringLiteral("/floor.xml")); });
+        state.counters["cold_build_s"] = built;
+        state.counters["cold_annex_s"] = seconds;
+        state.counters["cold_annex_cpu_s"] = cpuUsed;
+        state.counters["workers/s"] = employees / times.run.seconds;
         state.counters["bytes_MB"] = doc.bytes.size() / 1048576.0;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["peak_MB"] = peak;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }
 }

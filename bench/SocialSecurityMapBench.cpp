@@ -1,12 +1,12 @@
 // The social security map of a month and its remuneration file on a generated company
 // (establishment 2, 1,000 and 10,000 employees, one regime, a closed receipt each with lines
 // of three natures), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL. Reported:
-// rows per second, the peak memory of each step and the ratios to floors timed in the same
-// program run:
-// - run: the month's receipts and lines read by one query each, then the rows the run wrote
-//   (all three work tables) replaced by prepared statements in one transaction (goal: 3x);
-// - file: the worker rows read by one query, then the file's bytes written by one QFile
-//   (goal: 2x).
+// rows per second, the peak memory of each step and the ratios to raw floors (RawFloor), run
+// and floor alternated three times and the medians kept:
+// - run: the month's receipts and lines read, then the rows the run wrote (all three work
+//   tables) replaced in one transaction;
+// - file: the worker rows read, then the file's bytes written by one QFile.
+// Goal: within 2x on SQLite, 3x on PostgreSQL.
 #include "BenchSupport.h"
 #include "legalmaps/SocialSecurityMap.h"
 #include "platform/Error.h"
@@ -24,7 +24,6 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
-using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QDate kDate(2024, 3, 31);
@@ -96,67 +95,60 @@ zz::legalmaps::SocialSecurityRequest request()
     return rq;
 }
 
-// Run floor: the two reads the run needs, then the rows it wrote written again.
-double runFloorSeconds(zz::Database &db)
+// The user's rows of the work tables as a run left them, to be written again by its floor.
+struct Written
 {
-    struct Table
-    {
-        QString name;
-        QStringList columns;
-        QList<QVariantList> rows;
-    };
-    std::vector<Table> written;
-    for (const QString &name : kWorkTables) {
-        Table t{name, {}, {}};
-        t.rows = readAll(db.query(QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}), &t.columns);
-        written.push_back(std::move(t));
-    }
-    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
-    const QVariantList values{QStringLiteral("2024"), 3, kEstablishment};
+    QString table;
+    QStringList columns;
+    zz::bench::Table rows;
+};
 
-    QElapsedTimer t;
-    t.start();
-    const auto receipts = readAll(db.query(
-        QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
-        values));
-    const auto lines = readAll(db.query(
-        QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS FROM RECIBODET D "
-                       "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-            .arg(where),
-        values));
-    benchmark::DoNotOptimize(receipts.size() + lines.size());
-    db.begin();
-    for (const Table &table : written) {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table.name), {kUser});
-        QStringList marks;
-        for (int i = 0; i < table.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery q(db.sql());
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table.name, table.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (const QVariantList &row : table.rows) {
-            for (int i = 0; i < row.size(); ++i)
-                q.bindValue(i, row.at(i));
-            q.exec();
-        }
+std::vector<Written> writtenRows(zz::Database &db)
+{
+    std::vector<Written> out;
+    for (const QString &name : kWorkTables) {
+        Written w{name, {}, {}};
+        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &w.columns);
+        out.push_back(std::move(w));
     }
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return out;
 }
 
-// File floor: the worker rows by one query, the same bytes by one QFile.
-double fileFloorSeconds(zz::Database &db, const QByteArray &bytes, const QString &path)
+// Raw floor of the run: the two reads it needs, then the rows it wrote replaced in one
+// transaction.
+zz::bench::Timing runFloor(zz::Database &db, const std::vector<Written> &written)
 {
-    QElapsedTimer t;
-    t.start();
-    const auto rows = readAll(db.query(
-        QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"), {kUser}));
-    benchmark::DoNotOptimize(rows.size());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return -1;
-    f.close();
-    return t.nsecsElapsed() / 1e9;
+    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
+    const QVariantList values{QStringLiteral("2024"), 3, kEstablishment};
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
+               values);
+        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
+                              "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                   .arg(where),
+               values);
+        f.begin();
+        for (const Written &w : written) {
+            f.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(w.table), {kUser});
+            f.insert(w.table, w.columns, w.rows);
+        }
+        f.commit();
+        benchmark::DoNotOptimize(f.touched());
+    });
+}
+
+// Raw floor of the file: the worker rows read, the same bytes by one QFile.
+zz::bench::Timing fileFloor(zz::Database &db, const QByteArray &bytes, const QString &path)
+{
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"), {kUser});
+        benchmark::DoNotOptimize(f.touched());
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
+            throw zz::Error(QStringLiteral("the floor's file was not written"));
+    });
 }
 
 void BM_SocialSecurityMap(benchmark::State &state, bool postgres)
@@ -200,23 +192,31 @@ void BM_SocialSecurityMap(benchmark::State &state, bool postgres)
         QFile written(path);
         written.open(QIODevice::ReadOnly);
         const QByteArray bytes = written.readAll();
-        const double fileFloor = fileFloorSeconds(*c.company, bytes, path + QStringLiteral(".floor"));
-        const double runFloor = runFloorSeconds(*c.company);
-        const double lines = 3.0 * employees;
-        state.counters["run_s"] = runSeconds;
-        state.counters["run_cpu_s"] = runCpu;
-        state.counters["run_lines/s"] = lines / runSeconds;
-        state.counters["run_rows/s"] = run.workers / runSeconds;
-        state.counters["run_floor_s"] = runFloor;
-        state.counters["run_ratio"] = runSeconds / runFloor;
-        state.counters["run_peak_MB"] = runPeak;
-        state.counters["file_s"] = fileSeconds;
-        state.counters["file_cpu_s"] = fileCpu;
-        state.counters["file_records/s"] = records / fileSeconds;
-        state.counters["file_floor_s"] = fileFloor;
-        state.counters["file_ratio"] = fileSeconds / fileFloor;
-        state.counters["file_peak_MB"] = filePeak;
+        zz::bench::dumpRows(*c.company, QStringLiteral("socialsecurity-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+                            {kUser});
+        // The file first, while the work rows are those it was written from.
+        const zz::bench::Compared file = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    if (zz::legalmaps::writeSocialSecurityFile(*c.company, kUser, path) != records)
+                        throw zz::Error(QStringLiteral("a later file wrote other records"));
+                });
+            },
+            [&] { return fileFloor(*c.company, bytes, path + QStringLiteral(".floor")); });
+        const std::vector<Written> rows = writtenRows(*c.company);
+        const zz::bench::Compared map = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { zz::legalmaps::runSocialSecurityMap(*c.company, request()); }); },
+            [&] { return runFloor(*c.company, rows); });
+        state.counters["cold_run_s"] = runSeconds;
+        state.counters["cold_run_cpu_s"] = runCpu;
+        state.counters["cold_file_s"] = fileSeconds;
+        state.counters["cold_file_cpu_s"] = fileCpu;
+        state.counters["run_rows/s"] = run.workers / map.run.seconds;
+        state.counters["file_records/s"] = records / file.run.seconds;
         state.counters["file_bytes"] = static_cast<double>(bytes.size());
+        zz::bench::reportFloor(state, map.run, map.floor, runPeak, "run_");
+        zz::bench::reportFloor(state, file.run, file.floor, filePeak, "file_");
         state.ResumeTiming();
     }
 }

@@ -2,16 +2,15 @@
 // simulation and save, on a generated company of 10,000 employees (a base salary, both
 // subsidy transactions, two values that count for the Christmas subsidy and, for one in ten,
 // a night-work row of calculation 16), on SQLite and, when ZZ_PG_HOST names a server, on
-// PostgreSQL. Reported: rows per second, peak memory and the ratio to a floor timed in the
-// same run: the same FUNCSUBSID/FUNCFIXAS rows (import) or the 10,000 base-salary updates
-// (save) written by prepared statements in one transaction; the selection against one read
-// of the same rows into memory.
+// PostgreSQL. Reported: rows per second, peak memory and the ratio to the raw floor
+// (RawFloor: the rows each step reads, and the rows it wrote written again by key or
+// replaced), run and floor alternated three times and the medians kept. Goal: within 2x on
+// SQLite, 3x on PostgreSQL.
 //   zz_bench_SubsidySalaryBench --benchmark_counters_tabular=true
 #include "BenchSupport.h"
 #include "employees/SalaryChange.h"
 #include "employees/SubsidyPlan.h"
 
-#include <QElapsedTimer>
 
 namespace {
 
@@ -70,13 +69,10 @@ public:
     std::unique_ptr<zz::Database> &db = m_inst.company;
 };
 
-void setCounters(benchmark::State &state, double run, double floor, double peak, double rows)
+void setCounters(benchmark::State &state, const zz::bench::Compared &times, double peak, double rows)
 {
-    state.counters["run_s"] = run;
-    state.counters["floor_s"] = floor;
-    state.counters["ratio"] = run / floor;
-    state.counters["rows/s"] = rows / run;
-    state.counters["peak_MB"] = peak;
+    state.counters["rows/s"] = rows / times.run.seconds;
+    zz::bench::reportFloor(state, times.run, times.floor, peak);
 }
 
 bool skip(benchmark::State &state, bool postgres)
@@ -88,26 +84,54 @@ bool skip(benchmark::State &state, bool postgres)
     return false;
 }
 
-// The import's writes, known beforehand: the plan of every employee and his two subsidy rows.
-double importFloor(zz::Database &d)
+const QStringList kFixedSet{QStringLiteral("DESCRED"), QStringLiteral("TIPO"), QStringLiteral("CAIXA"), QStringLiteral("SEGURO"),
+                            QStringLiteral("IRS"), QStringLiteral("SINDICATO"), QStringLiteral("QUAPESS"),
+                            QStringLiteral("VALOR"), QStringLiteral("DIAS"), QStringLiteral("DATINI"), QStringLiteral("DATFIM")};
+const QStringList kFixedTypes{QStringLiteral("varchar(15)"), QStringLiteral("varchar(1)"), QStringLiteral("varchar(1)"),
+                              QStringLiteral("varchar(1)"), QStringLiteral("varchar(1)"), QStringLiteral("varchar(1)"),
+                              QStringLiteral("varchar(1)"), QStringLiteral("double precision"),
+                              QStringLiteral("double precision"), QStringLiteral("timestamp(0)"),
+                              QStringLiteral("timestamp(0)"), QStringLiteral("integer"), QStringLiteral("integer"),
+                              QStringLiteral("integer")};
+const QStringList kPlanSet{QStringLiteral("P1_DUODECIM"), QStringLiteral("P1_DATAPROC"), QStringLiteral("P1_NATDUODECIM"),
+                           QStringLiteral("P1_NATDATAPROC")};
+const QStringList kPlanTypes{QStringLiteral("integer"), QStringLiteral("timestamp(0)"), QStringLiteral("integer"),
+                             QStringLiteral("timestamp(0)"), QStringLiteral("integer"), QStringLiteral("integer"),
+                             QStringLiteral("integer")};
+const QStringList kEmployeeKey{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")};
+
+// What the import wrote, captured once: the plan rows and the two subsidy rows of everyone.
+struct ImportRows
 {
-    QElapsedTimer t;
-    t.start();
-    zz::Transaction tx(d);
-    QSqlQuery p = d.prepare(QStringLiteral("UPDATE FUNCSUBSID SET P1_DUODECIM = ?, P1_DATAPROC = ?, P1_NATDUODECIM = ?, "
-                                           "P1_NATDATAPROC = ? WHERE ESTABEL = 1 AND CODIGO = ? AND DETAIL = 1"));
-    QSqlQuery u = d.prepare(QStringLiteral("UPDATE FUNCFIXAS SET DESCRED = 'T', TIPO = 'A', CAIXA = 'S', SEGURO = 'N', "
-                                           "IRS = 'S', SINDICATO = 'N', QUAPESS = 'N', VALOR = ?, DIAS = ?, DATINI = ?, "
-                                           "DATFIM = ? WHERE ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?"));
-    const QDateTime a(QDate(2024, 1, 1), QTime()), b(QDate(2024, 12, 31), QTime());
-    const QDateTime p1(QDate(2024, 6, 30), QTime()), n1(QDate(2024, 11, 30), QTime());
-    for (int i = 1; i <= kEmployees; ++i) {
-        d.run(p, {12, p1, 12, n1, i});
-        d.run(u, {900.0, 0.0, a, b, i, 20});
-        d.run(u, {1000.0 / 30, 30.0, a, b, i, 21});
-    }
-    tx.commit();
-    return t.elapsed() / 1000.0;
+    zz::bench::Table plans, fixed;
+};
+
+ImportRows importRows(zz::Database &d)
+{
+    return {zz::bench::capture(d, QStringLiteral("SELECT %1, ESTABEL, CODIGO, DETAIL FROM FUNCSUBSID")
+                                      .arg(kPlanSet.join(QStringLiteral(", ")))),
+            zz::bench::capture(d, QStringLiteral("SELECT %1, ESTABEL, CODIGO, TRSNRO FROM FUNCFIXAS WHERE TRSNRO IN (20, 21)")
+                                      .arg(kFixedSet.join(QStringLiteral(", "))))};
+}
+
+// The raw floor of the import: the employees and their fixed values read, the plan and
+// subsidy rows updated by key.
+zz::bench::Timing importFloor(zz::Database &d, const ImportRows &w)
+{
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(d);
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC ORDER BY ESTABEL, CODIGO"));
+        f.read(QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.TRSNRO, F.VALOR, F.HORAS, T.CODIGO, T.AGRUPATRANS, T.PROCNATAL, "
+                              "T.CALCULO, T.PERC FROM FUNCFIXAS F LEFT JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = F.TRSNRO "
+                              "ORDER BY F.ESTABEL, F.CODIGO, F.TRSNRO"));
+        f.begin();
+        f.update(QStringLiteral("FUNCSUBSID"), kPlanSet, kEmployeeKey + QStringList{QStringLiteral("DETAIL")}, kPlanTypes,
+                 w.plans);
+        f.update(QStringLiteral("FUNCFIXAS"), kFixedSet, kEmployeeKey + QStringList{QStringLiteral("TRSNRO")}, kFixedTypes,
+                 w.fixed);
+        f.commit();
+        benchmark::DoNotOptimize(f.touched());
+    });
 }
 
 void BM_SubsidyImportAll(benchmark::State &state, bool postgres)
@@ -119,16 +143,22 @@ void BM_SubsidyImportAll(benchmark::State &state, bool postgres)
         // A first run creates the plan rows; the timed one rewrites them, as every later year does.
         zz::employees::importSubsidyPlans(*c.db, QStringLiteral("2024"));
         resetPeak();
-        QElapsedTimer t;
-        t.start();
         const auto r = zz::employees::importSubsidyPlans(*c.db, QStringLiteral("2024"));
-        const double run = t.elapsed() / 1000.0;
         const double peak = peakMegabytes();
         if (r.subsidyRows != 2 * kEmployees)
             state.SkipWithError("not every subsidy row was written");
-        setCounters(state, run, importFloor(*c.db), peak, 3.0 * kEmployees);
+        zz::bench::dumpRows(*c.db, QStringLiteral("subsidy-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM FUNCFIXAS ORDER BY ESTABEL, CODIGO, TRSNRO"));
+        const ImportRows w = importRows(*c.db);
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { zz::employees::importSubsidyPlans(*c.db, QStringLiteral("2024")); }); },
+            [&] { return importFloor(*c.db, w); });
+        setCounters(state, times, peak, 3.0 * kEmployees);
     }
 }
+
+const QString kSelected = QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.TIPOFUNC, X.VALOR FROM FUNC F JOIN FUNCFIXAS X "
+                                         "ON X.ESTABEL = F.ESTABEL AND X.CODIGO = F.CODIGO AND X.TRSNRO = 1");
 
 void BM_SalarySelection(benchmark::State &state, bool postgres)
 {
@@ -138,29 +168,28 @@ void BM_SalarySelection(benchmark::State &state, bool postgres)
         Company c(postgres);
         const zz::employees::SalarySelection all{1, 1, 1, 99999999, 0};
         resetPeak();
-        QElapsedTimer t;
-        t.start();
         const int n = zz::employees::buildSalarySimulation(*c.db, kUtil, 1, all);
-        const double run = t.elapsed() / 1000.0;
         const double peak = peakMegabytes();
         if (n != kEmployees)
             state.SkipWithError("not every employee was selected");
-        // Floor: the same rows read into memory, then written by prepared statements.
-        QElapsedTimer f;
-        f.start();
-        {
-            zz::Transaction tx(*c.db);
-            c.db->exec(QStringLiteral("DELETE FROM SIMULAFUNC WHERE UTIL = ?"), {kUtil});
-            const QList<QVariantList> rows = zz::bench::readAll(c.db->query(
-                QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.TIPOFUNC, X.VALOR FROM FUNC F JOIN FUNCFIXAS X "
-                               "ON X.ESTABEL = F.ESTABEL AND X.CODIGO = F.CODIGO AND X.TRSNRO = 1")));
-            QSqlQuery ins = c.db->prepare(QStringLiteral("INSERT INTO SIMULAFUNC (UTIL, ESTABEL, CODIGO, NOME, TIPOFUNC, VALOR) "
-                                                         "VALUES (?, ?, ?, ?, ?, ?)"));
-            for (const QVariantList &r : rows)
-                c.db->run(ins, {kUtil, r[0], r[1], r[2], r[3], r[4]});
-            tx.commit();
-        }
-        setCounters(state, run, f.elapsed() / 1000.0, peak, kEmployees);
+        QStringList columns;
+        const zz::bench::Table rows =
+            zz::bench::capture(*c.db, QStringLiteral("SELECT * FROM SIMULAFUNC WHERE UTIL = ?"), {kUtil}, &columns);
+        // Floor: the same rows read, the user's rows replaced.
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { zz::employees::buildSalarySimulation(*c.db, kUtil, 1, all); }); },
+            [&] {
+                return zz::bench::timed([&] {
+                    zz::bench::RawFloor f(*c.db);
+                    f.read(kSelected);
+                    f.begin();
+                    f.exec(QStringLiteral("DELETE FROM SIMULAFUNC WHERE UTIL = ?"), {kUtil});
+                    f.insert(QStringLiteral("SIMULAFUNC"), columns, rows);
+                    f.commit();
+                    benchmark::DoNotOptimize(f.touched());
+                });
+            });
+        setCounters(state, times, peak, kEmployees);
     }
 }
 
@@ -172,23 +201,29 @@ void BM_SalarySimulation(benchmark::State &state, bool postgres)
         Company c(postgres);
         zz::employees::buildSalarySimulation(*c.db, kUtil, 1, {1, 1, 1, 99999999, 0});
         resetPeak();
-        QElapsedTimer t;
-        t.start();
         zz::employees::simulateRaise(*c.db, kUtil, 2.5, 0);
-        const double run = t.elapsed() / 1000.0;
         const double peak = peakMegabytes();
-        // Floor: the 10,000 simulation updates by prepared statements in one transaction.
-        QElapsedTimer f;
-        f.start();
-        {
-            zz::Transaction tx(*c.db);
-            QSqlQuery u = c.db->prepare(
-                QStringLiteral("UPDATE SIMULAFUNC SET VALOR = ? WHERE UTIL = ? AND ESTABEL = 1 AND CODIGO = ?"));
-            for (int i = 1; i <= kEmployees; ++i)
-                c.db->run(u, {1000.0, kUtil, i});
-            tx.commit();
-        }
-        setCounters(state, run, f.elapsed() / 1000.0, peak, kEmployees);
+        const zz::bench::Table rows = zz::bench::capture(
+            *c.db, QStringLiteral("SELECT VALOR, UTIL, ESTABEL, CODIGO FROM SIMULAFUNC WHERE UTIL = ?"), {kUtil});
+        // Floor: the user's rows read, their values updated by key. Each later run raises
+        // again from the values the previous one left.
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { zz::employees::simulateRaise(*c.db, kUtil, 2.5, 0); }); },
+            [&] {
+                return zz::bench::timed([&] {
+                    zz::bench::RawFloor f(*c.db);
+                    f.read(QStringLiteral("SELECT ESTABEL, CODIGO, VALOR FROM SIMULAFUNC WHERE UTIL = ?"), {kUtil});
+                    f.begin();
+                    f.update(QStringLiteral("SIMULAFUNC"), {QStringLiteral("VALOR")},
+                             {QStringLiteral("UTIL"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")},
+                             {QStringLiteral("double precision"), QStringLiteral("varchar(15)"), QStringLiteral("integer"),
+                              QStringLiteral("integer")},
+                             rows);
+                    f.commit();
+                    benchmark::DoNotOptimize(f.touched());
+                });
+            });
+        setCounters(state, times, peak, kEmployees);
     }
 }
 
@@ -202,24 +237,39 @@ void BM_SalarySave(benchmark::State &state, bool postgres)
         zz::employees::buildSalarySimulation(*c.db, kUtil, 1, all);
         zz::employees::simulateRaise(*c.db, kUtil, 2.5, 0);
         resetPeak();
-        QElapsedTimer t;
-        t.start();
         const int n = zz::employees::saveSalaryChange(*c.db, kUtil, 1, all, {});
-        const double run = t.elapsed() / 1000.0;
         const double peak = peakMegabytes();
         if (n != kEmployees)
             state.SkipWithError("not every salary was saved");
-        QElapsedTimer f;
-        f.start();
-        {
-            zz::Transaction tx(*c.db);
-            QSqlQuery u = c.db->prepare(
-                QStringLiteral("UPDATE FUNCFIXAS SET VALOR = ? WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"));
-            for (int i = 1; i <= kEmployees; ++i)
-                c.db->run(u, {1000.0 + i, 1, i, 1});
-            tx.commit();
-        }
-        setCounters(state, run, f.elapsed() / 1000.0, peak, kEmployees);
+        zz::bench::dumpRows(*c.db, QStringLiteral("salary-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM FUNCFIXAS WHERE TRSNRO = 1 ORDER BY ESTABEL, CODIGO"));
+        const zz::bench::Table rows = zz::bench::capture(
+            *c.db, QStringLiteral("SELECT VALOR, ESTABEL, CODIGO, TRSNRO FROM FUNCFIXAS WHERE TRSNRO = 1"));
+        // Floor: the simulation read, the base salaries updated by key. Each later save
+        // writes the same values again.
+        bool same = true;
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed(
+                    [&] { same = zz::employees::saveSalaryChange(*c.db, kUtil, 1, all, {}) == kEmployees && same; });
+            },
+            [&] {
+                return zz::bench::timed([&] {
+                    zz::bench::RawFloor f(*c.db);
+                    f.read(QStringLiteral("SELECT * FROM SIMULAFUNC WHERE UTIL = ?"), {kUtil});
+                    f.begin();
+                    f.update(QStringLiteral("FUNCFIXAS"), {QStringLiteral("VALOR")},
+                             kEmployeeKey + QStringList{QStringLiteral("TRSNRO")},
+                             {QStringLiteral("double precision"), QStringLiteral("integer"), QStringLiteral("integer"),
+                              QStringLiteral("integer")},
+                             rows);
+                    f.commit();
+                    benchmark::DoNotOptimize(f.touched());
+                });
+            });
+        if (!same)
+            state.SkipWithError("a later save did not save every salary");
+        setCounters(state, times, peak, kEmployees);
     }
 }
 

@@ -1,9 +1,9 @@
 // The union map of a month on a generated company: 10,000 members of one union in
 // establishment 2, a closed receipt each with six lines, on SQLite and, when ZZ_PG_HOST names
 // a server, on PostgreSQL. Reported: rows per second, the peak memory of the run and its
-// ratio to a floor timed in the same program run: the month's receipts and lines read by one
-// query each, then the rows the run wrote replaced by prepared statements in one
-// transaction (goal: within 3x, under 150 MB).
+// ratio to the raw floor (RawFloor: the month's receipts and lines read, then the rows the run
+// wrote replaced in one transaction), run and floor alternated three times and the medians
+// kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 150 MB.
 #include "BenchSupport.h"
 #include "legalmaps/UnionMap.h"
 #include "platform/Error.h"
@@ -21,7 +21,6 @@ namespace {
 
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
-using zz::bench::readAll;
 using zz::bench::resetPeak;
 
 const QDate kDate(2024, 3, 31);
@@ -85,42 +84,28 @@ public:
     }
 };
 
-// The two reads the run needs, then the rows it wrote written again.
-double floorSeconds(zz::Database &db)
+// The raw floor: the two reads the run needs, then the rows it wrote replaced, in one
+// transaction.
+zz::bench::Timing floorRun(zz::Database &db, const QStringList &columns, const zz::bench::Table &written)
 {
-    QStringList columns;
-    const auto written =
-        readAll(db.query(QStringLiteral("SELECT * FROM SINDICATODET WHERE UTIL = ?"), {kUser}), &columns);
     const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
     const QVariantList values{QStringLiteral("2024"), 3, kEstablishment};
-
-    QElapsedTimer t;
-    t.start();
-    const auto receipts = readAll(db.query(
-        QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.SINDICATO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-            .arg(where),
-        values));
-    const auto lines = readAll(db.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
-                                                       "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
-                                                       "ORDER BY D.RECNRO, D.TRSNRO")
-                                            .arg(where),
-                                        values));
-    benchmark::DoNotOptimize(receipts.size() + lines.size());
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM SINDICATODET WHERE UTIL = ?"), {kUser});
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery q(db.sql());
-    q.prepare(QStringLiteral("INSERT INTO SINDICATODET (%1) VALUES (%2)")
-                  .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (const QVariantList &row : written) {
-        for (int i = 0; i < row.size(); ++i)
-            q.bindValue(i, row.at(i));
-        q.exec();
-    }
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.SINDICATO FROM RECIBOMAS M WHERE %1 "
+                              "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                   .arg(where),
+               values);
+        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
+                              "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                   .arg(where),
+               values);
+        f.begin();
+        f.exec(QStringLiteral("DELETE FROM SINDICATODET WHERE UTIL = ?"), {kUser});
+        f.insert(QStringLiteral("SINDICATODET"), columns, written);
+        f.commit();
+        benchmark::DoNotOptimize(f.touched());
+    });
 }
 
 void BM_UnionMap(benchmark::State &state, bool postgres)
@@ -151,14 +136,21 @@ void BM_UnionMap(benchmark::State &state, bool postgres)
             state.SkipWithError("the map did not give one row a member");
             break;
         }
-        const double floor = floorSeconds(*c.company);
-        state.counters["run_s"] = seconds;
-        state.counters["run_cpu_s"] = runCpu;
-        state.counters["rows/s"] = employees / seconds;
-        state.counters["lines/s"] = 6.0 * employees / seconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["peak_MB"] = peak;
+        QStringList columns;
+        const zz::bench::Table written = zz::bench::capture(
+            *c.company, QStringLiteral("SELECT * FROM SINDICATODET WHERE UTIL = ?"), {kUser}, &columns);
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    zz::legalmaps::runUnionMap(*c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment, kUnion});
+                });
+            },
+            [&] { return floorRun(*c.company, columns, written); });
+        state.counters["cold_run_s"] = seconds;
+        state.counters["cold_run_cpu_s"] = runCpu;
+        state.counters["rows/s"] = employees / times.run.seconds;
+        state.counters["lines/s"] = 6.0 * employees / times.run.seconds;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }
 }

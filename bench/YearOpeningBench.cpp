@@ -1,10 +1,11 @@
 // The year opening of a company of 1,000 and 10,000 employees (twelve month situations
 // each, 500 cost centres), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL.
-// Reported: time, rows per second, peak memory and the ratios to floors timed in the same
-// program run:
-// - open: the new year's rows inserted by prepared statements in one transaction (goal: 2x);
+// Reported: time, rows per second, peak memory and the ratios to raw floors (RawFloor), run
+// and floor alternated three times and the medians kept:
+// - open: the old year's rows read and the new year's inserted in one transaction;
 // - again: a second opening with nothing missing, against reading both years' situation
-//   rows once (goal: 2x).
+//   rows once.
+// Goal: within 2x on SQLite, 3x on PostgreSQL.
 //
 //   zz_bench_YearOpeningBench --benchmark_counters_tabular=true
 #include "BenchSupport.h"
@@ -61,60 +62,52 @@ public:
     }
 };
 
-// The same rows the opening writes, read once and inserted by prepared statements in one
-// transaction.
-double insertFloorSeconds(zz::Database &db)
+// The new year's rows an opening wrote, captured once to be written again by the floor.
+struct Written
 {
-    QElapsedTimer t;
-    t.start();
-    zz::Transaction tx(db);
-    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG, DIASUTEIS1, P1_DATAPROC) "
-                           "SELECT ?, 1, 1, VENCBASE, ESTAGIO, VENCESTRG, DIASUTEIS1, P1_DATAPROC FROM PARGER WHERE ANO = ?"),
-            {kNewYear, kYear});
-    db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOTAM1) SELECT ?, LOGODES1, LOGOTAM1 FROM PARGEROBS "
-                           "WHERE ANO = ?"),
-            {kNewYear, kYear});
-    // Each source read whole before its inserts: PostgreSQL drops a result still being read.
-    std::vector<QVariantList> centres;
-    {
-        QSqlQuery c = db.query(
-            QStringLiteral("SELECT DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, CODIGO FROM CCUSTO WHERE ANO = ?"), {kYear});
-        while (c.next())
-            centres.push_back({c.value(0), c.value(1), c.value(2), c.value(3), c.value(4), c.value(5), kNewYear, c.value(6)});
+    QString table;
+    QStringList columns;
+    zz::bench::Table rows;
+};
+
+std::vector<Written> newYearRows(zz::Database &db)
+{
+    std::vector<Written> out;
+    for (const char *table : {"PARGER", "PARGEROBS", "CCUSTO", "FUNCSITEMPR"}) {
+        Written w{QString::fromLatin1(table), {}, {}};
+        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE ANO = ?").arg(w.table), {kNewYear}, &w.columns);
+        out.push_back(std::move(w));
     }
-    QSqlQuery centre = db.prepare(QStringLiteral("INSERT INTO CCUSTO (DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, ANO, CODIGO) "
-                                                 "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-    for (const QVariantList &v : centres)
-        db.run(centre, v);
-    std::vector<QVariantList> december;
-    {
-        QSqlQuery d = db.query(
-            QStringLiteral("SELECT ESTABEL, CODIGO, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? AND MES = 12"), {kYear});
-        while (d.next())
-            december.push_back({d.value(0), d.value(1), d.value(2), d.value(3)});
-    }
-    QSqlQuery sit = db.prepare(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
-                                              "VALUES (?, ?, ?, ?, ?, ?)"));
-    for (const QVariantList &d : december)
-        for (int m = 1; m <= 12; ++m)
-            db.run(sit, {d.at(0), d.at(1), kNewYear, m, d.at(2), d.at(3)});
-    tx.commit();
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    return out;
 }
 
-// Both years' situation rows read once.
-double readFloorSeconds(zz::Database &db)
+// The raw floor of an opening: the old year's rows it copies read, the new year's rows it
+// wrote inserted, in one transaction.
+zz::bench::Timing insertFloor(zz::Database &db, const std::vector<Written> &written)
 {
-    QElapsedTimer t;
-    t.start();
-    QSqlQuery q = db.query(QStringLiteral("SELECT ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL FROM FUNCSITEMPR "
-                                          "WHERE ANO = ? OR ANO = ?"),
-                           {kYear, kNewYear});
-    qint64 sum = 0;
-    while (q.next())
-        sum += q.value(1).toInt() + q.value(3).toInt() + q.value(4).toInt();
-    benchmark::DoNotOptimize(sum);
-    return static_cast<double>(t.nsecsElapsed()) / 1e9;
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT * FROM PARGER WHERE ANO = ?"), {kYear});
+        f.read(QStringLiteral("SELECT * FROM PARGEROBS WHERE ANO = ?"), {kYear});
+        f.read(QStringLiteral("SELECT DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, CODIGO FROM CCUSTO WHERE ANO = ?"), {kYear});
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? AND MES = 12"), {kYear});
+        f.begin();
+        for (const Written &w : written)
+            f.insert(w.table, w.columns, w.rows);
+        f.commit();
+        benchmark::DoNotOptimize(f.touched());
+    });
+}
+
+// The raw floor of a second opening: both years' situation rows read once.
+zz::bench::Timing readFloor(zz::Database &db)
+{
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? OR ANO = ?"),
+               {kYear, kNewYear});
+        benchmark::DoNotOptimize(f.touched());
+    });
 }
 
 double runSeconds(zz::Database &db, zz::payments::YearOpening &r)
@@ -150,17 +143,35 @@ void BM_YearOpening(benchmark::State &state, bool postgres)
         state.PauseTiming();
         if (first.situations != 12 * employees || first.costCentres != kCentres || second.situations != 0)
             state.SkipWithError("the opening wrote the wrong rows");
-        const double readFloor = readFloorSeconds(db);
-        c.dropNewYear();
-        const double insertFloor = insertFloorSeconds(db);
-        state.counters["open_s"] = openS;
-        state.counters["open_rows/s"] = (first.situations + first.costCentres + 2) / openS;
-        state.counters["open_floor_s"] = insertFloor;
-        state.counters["open_ratio"] = openS / insertFloor;
-        state.counters["open_peak_MB"] = openPeak;
-        state.counters["again_s"] = againS;
-        state.counters["again_floor_s"] = readFloor;
-        state.counters["again_ratio"] = againS / readFloor;
+        const std::vector<Written> written = newYearRows(db);
+        bool same = true;
+        const zz::bench::Compared again = zz::bench::alternated(
+            [&] {
+                zz::payments::YearOpening r;
+                zz::bench::Timing t = zz::bench::timed([&] { runSeconds(db, r); });
+                same = same && r.situations == 0;
+                return t;
+            },
+            [&] { return readFloor(db); });
+        const zz::bench::Compared open = zz::bench::alternated(
+            [&] {
+                c.dropNewYear();
+                zz::payments::YearOpening r;
+                zz::bench::Timing t = zz::bench::timed([&] { runSeconds(db, r); });
+                same = same && r.situations == 12 * employees;
+                return t;
+            },
+            [&] {
+                c.dropNewYear();
+                return insertFloor(db, written);
+            });
+        if (!same)
+            state.SkipWithError("a later opening wrote the wrong rows");
+        state.counters["cold_open_s"] = openS;
+        state.counters["cold_again_s"] = againS;
+        state.counters["open_rows/s"] = (first.situations + first.costCentres + 2) / open.run.seconds;
+        zz::bench::reportFloor(state, open.run, open.floor, openPeak, "open_");
+        zz::bench::reportFloor(state, again.run, again.floor, 0, "again_");
         state.ResumeTiming();
     }
 }

@@ -1,5 +1,6 @@
 #include "legalmaps/MonthlyDeclaration.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/OperationLock.h"
 #include "data/Schema.h"
@@ -97,6 +98,10 @@ QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
 
 bool yes(const QSqlQuery &q, int i) { return q.value(i).toString().trimmed() == QLatin1String("S"); }
 
+// The same test on a native row, without making a text of it.
+bool yes(const NativeQuery &q, int i) { return QByteArrayView(q.utf8(i)).trimmed() == "S"; }
+QString text(const NativeQuery &q, int i) { return q.text(i); }
+
 // An earning line counts with its subject part (by its year's rule), a deduction against it.
 double subjectAmount(const Line &l, bool earlierRule)
 {
@@ -170,58 +175,65 @@ DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest
     }
     QHash<QPair<int, int>, Worker> workers;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, CONTRIB, NOME FROM FUNC"));
-        q.setForwardOnly(true);
+        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, CONTRIB, NOME FROM FUNC"));
         while (q.next())
-            workers.insert({q.value(0).toInt(), q.value(1).toInt()}, {text(q, 2).trimmed(), text(q, 3)});
+            workers.insert({q.intValue(0), q.intValue(1)}, {text(q, 2).trimmed(), text(q, 3)});
     }
+    // The receipts and their lines are the bulk of the run: read natively, without a QVariant
+    // for every value.
     std::vector<Receipt> receipts;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT M.RECNRO, M.DATA, M.ESTNRO, M.FUNCNRO, M.TIPOFUNC, M.VALBRUTO, M.IRS, M.CAIXA, "
-                           "M.SINDICATO, M.IRS_EXTRA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.RECNRO")
-                .arg(where),
-            period);
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.DATA, M.ESTNRO, M.FUNCNRO, M.TIPOFUNC, M.VALBRUTO, M.IRS, M.CAIXA, "
+                                     "M.SINDICATO, M.IRS_EXTRA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.RECNRO")
+                          .arg(where),
+                      period);
         while (q.next()) {
             Receipt r;
-            r.recnro = q.value(0).toInt();
-            r.date = Format::toDateTime(q.value(1)).date();
-            r.establishment = q.value(2).toInt();
-            r.employee = q.value(3).toInt();
+            r.recnro = q.intValue(0);
+            r.date = q.date(1);
+            r.establishment = q.intValue(2);
+            r.employee = q.intValue(3);
             r.type = text(q, 4).trimmed();
-            r.gross = q.value(5).toDouble();
-            r.irs = q.value(6).toDouble();
-            r.caixa = q.value(7).toDouble();
-            r.dues = q.value(8).toDouble();
-            r.surtax = q.value(9).toDouble();
-            r.open = text(q, 10).trimmed() != QLatin1String("S");
+            r.gross = q.doubleValue(5);
+            r.irs = q.doubleValue(6);
+            r.caixa = q.doubleValue(7);
+            r.dues = q.doubleValue(8);
+            r.surtax = q.doubleValue(9);
+            r.open = !yes(q, 10);
             receipts.push_back(std::move(r));
         }
     }
     QHash<int, std::vector<Line>> lines;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.IRS, D.IRS_EXTRA, "
-                           "D.CAIXA, D.AGRUPATRANS, D.CALCULO, D.ANO FROM RECIBODET D JOIN RECIBOMAS M "
-                           "ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-                .arg(where),
-            period);
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.IRS, "
+                                     "D.IRS_EXTRA, D.CAIXA, D.AGRUPATRANS, D.CALCULO, D.ANO FROM RECIBODET D JOIN RECIBOMAS M "
+                                     "ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                          .arg(where),
+                      period);
+        int current = 0;
+        std::vector<Line> *of = nullptr;
         while (q.next()) {
             Line l;
-            l.trans = q.value(1).toInt();
+            l.trans = q.intValue(1);
             l.tipo = text(q, 2).trimmed();
-            l.abono = q.value(3).toDouble();
-            l.desconto = q.value(4).toDouble();
-            l.exempt = q.value(5).toDouble();
+            l.abono = q.doubleValue(3);
+            l.desconto = q.doubleValue(4);
+            l.exempt = q.doubleValue(5);
             l.irs = yes(q, 6);
             l.surtax = yes(q, 7);
             l.caixa = yes(q, 8);
             l.family = text(q, 9).trimmed();
-            l.calculo = q.value(10).toInt();
+            l.calculo = q.intValue(10);
             l.year = text(q, 11).trimmed();
-            lines[q.value(0).toInt()].push_back(std::move(l));
+            // The lines come in receipt order: one look-up per receipt, not per line.
+            const int recnro = q.intValue(0);
+            if (!of || recnro != current) {
+                current = recnro;
+                of = &lines[recnro];
+            }
+            of->push_back(std::move(l));
         }
     }
     run.receipts = static_cast<int>(receipts.size());
@@ -653,35 +665,38 @@ int writeMonthlyDeclarationFile(Database &company, const QString &user, const De
     qint64 sums[6] = {0, 0, 0, 0, 0, 0};
     int written = 0;
     int last = -1;
-    QSqlQuery q = company.query(QStringLiteral("SELECT LINHA, NIF, ANOANT_VALOR, ANOANT_ANO, VALOR_ANO, TIPO, LOCAL, IRS, "
-                                               "CAIXA_VALOR, CAIXA_ENT1, SINDICATO, SIRS FROM MAPA_DMRAT3 "
-                                               "WHERE UTIL = ? AND TIPOREG = '006' ORDER BY LINHA"),
-                                {user});
-    q.setForwardOnly(true);
+    NativeQuery q(company,
+                  QStringLiteral("SELECT LINHA, NIF, ANOANT_VALOR, ANOANT_ANO, VALOR_ANO, TIPO, LOCAL, IRS, CAIXA_VALOR, "
+                                 "CAIXA_ENT1, SINDICATO, SIRS FROM MAPA_DMRAT3 WHERE UTIL = ? AND TIPOREG = '006' "
+                                 "ORDER BY LINHA"),
+                  {user});
+    const QString noYear = QStringLiteral("0000");
     while (q.next()) {
-        const qint64 linha = q.value(0).toLongLong();
-        const QString workerNif = q.value(1).toString().trimmed();
-        const qint64 earlier = q.value(2).toLongLong();
-        const QString earlierYear = q.value(3).toString().trimmed();
-        const qint64 working = q.value(4).toLongLong();
-        const qint64 irs = q.value(7).toLongLong();
-        const qint64 caixa = q.value(8).toLongLong();
-        const qint64 dues = q.value(10).toLongLong();
-        const qint64 surtax = q.value(11).toLongLong();
+        const qint64 linha = q.intValue(0);
+        const QString workerNif = q.text(1).trimmed();
+        const qint64 earlier = q.intValue(2);
+        const QString earlierYear = q.text(3).trimmed();
+        const qint64 working = q.intValue(4);
+        const qint64 irs = q.intValue(7);
+        const qint64 caixa = q.intValue(8);
+        const qint64 dues = q.intValue(10);
+        const qint64 surtax = q.intValue(11);
         if (!isNineDigits(workerNif))
             throw Error(QStringLiteral("Nif Inválido !!! Linha %1 : \"%2\"").arg(linha).arg(workerNif));
-        FixedRecord r(QStringLiteral("006"), kRecord, QStringLiteral("Linha %1, NIF %2").arg(linha).arg(workerNif));
+        // The row's name is made only when a field is refused.
+        FixedRecord r(QStringLiteral("006"), kRecord,
+                      [linha, workerNif] { return QStringLiteral("Linha %1, NIF %2").arg(linha).arg(workerNif); });
         r.constant(QStringLiteral("006"))
             .signedNumber("LINHA", linha, 7)
             .verbatim("NIF", workerNif, 9)
             .signedNumber("ANOANT_VALOR", earlier, 15)
-            .digits("ANOANT_ANO", earlierYear.isEmpty() ? QStringLiteral("0000") : earlierYear, 4)
+            .digits("ANOANT_ANO", earlierYear.isEmpty() ? noYear : earlierYear, 4)
             .signedNumber("VALOR_ANO", working, 15)
-            .text("TIPO", q.value(5).toString(), 3)
-            .text("LOCAL", q.value(6).toString(), 2)
+            .text("TIPO", q.text(5), 3)
+            .text("LOCAL", q.text(6), 2)
             .signedNumber("IRS", irs, 14)
             .signedNumber("CAIXA_VALOR", caixa, 14)
-            .verbatim("CAIXA_ENT1", q.value(9).toString(), 9)
+            .verbatim("CAIXA_ENT1", q.text(9), 9)
             .constant(kNoEntity)
             .constant(kNoEntity)
             .signedNumber("SINDICATO", dues, 14)

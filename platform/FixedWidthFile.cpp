@@ -152,14 +152,21 @@ FixedRecord &FixedRecord::units(const char *field, double value, int decimals, i
 
 FixedRecord &FixedRecord::signedNumber(const char *field, qint64 value, int width)
 {
-    const QString d = QString::number(value < 0 ? -value : value);
-    if (d.size() > width || (value < 0 && d.size() == width))
+    // Written straight onto the record, as number() is: the files write one for every amount.
+    const quint64 magnitude = value < 0 ? 0 - static_cast<quint64>(value) : static_cast<quint64>(value);
+    char buf[24];
+    const qsizetype size = std::to_chars(buf, buf + sizeof buf, magnitude).ptr - buf;
+    if (size > width || (value < 0 && size == width))
         refuse(field, QStringLiteral("%1 excede as %2 posições do campo").arg(value).arg(width));
-    if (d.size() == width) {
-        append(field, d);
-    } else {
-        append(field, QString(QLatin1Char(value < 0 ? '-' : '+')) + d.rightJustified(width - 1, QLatin1Char('0')));
+    if (m_pos + width > m_length)
+        refuse(field, QStringLiteral("o campo passa o fim do registo de %1 posições").arg(m_length));
+    char *out = m_bytes.data() + m_pos;
+    if (size < width) {
+        *out++ = value < 0 ? '-' : '+';
+        out = std::fill_n(out, width - 1 - size, '0');
     }
+    std::copy_n(buf, size, out);
+    m_pos += width;
     return *this;
 }
 
