@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QSet>
-
 namespace {
 
 using zz::test::SweepOutcome;
@@ -13,18 +11,9 @@ using zz::test::WindowSweep;
 
 TEST(EveryWindow, OpensAndCloses)
 {
-    // Faults being mended: the clock imports crash when they close themselves, the
-    // income declaration's activation message comes back for ever.
-    const QSet<QString> knownFaults{QStringLiteral("PROC002"), QStringLiteral("PROC008"),
-                                     QStringLiteral("MAPLEG005")};
     SweptPrograms programs;
     WindowSweep sweep;
-    std::vector<SweepOutcome> outcomes;
-    for (const QString &c : programs.zazizeziCommands())
-        if (!knownFaults.contains(c))
-            outcomes.push_back(sweep.run(QStringLiteral("Zazizezi"), c, [&] { programs.runZazizezi(c); }));
-    for (const QString &c : programs.brenholtCommands())
-        outcomes.push_back(sweep.run(QStringLiteral("Brenholt"), c, [&] { programs.runBrenholt(c); }));
+    const std::vector<SweepOutcome> outcomes = programs.sweepAll(sweep);
     ASSERT_GT(outcomes.size(), 40u);
     int opened = 0;
     for (const SweepOutcome &o : outcomes) {
@@ -35,6 +24,22 @@ TEST(EveryWindow, OpensAndCloses)
         EXPECT_TRUE(o.otherWindows.isEmpty()) << o.describe().toStdString();
     }
     EXPECT_GT(opened, 20);
+}
+
+// The income declaration without the company's letterhead for the year: its activation
+// says so once per showing, though closing the message activates the window again.
+TEST(EveryWindow, AnActivationMessageComesOncePerShowing)
+{
+    SweptPrograms programs;
+    WindowSweep sweep;
+    const QString missing = QStringLiteral("Ainda não parametrizou a Identificação da Empresa");
+    for (int showing = 0; showing < 2; ++showing) {
+        const SweepOutcome o = sweep.run(QStringLiteral("Zazizezi"), QStringLiteral("MAPLEG005"),
+                                         [&] { programs.runZazizezi(QStringLiteral("MAPLEG005")); });
+        EXPECT_EQ(o.window, QStringLiteral("TSALF055"));
+        EXPECT_EQ(o.count(missing), 1) << o.describe().toStdString();
+        EXPECT_TRUE(o.closed) << o.describe().toStdString();
+    }
 }
 
 } // namespace
