@@ -61,9 +61,10 @@ DbFailureInfo classifyDbError(const QSqlError &error, bool sqlite)
             info.kind = DbFailure::Busy;
         } else if ((ok && (primary == 8 || primary == 23 || primary == 3)) || mentions(text, {"readonly database"})) {
             info.kind = DbFailure::PermissionDenied;
-        } else if ((ok && primary == 13) || mentions(text, {"database or disk is full"})) {
+        } else if ((ok && (primary == 13 || primary == 10)) || mentions(text, {"database or disk is full"})) {
+            // A write the disk refused (SQLITE_IOERR): a full disk or a file size limit.
             info.kind = DbFailure::DiskFull;
-        } else if (ok && (primary == 10 || primary == 14)) {
+        } else if (ok && primary == 14) {
             // The file went away or cannot be reached: on a shared folder, the network.
             info.kind = DbFailure::ConnectionLost;
         }
@@ -101,7 +102,8 @@ QString dbFailureText(DbFailure kind, const QString &alias, const QSqlError &err
         return QStringLiteral("A base de dados %1 não permite esta operação a este utilizador; fale com o administrador")
             .arg(alias);
     case DbFailure::DiskFull:
-        return QStringLiteral("O disco da base de dados %1 está cheio; liberte espaço e tente de novo").arg(alias);
+        return QStringLiteral("O disco da base de dados %1 está cheio ou recusou a escrita; liberte espaço e tente de novo")
+            .arg(alias);
     case DbFailure::Other:
         break;
     }
