@@ -1,5 +1,7 @@
 #include "data/Database.h"
 
+#include "platform/Log.h"
+
 #include <QAtomicInteger>
 #include <QFile>
 #include <QFileInfo>
@@ -102,9 +104,7 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
         d->m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
         d->m_schema = QStringLiteral("main");
         if (!d->m_db.open())
-            throw DbError(QStringLiteral("Não foi possível abrir a base de dados %1: %2")
-                              .arg(target.alias, d->m_db.lastError().text()),
-                          QString());
+            d->fail(d->m_db.lastError(), QString(), QStringLiteral("Não foi possível abrir a base de dados"));
         d->exec(QStringLiteral("PRAGMA journal_mode = WAL"));
         // The default 2 MB page cache is smaller than one month's receipt lines or a map's work
         // rows: a run that rewrites tens of thousands of rows would spill and read pages again.
@@ -131,9 +131,7 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
     d->m_db.setPassword(password);
     d->m_schema = checkedIdentifier(target.schema.isEmpty() ? target.alias.toLower() : target.schema);
     if (!d->m_db.open())
-        throw DbError(QStringLiteral("Não foi possível ligar à base de dados %1: %2")
-                          .arg(target.alias, d->m_db.lastError().text()),
-                      QString());
+        d->fail(d->m_db.lastError(), QString(), QStringLiteral("Não foi possível ligar à base de dados"));
     d->exec(QStringLiteral("SET search_path TO %1").arg(d->m_schema));
     d->exec(QStringLiteral("SET client_min_messages TO warning"));
     return d;
@@ -141,8 +139,20 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
 
 void Database::fail(const QSqlQuery &q, const QString &statement) const
 {
-    const QSqlError e = q.lastError();
-    throw DbError(QStringLiteral("Erro na base de dados %1: %2").arg(m_alias, e.text()), statement, e.nativeErrorCode());
+    fail(q.lastError(), statement, QString());
+}
+
+void Database::fail(const QSqlError &e, const QString &statement, const QString &what) const
+{
+    const DbFailureInfo info = classifyDbError(e, m_dialect.isSQLite());
+    // The supporter's line: the native code and text and the statement (never the values).
+    qCWarning(lcData).noquote() << QStringLiteral("database %1: error %2: %3 | %4 | statement: %5")
+                                       .arg(m_alias, e.nativeErrorCode(), e.databaseText().trimmed(),
+                                            e.driverText().trimmed(), statement);
+    QString text = dbFailureText(info.kind, m_alias, e);
+    if (!what.isEmpty() && info.kind == DbFailure::Other)
+        text = QStringLiteral("%1 em %2; o pormenor ficou no registo do programa").arg(what, m_alias);
+    throw DbError(text, statement, e.nativeErrorCode(), info);
 }
 
 QSqlQuery Database::query(const QString &statement, const QVariantList &values)
@@ -231,18 +241,17 @@ void Database::begin()
     if (m_inTransaction)
         throw DbError(QStringLiteral("Já existe uma transacção aberta em %1").arg(m_alias), QString());
     if (!m_db.transaction())
-        throw DbError(QStringLiteral("Não foi possível iniciar a transacção em %1: %2").arg(m_alias, m_db.lastError().text()),
-                      QString());
+        fail(m_db.lastError(), QStringLiteral("BEGIN"), QStringLiteral("Não foi possível iniciar a transacção"));
     m_inTransaction = true;
 }
 
 void Database::commit()
 {
     if (!m_db.commit()) {
-        const QString why = m_db.lastError().text();
+        const QSqlError why = m_db.lastError();
         m_db.rollback();
         m_inTransaction = false;
-        throw DbError(QStringLiteral("Não foi possível gravar a transacção em %1: %2").arg(m_alias, why), QString());
+        fail(why, QStringLiteral("COMMIT"), QStringLiteral("Não foi possível gravar a transacção"));
     }
     m_inTransaction = false;
 }
@@ -251,8 +260,7 @@ void Database::rollback()
 {
     m_inTransaction = false;
     if (!m_db.rollback())
-        throw DbError(QStringLiteral("Não foi possível anular a transacção em %1: %2").arg(m_alias, m_db.lastError().text()),
-                      QString());
+        fail(m_db.lastError(), QStringLiteral("ROLLBACK"), QStringLiteral("Não foi possível anular a transacção"));
 }
 
 } // namespace zz

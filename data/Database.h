@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/DbFailure.h"
 #include "data/SqlDialect.h"
 #include "platform/Aliases.h"
 #include "platform/Error.h"
@@ -13,18 +14,25 @@
 
 namespace zz {
 
-// A database error, with the statement's text kept for the log and the message for people.
+// A database error, with the statement's text kept for the log and the message for people
+// (in words the clerk can act on: the driver's own text goes to the log).
 class DbError : public Error
 {
 public:
-    DbError(const QString &message, const QString &statement, const QString &nativeCode = QString())
-        : Error(message), m_statement(statement), m_nativeCode(nativeCode) {}
+    DbError(const QString &message, const QString &statement, const QString &nativeCode = QString(),
+            DbFailureInfo failure = {})
+        : Error(message), m_statement(statement), m_nativeCode(nativeCode), m_failure(std::move(failure)) {}
     const QString &statement() const { return m_statement; }
     const QString &nativeCode() const { return m_nativeCode; }
+    DbFailure failure() const { return m_failure.kind; }
+    // A duplicate key's columns, where the backend names them.
+    const QStringList &keyColumns() const { return m_failure.keyColumns; }
+    const DbFailureInfo &failureInfo() const { return m_failure; }
 
 private:
     QString m_statement;
     QString m_nativeCode;
+    DbFailureInfo m_failure;
 };
 
 // The well-known aliases of the system's shared databases.
@@ -95,6 +103,7 @@ public:
 private:
     Database(const QString &alias, SqlDialect::Backend backend);
     [[noreturn]] void fail(const QSqlQuery &q, const QString &statement) const;
+    [[noreturn]] void fail(const QSqlError &e, const QString &statement, const QString &what) const;
 
     QString m_alias;
     QString m_schema;

@@ -1180,6 +1180,29 @@ struct Binding
 };
 } // namespace
 
+QString Dataset::recordKeyText(const QVariant *values, const QStringList &columns) const
+{
+    // The words of the system's usual key columns; a field's own label wins.
+    static const QHash<QString, QString> words{
+        {QStringLiteral("ESTABEL"), QStringLiteral("estabelecimento")}, {QStringLiteral("CODIGO"), QStringLiteral("código")},
+        {QStringLiteral("ANO"), QStringLiteral("ano")},                 {QStringLiteral("MES"), QStringLiteral("mês")},
+        {QStringLiteral("EMPNRO"), QStringLiteral("empresa")},          {QStringLiteral("UTIL"), QStringLiteral("utilizador")},
+        {QStringLiteral("NRO"), QStringLiteral("número")},
+    };
+    QStringList parts;
+    for (const QString &c : columns) {
+        const int i = fieldIndex(c);
+        if (i < 0 || !m_fields[static_cast<size_t>(i)].isData())
+            continue;
+        const Field &f = m_fields[static_cast<size_t>(i)];
+        const QString word = f.displayLabel.compare(f.name, Qt::CaseInsensitive) != 0 && !f.displayLabel.isEmpty()
+                                 ? f.displayLabel.toLower()
+                                 : words.value(f.name, f.name.toLower());
+        parts << word + QLatin1Char(' ') + textOf(values[f.dataIndex], f.type);
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
 ApplyResult Dataset::applyUpdates()
 {
     return applyUpdates(std::function<void()>());
@@ -1257,7 +1280,15 @@ ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction
         const QVariant *oldVals = row.status == UpdateStatus::Inserted ? nullptr : (row.old ? row.old.get() : row.values.get());
         for (const Binding &b : bindings[k])
             values << (b.old ? (oldVals ? oldVals[b.dataIndex] : QVariant()) : row.values[b.dataIndex]);
-        m_db->run(stmts[k], values);
+        try {
+            m_db->run(stmts[k], values);
+        } catch (const DbError &e) {
+            if (e.failure() != DbFailure::DuplicateKey || e.keyColumns().isEmpty())
+                throw;
+            // The record named by its key, as the clerk knows it.
+            throw DbError(e.message() + QStringLiteral(": ") + recordKeyText(row.values.get(), e.keyColumns()), e.statement(),
+                          e.nativeCode(), e.failureInfo());
+        }
         const int n = stmts[k].numRowsAffected();
         if (n != 1)
             throw DbError(QStringLiteral("Erro na base de dados %1: a gravação do registo afectou %2 registos em vez de 1 "

@@ -241,6 +241,12 @@ public:
     // Drops the pending change of the current row.
     void revertRecord();
 
+private:
+    // "estabelecimento 1, código 3": the row's values of a key's columns, in words.
+    QString recordKeyText(const QVariant *values, const QStringList &columns) const;
+
+public:
+
 signals:
     void aboutToReset();
     void reset();

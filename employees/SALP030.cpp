@@ -1276,6 +1276,9 @@ void TSALF030::BotCancelarClick()
     Dataset &f = func();
     if (isEditState(f))
         f.cancel();
+    // Rows a failed write left behind: the clerk may drop them and read the table again.
+    if (f.updatesPending() && Messages::confirm(kMsgSairSemGravar))
+        dropPending();
     setKeyBoxesEnabled(true);
     if (DbGrid1->hasFocus())
         DbGrid1Enter();
@@ -1449,11 +1452,21 @@ void TSALF030::BotVerClick()
     afterDetour();
 }
 
-void TSALF030::BitTerminarClick()
+void TSALF030::BitTerminarClick() { close(); }
+
+void TSALF030::dropPending()
 {
-    if (editing())
-        return;
-    close();
+    Dataset &f = func();
+    if (isEditState(f))
+        f.cancel();
+    f.cancelUpdates();
+    m_inserting = false;
+    m_keyAccepted = false;
+    try {
+        f.open();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
 }
 
 bool TSALF030::saveBeforeClose()
@@ -1466,7 +1479,13 @@ bool TSALF030::saveBeforeClose()
     // A change typed and not yet saved is written, as coming back to the grid would.
     m_firstEntry = false;
     DbGrid1Enter();
-    return !isEditState(f) && !f.updatesPending();
+    if (!isEditState(f) && !f.updatesPending())
+        return true;
+    // The write failed and said why: the clerk may leave without it.
+    if (!Messages::confirm(kMsgSairSemGravar))
+        return false;
+    dropPending();
+    return true;
 }
 
 void TSALF030::closeEvent(QCloseEvent *e)

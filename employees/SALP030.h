@@ -177,6 +177,8 @@ private:
     void pageChanged(int index);
     void afterDetour();
     bool saveBeforeClose();
+    // Drops the edit and every change not written, and reads the register again.
+    void dropPending();
     void setIdentCaptions(const QString &tipo);
     bool photoPreconditions(bool toStatusBar);
     void reloadRecord(int estabel, int codigo);

@@ -8,6 +8,7 @@
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/Money.h"
 
 #include <QSqlQuery>
@@ -415,6 +416,34 @@ void writeInBulk(Database &company, std::size_t count, int batchSize, RowsOf row
 QString employeeNumber(int codigo) { return QString::number(codigo); }
 
 } // namespace
+
+QString autoReportSummary(const AutoReport &report, AutoRun run)
+{
+    QString text;
+    switch (run) {
+    case AutoRun::Process:
+        text = QStringLiteral("%1 movimentos criados para %2 funcionários").arg(report.written).arg(report.employees);
+        if (report.clockEmployees > 0)
+            text += QStringLiteral("; %1 movimentos acertados pelo relógio de %2 funcionários")
+                        .arg(report.clockChanged)
+                        .arg(report.clockEmployees);
+        break;
+    case AutoRun::Annul:
+        text = QStringLiteral("%1 movimentos anulados, %2 recibos eliminados").arg(report.deleted).arg(report.receiptsDeleted);
+        break;
+    case AutoRun::DeleteManual:
+        text = QStringLiteral("%1 movimentos eliminados").arg(report.deleted);
+        break;
+    }
+    if (!report.passedOver.isEmpty()) {
+        QStringList who;
+        for (const PassedOver &p : report.passedOver)
+            who << QStringLiteral("%1/%2 (%3)").arg(p.estabel).arg(p.codigo).arg(p.reason);
+        text += QStringLiteral("; %1 funcionários passados à frente: %2").arg(report.passedOver.size()).arg(who.join(QStringLiteral(", ")));
+    }
+    qCInfo(lcPayroll).noquote() << "automatic movements:" << text;
+    return text;
+}
 
 QString checkAutoRequest(Database &company, const AutoRequest &r)
 {

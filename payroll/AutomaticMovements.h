@@ -64,6 +64,11 @@ struct AutoReport
     bool stopped = false;               // a check failed: nothing of the run was written
 };
 
+// What a run did, said to the clerk at its end (and written to the log): "12 movimentos
+// criados para 5 funcionários; 2 funcionários passados à frente: 3 (sem situação), ...".
+enum class AutoRun { Process, Annul, DeleteManual };
+QString autoReportSummary(const AutoReport &report, AutoRun run);
+
 inline const QString kMsgDataDiferente = QStringLiteral("Data de Processamento Diferente da data de Menu");
 inline const QString kMsgConfirmaAnular = QStringLiteral("Deseja Anular Movimentos Automáticos !!! Confirma ?");
 inline const QString kMsgConfirmaEliminar = QStringLiteral("Deseja Anular todos os Movimentos !!! Confirma ?");

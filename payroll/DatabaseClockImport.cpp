@@ -6,6 +6,7 @@
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/Money.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -72,7 +73,16 @@ ClockSource::ClockSource(const QString &dataSource)
     }
     if (!ok) {
         QSqlDatabase::removeDatabase(m_name);
-        throw Error(QStringLiteral("Não foi possível abrir a origem de dados do relógio «%1»: %2").arg(dataSource, error));
+        // The driver manager's own words are for the supporter.
+        qCWarning(lcPayroll).noquote() << QStringLiteral("clock data source %1 not opened: %2").arg(dataSource, error);
+        if (error.contains(QLatin1String("IM002")) || error.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive))
+            throw Error(QStringLiteral("A origem de dados do relógio «%1» não está definida neste computador: "
+                                       "peça ao administrador que a defina no ODBC (odbc.ini) com este nome.")
+                            .arg(dataSource));
+        throw Error(QStringLiteral("Não foi possível abrir a origem de dados do relógio «%1»: %2")
+                        .arg(dataSource, error.startsWith(QLatin1String("O controlador"))
+                                             ? error
+                                             : QStringLiteral("o pormenor ficou no registo do programa")));
     }
 }
 

@@ -1,7 +1,5 @@
 #include "payroll/RefusedRows.h"
 
-Q_LOGGING_CATEGORY(lcPayroll, "zz.payroll")
-
 namespace zz::payroll {
 
 QStringList refusedRowTexts(const QList<RefusedRow> &rows)

@@ -4,12 +4,11 @@
 // its row or line number, its employee and why, shown once at the end and written to the
 // log. The good rows of an import are written whatever the refused ones.
 
+#include "platform/Log.h"
+
 #include <QList>
-#include <QLoggingCategory>
 #include <QString>
 #include <QStringList>
-
-Q_DECLARE_LOGGING_CATEGORY(lcPayroll)
 
 namespace zz::payroll {
 

@@ -442,6 +442,7 @@ void TSALF040A::BotProcessaClick()
         return;
     }
     setStatus(QString());
+    Messages::show(autoReportSummary(*m_report, AutoRun::Process));
     ShowFoto();
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
 }
@@ -457,6 +458,7 @@ void TSALF040A::BotAnularClick()
     busy(true);
     try {
         m_report = annulMovements(m_company, r, deleteAutomatic);
+        Messages::show(autoReportSummary(*m_report, AutoRun::Annul));
     } catch (const Error &e) {
         m_report.reset();
         Messages::error(e.message());
@@ -473,6 +475,7 @@ void TSALF040A::BotEliminarClick()
         return;
     try {
         m_report = deleteManualMovements(m_company, m_date);
+        Messages::show(autoReportSummary(*m_report, AutoRun::DeleteManual));
     } catch (const Error &e) {
         m_report.reset();
         Messages::error(e.message());

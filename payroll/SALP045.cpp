@@ -10,6 +10,7 @@
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
@@ -398,6 +399,15 @@ void TSALF045::BotProcessaClick()
     }
     BotProcessa->setEnabled(true);
     setStatus(QString());
+    if (m_result) {
+        QString done = QStringLiteral("%1 registos do relógio lidos, %2 movimentos criados")
+                           .arg(m_result->sourceRows)
+                           .arg(m_result->created);
+        if (m_result->leftExisting > 0)
+            done += QStringLiteral(", %1 já existentes deixados como estavam").arg(m_result->leftExisting);
+        qCInfo(lcPayroll).noquote() << "database clock import:" << done;
+        Messages::show(done);
+    }
     if (m_result && !m_result->refused.isEmpty()) {
         const QStringList lines = refusedRowTexts(m_result->refused);
         Messages::error(QStringLiteral("%1 registo(s) não importado(s):\n").arg(lines.size()) + noticeLines(lines));
@@ -412,8 +422,11 @@ namespace payroll {
 
 void registerDatabaseClockCommands()
 {
-    addFormCommand(QStringLiteral("PROC002"),
-                   [](QWidget *o) -> QDialog * { return new TSALF045(*DTDATABASE().SALARIOS, o); });
+    addFormCommand(QStringLiteral("PROC002"), [](QWidget *o) -> QDialog * {
+        // The window works on the clock's data source: without it, it says why and does not open.
+        { ClockSource source(clockDataSourceName()); }
+        return new TSALF045(*DTDATABASE().SALARIOS, o);
+    });
 }
 
 } // namespace payroll

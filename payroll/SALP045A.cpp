@@ -252,10 +252,17 @@ bool TSALF045A::FormClose()
         m_ready = false;
         return true;
     }
-    // A field left refused (closing while it had the focus) is checked here too.
-    std::vector<QLineEdit *> fields(Edit_Extra.begin(), Edit_Extra.end());
-    fields.push_back(Edit_FornRelPonto);
-    for (QLineEdit *f : fields) {
+    // A field left refused (closing while it had the focus) is checked here too; a value the
+    // clerk did not change (a stored code that is no longer an overtime one) is not his to
+    // correct before he may leave.
+    std::vector<std::pair<QLineEdit *, QString>> fields;
+    for (int n = 0; n < 7; ++n)
+        fields.emplace_back(Edit_Extra[static_cast<std::size_t>(n)], extraColumn(n));
+    fields.emplace_back(Edit_FornRelPonto, QStringLiteral("FORNRELPONTO"));
+    for (const auto &[f, column] : fields) {
+        const QVariant stored = ds.oldValue(column);
+        if (stored.isValid() && f->text().trimmed() == stored.toString().trimmed())
+            continue;
         const QString refused = checkField(f);
         if (!refused.isEmpty()) {
             refuse(f, refused);
@@ -267,12 +274,19 @@ bool TSALF045A::FormClose()
             ds.post();
         ds.applyUpdates();
     } catch (const UpdateAborted &) {
-        ds.edit();
-        return false;
+        if (!Messages::confirm(kMsgSairSemGravar)) {
+            ds.edit();
+            return false;
+        }
+        ds.cancelUpdates();
     } catch (const Error &e) {
         Messages::error(e.message());
-        ds.edit();
-        return false;
+        // The write failed and said why: the clerk may leave without it.
+        if (!Messages::confirm(kMsgSairSemGravar)) {
+            ds.edit();
+            return false;
+        }
+        ds.cancelUpdates();
     }
     ds.close();
     m_trans.close();

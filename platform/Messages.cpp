@@ -7,6 +7,18 @@ namespace zz {
 
 namespace {
 MessageSink *g_sink = nullptr;
+QSet<QString> *g_once = nullptr;
+
+// False when the text was already shown under the ShownOnce in force.
+bool firstTime(const QString &text)
+{
+    if (!g_once)
+        return true;
+    if (g_once->contains(text))
+        return false;
+    g_once->insert(text);
+    return true;
+}
 
 class BoxSink : public MessageSink
 {
@@ -42,14 +54,23 @@ QWidget *parentWindow()
     return QApplication::activeWindow();
 }
 void beep() { sink().beep(); }
-void show(const QString &text) { sink().show(text); }
+void show(const QString &text)
+{
+    if (firstTime(text))
+        sink().show(text);
+}
 void error(const QString &text)
 {
+    if (!firstTime(text))
+        return;
     sink().beep();
     sink().show(text);
 }
 bool confirm(const QString &text) { return sink().confirm(text); }
 void setSink(MessageSink *s) { g_sink = s; }
+
+ShownOnce::ShownOnce(QSet<QString> &seen) : m_previous(g_once) { g_once = &seen; }
+ShownOnce::~ShownOnce() { g_once = m_previous; }
 } // namespace Messages
 
 MessageRecorder::MessageRecorder() { Messages::setSink(this); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,9 @@ public:
     virtual bool confirm(const QString &text) = 0; // true only for Yes
 };
 
+// What a window asks before it drops changes it could not write.
+inline const QString kMsgSairSemGravar = QStringLiteral("As alterações não foram gravadas. Sair sem gravar ?");
+
 namespace Messages {
 void beep();
 void show(const QString &text);
@@ -31,6 +35,21 @@ QWidget *parentWindow();
 
 // Installs a sink (not owned); nullptr restores the message boxes.
 void setSink(MessageSink *sink);
+
+// While one lives, a message whose text is in `seen` is not shown again (nor its beep);
+// the ones shown are added. A window's activations use it: closing a message activates
+// the window again, and the message must not come back for ever.
+class ShownOnce
+{
+public:
+    explicit ShownOnce(QSet<QString> &seen);
+    ~ShownOnce();
+    ShownOnce(const ShownOnce &) = delete;
+    ShownOnce &operator=(const ShownOnce &) = delete;
+
+private:
+    QSet<QString> *m_previous;
+};
 } // namespace Messages
 
 // Records what would have been shown; confirmations answer from a queue of

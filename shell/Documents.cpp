@@ -1,5 +1,6 @@
 #include "shell/Documents.h"
 
+#include "platform/DesktopOpen.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
@@ -24,8 +25,8 @@ bool ExecutaDocumento(const QString &file, const QStringList &parameters, const 
         ok = QProcess::startDetached(path, parameters, folder);
     else if (webAddress)
         ok = QDesktopServices::openUrl(asUrl);
-    else
-        ok = QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    else if (QFileInfo::exists(path))
+        return openFileOnDesktop(path); // says why when no program opens it
     if (!ok)
         Messages::error(kMsgNaoFoiPossivelAbrir + path);
     return ok;

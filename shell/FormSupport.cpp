@@ -3,6 +3,7 @@
 #include "data/ReadParGer.h"
 #include "data/Session.h"
 #include "platform/Error.h"
+#include "platform/HandlerGuard.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/ScreenFit.h"
@@ -10,6 +11,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QMultiHash>
@@ -153,8 +155,33 @@ void addRowMoves(QBoxLayout *row, QWidget *parent, QTableView *grid, std::functi
     row->addStretch(1);
 }
 
-void SystemForm::runFormShow() { FormShow(); }
-void SystemForm::runFormActivate() { FormActivate(); }
+void SystemForm::runFormShow()
+{
+    if (!isVisible())
+        return void(guarded([this] { FormShow(); }));
+    const Messages::ShownOnce once(m_activationMessages);
+    guarded([this] { FormShow(); });
+}
+
+void SystemForm::runFormActivate()
+{
+    // Only a showing window is activated again by closing its message.
+    if (!isVisible())
+        return void(guarded([this] { FormActivate(); }));
+    const Messages::ShownOnce once(m_activationMessages);
+    guarded([this] { FormActivate(); });
+}
+
+bool SystemForm::event(QEvent *e)
+{
+    bool handled = false;
+    if (!guarded([&] { handled = QDialog::event(e); }) && e->type() == QEvent::Close) {
+        // A close whose handler failed still closes: the clerk is never kept in.
+        e->accept();
+        handled = true;
+    }
+    return handled;
+}
 
 void SystemForm::showEvent(QShowEvent *e)
 {
@@ -162,16 +189,17 @@ void SystemForm::showEvent(QShowEvent *e)
     // Every control of the form gets the Enter filter once it exists.
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(EnterMovesFocus::instance());
+    m_activationMessages.clear();
     highlightCaptions(this);
     keepWithinScreen(this);
-    FormShow();
+    runFormShow();
 }
 
 void SystemForm::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        runFormActivate();
 }
 
 namespace {
@@ -190,8 +218,11 @@ public:
             const bool had = m_hasFocus;
             m_hasFocus = event->type() == QEvent::FocusIn;
             const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            // A window that is no longer shown (it closed itself during its set-up) runs
+            // no field handler.
+            QWidget *control = qobject_cast<QWidget *>(watched);
             if (event->type() == m_type && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
-                && (m_type == QEvent::FocusIn || had))
+                && (m_type == QEvent::FocusIn || had) && control && control->window()->isVisible())
                 m_handler();
         }
         return QObject::eventFilter(watched, event);
@@ -255,6 +286,16 @@ public:
     }
 };
 } // namespace
+
+SystemForm::~SystemForm()
+{
+    // The form's own members are gone by now: the fields' Enter and Exit handlers, which
+    // use them, go before the controls do (a control losing the focus as it goes runs none).
+    for (QObject *o : findChildren<QObject *>()) {
+        if (dynamic_cast<FocusHandler *>(o))
+            delete o;
+    }
+}
 
 void onEnter(QWidget *control, std::function<void()> handler)
 {

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -37,11 +38,16 @@ public:
 // The base of the system's forms: the window colour, a status bar whose first panel
 // shows the signature text, Enter moving the focus, and the two moments a form
 // reacts to: set-up once per showing (FormShow) and every activation (FormActivate).
+// Every event the form handles runs inside the handler guard (platform/HandlerGuard.h):
+// an error becomes a message and the form stays usable and closable. A message that set-up
+// or activations raise is shown once per showing: closing it activates the form again. The
+// fields' Enter and Exit handlers are detached before the form goes.
 class SystemForm : public QDialog
 {
     Q_OBJECT
 public:
     explicit SystemForm(QWidget *owner = nullptr);
+    ~SystemForm() override;
 
     QStatusBar *statusBar() const { return m_status; }
     // Where the form puts its controls (above the status bar).
@@ -56,12 +62,15 @@ public:
 protected:
     virtual void FormShow() {}
     virtual void FormActivate() {}
+    bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
 
 private:
     QStatusBar *m_status = nullptr;
     QWidget *m_body = nullptr;
+    // What this showing's set-up and activations have said.
+    QSet<QString> m_activationMessages;
 };
 
 // A control's Enter and Exit: run when the focus moves into or out of it inside its

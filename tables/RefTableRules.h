@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Messages.h"
 #include "tables/RefTableMember.h"
 
 #include <QString>
@@ -18,8 +19,7 @@ inline const QString kMsgRegistoAberto = QStringLiteral("Registo já foi Aberto 
 inline const QString kMsgCodPostalAberto = QStringLiteral("Código Postal já foi Aberto ... <ENTER>");
 inline const QString kMsgDesignacaoInvalida = QStringLiteral("DESIGNAÇÃO INVÁLIDA");
 inline const QString kMsgEliminacao = QStringLiteral("ELIMINAÇÃO !!! Confirma ?");
-inline const QString kMsgSairSemGravar =
-    QStringLiteral("As alterações não foram gravadas. Sair sem gravar ?");
+using zz::kMsgSairSemGravar;
 
 // The key "&Inserir" proposes: the highest CODIGO of the rows + 1; 1 for an empty table.
 qint64 proposeKey(const Dataset &ds);

@@ -149,24 +149,33 @@ void TSALFMENUUTIL::MudUtilEmpr()
 
 void TSALFMENUUTIL::login()
 {
-    TLoginDialog dialog(m_company.nome, this);
-    if (dialog.exec() != QDialog::Accepted)
+    // A refused login asks again; only "Cancelar" gives up.
+    for (;;) {
+        TLoginDialog dialog(m_company.nome, this);
+        if (dialog.exec() != QDialog::Accepted)
+            return;
+        CompanyLogin admitted;
+        try {
+            auto general = Database::open(m_aliases, kGeneralAlias, m_general.user, m_general.password);
+            admitted = loginCompany(m_aliases, *general, m_company.empNro, m_company.bdSalarios, dialog.user(),
+                                    dialog.password());
+        } catch (const Error &e) {
+            admitted.message = e.message();
+        }
+        if (!admitted.payroll) {
+            Messages::error(admitted.message);
+            continue;
+        }
+        admit(std::move(admitted), dialog.user());
         return;
-    CompanyLogin admitted;
-    try {
-        auto general = Database::open(m_aliases, kGeneralAlias, m_general.user, m_general.password);
-        admitted = loginCompany(m_aliases, *general, m_company.empNro, m_company.bdSalarios, dialog.user(),
-                                dialog.password());
-    } catch (const Error &e) {
-        admitted.message = e.message();
     }
-    if (!admitted.payroll) {
-        Messages::error(admitted.message);
-        return;
-    }
+}
+
+void TSALFMENUUTIL::admit(CompanyLogin admitted, const QString &user)
+{
     m_payroll = std::move(admitted.payroll);
     Session &s = session();
-    s.UtilActual = dialog.user();
+    s.UtilActual = user;
     s.EmpNroActual = m_company.empNro;
     s.EmpNomActual = m_company.nome;
     s.BdSalarios = m_company.bdSalarios;

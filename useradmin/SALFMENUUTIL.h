@@ -3,6 +3,7 @@
 #include "platform/Aliases.h"
 #include "platform/Credentials.h"
 #include "useradmin/SALMDUTILEMPR.h"
+#include "useradmin/UserAdmin.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -59,6 +60,7 @@ private:
     // Mirrors the logged-in company's rights and disconnects it.
     void leaveCompany();
     void login();
+    void admit(CompanyLogin admitted, const QString &user);
     void Utilizadores1Click();
     void Acessos1Click();
     void Impresso1Click();

@@ -2,6 +2,8 @@
 #include "data/UpdateErrorForm.h"
 #include "platform/Error.h"
 #include "platform/FileModes.h"
+#include "platform/HandlerGuard.h"
+#include "platform/Log.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Translations.h"
@@ -14,7 +16,8 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    zz::GuardedApplication app(argc, argv);
+    zz::startLog(QStringLiteral("brenholt"));
     // The title names the program to the desktop; as the application name (not the
     // display name) Qt keeps it out of every window's caption.
     QApplication::setApplicationName(QStringLiteral("Salários, Utilizadores"));

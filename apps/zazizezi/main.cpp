@@ -1,6 +1,8 @@
 // Zazizezi: the payroll program.
 #include "apps/zazizezi/Commands.h"
 #include "platform/FileModes.h"
+#include "platform/HandlerGuard.h"
+#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "shell/ApplicationStart.h"
 #include "shell/ProgramStart.h"
@@ -9,7 +11,8 @@
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
+    zz::GuardedApplication app(argc, argv);
+    zz::startLog(QStringLiteral("zazizezi"));
     zz::setUpApplication();
     // Files the program creates (exports, journals, documents) are as private as its data.
     zz::applyInstallationUmask(zz::rootFolder());

@@ -1,5 +1,7 @@
 #include "platform/spreadsheet/Export.h"
 
+#include "platform/DesktopOpen.h"
+
 #include "platform/Error.h"
 #include "platform/FileModes.h"
 #include "platform/Format.h"
@@ -190,11 +192,7 @@ QString exportAndOpen(const QString &headerLine, const report::RowSource &rows, 
 
 bool openWithDesktop(const QString &path)
 {
-    if (QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
-        return true;
-    Messages::show(QStringLiteral("Não há nenhuma aplicação configurada para abrir este ficheiro.\n"
-                                  "O ficheiro foi gravado em:\n%1").arg(path));
-    return false;
+    return openFileOnDesktop(path);
 }
 
 } // namespace zz::spreadsheet

@@ -66,8 +66,8 @@ TEST(Database, ErrorsAreReportedWithTheAlias)
     Installation inst;
     auto general = inst.general();
     try {
-        general->exec(QStringLiteral("INSERT INTO EMPRESAS (EMPNRO, NOME) VALUES (1, 'repetida')"));
-        ADD_FAILURE() << "duplicate key accepted";
+        general->exec(QStringLiteral("INSERT INTO EMPRESAS (NOME_ERRADO) VALUES (1)"));
+        ADD_FAILURE() << "unknown column accepted";
     } catch (const zz::DbError &e) {
         EXPECT_TRUE(e.message().contains(zz::kGeneralAlias));
     }

@@ -97,7 +97,8 @@ TEST_F(UpdateErrorFormTest, ShowsTheRefusedInsertWithDataFieldsOnlyAndEmptyOldVa
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(visible);
     EXPECT_EQ(shown.kind, QStringLiteral("Inserted"));
-    EXPECT_TRUE(shown.error.contains(QStringLiteral("SQSSALEMP0001"))) << shown.error.toStdString();
+    // The record named by its key, in words.
+    EXPECT_EQ(shown.error, QStringLiteral("Já existe um registo com esta chave: código 2"));
     EXPECT_EQ(shown.newValues, (QStringList{"2", "Repetido", "2,5", "06/05/2024 14:30:00", ""}));
     EXPECT_EQ(shown.oldValues, (QStringList{"", "", "", "", ""}));
     EXPECT_EQ(r.skipped, 1);

@@ -255,6 +255,41 @@ TEST_F(RegisterWindow, ExistingNumberIsRefusedAndNothingInserted)
     EXPECT_EQ(funcValue(1, 2, "NOME"), QStringLiteral("Bruno Activo"));
 }
 
+TEST_F(RegisterWindow, AFailedSaveCanBeDroppedAndTheWindowLeft)
+{
+    zz::TSALF030 w;
+    open(w);
+    w.BotInserirClick();
+    settle();
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    typeAndLeave(w.edit(QStringLiteral("NOME")), QStringLiteral("Eva Nova"));
+    // Another workstation saves number 6 meanwhile.
+    s.addEmployee(1, 6, QStringLiteral("Outro Posto"));
+    enter(w.DbGrid1);
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    EXPECT_EQ(s.messages.shown.first(), QStringLiteral("Já existe um registo com esta chave: estabelecimento 1, código 6"));
+
+    // Leaving tries again, then offers to drop the record: "No" keeps the window.
+    s.messages.answers = {false};
+    w.close();
+    settle();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+    // "&Cancelar" offers it too; "Yes" drops it and reads the register again.
+    w.BotCancelar->click();
+    settle();
+    EXPECT_EQ(s.messages.confirmed.size(), 2);
+    EXPECT_FALSE(zz::DTFILES().FUNC.updatesPending());
+    // Nothing is left to ask about: the window closes.
+    w.BitTerminar->click();
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(s.messages.confirmed.size(), 2);
+    EXPECT_EQ(funcValue(1, 6, "NOME"), QStringLiteral("Outro Posto"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 6")), 1);
+}
+
 TEST_F(RegisterWindow, DeletedEmployeesNumberAsksBeforeItIsUsedAgain)
 {
     s.payroll().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "

@@ -246,7 +246,7 @@ TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)
         struct rlimit small = old;
         small.rlim_cur = 40 * 1024;
         ::setrlimit(RLIMIT_FSIZE, &small);
-        expectUndone("full disk", QStringLiteral("disk"));
+        expectUndone("full disk", QStringLiteral("O disco da base de dados"));
         ::setrlimit(RLIMIT_FSIZE, &old);
         std::signal(SIGXFSZ, oldSignal);
     }
@@ -287,7 +287,7 @@ TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)
         asRole.postgres = pg->options().replace(QRegularExpression(QStringLiteral("user=[^;]*")), QStringLiteral("user=") + role);
         asRole.dbUser = role;
         std::swap(o, asRole);
-        expectUndone("role without CREATE", QStringLiteral("permission denied"));
+        expectUndone("role without CREATE", QStringLiteral("não permite esta operação"));
         // Once allowed, the same installation goes through.
         server->exec(QStringLiteral("GRANT CREATE ON DATABASE %1 TO %2").arg(pg->name(), role));
         EXPECT_NO_THROW(zz::createInstallation(o));

@@ -278,10 +278,11 @@ TEST_F(IrsReports, TheWindowsBuildAndPreview)
         declaration(5, 1, 1, 1, 1, 1);
         TSALF055 w(*company);
         w.showPreview = [&shown](PageModel m) { shown.push_back(std::move(m)); };
+        messages.shown.clear();
         w.show();
         QApplication::processEvents();
-        messages.shown.clear();
         w.runFormActivate();
+        // Said once for the showing, however often the window is activated.
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ainda não parametrizou a Identificação da Empresa")});
         EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("05/03/2024"));
         w.Edit_DataProc->setText(QStringLiteral("31/02/2024"));

@@ -105,7 +105,8 @@ TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
     EXPECT_EQ(automatic(), 2);
     ASSERT_TRUE(w.lastReport().has_value());
     EXPECT_EQ(w.lastReport()->written, 2);
-    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
+    // Each run says what it did.
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("2 movimentos criados para 2 funcionários")});
 
     messages.answers = {false};   // Anular: keep the automatic ones
     QTest::mouseClick(w.BotAnular, Qt::LeftButton);
@@ -114,6 +115,7 @@ TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
     messages.answers = {true};
     QTest::mouseClick(w.BotAnular, Qt::LeftButton);
     EXPECT_EQ(automatic(), 0);
+    EXPECT_EQ(messages.shown.last(), QStringLiteral("2 movimentos anulados, 0 recibos eliminados"));
 
     messages.answers = {false};
     QTest::mouseClick(w.BotEliminar, Qt::LeftButton);
@@ -122,6 +124,7 @@ TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
     messages.answers = {true};
     QTest::mouseClick(w.BotEliminar, Qt::LeftButton);
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM")), 0);
+    EXPECT_EQ(messages.shown.last(), QStringLiteral("1 movimentos eliminados"));
 }
 
 TEST_F(AutomaticMovementsWindow, ProcessarStopsOnTheInitialTest)

@@ -62,7 +62,8 @@ TEST_F(DatabaseClockWindow, ShowsTheMonthsRowsAndProcessarImportsThem)
     ASSERT_TRUE(w.BotProcessa->isVisible());
 
     QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
-    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    // The run says what it did.
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("2 registos do relógio lidos, 2 movimentos criados")});
     ASSERT_TRUE(w.lastResult().has_value());
     EXPECT_EQ(w.lastResult()->created, 2);
     EXPECT_EQ(w.DBGridSalarios->model()->rowCount(), 2);
@@ -94,7 +95,9 @@ TEST_F(DatabaseClockWindow, ProcessarOnlyForTheDatabaseClockAndAnUnreachableSour
     zz::TSALF045 w(s.db());
     open(w);
     ASSERT_EQ(s.messages.shown.size(), 1);
-    EXPECT_TRUE(s.messages.shown[0].startsWith(QStringLiteral("Não foi possível abrir a origem de dados do relógio «NaoExiste»")))
+    // In words; the driver manager's own text goes to the log.
+    EXPECT_TRUE(s.messages.shown[0].startsWith(
+        QStringLiteral("A origem de dados do relógio «NaoExiste» não está definida neste computador")))
         << s.messages.shown[0].toStdString();
     EXPECT_EQ(w.DBGridRelogio->model()->rowCount(), 0);
 }

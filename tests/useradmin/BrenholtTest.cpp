@@ -96,8 +96,24 @@ TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
         c.messages.shown.clear();
         TSALFMENUUTIL window;
         chooseCompany(1);
-        typeLogin(k.user, k.password, k.cancel);
+        // A refused login stays up for another try: the clerk then gives up.
+        int logins = 0;
+        whenShown<TLoginDialog>([&logins, k](TLoginDialog &d) {
+            ++logins;
+            if (k.cancel) {
+                d.BotCancelar->click();
+                return;
+            }
+            whenShown<TLoginDialog>([&logins](TLoginDialog &again) {
+                ++logins;
+                again.BotCancelar->click();
+            });
+            QTest::keyClicks(d.Edit_Util, k.user);
+            QTest::keyClicks(d.Edit_Pass, k.password);
+            d.BotOk->click();
+        });
         window.FormActivate();
+        EXPECT_EQ(logins, k.cancel ? 1 : 2) << k.user.toStdString();
         EXPECT_EQ(window.payroll(), nullptr) << k.user.toStdString();
         EXPECT_EQ(c.messages.shown, k.message.isEmpty() ? QStringList() : QStringList{k.message});
         for (const char *command : {"Utilizadores1", "PlanodeContas1", "Impresso1"})

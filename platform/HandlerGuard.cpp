@@ -1,0 +1,42 @@
+#include "platform/HandlerGuard.h"
+
+#include "platform/Error.h"
+#include "platform/Log.h"
+#include "platform/Messages.h"
+
+#include <exception>
+
+namespace zz {
+
+namespace {
+// A failure the program did not foresee: the clerk reads what to do, the log keeps what it was.
+void unexpected(const char *what)
+{
+    qCCritical(lcPlatform) << "unexpected failure in a window handler:" << what;
+    Messages::error(QStringLiteral("Ocorreu um erro inesperado; a operação não terminou. O pormenor ficou no registo do programa."));
+}
+} // namespace
+
+bool guarded(const std::function<void()> &handler)
+{
+    try {
+        handler();
+        return true;
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    } catch (const std::exception &e) {
+        unexpected(e.what());
+    } catch (...) {
+        unexpected("unknown exception");
+    }
+    return false;
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    bool result = false;
+    guarded([&] { result = QApplication::notify(receiver, event); });
+    return result;
+}
+
+} // namespace zz
