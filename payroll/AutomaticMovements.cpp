@@ -507,11 +507,8 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
             added.push_back(f.trsnro);
             ++written;
         }
-        for (int trs : added) {
+        for (int trs : added)
             mine.subAlimByTrs[trs] = 0;
-            if (clock && e.estabel == 1)
-                clock->noteWritten(e.codigo, trs, transactions.at(trs).calculo);
-        }
         report.written += written;
         ++report.employees;
     };
@@ -574,7 +571,8 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
                        "M.TRSNRO = RECMOVIMDET.TRSNRO AND M.TIPMOV = 'A') AND ")
         + employee);
     QSqlQuery deleteAuto = company.prepare(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + employee);
-    QSqlQuery forget = clockRecords ? company.prepare(QStringLiteral("DELETE FROM %1 WHERE ").arg(kClockRecordTable) + employee)
+    QSqlQuery forget = clockRecords ? company.prepare(forgetClockAdjustmentsSql(QStringLiteral(
+                                          "M.TIPMOV = 'A' AND M.DATAPROC = ? AND M.ESTABEL = ? AND M.CODIGO = ?")))
                                     : QSqlQuery();
     QSqlQuery release = company.prepare(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + employee);
     inUnits(company, employees, r.batchSize, [&](const Worker &e) {
@@ -589,7 +587,8 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
             company.run(deleteLines, {*recnro});
         }
         if (deleteAutomatic) {
-            // The clock's adjustments go with the automatic movements: a new run takes them again.
+            // What the clock did to the automatic movements goes with them; its adjustments of
+            // the manual ones stay recorded, as those movements stay.
             if (clockRecords)
                 company.run(forget, key);
             company.run(deleteDays, key);
@@ -611,6 +610,8 @@ AutoReport deleteManualMovements(Database &company, const QDate &date)
     AutoReport report;
     const QString manual = QStringLiteral("TIPMOV = 'M' AND COALESCE(PROCESSADO, 'N') <> 'S' AND COALESCE(RECNRO, 0) = 0");
     zz::Transaction tx(company);
+    if (company.dialect().tableExists(company, kClockRecordTable))
+        company.exec(forgetClockAdjustmentsSql(QStringLiteral("M.DATAPROC = ? AND M.") + manual), {date});
     company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND EXISTS (SELECT 1 FROM RECMOVIM WHERE "
                                 "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL AND "
                                 "RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO AND ")

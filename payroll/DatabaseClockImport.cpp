@@ -211,7 +211,9 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
         t.aJustificar += w.aJustificar;
         t.justificadoNocturno += w.justificadoNocturno;
     };
-    auto refuse = [&result](int codigo, const QString &message) { result.refused << ClockNotice{0, codigo, message}; };
+    auto refuse = [&result](int codigo, const QString &message) {
+        result.refused << ClockNotice{result.sourceRows, codigo, message};
+    };
 
     // Phase 1: every row checked and added up in memory.
     ClockSourceQuery query;
@@ -236,7 +238,7 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
         if (r.codigo == 0)
             return;
         if (!employees.contains(r.codigo)) {
-            result.leftOut << ClockNotice{0, r.codigo, kMsgFuncionarioInexistente + QString::number(r.codigo)};
+            refuse(r.codigo, kMsgFuncionarioInexistente + QString::number(r.codigo));
             return;
         }
         for (int n = 0; n < 7; ++n) {
@@ -245,16 +247,18 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
                 continue;
             const int trsnro = params->extra[static_cast<std::size_t>(n)];
             const auto t = trans.constFind(trsnro);
+            // A column that cannot be taken stops the row's later overtime columns; its
+            // justification is still taken.
             if (trsnro == 0 || t == trans.constEnd()) {
                 refuse(r.codigo, QStringLiteral("Não parametrizou as Horas Extras E%1, Func Nº : %2").arg(n + 1).arg(r.codigo));
-                continue;
+                break;
             }
             if (t->agrupaTrans != QLatin1String("EX") || t->calculo != 16) {
                 refuse(r.codigo, QStringLiteral("%1 não é do tipo EXTRA E%2, Func Nº : %3")
                                      .arg(n < 2 ? QStringLiteral("Transacção") : QStringLiteral("Transação"))
                                      .arg(n + 1)
                                      .arg(r.codigo));
-                continue;
+                break;
             }
             WorkRow w;
             w.extras = Money::round(minutes / 60.0, 0);
@@ -292,8 +296,6 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
             add(r.codigo, trsnro, r, w);
         }
     });
-    if (!result.refused.isEmpty())
-        return result;
 
     // Both phases in one transaction: the company's work rows of the range rebuilt, then
     // the movements that are missing.
@@ -343,6 +345,7 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
         ++result.created;
     }
     tx.commit();
+    logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (base de dados)"), result.refused);
     return result;
 }
 

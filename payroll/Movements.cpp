@@ -1,6 +1,7 @@
 #include "payroll/Movements.h"
 
 #include "data/Database.h"
+#include "payroll/ClientClockAdjustments.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 
@@ -492,6 +493,11 @@ bool deleteMovement(Database &company, const MovementKey &key)
         return false;
     if (m->processed())
         throw Error(kMsgNaoPodeEliminar);
+    // What the client's clock did to it goes too: a movement written again is taken as new.
+    if (company.dialect().tableExists(company, kClockRecordTable))
+        company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?")
+                         .arg(kClockRecordTable),
+                     keyValues(key));
     company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
                  keyValues(key));
     company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
