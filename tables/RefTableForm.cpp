@@ -1231,6 +1231,16 @@ void RefTableForm::leaving(QWidget *w)
         QLineEdit *edit = editFor(e.field);
         if (edit == w) {
             showHelp(e, false);
+            // A date that is none is refused as it is left; going back to the grid, the
+            // row's write refuses it instead.
+            if (e.date && !cancelled() && QApplication::focusWidget() != DBGrid1) {
+                const QString refused = static_cast<DateInput *>(edit)->refusal();
+                if (!refused.isEmpty()) {
+                    Messages::error(refused);
+                    focusControl(edit);
+                    return;
+                }
+            }
             if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
                 if (!Edit_CodPostalExit())
                     focusControl(edit);
