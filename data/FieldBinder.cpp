@@ -1,48 +1,86 @@
 #include "data/FieldBinder.h"
 
+#include "platform/DateText.h"
 #include "platform/Messages.h"
+#include "platform/NumberText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDoubleSpinBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QTimer>
 
 namespace zz {
 
 namespace {
-// What a typed text means for a field of this type; a text that is not a number or a
-// date of the field's type leaves the field null.
-QVariant fromText(const QString &text, FieldType type)
+
+const char *const kBoundDataset = "zzBoundDataset";
+const char *const kBoundField = "zzBoundField";
+
+// What a typed text means for a field of this type: the value to store, or why the
+// text cannot be stored. An edit's "minimum" and "maximum" bound a number.
+struct Reading
+{
+    QVariant value;
+    QString refusal;
+};
+
+Reading read(const QString &text, FieldType type, const QWidget *edit)
 {
     const QString t = text.trimmed();
-    if (type == FieldType::String || type == FieldType::Unknown)
-        return text;
-    if (t.isEmpty())
-        return QVariant();
-    bool ok = false;
     switch (type) {
-    case FieldType::Integer: {
-        const qlonglong n = t.toLongLong(&ok);
-        return ok ? QVariant(n) : QVariant();
-    }
-    case FieldType::Float: {
-        const double d = QString(t).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(&ok);
-        return ok ? QVariant(d) : QVariant();
-    }
     case FieldType::DateTime: {
-        QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(t, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
-        return dt.isValid() ? QVariant(dt) : QVariant();
+        if (DateText::isBlank(t))
+            return {};
+        if (const std::optional<QDate> d = DateText::toDate(t))
+            return {QDateTime(*d, QTime(0, 0)), {}};
+        const QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        if (dt.isValid())
+            return {dt, {}};
+        return {{}, DateText::notADate(text)};
+    }
+    case FieldType::Integer:
+    case FieldType::Float: {
+        if (t.isEmpty())
+            return {};
+        double n = 0;
+        QVariant value;
+        if (type == FieldType::Integer) {
+            const std::optional<qint64> whole = NumberText::toWhole(t);
+            if (!whole)
+                return {{}, NumberText::toNumber(t) ? NumberText::notAWholeNumber(text) : NumberText::notANumber(text)};
+            n = static_cast<double>(*whole);
+            value = *whole;
+        } else {
+            const std::optional<double> d = NumberText::toNumber(t);
+            if (!d)
+                return {{}, NumberText::notANumber(text)};
+            n = *d;
+            value = *d;
+        }
+        const QVariant low = edit->property("minimum");
+        const QVariant high = edit->property("maximum");
+        if (low.isValid() && high.isValid() && (n < low.toDouble() || n > high.toDouble()))
+            return {{}, NumberText::outOfRange(text, low.toDouble(), high.toDouble())};
+        return {value, {}};
     }
     default:
-        return text;
+        return {text, {}};
     }
 }
+
+bool sameValue(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    return a == b;
+}
+
 } // namespace
 
 FieldBinder::FieldBinder(Dataset &dataset, QObject *parent) : QObject(parent), m_ds(dataset)
@@ -64,17 +102,94 @@ bool FieldBinder::readOnly(const QString &field) const
 
 void FieldBinder::add(QWidget *w, const QString &field, Kind kind, const QString &checked, const QString &unchecked)
 {
-    m_bindings.push_back({w, field, kind, checked, unchecked});
+    markBound(w, m_ds, field);
+    m_bindings.push_back({w, field, kind, checked, unchecked, {}, false});
     show(m_bindings.back());
 }
 
 void FieldBinder::bind(QLineEdit *edit, const QString &field)
 {
     connect(edit, &QLineEdit::textEdited, this, [this, edit, field](const QString &text) {
+        const Binding *b = bindingOf(edit);
         const int i = m_ds.fieldIndex(field);
-        write(edit, field, fromText(text, i >= 0 ? m_ds.field(i).type : FieldType::String));
+        if (!b)
+            return;
+        if (i < 0) {
+            write(edit, field, text); // says the dataset has no such field
+            return;
+        }
+        const Reading r = read(text, m_ds.field(i).type, edit);
+        if (r.refusal.isEmpty()) {
+            write(edit, field, r.value);
+            return;
+        }
+        // Nothing half typed is stored: the field goes back to what it held.
+        const bool hasRow = m_ds.recNo() >= 0 || m_ds.state() == Dataset::State::Insert;
+        if (hasRow && !sameValue(m_ds.value(i), b->shown))
+            write(edit, field, b->shown);
     });
+    edit->installEventFilter(this);
     add(edit, field, Kind::LineEdit);
+}
+
+FieldBinder::Binding *FieldBinder::bindingOf(const QWidget *w)
+{
+    for (Binding &b : m_bindings)
+        if (b.widget == w)
+            return &b;
+    return nullptr;
+}
+
+void FieldBinder::setOwnCheck(QLineEdit *edit)
+{
+    if (Binding *b = bindingOf(edit))
+        b->ownCheck = true;
+}
+
+QString FieldBinder::refusal(const Binding &b) const
+{
+    auto *edit = qobject_cast<QLineEdit *>(b.widget.data());
+    const int i = m_ds.isOpen() ? m_ds.fieldIndex(b.field) : -1;
+    if (b.kind != Kind::LineEdit || b.ownCheck || !edit || i < 0 || edit->isReadOnly() || readOnly(b.field))
+        return QString();
+    return read(edit->text(), m_ds.field(i).type, edit).refusal;
+}
+
+bool FieldBinder::checkTyped()
+{
+    for (const Binding &b : m_bindings) {
+        const QString why = refusal(b);
+        if (why.isEmpty())
+            continue;
+        Messages::error(why);
+        b.widget->setFocus(Qt::OtherFocusReason);
+        static_cast<QLineEdit *>(b.widget.data())->selectAll();
+        return false;
+    }
+    return true;
+}
+
+bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::FocusOut)
+        return QObject::eventFilter(watched, event);
+    const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
+    // A message box or a menu taking the focus is no leaving of the edit.
+    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+        return QObject::eventFilter(watched, event);
+    const Binding *b = bindingOf(qobject_cast<QWidget *>(watched));
+    const QString message = b ? refusal(*b) : QString();
+    if (!message.isEmpty()) {
+        Messages::error(message);
+        QPointer<QLineEdit> edit = static_cast<QLineEdit *>(b->widget.data());
+        QTimer::singleShot(0, this, [edit] {
+            if (edit && edit->isVisible()) {
+                edit->setFocus(Qt::OtherFocusReason);
+                edit->selectAll();
+            }
+        });
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void FieldBinder::bind(QPlainTextEdit *edit, const QString &field)
@@ -121,18 +236,19 @@ void FieldBinder::bind(QLabel *label, const QString &field) { add(label, field, 
 
 void FieldBinder::refresh()
 {
-    for (const Binding &b : m_bindings)
+    for (Binding &b : m_bindings)
         if (b.widget && b.widget != m_writing)
             show(b);
 }
 
-void FieldBinder::show(const Binding &b)
+void FieldBinder::show(Binding &b)
 {
     const int i = m_ds.isOpen() ? m_ds.fieldIndex(b.field) : -1;
     const bool hasRow = i >= 0 && (m_ds.recNo() >= 0 || m_ds.state() == Dataset::State::Insert);
     const QVariant v = hasRow ? m_ds.value(i) : QVariant();
     const FieldType t = i >= 0 ? m_ds.field(i).type : FieldType::Unknown;
     const bool ro = readOnly(b.field);
+    b.shown = v;
     m_showing = true;
     switch (b.kind) {
     case Kind::LineEdit: {
@@ -210,6 +326,21 @@ void FieldBinder::write(QWidget *source, const QString &field, const QVariant &v
         return;
     }
     m_writing = nullptr;
+}
+
+void markBound(QWidget *input, Dataset &dataset, const QString &field)
+{
+    input->setProperty(kBoundDataset, QVariant::fromValue(QPointer<Dataset>(&dataset)));
+    input->setProperty(kBoundField, field);
+}
+
+BoundField boundField(const QWidget *input)
+{
+    BoundField f;
+    f.dataset = input->property(kBoundDataset).value<QPointer<Dataset>>().data();
+    if (f.dataset)
+        f.field = input->property(kBoundField).toString();
+    return f;
 }
 
 } // namespace zz

@@ -20,6 +20,12 @@ namespace zz {
 // Ties edit widgets to fields of a dataset: each widget shows its field on the current
 // row; typing into one puts the dataset in edit (insert on an empty dataset) and sets
 // the field. Calculated and look-up fields are shown read-only.
+//
+// A line edit of a date or number field writes only what it can read: while its text is
+// no date or number (a partial date, "31/02/2026", letters) the field keeps the value it
+// had before the typing, and leaving the edit with such a text shows why and puts the
+// focus back. An edit with "minimum" and "maximum" properties (the shared number input)
+// writes only numbers in that range.
 class FieldBinder : public QObject
 {
     Q_OBJECT
@@ -40,6 +46,16 @@ public:
     // Shows the current row again in every widget.
     void refresh();
 
+    // The form refuses the edit's texts with its own message as it is left: the binding
+    // says nothing then (it still stores nothing it cannot read).
+    void setOwnCheck(QLineEdit *edit);
+
+    // Runs the leaving check of every bound line edit: false, with the message shown and
+    // the focus on the edit, when one holds a text its field cannot take.
+    bool checkTyped();
+
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     enum class Kind { LineEdit, PlainText, DateTime, Spin, DoubleSpin, Check, Combo, Label };
     struct Binding
@@ -48,17 +64,33 @@ private:
         QString field;
         Kind kind;
         QString checked, unchecked;
+        QVariant shown;  // the value the widget showed before the typing
+        bool ownCheck = false;
     };
     void add(QWidget *w, const QString &field, Kind kind, const QString &checked = QString(),
              const QString &unchecked = QString());
-    void show(const Binding &b);
+    void show(Binding &b);
     void write(QWidget *source, const QString &field, const QVariant &value);
     bool readOnly(const QString &field) const;
+    Binding *bindingOf(const QWidget *w);
+    // The refusal of the edit's text for its field; empty when the text can be stored.
+    QString refusal(const Binding &b) const;
 
     Dataset &m_ds;
     std::vector<Binding> m_bindings;
     bool m_showing = false;
     QWidget *m_writing = nullptr;
 };
+
+// Marks `input` as the input of `field` of `dataset`, so that what walks a window's inputs
+// (a test, a check before closing) finds which field each one stores.
+void markBound(QWidget *input, Dataset &dataset, const QString &field);
+struct BoundField
+{
+    Dataset *dataset = nullptr;
+    QString field;
+};
+// The field `input` was marked with; a null dataset when none.
+BoundField boundField(const QWidget *input);
 
 } // namespace zz

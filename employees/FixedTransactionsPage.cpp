@@ -13,12 +13,14 @@
 #include "employees/SubsidyPage.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "platform/DateText.h"
 #include "platform/NumberText.h"
 #include "shell/CommandRegistry.h"
 #include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
 #include "shell/FieldWatch.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QFocusEvent>
@@ -29,7 +31,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -39,17 +40,13 @@ namespace zz::employees {
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
-// Blank ("  /  /    ") is no date; anything else must be a day of the calendar.
+// Blank is no date; anything else must be a day of the calendar.
 std::optional<QDate> dateOf(const QLineEdit *e, bool *blank = nullptr)
 {
-    QString t = e->text();
-    const bool empty = t.remove(QLatin1Char('/')).trimmed().isEmpty();
+    const bool empty = DateText::isBlank(e->text());
     if (blank)
         *blank = empty;
-    if (empty)
-        return std::nullopt;
-    const QDate d = QDate::fromString(e->text().trimmed(), kDateFormat);
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    return empty ? std::nullopt : DateText::toDate(e->text());
 }
 
 QString numberText(const QVariant &v)
@@ -91,7 +88,15 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
         auto *label = new QLabel(caption, m_widget);
         label->setAutoFillBackground(true);
         paintCaption(label, windowColour());
-        e = new QLineEdit(m_widget);
+        const bool date = name.startsWith(QLatin1String("Edit_Dat"));
+        const bool amount = !date && name != QLatin1String("Edit_TrsNro") && name != QLatin1String("Edit_Tipo") &&
+                            name != QLatin1String("Edit_Calculo");
+        if (date)
+            e = new DateInput(m_widget);
+        else if (amount)
+            e = new NumberInput(m_widget, -99999999999.9999, 99999999999.9999, 4);
+        else
+            e = new QLineEdit(m_widget);
         e->setObjectName(name);
         e->setEnabled(false);
         e->installEventFilter(this);
@@ -113,10 +118,6 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
     input(Edit_DatFim, QStringLiteral("Edit_DatFim"), QStringLiteral("Fim em : "), 5, 2);
     Edit_TrsNro->setValidator(new QIntValidator(0, 32767, Edit_TrsNro));
     Edit_Tipo->setMaxLength(1);
-    for (QLineEdit *e : {Edit_Horas, Edit_Dias, Edit_Valor, Edit_ValEquip, Edit_Perc, Edit_Qtd})
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?[0-9]{0,11}([.,][0-9]{0,4})?$")), e));
-    for (QLineEdit *e : {Edit_DatIni, Edit_DatFim})
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
     Edit_TrsNro->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *proc = new QAction(QStringLiteral("&Procurar"), Edit_TrsNro);
     proc->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -386,6 +387,20 @@ void FixedTransactionsPage::DBGrid2Enter()
         // An insertion that never got its transaction writes nothing.
         m_inserting = m_altering = false;
         showSelectedRow();
+        return;
+    }
+    // A number or date that cannot be read is refused, never saved as empty.
+    for (QLineEdit *e : {Edit_Horas, Edit_Dias, Edit_Valor, Edit_ValEquip, Edit_Perc, Edit_Qtd, Edit_DatIni, Edit_DatFim}) {
+        auto *date = qobject_cast<DateInput *>(e);
+        const QString refused = date ? (date->refusal().isEmpty() ? QString() : kMsgDataInvalida)
+                                     : static_cast<NumberInput *>(e)->refusal();
+        if (refused.isEmpty())
+            continue;
+        Messages::error(refused);
+        setInputsEnabled(true);
+        if (m_altering)
+            Edit_TrsNro->setEnabled(false);
+        refocus(e);
         return;
     }
     Dataset &f = m_form.func();

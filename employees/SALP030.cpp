@@ -31,6 +31,9 @@
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
 #include "shell/FieldWatch.h"
+#include "shell/TypedInputs.h"
+#include "platform/DateText.h"
+#include "data/FieldBinder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -45,7 +48,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -61,7 +63,6 @@ namespace zz {
 using namespace employees;
 
 namespace {
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kMsgErroGrave =
     QStringLiteral("Erro Grave na Leitura da Tabela de Funcionários,Desligue o programa e volte a Entrar !!!");
 const QString kMsgSitEmpresa =
@@ -476,22 +477,23 @@ QLineEdit *TSALF030::addField(QGridLayout *grid, int row, int col, const QString
         paintCaption(label, windowColour());
         grid->addWidget(label, row, col);
     }
-    auto *e = new QLineEdit(parent);
-    e->setObjectName(QStringLiteral("Edit_") + field);
-    grid->addWidget(e, row, col + 1);
     const QString type = columnType(field);
-    if (type.startsWith(QLatin1String("varchar("))) {
+    QLineEdit *e = nullptr;
+    if (type == QLatin1String("smallint"))
+        e = new NumberInput(parent, 0, 32767);
+    else if (type == QLatin1String("int"))
+        e = new NumberInput(parent, 0, std::numeric_limits<int>::max());
+    else if (type == QLatin1String("float"))
+        e = new NumberInput(parent, 0, 999999999.9999, 4);
+    else if (type == QLatin1String("datetime"))
+        e = new DateInput(parent);
+    else
+        e = new QLineEdit(parent);
+    if (type.startsWith(QLatin1String("varchar(")))
         e->setMaxLength(type.mid(8, type.size() - 9).toInt());
-    } else if (type == QLatin1String("smallint")) {
-        e->setValidator(new QIntValidator(0, 32767, e));
-    } else if (type == QLatin1String("int")) {
-        e->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), e));
-    } else if (type == QLatin1String("float")) {
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9]{0,9}([.,][0-9]{0,4})?$")), e));
-    } else if (type == QLatin1String("datetime")) {
-        e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^[0-9/]{0,10}$")), e));
-        e->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    }
+    e->setObjectName(QStringLiteral("Edit_") + field);
+    markBound(e, func(), field);
+    grid->addWidget(e, row, col + 1);
     if (upperCaseFields().contains(field))
         setUpperCase(e);
     e->installEventFilter(this);
@@ -853,6 +855,8 @@ void TSALF030::DbGrid1Enter()
     std::optional<QString> logged;
     try {
         if (isEditState(f)) {
+            if (!checkTypedFields())
+                return;
             writeAllFields();
             if (m_inserting) {
                 if (!m_keyAccepted) {
@@ -975,29 +979,50 @@ void TSALF030::setIdentCaptions(const QString &tipo)
     }
 }
 
+QString TSALF030::typedRefusal(const QString &field) const
+{
+    QLineEdit *e = m_edits.value(field);
+    if (auto *d = qobject_cast<DateInput *>(e))
+        return d->refusal();
+    if (auto *n = qobject_cast<NumberInput *>(e))
+        return n->refusal();
+    return QString();
+}
+
 QVariant TSALF030::parse(const QString &field, const QString &text, bool *ok) const
 {
-    *ok = true;
+    *ok = typedRefusal(field).isEmpty();
     const QString t = text.trimmed();
     const QString type = columnType(field);
-    if (t.isEmpty())
+    if (!*ok || t.isEmpty())
         return QVariant();
-    if (type == QLatin1String("smallint") || type == QLatin1String("int")) {
-        const std::optional<qint64> n = NumberText::toWhole(t);
-        *ok = n.has_value();
-        return n ? QVariant(static_cast<int>(*n)) : QVariant();
-    }
-    if (type == QLatin1String("float")) {
-        const std::optional<double> n = NumberText::toNumber(t);
-        *ok = n.has_value();
-        return n ? QVariant(*n) : QVariant();
-    }
+    if (type == QLatin1String("smallint") || type == QLatin1String("int"))
+        return static_cast<int>(*NumberText::toWhole(t));
+    if (type == QLatin1String("float"))
+        return *NumberText::toNumber(t);
     if (type == QLatin1String("datetime")) {
-        const QDate d = QDate::fromString(t, kDateFormat);
-        *ok = d.isValid();
-        return d.isValid() ? QVariant(QDateTime(d, QTime(0, 0))) : QVariant();
+        if (DateText::isBlank(t))
+            return QVariant();
+        return QDateTime(*DateText::toDate(t), QTime(0, 0));
     }
     return text;
+}
+
+bool TSALF030::checkTypedFields()
+{
+    for (const QString &field : std::as_const(m_order)) {
+        const QString refused = typedRefusal(field);
+        if (refused.isEmpty())
+            continue;
+        QLineEdit *e = m_edits.value(field);
+        for (int p = 0; p < NB->count(); ++p)
+            if (NB->widget(p)->isAncestorOf(e))
+                NB->setCurrentIndex(p);
+        Messages::error(refused);
+        refocus(e);
+        return false;
+    }
+    return true;
 }
 
 void TSALF030::writeField(const QString &field)
@@ -1125,8 +1150,18 @@ void TSALF030::fieldLeft(const QString &field)
     Dataset &f = func();
     if (!isEditState(f) || m_showing)
         return;
-    writeField(field);
     QLineEdit *e = m_edits.value(field);
+    const QString refused = typedRefusal(field);
+    if (!refused.isEmpty()) {
+        // Nothing is written until the text is mended or emptied. Going to the grid, its
+        // save refuses it (once).
+        if (QApplication::focusWidget() != DbGrid1) {
+            Messages::error(refused);
+            refocus(e);
+        }
+        return;
+    }
+    writeField(field);
     const FieldCheck r = checkField(field, e->text(), recordValues(), m_lookup);
     if (field == QLatin1String("TIPOFUNC"))
         applyTipoFunc(e->text());

@@ -163,6 +163,10 @@ private:
     void writeField(const QString &field);
     void writeAllFields();
     QVariant parse(const QString &field, const QString &text, bool *ok) const;
+    // Why the field's typed date or number cannot be stored; empty when it can.
+    QString typedRefusal(const QString &field) const;
+    // The first field holding such a text refused (message, its page, the focus); false then.
+    bool checkTypedFields();
     QHash<QString, QVariant> recordValues() const;
     void fieldEntered(const QString &field);
     void fieldLeft(const QString &field);

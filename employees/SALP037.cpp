@@ -16,6 +16,8 @@
 #include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -107,7 +109,7 @@ TSALF037::TSALF037(Database &company, QWidget *owner) : SystemForm(owner), m_com
         auto *label = new QLabel(caption, page1);
         label->setObjectName(QStringLiteral("Label_") + name.mid(5));
         label->setAutoFillBackground(true);
-        edit = new QLineEdit(page1);
+        edit = name == QLatin1String("Edit_Data") ? new DateInput(page1) : new QLineEdit(page1);
         edit->setObjectName(name);
         label->setBuddy(edit);
         grid->addWidget(label, row, 0);
@@ -132,7 +134,6 @@ TSALF037::TSALF037(Database &company, QWidget *owner) : SystemForm(owner), m_com
     Edit_Grava->setMaxLength(1);
     setUpperCase(Edit_Fase);
     setUpperCase(Edit_Grava);
-    Edit_Data->setInputMask(QStringLiteral("99/99/9999;_"));
     for (int r = 0; r < 4; ++r) {
         auto *l = new QLabel(phaseCaption(r + 1), page1);
         grid->addWidget(l, 7 + r, 1, 1, 2);
@@ -415,12 +416,12 @@ bool TSALF037::Edit_DataExit()
     if (m_cancel)
         return true;
     const QString text = Edit_Data->text();
-    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
-    if (!d.isValid()) {
-        m_watch->refuse(Edit_Data, QStringLiteral("'") + text + QStringLiteral("' não é uma data válida"));
+    const std::optional<QDate> d = DateText::toDate(text);
+    if (!d) {
+        m_watch->refuse(Edit_Data, DateText::notADate(text));
         return false;
     }
-    m_data = d;
+    m_data = *d;
     const std::optional<DisciplinaryEntry> found = findEntry(m_company, currentKey());
     m_editing = true;
     if (found) {

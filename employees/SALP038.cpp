@@ -15,6 +15,8 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/FieldWatch.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -137,9 +139,8 @@ TSALF038::TSALF038(QWidget *owner) : SystemForm(owner)
     Edit_Tipo->installEventFilter(this);
     setUpperCase(Edit_Tipo);
     QLabel *capData = caption(body(), QStringLiteral("Data : "));
-    Edit_Data = new QLineEdit(body());
+    Edit_Data = new DateInput(body());
     Edit_Data->setObjectName(QStringLiteral("Edit_Data"));
-    Edit_Data->setInputMask(QStringLiteral("99/99/9999; "));
     BotData = new QToolButton(body());
     BotData->setObjectName(QStringLiteral("BotData"));
     BotData->setText(QStringLiteral("..."));
@@ -521,14 +522,13 @@ bool TSALF038::Edit_DataExit()
 {
     if (m_state != State::Inserting)
         return true;
-    QString typed = Edit_Data->text();
-    if (typed.remove(QLatin1Char('/')).trimmed().isEmpty()) {
+    if (DateText::isBlank(Edit_Data->text())) {
         refuse(Edit_Data, kMsgIntroduzaData);
         return false;
     }
-    const QDate d = QDate::fromString(Edit_Data->text(), kDateFormat);
+    const QDate d = DateText::toDate(Edit_Data->text()).value_or(QDate());
     if (!d.isValid()) {
-        refuse(Edit_Data, QStringLiteral("'%1' não é uma data válida").arg(Edit_Data->text()));
+        refuse(Edit_Data, DateText::notADate(Edit_Data->text()));
         return false;
     }
     try {

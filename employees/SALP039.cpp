@@ -17,6 +17,8 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/FieldWatch.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -78,7 +80,7 @@ TSALF039::TSALF039(TSALFPR039 *report, QWidget *owner) : SystemForm(owner), m_re
     const auto field = [this, sel](QLineEdit *&e, const char *name, const char *captionText, int row, int col) {
         auto *l = new QLabel(QString::fromUtf8(captionText), body());
         l->setAutoFillBackground(true);
-        e = new QLineEdit(body());
+        e = new DateInput(body());
         e->setObjectName(QString::fromLatin1(name));
         sel->addWidget(l, row, col);
         sel->addWidget(e, row, col + 1);
@@ -91,8 +93,6 @@ TSALF039::TSALF039(TSALFPR039 *report, QWidget *owner) : SystemForm(owner), m_re
     Edit_Codigo2 = m_rangeFields->codigo2;
     field(Edit_Data1, "Edit_Data1", "Da Data : ", 2, 0);
     field(Edit_Data2, "Edit_Data2", "À Data : ", 2, 2);
-    for (QLineEdit *e : {Edit_Data1, Edit_Data2})
-        e->setInputMask(QStringLiteral("99/99/9999; "));
 
     GridFunc = grid(body(), m_func, QStringLiteral("GridFunc"),
                     {{"ESTABEL", "Est.Nº"}, {"CODIGO", "Func. Nº"}, {"NOME", "Nome"}});
@@ -225,14 +225,13 @@ void TSALF039::Edit_FuncNroChange()
 bool TSALF039::fieldExit(QLineEdit *field)
 {
     if (field == Edit_Data1 || field == Edit_Data2) {
-        QString digits = field->text();
-        if (digits.remove(QLatin1Char('/')).trimmed().isEmpty()) {
+        if (DateText::isBlank(field->text())) {
             m_watch->refocus(field);
             return false;
         }
-        const QDate d = QDate::fromString(field->text(), kDateFormat);
+        const QDate d = DateText::toDate(field->text()).value_or(QDate());
         if (!d.isValid()) {
-            m_watch->refuse(field, QStringLiteral("'%1' não é uma data válida").arg(field->text()));
+            m_watch->refuse(field, DateText::notADate(field->text()));
             return false;
         }
         if (field == Edit_Data1) {

@@ -8,12 +8,14 @@
 #include "data/UpdateErrorForm.h"
 #include "data/Session.h"
 #include "employees/SALPRLOG.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/FieldWatch.h"
 #include "shell/Rights.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -33,15 +35,11 @@ using namespace employees;
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
-// Blank ("  /  /    ") is no date; anything else must be a day of the calendar.
+// Blank is no date; anything else must be a day of the calendar.
 std::optional<QDate> dateOf(const QLineEdit *e, bool *blank)
 {
-    QString t = e->text();
-    *blank = t.remove(QLatin1Char('/')).trimmed().isEmpty();
-    if (*blank)
-        return std::nullopt;
-    const QDate d = QDate::fromString(e->text().trimmed(), kDateFormat);
-    return d.isValid() ? std::optional<QDate>(d) : std::nullopt;
+    *blank = DateText::isBlank(e->text());
+    return *blank ? std::nullopt : DateText::toDate(e->text());
 }
 } // namespace
 
@@ -57,9 +55,8 @@ TSALFLOG::TSALFLOG(Database &company, QWidget *owner) : SystemForm(owner), m_com
     auto addDate = [&](const QString &caption, const QString &name) {
         auto *label = new QLabel(caption, body());
         label->setAutoFillBackground(true);
-        auto *edit = new QLineEdit(body());
+        auto *edit = new DateInput(body());
         edit->setObjectName(name);
-        edit->setInputMask(QStringLiteral("99/99/9999;_"));
         label->setBuddy(edit);
         top->addWidget(label);
         top->addWidget(edit);

@@ -9,6 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "shell/TypedInputs.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -69,12 +70,8 @@ SubsidyPage::SubsidyPage(TSALF030 &form) : m_form(form)
         const QString cols[] = {QStringLiteral("P%1_DATAPROC").arg(i), QStringLiteral("P%1_DUODECIM").arg(i),
                                 QStringLiteral("P%1_NATDATAPROC").arg(i), QStringLiteral("P%1_NATDUODECIM").arg(i)};
         for (int c = 0; c < 4; ++c) {
-            auto *e = new QLineEdit(m_widget);
+            QLineEdit *e = isDate(cols[c]) ? static_cast<QLineEdit *>(new DateInput(m_widget)) : new NumberInput(m_widget, 0, 99);
             e->setObjectName(QStringLiteral("Edit_") + cols[c]);
-            if (isDate(cols[c]))
-                e->setInputMask(QStringLiteral("99/99/9999;_"));
-            else
-                e->setValidator(new QIntValidator(0, 99, e));
             e->installEventFilter(this);
             grid->addWidget(e, i + 1, c + 1);
             m_form.addPageControl(e);
@@ -171,16 +168,16 @@ bool SubsidyPage::save(QLineEdit *e)
         if (in == e)
             column = c;
     QVariant value;
+    // A text that is no date or number is refused, never stored as empty.
+    const QString refused = isDate(column) ? static_cast<DateInput *>(e)->refusal() : static_cast<NumberInput *>(e)->refusal();
+    if (!refused.isEmpty()) {
+        Messages::error(refused);
+        return false;
+    }
     if (isDate(column)) {
-        QString t = e->text();
-        if (!t.remove(QLatin1Char('/')).trimmed().isEmpty()) {
-            const QDate d = QDate::fromString(e->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
-            if (!d.isValid()) {
-                Messages::beep();
-                return false;
-            }
+        const QDate d = static_cast<DateInput *>(e)->date();
+        if (d.isValid())
             value = QDateTime(d, QTime(0, 0));
-        }
     } else if (!e->text().trimmed().isEmpty()) {
         value = e->text().trimmed().toInt();
     }

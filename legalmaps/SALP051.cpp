@@ -22,6 +22,7 @@
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -122,9 +123,8 @@ TSALF051::TSALF051(Database &company, QWidget *owner) : SystemForm(owner), m_com
     Edit_Mes->setRange(1, 12);
     LabelMes = new QLabel(body());
     LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    Edit_DataMapa = new QLineEdit(body());
+    Edit_DataMapa = new DateInput(body());
     Edit_DataMapa->setObjectName(QStringLiteral("Edit_DataMapa"));
-    Edit_DataMapa->setInputMask(QStringLiteral("99/99/9999;_"));
     ChkEstorno = new QCheckBox(QStringLiteral("Estornar Valores?"), body());
     ChkEstorno->setObjectName(QStringLiteral("ChkEstorno"));
     fields->addWidget(caption(body(), QStringLiteral("Do Estabel. Nº : "), Edit_Estabel), 0, 0);

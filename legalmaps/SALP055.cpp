@@ -10,6 +10,8 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -38,9 +40,8 @@ TSALF055::TSALF055(Database &company, QWidget *owner) : SystemForm(owner), m_com
     Label101 = new QLabel(QStringLiteral("Data Emissão da Carta : "), body());
     Label101->setObjectName(QStringLiteral("Label101"));
     Label101->setAutoFillBackground(true);
-    Edit_DataProc = new QLineEdit(body());
+    Edit_DataProc = new DateInput(body());
     Edit_DataProc->setObjectName(QStringLiteral("Edit_DataProc"));
-    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
     ChkCab = new QCheckBox(QStringLiteral("Imprime Cabeçalho?"), body());
     ChkCab->setObjectName(QStringLiteral("ChkCab"));
     ChkCab->setChecked(true);
@@ -98,9 +99,9 @@ void TSALF055::FormActivate()
 QDate TSALF055::letterDate()
 {
     const QString text = Edit_DataProc->text();
-    const QDate d = QDate::fromString(text, QStringLiteral("dd/MM/yyyy"));
+    const QDate d = DateText::toDate(text).value_or(QDate());
     if (!d.isValid())
-        Messages::error(QStringLiteral("'%1' não é uma data válida").arg(text));
+        Messages::error(DateText::notADate(text));
     return d;
 }
 

@@ -9,6 +9,8 @@
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -46,9 +48,8 @@ TSALF057::TSALF057(Database &company, SurtaxReport report, QWidget *owner)
     auto *fields = new QGridLayout;
     outer->addLayout(fields);
     auto dateField = [this](const QString &name) {
-        auto *e = new QLineEdit(body());
+        auto *e = new DateInput(body());
         e->setObjectName(name);
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
         return e;
     };
     Edit_DataProc1 = dateField(QStringLiteral("Edit_DataProc1"));
@@ -112,9 +113,9 @@ bool TSALF057::Edit_DataProc1Exit()
         refocus(Edit_DataProc1);
         return false;
     }
-    const QDate d = QDate::fromString(Edit_DataProc1->text(), kDateFormat);
+    const QDate d = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
     if (!d.isValid()) {
-        Messages::error(QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc1->text()));
+        Messages::error(DateText::notADate(Edit_DataProc1->text()));
         refocus(Edit_DataProc1);
         return false;
     }
@@ -129,9 +130,9 @@ bool TSALF057::Edit_DataProc2Exit()
         refocus(Edit_DataProc2);
         return false;
     }
-    const QDate d = QDate::fromString(Edit_DataProc2->text(), kDateFormat);
+    const QDate d = DateText::toDate(Edit_DataProc2->text()).value_or(QDate());
     if (!d.isValid()) {
-        Messages::error(QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc2->text()));
+        Messages::error(DateText::notADate(Edit_DataProc2->text()));
         refocus(Edit_DataProc2);
         return false;
     }

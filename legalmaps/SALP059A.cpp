@@ -11,6 +11,8 @@
 #include "platform/Months.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -34,7 +36,7 @@ namespace {
 
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 
-QDate readDate(const QLineEdit *e) { return QDate::fromString(e->text(), kDateFormat); }
+QDate readDate(const QLineEdit *e) { return DateText::toDate(e->text()).value_or(QDate()); }
 
 } // namespace
 
@@ -56,12 +58,10 @@ TSALF059A::TSALF059A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     Edit_Mes->setObjectName(QStringLiteral("Edit_Mes"));
     Edit_Mes->setRange(1, 12);
     LabelMes = label(QString(), QStringLiteral("LabelMes"));
-    Edit_DataMapa = new QLineEdit(body());
+    Edit_DataMapa = new DateInput(body());
     Edit_DataMapa->setObjectName(QStringLiteral("Edit_DataMapa"));
-    Edit_DataMapa->setInputMask(QStringLiteral("99/99/9999;_"));
-    Edit_Data_Lei = new QLineEdit(body());
+    Edit_Data_Lei = new DateInput(body());
     Edit_Data_Lei->setObjectName(QStringLiteral("Edit_Data_Lei"));
-    Edit_Data_Lei->setInputMask(QStringLiteral("99/99/9999;_"));
     Chk1Decl = new QCheckBox(QStringLiteral("1ª Declaração ? "), body());
     Chk1Decl->setObjectName(QStringLiteral("Chk1Decl"));
     ChkApres = new QCheckBox(QStringLiteral("Declaração apresentada nos termos  da al. d), nº1, artº 119º ? "), body());

@@ -18,6 +18,8 @@
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
 #include "shell/FieldWatch.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -90,12 +92,10 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
         LabelBanco->setObjectName(QStringLiteral("LabelBanco"));
         grid->addWidget(LabelBanco, row++, 2);
     }
-    Edit_DataProc = new QLineEdit(body());
-    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc = new DateInput(body());
     caption(QStringLiteral("Data Processamento : "), Edit_DataProc, row++, QStringLiteral("Edit_DataProc"));
     if (transfer()) {
-        Edit_DataValor = new QLineEdit(body());
-        Edit_DataValor->setInputMask(QStringLiteral("99/99/9999;_"));
+        Edit_DataValor = new DateInput(body());
         caption(QStringLiteral("Data Valor : "), Edit_DataValor, row++, QStringLiteral("Edit_DataValor"));
         auto *order = new QGroupBox(QStringLiteral(" Ordenação "), body());
         auto *ol = new QHBoxLayout(order);
@@ -207,7 +207,7 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
             else if (f == Edit_Banco)
                 Edit_BancoExit();
             else if (f == Edit_DataProc) {
-                m_dataProc = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+                m_dataProc = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
                 openReceipts();
             }
         });
@@ -461,14 +461,14 @@ bool PayListForm::checkSelection(QDate *dataValor)
     if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
         return false;
     if (dataValor) {
-        *dataValor = QDate::fromString(Edit_DataValor->text(), kDateFormat);
+        *dataValor = DateText::toDate(Edit_DataValor->text()).value_or(QDate());
         if (!dataValor->isValid()) {
-            refuse(Edit_DataValor, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataValor->text()));
+            refuse(Edit_DataValor, DateText::notADate(Edit_DataValor->text()));
             return false;
         }
     }
     if (!m_dataProc.isValid()) {
-        refuse(Edit_DataProc, QStringLiteral("'%1' não é uma data válida").arg(Edit_DataProc->text()));
+        refuse(Edit_DataProc, DateText::notADate(Edit_DataProc->text()));
         return false;
     }
     return true;

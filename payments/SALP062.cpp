@@ -13,6 +13,8 @@
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
 #include "shell/FieldWatch.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -45,7 +47,7 @@ std::optional<qint64> whole(const QLineEdit *e)
     return ok ? std::optional<qint64>(n) : std::nullopt;
 }
 
-QDate dateOf(const QLineEdit *e) { return QDate::fromString(e->text(), kDateFormat); }
+QDate dateOf(const QLineEdit *e) { return DateText::toDate(e->text()).value_or(QDate()); }
 } // namespace
 
 TSALF062::TSALF062(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
@@ -74,9 +76,7 @@ TSALF062::TSALF062(Database &company, QWidget *owner) : SystemForm(owner), m_com
         grid->addWidget(w, row, col + 1);
     };
     auto edit = [&](const QString &name, const QString &caption, int row, int col, bool date = false) {
-        auto *e = new QLineEdit(body());
-        if (date)
-            e->setInputMask(QStringLiteral("99/99/9999;_"));
+        QLineEdit *e = date ? new DateInput(body()) : new QLineEdit(body());
         field(e, name, caption, row, col);
         return e;
     };
@@ -366,7 +366,7 @@ bool TSALF062::fieldLeft(QWidget *f)
     if (f == Edit_DataProc1 || f == Edit_DataProc2 || f == Edit_DataCheque) {
         auto *e = static_cast<QLineEdit *>(f);
         if (!dateOf(e).isValid()) {
-            refuse(e, QStringLiteral("'%1' não é uma data válida").arg(e->text()));
+            refuse(e, DateText::notADate(e->text()));
             return false;
         }
         return true;

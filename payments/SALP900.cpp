@@ -9,6 +9,8 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -43,9 +45,8 @@ TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_com
     auto *top = new QGridLayout;
     outer->addLayout(top);
     auto dateEdit = [&](const QString &caption, const QString &name, int col) {
-        auto *e = new QLineEdit(body());
+        auto *e = new DateInput(body());
         e->setObjectName(name);
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
         auto *l = new QLabel(caption, body());
         l->setBuddy(e);
         top->addWidget(l, 0, col);
@@ -218,7 +219,7 @@ bool TSALF900::readDate(QLineEdit *field, QDate *date)
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
     if (digits.isEmpty())
         return true; // a blank field is not read
-    const QDate d = QDate::fromString(field->text(), kDateFormat);
+    const QDate d = DateText::toDate(field->text()).value_or(QDate());
     if (!d.isValid()) {
         Messages::error(QStringLiteral("FOI INSERIDO UM DADO INVÁLIDO NESTE CAMPO  ...."));
         field->clear();

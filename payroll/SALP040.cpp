@@ -17,6 +17,8 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -91,8 +93,7 @@ TSALF040::TSALF040(Database &company, QWidget *owner) : SystemForm(owner), m_com
     Foto->setFrameShape(QFrame::Box);
     top->addWidget(Foto);
 
-    Edit_DataProc = new QLineEdit(body());
-    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc = new DateInput(body());
     addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
     BotData = new QPushButton(QStringLiteral("&D"), body());
     BotData->setObjectName(QStringLiteral("BotData"));
@@ -338,7 +339,7 @@ MovementKey TSALF040::currentKey() const
 
 void TSALF040::dateLeft()
 {
-    const QDate d = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+    const QDate d = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
     const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
     if (!refused.isEmpty())
         return m_watch->refuse(Edit_DataProc, refused);
@@ -740,7 +741,7 @@ void TSALF040::BotExcelClick()
         return;
     const Session &s = session();
     ImportRequest rq;
-    rq.date = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+    rq.date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
     rq.workingYear = s.AnoTrabalho;
     rq.openMonth = m_openMonth;
     rq.user = s.UtilActual;

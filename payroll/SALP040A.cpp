@@ -14,6 +14,8 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -64,8 +66,7 @@ TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     ML1->setFrameShape(QFrame::Box);
     top->addWidget(ML1);
 
-    Edit_DataProc = new QLineEdit(body());
-    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc = new DateInput(body());
     addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
     BotData = new QPushButton(QStringLiteral("&D"), body());
     BotData->setObjectName(QStringLiteral("BotData"));
@@ -260,7 +261,7 @@ void TSALF040A::fieldLeft(QWidget *widget)
     auto *field = static_cast<QLineEdit *>(widget);
     const QString text = field->text().trimmed();
     if (field == Edit_DataProc) {
-        const QDate d = QDate::fromString(field->text(), kDateFormat);
+        const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return m_watch->refuse(field, refused);
@@ -388,7 +389,7 @@ AutoRequest TSALF040A::request() const
 {
     const Session &s = session();
     AutoRequest r;
-    r.date = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+    r.date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
     r.workingDays = wholeNumber(Edit_DiasUteis).value_or(0);
     r.estabelFrom = wholeNumber(Edit_Estabel1).value_or(0);
     r.estabelTo = wholeNumber(Edit_Estabel2).value_or(0);

@@ -16,6 +16,8 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QButtonGroup>
@@ -85,8 +87,6 @@ TSALF041::TSALF041(Database &company, TSALFPR041 &report, QWidget *owner)
     top->addLayout(grid, 1);
     Edit_DataProc1 = addField(body(), grid, 0, 0, QStringLiteral("Data de : "), QStringLiteral("Edit_DataProc1"), 90);
     Edit_DataProc2 = addField(body(), grid, 0, 2, QString(), QStringLiteral("Edit_DataProc2"), 90);
-    Edit_DataProc1->setInputMask(QStringLiteral("99/99/9999;_"));
-    Edit_DataProc2->setInputMask(QStringLiteral("99/99/9999;_"));
     Edit_Estabel1 = addField(body(), grid, 1, 0, QStringLiteral("Estab.de : "), QStringLiteral("Edit_Estabel1"), 90);
     Edit_Estabel2 = addField(body(), grid, 1, 2, QString(), QStringLiteral("Edit_Estabel2"), 90);
     Edit_Codigo1 = addField(body(), grid, 2, 0, QStringLiteral("Func de : "), QStringLiteral("Edit_Codigo1"), 90);
@@ -199,7 +199,8 @@ TSALF041::~TSALF041() = default;
 QLineEdit *TSALF041::addField(QWidget *parent, QGridLayout *grid, int row, int column, const QString &caption,
                               const QString &name, int width)
 {
-    auto *edit = new QLineEdit(parent);
+    // The two processing dates take the shared date input.
+    QLineEdit *edit = name.startsWith(QLatin1String("Edit_DataProc")) ? new DateInput(parent) : new QLineEdit(parent);
     edit->setObjectName(name);
     edit->setMaximumWidth(width);
     if (!caption.isEmpty()) {
@@ -260,9 +261,9 @@ void TSALF041::fieldLeft(QLineEdit *field)
 {
     const QString text = field->text().trimmed();
     if (field == Edit_DataProc1 || field == Edit_DataProc2) {
-        const QDate d = QDate::fromString(field->text(), kDateFormat);
+        const QDate d = DateText::toDate(field->text()).value_or(QDate());
         if (!d.isValid()) {
-            Messages::error(QStringLiteral("'%1' não é uma data válida").arg(field->text()));
+            Messages::error(DateText::notADate(field->text()));
             return m_watch->refocus(field);
         }
         if (field == Edit_DataProc1) {

@@ -12,6 +12,8 @@
 #include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -51,8 +53,7 @@ TSALF042::TSALF042(Database &company, QWidget *owner) : SystemForm(owner), m_com
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
-    Edit_DataProc = new QLineEdit(body());
-    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc = new DateInput(body());
     addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
     BotData = new QPushButton(QStringLiteral("&D"), body());
     BotData->setObjectName(QStringLiteral("BotData"));
@@ -181,7 +182,7 @@ void TSALF042::fieldLeft(QWidget *widget)
     auto *field = static_cast<QLineEdit *>(widget);
     const QString text = field->text().trimmed();
     if (field == Edit_DataProc) {
-        const QDate d = QDate::fromString(field->text(), kDateFormat);
+        const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return m_watch->refuse(field, refused);
@@ -255,7 +256,7 @@ void TSALF042::hidePhase()
 void TSALF042::BotProcessaClick()
 {
     const Session &s = session();
-    const QDate date = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
     if (!date.isValid())
         return m_watch->refuse(Edit_DataProc, QStringLiteral("Data de Processamento Inválida !!!"));
     RunRequest rq;

@@ -17,6 +17,8 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -118,10 +120,8 @@ TSALF043::TSALF043(Database &company, TSALFPR043 *portrait, TSALFPR043A *landsca
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
-    Edit_DataProc1 = new QLineEdit(body());
-    Edit_DataProc2 = new QLineEdit(body());
-    for (QLineEdit *e : {Edit_DataProc1, Edit_DataProc2})
-        e->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc1 = new DateInput(body());
+    Edit_DataProc2 = new DateInput(body());
     addField(grid, 0, 0, QStringLiteral("Da Data : "), Edit_DataProc1, QStringLiteral("Edit_DataProc1"));
     addField(grid, 0, 2, QStringLiteral("À Data : "), Edit_DataProc2, QStringLiteral("Edit_DataProc2"));
     Edit_Estabel1 = new QLineEdit(body());
@@ -312,16 +312,16 @@ void TSALF043::fieldLeft(QWidget *widget)
     const QString text = field->text().trimmed();
     const QString year = session().AnoTrabalho;
     if (field == Edit_DataProc1) {
-        const QString refused = checkConsultYear(QDate::fromString(field->text(), kDateFormat), year);
+        const QString refused = checkConsultYear(DateText::toDate(field->text()).value_or(QDate()), year);
         if (!refused.isEmpty())
             m_watch->refuse(field, refused);
         return;
     }
     if (field == Edit_DataProc2) {
-        const QDate to = QDate::fromString(field->text(), kDateFormat);
+        const QDate to = DateText::toDate(field->text()).value_or(QDate());
         QString refused = checkConsultYear(to, year);
         if (refused.isEmpty())
-            refused = checkConsultDates(QDate::fromString(Edit_DataProc1->text(), kDateFormat), to);
+            refused = checkConsultDates(DateText::toDate(Edit_DataProc1->text()).value_or(QDate()), to);
         if (!refused.isEmpty())
             return m_watch->refuse(field, refused);
         return reopenBrowse();
@@ -360,8 +360,8 @@ void TSALF043::fieldLeft(QWidget *widget)
 
 void TSALF043::reopenBrowse()
 {
-    m_selection.from = QDate::fromString(Edit_DataProc1->text(), kDateFormat);
-    m_selection.to = QDate::fromString(Edit_DataProc2->text(), kDateFormat);
+    m_selection.from = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
+    m_selection.to = DateText::toDate(Edit_DataProc2->text()).value_or(QDate());
     m_selection.estabelFrom = wholeNumber(Edit_Estabel1).value_or(0);
     m_selection.estabelTo = wholeNumber(Edit_Estabel2).value_or(0);
     m_selection.codigoFrom = wholeNumber(Edit_Codigo1).value_or(0);

@@ -15,6 +15,8 @@
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -115,8 +117,7 @@ TSALF045::TSALF045(Database &company, QWidget *owner) : SystemForm(owner), m_com
     auto *outer = new QVBoxLayout(body());
     auto *fields = new QGridLayout;
     outer->addLayout(fields);
-    Edit_DataProc = new QLineEdit(body());
-    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc = new DateInput(body());
     addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
     BotData = new QPushButton(QStringLiteral("&D"), body());
     BotData->setObjectName(QStringLiteral("BotData"));
@@ -261,7 +262,7 @@ void TSALF045::closeEvent(QCloseEvent *e)
 
 void TSALF045::OpenSource()
 {
-    const QDate date = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
     auto rows = std::make_shared<std::vector<ClockSourceRow>>();
     if (date.isValid()) {
         try {
@@ -320,7 +321,7 @@ void TSALF045::fieldLeft(QLineEdit *field)
 {
     const QString text = field->text().trimmed();
     if (field == Edit_DataProc) {
-        const QDate d = QDate::fromString(field->text(), kDateFormat);
+        const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return refuse(field, refused);
@@ -369,7 +370,7 @@ void TSALF045::BitTerminarClick() { close(); }
 void TSALF045::BotProcessaClick()
 {
     const Session &s = session();
-    const QDate date = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
     const QDate working = s.DataProc.date();
     if (date.isValid() && (date.year() != working.year() || date.month() != working.month()))
         Messages::error(kMsgDataDiferente);

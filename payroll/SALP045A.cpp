@@ -145,6 +145,11 @@ void TSALF045A::FormShow()
                 m_binder->bind(Edit_Extra[static_cast<std::size_t>(n)], extraColumn(n));
             m_binder->bind(Edit_LocRelPonto, QStringLiteral("LOCRELPONTO"));
             m_binder->bind(Edit_FornRelPonto, QStringLiteral("FORNRELPONTO"));
+            // Each field's own check refuses a text with its message.
+            for (QLineEdit *e : Edit_Extra)
+                m_binder->setOwnCheck(e);
+            m_binder->setOwnCheck(Edit_LocRelPonto);
+            m_binder->setOwnCheck(Edit_FornRelPonto);
         }
         ReadParRelPonto();
     } catch (const Error &e) {

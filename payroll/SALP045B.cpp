@@ -11,6 +11,8 @@
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -48,8 +50,7 @@ TSALF045B::TSALF045B(Database &company, QWidget *owner) : SystemForm(owner), m_c
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
-    Edit_DataProc = new QLineEdit(body());
-    Edit_DataProc->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc = new DateInput(body());
     addField(0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
     BotData = new QPushButton(QStringLiteral("&D"), body());
     BotData->setObjectName(QStringLiteral("BotData"));
@@ -187,7 +188,7 @@ void TSALF045B::refuse(QLineEdit *field, const QString &message)
 void TSALF045B::fieldLeft(QLineEdit *field)
 {
     if (field == Edit_DataProc) {
-        const QDate d = QDate::fromString(field->text(), kDateFormat);
+        const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return refuse(field, refused);
@@ -212,7 +213,7 @@ void TSALF045B::BitTerminarClick() { close(); }
 void TSALF045B::BotProcessaClick()
 {
     const Session &s = session();
-    const QDate date = QDate::fromString(Edit_DataProc->text(), kDateFormat);
+    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
     const QDate working = s.DataProc.date();
     if (date.isValid() && (date.year() != working.year() || date.month() != working.month()))
         Messages::error(kMsgDataDiferente);

@@ -1,5 +1,7 @@
 #include "platform/NumberText.h"
 
+#include "platform/Format.h"
+
 #include <charconv>
 
 namespace zz::NumberText {
@@ -65,6 +67,19 @@ std::optional<qint64> toWhole(const QString &text)
     if (res.ec != std::errc() || res.ptr != ascii.constData() + ascii.size())
         return std::nullopt;
     return negative ? -v : v;
+}
+
+QString notANumber(const QString &text) { return QStringLiteral("'%1' não é um número válido").arg(text); }
+
+QString notAWholeNumber(const QString &text)
+{
+    return QStringLiteral("'%1' não é um número inteiro válido").arg(text);
+}
+
+QString outOfRange(const QString &text, double low, double high)
+{
+    return QStringLiteral("'%1' não é um valor válido: o intervalo permitido é de %2 até %3")
+        .arg(text, Format::plain(low), Format::plain(high));
 }
 
 } // namespace zz::NumberText

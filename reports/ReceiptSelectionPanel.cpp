@@ -9,6 +9,8 @@
 #include "shell/FieldWatch.h"
 #include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -46,11 +48,9 @@ ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent)
         grid->addWidget(edit, row, 1);
         m_captions.insert(edit, l);
     };
-    Edit_DataProc1 = new QLineEdit(this);
-    Edit_DataProc1->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc1 = new DateInput(this);
     field(QStringLiteral("Da Data Process. : "), Edit_DataProc1, 0, QStringLiteral("Edit_DataProc1"));
-    Edit_DataProc2 = new QLineEdit(this);
-    Edit_DataProc2->setInputMask(QStringLiteral("99/99/9999;_"));
+    Edit_DataProc2 = new DateInput(this);
     field(QStringLiteral("À Data Process. : "), Edit_DataProc2, 1, QStringLiteral("Edit_DataProc2"));
     Edit_Estabel = new QLineEdit(this);
     field(QStringLiteral("Do Estabel. Nº : "), Edit_Estabel, 2, QStringLiteral("Edit_Estabel"));
@@ -193,9 +193,9 @@ void ReceiptSelectionPanel::refuse(QWidget *field, const QString &message)
 
 bool ReceiptSelectionPanel::readDate(QLineEdit *field, QDate *date)
 {
-    const QDate d = QDate::fromString(field->text(), kDateFormat);
+    const QDate d = DateText::toDate(field->text()).value_or(QDate());
     if (!d.isValid()) {
-        refuse(field, QStringLiteral("'%1' não é uma data válida").arg(field->text()));
+        refuse(field, DateText::notADate(field->text()));
         return false;
     }
     *date = d;

@@ -11,6 +11,8 @@
 #include "reports/SALPR066.h"
 #include "shell/FieldWatch.h"
 #include "shell/Rights.h"
+#include "platform/DateText.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -43,7 +45,7 @@ TSALF066::TSALF066(Database &company, QWidget *owner) : SystemForm(owner), m_com
     outer->addLayout(grid);
     int row = 0;
     auto field = [&](const QString &text, const QString &name, QLineEdit *&edit, const QString &after = QString()) {
-        edit = new QLineEdit(body());
+        edit = name.startsWith(QLatin1String("Edit_DataProc")) ? new DateInput(body()) : new QLineEdit(body());
         edit->setObjectName(name);
         auto *l = new QLabel(text, body());
         l->setAutoFillBackground(true);
@@ -64,8 +66,6 @@ TSALF066::TSALF066(Database &company, QWidget *owner) : SystemForm(owner), m_com
     field(QStringLiteral("Ao Func. Nº : "), QStringLiteral("Edit_Codigo2"), Edit_Codigo2);
     field(QStringLiteral("Da Data Process. : "), QStringLiteral("Edit_DataProc1"), Edit_DataProc1);
     field(QStringLiteral("À Data Process. : "), QStringLiteral("Edit_DataProc2"), Edit_DataProc2);
-    Edit_DataProc1->setInputMask(QStringLiteral("99/99/9999;_"));
-    Edit_DataProc2->setInputMask(QStringLiteral("99/99/9999;_"));
     field(QStringLiteral("Imp.Abonos ?"), QStringLiteral("Edit_Abonos"), Edit_Abonos, QStringLiteral("(S..N)"));
     field(QStringLiteral("Imp.Descontos ?"), QStringLiteral("Edit_Descontos"), Edit_Descontos, QStringLiteral("(S..N)"));
     field(QStringLiteral("Imp.Estatísticas ?"), QStringLiteral("Edit_Estatisticas"), Edit_Estatisticas,
@@ -274,8 +274,8 @@ bool TSALF066::Edit_Codigo2Exit()
 // month of the same year and not before it. The accepted pair changes only when valid.
 bool TSALF066::checkDates(bool showRefusal)
 {
-    const QDate first = QDate::fromString(Edit_DataProc1->text(), kDateFormat);
-    const QDate last = QDate::fromString(Edit_DataProc2->text(), kDateFormat);
+    const QDate first = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
+    const QDate last = DateText::toDate(Edit_DataProc2->text()).value_or(QDate());
     QString e = checkStartDate(first, m_sel.year);
     QWidget *focus = Edit_DataProc1;
     if (e.isEmpty()) {
@@ -296,7 +296,7 @@ bool TSALF066::checkDates(bool showRefusal)
 
 bool TSALF066::Edit_DataProc1Exit()
 {
-    const QDate first = QDate::fromString(Edit_DataProc1->text(), kDateFormat);
+    const QDate first = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
     const QString e = checkStartDate(first, m_sel.year);
     if (!e.isEmpty()) {
         refuse(Edit_DataProc1, e);

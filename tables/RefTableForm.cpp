@@ -16,13 +16,13 @@
 #include "data/SqlDialect.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QStandardItemModel>
 #include <QApplication>
 #include <QDate>
-#include <QRegularExpressionValidator>
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QFrame>
@@ -48,23 +48,6 @@ const QColor kRestingCells(128, 170, 213);
 const QColor kMaroon(128, 0, 0);
 const QString kCodPostal = QStringLiteral("CODPOSTAL");
 const QString kTelCodZona = QStringLiteral("TELCODZONA");
-const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-
-// A date edit's text as a value: null when nothing is typed; false when it is no date.
-bool parseDate(const QString &text, QVariant *value)
-{
-    QString digits = text;
-    digits.remove(QLatin1Char('/')).remove(QLatin1Char(' '));
-    if (digits.isEmpty()) {
-        *value = QVariant();
-        return true;
-    }
-    const QDate d = QDate::fromString(text.trimmed(), kDateFormat);
-    if (!d.isValid())
-        return false;
-    *value = d;
-    return true;
-}
 
 QDate dateOf(const QVariant &v)
 {
@@ -511,24 +494,22 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
         form->addRow(e.label, combo);
         return;
     }
-    auto *edit = new QLineEdit(body());
+    QLineEdit *edit = e.date     ? new DateInput(body())
+                      : e.number ? new NumberInput(body(), e.minimum, e.maximum, e.decimals)
+                                 : new QLineEdit(body());
     edit->setObjectName(e.editName);
     if (e.maxLength > 0)
         edit->setMaxLength(e.maxLength);
     if (e.upperCase)
         edit->setValidator(new UpperCase(edit));
-    else if (e.validator)
-        edit->setValidator(e.validator(edit));
     edit->setToolTip(e.hint);
     if (e.readOnly) {
         edit->setReadOnly(true);
         edit->setFocusPolicy(Qt::NoFocus);
     }
-    if (e.wholeNumber)
-        edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]{0,9}")), edit));
     if (e.date) {
-        edit->setInputMask(QStringLiteral("99/99/9999;_"));
         edit->setMaximumWidth(110);
+        markBound(edit, dataset(), e.field);
         m_dateEdits.insert(e.field.toUpper(), edit);
     } else {
         m_edits.insert(e.field.toUpper(), edit);
@@ -1258,6 +1239,16 @@ void RefTableForm::leaving(QWidget *w)
             continue; // a choice from the list needs no check
         QLineEdit *edit = editFor(e.field);
         if (edit == w) {
+            // A date that is none is refused as it is left; going back to the grid, the
+            // row's write refuses it instead.
+            if (e.date && !cancelled() && QApplication::focusWidget() != DBGrid1) {
+                const QString refused = static_cast<DateInput *>(edit)->refusal();
+                if (!refused.isEmpty()) {
+                    Messages::error(refused);
+                    focusControl(edit);
+                    return;
+                }
+            }
             if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
                 if (!Edit_CodPostalExit())
                     focusControl(edit);
@@ -1324,7 +1315,7 @@ void RefTableForm::showDates()
     const bool hasRow = ds.isOpen() && (ds.recNo() >= 0 || ds.state() == Dataset::State::Insert);
     for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it) {
         const QDate d = hasRow ? dateOf(ds.value(it.key())) : QDate();
-        it.value()->setText(d.isValid() ? d.toString(kDateFormat) : QString());
+        static_cast<DateInput *>(it.value())->setDate(d);
     }
 }
 
@@ -1336,9 +1327,9 @@ bool RefTableForm::readDates()
     for (const ExtraColumn &e : m_member.extras) {
         if (!e.date)
             continue;
-        QLineEdit *edit = m_dateEdits.value(e.field.toUpper());
-        QVariant typed;
-        if (!parseDate(edit->text(), &typed)) {
+        auto *edit = static_cast<DateInput *>(m_dateEdits.value(e.field.toUpper()));
+        const QString refused = edit->refusal();
+        if (!refused.isEmpty()) {
             // The row stays in edit with the date to correct.
             if (ds.state() == Dataset::State::Browse)
                 ds.edit();
@@ -1348,16 +1339,17 @@ bool RefTableForm::readDates()
                 m_editLocked = true;
                 applyEnabling();
             }
-            Messages::error(QStringLiteral("'%1' não é uma data válida").arg(edit->text()));
+            Messages::error(refused);
             if (edit->isEnabled())
                 focusControl(edit);
             return false;
         }
-        if (dateOf(ds.value(e.field)) == typed.toDate())
+        const QDate typed = edit->date();
+        if (dateOf(ds.value(e.field)) == typed)
             continue;
         if (ds.state() == Dataset::State::Browse)
             ds.edit();
-        ds.setValue(e.field, typed);
+        ds.setValue(e.field, typed.isValid() ? QVariant(typed) : QVariant());
     }
     return true;
 }

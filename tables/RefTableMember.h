@@ -69,15 +69,17 @@ struct ExtraColumn
     // before the row is written; a stored value left as it is passes.
     std::function<QString(const QVariant &value)> changeCheck;
     bool readOnly = false;  // shown, never typed
-    bool wholeNumber = false; // digits only
     // A date typed as dd/mm/yyyy in an edit not bound to the dataset: the row's date is
     // shown when the current row changes and read into the row before it is written.
     bool date = false;
     QString prompt;      // shown in status panel 0 while the edit has the focus
     QString helpPanel;   // object name of a widget of the window shown while the edit has the focus
     int formColumn = 0;  // 0: under the designation; 1, 2, ...: further columns of edits to the right
-    // What the edit accepts as typed (a number, an amount); not with upperCase.
-    std::function<QValidator *(QObject *parent)> validator;
+    // A number typed in the shared number input: its range and decimals (0: a whole number).
+    bool number = false;
+    double minimum = 0;
+    double maximum = 0;
+    int decimals = 0;
     // A time typed "hh:mm" (not bound as text): within a day, or a duration past 24 hours.
     bool time = false;
     bool duration = false;
@@ -114,7 +116,8 @@ struct RefTableMember
     Dataset TDTTABELAS::*dataset = nullptr;
     QString program;     // rights program of chapter "Tabelas"
     KeyKind key = KeyKind::ProposedNumber;
-    int maxCode = 99999; // numeric keys: 1..maxCode
+    int maxCode = 99999; // numeric keys: 1..maxCode, what the column holds
+    int typedMaxCode = 99999; // the window's own check: outside 1..typedMaxCode gets keyMessage
     int keyLength = 0;   // text keys: at most this many characters
     OpeningRow opening = OpeningRow::Previous;
     bool colour = false;        // the grid's fixed cells show the focus

@@ -1,6 +1,9 @@
 #include "tables/RefTableRules.h"
 
 #include "data/Dataset.h"
+#include "platform/NumberText.h"
+
+#include <algorithm>
 
 namespace zz::tables {
 
@@ -41,13 +44,17 @@ KeyCheck checkKey(const RefTableMember &member, const QString &text)
     const qint64 n = t.toLongLong(&ok);
     if (!ok) {
         c.result = KeyCheck::NotNumber;
-        c.message = QStringLiteral("'%1' não é um número inteiro válido").arg(text);
+        c.message = NumberText::notAWholeNumber(text);
         return c;
     }
     c.code = n;
-    if (n < 1 || n > member.maxCode) {
+    if (n < 1 || n > std::max(member.maxCode, member.typedMaxCode)) {
         c.result = KeyCheck::OutOfRange;
         c.message = member.keyMessage.isEmpty() ? kMsgCodigoInvalido : member.keyMessage;
+    } else if (n > member.maxCode) {
+        // Within the window's check but beyond what the column holds: the real range.
+        c.result = KeyCheck::OutOfRange;
+        c.message = NumberText::outOfRange(text.trimmed(), 1, member.maxCode);
     }
     return c;
 }

@@ -7,19 +7,19 @@
 #include "platform/Months.h"
 #include "platform/Messages.h"
 #include "shell/LookupDialog.h"
+#include "shell/TypedInputs.h"
 #include "tables/ParGerRows.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpressionValidator>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -47,17 +47,6 @@ const QStringList kColours{QStringLiteral("Amarelo"),      QStringLiteral("Verme
 const QStringList kChecked{QStringLiteral("MODRECIBO"), QStringLiteral("CONTAB"), QStringLiteral("REL_CLIENTE")};
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
-
-// A whole number of a smallint or int column.
-QValidator *intValidator(QObject *parent, bool wide)
-{
-    return new QIntValidator(0, wide ? 2147483647 : 32767, parent);
-}
-// An amount or measure typed with a comma or a point.
-QValidator *floatValidator(QObject *parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,12}([.,][0-9]{0,4})?")), parent);
-}
 
 } // namespace
 
@@ -114,35 +103,34 @@ void TSALF000::buildPages()
         m_pages << w;
         return w;
     };
-    // A line edit of a column, bound to its dataset's binder.
-    auto text = [this](QWidget *parent, FieldBinder *binder, const QString &field, int length) {
-        auto *e = new QLineEdit(parent);
+    // An input of a column, bound to its dataset's binder.
+    auto bound = [this](QLineEdit *e, FieldBinder *binder, const QString &field) {
         e->setObjectName(QStringLiteral("Edit_") + field);
-        if (length > 0)
-            e->setMaxLength(length);
         binder->bind(e, field);
         m_controls.insert(field, e);
         return e;
     };
-    auto number = [&](QWidget *parent, FieldBinder *binder, const QString &field, bool wide) {
-        QLineEdit *e = text(parent, binder, field, wide ? 10 : 5);
-        e->setValidator(intValidator(e, wide));
+    auto text = [bound](QWidget *parent, FieldBinder *binder, const QString &field, int length) {
+        auto *e = new QLineEdit(parent);
+        if (length > 0)
+            e->setMaxLength(length);
+        return bound(e, binder, field);
+    };
+    // A whole number of a smallint or an int column.
+    auto number = [bound](QWidget *parent, FieldBinder *binder, const QString &field, bool wide) {
+        QLineEdit *e = bound(new NumberInput(parent, 0, wide ? 2147483647 : 32767), binder, field);
         e->setMaximumWidth(90);
         return e;
     };
-    auto amount = [&](QWidget *parent, FieldBinder *binder, const QString &field) {
-        QLineEdit *e = text(parent, binder, field, 18);
-        e->setValidator(floatValidator(e));
+    // An amount or measure typed with a comma or a point.
+    auto amount = [bound](QWidget *parent, FieldBinder *binder, const QString &field) {
+        QLineEdit *e = bound(new NumberInput(parent, -999999999999.0, 999999999999.0, 4), binder, field);
         e->setMaximumWidth(120);
         return e;
     };
-    auto date = [&](QWidget *parent, FieldBinder *binder, const QString &field) {
-        auto *e = new QLineEdit(parent);
-        e->setObjectName(QStringLiteral("Edit_") + field);
-        e->setInputMask(QStringLiteral("99/99/9999"));
+    auto date = [bound](QWidget *parent, FieldBinder *binder, const QString &field) {
+        QLineEdit *e = bound(new DateInput(parent), binder, field);
         e->setMaximumWidth(100);
-        binder->bind(e, field);
-        m_controls.insert(field, e);
         return e;
     };
     // A transaction number with its "&Procurar" (Insert).
@@ -160,11 +148,10 @@ void TSALF000::buildPages()
     };
     // A spin field that shows an empty column as empty and writes nothing until set.
     auto spinField = [this](QWidget *parent, const QString &field, int high) {
-        auto *s = new QSpinBox(parent);
+        auto *s = new FieldSpin(parent, 1, high);
         s->setObjectName(QStringLiteral("Spin_") + field);
-        s->setRange(0, high); // 0 stands for "not set"
-        s->setSpecialValueText(QStringLiteral(" "));
         s->setMaximumWidth(70);
+        markBound(s, DTTABELAS().PARGER, field);
         m_spins.insert(field, s);
         m_controls.insert(field, s);
         connect(s, &QSpinBox::valueChanged, this, [this, field](int v) {
@@ -173,7 +160,9 @@ void TSALF000::buildPages()
             Dataset &ds = DTTABELAS().PARGER;
             if (ds.state() == Dataset::State::Browse)
                 ds.edit();
-            ds.setValue(field, v == 0 ? QVariant() : QVariant(v));
+            if (v < 1)
+                return; // the blank of an empty column
+            ds.setValue(field, v);
         });
         return s;
     };
@@ -399,8 +388,9 @@ void TSALF000::buildPages()
         dl->addWidget(new QLabel(QStringLiteral("à Data"), datas), 0, 2);
         for (int m = 1; m <= 12; ++m) {
             dl->addWidget(new QLabel(two(m), datas), m, 0);
-            dl->addWidget(date(datas, m_parger, QStringLiteral("RELP_DATA%11").arg(two(m))), m, 1);
-            dl->addWidget(date(datas, m_parger, QStringLiteral("RELP_DATA%12").arg(two(m))), m, 2);
+            // Month, then 1 for the window's first day and 2 for its last.
+            dl->addWidget(date(datas, m_parger, QStringLiteral("RELP_DATA") + two(m) + QLatin1Char('1')), m, 1);
+            dl->addWidget(date(datas, m_parger, QStringLiteral("RELP_DATA") + two(m) + QLatin1Char('2')), m, 2);
         }
         grid->addWidget(datas, 1, 0);
         QGroupBox *trans = group(p, QStringLiteral("Transacções"));
@@ -415,6 +405,7 @@ void TSALF000::buildPages()
     // The field checks, each as its field is left.
     for (const QString &field : kChecked) {
         QWidget *w = m_controls.value(field);
+        m_parger->setOwnCheck(static_cast<QLineEdit *>(w));
         onExit(w, [this, field, w] {
             if (!m_ready || m_closing)
                 return;
@@ -445,7 +436,7 @@ void TSALF000::refreshSpins()
     for (auto it = m_spins.cbegin(); it != m_spins.cend(); ++it) {
         const QVariant v = hasRow ? ds.value(it.key()) : QVariant();
         const int n = v.isNull() ? 0 : v.toInt();
-        it.value()->setValue(n >= 0 && n <= it.value()->maximum() ? n : 0);
+        it.value()->setValue(n >= 1 && n <= it.value()->maximum() ? n : 0);
     }
     m_showingSpins = false;
 }
@@ -568,6 +559,14 @@ bool TSALF000::FormClose()
     if (!m_ready)
         return true;
     TDTTABELAS &tab = DTTABELAS();
+    // A date or number typed and never left (the close box) is refused here, not dropped.
+    for (FieldBinder *b : {m_parger, m_obs, m_qp})
+        if (!b->checkTyped()) {
+            for (int i = 0; i < m_pages.size(); ++i)
+                if (m_pages.at(i)->isAncestorOf(QApplication::focusWidget()))
+                    Notebook->setCurrentIndex(i);
+            return false;
+        }
     // A coded field changed and never left (the close box) is checked here.
     for (const QString &f : kChecked) {
         const QVariant now = tab.PARGER.value(f);

@@ -15,12 +15,10 @@
 #include <QPointer>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
@@ -37,11 +35,6 @@ namespace {
 const QString kTipo = QStringLiteral("TIPO");
 const QString kYesNoPrompt = QStringLiteral("Digite (S) - Sim , (N) - Não");
 
-QValidator *wholeNumber(QObject *parent) { return new QIntValidator(-32768, 32767, parent); }
-QValidator *amount(QObject *parent)
-{
-    return new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,12}([.,][0-9]{0,4})?")), parent);
-}
 
 ExtraColumn field(const char *name, const char *label, int maxLength, int formColumn = 0)
 {
@@ -67,14 +60,19 @@ ExtraColumn letter(const char *name, const char *label, int formColumn = 0, int 
 ExtraColumn number(const char *name, const char *label, int formColumn = 0)
 {
     ExtraColumn e = field(name, label, 6, formColumn);
-    e.validator = wholeNumber;
+    e.number = true; // a smallint column
+    e.minimum = -32768;
+    e.maximum = 32767;
     return e;
 }
 
 ExtraColumn money(const char *name, const char *label, int formColumn = 0)
 {
     ExtraColumn e = field(name, label, 18, formColumn);
-    e.validator = amount;
+    e.number = true;
+    e.minimum = -999999999999.9999;
+    e.maximum = 999999999999.9999;
+    e.decimals = 4;
     return e;
 }
 

@@ -46,7 +46,8 @@ ExtraColumn field(const char *name, const char *edit, const char *label, int max
 ExtraColumn number(const char *name, const char *edit, const char *label, int column = 0)
 {
     ExtraColumn e = field(name, edit, label, 9, column);
-    e.wholeNumber = true;
+    e.number = true; // digits only
+    e.maximum = 999999999;
     return e;
 }
 

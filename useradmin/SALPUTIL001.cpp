@@ -175,6 +175,8 @@ void TSALFUTIL001::buildControls()
             connect(e, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
         } else {
             m_binder->bind(e, field);
+            if (field == QLatin1String("TIPOEMAIL"))
+                m_binder->setOwnCheck(e); // "0", "1" or "2", with its own message
         }
         if (field == QLatin1String("TIPOEMAIL")) {
             auto *row = new QHBoxLayout;

@@ -1,10 +1,12 @@
 #include "data/DatasetModel.h"
 #include "data/FieldBinder.h"
+#include "platform/Format.h"
 #include "platform/Messages.h"
 #include "tests/data/ItensTable.h"
 #include "tests/support/GridCheck.h"
 #include "tests/support/TestEnv.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -213,6 +215,57 @@ TEST_F(DatasetModelTest, BinderShowsTheRowAndTypingEditsIt)
     ds.post();
     ds.applyUpdates();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("Item 2!"));
+}
+
+TEST_F(DatasetModelTest, BoundEditsStoreNothingTheyCannotRead)
+{
+    ds.open();
+    ds.next(); // Item 2
+    const QVariant valor = ds.value(QStringLiteral("VALOR"));
+    const QVariant data = ds.value(QStringLiteral("DATA"));
+    zz::MessageRecorder messages;
+    QWidget form;
+    auto *valorEdit = new QLineEdit(&form);
+    auto *dataEdit = new QLineEdit(&form);
+    auto *nome = new QLineEdit(&form);
+    zz::FieldBinder binder(ds);
+    binder.bind(valorEdit, QStringLiteral("VALOR"));
+    binder.bind(dataEdit, QStringLiteral("DATA"));
+    binder.bind(nome, QStringLiteral("NOME"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    struct Case
+    {
+        QLineEdit *edit;
+        const char *text;
+        QString message;
+    };
+    for (const Case &c : {Case{dataEdit, "31/02/2026", QStringLiteral("'31/02/2026' não é uma data válida")},
+                          Case{dataEdit, "1/2/20260", QStringLiteral("'1/2/20260' não é uma data válida")},
+                          Case{valorEdit, "7a", QStringLiteral("'7a' não é um número válido")},
+                          Case{valorEdit, "abc", QStringLiteral("'abc' não é um número válido")}}) {
+        SCOPED_TRACE(c.text);
+        messages.shown.clear();
+        c.edit->setFocus();
+        c.edit->selectAll();
+        QTest::keyClick(c.edit, Qt::Key_Backspace); // an emptied field is null on the way
+        QTest::keyClicks(c.edit, QString::fromLatin1(c.text));
+        // The field holds what it held before the typing, never a null or a part of the text.
+        EXPECT_EQ(ds.value(QStringLiteral("VALOR")), valor);
+        EXPECT_EQ(ds.value(QStringLiteral("DATA")), data);
+        EXPECT_TRUE(messages.shown.isEmpty());
+        nome->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown, QStringList{c.message});
+        EXPECT_TRUE(c.edit->hasFocus()); // back to be mended
+        EXPECT_EQ(c.edit->text(), QString::fromLatin1(c.text));
+        EXPECT_FALSE(binder.checkTyped());
+        c.edit->clear();
+    }
+    dataEdit->clear();
+    QTest::keyClicks(dataEdit, QStringLiteral("1/2/1980"));
+    EXPECT_TRUE(binder.checkTyped());
+    EXPECT_EQ(zz::Format::toDateTime(ds.value(QStringLiteral("DATA"))).date(), QDate(1980, 2, 1));
 }
 
 TEST_F(DatasetModelTest, TheGridStaysWhenADetailHoldsChanges)

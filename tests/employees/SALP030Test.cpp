@@ -7,6 +7,7 @@
 #include "platform/spreadsheet/SheetReader.h"
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
+#include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
 
 #include <QApplication>
@@ -368,6 +369,58 @@ TEST_F(RegisterWindow, FieldChecksOnTheWindow)
     EXPECT_EQ(funcValue(1, 1, "TIPOFUNC"), QStringLiteral("L"));
     EXPECT_EQ(funcValue(1, 1, "BANCO2"), QStringLiteral("1"));
     EXPECT_TRUE(funcValue(1, 1, "BANCOCONTA").isEmpty());
+}
+
+TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
+{
+    s.payroll().exec(QStringLiteral("UPDATE FUNC SET DATADMISSAO = ? WHERE CODIGO = 2"), {QDate(2019, 9, 1)});
+    const auto stored = [this](const char *column) {
+        return zz::Format::toDateTime(
+                   s.payroll().scalar(QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 2").arg(QString::fromLatin1(column))))
+            .date();
+    };
+    zz::TSALF030 w;
+    open(w);
+    w.grid().moveTo(1);  // Bruno
+    settle();
+    // Typed key by key, then the focus taken elsewhere in the window.
+    const auto type = [&](QLineEdit *e, const QString &text, QWidget *next) {
+        for (int i = 0; i < w.NB->count(); ++i)
+            if (w.NB->widget(i)->isAncestorOf(e))
+                w.NB->setCurrentIndex(i);
+        enter(e);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        enter(next);
+    };
+    QLineEdit *nasc = w.edit(QStringLiteral("DATANASC"));
+    QLineEdit *adm = w.edit(QStringLiteral("DATADMISSAO"));
+    QLineEdit *morada = w.edit(QStringLiteral("MORADA1"));
+    type(nasc, QStringLiteral("1/2/1980"), morada);
+    type(morada, QStringLiteral("Rua Nova, 3"), adm);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    type(adm, QStringLiteral("31/02/2020"), w.edit(QStringLiteral("DATINICONTRACTO")));
+    const QString refused = QStringLiteral("'31/02/2020' não é uma data válida");
+    EXPECT_EQ(s.messages.shown, QStringList{refused});
+    EXPECT_TRUE(adm->hasFocus());
+    EXPECT_EQ(adm->text(), QStringLiteral("31/02/2020"));
+    // Back to the grid (the save): refused once more, nothing of the record written.
+    s.messages.shown.clear();
+    enter(w.DbGrid1);
+    EXPECT_EQ(s.messages.shown, QStringList{refused});
+    EXPECT_TRUE(w.editing());
+    EXPECT_TRUE(adm->hasFocus());
+    EXPECT_FALSE(stored("DATANASC").isValid());
+    EXPECT_EQ(stored("DATADMISSAO"), QDate(2019, 9, 1));
+    EXPECT_TRUE(funcValue(1, 2, "MORADA1").isEmpty());
+    // Mended, the whole record is saved.
+    type(adm, QStringLiteral("01/03/2020"), w.DbGrid1);
+    EXPECT_FALSE(w.editing());
+    EXPECT_EQ(stored("DATANASC"), QDate(1980, 2, 1));
+    EXPECT_EQ(stored("DATADMISSAO"), QDate(2020, 3, 1));
+    EXPECT_EQ(funcValue(1, 2, "MORADA1"), QStringLiteral("Rua Nova, 3"));
+    EXPECT_EQ(nasc->text(), QStringLiteral("01/02/1980"));
 }
 
 TEST_F(RegisterWindow, RightsShapeTheButtons)

@@ -6,6 +6,7 @@
 
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "tests/payroll/ClientClock.h"
 #include "tests/payroll/PayrollCompany.h"
 
 #include <QDir>
@@ -24,48 +25,6 @@ namespace {
 
 using namespace zz::payroll;
 
-// Makes the clock's justifications table reachable from the company connection as the
-// installation would: a line of the aliases file, then the connection opened again.
-void installClock(PayrollCompany &c)
-{
-    const AliasesFile aliases = c.inst.aliases();
-    AliasTarget clock = aliases.target(c.company->alias());
-    clock.alias = kClockAlias;
-    const QString columns = QStringLiteral("(FUNCIONARIO int, JUSTIFICACAO varchar(10), DIA %1, "
-                                           "\"TEMPO JUSTIFICADO\" int, \"TEMPO JUSTIFICADO NOTURNO\" int)");
-    if (clock.backend == AliasTarget::Backend::SQLite) {
-        clock.sqliteFile = QDir(c.inst.root()).filePath(QStringLiteral("VESKOR.db"));
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("veskor-setup"));
-            db.setDatabaseName(clock.sqliteFile);
-            if (!db.open())
-                throw Error(QStringLiteral("VESKOR"));
-            QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("CREATE TABLE JUSTIFICACOES ") + columns.arg(QStringLiteral("datetime"))))
-                throw Error(q.lastError().text());
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("veskor-setup"));
-    } else {
-        clock.schema = QStringLiteral("veskor");
-        c.company->exec(QStringLiteral("CREATE SCHEMA veskor"));
-        c.company->exec(QStringLiteral("CREATE TABLE veskor.JUSTIFICACOES ") + columns.arg(QStringLiteral("timestamp(0)")));
-    }
-    const QString path = AliasesFile::defaultPath(c.inst.root());
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(path);
-    QString text = QString::fromUtf8(f.readAll());
-    f.close();
-    text.replace(QStringLiteral("[aliases]\n"), QStringLiteral("[aliases]\n") + AliasesFile::lineFor(clock, c.inst.root()) +
-                                                    QLatin1Char('\n'));
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw Error(path);
-    f.write(text.toUtf8());
-    f.close();
-    c.company = c.inst.company();
-}
-
 class ClientClockTest : public ::testing::Test
 {
 protected:
@@ -79,7 +38,8 @@ protected:
 
     void SetUp() override
     {
-        installClock(c);
+        installClock(c.inst, *c.company);
+        c.company = c.inst.company();
         db().exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
         db().exec(QStringLiteral("UPDATE PARGER SET SUBALIM = 20, REL_CLIENTE = 1, RELP_DATA031 = ?, RELP_DATA032 = ?, "
                                  "T_ESP_SUBSALIM = 90, T_PREM_PROD = 91, T_PREM_PRODQUALID = 92"),

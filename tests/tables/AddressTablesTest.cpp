@@ -208,7 +208,7 @@ TEST(Establishments, DuplicateAndTheThreeDates)
         QLineEdit *inicio = f.editFor(QStringLiteral("DATAINICIOIRT"));
         QLineEdit *ult = f.editFor(QStringLiteral("ULTTABSAL"));
         EXPECT_EQ(irt->text(), QStringLiteral("01/05/2020"));
-        EXPECT_EQ(inicio->text(), QStringLiteral("//")); // unset: shown empty
+        EXPECT_EQ(inicio->text(), QString()); // unset: shown empty
 
         // A duplicate code.
         click(f.BotInserir);
@@ -221,7 +221,7 @@ TEST(Establishments, DuplicateAndTheThreeDates)
         clickRow(f.DBGrid1, 0);
         enter(f.DBGrid1);
         focus(ult);
-        retype(ult, QStringLiteral("15032024"));
+        retype(ult, QStringLiteral("15/03/2024"));
         focus(f.DBGrid1);
         EXPECT_EQ(dates(1).split(u'|').value(1), QStringLiteral("null"));
         EXPECT_NE(dates(1).split(u'|').value(2), QStringLiteral("null"));
@@ -232,7 +232,7 @@ TEST(Establishments, DuplicateAndTheThreeDates)
         // "&Cancelar" drops a typed date and shows the row's own again.
         enter(f.DBGrid1);
         focus(irt);
-        retype(irt, QStringLiteral("01012021"));
+        retype(irt, QStringLiteral("1/1/2021"));
         click(f.BotCancelar);
         EXPECT_EQ(irt->text(), QStringLiteral("01/05/2020"));
         clickRow(f.DBGrid1, 1);
@@ -242,23 +242,23 @@ TEST(Establishments, DuplicateAndTheThreeDates)
         enter(f.DBGrid1);
         ASSERT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
         focus(irt);
-        retype(irt, QStringLiteral("31022024"));
+        retype(irt, QStringLiteral("31/02/2024"));
         clickRow(f.DBGrid1, 0);
         EXPECT_TRUE(irt->hasFocus());
         EXPECT_EQ(s.messages.shown.last(), QStringLiteral("'31/02/2024' não é uma data válida"));
         EXPECT_EQ(ds.state(), zz::Dataset::State::Edit);
-        retype(irt, QStringLiteral("29022024"));
+        retype(irt, QStringLiteral("29/02/2024"));
 
         // A new row starts with empty dates.
         clickRow(f.DBGrid1, 0);
         click(f.BotInserir);
-        EXPECT_EQ(irt->text(), QStringLiteral("//"));
-        EXPECT_EQ(ult->text(), QStringLiteral("//"));
+        EXPECT_EQ(irt->text(), QString());
+        EXPECT_EQ(ult->text(), QString());
         retype(f.Edit_Codigo, QStringLiteral("9"));
         enter(f.Edit_Codigo);
         QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Loja"));
         focus(inicio);
-        retype(inicio, QStringLiteral("02012024"));
+        retype(inicio, QStringLiteral("02/01/2024"));
         // Closing writes the dates with the rest of the row.
         f.close();
     }

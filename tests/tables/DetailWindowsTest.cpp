@@ -318,6 +318,13 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
     enter(f.Edit_Codigo);
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("DIGITE DE [1] a [99999]")});
     EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    // Within the window's 1..99999 but beyond the 16-bit column: the real range is named.
+    s.messages.shown.clear();
+    retype(f.Edit_Codigo, QStringLiteral("40000"));
+    enter(f.Edit_Codigo);
+    EXPECT_EQ(s.messages.shown,
+              QStringList{QStringLiteral("'40000' não é um valor válido: o intervalo permitido é de 1 até 32767")});
+    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
     retype(f.Edit_Codigo, QStringLiteral("7"));
     enter(f.Edit_Codigo);
     EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|00:00|00:00|00:00", "2|TER|N|00:00|00:00|00:00", "3|QUA|N|00:00|00:00|00:00",

@@ -1,7 +1,10 @@
+#include "payroll/AutomaticMovements.h"
 #include "payroll/ReceiptRun.h"
+#include "platform/Format.h"
 #include "shell/LookupDialog.h"
 #include "tables/ParGerRows.h"
 #include "tables/SALP000.h"
+#include "tests/payroll/ClientClock.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QAction>
@@ -10,6 +13,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
@@ -275,4 +279,143 @@ TEST(GeneralParameters, OnlyTheColumnsChangedAreWritten)
     EXPECT_EQ(l.value(0).toString(), QStringLiteral("S"));
     EXPECT_NE(l.value(1).toString(), QStringLiteral("S"));
     EXPECT_EQ(l.value(2).toString(), QStringLiteral("Bordeaux"));
+}
+
+TEST(GeneralParameters, ClockDatesTypedOnTheirPageRunAClientCompanysAutomaticMovements)
+{
+    TablesSession s;
+    zz::test::installClock(s.inst, s.payroll());
+    std::unique_ptr<zz::Database> company = s.inst.company(); // reaches the clock's alias
+    zz::Database &db = *company;
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                           "MAPCXA_SN, SINDICATO_SN, IRS_SN, SEGURO_SN, IRS_EXTRA) "
+                           "VALUES (502, 'Falta', 'Falta', 'D', 3, 'OU', 'S', 'S', 'S', 'S', 'N')"));
+    db.exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTUAL, APROVADO) "
+                           "VALUES (1, 1, 'Funcionário 1', 'E', 'S', 'S')"));
+    db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 1, '2024', 3, 1, 'S')"));
+    db.exec(QStringLiteral("INSERT INTO VESKOR.JUSTIFICACOES (FUNCIONARIO, JUSTIFICACAO, DIA, \"TEMPO JUSTIFICADO\", "
+                           "\"TEMPO JUSTIFICADO NOTURNO\") VALUES (1, '502', ?, 60, 0)"),
+            {QDateTime(QDate(2024, 3, 4), QTime(8, 0))});
+
+    // Each month's window: from the 26th of the month before to the 25th; odd months typed
+    // day and month in one digit where they have one.
+    const auto window = [](int m) { return std::pair{QDate(2024, m, 1).addDays(-4), QDate(2024, m, 25)}; };
+    const auto typed = [](const QDate &d, bool shortForm) {
+        return shortForm ? QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year()) : zz::Format::date(d);
+    };
+    {
+        OpenParameters o;
+        TSALF000 &f = o.form;
+        f.Notebook->setCurrentIndex(2);
+        f.spin(QStringLiteral("ULTMES"))->setValue(3);
+        for (int i = 0; i < f.Notebook->count(); ++i)
+            if (f.Notebook->tabText(i).startsWith(QStringLiteral("Relógio Ponto")))
+                f.Notebook->setCurrentIndex(i);
+        type(f.edit(QStringLiteral("REL_CLIENTE")), QStringLiteral("1"));
+        for (int m = 1; m <= 12; ++m) {
+            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            QLineEdit *first = f.edit(QStringLiteral("RELP_DATA") + mm + QLatin1Char('1'));
+            QLineEdit *last = f.edit(QStringLiteral("RELP_DATA") + mm + QLatin1Char('2'));
+            ASSERT_NE(first, nullptr) << m;
+            ASSERT_NE(last, nullptr) << m;
+            type(first, typed(window(m).first, m % 2 == 1));
+            type(last, typed(window(m).second, m % 2 == 1));
+        }
+        f.close();
+        EXPECT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    }
+    EXPECT_EQ(s.messages.shown, QStringList());
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM PARGER WHERE ANO = '2024'"));
+    ASSERT_TRUE(q.next());
+    for (int m = 1; m <= 12; ++m) {
+        const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(zz::Format::toDateTime(q.value(QStringLiteral("RELP_DATA") + mm + QLatin1Char('1'))).date(), window(m).first) << m;
+        EXPECT_EQ(zz::Format::toDateTime(q.value(QStringLiteral("RELP_DATA") + mm + QLatin1Char('2'))).date(), window(m).second) << m;
+    }
+
+    zz::payroll::AutoRequest r;
+    r.date = QDate(2024, 3, 31);
+    r.workingDays = 21;
+    r.estabelFrom = 1;
+    r.estabelTo = 9;
+    r.codigoFrom = 1;
+    r.codigoTo = 9999;
+    r.workingYear = QStringLiteral("2024");
+    r.workingDate = r.date;
+    const zz::payroll::AutoReport report = zz::payroll::runAutomaticMovements(db, r);
+    ASSERT_FALSE(report.stopped) << report.messages.join(u'\n').toStdString();
+    EXPECT_EQ(report.clockEmployees, 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE ESTABEL = 1 AND CODIGO = 1 AND TRSNRO = 502")).toDouble(),
+              1.0);
+}
+
+TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, MODRECIBO, CONTAB, P2_DATAPROC, SALARIO_MINIMO) "
+                           "VALUES ('2024', 1, 3, '1', 'N', '2024-06-15 00:00:00', 820)"));
+    OpenParameters o;
+    TSALF000 &f = o.form;
+    QLineEdit *mod = f.edit(QStringLiteral("MODRECIBO"));
+    struct Case
+    {
+        const char *field;
+        const char *text;
+        QString message;
+    };
+    const Case cases[] = {
+        {"P2_DATAPROC", "31/02/2026", QStringLiteral("'31/02/2026' não é uma data válida")},
+        {"P2_DATAPROC", "15/6", QStringLiteral("'15/6' não é uma data válida")},
+        {"SALARIO_MINIMO", "8a0", QStringLiteral("'8a0' não é um número válido")},
+        {"VENCBASE", "40000", QStringLiteral("'40000' não é um valor válido: o intervalo permitido é de 0 até 32767")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        s.messages.shown.clear();
+        QLineEdit *e = f.edit(QString::fromLatin1(c.field));
+        ASSERT_NE(e, nullptr);
+        for (int i = 0; i < f.Notebook->count(); ++i)
+            if (f.Notebook->widget(i)->isAncestorOf(e))
+                f.Notebook->setCurrentIndex(i);
+        type(e, QString::fromLatin1(c.text));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(s.messages.shown, QStringList{c.message});
+        EXPECT_TRUE(e->hasFocus());
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.text)); // still there to mend
+        // The close refuses it too, the window stays open.
+        s.messages.shown.clear();
+        f.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(s.messages.shown, QStringList{c.message});
+        type(e, QString());
+        if (QString::fromLatin1(c.field) == QLatin1String("P2_DATAPROC"))
+            type(e, QStringLiteral("15/06/2024"));
+        else if (QString::fromLatin1(c.field) == QLatin1String("SALARIO_MINIMO"))
+            type(e, QStringLiteral("820"));
+    }
+    // The month spin never steps to a blank month.
+    f.Notebook->setCurrentIndex(2);
+    QSpinBox *month = f.spin(QStringLiteral("ULTMES"));
+    month->setValue(1);
+    month->stepBy(-1);
+    EXPECT_EQ(month->value(), 1);
+    month->setValue(12);
+    month->stepBy(1);
+    EXPECT_EQ(month->value(), 12);
+    month->setValue(3);
+    f.Notebook->setCurrentIndex(0);
+    mod->setFocus();
+    type(mod, QStringLiteral("1"));
+    f.close();
+    ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    QSqlQuery q = db.query(QStringLiteral("SELECT P2_DATAPROC, SALARIO_MINIMO, VENCBASE, ULTMES FROM PARGER WHERE ANO = '2024'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(zz::Format::toDateTime(q.value(0)).date(), QDate(2024, 6, 15));
+    EXPECT_EQ(q.value(1).toDouble(), 820.0);
+    EXPECT_TRUE(q.value(2).isNull());
+    EXPECT_EQ(q.value(3).toInt(), 3);
 }

@@ -158,7 +158,7 @@ TEST(RefTableForm, KeyProposalRefusalsAndAnExistingKey)
     EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("32768"));
     enter(f.Edit_Codigo);
     EXPECT_TRUE(f.Edit_Codigo->hasFocus());
-    EXPECT_EQ(s.messages.shown, QStringList{kMsgCodigoInvalido});
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767")});
     EXPECT_EQ(s.messages.beeps, 1);
     // An empty key: a beep only, the focus stays.
     retype(f.Edit_Codigo, QString());

@@ -20,10 +20,10 @@ TEST(RefTableRules, KeyProposalIsTheHighestCodePlusOne)
     s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (7, 'A'), (2, 'B'), (32767, 'C')"));
     ds.open();
     EXPECT_EQ(proposeKey(ds), 32768);
-    // The proposal beyond the member's range is refused when the key is left.
+    // The proposal beyond what the column holds is refused when the key is left, naming the range.
     const KeyCheck c = checkKey(refTableMember(QStringLiteral("022")), QString::number(proposeKey(ds)));
     EXPECT_EQ(c.result, KeyCheck::OutOfRange);
-    EXPECT_EQ(c.message, kMsgCodigoInvalido);
+    EXPECT_EQ(c.message, QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767"));
     EXPECT_EQ(findCode(ds, 7), 1);
     EXPECT_EQ(findCode(ds, 8), -1);
 }
@@ -63,7 +63,10 @@ TEST(RefTableRules, KeyChecksFollowEachMembersKey)
         } else {
             EXPECT_TRUE(k.code.isNull());
         }
-        if (c.result == KeyCheck::OutOfRange) {
+        if (c.result == KeyCheck::OutOfRange && c.code.toLongLong() == 32768) {
+            // Beyond the 16-bit column, within the window's 1..99999: the real range is named.
+            EXPECT_EQ(k.message, QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767"));
+        } else if (c.result == KeyCheck::OutOfRange) {
             EXPECT_EQ(k.message, kMsgCodigoInvalido);
         } else if (c.result == KeyCheck::Empty) {
             EXPECT_TRUE(k.message.isEmpty());

@@ -134,10 +134,10 @@ TEST(Transactions, KeysProposedRefusedAndDuplicated)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela de Transações"));
     click(f.BotInserir);
     EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1"));
-    // CODIGO holds 16 bits: 32768 is refused like any code out of range.
+    // CODIGO holds 16 bits: 32768 is refused naming the range the column holds.
     retype(f.Edit_Codigo, QStringLiteral("32768"));
     enter(f.Edit_Codigo);
-    EXPECT_EQ(s.messages.shown, QStringList{kMsgCodigoInvalido});
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767")});
     EXPECT_TRUE(f.Edit_Codigo->hasFocus());
     click(f.BotCancelar);
     EXPECT_EQ(transCount(s.standard()), 0);
