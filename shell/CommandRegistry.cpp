@@ -23,6 +23,14 @@ bool CommandRegistry::has(const QString &command) const
     return m_factories.count(command) > 0;
 }
 
+QStringList CommandRegistry::commands() const
+{
+    QStringList names;
+    for (const auto &entry : m_factories)
+        names << entry.first;
+    return names;
+}
+
 bool CommandRegistry::run(const QString &command, QWidget *owner) const
 {
     const auto it = m_factories.find(command);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -24,6 +25,8 @@ public:
     void add(const QString &command, CommandFactory factory);
     void remove(const QString &command);
     bool has(const QString &command) const;
+    // The names of every registered command, in order.
+    QStringList commands() const;
     // Runs the command; false when nothing is registered under the name.
     bool run(const QString &command, QWidget *owner) const;
 

@@ -1,0 +1,398 @@
+#include "tests/support/WindowSweep.h"
+
+#include "apps/zazizezi/Commands.h"
+#include "platform/Error.h"
+#include "shell/CommandRegistry.h"
+#include "shell/SALFMENU.h"
+#include "shell/SessionStart.h"
+#include "tests/shell/ShellSession.h"
+#include "useradmin/LoginDialog.h"
+#include "useradmin/SALFMENUUTIL.h"
+#include "useradmin/SALMDUTILEMPR.h"
+
+#include "data/Dataset.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDialog>
+#include <QEventLoop>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace zz::test {
+
+namespace {
+const QString kBoxName = QStringLiteral("SweepMessageBox");
+
+bool isSweepBox(const QWidget *w) { return w && w->objectName() == kBoxName; }
+
+// The modal window in front that is not one of the sweep's own boxes.
+QWidget *frontModal()
+{
+    QWidget *w = QApplication::activeModalWidget();
+    return isSweepBox(w) ? nullptr : w;
+}
+
+// False once the program has been told to end: every event loop then returns at once.
+bool loopsRun()
+{
+    QEventLoop loop;
+    bool ran = false;
+    QTimer::singleShot(0, &loop, [&] {
+        ran = true;
+        loop.quit();
+    });
+    loop.exec();
+    return ran;
+}
+
+QString nameOf(const QWidget *w)
+{
+    if (!w->objectName().isEmpty())
+        return w->objectName();
+    return QString::fromLatin1(w->metaObject()->className());
+}
+} // namespace
+
+int SweepOutcome::mostRepeated() const
+{
+    int most = 0;
+    for (const QString &m : messages)
+        most = std::max(most, count(m));
+    return most;
+}
+
+QString SweepOutcome::describe() const
+{
+    QStringList parts{program + QLatin1Char(' ') + command};
+    if (!window.isEmpty())
+        parts << QStringLiteral("window %1").arg(window);
+    if (closedItself)
+        parts << QStringLiteral("closed itself");
+    if (!closed)
+        parts << QStringLiteral("DID NOT CLOSE");
+    if (!finished)
+        parts << QStringLiteral("DID NOT RETURN");
+    if (endedProgram)
+        parts << QStringLiteral("ended the program");
+    if (repeating)
+        parts << QStringLiteral("MESSAGE REPEATING");
+    if (!messages.isEmpty())
+        parts << QStringLiteral("messages [%1]").arg(messages.join(QStringLiteral(" | ")));
+    if (!questions.isEmpty())
+        parts << QStringLiteral("questions [%1]").arg(questions.join(QStringLiteral(" | ")));
+    if (!otherWindows.isEmpty())
+        parts << QStringLiteral("other windows [%1]").arg(otherWindows.join(QStringLiteral(", ")));
+    return parts.join(QStringLiteral("; "));
+}
+
+void SweepMessages::beep()
+{
+    if (outcome)
+        ++outcome->beeps;
+}
+
+void SweepMessages::show(const QString &text)
+{
+    if (outcome)
+        outcome->messages << text;
+    box(text);
+}
+
+bool SweepMessages::confirm(const QString &text)
+{
+    if (outcome)
+        outcome->questions << text;
+    box(text);
+    return answer ? answer(text) : true;
+}
+
+void SweepMessages::box(const QString &text)
+{
+    if (!realBoxes || m_depth > 0)
+        return;
+    if (outcome && outcome->count(text) >= repeatLimit) {
+        // Seen: stop feeding the loop so the sweep can go on.
+        outcome->repeating = true;
+        return;
+    }
+    QPointer<QWidget> under = Messages::parentWindow();
+    ++m_depth;
+    {
+        QDialog box(under);
+        box.setObjectName(kBoxName);
+        box.setModal(true);
+        auto *layout = new QVBoxLayout(&box);
+        layout->addWidget(new QLabel(text, &box));
+        QTimer::singleShot(0, &box, [&box] { box.accept(); });
+        box.exec();
+    }
+    --m_depth;
+    // The window manager gives the activation back to the window under the box.
+    if (under && under->isVisible())
+        under->activateWindow();
+}
+
+DesktopRecorder::DesktopRecorder()
+{
+    for (const char *scheme : {"file", "http", "https", "mailto"})
+        QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+}
+
+DesktopRecorder::~DesktopRecorder()
+{
+    for (const char *scheme : {"file", "http", "https", "mailto"})
+        QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+}
+
+void DesktopRecorder::open(const QUrl &url)
+{
+    if (outcome)
+        outcome->desktopUrls << url;
+}
+
+struct WindowSweep::Run
+{
+    SweepOutcome outcome;
+    Visit visit;
+    QElapsedTimer clock;
+    QPointer<QWidget> window;   // the window seen first
+    qint64 seenAt = -1;
+    bool handed = false;        // the visit has been started
+    bool visiting = false;
+    bool closing = false;
+    bool done = false;          // the handed window is gone
+    QPointer<QWidget> stranger; // a further modal window, and when it was first seen
+    qint64 strangerAt = -1;
+};
+
+WindowSweep::WindowSweep() : WindowSweep(Options{}) {}
+
+WindowSweep::WindowSweep(Options options) : m_options(options)
+{
+    m_messages.realBoxes = options.realBoxes;
+    m_messages.repeatLimit = options.repeatLimit;
+    Messages::setSink(&m_messages);
+}
+
+WindowSweep::~WindowSweep() { Messages::setSink(nullptr); }
+
+SweepOutcome WindowSweep::run(const QString &program, const QString &command, const std::function<void()> &launch,
+                              const Visit &visit)
+{
+    Run run;
+    run.outcome.program = program;
+    run.outcome.command = command;
+    run.visit = visit;
+    run.clock.start();
+    m_run = &run;
+    // Set-up steps between runs (a login) may have had their own recorder.
+    Messages::setSink(&m_messages);
+    m_messages.outcome = &run.outcome;
+    m_desktop.outcome = &run.outcome;
+
+    QTimer timer;
+    timer.setInterval(10);
+    QObject::connect(&timer, &QTimer::timeout, [this] { tick(); });
+    timer.start();
+    launch();
+    timer.stop();
+    if (!loopsRun()) {
+        // The command ended the program: the loops are let run again for the next one.
+        run.outcome.endedProgram = true;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QCoreApplication::exec();
+    }
+    // Whatever the command left up is closed before the next one.
+    while (QWidget *w = frontModal()) {
+        run.outcome.otherWindows << nameOf(w);
+        w->hide();
+    }
+    QApplication::processEvents();
+
+    m_messages.outcome = nullptr;
+    m_desktop.outcome = nullptr;
+    m_run = nullptr;
+    if (qEnvironmentVariableIsSet("ZZ_SWEEP_TRACE"))
+        qInfo().noquote() << "sweep:" << run.outcome.describe();
+    return run.outcome;
+}
+
+void WindowSweep::tick()
+{
+    Run &r = *m_run;
+    const qint64 now = r.clock.elapsed();
+    if (now > m_options.watchdogMs) {
+        r.outcome.finished = false;
+        while (QWidget *w = QApplication::activeModalWidget())
+            w->hide();
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (w->isVisible() && qobject_cast<QDialog *>(w))
+                w->hide();
+        }
+        return;
+    }
+    QWidget *front = frontModal();
+    if (!front)
+        return;
+
+    if (!r.window && !r.done) {
+        r.window = front;
+        r.seenAt = now;
+        r.outcome.opened = true;
+        r.outcome.window = nameOf(front);
+        return;
+    }
+    if (front == r.window) {
+        // Set-up (and what it queued) runs before the window is handed over.
+        if (r.handed || now - r.seenAt < 30)
+            return;
+        r.handed = true;
+        if (r.visit) {
+            r.visiting = true;
+            r.visit(*front, r.outcome);
+            r.visiting = false;
+        }
+        closeWindow();
+        return;
+    }
+    // A modal window other than the one handed over: the visit's own timers get it first.
+    if (front != r.stranger) {
+        r.stranger = front;
+        r.strangerAt = now;
+        return;
+    }
+    if (now - r.strangerAt < m_options.nestedGraceMs)
+        return;
+    r.outcome.otherWindows << nameOf(front);
+    if (!front->close() || front->isVisible())
+        front->hide();
+    r.stranger = nullptr;
+}
+
+void WindowSweep::closeWindow()
+{
+    Run &r = *m_run;
+    r.closing = true;
+    QPointer<QWidget> w = r.window;
+    auto gone = [&w] {
+        for (int i = 0; i < 5 && w && w->isVisible(); ++i)
+            QApplication::processEvents();
+        return !w || !w->isVisible();
+    };
+    if (w && w->isVisible()) {
+        w->close();
+        if (!gone() && w == frontModal()) {
+            QTest::keyClick(w, Qt::Key_Escape);
+        }
+        if (!gone()) {
+            r.outcome.closed = false;
+            w->hide();
+        }
+    }
+    r.done = true;
+    r.window = nullptr;
+    r.closing = false;
+}
+
+// ---- both programs ----
+
+SweptPrograms::SweptPrograms(bool sampleData)
+    : m_inst(true, QStringLiteral("PC-TESTE"), sampleData), m_env("VELQUARISEN_ROOT", m_inst.root().toUtf8())
+{
+    raiseToProgramVersion(m_inst);
+    registerAllCommands();
+    MessageRecorder startMessages;
+    m_zazizezi = std::make_unique<TSALFMENU>();
+    m_start = std::make_unique<SessionStart>(*m_zazizezi, SessionStart::Hooks{});
+    m_zazizezi->setSessionStart([this](TSALFMENU &) { return m_start->run(); });
+    m_zazizezi->setSessionEnd([this] { m_start->end(); });
+    if (!m_zazizezi->FormActivate())
+        throw Error(QStringLiteral("Zazizezi's session did not start: ") + startMessages.shown.join(QLatin1Char('|')));
+}
+
+SweptPrograms::~SweptPrograms()
+{
+    m_brenholt.reset();
+    m_start->end();
+    m_start.reset();
+    m_zazizezi.reset();
+}
+
+namespace {
+// ZZ_SWEEP_ONLY=A,B narrows a sweep to those commands (to look at one window's outcome).
+QStringList narrowed(const QStringList &commands)
+{
+    const QString only = qEnvironmentVariable("ZZ_SWEEP_ONLY");
+    if (only.isEmpty())
+        return commands;
+    const QStringList wanted = only.split(QLatin1Char(','), Qt::SkipEmptyParts);
+    QStringList out;
+    for (const QString &c : commands)
+        if (wanted.contains(c))
+            out << c;
+    return out;
+}
+} // namespace
+
+QStringList SweptPrograms::zazizeziCommands() const { return narrowed(CommandRegistry::instance().commands()); }
+
+QStringList SweptPrograms::brenholtCommands() const
+{
+    return narrowed({QStringLiteral("Utilizadores1"), QStringLiteral("PlanodeContas1"), QStringLiteral("Impresso1")});
+}
+
+void SweptPrograms::runZazizezi(const QString &command) { CommandRegistry::instance().run(command, m_zazizezi.get()); }
+
+useradmin::TSALFMENUUTIL &SweptPrograms::brenholt()
+{
+    if (m_brenholt)
+        return *m_brenholt;
+    MessageRecorder loginMessages;
+    m_brenholt = std::make_unique<useradmin::TSALFMENUUTIL>();
+    // The company dialog, then the login, answered as the clerk would.
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (auto *d = qobject_cast<useradmin::TSALMDUTILEMPR *>(w)) {
+            d->EMPRESAS().locate(QStringLiteral("EMPNRO"), kDemoCompany);
+            d->BotSelect->click();
+        } else if (auto *l = qobject_cast<useradmin::TLoginDialog *>(w)) {
+            l->Edit_Util->setText(QStringLiteral("DEMO"));
+            l->Edit_Pass->setText(QStringLiteral("DEMO"));
+            l->BotOk->click();
+        }
+    });
+    answer.start();
+    m_brenholt->FormActivate();
+    answer.stop();
+    if (!m_brenholt->payroll())
+        throw Error(QStringLiteral("Brenholt's login failed: ") + loginMessages.shown.join(QLatin1Char('|')));
+    return *m_brenholt;
+}
+
+void SweptPrograms::runBrenholt(const QString &command)
+{
+    if (QAction *a = brenholt().command(command))
+        a->trigger();
+}
+
+std::vector<SweepOutcome> SweptPrograms::sweepAll(WindowSweep &sweep, const WindowSweep::Visit &visit)
+{
+    std::vector<SweepOutcome> out;
+    for (const QString &c : zazizeziCommands())
+        out.push_back(sweep.run(QStringLiteral("Zazizezi"), c, [&] { runZazizezi(c); }, visit));
+    for (const QString &c : brenholtCommands())
+        out.push_back(sweep.run(QStringLiteral("Brenholt"), c, [&] { runBrenholt(c); }, visit));
+    return out;
+}
+
+} // namespace zz::test
