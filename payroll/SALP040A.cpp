@@ -1,4 +1,5 @@
 #include "payroll/SALP040A.h"
+#include "data/GridColumns.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -110,6 +111,7 @@ TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(false);
+    fitGridColumns(DBGrid1);
     auto *grids = new QHBoxLayout;
     grids->addWidget(DBGrid1, 3);
     outer->addLayout(grids, 1);

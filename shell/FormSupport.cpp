@@ -163,6 +163,7 @@ void SystemForm::showEvent(QShowEvent *e)
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(EnterMovesFocus::instance());
     highlightCaptions(this);
+    widenToTitle(this);
     keepWithinScreen(this);
     FormShow();
 }

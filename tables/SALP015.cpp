@@ -232,7 +232,8 @@ QToolButton *toolButton(RefTableForm &form, const char *name, const QString &tex
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(70);
+    // Never narrower than its caption: the toolbar row would squeeze it.
+    b->setMinimumWidth(std::max(70, b->sizeHint().width()));
     return b;
 }
 
