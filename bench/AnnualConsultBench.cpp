@@ -2,9 +2,9 @@
 // closed payslips of six lines each (base salary, overtime in hours, an unpaid justified
 // absence in days, a whole-month absence, a paid absence and an advance of calculation 23),
 // on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL. Reported: payslips per
-// second, peak memory and the ratio to a floor timed in the same run: the same payslips and
-// lines read by one prepared query and the same FUNCESTAT rows written by a prepared insert
-// in one transaction. Goal: within 3x of the floor, under 300 MB.
+// second, the peak memory of the cold run and the ratio to the raw floor (RawFloor: the run's
+// reads and the same FUNCESTAT rows written), run and floor alternated three times and the
+// medians kept. Goal: within 2x of the floor on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
 #include "employees/AnnualConsult.h"
 #include "platform/Error.h"
@@ -79,44 +79,36 @@ public:
     }
 };
 
-// One prepared query over the same payslips and lines, and the same number of month rows
-// written by a prepared insert in one transaction.
-double floorSeconds(zz::Database &db, int *rowsWritten)
+const QStringList kMonthColumns = QStringLiteral(
+    "UTIL, ANO, MES, ESTABEL, FUNCNRO, HRSFALTAJREM, HRSFALTAJNREM, HRSFALTAIJREM, HRSFALTAIJNREM, HRSFALTATOT, HRSEXTRAS, "
+    "VALEXTRAS, VALABONOS, VALDESCONTOS, VALOUTDEDUZ, VALCAIXA, VALIRS, VALSINDICATO, VALLIQUIDO")
+                                      .split(QStringLiteral(", "));
+
+// The raw floor: what the run reads (the transactions, the employees' weekly hours, the
+// payslips' lines and the payslips), every value touched, and the user's rows replaced by
+// the same month rows, in one transaction.
+zz::bench::Timing rawFloor(zz::Database &db, const zz::bench::Table &months)
 {
-    QElapsedTimer t;
-    t.start();
-    std::vector<QVariantList> rows;
-    {
-        QSqlQuery q = db.query(QStringLiteral(
-                                   "SELECT M.RECNRO, M.MES, M.ESTNRO, M.FUNCNRO, M.VALLIQUIDO, D.TRSNRO, D.QTD, D.UNIDADE, "
-                                   "D.ABONO FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE M.ANO = ? AND "
-                                   "M.ESTNRO BETWEEN ? AND ? AND M.FUNCNRO BETWEEN ? AND ? AND M.FECHADO = 'S' "
-                                   "ORDER BY M.RECNRO, D.TRSNRO"),
-                               {QStringLiteral("2024"), 1, 99, 1, 99999999});
-        int last = -1;
-        while (q.next()) {
-            const int rec = q.value(0).toInt();
-            (void)q.value(6).toDouble();
-            (void)q.value(7).toString();
-            (void)q.value(8).toDouble();
-            if (rec != last) {
-                rows.push_back({q.value(1), q.value(2), q.value(3), q.value(4)});
-                last = rec;
-            }
-        }
-    }
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM FUNCESTAT WHERE UTIL = 'FLOOR'"));
-    QSqlQuery insert = db.prepare(
-        QStringLiteral("INSERT INTO FUNCESTAT (UTIL, ANO, MES, ESTABEL, FUNCNRO, HRSFALTAJREM, HRSFALTAJNREM, HRSFALTAIJREM, "
-                       "HRSFALTAIJNREM, HRSFALTATOT, HRSEXTRAS, VALEXTRAS, VALABONOS, VALDESCONTOS, VALOUTDEDUZ, VALCAIXA, "
-                       "VALIRS, VALSINDICATO, VALLIQUIDO) VALUES ('FLOOR', '2024', ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, "
-                       "0, 0, 0, ?)"));
-    for (const QVariantList &r : rows)
-        db.run(insert, r);
-    db.commit();
-    *rowsWritten = static_cast<int>(rows.size());
-    return t.nsecsElapsed() / 1e9;
+    const QVariantList range{QStringLiteral("2024"), 1, 99, 1, 99999999};
+    const QString where = QStringLiteral("M.ANO = ? AND M.ESTNRO BETWEEN ? AND ? AND M.FUNCNRO BETWEEN ? AND ? "
+                                         "AND M.FECHADO = 'S'");
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO FROM SQSSALSTANDARD.TRANS"));
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC"));
+        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.QTD, D.UNIDADE, D.ABONO FROM RECIBODET D INNER JOIN RECIBOMAS M "
+                              "ON M.RECNRO = D.RECNRO WHERE ")
+                   + where + QStringLiteral(" ORDER BY D.RECNRO, D.TRSNRO"),
+               range);
+        f.read(QStringLiteral("SELECT M.RECNRO, M.MES, M.ESTNRO, M.FUNCNRO, M.ABONOS, M.DESCONTOS, M.VALOUTDEDUZ, M.CAIXA, "
+                              "M.IRS, M.SINDICATO, M.VALLIQUIDO FROM RECIBOMAS M WHERE ")
+                   + where + QStringLiteral(" ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO"),
+               range);
+        f.begin();
+        f.exec(QStringLiteral("DELETE FROM FUNCESTAT WHERE UTIL = ?"), {kUser});
+        f.insert(QStringLiteral("FUNCESTAT"), kMonthColumns, months);
+        f.commit();
+    });
 }
 
 void BM_AnnualConsult(benchmark::State &state, bool postgres)
@@ -129,9 +121,6 @@ void BM_AnnualConsult(benchmark::State &state, bool postgres)
     for (auto _ : state) {
         state.PauseTiming();
         ConsultCompany c(postgres, employees);
-        // The floor once first, so that the run and the timed floor both find the rows in the caches.
-        int warm = 0;
-        floorSeconds(*c.company, &warm);
         resetPeak();
         state.ResumeTiming();
 
@@ -150,18 +139,24 @@ void BM_AnnualConsult(benchmark::State &state, bool postgres)
             state.SkipWithError("the run did not take every payslip");
             break;
         }
-        int written = 0;
-        const double floorCpuStart = cpuSeconds();
-        const double floor = floorSeconds(*c.company, &written);
-        const double floorCpu = cpuSeconds() - floorCpuStart;
-        state.counters["run_s"] = seconds;
-        state.counters["run_cpu_s"] = cpuUsed;
-        state.counters["receipts/s"] = run.receipts / seconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = seconds / floor;
-        state.counters["floor_cpu_s"] = floorCpu;
-        state.counters["cpu_ratio"] = cpuUsed / floorCpu;
-        state.counters["peak_MB"] = peak;
+        const QString tag = QStringLiteral("consult-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
+        zz::bench::dumpRows(*c.company, tag, QStringLiteral("SELECT %1 FROM FUNCESTAT ORDER BY UTIL, ANO, ESTABEL, FUNCNRO, MES")
+                                                 .arg(kMonthColumns.join(QStringLiteral(", "))));
+        const zz::bench::Table months = zz::bench::capture(
+            *c.company, QStringLiteral("SELECT %1 FROM FUNCESTAT WHERE UTIL = ?").arg(kMonthColumns.join(QStringLiteral(", "))),
+            {kUser});
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    zz::employees::runAnnualConsult(*c.company, kUser,
+                                                    zz::employees::ConsultRange{QStringLiteral("2024"), 1, 99, 1, 99999999});
+                });
+            },
+            [&] { return rawFloor(*c.company, months); });
+        state.counters["cold_run_s"] = seconds;
+        state.counters["cold_run_cpu_s"] = cpuUsed;
+        state.counters["receipts/s"] = run.receipts / times.run.seconds;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }
 }

@@ -3,9 +3,11 @@
 // holiday subsidy by the plan, a percentage, a deduction, a premium), on SQLite and, when
 // ZZ_PG_HOST names a server, on PostgreSQL; then the same with the client clock
 // (REL_CLIENTE 1, three justifications each); then Anular of the whole date.
-// Reported: employees per second, peak memory, and the ratio to a floor timed in the same
-// program run: the same movement rows inserted (Anular: deleted and updated the same way,
-// employee by employee) by prepared statements in one transaction.
+// Reported: employees per second, peak memory, and the ratios to the raw floor (RawFloor),
+// run and floor alternated three times and the medians kept: the run's reads and the same
+// movement rows inserted in one transaction; Anular: the employees read and the date's
+// automatic movements deleted and the rest freed by one statement each. The client clock's
+// run changes what a second one finds, so it is timed once, cold.
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
@@ -168,58 +170,56 @@ const QString kMovementColumns =
                    "VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, SUBALIM, "
                    "DIASUTEIS, IRS_EXTRA, VALEQUIP, ANO");
 
-QList<QVariantList> automaticRows(zz::Database &db)
+const QStringList kColumns = kMovementColumns.split(QStringLiteral(", "));
+
+zz::bench::Table automaticRows(zz::Database &db)
 {
-    QList<QVariantList> rows;
-    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE TIPMOV = 'A'").arg(kMovementColumns));
-    while (q.next()) {
-        QVariantList row;
-        for (int i = 0; i < q.record().count(); ++i)
-            row << q.value(i);
-        rows << row;
-    }
-    return rows;
+    return zz::bench::capture(db, QStringLiteral("SELECT %1 FROM RECMOVIM WHERE TIPMOV = 'A'").arg(kMovementColumns));
 }
 
-// The floor of a run: the same movements inserted by one prepared statement in one transaction.
-double insertFloor(zz::Database &db, const QList<QVariantList> &rows)
+// The floor of a run: what it reads (the employees, their month situations, fixed
+// transactions, plans, the date's movements and the transactions), every value touched,
+// and the same movements inserted, in one transaction.
+zz::bench::Timing insertFloor(zz::Database &db, const zz::bench::Table &rows)
 {
     db.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
-    QElapsedTimer t;
-    t.start();
-    db.begin();
-    QSqlQuery q(db.sql());
-    q.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (%2)")
-                  .arg(kMovementColumns, QStringList(28, QStringLiteral("?")).join(QStringLiteral(", "))));
-    for (const QVariantList &row : rows) {
-        for (int i = 0; i < row.size(); ++i)
-            q.bindValue(i, db.dialect().toDb(row.at(i)));
-        q.exec();
-    }
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.begin();
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TIPOFUNC, APROVADO FROM FUNC WHERE ACTUAL = 'S' "
+                              "ORDER BY ESTABEL, CODIGO"));
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, ACTUAL FROM FUNCSITEMPR WHERE ANO = '2024' AND MES = 3"));
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, HORAS, DIAS, PERC, QTD, VALOR, VALEQUIP, DATINI, DATFIM "
+                              "FROM FUNCFIXAS ORDER BY ESTABEL, CODIGO, TRSNRO"));
+        QStringList periods;
+        for (int p = 1; p <= 6; ++p)
+            periods << QStringLiteral("P%1_DATAPROC, P%1_DUODECIM, P%1_NATDATAPROC, P%1_NATDUODECIM").arg(p);
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, %1 FROM FUNCSUBSID ORDER BY ESTABEL, CODIGO, DETAIL")
+                   .arg(periods.join(QStringLiteral(", "))));
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, SUBALIM, PROCESSADO, RECNRO FROM RECMOVIM "
+                              "WHERE DATAPROC = ?"),
+               {kDate});
+        f.read(QStringLiteral("SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, MAPCXA_SN, "
+                              "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA FROM SQSSALSTANDARD.TRANS"));
+        f.insert(QStringLiteral("RECMOVIM"), kColumns, rows);
+        f.commit();
+    });
 }
 
-// The floor of Anular: per employee, his automatic movements deleted and the rest freed.
-double annulFloor(zz::Database &db, int employees)
+// The floor of Anular: the employees read, the date's automatic movements deleted and the
+// rest freed, each by one statement.
+zz::bench::Timing annulFloor(zz::Database &db)
 {
-    QElapsedTimer t;
-    t.start();
-    db.begin();
-    QSqlQuery del(db.sql()), upd(db.sql());
-    del.prepare(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = 1 AND CODIGO = ? AND TIPMOV = 'A'"));
-    upd.prepare(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE DATAPROC = ? AND ESTABEL = 1 "
-                               "AND CODIGO = ?"));
-    const QVariant date = db.dialect().toDb(kDate);
-    for (int e = 1; e <= employees; ++e) {
-        for (QSqlQuery *q : {&del, &upd}) {
-            q->bindValue(0, date);
-            q->bindValue(1, e);
-            q->exec();
-        }
-    }
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.begin();
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TIPOFUNC, APROVADO FROM FUNC WHERE ACTUAL = 'S' "
+                              "ORDER BY ESTABEL, CODIGO"));
+        f.read(QStringLiteral("SELECT RECNRO FROM RECIBOMAS WHERE DATA = ?"), {kDate});
+        f.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND TIPMOV = 'A'"), {kDate});
+        f.exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE DATAPROC = ?"), {kDate});
+        f.commit();
+    });
 }
 
 zz::payroll::AutoRequest request()
@@ -250,33 +250,59 @@ void BM_AutomaticMovements(benchmark::State &state, bool postgres, bool client)
         resetPeak();
         state.ResumeTiming();
 
+        const double cpuStart = zz::bench::cpuSeconds();
         QElapsedTimer t;
         t.start();
         const zz::payroll::AutoReport report = zz::payroll::runAutomaticMovements(*c.company, request());
-        const double runSeconds = t.nsecsElapsed() / 1e9;
+        const zz::bench::Timing cold{t.nsecsElapsed() / 1e9, zz::bench::cpuSeconds() - cpuStart, 0};
 
         state.PauseTiming();
         const double peak = peakMegabytes();
         if (report.stopped || report.employees != employees)
             state.SkipWithError(qPrintable(QStringLiteral("run stopped: ") + report.messages.join(QLatin1Char(' '))));
-        const QList<QVariantList> rows = automaticRows(*c.company);
-        const double floor = insertFloor(*c.company, rows);
+        const QString tag = QStringLiteral("auto-%1%2").arg(postgres ? "pg" : "sqlite", client ? "-client" : "");
+        const QString everyMovement = QStringLiteral("SELECT %1 FROM RECMOVIM ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO")
+                                          .arg(kMovementColumns);
+        zz::bench::dumpRows(*c.company, tag + QStringLiteral("-run"), everyMovement);
+        const zz::bench::Table rows = automaticRows(*c.company);
+        const auto restore = [&] {
+            zz::bench::RawFloor f(*c.company);
+            f.begin();
+            f.insert(QStringLiteral("RECMOVIM"), kColumns, rows);
+            f.commit();
+        };
+        // The client clock's steps change what a second run finds: its run is timed once.
+        zz::bench::Compared run;
+        if (client) {
+            run.run = cold;
+            insertFloor(*c.company, rows);
+            run.floor = insertFloor(*c.company, rows);
+        } else {
+            run = zz::bench::alternated(
+                [&] {
+                    c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
+                    return zz::bench::timed([&] { zz::payroll::runAutomaticMovements(*c.company, request()); });
+                },
+                [&] { return insertFloor(*c.company, rows); });
+        }
+        const zz::bench::Compared annul = zz::bench::alternated(
+            [&] {
+                c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
+                restore();
+                return zz::bench::timed([&] { zz::payroll::annulMovements(*c.company, request(), true); });
+            },
+            [&] {
+                c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
+                restore();
+                return annulFloor(*c.company);
+            });
 
-        t.restart();
-        zz::payroll::annulMovements(*c.company, request(), true);
-        const double annulSeconds = t.nsecsElapsed() / 1e9;
-        insertFloor(*c.company, rows);
-        const double annulFloorSeconds = annulFloor(*c.company, employees);
-
-        state.counters["run_s"] = runSeconds;
-        state.counters["employees/s"] = employees / runSeconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = runSeconds / floor;
-        state.counters["peak_MB"] = peak;
+        zz::bench::dumpRows(*c.company, tag + QStringLiteral("-annul"), everyMovement);
+        zz::bench::reportFloor(state, run.run, run.floor, peak);
+        zz::bench::reportFloor(state, annul.run, annul.floor, 0, "annul_");
+        state.counters["cold_run_s"] = cold.seconds;
+        state.counters["employees/s"] = employees / run.run.seconds;
         state.counters["movements"] = static_cast<double>(rows.size());
-        state.counters["annul_s"] = annulSeconds;
-        state.counters["annul_floor_s"] = annulFloorSeconds;
-        state.counters["annul_ratio"] = annulSeconds / annulFloorSeconds;
         state.ResumeTiming();
     }
 }

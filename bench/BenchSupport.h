@@ -2,8 +2,12 @@
 
 // What the benchmark programs share: an installed demo company brought to the current
 // version on SQLite or, when ZZ_PG_HOST names a server, on a throw-away PostgreSQL
-// database; the thread's CPU time; the peak memory of the process.
+// database; the thread's CPU time; the peak memory of the process; and the floor a run is
+// measured against (RawFloor): the same rows read and written the cheapest way each
+// engine allows, on the connection's own handle.
+#include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/SqlDialect.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
 #include "platform/Aliases.h"
@@ -22,7 +26,11 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -205,6 +213,295 @@ inline QList<QVariantList> readAll(QSqlQuery q, QStringList *columns = nullptr)
         rows << row;
     }
     return rows;
+}
+
+// With ZZ_BENCH_DUMP set, the rows of a query (give it an ORDER BY) written to
+// "<ZZ_BENCH_DUMP>-<name>.txt", a line a row, so that the outputs of two builds of a run
+// compare byte for byte.
+inline void dumpRows(Database &db, const QString &name, const QString &sql, const QVariantList &values = {})
+{
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+        return;
+    QFile out(qEnvironmentVariable("ZZ_BENCH_DUMP") + QLatin1Char('-') + name + QStringLiteral(".txt"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    for (const QVariantList &row : readAll(db.query(sql, values))) {
+        QStringList texts;
+        for (const QVariant &v : row)
+            texts << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+        out.write(texts.join(QLatin1Char('|')).toUtf8() + '\n');
+    }
+}
+
+// ---- The honest floor -------------------------------------------------------------------
+
+// A value as the engine's interface takes it, converted before the clock starts.
+struct Cell
+{
+    enum Kind { Null, Int, Real, Text } kind = Null;
+    qint64 i = 0;
+    double d = 0;
+    QByteArray text;
+};
+using Table = std::vector<std::vector<Cell>>;
+
+inline Cell cell(const QVariant &v)
+{
+    Cell c;
+    if (v.isNull()) {
+        c.kind = Cell::Null;
+    } else if (v.typeId() == QMetaType::Double) {
+        c.kind = Cell::Real;
+        c.d = v.toDouble();
+    } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Bool) {
+        c.kind = Cell::Int;
+        c.i = v.toLongLong();
+    } else if (v.typeId() == QMetaType::QDateTime) {
+        c.kind = Cell::Text;
+        c.text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
+    } else if (v.typeId() == QMetaType::QDate) {
+        c.kind = Cell::Text;
+        c.text = v.toDate().toString(QStringLiteral("yyyy-MM-dd")).toUtf8();
+    } else {
+        c.kind = Cell::Text;
+        c.text = v.toString().toUtf8();
+    }
+    return c;
+}
+
+inline Table cells(const QList<QVariantList> &rows)
+{
+    Table out;
+    out.reserve(static_cast<std::size_t>(rows.size()));
+    for (const QVariantList &row : rows) {
+        std::vector<Cell> r;
+        r.reserve(static_cast<std::size_t>(row.size()));
+        for (const QVariant &v : row)
+            r.push_back(cell(v));
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+// The rows a query gives, as cells (what a run wrote, taken before its floor is timed).
+inline Table capture(Database &db, const QString &sql, const QVariantList &values = {}, QStringList *columns = nullptr)
+{
+    return cells(readAll(db.query(sql, values), columns));
+}
+
+// The work of a run done the cheapest way the engine allows, on the connection's handle:
+// on SQLite statements prepared with sqlite3_prepare_v2 and stepped, in one transaction; on
+// PostgreSQL one PQexecParams per read and COPY ... FROM STDIN per written table. Every value
+// of every row read is touched (its type, its number or its bytes).
+class RawFloor
+{
+public:
+    explicit RawFloor(Database &db) : m_db(db), m_lite(sqliteHandle(db)), m_pg(pgHandle(db)) {}
+
+    void begin() { m_db.begin(); }
+    void commit() { m_db.commit(); }
+
+    // Every row of a query (placeholders "?"); the rows read.
+    qint64 read(const QString &sql, const QVariantList &values = {})
+    {
+        qint64 rows = 0;
+        if (m_lite) {
+            sqlite3_stmt *st = prepareLite(sql, values);
+            const int columns = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                ++rows;
+                for (int i = 0; i < columns; ++i) {
+                    switch (sqlite3_column_type(st, i)) {
+                    case SQLITE_INTEGER: m_touched += sqlite3_column_int64(st, i); break;
+                    case SQLITE_FLOAT: m_touched += static_cast<qint64>(sqlite3_column_double(st, i)); break;
+                    case SQLITE_NULL: ++m_touched; break;
+                    default: {
+                        const auto *t = sqlite3_column_text(st, i);
+                        m_touched += sqlite3_column_bytes(st, i) + (t ? t[0] : 0);
+                    }
+                    }
+                }
+            }
+            sqlite3_finalize(st);
+        } else {
+            PGresult *res = execPg(sql, values);
+            const int columns = PQnfields(res);
+            rows = PQntuples(res);
+            for (int r = 0; r < rows; ++r)
+                for (int i = 0; i < columns; ++i)
+                    m_touched += PQgetisnull(res, r, i) ? 1 : PQgetlength(res, r, i) + PQgetvalue(res, r, i)[0];
+            PQclear(res);
+        }
+        return rows;
+    }
+
+    // Rows inserted into the columns of a table: one prepared INSERT, or one COPY.
+    void insert(const QString &table, const QStringList &columns, const Table &rows)
+    {
+        if (m_lite) {
+            QStringList marks(columns.size(), QStringLiteral("?"));
+            sqlite3_stmt *st = prepareLite(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                               .arg(table, columns.join(QStringLiteral(", ")),
+                                                    marks.join(QStringLiteral(", "))),
+                                           {});
+            for (const std::vector<Cell> &row : rows) {
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    bindLite(st, static_cast<int>(i) + 1, row[i]);
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(m_lite));
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+        } else {
+            PgCopy c(m_pg, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))));
+            for (const std::vector<Cell> &row : rows) {
+                for (const Cell &v : row) {
+                    switch (v.kind) {
+                    case Cell::Null: c.addNull(); break;
+                    case Cell::Int: c.add(static_cast<int>(v.i)); break;
+                    case Cell::Real: c.add(v.d); break;
+                    case Cell::Text: c.addUtf8(v.text); break;
+                    }
+                }
+                c.endRow();
+            }
+            c.finish();
+        }
+    }
+
+    // Rows updated by key: `columns` are the values set, then the key's columns. SQLite: one
+    // prepared UPDATE; PostgreSQL: a COPY into a temporary table and one UPDATE ... FROM.
+    // `types` are the PostgreSQL types of all those columns, in that order.
+    void update(const QString &table, const QStringList &columns, const QStringList &key, const QStringList &types,
+                const Table &rows)
+    {
+        QStringList set, where;
+        for (const QString &c : columns)
+            set << (m_lite ? QStringLiteral("%1 = ?").arg(c) : QStringLiteral("%1 = f.%1").arg(c));
+        for (const QString &c : key)
+            where << (m_lite ? QStringLiteral("%1 = ?").arg(c) : QStringLiteral("%2.%1 = f.%1").arg(c, table));
+        if (m_lite) {
+            sqlite3_stmt *st = prepareLite(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                               .arg(table, set.join(QStringLiteral(", ")),
+                                                    where.join(QStringLiteral(" AND "))),
+                                           {});
+            for (const std::vector<Cell> &row : rows) {
+                for (std::size_t i = 0; i < row.size(); ++i)
+                    bindLite(st, static_cast<int>(i) + 1, row[i]);
+                if (sqlite3_step(st) != SQLITE_DONE)
+                    std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(m_lite));
+                sqlite3_reset(st);
+            }
+            sqlite3_finalize(st);
+            return;
+        }
+        const QStringList all = columns + key;
+        QStringList typed;
+        for (int i = 0; i < all.size(); ++i)
+            typed << all.at(i) + QLatin1Char(' ') + types.value(i);
+        exec(QStringLiteral("CREATE TEMP TABLE FLOOR_UPDATE (%1) ON COMMIT DROP").arg(typed.join(QStringLiteral(", "))));
+        insert(QStringLiteral("FLOOR_UPDATE"), all, rows);
+        exec(QStringLiteral("UPDATE %1 SET %2 FROM FLOOR_UPDATE f WHERE %3")
+                 .arg(table, set.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+    }
+
+    // One statement (a set-based update or delete); the rows it changed.
+    qint64 exec(const QString &sql, const QVariantList &values = {})
+    {
+        if (m_lite) {
+            sqlite3_stmt *st = prepareLite(sql, values);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(m_lite));
+            sqlite3_finalize(st);
+            return sqlite3_changes64(m_lite);
+        }
+        PGresult *res = execPg(sql, values);
+        const qint64 n = QByteArray(PQcmdTuples(res)).toLongLong();
+        PQclear(res);
+        return n;
+    }
+
+    // What the reads touched, so that no compiler drops them.
+    qint64 touched() const { return m_touched; }
+
+private:
+    void bindLite(sqlite3_stmt *st, int at, const Cell &c)
+    {
+        switch (c.kind) {
+        case Cell::Null: sqlite3_bind_null(st, at); break;
+        case Cell::Int: sqlite3_bind_int64(st, at, c.i); break;
+        case Cell::Real: sqlite3_bind_double(st, at, c.d); break;
+        case Cell::Text:
+            sqlite3_bind_text(st, at, c.text.constData(), static_cast<int>(c.text.size()), SQLITE_STATIC);
+            break;
+        }
+    }
+
+    sqlite3_stmt *prepareLite(const QString &sql, const QVariantList &values)
+    {
+        sqlite3_stmt *st = nullptr;
+        const QByteArray text = sql.toUtf8();
+        if (sqlite3_prepare_v2(m_lite, text.constData(), static_cast<int>(text.size()), &st, nullptr) != SQLITE_OK)
+            std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(m_lite));
+        m_bound.clear();
+        m_bound.reserve(static_cast<std::size_t>(values.size()));
+        for (int i = 0; i < values.size(); ++i) {
+            m_bound.push_back(cell(m_db.dialect().toDb(values.at(i))));
+            bindLite(st, i + 1, m_bound.back());
+        }
+        return st;
+    }
+
+    PGresult *execPg(const QString &sql, const QVariantList &values)
+    {
+        // "?" become $n (no placeholder sits inside quoted text in a floor's statement).
+        QByteArray text;
+        int n = 0;
+        for (const char ch : sql.toUtf8()) {
+            if (ch == '?')
+                text += '$' + QByteArray::number(++n);
+            else
+                text += ch;
+        }
+        std::vector<QByteArray> params;
+        std::vector<const char *> pointers;
+        for (const QVariant &v : values) {
+            const Cell c = cell(v);
+            params.push_back(c.kind == Cell::Int    ? QByteArray::number(c.i)
+                             : c.kind == Cell::Real ? exactNumber(c.d)
+                                                    : c.text);
+        }
+        for (int i = 0; i < values.size(); ++i)
+            pointers.push_back(values.at(i).isNull() ? nullptr : params[static_cast<std::size_t>(i)].constData());
+        PGresult *res = PQexecParams(m_pg, text.constData(), static_cast<int>(pointers.size()), nullptr,
+                                     pointers.data(), nullptr, nullptr, 0);
+        const ExecStatusType status = PQresultStatus(res);
+        if (status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK)
+            std::fprintf(stderr, "raw floor: %s\n", PQerrorMessage(m_pg));
+        return res;
+    }
+
+    Database &m_db;
+    sqlite3 *m_lite;
+    pg_conn *m_pg;
+    std::vector<Cell> m_bound;   // texts bound on SQLite live until the statement ends
+    qint64 m_touched = 0;
+};
+
+// A run against its raw floor, as every benchmark reports it: the wall and CPU (this thread;
+// the server's own CPU on PostgreSQL is not counted) of both, their ratios and the run's peak.
+// `prefix` tells apart the operations of one benchmark.
+inline void reportFloor(benchmark::State &state, const Timing &run, const Timing &floor, double peak,
+                        const std::string &prefix = {})
+{
+    state.counters[prefix + "run_s"] = run.seconds;
+    state.counters[prefix + "run_cpu_s"] = run.cpu;
+    state.counters[prefix + "raw_floor_s"] = floor.seconds;
+    state.counters[prefix + "raw_floor_cpu_s"] = floor.cpu;
+    state.counters[prefix + "raw_ratio"] = run.seconds / floor.seconds;
+    state.counters[prefix + "cpu_ratio"] = floor.cpu > 0 ? run.cpu / floor.cpu : 0;
+    if (peak > 0)
+        state.counters[prefix + "peak_MB"] = peak;
 }
 
 // main() of a benchmark program without windows: messages go to a recorder.

@@ -211,8 +211,8 @@ void BM_TextClockImport(benchmark::State &state, bool postgres)
         const double run = t.nsecsElapsed() / 1e9;
         state.PauseTiming();
         const double peak = peakMegabytes();
-        if (!res.written())
-            state.SkipWithError("the import was refused");
+        if (!res.written() || !res.refused.isEmpty())
+            state.SkipWithError("rows of the import were refused");
         const double floor = s.floorSeconds(
             [&s] {
                 QFile f(s.textPath);
@@ -262,8 +262,8 @@ void BM_DatabaseClockImport(benchmark::State &state, bool postgres)
         const double run = t.nsecsElapsed() / 1e9;
         state.PauseTiming();
         const double peak = peakMegabytes();
-        if (!res.written())
-            state.SkipWithError("the import was refused");
+        if (!res.refused.isEmpty())
+            state.SkipWithError("rows of the import were refused");
         const double floor = s.floorSeconds(
             [employees] {
                 zz::payroll::ClockSource source(QStringLiteral("RelPonto"));

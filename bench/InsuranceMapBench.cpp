@@ -1,11 +1,10 @@
 // The insurance map and the insurer file of a month on a generated company: 10,000 employees
 // of establishment 2 in three regimes, a closed receipt each with six lines, on SQLite and,
 // when ZZ_PG_HOST names a server, on PostgreSQL. Reported: receipts per second, the peak
-// memory of the run and its ratio to a floor timed in the same program run: the month's
-// receipts and lines read by one ordered query each, then the same SEGURODET rows written by
-// prepared statements in one transaction (map), or the file's lines written to a buffered
-// file (file). Goal: within 2x, under 200 MB. After its first run (which gives the peak) the
-// file is timed three times, alternating with its floor, and the medians compared.
+// memory of the first run and the ratio to the raw floor (RawFloor: the run's reads of the
+// employees, receipts and lines, the user's work rows it left replaced by the same rows, and
+// for the file its lines written to a buffered file), run and floor alternated three times and
+// the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
 #include "legalmaps/InsuranceMap.h"
 #include "legalmaps/InsurerFile.h"
@@ -104,78 +103,89 @@ public:
 const QString kWhere = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
 const QVariantList kValues{QStringLiteral("2024"), 3, kEstablishment};
 
-// The two reads both runs make.
-size_t readMonth(zz::Database &db)
-{
-    const auto receipts = readAll(db.query(
-        QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(kWhere),
-        kValues));
-    const auto lines = readAll(db.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, "
-                                                       "D.ABONO, D.DESCONTO, D.MAPCXADIAS FROM RECIBODET D "
-                                                       "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
-                                                       "ORDER BY D.RECNRO, D.TRSNRO")
-                                            .arg(kWhere),
-                                        kValues));
-    return receipts.size() + lines.size();
-}
-
 using zz::bench::Timing;
+using zz::bench::Table;
 
-Timing mapFloor(zz::Database &db)
+// The reads both runs make, every value touched.
+void readMonth(zz::bench::RawFloor &f)
 {
+    f.read(QStringLiteral("SELECT CODIGO, NOME, DATANASC, CATEGORIA, SITEMPRESA, PROFISSAO, HORASSEMANA, DIASSEMANA, "
+                          "TIPOFUNC, MAPASEGURO, BENEFICIARIO, CXAPREV FROM FUNC WHERE ESTABEL = ?"),
+           {kEstablishment});
+    f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(kWhere),
+           kValues);
+    f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
+                          "D.MAPCXADIAS FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
+                          "ORDER BY D.RECNRO, D.TRSNRO")
+               .arg(kWhere),
+           kValues);
+}
+
+// The user's rows of work tables as a run left them, to be written again by a floor.
+struct Written
+{
+    QString table;
     QStringList columns;
-    const auto written = readAll(db.query(QStringLiteral("SELECT * FROM SEGURODET WHERE UTIL = ?"), {kUser}), &columns);
-    QElapsedTimer t;
-    t.start();
-    const double cpu = cpuSeconds();
-    benchmark::DoNotOptimize(readMonth(db));
-    db.begin();
-    db.exec(QStringLiteral("DELETE FROM SEGURODET WHERE UTIL = ?"), {kUser});
-    QStringList marks;
-    for (int i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    QSqlQuery q(db.sql());
-    q.prepare(QStringLiteral("INSERT INTO SEGURODET (%1) VALUES (%2)")
-                  .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-    for (const QVariantList &row : written) {
-        for (int i = 0; i < row.size(); ++i)
-            q.bindValue(i, row.at(i));
-        q.exec();
+    Table rows;
+};
+
+std::vector<Written> writtenRows(zz::Database &db, const QStringList &tables)
+{
+    std::vector<Written> out;
+    for (const QString &table : tables) {
+        Written w{table, {}, {}};
+        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}, &w.columns);
+        out.push_back(std::move(w));
     }
-    db.commit();
-    return {t.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
+    return out;
 }
 
-Timing fileFloor(zz::Database &db, const QString &written, const QString &copy)
+void replace(zz::bench::RawFloor &f, const std::vector<Written> &written)
 {
-    QFile in(written);
+    for (const Written &w : written) {
+        f.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(w.table), {kUser});
+        f.insert(w.table, w.columns, w.rows);
+    }
+}
+
+// The raw floor of the map: its reads and the user's map rows replaced, in one transaction.
+Timing mapFloor(zz::Database &db, const std::vector<Written> &written)
+{
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        readMonth(f);
+        f.begin();
+        replace(f, written);
+        f.commit();
+    });
+}
+
+// The raw floor of the file: the same reads, the user's file rows replaced and the file's
+// lines written.
+Timing fileFloor(zz::Database &db, const std::vector<Written> &written, const QString &file, const QString &copy)
+{
+    QFile in(file);
     in.open(QIODevice::ReadOnly);
-    const QByteArray content = in.readAll();
-    const QList<QByteArray> lines = content.split('\n');
-    QElapsedTimer t;
-    t.start();
-    const double cpu = cpuSeconds();
-    benchmark::DoNotOptimize(readMonth(db));
-    QFile out(copy);
-    out.open(QIODevice::WriteOnly);
-    for (const QByteArray &l : lines) {
-        out.write(l);
-        out.write("\n");
-    }
-    out.close();
-    return {t.nsecsElapsed() / 1e9, cpuSeconds() - cpu};
+    const QList<QByteArray> lines = in.readAll().split('\n');
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        readMonth(f);
+        f.begin();
+        replace(f, written);
+        f.commit();
+        QFile out(copy);
+        out.open(QIODevice::WriteOnly);
+        for (const QByteArray &l : lines) {
+            out.write(l);
+            out.write("\n");
+        }
+    });
 }
 
-void report(benchmark::State &state, int receipts, double seconds, double cpu, Timing floor, double peak)
+void report(benchmark::State &state, int receipts, const zz::bench::Compared &times, double peak)
 {
-    state.counters["run_s"] = seconds;
-    state.counters["run_cpu_s"] = cpu;
-    state.counters["receipts/s"] = receipts / seconds;
-    state.counters["floor_s"] = floor.seconds;
-    state.counters["floor_cpu_s"] = floor.cpu;
-    state.counters["ratio"] = seconds / floor.seconds;
-    state.counters["cpu_ratio"] = cpu / floor.cpu;
-    state.counters["peak_MB"] = peak;
+    state.counters["receipts/s"] = receipts / times.run.seconds;
+    zz::bench::reportFloor(state, times.run, times.floor, peak);
 }
 
 void BM_InsuranceMap(benchmark::State &state, bool postgres)
@@ -204,7 +214,20 @@ void BM_InsuranceMap(benchmark::State &state, bool postgres)
             state.SkipWithError("the map did not give one row a receipt");
             break;
         }
-        report(state, employees, seconds, runCpu, mapFloor(*c.company), peak);
+        zz::bench::dumpRows(*c.company, QStringLiteral("insurance-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM SEGURODET ORDER BY UTIL, DETAIL"));
+        const std::vector<Written> written = writtenRows(
+            *c.company, {QStringLiteral("SEGUROMAS"), QStringLiteral("SEGURODET"), QStringLiteral("SEGUROIMPR")});
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed([&] {
+                    zz::legalmaps::runInsuranceMap(*c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment});
+                });
+            },
+            [&] { return mapFloor(*c.company, written); });
+        report(state, employees, times, peak);
+        state.counters["cold_run_s"] = seconds;
+        state.counters["cold_run_cpu_s"] = runCpu;
         state.ResumeTiming();
     }
 }
@@ -239,6 +262,8 @@ void BM_InsurerFile(benchmark::State &state, bool postgres)
             break;
         }
         const QString floorCopy = QDir(dir.path()).filePath(QStringLiteral("floor.txt"));
+        const std::vector<Written> written = writtenRows(
+            *c.company, {QStringLiteral("MAPASEGR1"), QStringLiteral("MAPASEGR2"), QStringLiteral("MAPASEGR3")});
         // Each later run replaces the same work rows and writes the same file again.
         const zz::bench::Compared times = zz::bench::alternated(
             [&] {
@@ -247,8 +272,8 @@ void BM_InsurerFile(benchmark::State &state, bool postgres)
                         throw zz::Error(QStringLiteral("the file was not written on a later run"));
                 });
             },
-            [&] { return fileFloor(*c.company, run.path, floorCopy); });
-        report(state, employees, times.run.seconds, times.run.cpu, times.floor, peak);
+            [&] { return fileFloor(*c.company, written, run.path, floorCopy); });
+        report(state, employees, times, peak);
         state.counters["first_s"] = first.seconds;
         state.ResumeTiming();
     }

@@ -1,12 +1,11 @@
 // The monthly remuneration declaration of a month and its file on a generated company of
 // 1,000 and 10,000 employees (regular pay, a holiday subsidy on a third, a meal allowance with
 // an exempt part, union dues), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL.
-// Reported: receipts per second, the peak memory of each step and the ratios to floors timed
-// in the same program run:
-// - run: the month's receipts and lines read by one query each, then the rows the run wrote
-//   (all three work tables) inserted again by prepared statements in one transaction (goal: 3x);
-// - file: the worker lines read by one query, then the file's bytes written by one QFile
-//   (goal: 2x).
+// Reported: receipts per second, the peak memory of each step's first run and the ratios to
+// the raw floor (RawFloor), each run alternated three times with its floor and the medians kept:
+// - run: the month's receipts and lines read, then the user's rows of the three work tables
+//   replaced by the same rows in one transaction (goal: 2x on SQLite, 3x on PostgreSQL);
+// - file: the worker lines read, then the file's bytes written by one QFile.
 #include "BenchSupport.h"
 #include "legalmaps/MonthlyDeclaration.h"
 #include "platform/Error.h"
@@ -92,70 +91,61 @@ public:
     }
 };
 
-// Run floor: the reads the run needs, then the rows it wrote inserted again.
-double runFloorSeconds(zz::Database &db)
+// The user's work rows as the run left them, to be written again by the floor.
+struct Written
 {
-    struct Table
-    {
-        QString name;
-        QStringList columns;
-        QList<QVariantList> rows;
-    };
-    std::vector<Table> written;
+    QString name;
+    QStringList columns;
+    zz::bench::Table rows;
+};
+
+std::vector<Written> writtenRows(zz::Database &db)
+{
+    std::vector<Written> written;
     for (const QString &name : kWorkTables) {
-        Table t{name, {}, {}};
-        t.rows = readAll(db.query(QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}), &t.columns);
+        Written t{name, {}, {}};
+        t.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &t.columns);
         written.push_back(std::move(t));
     }
-    const QVariantList period{db.dialect().toDb(QDate(2024, 3, 1)), db.dialect().toDb(QDate(2024, 4, 1))};
-    const QString where = QStringLiteral("M.DATA >= ? AND M.DATA < ? AND (M.TIPOFUNC IS NULL OR M.TIPOFUNC <> 'N')");
-
-    QElapsedTimer t;
-    t.start();
-    const auto receipts = readAll(db.query(QStringLiteral("SELECT M.RECNRO, M.DATA, M.ESTNRO, M.FUNCNRO, M.TIPOFUNC, "
-                                                          "M.VALBRUTO, M.IRS, M.CAIXA, M.SINDICATO, M.IRS_EXTRA, M.FECHADO "
-                                                          "FROM RECIBOMAS M WHERE %1 ORDER BY M.RECNRO")
-                                               .arg(where),
-                                           period));
-    const auto lines = readAll(db.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
-                                                       "D.IRS, D.IRS_EXTRA, D.CAIXA, D.AGRUPATRANS, D.CALCULO, D.ANO "
-                                                       "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
-                                                       "ORDER BY D.RECNRO, D.TRSNRO")
-                                            .arg(where),
-                                        period));
-    benchmark::DoNotOptimize(receipts.size() + lines.size());
-    db.begin();
-    for (const Table &table : written) {
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table.name), {kUser});
-        QStringList marks;
-        for (int i = 0; i < table.columns.size(); ++i)
-            marks << QStringLiteral("?");
-        QSqlQuery q(db.sql());
-        q.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table.name, table.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        for (const QVariantList &row : table.rows) {
-            for (int i = 0; i < row.size(); ++i)
-                q.bindValue(i, row.at(i));
-            q.exec();
-        }
-    }
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return written;
 }
 
-// File floor: the worker lines by one query, the same bytes by one QFile.
-double fileFloorSeconds(zz::Database &db, const QByteArray &bytes, const QString &path)
+// Run floor: the month's receipts and lines read, every value touched, then the user's rows
+// of the three work tables replaced by the same rows, in one transaction.
+zz::bench::Timing runFloor(zz::Database &db, const std::vector<Written> &written)
 {
-    QElapsedTimer t;
-    t.start();
-    const auto rows = readAll(
-        db.query(QStringLiteral("SELECT * FROM MAPA_DMRAT3 WHERE UTIL = ? AND TIPOREG = '006' ORDER BY LINHA"), {kUser}));
-    benchmark::DoNotOptimize(rows.size());
-    QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size())
-        return -1;
-    f.close();
-    return t.nsecsElapsed() / 1e9;
+    const QVariantList period{QDate(2024, 3, 1), QDate(2024, 4, 1)};
+    const QString where = QStringLiteral("M.DATA >= ? AND M.DATA < ? AND (M.TIPOFUNC IS NULL OR M.TIPOFUNC <> 'N')");
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT M.RECNRO, M.DATA, M.ESTNRO, M.FUNCNRO, M.TIPOFUNC, M.VALBRUTO, M.IRS, M.CAIXA, "
+                              "M.SINDICATO, M.IRS_EXTRA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.RECNRO")
+                   .arg(where),
+               period);
+        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.IRS, D.IRS_EXTRA, "
+                              "D.CAIXA, D.AGRUPATRANS, D.CALCULO, D.ANO FROM RECIBODET D JOIN RECIBOMAS M "
+                              "ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                   .arg(where),
+               period);
+        f.begin();
+        for (const Written &table : written) {
+            f.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table.name), {kUser});
+            f.insert(table.name, table.columns, table.rows);
+        }
+        f.commit();
+    });
+}
+
+// File floor: the worker lines read, then the same bytes written by one QFile.
+zz::bench::Timing fileFloor(zz::Database &db, const QByteArray &bytes, const QString &path)
+{
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT * FROM MAPA_DMRAT3 WHERE UTIL = ? AND TIPOREG = '006' ORDER BY LINHA"), {kUser});
+        QFile out(path);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(bytes);
+    });
 }
 
 void BM_MonthlyDeclaration(benchmark::State &state, bool postgres)
@@ -204,21 +194,29 @@ void BM_MonthlyDeclaration(benchmark::State &state, bool postgres)
         QFile written(path);
         written.open(QIODevice::ReadOnly);
         const QByteArray bytes = written.readAll();
-        const double fileFloor = fileFloorSeconds(*c.company, bytes, path + QStringLiteral(".floor"));
-        const double runFloor = runFloorSeconds(*c.company);
-        state.counters["run_s"] = runSeconds;
-        state.counters["run_cpu_s"] = runCpu;
-        state.counters["run_receipts/s"] = run.receipts / runSeconds;
+        const QString tag = QStringLiteral("declaration-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
+        for (const QString &table : kWorkTables)
+            zz::bench::dumpRows(*c.company, tag + QLatin1Char('-') + table,
+                                QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3, 4, 5").arg(table));
+        const std::vector<Written> workRows = writtenRows(*c.company);
+        const zz::bench::Compared runs = zz::bench::alternated(
+            [&] {
+                return zz::bench::timed(
+                    [&] { zz::legalmaps::runMonthlyDeclaration(*c.company, {kUser, QStringLiteral("2024"), 3}); });
+            },
+            [&] { return runFloor(*c.company, workRows); });
+        const zz::bench::Compared files = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { zz::legalmaps::writeMonthlyDeclarationFile(*c.company, kUser, o, path); }); },
+            [&] { return fileFloor(*c.company, bytes, path + QStringLiteral(".floor")); });
+        state.counters["cold_run_s"] = runSeconds;
+        state.counters["cold_run_cpu_s"] = runCpu;
+        state.counters["run_receipts/s"] = run.receipts / runs.run.seconds;
         state.counters["run_lines"] = run.lines;
-        state.counters["run_floor_s"] = runFloor;
-        state.counters["run_ratio"] = runSeconds / runFloor;
-        state.counters["run_peak_MB"] = runPeak;
-        state.counters["file_s"] = fileSeconds;
-        state.counters["file_cpu_s"] = fileCpu;
-        state.counters["file_records/s"] = records / fileSeconds;
-        state.counters["file_floor_s"] = fileFloor;
-        state.counters["file_ratio"] = fileSeconds / fileFloor;
-        state.counters["file_peak_MB"] = filePeak;
+        zz::bench::reportFloor(state, runs.run, runs.floor, runPeak);
+        state.counters["cold_file_s"] = fileSeconds;
+        state.counters["cold_file_cpu_s"] = fileCpu;
+        state.counters["file_records/s"] = records / files.run.seconds;
+        zz::bench::reportFloor(state, files.run, files.floor, filePeak, "file_");
         state.counters["file_bytes"] = static_cast<double>(bytes.size());
         state.ResumeTiming();
     }

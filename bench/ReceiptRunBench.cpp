@@ -1,11 +1,9 @@
 // The receipt run of a month on a generated company (1,000 and 10,000 employees, about
 // six lines a receipt), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL.
-// Reported: receipts per second, the peak memory of the run, and the ratios to two floors
-// measured in the same program run on the rows the run wrote: the same receipts, lines
-// and movement updates written in one transaction through QSqlQuery prepared statements
-// (floor_s), and through the engine's own interface (raw_floor_s: sqlite3_prepare_v2,
-// sqlite3_bind_*, sqlite3_step on SQLite; COPY ... FROM STDIN on libpq, the movements
-// through a temporary table, on PostgreSQL).
+// Reported: receipts per second, the peak memory of the cold run, and the ratio to the raw
+// floor (RawFloor: the run's reads, the receipts and lines it wrote inserted and its movement
+// updates made by key, in one transaction), run and floor alternated three times on the
+// same rows and the medians kept.
 #include "BenchSupport.h"
 #include "data/BulkSql.h"
 #include "data/Database.h"
@@ -22,8 +20,6 @@
 #include <QUuid>
 
 #include <benchmark/benchmark.h>
-#include <libpq-fe.h>
-#include <sqlite3.h>
 
 #include <cstdio>
 #include <ctime>
@@ -144,34 +140,32 @@ private:
 using zz::bench::cpuSeconds;
 using zz::bench::peakMegabytes;
 using zz::bench::resetPeak;
+using zz::bench::Table;
+
+const QStringList kReceiptColumns =
+    QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, ESTATISTICAS, "
+                   "VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, CHEQIMPR, FORMAPAG, "
+                   "TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA")
+        .split(QStringLiteral(", "));
+const QStringList kLineColumns =
+    QStringLiteral("RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, DESCRED, DESIGNACAO, "
+                   "VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, VALOR_LIQUIDO, VALEQUIP, "
+                   "IRS_EXTRA, ANO, VALNSUJEITO")
+        .split(QStringLiteral(", "));
 
 struct Rows
 {
-    QList<QVariantList> receipts, lines, movements;
+    Table receipts, lines, movements;
 };
 
 Rows readRows(zz::Database &db)
 {
     Rows rows;
-    const auto all = [&](const QString &sql, QList<QVariantList> &into) {
-        QSqlQuery q = db.query(sql);
-        while (q.next()) {
-            QVariantList row;
-            for (int i = 0; i < q.record().count(); ++i)
-                row << q.value(i);
-            into << row;
-        }
-    };
-    all(QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, "
-                       "ESTATISTICAS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, "
-                       "CHEQIMPR, FORMAPAG, TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA FROM RECIBOMAS"),
-        rows.receipts);
-    all(QStringLiteral("SELECT RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, DESCRED, "
-                       "DESIGNACAO, VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, "
-                       "VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, ANO, VALNSUJEITO FROM RECIBODET"),
-        rows.lines);
-    all(QStringLiteral("SELECT RECNRO, PROCESSADO, VALOR, DIAS, DATAPROC, ESTABEL, CODIGO, TRSNRO FROM RECMOVIM"),
-        rows.movements);
+    rows.receipts = zz::bench::capture(
+        db, QStringLiteral("SELECT %1 FROM RECIBOMAS").arg(kReceiptColumns.join(QStringLiteral(", "))));
+    rows.lines = zz::bench::capture(db, QStringLiteral("SELECT %1 FROM RECIBODET").arg(kLineColumns.join(QStringLiteral(", "))));
+    rows.movements = zz::bench::capture(
+        db, QStringLiteral("SELECT RECNRO, PROCESSADO, VALOR, DIAS, DATAPROC, ESTABEL, CODIGO, TRSNRO FROM RECMOVIM"));
     return rows;
 }
 
@@ -182,169 +176,37 @@ void resetRun(zz::Database &db)
     db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'N', RECNRO = 0"));
 }
 
-// The floor: the same rows written with prepared statements in one transaction.
-double floorSeconds(zz::Database &db, const Rows &rows)
+// The raw floor: the employees, their base values, the month's movements and the tables the
+// run reads, every value touched; the same receipts and lines inserted and the movements
+// updated by key, in one transaction.
+zz::bench::Timing rawFloor(zz::Database &db, const Rows &rows)
 {
     resetRun(db);
-    QElapsedTimer t;
-    t.start();
-    db.begin();
-    const auto writeAll = [&](const QString &sql, const QList<QVariantList> &data) {
-        QSqlQuery q(db.sql());
-        q.prepare(sql);
-        for (const QVariantList &row : data) {
-            for (int i = 0; i < row.size(); ++i)
-                q.bindValue(i, db.dialect().toDb(row.at(i)));
-            q.exec();
-        }
-    };
-    writeAll(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, "
-                            "ABONOS, DESCONTOS, ESTATISTICAS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, "
-                            "CAIXAINCID, BANCO, CHEQUENRO, CHEQIMPR, FORMAPAG, TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, "
-                            "IRS_EXTRA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             rows.receipts);
-    writeAll(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, "
-                            "DESCRED, DESIGNACAO, VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, "
-                            "VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, ANO, VALNSUJEITO) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-             rows.lines);
-    writeAll(QStringLiteral("UPDATE RECMOVIM SET RECNRO = ?, PROCESSADO = ?, VALOR = ?, DIAS = ? "
-                            "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-             rows.movements);
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
-}
-
-// The rows as the engine's interface takes them, converted before the clock starts.
-struct Cell
-{
-    enum Kind { Null, Int, Real, Text } kind = Null;
-    qint64 i = 0;
-    double d = 0;
-    QByteArray text;
-};
-using Table = std::vector<std::vector<Cell>>;
-
-Table cells(const QList<QVariantList> &rows)
-{
-    Table out;
-    out.reserve(static_cast<std::size_t>(rows.size()));
-    for (const QVariantList &row : rows) {
-        std::vector<Cell> r;
-        for (const QVariant &v : row) {
-            Cell c;
-            if (v.isNull()) {
-                c.kind = Cell::Null;
-            } else if (v.typeId() == QMetaType::Double) {
-                c.kind = Cell::Real;
-                c.d = v.toDouble();
-            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
-                c.kind = Cell::Int;
-                c.i = v.toLongLong();
-            } else if (v.typeId() == QMetaType::QDateTime) {
-                c.kind = Cell::Text;
-                c.text = v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toUtf8();
-            } else {
-                c.kind = Cell::Text;
-                c.text = v.toString().toUtf8();
-            }
-            r.push_back(std::move(c));
-        }
-        out.push_back(std::move(r));
-    }
-    return out;
-}
-
-const char *kInsertReceipt =
-    "INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, "
-    "ESTATISTICAS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, CHEQIMPR, "
-    "FORMAPAG, TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA) "
-    "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char *kInsertLine =
-    "INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, DESCRED, DESIGNACAO, "
-    "VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, ANO, "
-    "VALNSUJEITO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-const char *kUpdateMovement = "UPDATE RECMOVIM SET RECNRO = ?, PROCESSADO = ?, VALOR = ?, DIAS = ? "
-                              "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?";
-
-// SQLite's C API, one transaction.
-double rawSqliteSeconds(zz::Database &db, const Table &receipts, const Table &lines, const Table &movements)
-{
-    resetRun(db);
-    sqlite3 *h = zz::sqliteHandle(db);
-    QElapsedTimer t;
-    t.start();
-    sqlite3_exec(h, "BEGIN", nullptr, nullptr, nullptr);
-    const auto writeAll = [h](const char *sql, const Table &rows) {
-        sqlite3_stmt *st = nullptr;
-        sqlite3_prepare_v2(h, sql, -1, &st, nullptr);
-        for (const std::vector<Cell> &row : rows) {
-            for (std::size_t i = 0; i < row.size(); ++i) {
-                const Cell &c = row[i];
-                const int at = static_cast<int>(i) + 1;
-                switch (c.kind) {
-                case Cell::Null: sqlite3_bind_null(st, at); break;
-                case Cell::Int: sqlite3_bind_int64(st, at, c.i); break;
-                case Cell::Real: sqlite3_bind_double(st, at, c.d); break;
-                case Cell::Text: sqlite3_bind_text(st, at, c.text.constData(), static_cast<int>(c.text.size()), SQLITE_STATIC); break;
-                }
-            }
-            if (sqlite3_step(st) != SQLITE_DONE)
-                std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(h));
-            sqlite3_reset(st);
-        }
-        sqlite3_finalize(st);
-    };
-    writeAll(kInsertReceipt, receipts);
-    writeAll(kInsertLine, lines);
-    writeAll(kUpdateMovement, movements);
-    sqlite3_exec(h, "COMMIT", nullptr, nullptr, nullptr);
-    return t.nsecsElapsed() / 1e9;
-}
-
-// libpq's COPY, one transaction; the movement updates through a temporary table.
-double copyPgSeconds(zz::Database &db, const Table &receipts, const Table &lines, const Table &movements)
-{
-    resetRun(db);
-    pg_conn *h = zz::pgHandle(db);
-    const auto copy = [h](const QString &statement, const Table &rows) {
-        zz::PgCopy c(h, statement);
-        for (const std::vector<Cell> &row : rows) {
-            for (const Cell &cell : row) {
-                switch (cell.kind) {
-                case Cell::Null: c.addNull(); break;
-                case Cell::Int: c.add(static_cast<int>(cell.i)); break;
-                case Cell::Real: c.add(cell.d); break;
-                case Cell::Text: c.add(QString::fromUtf8(cell.text)); break;
-                }
-            }
-            c.endRow();
-        }
-        c.finish();
-    };
-    QElapsedTimer t;
-    t.start();
-    db.begin();
-    copy(QStringLiteral("COPY RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, "
-                        "ESTATISTICAS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, "
-                        "CHEQIMPR, FORMAPAG, TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA) FROM STDIN"),
-         receipts);
-    copy(QStringLiteral("COPY RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, DESCRED, "
-                        "DESIGNACAO, VALORBRUTO, CALCULO, AGRUPATRANS, QTD, UNIDADE, MAPCXADIAS, MAPCXAOBSERV, "
-                        "VALOR_LIQUIDO, VALEQUIP, IRS_EXTRA, ANO, VALNSUJEITO) FROM STDIN"),
-         lines);
-    zz::PgStatement(h, QStringLiteral("CREATE TEMP TABLE FLOOR_MOV (RECNRO integer, PROCESSADO varchar(1), VALOR double "
-                                      "precision, DIAS double precision, DATAPROC timestamp(0), ESTABEL integer, "
-                                      "CODIGO integer, TRSNRO integer) ON COMMIT DROP"))
-        .exec();
-    copy(QStringLiteral("COPY FLOOR_MOV FROM STDIN"), movements);
-    zz::PgStatement(h, QStringLiteral("UPDATE RECMOVIM SET RECNRO = f.RECNRO, PROCESSADO = f.PROCESSADO, VALOR = f.VALOR, "
-                                      "DIAS = f.DIAS FROM FLOOR_MOV f WHERE RECMOVIM.DATAPROC = f.DATAPROC AND "
-                                      "RECMOVIM.ESTABEL = f.ESTABEL AND RECMOVIM.CODIGO = f.CODIGO AND "
-                                      "RECMOVIM.TRSNRO = f.TRSNRO"))
-        .exec();
-    db.commit();
-    return t.nsecsElapsed() / 1e9;
+    return zz::bench::timed([&] {
+        zz::bench::RawFloor f(db);
+        f.begin();
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, TIPOFUNC, ESTADOCIVIL, DEFICIENTE, FORMAPAG, HORASSEMANA, "
+                              "DEPENDENTES, TITULARES, CXAPREV, SINDICATO, BANCO, TAXFIXIRS, TAXAIVA FROM FUNC"));
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE TRSNRO IN (1, 2, 3, 4)"));
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, TIPO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, VALOR, "
+                              "PERC, QTD, PROCESSADO, RECNRO, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, IRS_EXTRA, VALEQUIP, ANO "
+                              "FROM RECMOVIM WHERE DATAPROC = ? ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO"),
+               {kDate});
+        f.read(QStringLiteral("SELECT CODIGO, DESCRED, DESIGNACAO, TIPO, CALCULO, AGRUPATRANS, IRS_VAL, MAPCXA_VAL, "
+                              "SINDICATO_VAL, RETENSAO FROM SQSSALSTANDARD.TRANS"));
+        f.read(QStringLiteral("SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
+                              "FROM SQSSALSTANDARD.IRSDET ORDER BY CODIGO, DETAIL"));
+        f.insert(QStringLiteral("RECIBOMAS"), kReceiptColumns, rows.receipts);
+        f.insert(QStringLiteral("RECIBODET"), kLineColumns, rows.lines);
+        f.update(QStringLiteral("RECMOVIM"), {QStringLiteral("RECNRO"), QStringLiteral("PROCESSADO"), QStringLiteral("VALOR"),
+                                              QStringLiteral("DIAS")},
+                 {QStringLiteral("DATAPROC"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO")},
+                 {QStringLiteral("integer"), QStringLiteral("varchar(1)"), QStringLiteral("double precision"),
+                  QStringLiteral("double precision"), QStringLiteral("timestamp(0)"), QStringLiteral("integer"),
+                  QStringLiteral("integer"), QStringLiteral("integer")},
+                 rows.movements);
+        f.commit();
+    });
 }
 
 void BM_ReceiptRun(benchmark::State &state, bool postgres)
@@ -391,25 +253,28 @@ void BM_ReceiptRun(benchmark::State &state, bool postgres)
         const double peak = peakMegabytes();
         if (report.receiptsClosed != employees)
             state.SkipWithError("not every receipt was closed");
+        const QString tag = QStringLiteral("receipts-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
+        zz::bench::dumpRows(*c.company, tag + QStringLiteral("-mas"),
+                            QStringLiteral("SELECT %1 FROM RECIBOMAS ORDER BY RECNRO").arg(kReceiptColumns.join(QStringLiteral(", "))));
+        zz::bench::dumpRows(*c.company, tag + QStringLiteral("-det"),
+                            QStringLiteral("SELECT %1 FROM RECIBODET ORDER BY RECNRO, TRSNRO").arg(kLineColumns.join(QStringLiteral(", "))));
+        zz::bench::dumpRows(*c.company, tag + QStringLiteral("-mov"),
+                            QStringLiteral("SELECT * FROM RECMOVIM ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO"));
         const Rows rows = readRows(*c.company);
-        const double floor = floorSeconds(*c.company, rows);
-        const Table receipts = cells(rows.receipts), lines = cells(rows.lines), movements = cells(rows.movements);
-        const double rawCpuStart = cpuSeconds();
-        const double raw = postgres ? copyPgSeconds(*c.company, receipts, lines, movements)
-                                    : rawSqliteSeconds(*c.company, receipts, lines, movements);
-        const double rawCpu = cpuSeconds() - rawCpuStart;
-        state.counters["run_s"] = runSeconds;
+        // Run and floor alternated on the same rows: each starts from the month unprocessed.
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] {
+                resetRun(*c.company);
+                return zz::bench::timed([&] { zz::payroll::runReceipts(*c.company, rq); });
+            },
+            [&] { return rawFloor(*c.company, rows); });
+        state.counters["cold_run_s"] = runSeconds;
+        state.counters["cold_run_cpu_s"] = runCpu;
         state.counters["read_s"] = computeStart;
         state.counters["compute_s"] = writeStart - computeStart;
         state.counters["write_s"] = runSeconds - writeStart;
-        state.counters["receipts/s"] = employees / runSeconds;
-        state.counters["floor_s"] = floor;
-        state.counters["ratio"] = runSeconds / floor;
-        state.counters["raw_floor_s"] = raw;
-        state.counters["raw_ratio"] = runSeconds / raw;
-        state.counters["run_cpu_s"] = runCpu;
-        state.counters["raw_floor_cpu_s"] = rawCpu;
-        state.counters["peak_MB"] = peak;
+        state.counters["receipts/s"] = employees / times.run.seconds;
+        zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.counters["lines"] = static_cast<double>(rows.lines.size());
         state.ResumeTiming();
     }

@@ -800,6 +800,16 @@ void NativeQuery::open(Database &db, const QString &sql, const QVariantList &val
     }
 }
 
+int execDirect(Database &db, const QString &sql, const QVariantList &values)
+{
+    if (pg_conn *h = pgHandle(db)) {
+        PgStatement s(h, numbered(sql));
+        bindPg(s, inDbForm(db, values));
+        return s.exec();
+    }
+    return db.exec(sql, values);
+}
+
 NativeQuery::~NativeQuery() = default;
 
 bool NativeQuery::next()

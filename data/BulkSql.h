@@ -235,6 +235,11 @@ private:
     std::vector<QByteArray> m_texts;   // texts bound on SQLite live until the end
 };
 
+// A statement that returns no rows, with values as NativeQuery takes them (placeholders "?"),
+// run in one round trip on PostgreSQL's handle (Qt's driver prepares, runs and frees it: three);
+// through the driver elsewhere. The rows it changed; throws DbError.
+int execDirect(Database &db, const QString &sql, const QVariantList &values = {});
+
 // A second session with the server of a PostgreSQL connection: the same server, database,
 // user and schema, so that a read goes on there while the first session is busy (taking a
 // COPY, say). It connects on a thread of its own, so that the caller reads meanwhile; the

@@ -1,7 +1,9 @@
 #include "employees/AnnualConsult.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
+#include "data/UserWorkRows.h"
 #include "payroll/AbsenceRule.h"
 #include "platform/Money.h"
 #include "platform/Months.h"
@@ -60,6 +62,7 @@ struct TransInfo
     QString tipo;
     QString family;
     int calculo = 0;
+    bool counted = false;   // the run's rule gives its lines some figure
 };
 
 struct LineRow
@@ -82,8 +85,12 @@ QHash<int, TransInfo> readTransactions(Database &company)
 {
     QHash<int, TransInfo> trans;
     QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO FROM SQSSALSTANDARD.TRANS"));
-    while (q.next())
-        trans.insert(q.value(0).toInt(), TransInfo{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+    while (q.next()) {
+        TransInfo t{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(), false};
+        const absence::Variant &v = absence::kEmployeeConsult;
+        t.counted = absence::reads(v, t.calculo) && absence::classOf(v, t.tipo, t.family) != absence::HourClass::None;
+        trans.insert(q.value(0).toInt(), t);
+    }
     return trans;
 }
 
@@ -102,9 +109,9 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
     const QHash<int, TransInfo> trans = readTransactions(company);
     QHash<qint64, double> weeklyHours;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC"));
+        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC"));
         while (q.next())
-            weeklyHours.insert(pairKey(q.value(0).toInt(), q.value(1).toInt()), q.value(2).toDouble());
+            weeklyHours.insert(pairKey(q.intValue(0), q.intValue(1)), q.doubleValue(2));
     }
 
     // The lines of every payslip taken, by payslip.
@@ -112,21 +119,27 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
     QHash<int, QPair<int, int>> linesOf; // payslip -> [first, end)
     QStringList units;
     {
-        QHash<QString, int> unitIndex;
-        QSqlQuery q = company.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.QTD, D.UNIDADE, D.ABONO FROM RECIBODET D "
-                                                   "INNER JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE ")
-                                        + kRangeCondition + QStringLiteral(" ORDER BY D.RECNRO, D.TRSNRO"),
-                                    rangeValues(range));
+        // Units are few: the bytes of each, looked up before any text is made.
+        std::vector<QByteArray> unitBytes;
+        std::vector<bool> unitNull;
+        NativeQuery q(company, QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.QTD, D.UNIDADE, D.ABONO FROM RECIBODET D "
+                                              "INNER JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE ")
+                                   + kRangeCondition + QStringLiteral(" ORDER BY D.RECNRO, D.TRSNRO"),
+                      rangeValues(range));
         while (q.next()) {
-            const QString unit = q.value(3).toString();
-            auto u = unitIndex.constFind(unit);
-            if (u == unitIndex.constEnd()) {
-                u = unitIndex.insert(unit, static_cast<int>(units.size()));
-                units << unit;
+            const QByteArrayView unit = q.utf8(3);
+            int u = 0;
+            while (u < static_cast<int>(unitBytes.size())
+                   && (unitNull[static_cast<std::size_t>(u)] != unit.isNull() || unitBytes[static_cast<std::size_t>(u)] != unit))
+                ++u;
+            if (u == static_cast<int>(unitBytes.size())) {
+                unitBytes.push_back(unit.toByteArray());
+                unitNull.push_back(unit.isNull());
+                units << q.text(3);
             }
-            const int recnro = q.value(0).toInt();
+            const int recnro = q.intValue(0);
             const int at = static_cast<int>(lines.size());
-            lines.push_back(LineRow{recnro, q.value(1).toInt(), *u, q.value(2).toDouble(), q.value(4).toDouble()});
+            lines.push_back(LineRow{recnro, q.intValue(1), u, q.doubleValue(2), q.doubleValue(4)});
             auto span = linesOf.find(recnro);
             if (span == linesOf.end())
                 linesOf.insert(recnro, {at, at + 1});
@@ -143,15 +156,15 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
     };
     std::vector<Slip> slips;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT M.RECNRO, M.MES, M.ESTNRO, M.FUNCNRO, M.ABONOS, M.DESCONTOS, M.VALOUTDEDUZ, M.CAIXA, "
-                           "M.IRS, M.SINDICATO, M.VALLIQUIDO FROM RECIBOMAS M WHERE ")
-                + kRangeCondition + QStringLiteral(" ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO"),
-            rangeValues(range));
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.MES, M.ESTNRO, M.FUNCNRO, M.ABONOS, M.DESCONTOS, M.VALOUTDEDUZ, "
+                                     "M.CAIXA, M.IRS, M.SINDICATO, M.VALLIQUIDO FROM RECIBOMAS M WHERE ")
+                          + kRangeCondition + QStringLiteral(" ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO"),
+                      rangeValues(range));
         while (q.next()) {
-            Slip s{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(), {}};
+            Slip s{q.intValue(0), q.intValue(1), q.intValue(2), q.intValue(3), {}};
             for (int i = 0; i < 7; ++i)
-                s.values[i] = q.value(4 + i).toDouble();
+                s.values[i] = q.doubleValue(4 + i);
             slips.push_back(s);
         }
     }
@@ -193,7 +206,9 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
                 result.stop = QStringLiteral("Transacção Inexistente ") + QString::number(l.trsnro);
                 return result;
             }
-            m.hours += lineFigures(ConsultLine{t->tipo, t->family, t->calculo, l.qtd, units.at(l.unit), l.abono, *hours});
+            // A line the rule gives nothing adds only zeros.
+            if (t->counted)
+                m.hours += lineFigures(ConsultLine{t->tipo, t->family, t->calculo, l.qtd, units.at(l.unit), l.abono, *hours});
         }
         ++done;
         if (progress)
@@ -201,16 +216,19 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
     }
     result.receipts = done;
 
-    Transaction tr(company);
-    company.exec(QStringLiteral("DELETE FROM FUNCESTAT WHERE UTIL = ?"), {user});
-    QSqlQuery insert = company.prepare(QStringLiteral("INSERT INTO FUNCESTAT (UTIL, ANO, ") + kMonthColumns
-                                       + QStringLiteral(") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    // What was read is done with: its memory goes before the rows to write are made.
+    std::vector<LineRow>().swap(lines);
+    linesOf = {};
+    std::vector<Slip>().swap(slips);
+    monthOf = {};
+    WorkRows rows{QStringLiteral("FUNCESTAT"), (QStringLiteral("ANO, ") + kMonthColumns).split(QStringLiteral(", ")), {}};
+    rows.rows.reserve(months.size());
     for (const MonthFigures &m : months)
-        company.run(insert, {user, range.ano, m.mes, m.estabel, m.funcnro, m.hours.faltaJRem, m.hours.faltaJNRem,
+        rows.rows.push_back({range.ano, m.mes, m.estabel, m.funcnro, m.hours.faltaJRem, m.hours.faltaJNRem,
                              m.hours.faltaIJRem, m.hours.faltaIJNRem, m.hours.faltaTot, m.hours.hrsExtras,
                              m.hours.valExtras, m.valAbonos, m.valDescontos, m.valOutDeduz, m.valCaixa, m.valIrs,
                              m.valSindicato, m.valLiquido});
-    tr.commit();
+    replaceUserRows(company, user, {rows});
     result.rows = static_cast<int>(months.size());
     return result;
 }

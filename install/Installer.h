@@ -8,7 +8,7 @@ struct InstallOptions
 {
     QString root;                 // the root folder to create
     bool demo = false;            // add the demo company, user, rights
-    bool sampleData = false;      // with demo: sample rows to try the windows with (not in tests' installations)
+    bool sampleData = false;      // with demo: the demo company's year up to the open month (install/demo)
     QString postgres;             // "host=..;port=..;dbname=..;user=.." for PostgreSQL; empty for SQLite
     QString dbUser;               // general database user handed over by the credentials library
     QString dbPassword;           // its password (PostgreSQL); never logged

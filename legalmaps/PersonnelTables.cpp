@@ -521,9 +521,11 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             .text("Versão", personnelApplicationVersion(), 20);
     });
 
-    // Whether there are rows at all is known once they are read; its message goes here.
-    const qsizetype noRowsAt = problems.size();
-    {
+    // Without closed October receipts there is no company record and no worker: the file
+    // still carries the contact and the establishments.
+    if (workerRows.empty())
+        run.notices << QStringLiteral("Não foram encontrados movimentos");
+    else {
         QSqlQuery q = company.query(QStringLiteral(
             "SELECT NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, TELEFONE, FAX, EMAIL, ANEXO1, ANEXO2A, "
             "ANEXI2B, ANEXO2C, CAE, ANEXO3, CONSTITUICAO, NROPESSOAS, CAPITALSOCIAL, PRCPRIVADONAC, PRCESTRANGEIRO, "
@@ -726,7 +728,6 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     int previousEst = 0;
     int orderNumber = 0;
     bool first = true;
-    const int workers = static_cast<int>(workerRows.size());
     for (const WorkerRow &w : workerRows) {
         const int estCode = w.establishment;
         const int funcnro = w.employee;
@@ -782,9 +783,6 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
             return r;
         });
     }
-
-    if (workers == 0 && !problems.contains(QStringLiteral("Não foram encontrados movimentos")))
-        problems.insert(noRowsAt, QStringLiteral("Não foram encontrados movimentos"));
 
     if (!problems.isEmpty())
         return run;

@@ -85,6 +85,9 @@ struct PersonnelFileRun
     // Every problem found, each once; when any, the file was not touched.
     QStringList problems;
     int records = 0;
+    // What the user is told of a file written: "Não foram encontrados movimentos" when
+    // there were no rows, so that it holds records 00, 20 and 30 only.
+    QStringList notices;
     bool complete() const { return problems.isEmpty(); }
 };
 

@@ -215,6 +215,8 @@ void TSALF054::BotDisketteClick()
         Messages::error(run.problems.join(QLatin1Char('\n')));
         return;
     }
+    if (!run.notices.isEmpty())
+        Messages::error(run.notices.join(QLatin1Char('\n')));
     if (!QFile::exists(path)) {
         QpTexto->setVisible(false);
         return;

@@ -75,8 +75,17 @@ Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &data
     t.commit();
 
     if (rows.empty()) {
+        // The file is emptied: last month's transfers must not be sent again as this one's.
         res.emptyList = true;
         res.error = QStringLiteral("Não foram encontrados movimentos");
+        if (!res.path.isEmpty()) {
+            try {
+                FixedWidthFile empty(res.path);
+                empty.commit();
+            } catch (const Error &e) {
+                res.error = e.message();
+            }
+        }
         return res;
     }
     if (Nib::check(debitNib) != Nib::Check::Ok) {

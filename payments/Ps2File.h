@@ -30,7 +30,8 @@ struct Ps2Result
 QString ps2Path(Database &db, const QString &year);
 
 // Rebuilds the transfer list of rq and writes the file. The file is written beside its
-// target and put in place only when whole: any stop keeps the previous file.
+// target and put in place only when whole: any stop keeps the previous file, but for an
+// empty list, which leaves the file empty.
 Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &dataValor, const Progress &progress = {});
 
 } // namespace zz::payments

@@ -1,5 +1,6 @@
 #include "payroll/AutomaticMovements.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "payroll/ClientClockAdjustments.h"
 #include "payroll/Movements.h"
@@ -11,6 +12,7 @@
 #include <QSqlQuery>
 
 #include <array>
+#include <exception>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,28 +54,29 @@ struct Worker
 // The active employees of the ranges, in establishment and number order.
 std::vector<Worker> employeesOf(Database &company, const AutoRequest &r)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, TIPOFUNC, APROVADO FROM FUNC "
-                                               "WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
-                                               "AND ACTUAL = 'S' ORDER BY ESTABEL, CODIGO"),
-                                {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, TIPOFUNC, APROVADO FROM FUNC "
+                                          "WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
+                                          "AND ACTUAL = 'S' ORDER BY ESTABEL, CODIGO"),
+                  {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
+    SharedTexts codes(true);
     std::vector<Worker> out;
     while (q.next())
-        out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString().trimmed(),
-                       q.value(3).toString().trimmed()});
+        out.push_back({q.intValue(0), q.intValue(1), codes(q.utf8(2)), codes(q.utf8(3))});
     return out;
 }
 
 // The month situation (FUNCSITEMPR.ACTUAL) of every employee that has a row.
 std::map<Key, QString> situationsOf(Database &company, const AutoRequest &r)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, ACTUAL FROM FUNCSITEMPR "
-                                               "WHERE ANO = ? AND MES = ? AND ESTABEL BETWEEN ? AND ? "
-                                               "AND CODIGO BETWEEN ? AND ?"),
-                                {QString::number(r.date.year()), r.date.month(), r.estabelFrom, r.estabelTo,
-                                 r.codigoFrom, r.codigoTo});
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, ACTUAL FROM FUNCSITEMPR "
+                                          "WHERE ANO = ? AND MES = ? AND ESTABEL BETWEEN ? AND ? "
+                                          "AND CODIGO BETWEEN ? AND ?"),
+                  {QString::number(r.date.year()), r.date.month(), r.estabelFrom, r.estabelTo, r.codigoFrom,
+                   r.codigoTo});
+    SharedTexts codes(true);
     std::map<Key, QString> out;
     while (q.next())
-        out[{q.value(0).toInt(), q.value(1).toInt()}] = q.value(2).toString().trimmed();
+        out[{q.intValue(0), q.intValue(1)}] = codes(q.utf8(2));
     return out;
 }
 
@@ -92,25 +95,31 @@ struct Fixed
 
 std::map<Key, std::vector<Fixed>> fixedOf(Database &company, const AutoRequest &r)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, HORAS, DIAS, PERC, QTD, VALOR, VALEQUIP, "
-                                               "DATINI, DATFIM FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? "
-                                               "AND CODIGO BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, TRSNRO"),
-                                {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, HORAS, DIAS, PERC, QTD, VALOR, VALEQUIP, "
+                                          "DATINI, DATFIM FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? "
+                                          "AND CODIGO BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, TRSNRO"),
+                  {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
     std::map<Key, std::vector<Fixed>> out;
+    // Rows come by employee: his list is found once.
+    std::vector<Fixed> *mine = nullptr;
+    Key last{0, 0};
     while (q.next()) {
         Fixed f;
-        f.trsnro = q.value(2).toInt();
-        f.horas = q.value(3).toDouble();
-        f.dias = q.value(4).toDouble();
-        f.perc = q.value(5).toDouble();
-        f.qtd = q.value(6).toDouble();
-        f.valor = q.value(7).toDouble();
-        f.valEquip = q.value(8).toDouble();
-        if (!q.value(9).isNull())
-            f.datIni = Format::toDateTime(q.value(9)).date();
-        if (!q.value(10).isNull())
-            f.datFim = Format::toDateTime(q.value(10)).date();
-        out[{q.value(0).toInt(), q.value(1).toInt()}].push_back(f);
+        f.trsnro = q.intValue(2);
+        f.horas = q.doubleValue(3);
+        f.dias = q.doubleValue(4);
+        f.perc = q.doubleValue(5);
+        f.qtd = q.doubleValue(6);
+        f.valor = q.doubleValue(7);
+        f.valEquip = q.doubleValue(8);
+        f.datIni = q.date(9);
+        f.datFim = q.date(10);
+        const Key k{q.intValue(0), q.intValue(1)};
+        if (!mine || k != last) {
+            mine = &out[k];
+            last = k;
+        }
+        mine->push_back(f);
     }
     return out;
 }
@@ -128,23 +137,23 @@ std::map<Key, Plan> plansOf(Database &company, const AutoRequest &r)
     QStringList cols;
     for (int p = 1; p <= 6; ++p)
         cols << QStringLiteral("P%1_DATAPROC, P%1_DUODECIM, P%1_NATDATAPROC, P%1_NATDUODECIM").arg(p);
-    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? "
-                                               "AND CODIGO BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, DETAIL")
-                                    .arg(cols.join(QStringLiteral(", "))),
-                                {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? "
+                                          "AND CODIGO BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, DETAIL")
+                               .arg(cols.join(QStringLiteral(", "))),
+                  {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
     std::map<Key, Plan> out;
     while (q.next()) {
-        const Key k{q.value(0).toInt(), q.value(1).toInt()};
+        const Key k{q.intValue(0), q.intValue(1)};
         if (out.count(k))
             continue;
         Plan plan;
         for (int p = 0; p < 6; ++p) {
             const int base = 2 + p * 4;
-            auto on = [&](int i) { return !q.value(i).isNull() && Format::toDateTime(q.value(i)).date() == r.date; };
+            auto on = [&](int i) { return !q.isNull(i) && q.date(i) == r.date; };
             if (!plan.ferias && on(base))
-                plan.ferias = q.value(base + 1).toInt();
+                plan.ferias = q.intValue(base + 1);
             if (!plan.natal && on(base + 2))
-                plan.natal = q.value(base + 3).toInt();
+                plan.natal = q.intValue(base + 3);
         }
         out[k] = plan;
     }
@@ -160,14 +169,14 @@ struct DateMovements
 
 std::map<Key, DateMovements> movementsOf(Database &company, const AutoRequest &r)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, SUBALIM, PROCESSADO, RECNRO FROM RECMOVIM "
-                                               "WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?"),
-                                {r.date, r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, SUBALIM, PROCESSADO, RECNRO FROM RECMOVIM "
+                                          "WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?"),
+                  {r.date, r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
     std::map<Key, DateMovements> out;
     while (q.next()) {
-        DateMovements &m = out[{q.value(0).toInt(), q.value(1).toInt()}];
-        m.subAlimByTrs[q.value(2).toInt()] = q.value(3).toInt();
-        if (q.value(4).toString().trimmed() == QLatin1String("S") || q.value(5).toInt() >= 1)
+        DateMovements &m = out[{q.intValue(0), q.intValue(1)}];
+        m.subAlimByTrs[q.intValue(2)] = q.intValue(3);
+        if (q.utf8(4).trimmed() == "S" || q.intValue(5) >= 1)
             m.locked = true;
     }
     return out;
@@ -176,13 +185,9 @@ std::map<Key, DateMovements> movementsOf(Database &company, const AutoRequest &r
 std::unordered_map<int, TransInfo> transactionsOf(Database &company)
 {
     std::unordered_map<int, TransInfo> out;
-    QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.TRANS"));
-    std::vector<int> codes;
-    while (q.next())
-        codes.push_back(q.value(0).toInt());
-    for (int c : codes)
-        if (auto t = readTransaction(company, c))
-            out[c] = *t;
+    const QHash<int, TransInfo> all = readTransactions(company);
+    for (auto it = all.cbegin(); it != all.cend(); ++it)
+        out[it.key()] = it.value();
     return out;
 }
 
@@ -355,6 +360,57 @@ void inUnits(Database &company, const std::vector<Item> &items, int batchSize, W
     }
 }
 
+// Without the client's clock an employee's unit is his new movements alone: a batch's rows
+// are made in memory (`rowsOf(i, out)` adds the i-th employee's) and written in bulk in one
+// transaction. What fails while an employee's rows are made leaves him out and ends the run
+// after the ones before him are written; a write the database refuses is made again employee
+// by employee, so that the same ones are kept as unit by unit.
+template <typename RowsOf>
+void writeInBulk(Database &company, std::size_t count, int batchSize, RowsOf rowsOf)
+{
+    const std::size_t batch = static_cast<std::size_t>(std::max(1, batchSize));
+    for (std::size_t start = 0; start < count; start += batch) {
+        const std::size_t end = std::min(count, start + batch);
+        std::vector<MovementRow> rows;
+        std::vector<std::size_t> starts;   // each employee's first row
+        std::exception_ptr failure;
+        for (std::size_t i = start; i < end; ++i) {
+            starts.push_back(rows.size());
+            try {
+                rowsOf(i, rows);
+            } catch (...) {
+                rows.resize(starts.back());
+                starts.pop_back();
+                failure = std::current_exception();
+                break;
+            }
+        }
+        bool refused = false;
+        {
+            zz::Transaction tx(company);
+            try {
+                insertMovements(company, rows);
+                tx.commit();
+            } catch (const DbError &) {
+                refused = true;
+            }
+        }
+        if (refused) {
+            std::vector<std::size_t> employees(starts.size());
+            for (std::size_t k = 0; k < employees.size(); ++k)
+                employees[k] = k;
+            MovementInserter inserter(company);
+            inUnits(company, employees, static_cast<int>(employees.size()), [&](std::size_t k) {
+                const std::size_t to = k + 1 < starts.size() ? starts[k + 1] : rows.size();
+                for (std::size_t at = starts[k]; at < to; ++at)
+                    inserter.insert(rows[at]);
+            });
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
+}
+
 QString employeeNumber(int codigo) { return QString::number(codigo); }
 
 } // namespace
@@ -428,9 +484,8 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     const std::map<Key, Plan> plans = plansOf(company, r);
     std::map<Key, DateMovements> dated = movementsOf(company, r);
 
-    MovementInserter inserter(company);
-    // An employee's fixed transactions as movements.
-    const auto writeFixed = [&](const Worker &e) {
+    // An employee's fixed transactions as movements, added to `out`.
+    const auto fixedRows = [&](const Worker &e, std::vector<MovementRow> &out) {
         const Key k{e.estabel, e.codigo};
         const QString situation = situations.at(k);
         if (situation == QLatin1String("D")) {
@@ -503,15 +558,12 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
             row.perc = v.perc;
             row.diasUteis = r.workingDays;
             row.valEquip = f.valEquip;
-            inserter.insert(row);
+            out.push_back(std::move(row));
             added.push_back(f.trsnro);
             ++written;
         }
-        for (int trs : added) {
+        for (int trs : added)
             mine.subAlimByTrs[trs] = 0;
-            if (clock && e.estabel == 1)
-                clock->noteWritten(e.codigo, trs, transactions.at(trs).calculo);
-        }
         report.written += written;
         ++report.employees;
     };
@@ -539,9 +591,24 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     for (const auto &[k, u] : byKey)
         units.push_back(u);
 
+    if (!clock) {
+        writeInBulk(company, units.size(), r.batchSize, [&](std::size_t i, std::vector<MovementRow> &out) {
+            const Unit &u = units[i];
+            fixedRows(*u.worker, out);
+            if (r.afterEmployee)
+                r.afterEmployee(u.key.first, u.key.second);
+        });
+        return report;
+    }
+
+    MovementInserter inserter(company);
     inUnits(company, units, r.batchSize, [&](const Unit &u) {
-        if (u.worker)
-            writeFixed(*u.worker);
+        if (u.worker) {
+            std::vector<MovementRow> rows;
+            fixedRows(*u.worker, rows);
+            for (const MovementRow &row : rows)
+                inserter.insert(row);
+        }
         if (u.clock && clock->locked(u.key.second)) {
             if (!u.worker)
                 report.passedOver.push_back({1, u.key.second, QStringLiteral("Movimentos já processados")});
@@ -563,46 +630,132 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     AutoReport report;
     const std::vector<Worker> employees = employeesOf(company, r);
     const bool clockRecords = company.dialect().tableExists(company, kClockRecordTable);
-    const QString employee = QStringLiteral("DATAPROC = ? AND ESTABEL = ? AND CODIGO = ?");
-    QSqlQuery receipt = company.prepare(QStringLiteral("SELECT RECNRO FROM RECIBOMAS WHERE DATA = ? AND ESTNRO = ? "
-                                                       "AND FUNCNRO = ? ORDER BY RECNRO"));
-    QSqlQuery deleteReceipt = company.prepare(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = ?"));
-    QSqlQuery deleteLines = company.prepare(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = ?"));
-    QSqlQuery deleteDays = company.prepare(
-        QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE M.DATAPROC = RECMOVIMDET.DATAPROC "
-                       "AND M.ESTABEL = RECMOVIMDET.ESTABEL AND M.CODIGO = RECMOVIMDET.CODIGO AND "
-                       "M.TRSNRO = RECMOVIMDET.TRSNRO AND M.TIPMOV = 'A') AND ")
-        + employee);
-    QSqlQuery deleteAuto = company.prepare(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + employee);
-    QSqlQuery forget = clockRecords ? company.prepare(QStringLiteral("DELETE FROM %1 WHERE ").arg(kClockRecordTable) + employee)
-                                    : QSqlQuery();
-    QSqlQuery release = company.prepare(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + employee);
-    inUnits(company, employees, r.batchSize, [&](const Worker &e) {
-        const QVariantList key{r.date, e.estabel, e.codigo};
-        int receipts = 0, deleted = 0;
-        company.run(receipt, key);
-        const std::optional<int> recnro = receipt.next() ? std::optional<int>(receipt.value(0).toInt()) : std::nullopt;
-        receipt.finish();
-        if (recnro) {
-            company.run(deleteReceipt, {*recnro});
-            receipts = deleteReceipt.numRowsAffected();
-            company.run(deleteLines, {*recnro});
-        }
+    const QVariant date = r.date;
+
+    // Each employee's receipt of the date (the first by number), read before anything goes.
+    std::map<Key, int> receiptOf;
+    {
+        NativeQuery q(company, QStringLiteral("SELECT ESTNRO, FUNCNRO, MIN(RECNRO) FROM RECIBOMAS WHERE DATA = ? "
+                                              "AND ESTNRO BETWEEN ? AND ? AND FUNCNRO BETWEEN ? AND ? "
+                                              "GROUP BY ESTNRO, FUNCNRO"),
+                      {date, r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
+        while (q.next())
+            if (!q.isNull(2))
+                receiptOf[{q.intValue(0), q.intValue(1)}] = q.intValue(2);
+    }
+
+    // The employees of the run before `until` (all: nullopt) undone by one statement of each
+    // kind: they are the active ones of the ranges, as read above. One scan of the date's
+    // movements, not one a batch.
+    const auto annulSet = [&](std::optional<Key> until) {
+        // The employees' keys are gathered once (SQLite probes them as a small index), not
+        // looked up in the wide employee rows for every movement.
+        const auto employeeOf = [&](const QString &alias, const QString &estabel, const QString &codigo) {
+            return QStringLiteral("(%1.%2, %1.%3) IN (SELECT F.ESTABEL, F.CODIGO FROM FUNC F WHERE F.ESTABEL BETWEEN ? "
+                                  "AND ? AND F.CODIGO BETWEEN ? AND ? AND F.ACTUAL = 'S'%4)")
+                .arg(alias, estabel, codigo,
+                     until ? QStringLiteral(" AND (F.ESTABEL < ? OR (F.ESTABEL = ? AND F.CODIGO < ?))") : QString());
+        };
+        QVariantList ranges{r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo};
+        if (until)
+            ranges << until->first << until->first << until->second;
+        const QVariantList dated = QVariantList{date} + ranges;
+        // A receipt's lines first: the receipt tells which they are.
+        const QString firstReceipts =
+            QStringLiteral("SELECT MIN(R.RECNRO) FROM RECIBOMAS R WHERE R.DATA = ? AND ")
+            + employeeOf(QStringLiteral("R"), QStringLiteral("ESTNRO"), QStringLiteral("FUNCNRO"))
+            + QStringLiteral(" GROUP BY R.ESTNRO, R.FUNCNRO");
+        execDirect(company, QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO IN (%1)").arg(firstReceipts), dated);
+        report.receiptsDeleted +=
+            execDirect(company, QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO IN (%1)").arg(firstReceipts), dated);
+        const QString movement = QStringLiteral("RECMOVIM.DATAPROC = ? AND ")
+                                 + employeeOf(QStringLiteral("RECMOVIM"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"));
         if (deleteAutomatic) {
-            // The clock's adjustments go with the automatic movements: a new run takes them again.
+            // What the clock did to the automatic movements goes with them; its adjustments of
+            // the manual ones stay recorded, as those movements stay.
             if (clockRecords)
-                company.run(forget, key);
-            company.run(deleteDays, key);
-            company.run(deleteAuto, key);
-            deleted = deleteAuto.numRowsAffected();
+                execDirect(company,
+                           forgetClockAdjustmentsSql(QStringLiteral("M.TIPMOV = 'A' AND M.DATAPROC = ? AND ")
+                                                     + employeeOf(QStringLiteral("M"), QStringLiteral("ESTABEL"),
+                                                                  QStringLiteral("CODIGO"))),
+                           dated);
+            execDirect(company,
+                       QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM WHERE "
+                                      "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL "
+                                      "AND RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO "
+                                      "AND RECMOVIM.TIPMOV = 'A') AND RECMOVIMDET.DATAPROC = ? AND ")
+                           + employeeOf(QStringLiteral("RECMOVIMDET"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")),
+                       dated);
+            report.deleted +=
+                execDirect(company, QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + movement, dated);
         }
-        company.run(release, key);
-        if (r.afterEmployee)
-            r.afterEmployee(e.estabel, e.codigo);
-        report.receiptsDeleted += receipts;
-        report.deleted += deleted;
+        execDirect(company, QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + movement, dated);
+    };
+
+    // One employee at a time, each in a savepoint: how a batch the database refused is done
+    // again, so that the employees before the failing one are kept.
+    const auto annulOne = [&](const Worker &e) {
+        const auto at = receiptOf.find({e.estabel, e.codigo});
+        if (at != receiptOf.end()) {
+            report.receiptsDeleted += company.exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = ?"), {at->second});
+            company.exec(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = ?"), {at->second});
+        }
+        const QVariantList key{date, e.estabel, e.codigo};
+        const QString employee = QStringLiteral("DATAPROC = ? AND ESTABEL = ? AND CODIGO = ?");
+        if (deleteAutomatic) {
+            // What the clock did to the automatic movements goes with them; its adjustments of
+            // the manual ones stay recorded, as those movements stay.
+            if (clockRecords)
+                company.exec(forgetClockAdjustmentsSql(QStringLiteral(
+                                 "M.TIPMOV = 'A' AND M.DATAPROC = ? AND M.ESTABEL = ? AND M.CODIGO = ?")),
+                             key);
+            company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE "
+                                        "M.DATAPROC = RECMOVIMDET.DATAPROC AND M.ESTABEL = RECMOVIMDET.ESTABEL AND "
+                                        "M.CODIGO = RECMOVIMDET.CODIGO AND M.TRSNRO = RECMOVIMDET.TRSNRO AND "
+                                        "M.TIPMOV = 'A') AND ")
+                             + employee,
+                         key);
+            report.deleted += company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + employee, key);
+        }
+        company.exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + employee, key);
         ++report.employees;
-    });
+    };
+
+    // One transaction. The hook runs for each employee in turn: when it throws, the employees
+    // before him are undone and kept, he and the rest are not. A statement the database refuses
+    // sends the employees back to units of their own, a batch per transaction, so that the ones
+    // before the failing employee are kept.
+    std::size_t end = employees.size();
+    std::exception_ptr failure;
+    for (std::size_t i = 0; i < employees.size() && !failure; ++i) {
+        try {
+            if (r.afterEmployee)
+                r.afterEmployee(employees[i].estabel, employees[i].codigo);
+        } catch (...) {
+            failure = std::current_exception();
+            end = i;
+        }
+    }
+    const std::optional<Key> until =
+        failure ? std::optional<Key>(Key{employees[end].estabel, employees[end].codigo}) : std::nullopt;
+    bool refused = false;
+    {
+        zz::Transaction tx(company);
+        try {
+            annulSet(until);
+            tx.commit();
+            report.employees = static_cast<int>(end);
+        } catch (const DbError &) {
+            refused = true;
+        }
+    }
+    if (refused) {
+        report = AutoReport{};
+        const std::vector<Worker> some(employees.begin(), employees.begin() + static_cast<std::ptrdiff_t>(end));
+        inUnits(company, some, r.batchSize, annulOne);
+    }
+    if (failure)
+        std::rethrow_exception(failure);
     return report;
 }
 
@@ -611,6 +764,8 @@ AutoReport deleteManualMovements(Database &company, const QDate &date)
     AutoReport report;
     const QString manual = QStringLiteral("TIPMOV = 'M' AND COALESCE(PROCESSADO, 'N') <> 'S' AND COALESCE(RECNRO, 0) = 0");
     zz::Transaction tx(company);
+    if (company.dialect().tableExists(company, kClockRecordTable))
+        company.exec(forgetClockAdjustmentsSql(QStringLiteral("M.DATAPROC = ? AND M.") + manual), {date});
     company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND EXISTS (SELECT 1 FROM RECMOVIM WHERE "
                                 "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL AND "
                                 "RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO AND ")

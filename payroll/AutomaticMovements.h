@@ -35,8 +35,9 @@ struct AutoRequest
     QString workingYear;        // the session's working year
     QDate workingDate;          // the session's working date
     int batchSize = 200;        // employees per database transaction
-    // Called inside an employee's unit after his rows are written; what it throws undoes
-    // that employee alone and ends the run (tests inject failures here).
+    // Called inside an employee's unit once his rows are made (a batch's rows are written
+    // together); what it throws undoes that employee alone and ends the run, the employees
+    // before him kept (tests inject failures here).
     std::function<void(int estabel, int codigo)> afterEmployee;
 };
 

@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zz::payroll {
@@ -110,14 +111,58 @@ QList<JustificationRow> readJustifications(Database &company, int codigoFrom, in
 void ensureClockRecordTable(Database &company)
 {
     const SqlDialect &dl = company.dialect();
-    if (dl.tableExists(company, kClockRecordTable))
-        return;
+    if (dl.tableExists(company, kClockRecordTable)) {
+        if (dl.columnExists(company, kClockRecordTable, QStringLiteral("TRSNRO")))
+            return;
+        // The older record only named the employee, not what was done to which movement,
+        // so it cannot be undone: it goes.
+        company.exec(QStringLiteral("DROP TABLE %1").arg(kClockRecordTable));
+    }
+    const QString number = dl.columnType(QStringLiteral("float"));
     company.exec(QStringLiteral("CREATE TABLE %1 (DATAPROC %2 NOT NULL, ESTABEL %3 NOT NULL, CODIGO %3 NOT NULL, "
-                                "PRIMARY KEY (DATAPROC, ESTABEL, CODIGO))")
-                     .arg(kClockRecordTable, dl.columnType(QStringLiteral("datetime")), dl.columnType(QStringLiteral("int"))));
+                                "TRSNRO %3 NOT NULL, CRIADO varchar(1), HORAS %4, VALOR %4, DIAS %4, HORASFIM %4, "
+                                "VALORFIM %4, DIASFIM %4, PRIMARY KEY (DATAPROC, ESTABEL, CODIGO, TRSNRO))")
+                     .arg(kClockRecordTable, dl.columnType(QStringLiteral("datetime")), dl.columnType(QStringLiteral("int")),
+                          number));
+}
+
+QString forgetClockAdjustmentsSql(const QString &movementCondition)
+{
+    return QStringLiteral("DELETE FROM %1 WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE M.DATAPROC = %1.DATAPROC AND "
+                          "M.ESTABEL = %1.ESTABEL AND M.CODIGO = %1.CODIGO AND M.TRSNRO = %1.TRSNRO AND %2)")
+        .arg(kClockRecordTable, movementCondition);
 }
 
 // ---- The run -------------------------------------------------------------------------
+
+namespace {
+
+// What the steps look at and change in one movement.
+struct Figures
+{
+    int calculo = 0;
+    double horas = 0;
+    double valor = 0;
+    double dias = 0;
+};
+
+bool near(double a, double b) { return std::fabs(a - b) < 0.005; }
+bool sameFigures(const Figures &a, const Figures &b)
+{
+    return near(a.horas, b.horas) && near(a.valor, b.valor) && near(a.dias, b.dias);
+}
+
+// What an earlier run did to one movement, and the figures it left it with.
+struct Recorded
+{
+    bool created = false;
+    double horas = 0;   // added
+    double valor = 0;   // taken off
+    double dias = 0;    // taken off
+    Figures left;
+};
+
+} // namespace
 
 struct ClientClockRun::Impl
 {
@@ -133,15 +178,13 @@ struct ClientClockRun::Impl
         bool exists = false;      // FUNC (1, number)
         QString tipoFunc;
         std::optional<QString> situation;   // FUNCSITEMPR.ACTUAL of the month
-        std::map<int, int> movements;       // date movements: transaction -> calculation code
         bool locked = false;
-        bool recorded = false;
         std::vector<JustificationRow> rows;
     };
     std::map<int, Employee> employees;
 
     MovementInserter inserter{company};
-    std::optional<QSqlQuery> insertHours, updateValue, deleteMovement, deleteDays, reduceDays, record;
+    std::optional<QSqlQuery> readFigures, readRecords, setFigures, deleteDays, deleteMovement, forget, record;
 
     Impl(Database &c, const ClockParameters &params, const QDate &d, int from, int to,
          const std::unordered_map<int, TransInfo> &t)
@@ -164,44 +207,43 @@ struct ClientClockRun::Impl
 
     void prepare()
     {
-        if (insertHours)
+        if (readFigures)
             return;
-        const QString key = QStringLiteral("DATAPROC = ? AND ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?");
-        insertHours = company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = HORAS + ? WHERE ") + key);
-        updateValue = company.prepare(QStringLiteral("UPDATE RECMOVIM SET VALOR = VALOR - ? WHERE ") + key);
+        const QString employee = QStringLiteral("DATAPROC = ? AND ESTABEL = 1 AND CODIGO = ?");
+        const QString key = employee + QStringLiteral(" AND TRSNRO = ?");
+        readFigures = company.prepare(QStringLiteral("SELECT TRSNRO, CALCULO, HORAS, VALOR, DIAS FROM RECMOVIM WHERE ") + employee);
+        readRecords = company.prepare(QStringLiteral("SELECT TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM "
+                                                     "FROM %1 WHERE ").arg(kClockRecordTable) + employee);
+        setFigures = company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = ?, VALOR = ?, DIAS = ? WHERE ") + key);
         deleteDays = company.prepare(QStringLiteral("DELETE FROM RECMOVIMDET WHERE ") + key);
         deleteMovement = company.prepare(QStringLiteral("DELETE FROM RECMOVIM WHERE ") + key);
-        // Days are held at 0: a negative allowance is no allowance.
-        reduceDays = company.prepare(QStringLiteral("UPDATE RECMOVIM SET DIAS = CASE WHEN DIAS - ? < 0 THEN 0 ELSE DIAS - ? END "
-                                                    "WHERE ") + key);
-        record = company.prepare(QStringLiteral("INSERT INTO %1 (DATAPROC, ESTABEL, CODIGO) VALUES (?, 1, ?)")
+        forget = company.prepare(QStringLiteral("DELETE FROM %1 WHERE ").arg(kClockRecordTable) + employee);
+        record = company.prepare(QStringLiteral("INSERT INTO %1 (DATAPROC, ESTABEL, CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, "
+                                                "HORASFIM, VALORFIM, DIASFIM) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
                                      .arg(kClockRecordTable));
     }
 
-    void remove(Employee &e, int codigo, int trsnro, ClientResult &out)
+    std::map<int, Figures> movementsOf(int codigo)
     {
-        if (trsnro <= 0 || !e.movements.count(trsnro))
-            return;
-        company.run(*deleteDays, {date, codigo, trsnro});
-        company.run(*deleteMovement, {date, codigo, trsnro});
-        e.movements.erase(trsnro);
-        ++out.deleted;
+        std::map<int, Figures> out;
+        company.run(*readFigures, {date, codigo});
+        while (readFigures->next())
+            out[readFigures->value(0).toInt()] = Figures{readFigures->value(1).toInt(), readFigures->value(2).toDouble(),
+                                                         readFigures->value(3).toDouble(), readFigures->value(4).toDouble()};
+        readFigures->finish();
+        return out;
     }
 
-    void lessValue(Employee &e, int codigo, int trsnro, double amount, ClientResult &out)
+    std::map<int, Recorded> recordsOf(int codigo)
     {
-        if (trsnro <= 0 || !e.movements.count(trsnro))
-            return;
-        company.run(*updateValue, {amount, date, codigo, trsnro});
-        ++out.updated;
-    }
-
-    std::vector<int> codeFour(const Employee &e) const
-    {
-        std::vector<int> out;
-        for (const auto &[trs, calculo] : e.movements)
-            if (calculo == 4)
-                out.push_back(trs);
+        std::map<int, Recorded> out;
+        QSqlQuery &q = *readRecords;
+        company.run(q, {date, codigo});
+        while (q.next())
+            out[q.value(0).toInt()] = Recorded{q.value(1).toString().trimmed() == QLatin1String("S"), q.value(2).toDouble(),
+                                               q.value(3).toDouble(), q.value(4).toDouble(),
+                                               Figures{0, q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()}};
+        q.finish();
         return out;
     }
 };
@@ -220,6 +262,15 @@ void ClientClockRun::load()
     ensureClockRecordTable(db);
     for (const JustificationRow &r : readJustifications(db, d->codigoFrom, d->codigoTo, d->p.windowFirst, d->p.windowLast))
         d->employees[r.funcionario].rows.push_back(r);
+    // An employee adjusted before whose justifications are gone has his adjustments undone.
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT CODIGO FROM %1 WHERE DATAPROC = ? AND ESTABEL = 1 "
+                                              "AND CODIGO BETWEEN ? AND ?")
+                                   .arg(kClockRecordTable),
+                               {d->date, d->codigoFrom, d->codigoTo});
+        while (q.next())
+            d->employees[q.value(0).toInt()];
+    }
     if (d->employees.empty())
         return;
     auto known = [&](int codigo) -> Impl::Employee * {
@@ -243,22 +294,18 @@ void ClientClockRun::load()
                         "AND CODIGO BETWEEN ? AND ?"),
          {QString::number(d->date.year()), d->date.month(), d->codigoFrom, d->codigoTo},
          [](Impl::Employee &e, const QSqlQuery &q) { e.situation = q.value(1).toString().trimmed(); });
-    each(QStringLiteral("SELECT CODIGO, TRSNRO, CALCULO, PROCESSADO, RECNRO FROM RECMOVIM WHERE DATAPROC = ? "
+    each(QStringLiteral("SELECT CODIGO, PROCESSADO, RECNRO FROM RECMOVIM WHERE DATAPROC = ? "
                         "AND ESTABEL = 1 AND CODIGO BETWEEN ? AND ?"),
          {d->date, d->codigoFrom, d->codigoTo}, [](Impl::Employee &e, const QSqlQuery &q) {
-             e.movements[q.value(1).toInt()] = q.value(2).toInt();
-             if (q.value(3).toString().trimmed() == QLatin1String("S") || q.value(4).toInt() >= 1)
+             if (q.value(1).toString().trimmed() == QLatin1String("S") || q.value(2).toInt() >= 1)
                  e.locked = true;
          });
-    each(QStringLiteral("SELECT CODIGO FROM %1 WHERE DATAPROC = ? AND ESTABEL = 1 AND CODIGO BETWEEN ? AND ?")
-             .arg(kClockRecordTable),
-         {d->date, d->codigoFrom, d->codigoTo}, [](Impl::Employee &e, const QSqlQuery &) { e.recorded = true; });
 }
 
 QString ClientClockRun::initialTest() const
 {
     for (const auto &[codigo, e] : d->employees) {
-        if (e.locked || e.recorded)
+        if (e.locked)
             continue;
         for (const JustificationRow &r : e.rows) {
             if (!d->reachesStepOne(e, r))
@@ -277,8 +324,7 @@ std::vector<int> ClientClockRun::employees() const
 {
     std::vector<int> out;
     for (const auto &[codigo, e] : d->employees)
-        if (!e.recorded)
-            out.push_back(codigo);
+        out.push_back(codigo);
     return out;
 }
 
@@ -288,23 +334,53 @@ bool ClientClockRun::locked(int codigo) const
     return it != d->employees.end() && it->second.locked;
 }
 
-void ClientClockRun::noteWritten(int codigo, int trsnro, int calculo)
-{
-    const auto it = d->employees.find(codigo);
-    if (it != d->employees.end())
-        it->second.movements[trsnro] = calculo;
-}
-
 ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc)
 {
     ClientResult out;
     const auto it = d->employees.find(codigo);
-    if (it == d->employees.end() || it->second.recorded || it->second.locked)
+    if (it == d->employees.end() || it->second.locked)
         return out;
     Impl::Employee &e = it->second;
     d->prepare();
     Database &db = d->company;
     const ClockParameters &p = d->p;
+
+    // The movements as the fixed transactions and the clerk left them: what an earlier run
+    // did is taken back from each movement that still holds the figures that run left.
+    // A movement deleted and written again, or changed by hand since, is taken as it is.
+    const std::map<int, Figures> current = d->movementsOf(codigo);
+    std::map<int, Figures> base = current;
+    for (const auto &[trs, rec] : d->recordsOf(codigo)) {
+        const auto m = base.find(trs);
+        if (m == base.end() || !sameFigures(m->second, rec.left))
+            continue;
+        if (rec.created) {
+            base.erase(m);
+            continue;
+        }
+        m->second.horas = Money::round(m->second.horas - rec.horas);
+        m->second.valor = Money::round(m->second.valor + rec.valor);
+        m->second.dias = Money::round(m->second.dias + rec.dias);
+    }
+
+    // The six steps, on the movements as they were given.
+    std::map<int, Figures> target = base;
+    const auto remove = [&](int trsnro) {
+        if (trsnro > 0)
+            target.erase(trsnro);
+    };
+    const auto lessValue = [&](int trsnro, double amount) {
+        const auto m = target.find(trsnro);
+        if (trsnro > 0 && m != target.end())
+            m->second.valor = Money::round(m->second.valor - amount);
+    };
+    const auto codeFour = [&] {
+        std::vector<int> four;
+        for (const auto &[trs, f] : target)
+            if (f.calculo == 4)
+                four.push_back(trs);
+        return four;
+    };
 
     // 1. Each justification becomes hours of a movement of its transaction.
     for (const JustificationRow &r : e.rows) {
@@ -317,20 +393,15 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc)
         if (!t)
             continue;   // the initial test refused the run before
         const double hours = justifiedHours(r.minutes);
-        if (e.movements.count(*code)) {
-            db.run(*d->insertHours, {hours, d->date, codigo, *code});
-            ++out.updated;
+        if (const auto m = target.find(*code); m != target.end()) {
+            m->second.horas = Money::round(m->second.horas + hours);
             continue;
         }
         if (!e.exists) {
             out.messages << QStringLiteral("Funcionário Inexistente : %1").arg(codigo);
             continue;
         }
-        MovementRow m = newMovement(MovementKey{d->date, 1, codigo, *code}, *t, e.tipoFunc, QString(), QStringLiteral("A"));
-        m.horas = hours;
-        d->inserter.insert(m);
-        e.movements[*code] = t->calculo;
-        ++out.inserted;
+        target[*code] = Figures{t->calculo, hours, 0, 0};
     }
 
     // The summaries count only codes that are transactions.
@@ -360,43 +431,73 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc)
     // 2. Special meal allowance.
     if (anyTotal) {
         if (wholeHours(static_cast<double>(totalMinutes)) <= 2)
-            d->lessValue(e, codigo, p.tEspSubsAlim, 5, out);
+            lessValue(p.tEspSubsAlim, 5);
         else
-            d->remove(e, codigo, p.tEspSubsAlim, out);
+            remove(p.tEspSubsAlim);
     }
 
     // 3 and 4. The production premiums by the absences of each family.
     for (const auto &[family, minutes] : familyMinutes) {
         const qint64 h = wholeHours(minutes);
         if (family == QLatin1String("FI") || (family == QLatin1String("FJ") && h > 16)) {
-            d->remove(e, codigo, p.tPremProd, out);
-            d->remove(e, codigo, p.tPremProdQualid, out);
+            remove(p.tPremProd);
+            remove(p.tPremProdQualid);
         } else if (family == QLatin1String("FJ")) {
-            d->lessValue(e, codigo, p.tPremProd, h <= 8 ? 2.5 : 5, out);
-            d->lessValue(e, codigo, p.tPremProdQualid, h <= 8 ? 6.25 : 12.5, out);
+            lessValue(p.tPremProd, h <= 8 ? 2.5 : 5);
+            lessValue(p.tPremProdQualid, h <= 8 ? 6.25 : 12.5);
         }
     }
 
-    // 5. Days with justifications come off the day-based allowances of the run's employees.
+    // 5. Days with justifications come off the day-based allowances of the run's employees,
+    // held at 0: a negative allowance is no allowance.
     if (inFuncProc && !days.empty()) {
-        const int n = static_cast<int>(days.size());
-        for (int trs : d->codeFour(e)) {
-            db.run(*d->reduceDays, {n, n, d->date, codigo, trs});
-            ++out.updated;
-        }
+        const double n = static_cast<double>(days.size());
+        for (int trs : codeFour())
+            target[trs].dias = std::max(0.0, target[trs].dias - n);
     }
 
     // 6. A month-long absence removes the allowance, both premiums and the day-based ones.
     if (monthLong) {
-        d->remove(e, codigo, p.tEspSubsAlim, out);
-        d->remove(e, codigo, p.tPremProd, out);
-        d->remove(e, codigo, p.tPremProdQualid, out);
-        for (int trs : d->codeFour(e))
-            d->remove(e, codigo, trs, out);
+        remove(p.tEspSubsAlim);
+        remove(p.tPremProd);
+        remove(p.tPremProdQualid);
+        for (int trs : codeFour())
+            remove(trs);
     }
 
-    db.run(*d->record, {d->date, codigo});
-    e.recorded = true;
+    // Only what differs from the movements as they stand is written.
+    db.run(*d->forget, {d->date, codigo});
+    for (const auto &[trs, now] : current) {
+        const auto t = target.find(trs);
+        if (t == target.end()) {
+            db.run(*d->deleteDays, {d->date, codigo, trs});
+            db.run(*d->deleteMovement, {d->date, codigo, trs});
+            ++out.deleted;
+        } else if (!sameFigures(now, t->second)) {
+            db.run(*d->setFigures, {t->second.horas, t->second.valor, t->second.dias, d->date, codigo, trs});
+            ++out.updated;
+        }
+    }
+    for (const auto &[trs, f] : target) {
+        if (current.count(trs))
+            continue;
+        MovementRow m = newMovement(MovementKey{d->date, 1, codigo, trs}, *d->transaction(trs), e.tipoFunc, QString(),
+                                    QStringLiteral("A"));
+        m.horas = f.horas;
+        d->inserter.insert(m);
+        ++out.inserted;
+    }
+    // What this run did to each movement it leaves, so that the next one can take it back.
+    for (const auto &[trs, f] : target) {
+        const auto b = base.find(trs);
+        const bool created = b == base.end();
+        if (!created && sameFigures(b->second, f))
+            continue;
+        const Figures given = created ? Figures{} : b->second;
+        db.run(*d->record, {d->date, codigo, trs, created ? QStringLiteral("S") : QStringLiteral("N"),
+                            Money::round(f.horas - given.horas), Money::round(given.valor - f.valor),
+                            Money::round(given.dias - f.dias), f.horas, f.valor, f.dias});
+    }
     return out;
 }
 

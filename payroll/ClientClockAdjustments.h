@@ -7,8 +7,10 @@
 // day-based allowances. The clock's table VESKOR.JUSTIFICACOES is only read.
 //
 // The automatic-movements run drives these steps employee by employee, inside the same
-// unit as the employee's fixed transactions. Each adjusted employee is recorded for the
-// date (table AJUSTESRELOGIO), so that a second run does not take the same absences twice.
+// unit as the employee's fixed transactions. What the steps did to each movement is
+// recorded for the date (table AJUSTESRELOGIO): the next run takes it back before applying
+// the steps again, so every run leaves the figures the clock's data gives as it stands,
+// however often it runs, and an absence is never taken twice.
 
 #include <QDate>
 #include <QList>
@@ -97,8 +99,8 @@ public:
                    const std::unordered_map<int, TransInfo> &transactions);
     ~ClientClockRun();
 
-    // Reads the justifications, the establishment-1 employees, situations and movements
-    // of the date, and the employees already adjusted; creates the record table if missing.
+    // Reads the justifications, the establishment-1 employees, situations and whether the
+    // movements of the date are locked; creates the record table if missing.
     void load();
 
     // The check made before anything is written: every justification the steps would turn
@@ -106,16 +108,14 @@ public:
     // empty.
     QString initialTest() const;
 
-    // Employee numbers (of establishment 1) with justifications in the window, not yet
-    // adjusted for the date, in order.
+    // Employee numbers (of establishment 1) with justifications in the window or adjusted
+    // before on the date, in order.
     std::vector<int> employees() const;
     // The employee's date movements are processed or on a receipt: nothing is touched.
     bool locked(int codigo) const;
 
-    // A movement the fixed transactions wrote for (1, codigo).
-    void noteWritten(int codigo, int trsnro, int calculo);
-
-    // Steps 1 to 6 for employee (1, codigo), then his record. inFuncProc: he is one of the
+    // Steps 1 to 6 for employee (1, codigo) on his movements of the date as the fixed
+    // transactions and the clerk left them, then his record. inFuncProc: he is one of the
     // run's active employees (the days of step 5 apply only to them). Part of the caller's
     // transaction.
     ClientResult adjust(int codigo, bool inFuncProc);
@@ -127,5 +127,10 @@ private:
 
 // Creates the record table when missing.
 void ensureClockRecordTable(Database &company);
+
+// The statement that forgets what the clock did to the movements about to be deleted:
+// those RECMOVIM M for which `movementCondition` (on M, with its own parameters) holds.
+// Run before the delete, when the record table exists.
+QString forgetClockAdjustmentsSql(const QString &movementCondition);
 
 } // namespace zz::payroll

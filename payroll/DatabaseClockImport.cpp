@@ -7,9 +7,13 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
+#include "platform/Paths.h"
 #include "platform/Settings.h"
 
 #include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QMutex>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
@@ -25,8 +29,30 @@ QString clockDataSourceName()
     return name.isEmpty() ? QStringLiteral("RelPonto") : name;
 }
 
+namespace {
+
+// A site may define its data sources per installation in <root>/Programas/odbc.ini: the
+// driver manager is pointed at that file, unless ODBCINI was set by whoever started us.
+void useInstallationDataSources()
+{
+    static QMutex mutex;
+    static QByteArray ours;
+    const QMutexLocker lock(&mutex);
+    const QByteArray current = qgetenv("ODBCINI");
+    if (!current.isEmpty() && current != ours)
+        return;
+    const QString file = QDir(rootFolder()).filePath(QStringLiteral("Programas/odbc.ini"));
+    if (!QFileInfo(file).isFile())
+        return;
+    ours = QFile::encodeName(file);
+    qputenv("ODBCINI", ours);
+}
+
+} // namespace
+
 ClockSource::ClockSource(const QString &dataSource)
 {
+    useInstallationDataSources();
     static QAtomicInt counter;
     m_name = QStringLiteral("RelPonto-%1").arg(counter.fetchAndAddRelaxed(1));
     bool ok = false;
@@ -211,7 +237,9 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
         t.aJustificar += w.aJustificar;
         t.justificadoNocturno += w.justificadoNocturno;
     };
-    auto refuse = [&result](int codigo, const QString &message) { result.refused << ClockNotice{0, codigo, message}; };
+    auto refuse = [&result](int codigo, const QString &message) {
+        result.refused << ClockNotice{result.sourceRows, codigo, message};
+    };
 
     // Phase 1: every row checked and added up in memory.
     ClockSourceQuery query;
@@ -236,7 +264,7 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
         if (r.codigo == 0)
             return;
         if (!employees.contains(r.codigo)) {
-            result.leftOut << ClockNotice{0, r.codigo, kMsgFuncionarioInexistente + QString::number(r.codigo)};
+            refuse(r.codigo, kMsgFuncionarioInexistente + QString::number(r.codigo));
             return;
         }
         for (int n = 0; n < 7; ++n) {
@@ -245,16 +273,18 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
                 continue;
             const int trsnro = params->extra[static_cast<std::size_t>(n)];
             const auto t = trans.constFind(trsnro);
+            // A column that cannot be taken stops the row's later overtime columns; its
+            // justification is still taken.
             if (trsnro == 0 || t == trans.constEnd()) {
                 refuse(r.codigo, QStringLiteral("Não parametrizou as Horas Extras E%1, Func Nº : %2").arg(n + 1).arg(r.codigo));
-                continue;
+                break;
             }
             if (t->agrupaTrans != QLatin1String("EX") || t->calculo != 16) {
                 refuse(r.codigo, QStringLiteral("%1 não é do tipo EXTRA E%2, Func Nº : %3")
                                      .arg(n < 2 ? QStringLiteral("Transacção") : QStringLiteral("Transação"))
                                      .arg(n + 1)
                                      .arg(r.codigo));
-                continue;
+                break;
             }
             WorkRow w;
             w.extras = Money::round(minutes / 60.0, 0);
@@ -292,8 +322,6 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
             add(r.codigo, trsnro, r, w);
         }
     });
-    if (!result.refused.isEmpty())
-        return result;
 
     // Both phases in one transaction: the company's work rows of the range rebuilt, then
     // the movements that are missing.
@@ -343,6 +371,7 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
         ++result.created;
     }
     tx.commit();
+    logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (base de dados)"), result.refused);
     return result;
 }
 

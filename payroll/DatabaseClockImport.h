@@ -4,9 +4,9 @@
 // absences that the clock program keeps per employee and day in its table QARN, read
 // through an ODBC data source. Phase 1 adds the rows up per employee and transaction
 // into the work table SALRELOGIO; phase 2 turns each sum into an automatic movement of
-// the processing date where the key has none. Every row is checked first: what cannot
-// be taken refuses the import and nothing is written; otherwise both phases run in one
-// transaction that rebuilds only the current company's work rows of the range.
+// the processing date where the key has none. A row that cannot be taken is listed with
+// its reason and the import goes on with the next; both phases run in one transaction
+// that rebuilds only the current company's work rows of the range.
 
 #include "payroll/TextClockImport.h"
 #include "platform/ReadLimits.h"
@@ -98,9 +98,7 @@ struct DatabaseClockResult
     int workRows = 0;             // SALRELOGIO rows written
     int created = 0;              // movements written
     int leftExisting = 0;         // work rows whose movement was already there
-    QList<ClockNotice> leftOut;   // rows of employees missing from establishment 1
-    QList<ClockNotice> refused;   // what refused the import: nothing was written
-    bool written() const { return refused.isEmpty(); }
+    QList<ClockNotice> refused;   // source rows passed over (line: the row's place in the read)
 };
 
 // The whole import from an open source. Throws zz::Error for a processing date outside

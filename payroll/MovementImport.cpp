@@ -22,10 +22,9 @@ namespace {
 const char *const kColumnNames[7] = {"Estabelecimento", "Funcionário", "Transacção", "Dias Mapa da Caixa",
                                      "Horas", "Dias", "Valor"};
 
-QString refusal(int row, int column, const QString &cell, const char *what)
+QString refusal(int column, const QString &cell, const char *what)
 {
-    return QStringLiteral("Linha %1, coluna %2 (%3): «%4» %5")
-        .arg(row)
+    return QStringLiteral("coluna %1 (%2): «%3» %4")
         .arg(column)
         .arg(QString::fromUtf8(kColumnNames[column - 1]), cell, QString::fromUtf8(what));
 }
@@ -42,7 +41,7 @@ bool readImportRow(const spreadsheet::Sheet &sheet, int row, ImportRow &out, QSt
         const QString cell = sheet.text(row, column).trimmed();
         const std::optional<qint64> n = NumberText::toWhole(cell);
         if (!n || *n <= 0 || *n > std::numeric_limits<qint16>::max()) {
-            message = refusal(row, column, cell, "não é um número inteiro positivo");
+            message = refusal(column, cell, "não é um número inteiro positivo");
             return false;
         }
         *keys[column - 1] = static_cast<int>(*n);
@@ -51,8 +50,8 @@ bool readImportRow(const spreadsheet::Sheet &sheet, int row, ImportRow &out, QSt
         const QString cell = sheet.text(row, 4).trimmed();
         if (!cell.isEmpty()) {
             const std::optional<qint64> n = NumberText::toWhole(cell);
-            if (!n || *n < std::numeric_limits<qint32>::min() || *n > std::numeric_limits<qint32>::max()) {
-                message = refusal(row, 4, cell, "não é um número inteiro");
+            if (!n || *n < 0 || *n > std::numeric_limits<qint32>::max()) {
+                message = refusal(4, cell, "não é um número inteiro de 0 ou mais");
                 return false;
             }
             out.mapCxaDias = static_cast<int>(*n);
@@ -65,7 +64,7 @@ bool readImportRow(const spreadsheet::Sheet &sheet, int row, ImportRow &out, QSt
             continue;
         const std::optional<double> v = NumberText::toNumber(cell);
         if (!v) {
-            message = refusal(row, column, cell, "não é um número");
+            message = refusal(column, cell, "não é um número");
             return false;
         }
         *numbers[column - 5] = *v;
@@ -94,32 +93,34 @@ ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet,
         ImportRow r;
         QString message;
         if (!readImportRow(sheet, row, r, message)) {
-            result.refused << ImportRefusal{row, message};
+            // The employee as far as his cell reads, for the list.
+            const std::optional<qint64> codigo = NumberText::toWhole(sheet.text(row, 2).trimmed());
+            const int shown = codigo && *codigo > 0 && *codigo <= std::numeric_limits<qint32>::max()
+                                  ? static_cast<int>(*codigo)
+                                  : 0;
+            result.refused << ImportRefusal{row, shown, message};
             continue;
         }
-        EmployeeInfo e;
-        message = checkEmployee(company, r.estabel, r.codigo, &e);
-        if (!message.isEmpty()) {
-            result.refused << ImportRefusal{row, QStringLiteral("Linha %1: %2").arg(row).arg(message)};
+        // Any employee of the register, whatever his situation.
+        const std::optional<EmployeeInfo> e = readEmployee(company, r.estabel, r.codigo);
+        if (!e) {
+            result.refused << ImportRefusal{row, r.codigo, QStringLiteral("Funcionário Inexistente !!! (Estab.Nº %1)").arg(r.estabel)};
             continue;
         }
         auto t = transactions.find(r.trsnro);
         if (t == transactions.end())
             t = transactions.emplace(r.trsnro, readTransaction(company, r.trsnro)).first;
         if (!t->second) {
-            result.refused << ImportRefusal{row, QStringLiteral("Linha %1: Transaccao Inexistente !!! (%2)").arg(row).arg(r.trsnro)};
+            result.refused << ImportRefusal{row, r.codigo, QStringLiteral("Transaccao Inexistente !!! (%1)").arg(r.trsnro)};
             continue;
         }
         if (!keys.insert({r.estabel, r.codigo, r.trsnro}).second) {
             ++result.leftRepeated;
             continue;
         }
-        taken.push_back({r, *t->second, e});
+        taken.push_back({r, *t->second, *e});
     }
-    if (!result.refused.isEmpty()) {
-        result.leftRepeated = 0;
-        return result;
-    }
+    logRefusedRows(QStringLiteral("Importação de Movimentos de Excel"), result.refused);
 
     zz::Transaction tx(company);
     company.exec(QStringLiteral("DELETE FROM WORKRECMOVIM WHERE UTIL = ?"), {request.user});

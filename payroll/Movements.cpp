@@ -1,6 +1,9 @@
 #include "payroll/Movements.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/SqlDialect.h"
+#include "payroll/ClientClockAdjustments.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 
@@ -376,6 +379,71 @@ void insertMovement(Database &company, const MovementRow &m)
     company.exec(insertMovementStatement(), insertMovementValues(m));
 }
 
+void insertMovements(Database &company, const std::vector<MovementRow> &rows)
+{
+    if (rows.empty())
+        return;
+    if (sqlite3 *h = sqliteHandle(company)) {
+        SqliteStatement s(h, insertMovementStatement());
+        QDate lastDate;
+        QString date;
+        for (const MovementRow &m : rows) {
+            if (m.key.date != lastDate) {
+                lastDate = m.key.date;
+                date = company.dialect().toDb(m.key.date).toString();
+            }
+            int i = 0;
+            s.bind(++i, date);
+            s.bind(++i, m.key.estabel);
+            s.bind(++i, m.key.codigo);
+            s.bind(++i, m.key.trsnro);
+            for (const QString *t : {&m.descred, &m.tipo})
+                s.bind(++i, *t);
+            s.bind(++i, m.calculo);
+            for (const QString *t : {&m.caixa, &m.seguro, &m.irs, &m.sindicato})
+                s.bind(++i, *t);
+            for (double v : {m.horas, m.dias, m.valor, m.perc, m.qtd})
+                s.bind(++i, v);
+            s.bind(++i, m.mes);
+            s.bind(++i, m.processado);
+            s.bind(++i, m.recnro);
+            s.bind(++i, m.tipMov);
+            s.bind(++i, m.mapCxaDias);
+            s.bind(++i, m.mapCxaObserv);
+            s.bind(++i, m.tipoFunc);
+            s.bind(++i, m.subAlim);
+            s.bind(++i, m.diasUteis);
+            s.bind(++i, m.irsExtra);
+            s.bind(++i, m.valEquip);
+            s.bind(++i, m.ano);
+            s.exec();
+        }
+        return;
+    }
+    if (pg_conn *h = pgHandle(company)) {
+        PgCopy c(h, QStringLiteral("COPY RECMOVIM (%1) FROM STDIN").arg(kMovementColumns));
+        QDate lastDate;
+        QString date;
+        for (const MovementRow &m : rows) {
+            if (m.key.date != lastDate) {
+                lastDate = m.key.date;
+                date = m.key.date.isValid() ? m.key.date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")) : QString();
+            }
+            c.add(date).add(m.key.estabel).add(m.key.codigo).add(m.key.trsnro).add(m.descred).add(m.tipo).add(m.calculo);
+            c.add(m.caixa).add(m.seguro).add(m.irs).add(m.sindicato);
+            c.add(m.horas).add(m.dias).add(m.valor).add(m.perc).add(m.qtd);
+            c.add(m.mes).add(m.processado).add(m.recnro).add(m.tipMov).add(m.mapCxaDias).add(m.mapCxaObserv);
+            c.add(m.tipoFunc).add(m.subAlim).add(m.diasUteis).add(m.irsExtra).add(m.valEquip).add(m.ano);
+            c.endRow();
+        }
+        c.finish();
+        return;
+    }
+    MovementInserter inserter(company);
+    for (const MovementRow &m : rows)
+        inserter.insert(m);
+}
+
 MovementInserter::MovementInserter(Database &company) : m_company(company) {}
 
 MovementInserter::~MovementInserter() = default;
@@ -492,6 +560,11 @@ bool deleteMovement(Database &company, const MovementKey &key)
         return false;
     if (m->processed())
         throw Error(kMsgNaoPodeEliminar);
+    // What the client's clock did to it goes too: a movement written again is taken as new.
+    if (company.dialect().tableExists(company, kClockRecordTable))
+        company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?")
+                         .arg(kClockRecordTable),
+                     keyValues(key));
     company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
                  keyValues(key));
     company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),

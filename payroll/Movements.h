@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
 class QSqlQuery;
 
@@ -176,6 +177,11 @@ MovementRow newMovement(const MovementKey &key, const TransInfo &t, const QStrin
 
 // Inserts a movement whole (a new key); part of the caller's transaction if one is open.
 void insertMovement(Database &company, const MovementRow &m);
+
+// New movements inserted in bulk, part of the caller's open transaction: one statement
+// prepared on SQLite's handle, one COPY on PostgreSQL. Nothing else may run on the
+// connection meanwhile.
+void insertMovements(Database &company, const std::vector<MovementRow> &rows);
 
 // The same insert prepared once, for runs that write many movements.
 class MovementInserter

@@ -333,20 +333,14 @@ HourlyWage hourlyWage(const EmissionData &data, const ClosedReceipt &receipt)
     const auto emp = data.employees.find({receipt.estnro, receipt.funcnro});
     const QString tipo = emp == data.employees.end() ? QString() : emp->second.tipoFunc;
     const double weeklyHours = emp == data.employees.end() ? 0 : emp->second.horasSemana;
-    // The base salary lies where the receipt run finds it for the employee's type.
-    int trs = p.vencBase;
-    if (tipo == QLatin1String("T"))
-        trs = p.estagio;
-    else if (tipo == QLatin1String("N"))
-        trs = p.vencEstrg;
-    else if (tipo == QLatin1String("L"))
-        trs = p.vencBaseLib;
+    // A liberal professional's salary under its own transaction; every other type's,
+    // trainees and non-residents too, under the base salary.
+    const bool liberal = tipo == QLatin1String("L");
+    const int trs = liberal ? p.vencBaseLib : p.vencBase;
     HourlyWage w;
     const auto fixed = data.fixedValues.find({receipt.estnro, receipt.funcnro, trs});
     if (fixed == data.fixedValues.end()) {
-        w.message = missingSalaryMessage(tipo);
-        if (w.message.isEmpty())
-            w.message = missingSalaryMessage(QStringLiteral("E"));
+        w.message = missingSalaryMessage(liberal ? tipo : QStringLiteral("E"));
         return w;
     }
     if (fixed->second < 1) {

@@ -180,9 +180,9 @@ ReceiptEmployeeView readReceiptEmployee(Database &company, int estabel, int codi
 EmissionData loadEmission(Database &company, const EmissionParameters &parameters, const QString &util,
                           int empNro);
 
-// The hourly wage of a receipt: the base salary of the employee's type (E VENCBASE, T ESTAGIO,
-// N VENCESTRG, L VENCBASELIB, any other VENCBASE) x 12 / (weekly hours x 52), 0 without
-// weekly hours. A missing salary or one below 1 gives 0 and the message to show.
+// The hourly wage of a receipt: the base salary (VENCBASELIB for a liberal professional
+// "L", VENCBASE for every other type) x 12 / (weekly hours x 52), 0 without weekly hours.
+// A missing salary or one below 1 gives 0 and the message to show.
 struct HourlyWage
 {
     double value = 0;

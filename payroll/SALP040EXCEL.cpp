@@ -1,6 +1,7 @@
 #include "payroll/SALP040EXCEL.h"
 
 #include "data/Database.h"
+#include "payroll/ClockParameters.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -126,22 +127,17 @@ void TSALF040EXCEL::BotImportarClick()
         return;
     }
     const ImportResult &r = *m_result;
+    StatusPanel0->setText(QStringLiteral("Linhas lidas: %1; movimentos criados: %2; já existentes: %3; repetidas: %4")
+                              .arg(r.rowsRead)
+                              .arg(r.created)
+                              .arg(r.leftExisting)
+                              .arg(r.leftRepeated));
     if (!r.refused.isEmpty()) {
-        QStringList lines;
-        for (const ImportRefusal &f : r.refused)
-            lines << f.message;
+        const QStringList lines = payroll::refusedRowTexts(r.refused);
         Recusadas->setPlainText(lines.join(QLatin1Char('\n')));
         Recusadas->setVisible(true);
-        StatusPanel0->clear();
-        Messages::error(QStringLiteral("%1 linha(s) recusada(s) em %2 lidas: nenhum movimento foi importado.")
-                            .arg(r.refused.size())
-                            .arg(r.rowsRead));
-    } else {
-        StatusPanel0->setText(QStringLiteral("Linhas lidas: %1; movimentos criados: %2; já existentes: %3; repetidas: %4")
-                                  .arg(r.rowsRead)
-                                  .arg(r.created)
-                                  .arg(r.leftExisting)
-                                  .arg(r.leftRepeated));
+        Messages::error(QStringLiteral("%1 linha(s) não importada(s) em %2 lidas:\n").arg(r.refused.size()).arg(r.rowsRead) +
+                        payroll::noticeLines(lines));
     }
     reloadGrid();
 }

@@ -104,13 +104,6 @@ QTableView *grid(QWidget *parent, const QString &name, QAbstractItemModel *model
     return v;
 }
 
-QStringList noticeTexts(const QList<ClockNotice> &notices)
-{
-    QStringList out;
-    for (const ClockNotice &n : notices)
-        out << n.message;
-    return out;
-}
 } // namespace
 
 TSALF045::TSALF045(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
@@ -405,11 +398,10 @@ void TSALF045::BotProcessaClick()
     }
     BotProcessa->setEnabled(true);
     setStatus(QString());
-    if (m_result && !m_result->refused.isEmpty())
-        Messages::error(QStringLiteral("A importação foi recusada, nada foi gravado:\n") +
-                        noticeLines(noticeTexts(m_result->refused)));
-    if (m_result && !m_result->leftOut.isEmpty())
-        Messages::error(QStringLiteral("Registos não importados:\n") + noticeLines(noticeTexts(m_result->leftOut)));
+    if (m_result && !m_result->refused.isEmpty()) {
+        const QStringList lines = refusedRowTexts(m_result->refused);
+        Messages::error(QStringLiteral("%1 registo(s) não importado(s):\n").arg(lines.size()) + noticeLines(lines));
+    }
     OpenSource();
     OpenWorkRows();
     m_handlers = true;

@@ -39,13 +39,6 @@ void paint(QLabel *label, const QColor &colour)
     label->setPalette(p);
 }
 
-QStringList noticeTexts(const QList<ClockNotice> &notices)
-{
-    QStringList out;
-    for (const ClockNotice &n : notices)
-        out << QStringLiteral("Linha %1: %2").arg(n.line).arg(n.message);
-    return out;
-}
 } // namespace
 
 TSALF045B::TSALF045B(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
@@ -245,13 +238,12 @@ void TSALF045B::BotProcessaClick()
     }
     BotProcessa->setEnabled(true);
     setStatus(QString());
-    if (m_result && !m_result->refused.isEmpty()) {
-        const QStringList lines = noticeTexts(m_result->refused);
-        Messages::error(QStringLiteral("O ficheiro não foi importado, nada foi gravado:\n") + noticeLines(lines));
+    if (m_result && m_result->written() && !m_result->refused.isEmpty()) {
+        // The whole list stays in the viewer; the message shows its head.
+        const QStringList lines = refusedRowTexts(m_result->refused);
+        Messages::error(QStringLiteral("%1 linha(s) não importada(s):\n").arg(lines.size()) + noticeLines(lines));
         TextoRelPonto->setPlainText(lines.join(QLatin1Char('\n')));
     }
-    if (m_result && !m_result->leftOut.isEmpty())
-        Messages::error(QStringLiteral("Linhas não importadas:\n") + noticeLines(noticeTexts(m_result->leftOut)));
     m_handlers = true;
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
 }

@@ -197,7 +197,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
             continue;
         }
         if (!employees.contains(l.codigo)) {
-            result.leftOut << ClockNotice{lineNo, l.codigo, kMsgFuncionarioInexistente + QString::number(l.codigo)};
+            result.refused << ClockNotice{lineNo, l.codigo, kMsgFuncionarioInexistente + QString::number(l.codigo)};
             continue;
         }
         if (l.trsnro == 0) {
@@ -228,8 +228,6 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
     }
     if (request.progress)
         request.progress(lineNo);
-    if (!result.refused.isEmpty())
-        return result;
 
     ensureImportLog(company);
     {
@@ -265,6 +263,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
     company.exec(QStringLiteral("INSERT INTO %1 (DATAPROC, SHA256, UTIL, DATAHORA) VALUES (?, ?, ?, ?)").arg(kImportLog),
                  {request.date, sha, request.user, QDateTime::currentDateTime()});
     tx.commit();
+    logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (ficheiro)"), result.refused);
     return result;
 }
 

@@ -3,10 +3,11 @@
 // The import of the text-export time clock: each line gives an employee of establishment
 // 1, a transaction and a number of hours, added to the manual movements of the processing
 // date (hours, meal days and social security days accumulate over the lines of one key).
-// The whole file is checked first: a line that cannot be read or taken refuses the file
-// and nothing is written; otherwise every movement goes in in one transaction, and the
-// file is recorded so that importing it again for the same date is asked about.
+// A line that cannot be read or taken is listed with its reason and the import goes on
+// with the next; the movements of the good lines go in in one transaction, and the file is
+// recorded so that importing it again for the same date is asked about.
 
+#include "payroll/RefusedRows.h"
 #include "platform/ReadLimits.h"
 
 #include <QByteArray>
@@ -42,13 +43,8 @@ struct ClockLine
 // Reads the 27 positions of a line (its bytes, without the line end).
 ClockLine readClockLine(const QByteArray &line);
 
-// A line (or a database row's employee) listed by an import.
-struct ClockNotice
-{
-    int line = 0;     // 1-based line of the file; 0 for a database row
-    int codigo = 0;   // the employee
-    QString message;
-};
+// A line of the file (or a row of the clock's database) that an import passed over.
+using ClockNotice = RefusedRow;
 
 // A file imported before for the same date.
 struct PreviousImport
@@ -77,10 +73,9 @@ struct TextClockResult
     int created = 0;              // movements written
     int addedTo = 0;              // movements that existed and were added to
     int ignored = 0;              // lines with employee or transaction 0
-    QList<ClockNotice> leftOut;   // lines of employees missing from establishment 1
-    QList<ClockNotice> refused;   // what refused the file: nothing was written
-    bool cancelled = false;       // the repeated import was not confirmed
-    bool written() const { return refused.isEmpty() && !cancelled; }
+    QList<ClockNotice> refused;   // lines passed over, in file order
+    bool cancelled = false;       // the repeated import was not confirmed: nothing written
+    bool written() const { return !cancelled; }
 };
 
 // The question asked before a file is imported again for a date.

@@ -109,7 +109,7 @@ void TSALFMENUUTIL::leaveCompany()
 {
     if (m_payroll) {
         try {
-            mirrorRights(*m_payroll, m_company.empNro, kAplicacao);
+            mirrorRights(*m_payroll);
         } catch (const Error &e) {
             Messages::error(e.message());
         }

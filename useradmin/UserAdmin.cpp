@@ -146,24 +146,32 @@ bool createSodTableIfMissing(Database &payroll)
     return true;
 }
 
-void refreshSodAplicacaoDet(Database &payroll, int empNro, const QString &aplicacao)
+void refreshSodAplicacaoDet(Database &payroll)
 {
-    const QString app = aplicacao.toUpper();
+    // A program of the mirror matches a rights row by company, application, chapter and
+    // program, whatever the user and the letter case. The mirror's rows of a program that
+    // some rights row still names give way to the rows that may open it; a program no
+    // rights row names any more keeps its rows.
+    const auto same = [](const QString &a, const QString &b) {
+        return QStringLiteral("%1.EMPNRO = %2.EMPNRO AND UPPER(%1.APLICACAO) = UPPER(%2.APLICACAO) AND "
+                              "UPPER(%1.CAPITULO) = UPPER(%2.CAPITULO) AND UPPER(%1.PROGRAMA) = UPPER(%2.PROGRAMA)")
+            .arg(a, b);
+    };
     Transaction t(payroll);
     payroll.exec(payroll.dialect().lockForWrite(kSod));
-    payroll.exec(QStringLiteral("DELETE FROM %1 WHERE EMPNRO = ? AND UPPER(APLICACAO) = ?").arg(kSod), {empNro, app});
+    payroll.exec(QStringLiteral("DELETE FROM %1 WHERE EXISTS (SELECT 1 FROM APLICACAODET D WHERE %2)")
+                     .arg(kSod, same(QStringLiteral("D"), QStringLiteral("SOD_APLICACAODET"))));
     payroll.exec(QStringLiteral("INSERT INTO %1 (EMPNRO, UTIL, APLICACAO, CAPITULO, PROGRAMA) "
-                                "SELECT EMPNRO, UTIL, APLICACAO, CAPITULO, PROGRAMA FROM APLICACAODET "
-                                "WHERE EMPNRO = ? AND UPPER(APLICACAO) = ? AND ACEDER = 'S'")
-                     .arg(kSod),
-                 {empNro, app});
+                                "SELECT D.EMPNRO, D.UTIL, D.APLICACAO, D.CAPITULO, D.PROGRAMA FROM APLICACAODET D "
+                                "WHERE D.ACEDER = 'S' AND NOT EXISTS (SELECT 1 FROM %1 S WHERE %2)")
+                     .arg(kSod, same(QStringLiteral("S"), QStringLiteral("D"))));
     t.commit();
 }
 
-void mirrorRights(Database &payroll, int empNro, const QString &aplicacao)
+void mirrorRights(Database &payroll)
 {
     createSodTableIfMissing(payroll);
-    refreshSodAplicacaoDet(payroll, empNro, aplicacao);
+    refreshSodAplicacaoDet(payroll);
 }
 
 } // namespace zz::useradmin

@@ -74,12 +74,13 @@ DeleteResult deleteUser(Database &payroll, const QString &nro);
 
 // Creates QARNGERAL.SOD_APLICACAODET when the general database lacks it; true when created.
 bool createSodTableIfMissing(Database &payroll);
-// Replaces every SOD_APLICACAODET row of the company and application (letter case
-// ignored) by the company's rights rows whose ACEDER is 'S', in one transaction that
-// holds the table; other companies' and applications' rows stay. Throws DbError with
-// the table as it was.
-void refreshSodAplicacaoDet(Database &payroll, int empNro, const QString &aplicacao);
+// Refreshes SOD_APLICACAODET from every rights row of the payroll database, in one
+// transaction that holds the table: the rows of each (company, application, chapter,
+// program) that some rights row names, whatever its user (letter case ignored), are
+// replaced by the rights rows whose ACEDER is 'S'; the rows of a program that no rights
+// row names stay. Throws DbError with the table as it was.
+void refreshSodAplicacaoDet(Database &payroll);
 // Both steps, as the utility runs them when it leaves a company.
-void mirrorRights(Database &payroll, int empNro, const QString &aplicacao);
+void mirrorRights(Database &payroll);
 
 } // namespace zz::useradmin

@@ -16,9 +16,14 @@ namespace zz::useradmin {
 // The rights flags, in their stored order.
 const QStringList &rightsFlags();
 
+// The flags of a row the fill writes, in the stored order: an ordinary user may open,
+// insert and print; a supervisor (SUPUTIL "S") everything.
+QStringList defaultRights(bool supervisor);
+
 // CreateAplicacaoDet: one row for every program of the application's catalogue
-// (APLICACAOMST) that the user has none for in this company, with every flag "N", in
-// one transaction. Rows that exist are never changed. Returns the rows written.
+// (APLICACAOMST) that the user has none for in this company, with the default rights of
+// what the user is now, in one transaction. Rows that exist are never changed. Returns
+// the rows written.
 int CreateAplicacaoDet(Database &payroll, const QString &aplicacao, int empNro, const QString &util);
 
 // WORKDET: the user's rights rows of one chapter, in program order, with cached

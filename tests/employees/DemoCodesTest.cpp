@@ -41,7 +41,8 @@ TEST(DemoCodes, DemoEmployeesPassTheRegistersCodeChecks)
             record.insert(r.fieldName(i).toUpper(), r.value(i));
         records << record;
     }
-    ASSERT_EQ(records.size(), 2);
+    // The head office's sixteen.
+    ASSERT_EQ(records.size(), 16);
     for (const QHash<QString, QVariant> &record : records) {
         for (const FieldRule &rule : fieldRules()) {
             // BANCO2 comes with a later schema version than the installation's base tables.

@@ -547,7 +547,7 @@ TEST_F(Listings, MovementsWindowShowsTheCurrentEmployeesFixedRows)
 namespace {
 
 // The demo company walks every listing: its employees with their base salary, cost centre
-// and category, and Ana's training action.
+// and category, and their training actions.
 TEST(DemoListings, DemoCompanyListsItsEmployees)
 {
     zz::test::Installation inst(true, QStringLiteral("PC-TESTE"), true);
@@ -555,7 +555,7 @@ TEST(DemoListings, DemoCompanyListsItsEmployees)
     const QString year = QString::number(QDate::currentDate().year());
     const ListingRows cc = readListingRows(*company, ListingKind::CostCentre,
                                            defaultListingSelection(*company, ListingKind::CostCentre), year);
-    ASSERT_EQ(cc.employees.rowCount(), 2);
+    ASSERT_EQ(cc.employees.rowCount(), 25);
     QStringList messages;
     ListingPrint print;
     print.messages = &messages;
@@ -563,15 +563,19 @@ TEST(DemoListings, DemoCompanyListsItsEmployees)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Contabilidade")));
     EXPECT_TRUE(t.contains(QStringLiteral("Escriturário")));
-    EXPECT_TRUE(t.contains(QStringLiteral("2.250,00")));  // 1.000 + 1.250
+    // The accounting centre's ten base salaries, Bruno's raise included.
+    EXPECT_TRUE(t.contains(QStringLiteral("11.810,00")));
+    EXPECT_TRUE(t.contains(QStringLiteral("30.120,00")));  // the company's
 
     ListingSelection sel = defaultListingSelection(*company, ListingKind::Complete);
     sel.list = CompleteList::Training;
     const PageModel training = layoutListing(readListingRows(*company, ListingKind::Complete, sel, year), print);
-    ASSERT_EQ(training.pageCount(), 1);
+    // Three employees with a training action each.
+    ASSERT_EQ(training.pageCount(), 3);
     EXPECT_TRUE(training.allTexts().contains(QStringLiteral("Segurança no Trabalho")));
     sel.list = CompleteList::Identification;
-    EXPECT_EQ(layoutListing(readListingRows(*company, ListingKind::Complete, sel, year), print).pageCount(), 2);
+    // One identification sheet per employee.
+    EXPECT_EQ(layoutListing(readListingRows(*company, ListingKind::Complete, sel, year), print).pageCount(), 25);
 }
 
 } // namespace

@@ -55,7 +55,7 @@ protected:
     {
         const PersonnelTables t = rebuildPersonnelTables(*company, {QStringLiteral("ANA"), kYear, 4});
         if (!t.complete())
-            return {QStringList{t.failure}, 0};
+            return {QStringList{t.failure}, 0, {}};
         return writePersonnelTablesFile(*company, QStringLiteral("ANA"), kYear, c, path);
     }
     PersonnelFileRun write() { return write(contact()); }
@@ -176,8 +176,6 @@ TEST_F(PersonnelFile, AnyProblemWritesNothing)
         QString expected;   // a problem contains it
     };
     const std::vector<Case> cases = {
-        {"no October receipts", QStringLiteral("UPDATE RECIBOMAS SET MES = 9"), QStringLiteral("UPDATE RECIBOMAS SET MES = 10"),
-         QStringLiteral("Não foram encontrados movimentos")},
         {"no company data", QStringLiteral("UPDATE EMPRESAQP SET REGISTO = 2"),
          QStringLiteral("UPDATE EMPRESAQP SET REGISTO = 1"), QStringLiteral("Dados da Empresa Inexistente ... ")},
         {"unknown postal code", QStringLiteral("UPDATE ESTABEL SET CODPOSTAL = '9999-999' WHERE CODIGO = 3"),
@@ -235,6 +233,25 @@ TEST_F(PersonnelFile, AnyProblemWritesNothing)
     EXPECT_EQ(run.problems, (QStringList{QStringLiteral("Código Postal Inexistente... 9999-999"),
                                          QStringLiteral("Profissão Inválida : 77")}));
     EXPECT_EQ(readAll(path), before);
+}
+
+TEST_F(PersonnelFile, WithoutOctoberReceiptsTheContactAndEstablishmentsAreWritten)
+{
+    company->exec(QStringLiteral("UPDATE RECIBOMAS SET MES = 9"));
+    const PersonnelFileRun run = write();
+    EXPECT_TRUE(run.complete()) << run.problems.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(run.notices, QStringList{QStringLiteral("Não foram encontrados movimentos")});
+    const QStringList lines = zz::readFixedWidthFile(path);
+    QStringList types;
+    for (const QString &line : lines)
+        types << line.left(2);
+    ASSERT_FALSE(types.isEmpty());
+    EXPECT_EQ(types.first(), QStringLiteral("00"));
+    EXPECT_EQ(types.count(QStringLiteral("00")), 1);
+    EXPECT_GT(types.count(QStringLiteral("20")), 0);
+    EXPECT_EQ(types.count(QStringLiteral("20")), types.count(QStringLiteral("30")));
+    EXPECT_EQ(types.count(QStringLiteral("10")) + types.count(QStringLiteral("40")), 0);
+    EXPECT_EQ(run.records, lines.size());
 }
 
 TEST_F(PersonnelFile, ContactPage)

@@ -551,7 +551,7 @@ TEST(SingleReportDemo, TheDemoPaidItsPastMonthsAndDeclaresOctober)
                                                           "AND FECHADO = 'S'"),
                                            {year, month})
                                .toInt();
-        EXPECT_EQ(closed, month < today.month() ? 2 : 0) << month;
+        EXPECT_EQ(closed, month < today.month() ? 25 : 0) << month;
     }
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ?"), {year}).toInt(), today.month());
     if (today.month() <= 10)
@@ -559,7 +559,8 @@ TEST(SingleReportDemo, TheDemoPaidItsPastMonthsAndDeclaresOctober)
 
     const PersonnelTables tables = rebuildSingleReportTables(*company, QStringLiteral("DEMO"), year);
     ASSERT_TRUE(tables.complete()) << tables.failure.toStdString();
-    EXPECT_EQ(tables.rows.size(), 2u);
+    // Every worker but the liberal professional.
+    EXPECT_EQ(tables.rows.size(), 24u);
     const SingleReportSettings settings = singleReportSettings();
     const SingleReportDocument zero = buildAnnexZero(*company, year, settings);
     EXPECT_TRUE(zero.complete()) << zero.failure.toStdString();
@@ -571,6 +572,8 @@ TEST(SingleReportDemo, TheDemoPaidItsPastMonthsAndDeclaresOctober)
     const Node *annex = root.at(QStringLiteral("body/anexos/anexo_qp"));
     ASSERT_TRUE(annex);
     const auto estabs = annex->child(QStringLiteral("estabs"))->all(QStringLiteral("estab"));
-    ASSERT_EQ(estabs.size(), 1u);
-    EXPECT_EQ(estabs[0]->child(QStringLiteral("trabalhadores"))->all(QStringLiteral("trabalhador")).size(), 2u);
+    // The head office's fifteen workers and the Porto factory's nine.
+    ASSERT_EQ(estabs.size(), 2u);
+    EXPECT_EQ(estabs[0]->child(QStringLiteral("trabalhadores"))->all(QStringLiteral("trabalhador")).size(), 15u);
+    EXPECT_EQ(estabs[1]->child(QStringLiteral("trabalhadores"))->all(QStringLiteral("trabalhador")).size(), 9u);
 }

@@ -353,16 +353,21 @@ TEST_F(UnionMapWindow, WithoutThePrintRightOnlyTerminarShows)
     EXPECT_TRUE(w.BitTerminar->isVisible());
 }
 
-TEST(UnionMapDemo, TheDemoHasAUnionWithItsTwoMembers)
+TEST(UnionMapDemo, TheDemoHasTwoUnionsWithTheirMembers)
 {
     zz::test::Installation inst(true, QStringLiteral("PC-TESTE"), true);
     auto standard = inst.standard();
     auto company = inst.company();
-    EXPECT_EQ(standard->scalar(QStringLiteral("SELECT count(*) FROM SINDICATOS WHERE CODIGO = 1")).toInt(), 1);
+    EXPECT_EQ(standard->scalar(QStringLiteral("SELECT count(*) FROM SINDICATOS WHERE CODIGO IN (1, 2)")).toInt(), 2);
+    // The office workers' union at the head office, the industry's at the Porto factory.
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 1 AND SINDICATO = 1 "
                                              "AND CODSINDICATO IS NOT NULL"))
                   .toInt(),
-              2);
+              4);
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 2 AND SINDICATO = 2 "
+                                             "AND CODSINDICATO IS NOT NULL"))
+                  .toInt(),
+              5);
 }
 
 TEST(UnionMapCommand, TheUnionSurtaxAndInsuranceMapsAreOnTheMenu)

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -127,8 +128,6 @@ TEST_F(Ps2, EveryStopSaysWhyAndKeepsTheEarlierFile)
         {"debit NIB with wrong check digits",
          [&] { db.exec(QStringLiteral("UPDATE BANCOS SET NIB = '000700001234567890161' WHERE CODIGO = 1")); },
          QStringLiteral("Banco Banco Um não tem NIB válido")},
-        {"an empty list", [&] { db.exec(QStringLiteral("DELETE FROM RECIBOMAS")); },
-         QStringLiteral("Não foram encontrados movimentos")},
         {"a missing bank", [&] { db.exec(QStringLiteral("DELETE FROM BANCOS WHERE CODIGO = 1")); },
          QStringLiteral("Banco Inexistente !!!")},
     };
@@ -141,4 +140,17 @@ TEST_F(Ps2, EveryStopSaysWhyAndKeepsTheEarlierFile)
         EXPECT_EQ(QDir(c.inst.root() + QStringLiteral("/B")).entryList(QDir::Files), QStringList{QStringLiteral("ps2.txt")})
             << k.name;
     }
+}
+
+TEST_F(Ps2, AnEmptyListLeavesTheFileEmpty)
+{
+    pay(1, 10);
+    ASSERT_TRUE(writePs2File(db, request(), kValor).ok());
+    ASSERT_FALSE(bytes().isEmpty());
+    db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
+    const Ps2Result r = writePs2File(db, request(), kValor);
+    EXPECT_TRUE(r.emptyList);
+    EXPECT_EQ(r.error, QStringLiteral("Não foram encontrados movimentos"));
+    EXPECT_TRUE(QFileInfo::exists(r.path));
+    EXPECT_TRUE(bytes().isEmpty());
 }

@@ -349,5 +349,29 @@ TEST_F(AutomaticMovementsTest, FailureAtOneEmployeeKeepsTheOthersWhole)
     EXPECT_EQ(written(50), (std::set<int>{2, 21, 70}));
 }
 
+TEST_F(AutomaticMovementsTest, RefusedWriteKeepsTheEmployeesBeforeTheFailingOne)
+{
+    for (int codigo = 1; codigo <= 60; ++codigo) {
+        employee(codigo);
+        fixed(codigo, 2, 1000 + codigo);
+        fixed(codigo, 70, 0);
+    }
+    // Another workstation's movement of employee 50 appears once the run has read the date's.
+    AutoRequest r = request();
+    r.batchSize = 40;
+    r.afterEmployee = [this](int, int codigo) {
+        if (codigo == 45)
+            db.exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPMOV, PROCESSADO, RECNRO) "
+                                   "VALUES (?, 1, 50, 70, 'A', 'N', 0)"),
+                    {kDate});
+    };
+    EXPECT_THROW(runAutomaticMovements(db, r), DbError);
+    EXPECT_EQ(written(40), (std::set<int>{2, 70}));
+    EXPECT_EQ(written(49), (std::set<int>{2, 70}));
+    EXPECT_EQ(written(50), (std::set<int>{70}));
+    EXPECT_TRUE(written(51).empty());
+    EXPECT_EQ(movements(), 49 * 2 + 1);
+}
+
 } // namespace
 } // namespace zz::test

@@ -2,6 +2,7 @@
 // read through the VESKOR alias become movements and adjust the allowances and premiums.
 #include "payroll/AutomaticMovements.h"
 #include "payroll/ClientClockAdjustments.h"
+#include "payroll/Movements.h"
 
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -347,6 +348,65 @@ TEST_F(ClientClockTest, RerunAndAnnulTakeTheAbsencesOnce)
     const AutoReport locked = runAutomaticMovements(db(), request());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE CODIGO = 3")), 1);
     EXPECT_EQ(locked.passedOver.size(), 1U);
+}
+
+TEST_F(ClientClockTest, EveryRunLeavesWhatTheClockGivesAsItStands)
+{
+    employee(1);
+    justification(1, QStringLiteral("500"), 4, 60);
+    justification(1, QStringLiteral("502"), 5, 45);
+    runAutomaticMovements(db(), request());
+    const QStringList first = dump();
+    EXPECT_EQ(value(1, kSpecialMeal), 45.0);
+    EXPECT_EQ(value(1, kPremium), 97.5);
+    EXPECT_EQ(value(1, kQuality), 73.75);
+    EXPECT_EQ(value(1, kMeal, "DIAS"), 20.0);
+
+    // The clerk deletes the movements, all or one: the next run gives the same figures.
+    const auto remove = [&](int trsnro) { deleteMovement(db(), MovementKey{kDate, 1, 1, trsnro}); };
+    for (int trs : {kSpecialMeal, kPremium, kQuality, kMeal, 500, 502})
+        remove(trs);
+    runAutomaticMovements(db(), request());
+    EXPECT_EQ(dump(), first);
+    remove(kPremium);
+    runAutomaticMovements(db(), request());
+    EXPECT_EQ(dump(), first);
+
+    // A justification added after the first run: its deduction is applied once, however
+    // often the run is repeated.
+    justification(1, QStringLiteral("500"), 6, 480);
+    for (int run = 0; run < 2; ++run) {
+        runAutomaticMovements(db(), request());
+        EXPECT_FALSE(value(1, kSpecialMeal)) << run;
+        EXPECT_EQ(value(1, kPremium), 95.0) << run;
+        EXPECT_EQ(value(1, kQuality), 67.5) << run;
+        EXPECT_EQ(value(1, kMeal, "DIAS"), 19.0) << run;
+        EXPECT_EQ(value(1, 500, "HORAS"), 9.0) << run;
+    }
+
+    // The clock's data going back gives the first figures back; none left, the fixed ones.
+    db().exec(QStringLiteral("DELETE FROM VESKOR.JUSTIFICACOES WHERE \"TEMPO JUSTIFICADO\" = 480"));
+    runAutomaticMovements(db(), request());
+    EXPECT_EQ(dump(), first);
+    db().exec(QStringLiteral("DELETE FROM VESKOR.JUSTIFICACOES"));
+    runAutomaticMovements(db(), request());
+    EXPECT_EQ(value(1, kSpecialMeal), 50.0);
+    EXPECT_EQ(value(1, kPremium), 100.0);
+    EXPECT_EQ(value(1, kQuality), 80.0);
+    EXPECT_EQ(value(1, kMeal, "DIAS"), 22.0);
+    EXPECT_FALSE(value(1, 500));
+    EXPECT_FALSE(value(1, 502));
+
+    // Hours added to the clerk's own movement of the code are taken back likewise, and
+    // deleting his manual movements forgets them.
+    c.addMovement(1, 1, 502, 2, 0, 0);
+    justification(1, QStringLiteral("502"), 5, 45);
+    runAutomaticMovements(db(), request());
+    runAutomaticMovements(db(), request());
+    EXPECT_EQ(value(1, 502, "HORAS"), 3.0);
+    deleteManualMovements(db(), kDate);
+    runAutomaticMovements(db(), request());
+    EXPECT_EQ(value(1, 502, "HORAS"), 1.0);
 }
 
 TEST_F(ClientClockTest, ChecksBeforeAnythingIsWritten)

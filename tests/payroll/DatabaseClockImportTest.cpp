@@ -92,7 +92,7 @@ TEST_F(DatabaseClock, OvertimeMinutesAreRoundedPerRowAndAddedUp)
 
     const QByteArray before = src.digest();
     const DatabaseClockResult r = run();
-    ASSERT_TRUE(r.written()) << r.refused.value(0).message.toStdString();
+    ASSERT_TRUE(r.refused.isEmpty()) << r.refused.value(0).message.toStdString();
     EXPECT_EQ(r.sourceRows, 8);
     EXPECT_EQ(work(1, 30), (QVariantList{2.0, 150.0, 0.0, 1.5, 0.0, 4}));
     EXPECT_EQ(work(1, 31), (QVariantList{0.0, 200.0, 0.0, 1.5, 0.0, 4}));
@@ -125,36 +125,46 @@ TEST_F(DatabaseClock, OvertimeMinutesAreRoundedPerRowAndAddedUp)
     EXPECT_EQ(count("RECMOVIM"), 7);
 }
 
-TEST_F(DatabaseClock, AColumnThatCannotBeTakenRefusesTheImportWhole)
+TEST_F(DatabaseClock, ARowThatCannotBeTakenIsListedAndTheOthersImported)
 {
     src.add(1, day, {90});
-    src.add(2, day, {0, 0, 30});                          // E3 on a transaction that is not overtime
+    src.add(2, day, {0, 30, 30, 30}, QStringLiteral("30"), 60);   // E3 on a transaction that is not overtime
     src.add(3, day, {0, 0, 0, 60});                       // E4 without its parameter
     src.add(4, day, {}, QStringLiteral("77"), 60);        // a justification that does not exist
     src.add(4, day, {}, QStringLiteral("4x"), 60);        // nor a number
     const DatabaseClockResult r = run();
-    EXPECT_FALSE(r.written());
     QStringList messages;
-    for (const auto &n : r.refused)
+    QList<int> codigos;
+    for (const auto &n : r.refused) {
         messages << n.message;
+        codigos << n.codigo;
+    }
     EXPECT_EQ(messages, (QStringList{QStringLiteral("Transação não é do tipo EXTRA E3, Func Nº : 2"),
                                      QStringLiteral("Não parametrizou as Horas Extras E4, Func Nº : 3"),
                                      QStringLiteral("Transacção Inex., Func Nº : 4"),
                                      QStringLiteral("Justificacao inválido: \"4x\", Func Nº : 4")}));
-    EXPECT_EQ(count("SALRELOGIO"), 0);
-    EXPECT_EQ(count("RECMOVIM"), 0);
+    EXPECT_EQ(codigos, (QList<int>{2, 3, 4, 4}));
+    // The rows in the order read: each refusal names its own.
+    ASSERT_EQ(r.refused.size(), 4);
+    EXPECT_LT(r.refused[0].line, r.refused[1].line);
+    EXPECT_LT(r.refused[2].line, r.refused[3].line);
+    // The good row is written; so are the second employee's E2 before the bad column and his
+    // justification after it, but not his E4.
+    EXPECT_EQ(movement(1, 30).value(0), 2.0);
+    EXPECT_EQ(work(2, 31).value(0), 1.0);
+    EXPECT_FALSE(work(2, 30).isEmpty());
+    EXPECT_EQ(count("RECMOVIM WHERE CODIGO IN (3, 4)"), 0);
 
-    s.setParameters(QStringLiteral("R"), QString(), {30, 31, 30, 0});
-    src.exec(QStringLiteral("DELETE FROM QARN WHERE Codigo IN (3, 4)"));
-    src.add(1, day, {0, 30});
-    ASSERT_TRUE(run().written());
-    EXPECT_EQ(work(2, 30).value(0), 1.0);
-    // The message names E1 and E2 with their own spelling.
+    // The message names E1 and E2 with their own spelling; a bad E1 leaves E2 unread.
     s.setParameters(QStringLiteral("R"), QString(), {32, 32, 30});
+    src.exec(QStringLiteral("DELETE FROM QARN WHERE Codigo IN (2, 3, 4)"));
+    src.add(1, day.addDays(1), {0, 30});
+    src.add(1, day.addDays(2), {60, 30});
     const DatabaseClockResult e12 = run();
-    ASSERT_EQ(e12.refused.size(), 2);
+    ASSERT_EQ(e12.refused.size(), 3);
     EXPECT_EQ(e12.refused[0].message, QStringLiteral("Transacção não é do tipo EXTRA E1, Func Nº : 1"));
     EXPECT_EQ(e12.refused[1].message, QStringLiteral("Transacção não é do tipo EXTRA E2, Func Nº : 1"));
+    EXPECT_EQ(e12.refused[2].message, QStringLiteral("Transacção não é do tipo EXTRA E1, Func Nº : 1"));
 }
 
 TEST_F(DatabaseClock, OnlyTheMonthsCollectionWindowAndTheCompanyAreTaken)
@@ -166,14 +176,14 @@ TEST_F(DatabaseClock, OnlyTheMonthsCollectionWindowAndTheCompanyAreTaken)
     s.db().exec(QStringLiteral("INSERT INTO SALRELOGIO (EMPRESA, CODIGO, TRSNRO, EXTRAS) VALUES (2, 1, 30, 7)"));
 
     // Without a window: the processing date's month.
-    EXPECT_TRUE(run().written());
+    EXPECT_TRUE(run().refused.isEmpty());
     EXPECT_EQ(work(1, 30).value(0), 5.0);
     // With the window of March: 26 February to 25 March.
     s.db().exec(QStringLiteral("UPDATE PARGER SET RELP_DATA031 = ?, RELP_DATA032 = ? WHERE ANO = '2024'"),
                 {QDateTime(QDate(2024, 2, 26), QTime(0, 0)), QDateTime(QDate(2024, 3, 25), QTime(0, 0))});
     EXPECT_EQ(collectionWindow(s.db(), QStringLiteral("2024"), date),
               std::make_pair(QDate(2024, 2, 26), QDate(2024, 3, 25)));
-    EXPECT_TRUE(run().written());
+    EXPECT_TRUE(run().refused.isEmpty());
     EXPECT_EQ(work(1, 30).value(0), 3.0);
     EXPECT_EQ(work(1, 30, 2).value(0), 7.0);   // the other company's work row stays
 }
@@ -184,9 +194,9 @@ TEST_F(DatabaseClock, AnEmployeeMissingFromTheHeadOfficeIsListedAndTheOthersImpo
     src.add(1, day, {60});
     src.add(9, day.addDays(1), {0, 0, 30});
     const DatabaseClockResult r = run();
-    ASSERT_TRUE(r.written());
-    ASSERT_EQ(r.leftOut.size(), 2);
-    EXPECT_EQ(r.leftOut[0].message, QStringLiteral("Funcionário Inexistente : 1").replace(QLatin1Char('1'), QLatin1Char('9')));
+    ASSERT_EQ(r.refused.size(), 2);
+    EXPECT_EQ(r.refused[0].message, QStringLiteral("Funcionário Inexistente : 9"));
+    EXPECT_EQ(r.refused[0].codigo, 9);
     EXPECT_EQ(movement(1, 30), (QVariantList{1.0, 150.0}));
     EXPECT_EQ(count("RECMOVIM"), 1);
     // The range leaves out who is outside it.

@@ -1,4 +1,5 @@
-// The import of movements from a sheet: the cells as read, the refusals, and all-or-nothing.
+// The import of movements from a sheet: the cells as read, the refused rows listed and the
+// good ones written.
 #include "payroll/MovementImport.h"
 #include "platform/Error.h"
 #include "platform/spreadsheet/SheetReader.h"
@@ -46,14 +47,14 @@ protected:
 
 TEST_F(MovementImportTest, CellsAreReadAsWrittenAndTheMovementIsComplete)
 {
-    row({"1", "1", "31", "-3", "8,5", "", "12.25"});
+    row({"1", "1", "31", "3", "8,5", "", "12.25"});
     row({"1", "2", "40", "", "", "2", ""});
     const ImportResult r = run();
     EXPECT_EQ(r.rowsRead, 2);
     EXPECT_EQ(r.created, 2);
     ASSERT_TRUE(r.refused.isEmpty()) << r.refused.first().message.toStdString();
     const MovementRow m = *readMovement(db, key(1, 31));
-    EXPECT_EQ(m.mapCxaDias, -3);
+    EXPECT_EQ(m.mapCxaDias, 3);
     EXPECT_DOUBLE_EQ(m.horas, 8.5);
     EXPECT_DOUBLE_EQ(m.valor, 12.25);
     EXPECT_DOUBLE_EQ(m.perc, 150);
@@ -64,8 +65,9 @@ TEST_F(MovementImportTest, CellsAreReadAsWrittenAndTheMovementIsComplete)
     EXPECT_EQ(workRows(db, QStringLiteral("DEMO")).size(), 2);
 }
 
-TEST_F(MovementImportTest, ARefusedRowWritesNothingAndEveryRefusalIsListed)
+TEST_F(MovementImportTest, RefusedRowsAreListedAndTheGoodOnesWritten)
 {
+    // An employee whose changes wait for approval is taken like any other.
     db.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE CODIGO = 2"));
     row({"1", "1", "31", "", "2"});
     row({"1.5", "1", "31"});
@@ -73,18 +75,37 @@ TEST_F(MovementImportTest, ARefusedRowWritesNothingAndEveryRefusalIsListed)
     row({"1", "1", "40", "2,5"});
     row({"1", "1", "1", "", "8 h"});
     row({"1", "1", "777"});
+    row({"1", "9", "31"});
+    row({"1", "2", "40", "-3"});
+    row({"1", "2", "40", "1"});
     const ImportResult r = run();
-    EXPECT_EQ(r.rowsRead, 6);
-    EXPECT_EQ(r.created, 0);
-    ASSERT_EQ(r.refused.size(), 5);
-    EXPECT_EQ(r.refused[0].row, 3);
-    EXPECT_EQ(r.refused[0].message, QStringLiteral("Linha 3, coluna 1 (Estabelecimento): «1.5» não é um número inteiro positivo"));
-    EXPECT_EQ(r.refused[1].message, QStringLiteral("Linha 4: Existem alterações a este funcionário por aprovar"));
-    EXPECT_TRUE(r.refused[2].message.startsWith(QStringLiteral("Linha 5, coluna 4")));
-    EXPECT_TRUE(r.refused[3].message.startsWith(QStringLiteral("Linha 6, coluna 5")));
-    EXPECT_TRUE(r.refused[4].message.contains(QStringLiteral("Transaccao Inexistente")));
-    EXPECT_EQ(movements(), 0);
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM WORKRECMOVIM")), 0);
+    EXPECT_EQ(r.rowsRead, 9);
+    EXPECT_EQ(r.created, 3);
+    struct Expected
+    {
+        int line, codigo;
+        QString message;
+    };
+    const Expected expected[] = {
+        {3, 1, QStringLiteral("coluna 1 (Estabelecimento): «1.5» não é um número inteiro positivo")},
+        {5, 1, QStringLiteral("coluna 4 (Dias Mapa da Caixa): «2,5» não é um número inteiro de 0 ou mais")},
+        {6, 1, QStringLiteral("coluna 5 (Horas): «8 h» não é um número")},
+        {7, 1, QStringLiteral("Transaccao Inexistente !!! (777)")},
+        {8, 9, QStringLiteral("Funcionário Inexistente !!! (Estab.Nº 1)")},
+        {9, 2, QStringLiteral("coluna 4 (Dias Mapa da Caixa): «-3» não é um número inteiro de 0 ou mais")},
+    };
+    ASSERT_EQ(r.refused.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(r.refused[static_cast<qsizetype>(i)].line, expected[i].line) << i;
+        EXPECT_EQ(r.refused[static_cast<qsizetype>(i)].codigo, expected[i].codigo) << i;
+        EXPECT_EQ(r.refused[static_cast<qsizetype>(i)].message, expected[i].message) << i;
+    }
+    EXPECT_EQ(refusedRowTexts(r.refused).value(4), QStringLiteral("Linha 8, Func.Nº 9: Funcionário Inexistente !!! (Estab.Nº 1)"));
+    EXPECT_EQ(movements(), 3);
+    EXPECT_DOUBLE_EQ(readMovement(db, key(1, 31))->horas, 2);
+    EXPECT_TRUE(readMovement(db, key(2, 31)).has_value());
+    EXPECT_EQ(readMovement(db, key(2, 40))->mapCxaDias, 1);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM WORKRECMOVIM")), 3);
 }
 
 TEST_F(MovementImportTest, RepeatedKeysAndExistingMovementsAreLeftAndASecondImportAddsNothing)

@@ -227,10 +227,13 @@ TEST(ReceiptHourlyWage, TheBaseSalaryOfTheEmployeesTypeOverFiftyTwoWeeks)
     employee(2, "L", 40);
     d.fixedValues[{1, 2, 1}] = 5000;
     d.fixedValues[{1, 2, 4}] = 2080;
+    // Trainees and non-residents under VENCBASE like any employee.
     employee(3, "T", 40);
-    d.fixedValues[{1, 3, 2}] = 520;
+    d.fixedValues[{1, 3, 1}] = 1040;
     employee(4, "N", 40);
-    d.fixedValues[{1, 4, 1}] = 520; // only under VENCBASE: not where a non-resident's salary lies
+    d.fixedValues[{1, 4, 2}] = 520; // only under ESTAGIO: no base salary
+    employee(8, "N", 40);
+    d.fixedValues[{1, 8, 1}] = 520;
     employee(5, "E", 40);
     d.fixedValues[{1, 5, 1}] = 0.99;
     employee(6, "E", 0);
@@ -244,10 +247,11 @@ TEST(ReceiptHourlyWage, TheBaseSalaryOfTheEmployeesTypeOverFiftyTwoWeeks)
     EXPECT_DOUBLE_EQ(wage(1).value, 6.0);
     EXPECT_TRUE(wage(1).message.isEmpty());
     EXPECT_DOUBLE_EQ(wage(2).value, 12.0);
-    EXPECT_DOUBLE_EQ(wage(3).value, 3.0);
+    EXPECT_DOUBLE_EQ(wage(3).value, 6.0);
+    EXPECT_TRUE(wage(3).message.isEmpty());
+    EXPECT_DOUBLE_EQ(wage(8).value, 3.0);
     EXPECT_EQ(wage(4).value, 0.0);
-    EXPECT_EQ(wage(4).message,
-              QStringLiteral("O Vencimento base de Funcionários não Residentes não foi encontrado, ver parâmetros Gerais"));
+    EXPECT_EQ(wage(4).message, QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais"));
     EXPECT_EQ(wage(5).value, 0.0);
     EXPECT_EQ(wage(5).message, QStringLiteral("Valor de Ordenado Inválido Func.Nº : 5 Ordenado : 0,99"));
     EXPECT_EQ(wage(6).value, 0.0);

@@ -288,7 +288,7 @@ TEST_F(EntryWindow, TheDayRegisterStoresWorkingDaysAndAsksForTheOthers)
     EXPECT_DOUBLE_EQ(w.sums().perc, 0);
 }
 
-TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsOrTheRefusedRows)
+TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsAndTheRefusedRows)
 {
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("bom.csv"));
@@ -306,11 +306,16 @@ TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsOrTheRefusedRows)
         QApplication::processEvents();
         w.setFileName(bad);
         w.BotImportarClick();
-        EXPECT_TRUE(w.Recusadas->toPlainText().contains(QStringLiteral("Linha 3, coluna 1")));
-        EXPECT_EQ(w.DbGrid1->rowCount(), 0);
+        // The refused row is listed once, the good one written.
+        EXPECT_EQ(w.Recusadas->toPlainText(),
+                  QStringLiteral("Linha 3, Func.Nº 5: coluna 1 (Estabelecimento): «1.5» não é um número inteiro positivo"));
+        ASSERT_FALSE(messages.shown.isEmpty());
+        EXPECT_TRUE(messages.shown.last().contains(QStringLiteral("Linha 3, Func.Nº 5")));
+        EXPECT_EQ(w.DbGrid1->rowCount(), 1);
         EXPECT_FALSE(w.BotImportar->isEnabled());
-        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")), 0);
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")), 1);
     }
+    db.exec(QStringLiteral("DELETE FROM RECMOVIM"));
     zz::TSALF040EXCEL w(db, rq);
     w.show();
     QApplication::processEvents();

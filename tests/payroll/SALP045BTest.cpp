@@ -118,13 +118,13 @@ TEST_F(TextClockWindow, ProcessarImportsAndAsksBeforeTheSameFileAgain)
     EXPECT_TRUE(s.messages.confirmed[0].startsWith(QStringLiteral("Este ficheiro já foi importado para esta data")));
     EXPECT_DOUBLE_EQ(hours(), 14.5);
 
-    // A file with a bad line: listed, nothing written.
+    // A file with a bad line: listed once at the end, the good line written.
     write({"000000150101000 X30100001,0", "000000150101000 X40300008,0"});
     QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
     ASSERT_EQ(s.messages.shown.size(), 1);
     EXPECT_TRUE(s.messages.shown[0].contains(
-        QStringLiteral("Linha 2: As Faltas deverão ser contabilizadas em Horas Func.Nº : 15")));
-    EXPECT_DOUBLE_EQ(hours(), 14.5);
+        QStringLiteral("Linha 2, Func.Nº 15: As Faltas deverão ser contabilizadas em Horas Func.Nº : 15")));
+    EXPECT_DOUBLE_EQ(hours(), 15.5);
 }
 
 TEST(TextClockWindowCommand, IsRegistered)

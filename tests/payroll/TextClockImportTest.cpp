@@ -164,7 +164,7 @@ TEST_F(TextClock, ABlankLineEndsTheFile)
     EXPECT_TRUE(movement(2, 301).isEmpty());
 }
 
-TEST_F(TextClock, AnExistingMovementIsAddedToAndAProcessedOneRefusesTheFile)
+TEST_F(TextClock, AnExistingMovementIsAddedToAndAProcessedOneRefusesItsLines)
 {
     s.db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, HORAS, SUBALIM, MAPCXADIAS, "
                                "PROCESSADO, RECNRO, TIPMOV, DESCRED) VALUES (?, 1, 1, 401, 2, 0, 1, 'N', 0, 'M', 'Mantida')"),
@@ -178,42 +178,33 @@ TEST_F(TextClock, AnExistingMovementIsAddedToAndAProcessedOneRefusesTheFile)
 
     s.db().exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 12 WHERE CODIGO = 1"));
     r = run({line(2, 301, 1, 0), line(1, 401, 8, 0)});
-    EXPECT_FALSE(r.written());
     ASSERT_EQ(r.refused.size(), 1);
     EXPECT_EQ(r.refused[0].line, 2);
     EXPECT_EQ(r.refused[0].message, QStringLiteral("Não Pode Alterar o Movimento, Anule o Processamento"));
     EXPECT_EQ(movement(1, 401), (QVariantList{26.0, 0, 4}));
-    EXPECT_TRUE(movement(2, 301).isEmpty());
+    EXPECT_FALSE(movement(2, 301).isEmpty());
 }
 
-TEST_F(TextClock, EveryBadLineIsListedAndNothingIsWritten)
+TEST_F(TextClock, EveryBadLineIsListedAndTheGoodOnesWritten)
 {
     QByteArray letter = line(2, 301, 12, 5);
     letter[22] = 'O';
     const TextClockResult r = run({line(1, 301, 1, 0), line(3, 403, 8, 0), letter, line(4, 999, 1, 0),
-                                   line(5, 301, 1, 0).left(20), line(7, 301, 1, 0)});
-    EXPECT_FALSE(r.written());
-    ASSERT_EQ(r.refused.size(), 4);
-    EXPECT_EQ(r.refused[0].line, 2);
-    EXPECT_EQ(r.refused[0].message, QStringLiteral("As Faltas deverão ser contabilizadas em Horas Func.Nº : 3"));
-    EXPECT_EQ(r.refused[1].line, 3);
-    EXPECT_EQ(r.refused[2].line, 4);
-    EXPECT_EQ(r.refused[2].message, QStringLiteral("Transacção Inex., Func Nº : 4"));
-    EXPECT_EQ(r.refused[3].line, 5);
-    // The employee of establishment 2 only is listed apart.
-    ASSERT_EQ(r.leftOut.size(), 1);
-    EXPECT_EQ(r.leftOut[0].message, QStringLiteral("Funcionário Inexistente : 7"));
-    EXPECT_EQ(movements(), 0);
-}
-
-TEST_F(TextClock, AnEmployeeMissingFromTheHeadOfficeIsLeftOutAndTheOthersImported)
-{
-    const TextClockResult r = run({line(7, 301, 1, 0), line(1, 301, 1, 0), line(7, 302, 1, 0)});
+                                   line(5, 301, 1, 0).left(20), line(7, 301, 1, 0), line(1, 302, 2, 0)});
     ASSERT_TRUE(r.written());
-    ASSERT_EQ(r.leftOut.size(), 2);
-    EXPECT_EQ(r.leftOut[0].line, 1);
-    EXPECT_EQ(r.leftOut[1].line, 3);
-    EXPECT_EQ(movements(), 1);
+    // The employee of establishment 2 only is missing from the head office.
+    const std::pair<int, int> expected[] = {{2, 3}, {3, 0}, {4, 4}, {5, 0}, {6, 7}};
+    ASSERT_EQ(r.refused.size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(r.refused[static_cast<qsizetype>(i)].line, expected[i].first) << i;
+        EXPECT_EQ(r.refused[static_cast<qsizetype>(i)].codigo, expected[i].second) << i;
+    }
+    EXPECT_EQ(r.refused[0].message, QStringLiteral("As Faltas deverão ser contabilizadas em Horas Func.Nº : 3"));
+    EXPECT_EQ(r.refused[2].message, QStringLiteral("Transacção Inex., Func Nº : 4"));
+    EXPECT_EQ(r.refused[4].message, QStringLiteral("Funcionário Inexistente : 7"));
+    EXPECT_EQ(movements(), 2);
+    EXPECT_FALSE(movement(1, 301).isEmpty());
+    EXPECT_FALSE(movement(1, 302).isEmpty());
 }
 
 TEST_F(TextClock, TheSameFileAgainForTheDateIsAskedAbout)

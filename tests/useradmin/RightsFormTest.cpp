@@ -82,38 +82,39 @@ struct RightsForm
 
 } // namespace
 
-TEST(UserRights, TheFillAddsDeniedRowsForMissingProgramsOnly)
+TEST(UserRights, TheFillAddsDefaultRowsForMissingProgramsOnly)
 {
     Company c;
     c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
     c.addUser(QStringLiteral("BIA"), QStringLiteral("SEGREDO"), QStringLiteral("S"));
-    const QString allDenied(9, QLatin1Char('N'));
-    for (const char *user : {"ANA", "BIA"}) {
+    // In the stored order: ACEDER INSERIR ALTERAR ELIMINAR IMPORTAR IMPRIMIR ARQUIVAR MAIL SCANNER.
+    const QString ordinary = QStringLiteral("SSNNNSNNN"), supervisor(9, QLatin1Char('S'));
+    for (const auto &[user, flags] : {std::pair{"ANA", ordinary}, std::pair{"BIA", supervisor}}) {
         const QString u = QString::fromLatin1(user);
         EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, u), kCatalogue) << user;
-        QStringList anyAllowed;
-        for (const QString &flag : rightsFlags())
-            anyAllowed << flag + QStringLiteral(" <> 'N'");
-        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = ? AND (%1)")
-                              .arg(anyAllowed.join(QStringLiteral(" OR "))),
-                          {u}),
-                  0)
-            << user << " (a supervisor too gets nothing by default)";
+        EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = ? AND %1 = ?")
+                              .arg(rightsFlags().join(QStringLiteral(" || "))),
+                          {u, flags}),
+                  kCatalogue)
+            << user;
         EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, u), 0) << user;
     }
-    // DEMO's rows, all allowed, are left as they are; another company's rows are its own.
+    // DEMO's rows are left as they are; another company's rows are its own.
+    c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET MAIL = 'N' WHERE UTIL = 'DEMO' AND PROGRAMA = 'Bancos'"));
     EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, QStringLiteral("DEMO")), 0);
-    EXPECT_EQ(flagsOf(c, QStringLiteral("DEMO"), QStringLiteral("Bancos")), QString(9, QLatin1Char('S')));
+    EXPECT_EQ(flagsOf(c, QStringLiteral("DEMO"), QStringLiteral("Bancos")), QStringLiteral("SSSSSSSNS"));
     EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 2, QStringLiteral("ANA")), kCatalogue);
 
-    // A program added to the catalogue later: one denied row; the rights given stay.
-    c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'S', MAIL = 'S' WHERE UTIL = 'ANA' AND PROGRAMA = 'Bancos'"));
+    // ANA made supervisor keeps her rows; a program added to the catalogue later gets the
+    // supervisor's row.
+    c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET MAIL = 'S' WHERE UTIL = 'ANA' AND PROGRAMA = 'Bancos'"));
+    c.payroll->exec(QStringLiteral("UPDATE UTILIZADORES SET SUPUTIL = 'S' WHERE NRO = 'ANA'"));
     c.payroll->exec(QStringLiteral("INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES (?, 'Tabelas', 'Novo')"),
                     {kApp});
     c.payroll->exec(QStringLiteral("INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES ('OUTRA', 'Tabelas', 'Alheio')"));
     EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, QStringLiteral("ANA")), 1);
-    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Novo")), allDenied);
-    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos")), QStringLiteral("SNNNNNNSN"));
+    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Novo")), supervisor);
+    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos")), QStringLiteral("SSNNNSNSN"));
     EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Alheio")), QStringLiteral("(none)"));
     EXPECT_EQ(rowsOf(c, QStringLiteral("ANA")), kCatalogue + 1);
 }
@@ -157,7 +158,7 @@ TEST(RightsForm, SelectingAUserFillsItAndTheTicksAreWrittenBeforeTheGridChanges)
         f->toggle(QStringLiteral("Sectores"), "ACEDER");
         f->toggle(QStringLiteral("Sectores"), "IMPORTAR");
         ASSERT_TRUE(f->form.DBGridWorkDet->hasFocus());
-        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), QString(9, QLatin1Char('N')))
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), QStringLiteral("SSNNNSNNN"))
             << "nothing written while the grid has the focus";
 
         switch (leave) {
@@ -180,10 +181,10 @@ TEST(RightsForm, SelectingAUserFillsItAndTheTicksAreWrittenBeforeTheGridChanges)
             f.reset();
             break;
         }
-        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), QStringLiteral("SSNNNNNNN"));
-        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Sectores")), QStringLiteral("SNSNSNSSN"));
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), QStringLiteral("NNNNNSNNN"));
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Sectores")), QStringLiteral("NSSNSSSSN"));
         EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA' AND EMPNRO = 1 AND "
-                                         "(ACEDER = 'S' OR INSERIR = 'S' OR IMPORTAR = 'S')")),
+                                         "(ACEDER = 'N' OR IMPORTAR = 'S')")),
                   2);
         EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
     }
@@ -204,7 +205,7 @@ TEST(RightsForm, RowsAreTheChosenCompanysAndTitlesShowTheFocus)
     EXPECT_TRUE(f.form.DBGridWorkDet->horizontalHeader()->styleSheet().contains(zz::windowColour().name()));
     EXPECT_EQ(rowsOf(c, QStringLiteral("ANA"), 2), kCatalogue);
     EXPECT_EQ(rowsOf(c, QStringLiteral("ANA"), 1), 0);
-    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos"), 2), QStringLiteral("NNNNNNNNS"));
+    EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos"), 2), QStringLiteral("SSNNNSNNS"));
 }
 
 TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
@@ -214,7 +215,7 @@ TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
         const char *button;
         QString postais;  // flags of "Codigos Postais" after the chapter change
     };
-    const Case cases[] = {{"IgnoreButton", QStringLiteral("SNNNNNNNN")}, {"AbortButton", QString(9, QLatin1Char('N'))}};
+    const Case cases[] = {{"IgnoreButton", QStringLiteral("NSNNNSNNN")}, {"AbortButton", QStringLiteral("SSNNNSNNN")}};
     for (const Case &k : cases) {
         SCOPED_TRACE(k.button);
         Company c;
@@ -247,7 +248,7 @@ TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
         EXPECT_EQ(shown, 1);
         EXPECT_TRUE(refused.contains(QStringLiteral("recusado"))) << refused.toStdString();
         EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), k.postais);
-        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Sectores")), QString(9, QLatin1Char('N')));
+        EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Sectores")), QStringLiteral("SSNNNSNNN"));
         // The window goes on with the chapter asked for; nothing is left to write.
         EXPECT_EQ(f.form.currentChapter(), QStringLiteral("Funcionarios"));
         EXPECT_FALSE(f.form.WORKDET().updatesPending());

@@ -117,14 +117,16 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
     c.payroll->exec(QStringLiteral("DELETE FROM APLICACAOMST WHERE PROGRAMA = ?"), {kDisciplinar});
     c.general->exec(QStringLiteral("UPDATE PARAMUTIL SET UTIL = 'ANA', PASSWOR = 'SEGREDO'"));
 
-    // (1) ANA's first selection: a denied row for each of the 60 programs.
+    // (1) ANA's first selection: a row of an ordinary user's rights for each of the 60
+    // programs; the supervisor then takes them all away.
     {
         auto b = brenholt();
         rightsOfAna(*b, [](TSALFUTIL003 &) {});
         b->close();
     }
     EXPECT_EQ(anaRows(c), 60);
-    EXPECT_EQ(anaRows(c, QStringLiteral(" AND ACEDER = 'N' AND INSERIR = 'N' AND IMPRIMIR = 'N' AND MAIL = 'N'")), 60);
+    EXPECT_EQ(anaRows(c, QStringLiteral(" AND ACEDER = 'S' AND INSERIR = 'S' AND IMPRIMIR = 'S' AND MAIL = 'N'")), 60);
+    c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'N', INSERIR = 'N', IMPRIMIR = 'N' WHERE UTIL = 'ANA'"));
 
     // (2) Her session: everything denied; the catalogue gets its program back.
     auto running = std::make_unique<Zazizezi>();
@@ -134,10 +136,12 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
     EXPECT_FALSE(running->enabled("TAB001"));
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAOMST WHERE PROGRAMA = ?"), {kDisciplinar}), 1);
 
-    // (3) Brenholt grants two tables and closes.
+    // (3) Brenholt grants two tables and closes; her selection gave the program registered
+    // meanwhile an ordinary user's rights.
     {
         auto b = brenholt();
-        rightsOfAna(*b, [](TSALFUTIL003 &f) {
+        rightsOfAna(*b, [&](TSALFUTIL003 &f) {
+            EXPECT_EQ(anaRows(c), 61);
             toggle(f, "Tabelas", "Codigos Postais", "ACEDER");
             toggle(f, "Tabelas", "Codigos Postais", "INSERIR");
             toggle(f, "Tabelas", "Sectores", "ACEDER");
@@ -145,6 +149,9 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
         });
         b->close();
     }
+    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA' AND PROGRAMA = ? AND ACEDER = 'S'"),
+                      {kDisciplinar}),
+              1);
 
     // (4) The running session keeps what it read; a new one follows the ticks.
     EXPECT_FALSE(running->enabled("TAB001"));
@@ -162,13 +169,16 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
         EXPECT_EQ(z.flag("Tabelas", "Sectores", "IMPORTAR"), QStringLiteral("S"));
         EXPECT_EQ(z.flag("Tabelas", "Sectores", "INSERIR"), QStringLiteral("N"));
     }
+    const QString chapter =
+        c.payroll->scalar(QStringLiteral("SELECT CAPITULO FROM APLICACAOMST WHERE PROGRAMA = ?"), {kDisciplinar}).toString();
+    const QString disciplinar = QStringLiteral("1|ANA|LUMARVIA|%1|%2").arg(chapter, kDisciplinar);
     const QSet<QString> granted{QStringLiteral("1|ANA|LUMARVIA|Tabelas|Codigos Postais"),
-                                QStringLiteral("1|ANA|LUMARVIA|Tabelas|Sectores")};
+                                QStringLiteral("1|ANA|LUMARVIA|Tabelas|Sectores"), disciplinar};
     EXPECT_EQ(anaMirror(c), granted);
-    EXPECT_EQ(c.sod().size(), 61 + 2);
+    EXPECT_EQ(c.sod().size(), 61 + 3);
 
-    // (5) Her next selection adds the registered program, denied; (6) revoking the postal
-    // codes disables them at the next start and drops the mirrored row at the close.
+    // (5) Revoking the postal codes disables them at the next start and drops the mirrored
+    // row at the close.
     {
         auto b = brenholt();
         rightsOfAna(*b, [&](TSALFUTIL003 &f) {
@@ -178,14 +188,13 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
         {
             Zazizezi z;
             ASSERT_TRUE(z.started);
-            EXPECT_FALSE(z.enabled("FUNC007"));
             EXPECT_FALSE(z.enabled("TAB001"));
             EXPECT_TRUE(z.enabled("TAB005"));
         }
         EXPECT_EQ(anaMirror(c), granted) << "mirrored when Brenholt closes";
         b->close();
     }
-    EXPECT_EQ(anaMirror(c), QSet<QString>{QStringLiteral("1|ANA|LUMARVIA|Tabelas|Sectores")});
+    EXPECT_EQ(anaMirror(c), (QSet<QString>{QStringLiteral("1|ANA|LUMARVIA|Tabelas|Sectores"), disciplinar}));
 
     // (7) ANA deleted: her start ends, and nothing of hers is mirrored.
     {

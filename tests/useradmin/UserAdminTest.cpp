@@ -125,40 +125,49 @@ TEST(UserAdminUsers, DeletingAUserTakesItsRightsRowsOrNothing)
 }
 
 // ---------------------------------------------------------------------------------------
-TEST(UserAdminMirror, ReplacesTheCompanysGrantsAndKeepsEveryoneElses)
+TEST(UserAdminMirror, ReplacesTheRowsOfEveryProgramARightsRowNames)
 {
     Company c;
     c.addUser(QStringLiteral("ANA"), QStringLiteral("X"), QStringLiteral("N"));
     c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Bancos"), QStringLiteral("S"));
     c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Turnos"), QStringLiteral("N"));
     c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Turnos"), QStringLiteral("S"), 2);
+    // Programs no rights row names: another company's, another application's, one gone
+    // from the catalogue. They keep their rows.
     const QString company2 = QStringLiteral("2|ZE|LUMARVIA|Tabelas|Bancos");
     const QString other = QStringLiteral("1|ZE|OUTRA|Geral|Programa");
+    const QString old = QStringLiteral("1|ANA|LUMARVIA|Velho|Programa");
     c.addSod(2, QStringLiteral("ZE"), zz::kAplicacao, QStringLiteral("Tabelas"), QStringLiteral("Bancos"));
     c.addSod(1, QStringLiteral("ZE"), QStringLiteral("OUTRA"), QStringLiteral("Geral"), QStringLiteral("Programa"));
-    // A deleted user's grant, under the application in lower case, and a program that
-    // no rights row names any more.
-    c.addSod(1, QStringLiteral("GONE"), QStringLiteral("lumarvia"), QStringLiteral("Tabelas"), QStringLiteral("Bancos"));
     c.addSod(1, QStringLiteral("ANA"), zz::kAplicacao, QStringLiteral("Velho"), QStringLiteral("Programa"));
+    // A deleted user's grant of a program that rights rows name, in other letter case: it
+    // goes, whatever the user.
+    c.addSod(1, QStringLiteral("GONE"), QStringLiteral("lumarvia"), QStringLiteral("TABELAS"), QStringLiteral("bancos"));
 
-    QSet<QString> expected{company2, other, QStringLiteral("1|ANA|LUMARVIA|Tabelas|Bancos")};
+    QSet<QString> expected{company2, other, old, QStringLiteral("1|ANA|LUMARVIA|Tabelas|Bancos"),
+                           QStringLiteral("2|ANA|LUMARVIA|Tabelas|Turnos")};
     for (const zz::CatalogueEntry &e : zz::rightsCatalogue())
         expected.insert(QStringLiteral("1|DEMO|LUMARVIA|%1|%2").arg(e.chapter, e.program));
 
-    mirrorRights(*c.payroll, 1, zz::kAplicacao);
+    mirrorRights(*c.payroll);
     EXPECT_EQ(c.sod(), expected);
 
     // S -> N for one user takes only that user's row of the program.
     c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'N' WHERE UTIL = 'ANA' AND PROGRAMA = 'Bancos'"));
-    mirrorRights(*c.payroll, 1, QStringLiteral("lumarvia"));
+    mirrorRights(*c.payroll);
     expected.remove(QStringLiteral("1|ANA|LUMARVIA|Tabelas|Bancos"));
     EXPECT_EQ(c.sod(), expected);
     EXPECT_TRUE(expected.contains(QStringLiteral("1|DEMO|LUMARVIA|Tabelas|Bancos")));
 
+    // The last rights rows of a program gone: its rows stay as they were.
+    c.payroll->exec(QStringLiteral("DELETE FROM APLICACAODET WHERE EMPNRO = 2"));
+    mirrorRights(*c.payroll);
+    EXPECT_EQ(c.sod(), expected);
+
     // Refused by the database: the table stays as it was.
     c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'S' WHERE UTIL = 'ANA'"));
     useradmintest::refuse(*c.general, QStringLiteral("SOD_APLICACAODET"), QStringLiteral("INSERT"));
-    EXPECT_THROW(mirrorRights(*c.payroll, 1, zz::kAplicacao), zz::DbError);
+    EXPECT_THROW(mirrorRights(*c.payroll), zz::DbError);
     EXPECT_EQ(c.sod(), expected);
 }
 
@@ -168,7 +177,7 @@ TEST(UserAdminMirror, CreatesAMissingTableOnce)
     c.general->exec(QStringLiteral("DROP TABLE SOD_APLICACAODET"));
     EXPECT_TRUE(createSodTableIfMissing(*c.payroll));
     EXPECT_FALSE(createSodTableIfMissing(*c.payroll));
-    refreshSodAplicacaoDet(*c.payroll, 1, zz::kAplicacao);
+    refreshSodAplicacaoDet(*c.payroll);
     EXPECT_EQ(c.sod().size(), static_cast<qsizetype>(zz::rightsCatalogue().size()));
     // Its key refuses a second copy of a row.
     EXPECT_THROW(c.addSod(1, QStringLiteral("DEMO"), zz::kAplicacao, zz::rightsCatalogue().front().chapter,

@@ -1,0 +1,188 @@
+// The demo's months. Each month before the open one is done as the clerk would have done it
+// at its end: the automatic movements run, a few absences and overtime typed, the receipts
+// processed, the transfers sent to the banks, the social security and monthly declaration
+// files written, and the month closed. The open month gets its automatic movements and the
+// typed movements so far on the install day, and waits for "Processar".
+#include "install/demo/DemoSupport.h"
+
+#include "data/Database.h"
+#include "legalmaps/MonthlyDeclaration.h"
+#include "legalmaps/SocialSecurityMap.h"
+#include "payments/MonthClosing.h"
+#include "payments/PayList.h"
+#include "payments/SepaMessage.h"
+#include "payments/TransferHash.h"
+#include "payroll/AutomaticMovements.h"
+#include "payroll/Movements.h"
+#include "payroll/ReceiptRun.h"
+#include "platform/Error.h"
+#include "platform/Paths.h"
+
+#include <QDir>
+
+namespace zz::demo {
+
+namespace {
+
+QDate lastDay(int year, int month) { return QDate(year, month, 1).addMonths(1).addDays(-1); }
+
+int workingDaysOf(Database &company, const QString &year, const QDate &date)
+{
+    const std::optional<payroll::YearParameters> p = payroll::readYearParameters(company, year);
+    return p ? payroll::workingDaysOf(*p, date) : 22;
+}
+
+void automaticMovements(DemoContext &c, const QDate &date)
+{
+    payroll::AutoRequest ar;
+    ar.date = date;
+    ar.workingDays = workingDaysOf(c.company, c.year(), date);
+    ar.estabelFrom = 1;
+    ar.estabelTo = 2;
+    ar.codigoFrom = 1;
+    ar.codigoTo = 999;
+    // The subsidy plan pays the holiday subsidy with June and the Christmas one with November.
+    ar.ferias = date.month() == 6;
+    ar.natal = date.month() == 11;
+    ar.workingYear = c.year();
+    ar.workingDate = date;
+    const payroll::AutoReport r = payroll::runAutomaticMovements(c.company, ar);
+    if (r.stopped)
+        throw Error(r.messages.join(QLatin1Char(' ')));
+}
+
+// What the clerk typed in the month: two absences, some overtime, and the meal allowance's
+// days of those whose allowance is kept day by day.
+void typedMovements(DemoContext &c, const QDate &date)
+{
+    const QString year = c.year();
+    const int m = date.month();
+    struct Typed
+    {
+        int estabel, codigo, trsnro;
+        double horas, dias;
+    };
+    const std::vector<Typed> typed{
+        {1, 4, 40, 0, 1.0 + m % 2},       // an unjustified absence
+        {1, 13, 41, 0, 1},              // a justified one with loss of pay
+        {2, 103, 41, 0, 2},
+        {1, 2, 30, 4.0 + m % 3, 0},       // overtime
+        {1, 5, 30, 2, 0},
+        {2, 101, 30, 6, 0},
+        {2, 105, 31, 3, 0},
+    };
+    for (const Typed &t : typed) {
+        payroll::EntryValues v;
+        v.ano = year;
+        v.horas = t.horas;
+        v.dias = t.dias;
+        payroll::storeEntry(c.company, {date, t.estabel, t.codigo, t.trsnro}, v, year);
+    }
+    // The meal allowance of the head office is kept day by day from the calendar.
+    for (const DemoEmployee &e : demoEmployees()) {
+        if (e.estabel != 1 || QLatin1String(e.tipoFunc) == QLatin1String("L"))
+            continue;
+        const payroll::MovementKey key{date, e.estabel, e.codigo, 2};
+        if (payroll::readMovement(c.company, key))
+            payroll::fillWorkingDays(c.company, key, QStringLiteral("Sub.Alimentação"), 8, year);
+    }
+}
+
+payroll::RunReport processReceipts(DemoContext &c, const QDate &date)
+{
+    payroll::RunRequest rq;
+    rq.date = date;
+    rq.workingDays = workingDaysOf(c.company, c.year(), date);
+    rq.estabelFrom = 1;
+    rq.estabelTo = 2;
+    rq.codigoFrom = 1;
+    rq.codigoTo = 999;
+    rq.workingYear = c.year();
+    rq.workingDate = date;
+    return payroll::runReceipts(c.company, rq);
+}
+
+// Transfers to the banks by SEPA message, one a month per establishment, and the cash list.
+void pay(DemoContext &c, const QDate &date)
+{
+    const QString folder = QDir(c.options.root).filePath(QStringLiteral("Interfaces"));
+    for (int estabel : {1, 2}) {
+        payments::SepaRequest rq;
+        rq.list.type = payments::PayType::Transfer;
+        rq.list.year = c.year();
+        rq.list.month = date.month();
+        rq.list.estabel = estabel;
+        rq.list.banco = estabel;
+        rq.list.dataProc = date;
+        rq.dataValor = date;
+        rq.util = c.options.demoUser;
+        rq.initiatorId = QStringLiteral("50000000000");
+        rq.created = QDateTime(date, QTime(10, 0));
+        rq.folder = folder;
+        const payments::SepaResult r = payments::writeSepaMessage(c.company, rq);
+        if (!r.ok())
+            throw Error(r.error);
+        payments::PayListRequest cash = rq.list;
+        cash.type = payments::PayType::Cash;
+        cash.banco = 0;
+        payments::rebuildPayList(c.company, cash);
+    }
+}
+
+void declare(DemoContext &c, int month)
+{
+    const QString user = c.options.demoUser;
+    legalmaps::SocialSecurityRequest ss;
+    ss.user = user;
+    ss.year = c.year();
+    ss.month = month;
+    for (int estabel : {1, 2}) {
+        ss.establishment = estabel;
+        const legalmaps::SocialSecurityRun r = legalmaps::runSocialSecurityMap(c.company, ss);
+        if (!r.complete())
+            throw Error(r.problems.join(QLatin1Char('\n')));
+        legalmaps::writeSocialSecurityFile(
+            c.company, user, QDir(c.options.root)
+                .filePath(QStringLiteral("SegSocial/SegSocial_%1_%2_%3.Txt").arg(c.year()).arg(month, 2, 10, QLatin1Char('0')).arg(estabel)));
+    }
+    const legalmaps::DeclarationRun d = legalmaps::runMonthlyDeclaration(c.company, {user, c.year(), month});
+    if (!d.complete())
+        throw Error(d.problems.join(QLatin1Char('\n')));
+    legalmaps::DeclarationFileOptions f;
+    f.year = c.year();
+    f.month = month;
+    f.fileDate = lastDay(c.today.year(), month).addDays(10);
+    legalmaps::writeMonthlyDeclarationFile(
+        c.company, user, f,
+        QDir(QDir(c.options.root).filePath(QStringLiteral("M10"))).filePath(QStringLiteral("DMR_%1_%2.txt").arg(c.year()).arg(month, 2, 10, QLatin1Char('0'))));
+}
+
+} // namespace
+
+void writeMonths(DemoContext &c)
+{
+    c.files.folder(QStringLiteral("Interfaces"));
+    c.files.folder(QStringLiteral("M10"));
+    c.files.folder(QStringLiteral("SegSocial"));
+    payments::ensureTransferHashTable(c.company);
+    const int y = c.today.year();
+    for (int month = 1; month < c.openMonth(); ++month) {
+        const QDate date = lastDay(y, month);
+        automaticMovements(c, date);
+        typedMovements(c, date);
+        const payroll::RunReport run = processReceipts(c, date);
+        if (!run.unfinished.empty())
+            throw Error(payroll::reportLines(run).join(QLatin1Char('\n')));
+        pay(c, date);
+        declare(c, month);
+        const payments::MonthClosing closed = payments::closeMonth(c.company, c.year(), month, [] { return false; });
+        if (closed.outcome != payments::MonthClosing::Outcome::Closed)
+            throw Error(QStringLiteral("O mês %1 de demonstração não foi encerrado.").arg(month));
+    }
+    // The open month's movements carry the install day, the session's working date, which
+    // "Processar" proposes.
+    automaticMovements(c, c.today);
+    typedMovements(c, c.today);
+}
+
+} // namespace zz::demo
