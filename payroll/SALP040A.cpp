@@ -422,11 +422,13 @@ void TSALF040A::BitTerminarClick() { close(); }
 
 void TSALF040A::BotProcessaClick()
 {
-    const AutoRequest r = request();
+    AutoRequest r = request();
     m_date = r.date;
     OpenFuncProc();
-    setStatus(m_clock.relCliente == 1 ? QStringLiteral("Leitura Transacções Relógio ...")
-                                      : QStringLiteral("Leitura Transacções Fixas"));
+    r.step = [this](const QString &step) {
+        setStatus(step);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     busy(true);
     try {
         m_report = runAutomaticMovements(m_company, r);
@@ -439,10 +441,9 @@ void TSALF040A::BotProcessaClick()
     busy(false);
     for (const QString &m : m_report->messages)
         Messages::error(m);
-    if (m_report->stopped) {
-        setStatus(QStringLiteral("Fase de Teste Inicial"));
+    // A stopped run leaves the step that failed in the status bar.
+    if (m_report->stopped)
         return;
-    }
     setStatus(QString());
     ShowFoto();
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
