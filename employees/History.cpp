@@ -9,15 +9,25 @@
 
 namespace zz::employees {
 
+QList<QPair<QString, QString>> historyColumnTitles()
+{
+    return {{QStringLiteral("ANO"), QStringLiteral("Ano")},
+            {QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº")},
+            {QStringLiteral("CODIGO"), QStringLiteral("Func.Nº")},
+            {QStringLiteral("VALOR"), QStringLiteral("Valor")},
+            {QStringLiteral("CATDESIGN"), QStringLiteral("Categoria")}};
+}
+
 namespace {
 QList<spreadsheet::ExportColumn> historyColumns()
 {
     using K = spreadsheet::ExportColumn::Kind;
-    return {{QStringLiteral("ANO"), QStringLiteral("Ano"), K::Number},
-            {QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº"), K::Number},
-            {QStringLiteral("CODIGO"), QStringLiteral("Func.Nº"), K::Number},
-            {QStringLiteral("VALOR"), QStringLiteral("Valor"), K::Money},
-            {QStringLiteral("CATDESIGN"), QStringLiteral("Categoria"), K::Text}};
+    const K kinds[] = {K::Number, K::Number, K::Number, K::Money, K::Text};
+    QList<spreadsheet::ExportColumn> out;
+    const auto titles = historyColumnTitles();
+    for (qsizetype i = 0; i < titles.size(); ++i)
+        out.push_back({titles[i].first, titles[i].second, kinds[i]});
+    return out;
 }
 } // namespace
 

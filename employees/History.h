@@ -35,6 +35,9 @@ int rebuildHistory(Database &company, int year, int month);
 // Sets the category of every history row of the employee from `fromYear` on.
 void changeHistoryCategory(Database &company, int estabel, int codigo, int fromYear, int categoria);
 
+// The history's columns as the page's grid and the export show them: field, then title.
+QList<QPair<QString, QString>> historyColumnTitles();
+
 // The visible columns of the shown history into a workbook at `path`; or into a new one of
 // the export folder, opened for the clerk (returns its path).
 void exportHistory(const QString &path, const Dataset &history);

@@ -83,10 +83,7 @@ HistoryPage::HistoryPage(TSALF030 &form) : m_form(form)
     DBGrid5->setToolTip(QStringLiteral("Click c/ o botão do lado direito do Rato para alterar Categoria"));
     m_history.setDatabase(&m_form.company());
     m_history.setSql(historySelect());
-    auto *hm = new DatasetModel(m_history, DBGrid5);
-    hm->setColumns({QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("VALOR"),
-                    QStringLiteral("CATDESIGN")});
-    hm->bindView(DBGrid5);
+    bindDatasetColumns(m_history, DBGrid5, historyColumnTitles(), DBGrid5).release();
     DBGrid5->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *proc = new QAction(QStringLiteral("&Procurar"), DBGrid5);
     proc->setShortcut(QKeySequence(Qt::Key_Insert));

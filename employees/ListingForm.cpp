@@ -269,6 +269,7 @@ ListingForm::ListingForm(ListingKind kind, Database &company, QWidget *owner)
                                                  QStringLiteral("T"), QStringLiteral("Nº Horas"), QStringLiteral("Nº Dias"),
                                                  QStringLiteral("( % )"), QStringLiteral("Valor")});
         DBGrid2->setModel(m_fixedModel);
+        fitGridColumns(DBGrid2);
         fixedBox->addWidget(DBGrid2, 1);
         auto *values = new QGridLayout;
         int r = 0;

@@ -1,5 +1,6 @@
 #include "employees/SALP034.h"
 
+#include "data/GridColumns.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Session.h"
@@ -172,7 +173,7 @@ TSALF034::TSALF034(Database &company, QWidget *owner) : SystemForm(owner), m_com
     m_browse->setHorizontalHeaderLabels(
         {QStringLiteral("TF"), QStringLiteral("Est.Nº"), QStringLiteral("Func. Nº"), QStringLiteral("Nome")});
     DBGrid1->setModel(m_browse);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    fitGridColumns(DBGrid1);
     middle->addWidget(DBGrid1, 2);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (m_watching)

@@ -119,7 +119,7 @@ PageModel TSALFPR051::layout(Database &company, const MapReportContext &c)
     const Column cols[] = {{"Nº Contrib.", 0, 20, Align::Left},     {"Nº Beneficiár", 20, 20, Align::Left},
                            {"Est.Nº", 40, 10, Align::Right},        {"Func. Nº", 51, 12, Align::Right},
                            {"Nome do Funcionário", 65, 52, Align::Left}, {"Data Nasc.", 117, 19, Align::Left},
-                           {"Nat.Rem", 137, 11, Align::Left},       {"Dias", 148, 8, Align::Right},
+                           {"Nat.Rem", 136.5, 12, Align::Left},     {"Dias", 149, 7.5, Align::Right},
                            {"S", 157, 3, Align::Left},              {"Valor Remun.", 160, 25, Align::Right},
                            {"S", 186, 4, Align::Left}};
     Band &colHead = rep.band(BandType::ColumnHeader, 7);
@@ -176,10 +176,10 @@ PageModel TSALFPR051::layout(Database &company, const MapReportContext &c)
     text(once("MESNASC", QString()), 123.5, 4.5);
     text([worker](const PrintContext &ctx) { return worker(ctx) ? QStringLiteral("/") : QString(); }, 128, 2);
     text(once("ANONASC", QStringLiteral(" ") + q + QStringLiteral(" ")), 130, 7);
-    text(plain("NATREM"), 137, 11);
+    text(plain("NATREM"), 136.5, 12);
     text([worker](const PrintContext &ctx) {
         return worker(ctx) ? Format::plain(ctx.row.number(QStringLiteral("DIASTRAB"))) : QString();
-    }, 148, 8, Align::Right);
+    }, 149, 7.5, Align::Right);
     text(plain("SINDIA"), 157, 3);
     text([worker](const PrintContext &ctx) { return worker(ctx) ? money(ctx.row.value(QStringLiteral("VALREM"))) : QString(); },
          160, 25, Align::Right);

@@ -67,9 +67,9 @@ PageModel TSALFPR070::layout(Database &company, const UnionReportContext &c)
         double x, w;
         Align align;
     };
-    const Column cols[] = {{"Func. Nº", 0, 14, Align::Right},          {"Nome do Funcionário", 17, 62, Align::Left},
-                           {"Cód.Sindicato", 80, 20, Align::Left},     {"Categoria", 101, 45, Align::Left},
-                           {"Valor Sujeito", 146, 22, Align::Right},   {"Valor Desconto", 168, 22, Align::Right}};
+    const Column cols[] = {{"Func. Nº", 0, 14, Align::Right},          {"Nome do Funcionário", 17, 60, Align::Left},
+                           {"Cód.Sindicato", 78, 23, Align::Left},     {"Categoria", 102, 40, Align::Left},
+                           {"Valor Sujeito", 142, 24, Align::Right},   {"Valor Desconto", 167, 23, Align::Right}};
     Band &colHead = rep.band(BandType::ColumnHeader, 7);
     for (const Column &col : cols)
         colHead.label(QString::fromUtf8(col.title), QRectF(col.x, 1, col.w, 4.5), kHead).aligned(col.align);

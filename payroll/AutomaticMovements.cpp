@@ -485,7 +485,13 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     // Before anything is read: a second workstation would write the same movements.
     const OperationLock lock(company, kAutoMovementsOperation);
     AutoReport report;
+    QString currentStep;
+    const auto step = [&](const QString &text) {
+        if (r.step && text != currentStep)
+            r.step(currentStep = text);
+    };
     QString m = checkAutoRequest(company, r);
+    step(QStringLiteral("Fase de Teste Inicial"));
     if (m.isEmpty())
         m = initialTest(company, r);
     // For a client company every justification is checked before anything is written.
@@ -518,6 +524,7 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
 
     // An employee's fixed transactions as movements, added to `out`.
     const auto fixedRows = [&](const Worker &e, std::vector<MovementRow> &out) {
+        step(QStringLiteral("Leitura Transacções Fixas"));
         const Key k{e.estabel, e.codigo};
         const QString situation = situations.at(k);
         if (situation == QLatin1String("D")) {
@@ -550,6 +557,8 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
             if (!selected(sel))
                 continue;
             int mealDays = 0;
+            if (f.trsnro == p.subAlim)
+                step(QStringLiteral("Leitura Subs.Alimentação"));
             if (f.trsnro == p.subAlim)
                 for (const auto &[trs, days] : mine.subAlimByTrs)
                     if (days > 0)
@@ -645,6 +654,7 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
             if (!u.worker)
                 report.passedOver.push_back({1, u.key.second, QStringLiteral("Movimentos já processados")});
         } else if (u.clock) {
+            step(QStringLiteral("Leitura Transacções Relógio ..."));
             const ClientResult c = clock->adjust(u.key.second, u.worker != nullptr);
             report.messages << c.messages;
             report.written += c.inserted;

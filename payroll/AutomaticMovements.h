@@ -42,6 +42,10 @@ struct AutoRequest
     // together); what it throws undoes that employee alone and ends the run, the employees
     // before him kept (tests inject failures here).
     std::function<void(int estabel, int codigo)> afterEmployee;
+    // The step under way as the status bar names it ("Fase de Teste Inicial", "Leitura
+    // Transacções Fixas", "Leitura Subs.Alimentação", "Leitura Transacções Relógio ..."),
+    // told when it changes; a run that stops leaves the step that failed as the last told.
+    std::function<void(const QString &step)> step;
 };
 
 struct PassedOver

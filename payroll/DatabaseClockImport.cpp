@@ -351,7 +351,10 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
     }
     MovementWriter writer(company);
     int done = 0;
-    lastPercent = -1;
+    lastPercent = 0;
+    // Phase 2 is told as it begins, also when it has nothing to write.
+    if (request.progress)
+        request.progress(2, 0);
     for (const auto &[key, w] : work) {
         ++done;
         if (request.progress) {

@@ -1,4 +1,5 @@
 #include "payroll/SALP040A.h"
+#include "data/GridColumns.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -111,6 +112,7 @@ TSALF040A::TSALF040A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setVisible(false);
+    fitGridColumns(DBGrid1);
     auto *grids = new QHBoxLayout;
     grids->addWidget(DBGrid1, 3);
     outer->addLayout(grids, 1);
@@ -421,11 +423,13 @@ void TSALF040A::BitTerminarClick() { close(); }
 
 void TSALF040A::BotProcessaClick()
 {
-    const AutoRequest r = request();
+    AutoRequest r = request();
     m_date = r.date;
     OpenFuncProc();
-    setStatus(m_clock.relCliente == 1 ? QStringLiteral("Leitura Transacções Relógio ...")
-                                      : QStringLiteral("Leitura Transacções Fixas"));
+    r.step = [this](const QString &step) {
+        setStatus(step);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
     busy(true);
     try {
         m_report = runAutomaticMovements(m_company, r);
@@ -438,10 +442,9 @@ void TSALF040A::BotProcessaClick()
     busy(false);
     for (const QString &m : m_report->messages)
         Messages::error(m);
-    if (m_report->stopped) {
-        setStatus(QStringLiteral("Fase de Teste Inicial"));
+    // A stopped run leaves the step that failed in the status bar.
+    if (m_report->stopped)
         return;
-    }
     setStatus(QString());
     Messages::show(autoReportSummary(*m_report, AutoRun::Process));
     ShowFoto();

@@ -1,4 +1,5 @@
 #include "payroll/SALP041.h"
+#include "data/GridColumns.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -55,6 +56,7 @@ QTableWidget *makeGrid(QWidget *parent, const QString &name, const QStringList &
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->hide();
+    fitGridColumns(g);
     return g;
 }
 

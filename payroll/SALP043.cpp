@@ -1,4 +1,5 @@
 #include "payroll/SALP043.h"
+#include "data/GridColumns.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -95,6 +96,7 @@ QTableWidget *makeGrid(QWidget *parent, const QStringList &headings, const QStri
     g->setSelectionBehavior(QAbstractItemView::SelectRows);
     g->setSelectionMode(QAbstractItemView::SingleSelection);
     g->verticalHeader()->setVisible(false);
+    fitGridColumns(g);
     return g;
 }
 

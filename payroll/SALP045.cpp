@@ -381,7 +381,10 @@ void TSALF045::BotProcessaClick()
     r.date = date;
     r.workingYear = s.AnoTrabalho;
     r.openMonth = m_openMonth;
-    r.progress = [this](int phase, int percent) {
+    r.progress = [this, shownPhase = 1](int phase, int percent) mutable {
+        if (phase != shownPhase && phase == 2)
+            setStatus(QStringLiteral("Actualização Programa de Salários ... Aguarde por Favor"));
+        shownPhase = phase;
         paint(Gauge, QPalette::Highlight, phase == 1 ? QColor(Qt::red) : QColor(Qt::blue));
         Gauge->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

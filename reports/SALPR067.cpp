@@ -26,7 +26,8 @@ const Font kBody{QStringLiteral("Arial"), 8};
 constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
 
 // Columns of a line.
-constexpr double xTrs = 0, xDes = 12, xAbon = 70, xDesc = 95, xOut = 120, xIncid = 145, xPerc = 172;
+constexpr double xTrs = 0, xDes = 12, xAbon = 70, xDesc = 95, xOut = 120, xIncid = 146, xPerc = 175;
+constexpr double wIncid = 29, wPerc = 15;
 constexpr double wMoney = 24;
 
 struct TransInfo
@@ -128,8 +129,8 @@ PageModel TSALFPR067::layout(Database &company, const AccountingMapContext &c)
     gh.label(QStringLiteral("Abonos"), QRectF(xAbon, 9, wMoney, 5), kHead).aligned(Align::Right);
     gh.label(QStringLiteral("Descontos"), QRectF(xDesc, 9, wMoney, 5), kHead).aligned(Align::Right);
     gh.label(QStringLiteral("Out.Deduções"), QRectF(xOut, 9, wMoney, 5), kHead).aligned(Align::Right);
-    gh.label(QStringLiteral("Incid.Caixa Previd."), QRectF(xIncid, 9, 26, 5), kHead).aligned(Align::Right);
-    gh.label(QStringLiteral("% Cxa"), QRectF(xPerc, 9, 18, 5), kHead).aligned(Align::Right);
+    gh.label(QStringLiteral("Incid.Caixa Previd."), QRectF(xIncid, 9, wIncid, 5), kHead).aligned(Align::Right);
+    gh.label(QStringLiteral("% Cxa"), QRectF(xPerc, 9, wPerc, 5), kHead).aligned(Align::Right);
     gh.line({0, 15}, {kWidth, 15});
 
     rep.band(BandType::Detail, 0);
@@ -156,10 +157,10 @@ PageModel TSALFPR067::layout(Database &company, const AccountingMapContext &c)
     };
     ln.computed([socialSecurity](const PrintContext &ctx) {
         return socialSecurity(ctx) ? money(ctx.row.number(QStringLiteral("CAIXAINCID"))) : QString();
-    }, QRectF(xIncid, 0, 26, 4.5), kBody).aligned(Align::Right);
+    }, QRectF(xIncid, 0, wIncid, 4.5), kBody).aligned(Align::Right);
     ln.computed([socialSecurity](const PrintContext &ctx) {
         return socialSecurity(ctx) ? Format::number(ctx.row.number(QStringLiteral("PERC")), 2) : QString();
-    }, QRectF(xPerc, 0, 18, 4.5), kBody).aligned(Align::Right);
+    }, QRectF(xPerc, 0, wPerc, 4.5), kBody).aligned(Align::Right);
 
     Band &gf = group.footer(52);
     auto total = [totals](double (*pick)(const CentreTotals &)) {

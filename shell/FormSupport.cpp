@@ -191,6 +191,7 @@ void SystemForm::showEvent(QShowEvent *e)
         w->installEventFilter(EnterMovesFocus::instance());
     m_activationMessages.clear();
     highlightCaptions(this);
+    widenToTitle(this);
     keepWithinScreen(this);
     runFormShow();
 }

@@ -1,5 +1,6 @@
 #include "shell/ScreenFit.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -26,6 +27,24 @@ void keepWithinScreen(QWidget *window)
     const int y = std::clamp(outer.y(), area.top(), std::max(area.top(), area.bottom() + 1 - outer.height()));
     if (x != outer.x() || y != outer.y())
         window->move(x, y);
+}
+
+void widenToTitle(QWidget *window)
+{
+    if (!window || !window->isWindow() || window->windowTitle().isEmpty())
+        return;
+    // Window managers draw the caption bold, a little larger than the text of the window.
+    QFont font = window->font();
+    font.setBold(true);
+    font.setPointSizeF(font.pointSizeF() * 1.1);
+    const int barRoom = 130; // icon and the three buttons
+    int need = QFontMetrics(font).horizontalAdvance(window->windowTitle()) + barRoom;
+    if (const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen())
+        need = std::min(need, screen->availableGeometry().width());
+    if (window->maximumWidth() < need)
+        return;
+    if (window->width() < need)
+        window->resize(need, window->height());
 }
 
 } // namespace zz

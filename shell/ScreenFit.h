@@ -8,4 +8,8 @@ namespace zz {
 // far as its layout allows) and moved inside it.
 void keepWithinScreen(QWidget *window);
 
+// Widens a window whose caption would not show whole in its title bar (the bar's bold
+// caption beside the icon and the buttons), as far as the screen allows.
+void widenToTitle(QWidget *window);
+
 } // namespace zz

@@ -106,9 +106,9 @@ RefTableMember caixasPrevidencia()
         return c;
     };
     m.reportColumns = {rc("Código", "CODIGO", 15, FieldFormat::Auto, Align::Right),
-                       rc("Designação", "DESIGNACAO", 62),
-                       rc("% Descto Empresa", "PRCDESCEMPR", 26, FieldFormat::Number, Align::Right),
-                       rc("% Descto Funcionário", "PRCDESCFUNC", 31, FieldFormat::Number, Align::Right),
+                       rc("Designação", "DESIGNACAO", 52),
+                       rc("% Descto Empresa", "PRCDESCEMPR", 31, FieldFormat::Number, Align::Right),
+                       rc("% Descto Funcionário", "PRCDESCFUNC", 36, FieldFormat::Number, Align::Right),
                        rc("Cód.Taxa", "CODTAXA", 18),
                        rc("Limite Max. a Calcular", "LIMMAX", 36, FieldFormat::Money, Align::Right)};
     return m;

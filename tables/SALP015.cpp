@@ -232,7 +232,8 @@ QToolButton *toolButton(RefTableForm &form, const char *name, const QString &tex
     b->setToolTip(hint);
     b->setFocusPolicy(Qt::NoFocus);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setMinimumWidth(70);
+    // Never narrower than its caption: the toolbar row would squeeze it.
+    b->setMinimumWidth(std::max(70, b->sizeHint().width()));
     return b;
 }
 
@@ -433,13 +434,14 @@ RefTableMember buildCostCentres()
     };
 
     m.reportHeading = QStringLiteral("Centros de Custo");
-    ReportColumn sectorCol = col("Sector", "SECTOR", 30);
+    // The designation takes the width the short columns leave.
+    ReportColumn sectorCol = col("Sector", "SECTOR", 26);
     sectorCol.words = [](const QVariant &v) { return nameIn("SECTORES", v); };
-    ReportColumn departCol = col("Departamento", "DEPART", 30);
+    ReportColumn departCol = col("Departamento", "DEPART", 26);
     departCol.words = [](const QVariant &v) { return nameIn("DEPART", v); };
-    m.reportColumns = {col("Código", "CODIGO", 18),   col("Designação", "DESIGN", 48), col("Tipo", "TIPO", 9),
-                       col("Grau", "GRAU", 9, Align::Right), sectorCol, departCol,   col("Integração", "INTEGRA", 20),
-                       col("Cód.Interface", "INTERFACE", 22)};
+    m.reportColumns = {col("Código", "CODIGO", 18),   col("Designação", "DESIGN", 57), col("Tipo", "TIPO", 9),
+                       col("Grau", "GRAU", 9, Align::Right), sectorCol, departCol,   col("Integração", "INTEGRA", 18),
+                       col("Cód.Interface", "INTERFACE", 23)};
     return m;
 }
 

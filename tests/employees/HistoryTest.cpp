@@ -215,6 +215,12 @@ TEST_F(HistoryPagesTest, HistoryPageShowsTheBaseSalaryAndChangesACategoryOnlyWhe
     auto *p = open<HistoryPage>(w, "Histórico");
     EXPECT_EQ(p->transaction(), 1);  // PARGER.VENCBASE
     ASSERT_EQ(p->history().recordCount(), 2);
+    QStringList titles;
+    const QAbstractItemModel *grid = p->DBGrid5->model();
+    for (int c = 0; c < grid->columnCount(); ++c)
+        titles << grid->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Ano"), QStringLiteral("Est.Nº"), QStringLiteral("Func.Nº"),
+                                   QStringLiteral("Valor"), QStringLiteral("Categoria")}));
     p->history().last();
     answerLookup(QStringLiteral("5"), false);
     p->ProcCategoria1Click();

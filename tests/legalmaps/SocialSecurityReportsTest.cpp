@@ -8,6 +8,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
+#include "tests/support/PrintedText.h"
 #include "tests/legalmaps/SocialSecurityFixture.h"
 
 #include <QApplication>
@@ -92,6 +93,7 @@ TEST_F(SocialSecurityReports, MapPrintsAnEmployeeOnceThenDittoMarks)
     const PageModel m = TSALFPR051::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
+    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
     EXPECT_TRUE(p.findText(QStringLiteral("Segurança Social")));
     EXPECT_TRUE(p.findText(QStringLiteral("Referente ao Mês : Março/2024")));
     EXPECT_TRUE(p.findText(QStringLiteral("Nº Contrib. Seg.Social : 12345678901")));

@@ -7,6 +7,7 @@
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Rights.h"
+#include "tests/support/PrintedText.h"
 #include "tests/legalmaps/UnionMapFixture.h"
 
 #include <QApplication>
@@ -208,6 +209,7 @@ TEST_F(UnionMap, ReportShowsTheMonthTheUnionEachMemberAndTheTotals)
     const PageModel m = TSALFPR070::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
+    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
     EXPECT_TRUE(p.findText(QStringLiteral("Mapa do Sindicato")));
     EXPECT_TRUE(p.findText(QStringLiteral("Referente ao Mês : Março/2024")));
     EXPECT_TRUE(p.findText(QStringLiteral("Sindicato : Sindicato do Comércio")));
@@ -232,6 +234,7 @@ TEST_F(UnionMap, ReportWithoutMembersShowsHeadersAndZeroTotals)
     const PageModel m = TSALFPR070::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
+    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
     EXPECT_TRUE(p.findText(QStringLiteral("Nome do Funcionário")));
     EXPECT_EQ(lineOf(p, QStringLiteral("Total ...")),
               (QStringList{QStringLiteral("Total ..."), QStringLiteral("0,00"), QStringLiteral("0,00")}));

@@ -178,8 +178,13 @@ TEST_F(AutomaticMovementsTest, ValueStepsAndMealDays)
     c.addMovement(1, 2, 30, 1, 0, 0);
     db.exec(QStringLiteral("UPDATE RECMOVIM SET SUBALIM = 25 WHERE CODIGO = 2"));
 
-    const AutoReport report = runAutomaticMovements(db, request());
+    AutoRequest rq = request();
+    QStringList steps;
+    rq.step = [&steps](const QString &step) { steps << step; };
+    const AutoReport report = runAutomaticMovements(db, rq);
     EXPECT_EQ(report.written, 6);
+    const QString fixas = QStringLiteral("Leitura Transacções Fixas"), meal = QStringLiteral("Leitura Subs.Alimentação");
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Fase de Teste Inicial"), fixas, meal, fixas, meal}));
     EXPECT_DOUBLE_EQ(col("VALOR", 1, 2), 950);
     EXPECT_DOUBLE_EQ(col("VALOR", 1, 21), 0);
     EXPECT_DOUBLE_EQ(col("DIAS", 1, 21), 19);   // 22 - (2 + 1)
@@ -222,8 +227,12 @@ TEST_F(AutomaticMovementsTest, InitialTestStopsBeforeWriting)
     fixed(1, 2, 100);
     addEmployee(1, 2, 0);   // no situation row for the month
     fixed(2, 2, 100);
-    AutoReport report = runAutomaticMovements(db, request());
+    AutoRequest rq = request();
+    QStringList steps;
+    rq.step = [&steps](const QString &step) { steps << step; };
+    AutoReport report = runAutomaticMovements(db, rq);
     EXPECT_TRUE(report.stopped);
+    EXPECT_EQ(steps, QStringList{QStringLiteral("Fase de Teste Inicial")});
     EXPECT_EQ(report.messages, QStringList{QStringLiteral("Situação na Empresa Inválida Funcionário Nº : 2")});
     EXPECT_EQ(movements(), 0);
 

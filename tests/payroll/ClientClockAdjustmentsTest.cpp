@@ -145,7 +145,12 @@ TEST_F(ClientClockTest, JustificationsBecomeMovementsOfEstablishmentOne)
               {kYear});
     justification(8, QStringLiteral("502"), 4, 60);
 
-    const AutoReport report = runAutomaticMovements(db(), request());
+    AutoRequest rq = request();
+    QStringList steps;
+    rq.step = [&steps](const QString &step) { steps << step; };
+    const AutoReport report = runAutomaticMovements(db(), rq);
+    EXPECT_EQ(steps.first(), QStringLiteral("Fase de Teste Inicial"));
+    EXPECT_TRUE(steps.contains(QStringLiteral("Leitura Transacções Relógio ..."))) << steps.join('|').toStdString();
     ASSERT_FALSE(report.stopped) << report.messages.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(value(1, 502, "HORAS"), 3.0);
     EXPECT_EQ(value(1, 309, "HORAS"), 1.0);

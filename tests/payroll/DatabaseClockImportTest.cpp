@@ -175,8 +175,16 @@ TEST_F(DatabaseClock, OnlyTheMonthsCollectionWindowAndTheCompanyAreTaken)
     src.add(1, QDate(2024, 3, 2), {600}, QString(), 0, 0, 0, 2);   // another company
     s.db().exec(QStringLiteral("INSERT INTO SALRELOGIO (EMPRESA, CODIGO, TRSNRO, EXTRAS) VALUES (2, 1, 30, 7)"));
 
-    // Without a window: the processing date's month.
-    EXPECT_TRUE(run().refused.isEmpty());
+    // Without a window: the processing date's month. Both phases are told, the second from 0 %.
+    DatabaseClockRequest r = request(1, 99);
+    QList<QPair<int, int>> told;
+    r.progress = [&told](int phase, int percent) { told.push_back({phase, percent}); };
+    ClockSource source(QStringLiteral("RelPonto"));
+    EXPECT_TRUE(importDatabaseClock(s.db(), source, r).refused.isEmpty());
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.front().first, 1);
+    EXPECT_TRUE(told.contains(QPair<int, int>(2, 0)));
+    EXPECT_EQ(told.back(), (QPair<int, int>(2, 100)));
     EXPECT_EQ(work(1, 30).value(0), 5.0);
     // With the window of March: 26 February to 25 March.
     s.db().exec(QStringLiteral("UPDATE PARGER SET RELP_DATA031 = ?, RELP_DATA032 = ? WHERE ANO = '2024'"),

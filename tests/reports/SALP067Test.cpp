@@ -7,6 +7,7 @@
 #include "reports/ReceiptSelection.h"
 #include "reports/SALP067.h"
 #include "shell/Rights.h"
+#include "tests/support/PrintedText.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QApplication>
@@ -141,6 +142,9 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(previews.size(), 1);
     ASSERT_EQ(previews[0].pages.size(), 2u);
+    for (const auto &page : previews[0].pages)
+        EXPECT_TRUE(zz::test::textsRunningTogether(page).isEmpty())
+            << zz::test::textsRunningTogether(page).join('|').toStdString();
     QStringList texts;
     for (const auto &t : previews[0].pages[1].texts)
         texts << t.text;

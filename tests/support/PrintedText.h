@@ -24,7 +24,7 @@ inline std::pair<double, double> inkSpan(const report::TextItem &t)
     return {t.rect.left(), t.rect.left() + w};
 }
 
-// The texts of the page that run into each other: "a | b" for each pair on one line whose
+// The texts of the page that run into each other: "a [from-to] | b [from-to]" (mm) for each pair on one line whose
 // ink overlaps. Wrapped texts stay inside their box and are left out.
 inline QStringList textsRunningTogether(const report::Page &page)
 {
@@ -42,7 +42,13 @@ inline QStringList textsRunningTogether(const report::Page &page)
             const auto [al, ar] = inkSpan(a);
             const auto [bl, br] = inkSpan(b);
             if (std::min(ar, br) - std::max(al, bl) > 0.2)
-                clashes << a.text + QStringLiteral(" | ") + b.text;
+                clashes << QStringLiteral("%1 [%2-%3] | %4 [%5-%6]")
+                               .arg(a.text)
+                               .arg(al, 0, 'f', 1)
+                               .arg(ar, 0, 'f', 1)
+                               .arg(b.text)
+                               .arg(bl, 0, 'f', 1)
+                               .arg(br, 0, 'f', 1);
         }
     }
     return clashes;

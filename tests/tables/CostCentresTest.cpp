@@ -6,6 +6,7 @@
 #include "tables/RefTableReport.h"
 #include "tables/RefTableRules.h"
 #include "tables/TablesCommands.h"
+#include "tests/support/PrintedText.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>
@@ -306,13 +307,16 @@ TEST(CostCentres, ReportAndMenuCommand)
     s.payroll().exec(QStringLiteral("DELETE FROM SECTORES"));
     s.payroll().exec(QStringLiteral("INSERT INTO SECTORES (CODIGO, DESIGNACAO) VALUES (7, 'Fábrica')"));
     s.payroll().exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART, INTERFACE) "
-                                    "VALUES ('2024', 'ABCD', 'Linha', 'L', 3, 'ABC', 7, 9, 'SAP1')"));
+                                    "VALUES ('2024', 'ABCD', 'Linha de Montagem e Acabamentos', 'L', 3, 'ABC', 7, 9, 'SAP1')"));
     zz::Dataset &ds = zz::DTTABELAS().CCUSTO;
     ds.setParam(QStringLiteral("WAno"), QStringLiteral("2024"));
     ds.open();
     const RefTableReport report(costCentresMember());
     EXPECT_EQ(report.objectName(), QStringLiteral("TSALFPR015"));
-    const QStringList texts = report.layout().pages.front().textsInOrder();
+    const zz::report::PageModel pages = report.layout();
+    const QStringList texts = pages.pages.front().textsInOrder();
+    const QStringList clashes = zz::test::textsRunningTogether(pages.pages.front());
+    EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(texts.first(), QStringLiteral("Centros de Custo"));
     EXPECT_TRUE(texts.contains(QStringLiteral("Fábrica")));  // the sector's name
     EXPECT_TRUE(texts.contains(QStringLiteral("SAP1")));
