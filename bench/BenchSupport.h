@@ -344,14 +344,7 @@ public:
                                                .arg(table, columns.join(QStringLiteral(", ")),
                                                     marks.join(QStringLiteral(", "))),
                                            {});
-            for (const std::vector<Cell> &row : rows) {
-                for (std::size_t i = 0; i < row.size(); ++i)
-                    bindLite(st, static_cast<int>(i) + 1, row[i]);
-                if (sqlite3_step(st) != SQLITE_DONE)
-                    std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(m_lite));
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
+            stepEachRow(st, rows);
         } else {
             PgCopy c(m_pg, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))));
             for (const std::vector<Cell> &row : rows) {
@@ -385,14 +378,7 @@ public:
                                                .arg(table, set.join(QStringLiteral(", ")),
                                                     where.join(QStringLiteral(" AND "))),
                                            {});
-            for (const std::vector<Cell> &row : rows) {
-                for (std::size_t i = 0; i < row.size(); ++i)
-                    bindLite(st, static_cast<int>(i) + 1, row[i]);
-                if (sqlite3_step(st) != SQLITE_DONE)
-                    std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(m_lite));
-                sqlite3_reset(st);
-            }
-            sqlite3_finalize(st);
+            stepEachRow(st, rows);
             return;
         }
         const QStringList all = columns + key;
@@ -427,6 +413,19 @@ public:
     qint64 touched() const { return m_touched; }
 
 private:
+    // A prepared statement run once per row, the row's cells bound in order; then freed.
+    void stepEachRow(sqlite3_stmt *st, const Table &rows)
+    {
+        for (const std::vector<Cell> &row : rows) {
+            for (std::size_t i = 0; i < row.size(); ++i)
+                bindLite(st, static_cast<int>(i) + 1, row[i]);
+            if (sqlite3_step(st) != SQLITE_DONE)
+                std::fprintf(stderr, "raw floor: %s\n", sqlite3_errmsg(m_lite));
+            sqlite3_reset(st);
+        }
+        sqlite3_finalize(st);
+    }
+
     void bindLite(sqlite3_stmt *st, int at, const Cell &c)
     {
         switch (c.kind) {

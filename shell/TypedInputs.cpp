@@ -14,6 +14,20 @@
 
 namespace zz {
 
+namespace {
+
+// An input's refusal, if any, said and the focus given back to it.
+bool sayRefusal(QLineEdit *input, const QString &why)
+{
+    if (why.isEmpty())
+        return true;
+    Messages::error(why);
+    refocusInput(input);
+    return false;
+}
+
+} // namespace
+
 DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
 {
     setMaxLength(10);
@@ -34,15 +48,7 @@ QString DateInput::refusal() const
     return DateText::notADate(text());
 }
 
-bool DateInput::check()
-{
-    const QString why = refusal();
-    if (why.isEmpty())
-        return true;
-    Messages::error(why);
-    refocusInput(this);
-    return false;
-}
+bool DateInput::check() { return sayRefusal(this, refusal()); }
 
 NumberInput::NumberInput(QWidget *parent, double minimum, double maximum, int decimals)
     : QLineEdit(parent), m_min(minimum), m_max(maximum), m_decimals(decimals)
@@ -87,15 +93,7 @@ QString NumberInput::refusal() const
     return QString();
 }
 
-bool NumberInput::check()
-{
-    const QString why = refusal();
-    if (why.isEmpty())
-        return true;
-    Messages::error(why);
-    refocusInput(this);
-    return false;
-}
+bool NumberInput::check() { return sayRefusal(this, refusal()); }
 
 FieldSpin::FieldSpin(QWidget *parent, int low, int high) : QSpinBox(parent)
 {
