@@ -1,63 +1,52 @@
 #include "platform/Scanner.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFutureWatcher>
+#include <QProcess>
 #include <QProgressDialog>
 #include <QSettings>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include <sane/sane.h>
-#include <sane/saneopts.h>
-
+#include <algorithm>
 #include <cstring>
-#include <vector>
 
 namespace zz {
 
 namespace {
-QString statusText(SANE_Status s) { return QString::fromLocal8Bit(sane_strstatus(s)); }
+// A helper that has answered gets this long to end on its own; one asked to cancel, this long
+// to answer. Past it the process is killed: a driver hung on its way out costs nothing.
+constexpr int kGraceMs = 3000;
+// A scanner warms its lamp before the first line: minutes of silence mean a hung driver.
+constexpr int kSilenceLimitMs = 120000;
 
-QString failure(const QString &what, SANE_Status s)
+QString failure(const QString &what, const QString &status)
 {
-    return QStringLiteral("Erro do digitalizador (%1) : %2").arg(what, statusText(s));
+    return QStringLiteral("Erro do digitalizador (%1) : %2").arg(what, status);
 }
 
-// Colour when the device offers it; a device without the choice scans as it does.
-void chooseColour(SANE_Handle h)
+struct Frame
 {
-    SANE_Int count = 0;
-    if (sane_control_option(h, 0, SANE_ACTION_GET_VALUE, &count, nullptr) != SANE_STATUS_GOOD)
-        return;
-    for (SANE_Int i = 1; i < count; ++i) {
-        const SANE_Option_Descriptor *o = sane_get_option_descriptor(h, i);
-        if (!o || !o->name || std::strcmp(o->name, SANE_NAME_SCAN_MODE) != 0)
-            continue;
-        if (o->type != SANE_TYPE_STRING || o->constraint_type != SANE_CONSTRAINT_STRING_LIST
-            || !SANE_OPTION_IS_SETTABLE(o->cap))
-            return;
-        for (const SANE_String_Const *m = o->constraint.string_list; *m; ++m) {
-            if (std::strcmp(*m, SANE_VALUE_SCAN_MODE_COLOR) == 0) {
-                std::vector<char> value(static_cast<size_t>(std::max<SANE_Int>(o->size, 16)), 0);
-                std::strncpy(value.data(), *m, value.size() - 1);
-                sane_control_option(h, i, SANE_ACTION_SET_VALUE, value.data(), nullptr);
-                return;
-            }
-        }
-        return;
-    }
-}
+    QString format;  // gray, rgb or other
+    int depth = 0;
+    int pixelsPerLine = 0;
+    int bytesPerLine = 0;
+};
 
 // One frame's bytes as a picture: grey or RGB, 1, 8 or 16 bits a sample.
-QImage toImage(const SANE_Parameters &p, const QByteArray &data, QString *error)
+QImage toImage(const Frame &p, const QByteArray &data, QString *error)
 {
-    const int bpl = p.bytes_per_line;
-    const int width = p.pixels_per_line;
+    const int bpl = p.bytesPerLine;
+    const int width = p.pixelsPerLine;
     const int lines = bpl > 0 ? static_cast<int>(data.size() / bpl) : 0;
     if (width <= 0 || lines <= 0) {
         *error = QStringLiteral("Erro do digitalizador : a imagem recebida está vazia");
         return {};
     }
-    const bool rgb = p.format == SANE_FRAME_RGB;
-    if (!rgb && p.format != SANE_FRAME_GRAY) {
+    const bool rgb = p.format == QLatin1String("rgb");
+    if (!rgb && p.format != QLatin1String("gray")) {
         *error = QStringLiteral("Erro do digitalizador : formato de imagem não suportado");
         return {};
     }
@@ -69,9 +58,14 @@ QImage toImage(const SANE_Parameters &p, const QByteArray &data, QString *error)
         *error = QStringLiteral("Erro do digitalizador : formato de imagem não suportado");
         return {};
     }
+    const int samples = rgb ? 3 : 1;
+    const qsizetype needed = p.depth == 1 ? (width + 7) / 8 : static_cast<qsizetype>(width) * samples * (p.depth / 8);
+    if (needed > bpl) {
+        *error = QStringLiteral("Erro do digitalizador : formato de imagem não suportado");
+        return {};
+    }
     QImage img(width, lines, rgb ? QImage::Format_RGB888 : QImage::Format_Grayscale8);
     const auto *src = reinterpret_cast<const uchar *>(data.constData());
-    const int samples = rgb ? 3 : 1;
     for (int y = 0; y < lines; ++y) {
         const uchar *line = src + static_cast<qsizetype>(y) * bpl;
         uchar *out = img.scanLine(y);
@@ -98,107 +92,175 @@ QString ScanDevice::label() const
     return what.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(what, name);
 }
 
-Scanner::Scanner()
+// What one run of the helper said.
+struct Scanner::Reply
 {
-    SANE_Int version = 0;
-    const SANE_Status s = sane_init(&version, nullptr);
-    m_ready = s == SANE_STATUS_GOOD;
-    if (!m_ready)
-        m_error = failure(QStringLiteral("início"), s);
+    enum class End { None, Done, Failed, Cancelled };
+    End end = End::None;
+    QString step;    // Failed: the helper's step (init, devices, open, read)
+    QString status;  // Failed: SANE's status text
+    QString problem; // the helper itself did not answer: why, as the user reads it
+    QList<ScanDevice> devices;
+    Frame frame;
+    QByteArray data;
+};
+
+Scanner::Scanner()
+    : Scanner(QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("zz-scan")), kSilenceLimitMs)
+{
 }
 
-Scanner::~Scanner()
+Scanner::Scanner(const QString &helper, int silenceLimitMs)
+    : m_helper(helper)
+    , m_silenceLimitMs(silenceLimitMs)
 {
-    if (m_ready)
-        sane_exit();
+    const QFileInfo info(helper);
+    m_ready = info.isFile() && info.isExecutable();
+    if (!m_ready)
+        m_error = failure(QStringLiteral("início"), QStringLiteral("falta o programa %1").arg(helper));
+}
+
+Scanner::Reply Scanner::run(const QStringList &arguments)
+{
+    Reply reply;
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // SANE's own debug output
+    child.setStandardInputFile(QProcess::nullDevice());
+    child.start(m_helper, arguments);
+    if (!child.waitForStarted(30000)) {
+        reply.problem = QStringLiteral("Erro do digitalizador : %1").arg(child.errorString());
+        return reply;
+    }
+
+    QByteArray buffer;
+    qsizetype pendingData = 0;  // bytes still due to the last DATA record
+    bool broken = false;
+    auto parse = [&] {
+        qsizetype at = 0;
+        while (reply.end == Reply::End::None && !broken) {
+            if (pendingData > 0) {
+                const qsizetype take = std::min(pendingData, buffer.size() - at);
+                reply.data.append(buffer.constData() + at, take);
+                at += take;
+                pendingData -= take;
+                if (pendingData > 0)
+                    break;
+                continue;
+            }
+            const qsizetype eol = buffer.indexOf('\n', at);
+            if (eol < 0)
+                break;
+            const QStringList f = QString::fromLocal8Bit(buffer.constData() + at, eol - at).split(QLatin1Char('\t'));
+            at = eol + 1;
+            const QString &kind = f.front();
+            if (kind == QLatin1String("DEVICE") && f.size() == 5) {
+                reply.devices.append({f[1], f[2], f[3], f[4]});
+            } else if (kind == QLatin1String("FRAME") && f.size() == 5) {
+                reply.frame = {f[1], f[2].toInt(), f[3].toInt(), f[4].toInt()};
+            } else if (kind == QLatin1String("DATA") && f.size() == 2 && f[1].toLongLong() > 0) {
+                pendingData = f[1].toLongLong();
+            } else if (kind == QLatin1String("END") && f.size() == 1) {
+                reply.end = Reply::End::Done;
+            } else if (kind == QLatin1String("CANCELLED") && f.size() == 1) {
+                reply.end = Reply::End::Cancelled;
+            } else if (kind == QLatin1String("FAILED") && f.size() == 3) {
+                reply.end = Reply::End::Failed;
+                reply.step = f[1];
+                reply.status = f[2];
+            } else {
+                broken = true;
+            }
+        }
+        buffer.remove(0, at);
+    };
+
+    QElapsedTimer silence;
+    silence.start();
+    QElapsedTimer sinceCancel;
+    while (reply.end == Reply::End::None && !broken) {
+        if (m_cancelled && !sinceCancel.isValid()) {
+            child.terminate();
+            sinceCancel.start();
+        }
+        if (sinceCancel.isValid() && sinceCancel.elapsed() > kGraceMs)
+            break;
+        if (child.waitForReadyRead(100)) {
+            silence.restart();
+            buffer += child.readAllStandardOutput();
+            parse();
+            continue;
+        }
+        if (child.state() == QProcess::NotRunning) {
+            buffer += child.readAllStandardOutput();
+            parse();
+            if (reply.end == Reply::End::None)
+                reply.problem = QStringLiteral("Erro do digitalizador : o programa %1 terminou sem responder")
+                                    .arg(QFileInfo(m_helper).fileName());
+            break;
+        }
+        if (silence.elapsed() > m_silenceLimitMs) {
+            reply.problem = QStringLiteral("Erro do digitalizador : não responde");
+            break;
+        }
+    }
+    if (broken)
+        reply.problem = QStringLiteral("Erro do digitalizador : resposta inválida do programa %1")
+                            .arg(QFileInfo(m_helper).fileName());
+    if (child.state() != QProcess::NotRunning && !child.waitForFinished(reply.end == Reply::End::None ? 0 : kGraceMs)) {
+        child.kill();
+        child.waitForFinished(kGraceMs);
+    }
+    return reply;
 }
 
 QList<ScanDevice> Scanner::devices(QString *error)
 {
-    QList<ScanDevice> out;
-    if (!m_ready) {
+    auto fail = [error](const QString &text) {
         if (error)
-            *error = m_error;
-        return out;
-    }
-    const SANE_Device **list = nullptr;
-    const SANE_Status s = sane_get_devices(&list, SANE_FALSE);
-    if (s != SANE_STATUS_GOOD) {
-        if (error)
-            *error = failure(QStringLiteral("dispositivos"), s);
-        return out;
-    }
-    for (int i = 0; list && list[i]; ++i) {
-        const SANE_Device *d = list[i];
-        out.append({QString::fromLocal8Bit(d->name), QString::fromLocal8Bit(d->vendor), QString::fromLocal8Bit(d->model),
-                    QString::fromLocal8Bit(d->type)});
-    }
-    return out;
+            *error = text;
+        return QList<ScanDevice>();
+    };
+    if (!m_ready)
+        return fail(m_error);
+    const Reply r = run({QStringLiteral("list")});
+    if (r.end == Reply::End::Done)
+        return r.devices;
+    if (r.end == Reply::End::Failed)
+        return fail(failure(r.step == QLatin1String("init") ? QStringLiteral("início") : QStringLiteral("dispositivos"),
+                            r.status));
+    return fail(r.problem);
 }
 
-void Scanner::cancel()
-{
-    m_cancelled = true;
-    std::lock_guard<std::mutex> lock(m_mutex);
-    if (m_handle)
-        sane_cancel(static_cast<SANE_Handle>(m_handle));
-}
+void Scanner::cancel() { m_cancelled = true; }
 
 ScanOutcome Scanner::scan(const QString &device)
 {
-    ScanOutcome r;
+    ScanOutcome out;
     if (!m_ready) {
-        r.error = m_error;
-        return r;
+        out.error = m_error;
+        return out;
     }
     m_cancelled = false;
-    SANE_Handle h = nullptr;
-    const QByteArray name = device.toLocal8Bit();
-    SANE_Status s = sane_open(name.constData(), &h);
-    if (s != SANE_STATUS_GOOD) {
-        r.error = failure(QStringLiteral("abrir ") + device, s);
-        return r;
+    const Reply r = run({QStringLiteral("scan"), device});
+    if (m_cancelled || r.end == Reply::End::Cancelled) {
+        out.status = ScanOutcome::Status::Cancelled;
+        return out;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_handle = h;
+    if (r.end == Reply::End::Failed) {
+        const QString what = r.step == QLatin1String("init")   ? QStringLiteral("início")
+                             : r.step == QLatin1String("open") ? QStringLiteral("abrir ") + device
+                                                               : QStringLiteral("leitura");
+        out.error = failure(what, r.status);
+        return out;
     }
-    chooseColour(h);
-    QByteArray data;
-    SANE_Parameters p{};
-    s = m_cancelled ? SANE_STATUS_CANCELLED : sane_start(h);
-    if (s == SANE_STATUS_GOOD)
-        s = sane_get_parameters(h, &p);
-    if (s == SANE_STATUS_GOOD) {
-        std::vector<SANE_Byte> buf(64 * 1024);
-        for (;;) {
-            SANE_Int len = 0;
-            s = sane_read(h, buf.data(), static_cast<SANE_Int>(buf.size()), &len);
-            if (s != SANE_STATUS_GOOD)
-                break;
-            data.append(reinterpret_cast<const char *>(buf.data()), len);
-        }
-        if (s == SANE_STATUS_EOF)
-            s = SANE_STATUS_GOOD;
+    if (r.end != Reply::End::Done) {
+        out.error = r.problem;
+        return out;
     }
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_handle = nullptr;
-    }
-    sane_cancel(h);
-    sane_close(h);
-    if (m_cancelled || s == SANE_STATUS_CANCELLED) {
-        r.status = ScanOutcome::Status::Cancelled;
-        return r;
-    }
-    if (s != SANE_STATUS_GOOD) {
-        r.error = failure(QStringLiteral("leitura"), s);
-        return r;
-    }
-    r.image = toImage(p, data, &r.error);
-    if (!r.image.isNull())
-        r.status = ScanOutcome::Status::Done;
-    return r;
+    out.image = toImage(r.frame, r.data, &out.error);
+    if (!out.image.isNull())
+        out.status = ScanOutcome::Status::Done;
+    return out;
 }
 
 ScanOutcome scanWithDialog(QWidget *parent, Scanner &scanner, const QString &device)

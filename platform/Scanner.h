@@ -1,15 +1,15 @@
 #pragma once
 
-// Scanning through SANE. Nothing starts with the program: a Scanner initialises SANE when
-// it is made and releases it when it goes, so a press of a scanner button holds SANE only
-// while it needs it. A picture from a file needs none of this.
+// Scanning through SANE. SANE never runs inside the program: each listing and each scan is
+// one run of the zz-scan helper beside the program, so a driver that hangs is ended with its
+// process and the program goes on. A picture from a file needs none of this.
 
 #include <QImage>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
-#include <mutex>
 
 class QWidget;
 
@@ -35,11 +35,14 @@ struct ScanOutcome
 class Scanner
 {
 public:
-    Scanner();   // sane_init
-    ~Scanner();  // sane_exit
+    // The helper beside the program.
+    Scanner();
+    // Another helper, and how long it may stay silent before it counts as hung.
+    Scanner(const QString &helper, int silenceLimitMs);
     Scanner(const Scanner &) = delete;
     Scanner &operator=(const Scanner &) = delete;
 
+    // False when the helper is missing; error() says so.
     bool ready() const { return m_ready; }
     QString error() const { return m_error; }
 
@@ -52,10 +55,13 @@ public:
     void cancel();
 
 private:
+    struct Reply;
+    Reply run(const QStringList &arguments);
+
+    QString m_helper;
+    int m_silenceLimitMs;
     bool m_ready = false;
     QString m_error;
-    std::mutex m_mutex;           // guards m_handle against cancel() from another thread
-    void *m_handle = nullptr;
     std::atomic<bool> m_cancelled{false};
 };
 

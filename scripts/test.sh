@@ -37,15 +37,11 @@ run_pg "$pgbin/pg_ctl" -D "$pgdir/data" -l "$pgdir/server.log" -w \
   start >/dev/null || { cat "$pgdir/server.log"; exit 1; }
 
 jobs=${ZZ_TEST_JOBS:-$(nproc)}
-# A test that fails is run up to twice more before it counts: SANE's test scanner cancels its
-# reader thread asynchronously and now and then leaves an allocator lock held, which hangs the
-# scanner tests' process until its timeout. The first failure stays in the output.
-repeat="--repeat until-pass:3"
 status=0
 echo "== tests on SQLite"
-ZZ_TEST_DB=sqlite ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 $repeat || status=1
+ZZ_TEST_DB=sqlite ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 || status=1
 echo "== tests on PostgreSQL"
 ZZ_TEST_DB=postgres ZZ_PG_HOST="$pgdir" ZZ_PG_USER="$pguser" \
-  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 $repeat || status=1
+  ctest --test-dir "$build" -j "$jobs" --output-on-failure --timeout 600 || status=1
 
 exit $status

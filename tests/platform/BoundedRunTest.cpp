@@ -41,13 +41,15 @@ TEST(BoundedRun, TheAnswerAndTheWorksOwnErrorComeBack)
 TEST(BoundedRun, ALoopAGreedyReaderAndACrashAreRefusedWithinTheLimits)
 {
     zz::ReadLimits limits;
-    limits.seconds = 1;
     limits.memory = 64LL * 1024 * 1024;
+    // The memory cases get time to spare: on a loaded machine touching 64 MB page by page can
+    // take longer than the second the time cases need, and the memory limit must be what ends them.
     const struct
     {
         const char *name;
         std::function<QByteArray()> work;
         const char *cause;
+        int seconds = 1;
     } cases[] = {
         {"endless loop",
          []() -> QByteArray {
@@ -63,7 +65,7 @@ TEST(BoundedRun, ALoopAGreedyReaderAndACrashAreRefusedWithinTheLimits)
                  throw std::bad_alloc();
              return {};
          },
-         "memória"},
+         "memória", 4},
         {"memory taken bit by bit",
          []() -> QByteArray {
              for (;;) {
@@ -73,11 +75,12 @@ TEST(BoundedRun, ALoopAGreedyReaderAndACrashAreRefusedWithinTheLimits)
                  std::memset(p, 1, 1 << 20);
              }
          },
-         "memória"},
+         "memória", 4},
         {"crash", []() -> QByteArray { std::raise(SIGSEGV); return {}; }, "sinal"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        limits.seconds = c.seconds;
         QElapsedTimer took;
         took.start();
         const QString r = refusalOf(limits, c.work);

@@ -2,10 +2,32 @@
 #include "platform/Scanner.h"
 #include "tests/support/SaneTestConfig.h"
 
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+// A stand-in for the helper: a shell script that answers, or not, as the driver would.
+QString fakeHelper(const QTemporaryDir &dir, const QByteArray &body)
+{
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("zz-scan"));
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    f.write("#!/bin/sh\n" + body + "\n");
+    f.close();
+    f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return path;
+}
+
+} // namespace
 
 TEST(Scanner, ListsTheTestDevicesAndScansOneColourPicture)
 {
@@ -66,4 +88,76 @@ TEST(Scanner, TheChoiceIsKeptPerUserAndFallsBackToTheFirstDevice)
     EXPECT_EQ(zz::scannerToUse(two, QStringLiteral("gone:0")), QStringLiteral("test:0"));
     EXPECT_EQ(zz::scannerToUse(two, QString()), QStringLiteral("test:0"));
     EXPECT_TRUE(zz::scannerToUse({}, QStringLiteral("test:1")).isEmpty());
+}
+
+// A driver that hangs, before or after its answer, or ignores a cancel, never holds the program:
+// the helper's process is ended and the outcome says what happened.
+TEST(Scanner, AHungOrDeadHelperNeverHoldsTheProgram)
+{
+    QTemporaryDir dir;
+    const int silence = 1500;
+    {
+        // Hangs on its way out, after the answer: the answer stands.
+        zz::Scanner sc(fakeHelper(dir, "printf 'DEVICE\\ttest:0\\tNoname\\tframe-test\\tvirtual\\nEND\\n'; exec sleep 600"),
+                       silence);
+        QElapsedTimer t;
+        t.start();
+        const QList<zz::ScanDevice> devices = sc.devices();
+        ASSERT_EQ(devices.size(), 1);
+        EXPECT_EQ(devices.front().name, QStringLiteral("test:0"));
+        EXPECT_EQ(devices.front().model, QStringLiteral("frame-test"));
+        EXPECT_LT(t.elapsed(), 10000);
+    }
+    {
+        // Silent from the start: a failure once the silence lasts too long.
+        zz::Scanner sc(fakeHelper(dir, "exec sleep 600"), silence);
+        QElapsedTimer t;
+        t.start();
+        const zz::ScanOutcome r = sc.scan(QStringLiteral("test:0"));
+        EXPECT_EQ(r.status, zz::ScanOutcome::Status::Failed);
+        EXPECT_TRUE(r.error.contains(QStringLiteral("não responde"))) << r.error.toStdString();
+        EXPECT_LT(t.elapsed(), 10000);
+        QString error;
+        EXPECT_TRUE(sc.devices(&error).isEmpty());
+        EXPECT_FALSE(error.isEmpty());
+    }
+    {
+        // Cancelled while it ignores the request to stop: Cancelled, and the process killed.
+        zz::Scanner sc(fakeHelper(dir, "trap '' TERM; printf 'FRAME\\tgray\\t8\\t4\\t4\\n'; exec sleep 600"), 60000);
+        std::thread canceller([&sc] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            sc.cancel();
+        });
+        QElapsedTimer t;
+        t.start();
+        const zz::ScanOutcome r = sc.scan(QStringLiteral("test:0"));
+        canceller.join();
+        EXPECT_EQ(r.status, zz::ScanOutcome::Status::Cancelled);
+        EXPECT_LT(t.elapsed(), 15000);
+    }
+    {
+        // Dies half way through a picture, or says something it should not.
+        for (const QByteArray &body : {QByteArray("printf 'FRAME\\tgray\\t8\\t4\\t4\\nDATA\\t8\\nabcd'; exit 0"),
+                                      QByteArray("printf 'hello\\n'")}) {
+            SCOPED_TRACE(body.toStdString());
+            zz::Scanner sc(fakeHelper(dir, body), silence);
+            const zz::ScanOutcome r = sc.scan(QStringLiteral("test:0"));
+            EXPECT_EQ(r.status, zz::ScanOutcome::Status::Failed);
+            EXPECT_TRUE(r.image.isNull());
+            EXPECT_TRUE(r.error.contains(QStringLiteral("zz-scan"))) << r.error.toStdString();
+        }
+    }
+    {
+        // A picture whose lines are shorter than its width says is refused, not read past its end.
+        zz::Scanner sc(fakeHelper(dir, "printf 'FRAME\\trgb\\t8\\t4\\t4\\nDATA\\t8\\nabcdefgh'; printf 'END\\n'"), silence);
+        const zz::ScanOutcome r = sc.scan(QStringLiteral("test:0"));
+        EXPECT_EQ(r.status, zz::ScanOutcome::Status::Failed);
+        EXPECT_TRUE(r.image.isNull());
+    }
+    {
+        zz::Scanner sc(QDir(dir.path()).filePath(QStringLiteral("missing")), silence);
+        EXPECT_FALSE(sc.ready());
+        EXPECT_FALSE(sc.error().isEmpty());
+        EXPECT_EQ(sc.scan(QStringLiteral("test:0")).status, zz::ScanOutcome::Status::Failed);
+    }
 }

@@ -1,10 +1,9 @@
 #pragma once
 
 // A SANE configuration of its own for a test: the "test" backend only (nothing from /etc),
-// pictures of 157 x 196 pixels, and the read status the test asks for. SANE reads the files
-// at each sane_init but keeps the folder it found first for the whole process, so every
-// configuration of a test program lives in one folder of its own, rewritten each time and
-// emptied when the object goes.
+// pictures of 157 x 196 pixels, and the read status the test asks for. The scanner helper
+// inherits SANE_CONFIG_DIR; every configuration of a test program lives in one folder of its
+// own, rewritten each time and emptied when the object goes.
 
 #include "tests/support/TestEnv.h"
 
