@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds with warnings as errors, and runs every test twice:
+# Installs what is missing, checks the layers, builds with warnings as errors, and runs every test twice:
 # on SQLite and on a throw-away PostgreSQL cluster listening on a Unix socket only.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 top=$(pwd)
 
 ./scripts/packages.sh || exit 1
+./scripts/check-layers.sh || exit 1
 
 build="$top/build-test"
 # A build folder left from an earlier tree may hold moc output that misses files added
