@@ -7,7 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/Translations.h"
-#include "useradmin/SALFMENUUTIL.h"
+#include "useradmin/ui/UserAdminMainWindow.h"
 
 #include <QApplication>
 #include <QTimer>

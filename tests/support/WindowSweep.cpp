@@ -6,9 +6,9 @@
 #include "shell/SALFMENU.h"
 #include "shell/SessionStart.h"
 #include "tests/shell/ShellSession.h"
-#include "useradmin/LoginDialog.h"
-#include "useradmin/SALFMENUUTIL.h"
-#include "useradmin/SALMDUTILEMPR.h"
+#include "useradmin/ui/LoginDialog.h"
+#include "useradmin/ui/UserAdminMainWindow.h"
+#include "useradmin/ui/CompanyChoiceDialog.h"
 
 #include "data/Dataset.h"
 

@@ -3,11 +3,11 @@
 #include "platform/Credentials.h"
 #include "shell/SessionStart.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/LoginDialog.h"
-#include "useradmin/SALFMENUUTIL.h"
-#include "useradmin/SALMDUTILEMPR.h"
-#include "useradmin/SALPUTIL001.h"
-#include "useradmin/UserAdmin.h"
+#include "useradmin/ui/LoginDialog.h"
+#include "useradmin/ui/UserAdminMainWindow.h"
+#include "useradmin/ui/CompanyChoiceDialog.h"
+#include "useradmin/ui/UsersWindow.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "platform/report/Preview.h"
 #include "shell/LookupDialog.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/SALPRUTIL.h"
-#include "useradmin/SALSPRUTIL.h"
+#include "useradmin/ui/reports/RightsReport.h"
+#include "useradmin/ui/RightsReportWindow.h"
 
 #include <QLabel>
 #include <QLineEdit>

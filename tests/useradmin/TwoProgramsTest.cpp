@@ -8,9 +8,9 @@
 #include "shell/SessionStart.h"
 #include "tables/TablesCommands.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/SALFMENUUTIL.h"
-#include "useradmin/SALPUTIL003.h"
-#include "useradmin/UserAdmin.h"
+#include "useradmin/ui/UserAdminMainWindow.h"
+#include "useradmin/ui/UserRightsWindow.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QAction>
 #include <QTableView>

@@ -6,8 +6,8 @@
 #include "platform/PasswordHash.h"
 #include "tests/shell/ShellSession.h"
 #include "tests/support/TestEnv.h"
-#include "useradmin/LoginDialog.h"
-#include "useradmin/SALMDUTILEMPR.h"
+#include "useradmin/ui/LoginDialog.h"
+#include "useradmin/ui/CompanyChoiceDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -2,7 +2,7 @@
 #include "shell/AlterFPass.h"
 #include "shell/SessionStart.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/UserAdmin.h"
+#include "useradmin/store/UserStore.h"
 
 using namespace zz::useradmin;
 using useradmintest::Company;

@@ -1,10 +1,10 @@
-#include "useradmin/SALSPRUTIL.h"
+#include "useradmin/ui/RightsReportWindow.h"
 
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "shell/LookupDialog.h"
-#include "useradmin/SALPRUTIL.h"
+#include "useradmin/ui/reports/RightsReport.h"
 
 #include <QAction>
 #include <QGridLayout>

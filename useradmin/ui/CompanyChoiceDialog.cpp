@@ -1,10 +1,10 @@
-#include "useradmin/SALMDUTILEMPR.h"
+#include "useradmin/ui/CompanyChoiceDialog.h"
 
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "platform/Messages.h"
-#include "useradmin/UserAdmin.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -2,8 +2,8 @@
 
 #include "platform/Aliases.h"
 #include "platform/Credentials.h"
-#include "useradmin/SALMDUTILEMPR.h"
-#include "useradmin/UserAdmin.h"
+#include "useradmin/ui/CompanyChoiceDialog.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "useradmin/SALPUTIL001.h"
+#include "useradmin/ui/UsersWindow.h"
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
@@ -6,8 +6,8 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/PasswordHash.h"
-#include "useradmin/LoginDialog.h"
-#include "useradmin/UserAdmin.h"
+#include "useradmin/ui/LoginDialog.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QApplication>
 #include <QDateTime>

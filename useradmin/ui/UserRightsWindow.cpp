@@ -1,11 +1,11 @@
-#include "useradmin/SALPUTIL003.h"
+#include "useradmin/ui/UserRightsWindow.h"
 
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UpdateErrorForm.h"
 #include "platform/Messages.h"
-#include "useradmin/UserRights.h"
+#include "useradmin/store/RightsStore.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

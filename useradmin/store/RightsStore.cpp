@@ -1,4 +1,4 @@
-#include "useradmin/UserRights.h"
+#include "useradmin/store/RightsStore.h"
 
 #include "data/Dataset.h"
 

@@ -1,4 +1,4 @@
-#include "useradmin/SALPRUTIL.h"
+#include "useradmin/ui/reports/RightsReport.h"
 
 #include "data/Database.h"
 #include "platform/Format.h"

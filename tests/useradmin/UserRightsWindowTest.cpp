@@ -2,8 +2,8 @@
 #include "data/DatasetModel.h"
 #include "data/UpdateErrorForm.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/SALPUTIL003.h"
-#include "useradmin/UserRights.h"
+#include "useradmin/ui/UserRightsWindow.h"
+#include "useradmin/store/RightsStore.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "useradmin/SALFMENUUTIL.h"
+#include "useradmin/ui/UserAdminMainWindow.h"
 
 #include "data/Database.h"
 #include "data/RightsCatalogue.h"
@@ -8,12 +8,12 @@
 #include "platform/Settings.h"
 #include "shell/FormSupport.h"
 #include "shell/ScreenFit.h"
-#include "useradmin/LoginDialog.h"
-#include "useradmin/SALPUTIL001.h"
-#include "useradmin/SALPRUTIL.h"
-#include "useradmin/SALPUTIL003.h"
-#include "useradmin/SALSPRUTIL.h"
-#include "useradmin/UserAdmin.h"
+#include "useradmin/ui/LoginDialog.h"
+#include "useradmin/ui/UsersWindow.h"
+#include "useradmin/ui/reports/RightsReport.h"
+#include "useradmin/ui/UserRightsWindow.h"
+#include "useradmin/ui/RightsReportWindow.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QAction>
 #include <QCloseEvent>

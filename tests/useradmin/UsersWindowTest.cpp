@@ -2,8 +2,8 @@
 #include "data/Session.h"
 #include "shell/AlterFPass.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/SALPUTIL001.h"
-#include "useradmin/UserAdmin.h"
+#include "useradmin/ui/UsersWindow.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QApplication>
 #include <QLineEdit>

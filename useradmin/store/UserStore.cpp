@@ -1,4 +1,4 @@
-#include "useradmin/UserAdmin.h"
+#include "useradmin/store/UserStore.h"
 
 #include "data/Dataset.h"
 #include "data/Schema.h"

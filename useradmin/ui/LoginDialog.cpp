@@ -1,4 +1,4 @@
-#include "useradmin/LoginDialog.h"
+#include "useradmin/ui/LoginDialog.h"
 
 #include "shell/FormSupport.h"
 
