@@ -25,9 +25,9 @@ int main(int argc, char **argv)
     // Files the program creates are as private as the installation's data.
     zz::applyInstallationUmask(zz::rootFolder());
 
-    std::unique_ptr<zz::useradmin::TSALFMENUUTIL> window;
+    std::unique_ptr<zz::useradmin::UserAdminMainWindow> window;
     try {
-        window = std::make_unique<zz::useradmin::TSALFMENUUTIL>();
+        window = std::make_unique<zz::useradmin::UserAdminMainWindow>();
     } catch (const zz::Error &e) {
         // Without the general database's login the program cannot start.
         zz::Messages::error(e.message());
@@ -37,6 +37,6 @@ int main(int argc, char **argv)
 
     window->show();
     // The first activation chooses the company, also where the platform sends none.
-    QTimer::singleShot(0, window.get(), [&] { window->FormActivate(); });
+    QTimer::singleShot(0, window.get(), [&] { window->activateOnce(); });
     return app.exec();
 }

@@ -351,28 +351,28 @@ QStringList SweptPrograms::brenholtCommands() const
 
 void SweptPrograms::runZazizezi(const QString &command) { CommandRegistry::instance().run(command, m_zazizezi.get()); }
 
-useradmin::TSALFMENUUTIL &SweptPrograms::brenholt()
+useradmin::UserAdminMainWindow &SweptPrograms::brenholt()
 {
     if (m_brenholt)
         return *m_brenholt;
     MessageRecorder loginMessages;
-    m_brenholt = std::make_unique<useradmin::TSALFMENUUTIL>();
+    m_brenholt = std::make_unique<useradmin::UserAdminMainWindow>();
     // The company dialog, then the login, answered as the clerk would.
     QTimer answer;
     answer.setInterval(5);
     QObject::connect(&answer, &QTimer::timeout, [] {
         QWidget *w = QApplication::activeModalWidget();
-        if (auto *d = qobject_cast<useradmin::TSALMDUTILEMPR *>(w)) {
-            d->EMPRESAS().locate(QStringLiteral("EMPNRO"), kDemoCompany);
-            d->BotSelect->click();
-        } else if (auto *l = qobject_cast<useradmin::TLoginDialog *>(w)) {
-            l->Edit_Util->setText(QStringLiteral("DEMO"));
-            l->Edit_Pass->setText(QStringLiteral("DEMO"));
-            l->BotOk->click();
+        if (auto *d = qobject_cast<useradmin::CompanyChoiceDialog *>(w)) {
+            d->companies().locate(QStringLiteral("EMPNRO"), kDemoCompany);
+            d->controls().ok->click();
+        } else if (auto *l = qobject_cast<useradmin::LoginDialog *>(w)) {
+            l->controls().user->setText(QStringLiteral("DEMO"));
+            l->controls().password->setText(QStringLiteral("DEMO"));
+            l->controls().ok->click();
         }
     });
     answer.start();
-    m_brenholt->FormActivate();
+    m_brenholt->activateOnce();
     answer.stop();
     if (!m_brenholt->payroll())
         throw Error(QStringLiteral("Brenholt's login failed: ") + loginMessages.shown.join(QLatin1Char('|')));

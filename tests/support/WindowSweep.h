@@ -42,7 +42,7 @@ namespace zz {
 class SessionStart;
 class TSALFMENU;
 namespace useradmin {
-class TSALFMENUUTIL;
+class UserAdminMainWindow;
 }
 } // namespace zz
 
@@ -165,14 +165,14 @@ public:
 
     const Installation &installation() const { return m_inst; }
     TSALFMENU &zazizezi() { return *m_zazizezi; }
-    useradmin::TSALFMENUUTIL &brenholt();
+    useradmin::UserAdminMainWindow &brenholt();
 
 private:
     Installation m_inst;
     ScopedEnv m_env;
     std::unique_ptr<TSALFMENU> m_zazizezi;
     std::unique_ptr<SessionStart> m_start;
-    std::unique_ptr<useradmin::TSALFMENUUTIL> m_brenholt;
+    std::unique_ptr<useradmin::UserAdminMainWindow> m_brenholt;
 };
 
 } // namespace zz::test

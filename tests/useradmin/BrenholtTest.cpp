@@ -3,11 +3,11 @@
 #include "platform/Credentials.h"
 #include "shell/SessionStart.h"
 #include "tests/useradmin/UserAdminFixture.h"
+#include "useradmin/store/UserStore.h"
+#include "useradmin/ui/CompanyChoiceDialog.h"
 #include "useradmin/ui/LoginDialog.h"
 #include "useradmin/ui/UserAdminMainWindow.h"
-#include "useradmin/ui/CompanyChoiceDialog.h"
 #include "useradmin/ui/UsersWindow.h"
-#include "useradmin/store/UserStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,8 +21,8 @@
 #include <functional>
 
 using namespace zz::useradmin;
-using useradmintest::Company;
 using useradmintest::chooseCompany;
+using useradmintest::Company;
 using useradmintest::typeLogin;
 using useradmintest::whenShown;
 
@@ -50,9 +50,9 @@ TEST(BrenholtCompanyDialog, TakesACompanyFrom1To9999WithAPayrollDatabase)
     for (const Case &k : cases) {
         c.messages.shown.clear();
         c.messages.beeps = 0;
-        TSALMDUTILEMPR d(c.inst.aliases(), login);
-        ASSERT_TRUE(d.EMPRESAS().locate(QStringLiteral("EMPNRO"), k.empNro));
-        d.BotSelectClick();
+        CompanyChoiceDialog d(c.inst.aliases(), login);
+        ASSERT_TRUE(d.companies().locate(QStringLiteral("EMPNRO"), k.empNro));
+        d.choose();
         EXPECT_EQ(d.result() == QDialog::Accepted, k.accepted) << k.empNro;
         EXPECT_EQ(c.messages.shown, k.message.isEmpty() ? QStringList() : QStringList{k.message}) << k.empNro;
         EXPECT_EQ(c.messages.beeps, k.beeps) << k.empNro;
@@ -65,10 +65,10 @@ TEST(BrenholtCompanyDialog, TakesACompanyFrom1To9999WithAPayrollDatabase)
     // An empty list.
     c.general->exec(QStringLiteral("DELETE FROM EMPRESAS"));
     c.messages.shown.clear();
-    TSALMDUTILEMPR empty(c.inst.aliases(), login);
-    empty.BotSelectClick();
+    CompanyChoiceDialog empty(c.inst.aliases(), login);
+    empty.choose();
     EXPECT_EQ(c.messages.shown, QStringList{kMsgSelecioneEmpresa});
-    empty.BitTerminarClick();
+    empty.quit();
     EXPECT_EQ(empty.exitFlag(), 1);
 }
 
@@ -94,25 +94,25 @@ TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
     };
     for (const Case &k : refused) {
         c.messages.shown.clear();
-        TSALFMENUUTIL window;
+        UserAdminMainWindow window;
         chooseCompany(1);
         // A refused login stays up for another try: the clerk then gives up.
         int logins = 0;
-        whenShown<TLoginDialog>([&logins, k](TLoginDialog &d) {
+        whenShown<LoginDialog>([&logins, k](LoginDialog &d) {
             ++logins;
             if (k.cancel) {
-                d.BotCancelar->click();
+                d.controls().cancel->click();
                 return;
             }
-            whenShown<TLoginDialog>([&logins](TLoginDialog &again) {
+            whenShown<LoginDialog>([&logins](LoginDialog &again) {
                 ++logins;
-                again.BotCancelar->click();
+                again.controls().cancel->click();
             });
-            QTest::keyClicks(d.Edit_Util, k.user);
-            QTest::keyClicks(d.Edit_Pass, k.password);
-            d.BotOk->click();
+            QTest::keyClicks(d.controls().user, k.user);
+            QTest::keyClicks(d.controls().password, k.password);
+            d.controls().ok->click();
         });
-        window.FormActivate();
+        window.activateOnce();
         EXPECT_EQ(logins, k.cancel ? 1 : 2) << k.user.toStdString();
         EXPECT_EQ(window.payroll(), nullptr) << k.user.toStdString();
         EXPECT_EQ(c.messages.shown, k.message.isEmpty() ? QStringList() : QStringList{k.message});
@@ -123,30 +123,30 @@ TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
     }
 
     c.messages.shown.clear();
-    TSALFMENUUTIL window;
+    UserAdminMainWindow window;
     EXPECT_EQ(window.windowTitle(), QStringLiteral("Salários, Lumarvia"));
     chooseCompany(1);
     typeLogin(QStringLiteral("demo"), QStringLiteral("demo"));
-    window.FormActivate();
+    window.activateOnce();
     ASSERT_NE(window.payroll(), nullptr);
     EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_EQ(window.Panel_EmpNome->text(), QStringLiteral("Empresa de Demonstração, Lda"));
+    EXPECT_EQ(window.controls().companyName->text(), QStringLiteral("Empresa de Demonstração, Lda"));
     EXPECT_TRUE(window.command(QStringLiteral("Utilizadores1"))->isEnabled());
     EXPECT_TRUE(window.command(QStringLiteral("PlanodeContas1"))->isEnabled());
     EXPECT_TRUE(window.command(QStringLiteral("Impresso1"))->isEnabled());
     EXPECT_EQ(zz::session().UtilActual, QStringLiteral("DEMO"));
     // "&B - Utilizadores" opens the users of the company; closing it chooses nothing again.
     int opened = 0;
-    whenShown<TSALFUTIL001>([&opened](TSALFUTIL001 &form) {
+    whenShown<UsersWindow>([&opened](UsersWindow &form) {
         ++opened;
         EXPECT_EQ(form.windowTitle(), QStringLiteral("Abertura e Manutenção de Utilizadores"));
         EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
-        EXPECT_EQ(form.UTILIZADORES().recordCount(), 3);
+        EXPECT_EQ(form.users().recordCount(), 3);
         form.close();
     });
     window.command(QStringLiteral("Utilizadores1"))->trigger();
     EXPECT_EQ(opened, 1) << c.messages.shown.join(QLatin1Char('|')).toStdString();
-    window.FormActivate();
+    window.activateOnce();
     ASSERT_NE(window.payroll(), nullptr);
     window.close();
     EXPECT_EQ(c.sod().size(), static_cast<qsizetype>(zz::rightsCatalogue().size()));
@@ -157,31 +157,31 @@ TEST(BrenholtMainWindow, ChangingCompanyMirrorsTheOneLeftAndSairTouchesNothing)
     Company c;
     // "Sair" in the first dialog ends the program without its close sequence.
     {
-        TSALFMENUUTIL window;
+        UserAdminMainWindow window;
         int terminated = 0;
         window.setTerminate([&] { ++terminated; });
         chooseCompany(0);
-        window.FormActivate();
+        window.activateOnce();
         EXPECT_EQ(terminated, 1);
         EXPECT_TRUE(window.terminating());
         window.close();
         EXPECT_TRUE(c.sod().isEmpty());
     }
 
-    TSALFMENUUTIL window;
+    UserAdminMainWindow window;
     int terminated = 0;
     window.setTerminate([&] { ++terminated; });
     // The dialog closed by its window button before any "Ok": no company, nothing asked.
-    whenShown<TSALMDUTILEMPR>([](TSALMDUTILEMPR &d) { d.reject(); });
-    window.FormActivate();
+    whenShown<CompanyChoiceDialog>([](CompanyChoiceDialog &d) { d.reject(); });
+    window.activateOnce();
     EXPECT_EQ(window.payroll(), nullptr);
-    EXPECT_TRUE(window.Panel_EmpNome->text().isEmpty());
+    EXPECT_TRUE(window.controls().companyName->text().isEmpty());
     // After an "Ok" it keeps that company, whose login is asked again.
     chooseCompany(1);
     typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
-    window.MudUtilEmpr();
+    window.changeCompany();
     ASSERT_NE(window.payroll(), nullptr);
-    whenShown<TSALMDUTILEMPR>([](TSALMDUTILEMPR &d) { d.reject(); });
+    whenShown<CompanyChoiceDialog>([](CompanyChoiceDialog &d) { d.reject(); });
     typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
     window.command(QStringLiteral("AMudardeEmpresa1"))->trigger();
     ASSERT_NE(window.payroll(), nullptr);

@@ -1,7 +1,8 @@
+#include "useradmin/ui/reports/RightsReport.h"
 #include "platform/report/Preview.h"
 #include "shell/LookupDialog.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/ui/reports/RightsReport.h"
+#include "useradmin/core/UserRules.h"
 #include "useradmin/ui/RightsReportWindow.h"
 
 #include <QLabel>
@@ -71,16 +72,31 @@ TEST(RightsReport, OnePagePerUserWithTheProgramsEachMayOpen)
     EXPECT_FALSE(all.allTexts().contains(QStringLiteral("BIA")));
 
     const QStringList ana = filled(all.pages[0]);
-    const QStringList expected{
-        QStringLiteral("Acesso de Utilizadores por Aplicação"),
-        QStringLiteral("Aplicação "), QStringLiteral("Capítulo"), QStringLiteral("Programa"), QStringLiteral("Ins."),
-        QStringLiteral("Elim."), QStringLiteral("Imp."),
-        QStringLiteral("Utilizador : "), QStringLiteral("ANA"),
-        QStringLiteral("LUMARVIA"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), QStringLiteral("S"),
-        QStringLiteral("N"), QStringLiteral("S"),
-        QStringLiteral("Sectores"), QStringLiteral("N"), QStringLiteral("S"), QStringLiteral("N"),
-        QStringLiteral("Empresa : "), QStringLiteral("Empresa Um"), QStringLiteral("Data :"),
-        QStringLiteral("05/03/2026 14:07:09"), QStringLiteral("Página :"), QStringLiteral("1")};
+    const QStringList expected{QStringLiteral("Acesso de Utilizadores por Aplicação"),
+                               QStringLiteral("Aplicação "),
+                               QStringLiteral("Capítulo"),
+                               QStringLiteral("Programa"),
+                               QStringLiteral("Ins."),
+                               QStringLiteral("Elim."),
+                               QStringLiteral("Imp."),
+                               QStringLiteral("Utilizador : "),
+                               QStringLiteral("ANA"),
+                               QStringLiteral("LUMARVIA"),
+                               QStringLiteral("Tabelas"),
+                               QStringLiteral("Codigos Postais"),
+                               QStringLiteral("S"),
+                               QStringLiteral("N"),
+                               QStringLiteral("S"),
+                               QStringLiteral("Sectores"),
+                               QStringLiteral("N"),
+                               QStringLiteral("S"),
+                               QStringLiteral("N"),
+                               QStringLiteral("Empresa : "),
+                               QStringLiteral("Empresa Um"),
+                               QStringLiteral("Data :"),
+                               QStringLiteral("05/03/2026 14:07:09"),
+                               QStringLiteral("Página :"),
+                               QStringLiteral("1")};
     EXPECT_EQ(ana, expected);
 
     // DEMO: each chapter once, at its first program; the application on the first line only.
@@ -108,12 +124,12 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
 {
     Company c;
     rightsOfAnaAndBia(c);
-    TSALFPRUTIL report(*c.payroll, 1, zz::kAplicacao, QStringLiteral("Empresa Um"));
-    TSALFSPRUTIL form(*c.payroll, report);
+    RightsReport report(*c.payroll, 1, zz::kAplicacao, QStringLiteral("Empresa Um"));
+    RightsReportWindow form(*c.payroll, report);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Lumarvia"));
     form.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    ASSERT_TRUE(form.Edit_Util->hasFocus());
+    ASSERT_TRUE(form.controls().user->hasFocus());
 
     QList<zz::report::PageModel> previews;
     const auto capturePreview = [&] {
@@ -125,59 +141,59 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
     };
 
     // An unknown code: the message, the focus back, nothing previewed.
-    QTest::keyClicks(form.Edit_Util, QStringLiteral("rui"));
-    QTest::keyClick(form.Edit_Util, Qt::Key_Tab);
+    QTest::keyClicks(form.controls().user, QStringLiteral("rui"));
+    QTest::keyClick(form.controls().user, Qt::Key_Tab);
     EXPECT_EQ(c.messages.shown, QStringList{kMsgUtilizadorInexistente});
     EXPECT_EQ(c.messages.beeps, 1);
-    EXPECT_TRUE(form.Edit_Util->hasFocus());
-    form.BitPreviewClick();
+    EXPECT_TRUE(form.controls().user->hasFocus());
+    form.previewReport();
     EXPECT_EQ(c.messages.shown.size(), 2);
     EXPECT_TRUE(previews.isEmpty());
 
     // DEMO checked, then ANA typed and previewed by Alt+P without leaving the edit.
-    form.Edit_Util->clear();
-    QTest::keyClicks(form.Edit_Util, QStringLiteral("demo"));
-    ASSERT_TRUE(form.Edit_UtilExit());
+    form.controls().user->clear();
+    QTest::keyClicks(form.controls().user, QStringLiteral("demo"));
+    ASSERT_TRUE(form.checkUser());
     EXPECT_EQ(form.validatedUser(), QStringLiteral("DEMO"));
     c.messages.shown.clear();
-    form.Edit_Util->setFocus();
-    form.Edit_Util->clear();
-    QTest::keyClicks(form.Edit_Util, QStringLiteral("ana"));
+    form.controls().user->setFocus();
+    form.controls().user->clear();
+    QTest::keyClicks(form.controls().user, QStringLiteral("ana"));
     capturePreview();
     QTest::keyClick(&form, Qt::Key_P, Qt::AltModifier);
     QTRY_COMPARE(previews.size(), 1);
     EXPECT_EQ(form.validatedUser(), QStringLiteral("ANA"));
-    EXPECT_EQ(form.Label_Nome->text(), QStringLiteral("Ana Silva"));
+    EXPECT_EQ(form.controls().name->text(), QStringLiteral("Ana Silva"));
     EXPECT_EQ(previews[0].pageCount(), 1);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Codigos Postais")));
 
     // Empty: every user, "Todos".
-    form.Edit_Util->clear();
+    form.controls().user->clear();
     capturePreview();
-    form.BitPreviewClick();
+    form.previewReport();
     ASSERT_EQ(previews.size(), 2);
-    EXPECT_EQ(form.Label_Nome->text(), QStringLiteral("Todos"));
+    EXPECT_EQ(form.controls().name->text(), QStringLiteral("Todos"));
     EXPECT_EQ(previews[1].pageCount(), 3);
 
     // BIA may open nothing: no preview.
-    form.Edit_Util->setText(QStringLiteral("BIA"));
-    form.BitPreviewClick();
+    form.controls().user->setText(QStringLiteral("BIA"));
+    form.previewReport();
     EXPECT_EQ(previews.size(), 2);
     EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
 
     // "&Procurar" (Insert) lists the users; the row the list ends on comes back checked.
     form.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-    form.Edit_Util->setFocus();
-    ASSERT_TRUE(form.Edit_Util->hasFocus());
+    form.controls().user->setFocus();
+    ASSERT_TRUE(form.controls().user->hasFocus());
     whenShown<zz::LookupDialog>([](zz::LookupDialog &d) {
         EXPECT_EQ(d.windowTitle(), QStringLiteral("Localizar"));
         EXPECT_EQ(d.grid()->rowCount(), 3);
         d.locate(QStringLiteral("ANA"));
         d.accept();
     });
-    QTest::keyClick(form.Edit_Util, Qt::Key_Insert);
-    EXPECT_EQ(form.Edit_Util->text(), QStringLiteral("ANA"));
+    QTest::keyClick(form.controls().user, Qt::Key_Insert);
+    EXPECT_EQ(form.controls().user->text(), QStringLiteral("ANA"));
     EXPECT_EQ(form.validatedUser(), QStringLiteral("ANA"));
     form.close();
 }

@@ -8,9 +8,9 @@
 #include "shell/SessionStart.h"
 #include "tables/TablesCommands.h"
 #include "tests/useradmin/UserAdminFixture.h"
+#include "useradmin/store/UserStore.h"
 #include "useradmin/ui/UserAdminMainWindow.h"
 #include "useradmin/ui/UserRightsWindow.h"
-#include "useradmin/store/UserStore.h"
 
 #include <QAction>
 #include <QTableView>
@@ -40,7 +40,8 @@ struct Zazizezi
     QString flag(const char *chapter, const char *program, const char *flag) const
     {
         const QString f = QString::fromLatin1(flag);
-        return zz::ReadAcessosUtil(zz::sessionRightsLookup(), QString::fromUtf8(chapter), QString::fromUtf8(program), {f})
+        return zz::ReadAcessosUtil(zz::sessionRightsLookup(), QString::fromUtf8(chapter), QString::fromUtf8(program),
+                                   {f})
             .value(f);
     }
 
@@ -50,24 +51,24 @@ struct Zazizezi
 };
 
 // Brenholt with DEMO logged in to company 1.
-std::unique_ptr<TSALFMENUUTIL> brenholt()
+std::unique_ptr<UserAdminMainWindow> brenholt()
 {
-    auto w = std::make_unique<TSALFMENUUTIL>();
+    auto w = std::make_unique<UserAdminMainWindow>();
     chooseCompany(1);
     typeLogin(QStringLiteral("DEMO"), QStringLiteral("DEMO"));
-    w->FormActivate();
+    w->activateOnce();
     EXPECT_NE(w->payroll(), nullptr);
     return w;
 }
 
 // "&C - Acessos": ANA selected, `work` run on the window, then the window closed.
-void rightsOfAna(TSALFMENUUTIL &b, const std::function<void(TSALFUTIL003 &)> &work)
+void rightsOfAna(UserAdminMainWindow &b, const std::function<void(UserRightsWindow &)> &work)
 {
     int opened = 0;
-    whenShown<TSALFUTIL003>([&](TSALFUTIL003 &f) {
+    whenShown<UserRightsWindow>([&](UserRightsWindow &f) {
         ++opened;
         EXPECT_TRUE(QTest::qWaitForWindowActive(&f));
-        f.UTIL().locate(QStringLiteral("NRO"), QStringLiteral("ANA"));
+        f.users().locate(QStringLiteral("NRO"), QStringLiteral("ANA"));
         EXPECT_EQ(f.currentUser(), QStringLiteral("ANA"));
         work(f);
         f.close();
@@ -77,16 +78,16 @@ void rightsOfAna(TSALFMENUUTIL &b, const std::function<void(TSALFUTIL003 &)> &wo
 }
 
 // Space on a program's box of the chapter, as the operator ticks it.
-void toggle(TSALFUTIL003 &f, const char *chapter, const char *program, const char *flag)
+void toggle(UserRightsWindow &f, const char *chapter, const char *program, const char *flag)
 {
-    ASSERT_TRUE(f.APLICACAOCAP().locate(QStringLiteral("CAPITULO"), QString::fromUtf8(chapter)));
-    ASSERT_TRUE(f.WORKDET().locate(QStringLiteral("PROGRAMA"), QString::fromUtf8(program)));
-    zz::DatasetModel &m = f.workDetModel();
+    ASSERT_TRUE(f.chapters().locate(QStringLiteral("CAPITULO"), QString::fromUtf8(chapter)));
+    ASSERT_TRUE(f.rights().locate(QStringLiteral("PROGRAMA"), QString::fromUtf8(program)));
+    zz::DatasetModel &m = f.rightsModel();
     for (int column = 0; column < m.columnCount(); ++column) {
-        if (f.WORKDET().field(m.fieldOfColumn(column)).name == QLatin1String(flag)) {
-            f.DBGridWorkDet->setFocus(Qt::OtherFocusReason);
-            f.DBGridWorkDet->setCurrentIndex(m.index(f.WORKDET().recNo(), column));
-            QTest::keyClick(f.DBGridWorkDet, Qt::Key_Space);
+        if (f.rights().field(m.fieldOfColumn(column)).name == QLatin1String(flag)) {
+            f.controls().rights->setFocus(Qt::OtherFocusReason);
+            f.controls().rights->setCurrentIndex(m.index(f.rights().recNo(), column));
+            QTest::keyClick(f.controls().rights, Qt::Key_Space);
             return;
         }
     }
@@ -121,12 +122,13 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
     // programs; the supervisor then takes them all away.
     {
         auto b = brenholt();
-        rightsOfAna(*b, [](TSALFUTIL003 &) {});
+        rightsOfAna(*b, [](UserRightsWindow &) {});
         b->close();
     }
     EXPECT_EQ(anaRows(c), 60);
     EXPECT_EQ(anaRows(c, QStringLiteral(" AND ACEDER = 'S' AND INSERIR = 'S' AND IMPRIMIR = 'S' AND MAIL = 'N'")), 60);
-    c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'N', INSERIR = 'N', IMPRIMIR = 'N' WHERE UTIL = 'ANA'"));
+    c.payroll->exec(
+        QStringLiteral("UPDATE APLICACAODET SET ACEDER = 'N', INSERIR = 'N', IMPRIMIR = 'N' WHERE UTIL = 'ANA'"));
 
     // (2) Her session: everything denied; the catalogue gets its program back.
     auto running = std::make_unique<Zazizezi>();
@@ -140,7 +142,7 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
     // meanwhile an ordinary user's rights.
     {
         auto b = brenholt();
-        rightsOfAna(*b, [&](TSALFUTIL003 &f) {
+        rightsOfAna(*b, [&](UserRightsWindow &f) {
             EXPECT_EQ(anaRows(c), 61);
             toggle(f, "Tabelas", "Codigos Postais", "ACEDER");
             toggle(f, "Tabelas", "Codigos Postais", "INSERIR");
@@ -149,7 +151,8 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
         });
         b->close();
     }
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA' AND PROGRAMA = ? AND ACEDER = 'S'"),
+    EXPECT_EQ(c.count(QStringLiteral(
+                          "SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA' AND PROGRAMA = ? AND ACEDER = 'S'"),
                       {kDisciplinar}),
               1);
 
@@ -170,7 +173,8 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
         EXPECT_EQ(z.flag("Tabelas", "Sectores", "INSERIR"), QStringLiteral("N"));
     }
     const QString chapter =
-        c.payroll->scalar(QStringLiteral("SELECT CAPITULO FROM APLICACAOMST WHERE PROGRAMA = ?"), {kDisciplinar}).toString();
+        c.payroll->scalar(QStringLiteral("SELECT CAPITULO FROM APLICACAOMST WHERE PROGRAMA = ?"), {kDisciplinar})
+            .toString();
     const QString disciplinar = QStringLiteral("1|ANA|LUMARVIA|%1|%2").arg(chapter, kDisciplinar);
     const QSet<QString> granted{QStringLiteral("1|ANA|LUMARVIA|Tabelas|Codigos Postais"),
                                 QStringLiteral("1|ANA|LUMARVIA|Tabelas|Sectores"), disciplinar};
@@ -181,7 +185,7 @@ TEST(TwoPrograms, BrenholtsRightsTakeEffectAtZazizezisNextStart)
     // row at the close.
     {
         auto b = brenholt();
-        rightsOfAna(*b, [&](TSALFUTIL003 &f) {
+        rightsOfAna(*b, [&](UserRightsWindow &f) {
             EXPECT_EQ(anaRows(c), 61);
             toggle(f, "Tabelas", "Codigos Postais", "ACEDER");
         });
@@ -221,8 +225,10 @@ TEST(TwoPrograms, ASessionReadsItsOwnCompanysRightsRow)
                                    "SELECT UTIL, 2, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'ANA'"));
     // Company 1 allows the postal codes and the sectors; company 2 denies the postal
     // codes and has no row for the sectors.
-    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), QStringLiteral("S"), 1);
-    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), QStringLiteral("N"), 2);
+    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), QStringLiteral("S"),
+               1);
+    c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), QStringLiteral("N"),
+               2);
     c.addRight(QStringLiteral("ANA"), QStringLiteral("Tabelas"), QStringLiteral("Sectores"), QStringLiteral("S"), 1);
     struct Case
     {
@@ -231,7 +237,8 @@ TEST(TwoPrograms, ASessionReadsItsOwnCompanysRightsRow)
     };
     for (const Case k : {Case{2, false}, Case{1, true}}) {
         SCOPED_TRACE(k.empNro);
-        c.general->exec(QStringLiteral("UPDATE PARAMUTIL SET UTIL = 'ANA', PASSWOR = 'SEGREDO', EMPNRO = ?"), {k.empNro});
+        c.general->exec(QStringLiteral("UPDATE PARAMUTIL SET UTIL = 'ANA', PASSWOR = 'SEGREDO', EMPNRO = ?"),
+                        {k.empNro});
         Zazizezi z;
         ASSERT_TRUE(z.started) << c.messages.shown.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(z.enabled("TAB001"), k.postais);

@@ -6,16 +6,16 @@
 #include "platform/PasswordHash.h"
 #include "tests/shell/ShellSession.h"
 #include "tests/support/TestEnv.h"
-#include "useradmin/ui/LoginDialog.h"
 #include "useradmin/ui/CompanyChoiceDialog.h"
+#include "useradmin/ui/LoginDialog.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
-#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +43,14 @@ public:
     // tools would write it (none when withLogin is false).
     void addUser(const QString &nro, const QString &password, const QString &suputil, bool withLogin = true)
     {
-        payroll->exec(QStringLiteral("INSERT INTO UTILIZADORES (NRO, PASSWOR, SUPUTIL, UPGRADE_LICENSE) VALUES (?, ?, ?, 'N')"),
-                      {nro, zz::hashPassword(password), suputil});
+        payroll->exec(
+            QStringLiteral("INSERT INTO UTILIZADORES (NRO, PASSWOR, SUPUTIL, UPGRADE_LICENSE) VALUES (?, ?, ?, 'N')"),
+            {nro, zz::hashPassword(password), suputil});
         if (withLogin)
-            general->exec(QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) "
-                                         "SELECT ?, EMPRESA, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'DEMO'"),
-                          {nro});
+            general->exec(
+                QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) "
+                               "SELECT ?, EMPRESA, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'DEMO'"),
+                {nro});
     }
     void addRight(const QString &util, const QString &chapter, const QString &program, const QString &aceder,
                   int empNro = 1, const QString &app = zz::kAplicacao)
@@ -67,17 +69,16 @@ public:
     QSet<QString> sod()
     {
         QSet<QString> out;
-        QSqlQuery q = general->query(QStringLiteral("SELECT EMPNRO, UTIL, APLICACAO, CAPITULO, PROGRAMA FROM SOD_APLICACAODET"));
+        QSqlQuery q =
+            general->query(QStringLiteral("SELECT EMPNRO, UTIL, APLICACAO, CAPITULO, PROGRAMA FROM SOD_APLICACAODET"));
         while (q.next())
-            out.insert(QStringLiteral("%1|%2|%3|%4|%5")
-                           .arg(q.value(0).toInt())
-                           .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()));
+            out.insert(
+                QStringLiteral("%1|%2|%3|%4|%5")
+                    .arg(q.value(0).toInt())
+                    .arg(q.value(1).toString(), q.value(2).toString(), q.value(3).toString(), q.value(4).toString()));
         return out;
     }
-    int count(const QString &sql, const QVariantList &values = {})
-    {
-        return payroll->scalar(sql, values).toInt();
-    }
+    int count(const QString &sql, const QVariantList &values = {}) { return payroll->scalar(sql, values).toInt(); }
 
     zz::test::Installation inst;
     zz::test::ScopedEnv env;
@@ -120,27 +121,27 @@ inline void whenShown(std::function<void(T &)> answer)
 // The company dialog: the row of `empNro` and "Ok", or "Sair" when empNro is 0.
 inline void chooseCompany(int empNro)
 {
-    whenShown<zz::useradmin::TSALMDUTILEMPR>([empNro](zz::useradmin::TSALMDUTILEMPR &d) {
+    whenShown<zz::useradmin::CompanyChoiceDialog>([empNro](zz::useradmin::CompanyChoiceDialog &d) {
         if (empNro == 0) {
-            d.BitTerminar->click();
+            d.controls().quit->click();
             return;
         }
-        EXPECT_TRUE(d.EMPRESAS().locate(QStringLiteral("EMPNRO"), empNro));
-        d.BotSelect->click();
+        EXPECT_TRUE(d.companies().locate(QStringLiteral("EMPNRO"), empNro));
+        d.controls().ok->click();
     });
 }
 
 // The login dialog: typed as a user types (upper case), or cancelled.
 inline void typeLogin(const QString &user, const QString &password, bool cancel = false)
 {
-    whenShown<zz::useradmin::TLoginDialog>([=](zz::useradmin::TLoginDialog &d) {
+    whenShown<zz::useradmin::LoginDialog>([=](zz::useradmin::LoginDialog &d) {
         if (cancel) {
-            d.BotCancelar->click();
+            d.controls().cancel->click();
             return;
         }
-        QTest::keyClicks(d.Edit_Util, user);
-        QTest::keyClicks(d.Edit_Pass, password);
-        d.BotOk->click();
+        QTest::keyClicks(d.controls().user, user);
+        QTest::keyClicks(d.controls().password, password);
+        d.controls().ok->click();
     });
 }
 

@@ -2,6 +2,9 @@
 #include "shell/AlterFPass.h"
 #include "shell/SessionStart.h"
 #include "tests/useradmin/UserAdminFixture.h"
+#include "useradmin/jobs/CompanyLogin.h"
+#include "useradmin/jobs/MirrorRights.h"
+#include "useradmin/store/RightsStore.h"
 #include "useradmin/store/UserStore.h"
 
 using namespace zz::useradmin;
@@ -53,7 +56,8 @@ TEST(UserAdminUsers, WritesLeaveTheStoredPasswordUnlessOneWasTyped)
 {
     Company c;
     const auto hashOf = [&](const char *nro) {
-        return c.payroll->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = ?"), {QString::fromLatin1(nro)})
+        return c.payroll
+            ->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = ?"), {QString::fromLatin1(nro)})
             .toString();
     };
     zz::Dataset users;
@@ -107,8 +111,9 @@ TEST(UserAdminUsers, DeletingAUserTakesItsRightsRowsOrNothing)
     EXPECT_THROW(deleteUser(*c.payroll, QStringLiteral("ANA")), zz::DbError);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA'")), 3);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM UTILIZADORES WHERE NRO = 'ANA'")), 1);
-    c.payroll->exec(c.payroll->dialect().isSQLite() ? QStringLiteral("DROP TRIGGER REFUSE_UTILIZADORES_DELETE")
-                                                    : QStringLiteral("DROP TRIGGER refuse_UTILIZADORES_DELETE ON UTILIZADORES"));
+    c.payroll->exec(c.payroll->dialect().isSQLite()
+                        ? QStringLiteral("DROP TRIGGER REFUSE_UTILIZADORES_DELETE")
+                        : QStringLiteral("DROP TRIGGER refuse_UTILIZADORES_DELETE ON UTILIZADORES"));
 
     EXPECT_EQ(deleteUser(*c.payroll, QStringLiteral("ANA")), DeleteResult::Deleted);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA'")), 0);
@@ -142,7 +147,8 @@ TEST(UserAdminMirror, ReplacesTheRowsOfEveryProgramARightsRowNames)
     c.addSod(1, QStringLiteral("ANA"), zz::kAplicacao, QStringLiteral("Velho"), QStringLiteral("Programa"));
     // A deleted user's grant of a program that rights rows name, in other letter case: it
     // goes, whatever the user.
-    c.addSod(1, QStringLiteral("GONE"), QStringLiteral("lumarvia"), QStringLiteral("TABELAS"), QStringLiteral("bancos"));
+    c.addSod(1, QStringLiteral("GONE"), QStringLiteral("lumarvia"), QStringLiteral("TABELAS"),
+             QStringLiteral("bancos"));
 
     QSet<QString> expected{company2, other, old, QStringLiteral("1|ANA|LUMARVIA|Tabelas|Bancos"),
                            QStringLiteral("2|ANA|LUMARVIA|Tabelas|Turnos")};

@@ -1,8 +1,8 @@
+#include "useradmin/ui/UserRightsWindow.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/UpdateErrorForm.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/ui/UserRightsWindow.h"
 #include "useradmin/store/RightsStore.h"
 
 #include <QHeaderView>
@@ -22,9 +22,10 @@ const int kCatalogue = 61;
 // ACEDER...SCANNER of one stored row as nine letters.
 QString flagsOf(Company &c, const QString &util, const QString &program, int empNro = 1)
 {
-    QSqlQuery q = c.payroll->query(QStringLiteral("SELECT %1 FROM APLICACAODET WHERE UTIL = ? AND PROGRAMA = ? AND EMPNRO = ?")
-                                       .arg(rightsFlags().join(QStringLiteral(", "))),
-                                   {util, program, empNro});
+    QSqlQuery q =
+        c.payroll->query(QStringLiteral("SELECT %1 FROM APLICACAODET WHERE UTIL = ? AND PROGRAMA = ? AND EMPNRO = ?")
+                             .arg(rightsFlags().join(QStringLiteral(", "))),
+                         {util, program, empNro});
     if (!q.next())
         return QStringLiteral("(none)");
     QString out;
@@ -50,7 +51,8 @@ struct RightsForm
 
     void clickRow(QTableView *grid, int row)
     {
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(row, 0)).center());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(row, 0)).center());
     }
     int rowOf(zz::Dataset &ds, const char *field, const QString &value)
     {
@@ -61,23 +63,26 @@ struct RightsForm
         ADD_FAILURE() << "no row " << value.toStdString();
         return 0;
     }
-    void pickUser(const QString &nro) { clickRow(form.DBGridUtil, rowOf(form.UTIL(), "NRO", nro)); }
-    void pickChapter(const QString &chapter) { clickRow(form.DBGridCap, rowOf(form.APLICACAOCAP(), "CAPITULO", chapter)); }
+    void pickUser(const QString &nro) { clickRow(form.controls().users, rowOf(form.users(), "NRO", nro)); }
+    void pickChapter(const QString &chapter)
+    {
+        clickRow(form.controls().chapters, rowOf(form.chapters(), "CAPITULO", chapter));
+    }
     // Space on the program's box in the rights grid, as the operator toggles it.
     void toggle(const QString &program, const char *flag)
     {
-        zz::DatasetModel &m = form.workDetModel();
+        zz::DatasetModel &m = form.rightsModel();
         int column = -1;
         for (int i = 0; i < m.columnCount(); ++i)
-            if (form.WORKDET().field(m.fieldOfColumn(i)).name == QLatin1String(flag))
+            if (form.rights().field(m.fieldOfColumn(i)).name == QLatin1String(flag))
                 column = i;
         ASSERT_GE(column, 0) << flag;
-        form.DBGridWorkDet->setFocus(Qt::OtherFocusReason);
-        form.DBGridWorkDet->setCurrentIndex(m.index(rowOf(form.WORKDET(), "PROGRAMA", program), column));
-        QTest::keyClick(form.DBGridWorkDet, Qt::Key_Space);
+        form.controls().rights->setFocus(Qt::OtherFocusReason);
+        form.controls().rights->setCurrentIndex(m.index(rowOf(form.rights(), "PROGRAMA", program), column));
+        QTest::keyClick(form.controls().rights, Qt::Key_Space);
     }
 
-    TSALFUTIL003 form;
+    UserRightsWindow form;
 };
 
 } // namespace
@@ -91,28 +96,30 @@ TEST(UserRights, TheFillAddsDefaultRowsForMissingProgramsOnly)
     const QString ordinary = QStringLiteral("SSNNNSNNN"), supervisor(9, QLatin1Char('S'));
     for (const auto &[user, flags] : {std::pair{"ANA", ordinary}, std::pair{"BIA", supervisor}}) {
         const QString u = QString::fromLatin1(user);
-        EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, u), kCatalogue) << user;
+        EXPECT_EQ(fillMissingRights(*c.payroll, kApp, 1, u), kCatalogue) << user;
         EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = ? AND %1 = ?")
                               .arg(rightsFlags().join(QStringLiteral(" || "))),
                           {u, flags}),
                   kCatalogue)
             << user;
-        EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, u), 0) << user;
+        EXPECT_EQ(fillMissingRights(*c.payroll, kApp, 1, u), 0) << user;
     }
     // DEMO's rows are left as they are; another company's rows are its own.
     c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET MAIL = 'N' WHERE UTIL = 'DEMO' AND PROGRAMA = 'Bancos'"));
-    EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, QStringLiteral("DEMO")), 0);
+    EXPECT_EQ(fillMissingRights(*c.payroll, kApp, 1, QStringLiteral("DEMO")), 0);
     EXPECT_EQ(flagsOf(c, QStringLiteral("DEMO"), QStringLiteral("Bancos")), QStringLiteral("SSSSSSSNS"));
-    EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 2, QStringLiteral("ANA")), kCatalogue);
+    EXPECT_EQ(fillMissingRights(*c.payroll, kApp, 2, QStringLiteral("ANA")), kCatalogue);
 
     // ANA made supervisor keeps her rows; a program added to the catalogue later gets the
     // supervisor's row.
     c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET MAIL = 'S' WHERE UTIL = 'ANA' AND PROGRAMA = 'Bancos'"));
     c.payroll->exec(QStringLiteral("UPDATE UTILIZADORES SET SUPUTIL = 'S' WHERE NRO = 'ANA'"));
-    c.payroll->exec(QStringLiteral("INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES (?, 'Tabelas', 'Novo')"),
-                    {kApp});
-    c.payroll->exec(QStringLiteral("INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES ('OUTRA', 'Tabelas', 'Alheio')"));
-    EXPECT_EQ(CreateAplicacaoDet(*c.payroll, kApp, 1, QStringLiteral("ANA")), 1);
+    c.payroll->exec(
+        QStringLiteral("INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES (?, 'Tabelas', 'Novo')"),
+        {kApp});
+    c.payroll->exec(QStringLiteral(
+        "INSERT INTO APLICACAOMST (APLICACAO, CAPITULO, PROGRAMA) VALUES ('OUTRA', 'Tabelas', 'Alheio')"));
+    EXPECT_EQ(fillMissingRights(*c.payroll, kApp, 1, QStringLiteral("ANA")), 1);
     EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Novo")), supervisor);
     EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos")), QStringLiteral("SSNNNSNSN"));
     EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Alheio")), QStringLiteral("(none)"));
@@ -137,17 +144,17 @@ TEST(RightsForm, SelectingAUserFillsItAndTheTicksAreWrittenBeforeTheGridChanges)
         c.payroll->exec(QStringLiteral("UPDATE UTILIZADORES SET NOM = 'Demonstração' WHERE NRO = 'DEMO'"));
         auto f = std::make_unique<RightsForm>(c);
         // Users by name, without their password hashes; the first is selected and filled.
-        ASSERT_EQ(f->form.UTIL().recordCount(), 2);
-        EXPECT_EQ(f->form.UTIL().fieldIndex(QStringLiteral("PASSWOR")), -1);
+        ASSERT_EQ(f->form.users().recordCount(), 2);
+        EXPECT_EQ(f->form.users().fieldIndex(QStringLiteral("PASSWOR")), -1);
         EXPECT_EQ(f->form.currentUser(), QStringLiteral("ANA"));
-        EXPECT_TRUE(f->form.DBGridUtil->hasFocus());
+        EXPECT_TRUE(f->form.controls().users->hasFocus());
         EXPECT_EQ(rowsOf(c, QStringLiteral("ANA")), kCatalogue);
-        EXPECT_EQ(f->form.currentChapter(), f->form.APLICACAOCAP().value(0, 1).toString());
+        EXPECT_EQ(f->form.currentChapter(), f->form.chapters().value(0, 1).toString());
 
         f->pickChapter(QStringLiteral("Tabelas"));
         ASSERT_EQ(f->form.currentChapter(), QStringLiteral("Tabelas"));
-        ASSERT_EQ(f->form.WORKDET().recordCount(), 20);
-        EXPECT_EQ(f->form.workDetModel().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Programa"));
+        ASSERT_EQ(f->form.rights().recordCount(), 20);
+        EXPECT_EQ(f->form.rightsModel().headerData(0, Qt::Horizontal).toString(), QStringLiteral("Programa"));
         c.payroll->exec(QStringLiteral("UPDATE APLICACAODET SET ALTERAR = 'S', ARQUIVAR = 'S', MAIL = 'S' "
                                        "WHERE UTIL = 'ANA' AND PROGRAMA = 'Sectores'"));
         f->pickUser(QStringLiteral("DEMO"));
@@ -157,7 +164,7 @@ TEST(RightsForm, SelectingAUserFillsItAndTheTicksAreWrittenBeforeTheGridChanges)
         f->toggle(QStringLiteral("Codigos Postais"), "INSERIR");
         f->toggle(QStringLiteral("Sectores"), "ACEDER");
         f->toggle(QStringLiteral("Sectores"), "IMPORTAR");
-        ASSERT_TRUE(f->form.DBGridWorkDet->hasFocus());
+        ASSERT_TRUE(f->form.controls().rights->hasFocus());
         EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Codigos Postais")), QStringLiteral("SSNNNSNNN"))
             << "nothing written while the grid has the focus";
 
@@ -166,15 +173,15 @@ TEST(RightsForm, SelectingAUserFillsItAndTheTicksAreWrittenBeforeTheGridChanges)
             f->pickChapter(QStringLiteral("Funcionarios"));
             break;
         case Leave::ChapterMoved:
-            f->form.APLICACAOCAP().locate(QStringLiteral("CAPITULO"), QStringLiteral("Funcionarios"));
-            EXPECT_TRUE(f->form.DBGridWorkDet->hasFocus());
+            f->form.chapters().locate(QStringLiteral("CAPITULO"), QStringLiteral("Funcionarios"));
+            EXPECT_TRUE(f->form.controls().rights->hasFocus());
             EXPECT_EQ(f->form.currentChapter(), QStringLiteral("Funcionarios"));
             break;
         case Leave::ClickUser:
             f->pickUser(QStringLiteral("DEMO"));
             break;
         case Leave::UserMoved:
-            f->form.UTIL().locate(QStringLiteral("NRO"), QStringLiteral("DEMO"));
+            f->form.users().locate(QStringLiteral("NRO"), QStringLiteral("DEMO"));
             EXPECT_EQ(f->form.currentUser(), QStringLiteral("DEMO"));
             break;
         case Leave::Close:
@@ -198,11 +205,11 @@ TEST(RightsForm, RowsAreTheChosenCompanysAndTitlesShowTheFocus)
     f.pickUser(QStringLiteral("ANA"));
     f.pickChapter(QStringLiteral("Tabelas"));
     f.toggle(QStringLiteral("Bancos"), "SCANNER");
-    EXPECT_TRUE(f.form.DBGridWorkDet->horizontalHeader()->styleSheet().contains(zz::focusColour().name()));
-    EXPECT_TRUE(f.form.DBGridCap->horizontalHeader()->styleSheet().contains(zz::windowColour().name()));
+    EXPECT_TRUE(f.form.controls().rights->horizontalHeader()->styleSheet().contains(zz::focusColour().name()));
+    EXPECT_TRUE(f.form.controls().chapters->horizontalHeader()->styleSheet().contains(zz::windowColour().name()));
     f.pickChapter(QStringLiteral("Log"));
-    EXPECT_TRUE(f.form.DBGridCap->horizontalHeader()->styleSheet().contains(zz::focusColour().name()));
-    EXPECT_TRUE(f.form.DBGridWorkDet->horizontalHeader()->styleSheet().contains(zz::windowColour().name()));
+    EXPECT_TRUE(f.form.controls().chapters->horizontalHeader()->styleSheet().contains(zz::focusColour().name()));
+    EXPECT_TRUE(f.form.controls().rights->horizontalHeader()->styleSheet().contains(zz::windowColour().name()));
     EXPECT_EQ(rowsOf(c, QStringLiteral("ANA"), 2), kCatalogue);
     EXPECT_EQ(rowsOf(c, QStringLiteral("ANA"), 1), 0);
     EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Bancos"), 2), QStringLiteral("SSNNNSNNS"));
@@ -213,7 +220,7 @@ TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
     struct Case
     {
         const char *button;
-        QString postais;  // flags of "Codigos Postais" after the chapter change
+        QString postais; // flags of "Codigos Postais" after the chapter change
     };
     const Case cases[] = {{"IgnoreButton", QStringLiteral("NSNNNSNNN")}, {"AbortButton", QStringLiteral("SSNNNSNNN")}};
     for (const Case &k : cases) {
@@ -221,12 +228,14 @@ TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
         Company c;
         c.addUser(QStringLiteral("ANA"), QStringLiteral("SEGREDO"), QStringLiteral("N"));
         if (c.payroll->dialect().isSQLite()) {
-            c.payroll->exec(QStringLiteral("CREATE TRIGGER REFUSE_SECTORES BEFORE UPDATE ON APLICACAODET "
-                                           "WHEN NEW.PROGRAMA = 'Sectores' BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+            c.payroll->exec(
+                QStringLiteral("CREATE TRIGGER REFUSE_SECTORES BEFORE UPDATE ON APLICACAODET "
+                               "WHEN NEW.PROGRAMA = 'Sectores' BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
         } else {
-            c.payroll->exec(QStringLiteral("CREATE OR REPLACE FUNCTION refuse_sectores() RETURNS trigger LANGUAGE plpgsql AS "
-                                           "$$ BEGIN IF NEW.PROGRAMA = 'Sectores' THEN RAISE EXCEPTION 'recusado'; END IF; "
-                                           "RETURN NEW; END $$"));
+            c.payroll->exec(
+                QStringLiteral("CREATE OR REPLACE FUNCTION refuse_sectores() RETURNS trigger LANGUAGE plpgsql AS "
+                               "$$ BEGIN IF NEW.PROGRAMA = 'Sectores' THEN RAISE EXCEPTION 'recusado'; END IF; "
+                               "RETURN NEW; END $$"));
             c.payroll->exec(QStringLiteral("CREATE TRIGGER refuse_sectores BEFORE UPDATE ON APLICACAODET FOR EACH ROW "
                                            "EXECUTE FUNCTION refuse_sectores()"));
         }
@@ -243,7 +252,7 @@ TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
         f.pickChapter(QStringLiteral("Tabelas"));
         f.toggle(QStringLiteral("Codigos Postais"), "ACEDER");
         f.toggle(QStringLiteral("Sectores"), "ACEDER");
-        f.form.APLICACAOCAP().locate(QStringLiteral("CAPITULO"), QStringLiteral("Funcionarios"));
+        f.form.chapters().locate(QStringLiteral("CAPITULO"), QStringLiteral("Funcionarios"));
         zz::setUpdateErrorAnswer({});
         EXPECT_EQ(shown, 1);
         EXPECT_TRUE(refused.contains(QStringLiteral("recusado"))) << refused.toStdString();
@@ -251,6 +260,6 @@ TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
         EXPECT_EQ(flagsOf(c, QStringLiteral("ANA"), QStringLiteral("Sectores")), QStringLiteral("SSNNNSNNN"));
         // The window goes on with the chapter asked for; nothing is left to write.
         EXPECT_EQ(f.form.currentChapter(), QStringLiteral("Funcionarios"));
-        EXPECT_FALSE(f.form.WORKDET().updatesPending());
+        EXPECT_FALSE(f.form.rights().updatesPending());
     }
 }

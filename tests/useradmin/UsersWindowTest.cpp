@@ -1,8 +1,8 @@
+#include "useradmin/ui/UsersWindow.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "shell/AlterFPass.h"
 #include "tests/useradmin/UserAdminFixture.h"
-#include "useradmin/ui/UsersWindow.h"
 #include "useradmin/store/UserStore.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ struct UsersForm
     }
     ~UsersForm()
     {
-        form.BotCancelarClick();
+        form.cancelChanges();
         form.close();
     }
     QLineEdit *edit(const char *field) const { return form.editFor(QString::fromLatin1(field)); }
@@ -57,7 +57,7 @@ struct UsersForm
     int users() { return c.count(QStringLiteral("SELECT count(*) FROM UTILIZADORES")); }
 
     Company &c;
-    TSALFUTIL001 form;
+    UsersWindow form;
 };
 
 } // namespace
@@ -66,45 +66,45 @@ TEST(UsersForm, OpensAUserOnlyByANewCodeAndWithAPassword)
 {
     Company c;
     UsersForm f(c);
-    ASSERT_TRUE(f.form.DBGrid1->hasFocus());
-    EXPECT_EQ(f.form.Edit_UtilNro->text(), QStringLiteral("DEMO"));
-    EXPECT_TRUE(f.form.Edit_Passwor->text().isEmpty());
+    ASSERT_TRUE(f.form.controls().grid->hasFocus());
+    EXPECT_EQ(f.form.controls().code->text(), QStringLiteral("DEMO"));
+    EXPECT_TRUE(f.form.controls().password->text().isEmpty());
     // Masked with "£", at most 15 characters.
-    EXPECT_EQ(f.form.Edit_Passwor->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(f.form.Edit_Passwor->maxLength(), 15);
+    EXPECT_EQ(f.form.controls().password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(f.form.controls().password->maxLength(), 15);
     QStyleOptionFrame option;
-    option.initFrom(f.form.Edit_Passwor);
-    EXPECT_EQ(f.form.Edit_Passwor->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option,
-                                                      f.form.Edit_Passwor),
+    option.initFrom(f.form.controls().password);
+    EXPECT_EQ(f.form.controls().password->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &option,
+                                                             f.form.controls().password),
               0xA3);
 
     // A code that exists.
-    click(f.form.BotInserir);
-    ASSERT_TRUE(f.form.Edit_UtilNro->hasFocus());
-    QTest::keyClicks(f.form.Edit_UtilNro, QStringLiteral("demo"));
-    QTest::keyClick(f.form.Edit_UtilNro, Qt::Key_Tab);
+    click(f.form.controls().insert);
+    ASSERT_TRUE(f.form.controls().code->hasFocus());
+    QTest::keyClicks(f.form.controls().code, QStringLiteral("demo"));
+    QTest::keyClick(f.form.controls().code, Qt::Key_Tab);
     EXPECT_EQ(c.messages.shown, QStringList{kMsgUtilAberto});
     EXPECT_FALSE(f.form.inserting());
-    EXPECT_TRUE(f.form.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.form.controls().grid->hasFocus());
     EXPECT_EQ(f.users(), 1);
 
     // A new user, first without a password: nothing is written.
     c.messages.shown.clear();
-    click(f.form.BotInserir);
-    QTest::keyClicks(f.form.Edit_UtilNro, QStringLiteral("ana"));
-    QTest::keyClick(f.form.Edit_UtilNro, Qt::Key_Tab);
+    click(f.form.controls().insert);
+    QTest::keyClicks(f.form.controls().code, QStringLiteral("ana"));
+    QTest::keyClick(f.form.controls().code, Qt::Key_Tab);
     ASSERT_TRUE(f.edit("NOM")->hasFocus());
     QTest::keyClicks(f.edit("NOM"), QStringLiteral("Ana Silva"));
     const int beeps = c.messages.beeps;
-    clickRow(f.form.DBGrid1, 0);
+    clickRow(f.form.controls().grid, 0);
     EXPECT_EQ(c.messages.beeps, beeps + 1);
-    EXPECT_TRUE(f.form.Edit_Passwor->hasFocus());
+    EXPECT_TRUE(f.form.controls().password->hasFocus());
     EXPECT_EQ(f.users(), 1);
 
-    QTest::keyClicks(f.form.Edit_Passwor, QStringLiteral("abc"));
-    EXPECT_EQ(f.form.Edit_Passwor->text(), QStringLiteral("ABC"));
-    QTest::keyClick(f.form.Edit_Passwor, Qt::Key_Tab);
-    clickRow(f.form.DBGrid1, 0);
+    QTest::keyClicks(f.form.controls().password, QStringLiteral("abc"));
+    EXPECT_EQ(f.form.controls().password->text(), QStringLiteral("ABC"));
+    QTest::keyClick(f.form.controls().password, Qt::Key_Tab);
+    clickRow(f.form.controls().grid, 0);
     EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(f.users(), 2);
     EXPECT_TRUE(zz::verifyPassword(QStringLiteral("ABC"), f.stored("PASSWOR")));
@@ -112,7 +112,7 @@ TEST(UsersForm, OpensAUserOnlyByANewCodeAndWithAPassword)
     EXPECT_EQ(f.stored("UPGRADE_LICENSE"), QStringLiteral("N"));
     EXPECT_FALSE(f.stored("DATABERT").isEmpty());
     EXPECT_TRUE(f.stored("SUPUTIL").isEmpty()); // never visited
-    EXPECT_TRUE(f.form.Edit_Passwor->text().isEmpty());
+    EXPECT_TRUE(f.form.controls().password->text().isEmpty());
 }
 
 TEST(UsersForm, FieldChecksThePasswordResetAndTheLastSupervisor)
@@ -120,22 +120,22 @@ TEST(UsersForm, FieldChecksThePasswordResetAndTheLastSupervisor)
     Company c;
     c.addUser(QStringLiteral("ANA"), QStringLiteral("ABC"), QStringLiteral("N"));
     UsersForm f(c);
-    ASSERT_EQ(f.form.UTILIZADORES().recordCount(), 2);
+    ASSERT_EQ(f.form.users().recordCount(), 2);
 
     // The last supervisor keeps the flag.
-    clickRow(f.form.DBGrid1, 1);
+    clickRow(f.form.controls().grid, 1);
     clickField(f.edit("SUPUTIL"));
     retype(f.edit("SUPUTIL"), QStringLiteral("n"));
     clickField(f.edit("TITULO"));
     EXPECT_EQ(c.messages.shown, QStringList{kMsgUmSuperUtil});
     EXPECT_TRUE(f.edit("SUPUTIL")->hasFocus());
     retype(f.edit("SUPUTIL"), QStringLiteral("s"));
-    clickRow(f.form.DBGrid1, 0);
+    clickRow(f.form.controls().grid, 0);
     EXPECT_EQ(f.stored("SUPUTIL", "DEMO"), QStringLiteral("S"));
 
     // ANA: the mail type, a supervisor flag typed in lower case, a new name.
     c.messages.shown.clear();
-    ASSERT_EQ(f.form.Edit_UtilNro->text(), QStringLiteral("ANA"));
+    ASSERT_EQ(f.form.controls().code->text(), QStringLiteral("ANA"));
     clickField(f.edit("TIPOEMAIL"));
     for (const char *bad : {"3", ""}) {
         retype(f.edit("TIPOEMAIL"), QString::fromLatin1(bad));
@@ -153,16 +153,16 @@ TEST(UsersForm, FieldChecksThePasswordResetAndTheLastSupervisor)
     EXPECT_EQ(f.edit("SUPUTIL")->text(), QStringLiteral("S"));
     clickField(f.edit("NOM"));
     retype(f.edit("NOM"), QStringLiteral("Ana"));
-    clickRow(f.form.DBGrid1, 0);
+    clickRow(f.form.controls().grid, 0);
     EXPECT_EQ(f.stored("TIPOEMAIL"), QStringLiteral("2"));
     EXPECT_EQ(f.stored("SUPUTIL"), QStringLiteral("S"));
     EXPECT_EQ(f.stored("NOM"), QStringLiteral("Ana"));
     EXPECT_TRUE(zz::verifyPassword(QStringLiteral("ABC"), f.stored("PASSWOR")));
 
     // A supervisor's reset: the old password no longer opens.
-    clickField(f.form.Edit_Passwor);
-    QTest::keyClicks(f.form.Edit_Passwor, QStringLiteral("nova"));
-    clickRow(f.form.DBGrid1, 0);
+    clickField(f.form.controls().password);
+    QTest::keyClicks(f.form.controls().password, QStringLiteral("nova"));
+    clickRow(f.form.controls().grid, 0);
     EXPECT_TRUE(zz::verifyPassword(QStringLiteral("NOVA"), f.stored("PASSWOR")));
     EXPECT_FALSE(zz::verifyPassword(QStringLiteral("ABC"), f.stored("PASSWOR")));
 
@@ -186,10 +186,10 @@ TEST(UsersForm, DeleteTakesTheRightsRowsAndARefusedWriteKeepsTheRow)
     UsersForm f(c);
 
     // The last supervisor cannot go.
-    clickRow(f.form.DBGrid1, 1);
-    clickRow(f.form.DBGrid1, 1);
-    ASSERT_EQ(f.form.Edit_UtilNro->text(), QStringLiteral("DEMO"));
-    click(f.form.BotDelete);
+    clickRow(f.form.controls().grid, 1);
+    clickRow(f.form.controls().grid, 1);
+    ASSERT_EQ(f.form.controls().code->text(), QStringLiteral("DEMO"));
+    click(f.form.controls().remove);
     EXPECT_EQ(c.messages.confirmed, QStringList{kMsgEliminacao});
     EXPECT_EQ(c.messages.shown, QStringList{kMsgUmSuperUtil});
     EXPECT_EQ(f.users(), 2);
@@ -199,25 +199,25 @@ TEST(UsersForm, DeleteTakesTheRightsRowsAndARefusedWriteKeepsTheRow)
     useradmintest::refuse(*c.payroll, QStringLiteral("UTILIZADORES"), QStringLiteral("UPDATE"));
     clickField(f.edit("NOM"));
     retype(f.edit("NOM"), QStringLiteral("Outro"));
-    clickRow(f.form.DBGrid1, 1);
+    clickRow(f.form.controls().grid, 1);
     ASSERT_EQ(c.messages.shown.size(), 1);
     EXPECT_TRUE(c.messages.shown.front().contains(QStringLiteral("recusado")));
-    EXPECT_EQ(f.form.UTILIZADORES().value(QStringLiteral("NOM")).toString(), QStringLiteral("Outro"));
-    EXPECT_TRUE(f.form.UTILIZADORES().updatesPending());
+    EXPECT_EQ(f.form.users().value(QStringLiteral("NOM")).toString(), QStringLiteral("Outro"));
+    EXPECT_TRUE(f.form.users().updatesPending());
     EXPECT_TRUE(f.stored("NOM", "DEMO").isEmpty());
-    f.form.BotCancelarClick();
-    EXPECT_FALSE(f.form.UTILIZADORES().updatesPending());
+    f.form.cancelChanges();
+    EXPECT_FALSE(f.form.users().updatesPending());
 
     // ANA goes with her rights rows of every company; DEMO's stay.
     c.messages.shown.clear();
-    clickRow(f.form.DBGrid1, 0);
-    ASSERT_EQ(f.form.Edit_UtilNro->text(), QStringLiteral("ANA"));
-    click(f.form.BotDelete);
+    clickRow(f.form.controls().grid, 0);
+    ASSERT_EQ(f.form.controls().code->text(), QStringLiteral("ANA"));
+    click(f.form.controls().remove);
     EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(f.users(), 1);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'ANA'")), 0);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'DEMO'")), demoRights);
-    EXPECT_EQ(f.form.UTILIZADORES().recordCount(), 1);
+    EXPECT_EQ(f.form.users().recordCount(), 1);
 }
 
 TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
@@ -226,14 +226,14 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
     zz::test::raiseToProgramVersion(s.inst);
     auto payroll = s.inst.company();
     {
-        TSALFUTIL001 form(*payroll);
+        UsersWindow form(*payroll);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-        click(form.BotInserir);
-        QTest::keyClicks(form.Edit_UtilNro, QStringLiteral("ANA"));
-        QTest::keyClick(form.Edit_UtilNro, Qt::Key_Tab);
-        clickField(form.Edit_Passwor);
-        QTest::keyClicks(form.Edit_Passwor, QStringLiteral("segredo"));
+        click(form.controls().insert);
+        QTest::keyClicks(form.controls().code, QStringLiteral("ANA"));
+        QTest::keyClick(form.controls().code, Qt::Key_Tab);
+        clickField(form.controls().password);
+        QTest::keyClicks(form.controls().password, QStringLiteral("segredo"));
         clickField(form.editFor(QStringLiteral("NOM")));
         form.close();
         EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
@@ -241,8 +241,9 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
     // The site's tools name ANA on this computer, with her database login.
     auto general = s.inst.general();
     general->exec(QStringLiteral("UPDATE PARAMUTIL SET UTIL = 'ANA', PASSWOR = 'SEGREDO'"));
-    general->exec(QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) "
-                                 "SELECT 'ANA', EMPRESA, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'DEMO'"));
+    general->exec(
+        QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) "
+                       "SELECT 'ANA', EMPRESA, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'DEMO'"));
     EXPECT_TRUE(s.window->FormActivate());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(zz::session().UtilActual, QStringLiteral("ANA"));

@@ -1,28 +1,27 @@
 #include "useradmin/store/RightsStore.h"
 
 #include "data/Dataset.h"
+#include "data/Schema.h"
 
 namespace zz::useradmin {
 
-const QStringList &rightsFlags()
-{
-    static const QStringList flags{QStringLiteral("ACEDER"),   QStringLiteral("INSERIR"),  QStringLiteral("ALTERAR"),
-                                   QStringLiteral("ELIMINAR"), QStringLiteral("IMPORTAR"), QStringLiteral("IMPRIMIR"),
-                                   QStringLiteral("ARQUIVAR"), QStringLiteral("MAIL"),     QStringLiteral("SCANNER")};
-    return flags;
-}
+namespace {
+const QString kSod = kGeneralAlias + QStringLiteral(".SOD_APLICACAODET");
 
-QStringList defaultRights(bool supervisor)
+QSqlQuery readReportRows(Database &payroll, const QString &select, const QString &tail, int empNro,
+                         const QString &aplicacao, const QString &util)
 {
-    // An ordinary user may open, insert and print; a supervisor may do everything.
-    static const QStringList ordinary{QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("IMPRIMIR")};
-    QStringList out;
-    for (const QString &flag : rightsFlags())
-        out << (supervisor || ordinary.contains(flag) ? QStringLiteral("S") : QStringLiteral("N"));
-    return out;
+    QString sql = select + QStringLiteral(" FROM APLICACAODET WHERE EMPNRO = ? AND APLICACAO = ? AND ACEDER = 'S'");
+    QVariantList values{empNro, aplicacao};
+    if (!util.isEmpty()) {
+        sql += QStringLiteral(" AND UTIL = ?");
+        values << util;
+    }
+    return payroll.query(sql + QLatin1Char(' ') + tail, values);
 }
+} // namespace
 
-int CreateAplicacaoDet(Database &payroll, const QString &aplicacao, int empNro, const QString &util)
+int fillMissingRights(Database &payroll, const QString &aplicacao, int empNro, const QString &util)
 {
     Transaction t(payroll);
     // Two supervisors filling the same user at once must not both insert.
@@ -45,7 +44,7 @@ int CreateAplicacaoDet(Database &payroll, const QString &aplicacao, int empNro, 
     return written;
 }
 
-void setupWorkDet(Dataset &workDet, Database &payroll)
+void setupChapterRightsDataset(Dataset &workDet, Database &payroll)
 {
     workDet.setDatabase(&payroll);
     workDet.setSql(QStringLiteral("SELECT * FROM APLICACAODET WHERE APLICACAO = :WAplicacao AND CAPITULO = :WCapitulo "
@@ -53,6 +52,60 @@ void setupWorkDet(Dataset &workDet, Database &payroll)
     workDet.setTable(QStringLiteral("APLICACAODET"),
                      {QStringLiteral("APLICACAO"), QStringLiteral("CAPITULO"), QStringLiteral("PROGRAMA"),
                       QStringLiteral("EMPNRO"), QStringLiteral("UTIL")});
+}
+
+void setupChaptersDataset(Dataset &chapters, Database &payroll)
+{
+    chapters.setDatabase(&payroll);
+    chapters.setSql(QStringLiteral("SELECT * FROM APLICACAOCAP WHERE APLICACAO = :WAplicacao"));
+}
+
+QSqlQuery readReportUsers(Database &payroll, int empNro, const QString &aplicacao, const QString &util)
+{
+    return readReportRows(payroll, QStringLiteral("SELECT UTIL, EMPNRO, APLICACAO"),
+                          QStringLiteral("GROUP BY UTIL, EMPNRO, APLICACAO ORDER BY UTIL, APLICACAO"), empNro,
+                          aplicacao, util);
+}
+
+QSqlQuery readReportPrograms(Database &payroll, int empNro, const QString &aplicacao, const QString &util)
+{
+    return readReportRows(payroll,
+                          QStringLiteral("SELECT UTIL, EMPNRO, APLICACAO, CAPITULO, PROGRAMA, INSERIR, ELIMINAR, "
+                                         "IMPRIMIR"),
+                          QStringLiteral("ORDER BY APLICACAO, CAPITULO, PROGRAMA"), empNro, aplicacao, util);
+}
+
+bool createSodTableIfMissing(Database &payroll)
+{
+    if (payroll.dialect().tableExists(payroll, QStringLiteral("SOD_APLICACAODET"), kGeneralAlias))
+        return false;
+    const TableDef *t = findFullTable(QStringLiteral("SOD_APLICACAODET"), DbKind::General);
+    if (!t)
+        throw Error(QStringLiteral("Falta a definição da tabela SOD_APLICACAODET."));
+    payroll.exec(createTableSql(*t, payroll.dialect(), kGeneralAlias));
+    return true;
+}
+
+void refreshSodAplicacaoDet(Database &payroll)
+{
+    // A program of the mirror matches a rights row by company, application, chapter and
+    // program, whatever the user and the letter case. The mirror's rows of a program that
+    // some rights row still names give way to the rows that may open it; a program no
+    // rights row names any more keeps its rows.
+    const auto same = [](const QString &a, const QString &b) {
+        return QStringLiteral("%1.EMPNRO = %2.EMPNRO AND UPPER(%1.APLICACAO) = UPPER(%2.APLICACAO) AND "
+                              "UPPER(%1.CAPITULO) = UPPER(%2.CAPITULO) AND UPPER(%1.PROGRAMA) = UPPER(%2.PROGRAMA)")
+            .arg(a, b);
+    };
+    Transaction t(payroll);
+    payroll.exec(payroll.dialect().lockForWrite(kSod));
+    payroll.exec(QStringLiteral("DELETE FROM %1 WHERE EXISTS (SELECT 1 FROM APLICACAODET D WHERE %2)")
+                     .arg(kSod, same(QStringLiteral("D"), QStringLiteral("SOD_APLICACAODET"))));
+    payroll.exec(QStringLiteral("INSERT INTO %1 (EMPNRO, UTIL, APLICACAO, CAPITULO, PROGRAMA) "
+                                "SELECT D.EMPNRO, D.UTIL, D.APLICACAO, D.CAPITULO, D.PROGRAMA FROM APLICACAODET D "
+                                "WHERE D.ACEDER = 'S' AND NOT EXISTS (SELECT 1 FROM %1 S WHERE %2)")
+                     .arg(kSod, same(QStringLiteral("S"), QStringLiteral("D"))));
+    t.commit();
 }
 
 } // namespace zz::useradmin

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "platform/Messages.h"
+#include "useradmin/core/UserRules.h"
 #include "useradmin/store/UserStore.h"
 
 #include <QHBoxLayout>
@@ -14,69 +15,68 @@
 
 namespace zz::useradmin {
 
-TSALMDUTILEMPR::TSALMDUTILEMPR(const AliasesFile &aliases, const DbCredentials &general, QWidget *owner)
+CompanyChoiceDialog::CompanyChoiceDialog(const AliasesFile &aliases, const DbCredentials &general, QWidget *owner)
     : QDialog(owner)
 {
     setObjectName(QStringLiteral("SALMDUTILEMPR"));
     setWindowTitle(QStringLiteral("Seleccione a Empresa"));
 
     m_general = Database::open(aliases, kGeneralAlias, general.user, general.password);
-    m_empresas = std::make_unique<Dataset>(QStringLiteral("EMPRESAS"));
-    m_empresas->setDatabase(m_general.get());
-    m_empresas->setSql(QStringLiteral("SELECT * FROM EMPRESAS ORDER BY EMPNRO"));
-    m_empresas->setDisplayLabel(QStringLiteral("EMPNRO"), QStringLiteral("Emp. Nº"));
-    m_empresas->setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome da Empresa"));
-    m_empresas->open();
+    m_companies = std::make_unique<Dataset>(QStringLiteral("EMPRESAS"));
+    setupCompaniesDataset(*m_companies, *m_general);
+    m_companies->setDisplayLabel(QStringLiteral("EMPNRO"), QStringLiteral("Emp. Nº"));
+    m_companies->setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome da Empresa"));
+    m_companies->open();
 
     auto *layout = new QVBoxLayout(this);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    m_model = new DatasetModel(*m_empresas, this);
+    m_ui.grid = new QTableView(this);
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->verticalHeader()->hide();
+    m_ui.grid->horizontalHeader()->setStretchLastSection(true);
+    m_model = new DatasetModel(*m_companies, this);
     m_model->setColumns({QStringLiteral("EMPNRO"), QStringLiteral("NOME")});
-    m_model->bindView(DBGrid1);
-    layout->addWidget(DBGrid1, 1);
+    m_model->bindView(m_ui.grid);
+    layout->addWidget(m_ui.grid, 1);
 
     auto *buttons = new QHBoxLayout;
-    BotSelect = new QPushButton(QStringLiteral("Ok"), this);
-    BotSelect->setObjectName(QStringLiteral("BotSelect"));
-    BotSelect->setToolTip(QStringLiteral("Entrar Aplicação"));
-    BotSelect->setDefault(true);
-    BitTerminar = new QPushButton(QStringLiteral("Sair"), this);
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    BitTerminar->setToolTip(QStringLiteral("Sair"));
+    m_ui.ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ui.ok->setObjectName(QStringLiteral("BotSelect"));
+    m_ui.ok->setToolTip(QStringLiteral("Entrar Aplicação"));
+    m_ui.ok->setDefault(true);
+    m_ui.quit = new QPushButton(QStringLiteral("Sair"), this);
+    m_ui.quit->setObjectName(QStringLiteral("BitTerminar"));
+    m_ui.quit->setToolTip(QStringLiteral("Sair"));
     buttons->addStretch(1);
-    buttons->addWidget(BotSelect);
-    buttons->addWidget(BitTerminar);
+    buttons->addWidget(m_ui.ok);
+    buttons->addWidget(m_ui.quit);
     layout->addLayout(buttons);
-    connect(BotSelect, &QPushButton::clicked, this, &TSALMDUTILEMPR::BotSelectClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &TSALMDUTILEMPR::BitTerminarClick);
-    connect(DBGrid1, &QTableView::doubleClicked, this, &TSALMDUTILEMPR::BotSelectClick);
+    connect(m_ui.ok, &QPushButton::clicked, this, &CompanyChoiceDialog::choose);
+    connect(m_ui.quit, &QPushButton::clicked, this, &CompanyChoiceDialog::quit);
+    connect(m_ui.grid, &QTableView::doubleClicked, this, &CompanyChoiceDialog::choose);
     resize(460, 320);
 }
 
-TSALMDUTILEMPR::~TSALMDUTILEMPR()
+CompanyChoiceDialog::~CompanyChoiceDialog()
 {
     delete m_model;
-    m_empresas.reset();
+    m_companies.reset();
     m_general.reset();
 }
 
-void TSALMDUTILEMPR::BotSelectClick()
+void CompanyChoiceDialog::choose()
 {
-    const int empNro = m_empresas->recNo() < 0 ? 0 : m_empresas->value(QStringLiteral("EMPNRO")).toInt();
+    const int empNro = m_companies->recNo() < 0 ? 0 : m_companies->value(QStringLiteral("EMPNRO")).toInt();
     if (empNro < 1 || empNro > 9999) {
         Messages::show(kMsgSelecioneEmpresa);
         return;
     }
     ChosenCompany c;
     c.empNro = empNro;
-    c.nome = m_empresas->value(QStringLiteral("NOME")).toString();
-    c.bdSalarios = m_empresas->value(QStringLiteral("BDSALARIOS")).toString().trimmed();
+    c.nome = m_companies->value(QStringLiteral("NOME")).toString();
+    c.bdSalarios = m_companies->value(QStringLiteral("BDSALARIOS")).toString().trimmed();
     if (c.bdSalarios.isEmpty()) {
         Messages::error(kMsgSemBdZazizezi);
         return;
@@ -86,7 +86,7 @@ void TSALMDUTILEMPR::BotSelectClick()
     accept();
 }
 
-void TSALMDUTILEMPR::BitTerminarClick()
+void CompanyChoiceDialog::quit()
 {
     m_exitFlag = 1;
     reject();

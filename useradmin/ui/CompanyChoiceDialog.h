@@ -1,3 +1,4 @@
+// SALMDUTILEMPR "Seleccione a Empresa": the company choice of the users utility.
 #pragma once
 
 #include "platform/Aliases.h"
@@ -29,29 +30,35 @@ struct ChosenCompany
 // "Seleccione a Empresa": the companies of the general database; "Ok" takes the current
 // one (accepted), "Sair" ends the program (exitFlag 1), the window's close button
 // leaves the company as it was (rejected).
-class TSALMDUTILEMPR : public QDialog
+class CompanyChoiceDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // Connects the general database with the library's login and lists EMPRESAS.
+    // Connects the general database with the library's login and lists companies.
     // Throws zz::Error when it cannot.
-    TSALMDUTILEMPR(const AliasesFile &aliases, const DbCredentials &general, QWidget *owner = nullptr);
-    ~TSALMDUTILEMPR() override;
+    CompanyChoiceDialog(const AliasesFile &aliases, const DbCredentials &general, QWidget *owner = nullptr);
+    ~CompanyChoiceDialog() override;
 
-    void BotSelectClick();
-    void BitTerminarClick();
+    void choose();
+    void quit();
 
-    Dataset &EMPRESAS() const { return *m_empresas; }
+    Dataset &companies() const { return *m_companies; }
     const ChosenCompany &chosen() const { return m_chosen; }
     int exitFlag() const { return m_exitFlag; }
 
-    QTableView *DBGrid1 = nullptr;
-    QPushButton *BotSelect = nullptr;
-    QPushButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTableView *grid = nullptr;
+        QPushButton *ok = nullptr;
+        QPushButton *quit = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
 private:
+    Controls m_ui;
     std::unique_ptr<Database> m_general;
-    std::unique_ptr<Dataset> m_empresas;
+    std::unique_ptr<Dataset> m_companies;
     DatasetModel *m_model = nullptr;
     ChosenCompany m_chosen;
     int m_exitFlag = 0;

@@ -19,38 +19,38 @@ void setPasswordEdit(QLineEdit *edit)
     setUpperCase(edit);
 }
 
-TLoginDialog::TLoginDialog(const QString &companyName, QWidget *owner) : QDialog(owner)
+LoginDialog::LoginDialog(const QString &companyName, QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("LoginDialog"));
     setWindowTitle(QStringLiteral("Início de Sessão"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(companyName, this));
     auto *form = new QFormLayout;
-    Edit_Util = new QLineEdit(this);
-    Edit_Util->setObjectName(QStringLiteral("Edit_Util"));
-    Edit_Util->setMaxLength(15);
-    setUpperCase(Edit_Util);
-    Edit_Pass = new QLineEdit(this);
-    Edit_Pass->setObjectName(QStringLiteral("Edit_Pass"));
-    setPasswordEdit(Edit_Pass);
-    form->addRow(QStringLiteral("Utilizador :"), Edit_Util);
-    form->addRow(QStringLiteral("Palavra Passe :"), Edit_Pass);
+    m_ui.user = new QLineEdit(this);
+    m_ui.user->setObjectName(QStringLiteral("Edit_Util"));
+    m_ui.user->setMaxLength(15);
+    setUpperCase(m_ui.user);
+    m_ui.password = new QLineEdit(this);
+    m_ui.password->setObjectName(QStringLiteral("Edit_Pass"));
+    setPasswordEdit(m_ui.password);
+    form->addRow(QStringLiteral("Utilizador :"), m_ui.user);
+    form->addRow(QStringLiteral("Palavra Passe :"), m_ui.password);
     layout->addLayout(form);
     auto *buttons = new QHBoxLayout;
-    BotOk = new QPushButton(QStringLiteral("Ok"), this);
-    BotOk->setObjectName(QStringLiteral("BotOk"));
-    BotOk->setDefault(true);
-    BotCancelar = new QPushButton(QStringLiteral("Cancelar"), this);
-    BotCancelar->setObjectName(QStringLiteral("BotCancelar"));
+    m_ui.ok = new QPushButton(QStringLiteral("Ok"), this);
+    m_ui.ok->setObjectName(QStringLiteral("BotOk"));
+    m_ui.ok->setDefault(true);
+    m_ui.cancel = new QPushButton(QStringLiteral("Cancelar"), this);
+    m_ui.cancel->setObjectName(QStringLiteral("BotCancelar"));
     buttons->addStretch(1);
-    buttons->addWidget(BotOk);
-    buttons->addWidget(BotCancelar);
+    buttons->addWidget(m_ui.ok);
+    buttons->addWidget(m_ui.cancel);
     layout->addLayout(buttons);
-    connect(BotOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BotCancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui.ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QString TLoginDialog::user() const { return Edit_Util->text().trimmed(); }
-QString TLoginDialog::password() const { return Edit_Pass->text(); }
+QString LoginDialog::user() const { return m_ui.user->text().trimmed(); }
+QString LoginDialog::password() const { return m_ui.password->text(); }
 
 } // namespace zz::useradmin

@@ -4,6 +4,8 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "shell/LookupDialog.h"
+#include "useradmin/core/UserRules.h"
+#include "useradmin/store/UserStore.h"
 #include "useradmin/ui/reports/RightsReport.h"
 
 #include <QAction>
@@ -18,51 +20,52 @@
 
 namespace zz::useradmin {
 
-TSALFSPRUTIL::TSALFSPRUTIL(Database &payroll, const TSALFPRUTIL &report, QWidget *owner)
-    : SystemForm(owner), m_payroll(payroll), m_report(report)
+RightsReportWindow::RightsReportWindow(Database &payroll, const RightsReport &report, QWidget *owner)
+    : SystemForm(owner)
+    , m_payroll(payroll)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("SALFSPRUTIL"));
     setWindowTitle(QStringLiteral("Lumarvia"));
-    m_util = std::make_unique<Dataset>(QStringLiteral("UTIL"));
-    m_util->setDatabase(&m_payroll);
-    m_util->setSql(QStringLiteral("SELECT NRO, NOM FROM UTILIZADORES ORDER BY NRO"));
+    m_users = std::make_unique<Dataset>(QStringLiteral("UTIL"));
+    setupUserCodesDataset(*m_users, m_payroll);
 
     auto *layout = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
     grid->addWidget(new QLabel(QStringLiteral("Do Utilizador : "), body()), 0, 0);
-    Edit_Util = new QLineEdit(body());
-    Edit_Util->setObjectName(QStringLiteral("Edit_Util"));
-    Edit_Util->setMaxLength(15);
-    setUpperCase(Edit_Util);
-    grid->addWidget(Edit_Util, 0, 1);
-    Label_Nome = new QLabel(QStringLiteral("Todos"), body());
-    Label_Nome->setObjectName(QStringLiteral("Label_Nome"));
-    Label_Nome->setMinimumWidth(220);
-    grid->addWidget(Label_Nome, 0, 2);
+    m_ui.user = new QLineEdit(body());
+    m_ui.user->setObjectName(QStringLiteral("Edit_Util"));
+    m_ui.user->setMaxLength(15);
+    setUpperCase(m_ui.user);
+    grid->addWidget(m_ui.user, 0, 1);
+    m_ui.name = new QLabel(QStringLiteral("Todos"), body());
+    m_ui.name->setObjectName(QStringLiteral("Label_Nome"));
+    m_ui.name->setMinimumWidth(220);
+    grid->addWidget(m_ui.name, 0, 2);
     layout->addLayout(grid);
 
     // The edit's pop-up menu: "&Procurar", also by the Insert key.
-    Procurar1 = new QAction(QStringLiteral("&Procurar"), Edit_Util);
-    Procurar1->setObjectName(QStringLiteral("Procurar1"));
-    Procurar1->setShortcut(QKeySequence(Qt::Key_Insert));
-    Procurar1->setShortcutContext(Qt::WidgetShortcut);
-    Edit_Util->addAction(Procurar1);
-    Edit_Util->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(Edit_Util, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        QMenu menu(Edit_Util);
-        menu.addAction(Procurar1);
-        menu.exec(Edit_Util->mapToGlobal(at));
+    m_ui.lookup = new QAction(QStringLiteral("&Procurar"), m_ui.user);
+    m_ui.lookup->setObjectName(QStringLiteral("Procurar1"));
+    m_ui.lookup->setShortcut(QKeySequence(Qt::Key_Insert));
+    m_ui.lookup->setShortcutContext(Qt::WidgetShortcut);
+    m_ui.user->addAction(m_ui.lookup);
+    m_ui.user->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_ui.user, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        QMenu menu(m_ui.user);
+        menu.addAction(m_ui.lookup);
+        menu.exec(m_ui.user->mapToGlobal(at));
     });
-    connect(Procurar1, &QAction::triggered, this, [this] { Procurar1Click(); });
+    connect(m_ui.lookup, &QAction::triggered, this, [this] { lookUpUser(); });
 
     auto *buttons = new QHBoxLayout;
-    BitPreview = new QPushButton(QStringLiteral("&Preview"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    BitTerminar->setToolTip(QStringLiteral("Terminar"));
-    for (QPushButton *b : {BitPreview, BitTerminar}) {
+    m_ui.preview = new QPushButton(QStringLiteral("&Preview"), body());
+    m_ui.preview->setObjectName(QStringLiteral("BitPreview"));
+    m_ui.preview->setToolTip(QStringLiteral("Impressão c/ Preview"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    m_ui.close->setToolTip(QStringLiteral("Terminar"));
+    for (QPushButton *b : {m_ui.preview, m_ui.close}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::TabFocus);
         buttons->addWidget(b);
@@ -70,71 +73,71 @@ TSALFSPRUTIL::TSALFSPRUTIL(Database &payroll, const TSALFPRUTIL &report, QWidget
     buttons->addStretch(1);
     layout->addLayout(buttons);
     layout->addStretch(1);
-    connect(BitPreview, &QPushButton::clicked, this, [this] { BitPreviewClick(); });
-    connect(BitTerminar, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_ui.preview, &QPushButton::clicked, this, [this] { previewReport(); });
+    connect(m_ui.close, &QPushButton::clicked, this, [this] { close(); });
     // Leaving the edit checks it. A click on a button leaves the focus where it is:
     // "&Preview" checks the edit itself.
-    onExit(Edit_Util, [this] {
+    onExit(m_ui.user, [this] {
         if (!m_previewing)
-            Edit_UtilExit();
+            checkUser();
     });
     resize(520, 160);
 }
 
-TSALFSPRUTIL::~TSALFSPRUTIL() = default;
+RightsReportWindow::~RightsReportWindow() = default;
 
-void TSALFSPRUTIL::FormShow()
+void RightsReportWindow::FormShow()
 {
     if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
         panel->setText(session().TextoAssinatura);
     try {
-        m_util->open();
+        m_users->open();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    Edit_Util->setFocus(Qt::OtherFocusReason);
+    m_ui.user->setFocus(Qt::OtherFocusReason);
 }
 
-bool TSALFSPRUTIL::Edit_UtilExit()
+bool RightsReportWindow::checkUser()
 {
     m_user.clear();
-    const QString code = Edit_Util->text().trimmed();
+    const QString code = m_ui.user->text().trimmed();
     if (code.isEmpty()) {
-        Label_Nome->setText(QStringLiteral("Todos"));
+        m_ui.name->setText(QStringLiteral("Todos"));
         return true;
     }
-    if (m_util->isOpen() && m_util->locate(QStringLiteral("NRO"), code)) {
+    if (m_users->isOpen() && m_users->locate(QStringLiteral("NRO"), code)) {
         m_user = code;
-        Label_Nome->setText(m_util->value(QStringLiteral("NOM")).toString());
+        m_ui.name->setText(m_users->value(QStringLiteral("NOM")).toString());
         return true;
     }
-    Label_Nome->clear();
+    m_ui.name->clear();
     Messages::error(kMsgUtilizadorInexistente);
-    Edit_Util->setFocus(Qt::OtherFocusReason);
+    m_ui.user->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
-void TSALFSPRUTIL::Procurar1Click()
+void RightsReportWindow::lookUpUser()
 {
-    if (!m_util->isOpen())
+    if (!m_users->isOpen())
         return;
     QList<QStringList> rows;
-    const int nro = m_util->fieldIndex(QStringLiteral("NRO"));
-    const int nom = m_util->fieldIndex(QStringLiteral("NOM"));
-    for (int r = 0; r < m_util->recordCount(); ++r)
-        rows << QStringList{m_util->text(r, nro), m_util->text(r, nom)};
-    const QString picked = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                              {QStringLiteral("Utilizador"), QStringLiteral("Nome")}, rows, 0,
-                                              Edit_Util->text().trimmed());
+    const int nro = m_users->fieldIndex(QStringLiteral("NRO"));
+    const int nom = m_users->fieldIndex(QStringLiteral("NOM"));
+    for (int r = 0; r < m_users->recordCount(); ++r)
+        rows << QStringList{m_users->text(r, nro), m_users->text(r, nom)};
+    const QString picked =
+        LookupDialog::pick(this, QStringLiteral("Localizar"), {QStringLiteral("Utilizador"), QStringLiteral("Nome")},
+                           rows, 0, m_ui.user->text().trimmed());
     if (!picked.isEmpty())
-        Edit_Util->setText(picked);
-    Edit_UtilExit();
+        m_ui.user->setText(picked);
+    checkUser();
 }
 
-void TSALFSPRUTIL::BitPreviewClick()
+void RightsReportWindow::previewReport()
 {
     // The user as the edit holds it now, also when it was never left.
-    if (!Edit_UtilExit())
+    if (!checkUser())
         return;
     m_previewing = true;
     try {
@@ -145,9 +148,9 @@ void TSALFSPRUTIL::BitPreviewClick()
     m_previewing = false;
 }
 
-void TSALFSPRUTIL::done(int result)
+void RightsReportWindow::done(int result)
 {
-    m_util->close();
+    m_users->close();
     SystemForm::done(result);
 }
 

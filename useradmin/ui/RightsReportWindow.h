@@ -1,3 +1,4 @@
+// SALFSPRUTIL "Lumarvia": the choice of user for the rights report.
 #pragma once
 
 #include "shell/FormSupport.h"
@@ -15,30 +16,33 @@ class Dataset;
 
 namespace zz::useradmin {
 
-class TSALFPRUTIL;
-
-inline const QString kMsgUtilizadorInexistente = QStringLiteral("Utilizador Inexistente ...");
+class RightsReport;
 
 // "Lumarvia": asks for one user (or, left empty, all) and previews the rights report.
 // "&Procurar" (Insert) on the user edit lists the users.
-class TSALFSPRUTIL : public SystemForm
+class RightsReportWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    TSALFSPRUTIL(Database &payroll, const TSALFPRUTIL &report, QWidget *owner = nullptr);
-    ~TSALFSPRUTIL() override;
+    RightsReportWindow(Database &payroll, const RightsReport &report, QWidget *owner = nullptr);
+    ~RightsReportWindow() override;
 
-    QLineEdit *Edit_Util = nullptr;
-    QLabel *Label_Nome = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QAction *Procurar1 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *user = nullptr;
+        QLabel *name = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QAction *lookup = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The check of the user edit: false after its message (the focus goes back).
-    bool Edit_UtilExit();
-    void Procurar1Click();
+    bool checkUser();
+    void lookUpUser();
     // Checks the user as typed, then previews.
-    void BitPreviewClick();
+    void previewReport();
     // The user the report is for; empty: all users.
     const QString &validatedUser() const { return m_user; }
 
@@ -47,9 +51,10 @@ protected:
     void done(int result) override;
 
 private:
+    Controls m_ui;
     Database &m_payroll;
-    const TSALFPRUTIL &m_report;
-    std::unique_ptr<Dataset> m_util;
+    const RightsReport &m_report;
+    std::unique_ptr<Dataset> m_users;
     QString m_user;
     bool m_previewing = false;
 };

@@ -8,12 +8,14 @@
 #include "platform/Settings.h"
 #include "shell/FormSupport.h"
 #include "shell/ScreenFit.h"
+#include "useradmin/core/UserRules.h"
+#include "useradmin/jobs/CompanyLogin.h"
+#include "useradmin/jobs/MirrorRights.h"
 #include "useradmin/ui/LoginDialog.h"
+#include "useradmin/ui/RightsReportWindow.h"
+#include "useradmin/ui/UserRightsWindow.h"
 #include "useradmin/ui/UsersWindow.h"
 #include "useradmin/ui/reports/RightsReport.h"
-#include "useradmin/ui/UserRightsWindow.h"
-#include "useradmin/ui/RightsReportWindow.h"
-#include "useradmin/store/UserStore.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -26,7 +28,7 @@
 
 namespace zz::useradmin {
 
-TSALFMENUUTIL::TSALFMENUUTIL(QWidget *parent) : QMainWindow(parent)
+UserAdminMainWindow::UserAdminMainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("SALFMENUUTIL"));
     setWindowTitle(QStringLiteral("Salários, Lumarvia"));
@@ -45,14 +47,14 @@ TSALFMENUUTIL::TSALFMENUUTIL(QWidget *parent) : QMainWindow(parent)
     central->setPalette(pal);
     central->setAutoFillBackground(true);
     auto *layout = new QVBoxLayout(central);
-    Panel_EmpNome = new QLabel(central);
-    Panel_EmpNome->setObjectName(QStringLiteral("Panel_EmpNome"));
-    QFont f = Panel_EmpNome->font();
+    m_ui.companyName = new QLabel(central);
+    m_ui.companyName->setObjectName(QStringLiteral("Panel_EmpNome"));
+    QFont f = m_ui.companyName->font();
     f.setPointSize(f.pointSize() + 6);
     f.setBold(true);
-    Panel_EmpNome->setFont(f);
-    Panel_EmpNome->setAlignment(Qt::AlignCenter);
-    layout->addWidget(Panel_EmpNome, 1);
+    m_ui.companyName->setFont(f);
+    m_ui.companyName->setAlignment(Qt::AlignCenter);
+    layout->addWidget(m_ui.companyName, 1);
     setCentralWidget(central);
     statusBar()->addWidget(new QLabel(s.TextoAssinatura, this), 1);
     buildMenu();
@@ -60,9 +62,9 @@ TSALFMENUUTIL::TSALFMENUUTIL(QWidget *parent) : QMainWindow(parent)
     resize(640, 400);
 }
 
-TSALFMENUUTIL::~TSALFMENUUTIL() = default;
+UserAdminMainWindow::~UserAdminMainWindow() = default;
 
-void TSALFMENUUTIL::buildMenu()
+void UserAdminMainWindow::buildMenu()
 {
     const auto add = [this](QMenu *menu, const char *name, const QString &caption) {
         QAction *a = menu ? menu->addAction(caption) : menuBar()->addAction(caption);
@@ -74,38 +76,38 @@ void TSALFMENUUTIL::buildMenu()
     geral->setObjectName(QStringLiteral("Sair1"));
     m_actions.insert(geral->objectName(), geral->menuAction());
     connect(add(geral, "AMudardeEmpresa1", QStringLiteral("&A - Mudar de Empresa")), &QAction::triggered, this,
-            [this] { MudUtilEmpr(); });
+            [this] { changeCompany(); });
     connect(add(geral, "BSair1", QStringLiteral("&B - Sair")), &QAction::triggered, this, [this] { close(); });
     connect(add(nullptr, "Utilizadores1", QStringLiteral("&B - Utilizadores")), &QAction::triggered, this,
-            [this] { Utilizadores1Click(); });
+            [this] { openUsers(); });
     connect(add(nullptr, "PlanodeContas1", QStringLiteral("&C - Acessos")), &QAction::triggered, this,
-            [this] { Acessos1Click(); });
+            [this] { openRights(); });
     connect(add(nullptr, "Impresso1", QStringLiteral("&D - Impressão")), &QAction::triggered, this,
-            [this] { Impresso1Click(); });
+            [this] { openRightsReport(); });
 }
 
-void TSALFMENUUTIL::enableForms()
+void UserAdminMainWindow::enableForms()
 {
     for (const char *name : {"Utilizadores1", "PlanodeContas1", "Impresso1"})
         m_actions.value(QString::fromLatin1(name))->setEnabled(m_payroll != nullptr);
 }
 
-void TSALFMENUUTIL::changeEvent(QEvent *e)
+void UserAdminMainWindow::changeEvent(QEvent *e)
 {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow() && !m_firstActivation)
-        QTimer::singleShot(0, this, [this] { FormActivate(); });
+        QTimer::singleShot(0, this, [this] { activateOnce(); });
 }
 
-void TSALFMENUUTIL::FormActivate()
+void UserAdminMainWindow::activateOnce()
 {
     if (m_firstActivation)
         return;
     m_firstActivation = true;
-    MudUtilEmpr();
+    changeCompany();
 }
 
-void TSALFMENUUTIL::leaveCompany()
+void UserAdminMainWindow::leaveCompany()
 {
     if (m_payroll) {
         try {
@@ -118,15 +120,15 @@ void TSALFMENUUTIL::leaveCompany()
     enableForms();
 }
 
-void TSALFMENUUTIL::MudUtilEmpr()
+void UserAdminMainWindow::changeCompany()
 {
-    Panel_EmpNome->clear();
+    m_ui.companyName->clear();
     leaveCompany();
 
     int result = QDialog::Rejected;
     int exitFlag = 0;
     try {
-        TSALMDUTILEMPR dialog(m_aliases, m_general, this);
+        CompanyChoiceDialog dialog(m_aliases, m_general, this);
         result = dialog.exec();
         exitFlag = dialog.exitFlag();
         if (result == QDialog::Accepted)
@@ -143,15 +145,15 @@ void TSALFMENUUTIL::MudUtilEmpr()
     // Closed by its window button: the company of the last "Ok", if any.
     if (m_company.bdSalarios.isEmpty())
         return;
-    Panel_EmpNome->setText(m_company.nome);
+    m_ui.companyName->setText(m_company.nome);
     login();
 }
 
-void TSALFMENUUTIL::login()
+void UserAdminMainWindow::login()
 {
     // A refused login asks again; only "Cancelar" gives up.
     for (;;) {
-        TLoginDialog dialog(m_company.nome, this);
+        LoginDialog dialog(m_company.nome, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
         CompanyLogin admitted;
@@ -171,7 +173,7 @@ void TSALFMENUUTIL::login()
     }
 }
 
-void TSALFMENUUTIL::admit(CompanyLogin admitted, const QString &user)
+void UserAdminMainWindow::admit(CompanyLogin admitted, const QString &user)
 {
     m_payroll = std::move(admitted.payroll);
     Session &s = session();
@@ -182,43 +184,41 @@ void TSALFMENUUTIL::admit(CompanyLogin admitted, const QString &user)
     enableForms();
 }
 
-void TSALFMENUUTIL::Utilizadores1Click()
+void UserAdminMainWindow::openUsers()
 {
     if (!m_payroll)
         return;
-    runCommandForms(this, {}, [this](QWidget *owner) { return new TSALFUTIL001(*m_payroll, owner); });
+    runCommandForms(this, {}, [this](QWidget *owner) { return new UsersWindow(*m_payroll, owner); });
 }
 
-void TSALFMENUUTIL::Acessos1Click()
+void UserAdminMainWindow::openRights()
 {
     if (!m_payroll)
         return;
     runCommandForms(this, {}, [this](QWidget *owner) {
-        return new TSALFUTIL003(*m_payroll, m_company.empNro, kAplicacao, owner);
+        return new UserRightsWindow(*m_payroll, m_company.empNro, kAplicacao, owner);
     });
 }
 
-void TSALFMENUUTIL::Impresso1Click()
+void UserAdminMainWindow::openRightsReport()
 {
     if (!m_payroll)
         return;
-    TSALFPRUTIL *report = nullptr;
-    runCommandForms(
-        this,
-        {[this, &report]() -> QObject * {
-            report = new TSALFPRUTIL(*m_payroll, m_company.empNro, kAplicacao, m_company.nome);
-            return report;
-        }},
-        [&report, this](QWidget *owner) { return new TSALFSPRUTIL(*m_payroll, *report, owner); });
+    RightsReport *report = nullptr;
+    runCommandForms(this, {[this, &report]() -> QObject * {
+                        report = new RightsReport(*m_payroll, m_company.empNro, kAplicacao, m_company.nome);
+                        return report;
+                    }},
+                    [&report, this](QWidget *owner) { return new RightsReportWindow(*m_payroll, *report, owner); });
 }
 
-void TSALFMENUUTIL::showEvent(QShowEvent *e)
+void UserAdminMainWindow::showEvent(QShowEvent *e)
 {
     QMainWindow::showEvent(e);
     keepWithinScreen(this);
 }
 
-void TSALFMENUUTIL::closeEvent(QCloseEvent *e)
+void UserAdminMainWindow::closeEvent(QCloseEvent *e)
 {
     if (!m_terminating)
         leaveCompany();

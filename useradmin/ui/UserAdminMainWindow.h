@@ -1,9 +1,10 @@
+// SALFMENUUTIL "Salários, Lumarvia": the users utility's main window and menu.
 #pragma once
 
 #include "platform/Aliases.h"
 #include "platform/Credentials.h"
+#include "useradmin/jobs/CompanyLogin.h"
 #include "useradmin/ui/CompanyChoiceDialog.h"
-#include "useradmin/store/UserStore.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -16,7 +17,7 @@ class QLabel;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::useradmin {
 
@@ -24,19 +25,19 @@ namespace zz::useradmin {
 // menu. After each company choice a login admits a supervisor of that company; until one
 // is admitted the company's forms stay disabled and nothing is mirrored. Leaving a
 // company (another choice or the close) refreshes its rights in SOD_APLICACAODET.
-class TSALFMENUUTIL : public QMainWindow
+class UserAdminMainWindow : public QMainWindow
 {
     Q_OBJECT
 public:
     // Reads the aliases file and the general database's login from the credentials
     // library. Throws zz::Error when it cannot.
-    explicit TSALFMENUUTIL(QWidget *parent = nullptr);
-    ~TSALFMENUUTIL() override;
+    explicit UserAdminMainWindow(QWidget *parent = nullptr);
+    ~UserAdminMainWindow() override;
 
     // The first activation runs the company choice once.
-    void FormActivate();
+    void activateOnce();
     // "&A - Mudar de Empresa".
-    void MudUtilEmpr();
+    void changeCompany();
 
     // What "Sair" in the company dialog runs to end the program (the message loop ends
     // without this window's close sequence).
@@ -44,7 +45,12 @@ public:
     bool terminating() const { return m_terminating; }
 
     QAction *command(const QString &name) const { return m_actions.value(name); }
-    QLabel *Panel_EmpNome = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLabel *companyName = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
     // The logged-in company's payroll connection; null while no login succeeded.
     Database *payroll() const { return m_payroll.get(); }
     const ChosenCompany &company() const { return m_company; }
@@ -55,15 +61,16 @@ protected:
     void showEvent(QShowEvent *e) override;
 
 private:
+    Controls m_ui;
     void buildMenu();
     void enableForms();
     // Mirrors the logged-in company's rights and disconnects it.
     void leaveCompany();
     void login();
     void admit(CompanyLogin admitted, const QString &user);
-    void Utilizadores1Click();
-    void Acessos1Click();
-    void Impresso1Click();
+    void openUsers();
+    void openRights();
+    void openRightsReport();
 
     AliasesFile m_aliases;
     DbCredentials m_general;

@@ -6,6 +6,7 @@
 #include "data/UpdateErrorForm.h"
 #include "platform/Messages.h"
 #include "useradmin/store/RightsStore.h"
+#include "useradmin/store/UserStore.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -51,96 +52,97 @@ struct Suspend
 
 } // namespace
 
-TSALFUTIL003::TSALFUTIL003(Database &payroll, int empNro, const QString &aplicacao, QWidget *owner)
-    : SystemForm(owner), m_payroll(payroll), m_empNro(empNro), m_aplicacao(aplicacao)
+UserRightsWindow::UserRightsWindow(Database &payroll, int empNro, const QString &aplicacao, QWidget *owner)
+    : SystemForm(owner)
+    , m_payroll(payroll)
+    , m_empNro(empNro)
+    , m_aplicacao(aplicacao)
 {
     setObjectName(QStringLiteral("SALFUTIL003"));
     setWindowTitle(QStringLiteral("Niveis de Acesso por Utilizador"));
 
     // The users without their password hashes, by name.
-    m_util = std::make_unique<Dataset>(QStringLiteral("UTIL"));
-    m_util->setDatabase(&m_payroll);
-    m_util->setSql(QStringLiteral("SELECT NRO, NOM, SUPUTIL FROM UTILIZADORES ORDER BY COALESCE(NOM, ''), NRO"));
-    m_util->setDisplayLabel(kNro, QStringLiteral("Utilizador"));
+    m_users = std::make_unique<Dataset>(QStringLiteral("UTIL"));
+    setupUsersByNameDataset(*m_users, m_payroll);
+    m_users->setDisplayLabel(kNro, QStringLiteral("Utilizador"));
 
-    m_cap = std::make_unique<Dataset>(QStringLiteral("APLICACAOCAP"));
-    m_cap->setDatabase(&m_payroll);
-    m_cap->setSql(QStringLiteral("SELECT * FROM APLICACAOCAP WHERE APLICACAO = :WAplicacao"));
-    m_cap->setDisplayLabel(kCapitulo, QStringLiteral("Capítulos"));
+    m_chapters = std::make_unique<Dataset>(QStringLiteral("APLICACAOCAP"));
+    setupChaptersDataset(*m_chapters, m_payroll);
+    m_chapters->setDisplayLabel(kCapitulo, QStringLiteral("Capítulos"));
 
-    m_workDet = std::make_unique<Dataset>(QStringLiteral("WORKDET"));
-    setupWorkDet(*m_workDet, m_payroll);
-    useUpdateErrorDialog(*m_workDet);
-    m_workDet->setDisplayLabel(QStringLiteral("PROGRAMA"), QStringLiteral("Programa"));
+    m_rights = std::make_unique<Dataset>(QStringLiteral("WORKDET"));
+    setupChapterRightsDataset(*m_rights, m_payroll);
+    useUpdateErrorDialog(*m_rights);
+    m_rights->setDisplayLabel(QStringLiteral("PROGRAMA"), QStringLiteral("Programa"));
     for (const auto &[field, title] : kFlagColumns)
-        m_workDet->setDisplayLabel(QString::fromLatin1(field), QString::fromLatin1(title));
+        m_rights->setDisplayLabel(QString::fromLatin1(field), QString::fromLatin1(title));
 
     buildControls();
 
-    connect(m_util.get(), &Dataset::currentChanged, this, [this] {
+    connect(m_users.get(), &Dataset::currentChanged, this, [this] {
         if (m_userEvents)
-            Edit_UtilNroChange();
+            userChanged();
     });
-    connect(m_cap.get(), &Dataset::currentChanged, this, [this] {
+    connect(m_chapters.get(), &Dataset::currentChanged, this, [this] {
         if (m_chapterEvents)
-            Edit_AplicacaoChange();
+            chapterChanged();
     });
 }
 
-TSALFUTIL003::~TSALFUTIL003()
+UserRightsWindow::~UserRightsWindow()
 {
     // The models go before their datasets.
-    delete m_utilModel;
-    delete m_capModel;
-    delete m_workDetModel;
+    delete m_usersModel;
+    delete m_chaptersModel;
+    delete m_rightsModel;
 }
 
-void TSALFUTIL003::buildControls()
+void UserRightsWindow::buildControls()
 {
     auto *layout = new QHBoxLayout(body());
-    DBGridUtil = makeGrid(body(), "DBGridUtil");
-    DBGridCap = makeGrid(body(), "DBGridCap");
-    DBGridWorkDet = makeGrid(body(), "DBGridWorkDet");
-    DBGridWorkDet->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_ui.users = makeGrid(body(), "DBGridUtil");
+    m_ui.chapters = makeGrid(body(), "DBGridCap");
+    m_ui.rights = makeGrid(body(), "DBGridWorkDet");
+    m_ui.rights->setSelectionBehavior(QAbstractItemView::SelectItems);
 
-    m_utilModel = new DatasetModel(*m_util);
-    m_utilModel->setColumns({kNro});
-    m_utilModel->bindView(DBGridUtil);
-    m_capModel = new DatasetModel(*m_cap);
-    m_capModel->setColumns({kCapitulo});
-    m_capModel->bindView(DBGridCap);
-    m_workDetModel = new DatasetModel(*m_workDet);
+    m_usersModel = new DatasetModel(*m_users);
+    m_usersModel->setColumns({kNro});
+    m_usersModel->bindView(m_ui.users);
+    m_chaptersModel = new DatasetModel(*m_chapters);
+    m_chaptersModel->setColumns({kCapitulo});
+    m_chaptersModel->bindView(m_ui.chapters);
+    m_rightsModel = new DatasetModel(*m_rights);
     QStringList columns{QStringLiteral("PROGRAMA")};
     for (const auto &[field, title] : kFlagColumns) {
         columns << QString::fromLatin1(field);
-        m_workDetModel->setCheckBoxColumn(QString::fromLatin1(field));
+        m_rightsModel->setCheckBoxColumn(QString::fromLatin1(field));
     }
-    m_workDetModel->setColumns(columns);
-    m_workDetModel->bindView(DBGridWorkDet);
+    m_rightsModel->setColumns(columns);
+    m_rightsModel->bindView(m_ui.rights);
 
-    DBGridUtil->setMinimumWidth(140);
-    DBGridCap->setMinimumWidth(170);
-    DBGridWorkDet->setMinimumWidth(DBGridWorkDet->fontMetrics().averageCharWidth() * 25 + 6 * 80 + 30);
-    layout->addWidget(DBGridUtil, 2);
-    layout->addWidget(DBGridCap, 3);
-    layout->addWidget(DBGridWorkDet, 8);
+    m_ui.users->setMinimumWidth(140);
+    m_ui.chapters->setMinimumWidth(170);
+    m_ui.rights->setMinimumWidth(m_ui.rights->fontMetrics().averageCharWidth() * 25 + 6 * 80 + 30);
+    layout->addWidget(m_ui.users, 2);
+    layout->addWidget(m_ui.chapters, 3);
+    layout->addWidget(m_ui.rights, 8);
 
-    for (QTableView *grid : {DBGridUtil, DBGridCap, DBGridWorkDet}) {
+    for (QTableView *grid : {m_ui.users, m_ui.chapters, m_ui.rights}) {
         colourTitles(grid, false);
         onEnter(grid, [this, grid] { colourTitles(grid, true); });
         onExit(grid, [this, grid] { colourTitles(grid, false); });
     }
     // Leaving the rights grid writes what was ticked.
-    onExit(DBGridWorkDet, [this] {
+    onExit(m_ui.rights, [this] {
         if (!m_closing)
-            applyWorkDet();
+            applyRights();
     });
-    setTabOrder(DBGridUtil, DBGridCap);
-    setTabOrder(DBGridCap, DBGridWorkDet);
+    setTabOrder(m_ui.users, m_ui.chapters);
+    setTabOrder(m_ui.chapters, m_ui.rights);
     resize(980, 560);
 }
 
-void TSALFUTIL003::colourTitles(QTableView *grid, bool focused)
+void UserRightsWindow::colourTitles(QTableView *grid, bool focused)
 {
     const QColor c = focused ? focusColour() : windowColour();
     grid->horizontalHeader()->setStyleSheet(
@@ -148,100 +150,100 @@ void TSALFUTIL003::colourTitles(QTableView *grid, bool focused)
 }
 
 // ---------------------------------------------------------------------------------------
-void TSALFUTIL003::FormShow()
+void UserRightsWindow::FormShow()
 {
     if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
         panel->setText(session().TextoAssinatura);
     m_closing = false;
     try {
-        m_cap->close();
-        m_cap->setParam(QStringLiteral("WAplicacao"), m_aplicacao);
-        m_cap->open();
-        m_cap->first();
-        m_util->open();
-        m_util->first();
-        Edit_UtilNroChange();
+        m_chapters->close();
+        m_chapters->setParam(QStringLiteral("WAplicacao"), m_aplicacao);
+        m_chapters->open();
+        m_chapters->first();
+        m_users->open();
+        m_users->first();
+        userChanged();
         m_userEvents = true;
         m_chapterEvents = true;
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    DBGridUtil->setFocus(Qt::OtherFocusReason);
+    m_ui.users->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALFUTIL003::Edit_UtilNroChange()
+void UserRightsWindow::userChanged()
 {
     Suspend users(m_userEvents);
     Suspend chapters(m_chapterEvents);
-    applyWorkDet();
-    m_user = m_util->isOpen() && m_util->recNo() >= 0 ? m_util->value(kNro).toString() : QString();
+    applyRights();
+    m_user = m_users->isOpen() && m_users->recNo() >= 0 ? m_users->value(kNro).toString() : QString();
     try {
-        m_cap->close();
-        m_cap->setParam(QStringLiteral("WAplicacao"), m_aplicacao);
-        m_cap->open();
-        m_cap->first();
-        m_workDet->close();
+        m_chapters->close();
+        m_chapters->setParam(QStringLiteral("WAplicacao"), m_aplicacao);
+        m_chapters->open();
+        m_chapters->first();
+        m_rights->close();
         if (!m_user.isEmpty())
-            CreateAplicacaoDet(m_payroll, m_aplicacao, m_empNro, m_user);
+            fillMissingRights(m_payroll, m_aplicacao, m_empNro, m_user);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    Edit_AplicacaoChange();
+    chapterChanged();
 }
 
-void TSALFUTIL003::Edit_AplicacaoChange()
+void UserRightsWindow::chapterChanged()
 {
-    applyWorkDet();
-    m_chapter = m_cap->isOpen() && m_cap->recNo() >= 0 ? m_cap->value(kCapitulo).toString() : QString();
+    applyRights();
+    m_chapter = m_chapters->isOpen() && m_chapters->recNo() >= 0 ? m_chapters->value(kCapitulo).toString() : QString();
     try {
-        m_workDet->close();
-        m_workDet->setParam(QStringLiteral("WAplicacao"), m_aplicacao);
-        m_workDet->setParam(QStringLiteral("WCapitulo"), m_chapter);
-        m_workDet->setParam(QStringLiteral("WEmpNro"), m_empNro);
-        m_workDet->setParam(QStringLiteral("WUtil"), m_user);
-        m_workDet->open();
+        m_rights->close();
+        m_rights->setParam(QStringLiteral("WAplicacao"), m_aplicacao);
+        m_rights->setParam(QStringLiteral("WCapitulo"), m_chapter);
+        m_rights->setParam(QStringLiteral("WEmpNro"), m_empNro);
+        m_rights->setParam(QStringLiteral("WUtil"), m_user);
+        m_rights->open();
         // "Programa" is 25 characters wide.
-        DBGridWorkDet->setColumnWidth(0, DBGridWorkDet->fontMetrics().averageCharWidth() * 25 + 8);
+        m_ui.rights->setColumnWidth(0, m_ui.rights->fontMetrics().averageCharWidth() * 25 + 8);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
 }
 
-bool TSALFUTIL003::applyWorkDet()
+bool UserRightsWindow::applyRights()
 {
-    if (!m_workDet->isOpen())
+    if (!m_rights->isOpen())
         return true;
     try {
-        if (m_workDet->state() != Dataset::State::Browse)
-            m_workDet->post();
-        if (!m_workDet->updatesPending())
+        if (m_rights->state() != Dataset::State::Browse)
+            m_rights->post();
+        if (!m_rights->updatesPending())
             return true;
-        m_workDet->applyUpdates();
+        m_rights->applyUpdates();
         return true;
     } catch (const UpdateAborted &) {
         // The operator has seen the refused row.
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_workDet->cancelUpdates();
+    m_rights->cancelUpdates();
     return false;
 }
 
-void TSALFUTIL003::FormClose()
+void UserRightsWindow::closeDatasets()
 {
     m_closing = true;
     m_userEvents = false;
     m_chapterEvents = false;
-    applyWorkDet();
-    m_workDet->close();
-    m_util->close();
-    m_cap->close();
+    applyRights();
+    m_rights->close();
+    m_users->close();
+    m_chapters->close();
 }
 
-void TSALFUTIL003::done(int result)
+void UserRightsWindow::done(int result)
 {
     if (!m_closing)
-        FormClose();
+        closeDatasets();
     SystemForm::done(result);
 }
 

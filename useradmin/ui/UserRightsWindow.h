@@ -1,3 +1,4 @@
+// SALFUTIL003 "Niveis de Acesso por Utilizador": a user's rights, chapter by chapter.
 #pragma once
 
 #include "shell/FormSupport.h"
@@ -19,30 +20,35 @@ namespace zz::useradmin {
 // for a row of its own, all denied. The ticks stay in the grid's cache until the grid
 // loses the focus, another user or chapter is chosen, or the window closes; each of
 // these writes them first.
-class TSALFUTIL003 : public SystemForm
+class UserRightsWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    TSALFUTIL003(Database &payroll, int empNro, const QString &aplicacao, QWidget *owner = nullptr);
-    ~TSALFUTIL003() override;
+    UserRightsWindow(Database &payroll, int empNro, const QString &aplicacao, QWidget *owner = nullptr);
+    ~UserRightsWindow() override;
 
-    Dataset &UTIL() const { return *m_util; }
-    Dataset &APLICACAOCAP() const { return *m_cap; }
-    Dataset &WORKDET() const { return *m_workDet; }
-    DatasetModel &workDetModel() const { return *m_workDetModel; }
+    Dataset &users() const { return *m_users; }
+    Dataset &chapters() const { return *m_chapters; }
+    Dataset &rights() const { return *m_rights; }
+    DatasetModel &rightsModel() const { return *m_rightsModel; }
     const QString &currentUser() const { return m_user; }
     const QString &currentChapter() const { return m_chapter; }
 
-    QTableView *DBGridUtil = nullptr;
-    QTableView *DBGridCap = nullptr;
-    QTableView *DBGridWorkDet = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTableView *users = nullptr;
+        QTableView *chapters = nullptr;
+        QTableView *rights = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    void Edit_UtilNroChange();
-    void Edit_AplicacaoChange();
+    void userChanged();
+    void chapterChanged();
     // Writes the pending ticks; a refused row goes to the update-error dialog. When the
     // apply stops (Abortar, or an error) nothing is written and the ticks are dropped.
-    bool applyWorkDet();
-    void FormClose();
+    bool applyRights();
+    void closeDatasets();
 
 public slots:
     void done(int result) override;
@@ -51,18 +57,19 @@ protected:
     void FormShow() override;
 
 private:
+    Controls m_ui;
     void buildControls();
     void colourTitles(QTableView *grid, bool focused);
 
     Database &m_payroll;
     const int m_empNro;
     const QString m_aplicacao;
-    std::unique_ptr<Dataset> m_util;
-    std::unique_ptr<Dataset> m_cap;
-    std::unique_ptr<Dataset> m_workDet;
-    DatasetModel *m_utilModel = nullptr;
-    DatasetModel *m_capModel = nullptr;
-    DatasetModel *m_workDetModel = nullptr;
+    std::unique_ptr<Dataset> m_users;
+    std::unique_ptr<Dataset> m_chapters;
+    std::unique_ptr<Dataset> m_rights;
+    DatasetModel *m_usersModel = nullptr;
+    DatasetModel *m_chaptersModel = nullptr;
+    DatasetModel *m_rightsModel = nullptr;
     QString m_user;
     QString m_chapter;
     bool m_userEvents = false;

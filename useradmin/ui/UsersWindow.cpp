@@ -6,8 +6,8 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/PasswordHash.h"
-#include "useradmin/ui/LoginDialog.h"
 #include "useradmin/store/UserStore.h"
+#include "useradmin/ui/LoginDialog.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -92,7 +92,7 @@ const EditDef kEdits[] = {
 
 } // namespace
 
-TSALFUTIL001::TSALFUTIL001(Database &payroll, QWidget *owner) : SystemForm(owner), m_payroll(payroll)
+UsersWindow::UsersWindow(Database &payroll, QWidget *owner) : SystemForm(owner), m_payroll(payroll)
 {
     setObjectName(QStringLiteral("SALFUTIL001"));
     setWindowTitle(QStringLiteral("Abertura e Manutenção de Utilizadores"));
@@ -106,7 +106,7 @@ TSALFUTIL001::TSALFUTIL001(Database &payroll, QWidget *owner) : SystemForm(owner
     buildControls();
 }
 
-TSALFUTIL001::~TSALFUTIL001()
+UsersWindow::~UsersWindow()
 {
     delete m_model;
     m_model = nullptr;
@@ -114,7 +114,7 @@ TSALFUTIL001::~TSALFUTIL001()
     m_binder = nullptr;
 }
 
-void TSALFUTIL001::buildControls()
+void UsersWindow::buildControls()
 {
     auto *layout = new QVBoxLayout(body());
 
@@ -131,16 +131,16 @@ void TSALFUTIL001::buildControls()
     connect(m_navigator[2], &QToolButton::clicked, this, [this] { m_users->next(); });
     connect(m_navigator[3], &QToolButton::clicked, this, [this] { m_users->last(); });
     bar->addSpacing(12);
-    BotInserir = toolButton(body(), "BotInserir", QStringLiteral("&Inserir"), QStringLiteral("Inserir"));
-    BotCancelar = toolButton(body(), "BotCancelar", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"));
-    BotDelete = toolButton(body(), "BotDelete", QStringLiteral("&Eliminar"), QStringLiteral("Eliminar"));
-    BitTerminar = toolButton(body(), "BitTerminar", QStringLiteral("Terminar"), QString());
-    for (QToolButton *b : {BotInserir, BotCancelar, BotDelete})
+    m_ui.insert = toolButton(body(), "BotInserir", QStringLiteral("&Inserir"), QStringLiteral("Inserir"));
+    m_ui.cancel = toolButton(body(), "BotCancelar", QStringLiteral("&Cancelar"), QStringLiteral("Cancelar"));
+    m_ui.remove = toolButton(body(), "BotDelete", QStringLiteral("&Eliminar"), QStringLiteral("Eliminar"));
+    m_ui.close = toolButton(body(), "BitTerminar", QStringLiteral("Terminar"), QString());
+    for (QToolButton *b : {m_ui.insert, m_ui.cancel, m_ui.remove})
         bar->addWidget(b);
     bar->addStretch(1);
-    bar->addWidget(BitTerminar);
+    bar->addWidget(m_ui.close);
     layout->addLayout(bar);
-    const auto run = [this](void (TSALFUTIL001::*handler)()) {
+    const auto run = [this](void (UsersWindow::*handler)()) {
         return [this, handler] {
             try {
                 (this->*handler)();
@@ -149,17 +149,17 @@ void TSALFUTIL001::buildControls()
             }
         };
     };
-    connect(BotInserir, &QToolButton::clicked, this, run(&TSALFUTIL001::BotInserirClick));
-    connect(BotCancelar, &QToolButton::clicked, this, run(&TSALFUTIL001::BotCancelarClick));
-    connect(BotDelete, &QToolButton::clicked, this, run(&TSALFUTIL001::BotDeleteClick));
-    connect(BitTerminar, &QToolButton::clicked, this, [this] { close(); });
+    connect(m_ui.insert, &QToolButton::clicked, this, run(&UsersWindow::insertUser));
+    connect(m_ui.cancel, &QToolButton::clicked, this, run(&UsersWindow::cancelChanges));
+    connect(m_ui.remove, &QToolButton::clicked, this, run(&UsersWindow::removeCurrentUser));
+    connect(m_ui.close, &QToolButton::clicked, this, [this] { close(); });
 
     auto *form = new QFormLayout;
-    Edit_UtilNro = new QLineEdit(body());
-    Edit_UtilNro->setObjectName(QStringLiteral("Edit_UtilNro"));
-    Edit_UtilNro->setMaxLength(15);
-    setUpperCase(Edit_UtilNro);
-    form->addRow(QStringLiteral("Utilizador :"), Edit_UtilNro);
+    m_ui.code = new QLineEdit(body());
+    m_ui.code->setObjectName(QStringLiteral("Edit_UtilNro"));
+    m_ui.code->setMaxLength(15);
+    setUpperCase(m_ui.code);
+    form->addRow(QStringLiteral("Utilizador :"), m_ui.code);
     m_binder = new FieldBinder(*m_users);
     for (const EditDef &d : kEdits) {
         auto *e = new QLineEdit(body());
@@ -170,7 +170,7 @@ void TSALFUTIL001::buildControls()
         const QString field = QString::fromLatin1(d.field);
         m_edits.insert(field, e);
         if (field == QLatin1String("PASSWOR")) {
-            Edit_Passwor = e;
+            m_ui.password = e;
             setPasswordEdit(e);
             connect(e, &QLineEdit::textEdited, this, [this] { m_passwordTyped = true; });
         } else {
@@ -191,62 +191,62 @@ void TSALFUTIL001::buildControls()
     }
     layout->addLayout(form);
 
-    DBGrid1 = new UsersGrid(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setTabKeyNavigation(false);
-    DBGrid1->verticalHeader()->hide();
-    layout->addWidget(DBGrid1, 1);
+    m_ui.grid = new UsersGrid(body());
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->setTabKeyNavigation(false);
+    m_ui.grid->verticalHeader()->hide();
+    layout->addWidget(m_ui.grid, 1);
     m_model = new DatasetModel(*m_users);
     m_model->setColumns({kNro, QStringLiteral("TITULO"), QStringLiteral("NOM"), QStringLiteral("SUPUTIL"),
                          QStringLiteral("UPGRADE_LICENSE")});
-    m_model->bindView(DBGrid1);
+    m_model->bindView(m_ui.grid);
 
     // While browsing the code edit follows the current row; the password edit is empty.
     for (auto signal : {&Dataset::currentChanged, &Dataset::reset})
         connect(m_users.get(), signal, this, [this] { showCode(); });
 
     // Entry order: the grid, the code, then the fields.
-    QWidget *prev = DBGrid1;
-    setTabOrder(prev, Edit_UtilNro);
-    prev = Edit_UtilNro;
+    QWidget *prev = m_ui.grid;
+    setTabOrder(prev, m_ui.code);
+    prev = m_ui.code;
     for (const EditDef &d : kEdits) {
         QWidget *w = m_edits.value(QString::fromLatin1(d.field));
         setTabOrder(prev, w);
         prev = w;
     }
-    DBGrid1->installEventFilter(this);
-    Edit_UtilNro->installEventFilter(this);
+    m_ui.grid->installEventFilter(this);
+    m_ui.code->installEventFilter(this);
     for (QLineEdit *e : std::as_const(m_edits))
         e->installEventFilter(this);
     resize(720, 640);
 }
 
-void TSALFUTIL001::setBrowseButtons(bool enabled)
+void UsersWindow::setBrowseButtons(bool enabled)
 {
-    for (QToolButton *b : {BotInserir, BotDelete, BitTerminar})
+    for (QToolButton *b : {m_ui.insert, m_ui.remove, m_ui.close})
         b->setEnabled(enabled);
     for (QToolButton *b : std::as_const(m_navigator))
         b->setEnabled(enabled);
 }
 
-void TSALFUTIL001::showCode()
+void UsersWindow::showCode()
 {
     if (m_inserting)
         return;
-    Edit_Passwor->clear();
+    m_ui.password->clear();
     m_passwordTyped = false;
     if (!m_users->isOpen() || m_users->recNo() < 0) {
-        Edit_UtilNro->clear();
+        m_ui.code->clear();
         return;
     }
-    Edit_UtilNro->setText(m_users->value(kNro).toString());
+    m_ui.code->setText(m_users->value(kNro).toString());
 }
 
 // ---------------------------------------------------------------------------------------
-void TSALFUTIL001::FormActivate()
+void UsersWindow::FormActivate()
 {
     if (m_closing)
         return;
@@ -259,7 +259,7 @@ void TSALFUTIL001::FormActivate()
         showCode();
         m_attached = true;
         ++m_quiet;
-        DBGrid1->setFocus(Qt::OtherFocusReason);
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
         --m_quiet;
         setBrowseButtons(true);
     } catch (const Error &e) {
@@ -267,56 +267,56 @@ void TSALFUTIL001::FormActivate()
     }
 }
 
-void TSALFUTIL001::DBGrid1Enter()
+void UsersWindow::enterGrid()
 {
     if (!newUserHasPassword())
         return;
     setBrowseButtons(true);
-    Edit_UtilNro->setEnabled(true);
+    m_ui.code->setEnabled(true);
     m_inserting = false;
     if (writeChanges())
         reopen();
     showCode();
 }
 
-void TSALFUTIL001::DBGrid1Exit()
+void UsersWindow::leaveGrid()
 {
     // Nothing to edit: the grid keeps the focus.
     if (!m_inserting && m_users->recNo() < 0) {
-        focusControl(DBGrid1, false);
+        focusControl(m_ui.grid, false);
         return;
     }
     setBrowseButtons(false);
     if (m_inserting)
         return;
-    Edit_UtilNro->setEnabled(false);
+    m_ui.code->setEnabled(false);
     m_users->edit();
 }
 
-void TSALFUTIL001::BotInserirClick()
+void UsersWindow::insertUser()
 {
     if (m_inserting)
         return;
     m_inserting = true;
-    BotInserir->setEnabled(false);
+    m_ui.insert->setEnabled(false);
     m_users->append();
-    Edit_UtilNro->setEnabled(true);
-    Edit_UtilNro->clear();
-    Edit_Passwor->clear();
+    m_ui.code->setEnabled(true);
+    m_ui.code->clear();
+    m_ui.password->clear();
     m_passwordTyped = false;
-    focusControl(Edit_UtilNro);
+    focusControl(m_ui.code);
 }
 
-void TSALFUTIL001::Edit_UtilNroExit()
+void UsersWindow::leaveCode()
 {
     if (!m_inserting)
         return;
-    if (BotDelete->isVisible())
-        BotDelete->setEnabled(false);
-    const QString code = Edit_UtilNro->text().trimmed();
+    if (m_ui.remove->isVisible())
+        m_ui.remove->setEnabled(false);
+    const QString code = m_ui.code->text().trimmed();
     if (code.isEmpty()) {
         Messages::beep();
-        focusControl(Edit_UtilNro);
+        focusControl(m_ui.code);
         return;
     }
     const int self = m_users->state() == Dataset::State::Insert ? m_users->recNo() : -1;
@@ -326,7 +326,7 @@ void TSALFUTIL001::Edit_UtilNroExit()
             Messages::error(kMsgUtilAberto);
             m_users->cancel();
             m_inserting = false;
-            focusControl(DBGrid1);
+            focusControl(m_ui.grid);
             return;
         }
     }
@@ -337,26 +337,26 @@ void TSALFUTIL001::Edit_UtilNroExit()
     m_users->setValue(kNro, code);
     m_users->setValue(QStringLiteral("DATABERT"), QDateTime::currentDateTime());
     m_users->setValue(QStringLiteral("UPGRADE_LICENSE"), QStringLiteral("N"));
-    Edit_Passwor->clear();
+    m_ui.password->clear();
     m_passwordTyped = false;
     focusControl(m_edits.value(QStringLiteral("NOM")));
 }
 
-void TSALFUTIL001::BotCancelarClick()
+void UsersWindow::cancelChanges()
 {
-    BotInserir->setEnabled(true);
+    m_ui.insert->setEnabled(true);
     m_inserting = false;
     if (m_users->isOpen()) {
         m_users->cancel();
         // A row the database refused is dropped too.
         m_users->cancelUpdates();
     }
-    Edit_UtilNro->setEnabled(true);
+    m_ui.code->setEnabled(true);
     showCode();
-    focusControl(DBGrid1);
+    focusControl(m_ui.grid);
 }
 
-void TSALFUTIL001::BotDeleteClick()
+void UsersWindow::removeCurrentUser()
 {
     if (!m_users->isOpen() || m_users->recNo() < 0)
         return;
@@ -370,24 +370,23 @@ void TSALFUTIL001::BotDeleteClick()
         Messages::error(e.message());
     }
     reopen();
-    focusControl(DBGrid1);
+    focusControl(m_ui.grid);
 }
 
 // ---------------------------------------------------------------------------------------
-bool TSALFUTIL001::newUserHasPassword()
+bool UsersWindow::newUserHasPassword()
 {
     if (!m_users->isOpen() || m_users->recNo() < 0)
         return true;
-    const bool isNew =
-        m_users->state() == Dataset::State::Insert || m_users->updateStatus() == UpdateStatus::Inserted;
+    const bool isNew = m_users->state() == Dataset::State::Insert || m_users->updateStatus() == UpdateStatus::Inserted;
     if (!isNew || !m_users->value(kNovaPass).isNull())
         return true;
     Messages::beep();
-    focusControl(Edit_Passwor);
+    focusControl(m_ui.password);
     return false;
 }
 
-bool TSALFUTIL001::writeChanges()
+bool UsersWindow::writeChanges()
 {
     if (!m_users->isOpen())
         return true;
@@ -400,7 +399,7 @@ bool TSALFUTIL001::writeChanges()
     return true;
 }
 
-void TSALFUTIL001::reopen()
+void UsersWindow::reopen()
 {
     const QVariant current = m_users->recNo() >= 0 ? m_users->value(kNro) : QVariant();
     m_users->close();
@@ -409,12 +408,13 @@ void TSALFUTIL001::reopen()
         m_users->locate(kNro, current);
 }
 
-bool TSALFUTIL001::fieldExit(const QString &field)
+bool UsersWindow::fieldExit(const QString &field)
 {
     QLineEdit *e = m_edits.value(field);
     const QString v = e->text();
     const bool yesNo = v == QLatin1String("S") || v == QLatin1String("N");
-    if (field == QLatin1String("SUPUTIL") || field == QLatin1String("LOGGERAL") || field == QLatin1String("CONSULTALOG")) {
+    if (field == QLatin1String("SUPUTIL") || field == QLatin1String("LOGGERAL")
+        || field == QLatin1String("CONSULTALOG")) {
         if (!yesNo) {
             Messages::show(kMsgDigiteSN);
             return false;
@@ -442,23 +442,23 @@ bool TSALFUTIL001::fieldExit(const QString &field)
     return true;
 }
 
-void TSALFUTIL001::passwordExit()
+void UsersWindow::passwordExit()
 {
     if (m_passwordTyped) {
         m_passwordTyped = false;
         if (m_users->state() == Dataset::State::Browse)
             m_users->edit();
-        const QString typed = Edit_Passwor->text();
+        const QString typed = m_ui.password->text();
         m_users->setValue(kNovaPass, typed.isEmpty() ? QVariant() : QVariant(hashPassword(typed)));
     }
     // A new user needs a password; an existing one keeps its own when none is typed.
-    if (Edit_Passwor->text().isEmpty() && m_users->state() == Dataset::State::Insert) {
+    if (m_ui.password->text().isEmpty() && m_users->state() == Dataset::State::Insert) {
         Messages::beep();
-        focusControl(Edit_Passwor);
+        focusControl(m_ui.password);
     }
 }
 
-bool TSALFUTIL001::FormClose()
+bool UsersWindow::writeAndClose()
 {
     if (m_users->isOpen()) {
         if (!newUserHasPassword())
@@ -476,13 +476,13 @@ bool TSALFUTIL001::FormClose()
     return true;
 }
 
-void TSALFUTIL001::done(int result)
+void UsersWindow::done(int result)
 {
     if (m_closing)
         return;
     bool leave = true;
     try {
-        leave = FormClose();
+        leave = writeAndClose();
     } catch (const Error &e) {
         Messages::error(e.message());
         leave = false;
@@ -495,7 +495,7 @@ void TSALFUTIL001::done(int result)
 }
 
 // ---------------------------------------------------------------------------------------
-void TSALFUTIL001::focusControl(QWidget *target, bool runGridEnter)
+void UsersWindow::focusControl(QWidget *target, bool runGridEnter)
 {
     if (m_focusDepth > 0) {
         if (QApplication::focusWidget() == target)
@@ -503,8 +503,8 @@ void TSALFUTIL001::focusControl(QWidget *target, bool runGridEnter)
         ++m_quiet;
         target->setFocus(Qt::OtherFocusReason);
         --m_quiet;
-        if (target == DBGrid1 && runGridEnter)
-            DBGrid1Enter();
+        if (target == m_ui.grid && runGridEnter)
+            enterGrid();
         return;
     }
     if (target->hasFocus() || !isActiveWindow()) {
@@ -513,14 +513,14 @@ void TSALFUTIL001::focusControl(QWidget *target, bool runGridEnter)
             target->setFocus(Qt::OtherFocusReason);
             --m_quiet;
         }
-        if (target == DBGrid1 && runGridEnter)
-            DBGrid1Enter();
+        if (target == m_ui.grid && runGridEnter)
+            enterGrid();
         return;
     }
     target->setFocus(Qt::OtherFocusReason);
 }
 
-bool TSALFUTIL001::eventFilter(QObject *watched, QEvent *event)
+bool UsersWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
     if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
@@ -531,9 +531,9 @@ bool TSALFUTIL001::eventFilter(QObject *watched, QEvent *event)
             try {
                 if (t == QEvent::FocusOut)
                     leaving(w);
-                else if (w == DBGrid1)
-                    DBGrid1Enter();
-                else if (w == Edit_UtilNro && !Edit_UtilNro->isEnabled())
+                else if (w == m_ui.grid)
+                    enterGrid();
+                else if (w == m_ui.code && !m_ui.code->isEnabled())
                     focusControl(m_edits.value(QStringLiteral("NOM"))); // the code is locked while editing
             } catch (const Error &e) {
                 Messages::error(e.message());
@@ -543,17 +543,17 @@ bool TSALFUTIL001::eventFilter(QObject *watched, QEvent *event)
     return SystemForm::eventFilter(watched, event);
 }
 
-void TSALFUTIL001::leaving(QWidget *w)
+void UsersWindow::leaving(QWidget *w)
 {
-    if (w == DBGrid1) {
-        DBGrid1Exit();
+    if (w == m_ui.grid) {
+        leaveGrid();
         return;
     }
-    if (w == Edit_UtilNro) {
-        Edit_UtilNroExit();
+    if (w == m_ui.code) {
+        leaveCode();
         return;
     }
-    if (w == Edit_Passwor) {
+    if (w == m_ui.password) {
         passwordExit();
         return;
     }

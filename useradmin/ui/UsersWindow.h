@@ -1,3 +1,4 @@
+// SALFUTIL001 "Abertura e Manutenção de Utilizadores": the users of a company.
 #pragma once
 
 #include "shell/FormSupport.h"
@@ -23,34 +24,39 @@ namespace zz::useradmin {
 // what changed and reads the list again. "Inserir" opens a new user by its code. The
 // password edit is write-only: empty while browsing; a password typed there replaces
 // the stored one, left empty it keeps it.
-class TSALFUTIL001 : public SystemForm
+class UsersWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALFUTIL001(Database &payroll, QWidget *owner = nullptr);
-    ~TSALFUTIL001() override;
+    explicit UsersWindow(Database &payroll, QWidget *owner = nullptr);
+    ~UsersWindow() override;
 
-    Dataset &UTILIZADORES() const { return *m_users; }
+    Dataset &users() const { return *m_users; }
     bool inserting() const { return m_inserting; }
     // The bound edit of a column, or the password edit for "PASSWOR".
     QLineEdit *editFor(const QString &field) const { return m_edits.value(field); }
 
-    QTableView *DBGrid1 = nullptr;
-    QLineEdit *Edit_UtilNro = nullptr;
-    QLineEdit *Edit_Passwor = nullptr;
-    QToolButton *BotInserir = nullptr;
-    QToolButton *BotCancelar = nullptr;
-    QToolButton *BotDelete = nullptr;
-    QToolButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTableView *grid = nullptr;
+        QLineEdit *code = nullptr;
+        QLineEdit *password = nullptr;
+        QToolButton *insert = nullptr;
+        QToolButton *cancel = nullptr;
+        QToolButton *remove = nullptr;
+        QToolButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    void DBGrid1Enter();
-    void DBGrid1Exit();
-    void BotInserirClick();
-    void Edit_UtilNroExit();
-    void BotCancelarClick();
-    void BotDeleteClick();
+    void enterGrid();
+    void leaveGrid();
+    void insertUser();
+    void leaveCode();
+    void cancelChanges();
+    void removeCurrentUser();
     // Writes what is pending and closes the dataset; false keeps the window open.
-    bool FormClose();
+    bool writeAndClose();
 
 public slots:
     void done(int result) override;
@@ -60,6 +66,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Controls m_ui;
     void buildControls();
     void setBrowseButtons(bool enabled);
     void showCode();

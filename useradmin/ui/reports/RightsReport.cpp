@@ -4,6 +4,7 @@
 #include "platform/Format.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
+#include "useradmin/store/RightsStore.h"
 
 #include <memory>
 
@@ -18,19 +19,6 @@ const Font kTitle{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 9};
 const Font kFooter{QStringLiteral("Arial"), 8};
 
-// The rows of one company and application whose ACEDER is "S", of one user or all.
-QSqlQuery readRows(Database &payroll, const QString &select, const QString &tail, int empNro, const QString &aplicacao,
-                   const QString &util)
-{
-    QString sql = select + QStringLiteral(" FROM APLICACAODET WHERE EMPNRO = ? AND APLICACAO = ? AND ACEDER = 'S'");
-    QVariantList values{empNro, aplicacao};
-    if (!util.isEmpty()) {
-        sql += QStringLiteral(" AND UTIL = ?");
-        values << util;
-    }
-    return payroll.query(sql + QLatin1Char(' ') + tail, values);
-}
-
 // The last application and chapter printed for the current user.
 struct PrintState
 {
@@ -43,15 +31,10 @@ struct PrintState
 PageModel layoutRightsReport(Database &payroll, int empNro, const QString &aplicacao, const QString &util,
                              const QString &companyName, const QDateTime &printedAt)
 {
-    SqlRowSource master(readRows(payroll, QStringLiteral("SELECT UTIL, EMPNRO, APLICACAO"),
-                                 QStringLiteral("GROUP BY UTIL, EMPNRO, APLICACAO ORDER BY UTIL, APLICACAO"), empNro,
-                                 aplicacao, util));
+    SqlRowSource master(readReportUsers(payroll, empNro, aplicacao, util));
     if (master.rowCount() == 0)
         return PageModel{QStringLiteral("Acessos por Utilizador"), {}};
-    SqlRowSource programs(readRows(payroll,
-                                   QStringLiteral("SELECT UTIL, EMPNRO, APLICACAO, CAPITULO, PROGRAMA, INSERIR, ELIMINAR, "
-                                                  "IMPRIMIR"),
-                                   QStringLiteral("ORDER BY APLICACAO, CAPITULO, PROGRAMA"), empNro, aplicacao, util));
+    SqlRowSource programs(readReportPrograms(payroll, empNro, aplicacao, util));
 
     Report rep(QStringLiteral("Acessos por Utilizador"));
     rep.page.paper = PaperSize::A4;
@@ -121,19 +104,23 @@ PageModel layoutRightsReport(Database &payroll, int empNro, const QString &aplic
     return rep.layout();
 }
 
-TSALFPRUTIL::TSALFPRUTIL(Database &payroll, int empNro, const QString &aplicacao, const QString &companyName,
-                         QObject *parent)
-    : QObject(parent), m_payroll(payroll), m_empNro(empNro), m_aplicacao(aplicacao), m_companyName(companyName)
+RightsReport::RightsReport(Database &payroll, int empNro, const QString &aplicacao, const QString &companyName,
+                           QObject *parent)
+    : QObject(parent)
+    , m_payroll(payroll)
+    , m_empNro(empNro)
+    , m_aplicacao(aplicacao)
+    , m_companyName(companyName)
 {
     setObjectName(QStringLiteral("SALFPRUTIL"));
 }
 
-PageModel TSALFPRUTIL::layout(const QString &util) const
+PageModel RightsReport::layout(const QString &util) const
 {
     return layoutRightsReport(m_payroll, m_empNro, m_aplicacao, util, m_companyName);
 }
 
-bool TSALFPRUTIL::preview(const QString &util, QWidget *parent) const
+bool RightsReport::preview(const QString &util, QWidget *parent) const
 {
     PageModel model = layout(util);
     // Not printed when empty.

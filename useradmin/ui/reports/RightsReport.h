@@ -1,3 +1,4 @@
+// SALFPRUTIL "Acessos por Utilizador": the rights report's layout.
 #pragma once
 
 #include "platform/report/PageModel.h"
@@ -9,7 +10,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::useradmin {
 
@@ -22,12 +23,12 @@ report::PageModel layoutRightsReport(Database &payroll, int empNro, const QStrin
 
 // The report form of the rights report: the chosen company's rows, previewed for one
 // user or all.
-class TSALFPRUTIL : public QObject
+class RightsReport : public QObject
 {
     Q_OBJECT
 public:
-    TSALFPRUTIL(Database &payroll, int empNro, const QString &aplicacao, const QString &companyName,
-                QObject *parent = nullptr);
+    RightsReport(Database &payroll, int empNro, const QString &aplicacao, const QString &companyName,
+                 QObject *parent = nullptr);
 
     report::PageModel layout(const QString &util) const;
     // Shows the preview; false when there is nothing to print (then nothing is shown).

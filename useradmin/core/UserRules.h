@@ -1,0 +1,31 @@
+#pragma once
+
+// The users utility's rules on values in memory: its messages, the columns of a user's row
+// and what a payroll database's version allows.
+#include <QString>
+#include <QStringList>
+
+namespace zz::useradmin {
+
+inline const QString kMsgSelecioneEmpresa = QStringLiteral("Seleccione a Empresa !!!");
+inline const QString kMsgSemBdZazizezi = QStringLiteral("Base de Dados Zazizezi Inexistente !!!");
+inline const QString kMsgSemAcessoGestao = QStringLiteral("Utilizador sem acesso à gestão de utilizadores");
+inline const QString kMsgUmSuperUtil = QStringLiteral("Tem de existir pelo menos um Super Utilizador");
+inline const QString kMsgUtilAberto = QStringLiteral("UTILIZADOR JÁ FOI ABERTO ... <ENTER>");
+inline const QString kMsgDigiteSN = QStringLiteral("Digite ... [S..N]");
+inline const QString kMsgDigite02 = QStringLiteral("Digite ... [0..2]");
+inline const QString kMsgDigiteUpgrade = QStringLiteral("Digite [S ... N] ...");
+inline const QString kMsgEliminacao = QStringLiteral("ELIMINAÇÃO !!! Confirma ?");
+inline const QString kMsgUtilizadorInexistente = QStringLiteral("Utilizador Inexistente ...");
+
+// The 28 columns of a user's row, in their stored order.
+const QStringList &userColumns();
+
+// The field of the users' dataset that holds the hash of a password typed in the users window.
+inline const QString kNovaPass = QStringLiteral("NOVAPASS");
+
+// The message refusing a payroll database at version (empty: none recorded) when the
+// program needs required; empty when the database is current.
+QString versionRefusal(const QString &version, const QString &required);
+
+} // namespace zz::useradmin
