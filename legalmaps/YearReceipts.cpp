@@ -1,7 +1,7 @@
 #include "legalmaps/YearReceipts.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
-#include "platform/Format.h"
 
 namespace zz::legalmaps {
 
@@ -14,34 +14,39 @@ void forEachYearReceipt(Database &company, const QString &year, const QString &w
     bound << values;
     const QString order = QStringLiteral("M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO");
 
+    // Read straight from the engine: a year of a large company is a hundred thousand
+    // receipts and their lines.
     std::vector<YearReceipt> receipts;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, "
-                                                   "M.SINDICATO, M.DATA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY %2")
-                                        .arg(filter, order),
-                                    bound);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, "
+                                     "M.SINDICATO, M.DATA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY %2")
+                          .arg(filter, order),
+                      bound);
         while (q.next()) {
             YearReceipt r;
-            r.recnro = q.value(0).toInt();
-            r.estnro = q.value(1).toInt();
-            r.funcnro = q.value(2).toInt();
-            r.month = q.value(3).toInt();
-            r.irs = q.value(4).toDouble();
-            r.irsExtra = q.value(5).toDouble();
-            r.caixa = q.value(6).toDouble();
-            r.sindicato = q.value(7).toDouble();
-            r.date = Format::toDateTime(q.value(8)).date();
-            r.closed = q.value(9).toString() == QLatin1String("S");
+            r.recnro = q.intValue(0);
+            r.estnro = q.intValue(1);
+            r.funcnro = q.intValue(2);
+            r.month = q.intValue(3);
+            r.irs = q.doubleValue(4);
+            r.irsExtra = q.doubleValue(5);
+            r.caixa = q.doubleValue(6);
+            r.sindicato = q.doubleValue(7);
+            r.date = q.date(8);
+            r.closed = q.utf8(9) == QByteArrayView("S");
             receipts.push_back(r);
         }
     }
 
     // The lines come in the receipts' own order, so one pass over both is enough.
-    QSqlQuery q = company.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
-                                               "D.VALOR_LIQUIDO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                               "WHERE %1 ORDER BY %2, D.TRSNRO")
-                                    .arg(filter, order),
-                                bound);
+    NativeQuery q(company,
+                  QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
+                                 "D.VALOR_LIQUIDO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                 "WHERE %1 ORDER BY %2, D.TRSNRO")
+                      .arg(filter, order),
+                  bound);
+    SharedTexts texts;
     bool pending = q.next();
     std::vector<YearReceiptLine> lines;
     const size_t total = receipts.size();
@@ -49,9 +54,9 @@ void forEachYearReceipt(Database &company, const QString &year, const QString &w
     for (size_t i = 0; i < total; ++i) {
         const YearReceipt &r = receipts[i];
         lines.clear();
-        while (pending && q.value(0).toInt() == r.recnro) {
-            lines.push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble(),
-                             q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()});
+        while (pending && q.intValue(0) == r.recnro) {
+            lines.push_back({q.intValue(1), texts(q.utf8(2)), texts(q.utf8(3)), q.doubleValue(4), q.doubleValue(5),
+                             q.doubleValue(6), q.doubleValue(7)});
             pending = q.next();
         }
         if (!visit(r, lines))
@@ -62,7 +67,6 @@ void forEachYearReceipt(Database &company, const QString &year, const QString &w
                 progress(lastPercent = percent);
         }
     }
-    q.finish();
 }
 
 } // namespace zz::legalmaps
