@@ -1,5 +1,6 @@
 #include "legalmaps/SocialSecurityMap.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
@@ -341,18 +342,20 @@ int writeSocialSecurityFile(Database &company, const QString &user, const QStrin
         double dias = 0, valor = 0;
     };
     QHash<QPair<QString, int>, std::vector<Worker>> workers;
+    const std::vector<Worker> none;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, CAIXAPREV, FUNCNRO, NUMBEN, NOMEBEN, ANONASC, MESNASC, "
-                                                   "DIANASC, ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM "
-                                                   "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
-                                    {user});
-        q.setForwardOnly(true);
+        // Three rows an employee: read straight from the engine, each text that repeats made once.
+        NativeQuery q(company, QStringLiteral("SELECT NUMCONT, CAIXAPREV, FUNCNRO, NUMBEN, NOMEBEN, ANONASC, MESNASC, "
+                                              "DIANASC, ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM "
+                                              "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+                      {user});
+        SharedTexts texts;
         while (q.next()) {
-            Worker w{q.value(0).toString(),  q.value(3).toString(),  q.value(4).toString(),  q.value(5).toString(),
-                     q.value(6).toString(),  q.value(7).toString(),  q.value(8).toString(),  q.value(9).toString(),
-                     q.value(11).toString(), q.value(12).toString(), q.value(14).toString(), q.value(2).toInt(),
-                     q.value(10).toDouble(), q.value(13).toDouble()};
-            workers[{w.numcont, q.value(1).toInt()}].push_back(std::move(w));
+            Worker w{texts(q.utf8(0)),  texts(q.utf8(3)),  texts(q.utf8(4)),  texts(q.utf8(5)),
+                     texts(q.utf8(6)),  texts(q.utf8(7)),  texts(q.utf8(8)),  texts(q.utf8(9)),
+                     texts(q.utf8(11)), texts(q.utf8(12)), texts(q.utf8(14)), q.intValue(2),
+                     q.doubleValue(10), q.doubleValue(13)};
+            workers[{w.numcont, q.intValue(1)}].push_back(std::move(w));
         }
     }
     struct Totals
@@ -397,9 +400,13 @@ int writeSocialSecurityFile(Database &company, const QString &user, const QStrin
                        .verbatim("ANOREM", q.value(4).toString(), 4)
                        .verbatim("MESREM", q.value(5).toString(), 2)
                        .blanks(20));
-        for (const Worker &w : workers.value({numcont, regime})) {
-            file.write(FixedRecord(QStringLiteral("R2"), 118,
-                                   QStringLiteral("Estabel. %1, Func. %2, Caixa Prev. %3").arg(estabel).arg(w.funcnro).arg(regime))
+        const auto group = workers.constFind({numcont, regime});
+        const std::vector<Worker> &inGroup = group == workers.cend() ? none : *group;
+        for (const Worker &w : inGroup) {
+            const auto row = [&] {
+                return QStringLiteral("Estabel. %1, Func. %2, Caixa Prev. %3").arg(estabel).arg(w.funcnro).arg(regime);
+            };
+            file.write(FixedRecord(QStringLiteral("R2"), 118, row)
                            .constant(QStringLiteral("R2"))
                            .verbatim("NUMCONT", w.numcont, 11)
                            .number("ESTABEL", qint64(estabel), 4)
