@@ -175,24 +175,27 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
     const QVariantList whereValues{rq.year, rq.month, rq.establishment};
     std::vector<std::pair<int, int>> receipts;   // RECNRO, FUNCNRO
     {
-        QSqlQuery q = company.query(
+        NativeQuery q(
+            company,
             QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
             whereValues);
         while (q.next())
-            receipts.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+            receipts.emplace_back(q.intValue(0), q.intValue(1));
     }
     QHash<int, std::vector<Line>> lines;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
-                           "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-                .arg(where),
-            whereValues);
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
+                                     "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
+                                     "ORDER BY D.RECNRO, D.TRSNRO")
+                          .arg(where),
+                      whereValues);
+        SharedTexts flags;
         while (q.next())
-            lines[q.value(0).toInt()].push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toDouble(),
-                                                 q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toInt()});
+            lines[q.intValue(0)].push_back({q.intValue(1), flags(q.utf8(2)), q.doubleValue(3), q.doubleValue(4),
+                                            q.doubleValue(5), q.intValue(6)});
     }
+    const std::vector<Line> noLines;
 
     std::vector<WorkerRow> rows;
     QHash<QPair<int, QString>, int> rowIndex;
@@ -220,7 +223,8 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         if (emp->number.size() > 11)
             problem(QStringLiteral("Nº Beneficiário com mais de 11 caracteres, Func.Nº %1 : %2").arg(funcnro).arg(emp->number));
         Regime &regime = regimes[static_cast<size_t>(*reg)];
-        for (const Line &l : lines.value(recnro)) {
+        const auto own = lines.constFind(recnro);
+        for (const Line &l : own == lines.cend() ? noLines : *own) {
             const auto t = transactions.constFind(l.trans);
             if (t == transactions.cend()) {
                 problem(QStringLiteral("Transacção Inexistente %1").arg(l.trans));
