@@ -217,6 +217,7 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
         t.start();
         const double cpu = cpuSeconds();
         const zz::reports::DistributionResult run = zz::reports::distributeCostCentres(*c.company, kUser, march());
+        const double distributionCpu = cpuSeconds() - cpu;
         const zz::report::PageModel pages = zz::reports::TSALFPR067::layout(
             *c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()});
         const double seconds = t.nsecsElapsed() / 1e9;
@@ -229,6 +230,12 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
             state.SkipWithError("the distribution did not take every receipt of the month");
             break;
         }
+        const QString tag = QStringLiteral("-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
+        zz::bench::dumpRows(*c.company, QStringLiteral("ccmas") + tag,
+                            QStringLiteral("SELECT * FROM CCUSTOMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO"), {kUser});
+        zz::bench::dumpRows(*c.company, QStringLiteral("ccdet") + tag,
+                            QStringLiteral("SELECT * FROM CCUSTODET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
+                            {kUser});
         // The floor once to warm the caches as the run found them, then timed.
         const Grouped rows = distributionRows(*c.company);
         groupedFloorSeconds(*c.company, rows);
@@ -236,6 +243,9 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
         const double floor = groupedFloorSeconds(*c.company, rows);
         const double floorCpu = cpuSeconds() - floorCpuStart;
         state.counters["receipts/s"] = run.receipts / seconds;
+        // The map's layout apart: the floor writes the rows, it lays out no pages.
+        state.counters["distribution_cpu_s"] = distributionCpu;
+        state.counters["layout_cpu_s"] = cpuUsed - distributionCpu;
         zz::bench::reportFloor(state, {seconds, cpuUsed, 0}, {floor, floorCpu, 0}, peak);
         state.ResumeTiming();
     }
@@ -251,7 +261,8 @@ BENCHMARK_CAPTURE(BM_CostCentreDistribution, postgres, true)->Arg(1000)->Arg(100
 //
 // Annual analyses (hours worked: batch, zero rows, values, list; absences: all kinds): the floor
 // is one GROUP BY (establishment, employee, month) of the same lines with the hours by code
-// group in CASE, written into WORKFALTASMES by one INSERT ... SELECT. Absenteeism of one
+// group in CASE, written into WORKFALTASMES by one INSERT ... SELECT (for hours worked, of
+// every receipt with its absence and overtime lines, and the list read). Absenteeism of one
 // month: the floor is that month's GROUP BY per cost centre and transaction (as above). Goal:
 // within 3x, under 300 MB.
 
@@ -311,6 +322,37 @@ double annualFloorSeconds(zz::Database &db)
     return t.nsecsElapsed() / 1e9;
 }
 
+// Hours worked reads every receipt of the year, not only those with absences, and the
+// overtime lines beside the absence lines: one GROUP BY (establishment, employee, month) of
+// the receipts with those lines joined, written by one INSERT ... SELECT, and the list read
+// as the run reads it.
+double hoursWorkedFloorSeconds(zz::Database &db)
+{
+    namespace absence = zz::payroll::absence;
+    QElapsedTimer t;
+    t.start();
+    const QString h = absence::sqlHoursPerDay(absence::HourRule::WeeklyDays, QStringLiteral("F.HORASSEMANA"),
+                                              QStringLiteral("F.DIASSEMANA"));
+    zz::bench::RawFloor f(db);
+    f.begin();
+    f.exec(QStringLiteral("DELETE FROM WORKFALTASMES WHERE UTIL = 'FLOOR'"));
+    f.exec(QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) "
+                          "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, M.MES, 'H', "
+                          "SUM(CASE WHEN D.TIPO = 'D' THEN %1 ELSE COALESCE(D.QTD, 0) END) FROM RECIBOMAS M "
+                          "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                          "LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO AND ((D.TIPO = 'D' AND D.AGRUPATRANS IN "
+                          "('FI', 'FJ')) OR (D.TIPO = 'A' AND D.AGRUPATRANS = 'EX')) "
+                          "WHERE M.ANO = '2024' GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
+               .arg(absence::sqlLineHours(absence::kHoursWorked,
+                                          {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"),
+                                           QStringLiteral("M.DIASUTEIS")},
+                                          h)));
+    f.commit();
+    f.read(zz::reports::annualListSql(true), {kUser});
+    benchmark::DoNotOptimize(f.touched());
+    return t.nsecsElapsed() / 1e9;
+}
+
 // The list as the window reads it.
 int readAnnualList(zz::Database &db, bool byEmployee)
 {
@@ -366,10 +408,14 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
             state.SkipWithError("the run did not take every employee");
             break;
         }
+        zz::bench::dumpRows(*c.company,
+                            QStringLiteral("absences-%1-%2").arg(static_cast<int>(which)).arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM WORKFALTAS WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO"), {kUser});
         const Grouped distribution = which == AbsenceRun::Absenteeism ? distributionRows(*c.company) : Grouped{};
         auto floorRun = [&] {
-            return which == AbsenceRun::Absenteeism ? groupedFloorSeconds(*c.company, distribution)
-                                                    : annualFloorSeconds(*c.company);
+            return which == AbsenceRun::Absenteeism   ? groupedFloorSeconds(*c.company, distribution)
+                   : which == AbsenceRun::HoursWorked ? hoursWorkedFloorSeconds(*c.company)
+                                                      : annualFloorSeconds(*c.company);
         };
         floorRun();
         const double floorCpuStart = cpuSeconds();

@@ -495,6 +495,10 @@ void BM_SepaMessage(benchmark::State &state, bool postgres)
         if (!r.ok() || r.transactions != kEmployees)
             state.SkipWithError(("SEPA message not written: " + r.error).toStdString().c_str());
         const double peak = peakMegabytes();
+        if (!qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+            QFile::copy(r.path, qEnvironmentVariable("ZZ_BENCH_DUMP") + QStringLiteral("-sepa-%1.xml").arg(postgres ? "pg" : "sqlite"));
+        zz::bench::dumpRows(*c.db, QStringLiteral("sepa-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT FICHEIRO, DATA_PAGTO, HASH_VALUE FROM TRANSF_HASH ORDER BY FICHEIRO"));
         // The message is written once; its floor, the rebuild's plus the elements written from
         // memory, is warmed once and the median of three kept.
         const PayRows w = payRows(*c.db);

@@ -148,35 +148,40 @@ void writeBound(Database &db, const QString &table, const QStringList &names, co
 
 void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRows> &tables)
 {
-    sqlite3 *lite = sqliteHandle(db);
-    pg_conn *pg = lite ? nullptr : pgHandle(db);
     std::optional<Transaction> own;
     if (!db.inTransaction())
         own.emplace(db);
     for (const WorkRows &t : tables) {
-        const QString table = Database::checkedIdentifier(t.table);
-        db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table), {user});
-        if (t.rows.empty())
-            continue;
-        QStringList names{QStringLiteral("UTIL")};
-        for (const QString &c : t.columns)
-            names << Database::checkedIdentifier(c);
-        bool native = lite || pg;
-        for (const QVariantList &row : t.rows) {
-            if (row.size() != t.columns.size())
-                throw Error(QStringLiteral("Linha de %1 com %2 valores em vez de %3")
-                                .arg(table)
-                                .arg(row.size())
-                                .arg(t.columns.size()));
-            native = native && std::all_of(row.begin(), row.end(), plain);
-        }
-        if (native)
-            writeNative(lite, pg, table, names, user, t.rows);
-        else
-            writeBound(db, table, names, user, t.rows);
+        db.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(Database::checkedIdentifier(t.table)), {user});
+        insertUserRows(db, user, t);
     }
     if (own)
         own->commit();
+}
+
+void insertUserRows(Database &db, const QString &user, const WorkRows &t)
+{
+    if (t.rows.empty())
+        return;
+    sqlite3 *lite = sqliteHandle(db);
+    pg_conn *pg = lite ? nullptr : pgHandle(db);
+    const QString table = Database::checkedIdentifier(t.table);
+    QStringList names{QStringLiteral("UTIL")};
+    for (const QString &c : t.columns)
+        names << Database::checkedIdentifier(c);
+    bool native = lite || pg;
+    for (const QVariantList &row : t.rows) {
+        if (row.size() != t.columns.size())
+            throw Error(QStringLiteral("Linha de %1 com %2 valores em vez de %3")
+                            .arg(table)
+                            .arg(row.size())
+                            .arg(t.columns.size()));
+        native = native && std::all_of(row.begin(), row.end(), plain);
+    }
+    if (native)
+        writeNative(lite, pg, table, names, user, t.rows);
+    else
+        writeBound(db, table, names, user, t.rows);
 }
 
 namespace {

@@ -25,6 +25,11 @@ struct WorkRows
 // users' rows are never touched. Table and column names are the caller's own constants.
 void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRows> &tables);
 
+// The rows added to the user's rows of the table, inside the caller's transaction, by the
+// engine's bulk path (values as replaceUserRows takes them); for a run that clears only part
+// of the user's rows itself.
+void insertUserRows(Database &db, const QString &user, const WorkRows &rows);
+
 // On an older database a work table without UTIL, or keyed without it where its definition
 // keys it by UTIL, holds only a past run that no one can read by user any more: it is made
 // again from its definition (key and indexes), all in one transaction (or inside the caller's

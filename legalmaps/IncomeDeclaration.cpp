@@ -1,6 +1,7 @@
 #include "legalmaps/IncomeDeclaration.h"
 
 #include "data/Database.h"
+#include "data/UserWorkRows.h"
 #include "legalmaps/YearReceipts.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
@@ -99,15 +100,19 @@ YearMapRun buildIncomeDeclaration(Database &company, const QString &user, const 
     if (!run.complete())
         return run;
 
+    auto money = [](qint64 cents) { return static_cast<double>(cents) / 100.0; };
+    WorkRows written{QStringLiteral("DECLREND"),
+                     {QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("IRSINCID"),
+                      QStringLiteral("IRSVAL"), QStringLiteral("CAIXAVAL"), QStringLiteral("SINDICATOVAL"),
+                      QStringLiteral("IRS_EXTRA")},
+                     {}};
+    written.rows.reserve(rows.size());
+    for (const Totals &t : rows)
+        written.rows.push_back({year, t.estabel, t.funcnro, money(t.incidence), money(t.irs), money(t.caixa),
+                                money(t.sindicato), money(t.surtax)});
     Transaction tx(company);
     company.exec(QStringLiteral("DELETE FROM DECLREND WHERE UTIL = ? AND ANO = ?"), {user, year});
-    QSqlQuery insert = company.prepare(
-        QStringLiteral("INSERT INTO DECLREND (UTIL, ANO, ESTABEL, FUNCNRO, IRSINCID, IRSVAL, CAIXAVAL, SINDICATOVAL, "
-                       "IRS_EXTRA) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-    auto money = [](qint64 cents) { return static_cast<double>(cents) / 100.0; };
-    for (const Totals &t : rows)
-        company.run(insert, {user, year, t.estabel, t.funcnro, money(t.incidence), money(t.irs), money(t.caixa),
-                             money(t.sindicato), money(t.surtax)});
+    insertUserRows(company, user, written);
     tx.commit();
     run.rows = static_cast<int>(rows.size());
     return run;

@@ -155,24 +155,24 @@ YearMapRun buildIrsMap(Database &company, const IrsMapRequest &rq, const YearMap
     if (!run.complete())
         return run;
 
-    QStringList columns{QStringLiteral("UTIL"), QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"),
-                        QStringLiteral("FUNCNOME")};
-    columns << amountColumns();
-    const QString marks = QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','));
-    Transaction tx(company);
-    company.exec(QStringLiteral("DELETE FROM IRSMAS WHERE UTIL = ? AND ANO = ?"), {rq.user, rq.year});
-    QSqlQuery insert =
-        company.prepare(QStringLiteral("INSERT INTO IRSMAS (%1) VALUES (%2)").arg(columns.join(QLatin1Char(',')), marks));
-    QVariantList values;
-    values.reserve(columns.size());
+    WorkRows written{QStringLiteral("IRSMAS"),
+                     QStringList{QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"),
+                                 QStringLiteral("FUNCNOME")}
+                         + amountColumns(),
+                     {}};
+    written.rows.reserve(rows.size());
     for (const EmployeeRow &row : rows) {
-        values.clear();
-        values << rq.user << rq.year << row.estabel << row.funcnro << row.name;
+        QVariantList values;
+        values.reserve(written.columns.size());
+        values << rq.year << row.estabel << row.funcnro << row.name;
         for (const Months *block : {&row.irs, &row.incidence, &row.surtax, &row.surtaxIncidence})
             for (qint64 cents : *block)
                 values << static_cast<double>(cents) / 100.0;
-        company.run(insert, values);
+        written.rows.push_back(std::move(values));
     }
+    Transaction tx(company);
+    company.exec(QStringLiteral("DELETE FROM IRSMAS WHERE UTIL = ? AND ANO = ?"), {rq.user, rq.year});
+    insertUserRows(company, rq.user, written);
     tx.commit();
     run.rows = static_cast<int>(rows.size());
     return run;

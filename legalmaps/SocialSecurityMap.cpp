@@ -1,5 +1,6 @@
 #include "legalmaps/SocialSecurityMap.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
@@ -174,24 +175,27 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
     const QVariantList whereValues{rq.year, rq.month, rq.establishment};
     std::vector<std::pair<int, int>> receipts;   // RECNRO, FUNCNRO
     {
-        QSqlQuery q = company.query(
+        NativeQuery q(
+            company,
             QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
             whereValues);
         while (q.next())
-            receipts.emplace_back(q.value(0).toInt(), q.value(1).toInt());
+            receipts.emplace_back(q.intValue(0), q.intValue(1));
     }
     QHash<int, std::vector<Line>> lines;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
-                           "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-                .arg(where),
-            whereValues);
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
+                                     "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
+                                     "ORDER BY D.RECNRO, D.TRSNRO")
+                          .arg(where),
+                      whereValues);
+        SharedTexts flags;
         while (q.next())
-            lines[q.value(0).toInt()].push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toDouble(),
-                                                 q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toInt()});
+            lines[q.intValue(0)].push_back({q.intValue(1), flags(q.utf8(2)), q.doubleValue(3), q.doubleValue(4),
+                                            q.doubleValue(5), q.intValue(6)});
     }
+    const std::vector<Line> noLines;
 
     std::vector<WorkerRow> rows;
     QHash<QPair<int, QString>, int> rowIndex;
@@ -219,7 +223,8 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         if (emp->number.size() > 11)
             problem(QStringLiteral("Nº Beneficiário com mais de 11 caracteres, Func.Nº %1 : %2").arg(funcnro).arg(emp->number));
         Regime &regime = regimes[static_cast<size_t>(*reg)];
-        for (const Line &l : lines.value(recnro)) {
+        const auto own = lines.constFind(recnro);
+        for (const Line &l : own == lines.cend() ? noLines : *own) {
             const auto t = transactions.constFind(l.trans);
             if (t == transactions.cend()) {
                 problem(QStringLiteral("Transacção Inexistente %1").arg(l.trans));
@@ -341,18 +346,20 @@ int writeSocialSecurityFile(Database &company, const QString &user, const QStrin
         double dias = 0, valor = 0;
     };
     QHash<QPair<QString, int>, std::vector<Worker>> workers;
+    const std::vector<Worker> none;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, CAIXAPREV, FUNCNRO, NUMBEN, NOMEBEN, ANONASC, MESNASC, "
-                                                   "DIANASC, ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM "
-                                                   "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
-                                    {user});
-        q.setForwardOnly(true);
+        // Three rows an employee: read straight from the engine, each text that repeats made once.
+        NativeQuery q(company, QStringLiteral("SELECT NUMCONT, CAIXAPREV, FUNCNRO, NUMBEN, NOMEBEN, ANONASC, MESNASC, "
+                                              "DIANASC, ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM "
+                                              "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+                      {user});
+        SharedTexts texts;
         while (q.next()) {
-            Worker w{q.value(0).toString(),  q.value(3).toString(),  q.value(4).toString(),  q.value(5).toString(),
-                     q.value(6).toString(),  q.value(7).toString(),  q.value(8).toString(),  q.value(9).toString(),
-                     q.value(11).toString(), q.value(12).toString(), q.value(14).toString(), q.value(2).toInt(),
-                     q.value(10).toDouble(), q.value(13).toDouble()};
-            workers[{w.numcont, q.value(1).toInt()}].push_back(std::move(w));
+            Worker w{texts(q.utf8(0)),  texts(q.utf8(3)),  texts(q.utf8(4)),  texts(q.utf8(5)),
+                     texts(q.utf8(6)),  texts(q.utf8(7)),  texts(q.utf8(8)),  texts(q.utf8(9)),
+                     texts(q.utf8(11)), texts(q.utf8(12)), texts(q.utf8(14)), q.intValue(2),
+                     q.doubleValue(10), q.doubleValue(13)};
+            workers[{w.numcont, q.intValue(1)}].push_back(std::move(w));
         }
     }
     struct Totals
@@ -397,9 +404,13 @@ int writeSocialSecurityFile(Database &company, const QString &user, const QStrin
                        .verbatim("ANOREM", q.value(4).toString(), 4)
                        .verbatim("MESREM", q.value(5).toString(), 2)
                        .blanks(20));
-        for (const Worker &w : workers.value({numcont, regime})) {
-            file.write(FixedRecord(QStringLiteral("R2"), 118,
-                                   QStringLiteral("Estabel. %1, Func. %2, Caixa Prev. %3").arg(estabel).arg(w.funcnro).arg(regime))
+        const auto group = workers.constFind({numcont, regime});
+        const std::vector<Worker> &inGroup = group == workers.cend() ? none : *group;
+        for (const Worker &w : inGroup) {
+            const auto row = [&] {
+                return QStringLiteral("Estabel. %1, Func. %2, Caixa Prev. %3").arg(estabel).arg(w.funcnro).arg(regime);
+            };
+            file.write(FixedRecord(QStringLiteral("R2"), 118, row)
                            .constant(QStringLiteral("R2"))
                            .verbatim("NUMCONT", w.numcont, 11)
                            .number("ESTABEL", qint64(estabel), 4)

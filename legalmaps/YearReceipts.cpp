@@ -1,47 +1,19 @@
 #include "legalmaps/YearReceipts.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
-#include "platform/Format.h"
 
 namespace zz::legalmaps {
 
-void forEachYearReceipt(Database &company, const QString &year, const QString &where, const QVariantList &values,
-                        const std::function<bool(const YearReceipt &, const std::vector<YearReceiptLine> &)> &visit,
-                        const std::function<void(int percent)> &progress)
+namespace {
+
+// Each receipt with its lines, read from `q` as they come in the receipts' order.
+template <class Query>
+void visitReceipts(Query &q, const std::vector<YearReceipt> &receipts,
+                   const std::function<bool(const YearReceipt &, const std::vector<YearReceiptLine> &)> &visit,
+                   const std::function<void(int percent)> &progress)
 {
-    const QString filter = QStringLiteral("M.ANO = ?") + (where.isEmpty() ? QString() : QStringLiteral(" AND ") + where);
-    QVariantList bound{year};
-    bound << values;
-    const QString order = QStringLiteral("M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO");
-
-    std::vector<YearReceipt> receipts;
-    {
-        QSqlQuery q = company.query(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, "
-                                                   "M.SINDICATO, M.DATA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY %2")
-                                        .arg(filter, order),
-                                    bound);
-        while (q.next()) {
-            YearReceipt r;
-            r.recnro = q.value(0).toInt();
-            r.estnro = q.value(1).toInt();
-            r.funcnro = q.value(2).toInt();
-            r.month = q.value(3).toInt();
-            r.irs = q.value(4).toDouble();
-            r.irsExtra = q.value(5).toDouble();
-            r.caixa = q.value(6).toDouble();
-            r.sindicato = q.value(7).toDouble();
-            r.date = Format::toDateTime(q.value(8)).date();
-            r.closed = q.value(9).toString() == QLatin1String("S");
-            receipts.push_back(r);
-        }
-    }
-
-    // The lines come in the receipts' own order, so one pass over both is enough.
-    QSqlQuery q = company.query(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
-                                               "D.VALOR_LIQUIDO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                               "WHERE %1 ORDER BY %2, D.TRSNRO")
-                                    .arg(filter, order),
-                                bound);
+    SharedTexts texts;
     bool pending = q.next();
     std::vector<YearReceiptLine> lines;
     const size_t total = receipts.size();
@@ -49,9 +21,9 @@ void forEachYearReceipt(Database &company, const QString &year, const QString &w
     for (size_t i = 0; i < total; ++i) {
         const YearReceipt &r = receipts[i];
         lines.clear();
-        while (pending && q.value(0).toInt() == r.recnro) {
-            lines.push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble(),
-                             q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()});
+        while (pending && q.intValue(0) == r.recnro) {
+            lines.push_back({q.intValue(1), texts(q.utf8(2)), texts(q.utf8(3)), q.doubleValue(4), q.doubleValue(5),
+                             q.doubleValue(6), q.doubleValue(7)});
             pending = q.next();
         }
         if (!visit(r, lines))
@@ -62,7 +34,60 @@ void forEachYearReceipt(Database &company, const QString &year, const QString &w
                 progress(lastPercent = percent);
         }
     }
-    q.finish();
+}
+
+} // namespace
+
+void forEachYearReceipt(Database &company, const QString &year, const QString &where, const QVariantList &values,
+                        const std::function<bool(const YearReceipt &, const std::vector<YearReceiptLine> &)> &visit,
+                        const std::function<void(int percent)> &progress)
+{
+    const QString filter = QStringLiteral("M.ANO = ?") + (where.isEmpty() ? QString() : QStringLiteral(" AND ") + where);
+    QVariantList bound{year};
+    bound << values;
+    const QString order = QStringLiteral("M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO");
+
+    // Read straight from the engine: a year of a large company is a hundred thousand
+    // receipts and their lines.
+    std::vector<YearReceipt> receipts;
+    {
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, "
+                                     "M.SINDICATO, M.DATA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY %2")
+                          .arg(filter, order),
+                      bound);
+        while (q.next()) {
+            YearReceipt r;
+            r.recnro = q.intValue(0);
+            r.estnro = q.intValue(1);
+            r.funcnro = q.intValue(2);
+            r.month = q.intValue(3);
+            r.irs = q.doubleValue(4);
+            r.irsExtra = q.doubleValue(5);
+            r.caixa = q.doubleValue(6);
+            r.sindicato = q.doubleValue(7);
+            r.date = q.date(8);
+            r.closed = q.utf8(9) == QByteArrayView("S");
+            receipts.push_back(r);
+        }
+    }
+
+    // The lines come in the receipts' own order, so one pass over both is enough.
+    const QString linesSql = QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
+                                            "D.VALOR_LIQUIDO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                            "WHERE %1 ORDER BY %2, D.TRSNRO")
+                                 .arg(filter, order);
+    // On PostgreSQL a year's lines come in batches through a cursor of a second session: held
+    // whole, a large company's result takes a hundred megabytes. Rows the caller has not
+    // committed are only seen by his own session: inside his transaction they are read there.
+    if (pgHandle(company) && !company.inTransaction()) {
+        PgSession session(company);
+        PgBatchedQuery q(session, company, linesSql, bound, 16384);
+        visitReceipts(q, receipts, visit, progress);
+    } else {
+        NativeQuery q(company, linesSql, bound);
+        visitReceipts(q, receipts, visit, progress);
+    }
 }
 
 } // namespace zz::legalmaps

@@ -11,7 +11,6 @@
 #include "platform/Paths.h"
 #include "platform/Settings.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QTemporaryFile>
 #include <QXmlStreamWriter>
@@ -54,7 +53,7 @@ struct Line
 class Writer
 {
 public:
-    explicit Writer(QIODevice *out) : w(out) { w.setAutoFormatting(true); }
+    explicit Writer(QString *out) : w(out) { w.setAutoFormatting(true); }
 
     void start(const char *name) { w.writeStartElement(QLatin1String(name)); }
     void end() { w.writeEndElement(); }
@@ -301,16 +300,25 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
     const QString number = QString::number(res.number);
     const QString valor = rq.dataValor.toString(QStringLiteral("yyyy-MM-dd"));
     {
-        // The message is put together in memory and written to the file a block at a time.
-        QBuffer block;
-        block.open(QIODevice::WriteOnly);
+        // The message is put together in a string and written to the file a block at a time:
+        // a writer on a device hands it every tag and value apart, each a device write.
+        QString block;
+        block.reserve(kBlock + kBlock / 4);
         bool written = true;
-        const auto flush = [&block, &tmp, &written] {
-            const QByteArray &bytes = block.data();
+        bool first = true;
+        const auto flush = [&block, &tmp, &written, &first] {
+            if (first) {
+                // Written to a string, the declaration leaves out the encoding; the file is UTF-8
+                // and says so.
+                static const QString bare = QStringLiteral("<?xml version=\"1.0\"?>");
+                if (block.startsWith(bare))
+                    block.replace(0, bare.size(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
+                first = false;
+            }
+            const QByteArray bytes = block.toUtf8();
             if (!bytes.isEmpty() && tmp.write(bytes) != bytes.size())
                 written = false;
-            block.buffer().clear();
-            block.seek(0);
+            block.resize(0);
         };
         Writer x(&block);
         QXmlStreamWriter &w = x.w;

@@ -168,43 +168,33 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
                 workingDays[m] = q.value(m - 1).toInt();
     }
 
-    // Every employee and month with a receipt, with his weekly figures; beside it, in the same
-    // order, the year's absence and overtime lines grouped the same way: the absence hours by
-    // the rule, how many of them are hour lines (an employee gone from the register is named
-    // for those only), and the overtime in hours and in days. Months without such lines count
-    // none.
+    // Every employee and month with a receipt, with his weekly figures and, by one grouped pass,
+    // the year's absence and overtime lines joined to it: the absence hours by the rule, how
+    // many of them are hour lines (an employee gone from the register is named for those
+    // only), and the overtime in hours and in days. Months without such lines count none.
     const QString hours = absence::sqlCodeList(CodeGroup::Hours);
     const QString absent = absenceCondition(v, AbsenceKind::All);
     const QString overtime =
         absence::sqlClassCondition(v, {HourClass::Overtime}, QStringLiteral("D.TIPO"), QStringLiteral("D.AGRUPATRANS"));
     const QString lineHours = absence::sqlLineHours(
         v, {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"), QStringLiteral("M.DIASUTEIS")}, kH);
-    const QString byMonth = QStringLiteral("GROUP BY M.ESTNRO, M.FUNCNRO, M.MES ORDER BY M.ESTNRO, M.FUNCNRO, M.MES");
 
     Transaction tx(db);
     AnnualResult r;
     WorkRows rows = annualRows();
     NativeQuery q(db,
                   QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, MIN(F.CODIGO), MIN(F.HORASSEMANA), "
-                                 "MIN(F.DIASSEMANA) FROM RECIBOMAS M "
-                                 "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
-                      + kYearRange + byMonth,
+                                 "MIN(F.DIASSEMANA), SUM(CASE WHEN %1 THEN %2 ELSE 0 END), "
+                                 "SUM(CASE WHEN %1 AND D.CALCULO IN (%3) THEN 1 ELSE 0 END), "
+                                 "SUM(CASE WHEN %4 AND D.CALCULO IN (%3) THEN COALESCE(D.QTD, 0) ELSE 0 END), "
+                                 "SUM(CASE WHEN %4 AND D.CALCULO IN (%5) THEN COALESCE(D.QTD, 0) ELSE 0 END) "
+                                 "FROM RECIBOMAS M "
+                                 "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                                 "LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO AND (%1 OR %4) WHERE ")
+                          .arg(absent, lineHours, hours, overtime, absence::sqlCodeList(CodeGroup::Days))
+                      + kYearRange
+                      + QStringLiteral("GROUP BY M.ESTNRO, M.FUNCNRO, M.MES ORDER BY M.ESTNRO, M.FUNCNRO, M.MES"),
                   {year});
-    NativeQuery lines(db,
-                      QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, SUM(CASE WHEN %1 THEN %2 ELSE 0 END), "
-                                     "SUM(CASE WHEN %1 AND D.CALCULO IN (%3) THEN 1 ELSE 0 END), "
-                                     "SUM(CASE WHEN %4 AND D.CALCULO IN (%3) THEN COALESCE(D.QTD, 0) ELSE 0 END), "
-                                     "SUM(CASE WHEN %4 AND D.CALCULO IN (%5) THEN COALESCE(D.QTD, 0) ELSE 0 END) "
-                                     "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                     "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
-                              .arg(absent, lineHours, hours, overtime, absence::sqlCodeList(CodeGroup::Days))
-                          + kYearRange + QStringLiteral("AND (%1 OR %2) ").arg(absent, overtime) + byMonth,
-                      {year});
-    using Key = std::tuple<int, int, int>;
-    std::optional<Key> lineKey;
-    auto nextLines = [&] { lineKey = lines.next() ? std::optional<Key>{{lines.intValue(0), lines.intValue(1), lines.intValue(2)}}
-                                                   : std::nullopt; };
-    nextLines();
     std::optional<std::pair<int, int>> current;
     QVariantList row;
     auto flush = [&] {
@@ -213,14 +203,10 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
     };
     while (q.next()) {
         const int est = q.intValue(0), emp = q.intValue(1), month = q.intValue(2);
-        const Key key{est, emp, month};
-        while (lineKey && *lineKey < key)
-            nextLines();
-        const bool hasLines = lineKey && *lineKey == key;
-        const double absentHours = hasLines ? lines.doubleValue(3) : 0;
-        const int hourLines = hasLines ? lines.intValue(4) : 0;
-        const double overtimeHours = hasLines ? lines.doubleValue(5) : 0;
-        const double overtimeDays = hasLines ? lines.doubleValue(6) : 0;
+        const double absentHours = q.doubleValue(6);
+        const int hourLines = q.intValue(7);
+        const double overtimeHours = q.doubleValue(8);
+        const double overtimeDays = q.doubleValue(9);
         const bool gone = q.isNull(3);
         if (gone && hourLines == 0)
             continue;
