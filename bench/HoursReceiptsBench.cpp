@@ -105,6 +105,8 @@ void BM_HoursReceipts(benchmark::State &state, bool postgres)
         w.lines = zz::bench::capture(db, QStringLiteral("SELECT * FROM RECDET_BNCHORAS"), {}, &w.lineColumns);
         zz::bench::dumpRows(db, QStringLiteral("hours-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM RECDET_BNCHORAS ORDER BY RECNRO, DATA, TIPO"));
+        zz::bench::dumpRows(db, QStringLiteral("hours-receipts-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM RECMAS_BNCHORAS ORDER BY RECNRO"));
         resetPeak();
         state.ResumeTiming();
 
