@@ -12,6 +12,7 @@
 #include "install/Installer.h"
 #include "platform/Aliases.h"
 #include "platform/Messages.h"
+#include "platform/report/PageModel.h"
 
 #include <benchmark/benchmark.h>
 
@@ -230,6 +231,42 @@ inline void dumpRows(Database &db, const QString &name, const QString &sql, cons
         for (const QVariant &v : row)
             texts << (v.isNull() ? QStringLiteral("<null>") : v.toString());
         out.write(texts.join(QLatin1Char('|')).toUtf8() + '\n');
+    }
+}
+
+// With ZZ_BENCH_DUMP set, every item of a laid-out report written to
+// "<ZZ_BENCH_DUMP>-<name>.txt": each page's size and number, then its texts (place, style,
+// text), lines, boxes and pictures, so that two builds' pages compare byte for byte.
+inline void dumpPages(const report::PageModel &model, const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+        return;
+    QFile out(qEnvironmentVariable("ZZ_BENCH_DUMP") + QLatin1Char('-') + name + QStringLiteral(".txt"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    const auto mm = [](double v) { return QByteArray::number(v, 'f', 3); };
+    const auto rect = [&](const QRectF &r) { return mm(r.x()) + ',' + mm(r.y()) + ',' + mm(r.width()) + ',' + mm(r.height()); };
+    out.write("title " + model.title.toUtf8() + '\n');
+    for (const report::Page &p : model.pages) {
+        out.write("page " + QByteArray::number(p.number) + '/' + QByteArray::number(p.runPages) + ' '
+                  + mm(p.size.width()) + 'x' + mm(p.size.height()) + '\n');
+        for (const report::TextItem &t : p.texts) {
+            const report::Font &f = t.style.font;
+            out.write("T " + rect(t.rect) + ' ' + f.family.toUtf8() + ' ' + mm(f.size) + ' ' + QByteArray::number(f.bold)
+                      + QByteArray::number(f.italic) + QByteArray::number(f.underline) + ' '
+                      + t.style.colour.name(QColor::HexArgb).toUtf8() + ' '
+                      + QByteArray::number(static_cast<int>(t.style.align)) + QByteArray::number(t.style.wrap) + ' '
+                      + t.text.toUtf8() + '\n');
+        }
+        for (const report::LineItem &l : p.lines)
+            out.write("L " + mm(l.line.x1()) + ',' + mm(l.line.y1()) + ',' + mm(l.line.x2()) + ',' + mm(l.line.y2()) + ' '
+                      + mm(l.width) + ' ' + l.colour.name(QColor::HexArgb).toUtf8() + '\n');
+        for (const report::RectItem &r : p.rects)
+            out.write("R " + rect(r.rect) + ' ' + mm(r.width) + ' ' + r.colour.name(QColor::HexArgb).toUtf8() + ' '
+                      + (r.fill.isValid() ? r.fill.name(QColor::HexArgb).toUtf8() : QByteArray("-")) + '\n');
+        for (const report::ImageItem &i : p.images)
+            out.write("I " + rect(i.rect) + ' ' + QByteArray::number(i.image.width()) + 'x'
+                      + QByteArray::number(i.image.height()) + '\n');
     }
 }
 

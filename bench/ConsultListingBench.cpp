@@ -2,8 +2,8 @@
 // year (10,000 employees, twelve closed receipts each: 120,000 lines) and the movements
 // listing of a month (six movements an employee), each read and laid out. Reported: rows
 // per second, the peak memory of the first run and the ratio to the raw floor (RawFloor: the
-// same rows read, every value touched), run and floor alternated three times and the medians
-// kept. Goal: within 2x on SQLite.
+// same rows read, every value touched, and the same pages laid out from those rows already in
+// memory), run and floor alternated three times and the medians kept. Goal: within 2x on SQLite.
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
@@ -118,10 +118,20 @@ void BM_ReceiptListing(benchmark::State &state)
         zz::bench::resetPeak();
         const qsizetype rows = listing();
         const double peak = zz::bench::peakMegabytes();
+        // The floor's pages: the same lines, read once beforehand, laid out again.
+        const auto inMemory = zz::payroll::closedReceipts(*c.db, s, zz::payroll::employeeNames(*c.db));
+        zz::bench::dumpPages(zz::payroll::layoutReceiptListing(inMemory, s, QString(), QString()),
+                             QStringLiteral("receipt-listing-%1").arg(state.range(0)));
+        double layout = 0;
         const zz::bench::Compared times = zz::bench::alternated(
             [&] { return zz::bench::timed(listing); },
             [&] {
-                return zz::bench::timed([&] {
+                const zz::bench::Timing pages = zz::bench::timed([&] {
+                    benchmark::DoNotOptimize(
+                        zz::payroll::layoutReceiptListing(inMemory, s, QString(), QString()).pageCount());
+                });
+                layout = pages.seconds;
+                zz::bench::Timing t = zz::bench::timed([&] {
                     zz::bench::RawFloor f(*c.db);
                     f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC"));
                     f.read(QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, "
@@ -131,7 +141,11 @@ void BM_ReceiptListing(benchmark::State &state)
                            {s.ano, s.mes1, s.mes2, s.estabel1, s.estabel2, s.codigo1, s.codigo2});
                     benchmark::DoNotOptimize(f.touched());
                 });
+                t.seconds += pages.seconds;
+                t.cpu += pages.cpu;
+                return t;
             });
+        state.counters["layout_s"] = layout;
         state.counters["rows/s"] = static_cast<double>(rows) / times.run.seconds;
         zz::bench::reportFloor(state, times.run, times.floor, peak);
     }
@@ -155,10 +169,20 @@ void BM_MovementListing(benchmark::State &state)
         const auto rows = listing();
         const double peak = zz::bench::peakMegabytes();
         const QVariant day = c.db->dialect().toDb(QDateTime(kDate, QTime(0, 0)));
+        // The floor's pages: the same listing, built once beforehand, laid out again.
+        const auto inMemory = zz::payroll::buildMovementListing(*c.db, s, zz::payroll::consultEmployees(*c.db, s));
+        zz::bench::dumpPages(zz::payroll::layoutMovementListing(inMemory, true, QString(), QString()),
+                             QStringLiteral("movement-listing-%1").arg(state.range(0)));
+        double layout = 0;
         const zz::bench::Compared times = zz::bench::alternated(
             [&] { return zz::bench::timed(listing); },
             [&] {
-                return zz::bench::timed([&] {
+                const zz::bench::Timing pages = zz::bench::timed([&] {
+                    benchmark::DoNotOptimize(
+                        zz::payroll::layoutMovementListing(inMemory, true, QString(), QString()).pageCount());
+                });
+                layout = pages.seconds;
+                zz::bench::Timing t = zz::bench::timed([&] {
                     zz::bench::RawFloor f(*c.db);
                     f.read(QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.SIGLA, F.TIPOFUNC, F.ACTUAL, F.ESTADOCIVIL, "
                                           "F.SEXO, C.DESIGNACAO, P.DESIGNACAO, F.NOMEFOTO FROM FUNC F "
@@ -173,7 +197,11 @@ void BM_MovementListing(benchmark::State &state)
                            {day, day});
                     benchmark::DoNotOptimize(f.touched());
                 });
+                t.seconds += pages.seconds;
+                t.cpu += pages.cpu;
+                return t;
             });
+        state.counters["layout_s"] = layout;
         state.counters["rows/s"] = static_cast<double>(rows) / times.run.seconds;
         zz::bench::reportFloor(state, times.run, times.floor, peak);
     }

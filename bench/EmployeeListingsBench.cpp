@@ -134,6 +134,7 @@ void BM_EmployeeListing(benchmark::State &state, bool postgres, ListingKind kind
         ListingPrint print;
         print.companyName = QStringLiteral("Empresa Gerada, Lda");
         print.footerText = QStringLiteral("Rodapé");
+        print.printedAt = QDateTime(QDate(2024, 10, 31), QTime(12, 0));
         malloc_trim(0);
         resetPeak();
         state.ResumeTiming();
@@ -153,6 +154,9 @@ void BM_EmployeeListing(benchmark::State &state, bool postgres, ListingKind kind
 
         QElapsedTimer p;
         p.start();
+        zz::bench::dumpPages(*model, QStringLiteral("listing-%1-%2")
+                                         .arg(postgres ? QStringLiteral("pg") : QStringLiteral("sqlite"))
+                                         .arg(static_cast<int>(kind)));
         const QString pdf = c.folder() + QStringLiteral("/listing.pdf");
         zz::report::writePdf(*model, pdf);
         const double pdfSeconds = p.nsecsElapsed() / 1e9;

@@ -12,6 +12,7 @@
 #include <QElapsedTimer>
 
 #include <algorithm>
+#include <malloc.h>
 #include <vector>
 
 namespace {
@@ -92,6 +93,8 @@ void BM_HoursReceipts(benchmark::State &state, bool postgres)
         const zz::employees::HoursReceiptRange range{1, 1, 1, 99999999, kYear, kMonth};
         state.ResumeTiming();
 
+        // What the set-up freed goes back first: the peak is what the run itself holds.
+        malloc_trim(0);
         resetPeak();
         QElapsedTimer t;
         t.start();
@@ -105,6 +108,9 @@ void BM_HoursReceipts(benchmark::State &state, bool postgres)
         w.lines = zz::bench::capture(db, QStringLiteral("SELECT * FROM RECDET_BNCHORAS"), {}, &w.lineColumns);
         zz::bench::dumpRows(db, QStringLiteral("hours-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM RECDET_BNCHORAS ORDER BY RECNRO, DATA, TIPO"));
+        zz::bench::dumpRows(db, QStringLiteral("hours-receipts-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM RECMAS_BNCHORAS ORDER BY RECNRO"));
+        malloc_trim(0);
         resetPeak();
         state.ResumeTiming();
 

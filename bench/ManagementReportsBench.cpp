@@ -538,6 +538,8 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             inMemory = inVectors(*zz::reports::movementRows(*c.company, movements));
             // The layout's font caches warmed as a session finds them after its first preview.
             benchmark::DoNotOptimize(zz::reports::TSALFPR066::layout(*inMemory, movementsContext).pages.size());
+            zz::bench::dumpPages(zz::reports::TSALFPR066::layout(*inMemory, movementsContext),
+                                 QStringLiteral("movements-%1").arg(postgres ? "pg" : "sqlite"));
         }
         struct Timed
         {

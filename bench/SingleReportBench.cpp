@@ -155,6 +155,11 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
             state.SkipWithError("the annex stopped");
             break;
         }
+        if (!qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP")) {
+            QFile dump(qEnvironmentVariable("ZZ_BENCH_DUMP") + QStringLiteral("-annex-a-%1.xml").arg(postgres ? "pg" : "sqlite"));
+            if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                dump.write(doc.bytes);
+        }
         // Each later run publishes into a folder of its own, as a first run does.
         int later = 0;
         const zz::bench::Compared times = zz::bench::alternated(

@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -260,25 +261,13 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
     const QString where = QStringLiteral(" FROM FUNCBANCOHORAS WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
                                          "AND DATA >= ? AND DATA < ?");
 
-    // Read whole before writing: a connection runs one statement at a time.
-    struct Movement
-    {
-        int estabel, codigo;
-        QVariant data;
-        QString tipo;
-        QVariant designacao;
-        double nhoras;
-        QVariant real;
-    };
-    std::vector<Movement> movements;
-    {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL")
-                                        + where + QStringLiteral(" ORDER BY ESTABEL, CODIGO, DATA, TIPO"),
-                                    movementValues);
-        while (q.next())
-            movements.push_back(Movement{q.value(0).toInt(), q.value(1).toInt(), q.value(2), q.value(3).toString(),
-                                         q.value(4), q.value(5).toDouble(), q.value(6)});
-    }
+    // The movements go straight from the engine to the writer, never held: on SQLite a row at
+    // a time beside the inserts (other tables), on PostgreSQL from one whole result read before
+    // the copy starts. Their number, for the progress, is asked first.
+    const int total = progress ? company.scalar(QStringLiteral("SELECT COUNT(*)") + where, movementValues).toInt() : 0;
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL") + where
+                               + QStringLiteral(" ORDER BY ESTABEL, CODIGO, DATA, TIPO"),
+                  movementValues);
     const auto writer = std::make_unique<ReceiptWriter>(company);
     std::pair<int, int> current{0, 0};
     bool have = false;
@@ -296,10 +285,9 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
     };
     int read = 0;
     int shown = 0;
-    const int total = static_cast<int>(movements.size());
-    for (const Movement &m : movements) {
+    while (q.next()) {
         ++read;
-        const std::pair<int, int> who{m.estabel, m.codigo};
+        const std::pair<int, int> who{q.intValue(0), q.intValue(1)};
         if (!have || who != current) {
             writeReceipt();
             current = who;
@@ -310,11 +298,13 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
                 skippedKeys.push_back(who);
         }
         if (!skip) {
-            writer->line(number, m.data, m.tipo, m.designacao, m.nhoras, m.real);
-            (m.tipo == QLatin1String("D") ? debit : credit) += m.nhoras;
+            const QString tipo = q.text(3);
+            const double nhoras = q.doubleValue(5);
+            writer->line(number, q.value(2), tipo, q.value(4), nhoras, q.value(6));
+            (tipo == QLatin1String("D") ? debit : credit) += nhoras;
         }
-        if (progress) {
-            const int pct = static_cast<int>(static_cast<qint64>(read) * 100 / total);
+        if (progress && total > 0) {
+            const int pct = static_cast<int>(std::min<qint64>(100, static_cast<qint64>(read) * 100 / total));
             if (pct != shown)
                 progress(shown = pct);
         }

@@ -98,7 +98,7 @@ const QString kMovementColumns = QStringLiteral(
 MovementRow movementFrom(const QSqlQuery &q)
 {
     MovementRow m;
-    m.key.date = Format::toDateTime(q.value(0)).date();
+    m.key.date = Format::toDate(q.value(0));
     m.key.estabel = q.value(1).toInt();
     m.key.codigo = q.value(2).toInt();
     m.key.trsnro = q.value(3).toInt();
@@ -604,7 +604,7 @@ QList<std::pair<MovementKey, DayRow>> dayRowsOfRanges(Database &company, const Q
         {first, second, estabel1, estabel2, codigo1, codigo2});
     QList<std::pair<MovementKey, DayRow>> rows;
     while (q.next()) {
-        MovementKey k{Format::toDateTime(q.value(0)).date(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+        MovementKey k{Format::toDate(q.value(0)), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
         DayRow r;
         r.dia = q.value(4).toInt();
         r.descred = text(q, 5);
@@ -704,7 +704,7 @@ int fillWorkingDays(Database &company, const MovementKey &key, const QString &de
         QSqlQuery q = company.query(QStringLiteral("SELECT DATA, TIPODIA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"),
                                     {workingYear});
         while (q.next()) {
-            const QDate d = Format::toDateTime(q.value(0)).date();
+            const QDate d = Format::toDate(q.value(0));
             if (d.month() == key.date.month() && trimmed(q, 1) == QLatin1String("TB"))
                 days << d.day();
         }

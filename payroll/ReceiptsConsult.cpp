@@ -1,50 +1,52 @@
 #include "payroll/ReceiptsConsult.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Format.h"
 
-#include <QSqlQuery>
 
 namespace zz::payroll {
 
 QHash<std::pair<int, int>, QString> employeeNames(Database &company)
 {
     QHash<std::pair<int, int>, QString> names;
-    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC"));
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC"));
     while (q.next())
-        names.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toString());
+        names.insert({q.intValue(0), q.intValue(1)}, q.text(2));
     return names;
 }
 
 QList<ReceiptListLine> closedReceipts(Database &company, const ReceiptSelection &s,
                                       const QHash<std::pair<int, int>, QString> &names)
 {
-    QSqlQuery q = company.query(
-        QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, VALOUTDEDUZ, "
-                       "VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID, MES FROM RECIBOMAS "
-                       "WHERE ANO = ? AND MES >= ? AND MES <= ? AND ESTNRO >= ? AND ESTNRO <= ? "
-                       "AND FUNCNRO >= ? AND FUNCNRO <= ? AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"),
-        {s.ano, s.mes1, s.mes2, s.estabel1, s.estabel2, s.codigo1, s.codigo2});
+    // Read straight from the engine: a year's receipts of every employee are many.
+    NativeQuery q(company,
+                  QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, VALOUTDEDUZ, "
+                                 "VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID, MES FROM RECIBOMAS "
+                                 "WHERE ANO = ? AND MES >= ? AND MES <= ? AND ESTNRO >= ? AND ESTNRO <= ? "
+                                 "AND FUNCNRO >= ? AND FUNCNRO <= ? AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"),
+                  {s.ano, s.mes1, s.mes2, s.estabel1, s.estabel2, s.codigo1, s.codigo2});
+    SharedTexts types;
     QList<ReceiptListLine> lines;
     while (q.next()) {
         ReceiptListLine l;
-        l.recnro = q.value(0).toInt();
-        l.data = Format::toDateTime(q.value(1)).date();
-        l.estnro = q.value(2).toInt();
-        l.funcnro = q.value(3).toInt();
-        l.tipoFunc = q.value(4).toString();
+        l.recnro = q.intValue(0);
+        l.data = q.isNull(1) ? QDate() : Format::toDate(q.value(1));
+        l.estnro = q.intValue(2);
+        l.funcnro = q.intValue(3);
+        l.tipoFunc = types(q.utf8(4));
         l.nome = names.value({l.estnro, l.funcnro});
-        l.abonos = q.value(5).toDouble();
-        l.descontos = q.value(6).toDouble();
-        l.valFaltas = q.value(7).toDouble();
-        l.valOutDeduz = q.value(8).toDouble();
-        l.valIva = q.value(9).toDouble();
-        l.valLiquido = q.value(10).toDouble();
-        l.caixa = q.value(11).toDouble();
-        l.irs = q.value(12).toDouble();
-        l.sindicato = q.value(13).toDouble();
-        l.caixaIncid = q.value(14).toDouble();
-        l.mes = q.value(15).toInt();
+        l.abonos = q.doubleValue(5);
+        l.descontos = q.doubleValue(6);
+        l.valFaltas = q.doubleValue(7);
+        l.valOutDeduz = q.doubleValue(8);
+        l.valIva = q.doubleValue(9);
+        l.valLiquido = q.doubleValue(10);
+        l.caixa = q.doubleValue(11);
+        l.irs = q.doubleValue(12);
+        l.sindicato = q.doubleValue(13);
+        l.caixaIncid = q.doubleValue(14);
+        l.mes = q.intValue(15);
         lines << l;
     }
     return lines;

@@ -112,6 +112,51 @@ QDateTime toDateTime(const QVariant &value)
     }
 }
 
+namespace {
+
+// "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss": the date of its first ten characters; invalid for
+// any other form, which the general parser then reads.
+QDate plainStoredDate(QStringView s)
+{
+    if (s.size() != 10 && s.size() != 19)
+        return QDate();
+    static constexpr char kForm[] = "dddd-dd-dd dd:dd:dd";
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const char16_t c = s[i].unicode();
+        if (kForm[i] == 'd' ? (c < u'0' || c > u'9') : c != static_cast<char16_t>(kForm[i]))
+            return QDate();
+    }
+    const auto digits = [&](int at, int n) {
+        int v = 0;
+        for (int i = 0; i < n; ++i)
+            v = v * 10 + (s[at + i].unicode() - u'0');
+        return v;
+    };
+    // "24:00:00" is the next day's midnight to the general parser: left to it.
+    if (s.size() == 19 && (digits(11, 2) > 23 || digits(14, 2) > 59 || digits(17, 2) > 59))
+        return QDate();
+    return QDate(digits(0, 4), digits(5, 2), digits(8, 2));
+}
+
+} // namespace
+
+QDate toDate(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    case QMetaType::QString: {
+        const QString s = value.toString();
+        const QDate d = plainStoredDate(QStringView(s).trimmed());
+        return d.isValid() ? d : toDateTime(value).date();
+    }
+    default:
+        return QDate();
+    }
+}
+
 bool isNumber(const QVariant &v)
 {
     switch (v.typeId()) {

@@ -35,6 +35,9 @@ bool isNumber(const QVariant &value);
 bool isIsoTimestamp(const QString &text);
 // The date a stored value holds (QDate, QDateTime or ISO text); invalid otherwise.
 QDateTime toDateTime(const QVariant &value);
+// The date alone: the same date as toDateTime(value).date(), read straight from a date or
+// from stored text, with no trip through local time (which reads the time zone each time).
+QDate toDate(const QVariant &value);
 
 // Text of files written on Windows: Windows-1252 bytes.
 QString fromWindows1252(const QByteArray &bytes);

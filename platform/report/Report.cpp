@@ -247,7 +247,7 @@ QString formatValue(const QVariant &v, FieldFormat format, int decimals)
     case FieldFormat::Integer:
         return QString::number(v.toLongLong());
     case FieldFormat::Date:
-        return Format::date(Format::toDateTime(v).date());
+        return Format::date(Format::toDate(v));
     case FieldFormat::DateTime:
         return Format::dateTime(Format::toDateTime(v));
     case FieldFormat::Auto:
@@ -447,6 +447,14 @@ void Layouter::startPage()
     const PageSetup &ps = m_rep.page;
     m_model.pages.emplace_back();
     Page &pg = page();
+    // Pages of a report hold much the same items: room for the last page's, so a page's
+    // items are not moved each time their array grows.
+    if (m_model.pages.size() > 1) {
+        const Page &before = m_model.pages[m_model.pages.size() - 2];
+        pg.texts.reserve(before.texts.size());
+        pg.lines.reserve(before.lines.size());
+        pg.rects.reserve(before.rects.size());
+    }
     pg.size = m_size;
     m_pageNumber = m_restartNumbers ? 1 : m_pageNumber + 1;
     m_restartNumbers = false;
@@ -481,6 +489,16 @@ void Layouter::endPage(bool last)
                 footer->afterPrint(ctx);
         }
     }
+    // A page that outgrew the room it was given keeps only what it holds: thousands of
+    // pages stay in memory until the report is shown.
+    Page &pg = page();
+    const auto fit = [](auto &items) {
+        if (items.capacity() > items.size() + items.size() / 8)
+            items.shrink_to_fit();
+    };
+    fit(pg.texts);
+    fit(pg.lines);
+    fit(pg.rects);
     m_pageOpen = false;
 }
 

@@ -43,6 +43,14 @@ QString Row::text(const QString &field) const
 VectorRowSource::VectorRowSource(QStringList fields, std::vector<QVariantList> rows)
     : m_fields(std::move(fields))
 {
+    for (int i = 0; i < m_fields.size(); ++i) {
+        // Only the first field of a name in any case: a later one is never the answer.
+        const QString folded = m_fields.at(i).toCaseFolded();
+        if (m_byFolded.contains(folded))
+            continue;
+        m_byFolded.insert(folded, i);
+        m_byName.insert(m_fields.at(i), i);
+    }
     m_rows.reserve(rows.size());
     for (QVariantList &r : rows)
         addRow(std::move(r));
@@ -53,6 +61,14 @@ void VectorRowSource::addRow(QVariantList values)
     while (values.size() < m_fields.size())
         values.append(QVariant());
     m_rows.push_back(std::move(values));
+}
+
+int VectorRowSource::fieldIndex(const QString &name) const
+{
+    const auto exact = m_byName.constFind(name);
+    if (exact != m_byName.cend())
+        return *exact;
+    return m_byFolded.value(name.toCaseFolded(), -1);
 }
 
 QVariant VectorRowSource::value(int row, int field) const

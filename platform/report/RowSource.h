@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 #include <QString>
@@ -70,9 +71,13 @@ public:
     int fieldCount() const override { return static_cast<int>(m_fields.size()); }
     QString fieldName(int field) const override { return m_fields.at(field); }
     QVariant value(int row, int field) const override;
+    // By a hash of the names: a band's fields look themselves up once a row.
+    int fieldIndex(const QString &name) const override;
 
 private:
     QStringList m_fields;
+    QHash<QString, int> m_byName;     // the first field of each name in any case, as given
+    QHash<QString, int> m_byFolded;   // the same, by the case-folded name
     std::vector<QVariantList> m_rows;
 };
 

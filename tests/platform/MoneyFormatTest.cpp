@@ -109,3 +109,17 @@ TEST(Format, ReadsStoredValuesAlikeOnBothBackends)
     EXPECT_EQ(Format::toDateTime(QStringLiteral("2024-02-29")), QDateTime(QDate(2024, 2, 29), QTime(0, 0)));
     EXPECT_FALSE(Format::toDateTime(QStringLiteral("29/02/2024")).isValid());
 }
+
+TEST(Format, DateAloneIsTheDateOfTheFullReading)
+{
+    const QVariant cases[] = {
+        QDate(2024, 3, 5), QDateTime(QDate(2024, 3, 5), QTime(14, 7, 9)), QStringLiteral("2024-02-29"),
+        QStringLiteral(" 2024-02-29 "), QStringLiteral("2024-02-29 23:59:59"), QStringLiteral("2024-02-29T10:00:00"),
+        QStringLiteral("2024-02-29 10:00:00.250"), QStringLiteral("2024-02-30"), QStringLiteral("2024-02-29 25:00:00"),
+        QStringLiteral("2024-02-29 24:00:00"), QStringLiteral("2024-13-01 00:00:00"), QStringLiteral("29/02/2024"),
+        QStringLiteral("2024-02-29 nota"), QStringLiteral(""), QVariant(), QVariant(42),
+    };
+    for (const QVariant &v : cases)
+        EXPECT_EQ(Format::toDate(v), Format::toDateTime(v).date()) << v.toString().toStdString();
+    EXPECT_EQ(Format::toDate(QStringLiteral("2024-02-29 23:59:59")), QDate(2024, 2, 29));
+}

@@ -86,6 +86,16 @@ QString amountBeside(const Page &page, const QString &caption)
 
 } // namespace
 
+TEST(Report, FieldsAreFoundInAnyCaseAndTheFirstOfANameWins)
+{
+    const VectorRowSource rows({QStringLiteral("nome"), QStringLiteral("NOME"), QStringLiteral("Valor"),
+                                QStringLiteral("VALOR")});
+    const std::pair<const char *, int> cases[] = {{"nome", 0}, {"NOME", 0}, {"Nome", 0}, {"valor", 2},
+                                                  {"VALOR", 2}, {"Valor", 2}, {"OUTRO", -1}, {"", -1}};
+    for (const auto &[name, at] : cases)
+        EXPECT_EQ(rows.fieldIndex(QString::fromLatin1(name)), at) << name;
+}
+
 TEST(Report, CarriesTotalsAcrossThreePages)
 {
     CarriedMap map({QStringLiteral("Original")}, 120);
