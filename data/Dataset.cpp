@@ -406,8 +406,26 @@ void Dataset::open()
                     return declared != FieldType::Unknown ? declared : typeFromMeta(QMetaType(q.kind(i)));
                 });
             findDateColumns();
+            // Dates the engine gives as dates (PostgreSQL) are made once per distinct stored
+            // text too: each asks the time zone rules.
+            std::vector<char> dateKind(static_cast<size_t>(m_dataCount), 0);
+            for (int c : dateColumns)
+                dateKind[static_cast<size_t>(c)] = q.kind(c) == QMetaType::QDateTime || q.kind(c) == QMetaType::QDate;
+            QHash<QByteArray, QVariant> stored;
+            auto valueAt = [&](int c) {
+                if (!dateKind[static_cast<size_t>(c)] || q.isNull(c))
+                    return q.value(c);
+                const QByteArrayView bytes = q.utf8(c);
+                const auto it = stored.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+                if (it != stored.constEnd())
+                    return *it;
+                const QVariant v = q.value(c);
+                if (stored.size() < 20000)
+                    stored.insert(bytes.toByteArray(), v);
+                return v;
+            };
             for (; more; more = q.next())
-                keepRow([&q](int c) { return q.value(c); });
+                keepRow(valueAt);
         } else {
             QSqlQuery q = m_db->query(m_parsed.text, values);
             const QSqlRecord rec = q.record();
