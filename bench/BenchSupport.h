@@ -270,6 +270,16 @@ inline void dumpPages(const report::PageModel &model, const QString &name)
     }
 }
 
+// With ZZ_BENCH_DUMP set, a copy of a file a run wrote, as "<ZZ_BENCH_DUMP>-<name>.txt".
+inline void dumpFile(const QString &name, const QString &path)
+{
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+        return;
+    const QString target = qEnvironmentVariable("ZZ_BENCH_DUMP") + QLatin1Char('-') + name + QStringLiteral(".txt");
+    QFile::remove(target);
+    QFile::copy(path, target);
+}
+
 // ---- The honest floor -------------------------------------------------------------------
 
 // A value as the engine's interface takes it, converted before the clock starts.

@@ -223,6 +223,29 @@ struct Register
     }
 };
 
+// With ZZ_BENCH_DUMP set, every value of a dataset with its kind and its field's type, a line a
+// row, so that two builds' readings compare byte for byte.
+void dumpDataset(const zz::Dataset &ds, const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+        return;
+    QFile out(qEnvironmentVariable("ZZ_BENCH_DUMP") + QLatin1Char('-') + name + QStringLiteral(".txt"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QStringList head;
+    for (int f = 0; f < ds.fieldCount(); ++f)
+        head << ds.field(f).name + QLatin1Char(':') + QString::number(static_cast<int>(ds.field(f).type));
+    out.write(head.join(QLatin1Char('|')).toUtf8() + '\n');
+    for (int r = 0; r < ds.recordCount(); ++r) {
+        QStringList texts;
+        for (int f = 0; f < ds.fieldCount(); ++f) {
+            const QVariant v = ds.value(r, f);
+            texts << QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral("<null>") : QLatin1Char('=') + v.toString());
+        }
+        out.write(texts.join(QLatin1Char('|')).toUtf8() + '\n');
+    }
+}
+
 // The raw floor of opening: the same rows read, every value touched.
 void readRows(zz::bench::RawFloor &f)
 {
@@ -282,6 +305,10 @@ void BM_OpenRegister(benchmark::State &state, bool postgres)
             state.SkipWithError("not every employee was read");
             break;
         }
+        const QString tag = QStringLiteral("register-%1").arg(postgres ? "pg" : "sqlite");
+        dumpDataset(zz::DTFILES().FUNC, tag + QStringLiteral("-func"));
+        dumpDataset(reg.grelha, tag + QStringLiteral("-grid"));
+        dumpDataset(reg.alfa, tag + QStringLiteral("-alfa"));
         const zz::bench::Compared times = zz::bench::alternated(
             [&] { return zz::bench::timed([&] { reg.open(); }); }, [&] { return readFloor(c.db()); });
         state.counters["cold_run_s"] = run / 1e3;
@@ -329,6 +356,9 @@ void BM_SaveRegister(benchmark::State &state, bool postgres)
             state.SkipWithError("the change was not saved");
             break;
         }
+        const QString tag = QStringLiteral("registersave-%1").arg(postgres ? "pg" : "sqlite");
+        zz::bench::dumpRows(c.db(), tag, QStringLiteral("SELECT * FROM FUNC ORDER BY ESTABEL, CODIGO"));
+        dumpDataset(func, tag + QStringLiteral("-func"));
         // The save is timed once (its edit cannot be repeated unchanged); its floor writes the
         // same name, warmed once and the median of three kept.
         const QString saved = QStringLiteral("Nome alterado na gravação");

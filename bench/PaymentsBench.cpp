@@ -1,8 +1,8 @@
 // The pay lists and cheques of 10,000 employees against raw floors (RawFloor): the transfer
 // list's rebuild against its receipts read and the same rows written again in one
 // transaction; the list to PDF against that floor plus the same texts painted straight onto a
-// QPdfWriter; the numbering of 10,000 cheque receipts against their read and the same stamps
-// written by key; the PS2 file against the rebuild's floor plus the same 10,002 lines written
+// QPdfWriter; the numbering of 10,000 cheque receipts against their read, the same stamps
+// written by key and the same print sheets written; the PS2 file against the rebuild's floor plus the same 10,002 lines written
 // by a plain loop; the SEPA message (no upload) against that floor plus the same elements
 // written from memory and their SHA-1. Rows per second, peak memory, wall and CPU ratios.
 // Goal: within 2x on SQLite, 3x on PostgreSQL.
@@ -287,6 +287,22 @@ void BM_ChequeNumbering(benchmark::State &state, bool postgres)
             printed.text = "N";
             stamps.push_back({bank, number, date, printed, key});
         }
+        // The print sheets the run lays out from the first position: three receipts a sheet.
+        zz::bench::Table sheets;
+        for (int page = 0; page * 3 < kEmployees; ++page) {
+            std::vector<zz::bench::Cell> row(6);
+            row[0].kind = row[1].kind = zz::bench::Cell::Text;
+            row[0].text = rq.util.toUtf8();
+            row[1].text = QByteArray::number(rq.nextCheque);
+            for (int k = 2; k < 6; ++k)
+                row[static_cast<size_t>(k)].kind = zz::bench::Cell::Int;
+            row[2].i = page + 1;
+            for (int j = 0; j < 3; ++j) {
+                const int rec = page * 3 + j + 1;
+                row[static_cast<size_t>(3 + j)].i = rec <= kEmployees ? rec : 0;
+            }
+            sheets.push_back(std::move(row));
+        }
         const QVariant day = c.db->dialect().toDb(QDateTime(kDate, QTime(0, 0)));
         const auto floorRun = [&] {
             return zz::bench::timed([&] {
@@ -303,6 +319,11 @@ void BM_ChequeNumbering(benchmark::State &state, bool postgres)
                          {QStringLiteral("integer"), QStringLiteral("integer"), QStringLiteral("timestamp(0)"),
                           QStringLiteral("varchar(1)"), QStringLiteral("integer")},
                          stamps);
+                f.exec(QStringLiteral("DELETE FROM CHEQIMPR WHERE UTIL = ?"), {rq.util});
+                f.insert(QStringLiteral("CHEQIMPR"),
+                         {QStringLiteral("UTIL"), QStringLiteral("CHQNRO"), QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"),
+                          QStringLiteral("AVISO2"), QStringLiteral("AVISO3")},
+                         sheets);
                 f.commit();
                 benchmark::DoNotOptimize(f.touched());
             });
@@ -325,6 +346,10 @@ void BM_ChequeNumbering(benchmark::State &state, bool postgres)
         if (r.numbered != kEmployees)
             state.SkipWithError("not every cheque was numbered");
         const double peak = peakMegabytes();
+        const QString tag = QStringLiteral("cheques-%1").arg(postgres ? "pg" : "sqlite");
+        zz::bench::dumpRows(*c.db, tag, QStringLiteral("SELECT * FROM RECIBOMAS ORDER BY RECNRO"));
+        zz::bench::dumpRows(*c.db, tag + QStringLiteral("-sheets"),
+                            QStringLiteral("SELECT * FROM CHEQIMPR ORDER BY UTIL, CHQNRO, PAGNRO"));
         state.counters["rows/s"] = kEmployees / run.seconds;
         zz::bench::reportFloor(state, run, floor, peak);
         state.ResumeTiming();

@@ -4,8 +4,8 @@
 // step and the ratios to floors timed in the same program run:
 // - rebuild: against the raw floor (RawFloor: the receipts and lines read, then the same rows
 //   written again in one transaction);
-// - file: against the raw floor (the employee rows read, then the same bytes written by one
-//   QFile);
+// - file: against the raw floor (the paid hours set, the rows and the employees' columns
+//   read, then the same bytes written by one QFile);
 //   after its first run (which gives the peak) each is timed three times, alternating with
 //   its floor, and the medians compared (goal: 2x on SQLite, 3x on PostgreSQL);
 // - map: the layout and PDF of the map against the same text items painted straight onto a
@@ -170,12 +170,42 @@ zz::bench::Timing rebuildFloor(zz::Database &db, const std::vector<Written> &wri
     });
 }
 
-// Raw floor of the file: the employee rows read, the same bytes by one QFile.
+// Raw floor of the file: the paid hours set on the rows and the rows read (in one statement
+// where the engine returns the rows an update changed), the code tables, establishments and
+// employee columns the records take read, then the same bytes by one QFile.
 zz::bench::Timing fileFloor(zz::Database &db, const QByteArray &bytes, const QString &path)
 {
+    const QString setPaid = QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = CASE WHEN VALORCOL1 IS NULL OR "
+                                           "VALORCOL1 < 0.005 THEN 0 ELSE 160 END WHERE UTIL = ? AND ANO = ?");
+    const QString columns = QStringLiteral(
+        "ESTABEL, DETAIL, FUNCNRO, FUNCNOME, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, HORAS1, HORAS2, HORASSEM");
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
-        f.read(QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL"), {kUser, kYear});
+        if (db.dialect().updateReturningIsCheap()) {
+            f.begin();
+            f.read(setPaid + QStringLiteral(" RETURNING ") + columns, {kUser, kYear});
+            f.commit();
+        } else {
+            f.begin();
+            f.exec(setPaid, {kUser, kYear});
+            f.commit();
+            f.read(QStringLiteral("SELECT %1 FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?").arg(columns), {kUser, kYear});
+        }
+        f.read(QStringLiteral("SELECT NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, TELEFONE, FAX, EMAIL, "
+                              "ANEXO1, ANEXO2A, ANEXI2B, ANEXO2C, CAE, ANEXO3, CONSTITUICAO, NROPESSOAS, CAPITALSOCIAL, "
+                              "PRCPRIVADONAC, PRCESTRANGEIRO, PRCPUBLICO, VOLUMENEGOCIOS FROM EMPRESAQP WHERE REGISTO = 1"));
+        f.read(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CODPOSTAL"));
+        f.read(QStringLiteral("SELECT CODIGO, NOME, MORADA1, MORADA2, CODPOSTAL, TELCODZONA, TELEFONE1, FAX, EMAIL, ANEXO1, "
+                              "BENEFICIARIO, CAE, NROPESSOAS, IREGTRABNRO, CODCRSS, DATAIRT, DATAINICIOIRT FROM ESTABEL "
+                              "ORDER BY CODIGO"));
+        f.read(QStringLiteral("SELECT CODIGO, CATPROF FROM SQSSALSTANDARD.CATEGORIAS"));
+        f.read(QStringLiteral("SELECT CODIGO, CODPROFISS FROM SQSSALSTANDARD.PROFISSOES"));
+        f.read(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.HABILITACOES"));
+        f.read(QStringLiteral("SELECT CODIGO, QUAPESSOAL FROM SQSSALSTANDARD.NACIONAL"));
+        f.read(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.SITPROFISSAO"));
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, DATANASC, DATADMISSAO, DATULTPROMOCAO, CATEGORIA, PROFISSAO, "
+                              "HABILLITER, NACIONALIDADE, LEI2098, SITPROFISSAO, TIPOCONTRACTO, REGDURTRAB, SEXO, "
+                              "BENEFICIARIO FROM FUNC"));
         benchmark::DoNotOptimize(f.touched());
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
@@ -287,6 +317,9 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
             state.SkipWithError("the file was refused");
             break;
         }
+        zz::bench::dumpFile(QStringLiteral("personnelfile-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees), path);
+        zz::bench::dumpRows(*c.company, QStringLiteral("personnelhours-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees),
+                            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? ORDER BY ESTABEL, DETAIL"), {kUser});
         QFile written(path);
         written.open(QIODevice::ReadOnly);
         const QByteArray bytes = written.readAll();

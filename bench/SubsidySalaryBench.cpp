@@ -149,6 +149,8 @@ void BM_SubsidyImportAll(benchmark::State &state, bool postgres)
             state.SkipWithError("not every subsidy row was written");
         zz::bench::dumpRows(*c.db, QStringLiteral("subsidy-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM FUNCFIXAS ORDER BY ESTABEL, CODIGO, TRSNRO"));
+        zz::bench::dumpRows(*c.db, QStringLiteral("subsidyplan-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM FUNCSUBSID ORDER BY ESTABEL, CODIGO, DETAIL"));
         const ImportRows w = importRows(*c.db);
         const zz::bench::Compared times = zz::bench::alternated(
             [&] { return zz::bench::timed([&] { zz::employees::importSubsidyPlans(*c.db, QStringLiteral("2024")); }); },
@@ -203,6 +205,8 @@ void BM_SalarySimulation(benchmark::State &state, bool postgres)
         resetPeak();
         zz::employees::simulateRaise(*c.db, kUtil, 2.5, 0);
         const double peak = peakMegabytes();
+        zz::bench::dumpRows(*c.db, QStringLiteral("simulation-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM SIMULAFUNC ORDER BY UTIL, ESTABEL, CODIGO"));
         const zz::bench::Table rows = zz::bench::capture(
             *c.db, QStringLiteral("SELECT VALOR, UTIL, ESTABEL, CODIGO FROM SIMULAFUNC WHERE UTIL = ?"), {kUtil});
         // Floor: the user's rows read, their values updated by key. Each later run raises

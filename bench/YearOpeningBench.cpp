@@ -3,8 +3,8 @@
 // Reported: time, rows per second, peak memory and the ratios to raw floors (RawFloor), run
 // and floor alternated three times and the medians kept:
 // - open: the old year's rows read and the new year's inserted in one transaction;
-// - again: a second opening with nothing missing, against reading both years' situation
-//   rows once.
+// - again: a second opening with nothing missing, against reading both years' cost centres
+//   and situation rows once and writing the new year's cost centres again by key.
 // Goal: within 2x on SQLite, 3x on PostgreSQL.
 //
 //   zz_bench_YearOpeningBench --benchmark_counters_tabular=true
@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <utility>
 #include <vector>
 
 namespace {
@@ -99,11 +100,24 @@ zz::bench::Timing insertFloor(zz::Database &db, const std::vector<Written> &writ
     });
 }
 
-// The raw floor of a second opening: both years' situation rows read once.
-zz::bench::Timing readFloor(zz::Database &db)
+// The raw floor of a second opening: the cost centres of both years read and the new year's
+// written again by key, both years' situation rows read once.
+zz::bench::Timing readFloor(zz::Database &db, const zz::bench::Table &centres)
 {
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT CODIGO FROM CCUSTO WHERE ANO = ?"), {kNewYear});
+        f.read(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA FROM CCUSTO WHERE ANO = ?"), {kYear});
+        f.begin();
+        f.update(QStringLiteral("CCUSTO"),
+                 {QStringLiteral("DESIGN"), QStringLiteral("TIPO"), QStringLiteral("SECTOR"), QStringLiteral("DEPART"),
+                  QStringLiteral("GRAU"), QStringLiteral("INTEGRA")},
+                 {QStringLiteral("ANO"), QStringLiteral("CODIGO")},
+                 {QStringLiteral("varchar(40)"), QStringLiteral("varchar(1)"), QStringLiteral("smallint"),
+                  QStringLiteral("smallint"), QStringLiteral("smallint"), QStringLiteral("varchar(10)"),
+                  QStringLiteral("varchar(4)"), QStringLiteral("varchar(10)")},
+                 centres);
+        f.commit();
         f.read(QStringLiteral("SELECT ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? OR ANO = ?"),
                {kYear, kNewYear});
         benchmark::DoNotOptimize(f.touched());
@@ -143,7 +157,16 @@ void BM_YearOpening(benchmark::State &state, bool postgres)
         state.PauseTiming();
         if (first.situations != 12 * employees || first.costCentres != kCentres || second.situations != 0)
             state.SkipWithError("the opening wrote the wrong rows");
+        const QString tag = QStringLiteral("year-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
+        for (const auto &[table, order] : {std::pair{"PARGER", "ANO, REGISTO"}, std::pair{"PARGEROBS", "ANO"},
+                                           std::pair{"CCUSTO", "ANO, CODIGO"},
+                                           std::pair{"FUNCSITEMPR", "ESTABEL, CODIGO, ANO, MES"}})
+            zz::bench::dumpRows(db, tag + QLatin1Char('-') + QString::fromLatin1(table),
+                                QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QString::fromLatin1(table), QString::fromLatin1(order)));
         const std::vector<Written> written = newYearRows(db);
+        const zz::bench::Table centres = zz::bench::capture(
+            db, QStringLiteral("SELECT DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, ANO, CODIGO FROM CCUSTO WHERE ANO = ?"),
+            {kNewYear});
         bool same = true;
         const zz::bench::Compared again = zz::bench::alternated(
             [&] {
@@ -152,7 +175,7 @@ void BM_YearOpening(benchmark::State &state, bool postgres)
                 same = same && r.situations == 0;
                 return t;
             },
-            [&] { return readFloor(db); });
+            [&] { return readFloor(db, centres); });
         const zz::bench::Compared open = zz::bench::alternated(
             [&] {
                 c.dropNewYear();

@@ -113,6 +113,11 @@ void SqliteStatement::bind(int i, int v)
     sqlite3_bind_int(m_stmt, i, v);
 }
 
+void SqliteStatement::bind(int i, qint64 v)
+{
+    sqlite3_bind_int64(m_stmt, i, v);
+}
+
 void SqliteStatement::bind(int i, double v)
 {
     sqlite3_bind_double(m_stmt, i, v);
@@ -206,6 +211,37 @@ QString SqliteStatement::columnName(int col) const
 bool SqliteStatement::isText(int col) const
 {
     return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT;
+}
+
+const char *SqliteStatement::declaredType(int col) const
+{
+    return sqlite3_column_decltype(m_stmt, col);
+}
+
+QMetaType::Type SqliteStatement::kind(int col, bool onRow) const
+{
+    // As Qt's driver maps a declared type: only these names, any other is text.
+    const QByteArray declared = QByteArray(sqlite3_column_decltype(m_stmt, col)).toLower();
+    if (!declared.isEmpty()) {
+        if (declared == "integer" || declared == "int")
+            return QMetaType::Int;
+        if (declared == "double" || declared == "float" || declared == "real" || declared.startsWith("numeric"))
+            return QMetaType::Double;
+        if (declared == "blob")
+            return QMetaType::QByteArray;
+        if (declared == "boolean" || declared == "bool")
+            return QMetaType::Bool;
+        return QMetaType::QString;
+    }
+    if (!onRow)
+        return QMetaType::UnknownType;
+    switch (sqlite3_column_type(m_stmt, col)) {
+    case SQLITE_INTEGER: return QMetaType::Int;
+    case SQLITE_FLOAT: return QMetaType::Double;
+    case SQLITE_BLOB: return QMetaType::QByteArray;
+    case SQLITE_TEXT: return QMetaType::QString;
+    default: return QMetaType::UnknownType;
+    }
 }
 
 QVariant SqliteStatement::value(int col) const
@@ -744,6 +780,206 @@ std::optional<QDate> storedDate(QByteArrayView t)
     return date;
 }
 
+// ---------------------------------------------------------------- rows written by key
+
+KeyedUpdate::KeyedUpdate(Database &db, const QString &table, const QStringList &columns, const QStringList &key,
+                         Missing missing)
+    : m_table(Database::checkedIdentifier(table)), m_missing(missing)
+{
+    for (const QString &c : columns)
+        m_columns << Database::checkedIdentifier(c);
+    for (const QString &c : key)
+        m_key << Database::checkedIdentifier(c);
+    const QStringList all = m_columns + m_key;
+    if (sqlite3 *h = sqliteHandle(db)) {
+        QStringList set, where;
+        for (const QString &c : m_columns)
+            set << c + QStringLiteral(" = ?");
+        for (const QString &c : m_key)
+            where << c + QStringLiteral(" = ?");
+        m_update = std::make_unique<SqliteStatement>(
+            h, QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                   .arg(m_table, set.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
+        if (m_missing == Missing::Insert)
+            m_insert = std::make_unique<SqliteStatement>(
+                h, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                       .arg(m_table, all.join(QStringLiteral(", ")),
+                            QStringList(all.size(), QStringLiteral("?")).join(QStringLiteral(", "))));
+        m_row.resize(static_cast<std::size_t>(all.size()));
+    } else if ((m_pg = pgHandle(db))) {
+        // Another writer of the same table earlier in the transaction may have left its table.
+        m_work = QStringLiteral("ZZ_KEYED_") + QString(m_table).replace(QLatin1Char('.'), QLatin1Char('_'));
+        PgStatement(m_pg, QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_work)).exec();
+        PgStatement(m_pg, QStringLiteral("CREATE TEMP TABLE %1 AS SELECT %2 FROM %3 WHERE 1 = 0")
+                              .arg(m_work, all.join(QStringLiteral(", ")), m_table))
+            .exec();
+        m_copy = std::make_unique<PgCopy>(
+            m_pg, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(m_work, all.join(QStringLiteral(", "))));
+    } else {
+        throw Error(QStringLiteral("Escrita directa sem ligação SQLite ou PostgreSQL"));
+    }
+}
+
+KeyedUpdate::~KeyedUpdate() = default;
+
+KeyedUpdate::Cell &KeyedUpdate::next()
+{
+    if (m_at >= m_row.size())
+        throw Error(QStringLiteral("Linha de %1 com valores a mais").arg(m_table));
+    return m_row[m_at++];
+}
+
+KeyedUpdate &KeyedUpdate::add(int v)
+{
+    return add(static_cast<qint64>(v));
+}
+
+KeyedUpdate &KeyedUpdate::add(qint64 v)
+{
+    if (m_copy) {
+        m_copy->addUtf8(QByteArray::number(v));
+        return *this;
+    }
+    Cell &c = next();
+    c.kind = Cell::Int;
+    c.i = v;
+    return *this;
+}
+
+KeyedUpdate &KeyedUpdate::add(double v)
+{
+    if (m_copy) {
+        m_copy->add(v);
+        return *this;
+    }
+    Cell &c = next();
+    c.kind = Cell::Real;
+    c.d = v;
+    return *this;
+}
+
+KeyedUpdate &KeyedUpdate::add(const QString &v)
+{
+    if (v.isNull())
+        return addNull();
+    if (m_copy) {
+        m_copy->add(v);
+        return *this;
+    }
+    Cell &c = next();
+    c.kind = Cell::Text;
+    c.text = v.toUtf8();
+    return *this;
+}
+
+KeyedUpdate &KeyedUpdate::add(const QDateTime &v)
+{
+    if (!v.isValid())
+        return addNull();
+    return add(m_copy ? pgDateTime(v) : v.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+KeyedUpdate &KeyedUpdate::add(const QVariant &v)
+{
+    if (v.isNull())
+        return addNull();
+    switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+        return add(static_cast<qint64>(v.toLongLong()));
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return add(v.toDouble());
+    case QMetaType::QDateTime:
+        return add(v.toDateTime());
+    case QMetaType::QDate:
+        return add(QDateTime(v.toDate(), QTime(0, 0)));
+    default:
+        return add(v.toString());
+    }
+}
+
+KeyedUpdate &KeyedUpdate::addNull()
+{
+    if (m_copy) {
+        m_copy->addNull();
+        return *this;
+    }
+    next().kind = Cell::Null;
+    return *this;
+}
+
+void KeyedUpdate::bindRow(SqliteStatement &st)
+{
+    for (std::size_t i = 0; i < m_row.size(); ++i) {
+        const Cell &c = m_row[i];
+        const int at = static_cast<int>(i) + 1;
+        switch (c.kind) {
+        case Cell::Null: st.bindNull(at); break;
+        case Cell::Int: st.bind(at, c.i); break;
+        case Cell::Real: st.bind(at, c.d); break;
+        case Cell::Text: st.bindUtf8(at, c.text); break;
+        }
+    }
+}
+
+void KeyedUpdate::endRow()
+{
+    if (m_copy) {
+        m_copy->endRow();
+        return;
+    }
+    if (m_at != m_row.size())
+        throw Error(QStringLiteral("Linha de %1 com %2 valores em vez de %3").arg(m_table).arg(m_at).arg(m_row.size()));
+    m_at = 0;
+    bindRow(*m_update);
+    const int changed = m_update->exec();
+    if (changed > 0) {
+        m_written.updated += changed;
+    } else if (m_insert) {
+        bindRow(*m_insert);
+        m_written.inserted += m_insert->exec();
+    }
+}
+
+KeyedUpdate::Written KeyedUpdate::finish()
+{
+    if (!m_copy)
+        return m_written;
+    m_copy->finish();
+    m_copy.reset();
+    QStringList set, match;
+    for (const QString &c : m_columns)
+        set << QStringLiteral("%1 = f.%1").arg(c);
+    for (const QString &c : m_key)
+        match << QStringLiteral("%1.%2 = f.%2").arg(m_table, c);
+    m_written.updated = PgStatement(m_pg, QStringLiteral("UPDATE %1 SET %2 FROM %3 f WHERE %4")
+                                              .arg(m_table, set.join(QStringLiteral(", ")), m_work,
+                                                   match.join(QStringLiteral(" AND "))))
+                            .exec();
+    if (m_missing == Missing::Insert) {
+        const QStringList all = m_columns + m_key;
+        QStringList picked, same;
+        for (const QString &c : all)
+            picked << QStringLiteral("f.") + c;
+        for (const QString &c : m_key)
+            same << QStringLiteral("x.%1 = f.%1").arg(c);
+        m_written.inserted =
+            PgStatement(m_pg, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 f WHERE NOT EXISTS "
+                                             "(SELECT 1 FROM %1 x WHERE %5)")
+                                  .arg(m_table, all.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), m_work,
+                                       same.join(QStringLiteral(" AND "))))
+                .exec();
+    }
+    PgStatement(m_pg, QStringLiteral("DROP TABLE %1").arg(m_work)).exec();
+    return m_written;
+}
+
 void keepUpdateRoom(Database &db, const QString &table, int fillFactor)
 {
     if (!db.dialect().isPostgres())
@@ -814,8 +1050,14 @@ NativeQuery::~NativeQuery() = default;
 
 bool NativeQuery::next()
 {
-    if (m_lite)
-        return m_lite->next();
+    if (m_lite) {
+        if (m_lite->next()) {
+            ++m_row;
+            return true;
+        }
+        m_ended = true;
+        return false;
+    }
     if (m_row + 1 >= m_rows) {
         m_row = m_rows;
         return false;
@@ -866,6 +1108,18 @@ int NativeQuery::columnCount() const
 QString NativeQuery::columnName(int col) const
 {
     return m_lite ? m_lite->columnName(col) : m_pg->columnName(col);
+}
+
+QMetaType::Type NativeQuery::kind(int col) const
+{
+    if (m_lite)
+        return m_lite->kind(col, m_row >= 0 && !m_ended);
+    return m_pg->kind(col);
+}
+
+const char *NativeQuery::declaredType(int col) const
+{
+    return m_lite ? m_lite->declaredType(col) : nullptr;
 }
 
 QVariant NativeQuery::value(int col) const

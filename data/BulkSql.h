@@ -9,6 +9,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QDate>
+#include <QDateTime>
+#include <QStringList>
 #include <QHash>
 #include <QString>
 #include <QVariant>
@@ -51,6 +53,7 @@ public:
     SqliteStatement &operator=(const SqliteStatement &) = delete;
 
     void bind(int i, int v);
+    void bind(int i, qint64 v);
     void bind(int i, double v);
     void bindNull(int i);
     // A null QString goes in as NULL, an empty one as ''.
@@ -76,6 +79,11 @@ public:
     // texts as QString, blobs as QByteArray, NULL a null QString.
     QVariant value(int col) const;
     bool isText(int col) const;
+    // The kind Qt's driver records for the column: by its declared type, or for a column
+    // without one (an expression) by the value of the current row; no kind without a row.
+    QMetaType::Type kind(int col, bool onRow) const;
+    // The column's declared type; null for an expression.
+    const char *declaredType(int col) const;
 
 private:
     [[noreturn]] void fail(int rc);
@@ -211,6 +219,11 @@ public:
 
     int columnCount() const;
     QString columnName(int col) const;
+    // The kind Qt's driver of the backend records for the column (on SQLite, ask after the
+    // first next(): a column without a declared type takes the kind of the first row's value).
+    QMetaType::Type kind(int col) const;
+    // SQLite: the column's declared type; null for an expression and on other backends.
+    const char *declaredType(int col) const;
     // The value as Qt's driver of the backend gives it (the same kinds, nulls of the same kind),
     // so rows read here print and compare as a QSqlQuery's. A short text or date equal to
     // the column's value on the row before is that value shared, not made again.
@@ -232,6 +245,7 @@ private:
     std::unique_ptr<PgResult> m_pg;
     int m_row = -1;
     int m_rows = 0;
+    bool m_ended = false;
     std::vector<QByteArray> m_texts;   // texts bound on SQLite live until the end
 };
 
@@ -289,6 +303,64 @@ private:
     std::unique_ptr<PgResult> m_result;
     int m_row = 0;
     int m_rows = 0;
+};
+
+// Rows written by key, many at once, inside the caller's open transaction. Each row gives the
+// values of `columns`, then those of `key`, in that order; a key appears once per writer.
+// SQLite: one prepared UPDATE run per row (and, when asked, an INSERT of a row that matched
+// none); PostgreSQL: the rows copied into a temporary table of the target's own column types,
+// then one UPDATE ... FROM (and one INSERT of the rows that matched none). Table and column
+// names are the caller's own constants.
+class KeyedUpdate
+{
+public:
+    enum class Missing { Skip, Insert };
+    KeyedUpdate(Database &db, const QString &table, const QStringList &columns, const QStringList &key,
+                Missing missing = Missing::Skip);
+    ~KeyedUpdate();
+    KeyedUpdate(const KeyedUpdate &) = delete;
+    KeyedUpdate &operator=(const KeyedUpdate &) = delete;
+
+    KeyedUpdate &add(int v);
+    KeyedUpdate &add(qint64 v);
+    KeyedUpdate &add(double v);
+    // A null QString is NULL.
+    KeyedUpdate &add(const QString &v);
+    // As the dialect stores a date and time; an invalid one is NULL.
+    KeyedUpdate &add(const QDateTime &v);
+    // A value read through Qt's driver: whole numbers, doubles, dates, texts; null is NULL.
+    KeyedUpdate &add(const QVariant &v);
+    KeyedUpdate &addNull();
+    void endRow();
+
+    struct Written
+    {
+        int updated = 0;
+        int inserted = 0;
+    };
+    // Writes what is left; throws DbError.
+    Written finish();
+
+private:
+    struct Cell
+    {
+        enum Kind { Null, Int, Real, Text } kind = Null;
+        qint64 i = 0;
+        double d = 0;
+        QByteArray text;
+    };
+    Cell &next();
+    void bindRow(SqliteStatement &st);
+
+    QString m_table, m_work;
+    QStringList m_columns, m_key;
+    Missing m_missing;
+    std::unique_ptr<SqliteStatement> m_update, m_insert;
+    std::vector<Cell> m_row;   // SQLite: the row being given
+    std::size_t m_at = 0;
+    pg_conn *m_pg = nullptr;
+    std::unique_ptr<PgCopy> m_copy;
+    Written m_written;
 };
 
 // Leaves room on the pages of a work table whose rows a later step rewrites in bulk:

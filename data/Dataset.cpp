@@ -1,5 +1,6 @@
 #include "data/Dataset.h"
 
+#include "data/BulkSql.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 
@@ -8,7 +9,7 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
-#include <sqlite3.h>
+#include <libpq-fe.h>
 
 #include <algorithm>
 #include <cmath>
@@ -65,6 +66,16 @@ FieldType typeFromDeclared(const char *declared)
         || t.contains("decimal") || t.contains("money"))
         return FieldType::Float;
     return FieldType::Unknown;
+}
+
+// A SQLite or PostgreSQL connection that can take a query of its own now: a PostgreSQL one
+// still sending another query's rows is read through Qt's driver, as before.
+bool readsNatively(Database &db)
+{
+    if (sqliteHandle(db))
+        return true;
+    pg_conn *pg = pgHandle(db);
+    return pg && PQtransactionStatus(pg) != PQTRANS_ACTIVE;
 }
 
 FieldType typeFromMeta(QMetaType m)
@@ -346,13 +357,7 @@ void Dataset::open()
     const bool wasOpen = isOpen();
     closeRows();
     try {
-        QSqlQuery q = m_db->query(m_parsed.text, values);
-        buildFields(q);
         std::vector<int> dateColumns;
-        for (const Field &f : m_fields)
-            if (f.isData() && f.type == FieldType::DateTime)
-                dateColumns.push_back(f.dataIndex);
-        const int n = m_dataCount;
         qint64 order = 0;
         // Dates stored as text repeat (days of a year): each distinct text is turned into a
         // local date-time once, as that asks the system's time zone rules every time.
@@ -369,18 +374,67 @@ void Dataset::open()
                 dates.insert(key, d);
             return d;
         };
-        while (q.next()) {
+        auto findDateColumns = [&] {
+            for (const Field &f : m_fields)
+                if (f.isData() && f.type == FieldType::DateTime)
+                    dateColumns.push_back(f.dataIndex);
+        };
+        // One row from a reader's values, as the driver of the backend gives them.
+        auto keepRow = [&](auto &&valueAt) {
+            const int n = m_dataCount;
             auto row = std::make_unique<Row>();
             row->values.reset(new QVariant[static_cast<size_t>(n)]);
             QVariant *v = row->values.get();
             for (int c = 0; c < n; ++c)
-                v[c] = q.value(c);
+                v[c] = valueAt(c);
             for (int c : dateColumns)
                 if (v[c].typeId() != QMetaType::QDateTime)
                     v[c] = toDate(v[c]);
             order += kGap;
             row->order = order;
             m_rows.push_back(std::move(row));
+        };
+        if (readsNatively(*m_db)) {
+            // Straight from the engine: Qt's drivers copy every value once more, and on
+            // PostgreSQL fetch a forward-only query one row per round of the protocol.
+            NativeQuery q(*m_db, m_parsed.text, values);
+            bool more = q.next();
+            buildFields(
+                q.columnCount(), [&q](int i) { return q.columnName(i); },
+                [&q](int i) {
+                    const FieldType declared = typeFromDeclared(q.declaredType(i));
+                    return declared != FieldType::Unknown ? declared : typeFromMeta(QMetaType(q.kind(i)));
+                });
+            findDateColumns();
+            // Dates the engine gives as dates (PostgreSQL) are made once per distinct stored
+            // text too: each asks the time zone rules.
+            std::vector<char> dateKind(static_cast<size_t>(m_dataCount), 0);
+            for (int c : dateColumns)
+                dateKind[static_cast<size_t>(c)] = q.kind(c) == QMetaType::QDateTime || q.kind(c) == QMetaType::QDate;
+            QHash<QByteArray, QVariant> stored;
+            auto valueAt = [&](int c) {
+                if (!dateKind[static_cast<size_t>(c)] || q.isNull(c))
+                    return q.value(c);
+                const QByteArrayView bytes = q.utf8(c);
+                const auto it = stored.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+                if (it != stored.constEnd())
+                    return *it;
+                const QVariant v = q.value(c);
+                if (stored.size() < 20000)
+                    stored.insert(bytes.toByteArray(), v);
+                return v;
+            };
+            for (; more; more = q.next())
+                keepRow(valueAt);
+        } else {
+            QSqlQuery q = m_db->query(m_parsed.text, values);
+            const QSqlRecord rec = q.record();
+            buildFields(
+                rec.count(), [&rec](int i) { return rec.fieldName(i); },
+                [&rec](int i) { return typeFromMeta(rec.field(i).metaType()); });
+            findDateColumns();
+            while (q.next())
+                keepRow([&q](int c) { return q.value(c); });
         }
         if (!shows(UpdateStatus::Unmodified))
             m_hidden.swap(m_rows);
@@ -432,36 +486,21 @@ void Dataset::close()
     emit currentChanged();
 }
 
-void Dataset::buildFields(QSqlQuery &q)
+void Dataset::buildFields(int count, const std::function<QString(int)> &columnName,
+                          const std::function<FieldType(int)> &type)
 {
-    const QSqlRecord rec = q.record();
     m_fields.clear();
     m_fieldIndex.clear();
-    sqlite3_stmt *stmt = nullptr;
-    if (m_db->dialect().isSQLite()) {
-        // The SQLite driver reports a declared "datetime" as text; the statement itself
-        // still knows every column's declared type.
-        const QVariant h = q.result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt *const *>(h.constData());
-    }
-    m_dataCount = rec.count();
-    for (int i = 0; i < rec.count(); ++i) {
+    m_dataCount = count;
+    for (int i = 0; i < count; ++i) {
         Field f;
-        QString base = rec.fieldName(i).toUpper();
+        QString base = columnName(i).toUpper();
         f.name = base;
         for (int k = 1; m_fieldIndex.contains(f.name); ++k)
             f.name = base + QLatin1Char('_') + QString::number(k);
         f.kind = FieldKind::Data;
         f.dataIndex = i;
-        if (m_typeOverrides.contains(f.name))
-            f.type = m_typeOverrides.value(f.name);
-        else {
-            if (stmt)
-                f.type = typeFromDeclared(sqlite3_column_decltype(stmt, i));
-            if (f.type == FieldType::Unknown)
-                f.type = typeFromMeta(rec.field(i).metaType());
-        }
+        f.type = m_typeOverrides.contains(f.name) ? m_typeOverrides.value(f.name) : type(i);
         f.displayLabel = m_labels.value(f.name, f.name);
         m_fieldIndex.insert(f.name, static_cast<int>(m_fields.size()));
         m_fields.push_back(std::move(f));

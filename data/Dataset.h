@@ -286,7 +286,8 @@ private:
     void notifyDetails();
     void reopenFromMaster();
     void closeRows();
-    void buildFields(QSqlQuery &q);
+    // The data fields of a result's columns (their names and types), then the extra fields.
+    void buildFields(int count, const std::function<QString(int)> &columnName, const std::function<FieldType(int)> &type);
     int requireField(const QString &name) const;
     const QVariant *rowValues(const Row &r) const;
     const Row *currentRow() const;

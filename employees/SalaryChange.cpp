@@ -1,5 +1,6 @@
 #include "employees/SalaryChange.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
@@ -67,14 +68,17 @@ bool simulateRaise(Database &company, const QString &util, double perc, double a
     std::vector<Row> rows;
     Transaction tx(company);
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, VALOR FROM SIMULAFUNC WHERE UTIL = ?"), {util});
+        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, VALOR FROM SIMULAFUNC WHERE UTIL = ?"), {util});
         while (q.next())
-            rows.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
+            rows.push_back({q.intValue(0), q.intValue(1), q.doubleValue(2)});
     }
-    QSqlQuery upd = company.prepare(
-        QStringLiteral("UPDATE SIMULAFUNC SET VALOR = ? WHERE UTIL = ? AND ESTABEL = ? AND CODIGO = ?"));
-    for (const Row &r : rows)
-        company.run(upd, {*raisedSalary(r.valor, perc, amount), util, r.estabel, r.codigo});
+    KeyedUpdate upd(company, QStringLiteral("SIMULAFUNC"), {QStringLiteral("VALOR")},
+                    {QStringLiteral("UTIL"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")});
+    for (const Row &r : rows) {
+        upd.add(*raisedSalary(r.valor, perc, amount)).add(util).add(r.estabel).add(r.codigo);
+        upd.endRow();
+    }
+    upd.finish();
     tx.commit();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "employees/SubsidyPlan.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "employees/EmployeeRegister.h"
 #include "platform/Error.h"
@@ -8,6 +9,7 @@
 #include <QDateTime>
 #include <QSqlRecord>
 
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -71,7 +73,7 @@ struct SubsidyTrans
 {
     int codigo = 0;
     bool known = false;
-    QVariant descred, tipo, caixa, seguro, irs, sindicato;
+    QString descred, tipo, caixa, seguro, irs, sindicato;   // null: NULL
     int calculo = 0;
     bool procNatal = false;
     bool daily() const { return calculo == 9 || calculo == 10; }
@@ -89,52 +91,51 @@ SubsidyTrans readTrans(Database &company, int codigo)
     if (!q.next())
         return t;
     t.known = true;
-    t.descred = q.value(0);
-    t.tipo = q.value(1);
-    t.caixa = q.value(2);
-    t.seguro = q.value(3);
-    t.irs = q.value(4);
-    t.sindicato = q.value(5);
+    t.descred = q.value(0).toString();
+    t.tipo = q.value(1).toString();
+    t.caixa = q.value(2).toString();
+    t.seguro = q.value(3).toString();
+    t.irs = q.value(4).toString();
+    t.sindicato = q.value(5).toString();
     t.calculo = q.value(6).toInt();
     t.procNatal = q.value(7).toString() == QLatin1String("S");
     return t;
 }
 
-// Writes one subsidy fixed transaction; its row's hours, percent, quantity and equivalent
-// value stay. A daily transaction (calculation 9 or 10) holds the amount / 30 beside
-// 30 days, so that days x value pays the amount once.
+// Writes the rows of one subsidy fixed transaction, many at once: each row's hours, percent,
+// quantity and equivalent value stay, a missing row is added. A daily transaction
+// (calculation 9 or 10) holds the amount / 30 beside 30 days, so that days x value pays the
+// amount once. One writer per transaction, so that a key comes once.
 class SubsidyWriter
 {
 public:
-    SubsidyWriter(Database &company, const QString &ano)
-        : m_db(company), m_start(QDate(ano.toInt(), 1, 1), QTime(0, 0)), m_end(QDate(ano.toInt(), 12, 31), QTime(0, 0)),
-          m_update(company.prepare(QStringLiteral("UPDATE FUNCFIXAS SET DESCRED = ?, TIPO = ?, CAIXA = ?, SEGURO = ?, "
-                                                  "IRS = ?, SINDICATO = ?, QUAPESS = 'N', VALOR = ?, DIAS = ?, DATINI = ?, "
-                                                  "DATFIM = ? WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"))),
-          m_insert(company.prepare(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CAIXA, "
-                                                  "SEGURO, IRS, SINDICATO, QUAPESS, VALOR, DIAS, DATINI, DATFIM) "
-                                                  "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?)")))
+    SubsidyWriter(Database &company, const QString &ano, const SubsidyTrans &t)
+        : m_trans(t), m_start(QDate(ano.toInt(), 1, 1), QTime(0, 0)), m_end(QDate(ano.toInt(), 12, 31), QTime(0, 0)),
+          m_rows(company, QStringLiteral("FUNCFIXAS"),
+                 {QStringLiteral("DESCRED"), QStringLiteral("TIPO"), QStringLiteral("CAIXA"), QStringLiteral("SEGURO"),
+                  QStringLiteral("IRS"), QStringLiteral("SINDICATO"), QStringLiteral("QUAPESS"), QStringLiteral("VALOR"),
+                  QStringLiteral("DIAS"), QStringLiteral("DATINI"), QStringLiteral("DATFIM")},
+                 {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO")},
+                 KeyedUpdate::Missing::Insert)
     {
     }
 
-    void write(const SubsidyTrans &t, int estabel, int codigo, double amount, bool exists)
+    void write(int estabel, int codigo, double amount)
     {
+        const SubsidyTrans &t = m_trans;
         const double valor = t.daily() ? amount / 30 : amount;
         const double dias = t.daily() ? 30 : 0;
-        if (exists) {
-            m_db.run(m_update, {t.descred, t.tipo, t.caixa, t.seguro, t.irs, t.sindicato, valor, dias, m_start, m_end,
-                                estabel, codigo, t.codigo});
-            if (m_update.numRowsAffected() > 0)
-                return;
-        }
-        m_db.run(m_insert, {estabel, codigo, t.codigo, t.descred, t.tipo, t.caixa, t.seguro, t.irs, t.sindicato, valor, dias,
-                            m_start, m_end});
+        m_rows.add(t.descred).add(t.tipo).add(t.caixa).add(t.seguro).add(t.irs).add(t.sindicato).add(m_quapess);
+        m_rows.add(valor).add(dias).add(m_start).add(m_end).add(estabel).add(codigo).add(t.codigo);
+        m_rows.endRow();
     }
+    void finish() { m_rows.finish(); }
 
 private:
-    Database &m_db;
+    const SubsidyTrans &m_trans;
     QDateTime m_start, m_end;
-    QSqlQuery m_update, m_insert;
+    const QString m_quapess = QStringLiteral("N");
+    KeyedUpdate m_rows;
 };
 
 QString ordenadoInvalido(int codigo, double base, int vencBase)
@@ -206,7 +207,6 @@ SubsidyImportResult importSubsidyPlan(Database &company, const QString &ano, int
     result.plans = 1;
 
     QList<FixedRowForBase> rows;
-    QSet<int> present;
     QSqlQuery q = company.query(QStringLiteral("SELECT F.TRSNRO, F.VALOR, T.CODIGO, T.AGRUPATRANS FROM FUNCFIXAS F "
                                                "LEFT JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = F.TRSNRO "
                                                "WHERE F.ESTABEL = ? AND F.CODIGO = ? ORDER BY F.TRSNRO"),
@@ -218,15 +218,15 @@ SubsidyImportResult importSubsidyPlan(Database &company, const QString &ano, int
         r.transKnown = !q.value(2).isNull();
         r.agrupaTrans = q.value(3).toString();
         rows << r;
-        present.insert(r.trsnro);
     }
     const std::optional<double> base = ReadOrdenado(rows);
     if (base && *base >= 1) {
-        SubsidyWriter writer(company, ano);
         for (const SubsidyTrans *t : {&ferias, &natal}) {
             if (!t->known)
                 continue;
-            writer.write(*t, estabel, codigo, *base, present.contains(t->codigo));
+            SubsidyWriter writer(company, ano, *t);
+            writer.write(estabel, codigo, *base);
+            writer.finish();
             ++result.subsidyRows;
         }
     }
@@ -276,12 +276,12 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
     std::vector<Employee> staff;
     std::unordered_map<quint64, size_t> index;
     {
-        QSqlQuery f = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC ORDER BY ESTABEL, CODIGO"));
+        NativeQuery f(company, QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC ORDER BY ESTABEL, CODIGO"));
         while (f.next()) {
             Employee e;
-            e.estabel = f.value(0).toInt();
-            e.codigo = f.value(1).toInt();
-            e.weeklyHours = f.value(2).toDouble();
+            e.estabel = f.intValue(0);
+            e.codigo = f.intValue(1);
+            e.weeklyHours = f.doubleValue(2);
             index.emplace(keyOf(e.estabel, e.codigo), staff.size());
             staff.push_back(std::move(e));
         }
@@ -292,20 +292,20 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
     // Fixed rows whose employee is gone still give a night-work row its base salary.
     std::unordered_map<quint64, QHash<int, double>> orphans;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.TRSNRO, F.VALOR, F.HORAS, T.CODIGO, "
-                                                   "T.AGRUPATRANS, T.PROCNATAL, T.CALCULO, T.PERC FROM FUNCFIXAS F "
-                                                   "LEFT JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = F.TRSNRO "
-                                                   "ORDER BY F.ESTABEL, F.CODIGO, F.TRSNRO"));
+        NativeQuery q(company, QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.TRSNRO, F.VALOR, F.HORAS, T.CODIGO, "
+                                              "T.AGRUPATRANS, T.PROCNATAL, T.CALCULO, T.PERC FROM FUNCFIXAS F "
+                                              "LEFT JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = F.TRSNRO "
+                                              "ORDER BY F.ESTABEL, F.CODIGO, F.TRSNRO"));
         while (q.next()) {
-            const int estabel = q.value(0).toInt();
-            const int codigo = q.value(1).toInt();
+            const int estabel = q.intValue(0);
+            const int codigo = q.intValue(1);
             const quint64 key = keyOf(estabel, codigo);
-            const bool known = !q.value(5).isNull();
-            const bool procNatal = known && q.value(7).toString() == QLatin1String("S");
-            if (procNatal && q.value(8).toInt() == 16)
-                night.push_back({key, estabel, codigo, q.value(4).toDouble(), q.value(9).toDouble()});
-            const int trsnro = q.value(2).toInt();
-            const double valor = q.value(3).toDouble();
+            const bool known = !q.isNull(5);
+            const bool procNatal = known && q.utf8(7) == QByteArrayView("S");
+            if (procNatal && q.intValue(8) == 16)
+                night.push_back({key, estabel, codigo, q.doubleValue(4), q.doubleValue(9)});
+            const int trsnro = q.intValue(2);
+            const double valor = q.doubleValue(3);
             const auto it = index.find(key);
             if (it == index.end()) {
                 orphans[key].insert(trsnro, valor);
@@ -313,7 +313,7 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
             }
             Employee &e = staff[it->second];
             e.values.insert(trsnro, valor);
-            if (!e.base && known && q.value(6).toString().trimmed() == QLatin1String("VB"))
+            if (!e.base && known && q.utf8(6).trimmed() == QByteArrayView("VB"))
                 e.base = valor;
             // The subsidy rows count with the value this run gives them (below).
             if (procNatal && trsnro != ferias.codigo && trsnro != natal.codigo)
@@ -323,14 +323,16 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
 
     // The Christmas amount of each employee whose subsidy rows this run writes.
     std::unordered_map<quint64, double> christmas;
-    SubsidyWriter writer(company, ano);
+    std::optional<SubsidyWriter> holiday;
+    if (ferias.known)
+        holiday.emplace(company, ano, ferias);
     for (const Employee &e : staff) {
         say(kMsgFuncionarioNro + QString::number(e.codigo));
         if (!e.base || *e.base < 1)
             continue;
         const double base = *e.base;
-        if (ferias.known) {
-            writer.write(ferias, e.estabel, e.codigo, base, e.values.contains(ferias.codigo));
+        if (holiday) {
+            holiday->write(e.estabel, e.codigo, base);
             ++result.subsidyRows;
         }
         if (natal.known) {
@@ -342,6 +344,9 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
             christmas.emplace(keyOf(e.estabel, e.codigo), amount + e.procNatal);
         }
     }
+
+    if (holiday)
+        holiday->finish();
 
     if (natal.known) {
         say(kMsgFixasNatal);
@@ -367,13 +372,15 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
             if (amount >= 1)
                 c->second += amount;
         }
+        SubsidyWriter writer(company, ano, natal);
         for (const Employee &e : staff) {
             const auto c = christmas.find(keyOf(e.estabel, e.codigo));
             if (c == christmas.end())
                 continue;
-            writer.write(natal, e.estabel, e.codigo, c->second, e.values.contains(natal.codigo));
+            writer.write(e.estabel, e.codigo, c->second);
             ++result.subsidyRows;
         }
+        writer.finish();
     }
     tx.commit();
     say(QString());

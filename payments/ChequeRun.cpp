@@ -1,7 +1,12 @@
 #include "payments/ChequeRun.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/UserWorkRows.h"
+#include "platform/Error.h"
 #include "platform/Money.h"
+
+#include <vector>
 
 namespace zz::payments {
 
@@ -75,7 +80,6 @@ NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Pr
     Transaction t(db);
     db.exec(db.dialect().lockForWrite(QStringLiteral("RECIBOMAS")));
     // Read again under the lock: what another clerk numbered meanwhile is gone from it.
-    QSqlQuery q = db.queryNamed(chequeSelectSql(rq.selection.reprint), chequeSelectParams(rq.selection));
     struct Rec
     {
         int recNro, funcNro;
@@ -83,9 +87,18 @@ NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Pr
         double net;
     };
     std::vector<Rec> recs;
-    while (q.next()) {
-        recs.push_back({q.value(QStringLiteral("RECNRO")).toInt(), q.value(QStringLiteral("FUNCNRO")).toInt(),
-                        !q.value(QStringLiteral("FUNCNOME")).isNull(), q.value(QStringLiteral("VALLIQUIDO")).toDouble()});
+    {
+        NativeQuery q(db, chequeSelectSql(rq.selection.reprint), chequeSelectParams(rq.selection));
+        const auto column = [&q](const char *name) {
+            for (int i = 0; i < q.columnCount(); ++i)
+                if (q.columnName(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                    return i;
+            throw Error(QStringLiteral("Coluna %1 em falta nos recibos").arg(QLatin1String(name)));
+        };
+        const int recNro = column("RECNRO"), funcNro = column("FUNCNRO"), funcNome = column("FUNCNOME"),
+                  net = column("VALLIQUIDO");
+        while (q.next())
+            recs.push_back({q.intValue(recNro), q.intValue(funcNro), !q.isNull(funcNome), q.doubleValue(net)});
     }
     for (const Rec &r : recs) {
         if (!r.found) {
@@ -93,8 +106,13 @@ NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Pr
             return res; // rolls back
         }
     }
-    QSqlQuery upd = db.prepare(QStringLiteral(
-        "UPDATE RECIBOMAS SET BANCO = ?, CHEQUENRO = ?, DATACHEQUE = ?, CHEQIMPR = 'S' WHERE RECNRO = ?"));
+    // The stamps go in one pass by key; the sheets replace the user's in one write.
+    KeyedUpdate upd(db, QStringLiteral("RECIBOMAS"),
+                    {QStringLiteral("BANCO"), QStringLiteral("CHEQUENRO"), QStringLiteral("DATACHEQUE"),
+                     QStringLiteral("CHEQIMPR")},
+                    {QStringLiteral("RECNRO")});
+    const QDateTime chequeDay = rq.dataCheque.isValid() ? QDateTime(rq.dataCheque, QTime(0, 0)) : QDateTime();
+    const QString printed = QStringLiteral("S");
     QList<int> laid;
     qint64 next = rq.nextCheque;
     int done = 0, lastPercent = -1;
@@ -102,7 +120,8 @@ NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Pr
     for (const Rec &r : recs) {
         if (Money::round(r.net, 2) > 0) {
             if (next > 0) {
-                db.run(upd, {rq.banco, next, rq.dataCheque, r.recNro});
+                upd.add(rq.banco).add(next).add(chequeDay).add(printed).add(r.recNro);
+                upd.endRow();
                 ++next;
                 ++res.numbered;
             }
@@ -115,15 +134,19 @@ NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Pr
             progress(percent);
         }
     }
+    upd.finish();
     res.nextCheque = next;
     res.sheets = layoutSheets(laid, rq.startPosition);
     if (res.sheets.isEmpty())
         res.notice = kMsgNoChequesLeft;
-    db.exec(QStringLiteral("DELETE FROM CHEQIMPR WHERE UTIL = ?"), {rq.util});
-    QSqlQuery ins = db.prepare(
-        QStringLiteral("INSERT INTO CHEQIMPR (UTIL, CHQNRO, PAGNRO, AVISO1, AVISO2, AVISO3) VALUES (?, ?, ?, ?, ?, ?)"));
+    WorkRows sheets{QStringLiteral("CHEQIMPR"),
+                    {QStringLiteral("CHQNRO"), QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"), QStringLiteral("AVISO2"),
+                     QStringLiteral("AVISO3")},
+                    {}};
+    sheets.rows.reserve(static_cast<std::size_t>(res.sheets.size()));
     for (const ChequeSheet &s : res.sheets)
-        db.run(ins, {rq.util, res.label, s.pagNro, s.aviso[0], s.aviso[1], s.aviso[2]});
+        sheets.rows.push_back({res.label, s.pagNro, s.aviso[0], s.aviso[1], s.aviso[2]});
+    replaceUserRows(db, rq.util, {sheets});
     t.commit();
     return res;
 }

@@ -1,5 +1,6 @@
 #include "payments/YearOpening.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 
 #include <QSqlQuery>
@@ -137,15 +138,15 @@ public:
         }
     }
 
-    // Many rows: first all in one go; only when one is refused are they written again one
-    // by one, each under its own savepoint. Returns the rows written.
-    int writeAll(int count, const std::function<UpdateKind(int)> &kind, const std::function<void(int)> &statements,
-                 const std::function<Dataset &(int)> &shownRow)
+    // Many rows: first all in one go (by `all`, which throws DbError when a row is refused);
+    // only when one is refused are they written again one by one, each under its own
+    // savepoint. Returns the rows written.
+    int writeAll(int count, const std::function<UpdateKind(int)> &kind, const std::function<void()> &all,
+                 const std::function<void(int)> &statements, const std::function<Dataset &(int)> &shownRow)
     {
         m_db.savepoint(kBlockSavepoint);
         try {
-            for (int i = 0; i < count; ++i)
-                statements(i);
+            all();
             m_db.releaseSavepoint(kBlockSavepoint);
             return count;
         } catch (const DbError &) {
@@ -326,6 +327,20 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
             std::unique_ptr<Dataset> shown;
             r.costCentres = writer.writeAll(
                 static_cast<int>(source.size()), kind,
+                [&] {
+                    // Each centre updated, or added when the new year lacks it, in one pass.
+                    KeyedUpdate rows(company, QStringLiteral("CCUSTO"), kCentreColumns,
+                                     {QStringLiteral("ANO"), QStringLiteral("CODIGO")}, KeyedUpdate::Missing::Insert);
+                    for (const RowValues &row : source) {
+                        for (const QVariant &v : row.values)
+                            rows.add(v);
+                        rows.endRow();
+                    }
+                    const KeyedUpdate::Written w = rows.finish();
+                    if (w.updated + w.inserted != static_cast<int>(source.size()))
+                        throw DbError(QStringLiteral("Os centros de custo de %1 não foram todos gravados.").arg(newYear),
+                                      QStringLiteral("CCUSTO"));
+                },
                 [&](int i) {
                     const RowValues &row = source[static_cast<size_t>(i)];
                     QSqlQuery &stmt = found(i) ? update : insert;
@@ -350,7 +365,18 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
         QStringList months;
         for (int m = 1; m <= 12; ++m)
             months << QStringLiteral("SELECT %1 AS MES").arg(m);
-        r.situations = company.exec(
+        // A year opened before lacks nothing: when the new year's months 1 to 12 of the
+        // December employees number twelve each (keys are unique), the insert below would
+        // find no month missing, and its search costs many times this count.
+        QSqlQuery c = company.query(
+            QStringLiteral("SELECT (SELECT count(*) FROM FUNCSITEMPR D WHERE D.ANO = ? AND D.MES = 12), "
+                           "(SELECT count(*) FROM FUNCSITEMPR X WHERE X.ANO = ? AND X.MES BETWEEN 1 AND 12 AND EXISTS "
+                           "(SELECT 1 FROM FUNCSITEMPR D WHERE D.ESTABEL = X.ESTABEL AND D.CODIGO = X.CODIGO "
+                           "AND D.ANO = ? AND D.MES = 12))"),
+            {workingYear, newYear, workingYear});
+        const bool complete = c.next() && c.value(1).toLongLong() == 12 * c.value(0).toLongLong();
+        c.finish();
+        r.situations = complete ? 0 : company.exec(
             QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                            "SELECT D.ESTABEL, D.CODIGO, N.ANO, M.MES, D.SITEMPR, D.ACTUAL "
                            "FROM FUNCSITEMPR D, (%1) M, (SELECT CAST(? AS VARCHAR(4)) AS ANO) N "

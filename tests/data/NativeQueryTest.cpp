@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QSqlField>
 #include <QSqlRecord>
 
 using zz::test::Installation;
@@ -63,8 +64,13 @@ TEST(NativeQuery, ValuesAreOfTheKindsQtsDriverGives)
     ASSERT_EQ(n.columnCount(), rec.count());
     for (int c = 0; c < rec.count(); ++c)
         EXPECT_EQ(n.columnName(c), rec.fieldName(c));
+    bool first = true;
     for (const QVariantList &row : expected) {
         ASSERT_TRUE(n.next());
+        // The columns' kinds as the driver records them (an expression's by its first value).
+        for (int c = 0; first && c < rec.count(); ++c)
+            EXPECT_EQ(QMetaType(n.kind(c)).name(), rec.field(c).metaType().name()) << rec.fieldName(c).toStdString();
+        first = false;
         for (int c = 0; c < rec.count(); ++c) {
             EXPECT_EQ(describe(n.value(c)), describe(row.at(c))) << rec.fieldName(c).toStdString();
             EXPECT_EQ(n.value(c), row.at(c)) << rec.fieldName(c).toStdString();
