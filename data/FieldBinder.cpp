@@ -1,5 +1,6 @@
 #include "data/FieldBinder.h"
 
+#include "data/Schema.h"
 #include "platform/DateText.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -30,13 +31,13 @@ struct Reading
     QString refusal;
 };
 
-Reading read(const QString &text, FieldType type, const QWidget *edit)
+Reading read(const QString &text, FieldType type, const QWidget *edit, bool mayEmpty)
 {
     const QString t = text.trimmed();
     switch (type) {
     case FieldType::DateTime: {
         if (DateText::isBlank(t))
-            return {};
+            return {{}, mayEmpty ? QString() : NumberText::required()};
         if (const std::optional<QDate> d = DateText::toDate(t))
             return {QDateTime(*d, QTime(0, 0)), {}};
         const QDateTime dt = QDateTime::fromString(t, QStringLiteral("dd/MM/yyyy HH:mm:ss"));
@@ -47,7 +48,7 @@ Reading read(const QString &text, FieldType type, const QWidget *edit)
     case FieldType::Integer:
     case FieldType::Float: {
         if (t.isEmpty())
-            return {};
+            return {{}, mayEmpty ? QString() : NumberText::required()};
         double n = 0;
         QVariant value;
         if (type == FieldType::Integer) {
@@ -72,6 +73,21 @@ Reading read(const QString &text, FieldType type, const QWidget *edit)
     default:
         return {text, {}};
     }
+}
+
+// A key column or one that takes no null: the table's definition says so.
+bool takesNoNull(const Dataset &ds, const QString &field)
+{
+    const QString table = ds.table().section(QLatin1Char('.'), -1);
+    if (table.isEmpty())
+        return false;
+    for (DbKind kind : {DbKind::Company, DbKind::Standard, DbKind::General, DbKind::Accounting}) {
+        if (const TableDef *t = findFullTable(table, kind)) {
+            const ColumnDef *c = t->column(field);
+            return c && !c->identity && (c->notNull || t->key.contains(field, Qt::CaseInsensitive));
+        }
+    }
+    return false;
 }
 
 bool sameValue(const QVariant &a, const QVariant &b)
@@ -118,7 +134,7 @@ void FieldBinder::bind(QLineEdit *edit, const QString &field)
             write(edit, field, text); // says the dataset has no such field
             return;
         }
-        const Reading r = read(text, m_ds.field(i).type, edit);
+        const Reading r = read(text, m_ds.field(i).type, edit, mayEmpty(*b));
         if (r.refusal.isEmpty()) {
             write(edit, field, r.value);
             return;
@@ -152,7 +168,13 @@ QString FieldBinder::refusal(const Binding &b) const
     const int i = m_ds.isOpen() ? m_ds.fieldIndex(b.field) : -1;
     if (b.kind != Kind::LineEdit || b.ownCheck || !edit || i < 0 || edit->isReadOnly() || readOnly(b.field))
         return QString();
-    return read(edit->text(), m_ds.field(i).type, edit).refusal;
+    return read(edit->text(), m_ds.field(i).type, edit, mayEmpty(b)).refusal;
+}
+
+bool FieldBinder::mayEmpty(const Binding &b) const
+{
+    // Only emptying is refused: a field the row never had is left to the row's write.
+    return b.shown.isNull() || !takesNoNull(m_ds, b.field);
 }
 
 bool FieldBinder::checkTyped()

@@ -25,7 +25,8 @@ namespace zz {
 // no date or number (a partial date, "31/02/2026", letters) the field keeps the value it
 // had before the typing, and leaving the edit with such a text shows why and puts the
 // focus back. An edit with "minimum" and "maximum" properties (the shared number input)
-// writes only numbers in that range.
+// writes only numbers in that range. Emptying the edit of a field that takes no null is
+// refused likewise.
 class FieldBinder : public QObject
 {
     Q_OBJECT
@@ -75,6 +76,9 @@ private:
     Binding *bindingOf(const QWidget *w);
     // The refusal of the edit's text for its field; empty when the text can be stored.
     QString refusal(const Binding &b) const;
+    // Whether emptying the edit may store null: not for a field that held a value in a
+    // column taking no null (a key, a NOT NULL column).
+    bool mayEmpty(const Binding &b) const;
 
     Dataset &m_ds;
     std::vector<Binding> m_bindings;

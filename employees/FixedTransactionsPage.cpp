@@ -27,7 +27,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +92,8 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
                             name != QLatin1String("Edit_Calculo");
         if (date)
             e = new DateInput(m_widget);
+        else if (name == QLatin1String("Edit_TrsNro"))
+            e = new NumberInput(m_widget, 0, 32767);
         else if (amount)
             e = new NumberInput(m_widget, -99999999999.9999, 99999999999.9999, 4);
         else
@@ -116,7 +117,6 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
     input(Edit_Calculo, QStringLiteral("Edit_Calculo"), QStringLiteral("Cálculo : "), 3, 2);
     input(Edit_DatIni, QStringLiteral("Edit_DatIni"), QStringLiteral("Incio em : "), 4, 2);
     input(Edit_DatFim, QStringLiteral("Edit_DatFim"), QStringLiteral("Fim em : "), 5, 2);
-    Edit_TrsNro->setValidator(new QIntValidator(0, 32767, Edit_TrsNro));
     Edit_Tipo->setMaxLength(1);
     Edit_TrsNro->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *proc = new QAction(QStringLiteral("&Procurar"), Edit_TrsNro);
@@ -306,6 +306,12 @@ void FixedTransactionsPage::Edit_TrsNroExit()
     const std::optional<qint64> n = NumberText::toWhole(Edit_TrsNro->text().trimmed());
     if (!n || *n == 0) {
         Messages::error(kMsgCodigoInvalidoTrs);
+        refocus(Edit_TrsNro);
+        return;
+    }
+    // Beyond the column's range.
+    if (const QString why = static_cast<NumberInput *>(Edit_TrsNro)->refusal(); !why.isEmpty()) {
+        Messages::error(why);
         refocus(Edit_TrsNro);
         return;
     }

@@ -13,12 +13,12 @@
 #include "platform/NumberText.h"
 #include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -248,9 +248,11 @@ TrainingPage::TrainingPage(TSALF030 &form) : m_form(form)
 
     auto *g = new QGridLayout;
     v->addLayout(g);
-    const auto input = [this, g](QLineEdit *&e, const char *name, const char *caption, int row, int col, int length) {
+    // A whole number up to `high` when it is not zero, a text otherwise.
+    const auto input = [this, g](QLineEdit *&e, const char *name, const char *caption, int row, int col, int length,
+                                 int high = 0) {
         g->addWidget(new QLabel(QString::fromUtf8(caption), m_widget), row, col);
-        e = new QLineEdit(m_widget);
+        e = high > 0 ? new NumberInput(m_widget, 0, high) : new QLineEdit(m_widget);
         e->setObjectName(QString::fromLatin1(name));
         if (length > 0)
             e->setMaxLength(length);
@@ -258,16 +260,18 @@ TrainingPage::TrainingPage(TSALF030 &form) : m_form(form)
         m_form.addPageControl(e);
     };
     input(Edit_NomeAccao, "Edit_NomeAccao", "Nome da Ação", 0, 0, 30);
-    input(Edit_Tempo, "Edit_Tempo", "Duração (Hrs)", 1, 0, 0);
+    input(Edit_Tempo, "Edit_Tempo", "Duração (Hrs)", 1, 0, 0, 32767);
     input(Edit_Entidade, "Edit_Entidade", "Entidade Formadora", 2, 0, 30);
     input(Edit_Mes, "Edit_Mes", "Mês", 3, 0, 2);
-    input(Edit_Ano, "Edit_AnoFormacao", "Ano", 0, 2, 4);
-    input(Edit_Classif, "Edit_Classif", "% Classificação", 1, 2, 0);
+    input(Edit_Ano, "Edit_AnoFormacao", "Ano", 0, 2, 4, 9999);
+    input(Edit_Classif, "Edit_Classif", "% Classificação", 1, 2, 0, 999);
     input(Edit_Observ, "Edit_Observ", "Observações", 2, 2, 30);
     input(Edit_Confirma, "Edit_Confirma", "Confirma?", 3, 2, 1);
-    Edit_Tempo->setValidator(new QIntValidator(0, 32767, Edit_Tempo));
-    Edit_Classif->setValidator(new QIntValidator(0, 999, Edit_Classif));
-    Edit_Ano->setValidator(new QIntValidator(0, 9999, Edit_Ano));
+    for (QLineEdit *e : {Edit_Tempo, Edit_Ano, Edit_Classif})
+        onExit(e, [this, e] {
+            if (!m_busy && e->isEnabled())
+                static_cast<NumberInput *>(e)->check();
+        });
     Edit_Confirma->setText(QStringLiteral("S"));
     onExit(Edit_Mes, [this] { Edit_MesExit(); });
     onExit(Edit_Confirma, [this] { Edit_ConfirmaExit(); });
@@ -449,6 +453,10 @@ bool TrainingPage::Edit_ConfirmaExit()
         refocus(Edit_Mes);
         return false;
     }
+    // A number that is none is never saved as an empty one.
+    for (QLineEdit *e : {Edit_Tempo, Edit_Ano, Edit_Classif})
+        if (!static_cast<NumberInput *>(e)->check())
+            return false;
     Dataset &f = m_form.func();
     TrainingAction a;
     a.estabel = f.value(QStringLiteral("ESTABEL")).toInt();

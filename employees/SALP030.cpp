@@ -44,7 +44,6 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -271,12 +270,11 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
     m_keyCaption = new QLabel(QStringLiteral("Func.Nº : "), body());
     m_keyCaption->setAutoFillBackground(true);
     paintCaption(m_keyCaption, windowColour());
-    Edit_Estabel = new QLineEdit(body());
+    // What is typed stays shown; leaving the key says why it cannot be taken.
+    Edit_Estabel = new NumberInput(body(), 0, std::numeric_limits<int>::max());
     Edit_Estabel->setObjectName(QStringLiteral("Edit_Estabel"));
-    Edit_Estabel->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), Edit_Estabel));
-    Edit_Codigo = new QLineEdit(body());
+    Edit_Codigo = new NumberInput(body(), 0, std::numeric_limits<int>::max());
     Edit_Codigo->setObjectName(QStringLiteral("Edit_Codigo"));
-    Edit_Codigo->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), Edit_Codigo));
     key->addWidget(m_keyCaption, 0, 0);
     key->addWidget(Edit_Estabel, 0, 1);
     key->addWidget(Edit_Codigo, 0, 2);
@@ -1240,7 +1238,7 @@ void TSALF030::BotInserirClick()
 void TSALF030::estabelLeft()
 {
     const std::optional<qint64> n = NumberText::toWhole(Edit_Estabel->text().trimmed());
-    if (!n || *n <= 0) {
+    if (!n || *n <= 0 || *n > std::numeric_limits<int>::max()) {
         Messages::error(QStringLiteral("Estabelecimento Inválido !!!"));
         return refocus(Edit_Estabel);
     }
@@ -1265,7 +1263,7 @@ void TSALF030::codigoLeft()
 {
     const std::optional<qint64> n = NumberText::toWhole(Edit_Codigo->text().trimmed());
     const std::optional<qint64> est = NumberText::toWhole(Edit_Estabel->text().trimmed());
-    if (!n || *n <= 0 || !est) {
+    if (!n || *n <= 0 || *n > std::numeric_limits<int>::max() || !est || *est > std::numeric_limits<int>::max()) {
         Messages::error(QStringLiteral("Código Inválido !!!"));
         return refocus(Edit_Codigo);
     }

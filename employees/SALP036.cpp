@@ -16,6 +16,7 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -23,7 +24,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -38,12 +38,16 @@ namespace zz {
 namespace {
 Database &company() { return *DTDATABASE().SALARIOS; }
 
-std::optional<int> whole(const QLineEdit *e)
+// The typed number; a text that is none, or an empty input, is refused with a message.
+std::optional<int> whole(QLineEdit *e)
 {
-    const std::optional<qint64> n = NumberText::toWhole(e->text().trimmed());
-    if (!n || *n < 0 || *n > std::numeric_limits<int>::max())
+    auto *input = static_cast<NumberInput *>(e);
+    const QString why = input->isBlank() ? employees::kMsgCodigoFuncInvalido : input->refusal();
+    if (!why.isEmpty()) {
+        Messages::error(why);
         return std::nullopt;
-    return static_cast<int>(*n);
+    }
+    return static_cast<int>(*input->number());
 }
 } // namespace
 
@@ -60,9 +64,8 @@ TSALF036::TSALF036(QWidget *owner) : SystemForm(owner)
     left->addLayout(sel);
     const auto input = [this, sel](QLineEdit *&e, const char *name, const char *caption, int row, int col) {
         sel->addWidget(new QLabel(QString::fromUtf8(caption), body()), row, col);
-        e = new QLineEdit(body());
+        e = new NumberInput(body(), 0, 99999999);
         e->setObjectName(QString::fromLatin1(name));
-        e->setValidator(new QIntValidator(0, 99999999, e));
         sel->addWidget(e, row, col + 1);
     };
     input(Edit_Estabel1, "Edit_Estabel1", "Do Estabel. Nº : ", 0, 0);

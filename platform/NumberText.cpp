@@ -82,4 +82,6 @@ QString outOfRange(const QString &text, double low, double high)
         .arg(text, Format::plain(low), Format::plain(high));
 }
 
+QString required() { return QStringLiteral("Este campo não pode ficar vazio"); }
+
 } // namespace zz::NumberText

@@ -19,5 +19,7 @@ QString notANumber(const QString &text);       // "'abc' não é um número vál
 QString notAWholeNumber(const QString &text);  // "'1,5' não é um número inteiro válido"
 // "'40000' não é um valor válido: o intervalo permitido é de 1 até 32767"
 QString outOfRange(const QString &text, double low, double high);
+// The refusal of an emptied input whose field cannot be empty.
+QString required();
 
 } // namespace zz::NumberText

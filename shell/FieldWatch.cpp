@@ -64,7 +64,8 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event)
     if (!in && event->type() != QEvent::FocusOut)
         return QObject::eventFilter(watched, event);
     auto *field = qobject_cast<QWidget *>(watched);
-    if (!m_active || !m_captions.contains(field))
+    // A field of a window no longer shown (being taken apart) is not left by the clerk.
+    if (!m_active || !m_captions.contains(field) || !field->window()->isVisible())
         return QObject::eventFilter(watched, event);
     if (QLabel *label = m_captions.value(field))
         paintCaption(label, in ? focusColour() : windowColour());

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QHash>
+#include <QLabel>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <optional>
@@ -50,7 +52,8 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QHash<QWidget *, QLabel *> m_captions;
+    // A caption may go before its field as the window is taken apart.
+    QHash<QWidget *, QPointer<QLabel>> m_captions;
     Handler m_entered;
     Handler m_left;
     bool m_active = false;

@@ -1,5 +1,6 @@
 #include "data/DatasetModel.h"
 #include "data/FieldBinder.h"
+#include "data/Schema.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "tests/data/ItensTable.h"
@@ -334,4 +335,52 @@ TEST_F(DatasetModelTest, CheckBoxColumnsStoreSOrNInTheCache)
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ESTADO FROM ITENS WHERE CODIGO = 1")).toString(), QStringLiteral("N"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ESTADO FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("S"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("Item 2"));
+}
+
+// A column that takes no null (a key, a NOT NULL column): emptying its input is refused
+// with a message and the field keeps its value; typing a value again stores it.
+TEST_F(DatasetModelTest, EmptyingAFieldThatTakesNoNullIsRefused)
+{
+    zz::createTable(*db, *zz::findFullTable(QStringLiteral("FUNCSITEMPR"), zz::DbKind::Company));
+    db->exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                            "VALUES (1, 7, '2026', 3, 2, 'S')"));
+    Dataset sit(QStringLiteral("FUNCSITEMPR"));
+    sit.setDatabase(db.get());
+    sit.setSql(QStringLiteral("SELECT * FROM FUNCSITEMPR WHERE ESTABEL = 1 AND CODIGO = 7"));
+    sit.setTable(QStringLiteral("FUNCSITEMPR"),
+                 {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("ANO"), QStringLiteral("MES")});
+    sit.open();
+    ASSERT_EQ(sit.recordCount(), 1);
+    zz::MessageRecorder messages;
+    QWidget form;
+    auto *sitEdit = new QLineEdit(&form);
+    auto *mesEdit = new QLineEdit(&form);
+    auto *actual = new QLineEdit(&form);
+    zz::FieldBinder binder(sit);
+    binder.bind(sitEdit, QStringLiteral("SITEMPR"));
+    binder.bind(mesEdit, QStringLiteral("MES"));
+    binder.bind(actual, QStringLiteral("ACTUAL"));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (QLineEdit *edit : {sitEdit, mesEdit}) {
+        messages.shown.clear();
+        const QVariant before = sit.value(zz::boundField(edit).field);
+        edit->setFocus();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        EXPECT_EQ(sit.value(zz::boundField(edit).field).toInt(), before.toInt());
+        actual->setFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Este campo não pode ficar vazio")});
+        EXPECT_TRUE(edit->hasFocus());
+        EXPECT_FALSE(binder.checkTyped());
+        QTest::keyClicks(edit, QStringLiteral("5"));
+        EXPECT_EQ(sit.value(zz::boundField(edit).field).toInt(), 5);
+        EXPECT_TRUE(binder.checkTyped());
+    }
+    // ACTUAL may be empty.
+    actual->setFocus();
+    actual->selectAll();
+    QTest::keyClick(actual, Qt::Key_Backspace);
+    EXPECT_TRUE(binder.checkTyped());
 }

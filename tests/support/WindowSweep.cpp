@@ -390,6 +390,9 @@ std::vector<SweepOutcome> SweptPrograms::sweepAll(WindowSweep &sweep, const Wind
     std::vector<SweepOutcome> out;
     for (const QString &c : zazizeziCommands())
         out.push_back(sweep.run(QStringLiteral("Zazizezi"), c, [&] { runZazizezi(c); }, visit));
+    // Logged in before the first command, so that its messages go to the sweep.
+    if (!brenholtCommands().isEmpty())
+        brenholt();
     for (const QString &c : brenholtCommands())
         out.push_back(sweep.run(QStringLiteral("Brenholt"), c, [&] { runBrenholt(c); }, visit));
     return out;
