@@ -13,12 +13,12 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "shell/LookupDialog.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -65,9 +65,8 @@ SituationPage::SituationPage(TSALF030 &form) : m_form(form)
     LabelMes->setObjectName(QStringLiteral("LabelMes"));
     row->addWidget(LabelMes, 0, 0, 1, 3);
     row->addWidget(new QLabel(QStringLiteral("Sit.Empresa : "), m_widget), 1, 0);
-    Edit_SitEmpresa = new QLineEdit(m_widget);
+    Edit_SitEmpresa = new NumberInput(m_widget, 0, std::numeric_limits<int>::max());
     Edit_SitEmpresa->setObjectName(QStringLiteral("Edit_SitEmpresaPage"));
-    Edit_SitEmpresa->setValidator(new QIntValidator(0, std::numeric_limits<int>::max(), Edit_SitEmpresa));
     Edit_SitEmpresa->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *proc = new QAction(QStringLiteral("Procurar"), Edit_SitEmpresa);
     proc->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -196,7 +195,10 @@ void SituationPage::situationLeft()
 {
     Dataset &f = m_form.func();
     LabelSitEmpresaDes->clear();
-    const std::optional<qint64> n = NumberText::toWhole(Edit_SitEmpresa->text().trimmed());
+    auto *input = static_cast<NumberInput *>(Edit_SitEmpresa);
+    if (!input->check())
+        return;
+    const std::optional<qint64> n = NumberText::toWhole(input->text().trimmed());
     if (!n)
         return;
     Dataset &sit = DTTABELAS().SITEMPR;
@@ -219,13 +221,16 @@ void SituationPage::GravarClick()
     Dataset &f = m_form.func();
     if (!f.isOpen() || f.isEmpty() || m_form.inserting())
         return;
-    const std::optional<qint64> n = NumberText::toWhole(Edit_SitEmpresa->text().trimmed());
+    auto *input = static_cast<NumberInput *>(Edit_SitEmpresa);
+    if (!input->check())
+        return;
+    const std::optional<qint64> n = NumberText::toWhole(input->text().trimmed());
     SituationChange c;
     c.ano = session().AnoTrabalho;
     c.month = session().DataProc.date().month();
     c.estabel = f.value(QStringLiteral("ESTABEL")).toInt();
     c.codigo = f.value(QStringLiteral("CODIGO")).toInt();
-    c.sitEmpresa = n ? static_cast<int>(*n) : 0;
+    c.sitEmpresa = n ? static_cast<int>(*n) : 0;  // none typed: refused as code 0
     c.funcChanges = m_form.pendingChanges();
     try {
         CreateFuncSitEmpr(m_form.company(), c);

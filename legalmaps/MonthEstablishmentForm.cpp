@@ -8,12 +8,12 @@
 #include "payroll/RangePickers.h"
 #include "shell/MonthSpin.h"
 #include "shell/Rights.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -41,9 +41,8 @@ MonthEstablishmentForm::MonthEstablishmentForm(Database &company, const QString 
     Edit_Mes->setObjectName(QStringLiteral("Edit_Mes"));
     LabelMes = new QLabel(body());
     LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    Edit_Estabel = new QLineEdit(body());
+    Edit_Estabel = new NumberInput(body(), 0, 999999999);
     Edit_Estabel->setObjectName(QStringLiteral("Edit_Estabel"));
-    Edit_Estabel->setValidator(new QIntValidator(0, 999999999, Edit_Estabel));
     LabelEstabel = new QLabel(body());
     LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
     // Captions name their field: the form base highlights them while it has the focus.
@@ -85,6 +84,8 @@ MonthEstablishmentForm::MonthEstablishmentForm(Database &company, const QString 
 }
 
 MonthEstablishmentForm::~MonthEstablishmentForm() = default;
+
+bool MonthEstablishmentForm::establishmentTyped() { return static_cast<NumberInput *>(Edit_Estabel)->check(); }
 
 void MonthEstablishmentForm::addButton(QPushButton *button)
 {

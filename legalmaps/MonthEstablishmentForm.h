@@ -44,6 +44,8 @@ public:
     // The field checks: each says what is wrong, puts the focus back and returns false.
     bool Edit_MesExit();
     virtual bool Edit_EstabelExit() = 0;
+    // False, with the refusal said, when the establishment input holds no whole number in range.
+    bool establishmentTyped();
     void ProcEstabelClick();
     virtual void BitPreviewClick() = 0;
 

@@ -52,6 +52,8 @@ void TSALF053::FormShow()
 
 bool TSALF053::Edit_EstabelExit()
 {
+    if (!establishmentTyped())
+        return false;
     InsuranceEstablishment est;
     const QString problem = checkInsuranceEstablishment(m_company, Edit_Estabel->text(), &est);
     const QVariant name = m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"),

@@ -11,10 +11,10 @@
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
+#include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QGridLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSpinBox>
@@ -40,9 +40,8 @@ TSALF070::TSALF070(Database &company, QWidget *owner)
                              QStringLiteral("Mapa do Sindicato"), owner)
 {
     resize(560, 240);
-    Edit_Sindicato = new QLineEdit(body());
+    Edit_Sindicato = new NumberInput(body(), 0, 999999999);
     Edit_Sindicato->setObjectName(QStringLiteral("Edit_Sindicato"));
-    Edit_Sindicato->setValidator(new QIntValidator(0, 999999999, Edit_Sindicato));
     LabelSindicato = new QLabel(body());
     LabelSindicato->setObjectName(QStringLiteral("LabelSindicato"));
     auto *unionCaption = new QLabel(QStringLiteral("Sindicato Nº : "), body());
@@ -69,6 +68,8 @@ void TSALF070::FormShow()
 
 bool TSALF070::Edit_EstabelExit()
 {
+    if (!establishmentTyped())
+        return false;
     const QString t = Edit_Estabel->text().trimmed();
     if (t.isEmpty()) {
         Messages::error(QStringLiteral("Estabelecimento Inválido !!!"));
@@ -87,6 +88,8 @@ bool TSALF070::Edit_EstabelExit()
 
 bool TSALF070::Edit_SindicatoExit()
 {
+    if (!static_cast<NumberInput *>(Edit_Sindicato)->check())
+        return false;
     const QString t = Edit_Sindicato->text().trimmed();
     if (t.isEmpty()) {
         LabelSindicato->clear();

@@ -167,6 +167,16 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
     page->Edit_SitEmpresa->setText(QStringLiteral("0"));
     page->GravarClick();
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Código Inválido")});
+
+    // Text that is no situation is refused before anything is written.
+    for (const auto &[typed, said] : {std::pair{"9x", "'9x' não é um número válido"},
+                                      std::pair{" ", "Código Inválido"}}) {
+        s.messages.shown.clear();
+        page->Edit_SitEmpresa->setText(QString::fromUtf8(typed));
+        page->GravarClick();
+        EXPECT_EQ(s.messages.shown, QStringList{QString::fromUtf8(said)}) << typed;
+        EXPECT_EQ(funcState(), QStringLiteral("9/D/Eva Renomeada")) << typed;
+    }
 }
 
 } // namespace

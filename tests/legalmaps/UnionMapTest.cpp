@@ -291,9 +291,12 @@ TEST_F(UnionMapWindow, FieldChecksRefuseWhatIsNotThere)
     for (const Case &c : {Case{w.Edit_Sindicato, "", "Código de Sindicato Invalido !!!", w.LabelSindicato, ""},
                           Case{w.Edit_Sindicato, "999", "Código de Sindicato Inexistente !!!", w.LabelSindicato, ""},
                           Case{w.Edit_Sindicato, "5", nullptr, w.LabelSindicato, "Sindicato do Comércio"},
+                          Case{w.Edit_Sindicato, "5a", "'5a' não é um número válido", w.LabelSindicato,
+                               "Sindicato do Comércio"},
                           Case{w.Edit_Estabel, "", "Estabelecimento Inválido !!!", w.LabelEstabel, "Sede"},
                           Case{w.Edit_Estabel, "99", "Estabelecimento Inexistente !!!", w.LabelEstabel, ""},
-                          Case{w.Edit_Estabel, "1", nullptr, w.LabelEstabel, "Sede"}}) {
+                          Case{w.Edit_Estabel, "1", nullptr, w.LabelEstabel, "Sede"},
+                          Case{w.Edit_Estabel, "1x", "'1x' não é um número válido", w.LabelEstabel, "Sede"}}) {
         messages.shown.clear();
         c.field->setText(QString::fromUtf8(c.text));
         const bool ok = c.field == w.Edit_Sindicato ? w.Edit_SindicatoExit() : w.Edit_EstabelExit();
