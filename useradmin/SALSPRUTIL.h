@@ -18,6 +18,11 @@ namespace zz::useradmin {
 class TSALFPRUTIL;
 
 inline const QString kMsgUtilizadorInexistente = QStringLiteral("Utilizador Inexistente ...");
+// "&Preview" with nothing to print: for one user (%1) or for all.
+inline const QString kMsgSemAcessosUtil =
+    QStringLiteral("O utilizador %1 não tem acesso a nenhum programa desta empresa: não há nada a imprimir.");
+inline const QString kMsgSemAcessosTodos =
+    QStringLiteral("Nenhum utilizador tem acesso a programas desta empresa: não há nada a imprimir.");
 
 // "Lumarvia": asks for one user (or, left empty, all) and previews the rights report.
 // "&Procurar" (Insert) on the user edit lists the users.

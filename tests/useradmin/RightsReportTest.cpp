@@ -159,11 +159,13 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
     EXPECT_EQ(form.Label_Nome->text(), QStringLiteral("Todos"));
     EXPECT_EQ(previews[1].pageCount(), 3);
 
-    // BIA may open nothing: no preview.
+    // BIA may open nothing: no preview, and the clerk is told why nothing came.
+    EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
     form.Edit_Util->setText(QStringLiteral("BIA"));
     form.BitPreviewClick();
     EXPECT_EQ(previews.size(), 2);
-    EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c.messages.shown, QStringList{zz::useradmin::kMsgSemAcessosUtil.arg(QStringLiteral("BIA"))});
+    c.messages.shown.clear();
 
     // "&Procurar" (Insert) lists the users; the row the list ends on comes back checked.
     form.activateWindow();
@@ -179,5 +181,13 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
     QTest::keyClick(form.Edit_Util, Qt::Key_Insert);
     EXPECT_EQ(form.Edit_Util->text(), QStringLiteral("ANA"));
     EXPECT_EQ(form.validatedUser(), QStringLiteral("ANA"));
+
+    // No one may open anything: said for every user.
+    c.messages.shown.clear();
+    c.payroll->exec(QStringLiteral("DELETE FROM APLICACAODET"));
+    form.Edit_Util->clear();
+    form.BitPreviewClick();
+    EXPECT_EQ(previews.size(), 2);
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgSemAcessosTodos});
     form.close();
 }
