@@ -1,8 +1,10 @@
 #include "data/BulkSql.h"
 
 #include "data/Database.h"
+#include "data/DbFailure.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
+#include "platform/Log.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -43,13 +45,25 @@ T handleOf(Database &db, std::initializer_list<const char *> typeNames)
     return nullptr;
 }
 
+// A refusal on the direct path, as the connections report theirs: the native code, text and
+// statement to the log, the clerk's sentence in words.
+[[noreturn]] void directFail(bool sqlite, const QString &code, const QString &why, const QString &statement)
+{
+    qCWarning(lcData).noquote() << QStringLiteral("database (direct): error %1: %2 | statement: %3").arg(code, why, statement);
+    const QSqlError e(QString(), why, QSqlError::StatementError, code);
+    const DbFailureInfo info = classifyDbError(e, sqlite);
+    throw DbError(dbFailureText(info.kind, QString(), e), statement, code, info);
+}
+
 [[noreturn]] void pgFail(pg_conn *conn, const QString &statement, PGresult *res)
 {
     const QString code = res ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE)) : QString();
-    const QString why = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
+    QString why = QString::fromUtf8(res ? PQresultErrorField(res, PG_DIAG_MESSAGE_PRIMARY) : nullptr).trimmed();
+    if (why.isEmpty())
+        why = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(conn)).trimmed();
     if (res)
         PQclear(res);
-    throw DbError(QStringLiteral("Erro na base de dados: %1").arg(why), statement, code);
+    directFail(false, code, why, statement);
 }
 } // namespace
 
@@ -105,7 +119,7 @@ void SqliteStatement::fail(int rc)
         sqlite3_reset(m_stmt);
         sqlite3_clear_bindings(m_stmt);
     }
-    throw DbError(QStringLiteral("Erro na base de dados: %1").arg(why), m_sql, QString::number(extended));
+    directFail(true, QString::number(extended), why, m_sql);
 }
 
 void SqliteStatement::bind(int i, int v)

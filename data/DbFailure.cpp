@@ -91,19 +91,21 @@ DbFailureInfo classifyDbError(const QSqlError &error, bool sqlite)
 
 QString dbFailureText(DbFailure kind, const QString &alias, const QSqlError &error)
 {
+    // A statement on the direct path knows no alias.
+    const QString named = alias.isEmpty() ? QString() : QLatin1Char(' ') + alias;
     switch (kind) {
     case DbFailure::DuplicateKey:
         return QStringLiteral("Já existe um registo com esta chave");
     case DbFailure::Busy:
         return QStringLiteral("A base de dados está ocupada noutro posto; tente de novo");
     case DbFailure::ConnectionLost:
-        return QStringLiteral("Perdeu-se a ligação à base de dados %1; verifique a rede e tente de novo").arg(alias);
+        return QStringLiteral("Perdeu-se a ligação à base de dados%1; verifique a rede e tente de novo").arg(named);
     case DbFailure::PermissionDenied:
-        return QStringLiteral("A base de dados %1 não permite esta operação a este utilizador; fale com o administrador")
-            .arg(alias);
+        return QStringLiteral("A base de dados%1 não permite esta operação a este utilizador; fale com o administrador")
+            .arg(named);
     case DbFailure::DiskFull:
-        return QStringLiteral("O disco da base de dados %1 está cheio ou recusou a escrita; liberte espaço e tente de novo")
-            .arg(alias);
+        return QStringLiteral("O disco da base de dados%1 está cheio ou recusou a escrita; liberte espaço e tente de novo")
+            .arg(named);
     case DbFailure::Other:
         break;
     }
@@ -113,7 +115,7 @@ QString dbFailureText(DbFailure kind, const QString &alias, const QSqlError &err
     why = why.section(QLatin1Char('\n'), 0, 0).trimmed();
     if (why.isEmpty())
         why = error.text().trimmed();
-    return QStringLiteral("Erro na base de dados %1: %2").arg(alias, why);
+    return QStringLiteral("Erro na base de dados%1: %2").arg(named, why);
 }
 
 } // namespace zz

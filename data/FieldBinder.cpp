@@ -1,6 +1,7 @@
 #include "data/FieldBinder.h"
 
 #include "data/Schema.h"
+#include "platform/FocusMove.h"
 #include "platform/DateText.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -195,9 +196,8 @@ bool FieldBinder::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusOut)
         return QObject::eventFilter(watched, event);
-    const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-    // A message box or a menu taking the focus is no leaving of the edit.
-    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+    // A message box, a menu or another window taking the focus is no leaving of the edit.
+    if (!focusMovesWithin(watched, event))
         return QObject::eventFilter(watched, event);
     const Binding *b = bindingOf(qobject_cast<QWidget *>(watched));
     const QString message = b ? refusal(*b) : QString();

@@ -1,5 +1,6 @@
 #include "employees/RegisterPages.h"
 
+#include "platform/FocusMove.h"
 #include "data/Database.h"
 #include "data/DataModules.h"
 #include "data/DatasetModel.h"
@@ -535,8 +536,7 @@ bool FixedTransactionsPage::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return QObject::eventFilter(watched, event);
-    const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+    if (!focusMovesWithin(watched, event))
         return QObject::eventFilter(watched, event);
     const bool in = event->type() == QEvent::FocusIn;
     if (watched == DBGrid2) {

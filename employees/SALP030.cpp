@@ -1,5 +1,6 @@
 #include "employees/SALP030.h"
 
+#include "platform/FocusMove.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/DatasetModel.h"
@@ -495,6 +496,12 @@ QLineEdit *TSALF030::addField(QGridLayout *grid, int row, int col, const QString
     if (upperCaseFields().contains(field))
         setUpperCase(e);
     e->installEventFilter(this);
+    // Looking at a record is no editing: the edit begins with the first change to a field.
+    if (field != QLatin1String("INDICATIVO"))
+        connect(e, &QLineEdit::textChanged, this, [this] {
+            if (!m_showing)
+                beginEdit();
+        });
     m_edits.insert(field, e);
     m_captions.insert(field, label);
     m_fieldOf.insert(e, field);
@@ -685,7 +692,7 @@ void TSALF030::applyRights()
     BotDeleteFoto->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
     BotScan->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
     BotScanSelect->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
-    setKeyBoxesEnabled(insert && !(editing() && !m_inserting));
+    setKeyBoxesEnabled(insert && !((editing() || m_recordOpen) && !m_inserting));
     for (auto &[title, page] : m_pages)
         if (page)
             page->rightsChanged();
@@ -815,7 +822,8 @@ void TSALF030::DbGrid1Exit()
             return;
         }
         showRecord();
-        f.edit();
+        // The record stands open; its edit begins when the clerk changes something.
+        m_recordOpen = true;
         m_codigo = m_returnCodigo;
         Edit_Codigo->setText(QString::number(m_codigo));
         setKeyBoxesEnabled(false);
@@ -829,15 +837,25 @@ void TSALF030::DbGrid1Exit()
 
 void TSALF030::setBrowseButtons(bool on)
 {
-    for (QPushButton *b : {BotInserir, BotDelete, BitTerminar, BitProcurar, BitProcurarAlfa, BotExcel, BotDeleteFoto, BotScan,
+    // "&Terminar" is never among them: closing writes what was typed or asks to leave without it.
+    for (QPushButton *b : {BotInserir, BotDelete, BitProcurar, BitProcurarAlfa, BotExcel, BotDeleteFoto, BotScan,
                            BotScanSelect, BotLocalizar})
         b->setEnabled(on);
+}
+
+void TSALF030::beginEdit()
+{
+    Dataset &f = func();
+    if (!m_recordOpen || m_inserting || !f.isOpen() || f.isEmpty() || isEditState(f))
+        return;
+    f.edit();
 }
 
 void TSALF030::DbGrid1Enter()
 {
     if (!m_ready)
         return;
+    m_recordOpen = false;
     Dataset &f = func();
     setStatus(QString());
     PanelTipoFunc->hide();
@@ -1059,9 +1077,8 @@ bool TSALF030::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return SystemForm::eventFilter(watched, event);
-    const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-    // A message box or a menu taking the focus is no leaving of the control.
-    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason)
+    // A message box, a menu or another window taking the focus is no leaving of the control.
+    if (!focusMovesWithin(watched, event))
         return SystemForm::eventFilter(watched, event);
     const bool in = event->type() == QEvent::FocusIn;
     if (watched == DbGrid1) {
@@ -1422,6 +1439,7 @@ void TSALF030::BitProcurarAlfaClick()
 void TSALF030::procurar(const QString &field)
 {
     Dataset &f = func();
+    beginEdit();
     if (!isEditState(f) || !searches().contains(field))
         return;
     const FieldRule *rule = ruleFor(field);

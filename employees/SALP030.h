@@ -1,8 +1,8 @@
 #pragma once
 
 // TSALF030 "Ficha do Funcionário": the employee register. A grid of the company's employees
-// under a notebook with the employee's data; leaving the grid begins an edit, coming back
-// to it saves. The work (checks, numbering, deletion) is in employees/FieldChecks and
+// under a notebook with the employee's data; leaving the grid opens the record, the first
+// change begins its edit, coming back to the grid saves. The work (checks, numbering, deletion) is in employees/FieldChecks and
 // employees/EmployeeRegister; the window binds the controls, reads the rights and shows
 // the messages.
 
@@ -176,6 +176,8 @@ private:
     void refocus(QWidget *w);
     void setStatus(const QString &text);
     void setBrowseButtons(bool on);
+    // The open record's edit, at the clerk's first change.
+    void beginEdit();
     void setKeyBoxesEnabled(bool on);
     void updatePagesEnabled();
     void pageChanged(int index);
@@ -213,6 +215,7 @@ private:
     bool m_checking = false;
     bool m_showing = false;
     bool m_keyAccepted = false; // the new employee's number was accepted
+    bool m_recordOpen = false;  // the grid was left on an employee: a change begins his edit
     QString m_filter = QStringLiteral("S");
     int m_estabel = 1;
     int m_codigo = 0;

@@ -54,6 +54,8 @@ EmissionOutcome emitReceipts(Database &company, const QString &util, const QStri
         out.parametersMissing = true;
         return out;
     }
+    out.modRecibo = p->modRecibo;
+    out.noCaptions = p->captions.isEmpty();
     out.layout = receiptLayoutFor(p->modRecibo);
     if (out.layout == ReceiptLayout::None)
         return out;
@@ -71,11 +73,28 @@ EmissionOutcome emitReceipts(Database &company, const QString &util, const QStri
         }
     } cleanup{company, util};
     out.printRows = writePrintRows(company, util, receipts, p->captions, liberals);
+    // An empty preview would tell the clerk nothing: the window says why instead.
+    if (out.printRows == 0)
+        return out;
     const EmissionData data = loadEmission(company, *p, util, empNro);
     const std::vector<LetterheadParams> letterhead = readLetterheadParams(company, workingYear);
     if (show)
         show(out.layout, data, letterhead);
     return out;
+}
+
+QString emissionSummary(const EmissionOutcome &out)
+{
+    if (out.parametersMissing)
+        return kMsgParGerInexistentes;
+    if (out.layout == ReceiptLayout::None)
+        return QStringLiteral("O modelo de recibo dos Parâmetros Gerais («%1») não é 1, 2 nem 3: nenhum recibo foi emitido.")
+            .arg(out.modRecibo);
+    if (out.printRows > 0)
+        return QString();
+    if (out.noCaptions)
+        return QStringLiteral("Os Parâmetros Gerais não têm nenhuma via de recibo preenchida: nenhum recibo foi emitido.");
+    return QStringLiteral("A selecção não tem recibos a emitir: nenhum recibo foi emitido.");
 }
 
 } // namespace payroll
@@ -516,11 +535,15 @@ void TSALF043::BotImprimirClick()
                            });
     } catch (const Error &e) {
         Messages::error(e.message());
-    }
-    if (out.parametersMissing) {
-        Messages::error(kMsgParGerInexistentes);
         return;
     }
+    const QString said = emissionSummary(out);
+    if (out.parametersMissing) {
+        Messages::error(said);
+        return;
+    }
+    if (!said.isEmpty())
+        Messages::show(said);
     if (out.layout != ReceiptLayout::None)
         reopenBrowse();
 }

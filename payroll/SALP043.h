@@ -41,13 +41,19 @@ struct EmissionOutcome
 {
     ReceiptLayout layout = ReceiptLayout::None;
     bool parametersMissing = false;
+    QString modRecibo;     // the layout the parameters name
+    bool noCaptions = false; // no copy caption is set
     int printRows = 0;
 };
+
+// What the clerk reads when an emission printed nothing, or after one; empty when it printed.
+QString emissionSummary(const EmissionOutcome &out);
 
 // One emission: the user's print rows for the receipts (a liberal professional's only with
 // `liberals`), one per receipt and copy caption, everything read for them, `show`, and the
 // print rows deleted again whatever happens. Without the year's parameters, or with a
-// layout the parameters do not name, nothing is written or shown.
+// layout the parameters do not name, nothing is written or shown; with no print row
+// written (no receipt to emit, no copy caption) nothing is shown either.
 EmissionOutcome emitReceipts(Database &company, const QString &util, const QString &workingYear, int empNro,
                              const std::vector<ClosedReceipt> &receipts, bool liberals, const EmissionShow &show);
 

@@ -8,6 +8,7 @@
 #include "payroll/ClockParameters.h"
 #include "payroll/ReceiptRun.h"
 #include "platform/Error.h"
+#include "platform/Log.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Rights.h"
@@ -239,6 +240,11 @@ void TSALF045B::BotProcessaClick()
     }
     BotProcessa->setEnabled(true);
     setStatus(QString());
+    if (m_result && m_result->written()) {
+        const QString done = textClockSummary(*m_result);
+        qCInfo(lcPayroll).noquote() << "text clock import:" << done;
+        Messages::show(done);
+    }
     if (m_result && m_result->written() && !m_result->refused.isEmpty()) {
         // The whole list stays in the viewer; the message shows its head.
         const QStringList lines = refusedRowTexts(m_result->refused);

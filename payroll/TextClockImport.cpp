@@ -267,4 +267,16 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
     return result;
 }
 
+QString textClockSummary(const TextClockResult &result)
+{
+    return QStringLiteral("Importação do relógio: %1 linha(s) lida(s), %2 movimento(s) criado(s), %3 movimento(s) "
+                          "existente(s) acrescentado(s), %4 linha(s) sem funcionário ou transação passada(s) à frente, "
+                          "%5 linha(s) não importada(s).")
+        .arg(result.lines)
+        .arg(result.created)
+        .arg(result.addedTo)
+        .arg(result.ignored)
+        .arg(result.refused.size());
+}
+
 } // namespace zz::payroll

@@ -87,6 +87,10 @@ QString importAgainQuestion(const PreviousImport &previous);
 // nothing written.
 TextClockResult importTextClock(Database &company, const TextClockRequest &request);
 
+// What an import did, for the clerk and the log: lines read, movements created and added
+// to, lines passed over.
+QString textClockSummary(const TextClockResult &result);
+
 // The file's lines for the viewer: the first 27 characters of each, up to the end.
 QStringList clockFileLines(const QString &path, const ReadLimits &limits = ReadLimits());
 

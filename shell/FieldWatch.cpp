@@ -1,5 +1,6 @@
 #include "shell/FieldWatch.h"
 
+#include "platform/FocusMove.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/FormSupport.h"
@@ -74,8 +75,7 @@ bool FieldWatch::eventFilter(QObject *watched, QEvent *event)
             m_entered(field);
         return QObject::eventFilter(watched, event);
     }
-    const Qt::FocusReason why = static_cast<QFocusEvent *>(event)->reason();
-    if (why == Qt::ActiveWindowFocusReason || why == Qt::PopupFocusReason || m_checking || !m_left)
+    if (!focusMovesWithin(watched, event) || m_checking || !m_left)
         return QObject::eventFilter(watched, event);
     m_checking = true;
     try {

@@ -1,5 +1,6 @@
 #include "shell/FormSupport.h"
 
+#include "platform/FocusMove.h"
 #include "data/ReadParGer.h"
 #include "data/Session.h"
 #include "platform/Error.h"
@@ -199,7 +200,9 @@ void SystemForm::showEvent(QShowEvent *e)
 void SystemForm::changeEvent(QEvent *e)
 {
     QDialog::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
+    // A window that set-up or activation closed may still get the activation its message gave
+    // back: it is gone, and runs nothing more.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && isVisible())
         runFormActivate();
 }
 
@@ -218,11 +221,10 @@ public:
             // gets a focus-out without ever having had the focus: that is no Exit.
             const bool had = m_hasFocus;
             m_hasFocus = event->type() == QEvent::FocusIn;
-            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
             // A window that is no longer shown (it closed itself during its set-up) runs
             // no field handler.
             QWidget *control = qobject_cast<QWidget *>(watched);
-            if (event->type() == m_type && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            if (event->type() == m_type && focusMovesWithin(watched, event)
                 && (m_type == QEvent::FocusIn || had) && control && control->window()->isVisible())
                 m_handler();
         }

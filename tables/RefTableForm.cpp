@@ -1,5 +1,6 @@
 #include "tables/RefTableForm.h"
 
+#include "platform/FocusMove.h"
 #include "data/DataModules.h"
 #include "data/DatasetModel.h"
 #include "data/FieldBinder.h"
@@ -600,7 +601,8 @@ void RefTableForm::applyEnabling()
 void RefTableForm::setBrowseButtons(bool enabled)
 {
     BotNavig->setEnabled(enabled);
-    for (QToolButton *b : {BotInserir, BotDelete, BitPrint, BitTerminar})
+    // "&Terminar" is never among them: closing writes the row or asks to leave without it.
+    for (QToolButton *b : {BotInserir, BotDelete, BitPrint})
         b->setEnabled(enabled);
     if (BotImportExcel)
         BotImportExcel->setEnabled(enabled);
@@ -1200,8 +1202,7 @@ bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
         m_fieldHelp = nullptr;
     }
     if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (focusMovesWithin(watched, event)) {
             auto *w = static_cast<QWidget *>(watched);
             Depth depth(m_focusDepth);
             try {

@@ -190,6 +190,22 @@ protected:
     }
 };
 
+// Looking at the page is no editing: the employee's record is not put into an edit, and
+// "&Terminar" closes the register at once, asking nothing.
+TEST_F(FixedTransactionsPage, LookingBeginsNoEditAndTerminarCloses)
+{
+    zz::TSALF030 w;
+    open(w);
+    EXPECT_FALSE(w.editing());
+    EXPECT_FALSE(w.func().updatesPending());
+    ASSERT_TRUE(w.BitTerminar->isEnabled());
+    w.BitTerminar->click();
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(s.messages.confirmed.isEmpty());
+}
+
 TEST_F(FixedTransactionsPage, InsertionTakesTheWorkingDateAndPlacesTheCursorByCalculation)
 {
     zz::TSALF030 w;

@@ -136,16 +136,21 @@ TEST_F(RegisterWindow, FiltersListTheirEmployeesOnBothBackends)
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
 }
 
-TEST_F(RegisterWindow, EditingBeginsOnLeavingTheGridAndReturningSaves)
+TEST_F(RegisterWindow, EditingBeginsAtTheFirstChangeAndReturningSaves)
 {
     zz::TSALF030 w;
     open(w);
     EXPECT_TRUE(w.DbGrid1->hasFocus());
     w.grid().moveTo(1);  // Bruno
     settle();
+    // Leaving the grid only looks.
+    enter(w.edit(QStringLiteral("MORADA1")));
+    EXPECT_FALSE(w.editing());
+    EXPECT_FALSE(w.Edit_Codigo->isEnabled());
     typeAndLeave(w.edit(QStringLiteral("MORADA1")), QStringLiteral("Rua Nova, 3"));
     EXPECT_TRUE(w.editing());
-    EXPECT_FALSE(w.BitTerminar->isEnabled());
+    // "&Terminar" stays: closing writes what was typed.
+    EXPECT_TRUE(w.BitTerminar->isEnabled());
     EXPECT_FALSE(w.Edit_Codigo->isEnabled());
     enter(w.DbGrid1);
     EXPECT_FALSE(w.editing());

@@ -196,15 +196,27 @@ TEST_F(ReceiptDocuments, AnEmissionReadsWhatItPrintsAndLeavesNoPrintRow)
                  zz::Error);
     EXPECT_EQ(userRows(util), 0);
 
+    EXPECT_TRUE(emissionSummary(out).isEmpty());
+
+    // Nothing to print is said, never an empty preview: no receipt selected, no copy caption,
+    // a layout the parameters do not name, no parameters.
+    const auto emitNothing = [&](const std::vector<ClosedReceipt> &which) {
+        out = emitReceipts(db, util, PayrollCompany::kYear, 1, which, false, [&](auto, const auto &, const auto &) { ++shown; });
+        EXPECT_EQ(shown, 1);
+        EXPECT_EQ(userRows(util), 0);
+        return emissionSummary(out);
+    };
+    EXPECT_EQ(emitNothing({}), QStringLiteral("A selecção não tem recibos a emitir: nenhum recibo foi emitido."));
+    setCaptions({});
+    EXPECT_EQ(emitNothing(receipts),
+              QStringLiteral("Os Parâmetros Gerais não têm nenhuma via de recibo preenchida: nenhum recibo foi emitido."));
     setCaptions({QStringLiteral("Original")}, QStringLiteral("4"));
-    out = emitReceipts(db, util, PayrollCompany::kYear, 1, receipts, false, [&](auto, const auto &, const auto &) { ++shown; });
+    EXPECT_EQ(emitNothing(receipts),
+              QStringLiteral("O modelo de recibo dos Parâmetros Gerais («4») não é 1, 2 nem 3: nenhum recibo foi emitido."));
     EXPECT_EQ(out.layout, ReceiptLayout::None);
-    EXPECT_EQ(shown, 1);
     db.exec(QStringLiteral("DELETE FROM PARGER"));
-    out = emitReceipts(db, util, PayrollCompany::kYear, 1, receipts, false, [&](auto, const auto &, const auto &) { ++shown; });
+    EXPECT_EQ(emitNothing(receipts), zz::kMsgParGerInexistentes);
     EXPECT_TRUE(out.parametersMissing);
-    EXPECT_EQ(shown, 1);
-    EXPECT_EQ(userRows(util), 0);
 }
 
 TEST(ReceiptHourlyWage, TheBaseSalaryOfTheEmployeesTypeOverFiftyTwoWeeks)

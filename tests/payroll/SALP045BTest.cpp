@@ -109,20 +109,32 @@ TEST_F(TextClockWindow, ProcessarImportsAndAsksBeforeTheSameFileAgain)
     open(w);
     w.Edit_DataProc->setText(QStringLiteral("31/03/2024"));
     QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
-    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    // What was written is said: both lines into one new movement.
+    EXPECT_EQ(s.messages.shown,
+              QStringList{QStringLiteral("Importação do relógio: 2 linha(s) lida(s), 1 movimento(s) criado(s), 0 movimento(s) "
+                                         "existente(s) acrescentado(s), 0 linha(s) sem funcionário ou transação passada(s) à "
+                                         "frente, 0 linha(s) não importada(s).")});
     EXPECT_DOUBLE_EQ(hours(), 14.5);
 
+    // Not imported again: nothing said.
+    s.messages.shown.clear();
     s.messages.answers = {false};
     QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
     ASSERT_EQ(s.messages.confirmed.size(), 1);
     EXPECT_TRUE(s.messages.confirmed[0].startsWith(QStringLiteral("Este ficheiro já foi importado para esta data")));
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
     EXPECT_DOUBLE_EQ(hours(), 14.5);
 
-    // A file with a bad line: listed once at the end, the good line written.
-    write({"000000150101000 X30100001,0", "000000150101000 X40300008,0"});
+    // A file with a bad line and one with employee 0: the counts, then the bad line listed,
+    // the good line added to the movement.
+    write({"000000150101000 X30100001,0", "000000150101000 X40300008,0", "000000000101000 X30100001,0"});
     QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
-    ASSERT_EQ(s.messages.shown.size(), 1);
-    EXPECT_TRUE(s.messages.shown[0].contains(
+    ASSERT_EQ(s.messages.shown.size(), 2);
+    EXPECT_EQ(s.messages.shown[0],
+              QStringLiteral("Importação do relógio: 3 linha(s) lida(s), 0 movimento(s) criado(s), 1 movimento(s) "
+                             "existente(s) acrescentado(s), 1 linha(s) sem funcionário ou transação passada(s) à frente, "
+                             "1 linha(s) não importada(s)."));
+    EXPECT_TRUE(s.messages.shown[1].contains(
         QStringLiteral("Linha 2, Func.Nº 15: As Faltas deverão ser contabilizadas em Horas Func.Nº : 15")));
     EXPECT_DOUBLE_EQ(hours(), 15.5);
 }

@@ -12,6 +12,7 @@
 
 #include "data/Dataset.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDesktopServices>
@@ -20,11 +21,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <atomic>
 
 namespace zz::test {
 
@@ -61,6 +65,120 @@ QString nameOf(const QWidget *w)
 }
 } // namespace
 
+namespace {
+std::atomic<int> g_refused{0};
+QtMessageHandler g_previousHandler = nullptr;
+
+void countRefusals(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (text.contains(kRefusedWrite))
+        ++g_refused;
+    if (g_previousHandler)
+        g_previousHandler(type, context, text);
+}
+
+// Installed once, in front of whatever handles the messages (a test's log too).
+void watchRefusals()
+{
+    static bool installed = false;
+    if (installed)
+        return;
+    installed = true;
+    g_previousHandler = qInstallMessageHandler(countRefusals);
+}
+
+QString plainText(const QAbstractButton *b)
+{
+    QString t = b->text();
+    t.remove(QLatin1Char('&'));
+    return t.simplified();
+}
+// While it lives, a modal window other than `keep` that stays in front for `graceMs` is closed
+// and its name recorded: the sweep's own timer cannot do it while it runs the visit or the close
+// that opened the window (a timer never fires inside its own handler).
+class NestedCloser
+{
+public:
+    NestedCloser(const QPointer<QWidget> &keep, int graceMs, QStringList &closed)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, keep, graceMs, &closed] {
+            QWidget *front = frontModal();
+            if (!front || front == keep) {
+                m_seen = nullptr;
+                return;
+            }
+            if (front != m_seen) {
+                m_seen = front;
+                m_for.start();
+                return;
+            }
+            if (m_for.elapsed() < graceMs)
+                return;
+            closed << nameOf(front);
+            if (!front->close() || front->isVisible())
+                front->hide();
+            m_seen = nullptr;
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QPointer<QWidget> m_seen;
+    QElapsedTimer m_for;
+};
+} // namespace
+
+int refusedWritesLogged() { return g_refused; }
+
+QList<QAbstractButton *> writeButtons(QWidget &window)
+{
+    // What a button that writes says; closing, searching, navigating, choosing a file, mailing
+    // and sending are left out.
+    static const QRegularExpression writes(
+        QStringLiteral("^(gravar|processar|iniciar|inciar|iniciar processamento|confirmar|actualizar|atualizar|anular|"
+                       "eliminar.*|ok|aplicar|criação ficheiro|criação diskette|diskette|ficheiro|marcar como lida|"
+                       "limpar todos os registos de log|cheques|emissão|imprimir|preview|mapa|comparar|ps2|sepa)$"),
+        QRegularExpression::CaseInsensitiveOption);
+    QList<QAbstractButton *> out;
+    for (QAbstractButton *b : window.findChildren<QAbstractButton *>()) {
+        if (b->window() != &window || !b->isVisibleTo(&window) || !b->isEnabled())
+            continue;
+        if (writes.match(plainText(b)).hasMatch())
+            out << b;
+    }
+    return out;
+}
+
+void pressWriteButtons(QWidget &window, SweepOutcome &outcome)
+{
+    QList<QPointer<QAbstractButton>> buttons;
+    for (QAbstractButton *b : writeButtons(window))
+        buttons << b;
+    QPointer<QWidget> w = &window;
+    QStringList opened;
+    const NestedCloser closer(w, 300, opened);
+    for (const QPointer<QAbstractButton> &b : buttons) {
+        if (!w || !w->isVisible() || !b || !b->isVisible() || !b->isEnabled())
+            continue;
+        SweepPress press;
+        press.button = plainText(b);
+        const qsizetype windows = opened.size();
+        const qsizetype messages = outcome.messages.size();
+        const qsizetype questions = outcome.questions.size();
+        const int refused = refusedWritesLogged();
+        b->click();
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        press.messages = outcome.messages.mid(messages);
+        press.questions = outcome.questions.mid(questions);
+        press.refusedWrites = refusedWritesLogged() - refused;
+        press.otherWindows = opened.mid(windows);
+        outcome.presses << press;
+    }
+}
+
 int SweepOutcome::mostRepeated() const
 {
     int most = 0;
@@ -90,6 +208,11 @@ QString SweepOutcome::describe() const
         parts << QStringLiteral("questions [%1]").arg(questions.join(QStringLiteral(" | ")));
     if (!otherWindows.isEmpty())
         parts << QStringLiteral("other windows [%1]").arg(otherWindows.join(QStringLiteral(", ")));
+    for (const SweepPress &p : presses)
+        parts << QStringLiteral("pressed \"%1\": %2 refused writes, messages [%3], windows [%4]")
+                     .arg(p.button)
+                     .arg(p.refusedWrites)
+                     .arg(p.messages.join(QStringLiteral(" | ")), p.otherWindows.join(QStringLiteral(", ")));
     return parts.join(QStringLiteral("; "));
 }
 
@@ -177,6 +300,7 @@ WindowSweep::WindowSweep() : WindowSweep(Options{}) {}
 
 WindowSweep::WindowSweep(Options options) : m_options(options)
 {
+    watchRefusals();
     m_messages.realBoxes = options.realBoxes;
     m_messages.repeatLimit = options.repeatLimit;
     Messages::setSink(&m_messages);
@@ -197,6 +321,7 @@ SweepOutcome WindowSweep::run(const QString &program, const QString &command, co
     Messages::setSink(&m_messages);
     m_messages.outcome = &run.outcome;
     m_desktop.outcome = &run.outcome;
+    const int refused = refusedWritesLogged();
 
     QTimer timer;
     timer.setInterval(10);
@@ -216,6 +341,7 @@ SweepOutcome WindowSweep::run(const QString &program, const QString &command, co
         w->hide();
     }
     QApplication::processEvents();
+    run.outcome.refusedWrites = refusedWritesLogged() - refused;
 
     m_messages.outcome = nullptr;
     m_desktop.outcome = nullptr;
@@ -287,6 +413,8 @@ void WindowSweep::closeWindow()
             QApplication::processEvents();
         return !w || !w->isVisible();
     };
+    // A window the close opens (a question, the update-error dialog) is closed in its turn.
+    const NestedCloser closer(w, m_options.nestedGraceMs, r.outcome.otherWindows);
     if (w && w->isVisible()) {
         w->close();
         if (!gone() && w == frontModal()) {
@@ -387,15 +515,52 @@ void SweptPrograms::runBrenholt(const QString &command)
 
 std::vector<SweepOutcome> SweptPrograms::sweepAll(WindowSweep &sweep, const WindowSweep::Visit &visit)
 {
+    return sweepPart(sweep, 0, 1, visit);
+}
+
+std::vector<SweepOutcome> SweptPrograms::sweepPart(WindowSweep &sweep, int part, int parts, const WindowSweep::Visit &visit)
+{
     std::vector<SweepOutcome> out;
+    int at = 0;
     for (const QString &c : zazizeziCommands())
-        out.push_back(sweep.run(QStringLiteral("Zazizezi"), c, [&] { runZazizezi(c); }, visit));
+        if (at++ % parts == part)
+            out.push_back(sweep.run(QStringLiteral("Zazizezi"), c, [&] { runZazizezi(c); }, visit));
     // Logged in before the first command, so that its messages go to the sweep.
     if (!brenholtCommands().isEmpty())
         brenholt();
     for (const QString &c : brenholtCommands())
-        out.push_back(sweep.run(QStringLiteral("Brenholt"), c, [&] { runBrenholt(c); }, visit));
+        if (at++ % parts == part)
+            out.push_back(sweep.run(QStringLiteral("Brenholt"), c, [&] { runBrenholt(c); }, visit));
     return out;
+}
+
+void SweptPrograms::refuseCompanyWrites()
+{
+    // Brenholt's session stands before the writes are refused, as Zazizezi's does.
+    brenholt();
+    const std::unique_ptr<Database> db = m_inst.company();
+    const QString raise = QStringLiteral("'%1'").arg(kRefusedWrite);
+    QStringList tables;
+    if (db->dialect().isSQLite()) {
+        QSqlQuery q = db->query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+        while (q.next())
+            tables << q.value(0).toString();
+        for (const QString &t : std::as_const(tables))
+            for (const char *op : {"INSERT", "UPDATE", "DELETE"})
+                db->exec(QStringLiteral("CREATE TRIGGER main.ZZREFUSE_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, %3); END")
+                             .arg(t, QString::fromLatin1(op), raise));
+        return;
+    }
+    db->exec(QStringLiteral("CREATE FUNCTION zzrefuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION %1; END $$")
+                 .arg(raise));
+    QSqlQuery q = db->query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                                           "AND table_type = 'BASE TABLE'"));
+    while (q.next())
+        tables << q.value(0).toString();
+    for (const QString &t : std::as_const(tables)) {
+        db->exec(QStringLiteral("CREATE TRIGGER zzrefuse BEFORE INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION zzrefuse()").arg(t));
+        db->exec(QStringLiteral("CREATE TRIGGER zzrefuseall BEFORE TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION zzrefuse()").arg(t));
+    }
 }
 
 } // namespace zz::test

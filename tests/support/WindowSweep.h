@@ -23,6 +23,10 @@
 //     zz::test::WindowSweep sweep;
 //     for (const auto &o : programs.sweepAll(sweep, [](QWidget &w, zz::test::SweepOutcome &o) { ... }))
 //         EXPECT_TRUE(o.closed) << o.describe();
+//
+// refuseCompanyWrites() turns the demo company's database into one where every write fails;
+// pressWriteButtons() as the visit presses every button of a window that writes and records,
+// press by press, what the clerk was told and whether a write was refused meanwhile.
 
 #include "platform/Messages.h"
 #include "tests/support/TestEnv.h"
@@ -38,6 +42,8 @@
 #include <memory>
 #include <vector>
 
+class QAbstractButton;
+
 namespace zz {
 class SessionStart;
 class TSALFMENU;
@@ -47,6 +53,19 @@ class UserAdminMainWindow;
 } // namespace zz
 
 namespace zz::test {
+
+// What one button press did.
+struct SweepPress
+{
+    QString button;           // its text, without the accelerator
+    QStringList messages;     // messages shown while it ran
+    QStringList questions;    // confirmations asked while it ran
+    int refusedWrites = 0;    // writes the database refused meanwhile (seen in the log)
+    QStringList otherWindows; // windows it opened (a preview, a file dialog), closed by the sweep
+};
+
+// What the refused writes raise, on both backends.
+inline const QString kRefusedWrite = QStringLiteral("escrita recusada pelo ensaio");
 
 // What one command did under the sweep.
 struct SweepOutcome
@@ -65,6 +84,8 @@ struct SweepOutcome
     QStringList otherWindows; // object names of further modal windows the sweep closed
     QList<QUrl> desktopUrls;  // what was handed to the desktop to open
     int beeps = 0;
+    QList<SweepPress> presses; // the write buttons pressed by pressWriteButtons
+    int refusedWrites = 0;     // writes the database refused during the whole command
 
     // How often `text` was shown.
     int count(const QString &text) const { return int(messages.count(text)); }
@@ -106,6 +127,17 @@ public:
 public slots:
     void open(const QUrl &url);
 };
+
+// The buttons of `window` that write, found by what they say (save, process, confirm, delete,
+// annul, emit, print...), visible and enabled; never one that only closes, searches or opens a file.
+QList<QAbstractButton *> writeButtons(QWidget &window);
+
+// A visit pressing each of writeButtons(window) in turn while the window is up. A window a
+// press opens (a preview) is closed after a moment and recorded.
+void pressWriteButtons(QWidget &window, SweepOutcome &outcome);
+
+// How many writes the databases refused with kRefusedWrite so far (every one is logged).
+int refusedWritesLogged();
 
 class WindowSweep
 {
@@ -162,6 +194,12 @@ public:
 
     // Every command of both programs through `sweep`, in order.
     std::vector<SweepOutcome> sweepAll(WindowSweep &sweep, const WindowSweep::Visit &visit = {});
+    // Only the commands whose place in the list of both programs is `part` modulo `parts`.
+    std::vector<SweepOutcome> sweepPart(WindowSweep &sweep, int part, int parts, const WindowSweep::Visit &visit = {});
+
+    // From now on every table of the demo company's database refuses rows inserted, changed or
+    // deleted (a trigger raising kRefusedWrite); reads go on as before.
+    void refuseCompanyWrites();
 
     const Installation &installation() const { return m_inst; }
     TSALFMENU &zazizezi() { return *m_zazizezi; }

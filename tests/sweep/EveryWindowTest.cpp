@@ -1,6 +1,11 @@
 // Every command of both programs, opened and closed as a clerk would.
 #include "tests/support/WindowSweep.h"
 
+#include "data/DataModules.h"
+#include "data/Dataset.h"
+#include "data/UnitDtTabelas.h"
+#include "shell/FormSupport.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -39,6 +44,23 @@ TEST(EveryWindow, AnActivationMessageComesOncePerShowing)
         EXPECT_EQ(o.window, QStringLiteral("TSALF055"));
         EXPECT_EQ(o.count(missing), 1) << o.describe().toStdString();
         EXPECT_TRUE(o.closed) << o.describe().toStdString();
+    }
+}
+
+// The employee listings need the year's general parameters: without them each says so once
+// and goes, though closing the message activates the window again.
+TEST(EveryWindow, AListingWithoutGeneralParametersSaysSoOnce)
+{
+    SweptPrograms programs;
+    programs.installation().company()->exec(QStringLiteral("DELETE FROM PARGER"));
+    zz::DTTABELAS().PARGER.close();
+    WindowSweep sweep;
+    for (const QString &command : {QStringLiteral("FUNC002"), QStringLiteral("FUNC003"), QStringLiteral("FUNC005")}) {
+        const SweepOutcome o = sweep.run(QStringLiteral("Zazizezi"), command, [&] { programs.runZazizezi(command); });
+        EXPECT_EQ(o.count(zz::kMsgParGerInexistentes), 1) << o.describe().toStdString();
+        EXPECT_EQ(o.messages.size(), 1) << o.describe().toStdString();
+        EXPECT_TRUE(o.closed) << o.describe().toStdString();
+        EXPECT_TRUE(o.finished) << o.describe().toStdString();
     }
 }
 

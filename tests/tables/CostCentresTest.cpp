@@ -362,3 +362,42 @@ TEST(CostCentres, ImportButtonWithTheAccountingDatabase)
     EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO")),
               (QStringList{"AB|Topo", "ABC|Meio", "CD|Novo"}));
 }
+
+// Back from the sectors or departments window the clerk is where he was: the grid, no row in
+// an edit, "&Terminar" closing at once.
+TEST(CostCentres, BackFromSectorsOrDepartmentsNothingIsEdited)
+{
+    TablesSession s;
+    centres(s);
+    OpenForm o(costCentresMember());
+    RefTableForm &f = o.form;
+    ASSERT_TRUE(f.DBGrid1->hasFocus());
+    QTimer closer;
+    closer.setInterval(20);
+    QObject::connect(&closer, &QTimer::timeout, [&f] {
+        QWidget *w = QApplication::activeModalWidget();
+        if (w && w != &f && w->isVisible())
+            w->close();
+    });
+    closer.start();
+    for (const char *name : {"BotSectores", "BotDepart"}) {
+        auto *b = f.findChild<QToolButton *>(QString::fromLatin1(name));
+        ASSERT_TRUE(b && b->isVisible() && b->isEnabled()) << name;
+        click(b);
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        // The window manager gives the activation back.
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        for (int i = 0; i < 10; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse) << name;
+        EXPECT_TRUE(f.DBGrid1->hasFocus()) << name;
+        EXPECT_TRUE(f.BitTerminar->isEnabled()) << name;
+    }
+    closer.stop();
+    click(f.BitTerminar);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+    EXPECT_TRUE(s.messages.confirmed.isEmpty());
+}

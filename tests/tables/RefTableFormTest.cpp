@@ -287,9 +287,8 @@ TEST(RefTableForm, LeavingTheWindowWritesWhatIsPendingOrAsks)
         OpenForm o(m);
         enter(o.form.DBGrid1);
         retype(o.form.Edit_Designacao, QStringLiteral("Lusa"));
-        click(o.form.BitTerminar); // while a row is edited only a return to the grid or "&Cancelar" ends it
-        EXPECT_TRUE(o.form.isVisible());
-        o.form.close();             // the close box
+        ASSERT_TRUE(o.form.BitTerminar->isEnabled()); // also while a row is edited
+        click(o.form.BitTerminar);
         EXPECT_FALSE(o.form.isVisible());
         EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), (QStringList{"1|Lusa", "2|Espanhola"}));
         EXPECT_TRUE(ds.isOpen()); // this member leaves its dataset open

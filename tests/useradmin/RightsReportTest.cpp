@@ -175,11 +175,13 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
     EXPECT_EQ(form.controls().name->text(), QStringLiteral("Todos"));
     EXPECT_EQ(previews[1].pageCount(), 3);
 
-    // BIA may open nothing: no preview.
+    // BIA may open nothing: no preview, and the clerk is told why nothing came.
+    EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
     form.controls().user->setText(QStringLiteral("BIA"));
     form.previewReport();
     EXPECT_EQ(previews.size(), 2);
-    EXPECT_TRUE(c.messages.shown.isEmpty()) << c.messages.shown.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c.messages.shown, QStringList{zz::useradmin::kMsgSemAcessosUtil.arg(QStringLiteral("BIA"))});
+    c.messages.shown.clear();
 
     // "&Procurar" (Insert) lists the users; the row the list ends on comes back checked.
     form.activateWindow();
@@ -195,5 +197,13 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
     QTest::keyClick(form.controls().user, Qt::Key_Insert);
     EXPECT_EQ(form.controls().user->text(), QStringLiteral("ANA"));
     EXPECT_EQ(form.validatedUser(), QStringLiteral("ANA"));
+
+    // No one may open anything: said for every user.
+    c.messages.shown.clear();
+    c.payroll->exec(QStringLiteral("DELETE FROM APLICACAODET"));
+    form.controls().user->clear();
+    form.previewReport();
+    EXPECT_EQ(previews.size(), 2);
+    EXPECT_EQ(c.messages.shown, QStringList{zz::useradmin::kMsgSemAcessosTodos});
     form.close();
 }

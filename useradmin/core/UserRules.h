@@ -17,6 +17,11 @@ inline const QString kMsgDigite02 = QStringLiteral("Digite ... [0..2]");
 inline const QString kMsgDigiteUpgrade = QStringLiteral("Digite [S ... N] ...");
 inline const QString kMsgEliminacao = QStringLiteral("ELIMINAÇÃO !!! Confirma ?");
 inline const QString kMsgUtilizadorInexistente = QStringLiteral("Utilizador Inexistente ...");
+// "&Preview" of the rights report with nothing to print: for one user (%1) or for all.
+inline const QString kMsgSemAcessosUtil =
+    QStringLiteral("O utilizador %1 não tem acesso a nenhum programa desta empresa: não há nada a imprimir.");
+inline const QString kMsgSemAcessosTodos =
+    QStringLiteral("Nenhum utilizador tem acesso a programas desta empresa: não há nada a imprimir.");
 
 // The 28 columns of a user's row, in their stored order.
 const QStringList &userColumns();

@@ -141,7 +141,9 @@ void RightsReportWindow::previewReport()
         return;
     m_previewing = true;
     try {
-        m_report.preview(m_user, this);
+        // The report prints nothing when empty: the clerk is told why nothing came.
+        if (!m_report.preview(m_user, this))
+            Messages::show(m_user.isEmpty() ? kMsgSemAcessosTodos : kMsgSemAcessosUtil.arg(m_user));
     } catch (const Error &e) {
         Messages::error(e.message());
     }

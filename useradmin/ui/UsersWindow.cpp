@@ -1,5 +1,6 @@
 #include "useradmin/ui/UsersWindow.h"
 
+#include "platform/FocusMove.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/FieldBinder.h"
@@ -524,8 +525,7 @@ bool UsersWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
     if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
+        if (focusMovesWithin(watched, event)) {
             auto *w = static_cast<QWidget *>(watched);
             Depth depth(m_focusDepth);
             try {
