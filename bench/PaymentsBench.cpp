@@ -2,9 +2,10 @@
 // list's rebuild against its receipts read and the same rows written again in one
 // transaction; the list to PDF against that floor plus the same texts painted straight onto a
 // QPdfWriter; the numbering of 10,000 cheque receipts against their read, the same stamps
-// written by key and the same print sheets written; the PS2 file against the rebuild's floor plus the same 10,002 lines written
-// by a plain loop; the SEPA message (no upload) against that floor plus the same elements
-// written from memory and their SHA-1. Rows per second, peak memory, wall and CPU ratios.
+// written by key and the same print sheets written; the PS2 file against the rebuild's floor
+// plus the same 10,002 lines written by a plain loop; the SEPA message (no upload) against that
+// floor, the message's read, and all of its elements appended as bytes from memory with their
+// SHA-1. Rows per second, peak memory, wall and CPU ratios.
 // Goal: within 2x on SQLite, 3x on PostgreSQL.
 //
 //   zz_bench_PaymentsBench --benchmark_counters_tabular=true
@@ -28,7 +29,6 @@
 #include <QApplication>
 #include <QCryptographicHash>
 #include <QDir>
-#include <QXmlStreamWriter>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPageLayout>
@@ -415,72 +415,216 @@ void BM_Ps2File(benchmark::State &state, bool postgres)
     }
 }
 
-// The SEPA floor's own part: the message's elements for rows already in memory, written
-// by QXmlStreamWriter, and the SHA-1 of the bytes.
+// The SEPA floor's own part: the message's elements, every one the bank's layout asks for
+// (empty placeholders included), for rows already in memory with their texts cleaned, escaped
+// and encoded, written by plain byte appends; and the SHA-1 of the bytes.
 struct SepaRow
 {
-    int func;
-    QString name;
-    QString iban;
-    double value;
+    QByteArray endToEnd, amount, bic, bankName, bankLine, bankStreet, bankPostal, bankTown, name, street, postal,
+        town, taxId, iban, bban;
 };
 
-// The transfers' rows as the message needs them, read before the floor is timed.
+// The message's query: the list's rows with their employees, their banks and the localities.
+const QString kSepaRead = QStringLiteral(
+    "SELECT D.FUNCNRO, D.VALOR, F.NOME, F.CONTRIB, F.BANCOCONTA, F.MORADA1, F.MORADA2, F.CODPOSTAL, PF.DESIGNACAO, "
+    "B.BIC, B.NOME, B.MORADA1, B.MORADA2, B.CODPOSTAL, PB.DESIGNACAO "
+    "FROM PAGAMDET D "
+    "LEFT JOIN FUNC F ON F.ESTABEL = D.ESTABEL AND F.CODIGO = D.FUNCNRO "
+    "LEFT JOIN BANCOS B ON B.CODIGO = F.BANCO2 "
+    "LEFT JOIN SQSSALSTANDARD.CODPOSTAL PF ON PF.CODIGO = F.CODPOSTAL "
+    "LEFT JOIN SQSSALSTANDARD.CODPOSTAL PB ON PB.CODIGO = B.CODPOSTAL "
+    "WHERE D.ANO = '2024' AND D.MES = 3 AND D.ESTABEL = 1 AND D.TIPOPAG = 'T' ORDER BY D.FUNCNRO");
+
+// The transfers' rows as the message writes them, read and prepared before the floor is timed.
 std::vector<SepaRow> sepaRows(zz::Database &db)
 {
+    using zz::payments::strReplace;
+    const auto trimmed = [](const QVariant &v) {
+        QString s = v.toString();
+        qsizetype n = s.size();
+        while (n > 0 && s.at(n - 1).isSpace())
+            --n;
+        return s.left(n);
+    };
+    const auto bytes = [](const QString &s) { return s.toHtmlEscaped().toUtf8(); };
+    const auto postal = [&](const QVariant &v) { return bytes(trimmed(v).remove(QLatin1Char('-'))); };
     std::vector<SepaRow> rows;
-    QSqlQuery q = db.query(QStringLiteral("SELECT FUNCNRO, FUNCNOME, NIB, VALOR FROM PAGAMDET"));
-    while (q.next())
-        rows.push_back({q.value(0).toInt(), q.value(1).toString(), QStringLiteral("PT50") + q.value(2).toString(),
-                        q.value(3).toDouble()});
+    QSqlQuery q = db.query(kSepaRead);
+    while (q.next()) {
+        const QString conta = trimmed(q.value(4));
+        SepaRow r;
+        r.endToEnd = bytes(zz::payments::endToEndId(QStringLiteral("2024"), 3, 1, q.value(0).toInt()));
+        r.amount = bytes(zz::payments::sepaAmount(q.value(1).toDouble()));
+        r.name = bytes(strReplace(trimmed(q.value(2))));
+        r.taxId = bytes(QStringLiteral("PT") + q.value(3).toString().trimmed());
+        r.iban = bytes(QStringLiteral("PT50") + conta);
+        r.bban = bytes(QStringLiteral("PT %1 %2 %3").arg(conta.left(8), conta.mid(8, 11), conta.mid(19, 2)));
+        r.street = bytes(strReplace(trimmed(q.value(5)) + QLatin1Char(' ') + trimmed(q.value(6))));
+        r.postal = postal(q.value(7));
+        r.town = bytes(strReplace(trimmed(q.value(8))));
+        r.bic = bytes(q.value(9).toString().trimmed());
+        r.bankName = bytes(trimmed(q.value(10)));
+        r.bankLine = bytes(strReplace(trimmed(q.value(10))));
+        r.bankStreet = bytes(strReplace(trimmed(q.value(11)) + QLatin1Char(' ') + trimmed(q.value(12))));
+        r.bankPostal = postal(q.value(13));
+        r.bankTown = bytes(strReplace(trimmed(q.value(14))));
+        rows.push_back(std::move(r));
+    }
     return rows;
 }
 
-double sepaWriteFloor(const std::vector<SepaRow> &rows, const QString &path)
+// The elements of the transfers appended to bytes: each on its own line, indented as the
+// message indents them.
+class SepaBytes
+{
+public:
+    QByteArray out;
+
+    void line(int depth, const char *tag)
+    {
+        out.append('\n');
+        out.append(kSpaces, depth * 4);
+        out.append(tag);
+    }
+    void empty(int depth, std::initializer_list<const char *> tags)
+    {
+        for (const char *t : tags) {
+            line(depth, "<");
+            out.append(t);
+            out.append("/>", 2);
+        }
+    }
+    void element(int depth, const char *tag, const QByteArray &value)
+    {
+        line(depth, "<");
+        out.append(tag);
+        if (value.isEmpty()) {
+            out.append("/>", 2);
+            return;
+        }
+        out.append('>');
+        out.append(value);
+        out.append("</", 2);
+        out.append(tag);
+        out.append('>');
+    }
+
+private:
+    static constexpr const char *kSpaces = "                                ";
+};
+
+void appendTransfer(SepaBytes &b, const SepaRow &r)
+{
+    static const QByteArray addr("ADDR"), pt("PT"), ustrd("PAGAMENTO DE ORDENADOS/SUBSIDIOS");
+    b.line(3, "<CdtTrfTxInf>");
+    b.line(4, "<PmtId>");
+    b.element(5, "EndToEndId", r.endToEnd);
+    b.line(4, "</PmtId>");
+    b.line(4, "<Amt>");
+    b.line(5, "<InstdAmt Ccy=\"EUR\">");
+    b.out.append(r.amount);
+    b.out.append("</InstdAmt>");
+    b.line(4, "</Amt>");
+    b.empty(4, {"ChqMtrtyDt"});
+    b.line(4, "<IntrmyAgt1>");
+    b.line(5, "<FinInstnId>");
+    b.empty(6, {"BIC", "Nm"});
+    b.line(6, "<PstlAdr>");
+    b.empty(7, {"AdrLine", "StrtNm", "BldgNb", "PstCd", "TwnNm", "CtrySubDvsn", "Ctry"});
+    b.line(6, "</PstlAdr>");
+    b.line(5, "</FinInstnId>");
+    b.line(4, "</IntrmyAgt1>");
+    b.line(4, "<IntrmyAgt1Acct>");
+    b.line(5, "<Id>");
+    b.empty(6, {"IBAN", "BBAN"});
+    b.line(5, "</Id>");
+    b.line(4, "</IntrmyAgt1Acct>");
+    b.line(4, "<CdtrAgt>");
+    b.line(5, "<FinInstnId>");
+    b.element(6, "BIC", r.bic);
+    b.element(6, "Nm", r.bankName);
+    b.line(6, "<PstlAdr>");
+    b.element(7, "AdrTp", addr);
+    b.element(7, "AdrLine", r.bankLine);
+    b.element(7, "StrtNm", r.bankStreet);
+    b.empty(7, {"BldgNb"});
+    b.element(7, "PstCd", r.bankPostal);
+    b.element(7, "TwnNm", r.bankTown);
+    b.empty(7, {"CtrySubDvsn"});
+    b.element(7, "Ctry", pt);
+    b.line(6, "</PstlAdr>");
+    b.line(5, "</FinInstnId>");
+    b.line(4, "</CdtrAgt>");
+    b.line(4, "<Cdtr>");
+    b.element(5, "Nm", r.name);
+    b.line(5, "<PstlAdr>");
+    b.element(6, "AdrTp", addr);
+    b.empty(6, {"AdrLine"});
+    b.element(6, "StrtNm", r.street);
+    b.empty(6, {"BldgNb"});
+    b.element(6, "PstCd", r.postal);
+    b.element(6, "TwnNm", r.town);
+    b.empty(6, {"CtrySubDvsn"});
+    b.element(6, "Ctry", pt);
+    b.line(5, "</PstlAdr>");
+    b.line(5, "<Id>");
+    b.element(6, "TaxIdNb", r.taxId);
+    b.line(5, "</Id>");
+    b.line(4, "</Cdtr>");
+    b.line(4, "<CdtrAcct>");
+    b.line(5, "<Id>");
+    b.element(6, "IBAN", r.iban);
+    b.element(6, "BBAN", r.bban);
+    b.line(5, "</Id>");
+    b.line(4, "</CdtrAcct>");
+    b.line(4, "<UltmtCdtr>");
+    b.empty(5, {"Nm"});
+    b.line(5, "<PstlAdr>");
+    b.empty(6, {"StrtNm", "BldgNb", "PstCd", "TwnNm", "CtrySubDvsn", "Ctry"});
+    b.line(5, "</PstlAdr>");
+    b.line(4, "</UltmtCdtr>");
+    b.line(4, "<RgltryRptg>");
+    b.line(5, "<RgltryDtls>");
+    b.empty(6, {"Cd"});
+    b.line(5, "</RgltryDtls>");
+    b.line(4, "</RgltryRptg>");
+    b.line(4, "<RmtInf>");
+    b.element(5, "Ustrd", ustrd);
+    b.line(4, "</RmtInf>");
+    b.line(3, "</CdtTrfTxInf>");
+}
+
+// The message's group header and payment block before the transfers, and its close after
+// them, taken from the run's own file: a few dozen lines, the same for both.
+struct SepaFrame
+{
+    QByteArray head, tail;
+};
+
+SepaFrame sepaFrame(const QString &message)
+{
+    QFile f(message);
+    f.open(QIODevice::ReadOnly);
+    const QByteArray all = f.readAll();
+    const qsizetype first = all.indexOf("\n            <CdtTrfTxInf>");
+    const qsizetype last = all.lastIndexOf("</CdtTrfTxInf>") + qsizetype(sizeof("</CdtTrfTxInf>") - 1);
+    return {all.left(first), all.mid(last)};
+}
+
+double sepaWriteFloor(const SepaFrame &frame, const std::vector<SepaRow> &rows, const QString &path)
 {
     QElapsedTimer t;
     t.start();
     {
+        SepaBytes b;
+        b.out.reserve(frame.head.size() + frame.tail.size() + static_cast<qsizetype>(rows.size()) * 3200);
+        b.out.append(frame.head);
+        for (const SepaRow &r : rows)
+            appendTransfer(b, r);
+        b.out.append(frame.tail);
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        QXmlStreamWriter w(&f);
-        w.setAutoFormatting(true);
-        w.writeStartDocument();
-        w.writeStartElement(QStringLiteral("Document"));
-        w.writeStartElement(QStringLiteral("pain.001.001.02"));
-        for (const SepaRow &r : rows) {
-            w.writeStartElement(QStringLiteral("CdtTrfTxInf"));
-            w.writeStartElement(QStringLiteral("PmtId"));
-            w.writeTextElement(QStringLiteral("EndToEndId"), QStringLiteral("PT02-2024-3-KTAV %1").arg(r.func));
-            w.writeEndElement();
-            w.writeStartElement(QStringLiteral("Amt"));
-            w.writeStartElement(QStringLiteral("InstdAmt"));
-            w.writeAttribute(QStringLiteral("Ccy"), QStringLiteral("EUR"));
-            w.writeCharacters(QString::number(r.value, 'f', 2));
-            w.writeEndElement();
-            w.writeEndElement();
-            w.writeStartElement(QStringLiteral("CdtrAgt"));
-            w.writeStartElement(QStringLiteral("FinInstnId"));
-            w.writeTextElement(QStringLiteral("BIC"), QStringLiteral("BESCPTPL"));
-            w.writeEndElement();
-            w.writeEndElement();
-            w.writeStartElement(QStringLiteral("Cdtr"));
-            w.writeTextElement(QStringLiteral("Nm"), r.name);
-            w.writeStartElement(QStringLiteral("PstlAdr"));
-            w.writeTextElement(QStringLiteral("StrtNm"), QStringLiteral("Rua das Flores 3"));
-            w.writeTextElement(QStringLiteral("PstCd"), QStringLiteral("4000-001"));
-            w.writeTextElement(QStringLiteral("TwnNm"), QStringLiteral("Porto"));
-            w.writeTextElement(QStringLiteral("Ctry"), QStringLiteral("PT"));
-            w.writeEndElement();
-            w.writeEndElement();
-            w.writeStartElement(QStringLiteral("CdtrAcct"));
-            w.writeStartElement(QStringLiteral("Id"));
-            w.writeTextElement(QStringLiteral("IBAN"), r.iban);
-            w.writeEndElement();
-            w.writeEndElement();
-            w.writeEndElement();
-        }
-        w.writeEndDocument();
+        f.write(b.out);
     }
     QFile f(path);
     f.open(QIODevice::ReadOnly);
@@ -529,17 +673,23 @@ void BM_SepaMessage(benchmark::State &state, bool postgres)
         const PayRows w = payRows(*c.db);
         const QString floorFile = QDir(c.root()).filePath(QStringLiteral("floor.xml"));
         const std::vector<SepaRow> rows = sepaRows(*c.db);
+        const SepaFrame frame = sepaFrame(r.path);
         const zz::bench::Compared times = zz::bench::alternated(
             [&] { return zz::bench::Timing{run, runCpu, 0}; },
             [&] {
                 return zz::bench::timed([&] {
                     rebuildFloorWork(*c.db, w);
                     zz::bench::RawFloor f(*c.db);
-                    f.read(QStringLiteral("SELECT FUNCNRO, FUNCNOME, NIB, VALOR FROM PAGAMDET"));
+                    f.read(kSepaRead);
                     benchmark::DoNotOptimize(f.touched());
-                    sepaWriteFloor(rows, floorFile);
+                    sepaWriteFloor(frame, rows, floorFile);
                 });
             });
+        // The floor wrote every element the message has: its bytes are the message's.
+        QFile message(r.path), floor(floorFile);
+        message.open(QIODevice::ReadOnly);
+        floor.open(QIODevice::ReadOnly);
+        state.counters["floor_same_bytes"] = message.readAll() == floor.readAll() ? 1 : 0;
         setCounters(state, times, peak);
         state.ResumeTiming();
     }

@@ -7,6 +7,7 @@
 #include "platform/Money.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/XmlBytes.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -15,7 +16,6 @@
 #include <QSaveFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QXmlStreamWriter>
 
 #include <algorithm>
 #include <array>
@@ -93,60 +93,29 @@ struct Establishment
 
 using Attributes = std::initializer_list<std::pair<const char *, QString>>;
 
-// The bytes of a document as the writer hands them over, its line ends written as CR LF on
-// the way in.
-class CrLfSink : public QIODevice
-{
-public:
-    CrLfSink() { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
-    QByteArray bytes;
-
-protected:
-    qint64 readData(char *, qint64) override { return -1; }
-    qint64 writeData(const char *data, qint64 size) override
-    {
-        const qsizetype at = bytes.size();
-        bytes.resize(at + 2 * size);
-        char *to = bytes.data() + at;
-        for (const char *from = data, *end = data + size; from < end; ++from) {
-            if (*from == '\n')
-                *to++ = '\r';
-            *to++ = *from;
-        }
-        bytes.resize(to - bytes.constData());
-        return size;
-    }
-};
-
-// The writer of one document: QXmlStreamWriter with its own indentation and escaping; empty
-// texts in the writer's empty-element form.
+// The writer of one document: its bytes in UTF-8 with CR LF line ends, empty texts in the
+// empty-element form. A document of ten thousand workers is some twenty megabytes.
 class Xml
 {
-    CrLfSink m_sink;   // before the writer that writes to it
-
 public:
-    // The declaration is ours, without the writer's standalone attribute or spacing.
-    Xml() : w(&m_sink)
-    {
-        m_sink.bytes.append("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
-        w.setAutoFormatting(true);
-    }
+    // The declaration is ours, without a standalone attribute.
+    Xml() : w(XmlBytes::LineEnd::CrLf, 1 << 20) { w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"); }
 
     void start(const char *name, Attributes attributes = {})
     {
-        w.writeStartElement(text(name));
+        w.start(name);
         add(attributes);
     }
     void startIn(const char *name, const QString &ns, Attributes attributes = {})
     {
-        w.writeStartElement(text(name));
-        w.writeDefaultNamespace(ns);
+        w.start(name);
+        w.namespaceDeclaration({}, ns);
         add(attributes);
     }
-    void end() { w.writeEndElement(); }
+    void end() { w.end(); }
     void empty(const char *name, Attributes attributes = {})
     {
-        w.writeEmptyElement(text(name));
+        w.empty(name);
         add(attributes);
     }
     void element(const char *name, const QString &content, Attributes attributes = {})
@@ -156,7 +125,7 @@ public:
             return;
         }
         start(name, attributes);
-        w.writeCharacters(content);
+        w.characters(content);
         end();
     }
     void zero(const char *name) { element(name, QStringLiteral("0")); }
@@ -171,28 +140,18 @@ public:
     // The finished document.
     QByteArray finish()
     {
-        w.writeEndDocument();
-        return std::move(m_sink.bytes);
+        w.endDocument();
+        return w.take();
     }
 
-    QXmlStreamWriter w;
+    XmlBytes w;
 
 private:
     void add(Attributes attributes)
     {
         for (const auto &[name, value] : attributes)
-            w.writeAttribute(text(name), value);
+            w.attribute(name, value);
     }
-    // Element and attribute names are literals: each made a QString once per document.
-    const QString &text(const char *name)
-    {
-        auto it = m_names.constFind(name);
-        if (it == m_names.cend())
-            it = m_names.insert(name, QString::fromLatin1(name));
-        return *it;
-    }
-
-    QHash<const char *, QString> m_names;
 };
 
 // What both documents share: the company row, the establishments in code order and the settings.
@@ -249,8 +208,8 @@ struct Frame
 
         Xml x;
         x.startIn("relatorio_unico", settings.reportNamespace);
-        x.w.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
-        x.w.writeAttribute(QStringLiteral("XML_DATA"), QStringLiteral("3.2.2"));
+        x.w.namespaceDeclaration("xsi", u"http://www.w3.org/2001/XMLSchema-instance");
+        x.w.attribute("XML_DATA", "3.2.2");
         x.start("header");
         x.start("aplicacao");
         x.element("nome", QStringLiteral("Velquarisen - Lumarvia"));
@@ -338,8 +297,9 @@ struct Frame
         x.end();   // anexos
         x.end();   // body
         x.end();   // relatorio_unico
+        const bool failed = x.w.hasError();
         doc.bytes = x.finish();
-        if (x.w.hasError())
+        if (failed)
             throw Error(QStringLiteral("Erro ao escrever o documento XML"));
         return doc;
     }

@@ -10,10 +10,10 @@
 #include "platform/Nib.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "platform/XmlBytes.h"
 
 #include <QFile>
 #include <QTemporaryFile>
-#include <QXmlStreamWriter>
 
 #include <cstdio>
 
@@ -53,21 +53,15 @@ struct Line
 class Writer
 {
 public:
-    explicit Writer(QString *out) : w(out) { w.setAutoFormatting(true); }
+    Writer() : w(XmlBytes::LineEnd::Lf, kBlock + kBlock / 4) {}
 
-    void start(const char *name) { w.writeStartElement(QLatin1String(name)); }
-    void end() { w.writeEndElement(); }
-    void text(const char *name, const QString &value)
-    {
-        if (value.isEmpty())
-            w.writeEmptyElement(QLatin1String(name));
-        else
-            w.writeTextElement(QLatin1String(name), value);
-    }
+    void start(const char *name) { w.start(name); }
+    void end() { w.end(); }
+    void text(const char *name, const QString &value) { w.element(name, value); }
     void empty(std::initializer_list<const char *> names)
     {
         for (const char *n : names)
-            w.writeEmptyElement(QLatin1String(n));
+            w.empty(n);
     }
     void address(const Address &a)
     {
@@ -83,7 +77,7 @@ public:
         end();
     }
 
-    QXmlStreamWriter w;
+    XmlBytes w;
 };
 
 Address addressOf(const NativeQuery &q, int from)
@@ -300,33 +294,20 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
     const QString number = QString::number(res.number);
     const QString valor = rq.dataValor.toString(QStringLiteral("yyyy-MM-dd"));
     {
-        // The message is put together in a string and written to the file a block at a time:
-        // a writer on a device hands it every tag and value apart, each a device write.
-        QString block;
-        block.reserve(kBlock + kBlock / 4);
+        // The message is put together in memory and written to the file a block at a time.
+        Writer x;
+        XmlBytes &w = x.w;
         bool written = true;
-        bool first = true;
-        const auto flush = [&block, &tmp, &written, &first] {
-            if (first) {
-                // Written to a string, the declaration leaves out the encoding; the file is UTF-8
-                // and says so.
-                static const QString bare = QStringLiteral("<?xml version=\"1.0\"?>");
-                if (block.startsWith(bare))
-                    block.replace(0, bare.size(), QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
-                first = false;
-            }
-            const QByteArray bytes = block.toUtf8();
-            if (!bytes.isEmpty() && tmp.write(bytes) != bytes.size())
+        const auto flush = [&w, &tmp, &written] {
+            if (w.size() > 0 && tmp.write(w.bytes()) != w.size())
                 written = false;
-            block.resize(0);
+            w.dropWritten();
         };
-        Writer x(&block);
-        QXmlStreamWriter &w = x.w;
-        w.writeStartDocument(QStringLiteral("1.0"));
-        w.writeStartElement(QStringLiteral("Document"));
-        w.writeAttribute(QStringLiteral("xmlns:ns"), kNs);
-        w.writeAttribute(QStringLiteral("xmlns"), kNs);
-        w.writeAttribute(QStringLiteral("xmlns:xsi"), QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+        w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+        w.start("Document");
+        w.attribute("xmlns:ns", kNs);
+        w.attribute("xmlns", kNs);
+        w.attribute("xmlns:xsi", u"http://www.w3.org/2001/XMLSchema-instance");
         x.start("pain.001.001.02");
         x.start("GrpHdr");
         x.text("MsgId", number);
@@ -382,10 +363,10 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
             x.text("EndToEndId", endToEndId(lr.year, lr.month, lr.estabel, l.funcNro));
             x.end();
             x.start("Amt");
-            w.writeStartElement(QStringLiteral("InstdAmt"));
-            w.writeAttribute(QStringLiteral("Ccy"), QStringLiteral("EUR"));
-            w.writeCharacters(sepaAmount(l.valor));
-            w.writeEndElement();
+            w.start("InstdAmt");
+            w.attribute("Ccy", "EUR");
+            w.characters(sepaAmount(l.valor));
+            w.end();
             x.end();
             x.empty({"ChqMtrtyDt"});
             x.start("IntrmyAgt1");
@@ -445,12 +426,12 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
             x.text("Ustrd", QStringLiteral("PAGAMENTO DE ORDENADOS/SUBSIDIOS"));
             x.end();
             x.end(); // CdtTrfTxInf
-            if (block.size() >= kBlock)
+            if (w.size() >= kBlock)
                 flush();
         }
         x.end(); // PmtInf
         x.end(); // pain.001.001.02
-        w.writeEndDocument();
+        w.endDocument();
         flush();
         if (w.hasError() || !written || !tmp.flush()) {
             res.error = QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(res.path, tmp.errorString());

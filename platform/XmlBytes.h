@@ -1,0 +1,78 @@
+#pragma once
+
+// An XML document written straight into UTF-8 bytes, laid out as QXmlStreamWriter lays out a
+// document with auto-formatting (four-space indent, a line per element, "<a/>" for an element
+// with nothing in it) and escaped as it escapes. The official files are tens of megabytes: the
+// stream writer hands every tag and value apart through its device and encoder, this appends.
+//
+// Element and attribute names are ASCII and must outlive the writer (literals); values are
+// escaped. A character XML cannot carry (a control character, U+FFFE, U+FFFF) is left out and
+// marks the document in error, as the stream writer does.
+
+#include <QByteArray>
+#include <QStringView>
+
+#include <string_view>
+#include <vector>
+
+namespace zz {
+
+class XmlBytes
+{
+public:
+    enum class LineEnd { Lf, CrLf };
+
+    explicit XmlBytes(LineEnd lineEnd = LineEnd::Lf, qsizetype reserve = 0);
+
+    // Raw bytes as they stand (a declaration of the caller's own).
+    void raw(std::string_view bytes) { m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+
+    void start(std::string_view name);
+    void empty(std::string_view name);
+    void attribute(std::string_view name, QStringView value);
+    void attribute(std::string_view name, std::string_view asciiValue);
+    // A namespace declaration on the element just started, its URI as given.
+    void namespaceDeclaration(std::string_view prefix, QStringView uri);
+    void characters(QStringView text);
+    void end();
+    // Closes every open element and ends the last line.
+    void endDocument();
+
+    // start, characters, end; an empty text as an empty element.
+    void element(std::string_view name, QStringView text)
+    {
+        if (text.isEmpty()) {
+            empty(name);
+            return;
+        }
+        start(name);
+        characters(text);
+        end();
+    }
+
+    bool hasError() const { return m_error; }
+    qsizetype size() const { return m_bytes.size(); }
+    const QByteArray &bytes() const { return m_bytes; }
+    QByteArray take() { return std::move(m_bytes); }
+    // Forgets the bytes written so far, keeping the room (a caller writing a block at a time).
+    void dropWritten() { m_bytes.resize(0); }
+
+private:
+    void open(std::string_view name);
+    bool finishStart(bool contents);
+    void indent(size_t level);
+    void newline();
+    void escaped(QStringView s, bool attribute);
+    void name(std::string_view n) { m_bytes.append(n.data(), static_cast<qsizetype>(n.size())); }
+
+    QByteArray m_bytes;
+    std::vector<std::string_view> m_tags;
+    bool m_crlf;
+    bool m_inStart = false;
+    bool m_inEmpty = false;
+    bool m_lastWasStart = false;
+    bool m_wroteSomething = false;
+    bool m_error = false;
+};
+
+} // namespace zz

@@ -1,0 +1,140 @@
+// The byte writer against QXmlStreamWriter with auto-formatting: the same calls give the same
+// bytes, texts with every character that is escaped, re-encoded or refused included.
+
+#include "platform/XmlBytes.h"
+
+#include <QBuffer>
+#include <QXmlStreamWriter>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+struct Both
+{
+    zz::XmlBytes bytes;
+    QBuffer buffer;
+    QXmlStreamWriter stream{&buffer};
+
+    Both()
+    {
+        buffer.open(QIODevice::WriteOnly);
+        stream.setAutoFormatting(true);
+    }
+    void start(const char *n)
+    {
+        bytes.start(n);
+        stream.writeStartElement(QLatin1String(n));
+    }
+    void empty(const char *n)
+    {
+        bytes.empty(n);
+        stream.writeEmptyElement(QLatin1String(n));
+    }
+    void attribute(const char *n, const QString &v)
+    {
+        bytes.attribute(n, v);
+        stream.writeAttribute(QLatin1String(n), v);
+    }
+    void characters(const QString &v)
+    {
+        bytes.characters(v);
+        stream.writeCharacters(v);
+    }
+    void end()
+    {
+        bytes.end();
+        stream.writeEndElement();
+    }
+    void finish()
+    {
+        bytes.endDocument();
+        stream.writeEndDocument();
+    }
+};
+
+const QString kTexts[] = {
+    QStringLiteral("plain"),
+    QStringLiteral("Conceição & Filhos <Lda> \"quoted\" 'single'"),
+    QStringLiteral("tab\there, line\nbreak, return\rhere"),
+    QStringLiteral("2º Esq, ª, €, \U0001F600 and 日本"),
+    QString(),
+    QStringLiteral(" "),
+};
+
+TEST(XmlBytes, LaysOutAndEscapesAsTheStreamWriter)
+{
+    for (const QString &text : kTexts) {
+        Both w;
+        w.start("root");
+        w.bytes.namespaceDeclaration("", QStringLiteral("urn:a&b"));
+        w.stream.writeDefaultNamespace(QStringLiteral("urn:a&b"));
+        w.bytes.namespaceDeclaration("xsi", QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"));
+        w.stream.writeNamespace(QStringLiteral("http://www.w3.org/2001/XMLSchema-instance"), QStringLiteral("xsi"));
+        w.attribute("version", text);
+        w.start("closedEmpty");
+        w.end();
+        w.empty("declaredEmpty");
+        w.attribute("a", text);
+        w.start("outer");
+        w.start("inner");
+        w.characters(text);
+        w.end();
+        w.empty("after");
+        w.start("deep");
+        w.start("deeper");
+        w.characters(text);
+        w.end();
+        w.end();
+        w.end();
+        w.start("mixed");
+        w.characters(text);
+        w.start("child");
+        w.end();
+        w.characters(text);
+        w.end();
+        w.start("left");
+        w.start("open");
+        w.empty("last");
+        w.finish();
+        EXPECT_EQ(w.bytes.bytes(), w.buffer.data()) << qPrintable(text);
+        EXPECT_FALSE(w.bytes.hasError());
+    }
+}
+
+TEST(XmlBytes, RefusesWhatXmlCannotCarry)
+{
+    const QString bad[] = {QStringLiteral("a\x01z"), QStringLiteral("a\vz"), QStringLiteral("a\fz"),
+                           QStringView(u"a\uFFFEz").toString(), QStringView(u"a\uFFFFz").toString()};
+    for (const QString &text : bad) {
+        for (bool attribute : {false, true}) {
+            Both w;
+            w.start("root");
+            if (attribute)
+                w.attribute("a", text);
+            else
+                w.characters(text);
+            w.finish();
+            EXPECT_TRUE(w.stream.hasError());
+            EXPECT_TRUE(w.bytes.hasError()) << text.size() << attribute;
+        }
+    }
+}
+
+TEST(XmlBytes, CrLfLineEndsEverywhereALineEnds)
+{
+    for (const QString &text : kTexts) {
+        zz::XmlBytes lf, crlf(zz::XmlBytes::LineEnd::CrLf);
+        for (zz::XmlBytes *x : {&lf, &crlf}) {
+            x->start("a");
+            x->element("b", text);
+            x->element("c", QString());
+            x->endDocument();
+        }
+        EXPECT_EQ(crlf.bytes(), QByteArray(lf.bytes()).replace("\n", "\r\n"));
+    }
+}
+
+} // namespace
