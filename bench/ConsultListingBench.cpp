@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <map>
 #include <memory>
 
@@ -115,6 +117,8 @@ void BM_ReceiptListing(benchmark::State &state)
         return lines.size();
     };
     for (auto _ : state) {
+        // The set-up's freed heap handed back first, so the peak is the listing's own.
+        malloc_trim(0);
         zz::bench::resetPeak();
         const qsizetype rows = listing();
         const double peak = zz::bench::peakMegabytes();
@@ -165,6 +169,8 @@ void BM_MovementListing(benchmark::State &state)
         return built.movements.rowCount();
     };
     for (auto _ : state) {
+        // The set-up's freed heap handed back first, so the peak is the listing's own.
+        malloc_trim(0);
         zz::bench::resetPeak();
         const auto rows = listing();
         const double peak = zz::bench::peakMegabytes();

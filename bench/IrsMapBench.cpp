@@ -152,8 +152,8 @@ void paintTexts(const zz::report::PageModel &model, const QString &path)
             writer.newPage();
         first = false;
         for (const zz::report::TextItem &t : page.texts) {
-            p.setFont(zz::report::toQFont(t.style.font));
-            p.setPen(t.style.colour);
+            p.setFont(zz::report::toQFont(t.style().font));
+            p.setPen(t.style().colour);
             const QRectF r(t.rect.x() * d, t.rect.y() * d, t.rect.width() * d, t.rect.height() * d);
             p.drawText(r, Qt::AlignTop | Qt::TextDontClip, t.text);
         }

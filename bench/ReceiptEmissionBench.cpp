@@ -127,13 +127,13 @@ void paintDirect(const report::PageModel &model, const QString &path)
             writer.newPage();
         first = false;
         for (const report::TextItem &t : page.texts) {
-            if (!(t.style.font == current)) {
-                current = t.style.font;
+            if (!(t.style().font == current)) {
+                current = t.style().font;
                 p.setFont(report::toQFont(current));
             }
-            p.setPen(t.style.colour);
+            p.setPen(t.style().colour);
             p.drawText(QRectF(t.rect.x() * d, t.rect.y() * d, t.rect.width() * d, t.rect.height() * d),
-                       flagsOf(t.style.align), t.text);
+                       flagsOf(t.style().align), t.text);
         }
     }
     p.end();

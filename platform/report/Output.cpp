@@ -101,15 +101,15 @@ void paintPage(QPainter &painter, const Page &page, double d)
     const Font *lastFont = nullptr;
     QColor lastColour;
     for (const TextItem &t : page.texts) {
-        if (!lastFont || !(*lastFont == t.style.font)) {
-            painter.setFont(toQFont(t.style.font));
-            lastFont = &t.style.font;
+        if (!lastFont || !(*lastFont == t.style().font)) {
+            painter.setFont(toQFont(t.style().font));
+            lastFont = &t.style().font;
         }
-        if (!lastColour.isValid() || lastColour != t.style.colour) {
-            painter.setPen(t.style.colour);
-            lastColour = t.style.colour;
+        if (!lastColour.isValid() || lastColour != t.style().colour) {
+            painter.setPen(t.style().colour);
+            lastColour = t.style().colour;
         }
-        painter.drawText(dev(t.rect), alignFlags(t.style), t.text);
+        painter.drawText(dev(t.rect), alignFlags(t.style()), t.text);
     }
     for (const LineItem &l : page.lines) {
         QPen pen(l.colour, std::max(l.width * d, 1.0));
@@ -212,19 +212,19 @@ QString toHtml(const PageModel &model)
                             QString::fromLatin1(png.toBase64()));
         }
         for (const TextItem &t : p.texts) {
-            const Font &f = t.style.font;
-            const QString align = t.style.align == Align::Right    ? QStringLiteral("right")
-                                  : t.style.align == Align::Center ? QStringLiteral("center")
+            const Font &f = t.style().font;
+            const QString align = t.style().align == Align::Right    ? QStringLiteral("right")
+                                  : t.style().align == Align::Center ? QStringLiteral("center")
                                                                    : QStringLiteral("left");
             out += QStringLiteral("<div class=\"t%1\" style=\"left:%2;top:%3;width:%4;min-height:%5;"
                                   "font:%6%7%8pt '%9','%10',sans-serif;%11color:%12;text-align:%13\">")
-                       .arg(t.style.wrap ? QStringLiteral(" w") : QString(), mm(t.rect.x()), mm(t.rect.y()),
+                       .arg(t.style().wrap ? QStringLiteral(" w") : QString(), mm(t.rect.x()), mm(t.rect.y()),
                             mm(t.rect.width()), mm(t.rect.height()), f.italic ? QStringLiteral("italic ") : QString(),
                             f.bold ? QStringLiteral("bold ") : QString(), num(f.size),
                             f.family.toHtmlEscaped().remove(QLatin1Char('\'')))
                        .arg(installedFamily(f.family).toHtmlEscaped().remove(QLatin1Char('\'')),
                             f.underline ? QStringLiteral("text-decoration:underline;") : QString(),
-                            cssColour(t.style.colour), align);
+                            cssColour(t.style().colour), align);
             out += t.text.toHtmlEscaped();
             out += QStringLiteral("</div>\n");
         }
@@ -260,7 +260,7 @@ QString toText(const PageModel &model)
                 if (s.trimmed().isEmpty())
                     continue;
                 int col = 0;
-                switch (t.style.align) {
+                switch (t.style().align) {
                 case Align::Left:
                     col = qRound(t.rect.left() / kColumn);
                     break;
@@ -335,7 +335,7 @@ void writeXlsx(const PageModel &model, const QString &path)
         const TextItem *item;
     };
     auto anchorOf = [](const TextItem &t) {
-        switch (t.style.align) {
+        switch (t.style().align) {
         case Align::Right:
             return t.rect.right();
         case Align::Center:

@@ -1,9 +1,36 @@
 #include "platform/report/PageModel.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <unordered_set>
 
 namespace zz::report {
+
+namespace {
+
+struct StyleHash
+{
+    std::size_t operator()(const TextStyle &s) const
+    {
+        const Font &f = s.font;
+        return qHashMulti(0, f.family, f.size, f.bold, f.italic, f.underline, s.colour.rgba(), s.colour.spec(),
+                          static_cast<int>(s.align), s.wrap);
+    }
+};
+
+} // namespace
+
+const TextStyle *internStyle(const TextStyle &style)
+{
+    static std::mutex guard;
+    // Node-based: a style keeps its address while others are added.
+    static std::unordered_set<TextStyle, StyleHash> styles;
+    const std::lock_guard lock(guard);
+    return &*styles.insert(style).first;
+}
 
 const TextItem *Page::findText(const QString &text) const
 {

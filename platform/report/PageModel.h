@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <utility>
 #include <vector>
 
 namespace zz::report {
@@ -37,12 +38,27 @@ struct TextStyle
     bool operator==(const TextStyle &) const = default;
 };
 
+// The one shared copy of a style. A long report holds millions of texts in a handful of
+// styles: each text points at its style instead of carrying a copy. Copies live as long as
+// the program.
+const TextStyle *internStyle(const TextStyle &style);
+
 // Every position and size is in millimetres from the page's top-left corner.
 struct TextItem
 {
+    TextItem() = default;
+    TextItem(const QRectF &rect, QString text, const TextStyle *style)
+        : rect(rect), text(std::move(text)), m_style(style)
+    {
+    }
+
     QRectF rect;
     QString text;
-    TextStyle style;
+
+    const TextStyle &style() const { return *m_style; }
+
+private:
+    const TextStyle *m_style = internStyle(TextStyle());
 };
 
 struct LineItem

@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <unordered_map>
+
 namespace zz::report {
 
 // ---------------------------------------------------------------------------
@@ -309,7 +311,14 @@ private:
         QString pattern; // page number filled in, "%2" still open
     };
 
+    struct SharedStyle
+    {
+        TextStyle style;
+        const TextStyle *shared = nullptr;
+    };
+
     Prepared prepare(Band &band, PrintContext &ctx);
+    const TextStyle *styleOf(const Element &e);
     void put(const Prepared &p, Band &band, double x, double y, double width);
     PrintContext context(Band &band, const Row &row);
 
@@ -344,7 +353,20 @@ private:
     Row m_master;
     std::vector<PendingTotal> m_totals;
     QHash<const SubDetail *, QHash<QString, std::vector<int>>> m_subIndex;
+    std::unordered_map<const Element *, SharedStyle> m_styles;
 };
+
+const TextStyle *Layouter::styleOf(const Element &e)
+{
+    // Hooks may restyle an element at any time: the shared style is looked up again only then.
+    SharedStyle &s = m_styles[&e];
+    const TextStyle now{e.font, e.colour, e.align, e.wrap};
+    if (!s.shared || !(s.style == now)) {
+        s.style = now;
+        s.shared = internStyle(now);
+    }
+    return s.shared;
+}
 
 PrintContext Layouter::context(Band &band, const Row &row)
 {
@@ -428,7 +450,7 @@ void Layouter::put(const Prepared &p, Band &band, double x, double y, double wid
                 if (text.contains(QStringLiteral("%2")))
                     m_totals.push_back(PendingTotal{m_model.pages.size() - 1, pg.texts.size(), text});
             }
-            pg.texts.push_back(TextItem{r, std::move(text), TextStyle{e.font, e.colour, e.align, e.wrap}});
+            pg.texts.emplace_back(r, std::move(text), styleOf(e));
             addFrame(pg, r, e.frame);
             break;
         }

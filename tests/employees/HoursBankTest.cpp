@@ -438,8 +438,8 @@ TEST_F(HoursReceipts, LetterheadStylesAndPhotos)
         for (const report::TextItem &t : m.pages[0].texts)
             if (t.text == QStringLiteral("Linha %1").arg(i + 1)) {
                 ++found;
-                EXPECT_EQ(t.style.font.bold, styles[i].isBold) << i;
-                EXPECT_EQ(t.style.font.italic, styles[i].isItalic) << i;
+                EXPECT_EQ(t.style().font.bold, styles[i].isBold) << i;
+                EXPECT_EQ(t.style().font.italic, styles[i].isItalic) << i;
             }
         EXPECT_EQ(found, 2) << i;
     }

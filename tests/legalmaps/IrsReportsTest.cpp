@@ -145,12 +145,12 @@ TEST_F(IrsReports, LetterPlacesItsPartsWithOrWithoutTheLetterhead)
     ASSERT_NE(title, nullptr);
     EXPECT_NEAR(title->rect.top() - 5, 105.8, 0.01);
     EXPECT_NEAR(title->rect.center().x(), 105.0, 0.01);
-    EXPECT_EQ(title->style.font.family, QStringLiteral("Arial Narrow"));
+    EXPECT_EQ(title->style().font.family, QStringLiteral("Arial Narrow"));
     const TextItem *name = at(p, 105.8, 44.5);
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->text, QStringLiteral("Funcionário 7"));
-    EXPECT_TRUE(name->style.font.bold);
-    EXPECT_EQ(name->style.font.size, 8);
+    EXPECT_TRUE(name->style().font.bold);
+    EXPECT_EQ(name->style().font.size, 8);
     EXPECT_EQ(at(p, 105.8, 59.3)->text, QStringLiteral("4000-001 Porto"));
     EXPECT_EQ(at(p, 4.2, 76.2)->text, QStringLiteral("Braga, 05/03/2024"));
     EXPECT_EQ(lineOf(p, QStringLiteral("foram de Eur. : ")).value(3), QStringLiteral("17.283,84"));
@@ -161,15 +161,15 @@ TEST_F(IrsReports, LetterPlacesItsPartsWithOrWithoutTheLetterhead)
     const TextItem *l1 = at(p, 4.2, 1.3);
     ASSERT_NE(l1, nullptr);
     EXPECT_EQ(l1->text, QStringLiteral("Exemplo Comercial, S.A."));
-    EXPECT_EQ(l1->style.colour, QColor(0, 0, 128));
-    EXPECT_EQ(l1->style.font.family, QStringLiteral("Times New Roman"));
-    EXPECT_TRUE(l1->style.font.bold && l1->style.font.italic);
+    EXPECT_EQ(l1->style().colour, QColor(0, 0, 128));
+    EXPECT_EQ(l1->style().font.family, QStringLiteral("Times New Roman"));
+    EXPECT_TRUE(l1->style().font.bold && l1->style().font.italic);
     const TextItem *l2 = at(p, 4.2, 6.3);
-    EXPECT_EQ(l2->style.colour, QColor(Qt::black));   // "azul" is not a colour name
-    EXPECT_TRUE(l2->style.font.bold);
+    EXPECT_EQ(l2->style().colour, QColor(Qt::black));   // "azul" is not a colour name
+    EXPECT_TRUE(l2->style().font.bold);
     const TextItem *l3 = at(p, 4.2, 10.6);
-    EXPECT_FALSE(l3->style.font.bold || l3->style.font.italic);   // ("S", "") keeps the design style
-    EXPECT_EQ(l3->style.font.size, 9);
+    EXPECT_FALSE(l3->style().font.bold || l3->style().font.italic);   // ("S", "") keeps the design style
+    EXPECT_EQ(l3->style().font.size, 9);
 
     const PageModel without = TSALFPR055::layout(*company, context(false));
     const Page &q = without.pages[0];

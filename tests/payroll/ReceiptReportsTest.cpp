@@ -256,15 +256,15 @@ TEST(PortraitReceipt, LetterheadStyledByTheParametersOnlyWithTheEstablishmentAnd
         ASSERT_EQ(out.pages.pageCount(), 1);
         const TextItem *t = out.pages.pages[0].findText(QStringLiteral("Empresa Exemplo, Lda"));
         ASSERT_TRUE(t) << c.colour;
-        EXPECT_EQ(t->style.colour, c.expectColour) << c.colour;
-        EXPECT_EQ(t->style.font.bold, c.expectBold) << c.colour;
-        EXPECT_EQ(t->style.font.italic, c.expectItalic) << c.colour;
-        EXPECT_EQ(t->style.font.family, c.expectFamily) << c.colour;
-        EXPECT_EQ(t->style.font.size, c.expectSize) << c.colour;
+        EXPECT_EQ(t->style().colour, c.expectColour) << c.colour;
+        EXPECT_EQ(t->style().font.bold, c.expectBold) << c.colour;
+        EXPECT_EQ(t->style().font.italic, c.expectItalic) << c.colour;
+        EXPECT_EQ(t->style().font.family, c.expectFamily) << c.colour;
+        EXPECT_EQ(t->style().font.size, c.expectSize) << c.colour;
         // The second line has no parameters of its own: it keeps the design style.
         const TextItem *t2 = out.pages.pages[0].findText(QStringLiteral("Rua Direita, 1"));
         ASSERT_TRUE(t2);
-        EXPECT_EQ(t2->style.font.size, 9);
+        EXPECT_EQ(t2->style().font.size, 9);
         EXPECT_GT(t2->rect.top(), t->rect.top());
     }
     // Without the employee's establishment the style is not applied (yet).
@@ -273,7 +273,7 @@ TEST(PortraitReceipt, LetterheadStyledByTheParametersOnlyWithTheEstablishmentAnd
     e.d.establishments.clear();
     e.print(1);
     const ReceiptPages out = layoutPayrollReceipts(e.d, letterhead("Azul Escuro"), false, false);
-    EXPECT_EQ(out.pages.pages[0].findText(QStringLiteral("Empresa Exemplo, Lda"))->style.font.family, QStringLiteral("Arial"));
+    EXPECT_EQ(out.pages.pages[0].findText(QStringLiteral("Empresa Exemplo, Lda"))->style().font.family, QStringLiteral("Arial"));
     EXPECT_EQ(valueRightOf(out.pages.pages[0], QStringLiteral("Beneficiário ")), QStringLiteral("B5"));
 }
 
@@ -366,12 +366,12 @@ TEST(ContinuousReceipt, ElevenSlotsThenAFurtherSlipAndTheTotalsOnTheLast)
     const TextItem *net = p.findText(QStringLiteral("873,60"));
     ASSERT_TRUE(net);
     EXPECT_GT(net->rect.top(), 1 + 154);
-    EXPECT_TRUE(net->style.font.bold);
+    EXPECT_TRUE(net->style().font.bold);
     // Only the first letterhead line, in the slip's type.
     const TextItem *logo = p.findText(QStringLiteral("Empresa Exemplo, Lda"));
     ASSERT_TRUE(logo);
-    EXPECT_EQ(logo->style.font.family, QStringLiteral("Arial"));
-    EXPECT_EQ(logo->style.colour, QColor(Qt::black));
+    EXPECT_EQ(logo->style().font.family, QStringLiteral("Arial"));
+    EXPECT_EQ(logo->style().colour, QColor(Qt::black));
     EXPECT_FALSE(p.findText(QStringLiteral("Rua Direita, 1")));
     EXPECT_EQ(valueRightOf(p, QStringLiteral("Contribuinte Nº : ")), QStringLiteral("501234567"));
 }

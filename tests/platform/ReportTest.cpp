@@ -244,8 +244,8 @@ TEST(Report, PlacesEveryItemInMillimetres)
     ASSERT_TRUE(head);
     EXPECT_NEAR(head->rect.left(), 40.4, kTolerance);
     EXPECT_NEAR(head->rect.top(), 20.7, kTolerance);
-    EXPECT_TRUE(head->style.font.bold);
-    EXPECT_EQ(head->style.font.size, 12);
+    EXPECT_TRUE(head->style().font.bold);
+    EXPECT_EQ(head->style().font.size, 12);
 
     for (int i = 0; i < 3; ++i) {
         const TextItem *t = p.findText(QStringLiteral("Linha %1").arg(i));
@@ -253,7 +253,7 @@ TEST(Report, PlacesEveryItemInMillimetres)
         EXPECT_NEAR(t->rect.left(), 94.6, kTolerance);
         EXPECT_NEAR(t->rect.top(), 8 + 30 + i * 4.5 + 0.5, kTolerance);
         EXPECT_NEAR(t->rect.width(), 46.8, kTolerance);
-        EXPECT_EQ(t->style.align, Align::Center);
+        EXPECT_EQ(t->style().align, Align::Center);
     }
     ASSERT_EQ(p.lines.size(), 1u + 3u * 4u); // the rule, and a four-sided frame per detail field
     EXPECT_NEAR(p.lines[0].line.y1(), 37, kTolerance);

@@ -12,8 +12,8 @@ namespace zz::test {
 // Where a printed text's ink lies across the page (mm), by its alignment in its box.
 inline std::pair<double, double> inkSpan(const report::TextItem &t)
 {
-    const double w = report::textWidth(t.style.font, t.text);
-    switch (t.style.align) {
+    const double w = report::textWidth(t.style().font, t.text);
+    switch (t.style().align) {
     case report::Align::Right:
         return {t.rect.right() - w, t.rect.right()};
     case report::Align::Center:
@@ -33,7 +33,7 @@ inline QStringList textsRunningTogether(const report::Page &page)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         for (std::size_t j = i + 1; j < texts.size(); ++j) {
             const report::TextItem &a = texts[i], &b = texts[j];
-            if (a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty() || a.style.wrap || b.style.wrap)
+            if (a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty() || a.style().wrap || b.style().wrap)
                 continue;
             const double top = std::max(a.rect.top(), b.rect.top());
             const double bottom = std::min(a.rect.bottom(), b.rect.bottom());

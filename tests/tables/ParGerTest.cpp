@@ -105,21 +105,21 @@ TEST(Letterhead, LinesCarryFaceSizeColourAndStyle)
 
     const zz::report::TextItem *first = page.findText(QStringLiteral("Empresa Exemplo, Lda"));
     ASSERT_NE(first, nullptr);
-    EXPECT_TRUE(first->style.font.bold);
-    EXPECT_FALSE(first->style.font.italic);
-    EXPECT_EQ(first->style.font.family, QStringLiteral("Times New Roman"));
-    EXPECT_EQ(first->style.font.size, 14.0);
-    EXPECT_EQ(first->style.colour, QColor(128, 0, 0));
+    EXPECT_TRUE(first->style().font.bold);
+    EXPECT_FALSE(first->style().font.italic);
+    EXPECT_EQ(first->style().font.family, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(first->style().font.size, 14.0);
+    EXPECT_EQ(first->style().colour, QColor(128, 0, 0));
 
     const zz::report::TextItem *second = page.findText(QStringLiteral("Rua do Exemplo, 1"));
     ASSERT_NE(second, nullptr);
-    EXPECT_TRUE(second->style.font.bold && second->style.font.italic);
-    EXPECT_EQ(second->style.colour, QColor(Qt::black)); // unknown colour name: default
+    EXPECT_TRUE(second->style().font.bold && second->style().font.italic);
+    EXPECT_EQ(second->style().colour, QColor(Qt::black)); // unknown colour name: default
     EXPECT_GT(second->rect.top(), first->rect.top());
 
     const zz::report::TextItem *third = page.findText(QStringLiteral("Lisboa"));
     ASSERT_NE(third, nullptr);
-    EXPECT_FALSE(third->style.font.bold || third->style.font.italic);
-    EXPECT_EQ(third->style.font.family, QStringLiteral("Arial")); // no face, no size: the defaults
-    EXPECT_EQ(third->style.font.size, 10.0);
+    EXPECT_FALSE(third->style().font.bold || third->style().font.italic);
+    EXPECT_EQ(third->style().font.family, QStringLiteral("Arial")); // no face, no size: the defaults
+    EXPECT_EQ(third->style().font.size, 10.0);
 }
