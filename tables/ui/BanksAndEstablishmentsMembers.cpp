@@ -5,6 +5,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "platform/Nib.h"
+#include "tables/store/RefTablesStore.h"
 #include "tables/ui/Members.h"
 
 namespace zz::tables {
@@ -22,8 +23,7 @@ QString postalCodeLocality(const QVariant &code)
     Database *standard = DTDATABASE().SALSTANDARD.get();
     if (c.isEmpty() || !standard)
         return QString();
-    QSqlQuery q = standard->query(QStringLiteral("SELECT DESIGNACAO FROM CODPOSTAL WHERE CODIGO = ?"), {c});
-    return q.next() ? q.value(0).toString() : QString();
+    return postalCodeName(*standard, c);
 }
 
 namespace {

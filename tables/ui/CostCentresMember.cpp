@@ -11,9 +11,10 @@
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
 #include "tables/store/CostCentresStore.h"
+#include "tables/store/RefTablesStore.h"
 #include "tables/ui/Members.h"
 #include "tables/ui/RefTableForm.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
 
 #include <QAction>
@@ -172,11 +173,7 @@ void procuraAlfabetica(RefTableForm &form)
     Dataset &ds = form.dataset();
     if (!ds.isOpen() || editing(ds))
         return;
-    QList<QStringList> rows;
-    QSqlQuery q = ds.database()->query(
-        QStringLiteral("SELECT DESIGN, CODIGO FROM CCUSTO WHERE ANO = ? ORDER BY DESIGN, CODIGO"), {session().AnoTrabalho});
-    while (q.next())
-        rows << QStringList{q.value(0).toString(), q.value(1).toString()};
+    const QList<QStringList> rows = costCentresByName(*ds.database(), session().AnoTrabalho);
     standOn(form, LookupDialog::pick(&form, QStringLiteral("Procura Alfabética"),
                                      {QStringLiteral("Designação"), QStringLiteral("C.Custo Nº")}, rows, 1,
                                      ds.value(kCodigo).toString()));
@@ -309,9 +306,7 @@ QString nameIn(const char *table, const QVariant &code)
     Database *payroll = DTDATABASE().SALARIOS.get();
     if (!payroll || code.isNull())
         return QString();
-    QSqlQuery q = payroll->query(QStringLiteral("SELECT DESIGNACAO FROM %1 WHERE CODIGO = ?").arg(QString::fromLatin1(table)),
-                                 {code.toInt()});
-    return q.next() ? q.value(0).toString() : QString();
+    return designationOf(*payroll, table, code.toInt());
 }
 
 ExtraColumn field(const char *name, const char *edit, const char *label, int maxLength, int column = 0)

@@ -8,7 +8,7 @@
 #include "platform/Messages.h"
 #include "shell/LookupDialog.h"
 #include "shell/TypedInputs.h"
-#include "tables/core/ParGerRows.h"
+#include "tables/store/ParGerRows.h"
 
 #include <QAction>
 #include <QApplication>

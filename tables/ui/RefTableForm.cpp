@@ -10,7 +10,7 @@
 #include "platform/Messages.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/PrintSelection.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/store/SectorImportStore.h"
 #include "tables/store/CostCentresStore.h"
 #include "tables/ui/TablesCommands.h"

@@ -5,7 +5,7 @@
 #include "platform/Messages.h"
 #include "tables/ui/Members.h"
 #include "tables/ui/RefTableForm.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 
 #include <QHash>
 #include <QLineEdit>

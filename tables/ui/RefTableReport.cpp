@@ -6,6 +6,7 @@
 #include "platform/Format.h"
 #include "platform/report/PageFooter.h"
 #include "platform/report/Preview.h"
+#include "tables/store/RefTablesStore.h"
 #include "tables/ui/DatasetRowSource.h"
 
 #include <memory>
@@ -81,8 +82,7 @@ PageModel RefTableReport::layout() const
     // A member's fixed rows under each code, read as they stand.
     std::unique_ptr<SqlRowSource> detailRows;
     if (m_member.detail && ds.isOpen()) {
-        detailRows = std::make_unique<SqlRowSource>(ds.database()->query(
-            QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO, DETAIL").arg(m_member.detail->table)));
+        detailRows = std::make_unique<SqlRowSource>(detailRowsByCode(*ds.database(), m_member.detail->table));
     }
     if (m_complete && m_member.completeBody)
         m_member.completeBody(rep, width);

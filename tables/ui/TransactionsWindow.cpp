@@ -7,7 +7,7 @@
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
 #include "tables/ui/RefTableForm.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
 #include "tables/core/TransCodes.h"
 
@@ -436,13 +436,6 @@ RowProblem checkTransactionRow(const Dataset &trans, int row)
             return {f, refused};
     }
     return {};
-}
-
-int refreshFixedShortNames(Database &company)
-{
-    return company.exec(QStringLiteral(
-        "UPDATE FUNCFIXAS SET DESCRED = (SELECT T.DESCRED FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = FUNCFIXAS.TRSNRO) "
-        "WHERE EXISTS (SELECT 1 FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = FUNCFIXAS.TRSNRO)"));
 }
 
 // ---------------------------------------------------------------------------------------

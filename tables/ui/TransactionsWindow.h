@@ -3,6 +3,7 @@
 
 #include "shell/FormSupport.h"
 #include "shell/Rights.h"
+#include "tables/store/RefTablesStore.h"
 #include "tables/ui/RefTableMember.h"
 
 class QLabel;
@@ -26,9 +27,6 @@ void setNewTransactionDefaults(Dataset &trans);
 // The first field check a transaction row fails, or a null problem.
 RowProblem checkTransactionRow(const Dataset &trans, int row);
 
-// Refreshes the short names of the company's fixed transactions from TRANS in one
-// statement; rows whose transaction no longer exists keep theirs. Returns the rows set.
-int refreshFixedShortNames(Database &company);
 
 // "Interface SAP": the SAP account (CONTABCRE) of each transaction, written as soon as
 // the user leaves the cell or the row. Read-only without the insert right on

@@ -5,7 +5,7 @@
 #include "tables/ui/PrintSelection.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
 #include "tests/tables/TablesFixture.h"
 

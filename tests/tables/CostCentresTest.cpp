@@ -4,7 +4,7 @@
 #include "tables/ui/Members.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
 #include "tests/support/PrintedText.h"
 #include "tests/tables/TablesFixture.h"

@@ -2,7 +2,7 @@
 #include "payroll/ReceiptRun.h"
 #include "platform/Format.h"
 #include "shell/LookupDialog.h"
-#include "tables/core/ParGerRows.h"
+#include "tables/store/ParGerRows.h"
 #include "tables/ui/GeneralParametersWindow.h"
 #include "tests/payroll/ClientClock.h"
 #include "tests/tables/TablesFixture.h"

@@ -1,6 +1,6 @@
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tests/support/GridCheck.h"
 #include "tests/tables/TablesFixture.h"
 #include "data/GridColumns.h"

@@ -1,6 +1,6 @@
 #include "tables/ui/Members.h"
 #include "tables/ui/RefTableForm.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
 #include "shell/CommandRegistry.h"
 #include "tests/tables/TablesFixture.h"

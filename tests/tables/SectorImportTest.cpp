@@ -1,7 +1,7 @@
 #include "data/UpdateErrorForm.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/store/SectorImportStore.h"
 #include "tests/tables/TablesFixture.h"
 

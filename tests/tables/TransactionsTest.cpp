@@ -1,7 +1,7 @@
 #include "shell/CommandRegistry.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/ui/TransactionsWindow.h"
 #include "tables/ui/TablesCommands.h"
 #include "tables/core/TransCodes.h"

@@ -1,4 +1,4 @@
-#include "tables/core/RefTableRules.h"
+#include "tables/ui/RefTableRules.h"
 
 #include "data/Dataset.h"
 #include "platform/NumberText.h"

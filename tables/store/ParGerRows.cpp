@@ -1,4 +1,4 @@
-#include "tables/core/ParGerRows.h"
+#include "tables/store/ParGerRows.h"
 
 #include "data/Dataset.h"
 
