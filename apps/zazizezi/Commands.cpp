@@ -23,7 +23,7 @@
 #include "reports/SALP069.h"
 #include "reports/SALP090.h"
 #include "shell/ShellCommands.h"
-#include "tables/TablesCommands.h"
+#include "tables/ui/TablesCommands.h"
 
 namespace zz {
 

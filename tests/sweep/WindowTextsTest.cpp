@@ -1,8 +1,8 @@
 // What every window shows a clerk: grid titles that are captions, not field names, and
 // captions, labels and grid texts that show whole at the window's default size.
 #include "data/GridColumns.h"
-#include "tables/PrintSelection.h"
-#include "tables/RefTableMember.h"
+#include "tables/ui/PrintSelection.h"
+#include "tables/ui/RefTableMember.h"
 #include "tests/support/WindowSweep.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,12 @@
 #include "data/SqlDialect.h"
 #include "platform/Nib.h"
 #include "shell/CommandRegistry.h"
-#include "tables/Members.h"
-#include "tables/PrintSelection.h"
-#include "tables/RefTableForm.h"
-#include "tables/RefTableReport.h"
-#include "tables/RefTableRules.h"
-#include "tables/TablesCommands.h"
+#include "tables/ui/Members.h"
+#include "tables/ui/PrintSelection.h"
+#include "tables/ui/RefTableForm.h"
+#include "tables/ui/RefTableReport.h"
+#include "tables/ui/RefTableRules.h"
+#include "tables/ui/TablesCommands.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "tables/Members.h"
-#include "tables/RefTableForm.h"
-#include "tables/RefTableReport.h"
-#include "tables/RefTableRules.h"
+#include "tables/ui/Members.h"
+#include "tables/ui/RefTableForm.h"
+#include "tables/ui/RefTableReport.h"
+#include "tables/ui/RefTableRules.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "payroll/Withholding.h"
 #include "platform/paradox/ParadoxTable.h"
-#include "tables/IrsImport.h"
-#include "tables/SALP013B.h"
+#include "tables/store/IrsImportStore.h"
+#include "tables/ui/IrsTablesImportWindow.h"
 #include "tests/tables/ParadoxFile.h"
 #include "tests/tables/TablesFixture.h"
 
@@ -320,13 +320,13 @@ TEST(IrsImport, WindowLoadsTheChosenFileAfterConfirmation)
 {
     TablesSession s;
     zz::Database &db = s.standard();
-    TSALF013B::resetChoice();
+    IrsTablesImportWindow::resetChoice();
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("Tabelas.dB"));
     ASSERT_TRUE(writeParadox(path, tablestest::irsColumns(), officialRecords()));
     {
-        TSALF013B w;
-        EXPECT_EQ(TSALF013B::chosenPath(), TSALF013B::defaultPath());
+        IrsTablesImportWindow w;
+        EXPECT_EQ(IrsTablesImportWindow::chosenPath(), IrsTablesImportWindow::defaultPath());
         w.selectFile(dir.filePath(QStringLiteral("missing.DB")));
         EXPECT_TRUE(w.BotInserir->isHidden());
         w.selectFile(path);
@@ -339,9 +339,9 @@ TEST(IrsImport, WindowLoadsTheChosenFileAfterConfirmation)
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM IRSDET")).toInt(), 90);
     }
     // The choice stays for the next opening in this program run.
-    TSALF013B again;
+    IrsTablesImportWindow again;
     EXPECT_EQ(again.Edit_BDados->text(), QDir::toNativeSeparators(path));
-    TSALF013B::resetChoice();
+    IrsTablesImportWindow::resetChoice();
 }
 
 TEST(IrsImport, ParadoxReaderIsBoundedByTheReadLimits)

@@ -1,7 +1,7 @@
-#include "tables/Members.h"
-#include "tables/RefTableForm.h"
-#include "tables/RefTableRules.h"
-#include "tables/TablesCommands.h"
+#include "tables/ui/Members.h"
+#include "tables/ui/RefTableForm.h"
+#include "tables/ui/RefTableRules.h"
+#include "tables/ui/TablesCommands.h"
 #include "shell/CommandRegistry.h"
 #include "tests/tables/TablesFixture.h"
 

@@ -1,7 +1,7 @@
 // Every reference table's lists: the column titles and the heading stand apart on the page.
 #include "data/UnitDtTabelas.h"
-#include "tables/RefTableMember.h"
-#include "tables/RefTableReport.h"
+#include "tables/ui/RefTableMember.h"
+#include "tables/ui/RefTableReport.h"
 #include "tests/support/PrintedText.h"
 #include "tests/tables/TablesFixture.h"
 

@@ -1,8 +1,8 @@
 #include "data/UpdateErrorForm.h"
-#include "tables/RefTableForm.h"
-#include "tables/RefTableReport.h"
-#include "tables/RefTableRules.h"
-#include "tables/SectorImport.h"
+#include "tables/ui/RefTableForm.h"
+#include "tables/ui/RefTableReport.h"
+#include "tables/ui/RefTableRules.h"
+#include "tables/store/SectorImportStore.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QLineEdit>

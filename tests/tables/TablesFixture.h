@@ -9,9 +9,9 @@
 #include "data/VersionUpgrade.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
-#include "tables/RefTableForm.h"
-#include "tables/RefTableMember.h"
-#include "tables/RefTableReport.h"
+#include "tables/ui/RefTableForm.h"
+#include "tables/ui/RefTableMember.h"
+#include "tables/ui/RefTableReport.h"
 #include "tests/support/TestEnv.h"
 
 #include <QTest>

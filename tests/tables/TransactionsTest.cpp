@@ -1,10 +1,10 @@
 #include "shell/CommandRegistry.h"
-#include "tables/RefTableForm.h"
-#include "tables/RefTableReport.h"
-#include "tables/RefTableRules.h"
-#include "tables/SALP019.h"
-#include "tables/TablesCommands.h"
-#include "tables/TransCodes.h"
+#include "tables/ui/RefTableForm.h"
+#include "tables/ui/RefTableReport.h"
+#include "tables/ui/RefTableRules.h"
+#include "tables/ui/TransactionsWindow.h"
+#include "tables/ui/TablesCommands.h"
+#include "tables/core/TransCodes.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>
@@ -258,7 +258,7 @@ TEST(Transactions, WithoutTheInsertRightNothingOfATransactionChanges)
         enter(f.DBGrid1);
         EXPECT_TRUE(f.DBGrid1->hasFocus());
         // The SAP accounts are read-only for this user too.
-        TSALF019A sap(&f);
+        SapAccountsWindow sap(&f);
         sap.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sap));
         EXPECT_TRUE(sap.readOnly());
@@ -299,7 +299,7 @@ TEST(Transactions, SapAccountTypedThenDownArrowIsWritten)
     addTrans(s.standard(), 1, "Vencimento Base", "Venc.Base");
     addTrans(s.standard(), 2, "Subsídio de Alimentação", "Sub.Alim.");
     zz::DTTABELAS().TRANS.open();
-    TSALF019A sap;
+    SapAccountsWindow sap;
     sap.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sap));
     EXPECT_FALSE(sap.readOnly());

@@ -6,7 +6,7 @@
 #include "shell/Rights.h"
 #include "shell/SALFMENU.h"
 #include "shell/SessionStart.h"
-#include "tables/TablesCommands.h"
+#include "tables/ui/TablesCommands.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/UserStore.h"
 #include "useradmin/ui/UserAdminMainWindow.h"

@@ -1,0 +1,298 @@
+#include "tables/store/DetailRowsStore.h"
+
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+
+#include <QRegularExpression>
+
+namespace zz::tables {
+
+namespace {
+
+const QString kCodigo = QStringLiteral("CODIGO");
+
+// Times live in datetime columns as this day plus the time (or the duration).
+QDateTime timeBase() { return QDateTime(QDate(1899, 12, 30), QTime(0, 0)); }
+
+QString columnList(const DetailLayout &layout)
+{
+    QStringList f;
+    for (const DetailColumn &c : layout.columns)
+        f << c.field;
+    return f.join(QStringLiteral(", "));
+}
+
+QString rowName(const DetailLayout &layout, int row)
+{
+    if (row < layout.rowNames.size())
+        return layout.rowNames.at(row);
+    return QStringLiteral("linha %1").arg(row + 1);
+}
+
+} // namespace
+
+QString timeText(const QVariant &stored)
+{
+    if (stored.isNull())
+        return QStringLiteral("00:00");
+    const QDateTime dt = Format::toDateTime(stored);
+    if (!dt.isValid())
+        return QStringLiteral("00:00");
+    qint64 secs = timeBase().secsTo(dt);
+    // A value stored on another day holds only its time of day.
+    if (secs < 0 || secs >= qint64(100000) * 3600)
+        secs = dt.time().msecsSinceStartOfDay() / 1000;
+    const qint64 minutes = secs / 60;
+    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+QVariant parseTime(const QString &text, bool duration, bool *ok)
+{
+    *ok = false;
+    QString t = text;
+    t.remove(QLatin1Char(' ')).remove(QLatin1Char('_'));
+    if (t.isEmpty() || t == QLatin1String(":")) {
+        *ok = true;
+        return timeBase();
+    }
+    static const QRegularExpression re(QStringLiteral("^(\\d{1,5}):(\\d{2})$"));
+    const QRegularExpressionMatch m = re.match(t);
+    if (!m.hasMatch())
+        return QVariant();
+    const int hours = m.captured(1).toInt();
+    const int minutes = m.captured(2).toInt();
+    if (minutes > 59 || (!duration && hours > 23))
+        return QVariant();
+    *ok = true;
+    return timeBase().addSecs(qint64(hours) * 3600 + qint64(minutes) * 60);
+}
+
+double parseNumber(const QString &text, bool *ok)
+{
+    QString t = text.trimmed();
+    if (t.isEmpty()) {
+        *ok = true;
+        return 0;
+    }
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    return t.toDouble(ok);
+}
+
+QString cellText(CellKind kind, const QVariant &stored)
+{
+    switch (kind) {
+    case CellKind::Number:
+        return stored.isNull() ? QString() : Format::plain(stored.toDouble());
+    case CellKind::DayTime:
+        return timeText(stored);
+    case CellKind::Flag:
+        return stored.toString();
+    }
+    return QString();
+}
+
+void createDetailRows(Database &db, const DetailLayout &layout, const QVariant &code)
+{
+    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ?").arg(layout.table), {code});
+    QSet<int> have;
+    while (q.next())
+        have.insert(q.value(0).toInt());
+    for (int d = 1; d <= layout.rows; ++d) {
+        if (have.contains(d))
+            continue;
+        QVariantMap values;
+        for (const DetailColumn &c : layout.columns) {
+            if (c.kind == CellKind::Number)
+                values.insert(c.field, 0.0);
+        }
+        if (layout.created) {
+            const QVariantMap extra = layout.created(d);
+            for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+                values.insert(it.key(), it.value());
+        }
+        QStringList fields{kCodigo, QStringLiteral("DETAIL")};
+        QVariantList bound{code, d};
+        for (auto it = values.cbegin(); it != values.cend(); ++it) {
+            fields << it.key();
+            bound << it.value();
+        }
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, fields.join(u','), marks.join(u',')),
+                bound);
+    }
+}
+
+DetailCells readDetailCells(Database &db, const DetailLayout &layout, const QVariant &code)
+{
+    DetailCells cells;
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = ? ORDER BY CODIGO, DETAIL").arg(columnList(layout), layout.table),
+        {code});
+    while (q.next() && static_cast<int>(cells.size()) < layout.rows) {
+        QStringList row;
+        for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
+            row << cellText(layout.columns[static_cast<size_t>(c)].kind, q.value(c));
+        cells.push_back(row);
+    }
+    return cells;
+}
+
+DetailCells blankCells(const DetailLayout &layout)
+{
+    DetailCells cells;
+    for (int r = 0; r < layout.rows; ++r) {
+        QStringList row;
+        for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
+            row << (layout.blank ? layout.blank(r + 1, c) : QString());
+        cells.push_back(row);
+    }
+    return cells;
+}
+
+CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, std::vector<QVariantList> *values)
+{
+    values->clear();
+    for (int r = 0; r < static_cast<int>(cells.size()); ++r) {
+        QVariantList row;
+        for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
+            const DetailColumn &col = layout.columns[static_cast<size_t>(c)];
+            const QString text = c < cells[static_cast<size_t>(r)].size() ? cells[static_cast<size_t>(r)].at(c) : QString();
+            bool ok = false;
+            QVariant v;
+            QString why;
+            switch (col.kind) {
+            case CellKind::Number:
+                v = parseNumber(text, &ok);
+                why = QStringLiteral("não é um número");
+                break;
+            case CellKind::DayTime:
+                v = parseTime(text, false, &ok);
+                why = QStringLiteral("não é uma hora (hh:mm)");
+                break;
+            case CellKind::Flag:
+                ok = text == QLatin1String("S") || text == QLatin1String("N");
+                v = text;
+                why = QStringLiteral("deve ser S ou N");
+                break;
+            }
+            if (!ok) {
+                values->clear();
+                return {r, c, QStringLiteral("%1, coluna %2: \"%3\" %4").arg(rowName(layout, r), col.title.trimmed(), text, why)};
+            }
+            row << v;
+        }
+        values->push_back(row);
+    }
+    return {};
+}
+
+void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code, const std::vector<QVariantList> &values)
+{
+    // Grid row i is the i-th stored row in DETAIL order (the rows shown); a row the code
+    // lacks is added after its last one.
+    QList<int> stored;
+    {
+        QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ? ORDER BY DETAIL").arg(layout.table), {code});
+        while (q.next())
+            stored << q.value(0).toInt();
+    }
+    QStringList sets;
+    QStringList fields{kCodigo, QStringLiteral("DETAIL")};
+    for (const DetailColumn &c : layout.columns) {
+        sets << c.field + QStringLiteral(" = ?");
+        fields << c.field;
+    }
+    QSqlQuery update = db.prepare(
+        QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ? AND DETAIL = ?").arg(layout.table, sets.join(QStringLiteral(", "))));
+    int next = stored.isEmpty() ? 0 : stored.last();
+    for (int r = 0; r < static_cast<int>(values.size()) && r < layout.rows; ++r) {
+        QVariantList bound = values[static_cast<size_t>(r)];
+        if (r < stored.size()) {
+            bound << code << stored.at(r);
+            db.run(update, bound);
+            continue;
+        }
+        ++next;
+        QStringList names = fields;
+        QVariantList row{code, next};
+        row << bound;
+        if (layout.created) {
+            const QVariantMap extra = layout.created(next);
+            for (auto it = extra.cbegin(); it != extra.cend(); ++it) {
+                if (!names.contains(it.key())) {
+                    names << it.key();
+                    row << it.value();
+                }
+            }
+        }
+        QStringList marks;
+        for (int i = 0; i < names.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, names.join(u','), marks.join(u',')), row);
+    }
+}
+
+void deleteDetailRows(Database &db, const DetailLayout &layout, const QVariant &code)
+{
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(layout.table), {code});
+}
+
+void writeHeaderAndDetail(Dataset &ds, const DetailLayout *layout, const std::vector<QVariantList> *values)
+{
+    Database &db = *ds.database();
+    if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
+        ds.post();
+    const UpdateStatus status = ds.recNo() >= 0 ? ds.updateStatus() : UpdateStatus::Unmodified;
+    const QVariant code = ds.recNo() >= 0 ? ds.value(kCodigo) : QVariant();
+    QStringList fields;
+    QVariantList bound;
+    for (int f = 0; f < ds.fieldCount(); ++f) {
+        if (!ds.field(f).isData())
+            continue;
+        fields << ds.field(f).name;
+        bound << ds.value(f);
+    }
+    Transaction tx(db);
+    if (status == UpdateStatus::Inserted) {
+        QStringList marks;
+        for (int i = 0; i < fields.size(); ++i)
+            marks << QStringLiteral("?");
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                    .arg(ds.table(), fields.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                bound);
+    } else if (status == UpdateStatus::Modified) {
+        QStringList sets;
+        for (const QString &f : std::as_const(fields))
+            sets << f + QStringLiteral(" = ?");
+        bound << ds.oldValue(kCodigo);
+        if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ?").arg(ds.table(), sets.join(QStringLiteral(", "))),
+                    bound)
+            != 1)
+            throw DbError(QStringLiteral("O registo %1 de %2 já não existe.").arg(ds.oldValue(kCodigo).toString(), ds.table()),
+                          QString());
+    }
+    if (layout && values && !code.isNull())
+        writeDetailValues(db, *layout, code, *values);
+    tx.commit();
+    ds.cancelUpdates();
+}
+
+void deleteHeaderAndDetail(Dataset &ds, const DetailLayout &layout)
+{
+    if (ds.recNo() < 0)
+        return;
+    if (ds.state() != Dataset::State::Browse)
+        ds.cancel();
+    Database &db = *ds.database();
+    const QVariant code = ds.value(kCodigo);
+    Transaction tx(db);
+    deleteDetailRows(db, layout, code);
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE CODIGO = ?").arg(ds.table()), {code});
+    tx.commit();
+}
+
+} // namespace zz::tables

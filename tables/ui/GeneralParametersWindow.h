@@ -1,0 +1,83 @@
+// SALF000 "Parametrização de Base": the year's general parameters, letterhead and company identification.
+#pragma once
+
+#include "shell/FormSupport.h"
+#include "shell/Rights.h"
+
+#include <QHash>
+#include <QVariantMap>
+
+class QLabel;
+class QLineEdit;
+class QSpinBox;
+class QTabWidget;
+class QToolButton;
+
+namespace zz {
+class Dataset;
+class FieldBinder;
+} // namespace zz
+
+namespace zz::tables {
+
+// "Parametrização de Base": the working year's general parameters (PARGER), the year's
+// letterhead (PARGEROBS) and the company identification of the legal maps (EMPRESAQP),
+// on seven pages. The rows are created when missing and written only when the window
+// closes, each table in its own transaction; a write that fails keeps the window open.
+class GeneralParametersWindow : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit GeneralParametersWindow(QWidget *owner = nullptr);
+    ~GeneralParametersWindow() override;
+
+    QTabWidget *Notebook = nullptr;
+    QToolButton *BitTerminar = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    // The control that edits a column of one of the three tables (by column name), or null.
+    QWidget *control(const QString &field) const { return m_controls.value(field.toUpper()); }
+    QLineEdit *edit(const QString &field) const;
+    QSpinBox *spin(const QString &field) const;
+    // The thirteen transaction-number columns, in the window's order.
+    static const QStringList &transactionFields();
+
+    // "&Procurar" of a transaction field: the transactions look-up, standing on the
+    // field's number; the row it is left on goes into that field.
+    void Procurar(QLineEdit *field);
+    void BitTerminarClick();
+    // Writes the three rows; false keeps the window open.
+    bool FormClose();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void FormShow() override;
+
+private:
+    void buildPages();
+    void setUp();
+    void refuse(QWidget *field, const QString &message);
+    void refocus(QWidget *field);
+    QString checkField(const QString &field, const QString &text) const;
+    void refreshSpins();
+    // Writes one table's pending changes; a failure is shown (the update-error dialog or the
+    // database's message) and leaves them pending.
+    bool writeDataset(Dataset &ds);
+
+    QHash<QString, QWidget *> m_controls;   // by column
+    QHash<QString, QSpinBox *> m_spins;     // PARGER columns shown as spin fields
+    QList<QWidget *> m_pages;
+    FieldBinder *m_parger = nullptr;
+    FieldBinder *m_obs = nullptr;
+    FieldBinder *m_qp = nullptr;
+    RightsFlags m_rights;
+    QVariantMap m_readCodes;  // the checked PARGER columns as the row stood when opened
+    bool m_showingSpins = false;
+    bool m_ready = false;     // the rows are in edit mode
+    bool m_closing = false;
+    bool m_openedTrans = false;
+};
+
+} // namespace zz::tables

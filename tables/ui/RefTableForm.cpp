@@ -1,0 +1,1717 @@
+#include "tables/ui/RefTableForm.h"
+
+#include "platform/FocusMove.h"
+#include "data/DataModules.h"
+#include "data/DatasetModel.h"
+#include "data/FieldBinder.h"
+#include "data/UnitDtDatabase.h"
+#include "data/UnitDtTabelas.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "tables/ui/RefTableReport.h"
+#include "tables/ui/PrintSelection.h"
+#include "tables/ui/RefTableRules.h"
+#include "tables/store/SectorImportStore.h"
+#include "tables/store/CostCentresStore.h"
+#include "tables/ui/TablesCommands.h"
+#include "data/SqlDialect.h"
+#include "shell/LookupDialog.h"
+#include "shell/Rights.h"
+#include "shell/TypedInputs.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QStandardItemModel>
+#include <QApplication>
+#include <QDate>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTableView>
+#include <QToolButton>
+#include <QValidator>
+#include <QVBoxLayout>
+
+namespace zz::tables {
+
+namespace {
+
+const QString kCodigo = QStringLiteral("CODIGO");
+const QColor kRestingCells(128, 170, 213);
+const QColor kMaroon(128, 0, 0);
+const QString kCodPostal = QStringLiteral("CODPOSTAL");
+const QString kTelCodZona = QStringLiteral("TELCODZONA");
+
+QDate dateOf(const QVariant &v)
+{
+    if (v.isNull())
+        return QDate();
+    return SqlDialect::dateFromDb(v).toDateTime().date();
+}
+
+// Typed in upper case.
+class UpperCase : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
+// The grid takes a click only once the focus has arrived: a field that refuses to be
+// left keeps the focus, and the click must not move the current row behind its back.
+class RefGrid : public QTableView
+{
+public:
+    using QTableView::QTableView;
+
+protected:
+    void mousePressEvent(QMouseEvent *e) override
+    {
+        if (!hasFocus())
+            return;
+        QTableView::mousePressEvent(e);
+    }
+};
+
+// Grid headers: the member's titles.
+class RefGridModel : public DatasetModel
+{
+public:
+    RefGridModel(Dataset &ds, QHash<QString, QString> titles, QObject *parent)
+        : DatasetModel(ds, parent), m_titles(std::move(titles))
+    {
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole) {
+            const int f = fieldOfColumn(section);
+            if (f >= 0) {
+                const QString t = m_titles.value(dataset().field(f).name);
+                if (!t.isEmpty())
+                    return t;
+            }
+        }
+        return DatasetModel::headerData(section, o, role);
+    }
+
+private:
+    QHash<QString, QString> m_titles;
+};
+
+QToolButton *toolButton(QWidget *parent, const char *name, const QString &text, const QString &hint = QString())
+{
+    auto *b = new QToolButton(parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setText(text);
+    b->setToolTip(hint);
+    b->setFocusPolicy(Qt::NoFocus); // toolbar buttons leave the focus where it is
+    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    b->setMinimumWidth(70);
+    return b;
+}
+
+// Counts a focus handler in and out, exceptions included.
+struct Depth
+{
+    explicit Depth(int &d) : d(d) { ++d; }
+    ~Depth() { --d; }
+    int &d;
+};
+
+} // namespace
+
+RefTableForm::RefTableForm(const RefTableMember &member, RefTableReport *report, QWidget *owner)
+    : SystemForm(owner), m_member(member), m_report(report)
+{
+    setObjectName(member.windowClass().mid(1)); // SALF022
+    setWindowTitle(member.caption);
+    buildControls();
+}
+
+RefTableForm::~RefTableForm()
+{
+    // A window freed without closing still leaves nothing attached.
+    if (m_attached)
+        state().activations = 0;
+}
+
+Dataset &RefTableForm::dataset() const { return DTTABELAS().*(m_member.dataset); }
+MemberState &RefTableForm::state() const { return memberState(m_member); }
+
+QLineEdit *RefTableForm::editFor(const QString &field) const
+{
+    const QString f = field.toUpper();
+    return m_edits.contains(f) ? m_edits.value(f) : m_dateEdits.value(f);
+}
+
+QWidget *RefTableForm::widgetFor(const QString &field) const
+{
+    if (QLineEdit *e = editFor(field))
+        return e;
+    return m_combos.value(field.toUpper());
+}
+
+void RefTableForm::buildControls()
+{
+    auto *layout = new QVBoxLayout(body());
+
+    // Toolbar: the navigator, the buttons, the import and its progress bar.
+    auto *bar = new QHBoxLayout;
+    m_toolbar = bar;
+    BotNavig = new QFrame(body());
+    BotNavig->setObjectName(QStringLiteral("BotNavig"));
+    auto *nav = new QHBoxLayout(BotNavig);
+    nav->setContentsMargins(0, 0, 0, 0);
+    const std::pair<const char *, const char *> navButtons[] = {
+        {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
+    for (const auto &[text, hint] : navButtons) {
+        QToolButton *b = toolButton(BotNavig, "", QString::fromLatin1(text), QString::fromUtf8(hint));
+        b->setMinimumWidth(28);
+        nav->addWidget(b);
+        m_navigator << b;
+    }
+    connect(m_navigator[0], &QToolButton::clicked, this, [this] { dataset().first(); });
+    connect(m_navigator[1], &QToolButton::clicked, this, [this] { dataset().prior(); });
+    connect(m_navigator[2], &QToolButton::clicked, this, [this] { dataset().next(); });
+    connect(m_navigator[3], &QToolButton::clicked, this, [this] { dataset().last(); });
+    bar->addWidget(BotNavig);
+    bar->addSpacing(12);
+
+    BotInserir = toolButton(body(), "BotInserir", QStringLiteral("&Inserir"));
+    BotCancelar = toolButton(body(), "BotCancelar", QStringLiteral("&Cancelar"));
+    BotDelete = toolButton(body(), "BotDelete", QStringLiteral("&Eliminar"));
+    BitPrint = toolButton(body(), "BitPrint", QStringLiteral("Im&primir"));
+    BitTerminar = toolButton(body(), "BitTerminar", QStringLiteral("&Terminar"));
+    for (QToolButton *b : {BotInserir, BotCancelar, BotDelete, BitPrint}) {
+        b->hide(); // shown by the rights
+        bar->addWidget(b);
+    }
+    auto run = [this](void (RefTableForm::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const Error &e) {
+                Messages::error(e.message());
+            }
+        };
+    };
+    connect(BotInserir, &QToolButton::clicked, this, run(&RefTableForm::BotInserirClick));
+    connect(BotCancelar, &QToolButton::clicked, this, run(&RefTableForm::BotCancelarClick));
+    connect(BotDelete, &QToolButton::clicked, this, run(&RefTableForm::BotDeleteClick));
+    connect(BitPrint, &QToolButton::clicked, this, run(&RefTableForm::BitPrintClick));
+    connect(BitTerminar, &QToolButton::clicked, this, run(&RefTableForm::BitTerminarClick));
+
+    if (m_member.import != AccountingImport::None) {
+        auto *shape4 = new QFrame(body());
+        shape4->setObjectName(QStringLiteral("Shape4"));
+        shape4->setFrameShape(QFrame::StyledPanel);
+        auto *l4 = new QHBoxLayout(shape4);
+        l4->setContentsMargins(2, 2, 2, 2);
+        BotImportar = toolButton(shape4, "BotImportar", QStringLiteral("Importar"), QStringLiteral("Importar da Contabilidade"));
+        BotImportar->setEnabled(false);
+        l4->addWidget(BotImportar);
+        connect(BotImportar, &QToolButton::clicked, this, run(&RefTableForm::BotImportarClick));
+        auto *shapeGauge = new QFrame(body());
+        shapeGauge->setObjectName(QStringLiteral("ShapeGauge"));
+        shapeGauge->setFrameShape(QFrame::StyledPanel);
+        auto *lg = new QHBoxLayout(shapeGauge);
+        lg->setContentsMargins(2, 2, 2, 2);
+        Gauge1 = new QProgressBar(shapeGauge);
+        Gauge1->setObjectName(QStringLiteral("Gauge1"));
+        Gauge1->setTextVisible(false);
+        Gauge1->setRange(0, 100);
+        Gauge1->setValue(0);
+        Gauge1->setMinimumWidth(120);
+        QPalette gauge = Gauge1->palette();
+        gauge.setColor(QPalette::Base, windowColour());
+        gauge.setColor(QPalette::Window, windowColour());
+        gauge.setColor(QPalette::Highlight, windowColour());
+        Gauge1->setPalette(gauge);
+        lg->addWidget(Gauge1);
+        shape4->hide();
+        shapeGauge->hide();
+        bar->addWidget(shape4);
+        bar->addWidget(shapeGauge);
+    }
+    if (m_member.importWindow) {
+        BotImportExcel = toolButton(body(), "BotImportExcel", m_member.importCaption, m_member.importHint);
+        BotImportExcel->hide(); // shown by the rights
+        bar->addWidget(BotImportExcel);
+        connect(BotImportExcel, &QToolButton::clicked, this, run(&RefTableForm::BotImportExcelClick));
+    }
+    bar->addStretch(1);
+    bar->addWidget(BitTerminar);
+    layout->addLayout(bar);
+
+    // The key, the designation and the extra columns.
+    auto *form = new QFormLayout;
+    Edit_Codigo = new QLineEdit(body());
+    Edit_Codigo->setObjectName(QStringLiteral("Edit_Codigo"));
+    if (m_member.keyLength > 0)
+        Edit_Codigo->setMaxLength(m_member.keyLength);
+    Edit_Codigo->setMaximumWidth(120);
+    form->addRow(m_member.keyLabel, Edit_Codigo);
+
+    Edit_Designacao = new QLineEdit(body());
+    Edit_Designacao->setObjectName(QStringLiteral("Edit_Designacao"));
+    Edit_Designacao->setMaxLength(m_member.designationLength);
+    form->addRow(m_member.designationLabel, Edit_Designacao);
+    m_edits.insert(m_member.designationField.toUpper(), Edit_Designacao);
+
+    QGridLayout *brackets = nullptr;
+    QGridLayout *times = nullptr;
+    // Further columns of edits to the right of the first.
+    QHash<int, QFormLayout *> columnsOfEdits;
+    auto *besides = new QHBoxLayout;
+    besides->addLayout(form);
+    for (const ExtraColumn &e : m_member.extras) {
+        if (e.formColumn > 0 && !columnsOfEdits.contains(e.formColumn)) {
+            auto *more = new QFormLayout;
+            columnsOfEdits.insert(e.formColumn, more);
+            besides->addSpacing(16);
+            besides->addLayout(more);
+        }
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        if (e.formColumn > 0) {
+            addExtra(e, columnsOfEdits.value(e.formColumn), nullptr);
+            continue;
+        }
+        if (!e.blockRow.isEmpty()) {
+            if (!times) {
+                times = new QGridLayout;
+                for (int c = 0; c < m_member.blockColumns.size(); ++c)
+                    times->addWidget(new QLabel(m_member.blockColumns.at(c), body()), 0, c + 1, Qt::AlignCenter);
+            }
+            int row = -1;
+            for (int r = 1; r < times->rowCount(); ++r) {
+                auto *item = times->itemAtPosition(r, 0);
+                if (item && item->widget() && static_cast<QLabel *>(item->widget())->text() == e.blockRow)
+                    row = r;
+            }
+            if (row < 0) {
+                row = times->rowCount();
+                times->addWidget(new QLabel(e.blockRow, body()), row, 0);
+            }
+            auto *edit = new QLineEdit(body());
+            edit->setObjectName(e.editName);
+            edit->setToolTip(e.hint);
+            edit->setMaximumWidth(80);
+            m_edits.insert(e.field.toUpper(), edit);
+            times->addWidget(edit, row, e.blockColumn + 1);
+            continue;
+        }
+        if (e.bracket > 0 && !brackets) {
+            brackets = new QGridLayout;
+            brackets->addWidget(new QLabel(QStringLiteral("Escalão"), body()), 0, 0, 1, 2, Qt::AlignCenter);
+            brackets->addWidget(new QLabel(QStringLiteral("( % )"), body()), 0, 2, Qt::AlignCenter);
+            brackets->addWidget(new QLabel(QStringLiteral("Valor"), body()), 0, 3, Qt::AlignCenter);
+        }
+        addExtra(e, form, brackets);
+    }
+    layout->addLayout(besides);
+    if (brackets)
+        layout->addLayout(brackets);
+    if (times)
+        layout->addLayout(times);
+    for (const ExtraColumn &e : m_member.extras) {
+        if (e.time)
+            m_timeEdits.insert(e.field.toUpper(), m_edits.value(e.field.toUpper()));
+    }
+
+    // The grid.
+    DBGrid1 = new RefGrid(body());
+    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
+    DBGrid1->setSelectionBehavior(m_member.rowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setTabKeyNavigation(false);
+    DBGrid1->setFocusPolicy(Qt::StrongFocus);
+    DBGrid1->verticalHeader()->hide();
+    if (m_member.detail) {
+        auto *row = new QHBoxLayout;
+        row->addWidget(DBGrid1, 2);
+        buildDetail(row);
+        layout->addLayout(row, 1);
+    } else {
+        layout->addWidget(DBGrid1, 1);
+    }
+
+    const QString designation = m_member.designationField.toUpper();
+    QHash<QString, QString> titles{{kCodigo, m_member.keyTitle}, {designation, m_member.designationTitle}};
+    QStringList columns{kCodigo, designation};
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.gridTitle.isEmpty()) {
+            columns << e.field;
+            titles.insert(e.field, e.gridTitle);
+        }
+    }
+    if (!m_member.gridColumns.isEmpty())
+        columns = m_member.gridColumns;
+    m_model = new RefGridModel(dataset(), titles, this);
+    m_model->setColumns(columns);
+    m_model->bindView(DBGrid1);
+    // The model learns its columns when the dataset opens.
+    connect(&dataset(), &Dataset::reset, this, [this, columns] {
+        if (m_model->columnCount() != columns.size() && dataset().isOpen())
+            m_model->setColumns(columns);
+    });
+
+    m_binder = new FieldBinder(dataset(), this);
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
+        if (!m_timeEdits.contains(it.key()))
+            m_binder->bind(it.value(), it.key());
+    }
+    // A time goes into its field once it reads as one; a text that does not is refused
+    // before the row is written.
+    for (auto it = m_timeEdits.cbegin(); it != m_timeEdits.cend(); ++it) {
+        const QString field = it.key();
+        QLineEdit *edit = it.value();
+        bool duration = false;
+        for (const ExtraColumn &e : m_member.extras) {
+            if (e.field.toUpper() == field)
+                duration = e.duration;
+        }
+        connect(edit, &QLineEdit::textEdited, this, [this, field, duration](const QString &text) {
+            bool ok = false;
+            const QVariant v = parseTime(text, duration, &ok);
+            if (!ok)
+                return;
+            Dataset &ds = dataset();
+            if (!ds.isOpen())
+                return;
+            ++m_showingTimes;
+            if (ds.state() == Dataset::State::Browse)
+                ds.edit();
+            if (Format::toDateTime(ds.value(field)) != v.toDateTime())
+                ds.setValue(field, v);
+            --m_showingTimes;
+        });
+    }
+
+    // Edit_Codigo1Change: the key field follows the current row.
+    for (auto signal : {&Dataset::currentChanged, &Dataset::reset, &Dataset::stateChanged})
+        connect(&dataset(), signal, this, [this] { Edit_Codigo1Change(); });
+    connect(&dataset(), &Dataset::rowChanged, this, [this](int row) {
+        if (row == dataset().recNo())
+            Edit_Codigo1Change();
+    });
+    if (!m_dateEdits.isEmpty()) {
+        // The dates follow the current row, not the edits of the row being changed.
+        connect(&dataset(), &Dataset::currentChanged, this, [this] { showDates(); });
+        connect(&dataset(), &Dataset::reset, this, [this] { showDates(); });
+        connect(&dataset(), &Dataset::stateChanged, this, [this] {
+            if (dataset().state() != Dataset::State::Edit)
+                showDates();
+        });
+    }
+
+    // Tab order: the grid, the key, the designation, the extra columns.
+    QWidget *prev = DBGrid1;
+    for (QWidget *w : QList<QWidget *>{Edit_Codigo, Edit_Designacao}) {
+        setTabOrder(prev, w);
+        prev = w;
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        QWidget *w = widgetFor(e.field);
+        setTabOrder(prev, w);
+        prev = w;
+    }
+    DBGrid1->installEventFilter(this);
+    Edit_Codigo->installEventFilter(this);
+    for (QLineEdit *e : std::as_const(m_edits))
+        e->installEventFilter(this);
+    for (QLineEdit *e : std::as_const(m_dateEdits))
+        e->installEventFilter(this);
+    for (QComboBox *c : std::as_const(m_combos))
+        c->installEventFilter(this);
+    if (!m_combos.isEmpty()) {
+        for (auto signal : {&Dataset::currentChanged, &Dataset::reset, &Dataset::stateChanged})
+            connect(&dataset(), signal, this, [this] { showLookups(); });
+        connect(&dataset(), &Dataset::rowChanged, this, [this](int row) {
+            if (row == dataset().recNo())
+                showLookups();
+        });
+    }
+
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.prompt.isEmpty() && !StatusPanel0) {
+            StatusPanel0 = addStatusPanel();
+        }
+    }
+
+    if (!columnsOfEdits.isEmpty())
+        resize(960, 720);
+    else
+        resize(m_member.extras.size() > 6 ? 720 : 640, m_member.extras.size() > 6 ? 640 : 480);
+    if (m_member.decorate)
+        m_member.decorate(*this);
+}
+
+void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets)
+{
+    if (e.lookup) {
+        auto *combo = new QComboBox(body());
+        combo->setObjectName(e.editName);
+        combo->setToolTip(e.hint);
+        combo->setMinimumWidth(220);
+        auto *list = new QTableView(combo);
+        list->setSelectionBehavior(QAbstractItemView::SelectRows);
+        list->verticalHeader()->hide();
+        list->horizontalHeader()->setStretchLastSection(true);
+        combo->setView(list);
+        combo->setModel(new QStandardItemModel(combo));
+        combo->setModelColumn(1);
+        m_combos.insert(e.field.toUpper(), combo);
+        const QString field = e.field.toUpper();
+        // The chosen code goes into the row.
+        connect(combo, &QComboBox::activated, this, [this, combo, field](int index) {
+            Dataset &ds = dataset();
+            if (!ds.isOpen() || index < 0)
+                return;
+            const QVariant code = combo->model()->index(index, 0).data(Qt::UserRole);
+            if (ds.state() == Dataset::State::Browse) {
+                if (ds.recNo() < 0)
+                    return;
+                ds.edit();
+            }
+            if (ds.value(field) != code)
+                ds.setValue(field, code);
+        });
+        // The list follows the shared dataset it shows (reopened after its own window).
+        connect(&(DTTABELAS().*(e.lookup)), &Dataset::reset, this, [this, e] { fillLookup(e); });
+        form->addRow(e.label, combo);
+        return;
+    }
+    QLineEdit *edit = e.date     ? new DateInput(body())
+                      : e.number ? new NumberInput(body(), e.minimum, e.maximum, e.decimals)
+                                 : new QLineEdit(body());
+    edit->setObjectName(e.editName);
+    if (e.maxLength > 0)
+        edit->setMaxLength(e.maxLength);
+    if (e.upperCase)
+        edit->setValidator(new UpperCase(edit));
+    edit->setToolTip(e.hint);
+    if (e.readOnly) {
+        edit->setReadOnly(true);
+        edit->setFocusPolicy(Qt::NoFocus);
+    }
+    if (e.date) {
+        edit->setMaximumWidth(110);
+        markBound(edit, dataset(), e.field);
+        m_dateEdits.insert(e.field.toUpper(), edit);
+    } else {
+        m_edits.insert(e.field.toUpper(), edit);
+    }
+    if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
+        // The locality of the typed code, the look-up and the postal codes window.
+        edit->setMaximumWidth(100);
+        Label_Localidade = new QLabel(body());
+        Label_Localidade->setObjectName(QStringLiteral("Label_Localidade"));
+        Label_Localidade->setMinimumWidth(180);
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { Label_Localidade->setText(localityOf(t)); });
+        auto *procurar = new QAction(QStringLiteral("&Procurar"), edit);
+        procurar->setObjectName(QStringLiteral("Procurar"));
+        procurar->setShortcut(QKeySequence(Qt::Key_Insert));
+        procurar->setShortcutContext(Qt::WidgetShortcut);
+        procurar->setToolTip(QStringLiteral("Tecla <Insert>, Procurar"));
+        edit->addAction(procurar);
+        edit->setContextMenuPolicy(Qt::ActionsContextMenu);
+        edit->setToolTip(QStringLiteral("Tecla <Insert>, Procurar"));
+        connect(procurar, &QAction::triggered, this, [this] {
+            try {
+                ProcurarCodPostalClick();
+            } catch (const Error &err) {
+                Messages::error(err.message());
+            }
+        });
+        BotCodPostal = toolButton(body(), "BotCodPostal", QStringLiteral("..."), QStringLiteral("Códigos Postais"));
+        BotCodPostal->setMinimumWidth(28);
+        BotCodPostal->hide(); // shown by the rights
+        connect(BotCodPostal, &QToolButton::clicked, this, [this] {
+            try {
+                BotCodPostalClick();
+            } catch (const Error &err) {
+                Messages::error(err.message());
+            }
+        });
+        auto *row = new QHBoxLayout;
+        row->addWidget(edit);
+        row->addWidget(Label_Localidade, 1);
+        row->addWidget(BotCodPostal);
+        form->addRow(e.label, row);
+        return;
+    }
+    if (e.bracket > 0 && brackets) {
+        edit->setMaximumWidth(110);
+        if (e.bracketColumn == 0)
+            brackets->addWidget(new QLabel(QString::number(e.bracket), body()), e.bracket, 4);
+        brackets->addWidget(edit, e.bracket, e.bracketColumn);
+        return;
+    }
+    if (e.note.isEmpty()) {
+        form->addRow(e.label, edit);
+        return;
+    }
+    auto *row = new QHBoxLayout;
+    edit->setMaximumWidth(120);
+    row->addWidget(edit);
+    auto *note = new QLabel(e.note, body());
+    row->addWidget(note);
+    row->addStretch(1);
+    form->addRow(e.label, row);
+}
+
+void RefTableForm::setExtraEnabled(const QString &field, bool enabled)
+{
+    m_memberEnabled.insert(field.toUpper(), enabled);
+    applyEnabling();
+}
+
+// Without the insert right nothing of the row can be changed; while a row is edited its
+// key is locked.
+void RefTableForm::applyEnabling()
+{
+    const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    Edit_Codigo->setEnabled(may && (!m_editLocked || inserting()));
+    for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
+        it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+    for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it)
+        it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+    for (auto it = m_combos.cbegin(); it != m_combos.cend(); ++it)
+        it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
+    for (const auto &row : m_cells) {
+        for (QLineEdit *c : row)
+            c->setEnabled(may);
+    }
+}
+
+void RefTableForm::setBrowseButtons(bool enabled)
+{
+    BotNavig->setEnabled(enabled);
+    // "&Terminar" is never among them: closing writes the row or asks to leave without it.
+    for (QToolButton *b : {BotInserir, BotDelete, BitPrint})
+        b->setEnabled(enabled);
+    if (BotImportExcel)
+        BotImportExcel->setEnabled(enabled);
+    // The copy buttons work while a row is edited.
+    const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    for (QToolButton *b : m_copyButtons) {
+        if (b)
+            b->setEnabled(!enabled && may);
+    }
+    // The import writes what is pending: not while a row is being edited.
+    if (BotImportar)
+        BotImportar->setEnabled(enabled
+                                && (!m_member.importNeedsRight
+                                    || state().rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"))
+                                && !session().BdContab.isEmpty());
+    if (m_member.browsing)
+        m_member.browsing(*this, enabled);
+}
+
+void RefTableForm::colourGrid(bool focused)
+{
+    if (!m_member.colour)
+        return;
+    const QColor c = focused ? focusColour() : kRestingCells;
+    DBGrid1->horizontalHeader()->setStyleSheet(
+        QStringLiteral("QHeaderView::section { background-color: %1; }").arg(c.name()));
+}
+
+// ---------------------------------------------------------------------------------------
+void RefTableForm::FormActivate()
+{
+    if (m_closing)
+        return;
+    try {
+        if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
+            panel->setText(session().TextoAssinatura);
+        ReadAcessosUtil();
+        DisableAcessosBotoes();
+        if (m_member.activated)
+            m_member.activated(*this);
+
+        MemberState &st = state();
+        if (st.activations++ > 0)
+            return;
+        // First activation of this opening.
+        st.cancelled = true;
+        st.inserting = false;
+        m_editLocked = false;
+        if (m_member.opening == OpeningRow::CodeOne)
+            st.currentCode = 1;
+        else if (m_member.opening == OpeningRow::First)
+            st.currentCode = QVariant();
+        m_createdCode = QVariant();
+        m_detailEditing = false;
+        m_shownCode = QVariant();
+        Dataset &ds = dataset();
+        if (!ds.isOpen())
+            ds.open();
+        if (m_member.postalCode && !DTTABELAS().CODPOSTAL.isOpen())
+            DTTABELAS().CODPOSTAL.open();
+        Edit_Codigo1Change();
+        showDates();
+        for (const ExtraColumn &e : m_member.extras)
+            if (e.lookup)
+                fillLookup(e);
+        if (Label_Localidade)
+            Label_Localidade->setText(localityOf(editFor(kCodPostal)->text()));
+        m_attached = true;
+        applyEnabling();
+        if (BotImportar) {
+            // The import needs the accounting database and the right to import.
+            const bool offered = !session().BdContab.isEmpty()
+                                 && (!m_member.importNeedsRight
+                                     || st.rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
+            BotImportar->setEnabled(offered);
+            BotImportar->parentWidget()->setVisible(offered);
+            Gauge1->parentWidget()->setVisible(offered);
+        }
+        ++m_quiet;
+        DBGrid1->setFocus(Qt::OtherFocusReason);
+        --m_quiet;
+        DbGrid1Enter();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void RefTableForm::ReadAcessosUtil()
+{
+    state().rights = zz::ReadAcessosUtil(QStringLiteral("Tabelas"), m_member.program,
+                                         {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
+                                          QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
+}
+
+void RefTableForm::DisableAcessosBotoes()
+{
+    const RightsFlags &r = state().rights;
+    const bool may = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    BotInserir->setVisible(may);
+    BotCancelar->setVisible(may);
+    BotDelete->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    BitPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    if (BotCodPostal)
+        BotCodPostal->setVisible(accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"),
+                                               QStringLiteral("Codigos Postais")));
+    if (BotImportExcel)
+        BotImportExcel->setVisible(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
+    applyEnabling();
+}
+
+void RefTableForm::DbGrid1Enter()
+{
+    MemberState &st = state();
+    Dataset &ds = dataset();
+    // A date that is not one, or a changed row that may not be written, keeps its field
+    // (and the focus there).
+    if (!st.cancelled && !readDates())
+        return;
+    if (m_member.detail && !st.cancelled) {
+        // The header and its rows are written together, or neither (the row stays edited).
+        if (!writeWithDetail()) {
+            if (QApplication::focusWidget() == DBGrid1 && Edit_Designacao->isEnabled())
+                focusControl(Edit_Designacao);
+            return;
+        }
+        colourGrid(true);
+        setBrowseButtons(true);
+        st.inserting = false;
+        m_editLocked = false;
+        applyEnabling();
+        ds.close();
+        ds.open();
+        if (m_member.firstRowAfterWrite) {
+            ds.first();
+            st.currentCode = ds.recNo() >= 0 ? ds.value(kCodigo) : QVariant();
+        } else if (!st.currentCode.isNull()) {
+            ds.locate(kCodigo, st.currentCode);
+        }
+        Edit_Codigo1Change();
+        showDetail(true);
+        return;
+    }
+    // A changed row that may not be written keeps its field (and the focus there).
+    if (!st.cancelled && refuseBadRow())
+        return;
+    colourGrid(true);
+    setBrowseButtons(true);
+    st.inserting = false;
+    m_editLocked = false;
+    applyEnabling();
+    bool reread = false;
+    if (!st.cancelled) {
+        if (writeChanges()) {
+            ds.close();
+            ds.open();
+            reread = true;
+        }
+    }
+    st.cancelled = false;
+    if (!(reread && m_member.firstRowAfterWrite) && ds.isOpen() && ds.state() == Dataset::State::Browse
+        && !st.currentCode.isNull())
+        ds.locate(kCodigo, st.currentCode);
+    Edit_Codigo1Change();
+    if (m_member.detail) {
+        m_detailEditing = false;
+        showDetail(true);
+    }
+    if (m_member.gridEntered)
+        m_member.gridEntered(*this);
+}
+
+void RefTableForm::DbGrid1Exit()
+{
+    MemberState &st = state();
+    Dataset &ds = dataset();
+    const bool may = st.rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    // Nothing to edit (no row, or no right to change it): the grid keeps the focus.
+    if (!st.inserting && (!may || ds.recNo() < 0)) {
+        focusControl(DBGrid1, false);
+        return;
+    }
+    if (!st.inserting && fixedCode(ds.value(kCodigo))) {
+        // A fixed code is shown, never edited.
+        st.cancelled = true;
+        Messages::error(m_member.fixedMessage);
+        focusControl(DBGrid1);
+        return;
+    }
+    colourGrid(false);
+    setBrowseButtons(false);
+    if (st.inserting)
+        return;
+    m_detailEditing = m_member.detail != nullptr;
+    st.currentCode = ds.value(kCodigo);
+    ds.edit();
+    m_editLocked = true;
+    applyEnabling();
+    focusControl(Edit_Designacao);
+}
+
+void RefTableForm::BotInserirClick()
+{
+    MemberState &st = state();
+    Dataset &ds = dataset();
+    if (ds.state() != Dataset::State::Browse)
+        return;
+    st.inserting = true;
+    m_editLocked = false;
+    applyEnabling();
+    ds.last();
+    if (m_member.key == KeyKind::ProposedNumber) {
+        const qint64 proposed = proposeKey(ds);
+        st.currentCode = proposed;
+        Edit_Codigo->setText(QString::number(proposed));
+    } else {
+        Edit_Codigo->clear();
+    }
+    ds.append();
+    if (m_member.detail) {
+        m_shownCode = QVariant();
+        setDetailCells(blankCells(*m_member.detail));
+        m_detailEditing = true;
+    }
+    focusControl(Edit_Codigo);
+}
+
+void RefTableForm::Edit_CodigoExit()
+{
+    MemberState &st = state();
+    if (!st.inserting)
+        return;
+    if (BotDelete->isVisible())
+        BotDelete->setEnabled(false);
+    const KeyCheck c = m_member.keyCheck ? m_member.keyCheck(Edit_Codigo->text()) : checkKey(m_member, Edit_Codigo->text());
+    if (c.result == KeyCheck::Empty) {
+        if (c.message.isEmpty())
+            Messages::beep();
+        else
+            Messages::error(c.message);
+        focusControl(Edit_Codigo);
+        return;
+    }
+    if (!c.code.isNull())
+        st.currentCode = c.code;
+    if (c.result != KeyCheck::Ok) {
+        Messages::error(c.message);
+        focusControl(Edit_Codigo);
+        return;
+    }
+    Dataset &ds = dataset();
+    const bool inserted = ds.state() == Dataset::State::Insert;
+    if (findCode(ds, c.code, inserted ? ds.recNo() : -1) >= 0) {
+        Messages::error(!m_member.existsMessage.isEmpty() ? m_member.existsMessage
+                        : m_member.numericKey()           ? kMsgRegistoAberto
+                                                          : kMsgCodPostalAberto);
+        ds.cancel();
+        if (m_member.detail) {
+            // Nothing is written: the grid shows the existing code's rows.
+            dropCreatedRows();
+            st.cancelled = true;
+            m_detailEditing = false;
+        }
+        st.inserting = false;
+        focusControl(DBGrid1);
+        return;
+    }
+    // The new row takes the key (a key typed again replaces the one before).
+    if (!inserted)
+        ds.append();
+    const bool firstKey = ds.value(kCodigo).isNull();
+    ds.setValue(kCodigo, c.code);
+    if (firstKey && m_member.newRow)
+        m_member.newRow(ds);
+    if (m_member.keySet)
+        m_member.keySet(*this, ds);
+    if (m_member.detail) {
+        // The new code's rows exist from now on; "&Cancelar" or closing without a write
+        // removes them.
+        if (m_createdCode != c.code)
+            dropCreatedRows();
+        Database &db = *ds.database();
+        createDetailRows(db, *m_member.detail, c.code);
+        m_createdCode = c.code;
+        DetailCells cells = blankCells(*m_member.detail);
+        const DetailCells stored = readDetailCells(db, *m_member.detail, c.code);
+        for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
+            cells[r] = stored[r];
+        setDetailCells(cells);
+        m_detailEditing = true;
+    }
+}
+
+void RefTableForm::Edit_DesignacaoExit()
+{
+    if (cancelled() || !m_member.designationRequired)
+        return;
+    if (!Edit_Designacao->text().trimmed().isEmpty()) {
+        if (m_member.designationLeft)
+            m_member.designationLeft(*this);
+        return;
+    }
+    if (m_member.designationBeepOnly)
+        Messages::beep();
+    else
+        Messages::error(m_member.designationMessage.isEmpty() ? kMsgDesignacaoInvalida : m_member.designationMessage);
+    focusControl(Edit_Designacao);
+}
+
+void RefTableForm::Edit_Codigo1Change()
+{
+    showTimes();
+    if (inserting())
+        return;
+    Dataset &ds = dataset();
+    if (!ds.isOpen() || (ds.recNo() < 0 && ds.state() != Dataset::State::Insert)) {
+        Edit_Codigo->clear();
+        showDetail(false);
+        return;
+    }
+    Edit_Codigo->setText(Dataset::textOf(ds.value(kCodigo), ds.fieldByName(kCodigo).type));
+    showDetail(false);
+}
+
+void RefTableForm::BotCancelarClick()
+{
+    MemberState &st = state();
+    st.cancelled = true;
+    st.inserting = false;
+    dropCreatedRows();
+    m_detailEditing = false;
+    Dataset &ds = dataset();
+    if (ds.isOpen())
+        ds.cancel();
+    showDates(); // the row's own dates, not the ones typed
+    BotDelete->setEnabled(true);
+    focusControl(DBGrid1);
+}
+
+void RefTableForm::BotDeleteClick()
+{
+    Dataset &ds = dataset();
+    if (!ds.isOpen() || ds.recNo() < 0)
+        return;
+    if (!Messages::confirm(kMsgEliminacao))
+        return;
+    if (m_member.detail) {
+        // The code and its rows go together.
+        try {
+            deleteHeaderAndDetail(ds, *m_member.detail);
+        } catch (const Error &e) {
+            Messages::error(e.message());
+            return;
+        }
+        ds.close();
+        ds.open();
+        if (m_member.firstRowAfterWrite)
+            ds.first();
+        else if (!state().currentCode.isNull())
+            ds.locate(kCodigo, state().currentCode);
+        showDetail(true);
+        focusControl(DBGrid1);
+        return;
+    }
+    ds.remove();
+    if (writeChanges()) {
+        ds.close();
+        ds.open();
+    }
+    focusControl(DBGrid1);
+}
+
+void RefTableForm::setCompleteReport(RefTableReport *report) { m_complete = report; }
+RefTableReport *RefTableForm::completeReport() const { return m_complete; }
+
+void RefTableForm::BitPrintClick()
+{
+    if (m_complete) {
+        PrintSelectionForm selection(m_member, m_report, m_complete, this);
+        selection.exec();
+        return;
+    }
+    if (m_report)
+        m_report->preview(this);
+}
+
+void RefTableForm::BitTerminarClick() { close(); }
+
+void RefTableForm::BotImportarClick()
+{
+    const bool centres = m_member.import == AccountingImport::CostCentres;
+    const bool sectors = m_member.import == AccountingImport::Sectores;
+    const QString question = centres   ? kMsgImportarCentros
+                             : sectors ? QStringLiteral("Importação Tabela de Sectores da Contabilidade !!! Confirma ?")
+                                       : QStringLiteral("Importação Tabela de DEPART da Contabilidade !!! Confirma ?");
+    if (!Messages::confirm(question))
+        return;
+    Dataset &ds = dataset();
+    if (!writeChanges())
+        return;
+    Database *contab = DTDATABASE().CONTAB.get();
+    if (!contab)
+        throw Error(QStringLiteral("A empresa não tem base de dados da contabilidade."));
+    QPalette busy = Gauge1->palette();
+    busy.setColor(QPalette::Highlight, kMaroon);
+    Gauge1->setPalette(busy);
+    Gauge1->setValue(0);
+    struct Restore
+    {
+        QProgressBar *bar;
+        ~Restore()
+        {
+            QPalette p = bar->palette();
+            p.setColor(QPalette::Highlight, windowColour());
+            bar->setPalette(p);
+        }
+    } restore{Gauge1};
+    const auto progress = [this](int percent) {
+        Gauge1->setValue(percent);
+        Gauge1->repaint();
+    };
+    try {
+        if (centres)
+            importAccountingCentres(*contab, *DTDATABASE().SALARIOS, session().AnoTrabalho, progress);
+        else
+            importAccountingCodes(*contab, *DTDATABASE().SALARIOS, m_member.import, session().AnoTrabalho, progress);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    // The grid shows the rows as they now stand.
+    ds.close();
+    ds.open();
+    if (!state().currentCode.isNull())
+        ds.locate(kCodigo, state().currentCode);
+}
+
+// ---------------------------------------------------------------------------------------
+bool RefTableForm::refuseBadRow()
+{
+    Dataset &ds = dataset();
+    RowProblem problem;
+    const int bad = firstRowWithProblem(m_member, ds, &problem);
+    if (bad < 0)
+        return false;
+    // The refused row becomes the row being edited, its field takes the focus.
+    if (bad != ds.recNo())
+        ds.moveTo(bad);
+    if (ds.state() == Dataset::State::Browse)
+        ds.edit();
+    // Editing: only a return to the grid or "&Cancelar" ends it.
+    setBrowseButtons(false);
+    colourGrid(false);
+    if (!inserting()) {
+        m_editLocked = true;
+        applyEnabling();
+    }
+    if (problem.message.isEmpty())
+        Messages::beep();
+    else
+        Messages::error(problem.message);
+    if (QLineEdit *e = editFor(problem.field); e && e->isEnabled())
+        focusControl(e);
+    return true;
+}
+
+bool RefTableForm::writeChanges()
+{
+    Dataset &ds = dataset();
+    if (!ds.isOpen())
+        return true;
+    if (refuseBadRow())
+        return false;
+    try {
+        ds.applyUpdates();
+    } catch (const UpdateAborted &) {
+        return false; // the user saw the error and chose to stop; the changes stay cached
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool RefTableForm::FormClose()
+{
+    Dataset &ds = dataset();
+    // The dates are written with the rest of the row.
+    if (ds.isOpen() && !readDates()) {
+        if (!Messages::confirm(kMsgSairSemGravar))
+            return false;
+        ds.cancel();
+        ds.cancelUpdates();
+    }
+    if (m_member.detail && ds.isOpen()) {
+        const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+        const bool header = (editing && ds.modified()) || ds.updatesPending();
+        if (header || (m_detailEditing && m_detailDirty)) {
+            // Leaving writes the header and its rows, or the user chooses to drop them.
+            ++m_quiet;
+            const bool written = writeWithDetail();
+            --m_quiet;
+            if (!written) {
+                if (!Messages::confirm(kMsgSairSemGravar))
+                    return false;
+                if (ds.state() != Dataset::State::Browse)
+                    ds.cancel();
+                ds.cancelUpdates();
+                dropCreatedRows();
+            }
+        } else if (editing) {
+            ds.cancel();
+        }
+        dropCreatedRows();
+        m_detailEditing = false;
+    }
+    if (ds.isOpen()) {
+        const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+        if ((editing && ds.modified()) || ds.updatesPending()) {
+            // Leaving writes what is pending, or the user chooses to drop it.
+            ++m_quiet;
+            const bool written = writeChanges();
+            --m_quiet;
+            if (!written) {
+                if (!Messages::confirm(kMsgSairSemGravar))
+                    return false;
+                ds.cancelUpdates();
+            }
+        } else if (editing) {
+            ds.cancel();
+        }
+        if (m_member.writesOnClose)
+            ds.close();
+    }
+    if (m_member.postalCode)
+        DTTABELAS().CODPOSTAL.close();
+    MemberState &st = state();
+    st.activations = 0;
+    st.inserting = false;
+    m_attached = false;
+    if (m_member.afterClose)
+        m_member.afterClose(*this);
+    return true;
+}
+
+void RefTableForm::done(int result)
+{
+    if (m_closing)
+        return;
+    bool leave = true;
+    try {
+        leave = FormClose();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        leave = false;
+    }
+    if (!leave)
+        return;
+    m_closing = true;
+    SystemForm::done(result);
+    m_closing = false;
+}
+
+// ---------------------------------------------------------------------------------------
+void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
+{
+    if (m_focusDepth > 0) {
+        // Inside a focus change: this move replaces the one under way (which may be the
+        // move to this very control, whose enter step then follows by itself).
+        if (QApplication::focusWidget() == target)
+            return;
+        ++m_quiet;
+        target->setFocus(Qt::OtherFocusReason);
+        --m_quiet;
+        if (target == DBGrid1 && runGridEnter)
+            DbGrid1Enter();
+        return;
+    }
+    if (target->hasFocus() || !isActiveWindow()) {
+        if (!target->hasFocus()) {
+            ++m_quiet;
+            target->setFocus(Qt::OtherFocusReason);
+            --m_quiet;
+        }
+        if (target == DBGrid1)
+            DbGrid1Enter();
+        return;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
+bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type t = event->type();
+    // A field's help list goes as soon as anything else takes the focus, also when the form
+    // moves the focus itself and runs no field handlers.
+    if (t == QEvent::FocusIn && m_fieldHelp && watched != m_fieldHelpOwner) {
+        m_fieldHelp->hide();
+        m_fieldHelp = nullptr;
+    }
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
+        if (focusMovesWithin(watched, event)) {
+            auto *w = static_cast<QWidget *>(watched);
+            Depth depth(m_focusDepth);
+            try {
+                if (t == QEvent::FocusOut)
+                    leaving(w);
+                else
+                    entering(w);
+            } catch (const Error &e) {
+                Messages::error(e.message());
+            }
+        }
+    }
+    return SystemForm::eventFilter(watched, event);
+}
+
+void RefTableForm::leaving(QWidget *w)
+{
+    if (w == DBGrid1) {
+        DbGrid1Exit();
+        return;
+    }
+    if (w == Edit_Codigo) {
+        Edit_CodigoExit();
+        return;
+    }
+    if (w == Edit_Designacao) {
+        Edit_DesignacaoExit();
+        return;
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        // Whatever the field, its help goes when it is left.
+        if (m_edits.value(e.field) == w)
+            showHelp(e, false);
+        if (e.lookup)
+            continue; // a choice from the list needs no check
+        QLineEdit *edit = editFor(e.field);
+        if (edit == w) {
+            // A date that is none is refused as it is left; going back to the grid, the
+            // row's write refuses it instead.
+            if (e.date && !cancelled() && QApplication::focusWidget() != DBGrid1) {
+                const QString refused = static_cast<DateInput *>(edit)->refusal();
+                if (!refused.isEmpty()) {
+                    Messages::error(refused);
+                    focusControl(edit);
+                    return;
+                }
+            }
+            if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
+                if (!Edit_CodPostalExit())
+                    focusControl(edit);
+                return;
+            }
+            if (e.changeCheck && !cancelled()) {
+                Dataset &ds = dataset();
+                const QVariant v = ds.value(e.field);
+                const bool fresh = ds.state() == Dataset::State::Insert || ds.updateStatus() == UpdateStatus::Inserted;
+                if (fresh || v != ds.oldValue(e.field)) {
+                    const QString message = e.changeCheck(v);
+                    if (!message.isEmpty()) {
+                        Messages::error(message);
+                        focusControl(edit);
+                        return;
+                    }
+                }
+            }
+            if (e.onExit && !e.onExit(*this, *edit))
+                focusControl(edit);
+            return;
+        }
+    }
+}
+
+void RefTableForm::entering(QWidget *w)
+{
+    if (w == DBGrid1) {
+        DbGrid1Enter();
+        return;
+    }
+    for (const ExtraColumn &e : m_member.extras) {
+        if (m_edits.value(e.field) == w) {
+            showHelp(e, true);
+            return;
+        }
+    }
+}
+
+void RefTableForm::showHelp(const ExtraColumn &e, bool shown)
+{
+    if (StatusPanel0)
+        StatusPanel0->setText(shown ? e.prompt : QString());
+    if (!e.helpPanel.isEmpty())
+        if (QWidget *panel = findChild<QWidget *>(e.helpPanel)) {
+            panel->setVisible(shown);
+            m_fieldHelp = shown ? panel : nullptr;
+            m_fieldHelpOwner = shown ? m_edits.value(e.field) : nullptr;
+        }
+}
+
+} // namespace zz::tables
+
+namespace zz::tables {
+
+// ---------------------------------------------------------------------------------------
+// The dates and the postal code.
+
+void RefTableForm::showDates()
+{
+    if (m_dateEdits.isEmpty())
+        return;
+    Dataset &ds = dataset();
+    const bool hasRow = ds.isOpen() && (ds.recNo() >= 0 || ds.state() == Dataset::State::Insert);
+    for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it) {
+        const QDate d = hasRow ? dateOf(ds.value(it.key())) : QDate();
+        static_cast<DateInput *>(it.value())->setDate(d);
+    }
+}
+
+bool RefTableForm::readDates()
+{
+    Dataset &ds = dataset();
+    if (m_dateEdits.isEmpty() || !ds.isOpen() || (ds.recNo() < 0 && ds.state() != Dataset::State::Insert))
+        return true;
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.date)
+            continue;
+        auto *edit = static_cast<DateInput *>(m_dateEdits.value(e.field.toUpper()));
+        const QString refused = edit->refusal();
+        if (!refused.isEmpty()) {
+            // The row stays in edit with the date to correct.
+            if (ds.state() == Dataset::State::Browse)
+                ds.edit();
+            setBrowseButtons(false);
+            colourGrid(false);
+            if (!inserting()) {
+                m_editLocked = true;
+                applyEnabling();
+            }
+            Messages::error(refused);
+            if (edit->isEnabled())
+                focusControl(edit);
+            return false;
+        }
+        const QDate typed = edit->date();
+        if (dateOf(ds.value(e.field)) == typed)
+            continue;
+        if (ds.state() == Dataset::State::Browse)
+            ds.edit();
+        ds.setValue(e.field, typed.isValid() ? QVariant(typed) : QVariant());
+    }
+    return true;
+}
+
+QString RefTableForm::localityOf(const QString &code) const
+{
+    Dataset &cp = DTTABELAS().CODPOSTAL;
+    if (code.isEmpty() || !cp.isOpen())
+        return QString();
+    const int r = findCode(cp, code);
+    return r < 0 ? QString() : cp.value(r, cp.fieldIndex(QStringLiteral("DESIGNACAO"))).toString();
+}
+
+bool RefTableForm::Edit_CodPostalExit()
+{
+    if (cancelled())
+        return true;
+    Dataset &ds = dataset();
+    Dataset &cp = DTTABELAS().CODPOSTAL;
+    QLineEdit *edit = editFor(kCodPostal);
+    const QString code = edit->text();
+    const int r = code.isEmpty() || !cp.isOpen() ? -1 : findCode(cp, code);
+    const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+    if (r >= 0) {
+        Label_Localidade->setText(cp.value(r, cp.fieldIndex(QStringLiteral("DESIGNACAO"))).toString());
+        const QVariant prefix = cp.value(r, cp.fieldIndex(QStringLiteral("INDICATIVO")));
+        if (editing && ds.value(kTelCodZona) != prefix)
+            ds.setValue(kTelCodZona, prefix);
+        return true;
+    }
+    Messages::beep();
+    if (editing && !ds.value(kCodPostal).toString().isEmpty())
+        ds.setValue(kCodPostal, QString());
+    edit->clear();
+    Label_Localidade->clear();
+    return false;
+}
+
+void RefTableForm::ProcurarCodPostalClick()
+{
+    if (state().rights.value(QStringLiteral("INSERIR")) != QLatin1String("S"))
+        return;
+    Dataset &ds = dataset();
+    Dataset &cp = DTTABELAS().CODPOSTAL;
+    if (!ds.isOpen() || !cp.isOpen())
+        return;
+    if (ds.state() == Dataset::State::Browse) {
+        if (ds.recNo() < 0)
+            return;
+        ds.edit();
+    }
+    QList<QStringList> rows;
+    const int fc = cp.fieldIndex(kCodigo);
+    const int fd = cp.fieldIndex(QStringLiteral("DESIGNACAO"));
+    for (int r = 0; r < cp.recordCount(); ++r)
+        rows << QStringList{cp.text(r, fc), cp.text(r, fd)};
+    const QString code = LookupDialog::pick(this, QStringLiteral("Localizar"),
+                                            {QStringLiteral("Cód.Postal"), QStringLiteral("Localidade")}, rows, 0,
+                                            ds.value(kCodPostal).toString());
+    if (code.isEmpty())
+        return;
+    ds.setValue(kCodPostal, code);
+    Label_Localidade->setText(localityOf(code));
+}
+
+void RefTableForm::BotCodPostalClick()
+{
+    Dataset &cp = DTTABELAS().CODPOSTAL;
+    cp.close();
+    openRefTable(refTableMember(QStringLiteral("001")), this);
+    cp.open();
+    Label_Localidade->setText(localityOf(editFor(kCodPostal)->text()));
+}
+
+} // namespace zz::tables
+
+// ---------------------------------------------------------------------------------------
+// Members with fixed rows under each code.
+namespace zz::tables {
+
+void RefTableForm::buildDetail(QBoxLayout *into)
+{
+    const DetailLayout &detail = *m_member.detail;
+    auto *scroll = new QScrollArea(body());
+    scroll->setObjectName(QStringLiteral("ScrollBox1"));
+    scroll->setWidgetResizable(true);
+    auto *panel = new QWidget(scroll);
+    auto *grid = new QGridLayout(panel);
+    grid->setSpacing(1);
+    const int first = detail.rowNames.isEmpty() ? 0 : 1;
+    if (first)
+        grid->addWidget(new QLabel(QStringLiteral("DIA"), panel), 0, 0);
+    const int columns = static_cast<int>(detail.columns.size());
+    // The "»" of a row stands before its cells: after them the window's width would hide it.
+    const int lead = first + (m_member.copyRowButtons ? 1 : 0);
+    for (int c = 0; c < columns; ++c)
+        grid->addWidget(new QLabel(detail.columns[static_cast<size_t>(c)].title, panel), 0, lead + c, Qt::AlignCenter);
+    m_cells.assign(static_cast<size_t>(detail.rows), {});
+    m_copyButtons.assign(static_cast<size_t>(detail.rows), nullptr);
+    for (int r = 0; r < detail.rows; ++r) {
+        if (first)
+            grid->addWidget(new QLabel(detail.rowNames.value(r), panel), r + 1, 0);
+        for (int c = 0; c < columns; ++c) {
+            const DetailColumn &col = detail.columns[static_cast<size_t>(c)];
+            auto *edit = new QLineEdit(panel);
+            edit->setObjectName(col.editName.isEmpty() ? QStringLiteral("Cell_%1_%2").arg(col.field).arg(r + 1)
+                                                       : col.editName + QString::number(r + 1));
+            switch (col.kind) {
+            case CellKind::Number:
+                edit->setMinimumWidth(70);
+                break;
+            case CellKind::DayTime:
+                edit->setInputMask(QStringLiteral("90:00;_"));
+                edit->setMaximumWidth(52);
+                break;
+            case CellKind::Flag:
+                edit->setMaxLength(1);
+                edit->setValidator(new UpperCase(edit));
+                edit->setMaximumWidth(28);
+                break;
+            }
+            connect(edit, &QLineEdit::textEdited, this, [this] { m_detailDirty = true; });
+            grid->addWidget(edit, r + 1, lead + c);
+            m_cells[static_cast<size_t>(r)].push_back(edit);
+        }
+        if (m_member.copyRowButtons && r > 0) {
+            QToolButton *b = toolButton(panel, "", QStringLiteral("»"), QStringLiteral("Repete Linha Anterior"));
+            b->setObjectName(QStringLiteral("BotRepete%1").arg(r + 1));
+            b->setMinimumWidth(24);
+            b->setEnabled(false);
+            connect(b, &QToolButton::clicked, this, [this, r] { BotRepeteClick(r); });
+            grid->addWidget(b, r + 1, first);
+            m_copyButtons[static_cast<size_t>(r)] = b;
+        }
+    }
+    grid->setRowStretch(detail.rows + 1, 1);
+    scroll->setWidget(panel);
+    if (!StatusPanel0)
+        StatusPanel0 = addStatusPanel();  // "Gravação em Curso ..." while the rows are written
+    into->addWidget(scroll, 5);
+    resize(1000, 620);
+}
+
+QLineEdit *RefTableForm::cell(int row, int column) const
+{
+    if (row < 0 || row >= static_cast<int>(m_cells.size()))
+        return nullptr;
+    const auto &r = m_cells[static_cast<size_t>(row)];
+    return column >= 0 && column < static_cast<int>(r.size()) ? r[static_cast<size_t>(column)] : nullptr;
+}
+
+QToolButton *RefTableForm::copyButton(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_copyButtons.size()) ? m_copyButtons[static_cast<size_t>(row)] : nullptr;
+}
+
+DetailCells RefTableForm::detailCells() const
+{
+    DetailCells cells;
+    for (const auto &row : m_cells) {
+        QStringList texts;
+        for (QLineEdit *e : row)
+            texts << e->text();
+        cells.push_back(texts);
+    }
+    return cells;
+}
+
+void RefTableForm::setDetailCells(const DetailCells &cells)
+{
+    for (size_t r = 0; r < m_cells.size(); ++r) {
+        for (size_t c = 0; c < m_cells[r].size(); ++c)
+            m_cells[r][c]->setText(r < cells.size() ? cells[r].value(static_cast<int>(c)) : QString());
+    }
+    m_detailDirty = false;
+}
+
+void RefTableForm::BotRepeteClick(int row)
+{
+    if (row <= 0 || row >= static_cast<int>(m_cells.size()))
+        return;
+    for (size_t c = 0; c < m_cells[static_cast<size_t>(row)].size(); ++c)
+        m_cells[static_cast<size_t>(row)][c]->setText(m_cells[static_cast<size_t>(row - 1)][c]->text());
+    m_detailDirty = true;
+}
+
+bool RefTableForm::fixedCode(const QVariant &code) const
+{
+    return m_member.fixedUpTo > 0 && !code.isNull() && code.toLongLong() >= 1 && code.toLongLong() <= m_member.fixedUpTo;
+}
+
+void RefTableForm::showDetail(bool force)
+{
+    if (!m_member.detail || inserting())
+        return;
+    Dataset &ds = dataset();
+    const QVariant code = ds.isOpen() && ds.recNo() >= 0 ? ds.value(QStringLiteral("CODIGO")) : QVariant();
+    if (!force && code == m_shownCode && !code.isNull())
+        return;
+    m_shownCode = code;
+    DetailCells cells = blankCells(*m_member.detail);
+    if (!code.isNull()) {
+        const DetailCells stored = readDetailCells(*ds.database(), *m_member.detail, code);
+        for (size_t r = 0; r < stored.size() && r < cells.size(); ++r)
+            cells[r] = stored[r];
+    } else if (!m_member.detail->blank) {
+        cells.clear();
+    }
+    setDetailCells(cells);
+}
+
+void RefTableForm::showTimes()
+{
+    if (m_timeEdits.isEmpty() || m_showingTimes > 0)
+        return;
+    Dataset &ds = dataset();
+    const bool row = ds.isOpen() && (ds.recNo() >= 0 || ds.state() == Dataset::State::Insert);
+    for (auto it = m_timeEdits.cbegin(); it != m_timeEdits.cend(); ++it) {
+        const QString text = row ? timeText(ds.value(it.key())) : QString();
+        if (it.value()->text() != text)
+            it.value()->setText(text);
+    }
+}
+
+// A header time that does not read as one keeps the row from being written.
+bool RefTableForm::refuseBadTime()
+{
+    for (const ExtraColumn &e : m_member.extras) {
+        if (!e.time)
+            continue;
+        QLineEdit *edit = m_timeEdits.value(e.field.toUpper());
+        bool ok = false;
+        parseTime(edit->text(), e.duration, &ok);
+        if (ok)
+            continue;
+        Messages::error(QStringLiteral("%1 %2: \"%3\" não é %4")
+                            .arg(e.blockRow.trimmed().remove(QLatin1Char(':')).trimmed(),
+                                 m_member.blockColumns.value(e.blockColumn), edit->text(),
+                                 e.duration ? QStringLiteral("um tempo (horas:minutos)") : QStringLiteral("uma hora (hh:mm)")));
+        setBrowseButtons(false);
+        colourGrid(false);
+        if (edit->isEnabled())
+            focusControl(edit);
+        return true;
+    }
+    return false;
+}
+
+void RefTableForm::dropCreatedRows()
+{
+    if (m_createdCode.isNull() || !m_member.detail)
+        return;
+    const QVariant code = m_createdCode;
+    m_createdCode = QVariant();
+    deleteDetailRows(*dataset().database(), *m_member.detail, code);
+}
+
+bool RefTableForm::writeWithDetail()
+{
+    Dataset &ds = dataset();
+    if (!ds.isOpen())
+        return true;
+    if (refuseBadRow() || refuseBadTime())
+        return false;
+    // A new row that got nothing is dropped, not written.
+    if (ds.state() == Dataset::State::Insert && !ds.modified())
+        ds.cancel();
+    const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
+    const QVariant code = ds.recNo() >= 0 ? ds.value(QStringLiteral("CODIGO")) : QVariant();
+    const bool rows = m_detailEditing && !code.isNull() && !fixedCode(code);
+    if (!rows && !editing && !ds.updatesPending())
+        return true;
+    std::vector<QVariantList> values;
+    if (rows) {
+        const CellProblem p = convertCells(*m_member.detail, detailCells(), &values);
+        if (!p.isNull()) {
+            setBrowseButtons(false);
+            colourGrid(false);
+            if (ds.state() == Dataset::State::Browse && ds.recNo() >= 0)
+                ds.edit();
+            Messages::error(p.message);
+            if (QLineEdit *c = cell(p.row, p.column); c && c->isEnabled())
+                focusControl(c);
+            return false;
+        }
+    }
+    if (rows && StatusPanel0) {
+        StatusPanel0->setText(QStringLiteral("Gravação em Curso ..."));
+        StatusPanel0->repaint();
+    }
+    try {
+        writeHeaderAndDetail(ds, m_member.detail.get(), rows ? &values : nullptr);
+    } catch (const Error &e) {
+        if (rows && StatusPanel0)
+            StatusPanel0->clear();
+        Messages::error(e.message());
+        return false;
+    }
+    if (rows && StatusPanel0)
+        StatusPanel0->clear();
+    m_createdCode = QVariant();
+    m_detailEditing = false;
+    m_detailDirty = false;
+    return true;
+}
+
+void RefTableForm::BotImportExcelClick()
+{
+    if (!m_member.importWindow)
+        return;
+    Dataset &ds = dataset();
+    ds.close();
+    m_member.importWindow(this);
+    ds.open();
+    if (!state().currentCode.isNull())
+        ds.locate(QStringLiteral("CODIGO"), state().currentCode);
+    showDetail(true);
+}
+
+} // namespace zz::tables
+
+namespace zz::tables {
+
+void RefTableForm::fillLookup(const ExtraColumn &e)
+{
+    QComboBox *combo = m_combos.value(e.field.toUpper());
+    if (!combo)
+        return;
+    auto *model = static_cast<QStandardItemModel *>(combo->model());
+    model->clear();
+    model->setHorizontalHeaderLabels({QStringLiteral("Código Nº"), e.lookupTitle});
+    Dataset &list = DTTABELAS().*(e.lookup);
+    if (list.isOpen()) {
+        const int fc = list.fieldIndex(kCodigo);
+        const int fd = list.fieldIndex(QStringLiteral("DESIGNACAO"));
+        for (int r = 0; r < list.recordCount(); ++r) {
+            auto *code = new QStandardItem(list.text(r, fc));
+            code->setData(list.value(r, fc), Qt::UserRole);
+            model->appendRow({code, new QStandardItem(list.text(r, fd))});
+        }
+    }
+    showLookups();
+}
+
+void RefTableForm::showLookups()
+{
+    Dataset &ds = dataset();
+    const bool row = ds.isOpen() && (ds.recNo() >= 0 || ds.state() == Dataset::State::Insert);
+    for (auto it = m_combos.cbegin(); it != m_combos.cend(); ++it) {
+        QComboBox *combo = it.value();
+        const QVariant v = row ? ds.value(it.key()) : QVariant();
+        int index = -1;
+        for (int r = 0; !v.isNull() && r < combo->count(); ++r) {
+            if (combo->model()->index(r, 0).data(Qt::UserRole).toLongLong() == v.toLongLong()) {
+                index = r;
+                break;
+            }
+        }
+        const QSignalBlocker block(combo);
+        combo->setCurrentIndex(index);
+    }
+}
+
+} // namespace zz::tables

@@ -1,0 +1,188 @@
+#pragma once
+
+#include "shell/FormSupport.h"
+#include "tables/ui/RefTableMember.h"
+
+#include <QHash>
+#include <QPointer>
+
+class QBoxLayout;
+class QComboBox;
+class QFormLayout;
+class QGridLayout;
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableView;
+class QToolButton;
+
+namespace zz {
+class Dataset;
+class DatasetModel;
+class FieldBinder;
+} // namespace zz
+
+namespace zz::tables {
+
+class RefTableReport;
+
+// The reference-table window: one shape for the thirteen members (TSALF001 ... TSALF012,
+// TSALF022), each configured by its RefTableMember. It edits the member's shared dataset
+// of TDTTABELAS and previews the report form its opener created.
+//
+// States: browsing (the grid has the focus), editing (the grid was left: the current row
+// is in edit mode, the key locked), inserting ("&Inserir": a new row, the key typed).
+// Returning to the grid writes the changes; "&Cancelar" drops them.
+class RefTableForm : public SystemForm
+{
+    Q_OBJECT
+public:
+    RefTableForm(const RefTableMember &member, RefTableReport *report, QWidget *owner = nullptr);
+    ~RefTableForm() override;
+
+    const RefTableMember &member() const { return m_member; }
+    Dataset &dataset() const;
+    MemberState &state() const;
+    bool cancelled() const { return state().cancelled; }
+    bool inserting() const { return state().inserting; }
+
+    // Controls, by their names.
+    QLineEdit *Edit_Codigo = nullptr;
+    QLineEdit *Edit_Designacao = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QToolButton *BotInserir = nullptr;
+    QToolButton *BotCancelar = nullptr;
+    QToolButton *BotDelete = nullptr;
+    QToolButton *BitPrint = nullptr;
+    QToolButton *BotImportar = nullptr; // sectors and departments only
+    QToolButton *BitTerminar = nullptr;
+    QProgressBar *Gauge1 = nullptr;     // sectors and departments only
+    QWidget *BotNavig = nullptr;
+    // The postal-code members: the locality of the typed code and the postal codes button.
+    QLabel *Label_Localidade = nullptr;
+    QToolButton *BotCodPostal = nullptr;
+    // The edit of a bound column (designation or extra) or of a date, or null.
+    QLabel *StatusPanel0 = nullptr;     // members whose edits have prompts only
+    // The toolbar, for a member's own buttons.
+    QHBoxLayout *toolbar() const { return m_toolbar; }
+    QToolButton *BotImportExcel = nullptr; // the member's own import window ("Importar Irs")
+
+    // The fixed rows under the current code (members with a detail): cell (row, column),
+    // both 0-based, and the "»" button of rows 2.. (index 1..).
+    QLineEdit *cell(int row, int column) const;
+    QToolButton *copyButton(int row) const;
+    DetailCells detailCells() const;
+    // The "»" of a row: the row above's cells into it.
+    void BotRepeteClick(int row);
+    // The edit of a time of the header.
+    QLineEdit *timeEdit(const QString &field) const { return m_timeEdits.value(field.toUpper()); }
+    // The edit of a bound column (designation or extra), or null.
+    QLineEdit *editFor(const QString &field) const;
+    // The control of a column: its edit, or its drop-down look-up.
+    QWidget *widgetFor(const QString &field) const;
+    QComboBox *lookupFor(const QString &field) const { return m_combos.value(field.toUpper()); }
+    // A member's own switch of an extra edit (the union type turns the percentages
+    // or the values off); the rights still decide over it.
+    void setExtraEnabled(const QString &field, bool enabled);
+
+    // Handlers.
+    void FormActivate() override;
+    void ReadAcessosUtil();
+    void DisableAcessosBotoes();
+    void DbGrid1Enter();
+    void DbGrid1Exit();
+    void BotInserirClick();
+    void Edit_CodigoExit();
+    void Edit_DesignacaoExit();
+    void Edit_Codigo1Change();
+    void BotCancelarClick();
+    void BotDeleteClick();
+    void BitPrintClick();
+    void BitTerminarClick();
+    void BotImportarClick();
+    // The postal-code field: leaving it (false keeps the focus), "&Procurar", the button.
+    bool Edit_CodPostalExit();
+    void ProcurarCodPostalClick();
+    void BotCodPostalClick();
+    // The complete list of the members that have one (the print selection offers both).
+    void setCompleteReport(RefTableReport *report);
+    RefTableReport *completeReport() const;
+    void BotImportExcelClick();
+    // Writes or drops what is pending; false keeps the window open.
+    bool FormClose();
+
+    // Writes the dataset's changes after checking every changed row: false when a row
+    // was refused (its field has the focus) or the write failed (the changes stay cached).
+    bool writeChanges();
+    // Moves the focus as the system's handlers do: inside a focus change it replaces
+    // the move under way; the grid's enter step runs when the focus lands on the grid
+    // (runGridEnter false: the focus only stays where it was).
+    void focusControl(QWidget *target, bool runGridEnter = true);
+
+public slots:
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void buildControls();
+    // Shows the first changed row that may not be written (message, its field focused).
+    bool refuseBadRow();
+    void addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets);
+    void applyEnabling();
+    void setBrowseButtons(bool enabled);
+    void colourGrid(bool focused);
+    void reopenAndLocate();
+    void leaving(QWidget *w);
+    void entering(QWidget *w);
+    // The date edits show the current row's dates; readDates puts them into the row
+    // (false: a text that is not a date, its edit focused and the row kept in edit).
+    void showDates();
+    bool readDates();
+    QString localityOf(const QString &code) const;
+    // A member's prompt and help panel of an extra edit, while it has the focus.
+    void showHelp(const ExtraColumn &e, bool shown);
+    void buildDetail(QBoxLayout *into);
+    // Fills the cells from the stored rows of the current code (force: even when shown).
+    void showDetail(bool force);
+    void setDetailCells(const DetailCells &cells);
+    // Grid enter with a detail: header and rows checked, then written in one transaction.
+    bool writeWithDetail();
+    bool fixedCode(const QVariant &code) const;
+    void dropCreatedRows();
+    void showTimes();
+    bool refuseBadTime();
+    // The drop-down look-ups: their lists from the shared datasets, the current row's codes.
+    void fillLookup(const ExtraColumn &e);
+    void showLookups();
+
+    const RefTableMember &m_member;
+    QPointer<RefTableReport> m_report;
+    QPointer<RefTableReport> m_complete;
+    QHash<QString, QLineEdit *> m_dateEdits;  // unbound date edits by field
+    QHBoxLayout *m_toolbar = nullptr;
+    DatasetModel *m_model = nullptr;
+    FieldBinder *m_binder = nullptr;
+    QHash<QString, QLineEdit *> m_edits;      // bound edits by field
+    QPointer<QWidget> m_fieldHelp, m_fieldHelpOwner;  // the help list a field shows, and that field
+    QHash<QString, QComboBox *> m_combos;     // drop-down look-ups by field
+    QHash<QString, bool> m_memberEnabled;     // extra edits switched off by the member
+    QList<QToolButton *> m_navigator;
+    bool m_attached = false;  // the focus handlers are attached (first activation .. close)
+    int m_focusDepth = 0;     // inside a focus handler
+    int m_quiet = 0;          // focus changes made by a handler: no handler runs for them
+    bool m_closing = false;
+    bool m_editLocked = false; // editing: the key cannot change
+    std::vector<std::vector<QLineEdit *>> m_cells;
+    std::vector<QToolButton *> m_copyButtons;  // row index -> button (null for row 0)
+    QHash<QString, QLineEdit *> m_timeEdits;   // header times by field
+    QVariant m_shownCode;      // the code whose rows the cells show
+    QVariant m_createdCode;    // a new code whose rows exist before its header
+    bool m_detailEditing = false; // the next grid enter writes the rows
+    bool m_detailDirty = false;   // a cell was typed into
+    int m_showingTimes = 0;
+};
+
+} // namespace zz::tables

@@ -1,0 +1,421 @@
+#include "payroll/AutomaticMovements.h"
+#include "payroll/ReceiptRun.h"
+#include "platform/Format.h"
+#include "shell/LookupDialog.h"
+#include "tables/store/ParGerRows.h"
+#include "tables/ui/GeneralParametersWindow.h"
+#include "tests/payroll/ClientClock.h"
+#include "tests/tables/TablesFixture.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QSqlQuery>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+using namespace zz::tables;
+using tablestest::TablesSession;
+
+namespace {
+
+// The parameters window shown and active, as its command shows it (without the modal wait).
+struct OpenParameters
+{
+    OpenParameters()
+    {
+        form.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+    ~OpenParameters()
+    {
+        if (form.isVisible()) {
+            for (zz::Dataset *ds : {&zz::DTTABELAS().PARGER, &zz::DTTABELAS().PARGEROBS, &zz::DTTABELAS().EMPRESAQP})
+                if (ds->isOpen())
+                    ds->close();
+            form.close();
+        }
+    }
+    GeneralParametersWindow form;
+};
+
+int count(zz::Database &db, const QString &table)
+{
+    return db.scalar(QStringLiteral("SELECT count(*) FROM %1").arg(table)).toInt();
+}
+
+void type(QLineEdit *e, const QString &text)
+{
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
+// Answers the next modal look-up: moves to the row whose key is `to` (none: unmoved), closes it.
+void answerLookup(const QString &to, QString *seenCurrent = nullptr)
+{
+    QTimer::singleShot(0, [to, seenCurrent] {
+        auto *d = qobject_cast<zz::LookupDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        if (seenCurrent)
+            *seenCurrent = d->currentKey();
+        if (!to.isEmpty())
+            d->locate(to);
+        d->accept();
+    });
+}
+
+} // namespace
+
+TEST(GeneralParameters, TheYearsRowsAreCreatedOnCloseOnlyAndOnce)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES) VALUES ('2023', 1, 12)"));
+    {
+        OpenParameters o;
+        EXPECT_EQ(o.form.windowTitle(), QStringLiteral("Parametrização de Base"));
+        EXPECT_EQ(o.form.Notebook->count(), 7);
+        EXPECT_EQ(o.form.Notebook->currentIndex(), 0);
+        EXPECT_EQ(o.form.edit(QStringLiteral("MODRECIBO"))->text(), QStringLiteral("1"));
+        // Nothing is written while the window is open.
+        EXPECT_EQ(count(db, QStringLiteral("PARGER")), 1);
+        EXPECT_EQ(count(db, QStringLiteral("PARGEROBS")), 0);
+        EXPECT_EQ(count(db, QStringLiteral("EMPRESAQP")), 0);
+        o.form.close();
+        EXPECT_FALSE(o.form.isVisible());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT MODRECIBO FROM PARGER WHERE ANO = '2024' AND REGISTO = 1")).toString(),
+              QStringLiteral("1"));
+    EXPECT_EQ(count(db, QStringLiteral("PARGEROBS WHERE ANO = '2024'")), 1);
+    EXPECT_EQ(count(db, QStringLiteral("EMPRESAQP WHERE REGISTO = 1")), 1);
+    // The month spins were never set: no month got a value.
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT DIASUTEIS1 FROM PARGER WHERE ANO = '2024'")).isNull());
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = '2024'")).isNull());
+
+    // A second opening finds the rows: nothing is added, and the other year is untouched.
+    {
+        OpenParameters o;
+        o.form.close();
+    }
+    EXPECT_EQ(count(db, QStringLiteral("PARGER")), 2);
+    EXPECT_EQ(count(db, QStringLiteral("PARGEROBS")), 1);
+    EXPECT_EQ(count(db, QStringLiteral("EMPRESAQP")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = '2023'")).toInt(), 12);
+
+    // The plain routines are safe to repeat on their own too.
+    zz::Dataset &p = zz::DTTABELAS().PARGER;
+    locateOrInsertParGer(p, QStringLiteral("2025"));
+    p.post();
+    locateOrInsertParGer(p, QStringLiteral("2025"));
+    p.post();
+    EXPECT_EQ(p.recordCount(), 3);
+    p.cancelUpdates();
+    p.close();
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
+}
+
+TEST(GeneralParameters, WithoutTheInsertRightNothingChangesButTheRowIsWritten)
+{
+    TablesSession s;
+    s.flags[QStringLiteral("Parametros Gerais")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}};
+    {
+        OpenParameters o;
+        for (const char *f : {"MODRECIBO", "VENCBASE", "ULTMES", "LOGODES1", "NOME", "REL_CLIENTE", "LOGOB01"})
+            EXPECT_FALSE(o.form.control(QString::fromLatin1(f))->isEnabled()) << f;
+        // Every page can still be seen.
+        o.form.Notebook->setCurrentIndex(3);
+        EXPECT_EQ(o.form.Notebook->currentIndex(), 3);
+        o.form.close();
+    }
+    EXPECT_EQ(count(s.payroll(), QStringLiteral("PARGER WHERE ANO = '2024' AND REGISTO = 1")), 1);
+}
+
+TEST(GeneralParameters, TypedValuesReachTheReceiptRun)
+{
+    TablesSession s;
+    {
+        OpenParameters o;
+        GeneralParametersWindow &f = o.form;
+        f.Notebook->setCurrentIndex(3);
+        type(f.edit(QStringLiteral("VENCBASE")), QStringLiteral("1"));
+        f.Notebook->setCurrentIndex(2);
+        f.spin(QStringLiteral("ULTMES"))->setValue(3);
+        f.spin(QStringLiteral("DIASUTEIS3"))->setValue(19);
+        EXPECT_EQ(f.spin(QStringLiteral("DIASUTEIS4"))->text().trimmed(), QString()); // empty shows empty
+        f.Notebook->setCurrentIndex(0);
+        type(f.edit(QStringLiteral("SALARIO_MINIMO")), QStringLiteral("760"));
+        type(f.edit(QStringLiteral("RECIBOVIA1")), QStringLiteral("Original do recibo de vencimento")); // 15 at most
+        f.close();
+        EXPECT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    }
+    const std::optional<zz::payroll::YearParameters> p = zz::payroll::readYearParameters(s.payroll(), QStringLiteral("2024"));
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->vencBase, 1);
+    EXPECT_EQ(p->ultMes, 3);
+    EXPECT_EQ(p->diasUteis[2], 19);
+    EXPECT_EQ(p->salarioMinimo, 760.0);
+    zz::Database &db = s.payroll();
+    EXPECT_TRUE(db.scalar(QStringLiteral("SELECT DIASUTEIS4 FROM PARGER WHERE ANO = '2024'")).isNull());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT RECIBOVIA1 FROM PARGER WHERE ANO = '2024'")).toString(),
+              QStringLiteral("Original do rec"));
+}
+
+TEST(GeneralParameters, CodedFieldChecks)
+{
+    struct Case
+    {
+        QString (*check)(const QString &);
+        const char *text;
+        QString message;
+    };
+    const Case cases[] = {
+        {checkModRecibo, "1", {}},   {checkModRecibo, "3", {}},      {checkModRecibo, "", kMsgModRecibo},
+        {checkModRecibo, "4", kMsgModRecibo},                          {checkContab, "S", {}},
+        {checkContab, "N", {}},      {checkContab, "", kMsgContab},  {checkContab, "X", kMsgContab},
+        {checkRelCliente, "", {}},   {checkRelCliente, "0", {}},     {checkRelCliente, "1", {}},
+        {checkRelCliente, "2", kMsgRelCliente},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.check(QString::fromLatin1(c.text)), c.message) << c.text;
+
+    TablesSession s;
+    OpenParameters o;
+    GeneralParametersWindow &f = o.form;
+    QLineEdit *mod = f.edit(QStringLiteral("MODRECIBO"));
+    ASSERT_TRUE(mod->hasFocus());
+    type(mod, QStringLiteral("4"));
+    QTest::keyClick(mod, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgModRecibo});
+    EXPECT_TRUE(mod->hasFocus());
+
+    // Left by the close box instead: the close refuses it and stays open.
+    s.messages.shown.clear();
+    f.close();
+    QApplication::processEvents();
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(s.messages.shown, QStringList{kMsgModRecibo});
+    EXPECT_EQ(count(s.payroll(), QStringLiteral("PARGER")), 0);
+    type(mod, QStringLiteral("2"));
+    f.close();
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT MODRECIBO FROM PARGER WHERE ANO = '2024'")).toString(),
+              QStringLiteral("2"));
+}
+
+TEST(GeneralParameters, ProcurarWritesTheChosenTransactionIntoItsFieldOnly)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO) VALUES "
+                                     "(1, 'Vencimento', 'Vencimento', 'A', 7), (5, 'Subsídio', 'Subsídio', 'A', 5), "
+                                     "(12, 'Horas extra', 'Horas extra', 'A', 16)"));
+    s.payroll().exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, MODRECIBO, VENCBASE, SUBALIM) "
+                                    "VALUES ('2024', 1, '1', 5, 1)"));
+    OpenParameters o;
+    GeneralParametersWindow &f = o.form;
+    f.Notebook->setCurrentIndex(3);
+    QLineEdit *venc = f.edit(QStringLiteral("VENCBASE"));
+    ASSERT_EQ(venc->text(), QStringLiteral("5"));
+    auto *procurar = venc->findChild<QAction *>(QStringLiteral("Procurar_VENCBASE"));
+    ASSERT_NE(procurar, nullptr);
+    EXPECT_EQ(procurar->text(), QStringLiteral("&Procurar"));
+    EXPECT_EQ(procurar->shortcut(), QKeySequence(Qt::Key_Insert));
+
+    // Closed without moving: the dialog stood on 5, nothing changes.
+    QString seen;
+    answerLookup(QString(), &seen);
+    procurar->trigger();
+    EXPECT_EQ(seen, QStringLiteral("5"));
+    EXPECT_EQ(venc->text(), QStringLiteral("5"));
+    // A field whose number is not listed: closed unmoved it keeps its number too.
+    QLineEdit *ferias = f.edit(QStringLiteral("SUBFERIAS"));
+    answerLookup(QString());
+    ferias->findChild<QAction *>(QStringLiteral("Procurar_SUBFERIAS"))->trigger();
+    EXPECT_TRUE(ferias->text().isEmpty());
+
+    answerLookup(QStringLiteral("12"));
+    procurar->trigger();
+    EXPECT_EQ(venc->text(), QStringLiteral("12"));
+    f.close();
+    QSqlQuery q = s.payroll().query(QStringLiteral("SELECT VENCBASE, SUBALIM, SUBFERIAS FROM PARGER WHERE ANO = '2024'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 12);
+    EXPECT_EQ(q.value(1).toInt(), 1);
+    EXPECT_TRUE(q.value(2).isNull());
+}
+
+TEST(GeneralParameters, OnlyTheColumnsChangedAreWritten)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, MODRECIBO, ULTMES, LEFTMARG) VALUES ('2024', 1, '1', 3, 10)"));
+    OpenParameters o;
+    GeneralParametersWindow &f = o.form;
+    // Meanwhile the month is closed and the cheque margins saved elsewhere.
+    db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 4, LEFTMARG = 12.5 WHERE ANO = '2024'"));
+    type(f.edit(QStringLiteral("LOCEMICHQ")), QStringLiteral("Lisboa"));
+    // The letterhead's style boxes: bold, then italic, on every line.
+    f.Notebook->setCurrentIndex(4);
+    auto *bold2 = qobject_cast<QCheckBox *>(f.control(QStringLiteral("LOGOB02")));
+    ASSERT_NE(bold2, nullptr);
+    bold2->click();
+    auto *colour1 = qobject_cast<QComboBox *>(f.control(QStringLiteral("LOGOCOR1")));
+    colour1->setCurrentText(QStringLiteral("Bordeaux"));
+    f.close();
+    ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    QSqlQuery q = db.query(QStringLiteral("SELECT ULTMES, LEFTMARG, LOCEMICHQ FROM PARGER WHERE ANO = '2024'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 4);
+    EXPECT_EQ(q.value(1).toDouble(), 12.5);
+    EXPECT_EQ(q.value(2).toString(), QStringLiteral("Lisboa"));
+    QSqlQuery l = db.query(QStringLiteral("SELECT LOGOB02, LOGOS02, LOGOCOR1 FROM PARGEROBS WHERE ANO = '2024'"));
+    ASSERT_TRUE(l.next());
+    EXPECT_EQ(l.value(0).toString(), QStringLiteral("S"));
+    EXPECT_NE(l.value(1).toString(), QStringLiteral("S"));
+    EXPECT_EQ(l.value(2).toString(), QStringLiteral("Bordeaux"));
+}
+
+TEST(GeneralParameters, ClockDatesTypedOnTheirPageRunAClientCompanysAutomaticMovements)
+{
+    TablesSession s;
+    zz::test::installClock(s.inst, s.payroll());
+    std::unique_ptr<zz::Database> company = s.inst.company(); // reaches the clock's alias
+    zz::Database &db = *company;
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
+                           "MAPCXA_SN, SINDICATO_SN, IRS_SN, SEGURO_SN, IRS_EXTRA) "
+                           "VALUES (502, 'Falta', 'Falta', 'D', 3, 'OU', 'S', 'S', 'S', 'S', 'N')"));
+    db.exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTUAL, APROVADO) "
+                           "VALUES (1, 1, 'Funcionário 1', 'E', 'S', 'S')"));
+    db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 1, '2024', 3, 1, 'S')"));
+    db.exec(QStringLiteral("INSERT INTO VESKOR.JUSTIFICACOES (FUNCIONARIO, JUSTIFICACAO, DIA, \"TEMPO JUSTIFICADO\", "
+                           "\"TEMPO JUSTIFICADO NOTURNO\") VALUES (1, '502', ?, 60, 0)"),
+            {QDateTime(QDate(2024, 3, 4), QTime(8, 0))});
+
+    // Each month's window: from the 26th of the month before to the 25th; odd months typed
+    // day and month in one digit where they have one.
+    const auto window = [](int m) { return std::pair{QDate(2024, m, 1).addDays(-4), QDate(2024, m, 25)}; };
+    const auto typed = [](const QDate &d, bool shortForm) {
+        return shortForm ? QStringLiteral("%1/%2/%3").arg(d.day()).arg(d.month()).arg(d.year()) : zz::Format::date(d);
+    };
+    {
+        OpenParameters o;
+        GeneralParametersWindow &f = o.form;
+        f.Notebook->setCurrentIndex(2);
+        f.spin(QStringLiteral("ULTMES"))->setValue(3);
+        for (int i = 0; i < f.Notebook->count(); ++i)
+            if (f.Notebook->tabText(i).startsWith(QStringLiteral("Relógio Ponto")))
+                f.Notebook->setCurrentIndex(i);
+        type(f.edit(QStringLiteral("REL_CLIENTE")), QStringLiteral("1"));
+        for (int m = 1; m <= 12; ++m) {
+            const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+            QLineEdit *first = f.edit(QStringLiteral("RELP_DATA") + mm + QLatin1Char('1'));
+            QLineEdit *last = f.edit(QStringLiteral("RELP_DATA") + mm + QLatin1Char('2'));
+            ASSERT_NE(first, nullptr) << m;
+            ASSERT_NE(last, nullptr) << m;
+            type(first, typed(window(m).first, m % 2 == 1));
+            type(last, typed(window(m).second, m % 2 == 1));
+        }
+        f.close();
+        EXPECT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    }
+    EXPECT_EQ(s.messages.shown, QStringList());
+    QSqlQuery q = db.query(QStringLiteral("SELECT * FROM PARGER WHERE ANO = '2024'"));
+    ASSERT_TRUE(q.next());
+    for (int m = 1; m <= 12; ++m) {
+        const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(zz::Format::toDateTime(q.value(QStringLiteral("RELP_DATA") + mm + QLatin1Char('1'))).date(), window(m).first) << m;
+        EXPECT_EQ(zz::Format::toDateTime(q.value(QStringLiteral("RELP_DATA") + mm + QLatin1Char('2'))).date(), window(m).second) << m;
+    }
+
+    zz::payroll::AutoRequest r;
+    r.date = QDate(2024, 3, 31);
+    r.workingDays = 21;
+    r.estabelFrom = 1;
+    r.estabelTo = 9;
+    r.codigoFrom = 1;
+    r.codigoTo = 9999;
+    r.workingYear = QStringLiteral("2024");
+    r.workingDate = r.date;
+    const zz::payroll::AutoReport report = zz::payroll::runAutomaticMovements(db, r);
+    ASSERT_FALSE(report.stopped) << report.messages.join(u'\n').toStdString();
+    EXPECT_EQ(report.clockEmployees, 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE ESTABEL = 1 AND CODIGO = 1 AND TRSNRO = 502")).toDouble(),
+              1.0);
+}
+
+TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
+{
+    TablesSession s;
+    zz::Database &db = s.payroll();
+    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, MODRECIBO, CONTAB, P2_DATAPROC, SALARIO_MINIMO) "
+                           "VALUES ('2024', 1, 3, '1', 'N', '2024-06-15 00:00:00', 820)"));
+    OpenParameters o;
+    GeneralParametersWindow &f = o.form;
+    QLineEdit *mod = f.edit(QStringLiteral("MODRECIBO"));
+    struct Case
+    {
+        const char *field;
+        const char *text;
+        QString message;
+    };
+    const Case cases[] = {
+        {"P2_DATAPROC", "31/02/2026", QStringLiteral("'31/02/2026' não é uma data válida")},
+        {"P2_DATAPROC", "15/6", QStringLiteral("'15/6' não é uma data válida")},
+        {"SALARIO_MINIMO", "8a0", QStringLiteral("'8a0' não é um número válido")},
+        {"VENCBASE", "40000", QStringLiteral("'40000' não é um valor válido: o intervalo permitido é de 0 até 32767")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        s.messages.shown.clear();
+        QLineEdit *e = f.edit(QString::fromLatin1(c.field));
+        ASSERT_NE(e, nullptr);
+        for (int i = 0; i < f.Notebook->count(); ++i)
+            if (f.Notebook->widget(i)->isAncestorOf(e))
+                f.Notebook->setCurrentIndex(i);
+        type(e, QString::fromLatin1(c.text));
+        QTest::keyClick(e, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(s.messages.shown, QStringList{c.message});
+        EXPECT_TRUE(e->hasFocus());
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.text)); // still there to mend
+        // The close refuses it too, the window stays open.
+        s.messages.shown.clear();
+        f.close();
+        QApplication::processEvents();
+        EXPECT_TRUE(f.isVisible());
+        EXPECT_EQ(s.messages.shown, QStringList{c.message});
+        type(e, QString());
+        if (QString::fromLatin1(c.field) == QLatin1String("P2_DATAPROC"))
+            type(e, QStringLiteral("15/06/2024"));
+        else if (QString::fromLatin1(c.field) == QLatin1String("SALARIO_MINIMO"))
+            type(e, QStringLiteral("820"));
+    }
+    // The month spin never steps to a blank month.
+    f.Notebook->setCurrentIndex(2);
+    QSpinBox *month = f.spin(QStringLiteral("ULTMES"));
+    month->setValue(1);
+    month->stepBy(-1);
+    EXPECT_EQ(month->value(), 1);
+    month->setValue(12);
+    month->stepBy(1);
+    EXPECT_EQ(month->value(), 12);
+    month->setValue(3);
+    f.Notebook->setCurrentIndex(0);
+    mod->setFocus();
+    type(mod, QStringLiteral("1"));
+    f.close();
+    ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
+    QSqlQuery q = db.query(QStringLiteral("SELECT P2_DATAPROC, SALARIO_MINIMO, VENCBASE, ULTMES FROM PARGER WHERE ANO = '2024'"));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(zz::Format::toDateTime(q.value(0)).date(), QDate(2024, 6, 15));
+    EXPECT_EQ(q.value(1).toDouble(), 820.0);
+    EXPECT_TRUE(q.value(2).isNull());
+    EXPECT_EQ(q.value(3).toInt(), 3);
+}
