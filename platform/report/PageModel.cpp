@@ -16,7 +16,8 @@ struct StyleHash
     std::size_t operator()(const TextStyle &s) const
     {
         const Font &f = s.font;
-        return qHashMulti(0, f.family, f.size, f.bold, f.italic, f.underline, s.colour.rgba(), s.colour.spec(),
+        // Equal colours give equal rgba(), so the colour's model need not be hashed.
+        return qHashMulti(0, f.family, f.size, f.bold, f.italic, f.underline, s.colour.rgba(),
                           static_cast<int>(s.align), s.wrap);
     }
 };
