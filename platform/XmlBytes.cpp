@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <algorithm>
+
 namespace zz {
 
 XmlBytes::XmlBytes(LineEnd lineEnd, qsizetype reserve) : m_crlf(lineEnd == LineEnd::CrLf)
@@ -10,19 +12,38 @@ XmlBytes::XmlBytes(LineEnd lineEnd, qsizetype reserve) : m_crlf(lineEnd == LineE
         m_bytes.reserve(reserve);
 }
 
+void XmlBytes::makeRoom(qsizetype n)
+{
+    m_bytes.resize(m_size);
+    const qsizetype need = m_size + n;
+    if (need > m_bytes.capacity())
+        m_bytes.reserve(std::max(need, 2 * m_bytes.capacity()));
+    m_bytes.resize(m_bytes.capacity());   // within the capacity: nothing copied or cleared
+    m_data = m_bytes.data();
+    m_room = m_bytes.size();
+}
+
 void XmlBytes::newline()
 {
     if (m_crlf)
-        m_bytes.append("\r\n", 2);
+        put("\r\n", 2);
     else
-        m_bytes.append('\n');
+        put('\n');
 }
 
 void XmlBytes::indent(size_t level)
 {
-    newline();
-    for (size_t i = 0; i < level; ++i)
-        m_bytes.append("    ", 4);
+    // The line end and the indent in one copy, for the depths files have.
+    static constexpr char kLf[] = "\n                                                                ";
+    static constexpr char kCrLf[] = "\r\n                                                                ";
+    constexpr size_t kDeepest = (sizeof(kLf) - 2) / 4;
+    const size_t direct = std::min(level, kDeepest);
+    if (m_crlf)
+        put(kCrLf, static_cast<qsizetype>(2 + 4 * direct));
+    else
+        put(kLf, static_cast<qsizetype>(1 + 4 * direct));
+    for (size_t i = direct; i < level; ++i)
+        put("    ", 4);
 }
 
 // Closes a start tag still open; answers whether text was written since the last tag.
@@ -33,11 +54,11 @@ bool XmlBytes::finishStart(bool contents)
     if (!m_inStart)
         return hadSomething;
     if (m_inEmpty) {
-        m_bytes.append("/>", 2);
+        put("/>", 2);
         m_tags.pop_back();
         m_lastWasStart = false;
     } else {
-        m_bytes.append('>');
+        put('>');
     }
     m_inStart = m_inEmpty = false;
     return hadSomething;
@@ -47,7 +68,7 @@ void XmlBytes::open(std::string_view n)
 {
     if (!finishStart(false))
         indent(m_tags.size());
-    m_bytes.append('<');
+    put('<');
     name(n);
     m_tags.push_back(n);
     m_inStart = m_lastWasStart = true;
@@ -68,11 +89,11 @@ void XmlBytes::attribute(std::string_view n, QStringView value)
 {
     if (!m_inStart)
         return;
-    m_bytes.append(' ');
+    put(' ');
     name(n);
-    m_bytes.append("=\"", 2);
+    put("=\"", 2);
     escaped(value, true);
-    m_bytes.append('"');
+    put('"');
 }
 
 void XmlBytes::attribute(std::string_view n, std::string_view asciiValue)
@@ -84,14 +105,15 @@ void XmlBytes::namespaceDeclaration(std::string_view prefix, QStringView uri)
 {
     if (!m_inStart)
         return;
-    m_bytes.append(" xmlns", 6);
+    put(" xmlns", 6);
     if (!prefix.empty()) {
-        m_bytes.append(':');
+        put(':');
         name(prefix);
     }
-    m_bytes.append("=\"", 2);
-    m_bytes.append(uri.toUtf8());
-    m_bytes.append('"');
+    put("=\"", 2);
+    const QByteArray u = uri.toUtf8();
+    put(u.constData(), u.size());
+    put('"');
 }
 
 void XmlBytes::characters(QStringView text)
@@ -106,7 +128,7 @@ void XmlBytes::end()
         return;
     // Nothing written inside: closed as an empty element.
     if (m_inStart && !m_inEmpty) {
-        m_bytes.append("/>", 2);
+        put("/>", 2);
         m_lastWasStart = m_inStart = false;
         m_tags.pop_back();
         return;
@@ -116,10 +138,10 @@ void XmlBytes::end()
     if (m_tags.empty())
         return;
     m_lastWasStart = false;
-    m_bytes.append("</", 2);
+    put("</", 2);
     name(m_tags.back());
     m_tags.pop_back();
-    m_bytes.append('>');
+    put('>');
 }
 
 void XmlBytes::endDocument()
@@ -134,16 +156,18 @@ void XmlBytes::escaped(QStringView s, bool attribute)
     const char16_t *p = s.utf16();
     const char16_t *const stop = p + s.size();
     while (p < stop) {
-        // A run of plain ASCII in one append.
+        // A run of plain ASCII copied as it is.
         const char16_t *run = p;
         while (p < stop && *p < 0x80 && *p > 0x1f && *p != u'<' && *p != u'>' && *p != u'&' && *p != u'"')
             ++p;
         if (p > run) {
-            const qsizetype at = m_bytes.size();
-            m_bytes.resize(at + (p - run));
-            char *to = m_bytes.data() + at;
+            const qsizetype n = p - run;
+            if (n > m_room - m_size)
+                makeRoom(n);
+            char *to = m_data + m_size;
             for (const char16_t *c = run; c < p; ++c)
                 *to++ = static_cast<char>(*c);
+            m_size += n;
         }
         if (p == stop)
             break;
@@ -158,38 +182,71 @@ void XmlBytes::escaped(QStringView s, bool attribute)
                 }
                 ++p;
             }
-            m_bytes.append(QStringView(run, p).toUtf8());
+            utf8(run, p);
             if (p < stop && *p >= 0xfffe)
                 ++p;
             continue;
         }
         ++p;
         switch (c) {
-        case u'<': m_bytes.append("&lt;", 4); break;
-        case u'>': m_bytes.append("&gt;", 4); break;
-        case u'&': m_bytes.append("&amp;", 5); break;
-        case u'"': m_bytes.append("&quot;", 6); break;
+        case u'<': put("&lt;", 4); break;
+        case u'>': put("&gt;", 4); break;
+        case u'&': put("&amp;", 5); break;
+        case u'"': put("&quot;", 6); break;
         case u'\t':
             if (attribute)
-                m_bytes.append("&#9;", 4);
+                put("&#9;", 4);
             else
-                m_bytes.append('\t');
+                put('\t');
             break;
         case u'\n':
             if (attribute)
-                m_bytes.append("&#10;", 5);
+                put("&#10;", 5);
             else
                 newline();
             break;
         case u'\r':
             if (attribute)
-                m_bytes.append("&#13;", 5);
+                put("&#13;", 5);
             else
-                m_bytes.append('\r');
+                put('\r');
             break;
         default: m_error = true; break;
         }
     }
+}
+
+// Characters from U+0080 as UTF-8. A surrogate without its other half stands for no
+// character: left out, and the document marked in error, as the stream writer does.
+void XmlBytes::utf8(const char16_t *from, const char16_t *to)
+{
+    const qsizetype most = 3 * (to - from);
+    if (most > m_room - m_size)
+        makeRoom(most);
+    char *out = m_data + m_size;
+    for (const char16_t *c = from; c < to; ++c) {
+        const char32_t u = *c;
+        if (u < 0x800) {
+            *out++ = static_cast<char>(0xc0 | (u >> 6));
+        } else if (u < 0xd800 || u > 0xdfff) {
+            *out++ = static_cast<char>(0xe0 | (u >> 12));
+            *out++ = static_cast<char>(0x80 | ((u >> 6) & 0x3f));
+        } else if (u < 0xdc00 && c + 1 < to && c[1] >= 0xdc00 && c[1] <= 0xdfff) {
+            // A pair: four bytes for the two halves' six.
+            const char32_t p = 0x10000 + ((u - 0xd800) << 10) + (c[1] - 0xdc00);
+            ++c;
+            *out++ = static_cast<char>(0xf0 | (p >> 18));
+            *out++ = static_cast<char>(0x80 | ((p >> 12) & 0x3f));
+            *out++ = static_cast<char>(0x80 | ((p >> 6) & 0x3f));
+            *out++ = static_cast<char>(0x80 | (p & 0x3f));
+            continue;
+        } else {
+            m_error = true;
+            continue;
+        }
+        *out++ = static_cast<char>(0x80 | (u & 0x3f));
+    }
+    m_size = out - m_data;
 }
 
 } // namespace zz

@@ -6,12 +6,13 @@
 // stream writer hands every tag and value apart through its device and encoder, this appends.
 //
 // Element and attribute names are ASCII and must outlive the writer (literals); values are
-// escaped. A character XML cannot carry (a control character, U+FFFE, U+FFFF) is left out and
-// marks the document in error, as the stream writer does.
+// escaped. A character XML cannot carry (a control character, U+FFFE, U+FFFF, a lone
+// surrogate) is left out and marks the document in error, as the stream writer does.
 
 #include <QByteArray>
 #include <QStringView>
 
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +26,7 @@ public:
     explicit XmlBytes(LineEnd lineEnd = LineEnd::Lf, qsizetype reserve = 0);
 
     // Raw bytes as they stand (a declaration of the caller's own).
-    void raw(std::string_view bytes) { m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+    void raw(std::string_view bytes) { put(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
     void start(std::string_view name);
     void empty(std::string_view name);
@@ -51,21 +52,61 @@ public:
     }
 
     bool hasError() const { return m_error; }
-    qsizetype size() const { return m_bytes.size(); }
-    const QByteArray &bytes() const { return m_bytes; }
-    QByteArray take() { return std::move(m_bytes); }
+    qsizetype size() const { return m_size; }
+    const QByteArray &bytes() const
+    {
+        fit();
+        return m_bytes;
+    }
+    QByteArray take()
+    {
+        fit();
+        m_room = m_size = 0;
+        m_data = nullptr;
+        return std::move(m_bytes);
+    }
     // Forgets the bytes written so far, keeping the room (a caller writing a block at a time).
-    void dropWritten() { m_bytes.resize(0); }
+    void dropWritten()
+    {
+        fit();   // a copy of the bytes taken meanwhile stays as it was
+        m_size = m_room = 0;
+    }
 
 private:
+    // Every byte goes through here: a copy into room already made. Past the written size the
+    // array holds room (scratch), cut off whenever the bytes are asked for.
+    void put(const char *from, qsizetype n)
+    {
+        if (n > m_room - m_size)
+            makeRoom(n);
+        std::memcpy(m_data + m_size, from, static_cast<size_t>(n));
+        m_size += n;
+    }
+    void put(char c)
+    {
+        if (m_size == m_room)
+            makeRoom(1);
+        m_data[m_size++] = c;
+    }
+    void makeRoom(qsizetype n);
+    void fit() const
+    {
+        m_bytes.resize(m_size);
+        m_room = m_size;
+    }
+
     void open(std::string_view name);
     bool finishStart(bool contents);
     void indent(size_t level);
     void newline();
     void escaped(QStringView s, bool attribute);
-    void name(std::string_view n) { m_bytes.append(n.data(), static_cast<qsizetype>(n.size())); }
+    void name(std::string_view n) { put(n.data(), static_cast<qsizetype>(n.size())); }
+    void utf8(const char16_t *from, const char16_t *to);
 
-    QByteArray m_bytes;
+    mutable QByteArray m_bytes;
+    mutable qsizetype m_room = 0;   // bytes of m_bytes that may be written
+    qsizetype m_size = 0;           // bytes written
+    char *m_data = nullptr;
     std::vector<std::string_view> m_tags;
     bool m_crlf;
     bool m_inStart = false;

@@ -60,6 +60,7 @@ const QString kTexts[] = {
     QStringLiteral("Conceição & Filhos <Lda> \"quoted\" 'single'"),
     QStringLiteral("tab\there, line\nbreak, return\rhere"),
     QStringLiteral("2º Esq, ª, €, \U0001F600 and 日本"),
+    QStringLiteral("ção\U0001F600ção€"),
     QString(),
     QStringLiteral(" "),
 };
@@ -107,7 +108,9 @@ TEST(XmlBytes, LaysOutAndEscapesAsTheStreamWriter)
 TEST(XmlBytes, RefusesWhatXmlCannotCarry)
 {
     const QString bad[] = {QStringLiteral("a\x01z"), QStringLiteral("a\vz"), QStringLiteral("a\fz"),
-                           QStringView(u"a\uFFFEz").toString(), QStringView(u"a\uFFFFz").toString()};
+                           QStringView(u"a\uFFFEz").toString(), QStringView(u"a\uFFFFz").toString(),
+                           QStringView(u"é\xD800z").toString(), QStringView(u"a\xDC00\xD800").toString(),
+                           QStringView(u"ç\xD800").toString()};
     for (const QString &text : bad) {
         for (bool attribute : {false, true}) {
             Both w;
