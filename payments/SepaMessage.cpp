@@ -12,6 +12,7 @@
 #include "platform/Settings.h"
 #include "platform/XmlBytes.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QTemporaryFile>
 
@@ -134,40 +135,47 @@ QString checkSepaBank(Database &db, int banco)
 
 QString strReplace(const QString &text)
 {
-    QString out;
-    out.reserve(text.size());
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case u'&': out += QLatin1Char('e'); break;
+    // At most two characters for one ("º" -> "o."): the room made once, filled in place.
+    QString out(text.size() * 2, Qt::Uninitialized);
+    char16_t *to = reinterpret_cast<char16_t *>(out.data());
+    const auto two = [&to](char16_t a, char16_t b) {
+        *to++ = a;
+        *to++ = b;
+    };
+    for (const QChar qc : text) {
+        const char16_t c = qc.unicode();
+        switch (c) {
+        case u'&': *to++ = u'e'; break;
         case u'<':
         case u'>': break;
-        case u'ç': out += QLatin1Char('c'); break;
-        case u'Ç': out += QLatin1Char('C'); break;
+        case u'ç': *to++ = u'c'; break;
+        case u'Ç': *to++ = u'C'; break;
         case u'ã':
         case u'á':
         case u'à':
-        case u'â': out += QLatin1Char('a'); break;
+        case u'â': *to++ = u'a'; break;
         case u'Ã':
         case u'Á':
         case u'À':
-        case u'Â': out += QLatin1Char('A'); break;
+        case u'Â': *to++ = u'A'; break;
         case u'é':
-        case u'ê': out += QLatin1Char('e'); break;
+        case u'ê': *to++ = u'e'; break;
         case u'É':
-        case u'Ê': out += QLatin1Char('E'); break;
-        case u'í': out += QLatin1Char('i'); break;
-        case u'Í': out += QLatin1Char('I'); break;
+        case u'Ê': *to++ = u'E'; break;
+        case u'í': *to++ = u'i'; break;
+        case u'Í': *to++ = u'I'; break;
         case u'ó':
         case u'õ':
-        case u'ô': out += QLatin1Char('o'); break;
+        case u'ô': *to++ = u'o'; break;
         case u'Ó':
         case u'Õ':
-        case u'Ô': out += QLatin1Char('O'); break;
-        case u'º': out += QStringLiteral("o."); break;
-        case u'ª': out += QStringLiteral("a."); break;
-        default: out += c;
+        case u'Ô': *to++ = u'O'; break;
+        case u'º': two(u'o', u'.'); break;
+        case u'ª': two(u'a', u'.'); break;
+        default: *to++ = c;
         }
     }
+    out.truncate(to - reinterpret_cast<const char16_t *>(out.constData()));
     return out;
 }
 
@@ -223,6 +231,7 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
 
     // The list's rows with their employees, the employees' banks and the localities.
     std::vector<Line> lines;
+    lines.reserve(static_cast<size_t>(list.written));
     NativeQuery q(
         db,
         QStringLiteral("SELECT D.FUNCNRO, D.VALOR, F.CODIGO, F.NOME, F.CONTRIB, F.BANCOCONTA, "
@@ -298,9 +307,12 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
         Writer x;
         XmlBytes &w = x.w;
         bool written = true;
-        const auto flush = [&w, &tmp, &written] {
+        // The digest is taken of the blocks as they are written, not of the file read back.
+        QCryptographicHash sha1(QCryptographicHash::Sha1);
+        const auto flush = [&w, &tmp, &written, &sha1] {
             if (w.size() > 0 && tmp.write(w.bytes()) != w.size())
                 written = false;
+            sha1.addData(w.bytes());
             w.dropWritten();
         };
         w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
@@ -437,15 +449,10 @@ SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress 
             res.error = QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(res.path, tmp.errorString());
             return res;
         }
+        res.digest = QString::fromLatin1(sha1.result().toHex().toUpper());
     }
     tmp.close();
     res.transactions = static_cast<int>(lines.size());
-
-    res.digest = fileSha1(tmp.fileName());
-    if (res.digest.isEmpty()) {
-        res.error = QStringLiteral("Erro ao gerar Hash ");
-        return res;
-    }
     insertTransferHash(db, res.fileName, lr.dataProc, res.digest);
     db.exec(QStringLiteral("INSERT INTO TRANSFBNC (BANCO, DATDOC, UTILIZADOR) VALUES (?, ?, ?)"),
             {lr.banco, QDateTime(lr.dataProc, QTime(0, 0)), rq.util});
