@@ -85,6 +85,8 @@ Lookups readLookups(Database &db, const ReceiptSelection &s)
         }
     }
     {
+        // Sized once: growing a table of ten thousand employees rehashes it a dozen times.
+        l.employees.reserve(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ?"), {s.establishment}).toInt());
         NativeQuery q(db, QStringLiteral("SELECT CODIGO, CCUSTO, SITEMPRESA, CXAPREV, TIPOFUNC FROM FUNC WHERE ESTABEL = ?"),
                       {s.establishment});
         while (q.next())
@@ -366,6 +368,9 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
         // thousand receipts instead of sixty thousand joined rows, and each receipt's few lines
         // (one per transaction) are put in transaction order here.
         QHash<int, size_t> indexOf;
+        // A receipt an employee is the common month: room for that many made once.
+        receipts.reserve(static_cast<size_t>(l.employees.size()));
+        indexOf.reserve(l.employees.size());
         {
             NativeQuery q(company,
                           QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.CAIXA, M.CAIXAINCID, M.IRS, "
