@@ -5,7 +5,7 @@
 // written by key and the same print sheets written; the PS2 file against the rebuild's floor
 // plus the same 10,002 lines written by a plain loop; the SEPA message (no upload) against that
 // floor, the message's read, and all of its elements appended as bytes from memory with their
-// SHA-1. Rows per second, peak memory, wall and CPU ratios.
+// SHA-1 taken of those bytes (as the message takes it). Rows per second, peak memory, wall and CPU ratios.
 // Goal: within 2x on SQLite, 3x on PostgreSQL.
 //
 //   zz_bench_PaymentsBench --benchmark_counters_tabular=true
@@ -417,7 +417,7 @@ void BM_Ps2File(benchmark::State &state, bool postgres)
 
 // The SEPA floor's own part: the message's elements, every one the bank's layout asks for
 // (empty placeholders included), for rows already in memory with their texts cleaned, escaped
-// and encoded, written by plain byte appends; and the SHA-1 of the bytes.
+// and encoded, written by plain byte appends; and the SHA-1 of the bytes in memory.
 struct SepaRow
 {
     QByteArray endToEnd, amount, bic, bankName, bankLine, bankStreet, bankPostal, bankTown, name, street, postal,
@@ -615,22 +615,16 @@ double sepaWriteFloor(const SepaFrame &frame, const std::vector<SepaRow> &rows, 
 {
     QElapsedTimer t;
     t.start();
-    {
-        SepaBytes b;
-        b.out.reserve(frame.head.size() + frame.tail.size() + static_cast<qsizetype>(rows.size()) * 3200);
-        b.out.append(frame.head);
-        for (const SepaRow &r : rows)
-            appendTransfer(b, r);
-        b.out.append(frame.tail);
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(b.out);
-    }
+    SepaBytes b;
+    b.out.reserve(frame.head.size() + frame.tail.size() + static_cast<qsizetype>(rows.size()) * 3200);
+    b.out.append(frame.head);
+    for (const SepaRow &r : rows)
+        appendTransfer(b, r);
+    b.out.append(frame.tail);
     QFile f(path);
-    f.open(QIODevice::ReadOnly);
-    QCryptographicHash h(QCryptographicHash::Sha1);
-    h.addData(&f);
-    benchmark::DoNotOptimize(h.result());
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(b.out);
+    benchmark::DoNotOptimize(QCryptographicHash::hash(b.out, QCryptographicHash::Sha1));
     return t.nsecsElapsed() / 1e9;
 }
 
