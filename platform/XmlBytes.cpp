@@ -13,16 +13,16 @@ XmlBytes::XmlBytes(LineEnd lineEnd, qsizetype reserve) : m_crlf(lineEnd == LineE
 void XmlBytes::newline()
 {
     if (m_crlf)
-        m_bytes.append("\r\n", 2);
+        put("\r\n", 2);
     else
-        m_bytes.append('\n');
+        put('\n');
 }
 
 void XmlBytes::indent(size_t level)
 {
     newline();
     for (size_t i = 0; i < level; ++i)
-        m_bytes.append("    ", 4);
+        put("    ", 4);
 }
 
 // Closes a start tag still open; answers whether text was written since the last tag.
@@ -33,11 +33,11 @@ bool XmlBytes::finishStart(bool contents)
     if (!m_inStart)
         return hadSomething;
     if (m_inEmpty) {
-        m_bytes.append("/>", 2);
+        put("/>", 2);
         m_tags.pop_back();
         m_lastWasStart = false;
     } else {
-        m_bytes.append('>');
+        put('>');
     }
     m_inStart = m_inEmpty = false;
     return hadSomething;
@@ -47,7 +47,7 @@ void XmlBytes::open(std::string_view n)
 {
     if (!finishStart(false))
         indent(m_tags.size());
-    m_bytes.append('<');
+    put('<');
     name(n);
     m_tags.push_back(n);
     m_inStart = m_lastWasStart = true;
@@ -68,30 +68,37 @@ void XmlBytes::attribute(std::string_view n, QStringView value)
 {
     if (!m_inStart)
         return;
-    m_bytes.append(' ');
+    put(' ');
     name(n);
-    m_bytes.append("=\"", 2);
+    put("=\"", 2);
     escaped(value, true);
-    m_bytes.append('"');
+    put('"');
 }
 
 void XmlBytes::attribute(std::string_view n, std::string_view asciiValue)
 {
-    attribute(n, QString::fromLatin1(asciiValue.data(), static_cast<qsizetype>(asciiValue.size())));
+    if (!m_inStart)
+        return;
+    put(' ');
+    name(n);
+    put("=\"", 2);
+    escapedAscii(asciiValue, true);
+    put('"');
 }
 
 void XmlBytes::namespaceDeclaration(std::string_view prefix, QStringView uri)
 {
     if (!m_inStart)
         return;
-    m_bytes.append(" xmlns", 6);
+    put(" xmlns", 6);
     if (!prefix.empty()) {
-        m_bytes.append(':');
+        put(':');
         name(prefix);
     }
-    m_bytes.append("=\"", 2);
-    m_bytes.append(uri.toUtf8());
-    m_bytes.append('"');
+    put("=\"", 2);
+    const QByteArray encoded = uri.toUtf8();
+    put(encoded.constData(), encoded.size());
+    put('"');
 }
 
 void XmlBytes::characters(QStringView text)
@@ -100,13 +107,19 @@ void XmlBytes::characters(QStringView text)
     escaped(text, false);
 }
 
+void XmlBytes::asciiCharacters(std::string_view text)
+{
+    finishStart(true);
+    escapedAscii(text, false);
+}
+
 void XmlBytes::end()
 {
     if (m_tags.empty())
         return;
     // Nothing written inside: closed as an empty element.
     if (m_inStart && !m_inEmpty) {
-        m_bytes.append("/>", 2);
+        put("/>", 2);
         m_lastWasStart = m_inStart = false;
         m_tags.pop_back();
         return;
@@ -116,10 +129,10 @@ void XmlBytes::end()
     if (m_tags.empty())
         return;
     m_lastWasStart = false;
-    m_bytes.append("</", 2);
+    put("</", 2);
     name(m_tags.back());
     m_tags.pop_back();
-    m_bytes.append('>');
+    put('>');
 }
 
 void XmlBytes::endDocument()
@@ -139,9 +152,7 @@ void XmlBytes::escaped(QStringView s, bool attribute)
         while (p < stop && *p < 0x80 && *p > 0x1f && *p != u'<' && *p != u'>' && *p != u'&' && *p != u'"')
             ++p;
         if (p > run) {
-            const qsizetype at = m_bytes.size();
-            m_bytes.resize(at + (p - run));
-            char *to = m_bytes.data() + at;
+            char *to = room(p - run);
             for (const char16_t *c = run; c < p; ++c)
                 *to++ = static_cast<char>(*c);
         }
@@ -151,44 +162,97 @@ void XmlBytes::escaped(QStringView s, bool attribute)
         if (c >= 0x80) {
             // Other characters in runs through the UTF-8 encoder; U+FFFE and U+FFFF are not XML.
             run = p;
+            bool surrogates = false;
             while (p < stop && *p >= 0x80) {
                 if (*p >= 0xfffe) {
                     m_error = true;
                     break;
                 }
+                surrogates = surrogates || (*p >= 0xd800 && *p < 0xe000);
                 ++p;
             }
-            m_bytes.append(QStringView(run, p).toUtf8());
+            if (surrogates) {
+                const QByteArray encoded = QStringView(run, p).toUtf8();
+                put(encoded.constData(), encoded.size());
+            } else {
+                // Letters of one plane (accents): two or three bytes each, written in place.
+                for (const char16_t *l = run; l < p; ++l) {
+                    if (*l < 0x800) {
+                        put(static_cast<char>(0xc0 | (*l >> 6)));
+                    } else {
+                        put(static_cast<char>(0xe0 | (*l >> 12)));
+                        put(static_cast<char>(0x80 | ((*l >> 6) & 0x3f)));
+                    }
+                    put(static_cast<char>(0x80 | (*l & 0x3f)));
+                }
+            }
             if (p < stop && *p >= 0xfffe)
                 ++p;
             continue;
         }
         ++p;
-        switch (c) {
-        case u'<': m_bytes.append("&lt;", 4); break;
-        case u'>': m_bytes.append("&gt;", 4); break;
-        case u'&': m_bytes.append("&amp;", 5); break;
-        case u'"': m_bytes.append("&quot;", 6); break;
-        case u'\t':
-            if (attribute)
-                m_bytes.append("&#9;", 4);
-            else
-                m_bytes.append('\t');
+        if (!escapeOne(c, attribute))
+            m_error = true;
+    }
+}
+
+namespace {
+
+bool plainAscii(unsigned char c)
+{
+    return c < 0x80 && c > 0x1f && c != '<' && c != '>' && c != '&' && c != '"';
+}
+
+} // namespace
+
+void XmlBytes::escapedAscii(std::string_view s, bool attribute)
+{
+    std::size_t at = 0;
+    while (at < s.size()) {
+        std::size_t run = at;
+        while (run < s.size() && plainAscii(static_cast<unsigned char>(s[run])))
+            ++run;
+        put(s.data() + at, static_cast<qsizetype>(run - at));
+        if (run == s.size())
             break;
-        case u'\n':
-            if (attribute)
-                m_bytes.append("&#10;", 5);
-            else
-                newline();
-            break;
-        case u'\r':
-            if (attribute)
-                m_bytes.append("&#13;", 5);
-            else
-                m_bytes.append('\r');
-            break;
-        default: m_error = true; break;
+        const auto c = static_cast<unsigned char>(s[run]);
+        // Not ASCII after all: the byte as the Latin-1 letter it would be.
+        if (c >= 0x80) {
+            put(static_cast<char>(0xc0 | (c >> 6)));
+            put(static_cast<char>(0x80 | (c & 0x3f)));
         }
+        else if (!escapeOne(c, attribute))
+            m_error = true;
+        at = run + 1;
+    }
+}
+
+bool XmlBytes::escapeOne(char16_t c, bool attribute)
+{
+    switch (c) {
+    case u'<': put("&lt;", 4); return true;
+    case u'>': put("&gt;", 4); return true;
+    case u'&': put("&amp;", 5); return true;
+    case u'"': put("&quot;", 6); return true;
+    case u'\t':
+        if (attribute)
+            put("&#9;", 4);
+        else
+            put('\t');
+        return true;
+    case u'\n':
+        if (attribute)
+            put("&#10;", 5);
+        else
+            newline();
+        return true;
+    case u'\r':
+        if (attribute)
+            put("&#13;", 5);
+        else
+            put('\r');
+        return true;
+    default: return false;
     }
 }
 

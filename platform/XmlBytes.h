@@ -12,6 +12,8 @@
 #include <QByteArray>
 #include <QStringView>
 
+#include <algorithm>
+#include <cstring>
 #include <string_view>
 #include <vector>
 
@@ -25,7 +27,7 @@ public:
     explicit XmlBytes(LineEnd lineEnd = LineEnd::Lf, qsizetype reserve = 0);
 
     // Raw bytes as they stand (a declaration of the caller's own).
-    void raw(std::string_view bytes) { m_bytes.append(bytes.data(), static_cast<qsizetype>(bytes.size())); }
+    void raw(std::string_view bytes) { put(bytes.data(), static_cast<qsizetype>(bytes.size())); }
 
     void start(std::string_view name);
     void empty(std::string_view name);
@@ -34,6 +36,8 @@ public:
     // A namespace declaration on the element just started, its URI as given.
     void namespaceDeclaration(std::string_view prefix, QStringView uri);
     void characters(QStringView text);
+    // Text already in ASCII (numbers, codes): escaped byte by byte, no UTF-16 on the way.
+    void asciiCharacters(std::string_view text);
     void end();
     // Closes every open element and ends the last line.
     void endDocument();
@@ -50,6 +54,17 @@ public:
         end();
     }
 
+    void asciiElement(std::string_view name, std::string_view text)
+    {
+        if (text.empty()) {
+            empty(name);
+            return;
+        }
+        start(name);
+        asciiCharacters(text);
+        end();
+    }
+
     bool hasError() const { return m_error; }
     qsizetype size() const { return m_bytes.size(); }
     const QByteArray &bytes() const { return m_bytes; }
@@ -63,7 +78,21 @@ private:
     void indent(size_t level);
     void newline();
     void escaped(QStringView s, bool attribute);
-    void name(std::string_view n) { m_bytes.append(n.data(), static_cast<qsizetype>(n.size())); }
+    void escapedAscii(std::string_view s, bool attribute);
+    // The escape of one ASCII character outside the plain run; false for one XML cannot carry.
+    bool escapeOne(char16_t c, bool attribute);
+    void name(std::string_view n) { put(n.data(), static_cast<qsizetype>(n.size())); }
+    // Appends in place: QByteArray::append costs more per call than the few bytes of a tag.
+    char *room(qsizetype n)
+    {
+        const qsizetype at = m_bytes.size();
+        if (at + n > m_bytes.capacity())
+            m_bytes.reserve(std::max(at + n, 2 * m_bytes.capacity()));
+        m_bytes.resize(at + n);
+        return m_bytes.data() + at;
+    }
+    void put(const char *s, qsizetype n) { std::memcpy(room(n), s, static_cast<std::size_t>(n)); }
+    void put(char c) { *room(1) = c; }
 
     QByteArray m_bytes;
     std::vector<std::string_view> m_tags;
