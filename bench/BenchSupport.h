@@ -31,6 +31,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -380,6 +381,60 @@ public:
             PQclear(res);
         }
         return rows;
+    }
+
+    // Every row of a query as cells, for a floor that writes what it reads: numbers as the
+    // engine types them, anything else (dates too) as the engine's text.
+    Table rows(const QString &sql, const QVariantList &values = {})
+    {
+        Table out;
+        if (m_lite) {
+            sqlite3_stmt *st = prepareLite(sql, values);
+            const int columns = sqlite3_column_count(st);
+            while (sqlite3_step(st) == SQLITE_ROW) {
+                std::vector<Cell> &row = out.emplace_back(static_cast<std::size_t>(columns));
+                for (int i = 0; i < columns; ++i) {
+                    Cell &c = row[static_cast<std::size_t>(i)];
+                    switch (sqlite3_column_type(st, i)) {
+                    case SQLITE_INTEGER: c.kind = Cell::Int; c.i = sqlite3_column_int64(st, i); break;
+                    case SQLITE_FLOAT: c.kind = Cell::Real; c.d = sqlite3_column_double(st, i); break;
+                    case SQLITE_NULL: break;
+                    default:
+                        c.kind = Cell::Text;
+                        c.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+                    }
+                }
+            }
+            sqlite3_finalize(st);
+            return out;
+        }
+        PGresult *res = execPg(sql, values);
+        const int columns = PQnfields(res);
+        const int count = PQntuples(res);
+        out.reserve(static_cast<std::size_t>(count));
+        for (int r = 0; r < count; ++r) {
+            std::vector<Cell> &row = out.emplace_back(static_cast<std::size_t>(columns));
+            for (int i = 0; i < columns; ++i) {
+                if (PQgetisnull(res, r, i))
+                    continue;
+                Cell &c = row[static_cast<std::size_t>(i)];
+                const char *v = PQgetvalue(res, r, i);
+                const int length = PQgetlength(res, r, i);
+                switch (PQftype(res, i)) {
+                case 20: case 21: case 23:   // int8, int2, int4
+                    c.kind = Cell::Int;
+                    std::from_chars(v, v + length, c.i);
+                    break;
+                case 700: case 701: case 1700:   // float4, float8, numeric
+                    c.kind = Cell::Real;
+                    std::from_chars(v, v + length, c.d);
+                    break;
+                default: c.kind = Cell::Text; c.text = QByteArray(v, length);
+                }
+            }
+        }
+        PQclear(res);
+        return out;
     }
 
     // Rows inserted into the columns of a table: one prepared INSERT, or one COPY.

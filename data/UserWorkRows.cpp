@@ -110,6 +110,59 @@ void writeNative(sqlite3 *lite, pg_conn *pg, const QString &table, const QString
     copy.finish();
 }
 
+// The typed rows straight to the engine, as writeNative writes the same values in QVariants.
+void writeNativeValues(sqlite3 *lite, pg_conn *pg, const QString &table, const QStringList &names, const QString &user,
+                       const std::vector<WorkValue> &values, qsizetype columns)
+{
+    if (lite) {
+        SqliteStatement insert(lite, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                         .arg(table, names.join(QLatin1Char(',')),
+                                              QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
+        insert.bind(1, user);
+        // Texts are bound in place from the caller's values, which outlive each row.
+        for (std::size_t at = 0; at < values.size(); at += static_cast<std::size_t>(columns)) {
+            for (qsizetype c = 0; c < columns; ++c) {
+                const WorkValue &v = values[at + static_cast<std::size_t>(c)];
+                const int param = static_cast<int>(c) + 2;
+                switch (v.kind) {
+                case WorkValue::Null: insert.bindNull(param); break;
+                case WorkValue::Int: insert.bind(param, v.i); break;
+                case WorkValue::Real: insert.bind(param, v.d); break;
+                case WorkValue::Text: insert.bind(param, v.text); break;
+                }
+            }
+            insert.exec();
+        }
+        return;
+    }
+    PgCopy copy(pg, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, names.join(QLatin1Char(','))));
+    for (std::size_t at = 0; at < values.size(); at += static_cast<std::size_t>(columns)) {
+        copy.add(user);
+        for (qsizetype c = 0; c < columns; ++c) {
+            const WorkValue &v = values[at + static_cast<std::size_t>(c)];
+            switch (v.kind) {
+            case WorkValue::Null: copy.addNull(); break;
+            case WorkValue::Int: copy.add(v.i); break;
+            case WorkValue::Real: copy.add(v.d); break;
+            case WorkValue::Text: copy.add(v.text); break;
+            }
+        }
+        copy.endRow();
+    }
+    copy.finish();
+}
+
+QVariant variantOf(const WorkValue &v)
+{
+    switch (v.kind) {
+    case WorkValue::Int: return v.i;
+    case WorkValue::Real: return v.d;
+    case WorkValue::Text: return v.text;
+    case WorkValue::Null: break;
+    }
+    return QVariant();
+}
+
 // Through the driver; PostgreSQL gets many rows a statement, to spare tens of thousands of
 // round trips (SQLite runs in the process: one a row).
 void writeBound(Database &db, const QString &table, const QStringList &names, const QString &user,
@@ -161,7 +214,7 @@ void replaceUserRows(Database &db, const QString &user, const std::vector<WorkRo
 
 void insertUserRows(Database &db, const QString &user, const WorkRows &t)
 {
-    if (t.rows.empty())
+    if (t.rows.empty() && t.values.empty())
         return;
     sqlite3 *lite = sqliteHandle(db);
     pg_conn *pg = lite ? nullptr : pgHandle(db);
@@ -178,10 +231,31 @@ void insertUserRows(Database &db, const QString &user, const WorkRows &t)
                             .arg(t.columns.size()));
         native = native && std::all_of(row.begin(), row.end(), plain);
     }
-    if (native)
-        writeNative(lite, pg, table, names, user, t.rows);
-    else
-        writeBound(db, table, names, user, t.rows);
+    const qsizetype columns = t.columns.size();
+    if (!t.values.empty() && (columns == 0 || t.values.size() % static_cast<std::size_t>(columns) != 0))
+        throw Error(QStringLiteral("Linhas de %1 com %2 valores para %3 colunas")
+                        .arg(table)
+                        .arg(t.values.size())
+                        .arg(columns));
+    if (!t.rows.empty()) {
+        if (native)
+            writeNative(lite, pg, table, names, user, t.rows);
+        else
+            writeBound(db, table, names, user, t.rows);
+    }
+    if (t.values.empty())
+        return;
+    if (lite || pg) {
+        writeNativeValues(lite, pg, table, names, user, t.values, columns);
+        return;
+    }
+    std::vector<QVariantList> rows;
+    for (std::size_t at = 0; at < t.values.size(); at += static_cast<std::size_t>(columns)) {
+        QVariantList &row = rows.emplace_back();
+        for (qsizetype c = 0; c < columns; ++c)
+            row << variantOf(t.values[at + static_cast<std::size_t>(c)]);
+    }
+    writeBound(db, table, names, user, rows);
 }
 
 namespace {

@@ -12,12 +12,31 @@ namespace zz {
 
 class Database;
 
-// The rows a run puts in one work table; columns leave UTIL out.
+// A value of a row built without QVariant: null, whole number, double or text (a null
+// QString is stored as NULL, as in a QVariant row).
+struct WorkValue
+{
+    enum Kind : quint8 { Null, Int, Real, Text };
+    Kind kind = Null;
+    int i = 0;
+    double d = 0;
+    QString text;
+
+    WorkValue() = default;
+    WorkValue(int v) : kind(Int), i(v) {}
+    WorkValue(double v) : kind(Real), d(v) {}
+    WorkValue(QString v) : kind(Text), text(std::move(v)) {}
+};
+
+// The rows a run puts in one work table; columns leave UTIL out. A run with many rows gives
+// them in `values` instead, row after row in column order: the same stored values without a
+// QVariant a cell (written after `rows`).
 struct WorkRows
 {
     QString table;
     QStringList columns;
     std::vector<QVariantList> rows;
+    std::vector<WorkValue> values{};
 };
 
 // Replaces the user's rows of every table given by the new ones, all in one transaction

@@ -21,6 +21,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,19 @@ namespace zz::legalmaps {
 namespace {
 
 const QString kDet = QStringLiteral("QUADPESSOALDET");
+
+// "1970-05" into `out` (seven characters); false for a year of other than four digits.
+bool monthChars(const QDate &date, char *out)
+{
+    const int year = date.year();
+    if (year < 0 || year > 9999)
+        return false;
+    const int month = date.month();
+    const char text[] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
+                         char('0' + year % 10),   '-', char('0' + month / 10), char('0' + month % 10)};
+    std::copy(std::begin(text), std::end(text), out);
+    return true;
+}
 
 // The columns of a query by upper-case name (PostgreSQL answers in lower case), shared by its rows.
 using Columns = std::map<std::string, int, std::less<>>;
@@ -99,7 +113,12 @@ class Xml
 {
 public:
     // The declaration is ours, without a standalone attribute.
-    Xml() : w(XmlBytes::LineEnd::CrLf, 1 << 20) { w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"); }
+    // `reserve`: the document's expected size. Fresh pages cost more than the bytes written
+    // into them, so a document that outgrows its room and is copied twice or thrice costs dear.
+    explicit Xml(qsizetype reserve = 1 << 20) : w(XmlBytes::LineEnd::CrLf, reserve)
+    {
+        w.raw("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
+    }
 
     void start(const char *name, Attributes attributes = {})
     {
@@ -129,6 +148,36 @@ public:
         end();
     }
     void zero(const char *name) { element(name, QStringLiteral("0")); }
+    // An element with the code table it answers to, as element() with {{"tbl", table}}.
+    void coded(const char *name, QStringView content, const char *table)
+    {
+        if (content.isEmpty()) {
+            w.empty(name);
+            w.attribute("tbl", std::string_view(table));
+            return;
+        }
+        w.start(name);
+        w.attribute("tbl", std::string_view(table));
+        w.characters(content);
+        w.end();
+    }
+    // Money::toShortest's text, straight into the bytes.
+    void number(const char *name, double value)
+    {
+        char text[Money::kShortestRoom];
+        w.asciiElement(name, std::string_view(text, static_cast<std::size_t>(Money::shortestAscii(value, text))));
+    }
+    // monthText's text; an empty element for no date.
+    void month(const char *name, const QDate &date)
+    {
+        char text[7];
+        if (!date.isValid())
+            w.empty(name);
+        else if (monthChars(date, text))
+            w.asciiElement(name, std::string_view(text, 7));
+        else
+            element(name, monthText(date));
+    }
     void menWomen(const char *name, const QString &men, const QString &women)
     {
         start(name);
@@ -190,7 +239,7 @@ struct Frame
     }
 
     // Writes the document around the annex; the annex answers its stop's message or nothing.
-    SingleReportDocument write(Database &db, const std::function<QString(Xml &)> &annex) const
+    SingleReportDocument write(Database &db, const std::function<QString(Xml &)> &annex, qsizetype reserve = 1 << 20) const
     {
         SingleReportDocument doc;
         const auto active = withEntity();
@@ -206,7 +255,7 @@ struct Frame
             places.push_back(q.value(0).toString());
         }
 
-        Xml x;
+        Xml x(reserve);
         x.startIn("relatorio_unico", settings.reportNamespace);
         x.w.namespaceDeclaration("xsi", u"http://www.w3.org/2001/XMLSchema-instance");
         x.w.attribute("XML_DATA", "3.2.2");
@@ -359,20 +408,26 @@ QString singleReportFolder()
 
 QString cleanName(const QString &in)
 {
-    static const std::pair<QChar, QChar> letters[] = {
-        {QChar(0x00E7), QLatin1Char('c')}, {QChar(0x00C7), QLatin1Char('C')},   // ç Ç
-        {QChar(0x00F5), QLatin1Char('o')}, {QChar(0x00D5), QLatin1Char('O')},   // õ Õ
-        {QChar(0x00E3), QLatin1Char('a')}, {QChar(0x00C3), QLatin1Char('A')},   // ã Ã
-        {QChar(0x00E9), QLatin1Char('e')}, {QChar(0x00C9), QLatin1Char('E')},   // é É
-        {QChar(0x00F3), QLatin1Char('o')}, {QChar(0x00D3), QLatin1Char('O')},   // ó Ó
-        {QChar(0x00ED), QLatin1Char('i')}, {QChar(0x00CD), QLatin1Char('I')},   // í Í
-        {QChar(0x00E1), QLatin1Char('a')}, {QChar(0x00C1), QLatin1Char('A')},   // á Á
-        {QChar(0x00E0), QLatin1Char('a')}, {QChar(0x00C0), QLatin1Char('A')},   // à À
-    };
-    QString out = in;
-    for (const auto &[from, to] : letters)
-        out.replace(from, to);
-    out.remove(QLatin1Char('>'));
+    // One pass: a worker's name, ten thousand times a document.
+    QString out(in.size(), Qt::Uninitialized);
+    QChar *to = out.data();
+    for (const QChar c : in) {
+        switch (c.unicode()) {
+        case 0x00E7: *to++ = QLatin1Char('c'); break;   // ç
+        case 0x00C7: *to++ = QLatin1Char('C'); break;   // Ç
+        case 0x00F5: case 0x00F3: *to++ = QLatin1Char('o'); break;   // õ ó
+        case 0x00D5: case 0x00D3: *to++ = QLatin1Char('O'); break;   // Õ Ó
+        case 0x00E3: case 0x00E1: case 0x00E0: *to++ = QLatin1Char('a'); break;   // ã á à
+        case 0x00C3: case 0x00C1: case 0x00C0: *to++ = QLatin1Char('A'); break;   // Ã Á À
+        case 0x00E9: *to++ = QLatin1Char('e'); break;   // é
+        case 0x00C9: *to++ = QLatin1Char('E'); break;   // É
+        case 0x00ED: *to++ = QLatin1Char('i'); break;   // í
+        case 0x00CD: *to++ = QLatin1Char('I'); break;   // Í
+        case u'>': break;
+        default: *to++ = c; break;
+        }
+    }
+    out.truncate(to - out.constData());
     return out;
 }
 
@@ -387,14 +442,10 @@ QString cleanCode(const QString &in)
 
 QString monthText(const QDate &date)
 {
-    // Written by hand: three of these a worker, and arg() allocates twice.
-    const int year = date.year();
-    if (year < 0 || year > 9999)
-        return QStringLiteral("%1-%2").arg(year, 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
-    const int month = date.month();
-    const char16_t text[] = {char16_t(u'0' + year / 1000), char16_t(u'0' + year / 100 % 10), char16_t(u'0' + year / 10 % 10),
-                             char16_t(u'0' + year % 10),   u'-', char16_t(u'0' + month / 10), char16_t(u'0' + month % 10)};
-    return QString(reinterpret_cast<const QChar *>(text), 7);
+    char text[7];
+    if (monthChars(date, text))
+        return QString::fromLatin1(text, 7);
+    return QStringLiteral("%1-%2").arg(date.year(), 4, 10, QLatin1Char('0')).arg(date.month(), 2, 10, QLatin1Char('0'));
 }
 
 SingleReportDocument buildAnnexZero(Database &company, const QString &year, const SingleReportSettings &settings)
@@ -533,7 +584,7 @@ PersonnelTables rebuildSingleReportTables(Database &company, const QString &user
 namespace {
 
 // An employee as annex A writes it, read once: texts, dates, and the six codes already looked
-// up in their tables.
+// up in their tables; the texts the annex writes through cleanCode cleaned here, once.
 struct Employee
 {
     QString name, regime, niss, sex, contract, irct, irctApplication, workRegime, duration, organisation;
@@ -636,18 +687,19 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             f.birth = dateOf(q, 6);
             f.start = dateOf(q, 7);
             f.promotion = dateOf(q, 8);
-            f.contract = q.text(9);
+            f.contract = cleanCode(q.text(9));
             f.irct = q.text(10);
             f.irctApplication = q.text(11);
-            f.workRegime = q.text(12);
+            f.workRegime = cleanCode(q.text(12));
             f.weeklyHours = q.doubleValue(13);
-            f.duration = q.text(14);
-            f.organisation = q.text(15);
+            f.duration = cleanCode(q.text(14));
+            f.organisation = cleanCode(q.text(15));
             for (int i = 0; i < 6; ++i) {
                 const int col = 16 + i;
                 const auto it = q.isNull(col) ? tables[i].cend() : tables[i].constFind(q.intValue(col));
                 if (it != tables[i].cend()) {
-                    f.codes[static_cast<size_t>(i)] = *it;
+                    // Category and level are written as their tables hold them.
+                    f.codes[static_cast<size_t>(i)] = i < 4 ? cleanCode(*it) : *it;
                 } else if (f.missing < 0) {
                     f.missing = i;
                     f.missingCode = q.text(col);
@@ -670,6 +722,11 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             overtime[{q.intValue(0), q.intValue(1)}] = q.doubleValue(2);
     }
 
+    std::size_t rowCount = 0;
+    for (const auto &[code, rows] : work)
+        rowCount += rows.size();
+    // Some 2,200 bytes a worker; room a little beyond, touched only as it is written.
+    const auto reserve = static_cast<qsizetype>(rowCount) * 2600 + (1 << 16);
     return frame.write(company, [&](Xml &x) -> QString {
         const Row &c = frame.company;
         x.startIn("anexo_qp", settings.annexANamespace,
@@ -718,39 +775,40 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
 
                 x.start("trabalhador");
                 x.element("nome", cleanName(f.name));
-                x.element("ident_reg_apli", f.regime, {{"tbl", QStringLiteral("RU_REREAP")}});
+                x.coded("ident_reg_apli", f.regime, "RU_REREAP");
                 x.element("niss", f.niss);
-                x.element("sexo", f.sex.trimmed() == QLatin1String("M") ? QStringLiteral("1") : QStringLiteral("2"),
-                          {{"tbl", QStringLiteral("RU_SX")}});
-                x.element("data_nasc", monthText(f.birth));
-                x.element("data_entr_emp", monthText(f.start));
-                x.element("data_ult_prom", f.promotion.isValid() && f.promotion != f.start ? monthText(f.promotion) : QString());
-                x.element("tipo_contr", cleanCode(f.contract), {{"tbl", QStringLiteral("RU_TIPCON")}});
-                x.element("nacionalidade", cleanCode(codes[0]), {{"tbl", QStringLiteral("RU_CODPAIS")}});
-                x.element("habil_lit", cleanCode(codes[1]), {{"tbl", QStringLiteral("RU_HABLIT")}});
-                x.element("sit_prof", cleanCode(codes[2]), {{"tbl", QStringLiteral("RU_SITPROF")}});
-                x.element("profissao", cleanCode(codes[3]), {{"tbl", QStringLiteral("RU_CPP")}});
-                x.element("irct", f.irct, {{"tbl", QStringLiteral("RU_IRCT")}});
-                x.element("aplic_irct", f.irctApplication, {{"tbl", QStringLiteral("RU_APLICIRCT")}});
-                x.element("cat_prof", codes[4], {{"tbl", QStringLiteral("RU_CATPROF")}});
-                x.element("rdt", cleanCode(f.workRegime), {{"tbl", QStringLiteral("RU_RG_DU_TRB")}});
-                x.element("pnt", Money::toShortest(f.weeklyHours * 10));
-                x.element("dur_temp_trab", cleanCode(f.duration), {{"tbl", QStringLiteral("RU_DU_TMP_TRB")}});
-                x.element("nivel_qual", codes[5], {{"tbl", QStringLiteral("RU_NVLQLF")}});
-                x.element("org_temp_trab", cleanCode(f.organisation), {{"tbl", QStringLiteral("RU_ORG_TMP_TRB")}});
-                const QString basePay = paid ? Money::toShortest(w.values[0]) : QStringLiteral("0.0");
-                x.element("rem_devida_Out", basePay);
-                x.element("rem_paga_Out", basePay);
-                x.element("horas_remun_Out", Money::toShortest(w.paidHours));
-                x.element("sub_ref_Out", Money::toShortest(w.values[4]));
-                x.element("sub_turn_Out", Money::toShortest(w.values[5]));
-                x.element("out_sub_Out", Money::toShortest(w.values[1]));
-                x.element("prest_ir_Out", Money::toShortest(w.values[3]));
-                x.element("r_supl_Out", Money::toShortest(w.values[2]));
-                x.element("horas_supl_Out", Money::toShortest(w.overtimeHours));
-                x.element("t_horas_1art227",
-                          Money::toShortest(Money::round(extra == overtime.end() ? 0.0 : extra->second, 0)));
-                x.element("t_horas_2art227", QStringLiteral("0"));
+                x.coded("sexo", f.sex.trimmed() == QLatin1String("M") ? u"1" : u"2", "RU_SX");
+                x.month("data_nasc", f.birth);
+                x.month("data_entr_emp", f.start);
+                x.month("data_ult_prom", f.promotion != f.start ? f.promotion : QDate());
+                x.coded("tipo_contr", f.contract, "RU_TIPCON");
+                x.coded("nacionalidade", codes[0], "RU_CODPAIS");
+                x.coded("habil_lit", codes[1], "RU_HABLIT");
+                x.coded("sit_prof", codes[2], "RU_SITPROF");
+                x.coded("profissao", codes[3], "RU_CPP");
+                x.coded("irct", f.irct, "RU_IRCT");
+                x.coded("aplic_irct", f.irctApplication, "RU_APLICIRCT");
+                x.coded("cat_prof", codes[4], "RU_CATPROF");
+                x.coded("rdt", f.workRegime, "RU_RG_DU_TRB");
+                x.number("pnt", f.weeklyHours * 10);
+                x.coded("dur_temp_trab", f.duration, "RU_DU_TMP_TRB");
+                x.coded("nivel_qual", codes[5], "RU_NVLQLF");
+                x.coded("org_temp_trab", f.organisation, "RU_ORG_TMP_TRB");
+                for (const char *pay : {"rem_devida_Out", "rem_paga_Out"}) {
+                    if (paid)
+                        x.number(pay, w.values[0]);
+                    else
+                        x.w.asciiElement(pay, "0.0");
+                }
+                x.number("horas_remun_Out", w.paidHours);
+                x.number("sub_ref_Out", w.values[4]);
+                x.number("sub_turn_Out", w.values[5]);
+                x.number("out_sub_Out", w.values[1]);
+                x.number("prest_ir_Out", w.values[3]);
+                x.number("r_supl_Out", w.values[2]);
+                x.number("horas_supl_Out", w.overtimeHours);
+                x.number("t_horas_1art227", Money::round(extra == overtime.end() ? 0.0 : extra->second, 0));
+                x.w.asciiElement("t_horas_2art227", "0");
                 x.end();   // trabalhador
             }
             x.end();   // trabalhadores
@@ -760,7 +818,7 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             x.end();   // estabs
         x.end();       // anexo_qp
         return QString();
-    });
+    }, reserve);
 }
 
 // ---------------------------------------------------------------- publishing

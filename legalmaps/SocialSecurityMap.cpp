@@ -282,7 +282,7 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
                  QStringLiteral("SINREM"), QStringLiteral("TOTCON"), QStringLiteral("SINCOM"), QStringLiteral("TAXA"),
                  QStringLiteral("TOTREGS")},
                 {}};
-    r2.rows.reserve(rows.size());
+    r2.values.reserve(rows.size() * static_cast<std::size_t>(r2.columns.size()));
 
     // Signs, with the second progress bar; a row summing to nothing is dropped.
     const int rowCount = static_cast<int>(rows.size());
@@ -300,15 +300,14 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         ++regime.workers;
         const Employee &e = employees[w.employee];
         const bool noNumber = e.number.isEmpty() || e.number == QLatin1String("000000000");
-        r2.rows.push_back({QStringLiteral("R2"), rq.establishment, w.employee, employer,
-                           noNumber ? QStringLiteral("02") : QStringLiteral("01"),
-                           noNumber ? QStringLiteral("000000000") : e.number, e.name,
-                           e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
-                           e.birth.isValid() ? twoDigits(e.birth.month()) : QString(),
-                           e.birth.isValid() ? twoDigits(e.birth.day()) : QString(), anoRem, mesRem,
-                           static_cast<double>(std::llabs(w.days)), sign(rq.reversal || w.days < 0), w.nature,
-                           static_cast<double>(std::llabs(w.cents)) / 100.0, sign(rq.reversal || w.cents < 0),
-                           regime.code});
+        const auto add = [&r2](auto &&...values) { (r2.values.emplace_back(std::forward<decltype(values)>(values)), ...); };
+        add(QStringLiteral("R2"), rq.establishment, w.employee, employer,
+            noNumber ? QStringLiteral("02") : QStringLiteral("01"), noNumber ? QStringLiteral("000000000") : e.number, e.name,
+            e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
+            e.birth.isValid() ? twoDigits(e.birth.month()) : QString(),
+            e.birth.isValid() ? twoDigits(e.birth.day()) : QString(), anoRem, mesRem,
+            static_cast<double>(std::llabs(w.days)), sign(rq.reversal || w.days < 0), w.nature,
+            static_cast<double>(std::llabs(w.cents)) / 100.0, sign(rq.reversal || w.cents < 0), regime.code);
     }
     for (const Regime &r : regimes) {
         if (r.workers == 0)
@@ -321,8 +320,9 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
                            sign(rq.reversal || toPay < 0), r.rate, r.workers});
         ++run.regimes;
     }
-    run.workers = static_cast<int>(r2.rows.size());
-    replaceUserRows(company, rq.user, {r1, r2, r3});
+    run.workers = static_cast<int>(r2.values.size() / static_cast<std::size_t>(r2.columns.size()));
+    // Moved: a copy of the workers' values would cost as much as writing them.
+    replaceUserRows(company, rq.user, {std::move(r1), std::move(r2), std::move(r3)});
     return run;
 }
 

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <string_view>
 
 namespace zz::Money {
 
@@ -161,15 +162,62 @@ QString toShortest(double value)
 {
     if (!std::isfinite(value))
         return QString::number(value);
-    // A whole number below 10^15 is its own 15 digits: written directly.
-    if (std::fabs(value) < 1e15 && value == std::trunc(value)) {
-        char buf[24];
-        const auto res = std::to_chars(buf, buf + sizeof buf, static_cast<long long>(value));
-        return QString::fromLatin1(buf, res.ptr - buf);
+    char buf[kShortestRoom];
+    return QString::fromLatin1(buf, shortestAscii(value, buf));
+}
+
+int shortestAscii(double value, char *out)
+{
+    if (!std::isfinite(value)) {
+        const std::string_view t = std::isnan(value) ? "nan" : value < 0 ? "-inf" : "inf";
+        std::copy(t.begin(), t.end(), out);
+        return static_cast<int>(t.size());
     }
-    const Decimal d = decimalOf(value);
-    const int decimals = std::max(0, static_cast<int>(d.digits.size()) - d.point);
-    return QString::fromStdString(fixedText(d, decimals));
+    // A whole number below 10^15 is its own 15 digits: written directly.
+    if (std::fabs(value) < 1e15 && value == std::trunc(value))
+        return static_cast<int>(std::to_chars(out, out + kShortestRoom, static_cast<long long>(value)).ptr - out);
+    // decimalOf's digits without its strings: "d.dddddddddddddde+xx".
+    char sci[40];
+    const char *const stop = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, kSignificant - 1).ptr;
+    const char *p = sci;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[kSignificant];
+    int count = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    ++p;
+    const bool below = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    int exponent = 0;
+    std::from_chars(p, stop, exponent);
+    if (below)
+        exponent = -exponent;
+    while (count > 0 && digits[count - 1] == '0')
+        --count;
+    char *o = out;
+    if (count == 0) {
+        *o++ = '0';
+        return 1;
+    }
+    const int point = exponent + 1;
+    if (negative)
+        *o++ = '-';
+    if (point <= 0) {
+        *o++ = '0';
+    } else {
+        for (int k = 0; k < point; ++k)
+            *o++ = k < count ? digits[k] : '0';
+    }
+    if (count > point) {
+        *o++ = '.';
+        for (int k = point; k < count; ++k)
+            *o++ = k >= 0 ? digits[k] : '0';
+    }
+    return static_cast<int>(o - out);
 }
 
 qint64 toUnits(double value, int decimals)

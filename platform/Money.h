@@ -22,6 +22,11 @@ QString toFixed(double value, int decimals = 2);
 // grouping, no exponent, never "-0"; for numbers in XML.
 QString toShortest(double value);
 
+// toShortest's text as ASCII bytes into `out`, which holds kShortestRoom (enough for any
+// double); answers its length. For writers that append bytes (ten thousand workers' figures).
+constexpr int kShortestRoom = 352;
+int shortestAscii(double value, char *out);
+
 // The rounded amount in units of 10^-decimals (cents by default): 12.345 -> 1235.
 // Throws zz::Error when it does not fit in 64 bits.
 qint64 toUnits(double value, int decimals = 2);

@@ -98,7 +98,13 @@ void XmlBytes::attribute(std::string_view n, QStringView value)
 
 void XmlBytes::attribute(std::string_view n, std::string_view asciiValue)
 {
-    attribute(n, QString::fromLatin1(asciiValue.data(), static_cast<qsizetype>(asciiValue.size())));
+    if (!m_inStart)
+        return;
+    put(' ');
+    name(n);
+    put("=\"", 2);
+    escapedAscii(asciiValue, true);
+    put('"');
 }
 
 void XmlBytes::namespaceDeclaration(std::string_view prefix, QStringView uri)
@@ -120,6 +126,12 @@ void XmlBytes::characters(QStringView text)
 {
     finishStart(true);
     escaped(text, false);
+}
+
+void XmlBytes::asciiCharacters(std::string_view text)
+{
+    finishStart(true);
+    escapedAscii(text, false);
 }
 
 void XmlBytes::end()
@@ -188,31 +200,68 @@ void XmlBytes::escaped(QStringView s, bool attribute)
             continue;
         }
         ++p;
-        switch (c) {
-        case u'<': put("&lt;", 4); break;
-        case u'>': put("&gt;", 4); break;
-        case u'&': put("&amp;", 5); break;
-        case u'"': put("&quot;", 6); break;
-        case u'\t':
-            if (attribute)
-                put("&#9;", 4);
-            else
-                put('\t');
+        if (!escapeOne(c, attribute))
+            m_error = true;
+    }
+}
+
+namespace {
+
+bool plainAscii(unsigned char c)
+{
+    return c < 0x80 && c > 0x1f && c != '<' && c != '>' && c != '&' && c != '"';
+}
+
+} // namespace
+
+void XmlBytes::escapedAscii(std::string_view s, bool attribute)
+{
+    std::size_t at = 0;
+    while (at < s.size()) {
+        std::size_t run = at;
+        while (run < s.size() && plainAscii(static_cast<unsigned char>(s[run])))
+            ++run;
+        put(s.data() + at, static_cast<qsizetype>(run - at));
+        if (run == s.size())
             break;
-        case u'\n':
-            if (attribute)
-                put("&#10;", 5);
-            else
-                newline();
-            break;
-        case u'\r':
-            if (attribute)
-                put("&#13;", 5);
-            else
-                put('\r');
-            break;
-        default: m_error = true; break;
+        const auto c = static_cast<unsigned char>(s[run]);
+        // Not ASCII after all: the byte as the Latin-1 letter it would be.
+        if (c >= 0x80) {
+            put(static_cast<char>(0xc0 | (c >> 6)));
+            put(static_cast<char>(0x80 | (c & 0x3f)));
         }
+        else if (!escapeOne(c, attribute))
+            m_error = true;
+        at = run + 1;
+    }
+}
+
+bool XmlBytes::escapeOne(char16_t c, bool attribute)
+{
+    switch (c) {
+    case u'<': put("&lt;", 4); return true;
+    case u'>': put("&gt;", 4); return true;
+    case u'&': put("&amp;", 5); return true;
+    case u'"': put("&quot;", 6); return true;
+    case u'\t':
+        if (attribute)
+            put("&#9;", 4);
+        else
+            put('\t');
+        return true;
+    case u'\n':
+        if (attribute)
+            put("&#10;", 5);
+        else
+            newline();
+        return true;
+    case u'\r':
+        if (attribute)
+            put("&#13;", 5);
+        else
+            put('\r');
+        return true;
+    default: return false;
     }
 }
 

@@ -35,6 +35,8 @@ public:
     // A namespace declaration on the element just started, its URI as given.
     void namespaceDeclaration(std::string_view prefix, QStringView uri);
     void characters(QStringView text);
+    // Text already in ASCII (numbers, codes): escaped byte by byte, no UTF-16 on the way.
+    void asciiCharacters(std::string_view text);
     void end();
     // Closes every open element and ends the last line.
     void endDocument();
@@ -48,6 +50,17 @@ public:
         }
         start(name);
         characters(text);
+        end();
+    }
+
+    void asciiElement(std::string_view name, std::string_view text)
+    {
+        if (text.empty()) {
+            empty(name);
+            return;
+        }
+        start(name);
+        asciiCharacters(text);
         end();
     }
 
@@ -100,6 +113,9 @@ private:
     void indent(size_t level);
     void newline();
     void escaped(QStringView s, bool attribute);
+    void escapedAscii(std::string_view s, bool attribute);
+    // The escape of one ASCII character outside the plain run; false for one XML cannot carry.
+    bool escapeOne(char16_t c, bool attribute);
     void name(std::string_view n) { put(n.data(), static_cast<qsizetype>(n.size())); }
     void utf8(const char16_t *from, const char16_t *to);
 

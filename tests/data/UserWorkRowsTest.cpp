@@ -3,6 +3,7 @@
 #include "tests/support/TestEnv.h"
 
 #include <QDateTime>
+#include <QSqlQuery>
 
 #include <gtest/gtest.h>
 
@@ -101,6 +102,44 @@ TEST(UserWorkRows, ValuesKeepTheirKind)
                              {{QStringLiteral("X"), when}}};
     zz::replaceUserRows(*db, QStringLiteral("ANA"), {dated});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT DATA FROM PARAMTMP WHERE UTIL = 'ANA'")).toDateTime(), when);
+}
+
+// Rows given as typed values store what the same values in QVariants store, after any QVariant
+// rows of the table; a count that does not fill whole rows is refused before anything is written.
+TEST(UserWorkRows, TypedValuesStoreAsTheirVariants)
+{
+    Installation inst(true);
+    auto db = inst.company();
+    const QStringList columns{QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"), QStringLiteral("TOTREM"),
+                              QStringLiteral("SINREM")};
+    const auto stored = [&](const QString &user) {
+        QStringList out;
+        QSqlQuery q = db->query(QStringLiteral("SELECT NUMCONT, CAIXAPREV, TOTREM, SINREM, "
+                                               "CASE WHEN TOTREM IS NULL THEN 1 ELSE 0 END, "
+                                               "CASE WHEN SINREM IS NULL THEN 1 ELSE 0 END "
+                                               "FROM MAPACAIXAR3 WHERE UTIL = ? ORDER BY CAIXAPREV"),
+                                {user});
+        while (q.next())
+            out << QStringLiteral("%1/%2/%3/%4/%5%6").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                                                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
+        return out;
+    };
+    zz::replaceUserRows(*db, QStringLiteral("ANA"),
+                        {{QStringLiteral("MAPACAIXAR3"), columns,
+                          {{QStringLiteral("A&'x"), 1, 2.5, QStringLiteral("-")},
+                           {QStringLiteral("B"), 2, 0.1 + 0.2, QString()},
+                           {QStringLiteral("C"), 3, QVariant(), QString(QLatin1String(""))}},
+                          {}}});
+    zz::WorkRows typed{QStringLiteral("MAPACAIXAR3"), columns, {{QStringLiteral("A&'x"), 1, 2.5, QStringLiteral("-")}}, {}};
+    typed.values = {QStringLiteral("B"), 2, 0.1 + 0.2, QString(), QStringLiteral("C"), 3, zz::WorkValue(), QString(QLatin1String(""))};
+    zz::replaceUserRows(*db, QStringLiteral("RUI"), {typed});
+    const QStringList variants = stored(QStringLiteral("ANA"));
+    ASSERT_EQ(variants.size(), 3);
+    EXPECT_EQ(stored(QStringLiteral("RUI")), variants);
+
+    zz::WorkRows ragged{QStringLiteral("MAPACAIXAR3"), columns, {}, {QStringLiteral("D"), 9}};
+    EXPECT_THROW(zz::replaceUserRows(*db, QStringLiteral("RUI"), {ragged}), zz::Error);
+    EXPECT_EQ(stored(QStringLiteral("RUI")), variants);
 }
 
 TEST(UserWorkRows, AnOlderTableGetsItsUserColumnOnce)

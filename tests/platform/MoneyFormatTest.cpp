@@ -58,9 +58,18 @@ TEST(Money, ShortestTextForXmlWhateverTheLocale)
         {1500000.0, "1500000"}, {12.5, "12.5"},     {0.1 + 0.2, "0.3"},  {-0.001, "-0.001"},
         {0.0, "0"},             {-0.0, "0"},        {1e20, "100000000000000000000"}, {1.5e-7, "0.00000015"},
         {123456789.125, "123456789.125"}, {1234567890.1234567, "1234567890.12346"}, {-37.5, "-37.5"},
+        {7.63 * 21, "160.23"}, {0.99999999999999999, "1"}, {-9.9999999999999999e-5, "-0.0001"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(Money::toShortest(c.in), QString::fromLatin1(c.out)) << c.in;
+    // The extremes fill the room the byte form promises, digits and zeros in place.
+    const QString tiny = Money::toShortest(5e-324);
+    EXPECT_EQ(tiny.size(), 340);
+    EXPECT_TRUE(tiny.startsWith(QStringLiteral("0.000")) && tiny.endsWith(QStringLiteral("494065645841247"))) << qPrintable(tiny);
+    const QString huge = Money::toShortest(-1.7976931348623157e308);
+    EXPECT_EQ(huge, QStringLiteral("-179769313486232") + QString(294, QLatin1Char('0')));
+    char bytes[Money::kShortestRoom];
+    EXPECT_EQ(QByteArray(bytes, Money::shortestAscii(-37.5, bytes)), QByteArray("-37.5"));
     QLocale::setDefault(old);
 }
 

@@ -141,3 +141,21 @@ TEST(XmlBytes, CrLfLineEndsEverywhereALineEnds)
 }
 
 } // namespace
+
+TEST(XmlBytes, AsciiTextsWriteAsTheirUnicodeForm)
+{
+    const char *const texts[] = {"1234.5", "a&b <c> \"d\" 'e'", "tab\there, line\nbreak, return\rhere", "", "bad\x01"};
+    for (const char *text : texts) {
+        zz::XmlBytes ascii(zz::XmlBytes::LineEnd::CrLf), unicode(zz::XmlBytes::LineEnd::CrLf);
+        ascii.start("root");
+        unicode.start("root");
+        ascii.attribute("a", std::string_view(text));
+        unicode.attribute("a", QString::fromLatin1(text));
+        ascii.asciiElement("n", text);
+        unicode.element("n", QString::fromLatin1(text));
+        ascii.endDocument();
+        unicode.endDocument();
+        EXPECT_EQ(ascii.bytes(), unicode.bytes()) << text;
+        EXPECT_EQ(ascii.hasError(), unicode.hasError()) << text;
+    }
+}
