@@ -253,7 +253,7 @@ inline void dumpPages(const report::PageModel &model, const QString &name)
                   + mm(p.size.width()) + 'x' + mm(p.size.height()) + '\n');
         for (const report::TextItem &t : p.texts) {
             const report::Font &f = t.style().font;
-            out.write("T " + rect(t.rect) + ' ' + f.family.toUtf8() + ' ' + mm(f.size) + ' ' + QByteArray::number(f.bold)
+            out.write("T " + rect(t.rect()) + ' ' + f.family.toUtf8() + ' ' + mm(f.size) + ' ' + QByteArray::number(f.bold)
                       + QByteArray::number(f.italic) + QByteArray::number(f.underline) + ' '
                       + t.style().colour.name(QColor::HexArgb).toUtf8() + ' '
                       + QByteArray::number(static_cast<int>(t.style().align)) + QByteArray::number(t.style().wrap) + ' '

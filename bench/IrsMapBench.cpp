@@ -154,7 +154,7 @@ void paintTexts(const zz::report::PageModel &model, const QString &path)
         for (const zz::report::TextItem &t : page.texts) {
             p.setFont(zz::report::toQFont(t.style().font));
             p.setPen(t.style().colour);
-            const QRectF r(t.rect.x() * d, t.rect.y() * d, t.rect.width() * d, t.rect.height() * d);
+            const QRectF r(t.rect().x() * d, t.rect().y() * d, t.rect().width() * d, t.rect().height() * d);
             p.drawText(r, Qt::AlignTop | Qt::TextDontClip, t.text);
         }
     }

@@ -206,7 +206,7 @@ void paintDirect(const zz::report::PageModel &m, const QString &path)
         first = false;
         for (const zz::report::TextItem &t : pg.texts) {
             p.setFont(zz::report::toQFont(t.style().font));
-            p.drawText(QRectF(t.rect.x() * d, t.rect.y() * d, t.rect.width() * d, t.rect.height() * d),
+            p.drawText(QRectF(t.rect().x() * d, t.rect().y() * d, t.rect().width() * d, t.rect().height() * d),
                        Qt::AlignTop | Qt::AlignLeft | Qt::TextDontClip, t.text);
         }
     }

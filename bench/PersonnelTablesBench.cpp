@@ -240,7 +240,7 @@ double mapFloorSeconds(const zz::report::PageModel &model, const QString &path)
         first = false;
         for (const auto &text : page.texts) {
             p.setFont(zz::report::toQFont(text.style().font));
-            const QRectF r(text.rect.x() * d, text.rect.y() * d, text.rect.width() * d, text.rect.height() * d);
+            const QRectF r(text.rect().x() * d, text.rect().y() * d, text.rect().width() * d, text.rect().height() * d);
             p.drawText(r, flagsOf(text.style().align), text.text);
         }
     }

@@ -132,7 +132,7 @@ void paintDirect(const report::PageModel &model, const QString &path)
                 p.setFont(report::toQFont(current));
             }
             p.setPen(t.style().colour);
-            p.drawText(QRectF(t.rect.x() * d, t.rect.y() * d, t.rect.width() * d, t.rect.height() * d),
+            p.drawText(QRectF(t.rect().x() * d, t.rect().y() * d, t.rect().width() * d, t.rect().height() * d),
                        flagsOf(t.style().align), t.text);
         }
     }

@@ -109,7 +109,7 @@ void paintPage(QPainter &painter, const Page &page, double d)
             painter.setPen(t.style().colour);
             lastColour = t.style().colour;
         }
-        painter.drawText(dev(t.rect), alignFlags(t.style()), t.text);
+        painter.drawText(dev(t.rect()), alignFlags(t.style()), t.text);
     }
     for (const LineItem &l : page.lines) {
         QPen pen(l.colour, std::max(l.width * d, 1.0));
@@ -218,8 +218,8 @@ QString toHtml(const PageModel &model)
                                                                    : QStringLiteral("left");
             out += QStringLiteral("<div class=\"t%1\" style=\"left:%2;top:%3;width:%4;min-height:%5;"
                                   "font:%6%7%8pt '%9','%10',sans-serif;%11color:%12;text-align:%13\">")
-                       .arg(t.style().wrap ? QStringLiteral(" w") : QString(), mm(t.rect.x()), mm(t.rect.y()),
-                            mm(t.rect.width()), mm(t.rect.height()), f.italic ? QStringLiteral("italic ") : QString(),
+                       .arg(t.style().wrap ? QStringLiteral(" w") : QString(), mm(t.rect().x()), mm(t.rect().y()),
+                            mm(t.rect().width()), mm(t.rect().height()), f.italic ? QStringLiteral("italic ") : QString(),
                             f.bold ? QStringLiteral("bold ") : QString(), num(f.size),
                             f.family.toHtmlEscaped().remove(QLatin1Char('\'')))
                        .arg(installedFamily(f.family).toHtmlEscaped().remove(QLatin1Char('\'')),
@@ -262,16 +262,16 @@ QString toText(const PageModel &model)
                 int col = 0;
                 switch (t.style().align) {
                 case Align::Left:
-                    col = qRound(t.rect.left() / kColumn);
+                    col = qRound(t.rect().left() / kColumn);
                     break;
                 case Align::Right:
-                    col = qRound(t.rect.right() / kColumn) - static_cast<int>(s.size());
+                    col = qRound(t.rect().right() / kColumn) - static_cast<int>(s.size());
                     break;
                 case Align::Center:
-                    col = qRound(t.rect.center().x() / kColumn) - static_cast<int>(s.size()) / 2;
+                    col = qRound(t.rect().center().x() / kColumn) - static_cast<int>(s.size()) / 2;
                     break;
                 }
-                pieces.push_back(Piece{t.rect.top() + k * kLine, std::max(0, col), s});
+                pieces.push_back(Piece{t.rect().top() + k * kLine, std::max(0, col), s});
             }
         }
         std::stable_sort(pieces.begin(), pieces.end(), [](const Piece &a, const Piece &b) { return a.top < b.top; });
@@ -337,13 +337,13 @@ void writeXlsx(const PageModel &model, const QString &path)
     auto anchorOf = [](const TextItem &t) {
         switch (t.style().align) {
         case Align::Right:
-            return t.rect.right();
+            return t.rect().right();
         case Align::Center:
-            return t.rect.center().x();
+            return t.rect().center().x();
         case Align::Left:
             break;
         }
-        return t.rect.left();
+        return t.rect().left();
     };
     // Columns: the positions texts are anchored at, those within 2 mm taken as one.
     std::vector<double> anchors;
@@ -370,7 +370,7 @@ void writeXlsx(const PageModel &model, const QString &path)
     for (const Page &p : model.pages) {
         std::vector<Cell> cells;
         for (const TextItem &t : p.texts)
-            cells.push_back(Cell{t.rect.top(), anchorOf(t), &t});
+            cells.push_back(Cell{t.rect().top(), anchorOf(t), &t});
         std::stable_sort(cells.begin(), cells.end(), [](const Cell &a, const Cell &b) { return a.top < b.top; });
         double lineTop = -1e9;
         int lineRow = row - 1;

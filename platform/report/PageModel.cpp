@@ -3,9 +3,10 @@
 #include <QHash>
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <mutex>
-#include <unordered_set>
 
 namespace zz::report {
 
@@ -33,6 +34,39 @@ const TextStyle *internStyle(const TextStyle &style)
     return &*styles.insert(style).first;
 }
 
+namespace {
+
+std::array<quint64, 4> bitsOf(const QRectF &r)
+{
+    return {std::bit_cast<quint64>(r.x()), std::bit_cast<quint64>(r.y()), std::bit_cast<quint64>(r.width()),
+            std::bit_cast<quint64>(r.height())};
+}
+
+} // namespace
+
+std::size_t TextPlaces::Hash::operator()(const TextPlace &p) const
+{
+    const auto b = bitsOf(p.rect);
+    return qHashMulti(0, b[0], b[1], b[2], b[3], p.style);
+}
+
+bool TextPlaces::Same::operator()(const TextPlace &a, const TextPlace &b) const
+{
+    return a.style == b.style && bitsOf(a.rect) == bitsOf(b.rect);
+}
+
+const TextPlace *TextPlaces::place(const QRectF &rect, const TextStyle *style)
+{
+    return &*m_places.insert(TextPlace{rect, style}).first;
+}
+
+TextItem &Page::addText(const QRectF &rect, QString text, const TextStyle *style)
+{
+    if (!places)
+        places = std::make_shared<TextPlaces>();
+    return texts.emplace_back(places->place(rect, style), std::move(text));
+}
+
 const TextItem *Page::findText(const QString &text) const
 {
     for (const TextItem &t : texts) {
@@ -50,10 +84,10 @@ QStringList Page::textsInOrder() const
         order.push_back(&t);
     // Items whose tops lie within half a millimetre share a line.
     std::stable_sort(order.begin(), order.end(), [](const TextItem *a, const TextItem *b) {
-        const double ya = std::round(a->rect.top() * 2.0), yb = std::round(b->rect.top() * 2.0);
+        const double ya = std::round(a->rect().top() * 2.0), yb = std::round(b->rect().top() * 2.0);
         if (ya != yb)
             return ya < yb;
-        return a->rect.left() < b->rect.left();
+        return a->rect().left() < b->rect().left();
     });
     QStringList out;
     for (const TextItem *t : order)

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -43,22 +45,47 @@ struct TextStyle
 // the program.
 const TextStyle *internStyle(const TextStyle &style);
 
-// Every position and size is in millimetres from the page's top-left corner.
-struct TextItem
+// Where a text stands (in millimetres from the page's top-left corner, as every position
+// and size) and how it looks.
+struct TextPlace
 {
-    TextItem() = default;
-    TextItem(const QRectF &rect, QString text, const TextStyle *style)
-        : rect(rect), text(std::move(text)), m_style(style)
-    {
-    }
-
     QRectF rect;
-    QString text;
+    const TextStyle *style = nullptr;
+};
 
-    const TextStyle &style() const { return *m_style; }
+// One copy of each place the texts of a layout take. A listing of thousands of pages repeats
+// a few hundred places over millions of texts: each text points at its place instead of
+// carrying a rectangle and a style. Places keep their addresses while others are added.
+class TextPlaces
+{
+public:
+    const TextPlace *place(const QRectF &rect, const TextStyle *style);
+    std::size_t size() const { return m_places.size(); }
 
 private:
-    const TextStyle *m_style = internStyle(TextStyle());
+    // Bit for bit: QRectF's own == is fuzzy, and a text keeps exactly the place it was given.
+    struct Hash
+    {
+        std::size_t operator()(const TextPlace &p) const;
+    };
+    struct Same
+    {
+        bool operator()(const TextPlace &a, const TextPlace &b) const;
+    };
+    std::unordered_set<TextPlace, Hash, Same> m_places;
+};
+
+struct TextItem
+{
+    TextItem(const TextPlace *place, QString text) : text(std::move(text)), m_place(place) {}
+
+    QString text;
+
+    const QRectF &rect() const { return m_place->rect; }
+    const TextStyle &style() const { return *m_place->style; }
+
+private:
+    const TextPlace *m_place;
 };
 
 struct LineItem
@@ -92,6 +119,11 @@ struct Page
     std::vector<ImageItem> images;
     std::vector<TextItem> texts;
     std::vector<LineItem> lines;
+    // Where the texts' places are kept; the pages of one layout share it.
+    std::shared_ptr<TextPlaces> places;
+
+    // Adds a text at the end of `texts`.
+    TextItem &addText(const QRectF &rect, QString text, const TextStyle *style);
 
     // The first text item with exactly this text, or nullptr.
     const TextItem *findText(const QString &text) const;

@@ -5,6 +5,7 @@
 #include "platform/report/Fonts.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <unordered_map>
 
@@ -283,6 +284,29 @@ QString keyText(const QVariantList &values)
     return key;
 }
 
+// Texts a layout repeats ("0,00", a date, a code) kept once: long reports hold millions of
+// texts in a few thousand values. Past a bound no new value is kept, so a report whose texts
+// never repeat pays only the look-ups.
+class TextPool
+{
+public:
+    QString shared(QString text)
+    {
+        if (text.isNull())
+            return text; // an empty text of the pool is not null
+        const auto it = m_texts.constFind(text);
+        if (it != m_texts.cend())
+            return *it;
+        if (m_texts.size() < kKept)
+            m_texts.insert(text);
+        return text;
+    }
+
+private:
+    static constexpr qsizetype kKept = 1 << 16;
+    QSet<QString> m_texts;
+};
+
 } // namespace
 
 class Layouter
@@ -354,6 +378,9 @@ private:
     std::vector<PendingTotal> m_totals;
     QHash<const SubDetail *, QHash<QString, std::vector<int>>> m_subIndex;
     std::unordered_map<const Element *, SharedStyle> m_styles;
+    // One table of text places for every page of the report.
+    std::shared_ptr<TextPlaces> m_places = std::make_shared<TextPlaces>();
+    TextPool m_texts;
 };
 
 const TextStyle *Layouter::styleOf(const Element &e)
@@ -450,7 +477,7 @@ void Layouter::put(const Prepared &p, Band &band, double x, double y, double wid
                 if (text.contains(QStringLiteral("%2")))
                     m_totals.push_back(PendingTotal{m_model.pages.size() - 1, pg.texts.size(), text});
             }
-            pg.texts.emplace_back(r, std::move(text), styleOf(e));
+            pg.addText(r, m_texts.shared(std::move(text)), styleOf(e));
             addFrame(pg, r, e.frame);
             break;
         }
@@ -478,6 +505,7 @@ void Layouter::startPage()
         pg.rects.reserve(before.rects.size());
     }
     pg.size = m_size;
+    pg.places = m_places;
     m_pageNumber = m_restartNumbers ? 1 : m_pageNumber + 1;
     m_restartNumbers = false;
     pg.number = m_pageNumber;

@@ -229,7 +229,7 @@ TEST_F(AnnualConsult, TheReportListsEveryPayslipAndTheYearsSummary)
     ASSERT_NE(dez, nullptr);
     bool found = false;
     for (const auto &item : last.texts)
-        if (item.text == QStringLiteral("30,00") && qAbs(item.rect.top() - dez->rect.top()) < 0.5)
+        if (item.text == QStringLiteral("30,00") && qAbs(item.rect().top() - dez->rect().top()) < 0.5)
             found = true;
     EXPECT_TRUE(found);
     EXPECT_TRUE(t.contains(QStringLiteral("750,00")));  // net pay of the closed payslips

@@ -249,9 +249,9 @@ TEST_F(LogWindow, TheReportNamesEachEntrysEmployeeOfItsOwnEstablishment)
     for (const auto &t : pages.pages[0].texts) {
         texts << t.text;
         if (t.text == QLatin1String("Sete da Sede"))
-            sede << t.rect.top();
+            sede << t.rect().top();
         if (t.text == QLatin1String("Sete da Filial"))
-            filial << t.rect.top();
+            filial << t.rect().top();
     }
     SCOPED_TRACE(texts.join(u'|').toStdString());
     EXPECT_TRUE(texts.contains(QStringLiteral("Da data : 01/03/2024     a : 31/03/2024")));

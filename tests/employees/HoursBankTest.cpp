@@ -371,7 +371,7 @@ TEST_F(HoursReceipts, PrintingMarksOnlyWhatLeftThePreview)
     const auto xOf = [&](int page, const QString &text) {
         for (const report::TextItem &t : shown.pages[static_cast<std::size_t>(page)].texts)
             if (t.text == text)
-                return t.rect.x();
+                return t.rect().x();
         return -1.0;
     };
     EXPECT_LT(xOf(0, QStringLiteral("Original")), xOf(0, QStringLiteral("Duplicado")));

@@ -114,7 +114,7 @@ protected:
         if (!c)
             return QStringLiteral("<no caption>");
         for (const TextItem &t : page.texts)
-            if (std::abs(t.rect.top() - c->rect.top()) < 0.01 && std::abs(t.rect.left() - c->rect.right()) < 0.01)
+            if (std::abs(t.rect().top() - c->rect().top()) < 0.01 && std::abs(t.rect().left() - c->rect().right()) < 0.01)
                 return t.text;
         return QStringLiteral("<nothing>");
     }
@@ -369,8 +369,8 @@ TEST_F(Listings, IdentificationSheetSpellsCodesAndLooksUpEachEmployeeAfresh)
     EXPECT_EQ(beside(alice, QStringLiteral("CATEGORIA : ")), QStringLiteral("99"));
     QStringList catLine;
     for (const TextItem &t : alice.texts)
-        if (std::abs(t.rect.top() - cat->rect.top()) < 0.01 && t.rect.left() > cat->rect.left()
-            && t.rect.left() < cat->rect.left() + 95)
+        if (std::abs(t.rect().top() - cat->rect().top()) < 0.01 && t.rect().left() > cat->rect().left()
+            && t.rect().left() < cat->rect().left() + 95)
             catLine << t.text;
     EXPECT_EQ(catLine, (QStringList{"99", ""}));
     EXPECT_TRUE(carla.textsInOrder().contains(QStringLiteral("Escriturário")));

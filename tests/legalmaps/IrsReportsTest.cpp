@@ -34,12 +34,12 @@ QStringList lineOf(const Page &page, const QString &text, int occurrence = 0)
             hits.push_back(&t);
     if (static_cast<int>(hits.size()) <= occurrence)
         return {};
-    const double top = hits[static_cast<size_t>(occurrence)]->rect.top();
+    const double top = hits[static_cast<size_t>(occurrence)]->rect().top();
     std::vector<const TextItem *> line;
     for (const auto &t : page.texts)
-        if (std::abs(t.rect.top() - top) < 0.01 && !t.text.isEmpty())
+        if (std::abs(t.rect().top() - top) < 0.01 && !t.text.isEmpty())
             line.push_back(&t);
-    std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+    std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect().left() < b->rect().left(); });
     QStringList out;
     for (auto *t : line)
         out << t->text;
@@ -50,7 +50,7 @@ QStringList lineOf(const Page &page, const QString &text, int occurrence = 0)
 const TextItem *at(const Page &page, double left, double top)
 {
     for (const auto &t : page.texts)
-        if (std::abs(t.rect.left() - 10 - left) < 0.01 && std::abs(t.rect.top() - 5 - top) < 0.01)
+        if (std::abs(t.rect().left() - 10 - left) < 0.01 && std::abs(t.rect().top() - 5 - top) < 0.01)
             return &t;
     return nullptr;
 }
@@ -121,7 +121,7 @@ TEST_F(IrsReports, MapPrintsFiveLinesOrTwoAndSumsTheMonths)
     EXPECT_EQ(m.allTexts().count(QStringLiteral("Sobretaxa Extraordinária : ")), 1);
     const TextItem *ana = p.findText(QStringLiteral("Ana"));
     const TextItem *rui = p.findText(QStringLiteral("Rui"));
-    EXPECT_NEAR(rui->rect.top() - ana->rect.top(), 22.2, 0.01);
+    EXPECT_NEAR(rui->rect().top() - ana->rect().top(), 22.2, 0.01);
     EXPECT_EQ(lineOf(p, QStringLiteral("Janeiro : "), 0).mid(1, 2),
               (QStringList{QStringLiteral("1.734,50"), QStringLiteral("100,50")}));
     EXPECT_EQ(lineOf(p, QStringLiteral("Janeiro : "), 1).mid(1, 2),
@@ -143,8 +143,8 @@ TEST_F(IrsReports, LetterPlacesItsPartsWithOrWithoutTheLetterhead)
     const Page &p = with.pages[0];
     const TextItem *title = p.findText(QStringLiteral("DECLARAÇÃO"));
     ASSERT_NE(title, nullptr);
-    EXPECT_NEAR(title->rect.top() - 5, 105.8, 0.01);
-    EXPECT_NEAR(title->rect.center().x(), 105.0, 0.01);
+    EXPECT_NEAR(title->rect().top() - 5, 105.8, 0.01);
+    EXPECT_NEAR(title->rect().center().x(), 105.0, 0.01);
     EXPECT_EQ(title->style().font.family, QStringLiteral("Arial Narrow"));
     const TextItem *name = at(p, 105.8, 44.5);
     ASSERT_NE(name, nullptr);
@@ -175,7 +175,7 @@ TEST_F(IrsReports, LetterPlacesItsPartsWithOrWithoutTheLetterhead)
     const Page &q = without.pages[0];
     EXPECT_EQ(at(q, 4.2, 1.3)->text, QString());
     EXPECT_EQ(without.pageOf(QStringLiteral("Exemplo Comercial, S.A.")), -1);
-    EXPECT_EQ(q.findText(QStringLiteral("DECLARAÇÃO"))->rect, title->rect);
+    EXPECT_EQ(q.findText(QStringLiteral("DECLARAÇÃO"))->rect(), title->rect());
     EXPECT_EQ(at(q, 105.8, 44.5)->text, QStringLiteral("Funcionário 7"));
     EXPECT_TRUE(messages.shown.isEmpty());
 }

@@ -32,9 +32,9 @@ QStringList lineOf(const PageModel &model, const QString &text)
                 continue;
             std::vector<const zz::report::TextItem *> line;
             for (const auto &t : page.texts)
-                if (std::abs(t.rect.top() - hit.rect.top()) < 0.01 && !t.text.isEmpty())
+                if (std::abs(t.rect().top() - hit.rect().top()) < 0.01 && !t.text.isEmpty())
                     line.push_back(&t);
-            std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+            std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect().left() < b->rect().left(); });
             QStringList out;
             for (auto *t : line)
                 out << t->text;
@@ -108,9 +108,9 @@ TEST_F(PersonnelMap, EachEmployeeOnceLowerEstablishmentFirst)
     double ana = 0, rui = 0;
     for (const auto &t : model.pages.front().texts) {
         if (t.text == QLatin1String("Ana Conceição"))
-            ana = t.rect.top();
+            ana = t.rect().top();
         if (t.text == QLatin1String("Rui Sousa"))
-            rui = t.rect.top();
+            rui = t.rect().top();
     }
     EXPECT_LT(ana, rui);
     EXPECT_EQ(occurrences(model, QStringLiteral("Empresa Exemplo")), 1);

@@ -39,12 +39,12 @@ QStringList lineOf(const Page &page, const QString &text, int occurrence = 0)
             hits.push_back(&t);
     if (static_cast<int>(hits.size()) <= occurrence)
         return {};
-    const double top = hits[static_cast<size_t>(occurrence)]->rect.top();
+    const double top = hits[static_cast<size_t>(occurrence)]->rect().top();
     std::vector<const zz::report::TextItem *> line;
     for (const auto &t : page.texts)
-        if (std::abs(t.rect.top() - top) < 0.01 && !t.text.isEmpty())
+        if (std::abs(t.rect().top() - top) < 0.01 && !t.text.isEmpty())
             line.push_back(&t);
-    std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+    std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect().left() < b->rect().left(); });
     QStringList out;
     for (auto *t : line)
         out << t->text;

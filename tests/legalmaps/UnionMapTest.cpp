@@ -65,9 +65,9 @@ QStringList lineOf(const Page &page, const QString &text)
         return {};
     std::vector<const zz::report::TextItem *> line;
     for (const auto &t : page.texts)
-        if (std::abs(t.rect.top() - hit->rect.top()) < 0.01 && !t.text.isEmpty())
+        if (std::abs(t.rect().top() - hit->rect().top()) < 0.01 && !t.text.isEmpty())
             line.push_back(&t);
-    std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect.left() < b->rect.left(); });
+    std::sort(line.begin(), line.end(), [](auto *a, auto *b) { return a->rect().left() < b->rect().left(); });
     QStringList out;
     for (auto *t : line)
         out << t->text;

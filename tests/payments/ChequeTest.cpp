@@ -198,16 +198,16 @@ TEST_F(Cheques, OnlyChequesWithAnAmountTakeANumberAndASlot)
     const zz::report::Page &pg = m.pages[0];
     const zz::report::TextItem *payee = pg.findText(QStringLiteral("Ana"));
     ASSERT_NE(payee, nullptr);
-    EXPECT_NEAR(payee->rect.left(), 16 + 2.1, 0.01);
-    EXPECT_NEAR(payee->rect.top(), 45.0, 0.01);
+    EXPECT_NEAR(payee->rect().left(), 16 + 2.1, 0.01);
+    EXPECT_NEAR(payee->rect().top(), 45.0, 0.01);
     const zz::report::TextItem *second = pg.findText(QStringLiteral("Carla"));
     ASSERT_NE(second, nullptr);
-    EXPECT_NEAR(second->rect.top(), 132.8, 0.01);
+    EXPECT_NEAR(second->rect().top(), 132.8, 0.01);
     EXPECT_NE(pg.findText(QStringLiteral("CINQUENTA  EUROS ============")), nullptr);
     EXPECT_NE(pg.findText(QStringLiteral("CEM  EUROS ============")), nullptr);
     // Nothing at the third position.
     for (const zz::report::TextItem &t : pg.texts)
-        EXPECT_TRUE(t.text.isEmpty() || t.rect.top() < 190) << t.text.toStdString();
+        EXPECT_TRUE(t.text.isEmpty() || t.rect().top() < 190) << t.text.toStdString();
     const QStringList all = pg.textsInOrder();
     EXPECT_EQ(all.count(QStringLiteral("Porto")), 2);
     deleteChequeSheets(db, util);

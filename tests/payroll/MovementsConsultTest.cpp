@@ -189,8 +189,8 @@ TEST_F(MovementsConsult, ListingPrintsOnlyEmployeesWithMovementsAndTheDayBand)
     ASSERT_NE(day7, nullptr);
     bool found = false;
     for (const report::TextItem &t : page.texts)
-        found = found || (t.text == QStringLiteral("1") && std::abs(t.rect.left() - day7->rect.left()) < 0.01
-                          && t.rect.top() > day7->rect.top());
+        found = found || (t.text == QStringLiteral("1") && std::abs(t.rect().left() - day7->rect().left()) < 0.01
+                          && t.rect().top() > day7->rect().top());
     EXPECT_TRUE(found);
     for (const char *footer : {"Empresa : ", "Empresa Demo", "Página :", "Rodapé da sessão"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(footer))) << footer;

@@ -92,8 +92,8 @@ QString valueRightOf(const Page &p, const QString &caption, double tolerance = 0
         return QStringLiteral("<no %1>").arg(caption);
     const TextItem *best = nullptr;
     for (const TextItem &t : p.texts)
-        if (&t != c && !t.text.isEmpty() && std::abs(t.rect.top() - c->rect.top()) < tolerance && t.rect.left() >= c->rect.right() - 0.01
-            && (!best || t.rect.left() < best->rect.left()))
+        if (&t != c && !t.text.isEmpty() && std::abs(t.rect().top() - c->rect().top()) < tolerance && t.rect().left() >= c->rect().right() - 0.01
+            && (!best || t.rect().left() < best->rect().left()))
             best = &t;
     return best ? best->text : QString();
 }
@@ -159,11 +159,11 @@ TEST(PortraitReceipt, EachPrintRowPrintsTheWholeReceiptWithItsCaptionOnItsOwnShe
         EXPECT_EQ(valueRightOf(p, QStringLiteral("A pagar  €  : ")), QStringLiteral("873,60"));
         // One receipt in the upper half of the sheet.
         for (const TextItem &t : p.texts)
-            EXPECT_LT(t.rect.bottom(), 297 - 148 + 0.01) << t.text.toStdString();
+            EXPECT_LT(t.rect().bottom(), 297 - 148 + 0.01) << t.text.toStdString();
         const TextItem *abonos = p.findText(QStringLiteral("Abonos"));
         const TextItem *linha = p.findText(QStringLiteral("Linha 1"));
         ASSERT_TRUE(abonos && linha);
-        EXPECT_GT(linha->rect.top(), abonos->rect.top());
+        EXPECT_GT(linha->rect().top(), abonos->rect().top());
     }
 }
 
@@ -265,7 +265,7 @@ TEST(PortraitReceipt, LetterheadStyledByTheParametersOnlyWithTheEstablishmentAnd
         const TextItem *t2 = out.pages.pages[0].findText(QStringLiteral("Rua Direita, 1"));
         ASSERT_TRUE(t2);
         EXPECT_EQ(t2->style().font.size, 9);
-        EXPECT_GT(t2->rect.top(), t->rect.top());
+        EXPECT_GT(t2->rect().top(), t->rect().top());
     }
     // Without the employee's establishment the style is not applied (yet).
     Emission e;
@@ -300,11 +300,11 @@ TEST(LandscapeReceipt, TwoReceiptsSideBySideAndTheUnitValueOfCodeFourLines)
     // The unit value sits under its heading on the code-4 line, nowhere else.
     const TextItem *und = p.findText(QStringLiteral("Und."));
     ASSERT_TRUE(und);
-    EXPECT_GT(vun->rect.left(), und->rect.left());
+    EXPECT_GT(vun->rect().left(), und->rect().left());
     int unitValues = 0;
     for (const TextItem &t : p.texts) {
-        if (t.rect.left() >= vun->rect.left() - 0.01 && t.rect.right() <= vun->rect.right() + 0.01 && t.text != vun->text
-            && t.rect.top() > vun->rect.top() && !t.text.isEmpty()) {
+        if (t.rect().left() >= vun->rect().left() - 0.01 && t.rect().right() <= vun->rect().right() + 0.01 && t.text != vun->text
+            && t.rect().top() > vun->rect().top() && !t.text.isEmpty()) {
             EXPECT_EQ(t.text, QStringLiteral("7,50"));
             ++unitValues;
         }
@@ -314,7 +314,7 @@ TEST(LandscapeReceipt, TwoReceiptsSideBySideAndTheUnitValueOfCodeFourLines)
     std::vector<double> lefts;
     for (const TextItem &t : p.texts)
         if (t.text == QStringLiteral("Recibo nº : "))
-            lefts.push_back(t.rect.left());
+            lefts.push_back(t.rect().left());
     ASSERT_EQ(lefts.size(), 2u);
     EXPECT_NEAR(lefts[0], 8, 0.01);
     EXPECT_GT(lefts[1], 148);
@@ -343,15 +343,15 @@ TEST(ContinuousReceipt, ElevenSlotsThenAFurtherSlipAndTheTotalsOnTheLast)
     // Slot 1 of the first slip: number, the transaction's own description, amounts.
     const TextItem *first = p.findText(QStringLiteral("101"));
     ASSERT_TRUE(first);
-    EXPECT_NEAR(first->rect.left(), 6 + 2.1, 0.01);
-    EXPECT_NEAR(first->rect.top(), 1 + 41.8 + 2.1, 0.01);
+    EXPECT_NEAR(first->rect().left(), 6 + 2.1, 0.01);
+    EXPECT_NEAR(first->rect().top(), 1 + 41.8 + 2.1, 0.01);
     EXPECT_EQ(valueRightOf(p, QStringLiteral("101")), QStringLiteral("Trs 101"));
     EXPECT_FALSE(p.findText(QStringLiteral("Linha 101")));
     EXPECT_FALSE(p.findText(QStringLiteral("103")));
     EXPECT_FALSE(p.findText(QStringLiteral("107")));
     QStringList row1;
     for (const TextItem &t : p.texts)
-        if (std::abs(t.rect.top() - (1 + 41.8 + 2.3)) < 0.05 && !t.text.isEmpty())
+        if (std::abs(t.rect().top() - (1 + 41.8 + 2.3)) < 0.05 && !t.text.isEmpty())
             row1 << t.text;
     EXPECT_EQ(row1, (QStringList{QStringLiteral("2006/3"), QStringLiteral("1"), QStringLiteral("Mes"),
                                  QStringLiteral("0,00"), QStringLiteral("12,50")}));
@@ -359,13 +359,13 @@ TEST(ContinuousReceipt, ElevenSlotsThenAFurtherSlipAndTheTotalsOnTheLast)
     const TextItem *eleventh = p.findText(QStringLiteral("113"));
     const TextItem *twelfth = p.findText(QStringLiteral("114"));
     ASSERT_TRUE(eleventh && twelfth);
-    EXPECT_NEAR(eleventh->rect.top(), 1 + 41.8 + 48.7, 0.01);
-    EXPECT_NEAR(twelfth->rect.top(), 1 + 154 + 41.8 + 2.1, 0.01);
+    EXPECT_NEAR(eleventh->rect().top(), 1 + 41.8 + 48.7, 0.01);
+    EXPECT_NEAR(twelfth->rect().top(), 1 + 154 + 41.8 + 2.1, 0.01);
     // Deductions and totals once, on the last slip.
     EXPECT_EQ(countText(p, QStringLiteral("Descontos Legais")), 1);
     const TextItem *net = p.findText(QStringLiteral("873,60"));
     ASSERT_TRUE(net);
-    EXPECT_GT(net->rect.top(), 1 + 154);
+    EXPECT_GT(net->rect().top(), 1 + 154);
     EXPECT_TRUE(net->style().font.bold);
     // Only the first letterhead line, in the slip's type.
     const TextItem *logo = p.findText(QStringLiteral("Empresa Exemplo, Lda"));

@@ -132,8 +132,8 @@ TEST_F(ReceiptsConsult, LiberalTotalsAndEmployeeTotalsStayApart)
     bool vatOnLiberalLine = false;
     for (const report::TextItem &ti : page.texts)
         vatOnLiberalLine = vatOnLiberalLine
-            || (ti.text == QStringLiteral("460,00") && std::abs(ti.rect.top() - liberal->rect.top()) < 0.01
-                && std::abs(ti.rect.left() - vatTitle->rect.left()) < 0.01);
+            || (ti.text == QStringLiteral("460,00") && std::abs(ti.rect().top() - liberal->rect().top()) < 0.01
+                && std::abs(ti.rect().left() - vatTitle->rect().left()) < 0.01);
     EXPECT_TRUE(vatOnLiberalLine);
     for (const char *footer : {"Empresa : ", "Empresa Demo", "Página :", "Rodapé"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(footer))) << footer;

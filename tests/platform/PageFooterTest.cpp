@@ -33,8 +33,8 @@ QString beside(const Page &page, const QString &caption)
         return QStringLiteral("<sem %1>").arg(caption);
     const TextItem *best = nullptr;
     for (const TextItem &t : page.texts)
-        if (&t != c && std::abs(t.rect.top() - c->rect.top()) < 0.01 && t.rect.left() >= c->rect.right() - 0.01
-            && (!best || t.rect.left() < best->rect.left()))
+        if (&t != c && std::abs(t.rect().top() - c->rect().top()) < 0.01 && t.rect().left() >= c->rect().right() - 0.01
+            && (!best || t.rect().left() < best->rect().left()))
             best = &t;
     return best ? best->text : QString();
 }
@@ -51,7 +51,7 @@ TEST(PageFooter, DateCaptionAndPageNumberInFooterOrHeader)
         EXPECT_EQ(beside(p, QStringLiteral("Página :")), QString::number(p.number));
         EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join(';').toStdString();
         const TextItem *date = p.findText(QStringLiteral("Data : "));
-        EXPECT_GT(date->rect.top(), 297 - 10 - 12 - 0.01); // in the footer
+        EXPECT_GT(date->rect().top(), 297 - 10 - 12 - 0.01); // in the footer
     }
 
     const PageModel inHeader = listing(10.0);
@@ -59,7 +59,7 @@ TEST(PageFooter, DateCaptionAndPageNumberInFooterOrHeader)
     for (const Page &p : inHeader.pages) {
         const TextItem *number = p.findText(QStringLiteral("Página : %1").arg(p.number));
         ASSERT_TRUE(number) << p.textsInOrder().join('|').toStdString();
-        EXPECT_LT(number->rect.top(), 10 + 16 + 0.01); // in the header, beside the period
+        EXPECT_LT(number->rect().top(), 10 + 16 + 0.01); // in the header, beside the period
         EXPECT_FALSE(p.findText(QStringLiteral("Página :")));
         EXPECT_EQ(beside(p, QStringLiteral("Data : ")), QStringLiteral("05/03/2024 17:45:09"));
         EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join(';').toStdString();

@@ -126,7 +126,7 @@ TEST(ReportOutput, PdfHoldsTheTextsWhereTheModelPutsThem)
     EXPECT_NEAR(head.left() / kPtPerMm, 40.4, 0.1);
     const TextItem *amount = model.pages[0].findText(QStringLiteral("1.000,50"));
     ASSERT_TRUE(amount);
-    EXPECT_NEAR(word(QStringLiteral("1.000,50")).right() / kPtPerMm, amount->rect.right(), 0.1);
+    EXPECT_NEAR(word(QStringLiteral("1.000,50")).right() / kPtPerMm, amount->rect().right(), 0.1);
     // The text's top: its box starts below the item's top by the face's internal leading only.
     EXPECT_NEAR(head.top() / kPtPerMm, 13.0, 1.0);
 }

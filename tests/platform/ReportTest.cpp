@@ -78,7 +78,7 @@ QString amountBeside(const Page &page, const QString &caption)
     if (!c)
         return QStringLiteral("<sem %1>").arg(caption);
     for (const TextItem &t : page.texts) {
-        if (&t != c && std::abs(t.rect.top() - c->rect.top()) < 0.01 && t.rect.left() > c->rect.left())
+        if (&t != c && std::abs(t.rect().top() - c->rect().top()) < 0.01 && t.rect().left() > c->rect().left())
             return t.text;
     }
     return QString();
@@ -118,7 +118,7 @@ TEST(Report, CarriesTotalsAcrossThreePages)
     EXPECT_FALSE(p2.findText(QStringLiteral("Totais ...")));
 
     // The footer stands at the bottom margin whatever the page holds.
-    EXPECT_NEAR(p3.findText(QStringLiteral("Totais ..."))->rect.top(), 297 - 10 - 15 + 2, kTolerance);
+    EXPECT_NEAR(p3.findText(QStringLiteral("Totais ..."))->rect().top(), 297 - 10 - 15 + 2, kTolerance);
 }
 
 TEST(Report, PageNumbersAndTotalsStartAgainForEachCopy)
@@ -207,7 +207,7 @@ TEST(Report, HookHidesABandAndTheNextTakesItsPlace)
     const Page &p = model.pages.at(0);
     EXPECT_EQ(p.textsInOrder(), (QStringList{QStringLiteral("Vencimento"), QStringLiteral("Subsídio de Alimentação")}));
     EXPECT_EQ(printed, 2);
-    EXPECT_NEAR(p.findText(QStringLiteral("Subsídio de Alimentação"))->rect.top(), 20 + 3.4, kTolerance);
+    EXPECT_NEAR(p.findText(QStringLiteral("Subsídio de Alimentação"))->rect().top(), 20 + 3.4, kTolerance);
 
     // A band switched off for the whole report prints nowhere.
     det.beforePrint = nullptr;
@@ -242,17 +242,17 @@ TEST(Report, PlacesEveryItemInMillimetres)
 
     const TextItem *head = p.findText(QStringLiteral("Cabeçalho"));
     ASSERT_TRUE(head);
-    EXPECT_NEAR(head->rect.left(), 40.4, kTolerance);
-    EXPECT_NEAR(head->rect.top(), 20.7, kTolerance);
+    EXPECT_NEAR(head->rect().left(), 40.4, kTolerance);
+    EXPECT_NEAR(head->rect().top(), 20.7, kTolerance);
     EXPECT_TRUE(head->style().font.bold);
     EXPECT_EQ(head->style().font.size, 12);
 
     for (int i = 0; i < 3; ++i) {
         const TextItem *t = p.findText(QStringLiteral("Linha %1").arg(i));
         ASSERT_TRUE(t);
-        EXPECT_NEAR(t->rect.left(), 94.6, kTolerance);
-        EXPECT_NEAR(t->rect.top(), 8 + 30 + i * 4.5 + 0.5, kTolerance);
-        EXPECT_NEAR(t->rect.width(), 46.8, kTolerance);
+        EXPECT_NEAR(t->rect().left(), 94.6, kTolerance);
+        EXPECT_NEAR(t->rect().top(), 8 + 30 + i * 4.5 + 0.5, kTolerance);
+        EXPECT_NEAR(t->rect().width(), 46.8, kTolerance);
         EXPECT_EQ(t->style().align, Align::Center);
     }
     ASSERT_EQ(p.lines.size(), 1u + 3u * 4u); // the rule, and a four-sided frame per detail field
@@ -357,10 +357,10 @@ TEST(Report, ReceiptsFillTheLeftColumnThenTheRight)
     const TextItem *r3 = model.pages[1].findText(QStringLiteral("Recibo nº : 3"));
     const TextItem *r5 = model.pages[2].findText(QStringLiteral("Recibo nº : 5"));
     ASSERT_TRUE(r1 && r2 && r3 && r5);
-    EXPECT_NEAR(r1->rect.left(), 10, kTolerance);
-    EXPECT_NEAR(r2->rect.left(), 10 + colWidth + 5, kTolerance);
-    EXPECT_NEAR(r2->rect.top(), r1->rect.top(), kTolerance);
-    EXPECT_NEAR(r3->rect.left(), 10, kTolerance);
+    EXPECT_NEAR(r1->rect().left(), 10, kTolerance);
+    EXPECT_NEAR(r2->rect().left(), 10 + colWidth + 5, kTolerance);
+    EXPECT_NEAR(r2->rect().top(), r1->rect().top(), kTolerance);
+    EXPECT_NEAR(r3->rect().left(), 10, kTolerance);
     EXPECT_TRUE(model.pages[2].findText(QStringLiteral("3")));
 }
 
@@ -388,16 +388,16 @@ TEST(Report, WrappedTextStretchesItsBandAndSizedTextKeepsItsEdge)
     ASSERT_TRUE(longText);
     const TextItem *shortText = p.findText(QStringLiteral("Curta"));
     ASSERT_TRUE(shortText);
-    EXPECT_GT(longText->rect.height(), 10.0);
-    EXPECT_NEAR(shortText->rect.top(), longText->rect.bottom(), kTolerance);
+    EXPECT_GT(longText->rect().height(), 10.0);
+    EXPECT_NEAR(shortText->rect().top(), longText->rect().bottom(), kTolerance);
 
     const TextItem *payee = p.findText(QStringLiteral("Payee"));
     const TextItem *right = p.findText(QStringLiteral("Direita"));
-    EXPECT_NEAR(payee->rect.left(), 12.1, kTolerance);
-    EXPECT_GT(payee->rect.width(), 5.0);
-    EXPECT_LT(payee->rect.width(), 20.0);
-    EXPECT_NEAR(right->rect.right(), 160, kTolerance);
-    EXPECT_LT(right->rect.width(), 50.0);
+    EXPECT_NEAR(payee->rect().left(), 12.1, kTolerance);
+    EXPECT_GT(payee->rect().width(), 5.0);
+    EXPECT_LT(payee->rect().width(), 20.0);
+    EXPECT_NEAR(right->rect().right(), 160, kTolerance);
+    EXPECT_LT(right->rect().width(), 50.0);
 }
 
 TEST(Report, EmptyReportStillPrintsItsPageAndFurnitureOptions)
@@ -475,4 +475,40 @@ TEST(Report, ReadsAQueryOfEitherBackendByFieldName)
     const Row empty(&withNull, 0);
     for (const char *field : {"CODIGO", "NOME", "VALOR", "DATA"})
         EXPECT_EQ(empty.text(QString::fromLatin1(field)), QString()) << field;
+}
+
+// Texts share their places and repeated values, yet each keeps exactly the place, style and
+// text it was laid out with, also on a page that outlives its report.
+TEST(Report, SharedPlacesKeepEveryTextExact)
+{
+    const QStringList texts{QStringLiteral("0,00"), QStringLiteral("0,00"), QStringLiteral(""), QStringLiteral("1,5"),
+                            QString()};
+    ASSERT_FALSE(texts[2].isNull());
+    VectorRowSource rows{{QStringLiteral("N")}};
+    for (int i = 0; i < texts.size(); ++i)
+        rows.addRow({i});
+    Page kept;
+    {
+        Report rep(QStringLiteral("Partilha"));
+        rep.setSource(&rows);
+        Band &det = rep.band(BandType::Detail, 5);
+        const auto text = [&](const PrintContext &ctx) { return texts[ctx.row.index()]; };
+        det.computed(text, {10, 0, 20, 5});
+        // Off by less than QRectF's fuzzy equality: still a place of its own.
+        Font bold;
+        bold.bold = true;
+        det.computed(text, {10 + 1e-13, 0, 20, 5}, bold);
+        det.computed(text, {10 + 1e-13, 0, 20, 5});
+        kept = rep.layout().pages.at(0);
+    }
+    ASSERT_EQ(kept.texts.size(), 15U);
+    for (std::size_t i = 0; i < kept.texts.size(); ++i) {
+        const TextItem &t = kept.texts[i];
+        const std::size_t row = i / 3, column = i % 3;
+        EXPECT_EQ(t.rect().x(), (column == 0 ? 10.0 : 10 + 1e-13) + 10) << i; // past the margin
+        EXPECT_EQ(t.rect().top(), 10 + 5.0 * static_cast<double>(row)) << i;
+        EXPECT_EQ(t.style().font.bold, column == 1) << i;
+        EXPECT_EQ(t.text, texts[static_cast<qsizetype>(row)]) << i;
+        EXPECT_EQ(t.text.isNull(), texts[static_cast<qsizetype>(row)].isNull()) << i;
+    }
 }

@@ -265,7 +265,7 @@ TEST(EarningsMap, PagesCarryTheTotalsForward)
     ASSERT_NE(carriedIn, nullptr);
     int zeros = 0;
     for (const zz::report::TextItem &t : m.pages.at(0).texts)
-        if (qAbs(t.rect.top() - carriedIn->rect.top()) < 0.1 && t.text == QLatin1String("0,00"))
+        if (qAbs(t.rect().top() - carriedIn->rect().top()) < 0.1 && t.text == QLatin1String("0,00"))
             ++zeros;
     EXPECT_EQ(zeros, 11);
     EXPECT_EQ(m.pages.at(last).textsInOrder().count(QStringLiteral("700,00")), 2);   // base and total columns

@@ -306,8 +306,8 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
     ASSERT_TRUE(fjHead && fiHead && justified);
     bool underFJ = false;
     for (const auto &t : page.texts)
-        if (t.text == QLatin1String("8") && std::abs(t.rect.top() - justified->rect.top()) < 0.01)
-            underFJ = std::abs(t.rect.right() - fjHead->rect.right()) < 0.01;
+        if (t.text == QLatin1String("8") && std::abs(t.rect().top() - justified->rect().top()) < 0.01)
+            underFJ = std::abs(t.rect().right() - fjHead->rect().right()) < 0.01;
     EXPECT_TRUE(underFJ);
     EXPECT_EQ(texts.count(QStringLiteral("Justificada")), 2);
     // The family without a column, by name, in the detail.

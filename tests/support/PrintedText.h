@@ -15,13 +15,13 @@ inline std::pair<double, double> inkSpan(const report::TextItem &t)
     const double w = report::textWidth(t.style().font, t.text);
     switch (t.style().align) {
     case report::Align::Right:
-        return {t.rect.right() - w, t.rect.right()};
+        return {t.rect().right() - w, t.rect().right()};
     case report::Align::Center:
-        return {t.rect.center().x() - w / 2, t.rect.center().x() + w / 2};
+        return {t.rect().center().x() - w / 2, t.rect().center().x() + w / 2};
     case report::Align::Left:
         break;
     }
-    return {t.rect.left(), t.rect.left() + w};
+    return {t.rect().left(), t.rect().left() + w};
 }
 
 // The texts of the page that run into each other: "a [from-to] | b [from-to]" (mm) for each pair on one line whose
@@ -35,8 +35,8 @@ inline QStringList textsRunningTogether(const report::Page &page)
             const report::TextItem &a = texts[i], &b = texts[j];
             if (a.text.trimmed().isEmpty() || b.text.trimmed().isEmpty() || a.style().wrap || b.style().wrap)
                 continue;
-            const double top = std::max(a.rect.top(), b.rect.top());
-            const double bottom = std::min(a.rect.bottom(), b.rect.bottom());
+            const double top = std::max(a.rect().top(), b.rect().top());
+            const double bottom = std::min(a.rect().bottom(), b.rect().bottom());
             if (bottom - top < 0.5)
                 continue;
             const auto [al, ar] = inkSpan(a);

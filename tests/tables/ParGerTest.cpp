@@ -115,7 +115,7 @@ TEST(Letterhead, LinesCarryFaceSizeColourAndStyle)
     ASSERT_NE(second, nullptr);
     EXPECT_TRUE(second->style().font.bold && second->style().font.italic);
     EXPECT_EQ(second->style().colour, QColor(Qt::black)); // unknown colour name: default
-    EXPECT_GT(second->rect.top(), first->rect.top());
+    EXPECT_GT(second->rect().top(), first->rect().top());
 
     const zz::report::TextItem *third = page.findText(QStringLiteral("Lisboa"));
     ASSERT_NE(third, nullptr);
