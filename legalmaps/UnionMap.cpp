@@ -1,5 +1,6 @@
 #include "legalmaps/UnionMap.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
@@ -39,6 +40,7 @@ struct Receipt
     int number = 0;
     int employee = 0;
     double dues = 0;
+    std::vector<Line> lines;
 };
 
 } // namespace
@@ -55,54 +57,55 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
 
     QHash<int, Employee> employees;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"), {rq.establishment});
-        q.setForwardOnly(true);
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"),
+                      {rq.establishment});
         while (q.next())
-            employees.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toInt(), q.value(3)});
+            employees.insert(q.intValue(0),
+                             {q.text(1), q.intValue(2), q.isNull(3) ? QVariant() : QVariant(q.intValue(3))});
     }
     QHash<int, QString> categories;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
         while (q.next())
-            categories.insert(q.value(0).toInt(), q.value(1).toString());
+            categories.insert(q.intValue(0), q.text(1));
     }
     QHash<int, Transaction> transactions;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPO, CALCULO, SINDICATO_SN FROM SQSSALSTANDARD.TRANS"));
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, SINDICATO_SN FROM SQSSALSTANDARD.TRANS"));
         while (q.next())
-            transactions.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toInt(),
-                                                     q.value(3).toString().trimmed() != QLatin1String("N")});
+            transactions.insert(q.intValue(0), {q.text(1).trimmed(), q.intValue(2), q.text(3).trimmed() != QLatin1String("N")});
     }
 
     // The month's closed receipts and, for the union's members only, their lines: one query each.
     const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
     const QVariantList whereValues{rq.year, rq.month, rq.establishment};
     std::vector<Receipt> receipts;
+    QHash<int, std::size_t> receiptIndex;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.SINDICATO FROM RECIBOMAS M WHERE %1 "
-                           "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                .arg(where),
-            whereValues);
-        q.setForwardOnly(true);
-        while (q.next())
-            receipts.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.SINDICATO FROM RECIBOMAS M WHERE %1 "
+                                     "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                          .arg(where),
+                      whereValues);
+        while (q.next()) {
+            receiptIndex.insert(q.intValue(0), receipts.size());
+            receipts.push_back({q.intValue(0), q.intValue(1), q.doubleValue(2), {}});
+        }
     }
-    QHash<int, std::vector<Line>> lines;
     {
         QVariantList values = whereValues;
         values << rq.unionCode;
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
-                           "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                           "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
-                           "WHERE %1 AND F.SINDICATO = ? ORDER BY D.RECNRO, D.TRSNRO")
-                .arg(where),
-            values);
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
+                                     "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                     "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                                     "WHERE %1 AND F.SINDICATO = ? ORDER BY D.RECNRO, D.TRSNRO")
+                          .arg(where),
+                      values);
+        EntryOfRow<Receipt> receiptOf(receiptIndex, receipts);
         while (q.next())
-            lines[q.value(0).toInt()].push_back({q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble()});
+            if (Receipt *r = receiptOf(q.intValue(0)))
+                r->lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3)});
     }
 
     std::vector<UnionMapRow> rows;
@@ -129,7 +132,7 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
             return run;
         }
         qint64 subject = 0;
-        for (const Line &l : lines.value(r.number)) {
+        for (const Line &l : r.lines) {
             const auto t = transactions.constFind(l.trans);
             if (t == transactions.cend()) {
                 run.problem = QStringLiteral("Transacção Inexistente %1").arg(l.trans);
