@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace zz::legalmaps {
 
 namespace {
@@ -40,7 +42,8 @@ struct Receipt
     int number = 0;
     int employee = 0;
     double dues = 0;
-    std::vector<Line> lines;
+    std::size_t firstLine = 0;   // its lines, together in the month's lines
+    std::size_t lineCount = 0;
 };
 
 } // namespace
@@ -89,9 +92,12 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
                       whereValues);
         while (q.next()) {
             receiptIndex.insert(q.intValue(0), receipts.size());
-            receipts.push_back({q.intValue(0), q.intValue(1), q.doubleValue(2), {}});
+            receipts.push_back({q.intValue(0), q.intValue(1), q.doubleValue(2), 0, 0});
         }
     }
+    // Every line in one array, grouped by receipt here and in transaction order within each:
+    // the engine would sort every joined line.
+    std::vector<Line> lines;
     {
         QVariantList values = whereValues;
         values << rq.unionCode;
@@ -99,17 +105,38 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
                       QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
                                      "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
                                      "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
-                                     "WHERE %1 AND F.SINDICATO = ? ORDER BY D.RECNRO, D.TRSNRO")
+                                     "WHERE %1 AND F.SINDICATO = ?")
                           .arg(where),
                       values);
-        EntryOfRow<Receipt> receiptOf(receiptIndex, receipts);
-        while (q.next())
-            if (Receipt *r = receiptOf(q.intValue(0)))
-                r->lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3)});
+        std::vector<std::pair<std::size_t, Line>> read;
+        read.reserve(receipts.size() * 6);
+        while (q.next()) {
+            const auto at = receiptIndex.constFind(q.intValue(0));
+            if (at == receiptIndex.cend())
+                continue;
+            read.push_back({*at, {q.intValue(1), q.doubleValue(2), q.doubleValue(3)}});
+            ++receipts[*at].lineCount;
+        }
+        std::size_t next = 0;
+        for (Receipt &r : receipts) {
+            r.firstLine = next;
+            next += r.lineCount;
+        }
+        lines.resize(read.size());
+        std::vector<std::size_t> filled(receipts.size(), 0);
+        for (const auto &[receipt, line] : read)
+            lines[receipts[receipt].firstLine + filled[receipt]++] = line;
+        for (const Receipt &r : receipts) {
+            const auto first = lines.begin() + static_cast<std::ptrdiff_t>(r.firstLine);
+            std::sort(first, first + static_cast<std::ptrdiff_t>(r.lineCount),
+                      [](const Line &x, const Line &y) { return x.trans < y.trans; });
+        }
     }
 
     std::vector<UnionMapRow> rows;
+    rows.reserve(receipts.size());
     QHash<int, size_t> rowOf;   // employee -> index in rows
+    rowOf.reserve(static_cast<qsizetype>(receipts.size()));
     const int total = static_cast<int>(receipts.size());
     int lastPercent = -1;
     for (int i = 0; i < total; ++i) {
@@ -132,7 +159,8 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
             return run;
         }
         qint64 subject = 0;
-        for (const Line &l : r.lines) {
+        for (std::size_t at = r.firstLine; at < r.firstLine + r.lineCount; ++at) {
+            const Line &l = lines[at];
             const auto t = transactions.constFind(l.trans);
             if (t == transactions.cend()) {
                 run.problem = QStringLiteral("Transacção Inexistente %1").arg(l.trans);
@@ -162,6 +190,8 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
                     QStringLiteral("FUNCNOME"), QStringLiteral("CATEGORIA"), QStringLiteral("VALINCID"),
                     QStringLiteral("VALOR")},
                    {}};
+    table.rows.reserve(rows.size());
+    run.rows.reserve(rows.size());
     for (UnionMapRow &row : rows) {
         // Members without dues in the month are not on the map.
         if (row.duesCents == 0)
