@@ -491,6 +491,28 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
                    : which == AbsenceRun::HoursWorked ? hoursWorkedFloorSeconds(*c.company)
                                                       : annualFloorSeconds(*c.company);
         };
+        if (which == AbsenceRun::Absenteeism) {
+            // Run and floor alternated, both warm: the cold run pays the connection's first
+            // look at the work tables, which a floor on known tables never does.
+            const zz::bench::Compared times = zz::bench::alternated(
+                [&] {
+                    return zz::bench::timed([&] {
+                        zz::reports::runAbsenteeism(*c.company, kUser, {QStringLiteral("2024"), 3, kEstablishment});
+                        benchmark::DoNotOptimize(zz::reports::TSALFPR065::layout(*c.company, pagesOf).pages.size());
+                    });
+                },
+                [&] {
+                    const double floorCpuStart = cpuSeconds();
+                    const double floor = floorRun();
+                    return zz::bench::Timing{floor, cpuSeconds() - floorCpuStart, 0};
+                });
+            state.counters["cold_run_s"] = seconds;
+            state.counters["cold_run_cpu_s"] = cpuUsed;
+            state.counters["rows/s"] = rows / times.run.seconds;
+            zz::bench::reportFloor(state, times.run, times.floor, peak);
+            state.ResumeTiming();
+            continue;
+        }
         floorRun();
         const double floorCpuStart = cpuSeconds();
         const double floor = floorRun();
