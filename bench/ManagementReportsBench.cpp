@@ -314,7 +314,7 @@ BENCHMARK_CAPTURE(BM_CostCentreDistribution, postgres, true)->Arg(1000)->Arg(100
 // group in CASE, written into WORKFALTASMES by one INSERT ... SELECT (for hours worked, of
 // every receipt with its absence and overtime lines, and the list read). Absenteeism of one
 // month (with its pages laid out): the floor is that month's GROUP BY per cost centre and
-// transaction (as above), the run's rows written and the same pages laid out from them. Goal:
+// transaction, the run's rows written and the same pages laid out from them. Goal:
 // within 3x, under 300 MB.
 
 class AbsenceCompany : public ManagementCompany
@@ -476,8 +476,14 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
                                  QStringLiteral("absenteeism-pages-") + tag);
         }
         // Absenteeism: the month's lines summed per cost centre and transaction by the engine,
-        // the run's rows written and its pages laid out from them.
-        const Grouped distribution = which == AbsenceRun::Absenteeism ? distributionRows(*c.company) : Grouped{};
+        // chosen as the run chooses them (by month: no index serves it, as none serves the
+        // run), the run's rows written and its pages laid out from them.
+        const QString absenteeismSums = QStringLiteral(
+            "SELECT F.CCUSTO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO), SUM(D.QTD) FROM RECIBOMAS M "
+            "JOIN RECIBODET D ON D.RECNRO = M.RECNRO JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+            "WHERE M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.FECHADO = 'S' GROUP BY F.CCUSTO, D.TRSNRO");
+        const std::vector<std::pair<QString, QVariantList>> absenteeismReads{
+            {absenteeismSums, {QStringLiteral("2024"), 3, kEstablishment}}};
         const std::vector<RunRows> absenteeismRows =
             which == AbsenceRun::Absenteeism
                 ? runRowsAsFloor(*c.company, {QStringLiteral("ABSENTMAS"), QStringLiteral("ABSENTDET")})
@@ -486,7 +492,7 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
         floorPages.user = QStringLiteral("FLOOR");
         auto floorRun = [&] {
             return which == AbsenceRun::Absenteeism
-                       ? rowsAndPagesFloorSeconds(*c.company, {{distribution.select, distribution.values}}, absenteeismRows,
+                       ? rowsAndPagesFloorSeconds(*c.company, absenteeismReads, absenteeismRows,
                                                   [&] { return zz::reports::TSALFPR065::layout(*c.company, floorPages); })
                    : which == AbsenceRun::HoursWorked ? hoursWorkedFloorSeconds(*c.company)
                                                       : annualFloorSeconds(*c.company);

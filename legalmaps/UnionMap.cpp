@@ -76,7 +76,8 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
     {
         NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, SINDICATO_SN FROM SQSSALSTANDARD.TRANS"));
         while (q.next())
-            transactions.insert(q.intValue(0), {q.text(1).trimmed(), q.intValue(2), q.text(3).trimmed() != QLatin1String("N")});
+            transactions.insert(q.intValue(0),
+                                {q.text(1).trimmed(), q.intValue(2), q.text(3).trimmed() != QLatin1String("N")});
     }
 
     // The month's closed receipts and, for the union's members only, their lines: one query each.

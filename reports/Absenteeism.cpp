@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/Money.h"
 #include "reports/CostCentreDistribution.h"
+#include "reports/ReceiptSelection.h"
 #include "reports/WorkRows.h"
 
 #include <QHash>
@@ -70,8 +71,10 @@ struct Line
 struct Receipt
 {
     int recnro = 0;
+    int estabel = 0;
     int employee = 0;
     int diasUteis = 0;
+    QByteArray stored;   // DATA as stored, for the order
     std::vector<Line> lines;
 };
 
@@ -135,44 +138,45 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
         }
     }
 
-    // The receipts in the run's order, then their lines unsorted: the engine sorts the month's
-    // receipts instead of every joined line, and each receipt's few lines (one per
-    // transaction) are put in transaction order here.
+    // The month's receipts with their lines by one query, put in the run's order here: no
+    // index serves the month's selection, so each further query would scan the year again,
+    // and the engine would sort every line where only the receipts need it.
     std::vector<Receipt> receipts;
     {
-        const QVariantList selection{s.year, s.month, s.establishment};
-        const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.FECHADO = 'S'");
-        QHash<int, size_t> indexOf;
-        {
-            NativeQuery q(db,
-                          QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.DIASUTEIS FROM RECIBOMAS M WHERE %1 "
-                                         "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
-                              .arg(where),
-                          selection);
-            while (q.next()) {
-                indexOf.insert(q.intValue(0), receipts.size());
-                Receipt &rc = receipts.emplace_back();
-                rc.recnro = q.intValue(0);
-                rc.employee = q.intValue(1);
-                rc.diasUteis = q.intValue(2);
-            }
-        }
-        SharedTexts units;
         NativeQuery q(db,
-                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBOMAS M "
-                                     "JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE %1")
-                          .arg(where),
-                      selection);
-        EntryOfRow<Receipt> receiptOf(indexOf, receipts);
+                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.DIASUTEIS, M.DATA, M.ESTNRO, D.TRSNRO, D.ABONO, "
+                                     "D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBOMAS M LEFT JOIN RECIBODET D "
+                                     "ON D.RECNRO = M.RECNRO WHERE M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? "
+                                     "AND M.FECHADO = 'S'"),
+                      {s.year, s.month, s.establishment});
+        SharedTexts units;
+        QHash<int, std::size_t> indexOf;
+        int last = 0;
+        std::size_t current = 0;
+        bool any = false;
         while (q.next()) {
-            Receipt *rc = receiptOf(q.intValue(0));
-            if (!rc || q.isNull(1))
+            const int recnro = q.intValue(0);
+            if (!any || recnro != last) {
+                any = true;
+                last = recnro;
+                auto it = indexOf.constFind(recnro);
+                if (it == indexOf.cend()) {
+                    it = indexOf.insert(recnro, receipts.size());
+                    Receipt &rc = receipts.emplace_back();
+                    rc.recnro = recnro;
+                    rc.employee = q.intValue(1);
+                    rc.diasUteis = q.intValue(2);
+                    rc.stored = q.utf8(3).toByteArray();
+                    rc.estabel = q.intValue(4);
+                }
+                current = *it;
+            }
+            if (q.isNull(5))
                 continue;
-            rc->lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3), q.doubleValue(4), units(q.utf8(5))});
+            receipts[current].lines.push_back(
+                {q.intValue(5), q.doubleValue(6), q.doubleValue(7), q.doubleValue(8), units(q.utf8(9))});
         }
-        for (Receipt &each : receipts)
-            std::sort(each.lines.begin(), each.lines.end(),
-                      [](const Line &x, const Line &y) { return x.trsnro < y.trsnro; });
+        sortReceiptsInRunOrder(receipts);
     }
     r.receipts = static_cast<int>(receipts.size());
 
