@@ -214,8 +214,13 @@ void BM_InsuranceMap(benchmark::State &state, bool postgres)
             state.SkipWithError("the map did not give one row a receipt");
             break;
         }
-        zz::bench::dumpRows(*c.company, QStringLiteral("insurance-%1").arg(postgres ? "pg" : "sqlite"),
+        const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
+        zz::bench::dumpRows(*c.company, QStringLiteral("insurance-%1").arg(tag),
                             QStringLiteral("SELECT * FROM SEGURODET ORDER BY UTIL, DETAIL"));
+        zz::bench::dumpRows(*c.company, QStringLiteral("insurance-mas-%1").arg(tag),
+                            QStringLiteral("SELECT * FROM SEGUROMAS ORDER BY UTIL"));
+        zz::bench::dumpRows(*c.company, QStringLiteral("insurance-impr-%1").arg(tag),
+                            QStringLiteral("SELECT * FROM SEGUROIMPR ORDER BY UTIL, VIA"));
         const std::vector<Written> written = writtenRows(
             *c.company, {QStringLiteral("SEGUROMAS"), QStringLiteral("SEGURODET"), QStringLiteral("SEGUROIMPR")});
         const zz::bench::Compared times = zz::bench::alternated(

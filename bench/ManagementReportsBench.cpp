@@ -12,8 +12,9 @@
 // ratio is given on the clock and on this thread's CPU time (steadier on a busy machine).
 //
 // Earnings and deductions maps (built and laid out), one month: by receipt, against one GROUP
-// BY per receipt and map column; by cost centre (every establishment), against one GROUP BY
-// per employee and transaction; each floor's rows written by a prepared insert in one
+// BY per receipt and map column with the receipts, employees and situations read, the run's
+// rows written and its pages laid out from them; by cost centre (every establishment), against
+// one GROUP BY per employee and transaction, its rows written by a prepared insert in one
 // transaction. Goal: within 3x, under 300 MB. Movements per employee for the month: laid out
 // within 1.5x of the same rows laid out from memory. Each of these three is timed three times,
 // alternating with its floor, and the medians compared.
@@ -182,6 +183,55 @@ double groupedFloorSeconds(zz::Database &db, const Grouped &g)
         .seconds;
 }
 
+// The rows a run left for the user, to be written again by a floor as user FLOOR.
+struct RunRows
+{
+    QString table;
+    QStringList columns;
+    zz::bench::Table rows;
+};
+
+std::vector<RunRows> runRowsAsFloor(zz::Database &db, const QStringList &tables)
+{
+    std::vector<RunRows> out;
+    for (const QString &table : tables) {
+        RunRows w{table, {}, {}};
+        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}, &w.columns);
+        const auto util = std::find_if(w.columns.cbegin(), w.columns.cend(), [](const QString &c) {
+            return c.compare(QLatin1String("UTIL"), Qt::CaseInsensitive) == 0;
+        });
+        const std::size_t at = static_cast<std::size_t>(util - w.columns.cbegin());
+        for (std::vector<zz::bench::Cell> &row : w.rows)
+            row[at] = zz::bench::cell(QStringLiteral("FLOOR"));
+        out.push_back(std::move(w));
+    }
+    return out;
+}
+
+// A floor whose reads are given, then the run's own rows written as user FLOOR in one
+// transaction and its pages laid out from them by the report's layout (the pages are work
+// the run must do; the floor does it the one way the pages are made).
+template <class Layout>
+double rowsAndPagesFloorSeconds(zz::Database &db, const std::vector<std::pair<QString, QVariantList>> &reads,
+                                const std::vector<RunRows> &written, Layout &&layout)
+{
+    return zz::bench::timed([&] {
+               zz::bench::RawFloor f(db);
+               for (const auto &[sql, values] : reads)
+                   f.read(sql, values);
+               f.begin();
+               for (const RunRows &w : written) {
+                   f.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = 'FLOOR'").arg(w.table));
+                   f.insert(w.table, w.columns, w.rows);
+               }
+               f.commit();
+               benchmark::DoNotOptimize(f.touched());
+               const zz::report::PageModel pages = layout();
+               benchmark::DoNotOptimize(pages.pages.size());
+           })
+        .seconds;
+}
+
 const QVariantList kMarch{QStringLiteral("2024"), QDateTime(QDate(2024, 3, 1), QTime(0, 0)),
                           QDateTime(QDate(2024, 4, 1), QTime(0, 0)), kEstablishment};
 
@@ -263,7 +313,8 @@ BENCHMARK_CAPTURE(BM_CostCentreDistribution, postgres, true)->Arg(1000)->Arg(100
 // is one GROUP BY (establishment, employee, month) of the same lines with the hours by code
 // group in CASE, written into WORKFALTASMES by one INSERT ... SELECT (for hours worked, of
 // every receipt with its absence and overtime lines, and the list read). Absenteeism of one
-// month: the floor is that month's GROUP BY per cost centre and transaction (as above). Goal:
+// month (with its pages laid out): the floor is that month's GROUP BY per cost centre and
+// transaction, the run's rows written and the same pages laid out from them. Goal:
 // within 3x, under 300 MB.
 
 class AbsenceCompany : public ManagementCompany
@@ -411,12 +462,63 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
         zz::bench::dumpRows(*c.company,
                             QStringLiteral("absences-%1-%2").arg(static_cast<int>(which)).arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM WORKFALTAS WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO"), {kUser});
-        const Grouped distribution = which == AbsenceRun::Absenteeism ? distributionRows(*c.company) : Grouped{};
+        const zz::reports::AbsenteeismReportContext pagesOf{kUser, QStringLiteral("2024"), 3, kEstablishment,
+                                                            QStringLiteral("Empresa Gerada"), QString()};
+        if (which == AbsenceRun::Absenteeism) {
+            const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
+            zz::bench::dumpRows(*c.company, QStringLiteral("absenteeism-mas-") + tag,
+                                QStringLiteral("SELECT * FROM ABSENTMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO"),
+                                {kUser});
+            zz::bench::dumpRows(
+                *c.company, QStringLiteral("absenteeism-det-") + tag,
+                QStringLiteral("SELECT * FROM ABSENTDET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO, TRSNRO"), {kUser});
+            zz::bench::dumpPages(zz::reports::TSALFPR065::layout(*c.company, pagesOf),
+                                 QStringLiteral("absenteeism-pages-") + tag);
+        }
+        // Absenteeism: the month's lines summed per cost centre and transaction by the engine,
+        // chosen as the run chooses them (by month: no index serves it, as none serves the
+        // run), the run's rows written and its pages laid out from them.
+        const QString absenteeismSums = QStringLiteral(
+            "SELECT F.CCUSTO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO), SUM(D.QTD) FROM RECIBOMAS M "
+            "JOIN RECIBODET D ON D.RECNRO = M.RECNRO JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+            "WHERE M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.FECHADO = 'S' GROUP BY F.CCUSTO, D.TRSNRO");
+        const std::vector<std::pair<QString, QVariantList>> absenteeismReads{
+            {absenteeismSums, {QStringLiteral("2024"), 3, kEstablishment}}};
+        const std::vector<RunRows> absenteeismRows =
+            which == AbsenceRun::Absenteeism
+                ? runRowsAsFloor(*c.company, {QStringLiteral("ABSENTMAS"), QStringLiteral("ABSENTDET")})
+                : std::vector<RunRows>{};
+        zz::reports::AbsenteeismReportContext floorPages = pagesOf;
+        floorPages.user = QStringLiteral("FLOOR");
         auto floorRun = [&] {
-            return which == AbsenceRun::Absenteeism   ? groupedFloorSeconds(*c.company, distribution)
+            return which == AbsenceRun::Absenteeism
+                       ? rowsAndPagesFloorSeconds(*c.company, absenteeismReads, absenteeismRows,
+                                                  [&] { return zz::reports::TSALFPR065::layout(*c.company, floorPages); })
                    : which == AbsenceRun::HoursWorked ? hoursWorkedFloorSeconds(*c.company)
                                                       : annualFloorSeconds(*c.company);
         };
+        if (which == AbsenceRun::Absenteeism) {
+            // Run and floor alternated, both warm: the cold run pays the connection's first
+            // look at the work tables, which a floor on known tables never does.
+            const zz::bench::Compared times = zz::bench::alternated(
+                [&] {
+                    return zz::bench::timed([&] {
+                        zz::reports::runAbsenteeism(*c.company, kUser, {QStringLiteral("2024"), 3, kEstablishment});
+                        benchmark::DoNotOptimize(zz::reports::TSALFPR065::layout(*c.company, pagesOf).pages.size());
+                    });
+                },
+                [&] {
+                    const double floorCpuStart = cpuSeconds();
+                    const double floor = floorRun();
+                    return zz::bench::Timing{floor, cpuSeconds() - floorCpuStart, 0};
+                });
+            state.counters["cold_run_s"] = seconds;
+            state.counters["cold_run_cpu_s"] = cpuUsed;
+            state.counters["rows/s"] = rows / times.run.seconds;
+            zz::bench::reportFloor(state, times.run, times.floor, peak);
+            state.ResumeTiming();
+            continue;
+        }
         floorRun();
         const double floorCpuStart = cpuSeconds();
         const double floor = floorRun();
@@ -596,7 +698,29 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         const Grouped rowsWritten = which == EarningsRun::ByReceipt       ? earningsMapRows(*c.company)
                                     : which == EarningsRun::ByCostCentre ? costCentreEarningsRows(*c.company)
                                                                          : Grouped{};
+        // By receipt: the engine's sums per receipt and map column, the receipts' withheld
+        // amounts, the employees and month situations the rows carry read; the run's rows
+        // written and its pages laid out from them.
+        std::vector<RunRows> mapRows;
+        const std::vector<std::pair<QString, QVariantList>> mapReads{
+            {rowsWritten.select, rowsWritten.values},
+            {QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA, M.CAIXA, M.IRS, M.IRS_EXTRA, M.SINDICATO "
+                            "FROM RECIBOMAS M WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? "
+                            "AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L'"),
+             kMarch},
+            {QStringLiteral("SELECT CODIGO, NOME, CATEGORIA, HORASSEMANA, DIASSEMANA FROM FUNC WHERE ESTABEL = ?"),
+             {kEstablishment}},
+            {QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.ANO, F.MES, F.ACTUAL, S.DESIGNACAO FROM FUNCSITEMPR F "
+                            "JOIN SQSSALSTANDARD.SITEMPR S ON S.CODIGO = F.SITEMPR "
+                            "WHERE F.ESTABEL = ? AND F.ANO = ? AND F.MES = ?"),
+             {kEstablishment, QStringLiteral("2024"), 3}}};
+        const zz::reports::EarningsMapContext mapPages{kUser, march(), QStringLiteral("Empresa Gerada"), QString()};
+        zz::reports::EarningsMapContext floorPages = mapPages;
+        floorPages.user = QStringLiteral("FLOOR");
         auto floorRun = [&] {
+            if (which == EarningsRun::ByReceipt)
+                return rowsAndPagesFloorSeconds(*c.company, mapReads, mapRows,
+                                                [&] { return zz::reports::TSALFPR061::layout(*c.company, floorPages); });
             if (which != EarningsRun::Movements)
                 return groupedFloorSeconds(*c.company, rowsWritten);
             QElapsedTimer f;
@@ -615,6 +739,21 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             std::fprintf(stderr, "%d rows\n", first.rows);
             state.SkipWithError("the run did not take every receipt of the month");
             break;
+        }
+        if (which == EarningsRun::ByReceipt) {
+            const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
+            zz::bench::dumpRows(*c.company, QStringLiteral("earnings-mas-") + tag,
+                                QStringLiteral("SELECT * FROM MAPAMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL"), {kUser});
+            zz::bench::dumpRows(*c.company, QStringLiteral("earnings-det-") + tag,
+                                QStringLiteral("SELECT * FROM MAPADET WHERE UTIL = ? ORDER BY DETAIL"), {kUser});
+            zz::bench::dumpRows(*c.company, QStringLiteral("earnings-impr-") + tag,
+                                QStringLiteral("SELECT * FROM MAPAIMPR WHERE UTIL = ? ORDER BY VIA"), {kUser});
+            zz::bench::dumpRows(*c.company, QStringLiteral("earnings-saldos-") + tag,
+                                QStringLiteral("SELECT * FROM SALDOS WHERE UTIL = ? ORDER BY PROGRAMA, SEQUENCIA"), {kUser});
+            zz::bench::dumpPages(zz::reports::TSALFPR061::layout(*c.company, mapPages),
+                                 QStringLiteral("earnings-pages-") + tag);
+            mapRows = runRowsAsFloor(*c.company, {QStringLiteral("MAPAMAS"), QStringLiteral("MAPADET"),
+                                                  QStringLiteral("MAPAIMPR"), QStringLiteral("SALDOS")});
         }
         const zz::bench::Compared timings = zz::bench::alternated(
             [&] {

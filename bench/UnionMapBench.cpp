@@ -1,9 +1,9 @@
 // The union map of a month on a generated company: 10,000 members of one union in
 // establishment 2, a closed receipt each with six lines, on SQLite and, when ZZ_PG_HOST names
 // a server, on PostgreSQL. Reported: rows per second, the peak memory of the run and its
-// ratio to the raw floor (RawFloor: the month's receipts and lines read, then the rows the run
-// wrote replaced in one transaction), run and floor alternated three times and the medians
-// kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 150 MB.
+// ratio to the raw floor (RawFloor: the establishment's employees, the month's receipts and
+// lines read, then the rows the run wrote replaced in one transaction), run and floor
+// alternated three times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 150 MB.
 #include "BenchSupport.h"
 #include "legalmaps/UnionMap.h"
 #include "platform/Error.h"
@@ -92,6 +92,8 @@ zz::bench::Timing floorRun(zz::Database &db, const QStringList &columns, const z
     const QVariantList values{QStringLiteral("2024"), 3, kEstablishment};
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
+        // The members' names and categories the map's rows carry.
+        f.read(QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"), {kEstablishment});
         f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.SINDICATO FROM RECIBOMAS M WHERE %1 "
                               "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
                    .arg(where),
@@ -136,6 +138,8 @@ void BM_UnionMap(benchmark::State &state, bool postgres)
             state.SkipWithError("the map did not give one row a member");
             break;
         }
+        zz::bench::dumpRows(*c.company, QStringLiteral("union-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM SINDICATODET ORDER BY UTIL, ESTABEL, SINDICATO, FUNCNRO"));
         QStringList columns;
         const zz::bench::Table written = zz::bench::capture(
             *c.company, QStringLiteral("SELECT * FROM SINDICATODET WHERE UTIL = ?"), {kUser}, &columns);

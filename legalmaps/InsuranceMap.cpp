@@ -212,7 +212,9 @@ InsuranceMapRun runInsuranceMap(Database &company, const InsuranceRequest &rq, c
             return run;
         }
         ++detail;
-        const QString categoryMissing = QStringLiteral("Categoria Inexistente do Funcionário : %1").arg(r.employee);
+        const auto categoryMissing = [&r] {
+            return QStringLiteral("Categoria Inexistente do Funcionário : %1").arg(r.employee);
+        };
         const auto cat = InsuranceReferences::find(refs.categories, emp->category);
         bool hasRow = false;
         auto addRow = [&](const QString &observation, int days) -> InsuranceMapRow & {
@@ -232,7 +234,7 @@ InsuranceMapRun runInsuranceMap(Database &company, const InsuranceRequest &rq, c
                     return run;
                 }
                 if (cat == refs.categories.cend()) {
-                    run.problem = categoryMissing;
+                    run.problem = categoryMissing();
                     return run;
                 }
                 if (t->calculo == 23 || t->tipo == QLatin1String("E") || t->mapSeguro == QLatin1String("N"))
@@ -262,7 +264,7 @@ InsuranceMapRun runInsuranceMap(Database &company, const InsuranceRequest &rq, c
                 run.rows.back().days = days.daysWorked();
         } else {
             if (cat == refs.categories.cend()) {
-                run.problem = categoryMissing;
+                run.problem = categoryMissing();
                 return run;
             }
             addRow(sit->designation.left(30), 0);
@@ -299,10 +301,14 @@ InsuranceMapRun runInsuranceMap(Database &company, const InsuranceRequest &rq, c
                                              QStringLiteral("VALORCOL2"), QStringLiteral("OBSERV")},
                  {}};
     det.rows.reserve(run.rows.size());
+    // The birth date as the text SQLite keeps and PostgreSQL reads as the timestamp: a date
+    // value would take every row off the engines' bulk path.
     for (const InsuranceMapRow &row : run.rows)
         det.rows.push_back(selection
                            + QVariantList{row.detail, row.employee, row.name,
-                                          row.birth.isValid() ? QVariant(QDateTime(row.birth, QTime(0, 0))) : QVariant(),
+                                          row.birth.isValid()
+                                              ? QVariant(row.birth.toString(Qt::ISODate) + QStringLiteral(" 00:00:00"))
+                                              : QVariant(),
                                           row.category, row.days, static_cast<double>(row.column1Cents) / 100.0,
                                           static_cast<double>(row.column2Cents) / 100.0, row.observation});
     WorkRows impr{QStringLiteral("SEGUROIMPR"), kSelectionKey + QStringList{QStringLiteral("VIA")}, {}};

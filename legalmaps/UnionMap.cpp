@@ -1,11 +1,14 @@
 #include "legalmaps/UnionMap.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
 
 #include <QHash>
+
+#include <algorithm>
 
 namespace zz::legalmaps {
 
@@ -39,6 +42,8 @@ struct Receipt
     int number = 0;
     int employee = 0;
     double dues = 0;
+    std::size_t firstLine = 0;   // its lines, together in the month's lines
+    std::size_t lineCount = 0;
 };
 
 } // namespace
@@ -55,58 +60,84 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
 
     QHash<int, Employee> employees;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"), {rq.establishment});
-        q.setForwardOnly(true);
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"),
+                      {rq.establishment});
         while (q.next())
-            employees.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toInt(), q.value(3)});
+            employees.insert(q.intValue(0),
+                             {q.text(1), q.intValue(2), q.isNull(3) ? QVariant() : QVariant(q.intValue(3))});
     }
     QHash<int, QString> categories;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
         while (q.next())
-            categories.insert(q.value(0).toInt(), q.value(1).toString());
+            categories.insert(q.intValue(0), q.text(1));
     }
     QHash<int, Transaction> transactions;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPO, CALCULO, SINDICATO_SN FROM SQSSALSTANDARD.TRANS"));
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, SINDICATO_SN FROM SQSSALSTANDARD.TRANS"));
         while (q.next())
-            transactions.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toInt(),
-                                                     q.value(3).toString().trimmed() != QLatin1String("N")});
+            transactions.insert(q.intValue(0),
+                                {q.text(1).trimmed(), q.intValue(2), q.text(3).trimmed() != QLatin1String("N")});
     }
 
     // The month's closed receipts and, for the union's members only, their lines: one query each.
     const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
     const QVariantList whereValues{rq.year, rq.month, rq.establishment};
     std::vector<Receipt> receipts;
+    QHash<int, std::size_t> receiptIndex;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.SINDICATO FROM RECIBOMAS M WHERE %1 "
-                           "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                .arg(where),
-            whereValues);
-        q.setForwardOnly(true);
-        while (q.next())
-            receipts.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble()});
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.SINDICATO FROM RECIBOMAS M WHERE %1 "
+                                     "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                          .arg(where),
+                      whereValues);
+        while (q.next()) {
+            receiptIndex.insert(q.intValue(0), receipts.size());
+            receipts.push_back({q.intValue(0), q.intValue(1), q.doubleValue(2), 0, 0});
+        }
     }
-    QHash<int, std::vector<Line>> lines;
+    // Every line in one array, grouped by receipt here and in transaction order within each:
+    // the engine would sort every joined line.
+    std::vector<Line> lines;
     {
         QVariantList values = whereValues;
         values << rq.unionCode;
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
-                           "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                           "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
-                           "WHERE %1 AND F.SINDICATO = ? ORDER BY D.RECNRO, D.TRSNRO")
-                .arg(where),
-            values);
-        q.setForwardOnly(true);
-        while (q.next())
-            lines[q.value(0).toInt()].push_back({q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble()});
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
+                                     "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                     "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                                     "WHERE %1 AND F.SINDICATO = ?")
+                          .arg(where),
+                      values);
+        std::vector<std::pair<std::size_t, Line>> read;
+        read.reserve(receipts.size() * 6);
+        while (q.next()) {
+            const auto at = receiptIndex.constFind(q.intValue(0));
+            if (at == receiptIndex.cend())
+                continue;
+            read.push_back({*at, {q.intValue(1), q.doubleValue(2), q.doubleValue(3)}});
+            ++receipts[*at].lineCount;
+        }
+        std::size_t next = 0;
+        for (Receipt &r : receipts) {
+            r.firstLine = next;
+            next += r.lineCount;
+        }
+        lines.resize(read.size());
+        std::vector<std::size_t> filled(receipts.size(), 0);
+        for (const auto &[receipt, line] : read)
+            lines[receipts[receipt].firstLine + filled[receipt]++] = line;
+        for (const Receipt &r : receipts) {
+            const auto first = lines.begin() + static_cast<std::ptrdiff_t>(r.firstLine);
+            std::sort(first, first + static_cast<std::ptrdiff_t>(r.lineCount),
+                      [](const Line &x, const Line &y) { return x.trans < y.trans; });
+        }
     }
 
     std::vector<UnionMapRow> rows;
+    rows.reserve(receipts.size());
     QHash<int, size_t> rowOf;   // employee -> index in rows
+    rowOf.reserve(static_cast<qsizetype>(receipts.size()));
     const int total = static_cast<int>(receipts.size());
     int lastPercent = -1;
     for (int i = 0; i < total; ++i) {
@@ -129,7 +160,8 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
             return run;
         }
         qint64 subject = 0;
-        for (const Line &l : lines.value(r.number)) {
+        for (std::size_t at = r.firstLine; at < r.firstLine + r.lineCount; ++at) {
+            const Line &l = lines[at];
             const auto t = transactions.constFind(l.trans);
             if (t == transactions.cend()) {
                 run.problem = QStringLiteral("Transacção Inexistente %1").arg(l.trans);
@@ -159,6 +191,8 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
                     QStringLiteral("FUNCNOME"), QStringLiteral("CATEGORIA"), QStringLiteral("VALINCID"),
                     QStringLiteral("VALOR")},
                    {}};
+    table.rows.reserve(rows.size());
+    run.rows.reserve(rows.size());
     for (UnionMapRow &row : rows) {
         // Members without dues in the month are not on the map.
         if (row.duesCents == 0)

@@ -8,6 +8,7 @@
 #include "platform/Error.h"
 #include "platform/Money.h"
 #include "reports/CostCentreDistribution.h"
+#include "reports/ReceiptSelection.h"
 #include "reports/WorkRows.h"
 
 #include <QHash>
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <optional>
 
 namespace zz::reports {
@@ -31,6 +33,7 @@ struct Employee
     QString costCentre;
     double horasSemana = 0;
     int diasSemana = 0;
+    int centre = -1;   // in the year's centres, -1 when the code is not there
 };
 
 struct Trans
@@ -39,6 +42,7 @@ struct Trans
     QString family;
     int calculo = 0;
     QString designacao;
+    bool skipped = false;   // a family the analysis leaves out
 };
 
 struct Centre
@@ -67,12 +71,21 @@ struct Line
 struct Receipt
 {
     int recnro = 0;
+    int estabel = 0;
     int employee = 0;
     int diasUteis = 0;
+    QByteArray stored;   // DATA as stored, for the order
     std::vector<Line> lines;
 };
 
-enum Det { dValor = 6, dHrsTrab, dJRem, dJNRem, dIJRem, dIJNRem, dExtras };
+// A row of ABSENTDET while amounts are added to it: VALOR, HRSTRAB and the five hour columns.
+struct DetRow
+{
+    QString costCentre;
+    int trsnro = 0;
+    QString designation;
+    std::array<double, 7> amounts{};
+};
 
 } // namespace
 
@@ -90,11 +103,11 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
 
     QHash<int, Employee> employees;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, CCUSTO, HORASSEMANA, DIASSEMANA FROM FUNC WHERE ESTABEL = ?"),
-                               {s.establishment});
+        NativeQuery q(db, QStringLiteral("SELECT CODIGO, CCUSTO, HORASSEMANA, DIASSEMANA FROM FUNC WHERE ESTABEL = ?"),
+                      {s.establishment});
+        SharedTexts codes;
         while (q.next())
-            employees.insert(q.value(0).toInt(),
-                             Employee{q.value(1).toString(), q.value(2).toDouble(), q.value(3).toInt()});
+            employees.insert(q.intValue(0), Employee{codes(q.utf8(1)), q.doubleValue(2), q.intValue(3)});
     }
     QHash<QString, Centre> centres;
     {
@@ -104,62 +117,74 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
             centres.insert(centreKey(q.value(0).toString()),
                            Centre{q.value(0).toString().trimmed(), q.value(1).toString(), ++index});
     }
+    // Each employee's centre found once, not on every receipt.
+    std::vector<Centre> centreList;
+    {
+        QHash<QString, int> centreAt;
+        for (auto it = centres.cbegin(); it != centres.cend(); ++it) {
+            centreAt.insert(it.key(), static_cast<int>(centreList.size()));
+            centreList.push_back(it.value());
+        }
+        for (Employee &e : employees)
+            e.centre = centreAt.value(centreKey(e.costCentre), -1);
+    }
     QHash<int, Trans> transactions;
     {
         QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, DESIGNACAO FROM SQSSALSTANDARD.TRANS"));
-        while (q.next())
-            transactions.insert(q.value(0).toInt(), Trans{q.value(1).toString(), q.value(2).toString(),
-                                                          q.value(3).toInt(), q.value(4).toString()});
+        while (q.next()) {
+            Trans t{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(), q.value(4).toString()};
+            t.skipped = skippedFamily(t.family);
+            transactions.insert(q.value(0).toInt(), std::move(t));
+        }
     }
 
-    // The receipts in the run's order, then their lines unsorted: the engine sorts the month's
-    // receipts instead of every joined line, and each receipt's few lines (one per
-    // transaction) are put in transaction order here.
+    // The month's receipts with their lines by one query, put in the run's order here: no
+    // index serves the month's selection, so each further query would scan the year again,
+    // and the engine would sort every line where only the receipts need it.
     std::vector<Receipt> receipts;
     {
-        const QVariantList selection{s.year, s.month, s.establishment};
-        const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.FECHADO = 'S'");
-        QHash<int, size_t> indexOf;
-        {
-            NativeQuery q(db,
-                          QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.DIASUTEIS FROM RECIBOMAS M WHERE %1 "
-                                         "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
-                              .arg(where),
-                          selection);
-            while (q.next()) {
-                indexOf.insert(q.intValue(0), receipts.size());
-                Receipt &rc = receipts.emplace_back();
-                rc.recnro = q.intValue(0);
-                rc.employee = q.intValue(1);
-                rc.diasUteis = q.intValue(2);
-            }
-        }
-        SharedTexts units;
         NativeQuery q(db,
-                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBOMAS M "
-                                     "JOIN RECIBODET D ON D.RECNRO = M.RECNRO WHERE %1")
-                          .arg(where),
-                      selection);
-        EntryOfRow<Receipt> receiptOf(indexOf, receipts);
+                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.DIASUTEIS, M.DATA, M.ESTNRO, D.TRSNRO, D.ABONO, "
+                                     "D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBOMAS M LEFT JOIN RECIBODET D "
+                                     "ON D.RECNRO = M.RECNRO WHERE M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? "
+                                     "AND M.FECHADO = 'S'"),
+                      {s.year, s.month, s.establishment});
+        SharedTexts units;
+        QHash<int, std::size_t> indexOf;
+        int last = 0;
+        std::size_t current = 0;
+        bool any = false;
         while (q.next()) {
-            Receipt *rc = receiptOf(q.intValue(0));
-            if (!rc || q.isNull(1))
+            const int recnro = q.intValue(0);
+            if (!any || recnro != last) {
+                any = true;
+                last = recnro;
+                auto it = indexOf.constFind(recnro);
+                if (it == indexOf.cend()) {
+                    it = indexOf.insert(recnro, receipts.size());
+                    Receipt &rc = receipts.emplace_back();
+                    rc.recnro = recnro;
+                    rc.employee = q.intValue(1);
+                    rc.diasUteis = q.intValue(2);
+                    rc.stored = q.utf8(3).toByteArray();
+                    rc.estabel = q.intValue(4);
+                }
+                current = *it;
+            }
+            if (q.isNull(5))
                 continue;
-            rc->lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3), q.doubleValue(4), units(q.utf8(5))});
+            receipts[current].lines.push_back(
+                {q.intValue(5), q.doubleValue(6), q.doubleValue(7), q.doubleValue(8), units(q.utf8(9))});
         }
-        for (Receipt &each : receipts)
-            std::sort(each.lines.begin(), each.lines.end(),
-                      [](const Line &x, const Line &y) { return x.trsnro < y.trsnro; });
+        sortReceiptsInRunOrder(receipts);
     }
     r.receipts = static_cast<int>(receipts.size());
 
     const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("CCUSTO")};
     AccumulatedRows<quint32> mas(kMas, key + QStringList{QStringLiteral("CCUSTODESIGN")});
-    AccumulatedRows<quint64> det(
-        kDet, key + QStringList{QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("VALOR"),
-                                QStringLiteral("HRSTRAB"), QStringLiteral("HRSFALTAJREM"), QStringLiteral("HRSFALTAJNREM"),
-                                QStringLiteral("HRSFALTAIJREM"), QStringLiteral("HRSFALTAIJNREM"),
-                                QStringLiteral("HRSEXTRAS")});
+    // The detail rows in plain structs, in the order first posted; made into the table's rows once.
+    std::vector<DetRow> det;
+    QHash<quint64, std::size_t> detAt;
     const Centre totais{kTotais, kTotaisDesign, 0};
     QSet<int> flagged;
 
@@ -170,18 +195,18 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
             r.stop = QStringLiteral("Funcionário Inexistente ") + QString::number(rc.employee);
             return r;
         }
-        const auto cit = centres.constFind(centreKey(emp->costCentre));
-        if (cit == centres.constEnd()) {
+        if (emp->centre < 0) {
             r.stop = QStringLiteral("CCusto Inexistente, Func Nº : ") + QString::number(rc.employee);
             return r;
         }
+        const Centre *const cit = &centreList[static_cast<std::size_t>(emp->centre)];
         for (const Line &ln : rc.lines) {
             const auto t = transactions.constFind(ln.trsnro);
             if (t == transactions.constEnd()) {
                 r.stop = QStringLiteral("Transacção Inexistente ") + QString::number(ln.trsnro);
                 return r;
             }
-            if (skippedFamily(t->family))
+            if (t->skipped)
                 continue;
             const absence::Hours h = absence::classify(
                 absence::kAbsenteeism, {t->tipo, t->family, t->calculo, ln.qtd, ln.unidade, rc.diasUteis,
@@ -203,20 +228,19 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
                                       Money::round(h.unjustifiedPaid, 2),
                                       Money::round(h.unjustifiedUnpaid, 2),
                                       Money::round(h.overtime, 2)};
-            for (const Centre *cc : {&*cit, &totais}) {
+            for (const Centre *cc : {cit, &totais}) {
                 const quint64 k = (quint64(cc->index) << 32) | quint32(ln.trsnro);
-                QVariantList *row = det.find(k);
-                if (!row) {
-                    QVariantList fresh{s.year, s.month, s.establishment, cc->code, ln.trsnro, t->designacao.left(30)};
-                    for (int i = 0; i < 7; ++i)
-                        fresh << 0.0;
-                    row = &det.add(k, std::move(fresh));
+                auto at = detAt.constFind(k);
+                if (at == detAt.cend()) {
+                    at = detAt.insert(k, det.size());
+                    det.push_back({cc->code, ln.trsnro, t->designacao.left(30), {}});
                 }
+                DetRow &row = det[*at];
                 for (int i = 0; i < 7; ++i)
-                    AccumulatedRows<quint64>::add(*row, dValor + i, amounts[i]);
+                    row.amounts[static_cast<std::size_t>(i)] += amounts[i];
             }
         }
-        for (const Centre *cc : {&*cit, &totais})
+        for (const Centre *cc : {cit, &totais})
             if (!mas.find(cc->index))
                 mas.add(cc->index, {s.year, s.month, s.establishment, cc->code, cc->design.left(40)});
         ++done;
@@ -225,8 +249,22 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
             progress(shown = percent);
     }
 
+    WorkRows detRows{kDet,
+                     key + QStringList{QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("VALOR"),
+                                       QStringLiteral("HRSTRAB"), QStringLiteral("HRSFALTAJREM"),
+                                       QStringLiteral("HRSFALTAJNREM"), QStringLiteral("HRSFALTAIJREM"),
+                                       QStringLiteral("HRSFALTAIJNREM"), QStringLiteral("HRSEXTRAS")},
+                     {}};
+    detRows.rows.reserve(det.size());
+    for (const DetRow &row : det) {
+        QVariantList values{s.year, s.month, s.establishment, row.costCentre, row.trsnro, row.designation};
+        values.reserve(13);
+        for (double amount : row.amounts)
+            values << amount;
+        detRows.rows.push_back(std::move(values));
+    }
     ensureAbsenteeismTables(db);
-    replaceUserRows(db, user, {mas.rows(), det.rows()});
+    replaceUserRows(db, user, {mas.rows(), detRows});
     r.done = true;
     return r;
 }
