@@ -7,8 +7,8 @@
 // run and floor alternated three times and the medians kept: the run's reads and the same
 // movement rows inserted in one transaction (with the clock, also its reads and its records
 // written); Anular: the employees read and the date's
-// automatic movements deleted and the rest freed by one statement each. The client clock's
-// run changes what a second one finds, so it is timed once, cold.
+// automatic movements deleted and the rest freed by one statement each. Before each timed
+// run the automatic movements (and the clock's records) go, leaving what the first run found.
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
@@ -310,20 +310,20 @@ void BM_AutomaticMovements(benchmark::State &state, bool postgres, bool client)
                 f.insert(QStringLiteral("AJUSTESRELOGIO"), kRecordColumns.split(QStringLiteral(", ")), records);
             f.commit();
         };
-        // The client clock's steps change what a second run finds: its run is timed once.
-        zz::bench::Compared run;
-        if (client) {
-            run.run = cold;
-            insertFloor(*c.company, rows, &records);
-            run.floor = insertFloor(*c.company, rows, &records);
-        } else {
-            run = zz::bench::alternated(
-                [&] {
-                    c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
-                    return zz::bench::timed([&] { zz::payroll::runAutomaticMovements(*c.company, request()); });
-                },
-                [&] { return insertFloor(*c.company, rows); });
-        }
+        // Without the automatic movements and the clock's records the company is as the
+        // first run found it (the clock's steps leave the manual movements alone here).
+        const zz::bench::Compared run = zz::bench::alternated(
+            [&] {
+                c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
+                if (client)
+                    c.company->exec(QStringLiteral("DELETE FROM AJUSTESRELOGIO"));
+                return zz::bench::timed([&] { zz::payroll::runAutomaticMovements(*c.company, request()); });
+            },
+            [&] { return insertFloor(*c.company, rows, client ? &records : nullptr); });
+        // What the last timed run left, to compare with the first run's.
+        zz::bench::dumpRows(*c.company, tag + QStringLiteral("-rerun"), everyMovement);
+        if (client)
+            zz::bench::dumpRows(*c.company, tag + QStringLiteral("-rerun-records"), everyRecord);
         const zz::bench::Compared annul = zz::bench::alternated(
             [&] {
                 c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));

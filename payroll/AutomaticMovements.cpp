@@ -371,9 +371,12 @@ template <typename RowsOf>
 void writeInBulk(Database &company, std::size_t count, int batchSize, RowsOf rowsOf)
 {
     const std::size_t batch = static_cast<std::size_t>(std::max(1, batchSize));
+    // One buffer for every batch: growing a new one each time moves the rows and faults in
+    // fresh pages again and again.
+    std::vector<MovementRow> rows;
     for (std::size_t start = 0; start < count; start += batch) {
         const std::size_t end = std::min(count, start + batch);
-        std::vector<MovementRow> rows;
+        rows.clear();
         std::vector<std::size_t> starts;   // each employee's first row
         std::exception_ptr failure;
         for (std::size_t i = start; i < end; ++i) {
@@ -646,9 +649,10 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     // him, everything read before: a batch's are made in memory and written in bulk in one
     // transaction, failures handled as writeInBulk does.
     const std::size_t batch = static_cast<std::size_t>(std::max(1, r.batchSize));
+    std::vector<MovementRow> rows;   // one buffer for every batch, as in writeInBulk
     for (std::size_t start = 0; start < units.size(); start += batch) {
         const std::size_t end = std::min(units.size(), start + batch);
-        std::vector<MovementRow> rows;
+        rows.clear();
         std::vector<std::size_t> starts;   // each employee's first row
         std::vector<ClockWrites> writes;   // and what else the clock writes for him
         std::exception_ptr failure;

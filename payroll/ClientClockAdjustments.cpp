@@ -218,8 +218,10 @@ void ClientClockRun::load()
 {
     Database &db = d->company;
     ensureClockRecordTable(db);
-    for (const JustificationRow &r : readJustifications(db, d->codigoFrom, d->codigoTo, d->p.windowFirst, d->p.windowLast))
-        d->employees[r.funcionario].rows.push_back(r);
+    QList<JustificationRow> justifications =
+        readJustifications(db, d->codigoFrom, d->codigoTo, d->p.windowFirst, d->p.windowLast);
+    for (JustificationRow &r : justifications)
+        d->employees[r.funcionario].rows.push_back(std::move(r));
     // An employee adjusted before whose justifications are gone has his adjustments undone.
     {
         NativeQuery q(db, QStringLiteral("SELECT CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM "
