@@ -5,9 +5,10 @@
 // (REL_CLIENTE 1, three justifications each); then Anular of the whole date.
 // Reported: employees per second, peak memory, and the ratios to the raw floor (RawFloor),
 // run and floor alternated three times and the medians kept: the run's reads and the same
-// movement rows inserted in one transaction; Anular: the employees read and the date's
-// automatic movements deleted and the rest freed by one statement each. The client clock's
-// run changes what a second one finds, so it is timed once, cold.
+// movement rows inserted in one transaction (with the clock, also its reads and its records
+// written); Anular: the employees read and the date's
+// automatic movements deleted and the rest freed by one statement each. Before each timed
+// run the automatic movements (and the clock's records) go, leaving what the first run found.
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
@@ -177,12 +178,20 @@ zz::bench::Table automaticRows(zz::Database &db)
     return zz::bench::capture(db, QStringLiteral("SELECT %1 FROM RECMOVIM WHERE TIPMOV = 'A'").arg(kMovementColumns));
 }
 
+const QString kRecordColumns =
+    QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM");
+
 // The floor of a run: what it reads (the employees, their month situations, fixed
 // transactions, plans, the date's movements and the transactions), every value touched,
-// and the same movements inserted, in one transaction.
-zz::bench::Timing insertFloor(zz::Database &db, const zz::bench::Table &rows)
+// and the same movements inserted, in one transaction. With the client clock (`records`
+// given) also what its steps read (the justifications with the employees' initials, the
+// establishment-1 employees, situations and movements of the date, the date's records) and
+// the same records of what they did inserted.
+zz::bench::Timing insertFloor(zz::Database &db, const zz::bench::Table &rows, const zz::bench::Table *records = nullptr)
 {
     db.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
+    if (records)
+        db.exec(QStringLiteral("DELETE FROM AJUSTESRELOGIO"));
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
         f.begin();
@@ -201,14 +210,27 @@ zz::bench::Timing insertFloor(zz::Database &db, const zz::bench::Table &rows)
                {kDate});
         f.read(QStringLiteral("SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, MAPCXA_SN, "
                               "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA FROM SQSSALSTANDARD.TRANS"));
+        if (records) {
+            f.read(QStringLiteral("SELECT J.FUNCIONARIO, F.SIGLA, J.JUSTIFICACAO, J.DIA, J.\"TEMPO JUSTIFICADO\", "
+                                  "J.\"TEMPO JUSTIFICADO NOTURNO\" FROM VESKOR.JUSTIFICACOES J LEFT JOIN FUNC F "
+                                  "ON F.ESTABEL = 1 AND F.CODIGO = J.FUNCIONARIO WHERE J.DIA >= ? AND J.DIA < ? "
+                                  "ORDER BY J.FUNCIONARIO, J.DIA, J.JUSTIFICACAO"),
+                   {QDateTime(QDate(2024, 3, 1), QTime(0, 0)), QDateTime(QDate(2024, 3, 26), QTime(0, 0))});
+            f.read(QStringLiteral("SELECT CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM "
+                                  "FROM AJUSTESRELOGIO WHERE DATAPROC = ? AND ESTABEL = 1"),
+                   {kDate});
+        }
         f.insert(QStringLiteral("RECMOVIM"), kColumns, rows);
+        if (records)
+            f.insert(QStringLiteral("AJUSTESRELOGIO"), kRecordColumns.split(QStringLiteral(", ")), *records);
         f.commit();
     });
 }
 
 // The floor of Anular: the employees read, the date's automatic movements deleted and the
-// rest freed, each by one statement.
-zz::bench::Timing annulFloor(zz::Database &db)
+// rest freed, each by one statement; with the client clock, first the records of what it did
+// to the automatic movements.
+zz::bench::Timing annulFloor(zz::Database &db, bool client)
 {
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
@@ -216,6 +238,12 @@ zz::bench::Timing annulFloor(zz::Database &db)
         f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TIPOFUNC, APROVADO FROM FUNC WHERE ACTUAL = 'S' "
                               "ORDER BY ESTABEL, CODIGO"));
         f.read(QStringLiteral("SELECT RECNRO FROM RECIBOMAS WHERE DATA = ?"), {kDate});
+        if (client)
+            f.exec(QStringLiteral("DELETE FROM AJUSTESRELOGIO WHERE EXISTS (SELECT 1 FROM RECMOVIM M WHERE "
+                                  "M.DATAPROC = AJUSTESRELOGIO.DATAPROC AND M.ESTABEL = AJUSTESRELOGIO.ESTABEL AND "
+                                  "M.CODIGO = AJUSTESRELOGIO.CODIGO AND M.TRSNRO = AJUSTESRELOGIO.TRSNRO AND "
+                                  "M.TIPMOV = 'A' AND M.DATAPROC = ?)"),
+                   {kDate});
         f.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND TIPMOV = 'A'"), {kDate});
         f.exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE DATAPROC = ?"), {kDate});
         f.commit();
@@ -263,28 +291,39 @@ void BM_AutomaticMovements(benchmark::State &state, bool postgres, bool client)
         const QString tag = QStringLiteral("auto-%1%2").arg(postgres ? "pg" : "sqlite", client ? "-client" : "");
         const QString everyMovement = QStringLiteral("SELECT %1 FROM RECMOVIM ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO")
                                           .arg(kMovementColumns);
+        const QString everyRecord = QStringLiteral("SELECT %1 FROM AJUSTESRELOGIO ORDER BY DATAPROC, ESTABEL, CODIGO, "
+                                                   "TRSNRO").arg(kRecordColumns);
         zz::bench::dumpRows(*c.company, tag + QStringLiteral("-run"), everyMovement);
+        if (client)
+            zz::bench::dumpRows(*c.company, tag + QStringLiteral("-run-records"), everyRecord);
         const zz::bench::Table rows = automaticRows(*c.company);
+        const zz::bench::Table records =
+            client ? zz::bench::capture(*c.company, QStringLiteral("SELECT %1 FROM AJUSTESRELOGIO").arg(kRecordColumns))
+                   : zz::bench::Table{};
         const auto restore = [&] {
+            if (client)
+                c.company->exec(QStringLiteral("DELETE FROM AJUSTESRELOGIO"));
             zz::bench::RawFloor f(*c.company);
             f.begin();
             f.insert(QStringLiteral("RECMOVIM"), kColumns, rows);
+            if (client)
+                f.insert(QStringLiteral("AJUSTESRELOGIO"), kRecordColumns.split(QStringLiteral(", ")), records);
             f.commit();
         };
-        // The client clock's steps change what a second run finds: its run is timed once.
-        zz::bench::Compared run;
-        if (client) {
-            run.run = cold;
-            insertFloor(*c.company, rows);
-            run.floor = insertFloor(*c.company, rows);
-        } else {
-            run = zz::bench::alternated(
-                [&] {
-                    c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
-                    return zz::bench::timed([&] { zz::payroll::runAutomaticMovements(*c.company, request()); });
-                },
-                [&] { return insertFloor(*c.company, rows); });
-        }
+        // Without the automatic movements and the clock's records the company is as the
+        // first run found it (the clock's steps leave the manual movements alone here).
+        const zz::bench::Compared run = zz::bench::alternated(
+            [&] {
+                c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
+                if (client)
+                    c.company->exec(QStringLiteral("DELETE FROM AJUSTESRELOGIO"));
+                return zz::bench::timed([&] { zz::payroll::runAutomaticMovements(*c.company, request()); });
+            },
+            [&] { return insertFloor(*c.company, rows, client ? &records : nullptr); });
+        // What the last timed run left, to compare with the first run's.
+        zz::bench::dumpRows(*c.company, tag + QStringLiteral("-rerun"), everyMovement);
+        if (client)
+            zz::bench::dumpRows(*c.company, tag + QStringLiteral("-rerun-records"), everyRecord);
         const zz::bench::Compared annul = zz::bench::alternated(
             [&] {
                 c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
@@ -294,10 +333,12 @@ void BM_AutomaticMovements(benchmark::State &state, bool postgres, bool client)
             [&] {
                 c.company->exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A'"));
                 restore();
-                return annulFloor(*c.company);
+                return annulFloor(*c.company, client);
             });
 
         zz::bench::dumpRows(*c.company, tag + QStringLiteral("-annul"), everyMovement);
+        if (client)
+            zz::bench::dumpRows(*c.company, tag + QStringLiteral("-annul-records"), everyRecord);
         zz::bench::reportFloor(state, run.run, run.floor, peak);
         zz::bench::reportFloor(state, annul.run, annul.floor, 0, "annul_");
         state.counters["cold_run_s"] = cold.seconds;

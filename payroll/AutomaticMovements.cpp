@@ -371,9 +371,12 @@ template <typename RowsOf>
 void writeInBulk(Database &company, std::size_t count, int batchSize, RowsOf rowsOf)
 {
     const std::size_t batch = static_cast<std::size_t>(std::max(1, batchSize));
+    // One buffer for every batch: growing a new one each time moves the rows and faults in
+    // fresh pages again and again.
+    std::vector<MovementRow> rows;
     for (std::size_t start = 0; start < count; start += batch) {
         const std::size_t end = std::min(count, start + batch);
-        std::vector<MovementRow> rows;
+        rows.clear();
         std::vector<std::size_t> starts;   // each employee's first row
         std::exception_ptr failure;
         for (std::size_t i = start; i < end; ++i) {
@@ -642,28 +645,72 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
         return report;
     }
 
-    MovementInserter inserter(company);
-    inUnits(company, units, r.batchSize, [&](const Unit &u) {
-        if (u.worker) {
-            std::vector<MovementRow> rows;
-            fixedRows(*u.worker, rows);
-            for (const MovementRow &row : rows)
-                inserter.insert(row);
+    // With the clock an employee's unit is his new movements and what the steps write for
+    // him, everything read before: a batch's are made in memory and written in bulk in one
+    // transaction, failures handled as writeInBulk does.
+    const std::size_t batch = static_cast<std::size_t>(std::max(1, r.batchSize));
+    std::vector<MovementRow> rows;   // one buffer for every batch, as in writeInBulk
+    for (std::size_t start = 0; start < units.size(); start += batch) {
+        const std::size_t end = std::min(units.size(), start + batch);
+        rows.clear();
+        std::vector<std::size_t> starts;   // each employee's first row
+        std::vector<ClockWrites> writes;   // and what else the clock writes for him
+        std::exception_ptr failure;
+        for (std::size_t i = start; i < end; ++i) {
+            const Unit &u = units[i];
+            starts.push_back(rows.size());
+            writes.emplace_back();
+            try {
+                if (u.worker)
+                    fixedRows(*u.worker, rows);
+                if (u.clock && clock->locked(u.key.second)) {
+                    if (!u.worker)
+                        report.passedOver.push_back({1, u.key.second, QStringLiteral("Movimentos já processados")});
+                } else if (u.clock) {
+                    step(QStringLiteral("Leitura Transacções Relógio ..."));
+                    const ClientResult c =
+                        clock->adjust(u.key.second, u.worker != nullptr, rows, starts.back(), writes.back());
+                    report.messages << c.messages;
+                    report.written += c.inserted;
+                    report.clockChanged += c.updated + c.deleted;
+                    ++report.clockEmployees;
+                }
+                if (r.afterEmployee)
+                    r.afterEmployee(u.key.first, u.key.second);
+            } catch (...) {
+                rows.resize(starts.back());
+                starts.pop_back();
+                writes.pop_back();
+                failure = std::current_exception();
+                break;
+            }
         }
-        if (u.clock && clock->locked(u.key.second)) {
-            if (!u.worker)
-                report.passedOver.push_back({1, u.key.second, QStringLiteral("Movimentos já processados")});
-        } else if (u.clock) {
-            step(QStringLiteral("Leitura Transacções Relógio ..."));
-            const ClientResult c = clock->adjust(u.key.second, u.worker != nullptr);
-            report.messages << c.messages;
-            report.written += c.inserted;
-            report.clockChanged += c.updated + c.deleted;
-            ++report.clockEmployees;
+        bool refused = false;
+        {
+            zz::Transaction tx(company);
+            try {
+                clock->write(writes);
+                insertMovements(company, rows);
+                tx.commit();
+            } catch (const DbError &) {
+                refused = true;
+            }
         }
-        if (r.afterEmployee)
-            r.afterEmployee(u.key.first, u.key.second);
-    });
+        if (refused) {
+            std::vector<std::size_t> each(starts.size());
+            for (std::size_t k = 0; k < each.size(); ++k)
+                each[k] = k;
+            inUnits(company, each, static_cast<int>(each.size()), [&](std::size_t k) {
+                const auto first = rows.begin() + static_cast<std::ptrdiff_t>(starts[k]);
+                const auto last = k + 1 < starts.size() ? rows.begin() + static_cast<std::ptrdiff_t>(starts[k + 1])
+                                                        : rows.end();
+                clock->write({writes[k]});
+                insertMovements(company, std::vector<MovementRow>(first, last));
+            });
+        }
+        if (failure)
+            std::rethrow_exception(failure);
+    }
     return report;
 }
 

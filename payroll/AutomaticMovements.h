@@ -37,7 +37,7 @@ struct AutoRequest
     bool natal = false;         // "Subsídio Natal?"
     QString workingYear;        // the session's working year
     QDate workingDate;          // the session's working date
-    int batchSize = 200;        // employees per database transaction
+    int batchSize = 2000;       // employees per database transaction
     // Called inside an employee's unit once his rows are made (a batch's rows are written
     // together); what it throws undoes that employee alone and ends the run, the employees
     // before him kept (tests inject failures here).

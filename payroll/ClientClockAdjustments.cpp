@@ -1,5 +1,6 @@
 #include "payroll/ClientClockAdjustments.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "payroll/Movements.h"
 #include "platform/Format.h"
@@ -86,7 +87,7 @@ QList<JustificationRow> readJustifications(Database &company, int codigoFrom, in
     // Joined on establishment 1 too: a number used in two establishments must not double
     // the clock's rows. The day is compared to the day after the window so that a time of
     // day on its last day still counts.
-    QSqlQuery q = company.query(
+    NativeQuery q(company,
         QStringLiteral("SELECT J.FUNCIONARIO, F.SIGLA, J.JUSTIFICACAO, J.DIA, J.%1, J.%2 FROM %3.JUSTIFICACOES J "
                        "LEFT JOIN FUNC F ON F.ESTABEL = 1 AND F.CODIGO = J.FUNCIONARIO "
                        "WHERE J.FUNCIONARIO BETWEEN ? AND ? AND J.DIA >= ? AND J.DIA < ? "
@@ -96,13 +97,13 @@ QList<JustificationRow> readJustifications(Database &company, int codigoFrom, in
         {codigoFrom, codigoTo, QDateTime(first, QTime(0, 0)), QDateTime(last.addDays(1), QTime(0, 0))});
     while (q.next()) {
         JustificationRow r;
-        r.funcionario = q.value(0).toInt();
-        r.sigla = q.value(1).toString().trimmed();
-        r.justificacao = q.value(2).toString().trimmed();
-        r.dia = dateOf(q.value(3));
-        r.minutes = q.value(4).toDouble();
+        r.funcionario = q.intValue(0);
+        r.sigla = q.text(1).trimmed();
+        r.justificacao = q.text(2).trimmed();
+        r.dia = q.date(3);
+        r.minutes = q.doubleValue(4);
         r.horas = r.minutes / 60.0;
-        r.horasNocturnas = static_cast<int>(std::floor(q.value(5).toDouble() / 60.0));
+        r.horasNocturnas = static_cast<int>(std::floor(q.doubleValue(5) / 60.0));
         out << r;
     }
     return out;
@@ -180,11 +181,10 @@ struct ClientClockRun::Impl
         std::optional<QString> situation;   // FUNCSITEMPR.ACTUAL of the month
         bool locked = false;
         std::vector<JustificationRow> rows;
+        std::map<int, Figures> movements;   // his movements of the date, as stored
+        std::map<int, Recorded> records;    // what earlier runs did to them
     };
     std::map<int, Employee> employees;
-
-    MovementInserter inserter{company};
-    std::optional<QSqlQuery> readFigures, readRecords, setFigures, deleteDays, deleteMovement, forget, record;
 
     Impl(Database &c, const ClockParameters &params, const QDate &d, int from, int to,
          const std::unordered_map<int, TransInfo> &t)
@@ -204,48 +204,6 @@ struct ClientClockRun::Impl
     {
         return e.situation && *e.situation != QLatin1String("D") && r.funcionario != 0;
     }
-
-    void prepare()
-    {
-        if (readFigures)
-            return;
-        const QString employee = QStringLiteral("DATAPROC = ? AND ESTABEL = 1 AND CODIGO = ?");
-        const QString key = employee + QStringLiteral(" AND TRSNRO = ?");
-        readFigures = company.prepare(QStringLiteral("SELECT TRSNRO, CALCULO, HORAS, VALOR, DIAS FROM RECMOVIM WHERE ") + employee);
-        readRecords = company.prepare(QStringLiteral("SELECT TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM "
-                                                     "FROM %1 WHERE ").arg(kClockRecordTable) + employee);
-        setFigures = company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = ?, VALOR = ?, DIAS = ? WHERE ") + key);
-        deleteDays = company.prepare(QStringLiteral("DELETE FROM RECMOVIMDET WHERE ") + key);
-        deleteMovement = company.prepare(QStringLiteral("DELETE FROM RECMOVIM WHERE ") + key);
-        forget = company.prepare(QStringLiteral("DELETE FROM %1 WHERE ").arg(kClockRecordTable) + employee);
-        record = company.prepare(QStringLiteral("INSERT INTO %1 (DATAPROC, ESTABEL, CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, "
-                                                "HORASFIM, VALORFIM, DIASFIM) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                     .arg(kClockRecordTable));
-    }
-
-    std::map<int, Figures> movementsOf(int codigo)
-    {
-        std::map<int, Figures> out;
-        company.run(*readFigures, {date, codigo});
-        while (readFigures->next())
-            out[readFigures->value(0).toInt()] = Figures{readFigures->value(1).toInt(), readFigures->value(2).toDouble(),
-                                                         readFigures->value(3).toDouble(), readFigures->value(4).toDouble()};
-        readFigures->finish();
-        return out;
-    }
-
-    std::map<int, Recorded> recordsOf(int codigo)
-    {
-        std::map<int, Recorded> out;
-        QSqlQuery &q = *readRecords;
-        company.run(q, {date, codigo});
-        while (q.next())
-            out[q.value(0).toInt()] = Recorded{q.value(1).toString().trimmed() == QLatin1String("S"), q.value(2).toDouble(),
-                                               q.value(3).toDouble(), q.value(4).toDouble(),
-                                               Figures{0, q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()}};
-        q.finish();
-        return out;
-    }
 };
 
 ClientClockRun::ClientClockRun(Database &company, const ClockParameters &p, const QDate &date, int codigoFrom,
@@ -260,16 +218,20 @@ void ClientClockRun::load()
 {
     Database &db = d->company;
     ensureClockRecordTable(db);
-    for (const JustificationRow &r : readJustifications(db, d->codigoFrom, d->codigoTo, d->p.windowFirst, d->p.windowLast))
-        d->employees[r.funcionario].rows.push_back(r);
+    QList<JustificationRow> justifications =
+        readJustifications(db, d->codigoFrom, d->codigoTo, d->p.windowFirst, d->p.windowLast);
+    for (JustificationRow &r : justifications)
+        d->employees[r.funcionario].rows.push_back(std::move(r));
     // An employee adjusted before whose justifications are gone has his adjustments undone.
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT DISTINCT CODIGO FROM %1 WHERE DATAPROC = ? AND ESTABEL = 1 "
-                                              "AND CODIGO BETWEEN ? AND ?")
-                                   .arg(kClockRecordTable),
-                               {d->date, d->codigoFrom, d->codigoTo});
+        NativeQuery q(db, QStringLiteral("SELECT CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM "
+                                         "FROM %1 WHERE DATAPROC = ? AND ESTABEL = 1 AND CODIGO BETWEEN ? AND ?")
+                              .arg(kClockRecordTable),
+                      {d->date, d->codigoFrom, d->codigoTo});
         while (q.next())
-            d->employees[q.value(0).toInt()];
+            d->employees[q.intValue(0)].records[q.intValue(1)] =
+                Recorded{q.utf8(2).trimmed() == "S", q.doubleValue(3), q.doubleValue(4), q.doubleValue(5),
+                         Figures{0, q.doubleValue(6), q.doubleValue(7), q.doubleValue(8)}};
     }
     if (d->employees.empty())
         return;
@@ -277,28 +239,30 @@ void ClientClockRun::load()
         const auto it = d->employees.find(codigo);
         return it == d->employees.end() ? nullptr : &it->second;
     };
-    // Each statement read to its end before the next one runs (PostgreSQL streams the rows).
+    // Each statement read to its end before the next one runs, all before anything is written.
     const auto each = [&](const QString &sql, const QVariantList &values, const auto &row) {
-        QSqlQuery q = db.query(sql, values);
+        NativeQuery q(db, sql, values);
         while (q.next())
-            if (Impl::Employee *e = known(q.value(0).toInt()))
+            if (Impl::Employee *e = known(q.intValue(0)))
                 row(*e, q);
     };
+    SharedTexts codes(true);
     const QVariantList range{d->codigoFrom, d->codigoTo};
     each(QStringLiteral("SELECT CODIGO, TIPOFUNC FROM FUNC WHERE ESTABEL = 1 AND CODIGO BETWEEN ? AND ?"), range,
-         [](Impl::Employee &e, const QSqlQuery &q) {
+         [&](Impl::Employee &e, const NativeQuery &q) {
              e.exists = true;
-             e.tipoFunc = q.value(1).toString().trimmed();
+             e.tipoFunc = codes(q.utf8(1));
          });
     each(QStringLiteral("SELECT CODIGO, ACTUAL FROM FUNCSITEMPR WHERE ESTABEL = 1 AND ANO = ? AND MES = ? "
                         "AND CODIGO BETWEEN ? AND ?"),
          {QString::number(d->date.year()), d->date.month(), d->codigoFrom, d->codigoTo},
-         [](Impl::Employee &e, const QSqlQuery &q) { e.situation = q.value(1).toString().trimmed(); });
-    each(QStringLiteral("SELECT CODIGO, PROCESSADO, RECNRO FROM RECMOVIM WHERE DATAPROC = ? "
-                        "AND ESTABEL = 1 AND CODIGO BETWEEN ? AND ?"),
-         {d->date, d->codigoFrom, d->codigoTo}, [](Impl::Employee &e, const QSqlQuery &q) {
-             if (q.value(1).toString().trimmed() == QLatin1String("S") || q.value(2).toInt() >= 1)
+         [&](Impl::Employee &e, const NativeQuery &q) { e.situation = codes(q.utf8(1)); });
+    each(QStringLiteral("SELECT CODIGO, PROCESSADO, RECNRO, TRSNRO, CALCULO, HORAS, VALOR, DIAS FROM RECMOVIM "
+                        "WHERE DATAPROC = ? AND ESTABEL = 1 AND CODIGO BETWEEN ? AND ?"),
+         {d->date, d->codigoFrom, d->codigoTo}, [](Impl::Employee &e, const NativeQuery &q) {
+             if (q.utf8(1).trimmed() == "S" || q.intValue(2) >= 1)
                  e.locked = true;
+             e.movements[q.intValue(3)] = Figures{q.intValue(4), q.doubleValue(5), q.doubleValue(6), q.doubleValue(7)};
          });
 }
 
@@ -334,23 +298,30 @@ bool ClientClockRun::locked(int codigo) const
     return it != d->employees.end() && it->second.locked;
 }
 
-ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc)
+ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc, std::vector<MovementRow> &rows, std::size_t from,
+                                   ClockWrites &writes)
 {
     ClientResult out;
     const auto it = d->employees.find(codigo);
     if (it == d->employees.end() || it->second.locked)
         return out;
     Impl::Employee &e = it->second;
-    d->prepare();
-    Database &db = d->company;
     const ClockParameters &p = d->p;
+    writes.codigo = codigo;
 
     // The movements as the fixed transactions and the clerk left them: what an earlier run
     // did is taken back from each movement that still holds the figures that run left.
     // A movement deleted and written again, or changed by hand since, is taken as it is.
-    const std::map<int, Figures> current = d->movementsOf(codigo);
+    // The new fixed ones are not stored yet: their rows are changed in place instead.
+    std::map<int, Figures> current = e.movements;
+    std::map<int, std::size_t> fresh;   // transaction -> its row
+    for (std::size_t i = from; i < rows.size(); ++i) {
+        const MovementRow &m = rows[i];
+        current[m.key.trsnro] = Figures{m.calculo, m.horas, m.valor, m.dias};
+        fresh[m.key.trsnro] = i;
+    }
     std::map<int, Figures> base = current;
-    for (const auto &[trs, rec] : d->recordsOf(codigo)) {
+    for (const auto &[trs, rec] : e.records) {
         const auto m = base.find(trs);
         if (m == base.end() || !sameFigures(m->second, rec.left))
             continue;
@@ -466,25 +437,42 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc)
     }
 
     // Only what differs from the movements as they stand is written.
-    db.run(*d->forget, {d->date, codigo});
+    writes.forget = !e.records.empty();
+    std::vector<std::size_t> dropped;
     for (const auto &[trs, now] : current) {
         const auto t = target.find(trs);
+        const auto f = fresh.find(trs);
         if (t == target.end()) {
-            db.run(*d->deleteDays, {d->date, codigo, trs});
-            db.run(*d->deleteMovement, {d->date, codigo, trs});
+            if (f == fresh.end()) {
+                writes.deleted.push_back(trs);
+            } else {
+                writes.daysOnly.push_back(trs);
+                dropped.push_back(f->second);
+            }
             ++out.deleted;
         } else if (!sameFigures(now, t->second)) {
-            db.run(*d->setFigures, {t->second.horas, t->second.valor, t->second.dias, d->date, codigo, trs});
+            if (f == fresh.end()) {
+                writes.changed.push_back({trs, t->second.horas, t->second.valor, t->second.dias});
+            } else {
+                MovementRow &m = rows[f->second];
+                m.horas = t->second.horas;
+                m.valor = t->second.valor;
+                m.dias = t->second.dias;
+            }
             ++out.updated;
         }
     }
+    // Dropped rows go from the last, so the earlier positions hold.
+    std::sort(dropped.begin(), dropped.end());
+    for (auto at = dropped.rbegin(); at != dropped.rend(); ++at)
+        rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(*at));
     for (const auto &[trs, f] : target) {
         if (current.count(trs))
             continue;
         MovementRow m = newMovement(MovementKey{d->date, 1, codigo, trs}, *d->transaction(trs), e.tipoFunc, QString(),
                                     QStringLiteral("A"));
         m.horas = f.horas;
-        d->inserter.insert(m);
+        rows.push_back(std::move(m));
         ++out.inserted;
     }
     // What this run did to each movement it leaves, so that the next one can take it back.
@@ -494,11 +482,95 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc)
         if (!created && sameFigures(b->second, f))
             continue;
         const Figures given = created ? Figures{} : b->second;
-        db.run(*d->record, {d->date, codigo, trs, created ? QStringLiteral("S") : QStringLiteral("N"),
-                            Money::round(f.horas - given.horas), Money::round(given.valor - f.valor),
-                            Money::round(given.dias - f.dias), f.horas, f.valor, f.dias});
+        writes.records.push_back({trs, created, Money::round(f.horas - given.horas), Money::round(given.valor - f.valor),
+                                  Money::round(given.dias - f.dias), f.horas, f.valor, f.dias});
     }
     return out;
+}
+
+void ClientClockRun::write(const std::vector<ClockWrites> &writes)
+{
+    Database &db = d->company;
+    const QVariantList date{d->date};
+    // One statement of each kind for the batch, not one per employee or movement.
+    QStringList forgotten;
+    for (const ClockWrites &w : writes)
+        if (w.forget)
+            forgotten << QString::number(w.codigo);
+    if (!forgotten.isEmpty())
+        execDirect(db, QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND ESTABEL = 1 AND CODIGO IN (%2)")
+                           .arg(kClockRecordTable, forgotten.join(QStringLiteral(", "))),
+                   date);
+    // "(codigo, trsnro), ..." of the movements that go (numbers only), with the dropped new
+    // ones when asked.
+    const auto keys = [&](bool dropped) {
+        QStringList out;
+        for (const ClockWrites &w : writes) {
+            for (int trs : w.deleted)
+                out << QStringLiteral("(%1, %2)").arg(w.codigo).arg(trs);
+            if (dropped)
+                for (int trs : w.daysOnly)
+                    out << QStringLiteral("(%1, %2)").arg(w.codigo).arg(trs);
+        }
+        return out.join(QStringLiteral(", "));
+    };
+    if (const QString days = keys(true); !days.isEmpty())
+        execDirect(db, QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = 1 AND (CODIGO, TRSNRO) "
+                                      "IN (VALUES %1)").arg(days),
+                   date);
+    if (const QString gone = keys(false); !gone.isEmpty())
+        execDirect(db, QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = 1 AND (CODIGO, TRSNRO) "
+                                      "IN (VALUES %1)").arg(gone),
+                   date);
+
+    const QDateTime when(d->date, QTime(0, 0));
+    bool anyChange = false, anyRecord = false;
+    for (const ClockWrites &w : writes) {
+        anyChange = anyChange || !w.changed.empty();
+        anyRecord = anyRecord || !w.records.empty();
+    }
+    if (anyChange) {
+        KeyedUpdate set(db, QStringLiteral("RECMOVIM"), {QStringLiteral("HORAS"), QStringLiteral("VALOR"), QStringLiteral("DIAS")},
+                        {QStringLiteral("DATAPROC"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO")});
+        for (const ClockWrites &w : writes)
+            for (const ClockWrites::Change &c : w.changed) {
+                set.add(c.horas).add(c.valor).add(c.dias).add(when).add(1).add(w.codigo).add(c.trsnro);
+                set.endRow();
+            }
+        set.finish();
+    }
+    if (!anyRecord)
+        return;
+    const QString columns =
+        QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM");
+    const QString criado[] = {QStringLiteral("N"), QStringLiteral("S")};
+    if (sqlite3 *h = sqliteHandle(db)) {
+        SqliteStatement st(h, QStringLiteral("INSERT INTO %1 (%2) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                                  .arg(kClockRecordTable, columns));
+        const QString day = db.dialect().toDb(d->date).toString();
+        for (const ClockWrites &w : writes)
+            for (const ClockWrites::Record &r : w.records) {
+                int i = 0;
+                st.bind(++i, day);
+                st.bind(++i, w.codigo);
+                st.bind(++i, r.trsnro);
+                st.bind(++i, criado[r.created ? 1 : 0]);
+                for (double v : {r.horas, r.valor, r.dias, r.horasFim, r.valorFim, r.diasFim})
+                    st.bind(++i, v);
+                st.exec();
+            }
+    } else {
+        PgCopy copy(pgHandle(db), QStringLiteral("COPY %1 (%2) FROM STDIN").arg(kClockRecordTable, columns));
+        const QString day = d->date.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
+        for (const ClockWrites &w : writes)
+            for (const ClockWrites::Record &r : w.records) {
+                copy.add(day).add(1).add(w.codigo).add(r.trsnro).add(criado[r.created ? 1 : 0]);
+                for (double v : {r.horas, r.valor, r.dias, r.horasFim, r.valorFim, r.diasFim})
+                    copy.add(v);
+                copy.endRow();
+            }
+        copy.finish();
+    }
 }
 
 } // namespace zz::payroll

@@ -89,9 +89,36 @@ struct ClientResult
     QStringList messages;
 };
 
-// The six steps over a run's employees. load() reads once what the run needs; the run
-// then calls adjust() for each number of employees(), in order, inside that employee's
-// unit of work, after writing his fixed transactions (noteWritten() tells of each).
+struct MovementRow;
+
+// What the steps write for one employee besides his new movements, kept until his batch is
+// written (ClientClockRun::write).
+struct ClockWrites
+{
+    struct Change
+    {
+        int trsnro = 0;
+        double horas = 0, valor = 0, dias = 0;
+    };
+    struct Record
+    {
+        int trsnro = 0;
+        bool created = false;
+        double horas = 0, valor = 0, dias = 0;   // added, taken off, taken off
+        double horasFim = 0, valorFim = 0, diasFim = 0;
+    };
+    int codigo = 0;
+    bool forget = false;            // his earlier records go first
+    std::vector<Change> changed;    // movements already stored whose figures change
+    std::vector<int> deleted;       // movements already stored that go, with their day rows
+    std::vector<int> daysOnly;      // new movements the steps drop: only day rows under their key go
+    std::vector<Record> records;
+};
+
+// The six steps over a run's employees. load() reads once what the run needs, before
+// anything is written; the run then calls adjust() for each number of employees(), in
+// order, with that employee's new fixed movements, and writes a batch of employees
+// together (write() and the movements), each employee's writes one unit.
 class ClientClockRun
 {
 public:
@@ -99,8 +126,8 @@ public:
                    const std::unordered_map<int, TransInfo> &transactions);
     ~ClientClockRun();
 
-    // Reads the justifications, the establishment-1 employees, situations and whether the
-    // movements of the date are locked; creates the record table if missing.
+    // Reads the justifications, the establishment-1 employees, situations, their movements
+    // of the date and the records of earlier runs; creates the record table if missing.
     void load();
 
     // The check made before anything is written: every justification the steps would turn
@@ -114,11 +141,17 @@ public:
     // The employee's date movements are processed or on a receipt: nothing is touched.
     bool locked(int codigo) const;
 
-    // Steps 1 to 6 for employee (1, codigo) on his movements of the date as the fixed
-    // transactions and the clerk left them, then his record. inFuncProc: he is one of the
-    // run's active employees (the days of step 5 apply only to them). Part of the caller's
-    // transaction.
-    ClientResult adjust(int codigo, bool inFuncProc);
+    // Steps 1 to 6 for employee (1, codigo) on his movements of the date as the clerk left
+    // them and his new fixed ones, rows[from..] (not written yet), then his record.
+    // inFuncProc: he is one of the run's active employees (the days of step 5 apply only to
+    // them). rows[from..] become the movements to insert (figures changed, dropped ones gone,
+    // the steps' new ones added); `writes` gets the rest. Writes nothing.
+    ClientResult adjust(int codigo, bool inFuncProc, std::vector<MovementRow> &rows, std::size_t from,
+                        ClockWrites &writes);
+
+    // What adjust() gave for some employees, written in bulk inside the caller's open
+    // transaction (before or after their movements are inserted: the keys differ).
+    void write(const std::vector<ClockWrites> &writes);
 
 private:
     struct Impl;

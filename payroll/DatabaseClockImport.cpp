@@ -1,5 +1,6 @@
 #include "payroll/DatabaseClockImport.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "payroll/ClockParameters.h"
 #include "payroll/Movements.h"
@@ -341,15 +342,33 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
     zz::Transaction tx(company);
     company.exec(QStringLiteral("DELETE FROM SALRELOGIO WHERE EMPRESA = ? AND CODIGO BETWEEN ? AND ?"),
                  {request.company, request.codigoFrom, request.codigoTo});
-    QSqlQuery insert = company.prepare(QStringLiteral(
-        "INSERT INTO SALRELOGIO (EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, JUSTIFICADO_NORMAL, "
-        "AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"));
-    for (const auto &[key, w] : work) {
-        company.run(insert, {request.company, key.first, key.second, w.departamento, w.extras, w.perc,
-                             w.justificadoNormal, w.aJustificar, w.justificadoNocturno});
-        ++result.workRows;
+    // The work rows and then the movements written by the engine's bulk path, not a round
+    // trip a row.
+    const QString workColumns = QStringLiteral("EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, JUSTIFICADO_NORMAL, "
+                                               "AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS");
+    if (sqlite3 *h = sqliteHandle(company)) {
+        SqliteStatement insert(h, QStringLiteral("INSERT INTO SALRELOGIO (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
+                                      .arg(workColumns));
+        for (const auto &[key, w] : work) {
+            int i = 0;
+            for (int v : {request.company, key.first, key.second, w.departamento})
+                insert.bind(++i, v);
+            for (double v : {w.extras, w.perc, w.justificadoNormal, w.aJustificar, w.justificadoNocturno})
+                insert.bind(++i, v);
+            insert.exec();
+            ++result.workRows;
+        }
+    } else {
+        PgCopy copy(pgHandle(company), QStringLiteral("COPY SALRELOGIO (%1) FROM STDIN").arg(workColumns));
+        for (const auto &[key, w] : work) {
+            copy.add(request.company).add(key.first).add(key.second).add(w.departamento);
+            copy.add(w.extras).add(w.perc).add(w.justificadoNormal).add(w.aJustificar).add(w.justificadoNocturno).add(0);
+            copy.endRow();
+            ++result.workRows;
+        }
+        copy.finish();
     }
-    MovementWriter writer(company);
+    std::vector<MovementRow> movements;
     int done = 0;
     lastPercent = 0;
     // Phase 2 is told as it begins, also when it has nothing to write.
@@ -380,9 +399,10 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
                                     request.workingYear, QStringLiteral("A"));
         m.horas = horas;
         m.perc = perc;
-        writer.insert(m);
+        movements.push_back(std::move(m));
         ++result.created;
     }
+    insertMovements(company, movements);
     tx.commit();
     logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (base de dados)"), result.refused);
     return result;

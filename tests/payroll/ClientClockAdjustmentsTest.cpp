@@ -1,6 +1,7 @@
 // The client clock's adjustments, driven by the automatic-movements run: justifications
 // read through the VESKOR alias become movements and adjust the allowances and premiums.
 #include "payroll/AutomaticMovements.h"
+#include "data/Database.h"
 #include "payroll/ClientClockAdjustments.h"
 #include "payroll/Movements.h"
 
@@ -313,6 +314,66 @@ TEST_F(ClientClockTest, RerunAndAnnulTakeTheAbsencesOnce)
     const AutoReport locked = runAutomaticMovements(db(), request());
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE CODIGO = 3")), 1);
     EXPECT_EQ(locked.passedOver.size(), 1U);
+}
+
+TEST_F(ClientClockTest, RefusedWriteKeepsTheEmployeesBeforeTheFailingOne)
+{
+    for (int codigo = 1; codigo <= 6; ++codigo) {
+        employee(codigo);
+        justification(codigo, QStringLiteral("500"), 4, 60);
+        justification(codigo, QStringLiteral("502"), 5, 45);
+    }
+    const auto records = [&] {
+        QStringList out;
+        QSqlQuery q = db().query(QStringLiteral("SELECT CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, "
+                                                "DIASFIM FROM %1 ORDER BY CODIGO, TRSNRO").arg(kClockRecordTable));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < 9; ++i)
+                row << q.value(i).toString();
+            out << row.join(QLatin1Char('|'));
+        }
+        return out;
+    };
+    runAutomaticMovements(db(), request());
+    const QStringList first = dump(), firstRecords = records();
+    annulMovements(db(), request(), true);
+
+    // Another workstation's movement of employee 3 appears once the run has read the date's:
+    // the batch of 1 to 4 is refused, and written again employee by employee.
+    AutoRequest r = request();
+    r.batchSize = 4;
+    r.afterEmployee = [this](int, int codigo) {
+        if (codigo == 2)
+            db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPMOV, PROCESSADO, RECNRO) "
+                                     "VALUES (?, 1, 3, 500, 'A', 'N', 0)"),
+                      {kDate});
+    };
+    EXPECT_THROW(runAutomaticMovements(db(), r), DbError);
+    const auto kept = [](const QStringList &rows) {
+        QStringList out;
+        for (const QString &row : rows)
+            if (row.startsWith(QLatin1String("1|1|")) || row.startsWith(QLatin1String("1|2|")))
+                out << row;
+        return out;
+    };
+    const auto keptRecords = [](const QStringList &rows) {
+        QStringList out;
+        for (const QString &row : rows)
+            if (row.startsWith(QLatin1String("1|")) || row.startsWith(QLatin1String("2|")))
+                out << row;
+        return out;
+    };
+    ASSERT_FALSE(kept(first).isEmpty());
+    EXPECT_EQ(kept(dump()), kept(first));
+    EXPECT_EQ(records(), keptRecords(firstRecords));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE CODIGO >= 3")), 1);
+
+    // The other workstation's movement gone, a run finishes the rest as a clean one.
+    db().exec(QStringLiteral("DELETE FROM RECMOVIM WHERE CODIGO = 3"));
+    runAutomaticMovements(db(), request());
+    EXPECT_EQ(dump(), first);
+    EXPECT_EQ(records(), firstRecords);
 }
 
 TEST_F(ClientClockTest, EveryRunLeavesWhatTheClockGivesAsItStands)
