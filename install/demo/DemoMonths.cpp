@@ -14,7 +14,7 @@
 #include "payments/TransferHash.h"
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/MovementsStore.h"
-#include "payroll/store/ReceiptRunStore.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 

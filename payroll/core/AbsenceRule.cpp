@@ -35,12 +35,23 @@ bool countsWholeMonth(const Variant &v, HourClass c)
 void add(Hours &h, double hours)
 {
     switch (h.hourClass) {
-    case HourClass::JustifiedPaid: h.justifiedPaid += hours; break;
-    case HourClass::JustifiedUnpaid: h.justifiedUnpaid += hours; break;
-    case HourClass::UnjustifiedPaid: h.unjustifiedPaid += hours; break;
-    case HourClass::UnjustifiedUnpaid: h.unjustifiedUnpaid += hours; break;
-    case HourClass::Overtime: h.overtime += hours; break;
-    case HourClass::None: break;
+    case HourClass::JustifiedPaid:
+        h.justifiedPaid += hours;
+        break;
+    case HourClass::JustifiedUnpaid:
+        h.justifiedUnpaid += hours;
+        break;
+    case HourClass::UnjustifiedPaid:
+        h.unjustifiedPaid += hours;
+        break;
+    case HourClass::UnjustifiedUnpaid:
+        h.unjustifiedUnpaid += hours;
+        break;
+    case HourClass::Overtime:
+        h.overtime += hours;
+        break;
+    case HourClass::None:
+        break;
     }
 }
 

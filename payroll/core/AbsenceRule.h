@@ -34,65 +34,66 @@ namespace zz::payroll::absence {
 
 // Hours of a working day.
 enum class HourRule {
-    FiveDay,     // HORASSEMANA / 5
-    WeeklyDays,  // HORASSEMANA / DIASSEMANA
+    FiveDay,    // HORASSEMANA / 5
+    WeeklyDays, // HORASSEMANA / DIASSEMANA
 };
 
 // How a line's quantity is read.
 enum class Form {
-    LineByLine,  // by unit: "Hrs" QTD, "Dias" QTD x h, and code 14 the whole month; each tested on its own
-    Sql,         // by calculation code group (kSqlCodeGroups)
-    Days,        // absence days of type "D" FI/FJ lines (DaysForm)
+    LineByLine, // by unit: "Hrs" QTD, "Dias" QTD x h, and code 14 the whole month; each tested on its own
+    Sql,        // by calculation code group (kSqlCodeGroups)
+    Days,       // absence days of type "D" FI/FJ lines (DaysForm)
 };
 
 // Which lines fall into a class.
 enum class ClassTable {
-    Full,        // EX/HN of type "A" overtime; FJ/FI of type "D" unpaid, of type "E" paid
-    AnyType,     // FI, FJ of any type (type "D" unpaid, any other paid), EX of any type overtime
-    UnpaidOnly,  // FJ/FI of type "D" only, no overtime
-    UnpaidAndOvertime,  // FJ/FI of type "D"; EX of type "A" overtime
+    Full,              // EX/HN of type "A" overtime; FJ/FI of type "D" unpaid, of type "E" paid
+    AnyType,           // FI, FJ of any type (type "D" unpaid, any other paid), EX of any type overtime
+    UnpaidOnly,        // FJ/FI of type "D" only, no overtime
+    UnpaidAndOvertime, // FJ/FI of type "D"; EX of type "A" overtime
 };
 
 // When a code-14 line (absence of the whole month) adds the month.
 enum class WholeMonth {
     Never,
-    UnpaidOnly,  // absences of type "D"
-    AnyAbsence,  // every absence class
+    UnpaidOnly, // absences of type "D"
+    AnyAbsence, // every absence class
 };
 
 struct Variant
 {
-    const char *name;              // the using window, for messages and the benchmark
-    bool fieldsFromTrans;          // classifying fields from TRANS (true) or the line's frozen copy
+    const char *name;     // the using window, for messages and the benchmark
+    bool fieldsFromTrans; // classifying fields from TRANS (true) or the line's frozen copy
     HourRule hourRule;
     Form form;
     ClassTable classes;
-    bool nightHoursAsOvertime;     // HN counts with EX
+    bool nightHoursAsOvertime; // HN counts with EX
     WholeMonth wholeMonth;
-    int monthDays;                 // 0: the receipt's DIASUTEIS; else a fixed count of days
-    int skippedCode;               // lines of this calculation code are not read (0: none)
+    int monthDays;   // 0: the receipt's DIASUTEIS; else a fixed count of days
+    int skippedCode; // lines of this calculation code are not read (0: none)
 };
 
 // The variants in use, one per using window.
-inline constexpr Variant kTransactionFamily{"TSALF069", true, HourRule::FiveDay, Form::LineByLine,
-                                            ClassTable::AnyType, false, WholeMonth::AnyAbsence, 0, 24};
-inline constexpr Variant kAbsenteeism{"TSALF065", true, HourRule::FiveDay, Form::LineByLine, ClassTable::Full,
-                                      true, WholeMonth::UnpaidOnly, 0, 0};
-inline constexpr Variant kEarningsMapDays{"TSALF061", false, HourRule::WeeklyDays, Form::Days,
-                                          ClassTable::UnpaidOnly, false, WholeMonth::Never, 0, 24};
-inline constexpr Variant kInsuranceMapDays{"TSALF053", false, HourRule::WeeklyDays, Form::Days,
-                                           ClassTable::UnpaidOnly, false, WholeMonth::Never, 0, 23};
-inline constexpr Variant kAnnualAbsence{"TSALF090", false, HourRule::WeeklyDays, Form::Sql,
-                                        ClassTable::UnpaidOnly, false, WholeMonth::UnpaidOnly, 0, 0};
+inline constexpr Variant kTransactionFamily{
+    "TSALF069", true, HourRule::FiveDay, Form::LineByLine, ClassTable::AnyType, false, WholeMonth::AnyAbsence, 0, 24};
+inline constexpr Variant kAbsenteeism{
+    "TSALF065", true, HourRule::FiveDay, Form::LineByLine, ClassTable::Full, true, WholeMonth::UnpaidOnly, 0, 0};
+inline constexpr Variant kEarningsMapDays{
+    "TSALF061", false, HourRule::WeeklyDays, Form::Days, ClassTable::UnpaidOnly, false, WholeMonth::Never, 0, 24};
+inline constexpr Variant kInsuranceMapDays{
+    "TSALF053", false, HourRule::WeeklyDays, Form::Days, ClassTable::UnpaidOnly, false, WholeMonth::Never, 0, 23};
+inline constexpr Variant kAnnualAbsence{
+    "TSALF090", false, HourRule::WeeklyDays, Form::Sql, ClassTable::UnpaidOnly, false, WholeMonth::UnpaidOnly, 0, 0};
 // Hours worked: the absences as kAnnualAbsence (whole month included), EX of type "A" as overtime.
-inline constexpr Variant kHoursWorked{"TSALF091", false, HourRule::WeeklyDays, Form::Sql,
-                                      ClassTable::UnpaidAndOvertime, false, WholeMonth::UnpaidOnly, 0, 0};
+inline constexpr Variant kHoursWorked{
+    "TSALF091", false, HourRule::WeeklyDays, Form::Sql, ClassTable::UnpaidAndOvertime, false, WholeMonth::UnpaidOnly,
+    0,          0};
 // The annual employee consult: the month counts 30 days and HN is not overtime. Its run leaves
 // calculation 23 out; its report's per-payslip figures count it.
-inline constexpr Variant kEmployeeConsult{"TSALF034", true, HourRule::FiveDay, Form::LineByLine,
-                                          ClassTable::Full, false, WholeMonth::UnpaidOnly, 30, 23};
-inline constexpr Variant kEmployeeConsultReport{"TSALFPR034", true, HourRule::FiveDay, Form::LineByLine,
-                                                ClassTable::Full, false, WholeMonth::UnpaidOnly, 30, 0};
+inline constexpr Variant kEmployeeConsult{
+    "TSALF034", true, HourRule::FiveDay, Form::LineByLine, ClassTable::Full, false, WholeMonth::UnpaidOnly, 30, 23};
+inline constexpr Variant kEmployeeConsultReport{
+    "TSALFPR034", true, HourRule::FiveDay, Form::LineByLine, ClassTable::Full, false, WholeMonth::UnpaidOnly, 30, 0};
 
 enum class HourClass { None, JustifiedPaid, JustifiedUnpaid, UnjustifiedPaid, UnjustifiedUnpaid, Overtime };
 
@@ -111,14 +112,14 @@ struct Line
 
 struct Hours
 {
-    double justifiedPaid = 0;      // HRSFALTAJREM
-    double justifiedUnpaid = 0;    // HRSFALTAJNREM
-    double unjustifiedPaid = 0;    // HRSFALTAIJREM
-    double unjustifiedUnpaid = 0;  // HRSFALTAIJNREM
-    double overtime = 0;           // HRSEXTRAS
+    double justifiedPaid = 0;     // HRSFALTAJREM
+    double justifiedUnpaid = 0;   // HRSFALTAJNREM
+    double unjustifiedPaid = 0;   // HRSFALTAIJREM
+    double unjustifiedUnpaid = 0; // HRSFALTAIJNREM
+    double overtime = 0;          // HRSEXTRAS
     HourClass hourClass = HourClass::None;
-    int contributions = 0;         // hour contributions that applied (unit "Hrs", unit "Dias", whole month)
-    bool noHoursPerDay = false;    // a day or month contribution met weekly figures of 0: it counted 0
+    int contributions = 0;      // hour contributions that applied (unit "Hrs", unit "Dias", whole month)
+    bool noHoursPerDay = false; // a day or month contribution met weekly figures of 0: it counted 0
 
     double absence() const { return justifiedPaid + justifiedUnpaid + unjustifiedPaid + unjustifiedUnpaid; }
     double total() const { return absence() + overtime; }
@@ -190,9 +191,9 @@ QString sqlCodeList(CodeGroup group);
 // Column names (qualified as the statement needs) the SQL form reads.
 struct SqlColumns
 {
-    QString calculo;     // e.g. "D.CALCULO"
-    QString qtd;         // e.g. "D.QTD"
-    QString diasUteis;   // e.g. "M.DIASUTEIS", or a month's PARGER.DIASUTEISn
+    QString calculo;   // e.g. "D.CALCULO"
+    QString qtd;       // e.g. "D.QTD"
+    QString diasUteis; // e.g. "M.DIASUTEIS", or a month's PARGER.DIASUTEISn
 };
 
 // h as an SQL expression: NULL unless the figures it needs are above 0.

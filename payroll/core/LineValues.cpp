@@ -7,7 +7,18 @@ namespace zz::payroll {
 bool needsSalary(int code)
 {
     switch (code) {
-    case 3: case 5: case 7: case 8: case 10: case 12: case 13: case 14: case 15: case 16: case 19: case 21:
+    case 3:
+    case 5:
+    case 7:
+    case 8:
+    case 10:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+    case 16:
+    case 19:
+    case 21:
         return true;
     default:
         return false;
@@ -28,9 +39,9 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
         r.salaryRefused = true;
         return r;
     }
-    const long double S = units(c.salary);                 // in ten-thousandths
+    const long double S = units(c.salary); // in ten-thousandths
     const long double W = c.workingDays;
-    const long double valor = units(amountOf(m.valor));    // a money value, in ten-thousandths
+    const long double valor = units(amountOf(m.valor)); // a money value, in ten-thousandths
     const long double horas = m.horas, dias = m.dias, perc = m.perc, qtd = m.qtd;
     const long double weekHours = 52.0L * static_cast<long double>(c.weeklyHours);
     // Hourly and daily values, in ten-thousandths, unrounded.
@@ -38,9 +49,11 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
     const long double D = S / 30.0L;
     const auto backOf = [](long double tenThousandths) { return toDouble(fromUnits(tenThousandths)); };
 
-    long double v = 0;   // ten-thousandths
+    long double v = 0; // ten-thousandths
     switch (code) {
-    case 1: case 23: case 24:
+    case 1:
+    case 23:
+    case 24:
         v = valor;
         break;
     case 2:
@@ -73,14 +86,16 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
         v = perc * S / 100;
         r.valorBack = toDouble(c.salary);
         break;
-    case 9: case 18:
+    case 9:
+    case 18:
         v = dias * valor;
         break;
     case 10:
         v = dias * D;
         r.valorBack = backOf(D);
         break;
-    case 11: case 17:
+    case 11:
+    case 17:
         v = horas * valor;
         break;
     case 12:

@@ -21,18 +21,18 @@ struct MovementFigures
 // What the receipt and the employee give every line.
 struct LineContext
 {
-    Amount salary = 0;        // S: the monthly base salary
-    double weeklyHours = 0;   // FUNC.HORASSEMANA
-    int workingDays = 0;      // W: working days of the month given to the run
-    Amount absences = 0;      // A: DESCONTO of the receipt's "FI" and "FJ" lines (code 13)
+    Amount salary = 0;      // S: the monthly base salary
+    double weeklyHours = 0; // FUNC.HORASSEMANA
+    int workingDays = 0;    // W: working days of the month given to the run
+    Amount absences = 0;    // A: DESCONTO of the receipt's "FI" and "FJ" lines (code 13)
 };
 
 struct LineValue
 {
-    Amount value = 0;                   // V, at two decimals
-    bool salaryRefused = false;         // a salary code met a salary below 1.00: V = 0, nothing written back
-    std::optional<double> valorBack;    // written into the movement's VALOR
-    std::optional<double> diasBack;     // written into the movement's DIAS (and, for code 4, the line's QTD)
+    Amount value = 0;                // V, at two decimals
+    bool salaryRefused = false;      // a salary code met a salary below 1.00: V = 0, nothing written back
+    std::optional<double> valorBack; // written into the movement's VALOR
+    std::optional<double> diasBack;  // written into the movement's DIAS (and, for code 4, the line's QTD)
 };
 
 // Codes whose value needs a salary of at least 1.00.

@@ -61,7 +61,10 @@ QString missingSalaryMessage(const QString &tipoFunc)
 
 ReceiptEngine::ReceiptEngine(const ReferenceData &ref, const RunSettings &settings, const RunObserver &observer,
                              RunReport &report)
-    : m_ref(ref), m_settings(settings), m_observer(observer), m_report(report)
+    : m_ref(ref)
+    , m_settings(settings)
+    , m_observer(observer)
+    , m_report(report)
 {
 }
 
@@ -147,8 +150,9 @@ struct EmployeeOrder
 Movement *ReceiptEngine::movementOf(const Receipt &r, int trsnro)
 {
     const auto key = std::make_tuple(r.estnro, r.funcnro, trsnro);
-    const auto it = std::lower_bound(m_movementIndex.begin(), m_movementIndex.end(), key,
-                                     [](const Movement *m, const std::tuple<int, int, int> &k) { return movementKey(*m) < k; });
+    const auto it =
+        std::lower_bound(m_movementIndex.begin(), m_movementIndex.end(), key,
+                         [](const Movement *m, const std::tuple<int, int, int> &k) { return movementKey(*m) < k; });
     return it != m_movementIndex.end() && movementKey(**it) == key ? *it : nullptr;
 }
 
@@ -172,8 +176,9 @@ void ReceiptEngine::createReceipts()
     std::stable_sort(m_movementIndex.begin(), m_movementIndex.end(),
                      [](const Movement *a, const Movement *b) { return movementKey(*a) < movementKey(*b); });
     // A key given twice keeps its last movement, as a map filled in order would.
-    const auto kept = std::unique(m_movementIndex.rbegin(), m_movementIndex.rend(),
-                                  [](const Movement *a, const Movement *b) { return movementKey(*a) == movementKey(*b); });
+    const auto kept =
+        std::unique(m_movementIndex.rbegin(), m_movementIndex.rend(),
+                    [](const Movement *a, const Movement *b) { return movementKey(*a) == movementKey(*b); });
     m_movementIndex.erase(m_movementIndex.begin(), kept.base());
 
     std::map<EmployeeKey, Receipt *> byEmployee;
@@ -219,9 +224,8 @@ void ReceiptEngine::createReceipts()
             n.formaPag = e->formaPag;
             n.isNew = true;
             // Room for the employee's lines: a line is large, so no more than it needs.
-            const auto mine = std::equal_range(
-                m_movementIndex.begin(), m_movementIndex.end(), std::make_pair(m.estabel, m.codigo),
-                EmployeeOrder{});
+            const auto mine = std::equal_range(m_movementIndex.begin(), m_movementIndex.end(),
+                                               std::make_pair(m.estabel, m.codigo), EmployeeOrder{});
             n.lines.reserve(static_cast<std::size_t>(mine.second - mine.first));
             n.movements.reserve(static_cast<std::size_t>(mine.second - mine.first));
             m_receipts.push_back(std::move(n));
@@ -254,7 +258,7 @@ void ReceiptEngine::createReceipts()
                 l.mapcxaDias = m.mapcxaDias;
                 l.mapcxaObserv = m.mapcxaObserv;
                 l.irsExtra = m.irsExtra;
-                l.valequip = roundCents(amountOf(m.valequip));   // as the line stores it
+                l.valequip = roundCents(amountOf(m.valequip)); // as the line stores it
                 l.ano = m.ano;
                 l.isNew = true;
                 const auto at = std::lower_bound(r->lines.begin(), r->lines.end(), l.trsnro,
@@ -310,7 +314,7 @@ bool ReceiptEngine::valuesPass(Receipt &r, bool second)
             continue;
         LineValue lv;
         if (!second && late) {
-            wantsSecond = true;   // V stays 0 until the second pass
+            wantsSecond = true; // V stays 0 until the second pass
         } else {
             Amount absences = 0;
             for (const ReceiptLine &o : r.lines)
@@ -375,10 +379,7 @@ void ReceiptEngine::computeValues()
 // ---------------------------------------------------------------- phase 3: IRS
 
 namespace {
-bool isRegularFamily(const QString &family)
-{
-    return !isOneOf(family, {"SF", "EX", "SN"});
-}
+bool isRegularFamily(const QString &family) { return !isOneOf(family, {"SF", "EX", "SN"}); }
 } // namespace
 
 std::optional<Amount> ReceiptEngine::findTabelaIrs(const Employee &e, Amount base, Amount bracketBase, IrsState &st)
@@ -400,7 +401,7 @@ std::optional<Amount> ReceiptEngine::findTabelaIrs(const Employee &e, Amount bas
     if (e.fixedIrsRate != 0)
         st.rate = e.fixedIrsRate;
     const Amount adjustment = st.adjustment;
-    st.adjustment = 0;   // the adjustment is used once
+    st.adjustment = 0; // the adjustment is used once
     return withholdingAmount(base, st.rate, adjustment);
 }
 
@@ -607,7 +608,7 @@ bool ReceiptEngine::calculaImpostoExtra(Receipt &r, const Employee &e)
                 continue;
             const double lineRate = surtaxRate(year, month, marriedOneHolder, l.valequip);
             const long double share = units(l.valorLiquido.value_or(0))
-                - units(minimum) * units(l.valorBruto.value_or(0)) / units(l.valequip);
+                                      - units(minimum) * units(l.valorBruto.value_or(0)) / units(l.valequip);
             Amount amount = fromUnits(share * static_cast<long double>(lineRate) / 100.0L);
             if (amount < 0)
                 amount = 0;

@@ -16,9 +16,9 @@ namespace zz::payroll {
 
 struct RunSettings
 {
-    QDate date;             // processing date
-    int workingDays = 0;    // W
-    QString workingYear;    // ANO of new receipts
+    QDate date;          // processing date
+    int workingDays = 0; // W
+    QString workingYear; // ANO of new receipts
 };
 
 class ReceiptEngine
@@ -69,8 +69,8 @@ private:
 
     struct IrsState
     {
-        Amount adjustment = 0;   // J
-        double rate = 0;         // R of the last look-up
+        Amount adjustment = 0; // J
+        double rate = 0;       // R of the last look-up
     };
     std::optional<Amount> findTabelaIrs(const Employee &e, Amount base, Amount bracketBase, IrsState &st);
     bool calculaIrs(Receipt &r, const Employee &e, IrsState &st);
@@ -88,7 +88,7 @@ private:
     RunReport &m_report;
     std::deque<Receipt> m_receipts;
     std::vector<Movement> m_movements;
-    std::vector<Movement *> m_movementIndex;   // by (establishment, employee, transaction)
+    std::vector<Movement *> m_movementIndex; // by (establishment, employee, transaction)
     std::set<std::pair<const Receipt *, QString>> m_shownOnce;
 };
 

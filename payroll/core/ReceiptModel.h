@@ -28,12 +28,12 @@ struct Transaction
     int codigo = 0;
     QString descred;
     QString designacao;
-    QString tipo;          // "A", "D", "E"
+    QString tipo; // "A", "D", "E"
     int calculo = 0;
-    QString family;        // AGRUPATRANS
-    double irsExempt = 0;      // IRS_VAL
-    double ssExempt = 0;       // MAPCXA_VAL
-    double unionExempt = 0;    // SINDICATO_VAL
+    QString family;         // AGRUPATRANS
+    double irsExempt = 0;   // IRS_VAL
+    double ssExempt = 0;    // MAPCXA_VAL
+    double unionExempt = 0; // SINDICATO_VAL
     QString retensao;
 };
 
@@ -50,26 +50,26 @@ struct Employee
     double weeklyHours = 0;
     int dependentes = 0;
     int titulares = 0;
-    int regime = 0;        // CXAPREV
-    int unionCode = 0;     // SINDICATO
+    int regime = 0;    // CXAPREV
+    int unionCode = 0; // SINDICATO
     int banco = 0;
-    double fixedIrsRate = 0;   // TAXFIXIRS
-    double vatRate = 0;        // TAXAIVA
+    double fixedIrsRate = 0; // TAXFIXIRS
+    double vatRate = 0;      // TAXAIVA
 };
 
 // The base-salary transactions and the minimum wage of the working year (PARGER).
 struct YearParameters
 {
     int ultMes = 0;
-    int vencBase = 0;      // "E"
-    int estagio = 0;       // "T"
-    int vencEstrg = 0;     // "N"
-    int vencBaseLib = 0;   // "L"
+    int vencBase = 0;    // "E"
+    int estagio = 0;     // "T"
+    int vencEstrg = 0;   // "N"
+    int vencBaseLib = 0; // "L"
     double salarioMinimo = 0;
     std::array<int, 12> diasUteis{};
 };
 
-using EmployeeKey = std::pair<int, int>;   // (establishment, employee)
+using EmployeeKey = std::pair<int, int>; // (establishment, employee)
 
 // Everything the run reads once.
 struct ReferenceData
@@ -81,7 +81,7 @@ struct ReferenceData
     std::map<std::tuple<int, int, int>, double> fixedValues;
     std::unordered_map<int, SocialSecurityRegime> regimes;
     std::unordered_map<int, UnionDuesRule> unions;
-    std::map<int, IrsTable> irsTables;     // a code present = the table exists
+    std::map<int, IrsTable> irsTables; // a code present = the table exists
 
     const Transaction *transaction(int codigo) const;
     const Employee *employee(int estabel, int codigo) const;
@@ -100,8 +100,8 @@ struct Movement
     int mapcxaDias = 0;
 
     // Changes of this run.
-    bool stamped = false;        // RECNRO := the receipt's number
-    bool processedNow = false;   // PROCESSADO := "S"
+    bool stamped = false;      // RECNRO := the receipt's number
+    bool processedNow = false; // PROCESSADO := "S"
     std::optional<double> newValor;
     std::optional<double> newDias;
 
@@ -131,7 +131,7 @@ struct ReceiptLine
     Amount valNSujeito = 0;
 
     bool isNew = false;
-    bool valuesChanged = false;   // computed by this run
+    bool valuesChanged = false; // computed by this run
 
     bool isEarning() const { return tipo == QLatin1String("A"); }
     bool isDeduction() const { return tipo == QLatin1String("D"); }
@@ -144,7 +144,7 @@ struct ReceiptLine
 // A RECIBOMAS row with its lines.
 struct Receipt
 {
-    int recnro = 0;            // 0 until a new receipt is written
+    int recnro = 0; // 0 until a new receipt is written
     QDate data;
     int estnro = 0;
     int funcnro = 0;
@@ -155,16 +155,16 @@ struct Receipt
     int banco = 0;
     QString formaPag;
     bool isNew = false;
-    bool wasClosed = false;    // FECHADO "S" when read
+    bool wasClosed = false; // FECHADO "S" when read
 
     Amount caixa = 0, caixaIncid = 0, irs = 0, sindicato = 0, irsExtra = 0;
     Amount abonos = 0, descontos = 0, valBruto = 0, valLiquido = 0, valFaltas = 0, valOutDeduz = 0, valIva = 0;
     bool totalsComputed = false;
-    bool close = false;        // FECHADO := "S" when written
+    bool close = false; // FECHADO := "S" when written
 
-    std::vector<ReceiptLine> lines;        // in TRSNRO order
-    std::vector<Movement *> movements;     // the movements this run changes for it
-    QStringList problems;                  // why it stays open
+    std::vector<ReceiptLine> lines;    // in TRSNRO order
+    std::vector<Movement *> movements; // the movements this run changes for it
+    QStringList problems;              // why it stays open
 
     ReceiptLine *line(int trsnro);
     void addProblem(const QString &why);
@@ -178,7 +178,7 @@ struct Unfinished
 {
     int estabel = 0;
     int codigo = 0;
-    int recnro = 0;            // 0 when no receipt holds it
+    int recnro = 0; // 0 when no receipt holds it
     QString reason;
 };
 
@@ -188,8 +188,8 @@ struct RunObserver
     std::function<void(RunPhase, int total)> phaseStarted;
     std::function<void(int done)> progress;
     std::function<void()> phaseEnded;
-    std::function<void(const QString &)> status;    // status panel 0
-    std::function<void(const QString &)> message;   // a beep and a message
+    std::function<void(const QString &)> status;  // status panel 0
+    std::function<void(const QString &)> message; // a beep and a message
 };
 
 // The end-of-run report.
@@ -199,9 +199,9 @@ struct RunReport
     int receiptsComputed = 0;
     int receiptsClosed = 0;
     int movementsProcessed = 0;
-    QStringList messages;                 // every message of the run, in order
-    std::vector<Unfinished> unfinished;   // every receipt or movement left open, and why
-    std::vector<Unfinished> warnings;     // closed receipts the operator should look at
+    QStringList messages;               // every message of the run, in order
+    std::vector<Unfinished> unfinished; // every receipt or movement left open, and why
+    std::vector<Unfinished> warnings;   // closed receipts the operator should look at
 };
 
 } // namespace zz::payroll

@@ -15,15 +15,15 @@ namespace zz::payroll {
 // A social security regime as the contribution needs it.
 struct SocialSecurityRegime
 {
-    double employeeRate = 0;   // PRCDESCFUNC, percent
-    double ceiling = 0;        // LIMMAX; 0 (or empty) caps every base at 0
+    double employeeRate = 0; // PRCDESCFUNC, percent
+    double ceiling = 0;      // LIMMAX; 0 (or empty) caps every base at 0
 };
 
 struct Contribution
 {
-    bool charged = false;   // false: nothing to write (base not above 0, or a rate of 0)
-    Amount base = 0;        // the base after the ceiling (CAIXAINCID)
-    Amount amount = 0;      // the employee's contribution, at cents (CAIXA)
+    bool charged = false; // false: nothing to write (base not above 0, or a rate of 0)
+    Amount base = 0;      // the base after the ceiling (CAIXAINCID)
+    Amount amount = 0;    // the employee's contribution, at cents (CAIXA)
 };
 
 // The employee's contribution on a receipt's social security base.
@@ -34,12 +34,12 @@ struct UnionDuesRule
 {
     struct Bracket
     {
-        double lower = 0;   // ESCnVAL1, excluded
-        double upper = 0;   // ESCnVAL2, excluded
-        double rate = 0;    // ESCnPERC, percent
+        double lower = 0; // ESCnVAL1, excluded
+        double upper = 0; // ESCnVAL2, excluded
+        double rate = 0;  // ESCnPERC, percent
     };
-    QString type;           // TIPOQUOTA: "1" fixed dues, anything else by bracket
-    double fixedDues = 0;   // ESC1VALOR
+    QString type;         // TIPOQUOTA: "1" fixed dues, anything else by bracket
+    double fixedDues = 0; // ESC1VALOR
     std::array<Bracket, 5> brackets{};
 
     bool isFixed() const { return type == QLatin1String("1"); }

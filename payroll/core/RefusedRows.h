@@ -14,9 +14,9 @@ namespace zz::payroll {
 
 struct RefusedRow
 {
-    int line = 0;     // row of the sheet, line of the file, or row of the source read
-    int codigo = 0;   // the employee; 0 when it could not be read
-    QString message;  // why
+    int line = 0;    // row of the sheet, line of the file, or row of the source read
+    int codigo = 0;  // the employee; 0 when it could not be read
+    QString message; // why
 };
 
 // One text a row: "Linha 3, Func.Nº 12: why" (the employee left out when not read).

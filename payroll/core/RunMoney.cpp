@@ -18,7 +18,7 @@ Amount roundTo(Amount a, int decimals)
     // An amount is an exact decimal (whole ten-thousandths), so the storage rounding,
     // half away from zero on the decimal value, is integer arithmetic. Beyond what a
     // double's 15 digits hold exactly the shared rounding decides, as it would anyway.
-    constexpr Amount kExact = 100000000000000;   // 10^14 ten-thousandths
+    constexpr Amount kExact = 100000000000000; // 10^14 ten-thousandths
     if (decimals >= 4)
         return a;
     if (decimals < 0 || a >= kExact || a <= -kExact)

@@ -14,8 +14,8 @@ namespace zz::payroll {
 // Ten-thousandths of a euro (or of any quantity the run keeps at four decimals).
 using Amount = qint64;
 
-inline constexpr Amount kUnit = 10000;   // one euro
-inline constexpr Amount kCent = 100;     // one cent
+inline constexpr Amount kUnit = 10000; // one euro
+inline constexpr Amount kCent = 100;   // one cent
 
 // A value given in ten-thousandths (already scaled) brought to a whole number of
 // them, a tie going to the even one.

@@ -76,7 +76,7 @@ double surtaxRate(int year, int month, bool marriedOneHolder, Amount s)
     {
         double rate;
         double married[2];
-        double others[2];   // upper 0: no upper bound
+        double others[2]; // upper 0: no upper bound
     };
     static const Band before2017[] = {
         {1.0, {1205, 2888}, {801, 1683}},

@@ -15,8 +15,8 @@ namespace zz::payroll {
 // A line's value split into what bears the deduction and what is exempt.
 struct Exemption
 {
-    Amount subject = 0;   // q
-    Amount exempt = 0;    // X
+    Amount subject = 0; // q
+    Amount exempt = 0;  // X
 };
 
 // Rule T (regular withholding, overtime, subsidy line shares, social security): an
@@ -37,9 +37,9 @@ int irsTableNumber(const QString &estadoCivil, const QString &deficiente, int ti
 struct IrsBracket
 {
     int detail = 0;
-    double lower = 0;     // VALOR1, excluded
-    double upper = 0;     // VALOR2, included
-    std::array<double, 6> perc{};  // PERC0 .. PERC5
+    double lower = 0;             // VALOR1, excluded
+    double upper = 0;             // VALOR2, included
+    std::array<double, 6> perc{}; // PERC0 .. PERC5
 };
 // The brackets of one table in DETAIL order.
 using IrsTable = std::vector<IrsBracket>;

@@ -56,9 +56,10 @@ struct Worker
 // The active employees of the ranges, in establishment and number order.
 std::vector<Worker> employeesOf(Database &company, const AutoRequest &r)
 {
-    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, TIPOFUNC, APROVADO FROM FUNC "
-                                          "WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
-                                          "AND ACTUAL = 'S' ORDER BY ESTABEL, CODIGO"),
+    NativeQuery q(company,
+                  QStringLiteral("SELECT ESTABEL, CODIGO, TIPOFUNC, APROVADO FROM FUNC "
+                                 "WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
+                                 "AND ACTUAL = 'S' ORDER BY ESTABEL, CODIGO"),
                   {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
     SharedTexts codes(true);
     std::vector<Worker> out;
@@ -70,11 +71,12 @@ std::vector<Worker> employeesOf(Database &company, const AutoRequest &r)
 // The month situation (FUNCSITEMPR.ACTUAL) of every employee that has a row.
 std::map<Key, QString> situationsOf(Database &company, const AutoRequest &r)
 {
-    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, ACTUAL FROM FUNCSITEMPR "
-                                          "WHERE ANO = ? AND MES = ? AND ESTABEL BETWEEN ? AND ? "
-                                          "AND CODIGO BETWEEN ? AND ?"),
-                  {QString::number(r.date.year()), r.date.month(), r.estabelFrom, r.estabelTo, r.codigoFrom,
-                   r.codigoTo});
+    NativeQuery q(
+        company,
+        QStringLiteral("SELECT ESTABEL, CODIGO, ACTUAL FROM FUNCSITEMPR "
+                       "WHERE ANO = ? AND MES = ? AND ESTABEL BETWEEN ? AND ? "
+                       "AND CODIGO BETWEEN ? AND ?"),
+        {QString::number(r.date.year()), r.date.month(), r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
     SharedTexts codes(true);
     std::map<Key, QString> out;
     while (q.next())
@@ -91,15 +93,16 @@ struct Fixed
     double qtd = 0;
     double valor = 0;
     double valEquip = 0;
-    QDate datIni;   // invalid: no limit
+    QDate datIni; // invalid: no limit
     QDate datFim;
 };
 
 std::map<Key, std::vector<Fixed>> fixedOf(Database &company, const AutoRequest &r)
 {
-    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, HORAS, DIAS, PERC, QTD, VALOR, VALEQUIP, "
-                                          "DATINI, DATFIM FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? "
-                                          "AND CODIGO BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, TRSNRO"),
+    NativeQuery q(company,
+                  QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, HORAS, DIAS, PERC, QTD, VALOR, VALEQUIP, "
+                                 "DATINI, DATFIM FROM FUNCFIXAS WHERE ESTABEL BETWEEN ? AND ? "
+                                 "AND CODIGO BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, TRSNRO"),
                   {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
     std::map<Key, std::vector<Fixed>> out;
     // Rows come by employee: his list is found once.
@@ -139,9 +142,10 @@ std::map<Key, Plan> plansOf(Database &company, const AutoRequest &r)
     QStringList cols;
     for (int p = 1; p <= 6; ++p)
         cols << QStringLiteral("P%1_DATAPROC, P%1_DUODECIM, P%1_NATDATAPROC, P%1_NATDUODECIM").arg(p);
-    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? "
-                                          "AND CODIGO BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, DETAIL")
-                               .arg(cols.join(QStringLiteral(", "))),
+    NativeQuery q(company,
+                  QStringLiteral("SELECT ESTABEL, CODIGO, %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? "
+                                 "AND CODIGO BETWEEN ? AND ? ORDER BY ESTABEL, CODIGO, DETAIL")
+                      .arg(cols.join(QStringLiteral(", "))),
                   {r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
     std::map<Key, Plan> out;
     while (q.next()) {
@@ -165,14 +169,15 @@ std::map<Key, Plan> plansOf(Database &company, const AutoRequest &r)
 // What the run needs of the movements already on the date.
 struct DateMovements
 {
-    std::map<int, int> subAlimByTrs;   // transaction -> SUBALIM
-    bool locked = false;               // one of them processed or on a receipt
+    std::map<int, int> subAlimByTrs; // transaction -> SUBALIM
+    bool locked = false;             // one of them processed or on a receipt
 };
 
 std::map<Key, DateMovements> movementsOf(Database &company, const AutoRequest &r)
 {
-    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, SUBALIM, PROCESSADO, RECNRO FROM RECMOVIM "
-                                          "WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?"),
+    NativeQuery q(company,
+                  QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, SUBALIM, PROCESSADO, RECNRO FROM RECMOVIM "
+                                 "WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?"),
                   {r.date, r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
     std::map<Key, DateMovements> out;
     while (q.next()) {
@@ -236,9 +241,7 @@ const std::array<SelectionRule, 8> kSelectionRules{{
          return c.f && !c.o && c.family == QLatin1String("SF") && c.codigo != c.subFerias;
      },
      Pick::Skip},
-    {[](const SelectionContext &c) {
-         return c.n && !c.o && c.family == QLatin1String("SN") && c.codigo != c.subNatal;
-     },
+    {[](const SelectionContext &c) { return c.n && !c.o && c.family == QLatin1String("SN") && c.codigo != c.subNatal; },
      Pick::Skip},
 }};
 
@@ -256,7 +259,7 @@ struct ValueContext
 {
     const Fixed &fixed;
     const TransInfo &trans;
-    bool holiday = false;     // holiday subsidy of the box
+    bool holiday = false; // holiday subsidy of the box
     bool christmas = false;
     int twelfths = 0;
     int workingDays = 0;
@@ -312,19 +315,25 @@ const std::array<ValueStep, 9> kValueSteps{{
          if (c.fixed.valor == 0)
              c.valor = c.trans.valFixo;
      }},
-    {[](const ValueContext &c) { return code(c, {13, 16}); },
+    {[](const ValueContext &c) {
+         return code(c, {13, 16});
+     },
      [](ValueContext &c) {
          if (c.fixed.perc > 0)
              c.perc = c.fixed.perc;
          else if (c.fixed.perc == 0)
              c.perc = c.trans.perc;
      }},
-    {[](const ValueContext &c) { return code(c, {9, 10}); },
+    {[](const ValueContext &c) {
+         return code(c, {9, 10});
+     },
      [](ValueContext &c) {
          c.dias = c.fixed.dias;
          c.valor = c.fixed.valor;
      }},
-    {[](const ValueContext &c) { return code(c, {4, 5, 21, 22}); },
+    {[](const ValueContext &c) {
+         return code(c, {4, 5, 21, 22});
+     },
      [](ValueContext &c) { c.dias = std::max(0, c.workingDays - c.mealDays); }},
 }};
 
@@ -374,7 +383,7 @@ void writeInBulk(Database &company, std::size_t count, int batchSize, RowsOf row
     for (std::size_t start = 0; start < count; start += batch) {
         const std::size_t end = std::min(count, start + batch);
         std::vector<MovementRow> rows;
-        std::vector<std::size_t> starts;   // each employee's first row
+        std::vector<std::size_t> starts; // each employee's first row
         std::exception_ptr failure;
         for (std::size_t i = start; i < end; ++i) {
             starts.push_back(rows.size());
@@ -429,7 +438,9 @@ QString autoReportSummary(const AutoReport &report, AutoRun run)
                         .arg(report.clockEmployees);
         break;
     case AutoRun::Annul:
-        text = QStringLiteral("%1 movimentos anulados, %2 recibos eliminados").arg(report.deleted).arg(report.receiptsDeleted);
+        text = QStringLiteral("%1 movimentos anulados, %2 recibos eliminados")
+                   .arg(report.deleted)
+                   .arg(report.receiptsDeleted);
         break;
     case AutoRun::DeleteManual:
         text = QStringLiteral("%1 movimentos eliminados").arg(report.deleted);
@@ -439,7 +450,9 @@ QString autoReportSummary(const AutoReport &report, AutoRun run)
         QStringList who;
         for (const PassedOver &p : report.passedOver)
             who << QStringLiteral("%1/%2 (%3)").arg(p.estabel).arg(p.codigo).arg(p.reason);
-        text += QStringLiteral("; %1 funcionários passados à frente: %2").arg(report.passedOver.size()).arg(who.join(QStringLiteral(", ")));
+        text += QStringLiteral("; %1 funcionários passados à frente: %2")
+                    .arg(report.passedOver.size())
+                    .arg(who.join(QStringLiteral(", ")));
     }
     qCInfo(lcPayroll).noquote() << "automatic movements:" << text;
     return text;
@@ -511,8 +524,7 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
         report.stopped = true;
         return report;
     }
-    if (r.workingDate.isValid()
-        && (r.date.year() != r.workingDate.year() || r.date.month() != r.workingDate.month()))
+    if (r.workingDate.isValid() && (r.date.year() != r.workingDate.year() || r.date.month() != r.workingDate.month()))
         report.messages << kMsgDataDiferente;
 
     const Parameters p = *readParameters(company, r.workingYear);
@@ -552,8 +564,8 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
                 continue;
             }
             const TransInfo &trans = t->second;
-            SelectionContext sel{r.ferias, r.natal, r.ordenados, situation == QLatin1String("N"), trans.agrupaTrans,
-                                 trans.codigo, p.subFerias, p.subNatal};
+            SelectionContext sel{r.ferias,          r.natal,      r.ordenados, situation == QLatin1String("N"),
+                                 trans.agrupaTrans, trans.codigo, p.subFerias, p.subNatal};
             if (!selected(sel))
                 continue;
             int mealDays = 0;
@@ -677,9 +689,10 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     // Each employee's receipt of the date (the first by number), read before anything goes.
     std::map<Key, int> receiptOf;
     {
-        NativeQuery q(company, QStringLiteral("SELECT ESTNRO, FUNCNRO, MIN(RECNRO) FROM RECIBOMAS WHERE DATA = ? "
-                                              "AND ESTNRO BETWEEN ? AND ? AND FUNCNRO BETWEEN ? AND ? "
-                                              "GROUP BY ESTNRO, FUNCNRO"),
+        NativeQuery q(company,
+                      QStringLiteral("SELECT ESTNRO, FUNCNRO, MIN(RECNRO) FROM RECIBOMAS WHERE DATA = ? "
+                                     "AND ESTNRO BETWEEN ? AND ? AND FUNCNRO BETWEEN ? AND ? "
+                                     "GROUP BY ESTNRO, FUNCNRO"),
                       {date, r.estabelFrom, r.estabelTo, r.codigoFrom, r.codigoTo});
         while (q.next())
             if (!q.isNull(2))
@@ -710,28 +723,31 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
         execDirect(company, QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO IN (%1)").arg(firstReceipts), dated);
         report.receiptsDeleted +=
             execDirect(company, QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO IN (%1)").arg(firstReceipts), dated);
-        const QString movement = QStringLiteral("RECMOVIM.DATAPROC = ? AND ")
-                                 + employeeOf(QStringLiteral("RECMOVIM"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"));
+        const QString movement =
+            QStringLiteral("RECMOVIM.DATAPROC = ? AND ")
+            + employeeOf(QStringLiteral("RECMOVIM"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"));
         if (deleteAutomatic) {
             // What the clock did to the automatic movements goes with them; its adjustments of
             // the manual ones stay recorded, as those movements stay.
             if (clockRecords)
                 execDirect(company,
-                           forgetClockAdjustmentsSql(QStringLiteral("M.TIPMOV = 'A' AND M.DATAPROC = ? AND ")
-                                                     + employeeOf(QStringLiteral("M"), QStringLiteral("ESTABEL"),
-                                                                  QStringLiteral("CODIGO"))),
+                           forgetClockAdjustmentsSql(
+                               QStringLiteral("M.TIPMOV = 'A' AND M.DATAPROC = ? AND ")
+                               + employeeOf(QStringLiteral("M"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"))),
                            dated);
-            execDirect(company,
-                       QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM WHERE "
-                                      "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL "
-                                      "AND RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO "
-                                      "AND RECMOVIM.TIPMOV = 'A') AND RECMOVIMDET.DATAPROC = ? AND ")
-                           + employeeOf(QStringLiteral("RECMOVIMDET"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")),
-                       dated);
+            execDirect(
+                company,
+                QStringLiteral("DELETE FROM RECMOVIMDET WHERE EXISTS (SELECT 1 FROM RECMOVIM WHERE "
+                               "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL "
+                               "AND RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO "
+                               "AND RECMOVIM.TIPMOV = 'A') AND RECMOVIMDET.DATAPROC = ? AND ")
+                    + employeeOf(QStringLiteral("RECMOVIMDET"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")),
+                dated);
             report.deleted +=
                 execDirect(company, QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + movement, dated);
         }
-        execDirect(company, QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + movement, dated);
+        execDirect(company, QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + movement,
+                   dated);
     };
 
     // One employee at a time, each in a savepoint: how a batch the database refused is done
@@ -739,7 +755,8 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
     const auto annulOne = [&](const Worker &e) {
         const auto at = receiptOf.find({e.estabel, e.codigo});
         if (at != receiptOf.end()) {
-            report.receiptsDeleted += company.exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = ?"), {at->second});
+            report.receiptsDeleted +=
+                company.exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = ?"), {at->second});
             company.exec(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = ?"), {at->second});
         }
         const QVariantList key{date, e.estabel, e.codigo};
@@ -757,7 +774,8 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
                                         "M.TIPMOV = 'A') AND ")
                              + employee,
                          key);
-            report.deleted += company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + employee, key);
+            report.deleted +=
+                company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TIPMOV = 'A' AND ") + employee, key);
         }
         company.exec(QStringLiteral("UPDATE RECMOVIM SET RECNRO = 0, PROCESSADO = 'N' WHERE ") + employee, key);
         ++report.employees;
@@ -804,15 +822,17 @@ AutoReport annulMovements(Database &company, const AutoRequest &r, bool deleteAu
 AutoReport deleteManualMovements(Database &company, const QDate &date)
 {
     AutoReport report;
-    const QString manual = QStringLiteral("TIPMOV = 'M' AND COALESCE(PROCESSADO, 'N') <> 'S' AND COALESCE(RECNRO, 0) = 0");
+    const QString manual =
+        QStringLiteral("TIPMOV = 'M' AND COALESCE(PROCESSADO, 'N') <> 'S' AND COALESCE(RECNRO, 0) = 0");
     zz::Transaction tx(company);
     if (company.dialect().tableExists(company, kClockRecordTable))
         company.exec(forgetClockAdjustmentsSql(QStringLiteral("M.DATAPROC = ? AND M.") + manual), {date});
-    company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND EXISTS (SELECT 1 FROM RECMOVIM WHERE "
-                                "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL AND "
-                                "RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO AND ")
-                     + manual + QStringLiteral(")"),
-                 {date});
+    company.exec(
+        QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND EXISTS (SELECT 1 FROM RECMOVIM WHERE "
+                       "RECMOVIM.DATAPROC = RECMOVIMDET.DATAPROC AND RECMOVIM.ESTABEL = RECMOVIMDET.ESTABEL AND "
+                       "RECMOVIM.CODIGO = RECMOVIMDET.CODIGO AND RECMOVIM.TRSNRO = RECMOVIMDET.TRSNRO AND ")
+            + manual + QStringLiteral(")"),
+        {date});
     report.deleted = company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ") + manual, {date});
     tx.commit();
     return report;

@@ -17,7 +17,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
@@ -26,18 +26,18 @@ inline const QString kAutoMovementsOperation = QStringLiteral("MOVIMENTOS AUTOMA
 
 struct AutoRequest
 {
-    QDate date;                 // processing date
+    QDate date; // processing date
     int workingDays = 22;
     int estabelFrom = 0;
     int estabelTo = 0;
     int codigoFrom = 0;
     int codigoTo = 0;
-    bool ordenados = true;      // "Ordenados?"
-    bool ferias = false;        // "Subsídio Férias?"
-    bool natal = false;         // "Subsídio Natal?"
-    QString workingYear;        // the session's working year
-    QDate workingDate;          // the session's working date
-    int batchSize = 200;        // employees per database transaction
+    bool ordenados = true; // "Ordenados?"
+    bool ferias = false;   // "Subsídio Férias?"
+    bool natal = false;    // "Subsídio Natal?"
+    QString workingYear;   // the session's working year
+    QDate workingDate;     // the session's working date
+    int batchSize = 200;   // employees per database transaction
     // Called inside an employee's unit once his rows are made (a batch's rows are written
     // together); what it throws undoes that employee alone and ends the run, the employees
     // before him kept (tests inject failures here).
@@ -57,15 +57,15 @@ struct PassedOver
 
 struct AutoReport
 {
-    int written = 0;                    // movements inserted (Processar)
-    int deleted = 0;                    // movements deleted (Anular, Eliminar)
-    int receiptsDeleted = 0;            // receipts deleted (Anular)
-    int employees = 0;                  // employees handled
-    int clockEmployees = 0;             // employees adjusted by the client's clock
-    int clockChanged = 0;               // movements the clock's steps changed or deleted
+    int written = 0;         // movements inserted (Processar)
+    int deleted = 0;         // movements deleted (Anular, Eliminar)
+    int receiptsDeleted = 0; // receipts deleted (Anular)
+    int employees = 0;       // employees handled
+    int clockEmployees = 0;  // employees adjusted by the client's clock
+    int clockChanged = 0;    // movements the clock's steps changed or deleted
     QList<PassedOver> passedOver;
-    QStringList messages;               // what the user is told, in order
-    bool stopped = false;               // a check failed: nothing of the run was written
+    QStringList messages; // what the user is told, in order
+    bool stopped = false; // a check failed: nothing of the run was written
 };
 
 // What a run did, said to the clerk at its end (and written to the log): "12 movimentos

@@ -39,9 +39,9 @@ std::optional<ClockParameters> readClockParameters(Database &company, const QStr
     const QString mm = QStringLiteral("%1").arg(date.isValid() ? date.month() : 1, 2, 10, QLatin1Char('0'));
     const QString first = QStringLiteral("RELP_DATA") + mm + QLatin1Char('1');
     const QString last = QStringLiteral("RELP_DATA") + mm + QLatin1Char('2');
-    QSqlQuery q = company.query(QStringLiteral("SELECT REL_CLIENTE, ") + first + QStringLiteral(", ") + last +
-                                    QStringLiteral(", T_ESP_SUBSALIM, T_PREM_PROD, T_PREM_PRODQUALID FROM PARGER "
-                                                   "WHERE ANO = ? AND REGISTO = 1"),
+    QSqlQuery q = company.query(QStringLiteral("SELECT REL_CLIENTE, ") + first + QStringLiteral(", ") + last
+                                    + QStringLiteral(", T_ESP_SUBSALIM, T_PREM_PROD, T_PREM_PRODQUALID FROM PARGER "
+                                                     "WHERE ANO = ? AND REGISTO = 1"),
                                 {workingYear});
     if (!q.next())
         return std::nullopt;
@@ -122,8 +122,8 @@ void ensureClockRecordTable(Database &company)
     company.exec(QStringLiteral("CREATE TABLE %1 (DATAPROC %2 NOT NULL, ESTABEL %3 NOT NULL, CODIGO %3 NOT NULL, "
                                 "TRSNRO %3 NOT NULL, CRIADO varchar(1), HORAS %4, VALOR %4, DIAS %4, HORASFIM %4, "
                                 "VALORFIM %4, DIASFIM %4, PRIMARY KEY (DATAPROC, ESTABEL, CODIGO, TRSNRO))")
-                     .arg(kClockRecordTable, dl.columnType(QStringLiteral("datetime")), dl.columnType(QStringLiteral("int")),
-                          number));
+                     .arg(kClockRecordTable, dl.columnType(QStringLiteral("datetime")),
+                          dl.columnType(QStringLiteral("int")), number));
 }
 
 QString forgetClockAdjustmentsSql(const QString &movementCondition)
@@ -156,9 +156,9 @@ bool sameFigures(const Figures &a, const Figures &b)
 struct Recorded
 {
     bool created = false;
-    double horas = 0;   // added
-    double valor = 0;   // taken off
-    double dias = 0;    // taken off
+    double horas = 0; // added
+    double valor = 0; // taken off
+    double dias = 0;  // taken off
     Figures left;
 };
 
@@ -175,9 +175,9 @@ struct ClientClockRun::Impl
 
     struct Employee
     {
-        bool exists = false;      // FUNC (1, number)
+        bool exists = false; // FUNC (1, number)
         QString tipoFunc;
-        std::optional<QString> situation;   // FUNCSITEMPR.ACTUAL of the month
+        std::optional<QString> situation; // FUNCSITEMPR.ACTUAL of the month
         bool locked = false;
         std::vector<JustificationRow> rows;
     };
@@ -188,7 +188,12 @@ struct ClientClockRun::Impl
 
     Impl(Database &c, const ClockParameters &params, const QDate &d, int from, int to,
          const std::unordered_map<int, TransInfo> &t)
-        : company(c), p(params), date(d), codigoFrom(from), codigoTo(to), transactions(t)
+        : company(c)
+        , p(params)
+        , date(d)
+        , codigoFrom(from)
+        , codigoTo(to)
+        , transactions(t)
     {
     }
 
@@ -211,16 +216,21 @@ struct ClientClockRun::Impl
             return;
         const QString employee = QStringLiteral("DATAPROC = ? AND ESTABEL = 1 AND CODIGO = ?");
         const QString key = employee + QStringLiteral(" AND TRSNRO = ?");
-        readFigures = company.prepare(QStringLiteral("SELECT TRSNRO, CALCULO, HORAS, VALOR, DIAS FROM RECMOVIM WHERE ") + employee);
-        readRecords = company.prepare(QStringLiteral("SELECT TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM "
-                                                     "FROM %1 WHERE ").arg(kClockRecordTable) + employee);
+        readFigures = company.prepare(QStringLiteral("SELECT TRSNRO, CALCULO, HORAS, VALOR, DIAS FROM RECMOVIM WHERE ")
+                                      + employee);
+        readRecords =
+            company.prepare(QStringLiteral("SELECT TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, DIASFIM "
+                                           "FROM %1 WHERE ")
+                                .arg(kClockRecordTable)
+                            + employee);
         setFigures = company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = ?, VALOR = ?, DIAS = ? WHERE ") + key);
         deleteDays = company.prepare(QStringLiteral("DELETE FROM RECMOVIMDET WHERE ") + key);
         deleteMovement = company.prepare(QStringLiteral("DELETE FROM RECMOVIM WHERE ") + key);
         forget = company.prepare(QStringLiteral("DELETE FROM %1 WHERE ").arg(kClockRecordTable) + employee);
-        record = company.prepare(QStringLiteral("INSERT INTO %1 (DATAPROC, ESTABEL, CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, "
-                                                "HORASFIM, VALORFIM, DIASFIM) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                     .arg(kClockRecordTable));
+        record = company.prepare(
+            QStringLiteral("INSERT INTO %1 (DATAPROC, ESTABEL, CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, "
+                           "HORASFIM, VALORFIM, DIASFIM) VALUES (?, 1, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                .arg(kClockRecordTable));
     }
 
     std::map<int, Figures> movementsOf(int codigo)
@@ -228,8 +238,9 @@ struct ClientClockRun::Impl
         std::map<int, Figures> out;
         company.run(*readFigures, {date, codigo});
         while (readFigures->next())
-            out[readFigures->value(0).toInt()] = Figures{readFigures->value(1).toInt(), readFigures->value(2).toDouble(),
-                                                         readFigures->value(3).toDouble(), readFigures->value(4).toDouble()};
+            out[readFigures->value(0).toInt()] =
+                Figures{readFigures->value(1).toInt(), readFigures->value(2).toDouble(),
+                        readFigures->value(3).toDouble(), readFigures->value(4).toDouble()};
         readFigures->finish();
         return out;
     }
@@ -240,9 +251,9 @@ struct ClientClockRun::Impl
         QSqlQuery &q = *readRecords;
         company.run(q, {date, codigo});
         while (q.next())
-            out[q.value(0).toInt()] = Recorded{q.value(1).toString().trimmed() == QLatin1String("S"), q.value(2).toDouble(),
-                                               q.value(3).toDouble(), q.value(4).toDouble(),
-                                               Figures{0, q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()}};
+            out[q.value(0).toInt()] = Recorded{
+                q.value(1).toString().trimmed() == QLatin1String("S"), q.value(2).toDouble(), q.value(3).toDouble(),
+                q.value(4).toDouble(), Figures{0, q.value(5).toDouble(), q.value(6).toDouble(), q.value(7).toDouble()}};
         q.finish();
         return out;
     }
@@ -260,7 +271,8 @@ void ClientClockRun::load()
 {
     Database &db = d->company;
     ensureClockRecordTable(db);
-    for (const JustificationRow &r : readJustifications(db, d->codigoFrom, d->codigoTo, d->p.windowFirst, d->p.windowLast))
+    for (const JustificationRow &r :
+         readJustifications(db, d->codigoFrom, d->codigoTo, d->p.windowFirst, d->p.windowLast))
         d->employees[r.funcionario].rows.push_back(r);
     // An employee adjusted before whose justifications are gone has his adjustments undone.
     {
@@ -391,7 +403,7 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc)
             continue;
         const TransInfo *t = d->transaction(*code);
         if (!t)
-            continue;   // the initial test refused the run before
+            continue; // the initial test refused the run before
         const double hours = justifiedHours(r.minutes);
         if (const auto m = target.find(*code); m != target.end()) {
             m->second.horas = Money::round(m->second.horas + hours);

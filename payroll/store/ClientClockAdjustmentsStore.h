@@ -26,7 +26,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
@@ -40,12 +40,12 @@ inline const QString kClockRecordTable = QStringLiteral("AJUSTESRELOGIO");
 // What the general parameters say of the client clock, for one month.
 struct ClockParameters
 {
-    int relCliente = 0;       // above 0: window and justifications shown; 1: the steps run
-    QDate windowFirst;        // RELP_DATAmm1, RELP_DATAmm2: invalid when not set
+    int relCliente = 0; // above 0: window and justifications shown; 1: the steps run
+    QDate windowFirst;  // RELP_DATAmm1, RELP_DATAmm2: invalid when not set
     QDate windowLast;
-    int tEspSubsAlim = 0;     // special meal allowance
-    int tPremProd = 0;        // production premium
-    int tPremProdQualid = 0;  // production-quality premium
+    int tEspSubsAlim = 0;    // special meal allowance
+    int tPremProd = 0;       // production premium
+    int tPremProdQualid = 0; // production-quality premium
 
     bool windowValid() const { return windowFirst.isValid() && windowLast.isValid() && windowLast >= windowFirst; }
 };
@@ -69,8 +69,8 @@ struct JustificationRow
     QString sigla;
     QString justificacao;
     QDate dia;
-    double horas = 0;          // minutes / 60
-    int horasNocturnas = 0;    // whole hours of the night minutes
+    double horas = 0;       // minutes / 60
+    int horasNocturnas = 0; // whole hours of the night minutes
     double minutes = 0;
 };
 

@@ -5,15 +5,15 @@
 // the first program's seven overtime columns. Both clock imports read them here.
 
 #include <QSet>
-#include <QStringList>
 #include <QString>
+#include <QStringList>
 
 #include <array>
 #include <optional>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
@@ -28,7 +28,7 @@ inline const QString kSupplierText = QStringLiteral("M");
 
 struct ClockParameters
 {
-    std::array<int, 7> extra{};  // EXTRA1..EXTRA7; 0 = none
+    std::array<int, 7> extra{}; // EXTRA1..EXTRA7; 0 = none
     QString locRelPonto;
     QString fornRelPonto = kSupplierDatabase;
 };

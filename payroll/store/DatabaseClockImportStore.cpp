@@ -14,8 +14,8 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
-#include <QMutex>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -75,7 +75,8 @@ ClockSource::ClockSource(const QString &dataSource)
         QSqlDatabase::removeDatabase(m_name);
         // The driver manager's own words are for the supporter.
         qCWarning(lcPayroll).noquote() << QStringLiteral("clock data source %1 not opened: %2").arg(dataSource, error);
-        if (error.contains(QLatin1String("IM002")) || error.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive))
+        if (error.contains(QLatin1String("IM002"))
+            || error.contains(QLatin1String("Data source name not found"), Qt::CaseInsensitive))
             throw Error(QStringLiteral("A origem de dados do relógio «%1» não está definida neste computador: "
                                        "peça ao administrador que a defina no ODBC (odbc.ini) com este nome.")
                             .arg(dataSource));
@@ -145,8 +146,20 @@ struct WorkRow
 
 QString columnName(int i)
 {
-    static const char *const names[] = {"Codigo", "Departamento", "E1", "E2", "E3", "E4", "E5", "E6", "E7", "Dia",
-                                        "Justificacao", "Justificado_Normal", "Justificado_Noturno", "A_Justificar"};
+    static const char *const names[] = {"Codigo",
+                                        "Departamento",
+                                        "E1",
+                                        "E2",
+                                        "E3",
+                                        "E4",
+                                        "E5",
+                                        "E6",
+                                        "E7",
+                                        "Dia",
+                                        "Justificacao",
+                                        "Justificado_Normal",
+                                        "Justificado_Noturno",
+                                        "A_Justificar"};
     return QString::fromLatin1(names[i]);
 }
 
@@ -168,7 +181,7 @@ void readClockSource(ClockSource &source, const ClockSourceQuery &query,
     q.addBindValue(query.codigoFrom);
     q.addBindValue(query.codigoTo);
     q.addBindValue(query.from);
-    q.addBindValue(query.to.addDays(1));   // the last day whatever its time
+    q.addBindValue(query.to.addDays(1)); // the last day whatever its time
     if (!q.exec())
         throw Error(QStringLiteral("Erro de leitura do relógio de ponto: ") + q.lastError().text());
     ClockSourceRow r;
@@ -203,9 +216,10 @@ void readClockSource(ClockSource &source, const ClockSourceQuery &query,
 std::pair<QDate, QDate> collectionWindow(Database &company, const QString &workingYear, const QDate &date)
 {
     const QString mm = QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
-    QSqlQuery q = company.query(QStringLiteral("SELECT RELP_DATA%1%2, RELP_DATA%1%3 FROM PARGER WHERE ANO = ? AND REGISTO = 1")
-                                    .arg(mm, QStringLiteral("1"), QStringLiteral("2")),
-                                {workingYear});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT RELP_DATA%1%2, RELP_DATA%1%3 FROM PARGER WHERE ANO = ? AND REGISTO = 1")
+                          .arg(mm, QStringLiteral("1"), QStringLiteral("2")),
+                      {workingYear});
     if (q.next()) {
         const QDate from = Format::toDateTime(q.value(0)).date();
         const QDate to = Format::toDateTime(q.value(1)).date();
@@ -225,7 +239,7 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
     if (!params)
         throw Error(kMsgErroParRelPonto);
 
-    QHash<int, QString> employees;  // establishment 1: number -> remuneration type
+    QHash<int, QString> employees; // establishment 1: number -> remuneration type
     {
         QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPOFUNC FROM FUNC WHERE ESTABEL = 1"));
         while (q.next())
@@ -286,7 +300,8 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
             // A column that cannot be taken stops the row's later overtime columns; its
             // justification is still taken.
             if (trsnro == 0 || t == trans.constEnd()) {
-                refuse(r.codigo, QStringLiteral("Não parametrizou as Horas Extras E%1, Func Nº : %2").arg(n + 1).arg(r.codigo));
+                refuse(r.codigo,
+                       QStringLiteral("Não parametrizou as Horas Extras E%1, Func Nº : %2").arg(n + 1).arg(r.codigo));
                 break;
             }
             if (t->agrupaTrans != QLatin1String("EX") || t->calculo != 16) {
@@ -307,7 +322,8 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
         bool ok = false;
         const int trsnro = r.justificacao.toInt(&ok);
         if (!ok) {
-            refuse(r.codigo, QStringLiteral("Justificacao inválido: \"%1\", Func Nº : %2").arg(r.justificacao).arg(r.codigo));
+            refuse(r.codigo,
+                   QStringLiteral("Justificacao inválido: \"%1\", Func Nº : %2").arg(r.justificacao).arg(r.codigo));
             return;
         }
         if (trsnro == 0)
@@ -390,11 +406,12 @@ DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, 
 
 QList<QVariantList> clockWorkRows(Database &company, int empresa, int codigoFrom, int codigoTo)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, "
-                                               "JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS "
-                                               "FROM SALRELOGIO WHERE EMPRESA = ? AND CODIGO BETWEEN ? AND ? "
-                                               "ORDER BY CODIGO, TRSNRO"),
-                                {empresa, codigoFrom, codigoTo});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, "
+                                     "JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS "
+                                     "FROM SALRELOGIO WHERE EMPRESA = ? AND CODIGO BETWEEN ? AND ? "
+                                     "ORDER BY CODIGO, TRSNRO"),
+                      {empresa, codigoFrom, codigoTo});
     QList<QVariantList> rows;
     while (q.next()) {
         QVariantList r;

@@ -23,7 +23,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
@@ -50,21 +50,21 @@ struct ClockSourceRow
 {
     int codigo = 0;
     int departamento = 0;
-    std::array<int, 7> extra{};   // E1..E7, minutes
+    std::array<int, 7> extra{}; // E1..E7, minutes
     QDate dia;
-    QString justificacao;         // as stored, trimmed
-    int justificadoNormal = 0;    // minutes
+    QString justificacao;      // as stored, trimmed
+    int justificadoNormal = 0; // minutes
     double justificadoNoturno = 0;
     double aJustificar = 0;
-    QString unreadable;           // a column that held no number: what and where
+    QString unreadable; // a column that held no number: what and where
 };
 
 struct ClockSourceQuery
 {
-    int company = 0;              // Empresa
+    int company = 0; // Empresa
     int codigoFrom = 0;
     int codigoTo = 0;
-    QDate from;                   // first and last day taken
+    QDate from; // first and last day taken
     QDate to;
     ReadLimits limits;
 };
@@ -81,10 +81,10 @@ std::pair<QDate, QDate> collectionWindow(Database &company, const QString &worki
 
 struct DatabaseClockRequest
 {
-    int company = 0;              // EmpNroActual
+    int company = 0; // EmpNroActual
     int codigoFrom = 0;
     int codigoTo = 0;
-    QDate date;                   // processing date
+    QDate date; // processing date
     QString workingYear;
     int openMonth = 0;
     ReadLimits limits;
@@ -94,11 +94,11 @@ struct DatabaseClockRequest
 
 struct DatabaseClockResult
 {
-    int sourceRows = 0;           // rows read
-    int workRows = 0;             // SALRELOGIO rows written
-    int created = 0;              // movements written
-    int leftExisting = 0;         // work rows whose movement was already there
-    QList<ClockNotice> refused;   // source rows passed over (line: the row's place in the read)
+    int sourceRows = 0;         // rows read
+    int workRows = 0;           // SALRELOGIO rows written
+    int created = 0;            // movements written
+    int leftExisting = 0;       // work rows whose movement was already there
+    QList<ClockNotice> refused; // source rows passed over (line: the row's place in the read)
 };
 
 // The whole import from an open source. Throws zz::Error for a processing date outside

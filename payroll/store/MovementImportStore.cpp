@@ -20,7 +20,7 @@ namespace zz::payroll {
 namespace {
 
 const char *const kColumnNames[7] = {"Estabelecimento", "Funcionário", "Transacção", "Dias Mapa da Caixa",
-                                     "Horas", "Dias", "Valor"};
+                                     "Horas",           "Dias",        "Valor"};
 
 QString refusal(int column, const QString &cell, const char *what)
 {
@@ -95,23 +95,24 @@ ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet,
         if (!readImportRow(sheet, row, r, message)) {
             // The employee as far as his cell reads, for the list.
             const std::optional<qint64> codigo = NumberText::toWhole(sheet.text(row, 2).trimmed());
-            const int shown = codigo && *codigo > 0 && *codigo <= std::numeric_limits<qint32>::max()
-                                  ? static_cast<int>(*codigo)
-                                  : 0;
+            const int shown =
+                codigo && *codigo > 0 && *codigo <= std::numeric_limits<qint32>::max() ? static_cast<int>(*codigo) : 0;
             result.refused << ImportRefusal{row, shown, message};
             continue;
         }
         // Any employee of the register, whatever his situation.
         const std::optional<EmployeeInfo> e = readEmployee(company, r.estabel, r.codigo);
         if (!e) {
-            result.refused << ImportRefusal{row, r.codigo, QStringLiteral("Funcionário Inexistente !!! (Estab.Nº %1)").arg(r.estabel)};
+            result.refused << ImportRefusal{row, r.codigo,
+                                            QStringLiteral("Funcionário Inexistente !!! (Estab.Nº %1)").arg(r.estabel)};
             continue;
         }
         auto t = transactions.find(r.trsnro);
         if (t == transactions.end())
             t = transactions.emplace(r.trsnro, readTransaction(company, r.trsnro)).first;
         if (!t->second) {
-            result.refused << ImportRefusal{row, r.codigo, QStringLiteral("Transaccao Inexistente !!! (%1)").arg(r.trsnro)};
+            result.refused << ImportRefusal{row, r.codigo,
+                                            QStringLiteral("Transaccao Inexistente !!! (%1)").arg(r.trsnro)};
             continue;
         }
         if (!keys.insert({r.estabel, r.codigo, r.trsnro}).second) {
@@ -124,8 +125,9 @@ ImportResult importMovements(Database &company, const spreadsheet::Sheet &sheet,
 
     zz::Transaction tx(company);
     company.exec(QStringLiteral("DELETE FROM WORKRECMOVIM WHERE UTIL = ?"), {request.user});
-    QSqlQuery work = company.prepare(QStringLiteral("INSERT INTO WORKRECMOVIM (UTIL, ESTABEL, FUNCNRO, TRSNRO, MAPCXADIAS, "
-                                                    "HORAS, DIAS, VALOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery work =
+        company.prepare(QStringLiteral("INSERT INTO WORKRECMOVIM (UTIL, ESTABEL, FUNCNRO, TRSNRO, MAPCXADIAS, "
+                                       "HORAS, DIAS, VALOR) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const Taken &t : taken) {
         const ImportRow &r = t.row;
         company.run(work, {request.user, r.estabel, r.codigo, r.trsnro, r.mapCxaDias, r.horas, r.dias, r.valor});

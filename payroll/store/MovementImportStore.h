@@ -17,28 +17,28 @@ namespace zz {
 class Database;
 namespace spreadsheet {
 class Sheet;
-}
+} // namespace spreadsheet
 } // namespace zz
 
 namespace zz::payroll {
 
 struct ImportRequest
 {
-    QDate date;           // processing date
-    QString workingYear;  // the session's working year
-    int openMonth = 0;    // PARGER.ULTMES of the working year
-    QString user;         // the UTIL of the work rows
+    QDate date;          // processing date
+    QString workingYear; // the session's working year
+    int openMonth = 0;   // PARGER.ULTMES of the working year
+    QString user;        // the UTIL of the work rows
 };
 
 using ImportRefusal = RefusedRow;
 
 struct ImportResult
 {
-    int rowsRead = 0;      // rows from 2 to the first empty employee cell
-    int created = 0;       // movements written
-    int leftExisting = 0;  // a movement of the key was already there
-    int leftRepeated = 0;  // an earlier row of the sheet has the key
-    QList<ImportRefusal> refused;   // rows passed over, in sheet order
+    int rowsRead = 0;             // rows from 2 to the first empty employee cell
+    int created = 0;              // movements written
+    int leftExisting = 0;         // a movement of the key was already there
+    int leftRepeated = 0;         // an earlier row of the sheet has the key
+    QList<ImportRefusal> refused; // rows passed over, in sheet order
 };
 
 // The cells of one row, checked: establishment, employee and transaction positive whole

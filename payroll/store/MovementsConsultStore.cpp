@@ -8,10 +8,7 @@
 namespace zz::payroll {
 
 namespace {
-QString orAny(const QString &pattern)
-{
-    return pattern.isEmpty() ? QStringLiteral("%") : pattern;
-}
+QString orAny(const QString &pattern) { return pattern.isEmpty() ? QStringLiteral("%") : pattern; }
 
 QString movementKeyText(const MovementKey &k)
 {
@@ -68,8 +65,8 @@ QList<ConsultEmployee> consultEmployees(Database &company, const MovementSelecti
             "AND UPPER(COALESCE(C.DESIGNACAO, '')) LIKE UPPER(?) AND UPPER(COALESCE(P.DESIGNACAO, '')) LIKE UPPER(?) "
             "ORDER BY %1")
             .arg(s.byName ? QStringLiteral("F.NOME, F.ESTABEL, F.CODIGO") : QStringLiteral("F.CODIGO, F.ESTABEL")),
-        {s.estabel1, s.estabel2, s.codigo1, s.codigo2, s.tipoFunc, s.sitEmpr, s.estadoCivil, s.sexo, s.nome,
-         s.catProf, s.profissao});
+        {s.estabel1, s.estabel2, s.codigo1, s.codigo2, s.tipoFunc, s.sitEmpr, s.estadoCivil, s.sexo, s.nome, s.catProf,
+         s.profissao});
     QList<ConsultEmployee> out;
     while (q.next()) {
         ConsultEmployee e;
@@ -114,14 +111,14 @@ MovementListing buildMovementListing(Database &company, const MovementSelection 
     for (int d = 1; d <= 31; ++d)
         dayFields << QStringLiteral("D%1").arg(d, 2, 10, QLatin1Char('0'));
     MovementListing out{
-        report::VectorRowSource({QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("NOME"),
+        report::VectorRowSource({QStringLiteral("ESTABEL"),  QStringLiteral("CODIGO"),  QStringLiteral("NOME"),
                                  QStringLiteral("TIPOFUNC"), QStringLiteral("PROFISS"), QStringLiteral("CATPROF"),
-                                 QStringLiteral("EMPKEY"), QStringLiteral("MOVKEY"), QStringLiteral("DATAPROC"),
-                                 QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"), QStringLiteral("CALCULO"),
-                                 QStringLiteral("SUBALIM"), QStringLiteral("TIPO"), QStringLiteral("TIPMOV"),
-                                 QStringLiteral("CAIXA"), QStringLiteral("IRS"), QStringLiteral("SINDICATO"),
-                                 QStringLiteral("HORAS"), QStringLiteral("DIAS"), QStringLiteral("PERC"),
-                                 QStringLiteral("QTD"), QStringLiteral("VALOR"), QStringLiteral("MAPCXADIAS")}),
+                                 QStringLiteral("EMPKEY"),   QStringLiteral("MOVKEY"),  QStringLiteral("DATAPROC"),
+                                 QStringLiteral("TRSNRO"),   QStringLiteral("DESCRED"), QStringLiteral("CALCULO"),
+                                 QStringLiteral("SUBALIM"),  QStringLiteral("TIPO"),    QStringLiteral("TIPMOV"),
+                                 QStringLiteral("CAIXA"),    QStringLiteral("IRS"),     QStringLiteral("SINDICATO"),
+                                 QStringLiteral("HORAS"),    QStringLiteral("DIAS"),    QStringLiteral("PERC"),
+                                 QStringLiteral("QTD"),      QStringLiteral("VALOR"),   QStringLiteral("MAPCXADIAS")}),
         report::VectorRowSource(dayFields)};
     if (employees.isEmpty() || selection.date2 < selection.date1)
         return out;
@@ -143,10 +140,12 @@ MovementListing buildMovementListing(Database &company, const MovementSelection 
         if (it == byEmployee.constEnd())
             continue;
         for (const MovementRow &m : *it) {
-            out.movements.addRow({e.estabel, e.codigo, e.nome, e.tipoFunc, e.profiss, e.catProf, empKey,
-                                  movementKeyText(m.key), m.key.date, m.key.trsnro, m.descred, m.calculo, m.subAlim,
-                                  m.tipo, m.tipMov, m.caixa, m.irs, m.sindicato, m.horas, m.dias, m.perc, m.qtd,
-                                  m.valor, m.mapCxaDias});
+            out.movements.addRow({e.estabel,  e.codigo,     e.nome,    e.tipoFunc,
+                                  e.profiss,  e.catProf,    empKey,    movementKeyText(m.key),
+                                  m.key.date, m.key.trsnro, m.descred, m.calculo,
+                                  m.subAlim,  m.tipo,       m.tipMov,  m.caixa,
+                                  m.irs,      m.sindicato,  m.horas,   m.dias,
+                                  m.perc,     m.qtd,        m.valor,   m.mapCxaDias});
         }
     }
 

@@ -17,7 +17,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
@@ -31,14 +31,14 @@ struct MovementSelection
     int codigo2 = 999999999;
     // Patterns of the database's matching ("%" any text, "_" one character).
     QString tipoFunc = QStringLiteral("%");
-    QString sitEmpr = QStringLiteral("%");     // against FUNC.ACTUAL
+    QString sitEmpr = QStringLiteral("%"); // against FUNC.ACTUAL
     QString estadoCivil = QStringLiteral("%");
     QString sexo = QStringLiteral("%");
-    QString nome = QStringLiteral("%");        // against the short name FUNC.SIGLA
-    QString catProf = QStringLiteral("%");     // against the category's designation
-    QString profissao = QStringLiteral("%");   // against the profession's designation
-    bool byName = false;                       // order by NOME, else by CODIGO
-    bool detail = false;                       // the listing prints the day band
+    QString nome = QStringLiteral("%");      // against the short name FUNC.SIGLA
+    QString catProf = QStringLiteral("%");   // against the category's designation
+    QString profissao = QStringLiteral("%"); // against the profession's designation
+    bool byName = false;                     // order by NOME, else by CODIGO
+    bool detail = false;                     // the listing prints the day band
 };
 
 // An emptied pattern is "%"; type, activity, marital status and sex are upper case.
@@ -59,8 +59,8 @@ struct ConsultEmployee
     QString actual;
     QString estadoCivil;
     QString sexo;
-    QString catProf;   // the category's designation
-    QString profiss;   // the profession's designation
+    QString catProf; // the category's designation
+    QString profiss; // the profession's designation
     QString nomeFoto;
 };
 

@@ -185,9 +185,10 @@ const CalcCode *calcCode(int code)
 std::optional<TransInfo> readTransaction(Database &company, int codigo)
 {
     QSqlQuery q = company.query(
-        QStringLiteral("SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, NATREM, MAPCXA_SN, "
-                       "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA, SUBALIM, DETDIAS FROM SQSSALSTANDARD.TRANS "
-                       "WHERE CODIGO = ?"),
+        QStringLiteral(
+            "SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, NATREM, MAPCXA_SN, "
+            "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA, SUBALIM, DETDIAS FROM SQSSALSTANDARD.TRANS "
+            "WHERE CODIGO = ?"),
         {codigo});
     if (!q.next())
         return std::nullopt;
@@ -288,10 +289,11 @@ QList<QStringList> transactionLookupRows(Database &company, const QStringList &f
 
 std::optional<MovementRow> readMovement(Database &company, const MovementKey &key)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
-                                               "AND TRSNRO = ?")
-                                    .arg(kMovementColumns),
-                                keyValues(key));
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
+                                     "AND TRSNRO = ?")
+                          .arg(kMovementColumns),
+                      keyValues(key));
     if (!q.next())
         return std::nullopt;
     return movementFrom(q);
@@ -299,18 +301,18 @@ std::optional<MovementRow> readMovement(Database &company, const MovementKey &ke
 
 QList<MovementRow> employeeMovements(Database &company, const QDate &date, int estabel, int codigo)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
-                                               "ORDER BY TRSNRO")
-                                    .arg(kMovementColumns),
-                                {date, estabel, codigo});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
+                                     "ORDER BY TRSNRO")
+                          .arg(kMovementColumns),
+                      {date, estabel, codigo});
     QList<MovementRow> rows;
     while (q.next())
         rows << movementFrom(q);
     return rows;
 }
 
-QList<MovementRow> movementsInRange(Database &company, const QDate &first, const QDate &second, int estabel,
-                                    int codigo)
+QList<MovementRow> movementsInRange(Database &company, const QDate &first, const QDate &second, int estabel, int codigo)
 {
     QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
                                                "AND ESTABEL = ? AND CODIGO = ? ORDER BY DATAPROC, TRSNRO")
@@ -368,9 +370,10 @@ QString insertMovementStatement()
 }
 QVariantList insertMovementValues(const MovementRow &m)
 {
-    return {m.key.date, m.key.estabel, m.key.codigo, m.key.trsnro, m.descred, m.tipo, m.calculo, m.caixa, m.seguro,
-            m.irs, m.sindicato, m.horas, m.dias, m.valor, m.perc, m.qtd, m.mes, m.processado, m.recnro, m.tipMov,
-            m.mapCxaDias, m.mapCxaObserv, m.tipoFunc, m.subAlim, m.diasUteis, m.irsExtra, m.valEquip, m.ano};
+    return {m.key.date,     m.key.estabel, m.key.codigo, m.key.trsnro, m.descred,  m.tipo,     m.calculo,
+            m.caixa,        m.seguro,      m.irs,        m.sindicato,  m.horas,    m.dias,     m.valor,
+            m.perc,         m.qtd,         m.mes,        m.processado, m.recnro,   m.tipMov,   m.mapCxaDias,
+            m.mapCxaObserv, m.tipoFunc,    m.subAlim,    m.diasUteis,  m.irsExtra, m.valEquip, m.ano};
 }
 } // namespace
 
@@ -429,7 +432,13 @@ void insertMovements(Database &company, const std::vector<MovementRow> &rows)
                 lastDate = m.key.date;
                 date = m.key.date.isValid() ? m.key.date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")) : QString();
             }
-            c.add(date).add(m.key.estabel).add(m.key.codigo).add(m.key.trsnro).add(m.descred).add(m.tipo).add(m.calculo);
+            c.add(date)
+                .add(m.key.estabel)
+                .add(m.key.codigo)
+                .add(m.key.trsnro)
+                .add(m.descred)
+                .add(m.tipo)
+                .add(m.calculo);
             c.add(m.caixa).add(m.seguro).add(m.irs).add(m.sindicato);
             c.add(m.horas).add(m.dias).add(m.valor).add(m.perc).add(m.qtd);
             c.add(m.mes).add(m.processado).add(m.recnro).add(m.tipMov).add(m.mapCxaDias).add(m.mapCxaObserv);
@@ -457,9 +466,9 @@ void MovementInserter::insert(const MovementRow &m)
 
 QHash<int, TransInfo> readTransactions(Database &company)
 {
-    QSqlQuery q = company.query(
-        QStringLiteral("SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, NATREM, MAPCXA_SN, "
-                       "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA, SUBALIM, DETDIAS FROM SQSSALSTANDARD.TRANS"));
+    QSqlQuery q = company.query(QStringLiteral(
+        "SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, NATREM, MAPCXA_SN, "
+        "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA, SUBALIM, DETDIAS FROM SQSSALSTANDARD.TRANS"));
     QHash<int, TransInfo> out;
     while (q.next()) {
         const TransInfo t = transFrom(q);
@@ -488,12 +497,14 @@ struct MovementWriter::Statements
 
 MovementWriter::MovementWriter(Database &company) : m_company(company), m_st(std::make_unique<Statements>())
 {
-    m_st->insert = company.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                                                  "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
-                                       .arg(kMovementColumns));
-    m_st->add = company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = COALESCE(HORAS, 0) + ?, "
-                                               "SUBALIM = COALESCE(SUBALIM, 0) + ?, MAPCXADIAS = COALESCE(MAPCXADIAS, 0) + ? "
-                                               "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"));
+    m_st->insert =
+        company.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(kMovementColumns));
+    m_st->add =
+        company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = COALESCE(HORAS, 0) + ?, "
+                                       "SUBALIM = COALESCE(SUBALIM, 0) + ?, MAPCXADIAS = COALESCE(MAPCXADIAS, 0) + ? "
+                                       "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"));
 }
 
 MovementWriter::~MovementWriter() = default;
@@ -501,9 +512,10 @@ MovementWriter::~MovementWriter() = default;
 void MovementWriter::insert(const MovementRow &m)
 {
     m_company.run(m_st->insert,
-                  {m.key.date, m.key.estabel, m.key.codigo, m.key.trsnro, m.descred, m.tipo, m.calculo, m.caixa, m.seguro,
-                   m.irs, m.sindicato, m.horas, m.dias, m.valor, m.perc, m.qtd, m.mes, m.processado, m.recnro, m.tipMov,
-                   m.mapCxaDias, m.mapCxaObserv, m.tipoFunc, m.subAlim, m.diasUteis, m.irsExtra, m.valEquip, m.ano});
+                  {m.key.date,     m.key.estabel, m.key.codigo, m.key.trsnro, m.descred,  m.tipo,     m.calculo,
+                   m.caixa,        m.seguro,      m.irs,        m.sindicato,  m.horas,    m.dias,     m.valor,
+                   m.perc,         m.qtd,         m.mes,        m.processado, m.recnro,   m.tipMov,   m.mapCxaDias,
+                   m.mapCxaObserv, m.tipoFunc,    m.subAlim,    m.diasUteis,  m.irsExtra, m.valEquip, m.ano});
 }
 
 bool MovementWriter::add(const MovementKey &key, double horas, int subAlim, int mapCxaDias)
@@ -565,10 +577,12 @@ bool deleteMovement(Database &company, const MovementKey &key)
         company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?")
                          .arg(kClockRecordTable),
                      keyValues(key));
-    company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-                 keyValues(key));
-    company.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-                 keyValues(key));
+    company.exec(
+        QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+        keyValues(key));
+    company.exec(
+        QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+        keyValues(key));
     tx.commit();
     return true;
 }
@@ -648,16 +662,18 @@ QString checkDayNumber(int calculo, double number, double hoursPerDay)
 namespace {
 void upsertDay(Database &company, const MovementKey &key, int dia, const QString &descred, const DayRow &r)
 {
-    const QVariantList values{descred, r.horas, r.dias, r.perc, r.qtd, r.valor, key.date, key.estabel, key.codigo, dia,
-                              key.trsnro};
-    const int changed = company.exec(QStringLiteral("UPDATE RECMOVIMDET SET DESCRED = ?, HORAS = ?, DIAS = ?, PERC = ?, "
-                                                    "QTD = ?, VALOR = ? WHERE DATAPROC = ? AND ESTABEL = ? "
-                                                    "AND CODIGO = ? AND DIA = ? AND TRSNRO = ?"),
-                                     values);
-    if (changed == 0)
-        company.exec(QStringLiteral("INSERT INTO RECMOVIMDET (DESCRED, HORAS, DIAS, PERC, QTD, VALOR, DATAPROC, ESTABEL, "
-                                    "CODIGO, DIA, TRSNRO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+    const QVariantList values{descred,  r.horas,     r.dias,     r.perc, r.qtd,     r.valor,
+                              key.date, key.estabel, key.codigo, dia,    key.trsnro};
+    const int changed =
+        company.exec(QStringLiteral("UPDATE RECMOVIMDET SET DESCRED = ?, HORAS = ?, DIAS = ?, PERC = ?, "
+                                    "QTD = ?, VALOR = ? WHERE DATAPROC = ? AND ESTABEL = ? "
+                                    "AND CODIGO = ? AND DIA = ? AND TRSNRO = ?"),
                      values);
+    if (changed == 0)
+        company.exec(
+            QStringLiteral("INSERT INTO RECMOVIMDET (DESCRED, HORAS, DIAS, PERC, QTD, VALOR, DATAPROC, ESTABEL, "
+                           "CODIGO, DIA, TRSNRO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
 }
 } // namespace
 
@@ -684,13 +700,13 @@ bool deleteDay(Database &company, const MovementKey &key, int dia)
     return company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
                                        "AND DIA = ? AND TRSNRO = ?"),
                         {key.date, key.estabel, key.codigo, dia, key.trsnro})
-        > 0;
+           > 0;
 }
 
 std::optional<QString> calendarDayType(Database &company, const QDate &day, const QString &workingYear)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE ANO = ? AND DATA = ?"),
-                                {workingYear, day});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE ANO = ? AND DATA = ?"), {workingYear, day});
     if (!q.next())
         return std::nullopt;
     return trimmed(q, 0);

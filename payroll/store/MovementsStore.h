@@ -22,7 +22,7 @@ class QSqlQuery;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
@@ -33,13 +33,13 @@ namespace zz::payroll {
 struct CalcCode
 {
     int code = 0;
-    QString caption;      // what the entry shows beside the transaction
-    bool horas = false;   // value fields of the entry
+    QString caption;    // what the entry shows beside the transaction
+    bool horas = false; // value fields of the entry
     bool dias = false;
     bool perc = false;
     bool qtd = false;
     bool valor = false;
-    bool percRule = false;  // PERC: the typed percentage, or TRANS.PERC when none
+    bool percRule = false; // PERC: the typed percentage, or TRANS.PERC when none
     // Day register: the columns the day's number fills, and its caption.
     bool dayHoras = false;
     bool dayDias = false;
@@ -173,7 +173,7 @@ double storedPerc(double typed, double transPerc, double previous);
 // A new movement of `tipMov`, unprocessed, of the date's month, with the copies of the
 // transaction and the employee and 0 in every number not given.
 MovementRow newMovement(const MovementKey &key, const TransInfo &t, const QString &tipoFunc, const QString &ano,
-                     const QString &tipMov = QStringLiteral("M"));
+                        const QString &tipMov = QStringLiteral("M"));
 
 // Inserts a movement whole (a new key); part of the caller's transaction if one is open.
 void insertMovement(Database &company, const MovementRow &m);

@@ -16,7 +16,8 @@ namespace {
 
 // Runs a query and hands each row to `row`; the query is gone before the next one runs
 // (PostgreSQL reads rows one at a time and a prepared statement freed later would cut them).
-void eachRow(Database &db, const QString &sql, const QVariantList &values, const std::function<void(const QSqlQuery &)> &row)
+void eachRow(Database &db, const QString &sql, const QVariantList &values,
+             const std::function<void(const QSqlQuery &)> &row)
 {
     QSqlQuery q = db.query(sql, values);
     while (q.next())
@@ -108,7 +109,8 @@ std::vector<ClosedReceipt> readClosedReceipts(Database &company, const ReceiptDa
 std::vector<ClosedReceiptLine> readReceiptLines(Database &company, int recnro)
 {
     QSqlQuery q = company.query(
-        QStringLiteral("SELECT %1 FROM RECIBODET WHERE RECNRO = ? ORDER BY RECNRO, TRSNRO").arg(kLineColumns), {recnro});
+        QStringLiteral("SELECT %1 FROM RECIBODET WHERE RECNRO = ? ORDER BY RECNRO, TRSNRO").arg(kLineColumns),
+        {recnro});
     std::vector<ClosedReceiptLine> out;
     while (q.next())
         out.push_back(lineOf(q));
@@ -235,63 +237,75 @@ EmissionData loadEmission(Database &company, const EmissionParameters &parameter
     d.parameters = parameters;
     d.rows = readPrintRows(company, util, parameters.captions);
 
-    eachRow(company, 
-        QStringLiteral("SELECT %1 FROM RECIBOMAS WHERE RECNRO IN (%2)").arg(kReceiptColumns, kUserRows), {util},
-            [&](const QSqlQuery &q) {
-        ClosedReceipt r = receiptOf(q);
-        d.receipts.emplace(r.recnro, std::move(r));
-    });
-    eachRow(company, QStringLiteral("SELECT %1 FROM RECIBODET WHERE RECNRO IN (%2) ORDER BY RECNRO, TRSNRO")
-                          .arg(kLineColumns, kUserRows),
-                      {util},
-            [&](const QSqlQuery &q) {
-        ClosedReceiptLine l = lineOf(q);
-        d.lines[l.recnro].push_back(std::move(l));
-    });
+    eachRow(company, QStringLiteral("SELECT %1 FROM RECIBOMAS WHERE RECNRO IN (%2)").arg(kReceiptColumns, kUserRows),
+            {util}, [&](const QSqlQuery &q) {
+                ClosedReceipt r = receiptOf(q);
+                d.receipts.emplace(r.recnro, std::move(r));
+            });
+    eachRow(company,
+            QStringLiteral("SELECT %1 FROM RECIBODET WHERE RECNRO IN (%2) ORDER BY RECNRO, TRSNRO")
+                .arg(kLineColumns, kUserRows),
+            {util}, [&](const QSqlQuery &q) {
+                ClosedReceiptLine l = lineOf(q);
+                d.lines[l.recnro].push_back(std::move(l));
+            });
     // From the receipts to their employees, so the keys of the receipts lead.
-    const QString ofReceipts = QStringLiteral("FROM RECIBOMAS M JOIN %2 F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
-                                              "WHERE M.RECNRO IN (%1)")
-                                   .arg(kUserRows);
-    eachRow(company, QStringLiteral("SELECT DISTINCT F.ESTABEL, F.CODIGO, F.NOME, F.CONTRIB, F.CATEGORIA, F.NOMEFOTO, "
-                                     "F.BENEFICIARIO, F.TIPOFUNC, F.HORASSEMANA %1")
-                          .arg(ofReceipts.arg(QStringLiteral("FUNC"))),
-                      {util},
+    const QString ofReceipts =
+        QStringLiteral("FROM RECIBOMAS M JOIN %2 F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                       "WHERE M.RECNRO IN (%1)")
+            .arg(kUserRows);
+    eachRow(company,
+            QStringLiteral("SELECT DISTINCT F.ESTABEL, F.CODIGO, F.NOME, F.CONTRIB, F.CATEGORIA, F.NOMEFOTO, "
+                           "F.BENEFICIARIO, F.TIPOFUNC, F.HORASSEMANA %1")
+                .arg(ofReceipts.arg(QStringLiteral("FUNC"))),
+            {util}, [&](const QSqlQuery &q) {
+                ReceiptEmployee e;
+                e.estabel = q.value(0).toInt();
+                e.codigo = q.value(1).toInt();
+                e.nome = q.value(2).toString();
+                e.contrib = q.value(3).toString();
+                e.categoria = q.value(4).toInt();
+                e.nomeFoto = q.value(5).toString();
+                e.beneficiario = q.value(6).toString();
+                e.tipoFunc = q.value(7).toString();
+                e.horasSemana = q.value(8).toDouble();
+                d.employees.emplace(std::pair{e.estabel, e.codigo}, std::move(e));
+            });
+    eachRow(company,
+            QStringLiteral("SELECT DISTINCT F.ESTABEL, F.CODIGO, F.TRSNRO, F.VALOR %1 AND F.TRSNRO IN (?, ?, ?, ?)")
+                .arg(ofReceipts.arg(QStringLiteral("FUNCFIXAS"))),
+            {util, parameters.vencBase, parameters.estagio, parameters.vencEstrg, parameters.vencBaseLib},
             [&](const QSqlQuery &q) {
-        ReceiptEmployee e;
-        e.estabel = q.value(0).toInt();
-        e.codigo = q.value(1).toInt();
-        e.nome = q.value(2).toString();
-        e.contrib = q.value(3).toString();
-        e.categoria = q.value(4).toInt();
-        e.nomeFoto = q.value(5).toString();
-        e.beneficiario = q.value(6).toString();
-        e.tipoFunc = q.value(7).toString();
-        e.horasSemana = q.value(8).toDouble();
-        d.employees.emplace(std::pair{e.estabel, e.codigo}, std::move(e));
-    });
-    eachRow(company, QStringLiteral("SELECT DISTINCT F.ESTABEL, F.CODIGO, F.TRSNRO, F.VALOR %1 AND F.TRSNRO IN (?, ?, ?, ?)")
-                          .arg(ofReceipts.arg(QStringLiteral("FUNCFIXAS"))),
-                      {util, parameters.vencBase, parameters.estagio, parameters.vencEstrg, parameters.vencBaseLib},
-            [&](const QSqlQuery &q) { d.fixedValues.emplace(std::tuple{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()},
-                              q.value(3).toDouble()); });
+                d.fixedValues.emplace(std::tuple{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()},
+                                      q.value(3).toDouble());
+            });
     // The unit value of the lines of calculation code 4: the movement the line came from.
-    eachRow(company, QStringLiteral("SELECT RECNRO, TRSNRO, VALOR FROM RECMOVIM WHERE RECNRO IN (%1) AND TRSNRO IN "
-                                     "(SELECT CODIGO FROM SQSSALSTANDARD.TRANS WHERE CALCULO = 4) "
-                                     "ORDER BY RECNRO, TRSNRO, DATAPROC, ESTABEL, CODIGO")
-                          .arg(kUserRows),
-                      {util},
-            [&](const QSqlQuery &q) { d.unitValues.emplace(std::pair{q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toDouble()); });
+    eachRow(company,
+            QStringLiteral("SELECT RECNRO, TRSNRO, VALOR FROM RECMOVIM WHERE RECNRO IN (%1) AND TRSNRO IN "
+                           "(SELECT CODIGO FROM SQSSALSTANDARD.TRANS WHERE CALCULO = 4) "
+                           "ORDER BY RECNRO, TRSNRO, DATAPROC, ESTABEL, CODIGO")
+                .arg(kUserRows),
+            {util}, [&](const QSqlQuery &q) {
+                d.unitValues.emplace(std::pair{q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toDouble());
+            });
 
     eachRow(company, QStringLiteral("SELECT CODIGO, NIF, SEGURADORA, APOLICE FROM ESTABEL"), {},
-            [&](const QSqlQuery &q) { d.establishments.emplace(q.value(0).toInt(),
-                                 ReceiptEstablishment{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()}); });
+            [&](const QSqlQuery &q) {
+                d.establishments.emplace(
+                    q.value(0).toInt(),
+                    ReceiptEstablishment{q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+            });
     eachRow(company, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"), {},
             [&](const QSqlQuery &q) { d.categories.emplace(q.value(0).toInt(), q.value(1).toString()); });
     eachRow(company, QStringLiteral("SELECT CODIGO, DESIGNACAO, RECIBO, CALCULO FROM SQSSALSTANDARD.TRANS"), {},
-            [&](const QSqlQuery &q) { d.transactions.emplace(q.value(0).toInt(),
-                               ReceiptTransaction{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()}); });
+            [&](const QSqlQuery &q) {
+                d.transactions.emplace(
+                    q.value(0).toInt(),
+                    ReceiptTransaction{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()});
+            });
     d.companyFound =
-        company.scalar(QStringLiteral("SELECT count(*) FROM QARNGERAL.EMPRESAS WHERE EMPNRO = ?"), {empNro}).toInt() > 0;
+        company.scalar(QStringLiteral("SELECT count(*) FROM QARNGERAL.EMPRESAS WHERE EMPNRO = ?"), {empNro}).toInt()
+        > 0;
     return d;
 }
 
@@ -316,14 +330,16 @@ ReceiptEmployeeView readReceiptEmployee(Database &company, int estabel, int codi
             });
     if (!v.found)
         return v;
-    eachRow(company, QStringLiteral("SELECT NIF, SEGURADORA, APOLICE FROM ESTABEL WHERE CODIGO = ?"), {e.estabel},
-            [&](const QSqlQuery &q) {
-                v.establishmentFound = true;
-                v.establishment = ReceiptEstablishment{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-            });
-    v.category = company.scalar(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = ?"),
-                                {e.categoria})
-                     .toString();
+    eachRow(
+        company, QStringLiteral("SELECT NIF, SEGURADORA, APOLICE FROM ESTABEL WHERE CODIGO = ?"), {e.estabel},
+        [&](const QSqlQuery &q) {
+            v.establishmentFound = true;
+            v.establishment = ReceiptEstablishment{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
+        });
+    v.category =
+        company
+            .scalar(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = ?"), {e.categoria})
+            .toString();
     return v;
 }
 

@@ -17,7 +17,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
@@ -34,8 +34,8 @@ struct ReceiptDateSelection
 
 // The checks of the consult's date fields, each the message as the system words it, or
 // empty when the value is good.
-QString checkConsultYear(const QDate &date, const QString &workingYear);   // "Ano Inválido"
-QString checkConsultDates(const QDate &from, const QDate &to);               // end before start
+QString checkConsultYear(const QDate &date, const QString &workingYear); // "Ano Inválido"
+QString checkConsultDates(const QDate &from, const QDate &to);           // end before start
 
 // A RECIBOMAS row.
 struct ClosedReceipt
@@ -105,10 +105,10 @@ struct EmissionParameters
     QString modRecibo;
     QStringList captions;
     QString pathFoto;
-    int vencBase = 0;      // "E" and any other type
-    int estagio = 0;       // "T"
-    int vencEstrg = 0;     // "N"
-    int vencBaseLib = 0;   // "L"
+    int vencBase = 0;    // "E" and any other type
+    int estagio = 0;     // "T"
+    int vencEstrg = 0;   // "N"
+    int vencBaseLib = 0; // "L"
 };
 std::optional<EmissionParameters> readEmissionParameters(Database &company, const QString &workingYear);
 
@@ -155,15 +155,15 @@ struct EmissionData
 {
     EmissionParameters parameters;
     std::vector<PrintRow> rows;
-    std::map<int, ClosedReceipt> receipts;                       // by RECNRO
-    std::map<int, std::vector<ClosedReceiptLine>> lines;               // by RECNRO, in TRSNRO order
-    std::map<std::pair<int, int>, ReceiptEmployee> employees;    // by (ESTABEL, CODIGO)
-    std::map<std::tuple<int, int, int>, double> fixedValues;     // FUNCFIXAS by (ESTABEL, CODIGO, TRSNRO)
-    std::map<std::pair<int, int>, double> unitValues;            // RECMOVIM.VALOR by (RECNRO, TRSNRO), code 4
-    std::map<int, ReceiptEstablishment> establishments;          // by CODIGO
-    std::map<int, QString> categories;                           // by CODIGO
-    std::map<int, ReceiptTransaction> transactions;              // by CODIGO
-    bool companyFound = false;                                   // the session's company in EMPRESAS
+    std::map<int, ClosedReceipt> receipts;                    // by RECNRO
+    std::map<int, std::vector<ClosedReceiptLine>> lines;      // by RECNRO, in TRSNRO order
+    std::map<std::pair<int, int>, ReceiptEmployee> employees; // by (ESTABEL, CODIGO)
+    std::map<std::tuple<int, int, int>, double> fixedValues;  // FUNCFIXAS by (ESTABEL, CODIGO, TRSNRO)
+    std::map<std::pair<int, int>, double> unitValues;         // RECMOVIM.VALOR by (RECNRO, TRSNRO), code 4
+    std::map<int, ReceiptEstablishment> establishments;       // by CODIGO
+    std::map<int, QString> categories;                        // by CODIGO
+    std::map<int, ReceiptTransaction> transactions;           // by CODIGO
+    bool companyFound = false;                                // the session's company in EMPRESAS
 };
 // The employee of a receipt as the consult shows it: the FUNC row, its establishment's
 // insurer and policy (found is false without the establishment) and its category name.
@@ -177,8 +177,7 @@ struct ReceiptEmployeeView
 };
 ReceiptEmployeeView readReceiptEmployee(Database &company, int estabel, int codigo);
 
-EmissionData loadEmission(Database &company, const EmissionParameters &parameters, const QString &util,
-                          int empNro);
+EmissionData loadEmission(Database &company, const EmissionParameters &parameters, const QString &util, int empNro);
 
 // The hourly wage of a receipt: the base salary (VENCBASELIB for a liberal professional
 // "L", VENCBASE for every other type) x 12 / (weekly hours x 52), 0 without weekly hours.

@@ -15,11 +15,6 @@ namespace zz::payroll {
 
 namespace {
 
-const QString kParametersMissing = QStringLiteral("Parâmetros Gerais Inexistentes");
-const QString kAnotherRun = QStringLiteral(
-    "O processamento deste mês já está a ser feito noutro posto, ou acabou de ser feito. Este posto não gravou "
-    "mais nada; quando o outro terminar, processe de novo para ver o que ficou por fazer.");
-
 // A statement prepared once and run many times.
 class Statement
 {
@@ -53,7 +48,10 @@ private:
 };
 
 QVariant money(Amount a) { return stored(a); }
-QVariant optionalMoney(const std::optional<Amount> &a) { return a ? QVariant(stored(*a)) : QVariant(QMetaType(QMetaType::Double)); }
+QVariant optionalMoney(const std::optional<Amount> &a)
+{
+    return a ? QVariant(stored(*a)) : QVariant(QMetaType(QMetaType::Double));
+}
 // VALOR_LIQUIDO keeps its four decimals.
 QVariant fourDecimals(const std::optional<Amount> &a)
 {
@@ -73,8 +71,11 @@ struct QtRow
     int intValue(int i) const { return q.value(i).toInt(); }
     double doubleValue(int i) const { return q.value(i).toDouble(); }
     QString text(int i) const { return q.value(i).toString(); }
-    template<typename Flags>
-    QString flag(int i, Flags &flags) const { return flags(text(i)); }
+    template <typename Flags>
+    QString flag(int i, Flags &flags) const
+    {
+        return flags(text(i));
+    }
 };
 
 // A row of a whole result on the libpq handle.
@@ -85,8 +86,11 @@ struct PgRow
     int intValue(int i) const { return r.intValue(row, i); }
     double doubleValue(int i) const { return r.doubleValue(row, i); }
     QString text(int i) const { return r.text(row, i); }
-    template<typename Flags>
-    QString flag(int i, Flags &flags) const { return flags.fromUtf8(r.utf8(row, i)); }
+    template <typename Flags>
+    QString flag(int i, Flags &flags) const
+    {
+        return flags.fromUtf8(r.utf8(row, i));
+    }
 };
 
 // "?" placeholders as libpq numbers them.
@@ -111,8 +115,11 @@ struct SqliteRow
     int intValue(int i) const { return q.intValue(i); }
     double doubleValue(int i) const { return q.doubleValue(i); }
     QString text(int i) const { return q.text(i); }
-    template<typename Flags>
-    QString flag(int i, Flags &flags) const { return flags.fromUtf8(q.utf8(i)); }
+    template <typename Flags>
+    QString flag(int i, Flags &flags) const
+    {
+        return flags.fromUtf8(q.utf8(i));
+    }
 };
 
 // The one- and four-character texts that repeat on every row (flags, types, the year)
@@ -189,43 +196,6 @@ std::optional<YearParameters> readYearParameters(Database &company, const QStrin
     return p;
 }
 
-QString checkProcessingDate(const QDate &date, const QString &workingYear, int openMonth)
-{
-    if (!date.isValid() || QString::number(date.year()) != workingYear || date.month() != openMonth)
-        return QStringLiteral("Data de Processamento Inválida !!!");
-    return QString();
-}
-
-QString checkWorkingDays(int days)
-{
-    if (days < 1)
-        return QStringLiteral("Nº de Dias Inválido");
-    if (days > 23)
-        return QStringLiteral("Nº de Dias Superior a 23");
-    return QString();
-}
-
-QString checkEstablishmentRange(int first, int last)
-{
-    if (first == 0 || last < first)
-        return QStringLiteral("Estabelecimento Inválido !!!");
-    return QString();
-}
-
-QString checkEmployeeRange(int first, int last)
-{
-    if (first == 0 || last < first)
-        return QStringLiteral("Código de Funcionário Inválido !!!");
-    return QString();
-}
-
-int workingDaysOf(const YearParameters &p, const QDate &date)
-{
-    if (!date.isValid())
-        return 0;
-    return p.diasUteis[static_cast<std::size_t>(date.month() - 1)];
-}
-
 Bounds establishmentBounds(Database &company)
 {
     QSqlQuery q = company.query(QStringLiteral("SELECT MIN(CODIGO), MAX(CODIGO) FROM ESTABEL"));
@@ -241,9 +211,10 @@ Bounds establishmentBounds(Database &company)
 Bounds employeeBounds(Database &company, int estabelFrom, int estabelTo)
 {
     Bounds b;
-    const QString sql = QStringLiteral("SELECT CODIGO FROM FUNC WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
-                                       "ORDER BY ESTABEL %1, CODIGO %1")
-                        + company.dialect().limit(1);
+    const QString sql =
+        QStringLiteral("SELECT CODIGO FROM FUNC WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
+                       "ORDER BY ESTABEL %1, CODIGO %1")
+        + company.dialect().limit(1);
     const QVariantList values{estabelFrom, estabelTo, 0, 99999999};
     QSqlQuery first = company.query(sql.arg(QStringLiteral("ASC")), values);
     if (!first.next())
@@ -259,8 +230,9 @@ Bounds employeeBounds(Database &company, int estabelFrom, int estabelTo)
 QList<QStringList> employeeLookupRows(Database &company, bool byName)
 {
     QList<QStringList> rows;
-    QSqlQuery q = company.query(byName ? QStringLiteral("SELECT NOME, ESTABEL, CODIGO, TIPOFUNC FROM FUNC ORDER BY NOME")
-                                       : QStringLiteral("SELECT ESTABEL, CODIGO, NOME, TIPOFUNC FROM FUNC ORDER BY CODIGO"));
+    QSqlQuery q =
+        company.query(byName ? QStringLiteral("SELECT NOME, ESTABEL, CODIGO, TIPOFUNC FROM FUNC ORDER BY NOME")
+                             : QStringLiteral("SELECT ESTABEL, CODIGO, NOME, TIPOFUNC FROM FUNC ORDER BY CODIGO"));
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
     return rows;
@@ -325,8 +297,7 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             u.type = text(q, 1);
             u.fixedDues = q.value(2).toDouble();
             for (int b = 0; b < 5; ++b)
-                u.brackets[static_cast<std::size_t>(b)] = {q.value(3 + 3 * b).toDouble(),
-                                                           q.value(4 + 3 * b).toDouble(),
+                u.brackets[static_cast<std::size_t>(b)] = {q.value(3 + 3 * b).toDouble(), q.value(4 + 3 * b).toDouble(),
                                                            q.value(5 + 3 * b).toDouble()};
             ref.unions[q.value(0).toInt()] = u;
         }
@@ -335,9 +306,9 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
         QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.IRSMAS"));
         while (q.next())
             ref.irsTables[q.value(0).toInt()];
-        QSqlQuery d = company.query(QStringLiteral(
-            "SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
-            "FROM SQSSALSTANDARD.IRSDET ORDER BY CODIGO, DETAIL"));
+        QSqlQuery d = company.query(
+            QStringLiteral("SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
+                           "FROM SQSSALSTANDARD.IRSDET ORDER BY CODIGO, DETAIL"));
         while (d.next()) {
             const auto t = ref.irsTables.find(d.value(0).toInt());
             if (t == ref.irsTables.end())
@@ -422,9 +393,10 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
         };
         // Room for all of them at once: a Movement is large and moving them as the vector grows costs.
         run.movements.reserve(static_cast<std::size_t>(
-            company.scalar(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? "
-                                          "AND CODIGO BETWEEN ? AND ?"),
-                           dateAndRanges)
+            company
+                .scalar(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL BETWEEN ? AND ? "
+                                       "AND CODIGO BETWEEN ? AND ?"),
+                        dateAndRanges)
                 .toLongLong()));
         if (sqlite3 *h = sqliteHandle(company)) {
             // The month's movements are the run's largest read: straight from the engine.
@@ -541,9 +513,9 @@ const QString kUpdateReceipt = QStringLiteral(
 const QString kUpdateLine = QStringLiteral(
     "UPDATE RECIBODET SET ABONO = ?, DESCONTO = ?, VALORBRUTO = ?, QTD = ?, UNIDADE = ?, VALOR_LIQUIDO = ?, "
     "VALEQUIP = ?, VALNSUJEITO = ? WHERE RECNRO = ? AND TRSNRO = ?");
-const QString kUpdateMovement = QStringLiteral(
-    "UPDATE RECMOVIM SET RECNRO = ?, PROCESSADO = COALESCE(?, PROCESSADO), VALOR = COALESCE(?, VALOR), "
-    "DIAS = COALESCE(?, DIAS) WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?");
+const QString kUpdateMovement =
+    QStringLiteral("UPDATE RECMOVIM SET RECNRO = ?, PROCESSADO = COALESCE(?, PROCESSADO), VALOR = COALESCE(?, VALOR), "
+                   "DIAS = COALESCE(?, DIAS) WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?");
 const QString kHighest = QStringLiteral("SELECT MAX(RECNRO) FROM RECIBOMAS");
 
 const QString kYes = QStringLiteral("S");
@@ -563,38 +535,24 @@ QString placeholders(int n)
 
 [[noreturn]] void receiptGone(const Receipt &r)
 {
-    throw Error(QStringLiteral("O recibo %1 foi fechado ou anulado noutro posto durante o processamento; processe de novo.")
-                    .arg(r.recnro));
+    throw Error(
+        QStringLiteral("O recibo %1 foi fechado ou anulado noutro posto durante o processamento; processe de novo.")
+            .arg(r.recnro));
 }
-
-// Writes the receipts of a run a batch at a time: the batch's transaction, the write lock
-// of the receipts and the highest number under it, then each receipt whole.
-class RunWriter
-{
-public:
-    virtual ~RunWriter() = default;
-    virtual void begin() = 0;
-    virtual void write(Receipt &r) = 0;
-    virtual void commit() = 0;
-    virtual void rollback() = 0;
-
-protected:
-    static int nextAfter(int highest) { return highest < 1 ? 0 : highest; }
-    int m_next = 0;
-};
 
 // Through QSqlQuery: the way that works with any driver.
 class QtRunWriter : public RunWriter
 {
 public:
     explicit QtRunWriter(Database &db)
-        : m_db(db),
-          m_lock(db.dialect().lockForWrite(QStringLiteral("RECIBOMAS"))),
-          m_insertReceipt(db, QStringLiteral("INSERT INTO RECIBOMAS (%1) VALUES (%2)").arg(kReceiptColumns, placeholders(27))),
-          m_updateReceipt(db, kUpdateReceipt),
-          m_insertLine(db, QStringLiteral("INSERT INTO RECIBODET (%1) VALUES (%2)").arg(kLineColumns, placeholders(23))),
-          m_updateLine(db, kUpdateLine),
-          m_updateMovement(db, kUpdateMovement)
+        : m_db(db)
+        , m_lock(db.dialect().lockForWrite(QStringLiteral("RECIBOMAS")))
+        , m_insertReceipt(
+              db, QStringLiteral("INSERT INTO RECIBOMAS (%1) VALUES (%2)").arg(kReceiptColumns, placeholders(27)))
+        , m_updateReceipt(db, kUpdateReceipt)
+        , m_insertLine(db, QStringLiteral("INSERT INTO RECIBODET (%1) VALUES (%2)").arg(kLineColumns, placeholders(23)))
+        , m_updateLine(db, kUpdateLine)
+        , m_updateMovement(db, kUpdateMovement)
     {
     }
 
@@ -615,11 +573,33 @@ public:
     {
         if (r.isNew) {
             r.recnro = ++m_next;
-            m_insertReceipt.exec({r.recnro, r.data, r.estnro, r.funcnro, money(r.caixa), money(r.irs),
-                                  money(r.sindicato), 0.0, money(r.abonos), money(r.descontos), 0.0, money(r.valBruto),
-                                  money(r.valLiquido), r.mes, r.ano, money(r.valFaltas), closedFlag(r),
-                                  money(r.caixaIncid), r.banco, 0, kNo, r.formaPag, r.tipoFunc, money(r.valIva),
-                                  r.diasUteis, money(r.valOutDeduz), money(r.irsExtra)});
+            m_insertReceipt.exec({r.recnro,
+                                  r.data,
+                                  r.estnro,
+                                  r.funcnro,
+                                  money(r.caixa),
+                                  money(r.irs),
+                                  money(r.sindicato),
+                                  0.0,
+                                  money(r.abonos),
+                                  money(r.descontos),
+                                  0.0,
+                                  money(r.valBruto),
+                                  money(r.valLiquido),
+                                  r.mes,
+                                  r.ano,
+                                  money(r.valFaltas),
+                                  closedFlag(r),
+                                  money(r.caixaIncid),
+                                  r.banco,
+                                  0,
+                                  kNo,
+                                  r.formaPag,
+                                  r.tipoFunc,
+                                  money(r.valIva),
+                                  r.diasUteis,
+                                  money(r.valOutDeduz),
+                                  money(r.irsExtra)});
         } else {
             const int n = m_updateReceipt.exec({money(r.caixa), money(r.irs), money(r.sindicato), money(r.abonos),
                                                 money(r.descontos), money(r.valBruto), money(r.valLiquido),
@@ -630,10 +610,28 @@ public:
         }
         for (const ReceiptLine &l : r.lines) {
             if (l.isNew) {
-                m_insertLine.exec({r.recnro, l.trsnro, l.tipo, money(l.abono), money(l.desconto), l.caixa, l.irs,
-                                   l.sindicato, l.seguro, l.descred, l.designacao, optionalMoney(l.valorBruto),
-                                   l.calculo, l.family, l.qtd, unitOf(l), l.mapcxaDias, l.mapcxaObserv,
-                                   fourDecimals(l.valorLiquido), money(l.valequip), l.irsExtra, l.ano,
+                m_insertLine.exec({r.recnro,
+                                   l.trsnro,
+                                   l.tipo,
+                                   money(l.abono),
+                                   money(l.desconto),
+                                   l.caixa,
+                                   l.irs,
+                                   l.sindicato,
+                                   l.seguro,
+                                   l.descred,
+                                   l.designacao,
+                                   optionalMoney(l.valorBruto),
+                                   l.calculo,
+                                   l.family,
+                                   l.qtd,
+                                   unitOf(l),
+                                   l.mapcxaDias,
+                                   l.mapcxaObserv,
+                                   fourDecimals(l.valorLiquido),
+                                   money(l.valequip),
+                                   l.irsExtra,
+                                   l.ano,
                                    money(l.valNSujeito)});
             } else if (l.valuesChanged) {
                 m_updateLine.exec({money(l.abono), money(l.desconto), optionalMoney(l.valorBruto), l.qtd, unitOf(l),
@@ -665,14 +663,15 @@ class SqliteRunWriter : public RunWriter
 {
 public:
     SqliteRunWriter(Database &db, sqlite3 *h)
-        : m_db(db),
-          m_lock(h, db.dialect().lockForWrite(QStringLiteral("RECIBOMAS"))),
-          m_highest(h, kHighest),
-          m_insertReceipt(h, QStringLiteral("INSERT INTO RECIBOMAS (%1) VALUES (%2)").arg(kReceiptColumns, placeholders(27))),
-          m_updateReceipt(h, kUpdateReceipt),
-          m_insertLine(h, QStringLiteral("INSERT INTO RECIBODET (%1) VALUES (%2)").arg(kLineColumns, placeholders(23))),
-          m_updateLine(h, kUpdateLine),
-          m_updateMovement(h, kUpdateMovement)
+        : m_db(db)
+        , m_lock(h, db.dialect().lockForWrite(QStringLiteral("RECIBOMAS")))
+        , m_highest(h, kHighest)
+        , m_insertReceipt(
+              h, QStringLiteral("INSERT INTO RECIBOMAS (%1) VALUES (%2)").arg(kReceiptColumns, placeholders(27)))
+        , m_updateReceipt(h, kUpdateReceipt)
+        , m_insertLine(h, QStringLiteral("INSERT INTO RECIBODET (%1) VALUES (%2)").arg(kLineColumns, placeholders(23)))
+        , m_updateLine(h, kUpdateLine)
+        , m_updateMovement(h, kUpdateMovement)
     {
     }
 
@@ -703,8 +702,8 @@ public:
             s.bind(++i, date);
             s.bind(++i, r.estnro);
             s.bind(++i, r.funcnro);
-            for (Amount a : {r.caixa, r.irs, r.sindicato, Amount(0), r.abonos, r.descontos, Amount(0), r.valBruto,
-                             r.valLiquido})
+            for (Amount a :
+                 {r.caixa, r.irs, r.sindicato, Amount(0), r.abonos, r.descontos, Amount(0), r.valBruto, r.valLiquido})
                 s.bind(++i, stored(a));
             s.bind(++i, r.mes);
             s.bind(++i, r.ano);
@@ -890,7 +889,7 @@ public:
 
 private:
     static QString pgText(const QString &sql) { return numberedPlaceholders(sql); }
-    template<typename Sink>
+    template <typename Sink>
     static void addMoney(Sink &s, const std::optional<Amount> &a)
     {
         if (a)
@@ -898,7 +897,7 @@ private:
         else
             s.addNull();
     }
-    template<typename Sink>
+    template <typename Sink>
     static void addFour(Sink &s, const std::optional<Amount> &a)
     {
         if (a)
@@ -921,8 +920,8 @@ private:
             if (!r.isNew)
                 continue;
             c.add(r.recnro).add(dateText(r.data)).add(r.estnro).add(r.funcnro);
-            for (Amount a : {r.caixa, r.irs, r.sindicato, Amount(0), r.abonos, r.descontos, Amount(0), r.valBruto,
-                             r.valLiquido})
+            for (Amount a :
+                 {r.caixa, r.irs, r.sindicato, Amount(0), r.abonos, r.descontos, Amount(0), r.valBruto, r.valLiquido})
                 c.add(stored(a));
             c.add(r.mes).add(r.ano).add(stored(r.valFaltas)).add(closedFlag(r)).add(stored(r.caixaIncid)).add(r.banco);
             c.add(0).add(kNo).add(r.formaPag).add(r.tipoFunc).add(stored(r.valIva)).add(r.diasUteis);
@@ -969,9 +968,10 @@ private:
                 }
         if (!any)
             return;
-        PgStatement(m_h, QStringLiteral("CREATE TEMP TABLE ZZ_RUN_RECMOVIM (ESTABEL integer, CODIGO integer, "
-                                        "TRSNRO integer, RECNRO integer, PROCESSADO varchar(1), VALOR double precision, "
-                                        "DIAS double precision) ON COMMIT DROP"))
+        PgStatement(m_h,
+                    QStringLiteral("CREATE TEMP TABLE ZZ_RUN_RECMOVIM (ESTABEL integer, CODIGO integer, "
+                                   "TRSNRO integer, RECNRO integer, PROCESSADO varchar(1), VALOR double precision, "
+                                   "DIAS double precision) ON COMMIT DROP"))
             .exec();
         {
             PgCopy c(m_h, QStringLiteral("COPY ZZ_RUN_RECMOVIM FROM STDIN"));
@@ -1000,11 +1000,12 @@ private:
         // With its rows counted the planner joins through the movements' key, not a scan of the month.
         PgStatement(m_h, QStringLiteral("ANALYZE ZZ_RUN_RECMOVIM")).exec();
         // Every movement of the run shares its date.
-        PgStatement(m_h, QStringLiteral(
-                             "UPDATE RECMOVIM SET RECNRO = t.RECNRO, PROCESSADO = COALESCE(t.PROCESSADO, RECMOVIM.PROCESSADO), "
-                             "VALOR = COALESCE(t.VALOR, RECMOVIM.VALOR), DIAS = COALESCE(t.DIAS, RECMOVIM.DIAS) "
-                             "FROM ZZ_RUN_RECMOVIM t WHERE RECMOVIM.DATAPROC = $1 AND RECMOVIM.ESTABEL = t.ESTABEL "
-                             "AND RECMOVIM.CODIGO = t.CODIGO AND RECMOVIM.TRSNRO = t.TRSNRO"))
+        PgStatement(
+            m_h, QStringLiteral(
+                     "UPDATE RECMOVIM SET RECNRO = t.RECNRO, PROCESSADO = COALESCE(t.PROCESSADO, RECMOVIM.PROCESSADO), "
+                     "VALOR = COALESCE(t.VALOR, RECMOVIM.VALOR), DIAS = COALESCE(t.DIAS, RECMOVIM.DIAS) "
+                     "FROM ZZ_RUN_RECMOVIM t WHERE RECMOVIM.DATAPROC = $1 AND RECMOVIM.ESTABEL = t.ESTABEL "
+                     "AND RECMOVIM.CODIGO = t.CODIGO AND RECMOVIM.TRSNRO = t.TRSNRO"))
             .add(dateText(date))
             .exec();
     }
@@ -1014,127 +1015,15 @@ private:
     std::vector<Receipt *> m_batch;
 };
 
-std::unique_ptr<RunWriter> writerFor(Database &db)
+} // namespace
+
+std::unique_ptr<RunWriter> receiptWriterFor(Database &db)
 {
     if (sqlite3 *h = sqliteHandle(db))
         return std::make_unique<SqliteRunWriter>(db, h);
     if (pg_conn *h = pgHandle(db))
         return std::make_unique<PgRunWriter>(db, h);
     return std::make_unique<QtRunWriter>(db);
-}
-
-} // namespace
-
-
-RunReport runReceipts(Database &company, const RunRequest &rq, const RunObserver &observer)
-{
-    const std::optional<YearParameters> p = readYearParameters(company, rq.workingYear);
-    if (!p)
-        throw Error(kParametersMissing);
-    for (const QString &refused : {checkProcessingDate(rq.date, rq.workingYear, p->ultMes),
-                                   checkWorkingDays(rq.workingDays),
-                                   checkEstablishmentRange(rq.estabelFrom, rq.estabelTo),
-                                   checkEmployeeRange(rq.codigoFrom, rq.codigoTo)}) {
-        if (!refused.isEmpty())
-            throw Error(refused);
-    }
-
-    RunReport report;
-    if (rq.workingDate.isValid()
-        && (rq.date.year() != rq.workingDate.year() || rq.date.month() != rq.workingDate.month())) {
-        const QString warning = QStringLiteral("Data de Processamento Diferente da data de Menu");
-        report.messages << warning;
-        if (observer.message)
-            observer.message(warning);
-    }
-
-    ensureReceiptKey(company);
-    LoadedRun loaded = loadRun(company, rq, *p);
-    RunSettings settings{rq.date, rq.workingDays, rq.workingYear};
-    ReceiptEngine engine(loaded.ref, settings, observer, report);
-    engine.receipts() = std::move(loaded.receipts);
-    engine.movements() = std::move(loaded.movements);
-    engine.runPhasesInMemory();
-
-    // Totals, and each receipt written whole with its lines and movements.
-    const std::vector<Receipt *> open = engine.openReceipts();
-    if (observer.phaseStarted)
-        observer.phaseStarted(RunPhase::Totals, static_cast<int>(open.size()));
-    const std::unique_ptr<RunWriter> writer = writerFor(company);
-    const int batch = rq.batchSize < 1 ? 1 : rq.batchSize;
-    std::size_t i = 0;
-    while (i < open.size()) {
-        const std::size_t end = std::min(open.size(), i + static_cast<std::size_t>(batch));
-        const auto abandon = [&] {
-            try {
-                writer->rollback();
-            } catch (const Error &) {
-                // the connection is gone: nothing of the batch was written either way
-            }
-            // The receipts of the batch were not written: new ones have no number yet.
-            for (std::size_t k = i; k < end; ++k)
-                if (open[k]->isNew)
-                    open[k]->recnro = 0;
-        };
-        try {
-            writer->begin();
-            for (std::size_t k = i; k < end; ++k) {
-                engine.computeTotals(*open[k]);
-                writer->write(*open[k]);
-            }
-            writer->commit();
-        } catch (const DbError &e) {
-            abandon();
-            // Another workstation wrote these receipts first: the receipt key refused ours.
-            if (isDuplicateKey(e))
-                throw Error(kAnotherRun);
-            throw;
-        } catch (...) {
-            abandon();
-            throw;
-        }
-        for (std::size_t k = i; k < end; ++k) {
-            Receipt &r = *open[k];
-            ++report.receiptsComputed;
-            if (r.close)
-                ++report.receiptsClosed;
-            else
-                report.unfinished.push_back(Unfinished{r.estnro, r.funcnro, r.recnro, r.problems.join(QStringLiteral("; "))});
-            for (const Movement *m : r.movements)
-                if (m->processedNow && !m->isProcessed())
-                    ++report.movementsProcessed;
-            if (observer.progress)
-                observer.progress(static_cast<int>(k + 1));
-        }
-        i = end;
-    }
-    if (observer.phaseEnded)
-        observer.phaseEnded();
-    return report;
-}
-
-namespace {
-QString reportLine(const Unfinished &u, const QString &prefix)
-{
-    const QString receipt = u.recnro > 0 ? QStringLiteral("Recibo %1").arg(u.recnro) : QStringLiteral("Sem recibo");
-    return QStringLiteral("%1Estab. %2  Func. %3  %4: %5").arg(prefix).arg(u.estabel).arg(u.codigo).arg(receipt, u.reason);
-}
-} // namespace
-
-QStringList reportLines(const RunReport &report)
-{
-    QStringList lines;
-    for (const Unfinished &u : report.unfinished)
-        lines << reportLine(u, QString());
-    return lines;
-}
-
-QStringList warningLines(const RunReport &report)
-{
-    QStringList lines;
-    for (const Unfinished &u : report.warnings)
-        lines << reportLine(u, QStringLiteral("Aviso: "));
-    return lines;
 }
 
 } // namespace zz::payroll

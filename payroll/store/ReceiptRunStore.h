@@ -1,52 +1,43 @@
 #pragma once
 
-// The receipt processing run on the company's payroll database: reads every table it
-// needs once, computes the receipts in memory (ReceiptEngine) and writes each receipt
-// whole (header, lines and the movements it takes) in a transaction of a batch of
-// receipts, so an interrupted run leaves no receipt half done and a second run
-// finishes the work.
+// The receipt run's statements on the company's payroll database: the year's parameters,
+// the default ranges and look-ups of its window, everything the run reads (each table
+// once) and the writer that stores each receipt whole (header, lines and the movements
+// it takes) a batch of receipts at a time.
 
 #include "payroll/core/ReceiptModel.h"
+#include "payroll/core/ReceiptRunRules.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <deque>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
 struct RunRequest
 {
-    QDate date;                  // processing date
-    int workingDays = 0;         // working days of the month
+    QDate date;          // processing date
+    int workingDays = 0; // working days of the month
     int estabelFrom = 0;
     int estabelTo = 0;
     int codigoFrom = 0;
     int codigoTo = 0;
-    QString workingYear;         // the session's working year
-    QDate workingDate;           // the session's working date
-    int batchSize = 250;         // receipts written per transaction
+    QString workingYear; // the session's working year
+    QDate workingDate;   // the session's working date
+    int batchSize = 250; // receipts written per transaction
 };
 
 // PARGER of the working year as the run reads it; nullopt when the row is missing.
 std::optional<YearParameters> readYearParameters(Database &company, const QString &workingYear);
-
-// The checks of the run's inputs, each the message as the system words it, or empty
-// when the value is good.
-QString checkProcessingDate(const QDate &date, const QString &workingYear, int openMonth);
-QString checkWorkingDays(int days);
-QString checkEstablishmentRange(int first, int last);
-QString checkEmployeeRange(int first, int last);
-
-// The working days of the date's month in the year's parameters.
-int workingDaysOf(const YearParameters &p, const QDate &date);
 
 // The default ranges of the window: the lowest and highest establishment, and the
 // employee numbers of the first and last employee of the establishment range in
@@ -79,15 +70,24 @@ struct LoadedRun
 };
 LoadedRun loadRun(Database &company, const RunRequest &request, const YearParameters &parameters);
 
-// The whole run. A request the checks refuse throws zz::Error with the message; a
-// statement the database refuses throws DbError, leaving the receipts written before it
-// and rolling back the batch in hand; receipts another workstation wrote first (the
-// receipt key refuses ours) throw zz::Error saying so, the same way.
-RunReport runReceipts(Database &company, const RunRequest &request, const RunObserver &observer = {});
+// Writes the receipts of a run a batch at a time: the batch's transaction, the write lock
+// of the receipts and the highest number under it, then each receipt whole.
+class RunWriter
+{
+public:
+    virtual ~RunWriter() = default;
+    virtual void begin() = 0;
+    virtual void write(Receipt &r) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
 
-// The end-of-run report as text, one receipt or movement a line.
-QStringList reportLines(const RunReport &report);
-// The warnings about receipts that were closed all the same, one a line.
-QStringList warningLines(const RunReport &report);
+protected:
+    static int nextAfter(int highest) { return highest < 1 ? 0 : highest; }
+    int m_next = 0;
+};
+
+// The fastest writer the connection offers: the SQLite or libpq handle when there is one,
+// QSqlQuery otherwise.
+std::unique_ptr<RunWriter> receiptWriterFor(Database &db);
 
 } // namespace zz::payroll

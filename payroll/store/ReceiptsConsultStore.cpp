@@ -4,7 +4,6 @@
 #include "data/Database.h"
 #include "platform/Format.h"
 
-
 namespace zz::payroll {
 
 QHash<std::pair<int, int>, QString> employeeNames(Database &company)
@@ -20,12 +19,13 @@ QList<ReceiptListLine> closedReceipts(Database &company, const ReceiptSelection 
                                       const QHash<std::pair<int, int>, QString> &names)
 {
     // Read straight from the engine: a year's receipts of every employee are many.
-    NativeQuery q(company,
-                  QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, VALOUTDEDUZ, "
-                                 "VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID, MES FROM RECIBOMAS "
-                                 "WHERE ANO = ? AND MES >= ? AND MES <= ? AND ESTNRO >= ? AND ESTNRO <= ? "
-                                 "AND FUNCNRO >= ? AND FUNCNRO <= ? AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"),
-                  {s.ano, s.mes1, s.mes2, s.estabel1, s.estabel2, s.codigo1, s.codigo2});
+    NativeQuery q(
+        company,
+        QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, VALOUTDEDUZ, "
+                       "VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID, MES FROM RECIBOMAS "
+                       "WHERE ANO = ? AND MES >= ? AND MES <= ? AND ESTNRO >= ? AND ESTNRO <= ? "
+                       "AND FUNCNRO >= ? AND FUNCNRO <= ? AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"),
+        {s.ano, s.mes1, s.mes2, s.estabel1, s.estabel2, s.codigo1, s.codigo2});
     SharedTexts types;
     QList<ReceiptListLine> lines;
     while (q.next()) {

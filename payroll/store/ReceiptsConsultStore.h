@@ -13,13 +13,13 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
 struct ReceiptSelection
 {
-    QString ano;        // the working year
+    QString ano; // the working year
     int mes1 = 1;
     int mes2 = 12;
     int estabel1 = 1;
@@ -36,7 +36,7 @@ struct ReceiptListLine
     int estnro = 0;
     int funcnro = 0;
     QString tipoFunc;
-    QString nome;        // from the register; empty when the employee is gone
+    QString nome; // from the register; empty when the employee is gone
     double abonos = 0;
     double descontos = 0;
     double valFaltas = 0;

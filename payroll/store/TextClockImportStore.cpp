@@ -160,7 +160,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
     const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 
     // What the lines are checked against, read once.
-    QHash<int, QString> employees;  // establishment 1: number -> remuneration type
+    QHash<int, QString> employees; // establishment 1: number -> remuneration type
     {
         QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPOFUNC FROM FUNC WHERE ESTABEL = 1"));
         while (q.next())
@@ -172,7 +172,7 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         existing.insert({m.key.codigo, m.key.trsnro}, m);
 
     TextClockResult result;
-    std::map<std::pair<int, int>, Sum> sums;  // by employee and transaction
+    std::map<std::pair<int, int>, Sum> sums; // by employee and transaction
     qsizetype from = 0;
     int lineNo = 0;
     while (from < bytes.size()) {
@@ -259,9 +259,11 @@ TextClockResult importTextClock(Database &company, const TextClockRequest &reque
         writer.insert(m);
         ++result.created;
     }
-    company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND SHA256 = ?").arg(kImportLog), {request.date, sha});
-    company.exec(QStringLiteral("INSERT INTO %1 (DATAPROC, SHA256, UTIL, DATAHORA) VALUES (?, ?, ?, ?)").arg(kImportLog),
-                 {request.date, sha, request.user, QDateTime::currentDateTime()});
+    company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND SHA256 = ?").arg(kImportLog),
+                 {request.date, sha});
+    company.exec(
+        QStringLiteral("INSERT INTO %1 (DATAPROC, SHA256, UTIL, DATAHORA) VALUES (?, ?, ?, ?)").arg(kImportLog),
+        {request.date, sha, request.user, QDateTime::currentDateTime()});
     tx.commit();
     logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (ficheiro)"), result.refused);
     return result;

@@ -22,7 +22,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 
@@ -35,10 +35,10 @@ struct ClockLine
 {
     enum Kind { Fields, Blank, Unreadable };
     Kind kind = Fields;
-    int codigo = 0;    // positions 1-8
-    int trsnro = 0;    // positions 18-20
-    double horas = 0;  // positions 21-25 and the tenths at 27
-    QString message;   // Unreadable: why
+    int codigo = 0;   // positions 1-8
+    int trsnro = 0;   // positions 18-20
+    double horas = 0; // positions 21-25 and the tenths at 27
+    QString message;  // Unreadable: why
 };
 // Reads the 27 positions of a line (its bytes, without the line end).
 ClockLine readClockLine(const QByteArray &line);
@@ -55,11 +55,11 @@ struct PreviousImport
 
 struct TextClockRequest
 {
-    QString path;            // the file, as it lies on this machine
-    QDate date;              // processing date
-    QString workingYear;     // the session's working year
-    int openMonth = 0;       // PARGER.ULTMES of the working year
-    QString user;            // who imports
+    QString path;        // the file, as it lies on this machine
+    QDate date;          // processing date
+    QString workingYear; // the session's working year
+    int openMonth = 0;   // PARGER.ULTMES of the working year
+    QString user;        // who imports
     ReadLimits limits;
     // Asked when the same file was imported for the date before; false: nothing is done.
     std::function<bool(const PreviousImport &)> importAgain;
@@ -69,12 +69,12 @@ struct TextClockRequest
 
 struct TextClockResult
 {
-    int lines = 0;                // lines read up to the end or the first blank line
-    int created = 0;              // movements written
-    int addedTo = 0;              // movements that existed and were added to
-    int ignored = 0;              // lines with employee or transaction 0
-    QList<ClockNotice> refused;   // lines passed over, in file order
-    bool cancelled = false;       // the repeated import was not confirmed: nothing written
+    int lines = 0;              // lines read up to the end or the first blank line
+    int created = 0;            // movements written
+    int addedTo = 0;            // movements that existed and were added to
+    int ignored = 0;            // lines with employee or transaction 0
+    QList<ClockNotice> refused; // lines passed over, in file order
+    bool cancelled = false;     // the repeated import was not confirmed: nothing written
     bool written() const { return !cancelled; }
 };
 

@@ -38,10 +38,16 @@ QTableWidget *makeGrid(QWidget *parent, const QString &name, const QStringList &
 } // namespace
 
 AnomalyCalendarWindow::AnomalyCalendarWindow(Database &company, const MovementKey &key, const TransInfo &trans,
-                               const EmployeeInfo &employee, double hoursPerDay, const QString &workingYear,
-                               const QString &pathFoto, QWidget *owner)
-    : SystemForm(owner), m_company(company), m_key(key), m_trans(trans), m_employee(employee),
-      m_hoursPerDay(hoursPerDay), m_year(workingYear), m_pathFoto(pathFoto)
+                                             const EmployeeInfo &employee, double hoursPerDay,
+                                             const QString &workingYear, const QString &pathFoto, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_key(key)
+    , m_trans(trans)
+    , m_employee(employee)
+    , m_hoursPerDay(hoursPerDay)
+    , m_year(workingYear)
+    , m_pathFoto(pathFoto)
 {
     setObjectName(QStringLiteral("TSALF040CALEND"));
     setWindowTitle(QStringLiteral("Registo de Anomalias"));
@@ -75,8 +81,9 @@ AnomalyCalendarWindow::AnomalyCalendarWindow(Database &company, const MovementKe
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 1);
     right->addWidget(new QLabel(QStringLiteral("Tipo de Movimento a detalhar"), body()));
-    GridTipo = makeGrid(body(), QStringLiteral("GridTipo"),
-                        {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("CALCULO"), QStringLiteral("--")});
+    GridTipo = makeGrid(
+        body(), QStringLiteral("GridTipo"),
+        {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("CALCULO"), QStringLiteral("--")});
     GridTipo->setFocusPolicy(Qt::NoFocus);
     GridTipo->setMaximumHeight(60);
     right->addWidget(GridTipo);
@@ -159,7 +166,8 @@ void AnomalyCalendarWindow::CalendarDblClick(const QDate &day)
             Messages::error(QStringLiteral("Data Inexistente na Tabela de Calendário ..."));
             return;
         }
-        if (*type != QLatin1String("TB") && !Messages::confirm(QStringLiteral("Não seleccionou um dia Útil !!! Confirma o Movimento?")))
+        if (*type != QLatin1String("TB")
+            && !Messages::confirm(QStringLiteral("Não seleccionou um dia Útil !!! Confirma o Movimento?")))
             return;
         if (*n == 0) {
             Messages::beep();

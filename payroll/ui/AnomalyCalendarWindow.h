@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF040CALEND "Registo de Anomalias": a movement recorded day by day on a calendar of
 // its month. Each day is written at once; on closing, the sums of the days go back to the
 // movement entry.
+#pragma once
 
 #include "payroll/store/MovementsStore.h"
 #include "shell/FormSupport.h"
@@ -22,8 +21,8 @@ class AnomalyCalendarWindow : public SystemForm
     Q_OBJECT
 public:
     AnomalyCalendarWindow(Database &company, const payroll::MovementKey &key, const payroll::TransInfo &trans,
-                   const payroll::EmployeeInfo &employee, double hoursPerDay, const QString &workingYear,
-                   const QString &pathFoto, QWidget *owner = nullptr);
+                          const payroll::EmployeeInfo &employee, double hoursPerDay, const QString &workingYear,
+                          const QString &pathFoto, QWidget *owner = nullptr);
     ~AnomalyCalendarWindow() override;
 
     QLabel *PanelMes = nullptr;

@@ -5,17 +5,18 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "payroll/ui/RangePickers.h"
+#include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
+#include "payroll/ui/RangePickers.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -48,7 +49,9 @@ const QString kEstablishmentHint = QStringLiteral("«INSERT» Procurar");
 
 } // namespace
 
-AutomaticMovementsWindow::AutomaticMovementsWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+AutomaticMovementsWindow::AutomaticMovementsWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF040A"));
     setWindowTitle(QStringLiteral("Processamento de Movimentos"));
@@ -180,7 +183,8 @@ AutomaticMovementsWindow::AutomaticMovementsWindow(Database &company, QWidget *o
 
 AutomaticMovementsWindow::~AutomaticMovementsWindow() = default;
 
-void AutomaticMovementsWindow::addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name)
+void AutomaticMovementsWindow::addField(int row, int column, const QString &caption, QLineEdit *edit,
+                                        const QString &name)
 {
     auto *top = static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(body()->layout())->itemAt(0)->layout());
     auto *grid = static_cast<QGridLayout *>(top->itemAt(0)->layout());
@@ -222,10 +226,7 @@ void AutomaticMovementsWindow::FormShow()
         }
         m_openMonth = p->ultMes;
         m_diasUteis = p->diasUteis;
-        m_pathFoto = m_company.scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                      {s.AnoTrabalho})
-                         .toString()
-                         .trimmed();
+        m_pathFoto = yearPhotoFolder(m_company, s.AnoTrabalho).toString().trimmed();
     } catch (const Error &e) {
         Messages::error(e.message());
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -312,11 +313,9 @@ void AutomaticMovementsWindow::setStatus(const QString &text) { StatusPanel0->se
 
 void AutomaticMovementsWindow::OpenFuncProc()
 {
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT TIPOFUNC, ACTUAL, ESTABEL, CODIGO, NOME, NOMEFOTO FROM FUNC "
-                                                 "WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
-                                                 "AND ACTUAL = 'S' ORDER BY ESTABEL, CODIGO"),
-                                  {wholeNumber(Edit_Estabel1).value_or(0), wholeNumber(Edit_Estabel2).value_or(0),
-                                   wholeNumber(Edit_Codigo1).value_or(0), wholeNumber(Edit_Codigo2).value_or(0)});
+    QSqlQuery q = activeEmployeesInRanges(m_company, wholeNumber(Edit_Estabel1).value_or(0),
+                                          wholeNumber(Edit_Estabel2).value_or(0), wholeNumber(Edit_Codigo1).value_or(0),
+                                          wholeNumber(Edit_Codigo2).value_or(0));
     DBGrid1->setRowCount(0);
     while (q.next()) {
         const int row = DBGrid1->rowCount();
@@ -361,8 +360,8 @@ void AutomaticMovementsWindow::OpenJustificacoes()
         return;
     QList<JustificationRow> rows;
     try {
-        rows = readJustifications(m_company, wholeNumber(Edit_Codigo1).value_or(0), wholeNumber(Edit_Codigo2).value_or(0),
-                                  m_clock.windowFirst, m_clock.windowLast);
+        rows = readJustifications(m_company, wholeNumber(Edit_Codigo1).value_or(0),
+                                  wholeNumber(Edit_Codigo2).value_or(0), m_clock.windowFirst, m_clock.windowLast);
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -370,8 +369,12 @@ void AutomaticMovementsWindow::OpenJustificacoes()
     DBGrid2->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const JustificationRow &j = rows.at(i);
-        const QStringList cells{QString::number(j.funcionario), j.sigla, j.justificacao, j.dia.toString(kDateFormat),
-                                Format::number(j.horas, 2), QString::number(j.horasNocturnas)};
+        const QStringList cells{QString::number(j.funcionario),
+                                j.sigla,
+                                j.justificacao,
+                                j.dia.toString(kDateFormat),
+                                Format::number(j.horas, 2),
+                                QString::number(j.horasNocturnas)};
         for (int c = 0; c < cells.size(); ++c)
             DBGrid2->setItem(i, c, new QTableWidgetItem(cells.at(c)));
     }
@@ -417,7 +420,10 @@ void AutomaticMovementsWindow::busy(bool on)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void AutomaticMovementsWindow::BotDataClick() { Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat)); }
+void AutomaticMovementsWindow::BotDataClick()
+{
+    Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat));
+}
 
 void AutomaticMovementsWindow::BitTerminarClick() { close(); }
 

@@ -1,9 +1,8 @@
-#pragma once
-
 // TSALF040A "Processamento de Movimentos": the window of the automatic movements. It takes
 // the processing date, the working days, the ranges and the three boxes, lists the active
 // employees of the ranges, and runs Processar, Anular and Eliminar through
 // AutomaticMovements.
+#pragma once
 
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/ClientClockAdjustmentsStore.h"
@@ -94,7 +93,7 @@ private:
     std::array<int, 12> m_diasUteis{};
     QString m_pathFoto;
     payroll::ClockParameters m_clock;
-    QDate m_date;   // the date last taken, Eliminar's
+    QDate m_date; // the date last taken, Eliminar's
     std::optional<payroll::AutoReport> m_report;
 };
 

@@ -6,6 +6,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "payroll/store/ClockParametersStore.h"
+#include "payroll/store/PayrollLookupsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
@@ -123,15 +124,14 @@ void ClockParametersWindow::highlight(QLineEdit *field, bool on)
 void ClockParametersWindow::FormShow()
 {
     m_ready = false;
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"), QStringLiteral("Parametros do Relogio"),
-                                               {QStringLiteral("INSERIR")});
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"),
+                                               QStringLiteral("Parametros do Relogio"), {QStringLiteral("INSERIR")});
     m_insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     // Without the insert right the parameters are seen, not changed.
     for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it)
         it.key()->setEnabled(m_insert);
     try {
-        m_trans.setDatabase(DTDATABASE().SALSTANDARD.get());
-        m_trans.setSql(QStringLiteral("SELECT * FROM TRANS WHERE AGRUPATRANS = 'EX' ORDER BY CODIGO"));
+        setupOvertimeTransactionsDataset(m_trans, DTDATABASE().SALSTANDARD.get());
         m_trans.open();
         m_overtime.clear();
         const int fc = m_trans.fieldIndex(QStringLiteral("CODIGO"));
@@ -220,8 +220,8 @@ void ClockParametersWindow::ProcTransClick(int n)
     if (!m_ready || !m_insert)
         return;
     QList<QStringList> rows;
-    const QStringList cols{QStringLiteral("CODIGO"), QStringLiteral("DESCRED"), QStringLiteral("TIPO"),
-                           QStringLiteral("CALCULO"), QStringLiteral("PERC"), QStringLiteral("VALFIXO")};
+    const QStringList cols{QStringLiteral("CODIGO"),  QStringLiteral("DESCRED"), QStringLiteral("TIPO"),
+                           QStringLiteral("CALCULO"), QStringLiteral("PERC"),    QStringLiteral("VALFIXO")};
     for (int r = 0; r < m_trans.recordCount(); ++r) {
         QStringList row;
         for (const QString &c : cols)

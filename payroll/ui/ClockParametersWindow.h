@@ -1,9 +1,8 @@
-#pragma once
-
 // TSALF045A "Parametros do Relógio": the company's one row of time-clock parameters
 // (DTTABELAS.PARRELPONTO). The row is created when missing, kept in edit mode while the
 // window is open and written when it closes, for a user with the insert right; a refused
 // value keeps the window open on its field.
+#pragma once
 
 #include "data/Dataset.h"
 #include "shell/FormSupport.h"
@@ -53,12 +52,12 @@ private:
     QString checkField(QLineEdit *field) const;
     void highlight(QLineEdit *field, bool on);
 
-    Dataset m_trans{QStringLiteral("TRANS")};  // the overtime transactions
+    Dataset m_trans{QStringLiteral("TRANS")}; // the overtime transactions
     QSet<int> m_overtime;
     FieldBinder *m_binder = nullptr;
     QHash<QLineEdit *, QLabel *> m_captions;
-    bool m_insert = false;   // the user's INSERIR right
-    bool m_ready = false;    // the row is in edit mode
+    bool m_insert = false; // the user's INSERIR right
+    bool m_ready = false;  // the row is in edit mode
     bool m_closing = false;
 };
 

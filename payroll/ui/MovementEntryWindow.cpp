@@ -5,19 +5,20 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/MovementImportStore.h"
+#include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "payroll/ui/AnomalyCalendarWindow.h"
 #include "payroll/ui/MovementImportWindow.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -122,9 +123,11 @@ MovementEntryWindow::MovementEntryWindow(Database &company, QWidget *owner) : Sy
     Edit_Ano->setMaxLength(4);
     addField(4, 0, QStringLiteral("Ano dos Rendimentos : "), Edit_Ano, QStringLiteral("Edit_Ano"));
     Edit_MapCxaDias = new QLineEdit(body());
-    addField(5, 0, QStringLiteral("Dias para efeito do Mapa da Caixa : "), Edit_MapCxaDias, QStringLiteral("Edit_MapCxaDias"), 6);
+    addField(5, 0, QStringLiteral("Dias para efeito do Mapa da Caixa : "), Edit_MapCxaDias,
+             QStringLiteral("Edit_MapCxaDias"), 6);
     Edit_SubAlim = new QLineEdit(body());
-    addField(6, 0, QStringLiteral("Dias a Deduzir Subs.Alimentação : "), Edit_SubAlim, QStringLiteral("Edit_SubAlim"), 6);
+    addField(6, 0, QStringLiteral("Dias a Deduzir Subs.Alimentação : "), Edit_SubAlim, QStringLiteral("Edit_SubAlim"),
+             6);
     Edit_Horas = new QLineEdit(body());
     addField(7, 0, QStringLiteral("Nº Horas : "), Edit_Horas, QStringLiteral("Edit_Horas"), 6);
     Edit_Dias = new QLineEdit(body());
@@ -140,34 +143,39 @@ MovementEntryWindow::MovementEntryWindow(Database &company, QWidget *owner) : Sy
     addField(10, 0, QStringLiteral("Confirma ? "), Edit_Confirma, QStringLiteral("Edit_Confirma"), 1);
 
     // Popup commands and their keys.
-    addShortcut(Edit_DataProc, QStringLiteral("Importar do Excel"), QKeySequence(Qt::Key_F1), [this] { BotExcelClick(); });
-    addShortcut(Edit_Codigo, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert), [this] { ProcNumericaClick(); });
+    addShortcut(Edit_DataProc, QStringLiteral("Importar do Excel"), QKeySequence(Qt::Key_F1),
+                [this] { BotExcelClick(); });
+    addShortcut(Edit_Codigo, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                [this] { ProcNumericaClick(); });
     addShortcut(Edit_Codigo, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
                 [this] { ProcuraAlfabticaClick(); });
     addShortcut(Edit_Codigo, QStringLiteral("Alterar a Data de Processamento"), QKeySequence(Qt::Key_F1),
                 [this] { AlteraodeData1Click(); });
-    addShortcut(Edit_TrsNro, QStringLiteral("&Procurar Todas"), QKeySequence(Qt::Key_Insert), [this] { OpenTrans({}); });
-    addShortcut(Edit_TrsNro, QStringLiteral("Procurar Faltas"), QKeySequence(Qt::Key_F2),
-                [this] { OpenTrans({QStringLiteral("FI"), QStringLiteral("FJ")}); });
+    addShortcut(Edit_TrsNro, QStringLiteral("&Procurar Todas"), QKeySequence(Qt::Key_Insert),
+                [this] { OpenTrans({}); });
+    addShortcut(Edit_TrsNro, QStringLiteral("Procurar Faltas"), QKeySequence(Qt::Key_F2), [this] {
+        OpenTrans({QStringLiteral("FI"), QStringLiteral("FJ")});
+    });
     addShortcut(Edit_TrsNro, QStringLiteral("Procurar Extras"), QKeySequence(Qt::Key_F3),
                 [this] { OpenTrans({QStringLiteral("EX")}); });
     addShortcut(Edit_TrsNro, QStringLiteral("Alteração de  Funcionário"), QKeySequence(Qt::Key_F1),
                 [this] { AlteraodeFuncionrio1Click(); });
-    for (QLineEdit *f : {Edit_Ano, Edit_MapCxaDias, Edit_SubAlim, Edit_Horas, Edit_Dias, Edit_Perc, Edit_Qtd, Edit_Valor})
+    for (QLineEdit *f :
+         {Edit_Ano, Edit_MapCxaDias, Edit_SubAlim, Edit_Horas, Edit_Dias, Edit_Perc, Edit_Qtd, Edit_Valor})
         addShortcut(f, QStringLiteral("&Cancelar"), QKeySequence(Qt::Key_F7), [this] { ProcCancelarClick(); });
 
     auto *gridTitle = new QLabel(QStringLiteral("Movimentos Mensais"), body());
     outer->addWidget(gridTitle);
     DbGrid1 = makeGrid(body(), QStringLiteral("DbGrid1"),
-                       {QStringLiteral("DATAPROC"), QStringLiteral("Est."), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
-                        QStringLiteral("DESCRED"), QStringLiteral("CALCULO"), QStringLiteral("T"), QStringLiteral("Dias S.Alim"),
-                        QStringLiteral("C"), QStringLiteral("I"), QStringLiteral("S"), QStringLiteral("Horas"),
-                        QStringLiteral("Dias"), QStringLiteral("( % )"), QStringLiteral("Qtd."), QStringLiteral("VALOR"),
-                        QStringLiteral("M")});
+                       {QStringLiteral("DATAPROC"), QStringLiteral("Est."), QStringLiteral("CODIGO"),
+                        QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"), QStringLiteral("CALCULO"),
+                        QStringLiteral("T"), QStringLiteral("Dias S.Alim"), QStringLiteral("C"), QStringLiteral("I"),
+                        QStringLiteral("S"), QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("( % )"),
+                        QStringLiteral("Qtd."), QStringLiteral("VALOR"), QStringLiteral("M")});
     outer->addWidget(DbGrid1, 2);
     DbGrid2 = makeGrid(body(), QStringLiteral("DbGrid2"),
-                       {QStringLiteral("Dia"), QStringLiteral("Movimento"), QStringLiteral("Nº Horas"), QStringLiteral("%"),
-                        QStringLiteral("Qtd")});
+                       {QStringLiteral("Dia"), QStringLiteral("Movimento"), QStringLiteral("Nº Horas"),
+                        QStringLiteral("%"), QStringLiteral("Qtd")});
     outer->addWidget(DbGrid2, 1);
     connect(DbGrid1, &QTableWidget::currentCellChanged, this, [this] { reloadDays(); });
 
@@ -203,10 +211,12 @@ MovementEntryWindow::MovementEntryWindow(Database &company, QWidget *owner) : Sy
 MovementEntryWindow::~MovementEntryWindow() = default;
 
 QLabel *MovementEntryWindow::addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name,
-                           int maxLength)
+                                      int maxLength)
 {
     auto *grid = static_cast<QGridLayout *>(
-        static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(body()->layout())->itemAt(0)->layout())->itemAt(0)->layout());
+        static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(body()->layout())->itemAt(0)->layout())
+            ->itemAt(0)
+            ->layout());
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
     label->setAutoFillBackground(true);
@@ -220,7 +230,8 @@ QLabel *MovementEntryWindow::addField(int row, int column, const QString &captio
     return label;
 }
 
-void MovementEntryWindow::addShortcut(QLineEdit *field, const QString &text, const QKeySequence &key, std::function<void()> handler)
+void MovementEntryWindow::addShortcut(QLineEdit *field, const QString &text, const QKeySequence &key,
+                                      std::function<void()> handler)
 {
     field->setContextMenuPolicy(Qt::ActionsContextMenu);
     auto *a = new QAction(text, field);
@@ -235,10 +246,10 @@ void MovementEntryWindow::FormShow()
     const Session &s = session();
     // The transactions window, when it exists and the user may open it.
     BotTransaccao->setVisible(transactionsFormAllowed());
-    const RightsFlags rights = ReadAcessosUtil(
-        QStringLiteral("Processamentos"), QStringLiteral("Recolha de Movimentos"),
-        {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"), QStringLiteral("IMPRIMIR"),
-         QStringLiteral("IMPORTAR")});
+    const RightsFlags rights =
+        ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Recolha de Movimentos"),
+                        {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
+                         QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
     BotDelete->setVisible(rights.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
     BotExcel->setVisible(rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
     m_insert = rights.value(QStringLiteral("INSERIR"));
@@ -248,9 +259,7 @@ void MovementEntryWindow::FormShow()
         if (!p)
             return parGerMissing(this);
         m_openMonth = p->ultMes;
-        m_pathFoto = m_company.scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                      {s.AnoTrabalho})
-                         .toString();
+        m_pathFoto = yearPhotoFolder(m_company, s.AnoTrabalho).toString();
     } catch (const Error &e) {
         Messages::error(e.message());
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -260,7 +269,7 @@ void MovementEntryWindow::FormShow()
     Edit_MapCxaDias->setEnabled(false);
     Edit_SubAlim->setEnabled(false);
     BotDelete->setEnabled(false);
-    BotExcel->setEnabled(false);  // until the date field has the focus
+    BotExcel->setEnabled(false); // until the date field has the focus
     Edit_DataProc->setText(s.DataProc.date().toString(kDateFormat));
     m_watch->setActive(true);
     Edit_DataProc->setFocus(Qt::OtherFocusReason);
@@ -455,7 +464,8 @@ void MovementEntryWindow::transactionLeft()
         if (m_dayRegister) {
             sums = m_dayRegister(key, *m_trans, *m_employee, perDay);
         } else {
-            AnomalyCalendarWindow reg(m_company, key, *m_trans, *m_employee, perDay, session().AnoTrabalho, m_pathFoto, this);
+            AnomalyCalendarWindow reg(m_company, key, *m_trans, *m_employee, perDay, session().AnoTrabalho, m_pathFoto,
+                                      this);
             reg.exec();
             sums = reg.sums();
         }
@@ -493,7 +503,8 @@ void MovementEntryWindow::PutFieldsOnOff()
         Edit_Valor->setEnabled(code->valor);
     }
     const QString natRem = m_trans->natRem;
-    Edit_MapCxaDias->setEnabled(natRem == QLatin1String("P") || natRem == QLatin1String("0") || natRem == QLatin1String("2"));
+    Edit_MapCxaDias->setEnabled(natRem == QLatin1String("P") || natRem == QLatin1String("0")
+                                || natRem == QLatin1String("2"));
     Edit_SubAlim->setEnabled(m_trans->subAlim == QLatin1String("S"));
     QLineEdit *first = nullptr;
     for (QLineEdit *f : {Edit_MapCxaDias, Edit_SubAlim, Edit_Horas, Edit_Dias, Edit_Perc, Edit_Qtd, Edit_Valor}) {
@@ -553,9 +564,10 @@ void MovementEntryWindow::GravaFields()
     v.ano = Edit_Ano->text().trimmed();
     // Every field counts, enabled or not: a fixed value or a sum shown in a disabled field is stored too.
     const std::optional<qint64> mapCxa = Edit_MapCxaDias->text().trimmed().isEmpty()
-        ? std::optional<qint64>(0) : NumberText::toWhole(Edit_MapCxaDias->text());
-    const std::optional<qint64> subAlim = Edit_SubAlim->text().trimmed().isEmpty()
-        ? std::optional<qint64>(0) : NumberText::toWhole(Edit_SubAlim->text());
+                                             ? std::optional<qint64>(0)
+                                             : NumberText::toWhole(Edit_MapCxaDias->text());
+    const std::optional<qint64> subAlim =
+        Edit_SubAlim->text().trimmed().isEmpty() ? std::optional<qint64>(0) : NumberText::toWhole(Edit_SubAlim->text());
     if (!mapCxa || !subAlim || *mapCxa > std::numeric_limits<int>::max() || *mapCxa < std::numeric_limits<int>::min()
         || *subAlim > std::numeric_limits<int>::max() || *subAlim < std::numeric_limits<int>::min())
         return m_watch->refuse(Edit_Confirma, QStringLiteral("Os dias têm de ser números inteiros"));
@@ -571,7 +583,7 @@ void MovementEntryWindow::GravaFields()
         const std::optional<double> n = number(t.field);
         if (!n)
             return m_watch->refuse(t.field->isEnabled() ? t.field : Edit_Confirma,
-                          QStringLiteral("'%1' não é um número válido").arg(t.field->text().trimmed()));
+                                   QStringLiteral("'%1' não é um número válido").arg(t.field->text().trimmed()));
         *t.value = *n;
     }
     try {
@@ -691,10 +703,10 @@ void MovementEntryWindow::ProcuraAlfabticaClick()
 
 void MovementEntryWindow::OpenTrans(const QStringList &families)
 {
-    const QString key = LookupDialog::pick(this, QStringLiteral("Procurar ..."),
-                                           {QStringLiteral("Trans.Nº"), QStringLiteral("Designação"), QStringLiteral("Tipo"),
-                                            QStringLiteral("Cálculo")},
-                                           transactionLookupRows(m_company, families), 0, Edit_TrsNro->text().trimmed());
+    const QString key = LookupDialog::pick(
+        this, QStringLiteral("Procurar ..."),
+        {QStringLiteral("Trans.Nº"), QStringLiteral("Designação"), QStringLiteral("Tipo"), QStringLiteral("Cálculo")},
+        transactionLookupRows(m_company, families), 0, Edit_TrsNro->text().trimmed());
     if (!key.isEmpty())
         Edit_TrsNro->setText(key);
 }
@@ -704,10 +716,23 @@ void MovementEntryWindow::reloadMovements()
     QList<QStringList> rows;
     if (m_employee && m_date.isValid()) {
         for (const MovementRow &m : employeeMovements(m_company, m_date, m_employee->estabel, m_employee->codigo))
-            rows << QStringList{Format::date(m.key.date), QString::number(m.key.estabel), QString::number(m.key.codigo),
-                                QString::number(m.key.trsnro), m.descred, QString::number(m.calculo), m.tipo,
-                                QString::number(m.subAlim), m.caixa, m.irs, m.sindicato, plain(m.horas), plain(m.dias),
-                                plain(m.perc), plain(m.qtd), Format::money(m.valor), m.tipMov};
+            rows << QStringList{Format::date(m.key.date),
+                                QString::number(m.key.estabel),
+                                QString::number(m.key.codigo),
+                                QString::number(m.key.trsnro),
+                                m.descred,
+                                QString::number(m.calculo),
+                                m.tipo,
+                                QString::number(m.subAlim),
+                                m.caixa,
+                                m.irs,
+                                m.sindicato,
+                                plain(m.horas),
+                                plain(m.dias),
+                                plain(m.perc),
+                                plain(m.qtd),
+                                Format::money(m.valor),
+                                m.tipMov};
     }
     fillGrid(DbGrid1, rows);
     reloadDays();

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF040 "Recolha de Movimentos": the month's movements entered one employee and one
 // transaction at a time. The work (checks, reading and writing a movement) is in
 // payroll/store/MovementsStore; the window walks the fields in their order and shows the messages.
+#pragma once
 
 #include "payroll/store/MovementsStore.h"
 #include "shell/FormSupport.h"
@@ -53,14 +52,14 @@ public:
     QPushButton *BotTransaccao = nullptr;
     QPushButton *BotExcel = nullptr;
     QPushButton *BitTerminar = nullptr;
-    QTableWidget *DbGrid1 = nullptr;  // the employee's movements of the date
-    QTableWidget *DbGrid2 = nullptr;  // the day rows of the movement
+    QTableWidget *DbGrid1 = nullptr; // the employee's movements of the date
+    QTableWidget *DbGrid2 = nullptr; // the day rows of the movement
     QLabel *StatusPanel0 = nullptr;
 
     // The register of days a test can drive in place of the modal window: it gets the
     // movement and returns the four sums, as the window would on closing.
     using DayRegister = std::function<payroll::DaySums(const payroll::MovementKey &, const payroll::TransInfo &,
-                                                        const payroll::EmployeeInfo &, double hoursPerDay)>;
+                                                       const payroll::EmployeeInfo &, double hoursPerDay)>;
     void setDayRegister(DayRegister r) { m_dayRegister = std::move(r); }
 
     void BotDataClick();
@@ -80,7 +79,8 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    QLabel *addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name, int maxLength = 0);
+    QLabel *addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name,
+                     int maxLength = 0);
     void addShortcut(QLineEdit *field, const QString &text, const QKeySequence &key, std::function<void()> handler);
     void fieldEntered(QLineEdit *field);
     void fieldLeft(QLineEdit *field);
@@ -114,8 +114,8 @@ private:
     std::optional<int> m_estabel;
     std::optional<payroll::EmployeeInfo> m_employee;
     std::optional<payroll::TransInfo> m_trans;
-    bool m_located = false;  // the movement exists
-    payroll::MovementKey m_locatedKey;  // and is this one, processed or not
+    bool m_located = false;            // the movement exists
+    payroll::MovementKey m_locatedKey; // and is this one, processed or not
     DayRegister m_dayRegister;
 };
 

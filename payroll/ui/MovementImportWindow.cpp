@@ -26,7 +26,9 @@ namespace zz {
 using namespace payroll;
 
 MovementImportWindow::MovementImportWindow(Database &company, const ImportRequest &request, QWidget *owner)
-    : SystemForm(owner), m_company(company), m_request(request)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_request(request)
 {
     setObjectName(QStringLiteral("TSALF040EXCEL"));
     setWindowTitle(QStringLiteral("Importação de Movimentos de Excel"));
@@ -44,9 +46,9 @@ MovementImportWindow::MovementImportWindow(Database &company, const ImportReques
 
     DbGrid1 = new QTableWidget(0, 7, body());
     DbGrid1->setObjectName(QStringLiteral("DbGrid1"));
-    DbGrid1->setHorizontalHeaderLabels({QStringLiteral("Estab.Nº"), QStringLiteral("Func.Nº"), QStringLiteral("Trans.Nº"),
-                                        QStringLiteral("Dias Mapa Caixa"), QStringLiteral("Horas"), QStringLiteral("Dias"),
-                                        QStringLiteral("Valor")});
+    DbGrid1->setHorizontalHeaderLabels({QStringLiteral("Estab.Nº"), QStringLiteral("Func.Nº"),
+                                        QStringLiteral("Trans.Nº"), QStringLiteral("Dias Mapa Caixa"),
+                                        QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("Valor")});
     DbGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DbGrid1->verticalHeader()->hide();
     outer->addWidget(DbGrid1, 2);
@@ -95,8 +97,9 @@ void MovementImportWindow::setFileName(const QString &path)
 
 void MovementImportWindow::BotLocalizarClick()
 {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Importar Movimentos"), QString(),
-                                                      QStringLiteral("Folhas de Cálculo (*.xlsx *.xls *.csv);;Todos (*)"));
+    const QString path =
+        QFileDialog::getOpenFileName(this, QStringLiteral("Importar Movimentos"), QString(),
+                                     QStringLiteral("Folhas de Cálculo (*.xlsx *.xls *.csv);;Todos (*)"));
     if (path.isEmpty()) {
         StatusPanel0->setText(QStringLiteral("Seleccione o Ficheiro por favor ..."));
         return;
@@ -136,8 +139,9 @@ void MovementImportWindow::BotImportarClick()
         const QStringList lines = payroll::refusedRowTexts(r.refused);
         Recusadas->setPlainText(lines.join(QLatin1Char('\n')));
         Recusadas->setVisible(true);
-        Messages::error(QStringLiteral("%1 linha(s) não importada(s) em %2 lidas:\n").arg(r.refused.size()).arg(r.rowsRead) +
-                        payroll::noticeLines(lines));
+        Messages::error(
+            QStringLiteral("%1 linha(s) não importada(s) em %2 lidas:\n").arg(r.refused.size()).arg(r.rowsRead)
+            + payroll::noticeLines(lines));
     }
     reloadGrid();
 }
@@ -155,8 +159,8 @@ void MovementImportWindow::reloadGrid()
     DbGrid1->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const ImportRow &r = rows[i];
-        const QStringList cells{QString::number(r.estabel),  QString::number(r.codigo),  QString::number(r.trsnro),
-                                QString::number(r.mapCxaDias), Format::plain(r.horas), Format::plain(r.dias),
+        const QStringList cells{QString::number(r.estabel),    QString::number(r.codigo), QString::number(r.trsnro),
+                                QString::number(r.mapCxaDias), Format::plain(r.horas),    Format::plain(r.dias),
                                 Format::money(r.valor)};
         for (int c = 0; c < cells.size(); ++c)
             DbGrid1->setItem(i, c, new QTableWidgetItem(cells[c]));

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF040EXCEL "Importação de Movimentos de Excel": the movements of the processing date
 // imported from a sheet (payroll/store/MovementImportStore), the user's work rows shown in the grid
 // and every refused row listed.
+#pragma once
 
 #include "payroll/store/MovementImportStore.h"
 #include "shell/FormSupport.h"

@@ -5,19 +5,20 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "payroll/ui/RangePickers.h"
+#include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
+#include "payroll/ui/RangePickers.h"
 #include "payroll/ui/reports/MovementsReport.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -74,7 +75,9 @@ QString plain(double v) { return Format::plain(v); }
 } // namespace
 
 MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsReport &report, QWidget *owner)
-    : SystemForm(owner), m_company(company), m_report(report)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("TSALF041"));
     setWindowTitle(QStringLiteral("Consulta de Movimentos"));
@@ -99,8 +102,10 @@ MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsRepor
         addField(body(), grid, 2, 4, QStringLiteral("Estado Civil : "), QStringLiteral("Edit_EstadoCivil"), 40);
     Edit_Sexo = addField(body(), grid, 3, 4, QStringLiteral("Sexo : "), QStringLiteral("Edit_Sexo"), 40);
     Edit_Nome = addField(body(), grid, 3, 0, QStringLiteral("Nome? : "), QStringLiteral("Edit_Nome"), 150);
-    Edit_CatProf = addField(body(), grid, 4, 0, QStringLiteral("Cat. Profis.? : "), QStringLiteral("Edit_CatProf"), 150);
-    Edit_Profissao = addField(body(), grid, 4, 4, QStringLiteral("Profissão? : "), QStringLiteral("Edit_Profissao"), 150);
+    Edit_CatProf =
+        addField(body(), grid, 4, 0, QStringLiteral("Cat. Profis.? : "), QStringLiteral("Edit_CatProf"), 150);
+    Edit_Profissao =
+        addField(body(), grid, 4, 4, QStringLiteral("Profissão? : "), QStringLiteral("Edit_Profissao"), 150);
     for (QLineEdit *e : {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo})
         setUpperCase(e);
     addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Procurar ..."));
@@ -126,15 +131,13 @@ MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsRepor
     top->addWidget(Foto);
 
     DbGrid1 = makeGrid(body(), QStringLiteral("DbGrid1"),
-                       {QStringLiteral("Act?"), QStringLiteral("T"), QStringLiteral("Est.Nº"), QStringLiteral("Func. Nº"),
-                        QStringLiteral("Nome do Funcionário"), QStringLiteral("Est.Civ."), QStringLiteral("Sexo"),
-                        QStringLiteral("Profissão"), QStringLiteral("Categoria Profissional")});
+                       {QStringLiteral("Act?"), QStringLiteral("T"), QStringLiteral("Est.Nº"),
+                        QStringLiteral("Func. Nº"), QStringLiteral("Nome do Funcionário"), QStringLiteral("Est.Civ."),
+                        QStringLiteral("Sexo"), QStringLiteral("Profissão"), QStringLiteral("Categoria Profissional")});
     outer->addWidget(DbGrid1, 2);
     auto *nav = new QHBoxLayout;
-    const std::pair<const char *, const char *> moves[] = {{"|<", "Primeiro Registo"},
-                                                           {"<", "Registo Anterior"},
-                                                           {">", "Próximo Registo"},
-                                                           {">|", "Último Registo"}};
+    const std::pair<const char *, const char *> moves[] = {
+        {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
     for (int i = 0; i < 4; ++i) {
         auto *b = new QToolButton(body());
         b->setText(QString::fromUtf8(moves[i].first));
@@ -158,9 +161,9 @@ MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsRepor
                         QStringLiteral("CALCULO"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("I"),
                         QStringLiteral("S"), QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("( % )"),
                         QStringLiteral("Qtd."), QStringLiteral("VALOR"), QStringLiteral("P"), QStringLiteral("M")});
-    DbGrid3 = makeGrid(body(), QStringLiteral("DbGrid3"),
-                       {QStringLiteral("Dia"), QStringLiteral("Nº Horas"), QStringLiteral("Dias"),
-                        QStringLiteral("Quant.")});
+    DbGrid3 =
+        makeGrid(body(), QStringLiteral("DbGrid3"),
+                 {QStringLiteral("Dia"), QStringLiteral("Nº Horas"), QStringLiteral("Dias"), QStringLiteral("Quant.")});
     lower->addWidget(DbGrid2, 3);
     lower->addWidget(DbGrid3, 1);
     outer->addLayout(lower, 2);
@@ -198,8 +201,8 @@ MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsRepor
 
 MovementsConsultWindow::~MovementsConsultWindow() = default;
 
-QLineEdit *MovementsConsultWindow::addField(QWidget *parent, QGridLayout *grid, int row, int column, const QString &caption,
-                              const QString &name, int width)
+QLineEdit *MovementsConsultWindow::addField(QWidget *parent, QGridLayout *grid, int row, int column,
+                                            const QString &caption, const QString &name, int width)
 {
     // The two processing dates take the shared date input.
     QLineEdit *edit = name.startsWith(QLatin1String("Edit_DataProc")) ? new DateInput(parent) : new QLineEdit(parent);
@@ -219,8 +222,8 @@ void MovementsConsultWindow::FormShow()
 {
     m_watch->setActive(false);
     const Session &s = session();
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Consulta de Movimentos"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"),
+                                               QStringLiteral("Consulta de Movimentos"), {QStringLiteral("IMPRIMIR")});
     BitPrint->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
 
     m_selection = MovementSelection{};
@@ -232,8 +235,8 @@ void MovementsConsultWindow::FormShow()
     Edit_Estabel2->setText(QString::number(m_selection.estabel2));
     Edit_Codigo1->setText(QString::number(m_selection.codigo1));
     Edit_Codigo2->setText(QString::number(m_selection.codigo2));
-    for (QLineEdit *e : {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo, Edit_Nome, Edit_CatProf,
-                         Edit_Profissao})
+    for (QLineEdit *e :
+         {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo, Edit_Nome, Edit_CatProf, Edit_Profissao})
         e->setText(QStringLiteral("%"));
     OrdemNumerica->setChecked(true);
     CheckDetalhe->setChecked(false);
@@ -241,8 +244,7 @@ void MovementsConsultWindow::FormShow()
     // The year's parameters only give the photo folder; without them the session's.
     m_pathFoto = s.PathFoto;
     try {
-        const QVariant path = m_company.scalar(
-            QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho});
+        const QVariant path = yearPhotoFolder(m_company, s.AnoTrabalho);
         if (path.isValid() && !path.isNull())
             m_pathFoto = path.toString();
         OpenFiles();
@@ -311,8 +313,8 @@ void MovementsConsultWindow::fieldLeft(QLineEdit *field)
 
 void MovementsConsultWindow::OpenFiles()
 {
-    for (QLineEdit *e : {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo, Edit_Nome, Edit_CatProf,
-                         Edit_Profissao}) {
+    for (QLineEdit *e :
+         {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo, Edit_Nome, Edit_CatProf, Edit_Profissao}) {
         if (e->text().trimmed().isEmpty())
             e->setText(QStringLiteral("%"));
     }
@@ -330,8 +332,15 @@ void MovementsConsultWindow::OpenFiles()
     QList<QStringList> rows;
     rows.reserve(m_employees.size());
     for (const ConsultEmployee &e : m_employees)
-        rows << QStringList{e.actual,     e.tipoFunc, QString::number(e.estabel), QString::number(e.codigo),
-                            e.sigla,      e.estadoCivil, e.sexo, e.profiss, e.catProf};
+        rows << QStringList{e.actual,
+                            e.tipoFunc,
+                            QString::number(e.estabel),
+                            QString::number(e.codigo),
+                            e.sigla,
+                            e.estadoCivil,
+                            e.sexo,
+                            e.profiss,
+                            e.catProf};
     fillGrid(DbGrid1, rows);
     if (!m_employees.isEmpty()) {
         const QSignalBlocker block(DbGrid1);
@@ -353,9 +362,21 @@ void MovementsConsultWindow::employeeChanged()
     }
     QList<QStringList> rows;
     for (const MovementRow &m : m_movements)
-        rows << QStringList{Format::date(m.key.date), QString::number(m.key.trsnro), m.descred,
-                            QString::number(m.calculo), m.tipo, m.caixa, m.irs, m.sindicato, plain(m.horas),
-                            plain(m.dias), plain(m.perc), plain(m.qtd), Format::money(m.valor), m.processado, m.tipMov};
+        rows << QStringList{Format::date(m.key.date),
+                            QString::number(m.key.trsnro),
+                            m.descred,
+                            QString::number(m.calculo),
+                            m.tipo,
+                            m.caixa,
+                            m.irs,
+                            m.sindicato,
+                            plain(m.horas),
+                            plain(m.dias),
+                            plain(m.perc),
+                            plain(m.qtd),
+                            Format::money(m.valor),
+                            m.processado,
+                            m.tipMov};
     fillGrid(DbGrid2, rows);
     if (!m_movements.isEmpty()) {
         const QSignalBlocker block(DbGrid2);
@@ -396,16 +417,15 @@ void registerMovementConsultCommands()
 {
     CommandRegistry::instance().add(QStringLiteral("PROC003"), [](QWidget *owner) {
         auto report = std::make_shared<MovementsReport *>(nullptr);
-        runCommandForms(
-            owner, {[report]() -> QObject * { return *report = new MovementsReport; }},
-            [report](QWidget *o) -> QDialog * {
-                try {
-                    return new MovementsConsultWindow(*DTDATABASE().SALARIOS, **report, o);
-                } catch (const Error &e) {
-                    Messages::error(e.message());
-                    return nullptr;
-                }
-            });
+        runCommandForms(owner, {[report]() -> QObject * { return *report = new MovementsReport; }},
+                        [report](QWidget *o) -> QDialog * {
+                            try {
+                                return new MovementsConsultWindow(*DTDATABASE().SALARIOS, **report, o);
+                            } catch (const Error &e) {
+                                Messages::error(e.message());
+                                return nullptr;
+                            }
+                        });
     });
 }
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALF041 "Consulta de Movimentos": browses the movements of the active employees of a
 // selection over a date range of one year, and prints them (MovementsReport). Changes nothing.
+#pragma once
 
 #include "payroll/store/MovementsConsultStore.h"
 #include "platform/report/PageModel.h"
@@ -50,9 +49,9 @@ public:
     QRadioButton *OrdemNumerica = nullptr;
     QRadioButton *OrdemAlfabetica = nullptr;
     QCheckBox *CheckDetalhe = nullptr;
-    QTableWidget *DbGrid1 = nullptr;  // employees
-    QTableWidget *DbGrid2 = nullptr;  // movements of the selected employee
-    QTableWidget *DbGrid3 = nullptr;  // day rows of the selected movement
+    QTableWidget *DbGrid1 = nullptr; // employees
+    QTableWidget *DbGrid2 = nullptr; // movements of the selected employee
+    QTableWidget *DbGrid3 = nullptr; // day rows of the selected movement
     QLabel *Foto = nullptr;
     QPushButton *BitPrint = nullptr;
     QPushButton *BitTerminar = nullptr;

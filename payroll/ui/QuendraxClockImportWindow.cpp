@@ -7,12 +7,12 @@
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/ReceiptRunStore.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QCloseEvent>
@@ -44,7 +44,9 @@ void paint(QLabel *label, const QColor &colour)
 
 } // namespace
 
-QuendraxClockImportWindow::QuendraxClockImportWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+QuendraxClockImportWindow::QuendraxClockImportWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF045B"));
     setWindowTitle(QStringLiteral("Importação do Relógio de Ponto"));
@@ -119,8 +121,8 @@ void QuendraxClockImportWindow::addField(int row, const QString &caption, QLineE
 void QuendraxClockImportWindow::FormShow()
 {
     m_handlers = false;
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"), QStringLiteral("Importacao do Relogio"),
-                                               {QStringLiteral("INSERIR")});
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"),
+                                               QStringLiteral("Importacao do Relogio"), {QStringLiteral("INSERIR")});
     m_insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     BotProcessa->setVisible(false);
     Edit_DiasUteis->setText(QStringLiteral("22"));
@@ -207,7 +209,10 @@ void QuendraxClockImportWindow::fieldLeft(QLineEdit *field)
 
 void QuendraxClockImportWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
 
-void QuendraxClockImportWindow::BotDataClick() { Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat)); }
+void QuendraxClockImportWindow::BotDataClick()
+{
+    Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat));
+}
 
 void QuendraxClockImportWindow::BitTerminarClick() { close(); }
 

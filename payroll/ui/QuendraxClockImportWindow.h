@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF045B "Importação do Relógio de Ponto": shows the text export of the second clock
 // and, on Processar, imports it into the date's movements of establishment 1 through
 // TextClockImport.
+#pragma once
 
 #include "payroll/store/TextClockImportStore.h"
 #include "shell/FormSupport.h"
@@ -59,7 +58,7 @@ private:
     bool m_insert = false;
     int m_openMonth = 0;
     std::array<int, 12> m_diasUteis{};
-    QString m_path;   // the file as it lies on this machine
+    QString m_path; // the file as it lies on this machine
     QHash<QLineEdit *, QLabel *> m_captions;
     std::optional<payroll::TextClockResult> m_result;
 };

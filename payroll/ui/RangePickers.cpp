@@ -14,9 +14,9 @@ void pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byNa
                                       QStringLiteral("Nome Funcionário"), QStringLiteral("TF")};
     const QStringList byNameColumns{QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"),
                                     QStringLiteral("Funcion.Nº"), QStringLiteral("TF")};
-    const QString key = LookupDialog::pick(owner, title, byName ? byNameColumns : byNumberColumns,
-                                           employeeLookupRows(company, byName), byName ? 2 : 1,
-                                           field->text().trimmed());
+    const QString key =
+        LookupDialog::pick(owner, title, byName ? byNameColumns : byNumberColumns, employeeLookupRows(company, byName),
+                           byName ? 2 : 1, field->text().trimmed());
     if (!key.isEmpty())
         field->setText(key);
 }
@@ -51,13 +51,15 @@ void addEmployeeLookups(QWidget *owner, Database &company, QLineEdit *field, con
                      [owner, &company, field, title] { pickEmployee(owner, company, field, false, title); });
     QObject::connect(
         addLookupAction(field, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
-        &QAction::triggered, owner, [owner, &company, field, title] { pickEmployee(owner, company, field, true, title); });
+        &QAction::triggered, owner,
+        [owner, &company, field, title] { pickEmployee(owner, company, field, true, title); });
 }
 
 void addEstablishmentLookup(QWidget *owner, Database &company, QLineEdit *field)
 {
     QObject::connect(addLookupAction(field, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
-                     &QAction::triggered, owner, [owner, &company, field] { pickEstablishment(owner, company, field); });
+                     &QAction::triggered, owner,
+                     [owner, &company, field] { pickEstablishment(owner, company, field); });
 }
 
 } // namespace zz::payroll

@@ -7,7 +7,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payroll {
 

@@ -2,17 +2,17 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/UnitDtDatabase.h"
 #include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "payroll/ui/RangePickers.h"
-#include "payroll/store/ReceiptRunStore.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
 #include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -77,8 +77,8 @@ ReceiptRunWindow::ReceiptRunWindow(Database &company, QWidget *owner) : SystemFo
 
     // The phase labels and the gauge under them, hidden outside a phase.
     auto *phases = new QHBoxLayout;
-    for (const char *caption : {"A Escrever Recibos", "A Calcular Valores", "A Calcular Descontos",
-                                "A Calcular Totais Recibos"}) {
+    for (const char *caption :
+         {"A Escrever Recibos", "A Calcular Valores", "A Calcular Descontos", "A Calcular Totais Recibos"}) {
         auto *l = new QLabel(QString::fromUtf8(caption), body());
         l->setVisible(false);
         phases->addWidget(l);
@@ -128,8 +128,8 @@ QLabel *ReceiptRunWindow::addField(int row, int column, const QString &caption, 
 void ReceiptRunWindow::FormShow()
 {
     const Session &s = session();
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Processamento de Recibos"),
-                                               {QStringLiteral("INSERIR")});
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"),
+                                               QStringLiteral("Processamento de Recibos"), {QStringLiteral("INSERIR")});
     BotProcessa->setVisible(rights.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
     BotProcessa->setEnabled(true);
     try {
@@ -200,8 +200,7 @@ void ReceiptRunWindow::fieldLeft(QWidget *widget)
         if (text.isEmpty())
             return m_watch->refocus(Edit_DataProc);
         const std::optional<int> n = wholeNumber(field);
-        const bool bad = !n || *n == 0
-            || (field == Edit_Estabel2 && *n < wholeNumber(Edit_Estabel1).value_or(0));
+        const bool bad = !n || *n == 0 || (field == Edit_Estabel2 && *n < wholeNumber(Edit_Estabel1).value_or(0));
         if (bad)
             m_watch->refuse(field, checkEstablishmentRange(0, 0));
         return;

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF042 "Processamento de Recibos": the window of the receipt run. It takes the
 // processing date, the working days and the ranges, checks them as they are left, and
 // runs the receipts through ReceiptRun, showing each phase on the gauge.
+#pragma once
 
 #include "payroll/core/ReceiptModel.h"
 #include "shell/FormSupport.h"

@@ -5,20 +5,21 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "payroll/ui/RangePickers.h"
+#include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "payroll/ui/reports/PayReceiptPortrait.h"
-#include "payroll/ui/reports/PayReceiptLandscape.h"
+#include "payroll/ui/RangePickers.h"
 #include "payroll/ui/reports/PayReceiptDuplicate.h"
+#include "payroll/ui/reports/PayReceiptLandscape.h"
+#include "payroll/ui/reports/PayReceiptPortrait.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -88,12 +89,14 @@ QString emissionSummary(const EmissionOutcome &out)
     if (out.parametersMissing)
         return kMsgParGerInexistentes;
     if (out.layout == ReceiptLayout::None)
-        return QStringLiteral("O modelo de recibo dos Parâmetros Gerais («%1») não é 1, 2 nem 3: nenhum recibo foi emitido.")
+        return QStringLiteral(
+                   "O modelo de recibo dos Parâmetros Gerais («%1») não é 1, 2 nem 3: nenhum recibo foi emitido.")
             .arg(out.modRecibo);
     if (out.printRows > 0)
         return QString();
     if (out.noCaptions)
-        return QStringLiteral("Os Parâmetros Gerais não têm nenhuma via de recibo preenchida: nenhum recibo foi emitido.");
+        return QStringLiteral(
+            "Os Parâmetros Gerais não têm nenhuma via de recibo preenchida: nenhum recibo foi emitido.");
     return QStringLiteral("A selecção não tem recibos a emitir: nenhum recibo foi emitido.");
 }
 
@@ -128,9 +131,14 @@ QTableWidgetItem *cell(const QString &text, bool right = false)
 }
 } // namespace
 
-ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortrait *portrait, PayReceiptLandscape *landscape, PayReceiptDuplicate *continuous,
-                   QWidget *owner)
-    : SystemForm(owner), m_company(company), m_portrait(portrait), m_landscape(landscape), m_continuous(continuous)
+ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortrait *portrait,
+                                             PayReceiptLandscape *landscape, PayReceiptDuplicate *continuous,
+                                             QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_portrait(portrait)
+    , m_landscape(landscape)
+    , m_continuous(continuous)
 {
     setObjectName(QStringLiteral("TSALF043"));
     setWindowTitle(QStringLiteral("Consulta de Recibos"));
@@ -188,10 +196,10 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
 
     // The employee panel and the receipt's totals.
     auto *panel = new QGridLayout;
-    const char *captions[] = {"Recibo Nº : ",  "Data : ",      "Est./Func.Nº : ", "Nome : ",          "Categoria : ",
-                              "N.I.F. : ",     "Benef. : ",    "Seguradora : ",   "Apól.Nº : ",       "Tipo Remun. ?",
-                              "Abonos : ",     "Faltas : ",    "Desc.Legais : ",  "I.V.A. : ",        "Outras Deduções : ",
-                              "A Pagar : ",    "Seg.Social",   "Incidência",      "I.R.S.",           "Sobretaxa Extraordinária",
+    const char *captions[] = {"Recibo Nº : ", "Data : ",    "Est./Func.Nº : ", "Nome : ",    "Categoria : ",
+                              "N.I.F. : ",    "Benef. : ",  "Seguradora : ",   "Apól.Nº : ", "Tipo Remun. ?",
+                              "Abonos : ",    "Faltas : ",  "Desc.Legais : ",  "I.V.A. : ",  "Outras Deduções : ",
+                              "A Pagar : ",   "Seg.Social", "Incidência",      "I.R.S.",     "Sobretaxa Extraordinária",
                               "Sindicato"};
     int at = 0;
     for (const char *c : captions) {
@@ -254,14 +262,15 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
     connect(ChkFotografia, &QCheckBox::clicked, this, &ReceiptsConsultWindow::ChkFotografiaClick);
     connect(GridRecibos, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { setCurrentReceipt(row); });
-    connect(GridLinhas, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) { setCurrentLine(row); });
+    connect(GridLinhas, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { setCurrentLine(row); });
     resize(900, 720);
 }
 
 ReceiptsConsultWindow::~ReceiptsConsultWindow() = default;
 
 void ReceiptsConsultWindow::addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit,
-                        const QString &name)
+                                     const QString &name)
 {
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
@@ -288,7 +297,7 @@ void ReceiptsConsultWindow::FormShow()
         Edit_Codigo1->setText(QStringLiteral("1"));
         Edit_Codigo2->setText(QStringLiteral("99999999"));
         ImageFoto->clear();
-        if (m_company.scalar(QStringLiteral("SELECT count(*) FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho}).toInt() == 0)
+        if (companyIdentificationRows(m_company, s.AnoTrabalho) == 0)
             Messages::error(QStringLiteral("Ainda não parametrizou a Identificação da Empresa"));
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -299,8 +308,8 @@ void ReceiptsConsultWindow::FormShow()
 
 void ReceiptsConsultWindow::FormActivate()
 {
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Consulta/Emissao de Recibos"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Processamentos"), QStringLiteral("Consulta/Emissao de Recibos"), {QStringLiteral("IMPRIMIR")});
     BotImprimir->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     // The consult works without the year's parameters; only the photos need them.
     try {
@@ -469,8 +478,16 @@ void ReceiptsConsultWindow::setCurrentReceipt(int row)
     GridLinhas->setRowCount(static_cast<int>(m_lines.size()));
     for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
         const ClosedReceiptLine &l = m_lines[static_cast<std::size_t>(i)];
-        const QStringList texts{l.designacao, QString::number(l.trsnro), l.tipo, Format::plain(l.qtd), l.unidade,
-                                l.caixa, l.irs, l.sindicato, Format::money(l.abono), Format::money(l.desconto)};
+        const QStringList texts{l.designacao,
+                                QString::number(l.trsnro),
+                                l.tipo,
+                                Format::plain(l.qtd),
+                                l.unidade,
+                                l.caixa,
+                                l.irs,
+                                l.sindicato,
+                                Format::money(l.abono),
+                                Format::money(l.desconto)};
         for (int c = 0; c < texts.size(); ++c)
             GridLinhas->setItem(i, c, cell(texts[c], c == 1 || c == 3 || c >= 8));
     }
@@ -501,7 +518,8 @@ void ReceiptsConsultWindow::ChkFotografiaClick() { session().ImprimeFotografia =
 
 void ReceiptsConsultWindow::BitTerminarClick() { close(); }
 
-void ReceiptsConsultWindow::preview(ReceiptLayout layout, const EmissionData &data, const std::vector<LetterheadParams> &letterhead)
+void ReceiptsConsultWindow::preview(ReceiptLayout layout, const EmissionData &data,
+                                    const std::vector<LetterheadParams> &letterhead)
 {
     if (showOverride)
         return showOverride(layout, data, letterhead);
@@ -528,11 +546,11 @@ void ReceiptsConsultWindow::BotImprimirClick()
     const Session &s = session();
     EmissionOutcome out;
     try {
-        out = emitReceipts(m_company, s.UtilActual, s.AnoTrabalho, s.EmpNroActual, m_receipts,
-                           ChkProfLivres->isChecked(),
-                           [this](ReceiptLayout l, const EmissionData &d, const std::vector<LetterheadParams> &h) {
-                               preview(l, d, h);
-                           });
+        out =
+            emitReceipts(m_company, s.UtilActual, s.AnoTrabalho, s.EmpNroActual, m_receipts, ChkProfLivres->isChecked(),
+                         [this](ReceiptLayout l, const EmissionData &d, const std::vector<LetterheadParams> &h) {
+                             preview(l, d, h);
+                         });
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -557,19 +575,19 @@ void registerReceiptConsult()
         PayReceiptPortrait *portrait = nullptr;
         PayReceiptLandscape *landscape = nullptr;
         PayReceiptDuplicate *continuous = nullptr;
-        runCommandForms(
-            owner,
-            {[&]() -> QObject * { return portrait = new PayReceiptPortrait; },
-             [&]() -> QObject * { return landscape = new PayReceiptLandscape; },
-             [&]() -> QObject * { return continuous = new PayReceiptDuplicate; }},
-            [&](QWidget *o) -> QDialog * {
-                try {
-                    return new ReceiptsConsultWindow(*DTDATABASE().SALARIOS, portrait, landscape, continuous, o);
-                } catch (const Error &e) {
-                    Messages::error(e.message());
-                    return nullptr;
-                }
-            });
+        runCommandForms(owner,
+                        {[&]() -> QObject * { return portrait = new PayReceiptPortrait; },
+                         [&]() -> QObject * { return landscape = new PayReceiptLandscape; },
+                         [&]() -> QObject * { return continuous = new PayReceiptDuplicate; }},
+                        [&](QWidget *o) -> QDialog * {
+                            try {
+                                return new ReceiptsConsultWindow(*DTDATABASE().SALARIOS, portrait, landscape,
+                                                                 continuous, o);
+                            } catch (const Error &e) {
+                                Messages::error(e.message());
+                                return nullptr;
+                            }
+                        });
     });
 }
 

@@ -1,9 +1,8 @@
-#pragma once
-
 // TSALF043 "Consulta de Recibos": browses the closed receipts of the working year between
 // two dates and in ranges of establishments and employees, shows a receipt's totals,
 // lines, employee and photo and the day-by-day record of a line, and emits the browsed
 // receipts in the layout the general parameters name.
+#pragma once
 
 #include "data/Letterhead.h"
 #include "payroll/store/ReceiptDocumentsStore.h"
@@ -41,7 +40,7 @@ struct EmissionOutcome
 {
     ReceiptLayout layout = ReceiptLayout::None;
     bool parametersMissing = false;
-    QString modRecibo;     // the layout the parameters name
+    QString modRecibo;       // the layout the parameters name
     bool noCaptions = false; // no copy caption is set
     int printRows = 0;
 };
@@ -63,8 +62,8 @@ class ReceiptsConsultWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    ReceiptsConsultWindow(Database &company, PayReceiptPortrait *portrait, PayReceiptLandscape *landscape, PayReceiptDuplicate *continuous,
-             QWidget *owner = nullptr);
+    ReceiptsConsultWindow(Database &company, PayReceiptPortrait *portrait, PayReceiptLandscape *landscape,
+                          PayReceiptDuplicate *continuous, QWidget *owner = nullptr);
     ~ReceiptsConsultWindow() override;
 
     QLineEdit *Edit_DataProc1 = nullptr;
@@ -105,8 +104,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit,
-                  const QString &name);
+    void addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
     void setPanel(const QString &caption, const QString &value);

@@ -4,16 +4,17 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "payroll/ui/RangePickers.h"
+#include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
+#include "payroll/ui/RangePickers.h"
 #include "payroll/ui/reports/ReceiptsListingReport.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
 #include "shell/EmployeePhoto.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
 
@@ -48,7 +49,9 @@ const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL
 class ReceiptBrowseModel : public QAbstractTableModel
 {
 public:
-    ReceiptBrowseModel(const QList<ReceiptListLine> &rows, QObject *parent) : QAbstractTableModel(parent), m_rows(rows) {}
+    ReceiptBrowseModel(const QList<ReceiptListLine> &rows, QObject *parent) : QAbstractTableModel(parent), m_rows(rows)
+    {
+    }
 
     void reset()
     {
@@ -62,9 +65,9 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : 13; }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
     {
-        static const char *const titles[] = {"TF",         "Est.Nº",  "Func.Nº",     "Abonos",     "Descontos",
-                                             "Val.Faltas", "Outr.Deduç.", "Val.IVA", "Valor Pago", "Caixa Prev.",
-                                             "IRS",        "Sindicato", "Incid.Caixa"};
+        static const char *const titles[] = {"TF",         "Est.Nº",      "Func.Nº",    "Abonos",     "Descontos",
+                                             "Val.Faltas", "Outr.Deduç.", "Val.IVA",    "Valor Pago", "Caixa Prev.",
+                                             "IRS",        "Sindicato",   "Incid.Caixa"};
         if (o == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 13)
             return QString::fromUtf8(titles[section]);
         return {};
@@ -79,20 +82,34 @@ public:
             return {};
         const ReceiptListLine &l = m_rows.at(index.row());
         switch (index.column()) {
-        case 0: return l.tipoFunc;
-        case 1: return QString::number(l.estnro);
-        case 2: return QString::number(l.funcnro);
-        case 3: return Format::money(l.abonos);
-        case 4: return Format::money(l.descontos);
-        case 5: return Format::money(l.valFaltas);
-        case 6: return Format::money(l.valOutDeduz);
-        case 7: return Format::money(l.valIva);
-        case 8: return Format::money(l.valLiquido);
-        case 9: return Format::money(l.caixa);
-        case 10: return Format::money(l.irs);
-        case 11: return Format::money(l.sindicato);
-        case 12: return Format::money(l.caixaIncid);
-        default: return {};
+        case 0:
+            return l.tipoFunc;
+        case 1:
+            return QString::number(l.estnro);
+        case 2:
+            return QString::number(l.funcnro);
+        case 3:
+            return Format::money(l.abonos);
+        case 4:
+            return Format::money(l.descontos);
+        case 5:
+            return Format::money(l.valFaltas);
+        case 6:
+            return Format::money(l.valOutDeduz);
+        case 7:
+            return Format::money(l.valIva);
+        case 8:
+            return Format::money(l.valLiquido);
+        case 9:
+            return Format::money(l.caixa);
+        case 10:
+            return Format::money(l.irs);
+        case 11:
+            return Format::money(l.sindicato);
+        case 12:
+            return Format::money(l.caixaIncid);
+        default:
+            return {};
         }
     }
 
@@ -102,7 +119,9 @@ private:
 } // namespace
 
 ReceiptsListingWindow::ReceiptsListingWindow(Database &company, ReceiptsListingReport &report, QWidget *owner)
-    : SystemForm(owner), m_company(company), m_report(report)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("TSALF044"));
     setWindowTitle(QStringLiteral("Consulta e Listagem de Recibos"));
@@ -175,7 +194,9 @@ ReceiptsListingWindow::~ReceiptsListingWindow() = default;
 void ReceiptsListingWindow::addField(int row, int column, const QString &caption, QWidget *edit, const QString &name)
 {
     auto *grid = static_cast<QGridLayout *>(
-        static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(body()->layout())->itemAt(0)->layout())->itemAt(0)->layout());
+        static_cast<QHBoxLayout *>(static_cast<QVBoxLayout *>(body()->layout())->itemAt(0)->layout())
+            ->itemAt(0)
+            ->layout());
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
     label->setAutoFillBackground(true);
@@ -208,12 +229,11 @@ void ReceiptsListingWindow::FormShow()
         const Bounds estab = establishmentBounds(m_company);
         m_selection.estabel1 = estab.found ? estab.first : 0;
         m_selection.estabel2 = estab.found ? estab.last : 0;
-        if (m_company.scalar(QStringLiteral("SELECT COUNT(*) FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho}).toInt() == 0)
+        if (companyIdentificationRows(m_company, s.AnoTrabalho) == 0)
             Messages::error(QStringLiteral("Ainda não parametrizou a Identificação da Empresa"));
         // The year's photo folder; without the year's parameters, the session's.
         m_pathFoto = s.PathFoto;
-        const QVariant path = m_company.scalar(
-            QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho});
+        const QVariant path = yearPhotoFolder(m_company, s.AnoTrabalho);
         if (path.isValid() && !path.isNull())
             m_pathFoto = path.toString();
     } catch (const Error &e) {
@@ -315,10 +335,7 @@ void ReceiptsListingWindow::receiptChanged()
         return;
     }
     const ReceiptListLine &l = m_receipts.at(row);
-    const QString nomeFoto = m_company
-                                 .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                         {l.estnro, l.funcnro})
-                                 .toString();
+    const QString nomeFoto = employeePhotoName(m_company, l.estnro, l.funcnro);
     showEmployeePhoto(Foto, m_pathFoto, nomeFoto);
 }
 
@@ -344,16 +361,15 @@ void registerReceiptConsultCommands()
 {
     CommandRegistry::instance().add(QStringLiteral("PROC006"), [](QWidget *owner) {
         auto report = std::make_shared<ReceiptsListingReport *>(nullptr);
-        runCommandForms(
-            owner, {[report]() -> QObject * { return *report = new ReceiptsListingReport; }},
-            [report](QWidget *o) -> QDialog * {
-                try {
-                    return new ReceiptsListingWindow(*DTDATABASE().SALARIOS, **report, o);
-                } catch (const Error &e) {
-                    Messages::error(e.message());
-                    return nullptr;
-                }
-            });
+        runCommandForms(owner, {[report]() -> QObject * { return *report = new ReceiptsListingReport; }},
+                        [report](QWidget *o) -> QDialog * {
+                            try {
+                                return new ReceiptsListingWindow(*DTDATABASE().SALARIOS, **report, o);
+                            } catch (const Error &e) {
+                                Messages::error(e.message());
+                                return nullptr;
+                            }
+                        });
     });
 }
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF044 "Consulta e Listagem de Recibos": browses the closed receipts of a range of
 // months of the working year, establishments and employees, with the photo of the
 // receipt's employee, and prints their listing (ReceiptsListingReport). Changes nothing.
+#pragma once
 
 #include "payroll/store/ReceiptsConsultStore.h"
 #include "platform/report/PageModel.h"

@@ -6,8 +6,9 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/ClockParametersStore.h"
-#include "payroll/ui/RangePickers.h"
 #include "payroll/store/ReceiptRunStore.h"
+#include "payroll/ui/RangePickers.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -15,7 +16,6 @@
 #include "shell/CommandRegistry.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAbstractTableModel>
@@ -109,7 +109,9 @@ QTableView *grid(QWidget *parent, const QString &name, QAbstractItemModel *model
 
 } // namespace
 
-TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF045"));
     setWindowTitle(QStringLiteral("Importação do Relógio de Ponto"));
@@ -145,8 +147,8 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Processamento em Salários"), body()));
     m_work = new ClockRowsModel({QStringLiteral("Func.Nº"), QStringLiteral("Trs.Nº"), QStringLiteral("Hrs.Extras"),
-                                 QStringLiteral("(%)"), QStringLiteral("Hrs.Hor.Normal"), QStringLiteral("Hrs S/ Justif."),
-                                 QStringLiteral("Hrs.Hor.Noturno")},
+                                 QStringLiteral("(%)"), QStringLiteral("Hrs.Hor.Normal"),
+                                 QStringLiteral("Hrs S/ Justif."), QStringLiteral("Hrs.Hor.Noturno")},
                                 this);
     DBGridSalarios = grid(body(), QStringLiteral("DBGridSalarios"), m_work);
     right->addWidget(DBGridSalarios, 1);
@@ -186,7 +188,8 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
 
 TavriloClockImportWindow::~TavriloClockImportWindow() = default;
 
-void TavriloClockImportWindow::addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name)
+void TavriloClockImportWindow::addField(int row, int column, const QString &caption, QLineEdit *edit,
+                                        const QString &name)
 {
     auto *fields = static_cast<QGridLayout *>(static_cast<QVBoxLayout *>(body()->layout())->itemAt(0)->layout());
     auto *label = new QLabel(caption, body());
@@ -216,8 +219,8 @@ int TavriloClockImportWindow::number(const QLineEdit *e) const { return e->text(
 void TavriloClockImportWindow::FormShow()
 {
     m_handlers = false;
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"), QStringLiteral("Importacao do Relogio"),
-                                               {QStringLiteral("INSERIR")});
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"),
+                                               QStringLiteral("Importacao do Relogio"), {QStringLiteral("INSERIR")});
     const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     BotProcessa->setVisible(false);
     Edit_DiasUteis->setText(QStringLiteral("22"));
@@ -363,7 +366,10 @@ void TavriloClockImportWindow::fieldLeft(QLineEdit *field)
 
 void TavriloClockImportWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
 
-void TavriloClockImportWindow::BotDataClick() { Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat)); }
+void TavriloClockImportWindow::BotDataClick()
+{
+    Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat));
+}
 
 void TavriloClockImportWindow::BitTerminarClick() { close(); }
 
@@ -428,7 +434,9 @@ void registerDatabaseClockCommands()
 {
     addFormCommand(QStringLiteral("PROC002"), [](QWidget *o) -> QDialog * {
         // The window works on the clock's data source: without it, it says why and does not open.
-        { ClockSource source(clockDataSourceName()); }
+        {
+            ClockSource source(clockDataSourceName());
+        }
         return new TavriloClockImportWindow(*DTDATABASE().SALARIOS, o);
     });
 }

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF045 "Importação do Relógio de Ponto": the database clock's rows of the month for
 // an employee range beside the company's work rows, and Processar, which runs the
 // import (DatabaseClockImport) with its two-phase gauge.
+#pragma once
 
 #include "payroll/store/DatabaseClockImportStore.h"
 #include "shell/FormSupport.h"
@@ -25,7 +24,7 @@ class Database;
 
 namespace payroll {
 class ClockRowsModel;
-}
+} // namespace payroll
 
 class TavriloClockImportWindow : public SystemForm
 {
@@ -41,8 +40,8 @@ public:
     QPushButton *BotData = nullptr;
     QPushButton *BotProcessa = nullptr;
     QPushButton *BitTerminar = nullptr;
-    QTableView *DBGridRelogio = nullptr;   // the clock's rows
-    QTableView *DBGridSalarios = nullptr;  // SALRELOGIO
+    QTableView *DBGridRelogio = nullptr;  // the clock's rows
+    QTableView *DBGridSalarios = nullptr; // SALRELOGIO
     QProgressBar *Gauge = nullptr;
     QLabel *StatusPanel0 = nullptr;
 

@@ -14,7 +14,7 @@
 #include "payments/TransferHash.h"
 #include "payroll/store/DatabaseClockImportStore.h"
 #include "payroll/store/ReceiptDocumentsStore.h"
-#include "payroll/store/ReceiptRunStore.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "payroll/ui/ReceiptsConsultWindow.h"
 #include "payroll/ui/reports/PayReceiptPortrait.h"
 #include "platform/Messages.h"

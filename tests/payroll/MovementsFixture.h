@@ -4,7 +4,7 @@
 // situation, five days a week, no change waiting for approval.
 
 #include "payroll/store/MovementsStore.h"
-#include "payroll/store/ReceiptRunStore.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALFPR041 "Listagem de Movimentos": the movements of the consult's employees in the
 // date range, one group per employee who has any, with the day band when asked for.
 // Letter paper, landscape.
+#pragma once
 
 #include "payroll/store/MovementsConsultStore.h"
 #include "platform/report/PageModel.h"

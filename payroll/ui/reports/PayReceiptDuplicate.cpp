@@ -29,10 +29,11 @@ struct SlotColumn
     double width;
     Align align;
 };
-constexpr SlotColumn kSlotColumns[] = {{"TRS", 2.1, 0, 6.6, Align::Right},    {"DES", 10.6, 0, 63.8, Align::Left},
-                                       {"ANOMES", 76.2, 0.2, 10.6, Align::Left}, {"QTD", 91.0, 0.2, 14.3, Align::Right},
-                                       {"UND", 106.1, 0.2, 4.8, Align::Left},   {"ABONO", 118.5, 0.2, 32.0, Align::Right},
-                                       {"DESCONTO", 156.6, 0.2, 32.0, Align::Right}};
+constexpr SlotColumn kSlotColumns[] = {
+    {"TRS", 2.1, 0, 6.6, Align::Right},          {"DES", 10.6, 0, 63.8, Align::Left},
+    {"ANOMES", 76.2, 0.2, 10.6, Align::Left},    {"QTD", 91.0, 0.2, 14.3, Align::Right},
+    {"UND", 106.1, 0.2, 4.8, Align::Left},       {"ABONO", 118.5, 0.2, 32.0, Align::Right},
+    {"DESCONTO", 156.6, 0.2, 32.0, Align::Right}};
 
 QString slotField(int slot, const char *column)
 {
@@ -58,12 +59,12 @@ std::vector<const ClosedReceiptLine *> continuousLines(const EmissionData &data,
 
 PageModel layoutContinuousReceipts(const EmissionData &data, const std::vector<LetterheadParams> &letterhead)
 {
-    QStringList fields{QStringLiteral("LAST"),    QStringLiteral("LOGO"),      QStringLiteral("NIF"),
-                       QStringLiteral("MESANO"),  QStringLiteral("NOME"),      QStringLiteral("CONTRIB"),
-                       QStringLiteral("CATEGORIA"), QStringLiteral("BENEFICIARIO"), QStringLiteral("CODIGO"),
-                       QStringLiteral("SEGURADORA"), QStringLiteral("APOLICE"), QStringLiteral("CAIXA"),
-                       QStringLiteral("IRS"),     QStringLiteral("CAIXAINCID"), QStringLiteral("VALBRUTO"),
-                       QStringLiteral("DESCONTOS"), QStringLiteral("VALLIQUIDO")};
+    QStringList fields{QStringLiteral("LAST"),       QStringLiteral("LOGO"),         QStringLiteral("NIF"),
+                       QStringLiteral("MESANO"),     QStringLiteral("NOME"),         QStringLiteral("CONTRIB"),
+                       QStringLiteral("CATEGORIA"),  QStringLiteral("BENEFICIARIO"), QStringLiteral("CODIGO"),
+                       QStringLiteral("SEGURADORA"), QStringLiteral("APOLICE"),      QStringLiteral("CAIXA"),
+                       QStringLiteral("IRS"),        QStringLiteral("CAIXAINCID"),   QStringLiteral("VALBRUTO"),
+                       QStringLiteral("DESCONTOS"),  QStringLiteral("VALLIQUIDO")};
     for (int s = 0; s < kContinuousSlots; ++s)
         for (const SlotColumn &c : kSlotColumns)
             fields << slotField(s, c.name);
@@ -101,7 +102,8 @@ PageModel layoutContinuousReceipts(const EmissionData &data, const std::vector<L
             }
         }
         const std::vector<const ClosedReceiptLine *> printable = continuousLines(data, r.recnro);
-        const std::size_t slipCount = std::max<std::size_t>(1, (printable.size() + kContinuousSlots - 1) / kContinuousSlots);
+        const std::size_t slipCount =
+            std::max<std::size_t>(1, (printable.size() + kContinuousSlots - 1) / kContinuousSlots);
         for (std::size_t slip = 0; slip < slipCount; ++slip) {
             const bool last = slip + 1 == slipCount;
             QVariantList row{last,
@@ -144,8 +146,8 @@ PageModel layoutContinuousReceipts(const EmissionData &data, const std::vector<L
     const Font f8{QStringLiteral("Arial"), 8};
     Band &b = rep.band(BandType::Detail, kHeaderHeight + kLinesHeight + kTotalsHeight);
     const double free = 60;
-    auto text = [&](const char *field, double x, double y, double width, Align a, const Font &font = Font{
-                                                                                        QStringLiteral("Arial"), 8}) {
+    auto text = [&](const char *field, double x, double y, double width, Align a,
+                    const Font &font = Font{QStringLiteral("Arial"), 8}) {
         return &b.field(QString::fromLatin1(field), {x, y, width, 4}, font, FieldFormat::Text).aligned(a);
     };
     // Header block.
@@ -171,7 +173,8 @@ PageModel layoutContinuousReceipts(const EmissionData &data, const std::vector<L
     std::vector<Element *> lastOnly;
     lastOnly.push_back(&b.label(QStringLiteral("Descontos Legais"), {10.6, lt + 60.1, free, 5},
                                 Font{QStringLiteral("Arial"), 10, true, true}));
-    lastOnly.push_back(&b.label(QStringLiteral("Segurança Social"), {45.2, lt + 60.3, 22.8, 4}, f8).aligned(Align::Right));
+    lastOnly.push_back(
+        &b.label(QStringLiteral("Segurança Social"), {45.2, lt + 60.3, 22.8, 4}, f8).aligned(Align::Right));
     lastOnly.push_back(text("CAIXA", 156.6, lt + 60.3, 32.0, Align::Right));
     lastOnly.push_back(&b.label(QStringLiteral("I.R.S."), {61.1, lt + 64.6, 6.9, 4}, f8).aligned(Align::Right));
     lastOnly.push_back(text("IRS", 156.6, lt + 64.6, 32.0, Align::Right));
@@ -181,7 +184,8 @@ PageModel layoutContinuousReceipts(const EmissionData &data, const std::vector<L
     lastOnly.push_back(text("IRS", 165.4, tt + 1.9, 23.5, Align::Right));
     lastOnly.push_back(text("VALBRUTO", 77.0, tt + 11.1, 25.1, Align::Right));
     lastOnly.push_back(text("DESCONTOS", 117.2, tt + 11.1, 23.5, Align::Right));
-    lastOnly.push_back(text("VALLIQUIDO", 163.8, tt + 11.1, 25.1, Align::Right, Font{QStringLiteral("Arial"), 8, true}));
+    lastOnly.push_back(
+        text("VALLIQUIDO", 163.8, tt + 11.1, 25.1, Align::Right, Font{QStringLiteral("Arial"), 8, true}));
     b.beforePrint = [lastOnly](PrintContext &ctx) {
         const bool last = ctx.row.value(QStringLiteral("LAST")).toBool();
         for (Element *e : lastOnly)
@@ -196,13 +200,13 @@ PageModel layoutContinuousReceipts(const EmissionData &data, const std::vector<L
 namespace zz {
 
 report::PageModel PayReceiptDuplicate::layout(const payroll::EmissionData &data,
-                                      const std::vector<LetterheadParams> &letterhead) const
+                                              const std::vector<LetterheadParams> &letterhead) const
 {
     return payroll::layoutContinuousReceipts(data, letterhead);
 }
 
 void PayReceiptDuplicate::preview(const payroll::EmissionData &data, const std::vector<LetterheadParams> &letterhead,
-                          QWidget *parent) const
+                                  QWidget *parent) const
 {
     report::preview(layout(data, letterhead), parent);
 }

@@ -1,9 +1,8 @@
-#pragma once
-
 // TSALFPR043B "Emissão, Recibos Salários": the pay receipt on pre-printed continuous Folio
 // paper. The paper carries the captions; the report prints the data at fixed places, the
 // lines in eleven slots, and each receipt once whatever its copy captions. A receipt with
 // more printable lines goes on to further slips, its deductions and totals on the last.
+#pragma once
 
 #include "data/Letterhead.h"
 #include "payroll/store/ReceiptDocumentsStore.h"

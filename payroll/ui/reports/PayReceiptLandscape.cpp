@@ -3,7 +3,7 @@
 namespace zz {
 
 payroll::ReceiptPages PayReceiptLandscape::layout(const payroll::EmissionData &data,
-                                          const std::vector<LetterheadParams> &letterhead, bool photos) const
+                                                  const std::vector<LetterheadParams> &letterhead, bool photos) const
 {
     return payroll::layoutPayrollReceipts(data, letterhead, photos, true);
 }

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFPR043A: the pay receipt in the A4 landscape layout, two receipts side by side,
 // with the unit value of the lines of calculation code 4.
+#pragma once
 
 #include "payroll/ui/reports/PayReceiptPortrait.h"
 

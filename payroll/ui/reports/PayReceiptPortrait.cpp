@@ -17,17 +17,18 @@ using namespace report;
 
 namespace {
 
-const QStringList kMasterFields{
-    QStringLiteral("RECNRO"),    QStringLiteral("VIA"),        QStringLiteral("RECIBO"),     QStringLiteral("DATA"),
-    QStringLiteral("HORA"),      QStringLiteral("FUNC"),       QStringLiteral("CONTRIB"),    QStringLiteral("BENEF"),
-    QStringLiteral("SEGURADORA"), QStringLiteral("APOLICE"),   QStringLiteral("CAIXA"),      QStringLiteral("IRS"),
-    QStringLiteral("IRS_EXTRA"), QStringLiteral("SINDICATO"),  QStringLiteral("ABONOS"),     QStringLiteral("VALFALTAS"),
-    QStringLiteral("DESCONTOS"), QStringLiteral("VALOUTDEDUZ"), QStringLiteral("VALIVA"),    QStringLiteral("VALLIQUIDO")};
+const QStringList kMasterFields{QStringLiteral("RECNRO"),    QStringLiteral("VIA"),       QStringLiteral("RECIBO"),
+                                QStringLiteral("DATA"),      QStringLiteral("HORA"),      QStringLiteral("FUNC"),
+                                QStringLiteral("CONTRIB"),   QStringLiteral("BENEF"),     QStringLiteral("SEGURADORA"),
+                                QStringLiteral("APOLICE"),   QStringLiteral("CAIXA"),     QStringLiteral("IRS"),
+                                QStringLiteral("IRS_EXTRA"), QStringLiteral("SINDICATO"), QStringLiteral("ABONOS"),
+                                QStringLiteral("VALFALTAS"), QStringLiteral("DESCONTOS"), QStringLiteral("VALOUTDEDUZ"),
+                                QStringLiteral("VALIVA"),    QStringLiteral("VALLIQUIDO")};
 
-const QStringList kLineFields{QStringLiteral("RECNRO"),   QStringLiteral("TRSNRO"), QStringLiteral("DESIGNACAO"),
-                              QStringLiteral("QTD"),      QStringLiteral("UNIDADE"), QStringLiteral("VUN"),
-                              QStringLiteral("CAIXA"),    QStringLiteral("IRS"),     QStringLiteral("SINDICATO"),
-                              QStringLiteral("ABONO"),    QStringLiteral("DESCONTO")};
+const QStringList kLineFields{QStringLiteral("RECNRO"), QStringLiteral("TRSNRO"),  QStringLiteral("DESIGNACAO"),
+                              QStringLiteral("QTD"),    QStringLiteral("UNIDADE"), QStringLiteral("VUN"),
+                              QStringLiteral("CAIXA"),  QStringLiteral("IRS"),     QStringLiteral("SINDICATO"),
+                              QStringLiteral("ABONO"),  QStringLiteral("DESCONTO")};
 
 constexpr int kLetterheadLines = 5;
 
@@ -50,8 +51,8 @@ ReceiptPages layoutPayrollReceipts(const EmissionData &data, const std::vector<L
     // The letterhead as designed, and once styled: the style stays for the rest of the run.
     std::vector<LetterheadLine> design, styled;
     for (int i = 0; i < kLetterheadLines; ++i) {
-        const LetterheadParams p = i < static_cast<int>(letterhead.size()) ? letterhead[static_cast<std::size_t>(i)]
-                                                                           : LetterheadParams{};
+        const LetterheadParams p =
+            i < static_cast<int>(letterhead.size()) ? letterhead[static_cast<std::size_t>(i)] : LetterheadParams{};
         LetterheadLine l = letterheadDesignLine(p.text);
         design.push_back(l);
         styleLetterheadLine(l, p);
@@ -96,14 +97,26 @@ ReceiptPages layoutPayrollReceipts(const EmissionData &data, const std::vector<L
                 styledYet = true;
         }
 
-        master.addRow({r.recnro, pr.via, QString::number(r.recnro), Format::date(r.data), Format::money(wage.value),
+        master.addRow({r.recnro,
+                       pr.via,
+                       QString::number(r.recnro),
+                       Format::date(r.data),
+                       Format::money(wage.value),
                        emp ? QStringLiteral("%1  %2  %3").arg(emp->estabel).arg(emp->codigo).arg(emp->nome)
                            : QStringLiteral("%1  %2").arg(r.estnro).arg(r.funcnro),
                        emp ? emp->contrib : QString(),
-                       emp ? (emp->beneficiario + QStringLiteral("   ") + category).trimmed() : QString(), insurer, policy,
-                       Format::money(r.caixa), Format::money(r.irs), Format::plain(r.irsExtra),
-                       Format::money(r.sindicato), Format::money(r.abonos), Format::money(r.valFaltas),
-                       Format::money(r.descontos), Format::money(r.valOutDeduz), Format::money(r.valIva),
+                       emp ? (emp->beneficiario + QStringLiteral("   ") + category).trimmed() : QString(),
+                       insurer,
+                       policy,
+                       Format::money(r.caixa),
+                       Format::money(r.irs),
+                       Format::plain(r.irsExtra),
+                       Format::money(r.sindicato),
+                       Format::money(r.abonos),
+                       Format::money(r.valFaltas),
+                       Format::money(r.descontos),
+                       Format::money(r.valOutDeduz),
+                       Format::money(r.valIva),
                        Format::money(r.valLiquido)});
         RowExtras x;
         x.letterhead = styledYet ? &styled : &design;
@@ -233,7 +246,8 @@ ReceiptPages layoutPayrollReceipts(const EmissionData &data, const std::vector<L
     SubDetail &sd = rep.addSubDetail(&lines, 3.4, {{QStringLiteral("RECNRO"), QStringLiteral("RECNRO")}});
     const Font lineFont{QStringLiteral("Arial"), 7, true};
     for (const Column &c : columns)
-        sd.band().field(QString::fromLatin1(c.field), {X(c.x), 0, X(c.width), 3.4}, lineFont, FieldFormat::Text)
+        sd.band()
+            .field(QString::fromLatin1(c.field), {X(c.x), 0, X(c.width), 3.4}, lineFont, FieldFormat::Text)
             .aligned(c.align);
 
     // Footer block: one per print row.
@@ -274,7 +288,8 @@ ReceiptPages layoutPayrollReceipts(const EmissionData &data, const std::vector<L
     ft.line({X(20), base + 3.5}, {X(95), base + 3.5}, 0.2);
     ft.label(QStringLiteral("Declaro que recebi a importância constante neste Recibo"), {0, base + 6, X(120), 4},
              Font{QStringLiteral("Arial"), 8, true, true});
-    ft.label(QStringLiteral("Processado por Computador "), {w - X(50), base + 10, X(50), 3}, small).aligned(Align::Right);
+    ft.label(QStringLiteral("Processado por Computador "), {w - X(50), base + 10, X(50), 3}, small)
+        .aligned(Align::Right);
 
     out.pages = rep.layout();
     return out;
@@ -285,13 +300,14 @@ ReceiptPages layoutPayrollReceipts(const EmissionData &data, const std::vector<L
 namespace zz {
 
 payroll::ReceiptPages PayReceiptPortrait::layout(const payroll::EmissionData &data,
-                                         const std::vector<LetterheadParams> &letterhead, bool photos) const
+                                                 const std::vector<LetterheadParams> &letterhead, bool photos) const
 {
     return payroll::layoutPayrollReceipts(data, letterhead, photos, false);
 }
 
-QStringList PayReceiptPortrait::preview(const payroll::EmissionData &data, const std::vector<LetterheadParams> &letterhead,
-                                bool photos, QWidget *parent) const
+QStringList PayReceiptPortrait::preview(const payroll::EmissionData &data,
+                                        const std::vector<LetterheadParams> &letterhead, bool photos,
+                                        QWidget *parent) const
 {
     payroll::ReceiptPages pages = layout(data, letterhead, photos);
     // The hourly-wage messages once, before the receipts are seen.

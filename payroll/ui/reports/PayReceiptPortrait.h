@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALFPR043 "Emissão de Recibos Salários": the pay receipt, one per print row, in the
 // A4 portrait layout (one receipt in the upper half of a sheet) or, in PayReceiptLandscape, the
 // A4 landscape layout of two receipts side by side.
+#pragma once
 
 #include "data/Letterhead.h"
 #include "payroll/store/ReceiptDocumentsStore.h"
@@ -41,8 +40,8 @@ public:
                                          const std::vector<LetterheadParams> &letterhead, bool photos) const;
     // Lays the emission out and shows the preview when there are pages; returns the
     // hourly-wage messages for the caller to show once.
-    QStringList preview(const payroll::EmissionData &data, const std::vector<LetterheadParams> &letterhead,
-                        bool photos, QWidget *parent) const;
+    QStringList preview(const payroll::EmissionData &data, const std::vector<LetterheadParams> &letterhead, bool photos,
+                        QWidget *parent) const;
 };
 
 } // namespace zz

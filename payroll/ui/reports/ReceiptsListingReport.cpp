@@ -24,9 +24,10 @@ struct Amount
     const char *title;
     const char *field;
 };
-const Amount kAmounts[] = {{"Abonos", "ABONOS"},         {"Descontos", "DESCONTOS"}, {"Faltas", "VALFALTAS"},
-                           {"Out. Deduções", "VALOUTDEDUZ"}, {"I.V.A.", "VALIVA"},       {"Valor Pago", "VALLIQUIDO"},
-                           {"Caixa Prev.", "CAIXA"},       {"I.R.S.", "IRS"},           {"Sindicato", "SINDICATO"}};
+const Amount kAmounts[] = {
+    {"Abonos", "ABONOS"},      {"Descontos", "DESCONTOS"},   {"Faltas", "VALFALTAS"},  {"Out. Deduções", "VALOUTDEDUZ"},
+    {"I.V.A.", "VALIVA"},      {"Valor Pago", "VALLIQUIDO"}, {"Caixa Prev.", "CAIXA"}, {"I.R.S.", "IRS"},
+    {"Sindicato", "SINDICATO"}};
 constexpr double kAmountLeft = 95;
 constexpr double kAmountWidth = 20;
 
@@ -44,8 +45,8 @@ PageModel layoutReceiptListing(const QList<ReceiptListLine> &lines, const Receip
                           QStringLiteral("VALIVA"), QStringLiteral("VALLIQUIDO"), QStringLiteral("CAIXA"),
                           QStringLiteral("IRS"), QStringLiteral("SINDICATO")});
     for (const ReceiptListLine &l : lines)
-        rows.addRow({l.data, l.tipoFunc, l.estnro, l.funcnro, l.nome, l.abonos, l.descontos, l.valFaltas,
-                     l.valOutDeduz, l.valIva, l.valLiquido, l.caixa, l.irs, l.sindicato});
+        rows.addRow({l.data, l.tipoFunc, l.estnro, l.funcnro, l.nome, l.abonos, l.descontos, l.valFaltas, l.valOutDeduz,
+                     l.valIva, l.valLiquido, l.caixa, l.irs, l.sindicato});
     const ReceiptTotals totals = receiptTotals(lines);
 
     Report rep(QStringLiteral("Listagem de Recibos"));
@@ -70,8 +71,9 @@ PageModel layoutReceiptListing(const QList<ReceiptListLine> &lines, const Receip
     header.label(QString::number(selection.codigo2), QRectF(65, 15.5, 20, 4), kBody);
 
     Band &titles = rep.band(BandType::ColumnHeader, 11);
-    titles.label(QStringLiteral("*** Descontos Legais ***"), QRectF(kAmountLeft + 6 * kAmountWidth, 0.5,
-                                                                    3 * kAmountWidth, 4), kTitle)
+    titles
+        .label(QStringLiteral("*** Descontos Legais ***"),
+               QRectF(kAmountLeft + 6 * kAmountWidth, 0.5, 3 * kAmountWidth, 4), kTitle)
         .aligned(Align::Center);
     titles.label(QStringLiteral("Data "), QRectF(0, 5, 16, 4), kTitle);
     titles.label(QStringLiteral("TF"), QRectF(16, 5, 5, 4), kTitle);
@@ -97,8 +99,8 @@ PageModel layoutReceiptListing(const QList<ReceiptListLine> &lines, const Receip
     summary.line({0, 0.5}, {width, 0.5});
     summary.label(QStringLiteral("Trabalhadores por Conta de Outrem : "), QRectF(20, 2, 70, 4), kTitle);
     const auto &e = totals.employees;
-    const double employeeValues[] = {e.abonos, e.descontos, e.valFaltas, e.valOutDeduz, 0,
-                                     e.valLiquido, e.caixa, e.irs, e.sindicato};
+    const double employeeValues[] = {e.abonos,     e.descontos, e.valFaltas, e.valOutDeduz, 0,
+                                     e.valLiquido, e.caixa,     e.irs,       e.sindicato};
     for (int i = 0; i < 9; ++i) {
         if (i == 4)
             continue; // no VAT for employees
@@ -108,8 +110,8 @@ PageModel layoutReceiptListing(const QList<ReceiptListLine> &lines, const Receip
     }
     summary.label(QStringLiteral("Profissão Livre : "), QRectF(20, 7, 70, 4), kTitle);
     const auto &l = totals.liberal;
-    const std::pair<int, double> liberalValues[] = {{0, l.abonos}, {1, l.descontos}, {2, l.valFaltas},
-                                                    {4, l.valIva},  {5, l.valLiquido}, {7, l.irs}};
+    const std::pair<int, double> liberalValues[] = {{0, l.abonos}, {1, l.descontos},  {2, l.valFaltas},
+                                                    {4, l.valIva}, {5, l.valLiquido}, {7, l.irs}};
     for (const auto &[i, v] : liberalValues)
         summary.label(Format::money(v), amountCell(i, 7), kTitle)
             .aligned(Align::Right)
@@ -129,7 +131,10 @@ PageModel layoutReceiptListing(const QList<ReceiptListLine> &lines, const Receip
 
 } // namespace payroll
 
-ReceiptsListingReport::ReceiptsListingReport(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("TSALFPR044")); }
+ReceiptsListingReport::ReceiptsListingReport(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("TSALFPR044"));
+}
 
 PageModel ReceiptsListingReport::layout(Database &company, const payroll::ReceiptSelection &selection) const
 {
@@ -138,7 +143,8 @@ PageModel ReceiptsListingReport::layout(Database &company, const payroll::Receip
                                          sessionCompanyName(), session().TextoRodape);
 }
 
-void ReceiptsListingReport::preview(Database &company, const payroll::ReceiptSelection &selection, QWidget *parent) const
+void ReceiptsListingReport::preview(Database &company, const payroll::ReceiptSelection &selection,
+                                    QWidget *parent) const
 {
     report::preview(layout(company, selection), parent);
 }

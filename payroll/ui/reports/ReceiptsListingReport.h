@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALFPR044 "Listagem de Recibos": one line per closed receipt of the consult's
 // selection, with the totals of the employees and of the liberal professionals.
 // A4 paper, landscape.
+#pragma once
 
 #include "payroll/store/ReceiptsConsultStore.h"
 #include "platform/report/PageModel.h"
