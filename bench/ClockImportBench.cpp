@@ -10,8 +10,8 @@
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
-#include "payroll/DatabaseClockImport.h"
-#include "payroll/TextClockImport.h"
+#include "payroll/store/DatabaseClockImportStore.h"
+#include "payroll/store/TextClockImportStore.h"
 #include "platform/Aliases.h"
 #include "platform/Messages.h"
 

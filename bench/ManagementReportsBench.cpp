@@ -21,7 +21,7 @@
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "platform/Error.h"
-#include "payroll/AbsenceRule.h"
+#include "payroll/core/AbsenceRule.h"
 #include "reports/Absenteeism.h"
 #include "reports/AnnualAbsence.h"
 #include "payments/SapPostingFile.h"

@@ -7,7 +7,7 @@
 // process's peak resident memory so far.
 
 #include "BenchSupport.h"
-#include "payroll/SALPR043.h"
+#include "payroll/ui/reports/PayReceiptPortrait.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Output.h"
 

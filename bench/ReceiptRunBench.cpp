@@ -9,7 +9,7 @@
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
-#include "payroll/ReceiptRun.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "platform/Aliases.h"
 
 #include <QElapsedTimer>

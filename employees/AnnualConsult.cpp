@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "data/UserWorkRows.h"
-#include "payroll/AbsenceRule.h"
+#include "payroll/core/AbsenceRule.h"
 #include "platform/Money.h"
 #include "platform/Months.h"
 

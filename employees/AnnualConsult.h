@@ -4,7 +4,7 @@
 // turned into one row a month per employee in the user's FUNCESTAT, the month rows of one
 // employee, their chart points, the chart tables SALDOS/SALDOS1/SALDOS2, and the figures of
 // one payslip as the annual report prints them. The absence and overtime hours of a line are
-// the shared rule's (payroll/AbsenceRule, variant of this consult).
+// the shared rule's (payroll/core/AbsenceRule, variant of this consult).
 
 #include <QDate>
 #include <QList>

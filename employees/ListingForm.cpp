@@ -9,7 +9,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "payroll/RangePickers.h"
+#include "payroll/ui/RangePickers.h"
 #include "shell/CommandRegistry.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/FieldWatch.h"

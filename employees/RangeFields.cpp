@@ -2,8 +2,8 @@
 
 #include "data/Database.h"
 #include "employees/HoursReceipts.h"
-#include "payroll/RangePickers.h"
-#include "payroll/ReceiptRun.h"
+#include "payroll/ui/RangePickers.h"
+#include "payroll/store/ReceiptRunStore.h"
 #include "shell/FieldWatch.h"
 
 #include <QGridLayout>

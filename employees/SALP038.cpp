@@ -6,7 +6,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
-#include "payroll/RangePickers.h"
+#include "payroll/ui/RangePickers.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"

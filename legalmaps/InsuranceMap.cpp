@@ -3,7 +3,7 @@
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
-#include "payroll/AbsenceRule.h"
+#include "payroll/core/AbsenceRule.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Money.h"

@@ -5,7 +5,7 @@
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
-#include "payroll/RangePickers.h"
+#include "payroll/ui/RangePickers.h"
 #include "shell/MonthSpin.h"
 #include "shell/Rights.h"
 #include "shell/TypedInputs.h"

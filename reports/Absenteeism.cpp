@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
-#include "payroll/AbsenceRule.h"
+#include "payroll/core/AbsenceRule.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
 #include "reports/CostCentreDistribution.h"

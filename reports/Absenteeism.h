@@ -10,7 +10,7 @@ class Database;
 }
 
 // Absenteeism by cost centre: a month's closed receipts of one establishment classed line by
-// line by the absence rule (payroll/AbsenceRule, variant kAbsenteeism) into the user's rows
+// line by the absence rule (payroll/core/AbsenceRule, variant kAbsenteeism) into the user's rows
 // of ABSENTMAS (one per cost centre and "TOTAIS") and ABSENTDET (one per cost centre and
 // transaction), which TSALFPR065 prints.
 namespace zz::reports {

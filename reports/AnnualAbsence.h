@@ -12,7 +12,7 @@ class Database;
 // The annual analyses per employee on the user's rows of WORKFALTASMES and WORKFALTAS:
 // unpaid absence hours per month (TSALF090) and hours worked per month (TSALF091). The
 // hours come from every receipt of the year, closed or not, by the SQL form of the absence
-// rule (payroll/AbsenceRule).
+// rule (payroll/core/AbsenceRule).
 namespace zz::reports {
 
 enum class AbsenceKind { All, Unjustified, Justified };   // the three absence tabs

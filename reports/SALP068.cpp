@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/Session.h"
-#include "payroll/RangePickers.h"
+#include "payroll/ui/RangePickers.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"

@@ -12,9 +12,9 @@
 #include "payments/PayList.h"
 #include "payments/SepaMessage.h"
 #include "payments/TransferHash.h"
-#include "payroll/AutomaticMovements.h"
-#include "payroll/Movements.h"
-#include "payroll/ReceiptRun.h"
+#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/store/MovementsStore.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 

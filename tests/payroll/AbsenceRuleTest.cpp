@@ -1,4 +1,4 @@
-#include "payroll/AbsenceRule.h"
+#include "payroll/core/AbsenceRule.h"
 
 #include "tests/support/TestEnv.h"
 

@@ -1,4 +1,4 @@
-#include "payroll/AutomaticMovements.h"
+#include "payroll/store/AutomaticMovementsStore.h"
 
 #include "data/OperationLock.h"
 #include "platform/Error.h"

@@ -1,9 +1,9 @@
 // The client clock's adjustments, driven by the automatic-movements run: justifications
 // read through the VESKOR alias become movements and adjust the allowances and premiums.
-#include "payroll/AutomaticMovements.h"
+#include "payroll/store/AutomaticMovementsStore.h"
 #include "data/Database.h"
-#include "payroll/ClientClockAdjustments.h"
-#include "payroll/Movements.h"
+#include "payroll/store/ClientClockAdjustmentsStore.h"
+#include "payroll/store/MovementsStore.h"
 
 #include "platform/Error.h"
 #include "platform/Messages.h"

@@ -1,9 +1,9 @@
 // The movements consult: the employee list of a selection, the movements of a date range,
 // the day band, the listing on the page model and as a PDF, and the window's checks.
 #include "data/Session.h"
-#include "payroll/MovementsConsult.h"
-#include "payroll/SALP041.h"
-#include "payroll/SALPR041.h"
+#include "payroll/store/MovementsConsultStore.h"
+#include "payroll/ui/MovementsConsultWindow.h"
+#include "payroll/ui/reports/MovementsReport.h"
 #include "platform/report/Output.h"
 #include "shell/Rights.h"
 #include "tests/payroll/MovementsFixture.h"
@@ -228,10 +228,10 @@ TEST_F(MovementsConsult, ListingAsPdfCarriesTheEmployeeHeadings)
 
 namespace {
 
-class MovementsConsultWindow : public MovementsConsult
+class MovementsConsultWindowTest : public MovementsConsult
 {
 protected:
-    TSALFPR041 report;
+    zz::MovementsReport report;
     void SetUp() override
     {
         Session &s = session();
@@ -268,9 +268,9 @@ protected:
 
 } // namespace
 
-TEST_F(MovementsConsultWindow, DefaultsBrowseAndTheRangeMessages)
+TEST_F(MovementsConsultWindowTest, DefaultsBrowseAndTheRangeMessages)
 {
-    TSALF041 w(db, report);
+    zz::MovementsConsultWindow w(db, report);
     showAndWait(w);
     EXPECT_TRUE(w.BitPrint->isVisible());
     EXPECT_EQ(w.DbGrid1->rowCount(), 4);
@@ -310,9 +310,9 @@ TEST_F(MovementsConsultWindow, DefaultsBrowseAndTheRangeMessages)
     EXPECT_EQ(w.DbGrid1->rowCount(), 0);
 }
 
-TEST_F(MovementsConsultWindow, PrintSendsTheSelectionToTheListing)
+TEST_F(MovementsConsultWindowTest, PrintSendsTheSelectionToTheListing)
 {
-    TSALF041 w(db, report);
+    zz::MovementsConsultWindow w(db, report);
     std::optional<report::PageModel> printed;
     w.setPreview([&](const report::PageModel &m) { printed = m; });
     showAndWait(w);

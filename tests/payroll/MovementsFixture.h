@@ -3,8 +3,8 @@
 // The receipt tests' company with what movement entry asks of an employee: an active
 // situation, five days a week, no change waiting for approval.
 
-#include "payroll/Movements.h"
-#include "payroll/ReceiptRun.h"
+#include "payroll/store/MovementsStore.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
 

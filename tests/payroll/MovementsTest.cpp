@@ -1,7 +1,7 @@
 // Movements as every entry path writes them, their day rows, and the receipt run's view of them.
 #include "data/Calendar.h"
-#include "payroll/Movements.h"
-#include "payroll/ReceiptRun.h"
+#include "payroll/store/MovementsStore.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/MovementsFixture.h"

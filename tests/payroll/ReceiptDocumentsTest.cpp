@@ -1,7 +1,7 @@
 // Reading closed receipts, the print rows of an emission and the hourly wage, on the
 // backend under test.
-#include "payroll/ReceiptDocuments.h"
-#include "payroll/SALP043.h"
+#include "payroll/store/ReceiptDocumentsStore.h"
+#include "payroll/ui/ReceiptsConsultWindow.h"
 #include "install/Installer.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"

@@ -1,5 +1,5 @@
 // The receipt run on rows held in memory: creation, values, deductions and totals.
-#include "payroll/ReceiptEngine.h"
+#include "payroll/core/ReceiptEngine.h"
 
 #include <gtest/gtest.h>
 

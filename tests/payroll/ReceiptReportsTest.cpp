@@ -1,6 +1,6 @@
 // The three receipt layouts on the page model (texts and positions), and one PDF each.
-#include "payroll/SALPR043.h"
-#include "payroll/SALPR043B.h"
+#include "payroll/ui/reports/PayReceiptPortrait.h"
+#include "payroll/ui/reports/PayReceiptDuplicate.h"
 #include "platform/report/Output.h"
 #include "tests/support/TestEnv.h"
 

@@ -1,6 +1,6 @@
 // The receipt run on a company database, on the backend under test.
 #include "data/BulkSql.h"
-#include "payroll/ReceiptRun.h"
+#include "payroll/jobs/ReceiptRun.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"

@@ -1,9 +1,9 @@
 // The receipts consult: the closed receipts of the months, the listing's lines and its
 // totals on the page model and as a PDF, and the window's checks and preview.
 #include "data/Session.h"
-#include "payroll/ReceiptsConsult.h"
-#include "payroll/SALP044.h"
-#include "payroll/SALPR044.h"
+#include "payroll/store/ReceiptsConsultStore.h"
+#include "payroll/ui/ReceiptsListingWindow.h"
+#include "payroll/ui/reports/ReceiptsListingReport.h"
 #include "platform/Messages.h"
 #include "platform/report/Output.h"
 #include "shell/Rights.h"
@@ -183,10 +183,10 @@ TEST_F(ReceiptsConsult, ListingAsPdfCarriesTheTotals)
 
 namespace {
 
-class ReceiptsConsultWindow : public ReceiptsConsult
+class ReceiptsListingWindowTest : public ReceiptsConsult
 {
 protected:
-    TSALFPR044 report;
+    zz::ReceiptsListingReport report;
     void SetUp() override
     {
         Session &s = session();
@@ -226,9 +226,9 @@ protected:
 
 } // namespace
 
-TEST_F(ReceiptsConsultWindow, RangeChecksAndThePreviewKeepTheBrowse)
+TEST_F(ReceiptsListingWindowTest, RangeChecksAndThePreviewKeepTheBrowse)
 {
-    TSALF044 w(db, report);
+    zz::ReceiptsListingWindow w(db, report);
     showAndWait(w);
     EXPECT_TRUE(messages.shown.isEmpty()); // PARGEROBS is there
     EXPECT_EQ(w.Edit_Mes1->value(), 3);
@@ -280,10 +280,10 @@ TEST_F(ReceiptsConsultWindow, RangeChecksAndThePreviewKeepTheBrowse)
     EXPECT_EQ(w.selection().codigo2, 2);
 }
 
-TEST_F(ReceiptsConsultWindow, WithoutTheCompanyIdentificationItSaysSoAndStaysUsable)
+TEST_F(ReceiptsListingWindowTest, WithoutTheCompanyIdentificationItSaysSoAndStaysUsable)
 {
     db.exec(QStringLiteral("DELETE FROM PARGEROBS"));
-    TSALF044 w(db, report);
+    zz::ReceiptsListingWindow w(db, report);
     showAndWait(w);
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.first(), QStringLiteral("Ainda não parametrizou a Identificação da Empresa"));

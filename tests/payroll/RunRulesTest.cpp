@@ -1,8 +1,8 @@
 // The money rules and the per-line, withholding and reference-table rules of the receipt run.
-#include "payroll/LineValues.h"
-#include "payroll/ReferenceRules.h"
-#include "payroll/RunMoney.h"
-#include "payroll/Withholding.h"
+#include "payroll/core/LineValues.h"
+#include "payroll/core/ReferenceRules.h"
+#include "payroll/core/RunMoney.h"
+#include "payroll/core/Withholding.h"
 #include "platform/Money.h"
 
 #include <gtest/gtest.h>

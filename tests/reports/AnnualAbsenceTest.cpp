@@ -1,6 +1,6 @@
 // The annual absence and hours-worked analyses: the batch, the months, the totals and notes.
 #include "data/Database.h"
-#include "payroll/AbsenceRule.h"
+#include "payroll/core/AbsenceRule.h"
 #include "reports/AnnualAbsence.h"
 #include "tests/reports/ReportsCompany.h"
 

@@ -1,5 +1,5 @@
-#include "payroll/AutomaticMovements.h"
-#include "payroll/ReceiptRun.h"
+#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/store/ReceiptRunStore.h"
 #include "platform/Format.h"
 #include "shell/LookupDialog.h"
 #include "tables/store/ParGerRows.h"

@@ -1,4 +1,4 @@
-#include "payroll/Withholding.h"
+#include "payroll/core/Withholding.h"
 #include "platform/paradox/ParadoxTable.h"
 #include "tables/store/IrsImportStore.h"
 #include "tables/ui/IrsTablesImportWindow.h"

@@ -1,0 +1,20 @@
+#include "payroll/core/RefusedRows.h"
+
+namespace zz::payroll {
+
+QStringList refusedRowTexts(const QList<RefusedRow> &rows)
+{
+    QStringList out;
+    for (const RefusedRow &r : rows)
+        out << (r.codigo > 0 ? QStringLiteral("Linha %1, Func.Nº %2: %3").arg(r.line).arg(r.codigo).arg(r.message)
+                             : QStringLiteral("Linha %1: %2").arg(r.line).arg(r.message));
+    return out;
+}
+
+void logRefusedRows(const QString &import, const QList<RefusedRow> &rows)
+{
+    for (const QString &text : refusedRowTexts(rows))
+        qCWarning(lcPayroll).noquote() << import << "- linha não importada:" << text;
+}
+
+} // namespace zz::payroll

@@ -1,0 +1,28 @@
+#pragma once
+
+// What the imports of movements tell of the rows they passed over: each refused row with
+// its row or line number, its employee and why, shown once at the end and written to the
+// log. The good rows of an import are written whatever the refused ones.
+
+#include "platform/Log.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace zz::payroll {
+
+struct RefusedRow
+{
+    int line = 0;    // row of the sheet, line of the file, or row of the source read
+    int codigo = 0;  // the employee; 0 when it could not be read
+    QString message; // why
+};
+
+// One text a row: "Linha 3, Func.Nº 12: why" (the employee left out when not read).
+QStringList refusedRowTexts(const QList<RefusedRow> &rows);
+
+// Writes the rows to the log, each under the import's name.
+void logRefusedRows(const QString &import, const QList<RefusedRow> &rows);
+
+} // namespace zz::payroll

@@ -1,0 +1,43 @@
+#include "payroll/core/RunMoney.h"
+
+#include "platform/Format.h"
+#include "platform/Money.h"
+
+#include <cmath>
+
+namespace zz::payroll {
+
+Amount fromUnits(long double tenThousandths)
+{
+    // rint follows the current rounding mode, which is to nearest, ties to even.
+    return static_cast<Amount>(std::llrintl(tenThousandths));
+}
+
+Amount roundTo(Amount a, int decimals)
+{
+    // An amount is an exact decimal (whole ten-thousandths), so the storage rounding,
+    // half away from zero on the decimal value, is integer arithmetic. Beyond what a
+    // double's 15 digits hold exactly the shared rounding decides, as it would anyway.
+    constexpr Amount kExact = 100000000000000; // 10^14 ten-thousandths
+    if (decimals >= 4)
+        return a;
+    if (decimals < 0 || a >= kExact || a <= -kExact)
+        return amountOf(Money::round(toDouble(a), decimals));
+    static constexpr Amount kStep[] = {10000, 1000, 100, 10};
+    const Amount step = kStep[decimals];
+    const Amount magnitude = a < 0 ? -a : a;
+    Amount kept = magnitude / step * step;
+    if ((magnitude - kept) * 2 >= step)
+        kept += step;
+    return a < 0 ? -kept : kept;
+}
+
+Amount roundCents(Amount a) { return roundTo(a, 2); }
+
+Amount truncateEuros(Amount a) { return a / kUnit * kUnit; }
+
+double roundDecimal(double value, int decimals) { return Money::round(value, decimals); }
+
+QString plainNumber(double value) { return Format::plain(value); }
+
+} // namespace zz::payroll

@@ -1,0 +1,19 @@
+#pragma once
+
+// The receipt processing run on the company's payroll database: reads every table it
+// needs once, computes the receipts in memory (ReceiptEngine) and writes each receipt
+// whole (header, lines and the movements it takes) in a transaction of a batch of
+// receipts, so an interrupted run leaves no receipt half done and a second run
+// finishes the work.
+
+#include "payroll/store/ReceiptRunStore.h"
+
+namespace zz::payroll {
+
+// The whole run. A request the checks refuse throws zz::Error with the message; a
+// statement the database refuses throws DbError, leaving the receipts written before it
+// and rolling back the batch in hand; receipts another workstation wrote first (the
+// receipt key refuses ours) throw zz::Error saying so, the same way.
+RunReport runReceipts(Database &company, const RunRequest &request, const RunObserver &observer = {});
+
+} // namespace zz::payroll

@@ -1,0 +1,739 @@
+#include "payroll/store/MovementsStore.h"
+
+#include "data/BulkSql.h"
+#include "data/Database.h"
+#include "data/SqlDialect.h"
+#include "payroll/store/ClientClockAdjustmentsStore.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+
+#include <QSqlQuery>
+
+namespace zz::payroll {
+
+namespace {
+
+QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
+QString trimmed(const QSqlQuery &q, int i) { return q.value(i).toString().trimmed(); }
+
+// Builds the table once from the sets of codes.
+std::array<CalcCode, 24> buildCodes()
+{
+    static const char *const captions[24] = {
+        "Valor Fixo",
+        "Nº de Horas * Valor Variável",
+        "Nº de Horas * Valor Horário",
+        "Nº de Dias Úteis * Valor Variável",
+        "Nº de Dias Úteis * Valor Diário",
+        "Nº de Dias Calendário * Valor Variável",
+        "Nº de Dias Calendário * Valor Diário",
+        "Percentagem S/ Ordenado",
+        "Nº de Dias Variável * Valor Variável",
+        "Nº de Dias Variável * Valor Diário",
+        "Nº de Horas Variável * Valor Variável",
+        "Nº de Horas Variável * Valor Diário",
+        "Percentagem / (Ordenado - Faltas)",
+        "Valor Mensal (30 dias de Falta)",
+        "Nº de Dias Variável * (Ordenado / 22)",
+        "Nº de Horas Variável * Val.Horário) * Percentagem",
+        "Nº de Horas Variável * Valor Fixo",
+        "Nº de Dias Variável * Valor Fixo",
+        "(Nº de Dias Variável * Valor Diário) * Percentagem",
+        "Quantidade * Valor Fixo",
+        "((Nº de Horas * Dias Úteis)* Valor Horário) * Percentagem",
+        "Nº de Dias Úteis * Valor Fixo",
+        "Valor Fixo (Ded.Especiais), Ex : Estado,Tribunais,Empréstimos",
+        "Valor Fixo - Acerto IRS",
+    };
+    auto in = [](int code, std::initializer_list<int> set) {
+        for (int c : set)
+            if (c == code)
+                return true;
+        return false;
+    };
+    std::array<CalcCode, 24> out;
+    for (int code = 1; code <= 24; ++code) {
+        CalcCode &c = out[static_cast<std::size_t>(code - 1)];
+        c.code = code;
+        c.caption = QString::fromUtf8(captions[code - 1]);
+        c.horas = in(code, {2, 3, 11, 12, 16, 17, 21});
+        c.dias = in(code, {4, 5, 6, 7, 9, 10, 15, 18, 19, 21, 22});
+        c.perc = in(code, {8, 13, 16, 19});
+        c.qtd = code == 20;
+        c.valor = in(code, {1, 2, 4, 6, 9, 11, 17, 18, 19, 20, 22, 23, 24});
+        // Code 21 is valued with PERC too, so it takes the transaction's percentage.
+        c.percRule = in(code, {6, 8, 13, 16, 19, 21});
+        c.dayHoras = c.horas;
+        c.dayDias = c.dias;
+        // The hours or days typed for a day of codes 16 and 19 are no percentage: the
+        // movement's percentage stays the one typed in the entry (or the transaction's).
+        c.dayPerc = in(code, {8, 13});
+        c.dayQtd = code == 20;
+        c.dayValor = in(code, {1, 2, 4, 6, 9, 11, 17, 18, 19, 20, 22});
+        QString caption = QStringLiteral("Nº Horas : ");
+        if (c.dayHoras)
+            caption = QStringLiteral("Nº Horas : ");
+        if (c.dayDias)
+            caption = QStringLiteral("Nº Dias : ");
+        if (c.dayPerc)
+            caption = QStringLiteral("(%) : ");
+        if (c.dayValor)
+            caption = QStringLiteral("Valor : ");
+        if (code == 16)
+            caption = QStringLiteral("Nº Horas : ");
+        if (code == 19)
+            caption = QStringLiteral("Nº Dias : ");
+        if (code == 20)
+            caption = QStringLiteral("Quantid.: ");
+        c.dayCaption = caption;
+    }
+    return out;
+}
+
+const QString kMovementColumns = QStringLiteral(
+    "DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, VALOR, "
+    "PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, SUBALIM, DIASUTEIS, IRS_EXTRA, "
+    "VALEQUIP, ANO");
+
+MovementRow movementFrom(const QSqlQuery &q)
+{
+    MovementRow m;
+    m.key.date = Format::toDate(q.value(0));
+    m.key.estabel = q.value(1).toInt();
+    m.key.codigo = q.value(2).toInt();
+    m.key.trsnro = q.value(3).toInt();
+    m.descred = text(q, 4);
+    m.tipo = text(q, 5);
+    m.calculo = q.value(6).toInt();
+    m.caixa = text(q, 7);
+    m.seguro = text(q, 8);
+    m.irs = text(q, 9);
+    m.sindicato = text(q, 10);
+    m.horas = q.value(11).toDouble();
+    m.dias = q.value(12).toDouble();
+    m.valor = q.value(13).toDouble();
+    m.perc = q.value(14).toDouble();
+    m.qtd = q.value(15).toDouble();
+    m.mes = q.value(16).toInt();
+    m.processado = trimmed(q, 17);
+    m.recnro = q.value(18).toInt();
+    m.tipMov = text(q, 19);
+    m.mapCxaDias = q.value(20).toInt();
+    m.mapCxaObserv = text(q, 21);
+    m.tipoFunc = text(q, 22);
+    m.subAlim = q.value(23).toInt();
+    m.diasUteis = q.value(24).toInt();
+    m.irsExtra = text(q, 25);
+    m.valEquip = q.value(26).toDouble();
+    m.ano = text(q, 27);
+    return m;
+}
+
+TransInfo transFrom(const QSqlQuery &q)
+{
+    TransInfo t;
+    t.codigo = q.value(0).toInt();
+    t.designacao = text(q, 1);
+    t.descred = text(q, 2);
+    t.tipo = trimmed(q, 3);
+    t.calculo = q.value(4).toInt();
+    t.perc = q.value(5).toDouble();
+    t.valFixo = q.value(6).toDouble();
+    t.agrupaTrans = trimmed(q, 7);
+    t.natRem = trimmed(q, 8);
+    t.mapCxaSn = trimmed(q, 9);
+    t.seguroSn = trimmed(q, 10);
+    t.irsSn = trimmed(q, 11);
+    t.sindicatoSn = trimmed(q, 12);
+    t.irsExtra = trimmed(q, 13);
+    t.subAlim = trimmed(q, 14);
+    t.detDias = trimmed(q, 15);
+    return t;
+}
+
+QVariantList keyValues(const MovementKey &k) { return {k.date, k.estabel, k.codigo, k.trsnro}; }
+
+// The copies of the transaction and the employee every store takes again.
+void copyReference(MovementRow &m, const TransInfo &t, const QString &tipoFunc)
+{
+    m.descred = t.descred;
+    m.tipo = t.tipo;
+    m.calculo = t.calculo;
+    m.caixa = t.mapCxaSn;
+    m.seguro = t.seguroSn;
+    m.irs = t.irsSn;
+    m.sindicato = t.sindicatoSn;
+    m.irsExtra = t.irsExtra;
+    m.tipoFunc = tipoFunc;
+}
+
+} // namespace
+
+const std::array<CalcCode, 24> &calcCodes()
+{
+    static const std::array<CalcCode, 24> codes = buildCodes();
+    return codes;
+}
+
+const CalcCode *calcCode(int code)
+{
+    if (code < 1 || code > 24)
+        return nullptr;
+    return &calcCodes()[static_cast<std::size_t>(code - 1)];
+}
+
+std::optional<TransInfo> readTransaction(Database &company, int codigo)
+{
+    QSqlQuery q = company.query(
+        QStringLiteral(
+            "SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, NATREM, MAPCXA_SN, "
+            "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA, SUBALIM, DETDIAS FROM SQSSALSTANDARD.TRANS "
+            "WHERE CODIGO = ?"),
+        {codigo});
+    if (!q.next())
+        return std::nullopt;
+    return transFrom(q);
+}
+
+QString typeWord(const QString &tipo)
+{
+    if (tipo == QLatin1String("A"))
+        return QStringLiteral("Abono");
+    if (tipo == QLatin1String("D"))
+        return QStringLiteral("Desconto");
+    if (tipo == QLatin1String("E"))
+        return QStringLiteral("Estatística");
+    return QString();
+}
+
+std::optional<EmployeeInfo> readEmployee(Database &company, int estabel, int codigo)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, TIPOFUNC, SITEMPRESA, APROVADO, "
+                                               "HORASSEMANA, DIASSEMANA, NOMEFOTO FROM FUNC "
+                                               "WHERE ESTABEL = ? AND CODIGO = ?"),
+                                {estabel, codigo});
+    if (!q.next())
+        return std::nullopt;
+    EmployeeInfo e;
+    e.estabel = q.value(0).toInt();
+    e.codigo = q.value(1).toInt();
+    e.nome = text(q, 2);
+    e.tipoFunc = trimmed(q, 3);
+    e.sitEmpresa = q.value(4).toInt();
+    e.aprovado = trimmed(q, 5);
+    e.horasSemana = q.value(6).toDouble();
+    e.diasSemana = q.value(7).toInt();
+    e.nomeFoto = trimmed(q, 8);
+    return e;
+}
+
+QString checkEmployee(Database &company, std::optional<int> estabel, int codigo, EmployeeInfo *out)
+{
+    const std::optional<EmployeeInfo> e = estabel ? readEmployee(company, *estabel, codigo) : std::nullopt;
+    if (!e)
+        return QStringLiteral("Funcionário Inexistente !!!");
+    if (out)
+        *out = *e;
+    if (e->tipoFunc == QLatin1String("L"))
+        return QStringLiteral("Funcionário está como Profissional Livre");
+    QSqlQuery s = company.query(
+        QStringLiteral("SELECT ACTIVIDADE, DESIGNACAO FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = ?"), {e->sitEmpresa});
+    if (!s.next())
+        return QStringLiteral("Preencha a Situação na Empresa do Funcionário");
+    if (trimmed(s, 0) == QLatin1String("D"))
+        return QStringLiteral("Situação na Empresa Inválida, ") + text(s, 1);
+    if (e->aprovado == QLatin1String("N"))
+        return QStringLiteral("Existem alterações a este funcionário por aprovar");
+    return QString();
+}
+
+double hoursPerDay(const EmployeeInfo &e)
+{
+    if (e.diasSemana == 0)
+        return 0;
+    return e.horasSemana / e.diasSemana;
+}
+
+QList<QStringList> activeEmployeeLookupRows(Database &company, bool byName)
+{
+    QSqlQuery q = company.query(
+        byName ? QStringLiteral("SELECT NOME, ESTABEL, CODIGO, TIPOFUNC FROM FUNC WHERE COALESCE(ACTUAL, '') <> 'D' "
+                                "ORDER BY NOME")
+               : QStringLiteral("SELECT ESTABEL, CODIGO, NOME, TIPOFUNC FROM FUNC WHERE COALESCE(ACTUAL, '') <> 'D' "
+                                "ORDER BY CODIGO"));
+    QList<QStringList> rows;
+    while (q.next())
+        rows << QStringList{text(q, 0), text(q, 1), text(q, 2), text(q, 3)};
+    return rows;
+}
+
+QList<QStringList> transactionLookupRows(Database &company, const QStringList &families)
+{
+    QString sql = QStringLiteral("SELECT CODIGO, DESIGNACAO, TIPO, CALCULO FROM SQSSALSTANDARD.TRANS");
+    QVariantList values;
+    if (!families.isEmpty()) {
+        QStringList marks;
+        for (const QString &f : families) {
+            marks << QStringLiteral("?");
+            values << f;
+        }
+        sql += QStringLiteral(" WHERE AGRUPATRANS IN (%1)").arg(marks.join(QLatin1Char(',')));
+    }
+    sql += QStringLiteral(" ORDER BY CODIGO");
+    QSqlQuery q = company.query(sql, values);
+    QList<QStringList> rows;
+    while (q.next())
+        rows << QStringList{text(q, 0), text(q, 1), text(q, 2), text(q, 3)};
+    return rows;
+}
+
+std::optional<MovementRow> readMovement(Database &company, const MovementKey &key)
+{
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
+                                     "AND TRSNRO = ?")
+                          .arg(kMovementColumns),
+                      keyValues(key));
+    if (!q.next())
+        return std::nullopt;
+    return movementFrom(q);
+}
+
+QList<MovementRow> employeeMovements(Database &company, const QDate &date, int estabel, int codigo)
+{
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
+                                     "ORDER BY TRSNRO")
+                          .arg(kMovementColumns),
+                      {date, estabel, codigo});
+    QList<MovementRow> rows;
+    while (q.next())
+        rows << movementFrom(q);
+    return rows;
+}
+
+QList<MovementRow> movementsInRange(Database &company, const QDate &first, const QDate &second, int estabel, int codigo)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                                               "AND ESTABEL = ? AND CODIGO = ? ORDER BY DATAPROC, TRSNRO")
+                                    .arg(kMovementColumns),
+                                {first, second, estabel, codigo});
+    QList<MovementRow> rows;
+    while (q.next())
+        rows << movementFrom(q);
+    return rows;
+}
+
+QList<MovementRow> movementsOfRanges(Database &company, const QDate &first, const QDate &second, int estabel1,
+                                     int estabel2, int codigo1, int codigo2)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                                               "AND ESTABEL >= ? AND ESTABEL <= ? AND CODIGO >= ? AND CODIGO <= ? "
+                                               "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO")
+                                    .arg(kMovementColumns),
+                                {first, second, estabel1, estabel2, codigo1, codigo2});
+    QList<MovementRow> rows;
+    while (q.next())
+        rows << movementFrom(q);
+    return rows;
+}
+
+double storedPerc(double typed, double transPerc, double previous)
+{
+    if (typed > 0)
+        return typed;
+    if (typed == 0)
+        return transPerc;
+    return previous;
+}
+
+MovementRow newMovement(const MovementKey &key, const TransInfo &t, const QString &tipoFunc, const QString &ano,
+                        const QString &tipMov)
+{
+    MovementRow m;
+    m.key = key;
+    copyReference(m, t, tipoFunc);
+    m.mes = key.date.month();
+    m.processado = QStringLiteral("N");
+    m.recnro = 0;
+    m.tipMov = tipMov;
+    m.ano = ano;
+    return m;
+}
+
+namespace {
+QString insertMovementStatement()
+{
+    return QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                          "?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+        .arg(kMovementColumns);
+}
+QVariantList insertMovementValues(const MovementRow &m)
+{
+    return {m.key.date,     m.key.estabel, m.key.codigo, m.key.trsnro, m.descred,  m.tipo,     m.calculo,
+            m.caixa,        m.seguro,      m.irs,        m.sindicato,  m.horas,    m.dias,     m.valor,
+            m.perc,         m.qtd,         m.mes,        m.processado, m.recnro,   m.tipMov,   m.mapCxaDias,
+            m.mapCxaObserv, m.tipoFunc,    m.subAlim,    m.diasUteis,  m.irsExtra, m.valEquip, m.ano};
+}
+} // namespace
+
+void insertMovement(Database &company, const MovementRow &m)
+{
+    company.exec(insertMovementStatement(), insertMovementValues(m));
+}
+
+void insertMovements(Database &company, const std::vector<MovementRow> &rows)
+{
+    if (rows.empty())
+        return;
+    if (sqlite3 *h = sqliteHandle(company)) {
+        SqliteStatement s(h, insertMovementStatement());
+        QDate lastDate;
+        QString date;
+        for (const MovementRow &m : rows) {
+            if (m.key.date != lastDate) {
+                lastDate = m.key.date;
+                date = company.dialect().toDb(m.key.date).toString();
+            }
+            int i = 0;
+            s.bind(++i, date);
+            s.bind(++i, m.key.estabel);
+            s.bind(++i, m.key.codigo);
+            s.bind(++i, m.key.trsnro);
+            for (const QString *t : {&m.descred, &m.tipo})
+                s.bind(++i, *t);
+            s.bind(++i, m.calculo);
+            for (const QString *t : {&m.caixa, &m.seguro, &m.irs, &m.sindicato})
+                s.bind(++i, *t);
+            for (double v : {m.horas, m.dias, m.valor, m.perc, m.qtd})
+                s.bind(++i, v);
+            s.bind(++i, m.mes);
+            s.bind(++i, m.processado);
+            s.bind(++i, m.recnro);
+            s.bind(++i, m.tipMov);
+            s.bind(++i, m.mapCxaDias);
+            s.bind(++i, m.mapCxaObserv);
+            s.bind(++i, m.tipoFunc);
+            s.bind(++i, m.subAlim);
+            s.bind(++i, m.diasUteis);
+            s.bind(++i, m.irsExtra);
+            s.bind(++i, m.valEquip);
+            s.bind(++i, m.ano);
+            s.exec();
+        }
+        return;
+    }
+    if (pg_conn *h = pgHandle(company)) {
+        PgCopy c(h, QStringLiteral("COPY RECMOVIM (%1) FROM STDIN").arg(kMovementColumns));
+        QDate lastDate;
+        QString date;
+        for (const MovementRow &m : rows) {
+            if (m.key.date != lastDate) {
+                lastDate = m.key.date;
+                date = m.key.date.isValid() ? m.key.date.toString(QStringLiteral("yyyy-MM-dd 00:00:00")) : QString();
+            }
+            c.add(date)
+                .add(m.key.estabel)
+                .add(m.key.codigo)
+                .add(m.key.trsnro)
+                .add(m.descred)
+                .add(m.tipo)
+                .add(m.calculo);
+            c.add(m.caixa).add(m.seguro).add(m.irs).add(m.sindicato);
+            c.add(m.horas).add(m.dias).add(m.valor).add(m.perc).add(m.qtd);
+            c.add(m.mes).add(m.processado).add(m.recnro).add(m.tipMov).add(m.mapCxaDias).add(m.mapCxaObserv);
+            c.add(m.tipoFunc).add(m.subAlim).add(m.diasUteis).add(m.irsExtra).add(m.valEquip).add(m.ano);
+            c.endRow();
+        }
+        c.finish();
+        return;
+    }
+    MovementInserter inserter(company);
+    for (const MovementRow &m : rows)
+        inserter.insert(m);
+}
+
+MovementInserter::MovementInserter(Database &company) : m_company(company) {}
+
+MovementInserter::~MovementInserter() = default;
+
+void MovementInserter::insert(const MovementRow &m)
+{
+    if (!m_insert)
+        m_insert = std::make_unique<QSqlQuery>(m_company.prepare(insertMovementStatement()));
+    m_company.run(*m_insert, insertMovementValues(m));
+}
+
+QHash<int, TransInfo> readTransactions(Database &company)
+{
+    QSqlQuery q = company.query(QStringLiteral(
+        "SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, NATREM, MAPCXA_SN, "
+        "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA, SUBALIM, DETDIAS FROM SQSSALSTANDARD.TRANS"));
+    QHash<int, TransInfo> out;
+    while (q.next()) {
+        const TransInfo t = transFrom(q);
+        out.insert(t.codigo, t);
+    }
+    return out;
+}
+
+QList<MovementRow> dateMovements(Database &company, const QDate &date, int estabel)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? "
+                                               "ORDER BY CODIGO, TRSNRO")
+                                    .arg(kMovementColumns),
+                                {date, estabel});
+    QList<MovementRow> rows;
+    while (q.next())
+        rows << movementFrom(q);
+    return rows;
+}
+
+struct MovementWriter::Statements
+{
+    QSqlQuery insert;
+    QSqlQuery add;
+};
+
+MovementWriter::MovementWriter(Database &company) : m_company(company), m_st(std::make_unique<Statements>())
+{
+    m_st->insert =
+        company.prepare(QStringLiteral("INSERT INTO RECMOVIM (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                            .arg(kMovementColumns));
+    m_st->add =
+        company.prepare(QStringLiteral("UPDATE RECMOVIM SET HORAS = COALESCE(HORAS, 0) + ?, "
+                                       "SUBALIM = COALESCE(SUBALIM, 0) + ?, MAPCXADIAS = COALESCE(MAPCXADIAS, 0) + ? "
+                                       "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"));
+}
+
+MovementWriter::~MovementWriter() = default;
+
+void MovementWriter::insert(const MovementRow &m)
+{
+    m_company.run(m_st->insert,
+                  {m.key.date,     m.key.estabel, m.key.codigo, m.key.trsnro, m.descred,  m.tipo,     m.calculo,
+                   m.caixa,        m.seguro,      m.irs,        m.sindicato,  m.horas,    m.dias,     m.valor,
+                   m.perc,         m.qtd,         m.mes,        m.processado, m.recnro,   m.tipMov,   m.mapCxaDias,
+                   m.mapCxaObserv, m.tipoFunc,    m.subAlim,    m.diasUteis,  m.irsExtra, m.valEquip, m.ano});
+}
+
+bool MovementWriter::add(const MovementKey &key, double horas, int subAlim, int mapCxaDias)
+{
+    m_company.run(m_st->add, QVariantList{horas, subAlim, mapCxaDias} + keyValues(key));
+    return m_st->add.numRowsAffected() > 0;
+}
+
+MovementRow storeEntry(Database &company, const MovementKey &key, const EntryValues &v, const QString &workingYear)
+{
+    const std::optional<TransInfo> t = readTransaction(company, key.trsnro);
+    if (!t)
+        throw Error(QStringLiteral("Transaccao Inexistente !!!"));
+    const std::optional<EmployeeInfo> e = readEmployee(company, key.estabel, key.codigo);
+    if (!e)
+        throw Error(QStringLiteral("Funcionário Inexistente !!!"));
+
+    zz::Transaction tx(company);
+    std::optional<MovementRow> existing = readMovement(company, key);
+    if (existing && existing->processed())
+        throw Error(kMsgNaoPodeAlterar);
+    MovementRow m = existing ? *existing : newMovement(key, *t, e->tipoFunc, workingYear);
+    copyReference(m, *t, e->tipoFunc);
+    m.ano = v.ano.trimmed().isEmpty() ? workingYear : v.ano.trimmed();
+    m.mapCxaDias = v.mapCxaDias;
+    m.subAlim = v.subAlim;
+    m.horas = v.horas;
+    m.dias = v.dias;
+    m.qtd = v.qtd;
+    m.valor = v.valor;
+    const CalcCode *code = calcCode(t->calculo);
+    if (code && code->percRule)
+        m.perc = storedPerc(v.perc, t->perc, m.perc);
+    if (existing) {
+        company.exec(QStringLiteral("UPDATE RECMOVIM SET DESCRED = ?, TIPO = ?, CALCULO = ?, CAIXA = ?, SEGURO = ?, "
+                                    "IRS = ?, SINDICATO = ?, IRS_EXTRA = ?, TIPOFUNC = ?, ANO = ?, MAPCXADIAS = ?, "
+                                    "SUBALIM = ?, HORAS = ?, DIAS = ?, PERC = ?, QTD = ?, VALOR = ? "
+                                    "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+                     QVariantList{m.descred, m.tipo, m.calculo, m.caixa, m.seguro, m.irs, m.sindicato, m.irsExtra,
+                                  m.tipoFunc, m.ano, m.mapCxaDias, m.subAlim, m.horas, m.dias, m.perc, m.qtd, m.valor}
+                         + keyValues(key));
+    } else {
+        insertMovement(company, m);
+    }
+    tx.commit();
+    return m;
+}
+
+bool deleteMovement(Database &company, const MovementKey &key)
+{
+    zz::Transaction tx(company);
+    const std::optional<MovementRow> m = readMovement(company, key);
+    if (!m)
+        return false;
+    if (m->processed())
+        throw Error(kMsgNaoPodeEliminar);
+    // What the client's clock did to it goes too: a movement written again is taken as new.
+    if (company.dialect().tableExists(company, kClockRecordTable))
+        company.exec(QStringLiteral("DELETE FROM %1 WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?")
+                         .arg(kClockRecordTable),
+                     keyValues(key));
+    company.exec(
+        QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+        keyValues(key));
+    company.exec(
+        QStringLiteral("DELETE FROM RECMOVIM WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+        keyValues(key));
+    tx.commit();
+    return true;
+}
+
+QList<DayRow> dayRows(Database &company, const MovementKey &key)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT DIA, DESCRED, HORAS, DIAS, PERC, QTD, VALOR FROM RECMOVIMDET "
+                                               "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ? "
+                                               "ORDER BY DIA"),
+                                keyValues(key));
+    QList<DayRow> rows;
+    while (q.next()) {
+        DayRow r;
+        r.dia = q.value(0).toInt();
+        r.descred = text(q, 1);
+        r.horas = q.value(2).toDouble();
+        r.dias = q.value(3).toDouble();
+        r.perc = q.value(4).toDouble();
+        r.qtd = q.value(5).toDouble();
+        r.valor = q.value(6).toDouble();
+        rows << r;
+    }
+    return rows;
+}
+
+QList<std::pair<MovementKey, DayRow>> dayRowsOfRanges(Database &company, const QDate &first, const QDate &second,
+                                                      int estabel1, int estabel2, int codigo1, int codigo2)
+{
+    QSqlQuery q = company.query(
+        QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DIA, DESCRED, HORAS, DIAS, PERC, QTD, VALOR "
+                       "FROM RECMOVIMDET WHERE DATAPROC >= ? AND DATAPROC <= ? AND ESTABEL >= ? AND ESTABEL <= ? "
+                       "AND CODIGO >= ? AND CODIGO <= ? ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO, DIA"),
+        {first, second, estabel1, estabel2, codigo1, codigo2});
+    QList<std::pair<MovementKey, DayRow>> rows;
+    while (q.next()) {
+        MovementKey k{Format::toDate(q.value(0)), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt()};
+        DayRow r;
+        r.dia = q.value(4).toInt();
+        r.descred = text(q, 5);
+        r.horas = q.value(6).toDouble();
+        r.dias = q.value(7).toDouble();
+        r.perc = q.value(8).toDouble();
+        r.qtd = q.value(9).toDouble();
+        r.valor = q.value(10).toDouble();
+        rows.append({k, r});
+    }
+    return rows;
+}
+
+DaySums daySums(Database &company, const MovementKey &key)
+{
+    QSqlQuery q = company.query(QStringLiteral("SELECT SUM(HORAS), SUM(DIAS), SUM(PERC), SUM(QTD) FROM RECMOVIMDET "
+                                               "WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+                                keyValues(key));
+    DaySums s;
+    if (q.next()) {
+        s.horas = q.value(0).toDouble();
+        s.dias = q.value(1).toDouble();
+        s.perc = q.value(2).toDouble();
+        s.qtd = q.value(3).toDouble();
+    }
+    return s;
+}
+
+QString checkDayNumber(int calculo, double number, double hoursPerDay)
+{
+    const CalcCode *c = calcCode(calculo);
+    if (!c)
+        return QString();
+    if (c->dayHoras && number > hoursPerDay)
+        return QStringLiteral("Nº de Horas não pode exceder : ") + Format::plain(hoursPerDay) + QStringLiteral(" Hrs");
+    if (c->dayDias && number > 1)
+        return QStringLiteral("Nº de Dias tem de ser = 1");
+    return QString();
+}
+
+namespace {
+void upsertDay(Database &company, const MovementKey &key, int dia, const QString &descred, const DayRow &r)
+{
+    const QVariantList values{descred,  r.horas,     r.dias,     r.perc, r.qtd,     r.valor,
+                              key.date, key.estabel, key.codigo, dia,    key.trsnro};
+    const int changed =
+        company.exec(QStringLiteral("UPDATE RECMOVIMDET SET DESCRED = ?, HORAS = ?, DIAS = ?, PERC = ?, "
+                                    "QTD = ?, VALOR = ? WHERE DATAPROC = ? AND ESTABEL = ? "
+                                    "AND CODIGO = ? AND DIA = ? AND TRSNRO = ?"),
+                     values);
+    if (changed == 0)
+        company.exec(
+            QStringLiteral("INSERT INTO RECMOVIMDET (DESCRED, HORAS, DIAS, PERC, QTD, VALOR, DATAPROC, ESTABEL, "
+                           "CODIGO, DIA, TRSNRO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            values);
+}
+} // namespace
+
+bool writeDay(Database &company, const MovementKey &key, int dia, const QString &descred, int calculo, double number)
+{
+    if (number == 0)
+        return false;
+    DayRow r;
+    if (const CalcCode *c = calcCode(calculo)) {
+        r.horas = c->dayHoras ? number : 0;
+        r.dias = c->dayDias ? number : 0;
+        r.perc = c->dayPerc ? number : 0;
+        r.qtd = c->dayQtd ? number : 0;
+        r.valor = c->dayValor ? number : 0;
+    }
+    zz::Transaction tx(company);
+    upsertDay(company, key, dia, descred, r);
+    tx.commit();
+    return true;
+}
+
+bool deleteDay(Database &company, const MovementKey &key, int dia)
+{
+    return company.exec(QStringLiteral("DELETE FROM RECMOVIMDET WHERE DATAPROC = ? AND ESTABEL = ? AND CODIGO = ? "
+                                       "AND DIA = ? AND TRSNRO = ?"),
+                        {key.date, key.estabel, key.codigo, dia, key.trsnro})
+           > 0;
+}
+
+std::optional<QString> calendarDayType(Database &company, const QDate &day, const QString &workingYear)
+{
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE ANO = ? AND DATA = ?"), {workingYear, day});
+    if (!q.next())
+        return std::nullopt;
+    return trimmed(q, 0);
+}
+
+int fillWorkingDays(Database &company, const MovementKey &key, const QString &descred, double hoursPerDay,
+                    const QString &workingYear)
+{
+    QList<int> days;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT DATA, TIPODIA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"),
+                                    {workingYear});
+        while (q.next()) {
+            const QDate d = Format::toDate(q.value(0));
+            if (d.month() == key.date.month() && trimmed(q, 1) == QLatin1String("TB"))
+                days << d.day();
+        }
+    }
+    if (days.isEmpty())
+        return 0;
+    DayRow r;
+    r.horas = hoursPerDay;
+    zz::Transaction tx(company);
+    for (int dia : std::as_const(days))
+        upsertDay(company, key, dia, descred, r);
+    tx.commit();
+    return static_cast<int>(days.size());
+}
+
+} // namespace zz::payroll

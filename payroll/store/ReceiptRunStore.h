@@ -1,0 +1,93 @@
+#pragma once
+
+// The receipt run's statements on the company's payroll database: the year's parameters,
+// the default ranges and look-ups of its window, everything the run reads (each table
+// once) and the writer that stores each receipt whole (header, lines and the movements
+// it takes) a batch of receipts at a time.
+
+#include "payroll/core/ReceiptModel.h"
+#include "payroll/core/ReceiptRunRules.h"
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace zz {
+class Database;
+} // namespace zz
+
+namespace zz::payroll {
+
+struct RunRequest
+{
+    QDate date;          // processing date
+    int workingDays = 0; // working days of the month
+    int estabelFrom = 0;
+    int estabelTo = 0;
+    int codigoFrom = 0;
+    int codigoTo = 0;
+    QString workingYear; // the session's working year
+    QDate workingDate;   // the session's working date
+    int batchSize = 250; // receipts written per transaction
+};
+
+// PARGER of the working year as the run reads it; nullopt when the row is missing.
+std::optional<YearParameters> readYearParameters(Database &company, const QString &workingYear);
+
+// The default ranges of the window: the lowest and highest establishment, and the
+// employee numbers of the first and last employee of the establishment range in
+// establishment-then-number order. found is false when there is none.
+struct Bounds
+{
+    int first = 0;
+    int last = 0;
+    bool found = false;
+};
+Bounds establishmentBounds(Database &company);
+Bounds employeeBounds(Database &company, int estabelFrom, int estabelTo);
+
+// The rows of the look-up dialogs: employees (establishment, number, name, remuneration
+// type; by name: name first) and establishments (number, name).
+QList<QStringList> employeeLookupRows(Database &company, bool byName);
+QList<QStringList> establishmentLookupRows(Database &company);
+
+// Gives RECIBOMAS one receipt per date, establishment and employee (a unique index),
+// when it does not have it yet.
+void ensureReceiptKey(Database &company);
+
+// Reads everything else the run needs, each table once: the reference tables, the
+// employees and base salaries of the ranges, the movements of the date and its receipts.
+struct LoadedRun
+{
+    ReferenceData ref;
+    std::vector<Movement> movements;
+    std::deque<Receipt> receipts;
+};
+LoadedRun loadRun(Database &company, const RunRequest &request, const YearParameters &parameters);
+
+// Writes the receipts of a run a batch at a time: the batch's transaction, the write lock
+// of the receipts and the highest number under it, then each receipt whole.
+class RunWriter
+{
+public:
+    virtual ~RunWriter() = default;
+    virtual void begin() = 0;
+    virtual void write(Receipt &r) = 0;
+    virtual void commit() = 0;
+    virtual void rollback() = 0;
+
+protected:
+    static int nextAfter(int highest) { return highest < 1 ? 0 : highest; }
+    int m_next = 0;
+};
+
+// The fastest writer the connection offers: the SQLite or libpq handle when there is one,
+// QSqlQuery otherwise.
+std::unique_ptr<RunWriter> receiptWriterFor(Database &db);
+
+} // namespace zz::payroll

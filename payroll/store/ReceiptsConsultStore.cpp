@@ -1,0 +1,85 @@
+#include "payroll/store/ReceiptsConsultStore.h"
+
+#include "data/BulkSql.h"
+#include "data/Database.h"
+#include "platform/Format.h"
+
+namespace zz::payroll {
+
+QHash<std::pair<int, int>, QString> employeeNames(Database &company)
+{
+    QHash<std::pair<int, int>, QString> names;
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC"));
+    while (q.next())
+        names.insert({q.intValue(0), q.intValue(1)}, q.text(2));
+    return names;
+}
+
+QList<ReceiptListLine> closedReceipts(Database &company, const ReceiptSelection &s,
+                                      const QHash<std::pair<int, int>, QString> &names)
+{
+    // Read straight from the engine: a year's receipts of every employee are many.
+    NativeQuery q(
+        company,
+        QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, VALOUTDEDUZ, "
+                       "VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID, MES FROM RECIBOMAS "
+                       "WHERE ANO = ? AND MES >= ? AND MES <= ? AND ESTNRO >= ? AND ESTNRO <= ? "
+                       "AND FUNCNRO >= ? AND FUNCNRO <= ? AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"),
+        {s.ano, s.mes1, s.mes2, s.estabel1, s.estabel2, s.codigo1, s.codigo2});
+    SharedTexts types;
+    QList<ReceiptListLine> lines;
+    while (q.next()) {
+        ReceiptListLine l;
+        l.recnro = q.intValue(0);
+        l.data = q.isNull(1) ? QDate() : Format::toDate(q.value(1));
+        l.estnro = q.intValue(2);
+        l.funcnro = q.intValue(3);
+        l.tipoFunc = types(q.utf8(4));
+        l.nome = names.value({l.estnro, l.funcnro});
+        l.abonos = q.doubleValue(5);
+        l.descontos = q.doubleValue(6);
+        l.valFaltas = q.doubleValue(7);
+        l.valOutDeduz = q.doubleValue(8);
+        l.valIva = q.doubleValue(9);
+        l.valLiquido = q.doubleValue(10);
+        l.caixa = q.doubleValue(11);
+        l.irs = q.doubleValue(12);
+        l.sindicato = q.doubleValue(13);
+        l.caixaIncid = q.doubleValue(14);
+        l.mes = q.intValue(15);
+        lines << l;
+    }
+    return lines;
+}
+
+void ReceiptTotals::add(const ReceiptListLine &l)
+{
+    if (l.liberal()) {
+        // A liberal professional's social security, union and other deductions enter no total.
+        liberal.abonos += l.abonos;
+        liberal.descontos += l.descontos;
+        liberal.valFaltas += l.valFaltas;
+        liberal.valLiquido += l.valLiquido;
+        liberal.valIva += l.valIva;
+        liberal.irs += l.irs;
+        return;
+    }
+    employees.abonos += l.abonos;
+    employees.descontos += l.descontos;
+    employees.valFaltas += l.valFaltas;
+    employees.valOutDeduz += l.valOutDeduz;
+    employees.valLiquido += l.valLiquido;
+    employees.caixa += l.caixa;
+    employees.irs += l.irs;
+    employees.sindicato += l.sindicato;
+}
+
+ReceiptTotals receiptTotals(const QList<ReceiptListLine> &lines)
+{
+    ReceiptTotals t;
+    for (const ReceiptListLine &l : lines)
+        t.add(l);
+    return t;
+}
+
+} // namespace zz::payroll

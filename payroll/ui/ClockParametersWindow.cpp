@@ -1,0 +1,331 @@
+#include "payroll/ui/ClockParametersWindow.h"
+
+#include "data/DataModules.h"
+#include "data/FieldBinder.h"
+#include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "data/UnitDtTabelas.h"
+#include "payroll/store/ClockParametersStore.h"
+#include "payroll/store/PayrollLookupsStore.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "shell/CommandRegistry.h"
+#include "shell/LookupDialog.h"
+#include "shell/Rights.h"
+
+#include <QAction>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zz {
+
+using namespace payroll;
+
+namespace {
+void paint(QLabel *label, const QColor &colour)
+{
+    QPalette p = label->palette();
+    p.setColor(QPalette::Window, colour);
+    label->setPalette(p);
+}
+
+QString extraColumn(int n) { return QStringLiteral("EXTRA%1").arg(n + 1); }
+} // namespace
+
+ClockParametersWindow::ClockParametersWindow(QWidget *owner) : SystemForm(owner)
+{
+    setObjectName(QStringLiteral("TSALF045A"));
+    setWindowTitle(QStringLiteral("Parametros do Relógio"));
+
+    auto *outer = new QVBoxLayout(body());
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    auto caption = [this, grid](int row, const QString &text, QLineEdit *edit, const QString &name) {
+        auto *label = new QLabel(text, body());
+        label->setObjectName(QStringLiteral("Caption_") + name.mid(5));
+        label->setAutoFillBackground(true);
+        paint(label, windowColour());
+        label->setBuddy(edit);
+        edit->setObjectName(name);
+        grid->addWidget(label, row, 0);
+        grid->addWidget(edit, row, 1);
+        m_captions.insert(edit, label);
+    };
+    for (int n = 0; n < 7; ++n) {
+        auto *e = new QLineEdit(body());
+        e->setMaxLength(6);
+        caption(n, QStringLiteral("Transação Extra - %1  :").arg(n + 1), e, QStringLiteral("Edit_Extra%1").arg(n + 1));
+        auto *l = new QLabel(body());
+        l->setObjectName(QStringLiteral("Label_Extra%1").arg(n + 1));
+        l->setMinimumWidth(220);
+        grid->addWidget(l, n, 2);
+        Edit_Extra[static_cast<std::size_t>(n)] = e;
+        Label_Extra[static_cast<std::size_t>(n)] = l;
+        e->setContextMenuPolicy(Qt::ActionsContextMenu);
+        auto *find = new QAction(QStringLiteral("&Procurar"), e);
+        find->setObjectName(QStringLiteral("ProcTrans%1").arg(n + 1));
+        find->setShortcut(QKeySequence(Qt::Key_Insert));
+        find->setShortcutContext(Qt::WidgetShortcut);
+        e->addAction(find);
+        connect(find, &QAction::triggered, this, [this, n] { ProcTransClick(n); });
+    }
+    Edit_LocRelPonto = new QLineEdit(body());
+    Edit_LocRelPonto->setMaxLength(40);
+    caption(7, QStringLiteral("Localiz.Ficheiro ASCII : "), Edit_LocRelPonto, QStringLiteral("Edit_LocRelPonto"));
+    grid->addWidget(Edit_LocRelPonto, 7, 1, 1, 2);
+    Edit_FornRelPonto = new QLineEdit(body());
+    Edit_FornRelPonto->setMaxLength(1);
+    Edit_FornRelPonto->setMaximumWidth(40);
+    setUpperCase(Edit_FornRelPonto);
+    caption(8, QStringLiteral("Fornecedor do Relógio : "), Edit_FornRelPonto, QStringLiteral("Edit_FornRelPonto"));
+    auto *legend = new QLabel(QStringLiteral("[R] - Tavrilo\n[M] - Quendrax"), body());
+    legend->setObjectName(QStringLiteral("Legenda"));
+    grid->addWidget(legend, 8, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
+    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(BitTerminar);
+    outer->addLayout(buttons);
+    connect(BitTerminar, &QPushButton::clicked, this, &ClockParametersWindow::BitTerminarClick);
+
+    for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it) {
+        QLineEdit *field = it.key();
+        onEnter(field, [this, field] { highlight(field, true); });
+        onExit(field, [this, field] {
+            highlight(field, false);
+            if (!m_ready || m_closing)
+                return;
+            for (int n = 0; n < 7; ++n)
+                if (field == Edit_Extra[static_cast<std::size_t>(n)])
+                    ShowTransaccao(n);
+            const QString refused = checkField(field);
+            if (!refused.isEmpty())
+                refuse(field, refused);
+        });
+    }
+}
+
+ClockParametersWindow::~ClockParametersWindow() = default;
+
+void ClockParametersWindow::highlight(QLineEdit *field, bool on)
+{
+    if (QLabel *l = m_captions.value(field))
+        paint(l, on ? focusColour() : windowColour());
+}
+
+void ClockParametersWindow::FormShow()
+{
+    m_ready = false;
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"),
+                                               QStringLiteral("Parametros do Relogio"), {QStringLiteral("INSERIR")});
+    m_insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    // Without the insert right the parameters are seen, not changed.
+    for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it)
+        it.key()->setEnabled(m_insert);
+    try {
+        setupOvertimeTransactionsDataset(m_trans, DTDATABASE().SALSTANDARD.get());
+        m_trans.open();
+        m_overtime.clear();
+        const int fc = m_trans.fieldIndex(QStringLiteral("CODIGO"));
+        for (int r = 0; r < m_trans.recordCount(); ++r)
+            m_overtime.insert(m_trans.value(r, fc).toInt());
+        Dataset &ds = DTTABELAS().PARRELPONTO;
+        ds.open();
+        if (!m_binder) {
+            m_binder = new FieldBinder(ds, this);
+            for (int n = 0; n < 7; ++n)
+                m_binder->bind(Edit_Extra[static_cast<std::size_t>(n)], extraColumn(n));
+            m_binder->bind(Edit_LocRelPonto, QStringLiteral("LOCRELPONTO"));
+            m_binder->bind(Edit_FornRelPonto, QStringLiteral("FORNRELPONTO"));
+            // Each field's own check refuses a text with its message.
+            for (QLineEdit *e : Edit_Extra)
+                m_binder->setOwnCheck(e);
+            m_binder->setOwnCheck(Edit_LocRelPonto);
+            m_binder->setOwnCheck(Edit_FornRelPonto);
+        }
+        ReadParRelPonto();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    m_ready = true;
+    Edit_Extra[0]->setFocus(Qt::OtherFocusReason);
+}
+
+void ClockParametersWindow::ReadParRelPonto()
+{
+    Dataset &ds = DTTABELAS().PARRELPONTO;
+    if (ds.locate(QStringLiteral("REGISTO"), 1)) {
+        ds.edit();
+        m_binder->refresh();
+        for (int n = 0; n < 7; ++n)
+            ShowTransaccao(n);
+        return;
+    }
+    ds.append();
+    ds.setValue(QStringLiteral("REGISTO"), 1);
+    for (int n = 0; n < 7; ++n)
+        ds.setValue(extraColumn(n), 0);
+    ds.setValue(QStringLiteral("FORNRELPONTO"), kSupplierDatabase);
+    ds.setValue(QStringLiteral("LOCRELPONTO"), QString());
+    m_binder->refresh();
+    for (QLabel *l : Label_Extra)
+        l->clear();
+}
+
+void ClockParametersWindow::ShowTransaccao(int n)
+{
+    QLabel *label = Label_Extra[static_cast<std::size_t>(n)];
+    label->clear();
+    bool ok = false;
+    const int code = Edit_Extra[static_cast<std::size_t>(n)]->text().trimmed().toInt(&ok);
+    if (!ok || code == 0)
+        return;
+    if (m_trans.locate(QStringLiteral("CODIGO"), code))
+        label->setText(m_trans.value(QStringLiteral("DESIGNACAO")).toString().trimmed());
+    else
+        label->setText(QStringLiteral("*** Inexistente ***"));
+}
+
+QString ClockParametersWindow::checkField(QLineEdit *field) const
+{
+    if (field == Edit_FornRelPonto)
+        return checkSupplierField(field->text());
+    for (QLineEdit *e : Edit_Extra)
+        if (field == e)
+            return checkOvertimeField(field->text(), m_overtime);
+    return QString();
+}
+
+void ClockParametersWindow::refuse(QLineEdit *field, const QString &message)
+{
+    Messages::error(message);
+    QTimer::singleShot(0, field, [field] {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    });
+}
+
+void ClockParametersWindow::ProcTransClick(int n)
+{
+    QLineEdit *field = Edit_Extra[static_cast<std::size_t>(n)];
+    if (!m_ready || !m_insert)
+        return;
+    QList<QStringList> rows;
+    const QStringList cols{QStringLiteral("CODIGO"),  QStringLiteral("DESCRED"), QStringLiteral("TIPO"),
+                           QStringLiteral("CALCULO"), QStringLiteral("PERC"),    QStringLiteral("VALFIXO")};
+    for (int r = 0; r < m_trans.recordCount(); ++r) {
+        QStringList row;
+        for (const QString &c : cols)
+            row << m_trans.text(r, m_trans.fieldIndex(c));
+        rows << row;
+    }
+    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
+                                           {QStringLiteral("Trs.Nº"), QStringLiteral("Descri."), QStringLiteral("Tipo"),
+                                            QStringLiteral("Cálc."), QStringLiteral("(%)"), QStringLiteral("Val.Fixo")},
+                                           rows, 0, field->text().trimmed());
+    if (key.isEmpty())
+        return;
+    Dataset &ds = DTTABELAS().PARRELPONTO;
+    if (ds.state() == Dataset::State::Browse)
+        ds.edit();
+    ds.setValue(extraColumn(n), key.toInt());
+    m_binder->refresh();
+    ShowTransaccao(n);
+}
+
+void ClockParametersWindow::BitTerminarClick() { close(); }
+
+bool ClockParametersWindow::FormClose()
+{
+    if (!m_ready)
+        return true;
+    Dataset &ds = DTTABELAS().PARRELPONTO;
+    if (!m_insert) {
+        // Only seen: the pending row goes.
+        ds.cancelUpdates();
+        ds.close();
+        m_trans.close();
+        m_ready = false;
+        return true;
+    }
+    // A field left refused (closing while it had the focus) is checked here too; a value the
+    // clerk did not change (a stored code that is no longer an overtime one) is not his to
+    // correct before he may leave.
+    std::vector<std::pair<QLineEdit *, QString>> fields;
+    for (int n = 0; n < 7; ++n)
+        fields.emplace_back(Edit_Extra[static_cast<std::size_t>(n)], extraColumn(n));
+    fields.emplace_back(Edit_FornRelPonto, QStringLiteral("FORNRELPONTO"));
+    for (const auto &[f, column] : fields) {
+        const QVariant stored = ds.oldValue(column);
+        if (stored.isValid() && f->text().trimmed() == stored.toString().trimmed())
+            continue;
+        const QString refused = checkField(f);
+        if (!refused.isEmpty()) {
+            refuse(f, refused);
+            return false;
+        }
+    }
+    try {
+        if (ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert)
+            ds.post();
+        ds.applyUpdates();
+    } catch (const UpdateAborted &) {
+        if (!Messages::confirm(kMsgSairSemGravar)) {
+            ds.edit();
+            return false;
+        }
+        ds.cancelUpdates();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        // The write failed and said why: the clerk may leave without it.
+        if (!Messages::confirm(kMsgSairSemGravar)) {
+            ds.edit();
+            return false;
+        }
+        ds.cancelUpdates();
+    }
+    ds.close();
+    m_trans.close();
+    m_ready = false;
+    return true;
+}
+
+void ClockParametersWindow::done(int result)
+{
+    if (m_closing)
+        return;
+    bool leave = true;
+    try {
+        leave = FormClose();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        leave = false;
+    }
+    if (!leave)
+        return;
+    m_closing = true;
+    SystemForm::done(result);
+    m_closing = false;
+}
+
+namespace payroll {
+
+void registerClockParameterCommands()
+{
+    CommandRegistry::instance().add(QStringLiteral("PROC002B"), [](QWidget *owner) {
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new ClockParametersWindow(o); });
+    });
+}
+
+} // namespace payroll
+
+} // namespace zz

@@ -1,0 +1,69 @@
+// TSALF045A "Parametros do Relógio": the company's one row of time-clock parameters
+// (DTTABELAS.PARRELPONTO). The row is created when missing, kept in edit mode while the
+// window is open and written when it closes, for a user with the insert right; a refused
+// value keeps the window open on its field.
+#pragma once
+
+#include "data/Dataset.h"
+#include "shell/FormSupport.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <array>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace zz {
+
+class FieldBinder;
+
+class ClockParametersWindow : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit ClockParametersWindow(QWidget *owner = nullptr);
+    ~ClockParametersWindow() override;
+
+    std::array<QLineEdit *, 7> Edit_Extra{};
+    std::array<QLabel *, 7> Label_Extra{};
+    QLineEdit *Edit_LocRelPonto = nullptr;
+    QLineEdit *Edit_FornRelPonto = nullptr;
+    QPushButton *BitTerminar = nullptr;
+
+    // The overtime transactions look-up of field n (0..6): the chosen code goes into it.
+    void ProcTransClick(int n);
+    void BitTerminarClick();
+    // Checks every field and writes the row; false keeps the window open.
+    bool FormClose();
+
+public slots:
+    void done(int result) override;
+
+protected:
+    void FormShow() override;
+
+private:
+    void ReadParRelPonto();
+    void ShowTransaccao(int n);
+    void refuse(QLineEdit *field, const QString &message);
+    QString checkField(QLineEdit *field) const;
+    void highlight(QLineEdit *field, bool on);
+
+    Dataset m_trans{QStringLiteral("TRANS")}; // the overtime transactions
+    QSet<int> m_overtime;
+    FieldBinder *m_binder = nullptr;
+    QHash<QLineEdit *, QLabel *> m_captions;
+    bool m_insert = false; // the user's INSERIR right
+    bool m_ready = false;  // the row is in edit mode
+    bool m_closing = false;
+};
+
+namespace payroll {
+// Registers the time-clock parameters command (PROC002B).
+void registerClockParameterCommands();
+} // namespace payroll
+
+} // namespace zz

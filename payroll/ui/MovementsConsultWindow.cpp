@@ -1,0 +1,434 @@
+#include "payroll/ui/MovementsConsultWindow.h"
+#include "data/GridColumns.h"
+
+#include "data/DataModules.h"
+#include "data/Database.h"
+#include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "payroll/store/PayrollLookupsStore.h"
+#include "payroll/store/ReceiptRunStore.h"
+#include "payroll/ui/RangePickers.h"
+#include "payroll/ui/reports/MovementsReport.h"
+#include "platform/DateText.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "platform/report/Preview.h"
+#include "shell/CommandRegistry.h"
+#include "shell/EmployeePhoto.h"
+#include "shell/FieldWatch.h"
+#include "shell/LookupDialog.h"
+#include "shell/Rights.h"
+#include "shell/TypedInputs.h"
+
+#include <QAction>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace zz {
+
+using namespace payroll;
+
+namespace {
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+
+QTableWidget *makeGrid(QWidget *parent, const QString &name, const QStringList &headers)
+{
+    auto *g = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+    g->setObjectName(name);
+    g->setHorizontalHeaderLabels(headers);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->hide();
+    fitGridColumns(g);
+    return g;
+}
+
+void fillGrid(QTableWidget *g, const QList<QStringList> &rows)
+{
+    const QSignalBlocker block(g);
+    g->clearContents();
+    g->setRowCount(static_cast<int>(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < rows.at(r).size() && c < g->columnCount(); ++c)
+            g->setItem(r, c, new QTableWidgetItem(rows.at(r).at(c)));
+}
+
+QString plain(double v) { return Format::plain(v); }
+} // namespace
+
+MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsReport &report, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_report(report)
+{
+    setObjectName(QStringLiteral("TSALF041"));
+    setWindowTitle(QStringLiteral("Consulta de Movimentos"));
+    m_watch = new FieldWatch(this);
+    m_watch->onLeft([this](QWidget *f) { fieldLeft(static_cast<QLineEdit *>(f)); });
+    m_preview = [this](const report::PageModel &m) { report::preview(m, this); };
+
+    auto *outer = new QVBoxLayout(body());
+    auto *top = new QHBoxLayout;
+    outer->addLayout(top);
+    auto *grid = new QGridLayout;
+    top->addLayout(grid, 1);
+    Edit_DataProc1 = addField(body(), grid, 0, 0, QStringLiteral("Data de : "), QStringLiteral("Edit_DataProc1"), 90);
+    Edit_DataProc2 = addField(body(), grid, 0, 2, QString(), QStringLiteral("Edit_DataProc2"), 90);
+    Edit_Estabel1 = addField(body(), grid, 1, 0, QStringLiteral("Estab.de : "), QStringLiteral("Edit_Estabel1"), 90);
+    Edit_Estabel2 = addField(body(), grid, 1, 2, QString(), QStringLiteral("Edit_Estabel2"), 90);
+    Edit_Codigo1 = addField(body(), grid, 2, 0, QStringLiteral("Func de : "), QStringLiteral("Edit_Codigo1"), 90);
+    Edit_Codigo2 = addField(body(), grid, 2, 2, QString(), QStringLiteral("Edit_Codigo2"), 90);
+    Edit_TipoFunc = addField(body(), grid, 0, 4, QStringLiteral("Tipo Func. : "), QStringLiteral("Edit_TipoFunc"), 40);
+    Edit_SitEmpr = addField(body(), grid, 1, 4, QStringLiteral("Atividade : "), QStringLiteral("Edit_SitEmpr"), 40);
+    Edit_EstadoCivil =
+        addField(body(), grid, 2, 4, QStringLiteral("Estado Civil : "), QStringLiteral("Edit_EstadoCivil"), 40);
+    Edit_Sexo = addField(body(), grid, 3, 4, QStringLiteral("Sexo : "), QStringLiteral("Edit_Sexo"), 40);
+    Edit_Nome = addField(body(), grid, 3, 0, QStringLiteral("Nome? : "), QStringLiteral("Edit_Nome"), 150);
+    Edit_CatProf =
+        addField(body(), grid, 4, 0, QStringLiteral("Cat. Profis.? : "), QStringLiteral("Edit_CatProf"), 150);
+    Edit_Profissao =
+        addField(body(), grid, 4, 4, QStringLiteral("Profissão? : "), QStringLiteral("Edit_Profissao"), 150);
+    for (QLineEdit *e : {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo})
+        setUpperCase(e);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Procurar ..."));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Procurar ..."));
+
+    auto *order = new QGroupBox(QStringLiteral("Tipo de Ordenação"), body());
+    auto *orderLayout = new QVBoxLayout(order);
+    OrdemNumerica = new QRadioButton(QStringLiteral("Numérica"), order);
+    OrdemNumerica->setObjectName(QStringLiteral("OrdemNumerica"));
+    OrdemAlfabetica = new QRadioButton(QStringLiteral("Alfabética"), order);
+    OrdemAlfabetica->setObjectName(QStringLiteral("OrdemAlfabetica"));
+    OrdemNumerica->setChecked(true);
+    orderLayout->addWidget(OrdemNumerica);
+    orderLayout->addWidget(OrdemAlfabetica);
+    top->addWidget(order);
+    CheckDetalhe = new QCheckBox(QStringLiteral("Análise Detalhada?"), body());
+    CheckDetalhe->setObjectName(QStringLiteral("CheckDetalhe"));
+    top->addWidget(CheckDetalhe);
+    Foto = new QLabel(body());
+    Foto->setObjectName(QStringLiteral("Foto"));
+    Foto->setFixedSize(120, 150);
+    Foto->setFrameShape(QFrame::Box);
+    top->addWidget(Foto);
+
+    DbGrid1 = makeGrid(body(), QStringLiteral("DbGrid1"),
+                       {QStringLiteral("Act?"), QStringLiteral("T"), QStringLiteral("Est.Nº"),
+                        QStringLiteral("Func. Nº"), QStringLiteral("Nome do Funcionário"), QStringLiteral("Est.Civ."),
+                        QStringLiteral("Sexo"), QStringLiteral("Profissão"), QStringLiteral("Categoria Profissional")});
+    outer->addWidget(DbGrid1, 2);
+    auto *nav = new QHBoxLayout;
+    const std::pair<const char *, const char *> moves[] = {
+        {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QToolButton(body());
+        b->setText(QString::fromUtf8(moves[i].first));
+        b->setToolTip(QString::fromUtf8(moves[i].second));
+        b->setFocusPolicy(Qt::NoFocus);
+        nav->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [this, i] {
+            const int n = DbGrid1->rowCount();
+            if (n == 0)
+                return;
+            const int cur = DbGrid1->currentRow();
+            const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
+            DbGrid1->setCurrentCell(to, 0);
+        });
+    }
+    nav->addStretch(1);
+    outer->addLayout(nav);
+    auto *lower = new QHBoxLayout;
+    DbGrid2 = makeGrid(body(), QStringLiteral("DbGrid2"),
+                       {QStringLiteral("DATAPROC"), QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"),
+                        QStringLiteral("CALCULO"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("I"),
+                        QStringLiteral("S"), QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("( % )"),
+                        QStringLiteral("Qtd."), QStringLiteral("VALOR"), QStringLiteral("P"), QStringLiteral("M")});
+    DbGrid3 =
+        makeGrid(body(), QStringLiteral("DbGrid3"),
+                 {QStringLiteral("Dia"), QStringLiteral("Nº Horas"), QStringLiteral("Dias"), QStringLiteral("Quant.")});
+    lower->addWidget(DbGrid2, 3);
+    lower->addWidget(DbGrid3, 1);
+    outer->addLayout(lower, 2);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BitPrint = new QPushButton(QStringLiteral("&Imprimir"), body());
+    BitPrint->setObjectName(QStringLiteral("BitPrint"));
+    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
+    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(BitPrint);
+    buttons->addWidget(BitTerminar);
+    outer->addLayout(buttons);
+
+    connect(DbGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (row != previous)
+            employeeChanged();
+    });
+    connect(DbGrid2, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+        if (row != previous)
+            movementChanged();
+    });
+    connect(OrdemNumerica, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && m_watch->active())
+            OpenFiles();
+    });
+    connect(OrdemAlfabetica, &QRadioButton::toggled, this, [this](bool on) {
+        if (on && m_watch->active())
+            OpenFiles();
+    });
+    connect(BitPrint, &QPushButton::clicked, this, &MovementsConsultWindow::BitPrintClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &MovementsConsultWindow::BitTerminarClick);
+    resize(1000, 680);
+}
+
+MovementsConsultWindow::~MovementsConsultWindow() = default;
+
+QLineEdit *MovementsConsultWindow::addField(QWidget *parent, QGridLayout *grid, int row, int column,
+                                            const QString &caption, const QString &name, int width)
+{
+    // The two processing dates take the shared date input.
+    QLineEdit *edit = name.startsWith(QLatin1String("Edit_DataProc")) ? new DateInput(parent) : new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setMaximumWidth(width);
+    if (!caption.isEmpty()) {
+        auto *label = new QLabel(caption, parent);
+        label->setBuddy(edit);
+        grid->addWidget(label, row, column);
+    }
+    grid->addWidget(edit, row, column + 1);
+    m_watch->add(edit);
+    return edit;
+}
+
+void MovementsConsultWindow::FormShow()
+{
+    m_watch->setActive(false);
+    const Session &s = session();
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"),
+                                               QStringLiteral("Consulta de Movimentos"), {QStringLiteral("IMPRIMIR")});
+    BitPrint->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+
+    m_selection = MovementSelection{};
+    m_selection.date1 = s.DataProc.date();
+    m_selection.date2 = s.DataProc.date();
+    Edit_DataProc1->setText(m_selection.date1.toString(kDateFormat));
+    Edit_DataProc2->setText(m_selection.date2.toString(kDateFormat));
+    Edit_Estabel1->setText(QString::number(m_selection.estabel1));
+    Edit_Estabel2->setText(QString::number(m_selection.estabel2));
+    Edit_Codigo1->setText(QString::number(m_selection.codigo1));
+    Edit_Codigo2->setText(QString::number(m_selection.codigo2));
+    for (QLineEdit *e :
+         {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo, Edit_Nome, Edit_CatProf, Edit_Profissao})
+        e->setText(QStringLiteral("%"));
+    OrdemNumerica->setChecked(true);
+    CheckDetalhe->setChecked(false);
+
+    // The year's parameters only give the photo folder; without them the session's.
+    m_pathFoto = s.PathFoto;
+    try {
+        const QVariant path = yearPhotoFolder(m_company, s.AnoTrabalho);
+        if (path.isValid() && !path.isNull())
+            m_pathFoto = path.toString();
+        OpenFiles();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    m_watch->setActive(true);
+    Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+}
+
+void MovementsConsultWindow::closeEvent(QCloseEvent *e)
+{
+    m_watch->setActive(false);
+    SystemForm::closeEvent(e);
+}
+
+void MovementsConsultWindow::fieldLeft(QLineEdit *field)
+{
+    const QString text = field->text().trimmed();
+    if (field == Edit_DataProc1 || field == Edit_DataProc2) {
+        const QDate d = DateText::toDate(field->text()).value_or(QDate());
+        if (!d.isValid()) {
+            Messages::error(DateText::notADate(field->text()));
+            return m_watch->refocus(field);
+        }
+        if (field == Edit_DataProc1) {
+            m_selection.date1 = d;
+        } else {
+            m_selection.date2 = d;
+            const QString refused = checkMovementDates(m_selection.date1, d);
+            if (!refused.isEmpty()) {
+                Messages::error(refused);
+                return m_watch->refocus(Edit_DataProc1);
+            }
+        }
+        return OpenFiles();
+    }
+    const bool estab = field == Edit_Estabel1 || field == Edit_Estabel2;
+    if (estab || field == Edit_Codigo1 || field == Edit_Codigo2) {
+        if (text.isEmpty())
+            return m_watch->refocus(field);
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        if (!ok) {
+            Messages::error(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
+            return m_watch->refocus(field);
+        }
+        int &target = field == Edit_Estabel1   ? m_selection.estabel1
+                      : field == Edit_Estabel2 ? m_selection.estabel2
+                      : field == Edit_Codigo1  ? m_selection.codigo1
+                                               : m_selection.codigo2;
+        target = n;
+        const QString refused = estab ? checkEstablishmentLimits(m_selection.estabel1, m_selection.estabel2)
+                                      : checkEmployeeLimits(m_selection.codigo1, m_selection.codigo2);
+        if (!refused.isEmpty()) {
+            Messages::error(refused);
+            return m_watch->refocus(estab ? Edit_Estabel1 : Edit_Codigo1);
+        }
+        return OpenFiles();
+    }
+    // A pattern field.
+    if (text.isEmpty())
+        field->setText(QStringLiteral("%"));
+    OpenFiles();
+}
+
+void MovementsConsultWindow::OpenFiles()
+{
+    for (QLineEdit *e :
+         {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo, Edit_Nome, Edit_CatProf, Edit_Profissao}) {
+        if (e->text().trimmed().isEmpty())
+            e->setText(QStringLiteral("%"));
+    }
+    m_selection.tipoFunc = Edit_TipoFunc->text();
+    m_selection.sitEmpr = Edit_SitEmpr->text();
+    m_selection.estadoCivil = Edit_EstadoCivil->text();
+    m_selection.sexo = Edit_Sexo->text();
+    m_selection.nome = Edit_Nome->text();
+    m_selection.catProf = Edit_CatProf->text();
+    m_selection.profissao = Edit_Profissao->text();
+    m_selection.byName = OrdemAlfabetica->isChecked();
+    m_selection = normalised(m_selection);
+
+    m_employees = consultEmployees(m_company, m_selection);
+    QList<QStringList> rows;
+    rows.reserve(m_employees.size());
+    for (const ConsultEmployee &e : m_employees)
+        rows << QStringList{e.actual,
+                            e.tipoFunc,
+                            QString::number(e.estabel),
+                            QString::number(e.codigo),
+                            e.sigla,
+                            e.estadoCivil,
+                            e.sexo,
+                            e.profiss,
+                            e.catProf};
+    fillGrid(DbGrid1, rows);
+    if (!m_employees.isEmpty()) {
+        const QSignalBlocker block(DbGrid1);
+        DbGrid1->setCurrentCell(0, 0);
+    }
+    employeeChanged();
+}
+
+void MovementsConsultWindow::employeeChanged()
+{
+    const int row = DbGrid1->currentRow();
+    m_movements.clear();
+    if (row < 0 || row >= m_employees.size()) {
+        Foto->clear();
+    } else {
+        const ConsultEmployee &e = m_employees.at(row);
+        showEmployeePhoto(Foto, m_pathFoto, e.nomeFoto);
+        m_movements = movementsInRange(m_company, m_selection.date1, m_selection.date2, e.estabel, e.codigo);
+    }
+    QList<QStringList> rows;
+    for (const MovementRow &m : m_movements)
+        rows << QStringList{Format::date(m.key.date),
+                            QString::number(m.key.trsnro),
+                            m.descred,
+                            QString::number(m.calculo),
+                            m.tipo,
+                            m.caixa,
+                            m.irs,
+                            m.sindicato,
+                            plain(m.horas),
+                            plain(m.dias),
+                            plain(m.perc),
+                            plain(m.qtd),
+                            Format::money(m.valor),
+                            m.processado,
+                            m.tipMov};
+    fillGrid(DbGrid2, rows);
+    if (!m_movements.isEmpty()) {
+        const QSignalBlocker block(DbGrid2);
+        DbGrid2->setCurrentCell(0, 0);
+    }
+    movementChanged();
+}
+
+void MovementsConsultWindow::movementChanged()
+{
+    const int row = DbGrid2->currentRow();
+    QList<QStringList> rows;
+    if (row >= 0 && row < m_movements.size()) {
+        for (const DayRow &d : dayRows(m_company, m_movements.at(row).key))
+            rows << QStringList{QString::number(d.dia), plain(d.horas), plain(d.dias), plain(d.qtd)};
+    }
+    fillGrid(DbGrid3, rows);
+}
+
+void MovementsConsultWindow::BitPrintClick()
+{
+    MovementSelection s = m_selection;
+    s.detail = CheckDetalhe->isChecked();
+    try {
+        const report::PageModel model = m_report.layout(m_company, s);
+        m_preview(model);
+        employeeChanged();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void MovementsConsultWindow::BitTerminarClick() { close(); }
+
+namespace payroll {
+
+void registerMovementConsultCommands()
+{
+    CommandRegistry::instance().add(QStringLiteral("PROC003"), [](QWidget *owner) {
+        auto report = std::make_shared<MovementsReport *>(nullptr);
+        runCommandForms(owner, {[report]() -> QObject * { return *report = new MovementsReport; }},
+                        [report](QWidget *o) -> QDialog * {
+                            try {
+                                return new MovementsConsultWindow(*DTDATABASE().SALARIOS, **report, o);
+                            } catch (const Error &e) {
+                                Messages::error(e.message());
+                                return nullptr;
+                            }
+                        });
+    });
+}
+
+} // namespace payroll
+
+} // namespace zz

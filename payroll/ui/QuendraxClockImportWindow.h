@@ -1,0 +1,71 @@
+// TSALF045B "Importação do Relógio de Ponto": shows the text export of the second clock
+// and, on Processar, imports it into the date's movements of establishment 1 through
+// TextClockImport.
+#pragma once
+
+#include "payroll/store/TextClockImportStore.h"
+#include "shell/FormSupport.h"
+
+#include <QHash>
+
+#include <array>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace zz {
+
+class Database;
+
+class QuendraxClockImportWindow : public SystemForm
+{
+    Q_OBJECT
+public:
+    explicit QuendraxClockImportWindow(Database &company, QWidget *owner = nullptr);
+    ~QuendraxClockImportWindow() override;
+
+    QLineEdit *Edit_DataProc = nullptr;
+    QLineEdit *Edit_DiasUteis = nullptr;
+    QPushButton *BotData = nullptr;
+    QPlainTextEdit *TextoRelPonto = nullptr;
+    QPushButton *BotProcessa = nullptr;
+    QPushButton *BitTerminar = nullptr;
+    QLabel *StatusPanel0 = nullptr;
+
+    // The result of the last Processar that ran the import.
+    const std::optional<payroll::TextClockResult> &lastResult() const { return m_result; }
+
+    void BotDataClick();
+    void BotProcessaClick();
+    void BitTerminarClick();
+
+protected:
+    void FormShow() override;
+    void closeEvent(QCloseEvent *e) override;
+
+private:
+    void ReadTextFile();
+    void addField(int row, const QString &caption, QLineEdit *edit, const QString &name);
+    void fieldLeft(QLineEdit *field);
+    void refuse(QLineEdit *field, const QString &message);
+    void setStatus(const QString &text);
+
+    Database &m_company;
+    bool m_handlers = false;
+    bool m_insert = false;
+    int m_openMonth = 0;
+    std::array<int, 12> m_diasUteis{};
+    QString m_path; // the file as it lies on this machine
+    QHash<QLineEdit *, QLabel *> m_captions;
+    std::optional<payroll::TextClockResult> m_result;
+};
+
+namespace payroll {
+// Registers the text time-clock import command (PROC008).
+void registerTextClockCommands();
+} // namespace payroll
+
+} // namespace zz

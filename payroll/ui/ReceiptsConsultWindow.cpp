@@ -1,0 +1,596 @@
+#include "payroll/ui/ReceiptsConsultWindow.h"
+#include "data/GridColumns.h"
+
+#include "data/DataModules.h"
+#include "data/Database.h"
+#include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "payroll/store/PayrollLookupsStore.h"
+#include "payroll/store/ReceiptRunStore.h"
+#include "payroll/ui/RangePickers.h"
+#include "payroll/ui/reports/PayReceiptDuplicate.h"
+#include "payroll/ui/reports/PayReceiptLandscape.h"
+#include "payroll/ui/reports/PayReceiptPortrait.h"
+#include "platform/DateText.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "shell/CommandRegistry.h"
+#include "shell/EmployeePhoto.h"
+#include "shell/FieldWatch.h"
+#include "shell/LookupDialog.h"
+#include "shell/Rights.h"
+#include "shell/TypedInputs.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace zz {
+
+using namespace payroll;
+
+namespace payroll {
+
+EmissionOutcome emitReceipts(Database &company, const QString &util, const QString &workingYear, int empNro,
+                             const std::vector<ClosedReceipt> &receipts, bool liberals, const EmissionShow &show)
+{
+    EmissionOutcome out;
+    const std::optional<EmissionParameters> p = readEmissionParameters(company, workingYear);
+    if (!p) {
+        out.parametersMissing = true;
+        return out;
+    }
+    out.modRecibo = p->modRecibo;
+    out.noCaptions = p->captions.isEmpty();
+    out.layout = receiptLayoutFor(p->modRecibo);
+    if (out.layout == ReceiptLayout::None)
+        return out;
+    // The print rows live only while the emission runs, whatever ends it.
+    struct Cleanup
+    {
+        Database &db;
+        const QString &util;
+        ~Cleanup()
+        {
+            try {
+                deletePrintRows(db, util);
+            } catch (...) {
+            }
+        }
+    } cleanup{company, util};
+    out.printRows = writePrintRows(company, util, receipts, p->captions, liberals);
+    // An empty preview would tell the clerk nothing: the window says why instead.
+    if (out.printRows == 0)
+        return out;
+    const EmissionData data = loadEmission(company, *p, util, empNro);
+    const std::vector<LetterheadParams> letterhead = readLetterheadParams(company, workingYear);
+    if (show)
+        show(out.layout, data, letterhead);
+    return out;
+}
+
+QString emissionSummary(const EmissionOutcome &out)
+{
+    if (out.parametersMissing)
+        return kMsgParGerInexistentes;
+    if (out.layout == ReceiptLayout::None)
+        return QStringLiteral(
+                   "O modelo de recibo dos Parâmetros Gerais («%1») não é 1, 2 nem 3: nenhum recibo foi emitido.")
+            .arg(out.modRecibo);
+    if (out.printRows > 0)
+        return QString();
+    if (out.noCaptions)
+        return QStringLiteral(
+            "Os Parâmetros Gerais não têm nenhuma via de recibo preenchida: nenhum recibo foi emitido.");
+    return QStringLiteral("A selecção não tem recibos a emitir: nenhum recibo foi emitido.");
+}
+
+} // namespace payroll
+
+namespace {
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
+const QString kEstablishmentHint = QStringLiteral("«INSERT» Procurar");
+const QString kBadEstablishment = QStringLiteral("Estabelecimento Inválido !!!");
+const QString kBadEmployee = QStringLiteral("Código de Funcionário Inválido !!!");
+
+QTableWidget *makeGrid(QWidget *parent, const QStringList &headings, const QString &name)
+{
+    auto *g = new QTableWidget(0, static_cast<int>(headings.size()), parent);
+    g->setObjectName(name);
+    g->setHorizontalHeaderLabels(headings);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setSelectionMode(QAbstractItemView::SingleSelection);
+    g->verticalHeader()->setVisible(false);
+    fitGridColumns(g);
+    return g;
+}
+
+QTableWidgetItem *cell(const QString &text, bool right = false)
+{
+    auto *i = new QTableWidgetItem(text);
+    if (right)
+        i->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    return i;
+}
+} // namespace
+
+ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortrait *portrait,
+                                             PayReceiptLandscape *landscape, PayReceiptDuplicate *continuous,
+                                             QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_portrait(portrait)
+    , m_landscape(landscape)
+    , m_continuous(continuous)
+{
+    setObjectName(QStringLiteral("TSALF043"));
+    setWindowTitle(QStringLiteral("Consulta de Recibos"));
+    m_watch = new FieldWatch(this);
+    m_watch->onEntered([this](QWidget *f) { fieldEntered(f); });
+    m_watch->onLeft([this](QWidget *f) { fieldLeft(f); });
+
+    auto *outer = new QVBoxLayout(body());
+    auto *grid = new QGridLayout;
+    outer->addLayout(grid);
+    Edit_DataProc1 = new DateInput(body());
+    Edit_DataProc2 = new DateInput(body());
+    addField(grid, 0, 0, QStringLiteral("Da Data : "), Edit_DataProc1, QStringLiteral("Edit_DataProc1"));
+    addField(grid, 0, 2, QStringLiteral("À Data : "), Edit_DataProc2, QStringLiteral("Edit_DataProc2"));
+    Edit_Estabel1 = new QLineEdit(body());
+    Edit_Estabel2 = new QLineEdit(body());
+    addField(grid, 1, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
+    addField(grid, 1, 2, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
+    Edit_Codigo1 = new QLineEdit(body());
+    Edit_Codigo2 = new QLineEdit(body());
+    addField(grid, 2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
+    addField(grid, 2, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
+    addEstablishmentLookup(this, m_company, Edit_Estabel1);
+    addEstablishmentLookup(this, m_company, Edit_Estabel2);
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
+    ChkFotografia = new QCheckBox(QStringLiteral("Fotografia?"), body());
+    ChkFotografia->setObjectName(QStringLiteral("ChkFotografia"));
+    ChkProfLivres = new QCheckBox(QStringLiteral("Imprime Prof.Livres ?"), body());
+    ChkProfLivres->setObjectName(QStringLiteral("ChkProfLivres"));
+    grid->addWidget(ChkFotografia, 0, 4);
+    grid->addWidget(ChkProfLivres, 1, 4);
+
+    GridRecibos = makeGrid(body(),
+                           {QStringLiteral("Recibo Nº"), QStringLiteral("Data"), QStringLiteral("Estab."),
+                            QStringLiteral("Func.Nº"), QStringLiteral("Tipo"), QStringLiteral("A Pagar")},
+                           QStringLiteral("GridRecibos"));
+    auto *nav = new QHBoxLayout;
+    const char *navTexts[] = {"|<", "<", ">", ">|"};
+    for (int i = 0; i < 4; ++i) {
+        auto *b = new QPushButton(QString::fromLatin1(navTexts[i]), body());
+        b->setFocusPolicy(Qt::NoFocus);
+        nav->addWidget(b);
+        connect(b, &QPushButton::clicked, this, [this, i] {
+            const int n = GridRecibos->rowCount();
+            if (n == 0)
+                return;
+            const int cur = GridRecibos->currentRow();
+            const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
+            GridRecibos->setCurrentCell(to, 0);
+            StatusPanel0->clear();
+        });
+    }
+    nav->addStretch(1);
+
+    // The employee panel and the receipt's totals.
+    auto *panel = new QGridLayout;
+    const char *captions[] = {"Recibo Nº : ", "Data : ",    "Est./Func.Nº : ", "Nome : ",    "Categoria : ",
+                              "N.I.F. : ",    "Benef. : ",  "Seguradora : ",   "Apól.Nº : ", "Tipo Remun. ?",
+                              "Abonos : ",    "Faltas : ",  "Desc.Legais : ",  "I.V.A. : ",  "Outras Deduções : ",
+                              "A Pagar : ",   "Seg.Social", "Incidência",      "I.R.S.",     "Sobretaxa Extraordinária",
+                              "Sindicato"};
+    int at = 0;
+    for (const char *c : captions) {
+        const QString caption = QString::fromUtf8(c);
+        auto *value = new QLabel(body());
+        value->setObjectName(QStringLiteral("Panel_%1").arg(at));
+        panel->addWidget(new QLabel(caption, body()), at % 7, (at / 7) * 2);
+        panel->addWidget(value, at % 7, (at / 7) * 2 + 1);
+        m_panel.insert(caption, value);
+        ++at;
+    }
+    ImageFoto = new QLabel(body());
+    ImageFoto->setObjectName(QStringLiteral("ImageFoto"));
+    ImageFoto->setFixedSize(96, 96);
+    ImageFoto->setFrameShape(QFrame::Box);
+    auto *middle = new QHBoxLayout;
+    middle->addLayout(panel, 1);
+    middle->addWidget(ImageFoto);
+
+    GridLinhas = makeGrid(body(),
+                          {QStringLiteral("Designação"), QStringLiteral("Trsn.Nº"), QStringLiteral("Tipo"),
+                           QStringLiteral("Qtd."), QStringLiteral("Und."), QStringLiteral("C"), QStringLiteral("I"),
+                           QStringLiteral("S"), QStringLiteral("Abonos"), QStringLiteral("Descontos")},
+                          QStringLiteral("GridLinhas"));
+
+    auto *days = new QGroupBox(QStringLiteral("Registo Diário"), body());
+    auto *dayGrid = new QGridLayout(days);
+    for (int d = 0; d < 31; ++d) {
+        auto *caption = new QLabel(QStringLiteral("%1").arg(d + 1, 2, 10, QLatin1Char('0')), days);
+        auto *box = new QLabel(days);
+        box->setObjectName(QStringLiteral("Dia%1").arg(d + 1));
+        box->setFrameShape(QFrame::Box);
+        box->setMinimumWidth(28);
+        dayGrid->addWidget(caption, (d / 16) * 2, d % 16);
+        dayGrid->addWidget(box, (d / 16) * 2 + 1, d % 16);
+        DayBoxes[static_cast<std::size_t>(d)] = box;
+    }
+
+    outer->addWidget(GridRecibos, 2);
+    outer->addLayout(nav);
+    outer->addLayout(middle);
+    outer->addWidget(GridLinhas, 2);
+    outer->addWidget(days);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    BotImprimir = new QPushButton(QStringLiteral("&Imprimir"), body());
+    BotImprimir->setObjectName(QStringLiteral("BotImprimir"));
+    BotImprimir->setVisible(false);
+    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
+    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(BotImprimir);
+    buttons->addWidget(BitTerminar);
+    outer->addLayout(buttons);
+
+    StatusPanel0 = addStatusPanel();
+
+    connect(BotImprimir, &QPushButton::clicked, this, &ReceiptsConsultWindow::BotImprimirClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &ReceiptsConsultWindow::BitTerminarClick);
+    connect(ChkFotografia, &QCheckBox::clicked, this, &ReceiptsConsultWindow::ChkFotografiaClick);
+    connect(GridRecibos, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { setCurrentReceipt(row); });
+    connect(GridLinhas, &QTableWidget::currentCellChanged, this,
+            [this](int row, int, int, int) { setCurrentLine(row); });
+    resize(900, 720);
+}
+
+ReceiptsConsultWindow::~ReceiptsConsultWindow() = default;
+
+void ReceiptsConsultWindow::addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit,
+                                     const QString &name)
+{
+    auto *label = new QLabel(caption, body());
+    label->setObjectName(QStringLiteral("Label_") + name.mid(5));
+    label->setAutoFillBackground(true);
+    label->setBuddy(edit);
+    edit->setObjectName(name);
+    grid->addWidget(label, row, column);
+    grid->addWidget(edit, row, column + 1);
+    m_watch->add(edit, label);
+}
+
+void ReceiptsConsultWindow::FormShow()
+{
+    Session &s = session();
+    ChkFotografia->setChecked(false);
+    s.ImprimeFotografia = 0;
+    const QDate working = s.DataProc.date();
+    Edit_DataProc1->setText(working.toString(kDateFormat));
+    Edit_DataProc2->setText(working.toString(kDateFormat));
+    try {
+        const Bounds estab = establishmentBounds(m_company);
+        Edit_Estabel1->setText(estab.found ? QString::number(estab.first) : QString());
+        Edit_Estabel2->setText(estab.found ? QString::number(estab.last) : QString());
+        Edit_Codigo1->setText(QStringLiteral("1"));
+        Edit_Codigo2->setText(QStringLiteral("99999999"));
+        ImageFoto->clear();
+        if (companyIdentificationRows(m_company, s.AnoTrabalho) == 0)
+            Messages::error(QStringLiteral("Ainda não parametrizou a Identificação da Empresa"));
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    m_watch->setActive(true);
+    Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+}
+
+void ReceiptsConsultWindow::FormActivate()
+{
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Processamentos"), QStringLiteral("Consulta/Emissao de Recibos"), {QStringLiteral("IMPRIMIR")});
+    BotImprimir->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    // The consult works without the year's parameters; only the photos need them.
+    try {
+        const std::optional<EmissionParameters> p = readEmissionParameters(m_company, session().AnoTrabalho);
+        m_pathFoto = p ? p->pathFoto : QString();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void ReceiptsConsultWindow::closeEvent(QCloseEvent *e)
+{
+    m_watch->setActive(false);
+    SystemForm::closeEvent(e);
+}
+
+void ReceiptsConsultWindow::fieldEntered(QWidget *field)
+{
+    if (field == Edit_Estabel1 || field == Edit_Estabel2)
+        StatusPanel0->setText(kEstablishmentHint);
+    else if (field == Edit_Codigo1 || field == Edit_Codigo2)
+        StatusPanel0->setText(kEmployeeHint);
+    else
+        StatusPanel0->clear();
+}
+
+void ReceiptsConsultWindow::fieldLeft(QWidget *widget)
+{
+    auto *field = static_cast<QLineEdit *>(widget);
+    const QString text = field->text().trimmed();
+    const QString year = session().AnoTrabalho;
+    if (field == Edit_DataProc1) {
+        const QString refused = checkConsultYear(DateText::toDate(field->text()).value_or(QDate()), year);
+        if (!refused.isEmpty())
+            m_watch->refuse(field, refused);
+        return;
+    }
+    if (field == Edit_DataProc2) {
+        const QDate to = DateText::toDate(field->text()).value_or(QDate());
+        QString refused = checkConsultYear(to, year);
+        if (refused.isEmpty())
+            refused = checkConsultDates(DateText::toDate(Edit_DataProc1->text()).value_or(QDate()), to);
+        if (!refused.isEmpty())
+            return m_watch->refuse(field, refused);
+        return reopenBrowse();
+    }
+    if (field == Edit_Estabel1) {
+        if (text.isEmpty())
+            return m_watch->refocus(Edit_DataProc2);
+        if (wholeNumber(field).value_or(0) == 0)
+            m_watch->refuse(field, kBadEstablishment);
+        return;
+    }
+    if (field == Edit_Estabel2) {
+        if (text.isEmpty())
+            return m_watch->refocus(Edit_Estabel1);
+        const std::optional<int> n = wholeNumber(field);
+        if (!n || *n < wholeNumber(Edit_Estabel1).value_or(0))
+            return m_watch->refuse(field, kBadEstablishment);
+        return reopenBrowse();
+    }
+    if (field == Edit_Codigo1) {
+        if (text.isEmpty())
+            return m_watch->refocus(Edit_Estabel2);
+        if (wholeNumber(field).value_or(0) == 0)
+            m_watch->refuse(field, kBadEmployee);
+        return;
+    }
+    if (field == Edit_Codigo2) {
+        if (text.isEmpty())
+            return m_watch->refocus(Edit_Codigo1);
+        const std::optional<int> n = wholeNumber(field);
+        if (!n || *n < wholeNumber(Edit_Codigo1).value_or(0))
+            return m_watch->refuse(Edit_Codigo1, kBadEmployee);
+        return reopenBrowse();
+    }
+}
+
+void ReceiptsConsultWindow::reopenBrowse()
+{
+    m_selection.from = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
+    m_selection.to = DateText::toDate(Edit_DataProc2->text()).value_or(QDate());
+    m_selection.estabelFrom = wholeNumber(Edit_Estabel1).value_or(0);
+    m_selection.estabelTo = wholeNumber(Edit_Estabel2).value_or(0);
+    m_selection.codigoFrom = wholeNumber(Edit_Codigo1).value_or(0);
+    m_selection.codigoTo = wholeNumber(Edit_Codigo2).value_or(0);
+    try {
+        m_receipts = readClosedReceipts(m_company, m_selection);
+    } catch (const Error &e) {
+        m_receipts.clear();
+        Messages::error(e.message());
+    }
+    const QSignalBlocker block(GridRecibos);
+    GridRecibos->setRowCount(static_cast<int>(m_receipts.size()));
+    for (int i = 0; i < static_cast<int>(m_receipts.size()); ++i) {
+        const ClosedReceipt &r = m_receipts[static_cast<std::size_t>(i)];
+        GridRecibos->setItem(i, 0, cell(QString::number(r.recnro), true));
+        GridRecibos->setItem(i, 1, cell(Format::date(r.data)));
+        GridRecibos->setItem(i, 2, cell(QString::number(r.estnro), true));
+        GridRecibos->setItem(i, 3, cell(QString::number(r.funcnro), true));
+        GridRecibos->setItem(i, 4, cell(r.tipoFunc));
+        GridRecibos->setItem(i, 5, cell(Format::money(r.valLiquido), true));
+    }
+    if (!m_receipts.empty())
+        GridRecibos->setCurrentCell(0, 0);
+    setCurrentReceipt(m_receipts.empty() ? -1 : 0);
+}
+
+void ReceiptsConsultWindow::setPanel(const QString &caption, const QString &value)
+{
+    if (QLabel *l = m_panel.value(caption))
+        l->setText(value);
+}
+
+QString ReceiptsConsultWindow::panelValue(const QString &caption) const
+{
+    const QLabel *l = m_panel.value(caption);
+    return l ? l->text() : QString();
+}
+
+void ReceiptsConsultWindow::setCurrentReceipt(int row)
+{
+    for (QLabel *l : std::as_const(m_panel))
+        l->clear();
+    ImageFoto->clear();
+    m_lines.clear();
+    const QSignalBlocker block(GridLinhas);
+    GridLinhas->setRowCount(0);
+    if (row < 0 || row >= static_cast<int>(m_receipts.size())) {
+        setCurrentLine(-1);
+        return;
+    }
+    const ClosedReceipt &r = m_receipts[static_cast<std::size_t>(row)];
+    try {
+        const ReceiptEmployeeView v = readReceiptEmployee(m_company, r.estnro, r.funcnro);
+        setPanel(QStringLiteral("Recibo Nº : "), QString::number(r.recnro));
+        setPanel(QStringLiteral("Data : "), Format::date(r.data));
+        setPanel(QStringLiteral("Est./Func.Nº : "), QStringLiteral("%1 / %2").arg(r.estnro).arg(r.funcnro));
+        setPanel(QStringLiteral("Nome : "), v.employee.nome);
+        setPanel(QStringLiteral("Categoria : "), v.category);
+        setPanel(QStringLiteral("N.I.F. : "), v.employee.contrib);
+        setPanel(QStringLiteral("Benef. : "), v.employee.beneficiario);
+        setPanel(QStringLiteral("Seguradora : "), v.establishment.seguradora);
+        setPanel(QStringLiteral("Apól.Nº : "), v.establishment.apolice);
+        setPanel(QStringLiteral("Tipo Remun. ?"), v.employee.tipoFunc + QStringLiteral(" / ") + r.tipoFunc);
+        setPanel(QStringLiteral("Abonos : "), Format::money(r.abonos));
+        setPanel(QStringLiteral("Faltas : "), Format::money(r.valFaltas));
+        setPanel(QStringLiteral("Desc.Legais : "), Format::money(r.descontos));
+        setPanel(QStringLiteral("I.V.A. : "), Format::money(r.valIva));
+        setPanel(QStringLiteral("Outras Deduções : "), Format::money(r.valOutDeduz));
+        setPanel(QStringLiteral("A Pagar : "), Format::money(r.valLiquido));
+        setPanel(QStringLiteral("Seg.Social"), Format::money(r.caixa));
+        setPanel(QStringLiteral("Incidência"), Format::money(r.caixaIncid));
+        setPanel(QStringLiteral("I.R.S."), Format::money(r.irs));
+        setPanel(QStringLiteral("Sobretaxa Extraordinária"), Format::money(r.irsExtra));
+        setPanel(QStringLiteral("Sindicato"), Format::money(r.sindicato));
+        if (v.found)
+            showEmployeePhoto(ImageFoto, m_pathFoto, v.employee.nomeFoto);
+        m_lines = readReceiptLines(m_company, r.recnro);
+        // The day boxes follow the lines only when the employee's establishment is there.
+        if (!v.establishmentFound)
+            m_lines.clear();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+    GridLinhas->setRowCount(static_cast<int>(m_lines.size()));
+    for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
+        const ClosedReceiptLine &l = m_lines[static_cast<std::size_t>(i)];
+        const QStringList texts{l.designacao,
+                                QString::number(l.trsnro),
+                                l.tipo,
+                                Format::plain(l.qtd),
+                                l.unidade,
+                                l.caixa,
+                                l.irs,
+                                l.sindicato,
+                                Format::money(l.abono),
+                                Format::money(l.desconto)};
+        for (int c = 0; c < texts.size(); ++c)
+            GridLinhas->setItem(i, c, cell(texts[c], c == 1 || c == 3 || c >= 8));
+    }
+    if (!m_lines.empty())
+        GridLinhas->setCurrentCell(0, 0);
+    setCurrentLine(m_lines.empty() ? -1 : 0);
+}
+
+void ReceiptsConsultWindow::setCurrentLine(int row)
+{
+    for (QLabel *b : DayBoxes)
+        b->clear();
+    const int rec = GridRecibos->currentRow();
+    if (row < 0 || row >= static_cast<int>(m_lines.size()) || rec < 0 || rec >= static_cast<int>(m_receipts.size()))
+        return;
+    const ClosedReceipt &r = m_receipts[static_cast<std::size_t>(rec)];
+    try {
+        const std::array<QString, 31> boxes =
+            readDayBoxes(m_company, r.data, r.estnro, r.funcnro, m_lines[static_cast<std::size_t>(row)].trsnro);
+        for (std::size_t d = 0; d < 31; ++d)
+            DayBoxes[d]->setText(boxes[d]);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void ReceiptsConsultWindow::ChkFotografiaClick() { session().ImprimeFotografia = ChkFotografia->isChecked() ? 1 : 0; }
+
+void ReceiptsConsultWindow::BitTerminarClick() { close(); }
+
+void ReceiptsConsultWindow::preview(ReceiptLayout layout, const EmissionData &data,
+                                    const std::vector<LetterheadParams> &letterhead)
+{
+    if (showOverride)
+        return showOverride(layout, data, letterhead);
+    const bool photos = session().ImprimeFotografia == 1;
+    switch (layout) {
+    case ReceiptLayout::Portrait:
+        m_portrait->preview(data, letterhead, photos, this);
+        break;
+    case ReceiptLayout::Landscape:
+        m_landscape->preview(data, letterhead, photos, this);
+        break;
+    case ReceiptLayout::Continuous:
+        m_continuous->preview(data, letterhead, this);
+        break;
+    case ReceiptLayout::None:
+        break;
+    }
+}
+
+void ReceiptsConsultWindow::BotImprimirClick()
+{
+    if (!Messages::confirm(QStringLiteral("EMISSÃO DE RECIBOS !!! Confirma ?")))
+        return;
+    const Session &s = session();
+    EmissionOutcome out;
+    try {
+        out =
+            emitReceipts(m_company, s.UtilActual, s.AnoTrabalho, s.EmpNroActual, m_receipts, ChkProfLivres->isChecked(),
+                         [this](ReceiptLayout l, const EmissionData &d, const std::vector<LetterheadParams> &h) {
+                             preview(l, d, h);
+                         });
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    const QString said = emissionSummary(out);
+    if (out.parametersMissing) {
+        Messages::error(said);
+        return;
+    }
+    if (!said.isEmpty())
+        Messages::show(said);
+    if (out.layout != ReceiptLayout::None)
+        reopenBrowse();
+}
+
+namespace payroll {
+
+void registerReceiptConsult()
+{
+    CommandRegistry::instance().add(QStringLiteral("PROC005"), [](QWidget *owner) {
+        // The three receipt reports first, then the window that fills and previews them.
+        PayReceiptPortrait *portrait = nullptr;
+        PayReceiptLandscape *landscape = nullptr;
+        PayReceiptDuplicate *continuous = nullptr;
+        runCommandForms(owner,
+                        {[&]() -> QObject * { return portrait = new PayReceiptPortrait; },
+                         [&]() -> QObject * { return landscape = new PayReceiptLandscape; },
+                         [&]() -> QObject * { return continuous = new PayReceiptDuplicate; }},
+                        [&](QWidget *o) -> QDialog * {
+                            try {
+                                return new ReceiptsConsultWindow(*DTDATABASE().SALARIOS, portrait, landscape,
+                                                                 continuous, o);
+                            } catch (const Error &e) {
+                                Messages::error(e.message());
+                                return nullptr;
+                            }
+                        });
+    });
+}
+
+} // namespace payroll
+
+} // namespace zz

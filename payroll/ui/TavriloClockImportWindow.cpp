@@ -1,0 +1,446 @@
+#include "payroll/ui/TavriloClockImportWindow.h"
+
+#include "data/DataModules.h"
+#include "data/Database.h"
+#include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/store/ClockParametersStore.h"
+#include "payroll/store/ReceiptRunStore.h"
+#include "payroll/ui/RangePickers.h"
+#include "platform/DateText.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/Log.h"
+#include "platform/Messages.h"
+#include "shell/CommandRegistry.h"
+#include "shell/LookupDialog.h"
+#include "shell/Rights.h"
+#include "shell/TypedInputs.h"
+
+#include <QAbstractTableModel>
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zz {
+
+namespace payroll {
+
+// Read-only rows for the two grids, each value made as it is shown.
+class ClockRowsModel : public QAbstractTableModel
+{
+public:
+    using Cell = std::function<QVariant(int row, int column)>;
+    ClockRowsModel(const QStringList &headers, QObject *parent) : QAbstractTableModel(parent), m_headers(headers) {}
+    void reset(int rows, Cell cell)
+    {
+        beginResetModel();
+        m_rows = rows;
+        m_cell = std::move(cell);
+        endResetModel();
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override { return parent.isValid() ? 0 : m_rows; }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_headers.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!index.isValid() || !m_cell)
+            return QVariant();
+        if (role == Qt::DisplayRole)
+            return m_cell(index.row(), index.column());
+        if (role == Qt::TextAlignmentRole && index.column() > 0)
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return QVariant();
+    }
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole)
+            return m_headers.value(section);
+        return QAbstractTableModel::headerData(section, o, role);
+    }
+
+private:
+    QStringList m_headers;
+    int m_rows = 0;
+    Cell m_cell;
+};
+
+} // namespace payroll
+
+using namespace payroll;
+
+namespace {
+const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
+const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
+
+void paint(QWidget *w, QPalette::ColorRole role, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(role, colour);
+    w->setPalette(p);
+}
+
+QTableView *grid(QWidget *parent, const QString &name, QAbstractItemModel *model)
+{
+    auto *v = new QTableView(parent);
+    v->setObjectName(name);
+    v->setModel(model);
+    v->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    v->setSelectionBehavior(QAbstractItemView::SelectRows);
+    v->verticalHeader()->setVisible(false);
+    v->verticalHeader()->setDefaultSectionSize(20);
+    v->horizontalHeader()->setStretchLastSection(true);
+    return v;
+}
+
+} // namespace
+
+TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
+{
+    setObjectName(QStringLiteral("TSALF045"));
+    setWindowTitle(QStringLiteral("Importação do Relógio de Ponto"));
+    resize(1000, 600);
+    auto *outer = new QVBoxLayout(body());
+    auto *fields = new QGridLayout;
+    outer->addLayout(fields);
+    Edit_DataProc = new DateInput(body());
+    addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
+    BotData = new QPushButton(QStringLiteral("&D"), body());
+    BotData->setObjectName(QStringLiteral("BotData"));
+    BotData->setToolTip(QStringLiteral("Data do Sistema"));
+    BotData->setFocusPolicy(Qt::NoFocus);
+    fields->addWidget(BotData, 0, 2);
+    Edit_DiasUteis = new QLineEdit(body());
+    addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), Edit_DiasUteis, QStringLiteral("Edit_DiasUteis"));
+    Edit_Codigo1 = new QLineEdit(body());
+    addField(2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
+    Edit_Codigo2 = new QLineEdit(body());
+    addField(2, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
+    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
+
+    auto *grids = new QHBoxLayout;
+    auto *left = new QVBoxLayout;
+    left->addWidget(new QLabel(QStringLiteral("Relógio de Ponto"), body()));
+    m_source = new ClockRowsModel({QStringLiteral("Data"), QStringLiteral("Func.Nº"), QStringLiteral("E1"),
+                                   QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("Trs.Nº"),
+                                   QStringLiteral("Min.Just.")},
+                                  this);
+    DBGridRelogio = grid(body(), QStringLiteral("DBGridRelogio"), m_source);
+    left->addWidget(DBGridRelogio, 1);
+    auto *right = new QVBoxLayout;
+    right->addWidget(new QLabel(QStringLiteral("Processamento em Salários"), body()));
+    m_work = new ClockRowsModel({QStringLiteral("Func.Nº"), QStringLiteral("Trs.Nº"), QStringLiteral("Hrs.Extras"),
+                                 QStringLiteral("(%)"), QStringLiteral("Hrs.Hor.Normal"),
+                                 QStringLiteral("Hrs S/ Justif."), QStringLiteral("Hrs.Hor.Noturno")},
+                                this);
+    DBGridSalarios = grid(body(), QStringLiteral("DBGridSalarios"), m_work);
+    right->addWidget(DBGridSalarios, 1);
+    grids->addLayout(left, 1);
+    grids->addLayout(right, 1);
+    outer->addLayout(grids, 1);
+
+    auto *bottom = new QHBoxLayout;
+    auto *phase1 = new QLabel(QStringLiteral("Fase de Preparação"), body());
+    phase1->setObjectName(QStringLiteral("LegendaFase1"));
+    paint(phase1, QPalette::WindowText, Qt::red);
+    auto *phase2 = new QLabel(QStringLiteral("Fase de Atualização Salários"), body());
+    phase2->setObjectName(QStringLiteral("LegendaFase2"));
+    paint(phase2, QPalette::WindowText, Qt::blue);
+    Gauge = new QProgressBar(body());
+    Gauge->setObjectName(QStringLiteral("Gauge"));
+    Gauge->setRange(0, 100);
+    Gauge->setValue(0);
+    bottom->addWidget(phase1);
+    bottom->addWidget(phase2);
+    bottom->addWidget(Gauge, 1);
+    BotProcessa = new QPushButton(QStringLiteral("&Processar"), body());
+    BotProcessa->setObjectName(QStringLiteral("BotProcessa"));
+    BotProcessa->setVisible(false);
+    bottom->addWidget(BotProcessa);
+    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
+    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
+    bottom->addWidget(BitTerminar);
+    outer->addLayout(bottom);
+
+    StatusPanel0 = addStatusPanel();
+
+    connect(BotData, &QPushButton::clicked, this, &TavriloClockImportWindow::BotDataClick);
+    connect(BotProcessa, &QPushButton::clicked, this, &TavriloClockImportWindow::BotProcessaClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &TavriloClockImportWindow::BitTerminarClick);
+}
+
+TavriloClockImportWindow::~TavriloClockImportWindow() = default;
+
+void TavriloClockImportWindow::addField(int row, int column, const QString &caption, QLineEdit *edit,
+                                        const QString &name)
+{
+    auto *fields = static_cast<QGridLayout *>(static_cast<QVBoxLayout *>(body()->layout())->itemAt(0)->layout());
+    auto *label = new QLabel(caption, body());
+    label->setObjectName(QStringLiteral("Label_") + name.mid(5));
+    label->setAutoFillBackground(true);
+    paint(label, QPalette::Window, windowColour());
+    label->setBuddy(edit);
+    edit->setObjectName(name);
+    fields->addWidget(label, row, column);
+    fields->addWidget(edit, row, column + 1);
+    m_captions.insert(edit, label);
+    onEnter(edit, [this, edit] {
+        if (!m_handlers)
+            return;
+        paint(m_captions.value(edit), QPalette::Window, focusColour());
+        setStatus(edit == Edit_Codigo1 || edit == Edit_Codigo2 ? kEmployeeHint : QString());
+    });
+    onExit(edit, [this, edit] {
+        paint(m_captions.value(edit), QPalette::Window, windowColour());
+        if (m_handlers)
+            fieldLeft(edit);
+    });
+}
+
+int TavriloClockImportWindow::number(const QLineEdit *e) const { return e->text().trimmed().toInt(); }
+
+void TavriloClockImportWindow::FormShow()
+{
+    m_handlers = false;
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"),
+                                               QStringLiteral("Importacao do Relogio"), {QStringLiteral("INSERIR")});
+    const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    BotProcessa->setVisible(false);
+    Edit_DiasUteis->setText(QStringLiteral("22"));
+    std::optional<ClockParameters> params;
+    try {
+        const Bounds emp = employeeBounds(m_company, 1, 1);
+        Edit_Codigo1->setText(emp.found ? QString::number(emp.first) : QString());
+        Edit_Codigo2->setText(emp.found ? QString::number(emp.last) : QString());
+        const std::optional<YearParameters> p = readYearParameters(m_company, session().AnoTrabalho);
+        if (!p) {
+            parGerMissing(this);
+            return;
+        }
+        m_openMonth = p->ultMes;
+        m_diasUteis = p->diasUteis;
+        params = readClockParameters(m_company);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        QTimer::singleShot(0, this, &QDialog::reject);
+        return;
+    }
+    const QDate working = session().DataProc.date();
+    Edit_DataProc->setText(working.toString(kDateFormat));
+    if (!params) {
+        Messages::error(kMsgErroParRelPonto);
+        return;
+    }
+    if (working.isValid())
+        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
+    BotProcessa->setVisible(insert && params->fornRelPonto == kSupplierDatabase);
+    OpenSource();
+    OpenWorkRows();
+    m_handlers = true;
+    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+}
+
+void TavriloClockImportWindow::closeEvent(QCloseEvent *e)
+{
+    m_handlers = false;
+    SystemForm::closeEvent(e);
+}
+
+void TavriloClockImportWindow::OpenSource()
+{
+    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+    auto rows = std::make_shared<std::vector<ClockSourceRow>>();
+    if (date.isValid()) {
+        try {
+            ClockSource source(clockDataSourceName());
+            ClockSourceQuery q;
+            q.company = session().EmpNroActual;
+            q.codigoFrom = number(Edit_Codigo1);
+            q.codigoTo = number(Edit_Codigo2);
+            std::tie(q.from, q.to) = collectionWindow(m_company, session().AnoTrabalho, date);
+            readClockSource(source, q, [&rows](const ClockSourceRow &r) { rows->push_back(r); });
+        } catch (const Error &e) {
+            Messages::error(e.message());
+        }
+    }
+    m_source->reset(static_cast<int>(rows->size()), [rows](int row, int column) -> QVariant {
+        const ClockSourceRow &r = (*rows)[static_cast<std::size_t>(row)];
+        switch (column) {
+        case 0:
+            return Format::date(r.dia);
+        case 1:
+            return r.codigo;
+        case 2:
+        case 3:
+        case 4:
+            return r.extra[static_cast<std::size_t>(column - 2)];
+        case 5:
+            return r.justificacao;
+        default:
+            return r.justificadoNormal;
+        }
+    });
+}
+
+void TavriloClockImportWindow::OpenWorkRows()
+{
+    auto rows = std::make_shared<QList<QVariantList>>(
+        clockWorkRows(m_company, session().EmpNroActual, number(Edit_Codigo1), number(Edit_Codigo2)));
+    // Grid columns: employee, transaction, overtime, percentage, justified, to justify, night.
+    static const int source[] = {1, 2, 4, 5, 6, 7, 8};
+    m_work->reset(static_cast<int>(rows->size()), [rows](int row, int column) -> QVariant {
+        const QVariant v = rows->at(row).value(source[column]);
+        return column < 2 ? QVariant(v.toInt()) : QVariant(Format::number(v.toDouble(), 2));
+    });
+}
+
+void TavriloClockImportWindow::refuse(QLineEdit *field, const QString &message)
+{
+    Messages::error(message);
+    QTimer::singleShot(0, field, [field] {
+        field->setFocus(Qt::OtherFocusReason);
+        field->selectAll();
+    });
+}
+
+void TavriloClockImportWindow::fieldLeft(QLineEdit *field)
+{
+    const QString text = field->text().trimmed();
+    if (field == Edit_DataProc) {
+        const QDate d = DateText::toDate(field->text()).value_or(QDate());
+        const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
+        if (!refused.isEmpty())
+            return refuse(field, refused);
+        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
+        return;
+    }
+    if (field == Edit_DiasUteis) {
+        bool ok = false;
+        const int n = text.toInt(&ok);
+        const QString refused = checkClockWorkingDays(ok ? n : 0);
+        if (!refused.isEmpty())
+            refuse(field, refused);
+        return;
+    }
+    const QString badCode = QStringLiteral("Código de Funcionário Inválido !!!");
+    bool ok = false;
+    const int n = text.toInt(&ok);
+    if (field == Edit_Codigo1) {
+        if (text.isEmpty()) {
+            Edit_DiasUteis->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!ok || n <= 0)
+            return refuse(field, badCode);
+        OpenSource();
+        return;
+    }
+    if (field == Edit_Codigo2) {
+        if (text.isEmpty()) {
+            Edit_Codigo1->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+        if (!ok || n < number(Edit_Codigo1))
+            return refuse(Edit_Codigo1, badCode);
+        OpenSource();
+        OpenWorkRows();
+    }
+}
+
+void TavriloClockImportWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+
+void TavriloClockImportWindow::BotDataClick()
+{
+    Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat));
+}
+
+void TavriloClockImportWindow::BitTerminarClick() { close(); }
+
+void TavriloClockImportWindow::BotProcessaClick()
+{
+    const Session &s = session();
+    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+    const QDate working = s.DataProc.date();
+    if (date.isValid() && (date.year() != working.year() || date.month() != working.month()))
+        Messages::error(kMsgDataDiferente);
+    DatabaseClockRequest r;
+    r.company = s.EmpNroActual;
+    r.codigoFrom = number(Edit_Codigo1);
+    r.codigoTo = number(Edit_Codigo2);
+    r.date = date;
+    r.workingYear = s.AnoTrabalho;
+    r.openMonth = m_openMonth;
+    r.progress = [this, shownPhase = 1](int phase, int percent) mutable {
+        if (phase != shownPhase && phase == 2)
+            setStatus(QStringLiteral("Actualização Programa de Salários ... Aguarde por Favor"));
+        shownPhase = phase;
+        paint(Gauge, QPalette::Highlight, phase == 1 ? QColor(Qt::red) : QColor(Qt::blue));
+        Gauge->setValue(percent);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    };
+    m_handlers = false;
+    BotProcessa->setEnabled(false);
+    Gauge->setValue(0);
+    setStatus(QStringLiteral("Leitura do Relógio de Ponto em Curso ... Aguarde por Favor"));
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    try {
+        ClockSource source(clockDataSourceName());
+        m_result = importDatabaseClock(m_company, source, r);
+    } catch (const Error &e) {
+        m_result.reset();
+        Messages::error(e.message());
+    }
+    BotProcessa->setEnabled(true);
+    setStatus(QString());
+    if (m_result) {
+        QString done = QStringLiteral("%1 registos do relógio lidos, %2 movimentos criados")
+                           .arg(m_result->sourceRows)
+                           .arg(m_result->created);
+        if (m_result->leftExisting > 0)
+            done += QStringLiteral(", %1 já existentes deixados como estavam").arg(m_result->leftExisting);
+        qCInfo(lcPayroll).noquote() << "database clock import:" << done;
+        Messages::show(done);
+    }
+    if (m_result && !m_result->refused.isEmpty()) {
+        const QStringList lines = refusedRowTexts(m_result->refused);
+        Messages::error(QStringLiteral("%1 registo(s) não importado(s):\n").arg(lines.size()) + noticeLines(lines));
+    }
+    OpenSource();
+    OpenWorkRows();
+    m_handlers = true;
+    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+}
+
+namespace payroll {
+
+void registerDatabaseClockCommands()
+{
+    addFormCommand(QStringLiteral("PROC002"), [](QWidget *o) -> QDialog * {
+        // The window works on the clock's data source: without it, it says why and does not open.
+        {
+            ClockSource source(clockDataSourceName());
+        }
+        return new TavriloClockImportWindow(*DTDATABASE().SALARIOS, o);
+    });
+}
+
+} // namespace payroll
+
+} // namespace zz

@@ -1,0 +1,174 @@
+// The window "Processamento de Movimentos": set-up, rights, the date check and the three
+// commands with their confirmations.
+#include "data/Session.h"
+#include "payroll/ui/AutomaticMovementsWindow.h"
+#include "platform/Messages.h"
+#include "shell/CommandRegistry.h"
+#include "shell/Rights.h"
+#include "tests/payroll/PayrollCompany.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zz::test::PayrollCompany;
+
+namespace {
+
+class AutomaticMovementsWindow : public ::testing::Test
+{
+protected:
+    PayrollCompany c;
+    zz::Database &db = *c.company;
+    zz::MessageRecorder messages;
+    QString insertRight = QStringLiteral("S");
+    QString deleteRight = QStringLiteral("S");
+
+    void SetUp() override
+    {
+        zz::Session &s = zz::session();
+        s.AnoTrabalho = PayrollCompany::kYear;
+        s.DataProc = QDateTime(PayrollCompany::kDate, QTime(0, 0));
+        s.UtilActual = QStringLiteral("DEMO");
+        s.AplicacaoActual = QStringLiteral("LUMARVIA");
+        zz::setSessionRightsLookup([this](const QString &, const QString &chapter, const QString &program,
+                                          const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Processamentos") || program != QLatin1String("Processamento de Movimentos"))
+                return false;
+            row->insert(QStringLiteral("INSERIR"), insertRight);
+            row->insert(QStringLiteral("ELIMINAR"), deleteRight);
+            return true;
+        });
+        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede'), (2, 'Filial')"));
+        for (int codigo : {5, 9}) {
+            c.addEmployee(1, codigo, 1000);   // base salary as a fixed transaction
+            db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                   "VALUES (1, ?, ?, 3, 1, 'S')"),
+                    {codigo, PayrollCompany::kYear});
+        }
+        c.addEmployee(2, 12, 0);
+        db.exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'N' WHERE CODIGO = 12"));
+    }
+    void TearDown() override { zz::setSessionRightsLookup({}); }
+
+    void showAndWait(zz::AutomaticMovementsWindow &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QApplication::processEvents();
+    }
+    int automatic() { return c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE TIPMOV = 'A'")); }
+};
+
+} // namespace
+
+TEST_F(AutomaticMovementsWindow, SetUpAndRights)
+{
+    zz::AutomaticMovementsWindow w(db);
+    showAndWait(w);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Processamento de Movimentos"));
+    EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.Edit_DiasUteis->text(), QStringLiteral("21"));
+    EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Edit_Estabel2->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("5"));
+    EXPECT_TRUE(w.ChkOrdenados->isChecked());
+    EXPECT_FALSE(w.ChkFerias->isChecked());
+    EXPECT_EQ(w.DBGrid1->rowCount(), 2);   // the inactive employee is not listed
+    EXPECT_TRUE(w.BotProcessa->isVisible());
+    EXPECT_TRUE(w.BotAnular->isVisible());
+    EXPECT_TRUE(w.BotEliminar->isVisible());
+
+    deleteRight = QStringLiteral("N");
+    zz::AutomaticMovementsWindow onlyInsert(db);
+    showAndWait(onlyInsert);
+    EXPECT_TRUE(onlyInsert.BotProcessa->isVisible());
+    EXPECT_FALSE(onlyInsert.BotAnular->isVisible());
+    EXPECT_FALSE(onlyInsert.BotEliminar->isVisible());
+}
+
+TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
+{
+    c.addMovement(1, 5, 20, 0, 1, 0);   // a manual movement
+    zz::AutomaticMovementsWindow w(db);
+    showAndWait(w);
+    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(automatic(), 2);
+    ASSERT_TRUE(w.lastReport().has_value());
+    EXPECT_EQ(w.lastReport()->written, 2);
+    // Each run says what it did.
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("2 movimentos criados para 2 funcionários")});
+
+    messages.answers = {false};   // Anular: keep the automatic ones
+    QTest::mouseClick(w.BotAnular, Qt::LeftButton);
+    EXPECT_EQ(messages.confirmed.value(0), QStringLiteral("Deseja Anular Movimentos Automáticos !!! Confirma ?"));
+    EXPECT_EQ(automatic(), 2);
+    messages.answers = {true};
+    QTest::mouseClick(w.BotAnular, Qt::LeftButton);
+    EXPECT_EQ(automatic(), 0);
+    EXPECT_EQ(messages.shown.last(), QStringLiteral("2 movimentos anulados, 0 recibos eliminados"));
+
+    messages.answers = {false};
+    QTest::mouseClick(w.BotEliminar, Qt::LeftButton);
+    EXPECT_EQ(messages.confirmed.value(2), QStringLiteral("Deseja Anular todos os Movimentos !!! Confirma ?"));
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM")), 1);
+    messages.answers = {true};
+    QTest::mouseClick(w.BotEliminar, Qt::LeftButton);
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM")), 0);
+    EXPECT_EQ(messages.shown.last(), QStringLiteral("1 movimentos eliminados"));
+}
+
+TEST_F(AutomaticMovementsWindow, ProcessarStopsOnTheInitialTest)
+{
+    db.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE CODIGO = 9"));
+    zz::AutomaticMovementsWindow w(db);
+    showAndWait(w);
+    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Existem alterações para aprovar no Funcionário Nº : 9")});
+    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("Fase de Teste Inicial"));
+    EXPECT_EQ(automatic(), 0);
+}
+
+TEST_F(AutomaticMovementsWindow, ClockWindowShownAndChecked)
+{
+    zz::AutomaticMovementsWindow plain(db);
+    showAndWait(plain);
+    EXPECT_FALSE(plain.PanelJustificacoes->isVisible());   // no client clock
+    plain.close();
+
+    db.exec(QStringLiteral("UPDATE PARGER SET REL_CLIENTE = 2, RELP_DATA031 = ?, RELP_DATA032 = ?"),
+            {QDate(2024, 2, 26), QDate(2024, 3, 25)});
+    zz::AutomaticMovementsWindow w(db);
+    showAndWait(w);
+    EXPECT_TRUE(w.PanelJustificacoes->isVisible());
+    EXPECT_TRUE(w.PanelRelPonto->isVisible());
+    EXPECT_EQ(w.LabelRelPontoDe->text(), QStringLiteral("26/02/2024"));
+    EXPECT_EQ(w.LabelRelPontoA->text(), QStringLiteral("25/03/2024"));
+    EXPECT_EQ(w.DBGrid2->rowCount(), 0);   // the clock's database is not reachable here
+
+    // A window ending before it starts refuses the date.
+    db.exec(QStringLiteral("UPDATE PARGER SET RELP_DATA032 = ?"), {QDate(2024, 2, 1)});
+    w.Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    w.Edit_DataProc->setText(QStringLiteral("30/03/2024"));
+    w.Edit_DiasUteis->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    EXPECT_EQ(messages.shown, QStringList{zz::payroll::kMsgJanelaRelogio});
+    EXPECT_FALSE(w.PanelRelPonto->isVisible());
+}
+
+TEST(AutomaticMovementsWindowCommand, IsRegistered)
+{
+    zz::payroll::registerAutomaticMovementCommands();
+    EXPECT_TRUE(zz::CommandRegistry::instance().has(QStringLiteral("PROC007")));
+    zz::CommandRegistry::instance().remove(QStringLiteral("PROC007"));
+}

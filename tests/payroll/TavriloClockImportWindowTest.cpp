@@ -1,0 +1,109 @@
+// The database time-clock import window: the month's rows and the work rows in the two
+// grids, when Processar shows, and a run.
+#include "payroll/ui/TavriloClockImportWindow.h"
+#include "platform/Settings.h"
+#include "shell/CommandRegistry.h"
+#include "tests/payroll/ClockFixture.h"
+#include "tests/payroll/ClockSourceFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zz::test::ClockSession;
+using zz::test::ClockSourceFile;
+
+namespace {
+
+class DatabaseClockWindow : public ::testing::Test
+{
+protected:
+    ClockSession s;
+    ClockSourceFile src;
+
+    void SetUp() override
+    {
+        s.rights[QStringLiteral("Importacao do Relogio")] = {{QStringLiteral("INSERIR"), QStringLiteral("S")}};
+        s.addTransaction(30, "A", 16, "EX", 150);
+        s.setParameters(QStringLiteral("R"), QString(), {30});
+        s.addEmployee(1, 1);
+        s.addEmployee(1, 2);
+        src.add(1, QDate(2024, 3, 5), {90});
+        src.add(2, QDate(2024, 3, 6), {60});
+        src.add(2, QDate(2024, 2, 6), {60});   // another month
+    }
+    static void open(zz::TavriloClockImportWindow &w)
+    {
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        QApplication::processEvents();
+    }
+};
+
+} // namespace
+
+TEST_F(DatabaseClockWindow, ShowsTheMonthsRowsAndProcessarImportsThem)
+{
+    zz::TavriloClockImportWindow w(s.db());
+    open(w);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.Edit_Codigo2->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.DBGridRelogio->model()->rowCount(), 2);
+    EXPECT_EQ(w.DBGridRelogio->model()->index(0, 0).data().toString(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(w.DBGridSalarios->model()->rowCount(), 0);
+    ASSERT_TRUE(w.BotProcessa->isVisible());
+
+    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    // The run says what it did.
+    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("2 registos do relógio lidos, 2 movimentos criados")});
+    ASSERT_TRUE(w.lastResult().has_value());
+    EXPECT_EQ(w.lastResult()->created, 2);
+    EXPECT_EQ(w.DBGridSalarios->model()->rowCount(), 2);
+    EXPECT_EQ(w.DBGridSalarios->model()->index(0, 2).data().toString(), QStringLiteral("2,00"));
+    EXPECT_EQ(w.Gauge->value(), 100);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE TIPMOV = 'A'")), 2);
+}
+
+TEST_F(DatabaseClockWindow, ProcessarOnlyForTheDatabaseClockAndAnUnreachableSourceIsReported)
+{
+    s.setParameters(QStringLiteral("M"), QString(), {30});
+    {
+        zz::TavriloClockImportWindow w(s.db());
+        open(w);
+        EXPECT_FALSE(w.BotProcessa->isVisible());
+    }
+    s.setParameters(QStringLiteral("R"), QString(), {30});
+    s.rights.clear();
+    {
+        zz::TavriloClockImportWindow w(s.db());
+        open(w);
+        EXPECT_FALSE(w.BotProcessa->isVisible());
+    }
+    // The setting names a data source that does not exist.
+    QFile ini(zz::settingsFile());
+    ASSERT_TRUE(ini.open(QIODevice::Append));
+    ini.write("\nRelPontoDSN = NaoExiste\n");
+    ini.close();
+    zz::TavriloClockImportWindow w(s.db());
+    open(w);
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    // In words; the driver manager's own text goes to the log.
+    EXPECT_TRUE(s.messages.shown[0].startsWith(
+        QStringLiteral("A origem de dados do relógio «NaoExiste» não está definida neste computador")))
+        << s.messages.shown[0].toStdString();
+    EXPECT_EQ(w.DBGridRelogio->model()->rowCount(), 0);
+}
+
+TEST(DatabaseClockWindowCommand, IsRegistered)
+{
+    zz::payroll::registerDatabaseClockCommands();
+    EXPECT_TRUE(zz::CommandRegistry::instance().has(QStringLiteral("PROC002")));
+}
