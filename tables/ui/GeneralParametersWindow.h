@@ -31,9 +31,14 @@ public:
     explicit GeneralParametersWindow(QWidget *owner = nullptr);
     ~GeneralParametersWindow() override;
 
-    QTabWidget *Notebook = nullptr;
-    QToolButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTabWidget *pages = nullptr;
+        QToolButton *close = nullptr;
+        QLabel *statusPanel = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The control that edits a column of one of the three tables (by column name), or null.
     QWidget *control(const QString &field) const { return m_controls.value(field.toUpper()); }
@@ -56,6 +61,7 @@ protected:
     void FormShow() override;
 
 private:
+    Controls m_ui;
     void buildPages();
     void setUp();
     void refuse(QWidget *field, const QString &message);
