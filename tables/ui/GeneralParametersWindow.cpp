@@ -408,7 +408,7 @@ void GeneralParametersWindow::buildPages()
         QWidget *w = m_controls.value(field);
         m_parger->setOwnCheck(static_cast<QLineEdit *>(w));
         onExit(w, [this, field, w] {
-            if (!m_ready || m_closing)
+            if (!m_ready || isClosing())
                 return;
             const QString refused = checkField(field, static_cast<QLineEdit *>(w)->text());
             if (!refused.isEmpty())
@@ -600,22 +600,5 @@ bool GeneralParametersWindow::FormClose()
     return true;
 }
 
-void GeneralParametersWindow::done(int result)
-{
-    if (m_closing)
-        return;
-    bool leave = true;
-    try {
-        leave = FormClose();
-    } catch (const Error &e) {
-        Messages::error(e.message());
-        leave = false;
-    }
-    if (!leave)
-        return;
-    m_closing = true;
-    SystemForm::done(result);
-    m_closing = false;
-}
 
 } // namespace zz::tables

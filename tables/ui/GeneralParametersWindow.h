@@ -52,10 +52,7 @@ public:
     void Procurar(QLineEdit *field);
     void BitTerminarClick();
     // Writes the three rows; false keeps the window open.
-    bool FormClose();
-
-public slots:
-    void done(int result) override;
+    bool FormClose() override;
 
 protected:
     void FormShow() override;
@@ -82,7 +79,6 @@ private:
     QVariantMap m_readCodes;  // the checked PARGER columns as the row stood when opened
     bool m_showingSpins = false;
     bool m_ready = false;     // the rows are in edit mode
-    bool m_closing = false;
     bool m_openedTrans = false;
 };
 

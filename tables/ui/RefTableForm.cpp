@@ -635,7 +635,7 @@ void RefTableForm::colourGrid(bool focused)
 // ---------------------------------------------------------------------------------------
 void RefTableForm::FormActivate()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     try {
         if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
@@ -1147,23 +1147,6 @@ bool RefTableForm::FormClose()
     return true;
 }
 
-void RefTableForm::done(int result)
-{
-    if (m_closing)
-        return;
-    bool leave = true;
-    try {
-        leave = FormClose();
-    } catch (const Error &e) {
-        Messages::error(e.message());
-        leave = false;
-    }
-    if (!leave)
-        return;
-    m_closing = true;
-    SystemForm::done(result);
-    m_closing = false;
-}
 
 // ---------------------------------------------------------------------------------------
 void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
@@ -1202,7 +1185,7 @@ bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
         m_fieldHelp->hide();
         m_fieldHelp = nullptr;
     }
-    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !isClosing()) {
         if (focusMovesWithin(watched, event)) {
             auto *w = static_cast<QWidget *>(watched);
             Depth depth(m_focusDepth);

@@ -113,7 +113,7 @@ public:
     RefTableReport *completeReport() const;
     void BotImportExcelClick();
     // Writes or drops what is pending; false keeps the window open.
-    bool FormClose();
+    bool FormClose() override;
 
     // Writes the dataset's changes after checking every changed row: false when a row
     // was refused (its field has the focus) or the write failed (the changes stay cached).
@@ -122,9 +122,6 @@ public:
     // the move under way; the grid's enter step runs when the focus lands on the grid
     // (runGridEnter false: the focus only stays where it was).
     void focusControl(QWidget *target, bool runGridEnter = true);
-
-public slots:
-    void done(int result) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -177,7 +174,6 @@ private:
     bool m_attached = false;  // the focus handlers are attached (first activation .. close)
     int m_focusDepth = 0;     // inside a focus handler
     int m_quiet = 0;          // focus changes made by a handler: no handler runs for them
-    bool m_closing = false;
     bool m_editLocked = false; // editing: the key cannot change
     std::vector<std::vector<QLineEdit *>> m_cells;
     std::vector<QToolButton *> m_copyButtons;  // row index -> button (null for row 0)

@@ -595,18 +595,15 @@ bool SapAccountsWindow::writeAccounts()
     return ok;
 }
 
-void SapAccountsWindow::done(int result)
+bool SapAccountsWindow::FormClose()
 {
-    if (m_closing)
-        return;
     // A cell still being typed is committed, then everything pending written once more.
     QWidget *editor = QApplication::focusWidget();
     if (editor && editor != m_ui.grid && m_ui.grid->isAncestorOf(editor))
         emit m_ui.grid->itemDelegate()->commitData(editor);
+    // A write that fails has said so; the window goes all the same.
     writeAccounts();
-    m_closing = true;
-    SystemForm::done(result);
-    m_closing = false;
+    return true;
 }
 
 } // namespace zz::tables

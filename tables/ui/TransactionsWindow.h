@@ -49,10 +49,8 @@ public:
     // Writes what is pending; false when the write failed (the change stays pending).
     bool writeAccounts();
 
-public slots:
-    void done(int result) override;
-
 protected:
+    bool FormClose() override;
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -60,7 +58,6 @@ private:
     Controls m_ui;
     DatasetModel *m_model = nullptr;
     bool m_readOnly = true;
-    bool m_closing = false;
 };
 
 } // namespace zz::tables
