@@ -276,12 +276,12 @@ void TSALF038::FormActivate()
     readRights();
 }
 
-void TSALF038::closeEvent(QCloseEvent *e)
+bool TSALF038::FormClose()
 {
     m_watch->setActive(false);
     m_ready = false;
     m_movs.close();
-    SystemForm::closeEvent(e);
+    return true;
 }
 
 bool TSALF038::eventFilter(QObject *watched, QEvent *event)

@@ -72,7 +72,7 @@ public:
 protected:
     void FormShow() override;
     void FormActivate() override;
-    void closeEvent(QCloseEvent *e) override;
+    bool FormClose() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:

@@ -192,7 +192,7 @@ void TCALF001::DBGrid1Enter()
     loadYear();
 }
 
-void TCALF001::done(int result)
+bool TCALF001::FormClose()
 {
     try {
         if (QueryCalend.isOpen() && QueryCalend.updatesPending())
@@ -202,7 +202,7 @@ void TCALF001::done(int result)
         Messages::error(e.message());
     }
     QueryCalend.close();
-    SystemForm::done(result);
+    return true;
 }
 
 } // namespace zz

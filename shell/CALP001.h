@@ -41,10 +41,8 @@ public:
     QLabel *StatusPanel0 = nullptr;
     Dataset QueryCalend{QStringLiteral("QueryCalend")};
 
-public slots:
-    void done(int result) override;  // FormClose: applies what is pending and closes
-
 protected:
+    bool FormClose() override;  // applies what is pending and closes
     void FormShow() override;
 
 private:

@@ -120,7 +120,7 @@ void TCALF002::Edit_TipoDiaEnter()
 
 void TCALF002::Edit_TipoDiaExit()
 {
-    if (m_closing || Edit_TipoDia->isReadOnly())
+    if (isClosing() || Edit_TipoDia->isReadOnly())
         return;
     if (!isValidDayType(Edit_TipoDia->text())) {
         Messages::error(kMsgDigiteTipoDia);
@@ -166,11 +166,10 @@ void TCALF002::DBGrid1Exit()
         m_date = QueryCalend.value(QStringLiteral("DATA")).toDateTime();
 }
 
-void TCALF002::done(int result)
+bool TCALF002::FormClose()
 {
-    m_closing = true;
     QueryCalend.close();
-    SystemForm::done(result);
+    return true;
 }
 
 } // namespace zz

@@ -39,10 +39,8 @@ public:
     // The fixed cells' colour of the grid: light yellow while it has the focus.
     QColor fixedColour() const { return m_fixedColour; }
 
-public slots:
-    void done(int result) override;  // FormClose: closes without applying
-
 protected:
+    bool FormClose() override;  // closes without applying
     void FormShow() override;
 
 private:
@@ -54,7 +52,6 @@ private:
     FieldBinder *m_binder = nullptr;
     QDateTime m_date;  // the day to return to after the year is reloaded
     QColor m_fixedColour;
-    bool m_closing = false;
 };
 
 } // namespace zz

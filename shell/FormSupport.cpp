@@ -95,6 +95,24 @@ SystemForm::SystemForm(QWidget *owner) : QDialog(owner)
     installEventFilter(EnterMovesFocus::instance());
 }
 
+void SystemForm::done(int result)
+{
+    if (m_closing)
+        return;
+    bool leave = true;
+    try {
+        leave = FormClose();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        leave = false;
+    }
+    if (!leave)
+        return;
+    m_closing = true;
+    QDialog::done(result);
+    m_closing = false;
+}
+
 QLabel *SystemForm::addStatusPanel()
 {
     auto *panel = new QLabel(m_status);

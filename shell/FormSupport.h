@@ -59,9 +59,22 @@ public:
     void runFormShow();
     void runFormActivate();
 
+public slots:
+    // Every way out of the form (Terminar, Esc, the title bar's button, accept or reject)
+    // comes here: FormClose decides, and the form goes only when it agrees. An error
+    // FormClose throws is shown and keeps the form open; a close asked for while the form
+    // is going (by a focus change the hiding makes) is ignored.
+    void done(int result) override;
+
 protected:
     virtual void FormShow() {}
     virtual void FormActivate() {}
+    // What the form does before it goes: writes or drops what is pending, closes what it
+    // opened. False keeps the form open (after saying why).
+    virtual bool FormClose() { return true; }
+    // True while the form is going, from FormClose's consent until it is hidden: the
+    // handlers of the fields the hiding leaves do nothing then.
+    bool isClosing() const { return m_closing; }
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
@@ -71,6 +84,7 @@ private:
     QWidget *m_body = nullptr;
     // What this showing's set-up and activations have said.
     QSet<QString> m_activationMessages;
+    bool m_closing = false;
 };
 
 // A control's Enter and Exit: run when the focus moves into or out of it inside its

@@ -101,7 +101,7 @@ ClockParametersWindow::ClockParametersWindow(QWidget *owner) : SystemForm(owner)
         onEnter(field, [this, field] { highlight(field, true); });
         onExit(field, [this, field] {
             highlight(field, false);
-            if (!m_ready || m_closing)
+            if (!m_ready || isClosing())
                 return;
             for (int n = 0; n < 7; ++n)
                 if (field == Edit_Extra[static_cast<std::size_t>(n)])
@@ -297,24 +297,6 @@ bool ClockParametersWindow::FormClose()
     m_trans.close();
     m_ready = false;
     return true;
-}
-
-void ClockParametersWindow::done(int result)
-{
-    if (m_closing)
-        return;
-    bool leave = true;
-    try {
-        leave = FormClose();
-    } catch (const Error &e) {
-        Messages::error(e.message());
-        leave = false;
-    }
-    if (!leave)
-        return;
-    m_closing = true;
-    SystemForm::done(result);
-    m_closing = false;
 }
 
 namespace payroll {

@@ -37,10 +37,7 @@ public:
     void ProcTransClick(int n);
     void BitTerminarClick();
     // Checks every field and writes the row; false keeps the window open.
-    bool FormClose();
-
-public slots:
-    void done(int result) override;
+    bool FormClose() override;
 
 protected:
     void FormShow() override;
@@ -58,7 +55,6 @@ private:
     QHash<QLineEdit *, QLabel *> m_captions;
     bool m_insert = false; // the user's INSERIR right
     bool m_ready = false;  // the row is in edit mode
-    bool m_closing = false;
 };
 
 namespace payroll {

@@ -2,38 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "platform/Error.h"
-
-#include <QHash>
-#include <QSet>
 
 namespace zz::tables {
-
-Placement CalcGrau(const QString &code, const std::vector<CostCentre> &centres)
-{
-    Placement p;
-    if (code.size() < 2)
-        return p;
-    if (code.size() == 2) {
-        p.level = 1;
-        p.type = QStringLiteral("I");
-        return p;
-    }
-    QHash<QString, const CostCentre *> byCode;
-    for (const CostCentre &c : centres)
-        byCode.insert(c.code, &c);
-    for (qsizetype length = code.size() - 1; length >= 2; --length) {
-        const CostCentre *c = byCode.value(code.left(length));
-        if (!c || c->type != QLatin1String("I"))
-            continue;
-        p.parent = c->code;
-        const int level = c->level.toInt() + 1;
-        p.level = level;
-        p.type = level == 2 ? QStringLiteral("I") : QStringLiteral("L");
-        return p;
-    }
-    return p;
-}
 
 std::vector<CostCentre> centresOf(const Dataset &ccusto, int skipRow)
 {
@@ -52,86 +22,38 @@ std::vector<CostCentre> centresOf(const Dataset &ccusto, int skipRow)
     return out;
 }
 
-QString centreCodeProblem(const QString &code)
+std::vector<AccountingCentre> accountingCentres(Database &accounting, const QString &year)
 {
-    if (code.isEmpty())
-        return kMsgCentroEspacos;
-    if (code.size() == 1)
-        return kMsgCentroMenos2;
-    return QString();
+    std::vector<AccountingCentre> rows;
+    QSqlQuery q = accounting.query(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA "
+                                                  "FROM CCUSTO WHERE ANO = ? ORDER BY ANO, CODIGO"),
+                                   {year});
+    while (q.next())
+        rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
+    return rows;
 }
 
-TypeCheck checkCentreType(const QString &code, const QString &type)
+QSet<QString> centreCodes(Database &payroll, const QString &year)
 {
-    TypeCheck c;
-    if (type == QLatin1String("L") && code.size() <= 2) {
-        c.result = TypeCheck::MadeIntermediate;
-        c.message = kMsgCentroIntermedio;
-    } else if (type != QLatin1String("I") && type != QLatin1String("L")) {
-        c.result = TypeCheck::Invalid;
-        c.message = kMsgCentroTipo;
-    }
-    return c;
-}
-
-ImportResult importAccountingCentres(Database &accounting, Database &payroll, const QString &year,
-                                     const std::function<void(int percent)> &progress)
-{
-    struct Source
-    {
-        QVariant code, design, type, sector, depart, level, parent;
-    };
-    std::vector<Source> rows;
-    {
-        QSqlQuery q = accounting.query(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA "
-                                                      "FROM CCUSTO WHERE ANO = ? ORDER BY ANO, CODIGO"),
-                                       {year});
-        while (q.next())
-            rows.push_back({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5), q.value(6)});
-    }
-    // Every value must fit before anything is written.
-    for (const Source &r : rows) {
-        if (r.code.toString().trimmed().isEmpty())
-            throw Error(QStringLiteral("Há um centro de custo da contabilidade sem código: nada foi importado."));
-        const std::pair<const char *, QVariant> numbers[] = {
-            {"Sector", r.sector}, {"Departamento", r.depart}, {"Grau", r.level}};
-        for (const auto &[what, value] : numbers) {
-            if (value.isNull())
-                continue;
-            bool ok = false;
-            const qlonglong n = value.toLongLong(&ok);
-            if (!ok || n < -32768 || n > 32767)
-                throw Error(QStringLiteral("Centro de custo %1: %2 %3 não cabe na tabela (até 32767): nada foi importado.")
-                                .arg(r.code.toString(), QString::fromUtf8(what), value.toString()));
-        }
-    }
-
-    ImportResult result;
-    result.read = static_cast<int>(rows.size());
-    Transaction t(payroll);
     QSet<QString> present;
-    {
-        QSqlQuery q = payroll.query(QStringLiteral("SELECT CODIGO FROM CCUSTO WHERE ANO = ?"), {year});
-        while (q.next())
-            present.insert(q.value(0).toString());
-    }
-    QSqlQuery insert = payroll.prepare(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, "
-                                                      "INTEGRA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+    QSqlQuery q = payroll.query(QStringLiteral("SELECT CODIGO FROM CCUSTO WHERE ANO = ?"), {year});
+    while (q.next())
+        present.insert(q.value(0).toString());
+    return present;
+}
+
+CentreInsert::CentreInsert(Database &payroll)
+    : m_payroll(payroll)
+    , m_insert(payroll.prepare(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, "
+                                              "INTEGRA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
+{
+}
+
+void CentreInsert::add(const QString &year, const AccountingCentre &r)
+{
     auto small = [](const QVariant &v) { return v.isNull() ? QVariant() : QVariant(v.toInt()); };
-    int done = 0;
-    for (const Source &r : rows) {
-        const QString code = r.code.toString();
-        if (!present.contains(code)) {
-            payroll.run(insert, {year, code, r.design, r.type, small(r.sector), small(r.depart), small(r.level), r.parent});
-            present.insert(code);
-            ++result.added;
-        }
-        ++done;
-        if (progress)
-            progress(static_cast<int>(static_cast<qint64>(done) * 100 / result.read));
-    }
-    t.commit();
-    return result;
+    m_payroll.run(m_insert, {year, r.code.toString(), r.design, r.type, small(r.sector), small(r.depart),
+                             small(r.level), r.parent});
 }
 
 } // namespace zz::tables

@@ -1,38 +1,14 @@
 #pragma once
 
-#include <QString>
-
-#include <array>
-#include <vector>
+#include "tables/core/IrsFile.h"
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
-// The official IRS withholding tables file (a Paradox table, one record per bracket)
-// read and checked whole, then loaded into IRSMAS and IRSDET of the standard-data
+// The official IRS withholding tables loaded into IRSMAS and IRSDET of the standard-data
 // database in one transaction.
 namespace zz::tables {
-
-struct IrsFileRecord
-{
-    int codigo = 0;
-    QString designacao;
-    double valor1 = 0;
-    double valor2 = 0;
-    std::array<double, 6> perc{}; // the file's PERC1..PERC6: rates for 0..4 and 5+ dependants
-};
-
-struct IrsFile
-{
-    QString path;
-    std::vector<IrsFileRecord> records; // in the file's order
-};
-
-// Throws zz::Error naming the file and the cause: not a Paradox table, truncated or
-// damaged, a column missing, an empty or out-of-range code, a designation over 30
-// characters, more records than a bracket number holds, an official table (1..6) absent.
-IrsFile readIrsFile(const QString &path);
 
 struct IrsLoadResult
 {

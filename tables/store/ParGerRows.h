@@ -10,12 +10,8 @@ struct ApplyResult;
 } // namespace zz
 
 // The work of the general parameters window that needs no window: the rows of the year
-// it edits, the checks of its coded fields, and a write that names only what changed.
+// it edits and a write that names only what changed (its fields' checks: core/ParGerRules).
 namespace zz::tables {
-
-inline const QString kMsgModRecibo = QStringLiteral("Modelo de Recibo Inválido ...");
-inline const QString kMsgContab = QStringLiteral("Digite (S , N) ...");
-inline const QString kMsgRelCliente = QStringLiteral("Tipo de Cliente Inválido ...");
 
 // Each puts its dataset (opened when closed) on the row it edits, inserting the row with
 // its key when it is missing, and leaves the row in edit mode. Safe to repeat: a second
@@ -26,11 +22,6 @@ void locateOrInsertParGer(Dataset &parger, const QString &year);
 void locateOrInsertParGerObs(Dataset &pargerObs, const QString &year);
 // EMPRESAQP: REGISTO 1.
 void locateOrInsertEmpresaQp(Dataset &empresaQp);
-
-// The checks of the coded fields, each the message for a refused text or empty.
-QString checkModRecibo(const QString &text);  // "1", "2" or "3"
-QString checkContab(const QString &text);     // "S" or "N"
-QString checkRelCliente(const QString &text); // empty, "0" or "1"
 
 // The data fields whose value on the current row differs from `before` (values by field,
 // as taken from the row earlier); for a row read from the table, `before` may be the

@@ -1,30 +1,43 @@
 #pragma once
 
-#include "tables/ui/RefTableMember.h"
+#include "tables/core/AccountingImport.h"
 
+#include <QSet>
+#include <QSqlQuery>
 #include <QString>
+#include <QVariant>
 
-#include <functional>
+#include <vector>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
+// The sectors' and departments' reads and writes of the accounting import: the accounting
+// database's codes of the year and the payroll table SECTORES (DEPART) they go into.
+// `which` is Sectores or Depart: it alone names the tables and columns, never typed text.
 namespace zz::tables {
 
-struct ImportResult
+struct AccountingCode
 {
-    int read = 0;  // accounting rows of the year
-    int added = 0; // codes the payroll table lacked, now added
+    QVariant code;
+    QString design;
 };
+// The accounting database's codes of the year, in code order.
+std::vector<AccountingCode> accountingCodes(Database &accounting, AccountingImport which, const QString &year);
+// The codes of the payroll table.
+QSet<qlonglong> payrollCodes(Database &payroll, AccountingImport which);
 
-// Copies the working year's sectors (or departments) of the accounting database into the
-// payroll table SECTORES (DEPART): a code the payroll table lacks is added with the
-// accounting designation cut to 25 characters; a code it has keeps its own row. All the
-// additions are one transaction. progress gets the whole percentage of the rows gone
-// through after each row. A code the payroll key cannot hold (outside -32768..32767, or
-// none) refuses the whole import before anything is written. Throws zz::Error.
-ImportResult importAccountingCodes(Database &accounting, Database &payroll, AccountingImport which, const QString &year,
-                                   const std::function<void(int percent)> &progress = {});
+// Adds codes to the payroll table, one statement prepared for them all.
+class CodeInsert
+{
+public:
+    CodeInsert(Database &payroll, AccountingImport which);
+    void add(qlonglong code, const QString &designation);
+
+private:
+    Database &m_payroll;
+    QSqlQuery m_insert;
+};
 
 } // namespace zz::tables

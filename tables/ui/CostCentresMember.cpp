@@ -50,7 +50,7 @@ public:
     QToolButton *BotProcAlfa = nullptr;
     QToolButton *BotSectores = nullptr;
     QToolButton *BotDepart = nullptr;
-    QLabel *StatusPanel0 = nullptr; // the number of centres of the year
+    QLabel *statusPanel = nullptr; // the number of centres of the year
     QString previousCode, previousName, previousType;
 };
 
@@ -65,7 +65,7 @@ void showCount(RefTableForm &form)
     if (!p)
         return;
     Dataset &ds = form.dataset();
-    p->StatusPanel0->setText(ds.isOpen() ? QStringLiteral("Nº de Centros de Custo : %1").arg(ds.recordCount()) : QString());
+    p->statusPanel->setText(ds.isOpen() ? QStringLiteral("Nº de Centros de Custo : %1").arg(ds.recordCount()) : QString());
 }
 
 // Leaving the type (or a SAP field, which share its step): a posting type on a top code
@@ -102,7 +102,7 @@ bool typeLeft(RefTableForm &form, bool fromType)
         if (ds.value(kDepart).toInt() != 0 || ds.value(kDepart).isNull())
             ds.setValue(kDepart, 0);
         if (fromType)
-            form.focusControl(form.DBGrid1);
+            form.focusControl(form.controls().grid);
         return true;
     }
     if (fromType)
@@ -149,7 +149,7 @@ void standOn(RefTableForm &form, const QString &code)
         return;
     form.state().currentCode = code;
     form.dataset().locate(kCodigo, code);
-    form.focusControl(form.DBGrid1);
+    form.focusControl(form.controls().grid);
 }
 
 void procuraNumerica(RefTableForm &form)
@@ -197,7 +197,7 @@ void repeatInto(RefTableForm &form, const QString &field)
         return;
     if (field == kCodigo) {
         if (form.inserting())
-            form.Edit_Codigo->setText(p->previousCode);
+            form.controls().code->setText(p->previousCode);
         return;
     }
     if (!editing(ds))
@@ -275,28 +275,28 @@ void decorate(RefTableForm &form)
                 b->click();
         };
     };
-    addAction(form.DBGrid1, QStringLiteral("Inserir novo Código"), QKeySequence(Qt::CTRL | Qt::Key_I), press(form.BotInserir));
-    addAction(form.DBGrid1, QStringLiteral("Eliminar"), QKeySequence(Qt::Key_Delete), press(form.BotDelete));
-    addAction(form.DBGrid1, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert), press(p->BotProcCC));
-    addAction(form.DBGrid1, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+    addAction(form.controls().grid, QStringLiteral("Inserir novo Código"), QKeySequence(Qt::CTRL | Qt::Key_I), press(form.controls().insert));
+    addAction(form.controls().grid, QStringLiteral("Eliminar"), QKeySequence(Qt::Key_Delete), press(form.controls().remove));
+    addAction(form.controls().grid, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert), press(p->BotProcCC));
+    addAction(form.controls().grid, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
               press(p->BotProcAlfa));
     auto *cancel = new QAction(QStringLiteral("Cancelar"), &form);
     cancel->setShortcut(QKeySequence(Qt::Key_F7));
     cancel->setShortcutContext(Qt::WindowShortcut);
-    QObject::connect(cancel, &QAction::triggered, &form, press(form.BotCancelar));
+    QObject::connect(cancel, &QAction::triggered, &form, press(form.controls().cancel));
     form.addAction(cancel);
 
     // The repeat menus (Insert key in the field).
-    addAction(form.Edit_Codigo, QStringLiteral("Repetir Código anterior"), QKeySequence(Qt::Key_Insert),
+    addAction(form.controls().code, QStringLiteral("Repetir Código anterior"), QKeySequence(Qt::Key_Insert),
               [f] { repeatInto(*f, kCodigo); });
-    addAction(form.Edit_Designacao, QStringLiteral("Repetir Nome CCusto Anterior"), QKeySequence(Qt::Key_Insert),
+    addAction(form.controls().designation, QStringLiteral("Repetir Nome CCusto Anterior"), QKeySequence(Qt::Key_Insert),
               [f] { repeatInto(*f, kDesign); });
     for (const char *field : {"TIPO", "INTERFACE", "SECATSU"})
         addAction(form.editFor(QString::fromLatin1(field)), QStringLiteral("Repetir Tipo anterior"),
                   QKeySequence(Qt::Key_Insert), [f] { repeatInto(*f, kTipo); });
 
     // Status panel 0: the number of centres of the year.
-    p->StatusPanel0 = form.addStatusPanel();
+    p->statusPanel = form.addStatusPanel();
     QObject::connect(&ds, &Dataset::reset, &form, [f] { showCount(*f); });
 }
 
@@ -395,7 +395,7 @@ RefTableMember buildCostCentres()
     m.designationLeft = [](RefTableForm &form) {
         Dataset &ds = form.dataset();
         if (form.inserting() && editing(ds) && ds.value(kGrau).toInt() == 1)
-            form.focusControl(form.DBGrid1);
+            form.focusControl(form.controls().grid);
     };
     m.decorate = decorate;
     m.activated = [](RefTableForm &form) {

@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "shell/LookupDialog.h"
 #include "shell/TypedInputs.h"
+#include "tables/core/ParGerRules.h"
 #include "tables/store/ParGerRows.h"
 
 #include <QAction>
@@ -54,7 +55,7 @@ GeneralParametersWindow::GeneralParametersWindow(QWidget *owner) : SystemForm(ow
 {
     setObjectName(QStringLiteral("SALF000"));
     setWindowTitle(QStringLiteral("Parametrização de Base"));
-    StatusPanel0 = addStatusPanel();
+    m_ui.statusPanel = addStatusPanel();
     buildPages();
     resize(820, 620);
 }
@@ -81,16 +82,16 @@ void GeneralParametersWindow::buildPages()
     auto *layout = new QVBoxLayout(body());
     auto *bar = new QHBoxLayout;
     bar->addStretch(1);
-    BitTerminar = new QToolButton(body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    BitTerminar->setText(QStringLiteral("&Terminar"));
-    BitTerminar->setFocusPolicy(Qt::NoFocus);
-    connect(BitTerminar, &QToolButton::clicked, this, &GeneralParametersWindow::BitTerminarClick);
-    bar->addWidget(BitTerminar);
+    m_ui.close = new QToolButton(body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    m_ui.close->setText(QStringLiteral("&Terminar"));
+    m_ui.close->setFocusPolicy(Qt::NoFocus);
+    connect(m_ui.close, &QToolButton::clicked, this, &GeneralParametersWindow::BitTerminarClick);
+    bar->addWidget(m_ui.close);
     layout->addLayout(bar);
-    Notebook = new QTabWidget(body());
-    Notebook->setObjectName(QStringLiteral("Notebook"));
-    layout->addWidget(Notebook, 1);
+    m_ui.pages = new QTabWidget(body());
+    m_ui.pages->setObjectName(QStringLiteral("Notebook"));
+    layout->addWidget(m_ui.pages, 1);
 
     TDTTABELAS &tab = DTTABELAS();
     m_parger = new FieldBinder(tab.PARGER, this);
@@ -99,7 +100,7 @@ void GeneralParametersWindow::buildPages()
 
     auto page = [this](const QString &title) {
         auto *w = new QWidget;
-        Notebook->addTab(w, title);
+        m_ui.pages->addTab(w, title);
         m_pages << w;
         return w;
     };
@@ -407,7 +408,7 @@ void GeneralParametersWindow::buildPages()
         QWidget *w = m_controls.value(field);
         m_parger->setOwnCheck(static_cast<QLineEdit *>(w));
         onExit(w, [this, field, w] {
-            if (!m_ready || m_closing)
+            if (!m_ready || isClosing())
                 return;
             const QString refused = checkField(field, static_cast<QLineEdit *>(w)->text());
             if (!refused.isEmpty())
@@ -459,7 +460,7 @@ void GeneralParametersWindow::setUp()
     const bool may = m_rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     for (QWidget *p : std::as_const(m_pages))
         p->setEnabled(may);
-    Notebook->setCurrentIndex(0);
+    m_ui.pages->setCurrentIndex(0);
 
     TDTTABELAS &tab = DTTABELAS();
     const QString year = session().AnoTrabalho;
@@ -483,7 +484,7 @@ void GeneralParametersWindow::refocus(QWidget *field)
     QTimer::singleShot(0, field, [this, field] {
         for (int i = 0; i < m_pages.size(); ++i)
             if (m_pages.at(i)->isAncestorOf(field))
-                Notebook->setCurrentIndex(i);
+                m_ui.pages->setCurrentIndex(i);
         field->setFocus(Qt::OtherFocusReason);
         if (auto *e = qobject_cast<QLineEdit *>(field))
             e->selectAll();
@@ -564,7 +565,7 @@ bool GeneralParametersWindow::FormClose()
         if (!b->checkTyped()) {
             for (int i = 0; i < m_pages.size(); ++i)
                 if (m_pages.at(i)->isAncestorOf(QApplication::focusWidget()))
-                    Notebook->setCurrentIndex(i);
+                    m_ui.pages->setCurrentIndex(i);
             return false;
         }
     // A coded field changed and never left (the close box) is checked here.
@@ -599,22 +600,5 @@ bool GeneralParametersWindow::FormClose()
     return true;
 }
 
-void GeneralParametersWindow::done(int result)
-{
-    if (m_closing)
-        return;
-    bool leave = true;
-    try {
-        leave = FormClose();
-    } catch (const Error &e) {
-        Messages::error(e.message());
-        leave = false;
-    }
-    if (!leave)
-        return;
-    m_closing = true;
-    SystemForm::done(result);
-    m_closing = false;
-}
 
 } // namespace zz::tables

@@ -31,9 +31,14 @@ public:
     explicit GeneralParametersWindow(QWidget *owner = nullptr);
     ~GeneralParametersWindow() override;
 
-    QTabWidget *Notebook = nullptr;
-    QToolButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTabWidget *pages = nullptr;
+        QToolButton *close = nullptr;
+        QLabel *statusPanel = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The control that edits a column of one of the three tables (by column name), or null.
     QWidget *control(const QString &field) const { return m_controls.value(field.toUpper()); }
@@ -47,15 +52,13 @@ public:
     void Procurar(QLineEdit *field);
     void BitTerminarClick();
     // Writes the three rows; false keeps the window open.
-    bool FormClose();
-
-public slots:
-    void done(int result) override;
+    bool FormClose() override;
 
 protected:
     void FormShow() override;
 
 private:
+    Controls m_ui;
     void buildPages();
     void setUp();
     void refuse(QWidget *field, const QString &message);
@@ -76,7 +79,6 @@ private:
     QVariantMap m_readCodes;  // the checked PARGER columns as the row stood when opened
     bool m_showingSpins = false;
     bool m_ready = false;     // the rows are in edit mode
-    bool m_closing = false;
     bool m_openedTrans = false;
 };
 

@@ -8,6 +8,7 @@
 #include "platform/OffThread.h"
 #include "platform/Paths.h"
 #include "platform/paradox/ParadoxTable.h"
+#include "tables/jobs/IrsImport.h"
 #include "tables/store/IrsImportStore.h"
 
 #include <QApplication>
@@ -60,34 +61,34 @@ IrsTablesImportWindow::IrsTablesImportWindow(QWidget *owner) : SystemForm(owner)
     auto *layout = new QVBoxLayout(body());
 
     auto *bar = new QHBoxLayout;
-    BotInserir = button(body(), "BotInserir", QStringLiteral("Processar"), QStringLiteral("Importar Taxas de IRS"));
-    BitTerminar = button(body(), "BitTerminar", QStringLiteral("&Terminar"), QStringLiteral("Terminar"));
-    bar->addWidget(BotInserir);
+    m_ui.process = button(body(), "BotInserir", QStringLiteral("Processar"), QStringLiteral("Importar Taxas de IRS"));
+    m_ui.close = button(body(), "BitTerminar", QStringLiteral("&Terminar"), QStringLiteral("Terminar"));
+    bar->addWidget(m_ui.process);
     bar->addStretch(1);
-    bar->addWidget(BitTerminar);
+    bar->addWidget(m_ui.close);
     layout->addLayout(bar);
 
     auto *choose = new QHBoxLayout;
     choose->addWidget(new QLabel(QStringLiteral("Seleccione a Base de Dados com as Tabelas de IRS na pasta  : "), body()));
     choose->addWidget(new QLabel(QFileInfo(defaultPath()).absolutePath() + QLatin1Char('/'), body()));
-    BotSelect = button(body(), "BotSelect", QStringLiteral("..."), QStringLiteral("Seleccione a Base de Dados"));
-    choose->addWidget(BotSelect);
+    m_ui.select = button(body(), "BotSelect", QStringLiteral("..."), QStringLiteral("Seleccione a Base de Dados"));
+    choose->addWidget(m_ui.select);
     choose->addStretch(1);
     layout->addLayout(choose);
     layout->addWidget(new QLabel(QStringLiteral("Tabela de IRS seleccionada"), body()));
-    Edit_BDados = new QLineEdit(body());
-    Edit_BDados->setObjectName(QStringLiteral("Edit_BDados"));
-    Edit_BDados->setReadOnly(true);
-    layout->addWidget(Edit_BDados);
+    m_ui.file = new QLineEdit(body());
+    m_ui.file->setObjectName(QStringLiteral("Edit_BDados"));
+    m_ui.file->setReadOnly(true);
+    layout->addWidget(m_ui.file);
 
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid = new QTableView(body());
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_model = new QStandardItemModel(this);
-    DBGrid1->setModel(m_model);
-    layout->addWidget(DBGrid1, 1);
+    m_ui.grid->setModel(m_model);
+    layout->addWidget(m_ui.grid, 1);
 
     // This window shows no signature.
     if (auto *signature = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
@@ -105,9 +106,9 @@ IrsTablesImportWindow::IrsTablesImportWindow(QWidget *owner) : SystemForm(owner)
             }
         };
     };
-    connect(BotSelect, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::BotSelectClick));
-    connect(BotInserir, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::BotInserirClick));
-    connect(BitTerminar, &QToolButton::clicked, this, [this] { BitTerminarClick(); });
+    connect(m_ui.select, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::BotSelectClick));
+    connect(m_ui.process, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::BotInserirClick));
+    connect(m_ui.close, &QToolButton::clicked, this, [this] { BitTerminarClick(); });
 
     // An earlier choice of this program run is shown again.
     if (!g_name.isEmpty())
@@ -138,15 +139,15 @@ void IrsTablesImportWindow::selectFile(const QString &path)
 void IrsTablesImportWindow::showFile()
 {
     const QString path = QDir(g_folder).filePath(g_name);
-    Edit_BDados->setText(QDir::toNativeSeparators(path));
+    m_ui.file->setText(QDir::toNativeSeparators(path));
     m_model->clear();
     if (!QFileInfo(path).isFile()) {
-        BotInserir->hide();
+        m_ui.process->hide();
         g_path.clear();
         return;
     }
     g_path = path;
-    BotInserir->show();
+    m_ui.process->show();
     try {
         const ParadoxTable t = runOffThread(this, [path] { return ParadoxTable::read(path); });
         m_model->setHorizontalHeaderLabels(t.columns());

@@ -19,11 +19,16 @@ class IrsTablesImportWindow : public SystemForm
 public:
     explicit IrsTablesImportWindow(QWidget *owner = nullptr);
 
-    QToolButton *BotSelect = nullptr;
-    QLineEdit *Edit_BDados = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QToolButton *BotInserir = nullptr; // "Processar"
-    QToolButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QToolButton *select = nullptr;
+        QLineEdit *file = nullptr;
+        QTableView *grid = nullptr;
+        QToolButton *process = nullptr; // "Processar"
+        QToolButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     void BotSelectClick();
     // What the file dialog's OK does with the first marked file (tests call it directly).
@@ -41,6 +46,7 @@ protected:
     void FormActivate() override {}
 
 private:
+    Controls m_ui;
     void showFile();
     QStandardItemModel *m_model = nullptr;
     QLabel *m_status = nullptr;

@@ -29,23 +29,23 @@ PrintSelectionForm::PrintSelectionForm(const RefTableMember &member, RefTableRep
     auto *layout = new QVBoxLayout(body());
     auto *group = new QGroupBox(QStringLiteral("Tipo Listagem"), body());
     auto *g = new QVBoxLayout(group);
-    RadioSimples = new QRadioButton(QStringLiteral("Simples"), group);
-    RadioSimples->setObjectName(QStringLiteral("RadioSimples"));
-    RadioCompleta = new QRadioButton(QStringLiteral("Completa"), group);
-    RadioCompleta->setObjectName(QStringLiteral("RadioCompleta"));
-    RadioSimples->setChecked(true);
-    g->addWidget(RadioSimples);
-    g->addWidget(RadioCompleta);
+    m_ui.simpleList = new QRadioButton(QStringLiteral("Simples"), group);
+    m_ui.simpleList->setObjectName(QStringLiteral("RadioSimples"));
+    m_ui.completeList = new QRadioButton(QStringLiteral("Completa"), group);
+    m_ui.completeList->setObjectName(QStringLiteral("RadioCompleta"));
+    m_ui.simpleList->setChecked(true);
+    g->addWidget(m_ui.simpleList);
+    g->addWidget(m_ui.completeList);
     layout->addWidget(group);
-    CheckImpressora = new QCheckBox(QStringLiteral("Seleccionar a Impressora"), body());
-    CheckImpressora->setObjectName(QStringLiteral("CheckImpressora"));
-    CheckImpressora->setChecked(true);
-    layout->addWidget(CheckImpressora);
+    m_ui.choosePrinter = new QCheckBox(QStringLiteral("Seleccionar a Impressora"), body());
+    m_ui.choosePrinter->setObjectName(QStringLiteral("CheckImpressora"));
+    m_ui.choosePrinter->setChecked(true);
+    layout->addWidget(m_ui.choosePrinter);
     auto *buttons = new QHBoxLayout;
-    BotPreview = new QPushButton(QStringLiteral("&Preview"), body());
-    BotImprimir = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BotTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    for (QPushButton *b : {BotPreview, BotImprimir, BotTerminar}) {
+    m_ui.preview = new QPushButton(QStringLiteral("&Preview"), body());
+    m_ui.printNow = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    for (QPushButton *b : {m_ui.preview, m_ui.printNow, m_ui.close}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
@@ -59,9 +59,9 @@ PrintSelectionForm::PrintSelectionForm(const RefTableMember &member, RefTableRep
             }
         };
     };
-    connect(BotPreview, &QPushButton::clicked, this, guarded([this] { BotPreviewClick(); }));
-    connect(BotImprimir, &QPushButton::clicked, this, guarded([this] { BotImprimirClick(); }));
-    connect(BotTerminar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui.preview, &QPushButton::clicked, this, guarded([this] { BotPreviewClick(); }));
+    connect(m_ui.printNow, &QPushButton::clicked, this, guarded([this] { BotImprimirClick(); }));
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PrintSelectionForm::FormActivate()
@@ -70,7 +70,7 @@ void PrintSelectionForm::FormActivate()
         panel->setText(session().TextoAssinatura);
 }
 
-RefTableReport *PrintSelectionForm::chosen() const { return RadioCompleta->isChecked() ? m_complete : m_simple; }
+RefTableReport *PrintSelectionForm::chosen() const { return m_ui.completeList->isChecked() ? m_complete : m_simple; }
 
 void PrintSelectionForm::BotPreviewClick()
 {
@@ -84,7 +84,7 @@ void PrintSelectionForm::BotImprimirClick()
     if (!r)
         return;
     QPrinter printer(QPrinter::HighResolution);
-    if (CheckImpressora->isChecked()) {
+    if (m_ui.choosePrinter->isChecked()) {
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted)
             return;

@@ -22,12 +22,17 @@ public:
     PrintSelectionForm(const RefTableMember &member, RefTableReport *simple, RefTableReport *complete,
                        QWidget *owner = nullptr);
 
-    QRadioButton *RadioSimples = nullptr;
-    QRadioButton *RadioCompleta = nullptr;
-    QCheckBox *CheckImpressora = nullptr;
-    QPushButton *BotPreview = nullptr;
-    QPushButton *BotImprimir = nullptr;
-    QPushButton *BotTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QRadioButton *simpleList = nullptr;
+        QRadioButton *completeList = nullptr;
+        QCheckBox *choosePrinter = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *printNow = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The report of the chosen list type.
     RefTableReport *chosen() const;
@@ -38,6 +43,7 @@ protected:
     void FormActivate() override;
 
 private:
+    Controls m_ui;
     QPointer<RefTableReport> m_simple;
     QPointer<RefTableReport> m_complete;
 };

@@ -11,8 +11,9 @@
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/PrintSelection.h"
 #include "tables/ui/RefTableRules.h"
-#include "tables/store/SectorImportStore.h"
-#include "tables/store/CostCentresStore.h"
+#include "tables/jobs/SectorImport.h"
+#include "tables/core/CostCentreRules.h"
+#include "tables/jobs/CostCentresImport.h"
 #include "tables/ui/TablesCommands.h"
 #include "data/SqlDialect.h"
 #include "shell/LookupDialog.h"
@@ -170,14 +171,14 @@ void RefTableForm::buildControls()
     // Toolbar: the navigator, the buttons, the import and its progress bar.
     auto *bar = new QHBoxLayout;
     m_toolbar = bar;
-    BotNavig = new QFrame(body());
-    BotNavig->setObjectName(QStringLiteral("BotNavig"));
-    auto *nav = new QHBoxLayout(BotNavig);
+    m_ui.navigator = new QFrame(body());
+    m_ui.navigator->setObjectName(QStringLiteral("BotNavig"));
+    auto *nav = new QHBoxLayout(m_ui.navigator);
     nav->setContentsMargins(0, 0, 0, 0);
     const std::pair<const char *, const char *> navButtons[] = {
         {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
     for (const auto &[text, hint] : navButtons) {
-        QToolButton *b = toolButton(BotNavig, "", QString::fromLatin1(text), QString::fromUtf8(hint));
+        QToolButton *b = toolButton(m_ui.navigator, "", QString::fromLatin1(text), QString::fromUtf8(hint));
         b->setMinimumWidth(28);
         nav->addWidget(b);
         m_navigator << b;
@@ -186,15 +187,15 @@ void RefTableForm::buildControls()
     connect(m_navigator[1], &QToolButton::clicked, this, [this] { dataset().prior(); });
     connect(m_navigator[2], &QToolButton::clicked, this, [this] { dataset().next(); });
     connect(m_navigator[3], &QToolButton::clicked, this, [this] { dataset().last(); });
-    bar->addWidget(BotNavig);
+    bar->addWidget(m_ui.navigator);
     bar->addSpacing(12);
 
-    BotInserir = toolButton(body(), "BotInserir", QStringLiteral("&Inserir"));
-    BotCancelar = toolButton(body(), "BotCancelar", QStringLiteral("&Cancelar"));
-    BotDelete = toolButton(body(), "BotDelete", QStringLiteral("&Eliminar"));
-    BitPrint = toolButton(body(), "BitPrint", QStringLiteral("Im&primir"));
-    BitTerminar = toolButton(body(), "BitTerminar", QStringLiteral("&Terminar"));
-    for (QToolButton *b : {BotInserir, BotCancelar, BotDelete, BitPrint}) {
+    m_ui.insert = toolButton(body(), "BotInserir", QStringLiteral("&Inserir"));
+    m_ui.cancel = toolButton(body(), "BotCancelar", QStringLiteral("&Cancelar"));
+    m_ui.remove = toolButton(body(), "BotDelete", QStringLiteral("&Eliminar"));
+    m_ui.print = toolButton(body(), "BitPrint", QStringLiteral("Im&primir"));
+    m_ui.close = toolButton(body(), "BitTerminar", QStringLiteral("&Terminar"));
+    for (QToolButton *b : {m_ui.insert, m_ui.cancel, m_ui.remove, m_ui.print}) {
         b->hide(); // shown by the rights
         bar->addWidget(b);
     }
@@ -207,11 +208,11 @@ void RefTableForm::buildControls()
             }
         };
     };
-    connect(BotInserir, &QToolButton::clicked, this, run(&RefTableForm::BotInserirClick));
-    connect(BotCancelar, &QToolButton::clicked, this, run(&RefTableForm::BotCancelarClick));
-    connect(BotDelete, &QToolButton::clicked, this, run(&RefTableForm::BotDeleteClick));
-    connect(BitPrint, &QToolButton::clicked, this, run(&RefTableForm::BitPrintClick));
-    connect(BitTerminar, &QToolButton::clicked, this, run(&RefTableForm::BitTerminarClick));
+    connect(m_ui.insert, &QToolButton::clicked, this, run(&RefTableForm::BotInserirClick));
+    connect(m_ui.cancel, &QToolButton::clicked, this, run(&RefTableForm::BotCancelarClick));
+    connect(m_ui.remove, &QToolButton::clicked, this, run(&RefTableForm::BotDeleteClick));
+    connect(m_ui.print, &QToolButton::clicked, this, run(&RefTableForm::BitPrintClick));
+    connect(m_ui.close, &QToolButton::clicked, this, run(&RefTableForm::BitTerminarClick));
 
     if (m_member.import != AccountingImport::None) {
         auto *shape4 = new QFrame(body());
@@ -219,56 +220,56 @@ void RefTableForm::buildControls()
         shape4->setFrameShape(QFrame::StyledPanel);
         auto *l4 = new QHBoxLayout(shape4);
         l4->setContentsMargins(2, 2, 2, 2);
-        BotImportar = toolButton(shape4, "BotImportar", QStringLiteral("Importar"), QStringLiteral("Importar da Contabilidade"));
-        BotImportar->setEnabled(false);
-        l4->addWidget(BotImportar);
-        connect(BotImportar, &QToolButton::clicked, this, run(&RefTableForm::BotImportarClick));
+        m_ui.importAccounting = toolButton(shape4, "BotImportar", QStringLiteral("Importar"), QStringLiteral("Importar da Contabilidade"));
+        m_ui.importAccounting->setEnabled(false);
+        l4->addWidget(m_ui.importAccounting);
+        connect(m_ui.importAccounting, &QToolButton::clicked, this, run(&RefTableForm::BotImportarClick));
         auto *shapeGauge = new QFrame(body());
         shapeGauge->setObjectName(QStringLiteral("ShapeGauge"));
         shapeGauge->setFrameShape(QFrame::StyledPanel);
         auto *lg = new QHBoxLayout(shapeGauge);
         lg->setContentsMargins(2, 2, 2, 2);
-        Gauge1 = new QProgressBar(shapeGauge);
-        Gauge1->setObjectName(QStringLiteral("Gauge1"));
-        Gauge1->setTextVisible(false);
-        Gauge1->setRange(0, 100);
-        Gauge1->setValue(0);
-        Gauge1->setMinimumWidth(120);
-        QPalette gauge = Gauge1->palette();
+        m_ui.gauge = new QProgressBar(shapeGauge);
+        m_ui.gauge->setObjectName(QStringLiteral("Gauge1"));
+        m_ui.gauge->setTextVisible(false);
+        m_ui.gauge->setRange(0, 100);
+        m_ui.gauge->setValue(0);
+        m_ui.gauge->setMinimumWidth(120);
+        QPalette gauge = m_ui.gauge->palette();
         gauge.setColor(QPalette::Base, windowColour());
         gauge.setColor(QPalette::Window, windowColour());
         gauge.setColor(QPalette::Highlight, windowColour());
-        Gauge1->setPalette(gauge);
-        lg->addWidget(Gauge1);
+        m_ui.gauge->setPalette(gauge);
+        lg->addWidget(m_ui.gauge);
         shape4->hide();
         shapeGauge->hide();
         bar->addWidget(shape4);
         bar->addWidget(shapeGauge);
     }
     if (m_member.importWindow) {
-        BotImportExcel = toolButton(body(), "BotImportExcel", m_member.importCaption, m_member.importHint);
-        BotImportExcel->hide(); // shown by the rights
-        bar->addWidget(BotImportExcel);
-        connect(BotImportExcel, &QToolButton::clicked, this, run(&RefTableForm::BotImportExcelClick));
+        m_ui.importFile = toolButton(body(), "BotImportExcel", m_member.importCaption, m_member.importHint);
+        m_ui.importFile->hide(); // shown by the rights
+        bar->addWidget(m_ui.importFile);
+        connect(m_ui.importFile, &QToolButton::clicked, this, run(&RefTableForm::BotImportExcelClick));
     }
     bar->addStretch(1);
-    bar->addWidget(BitTerminar);
+    bar->addWidget(m_ui.close);
     layout->addLayout(bar);
 
     // The key, the designation and the extra columns.
     auto *form = new QFormLayout;
-    Edit_Codigo = new QLineEdit(body());
-    Edit_Codigo->setObjectName(QStringLiteral("Edit_Codigo"));
+    m_ui.code = new QLineEdit(body());
+    m_ui.code->setObjectName(QStringLiteral("Edit_Codigo"));
     if (m_member.keyLength > 0)
-        Edit_Codigo->setMaxLength(m_member.keyLength);
-    Edit_Codigo->setMaximumWidth(120);
-    form->addRow(m_member.keyLabel, Edit_Codigo);
+        m_ui.code->setMaxLength(m_member.keyLength);
+    m_ui.code->setMaximumWidth(120);
+    form->addRow(m_member.keyLabel, m_ui.code);
 
-    Edit_Designacao = new QLineEdit(body());
-    Edit_Designacao->setObjectName(QStringLiteral("Edit_Designacao"));
-    Edit_Designacao->setMaxLength(m_member.designationLength);
-    form->addRow(m_member.designationLabel, Edit_Designacao);
-    m_edits.insert(m_member.designationField.toUpper(), Edit_Designacao);
+    m_ui.designation = new QLineEdit(body());
+    m_ui.designation->setObjectName(QStringLiteral("Edit_Designacao"));
+    m_ui.designation->setMaxLength(m_member.designationLength);
+    form->addRow(m_member.designationLabel, m_ui.designation);
+    m_edits.insert(m_member.designationField.toUpper(), m_ui.designation);
 
     QGridLayout *brackets = nullptr;
     QGridLayout *times = nullptr;
@@ -332,21 +333,21 @@ void RefTableForm::buildControls()
     }
 
     // The grid.
-    DBGrid1 = new RefGrid(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(m_member.rowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setTabKeyNavigation(false);
-    DBGrid1->setFocusPolicy(Qt::StrongFocus);
-    DBGrid1->verticalHeader()->hide();
+    m_ui.grid = new RefGrid(body());
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.grid->setSelectionBehavior(m_member.rowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->setTabKeyNavigation(false);
+    m_ui.grid->setFocusPolicy(Qt::StrongFocus);
+    m_ui.grid->verticalHeader()->hide();
     if (m_member.detail) {
         auto *row = new QHBoxLayout;
-        row->addWidget(DBGrid1, 2);
+        row->addWidget(m_ui.grid, 2);
         buildDetail(row);
         layout->addLayout(row, 1);
     } else {
-        layout->addWidget(DBGrid1, 1);
+        layout->addWidget(m_ui.grid, 1);
     }
 
     const QString designation = m_member.designationField.toUpper();
@@ -362,7 +363,7 @@ void RefTableForm::buildControls()
         columns = m_member.gridColumns;
     m_model = new RefGridModel(dataset(), titles, this);
     m_model->setColumns(columns);
-    m_model->bindView(DBGrid1);
+    m_model->bindView(m_ui.grid);
     // The model learns its columns when the dataset opens.
     connect(&dataset(), &Dataset::reset, this, [this, columns] {
         if (m_model->columnCount() != columns.size() && dataset().isOpen())
@@ -419,8 +420,8 @@ void RefTableForm::buildControls()
     }
 
     // Tab order: the grid, the key, the designation, the extra columns.
-    QWidget *prev = DBGrid1;
-    for (QWidget *w : QList<QWidget *>{Edit_Codigo, Edit_Designacao}) {
+    QWidget *prev = m_ui.grid;
+    for (QWidget *w : QList<QWidget *>{m_ui.code, m_ui.designation}) {
         setTabOrder(prev, w);
         prev = w;
     }
@@ -429,8 +430,8 @@ void RefTableForm::buildControls()
         setTabOrder(prev, w);
         prev = w;
     }
-    DBGrid1->installEventFilter(this);
-    Edit_Codigo->installEventFilter(this);
+    m_ui.grid->installEventFilter(this);
+    m_ui.code->installEventFilter(this);
     for (QLineEdit *e : std::as_const(m_edits))
         e->installEventFilter(this);
     for (QLineEdit *e : std::as_const(m_dateEdits))
@@ -447,8 +448,8 @@ void RefTableForm::buildControls()
     }
 
     for (const ExtraColumn &e : m_member.extras) {
-        if (!e.prompt.isEmpty() && !StatusPanel0) {
-            StatusPanel0 = addStatusPanel();
+        if (!e.prompt.isEmpty() && !m_ui.statusPanel) {
+            m_ui.statusPanel = addStatusPanel();
         }
     }
 
@@ -518,10 +519,10 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
     if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
         // The locality of the typed code, the look-up and the postal codes window.
         edit->setMaximumWidth(100);
-        Label_Localidade = new QLabel(body());
-        Label_Localidade->setObjectName(QStringLiteral("Label_Localidade"));
-        Label_Localidade->setMinimumWidth(180);
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { Label_Localidade->setText(localityOf(t)); });
+        m_ui.locality = new QLabel(body());
+        m_ui.locality->setObjectName(QStringLiteral("Label_Localidade"));
+        m_ui.locality->setMinimumWidth(180);
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { m_ui.locality->setText(localityOf(t)); });
         auto *procurar = new QAction(QStringLiteral("&Procurar"), edit);
         procurar->setObjectName(QStringLiteral("Procurar"));
         procurar->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -537,10 +538,10 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
                 Messages::error(err.message());
             }
         });
-        BotCodPostal = toolButton(body(), "BotCodPostal", QStringLiteral("..."), QStringLiteral("Códigos Postais"));
-        BotCodPostal->setMinimumWidth(28);
-        BotCodPostal->hide(); // shown by the rights
-        connect(BotCodPostal, &QToolButton::clicked, this, [this] {
+        m_ui.postalCodes = toolButton(body(), "BotCodPostal", QStringLiteral("..."), QStringLiteral("Códigos Postais"));
+        m_ui.postalCodes->setMinimumWidth(28);
+        m_ui.postalCodes->hide(); // shown by the rights
+        connect(m_ui.postalCodes, &QToolButton::clicked, this, [this] {
             try {
                 BotCodPostalClick();
             } catch (const Error &err) {
@@ -549,8 +550,8 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
         });
         auto *row = new QHBoxLayout;
         row->addWidget(edit);
-        row->addWidget(Label_Localidade, 1);
-        row->addWidget(BotCodPostal);
+        row->addWidget(m_ui.locality, 1);
+        row->addWidget(m_ui.postalCodes);
         form->addRow(e.label, row);
         return;
     }
@@ -585,7 +586,7 @@ void RefTableForm::setExtraEnabled(const QString &field, bool enabled)
 void RefTableForm::applyEnabling()
 {
     const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    Edit_Codigo->setEnabled(may && (!m_editLocked || inserting()));
+    m_ui.code->setEnabled(may && (!m_editLocked || inserting()));
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it)
         it.value()->setEnabled(may && m_memberEnabled.value(it.key(), true));
     for (auto it = m_dateEdits.cbegin(); it != m_dateEdits.cend(); ++it)
@@ -600,12 +601,12 @@ void RefTableForm::applyEnabling()
 
 void RefTableForm::setBrowseButtons(bool enabled)
 {
-    BotNavig->setEnabled(enabled);
+    m_ui.navigator->setEnabled(enabled);
     // "&Terminar" is never among them: closing writes the row or asks to leave without it.
-    for (QToolButton *b : {BotInserir, BotDelete, BitPrint})
+    for (QToolButton *b : {m_ui.insert, m_ui.remove, m_ui.print})
         b->setEnabled(enabled);
-    if (BotImportExcel)
-        BotImportExcel->setEnabled(enabled);
+    if (m_ui.importFile)
+        m_ui.importFile->setEnabled(enabled);
     // The copy buttons work while a row is edited.
     const bool may = state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     for (QToolButton *b : m_copyButtons) {
@@ -613,8 +614,8 @@ void RefTableForm::setBrowseButtons(bool enabled)
             b->setEnabled(!enabled && may);
     }
     // The import writes what is pending: not while a row is being edited.
-    if (BotImportar)
-        BotImportar->setEnabled(enabled
+    if (m_ui.importAccounting)
+        m_ui.importAccounting->setEnabled(enabled
                                 && (!m_member.importNeedsRight
                                     || state().rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"))
                                 && !session().BdContab.isEmpty());
@@ -627,14 +628,14 @@ void RefTableForm::colourGrid(bool focused)
     if (!m_member.colour)
         return;
     const QColor c = focused ? focusColour() : kRestingCells;
-    DBGrid1->horizontalHeader()->setStyleSheet(
+    m_ui.grid->horizontalHeader()->setStyleSheet(
         QStringLiteral("QHeaderView::section { background-color: %1; }").arg(c.name()));
 }
 
 // ---------------------------------------------------------------------------------------
 void RefTableForm::FormActivate()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     try {
         if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
@@ -668,21 +669,21 @@ void RefTableForm::FormActivate()
         for (const ExtraColumn &e : m_member.extras)
             if (e.lookup)
                 fillLookup(e);
-        if (Label_Localidade)
-            Label_Localidade->setText(localityOf(editFor(kCodPostal)->text()));
+        if (m_ui.locality)
+            m_ui.locality->setText(localityOf(editFor(kCodPostal)->text()));
         m_attached = true;
         applyEnabling();
-        if (BotImportar) {
+        if (m_ui.importAccounting) {
             // The import needs the accounting database and the right to import.
             const bool offered = !session().BdContab.isEmpty()
                                  && (!m_member.importNeedsRight
                                      || st.rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
-            BotImportar->setEnabled(offered);
-            BotImportar->parentWidget()->setVisible(offered);
-            Gauge1->parentWidget()->setVisible(offered);
+            m_ui.importAccounting->setEnabled(offered);
+            m_ui.importAccounting->parentWidget()->setVisible(offered);
+            m_ui.gauge->parentWidget()->setVisible(offered);
         }
         ++m_quiet;
-        DBGrid1->setFocus(Qt::OtherFocusReason);
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
         --m_quiet;
         DbGrid1Enter();
     } catch (const Error &e) {
@@ -701,15 +702,15 @@ void RefTableForm::DisableAcessosBotoes()
 {
     const RightsFlags &r = state().rights;
     const bool may = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    BotInserir->setVisible(may);
-    BotCancelar->setVisible(may);
-    BotDelete->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
-    BitPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    if (BotCodPostal)
-        BotCodPostal->setVisible(accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"),
+    m_ui.insert->setVisible(may);
+    m_ui.cancel->setVisible(may);
+    m_ui.remove->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    m_ui.print->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    if (m_ui.postalCodes)
+        m_ui.postalCodes->setVisible(accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"),
                                                QStringLiteral("Codigos Postais")));
-    if (BotImportExcel)
-        BotImportExcel->setVisible(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
+    if (m_ui.importFile)
+        m_ui.importFile->setVisible(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
     applyEnabling();
 }
 
@@ -724,8 +725,8 @@ void RefTableForm::DbGrid1Enter()
     if (m_member.detail && !st.cancelled) {
         // The header and its rows are written together, or neither (the row stays edited).
         if (!writeWithDetail()) {
-            if (QApplication::focusWidget() == DBGrid1 && Edit_Designacao->isEnabled())
-                focusControl(Edit_Designacao);
+            if (QApplication::focusWidget() == m_ui.grid && m_ui.designation->isEnabled())
+                focusControl(m_ui.designation);
             return;
         }
         colourGrid(true);
@@ -781,14 +782,14 @@ void RefTableForm::DbGrid1Exit()
     const bool may = st.rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     // Nothing to edit (no row, or no right to change it): the grid keeps the focus.
     if (!st.inserting && (!may || ds.recNo() < 0)) {
-        focusControl(DBGrid1, false);
+        focusControl(m_ui.grid, false);
         return;
     }
     if (!st.inserting && fixedCode(ds.value(kCodigo))) {
         // A fixed code is shown, never edited.
         st.cancelled = true;
         Messages::error(m_member.fixedMessage);
-        focusControl(DBGrid1);
+        focusControl(m_ui.grid);
         return;
     }
     colourGrid(false);
@@ -800,7 +801,7 @@ void RefTableForm::DbGrid1Exit()
     ds.edit();
     m_editLocked = true;
     applyEnabling();
-    focusControl(Edit_Designacao);
+    focusControl(m_ui.designation);
 }
 
 void RefTableForm::BotInserirClick()
@@ -816,9 +817,9 @@ void RefTableForm::BotInserirClick()
     if (m_member.key == KeyKind::ProposedNumber) {
         const qint64 proposed = proposeKey(ds);
         st.currentCode = proposed;
-        Edit_Codigo->setText(QString::number(proposed));
+        m_ui.code->setText(QString::number(proposed));
     } else {
-        Edit_Codigo->clear();
+        m_ui.code->clear();
     }
     ds.append();
     if (m_member.detail) {
@@ -826,7 +827,7 @@ void RefTableForm::BotInserirClick()
         setDetailCells(blankCells(*m_member.detail));
         m_detailEditing = true;
     }
-    focusControl(Edit_Codigo);
+    focusControl(m_ui.code);
 }
 
 void RefTableForm::Edit_CodigoExit()
@@ -834,22 +835,22 @@ void RefTableForm::Edit_CodigoExit()
     MemberState &st = state();
     if (!st.inserting)
         return;
-    if (BotDelete->isVisible())
-        BotDelete->setEnabled(false);
-    const KeyCheck c = m_member.keyCheck ? m_member.keyCheck(Edit_Codigo->text()) : checkKey(m_member, Edit_Codigo->text());
+    if (m_ui.remove->isVisible())
+        m_ui.remove->setEnabled(false);
+    const KeyCheck c = m_member.keyCheck ? m_member.keyCheck(m_ui.code->text()) : checkKey(m_member, m_ui.code->text());
     if (c.result == KeyCheck::Empty) {
         if (c.message.isEmpty())
             Messages::beep();
         else
             Messages::error(c.message);
-        focusControl(Edit_Codigo);
+        focusControl(m_ui.code);
         return;
     }
     if (!c.code.isNull())
         st.currentCode = c.code;
     if (c.result != KeyCheck::Ok) {
         Messages::error(c.message);
-        focusControl(Edit_Codigo);
+        focusControl(m_ui.code);
         return;
     }
     Dataset &ds = dataset();
@@ -866,7 +867,7 @@ void RefTableForm::Edit_CodigoExit()
             m_detailEditing = false;
         }
         st.inserting = false;
-        focusControl(DBGrid1);
+        focusControl(m_ui.grid);
         return;
     }
     // The new row takes the key (a key typed again replaces the one before).
@@ -899,7 +900,7 @@ void RefTableForm::Edit_DesignacaoExit()
 {
     if (cancelled() || !m_member.designationRequired)
         return;
-    if (!Edit_Designacao->text().trimmed().isEmpty()) {
+    if (!m_ui.designation->text().trimmed().isEmpty()) {
         if (m_member.designationLeft)
             m_member.designationLeft(*this);
         return;
@@ -908,7 +909,7 @@ void RefTableForm::Edit_DesignacaoExit()
         Messages::beep();
     else
         Messages::error(m_member.designationMessage.isEmpty() ? kMsgDesignacaoInvalida : m_member.designationMessage);
-    focusControl(Edit_Designacao);
+    focusControl(m_ui.designation);
 }
 
 void RefTableForm::Edit_Codigo1Change()
@@ -918,11 +919,11 @@ void RefTableForm::Edit_Codigo1Change()
         return;
     Dataset &ds = dataset();
     if (!ds.isOpen() || (ds.recNo() < 0 && ds.state() != Dataset::State::Insert)) {
-        Edit_Codigo->clear();
+        m_ui.code->clear();
         showDetail(false);
         return;
     }
-    Edit_Codigo->setText(Dataset::textOf(ds.value(kCodigo), ds.fieldByName(kCodigo).type));
+    m_ui.code->setText(Dataset::textOf(ds.value(kCodigo), ds.fieldByName(kCodigo).type));
     showDetail(false);
 }
 
@@ -937,8 +938,8 @@ void RefTableForm::BotCancelarClick()
     if (ds.isOpen())
         ds.cancel();
     showDates(); // the row's own dates, not the ones typed
-    BotDelete->setEnabled(true);
-    focusControl(DBGrid1);
+    m_ui.remove->setEnabled(true);
+    focusControl(m_ui.grid);
 }
 
 void RefTableForm::BotDeleteClick()
@@ -963,7 +964,7 @@ void RefTableForm::BotDeleteClick()
         else if (!state().currentCode.isNull())
             ds.locate(kCodigo, state().currentCode);
         showDetail(true);
-        focusControl(DBGrid1);
+        focusControl(m_ui.grid);
         return;
     }
     ds.remove();
@@ -971,7 +972,7 @@ void RefTableForm::BotDeleteClick()
         ds.close();
         ds.open();
     }
-    focusControl(DBGrid1);
+    focusControl(m_ui.grid);
 }
 
 void RefTableForm::setCompleteReport(RefTableReport *report) { m_complete = report; }
@@ -1005,10 +1006,10 @@ void RefTableForm::BotImportarClick()
     Database *contab = DTDATABASE().CONTAB.get();
     if (!contab)
         throw Error(QStringLiteral("A empresa não tem base de dados da contabilidade."));
-    QPalette busy = Gauge1->palette();
+    QPalette busy = m_ui.gauge->palette();
     busy.setColor(QPalette::Highlight, kMaroon);
-    Gauge1->setPalette(busy);
-    Gauge1->setValue(0);
+    m_ui.gauge->setPalette(busy);
+    m_ui.gauge->setValue(0);
     struct Restore
     {
         QProgressBar *bar;
@@ -1018,10 +1019,10 @@ void RefTableForm::BotImportarClick()
             p.setColor(QPalette::Highlight, windowColour());
             bar->setPalette(p);
         }
-    } restore{Gauge1};
+    } restore{m_ui.gauge};
     const auto progress = [this](int percent) {
-        Gauge1->setValue(percent);
-        Gauge1->repaint();
+        m_ui.gauge->setValue(percent);
+        m_ui.gauge->repaint();
     };
     try {
         if (centres)
@@ -1146,23 +1147,6 @@ bool RefTableForm::FormClose()
     return true;
 }
 
-void RefTableForm::done(int result)
-{
-    if (m_closing)
-        return;
-    bool leave = true;
-    try {
-        leave = FormClose();
-    } catch (const Error &e) {
-        Messages::error(e.message());
-        leave = false;
-    }
-    if (!leave)
-        return;
-    m_closing = true;
-    SystemForm::done(result);
-    m_closing = false;
-}
 
 // ---------------------------------------------------------------------------------------
 void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
@@ -1175,7 +1159,7 @@ void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
         ++m_quiet;
         target->setFocus(Qt::OtherFocusReason);
         --m_quiet;
-        if (target == DBGrid1 && runGridEnter)
+        if (target == m_ui.grid && runGridEnter)
             DbGrid1Enter();
         return;
     }
@@ -1185,7 +1169,7 @@ void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
             target->setFocus(Qt::OtherFocusReason);
             --m_quiet;
         }
-        if (target == DBGrid1)
+        if (target == m_ui.grid)
             DbGrid1Enter();
         return;
     }
@@ -1201,7 +1185,7 @@ bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
         m_fieldHelp->hide();
         m_fieldHelp = nullptr;
     }
-    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !isClosing()) {
         if (focusMovesWithin(watched, event)) {
             auto *w = static_cast<QWidget *>(watched);
             Depth depth(m_focusDepth);
@@ -1220,15 +1204,15 @@ bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
 
 void RefTableForm::leaving(QWidget *w)
 {
-    if (w == DBGrid1) {
+    if (w == m_ui.grid) {
         DbGrid1Exit();
         return;
     }
-    if (w == Edit_Codigo) {
+    if (w == m_ui.code) {
         Edit_CodigoExit();
         return;
     }
-    if (w == Edit_Designacao) {
+    if (w == m_ui.designation) {
         Edit_DesignacaoExit();
         return;
     }
@@ -1242,7 +1226,7 @@ void RefTableForm::leaving(QWidget *w)
         if (edit == w) {
             // A date that is none is refused as it is left; going back to the grid, the
             // row's write refuses it instead.
-            if (e.date && !cancelled() && QApplication::focusWidget() != DBGrid1) {
+            if (e.date && !cancelled() && QApplication::focusWidget() != m_ui.grid) {
                 const QString refused = static_cast<DateInput *>(edit)->refusal();
                 if (!refused.isEmpty()) {
                     Messages::error(refused);
@@ -1277,7 +1261,7 @@ void RefTableForm::leaving(QWidget *w)
 
 void RefTableForm::entering(QWidget *w)
 {
-    if (w == DBGrid1) {
+    if (w == m_ui.grid) {
         DbGrid1Enter();
         return;
     }
@@ -1291,8 +1275,8 @@ void RefTableForm::entering(QWidget *w)
 
 void RefTableForm::showHelp(const ExtraColumn &e, bool shown)
 {
-    if (StatusPanel0)
-        StatusPanel0->setText(shown ? e.prompt : QString());
+    if (m_ui.statusPanel)
+        m_ui.statusPanel->setText(shown ? e.prompt : QString());
     if (!e.helpPanel.isEmpty())
         if (QWidget *panel = findChild<QWidget *>(e.helpPanel)) {
             panel->setVisible(shown);
@@ -1375,7 +1359,7 @@ bool RefTableForm::Edit_CodPostalExit()
     const int r = code.isEmpty() || !cp.isOpen() ? -1 : findCode(cp, code);
     const bool editing = ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert;
     if (r >= 0) {
-        Label_Localidade->setText(cp.value(r, cp.fieldIndex(QStringLiteral("DESIGNACAO"))).toString());
+        m_ui.locality->setText(cp.value(r, cp.fieldIndex(QStringLiteral("DESIGNACAO"))).toString());
         const QVariant prefix = cp.value(r, cp.fieldIndex(QStringLiteral("INDICATIVO")));
         if (editing && ds.value(kTelCodZona) != prefix)
             ds.setValue(kTelCodZona, prefix);
@@ -1385,7 +1369,7 @@ bool RefTableForm::Edit_CodPostalExit()
     if (editing && !ds.value(kCodPostal).toString().isEmpty())
         ds.setValue(kCodPostal, QString());
     edit->clear();
-    Label_Localidade->clear();
+    m_ui.locality->clear();
     return false;
 }
 
@@ -1413,7 +1397,7 @@ void RefTableForm::ProcurarCodPostalClick()
     if (code.isEmpty())
         return;
     ds.setValue(kCodPostal, code);
-    Label_Localidade->setText(localityOf(code));
+    m_ui.locality->setText(localityOf(code));
 }
 
 void RefTableForm::BotCodPostalClick()
@@ -1422,7 +1406,7 @@ void RefTableForm::BotCodPostalClick()
     cp.close();
     openRefTable(refTableMember(QStringLiteral("001")), this);
     cp.open();
-    Label_Localidade->setText(localityOf(editFor(kCodPostal)->text()));
+    m_ui.locality->setText(localityOf(editFor(kCodPostal)->text()));
 }
 
 } // namespace zz::tables
@@ -1488,8 +1472,8 @@ void RefTableForm::buildDetail(QBoxLayout *into)
     }
     grid->setRowStretch(detail.rows + 1, 1);
     scroll->setWidget(panel);
-    if (!StatusPanel0)
-        StatusPanel0 = addStatusPanel();  // "Gravação em Curso ..." while the rows are written
+    if (!m_ui.statusPanel)
+        m_ui.statusPanel = addStatusPanel();  // "Gravação em Curso ..." while the rows are written
     into->addWidget(scroll, 5);
     resize(1000, 620);
 }
@@ -1637,20 +1621,20 @@ bool RefTableForm::writeWithDetail()
             return false;
         }
     }
-    if (rows && StatusPanel0) {
-        StatusPanel0->setText(QStringLiteral("Gravação em Curso ..."));
-        StatusPanel0->repaint();
+    if (rows && m_ui.statusPanel) {
+        m_ui.statusPanel->setText(QStringLiteral("Gravação em Curso ..."));
+        m_ui.statusPanel->repaint();
     }
     try {
         writeHeaderAndDetail(ds, m_member.detail.get(), rows ? &values : nullptr);
     } catch (const Error &e) {
-        if (rows && StatusPanel0)
-            StatusPanel0->clear();
+        if (rows && m_ui.statusPanel)
+            m_ui.statusPanel->clear();
         Messages::error(e.message());
         return false;
     }
-    if (rows && StatusPanel0)
-        StatusPanel0->clear();
+    if (rows && m_ui.statusPanel)
+        m_ui.statusPanel->clear();
     m_createdCode = QVariant();
     m_detailEditing = false;
     m_detailDirty = false;

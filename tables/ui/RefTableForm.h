@@ -47,26 +47,29 @@ public:
     bool cancelled() const { return state().cancelled; }
     bool inserting() const { return state().inserting; }
 
-    // Controls, by their names.
-    QLineEdit *Edit_Codigo = nullptr;
-    QLineEdit *Edit_Designacao = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QToolButton *BotInserir = nullptr;
-    QToolButton *BotCancelar = nullptr;
-    QToolButton *BotDelete = nullptr;
-    QToolButton *BitPrint = nullptr;
-    QToolButton *BotImportar = nullptr; // sectors and departments only
-    QToolButton *BitTerminar = nullptr;
-    QProgressBar *Gauge1 = nullptr;     // sectors and departments only
-    QWidget *BotNavig = nullptr;
-    // The postal-code members: the locality of the typed code and the postal codes button.
-    QLabel *Label_Localidade = nullptr;
-    QToolButton *BotCodPostal = nullptr;
-    // The edit of a bound column (designation or extra) or of a date, or null.
-    QLabel *StatusPanel0 = nullptr;     // members whose edits have prompts only
+    // The window's controls, reached by members' hooks, tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *code = nullptr;
+        QLineEdit *designation = nullptr;
+        QTableView *grid = nullptr;
+        QToolButton *insert = nullptr;
+        QToolButton *cancel = nullptr;
+        QToolButton *remove = nullptr;
+        QToolButton *print = nullptr;
+        QToolButton *importAccounting = nullptr; // the members imported from the accounting database
+        QToolButton *close = nullptr;
+        QProgressBar *gauge = nullptr;           // the members imported from the accounting database
+        QWidget *navigator = nullptr;
+        // The postal-code members: the locality of the typed code and the postal codes button.
+        QLabel *locality = nullptr;
+        QToolButton *postalCodes = nullptr;
+        QLabel *statusPanel = nullptr; // members whose edits have prompts only
+        QToolButton *importFile = nullptr; // the member's own import window ("Importar Irs")
+    };
+    const Controls &controls() const { return m_ui; }
     // The toolbar, for a member's own buttons.
     QHBoxLayout *toolbar() const { return m_toolbar; }
-    QToolButton *BotImportExcel = nullptr; // the member's own import window ("Importar Irs")
 
     // The fixed rows under the current code (members with a detail): cell (row, column),
     // both 0-based, and the "»" button of rows 2.. (index 1..).
@@ -110,7 +113,7 @@ public:
     RefTableReport *completeReport() const;
     void BotImportExcelClick();
     // Writes or drops what is pending; false keeps the window open.
-    bool FormClose();
+    bool FormClose() override;
 
     // Writes the dataset's changes after checking every changed row: false when a row
     // was refused (its field has the focus) or the write failed (the changes stay cached).
@@ -120,13 +123,11 @@ public:
     // (runGridEnter false: the focus only stays where it was).
     void focusControl(QWidget *target, bool runGridEnter = true);
 
-public slots:
-    void done(int result) override;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Controls m_ui;
     void buildControls();
     // Shows the first changed row that may not be written (message, its field focused).
     bool refuseBadRow();
@@ -173,7 +174,6 @@ private:
     bool m_attached = false;  // the focus handlers are attached (first activation .. close)
     int m_focusDepth = 0;     // inside a focus handler
     int m_quiet = 0;          // focus changes made by a handler: no handler runs for them
-    bool m_closing = false;
     bool m_editLocked = false; // editing: the key cannot change
     std::vector<std::vector<QLineEdit *>> m_cells;
     std::vector<QToolButton *> m_copyButtons;  // row index -> button (null for row 0)

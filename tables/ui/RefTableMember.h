@@ -2,6 +2,7 @@
 
 #include "platform/report/Report.h"
 #include "shell/Rights.h"
+#include "tables/core/AccountingImport.h"
 #include "tables/store/DetailRowsStore.h"
 
 #include <QString>
@@ -36,9 +37,6 @@ enum class KeyKind {
 
 // The row the first grid entry of an opening stands on.
 enum class OpeningRow { Previous, CodeOne, First };
-
-// Which accounting table the window imports from (sectors and departments only).
-enum class AccountingImport { None, Sectores, Depart, CostCentres };
 
 // Why a changed row may not be written: the field to correct and the message.
 struct RowProblem

@@ -389,7 +389,7 @@ RefTableMember buildMember()
             return;
         Dataset &ds = form.dataset();
         if (ds.state() == Dataset::State::Insert || ds.state() == Dataset::State::Edit)
-            ds.setValue(QStringLiteral("DESCRED"), form.Edit_Designacao->text().left(15));
+            ds.setValue(QStringLiteral("DESCRED"), form.controls().designation->text().left(15));
     };
     m.afterClose = [](RefTableForm &) {
         try {
@@ -506,25 +506,25 @@ SapAccountsWindow::SapAccountsWindow(QWidget *owner) : SystemForm(owner)
     f.setBold(true);
     heading->setFont(f);
     bar->addWidget(heading, 1);
-    BitTerminar = new QToolButton(body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    BitTerminar->setText(QStringLiteral("&Terminar"));
-    BitTerminar->setFocusPolicy(Qt::NoFocus);
-    connect(BitTerminar, &QToolButton::clicked, this, &QDialog::close);
-    bar->addWidget(BitTerminar);
+    m_ui.close = new QToolButton(body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    m_ui.close->setText(QStringLiteral("&Terminar"));
+    m_ui.close->setFocusPolicy(Qt::NoFocus);
+    connect(m_ui.close, &QToolButton::clicked, this, &QDialog::close);
+    bar->addWidget(m_ui.close);
     layout->addLayout(bar);
 
     Dataset &trans = DTTABELAS().TRANS;
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->setItemDelegate(new AccountDelegate(DBGrid1));
-    layout->addWidget(DBGrid1, 1);
+    m_ui.grid = new QTableView(body());
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectItems);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->verticalHeader()->hide();
+    m_ui.grid->setItemDelegate(new AccountDelegate(m_ui.grid));
+    layout->addWidget(m_ui.grid, 1);
     m_model = new AccountsModel(trans, this);
     m_model->setColumns({QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("CONTABCRE")});
-    m_model->bindView(DBGrid1);
+    m_model->bindView(m_ui.grid);
     resize(560, 480);
 }
 
@@ -541,16 +541,16 @@ void SapAccountsWindow::FormShow()
             trans.open();
         m_model->setColumns({QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("CONTABCRE")});
         m_model->setEditable(!m_readOnly);
-        DBGrid1->setEditTriggers(m_readOnly ? QAbstractItemView::NoEditTriggers
+        m_ui.grid->setEditTriggers(m_readOnly ? QAbstractItemView::NoEditTriggers
                                             : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
                                                   | QAbstractItemView::DoubleClicked
                                                   | QAbstractItemView::SelectedClicked);
         // Enter moves to the next row's account, not out of the grid.
-        DBGrid1->removeEventFilter(EnterMovesFocus::instance());
-        DBGrid1->installEventFilter(this);
+        m_ui.grid->removeEventFilter(EnterMovesFocus::instance());
+        m_ui.grid->installEventFilter(this);
         const int row = std::max(0, trans.recNo());
-        DBGrid1->setCurrentIndex(m_model->index(row, 2));
-        DBGrid1->setFocus(Qt::OtherFocusReason);
+        m_ui.grid->setCurrentIndex(m_model->index(row, 2));
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -558,13 +558,13 @@ void SapAccountsWindow::FormShow()
 
 bool SapAccountsWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::KeyPress) {
+    if (watched == m_ui.grid && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier) {
-            const QModelIndex cur = DBGrid1->currentIndex();
+            const QModelIndex cur = m_ui.grid->currentIndex();
             const int row = cur.isValid() ? cur.row() + 1 : 0;
             if (row < m_model->rowCount())
-                DBGrid1->setCurrentIndex(m_model->index(row, 2));
+                m_ui.grid->setCurrentIndex(m_model->index(row, 2));
             return true;
         }
     }
@@ -576,7 +576,7 @@ bool SapAccountsWindow::writeAccounts()
     Dataset &trans = DTTABELAS().TRANS;
     if (!trans.isOpen())
         return true;
-    const QModelIndex at = DBGrid1->currentIndex();
+    const QModelIndex at = m_ui.grid->currentIndex();
     bool ok = true;
     try {
         if (trans.state() != Dataset::State::Browse)
@@ -590,23 +590,20 @@ bool SapAccountsWindow::writeAccounts()
         ok = false;
     }
     // The grid stays on the cell it was on.
-    if (at.isValid() && !DBGrid1->currentIndex().isValid() && at.row() < m_model->rowCount())
-        DBGrid1->setCurrentIndex(m_model->index(at.row(), at.column()));
+    if (at.isValid() && !m_ui.grid->currentIndex().isValid() && at.row() < m_model->rowCount())
+        m_ui.grid->setCurrentIndex(m_model->index(at.row(), at.column()));
     return ok;
 }
 
-void SapAccountsWindow::done(int result)
+bool SapAccountsWindow::FormClose()
 {
-    if (m_closing)
-        return;
     // A cell still being typed is committed, then everything pending written once more.
     QWidget *editor = QApplication::focusWidget();
-    if (editor && editor != DBGrid1 && DBGrid1->isAncestorOf(editor))
-        emit DBGrid1->itemDelegate()->commitData(editor);
+    if (editor && editor != m_ui.grid && m_ui.grid->isAncestorOf(editor))
+        emit m_ui.grid->itemDelegate()->commitData(editor);
+    // A write that fails has said so; the window goes all the same.
     writeAccounts();
-    m_closing = true;
-    SystemForm::done(result);
-    m_closing = false;
+    return true;
 }
 
 } // namespace zz::tables

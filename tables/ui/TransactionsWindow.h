@@ -37,24 +37,27 @@ class SapAccountsWindow : public SystemForm
 public:
     explicit SapAccountsWindow(QWidget *owner = nullptr);
 
-    QTableView *DBGrid1 = nullptr;
-    QToolButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTableView *grid = nullptr;
+        QToolButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
     bool readOnly() const { return m_readOnly; }
 
     // Writes what is pending; false when the write failed (the change stays pending).
     bool writeAccounts();
 
-public slots:
-    void done(int result) override;
-
 protected:
+    bool FormClose() override;
     void FormShow() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Controls m_ui;
     DatasetModel *m_model = nullptr;
     bool m_readOnly = true;
-    bool m_closing = false;
 };
 
 } // namespace zz::tables

@@ -1,4 +1,6 @@
 #include "data/Session.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
 #include "shell/FormSupport.h"
 
 #include <QLabel>
@@ -10,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 TEST(SystemForm, EnterMovesToTheNextControlAndTheStatusBarSigns)
 {
@@ -116,4 +120,52 @@ TEST(SystemForm, CommandFormsAreFreedDataFormFirstThenReportsInOrder)
                         [&](QWidget *) { return new Form(events); });
     EXPECT_EQ(events, (QStringList{"new TSALFPR055A", "new TSALFPR055", "new form", "shown", "free form",
                                    "free TSALFPR055A", "free TSALFPR055"}));
+}
+
+namespace {
+// A form whose close step answers as it is told and counts its runs.
+class ClosingForm : public zz::SystemForm
+{
+public:
+    std::function<bool()> answer = [] { return true; };
+    int runs = 0;
+
+protected:
+    bool FormClose() override
+    {
+        ++runs;
+        return answer();
+    }
+};
+} // namespace
+
+// Every way out of a form (the title bar, Esc, accept) runs its close step: a refusal keeps
+// the form open, and so does an error, which is said; once agreed, the form goes, and a
+// close asked for again while it goes does not run the step a second time.
+TEST(SystemForm, EveryWayOutRunsTheCloseStepOnce)
+{
+    zz::MessageRecorder messages;
+    ClosingForm form;
+    form.show();
+
+    form.answer = [] { return false; };
+    form.close();
+    EXPECT_TRUE(form.isVisible());
+    QTest::keyClick(&form, Qt::Key_Escape);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.runs, 2);
+
+    form.answer = []() -> bool { throw zz::Error(QStringLiteral("A gravação falhou")); };
+    form.accept();
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(form.runs, 3);
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("A gravação falhou")});
+    EXPECT_EQ(messages.beeps, 1);
+
+    form.answer = [] { return true; };
+    QObject::connect(&form, &QDialog::finished, &form, [&form] { form.done(QDialog::Rejected); });
+    form.reject();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.runs, 4);
+    EXPECT_EQ(form.result(), QDialog::Rejected);
 }

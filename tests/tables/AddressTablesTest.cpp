@@ -86,30 +86,30 @@ TEST(Banks, KeyChecksPostalCodeNibAndTheFirstBankAfterASave)
     RefTableForm &f = o.form;
     zz::Dataset &ds = f.dataset();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Bancos"));
-    ASSERT_TRUE(f.DBGrid1->hasFocus());
+    ASSERT_TRUE(f.controls().grid->hasFocus());
 
     // Out of range, then an existing code.
-    click(f.BotInserir);
-    EXPECT_TRUE(f.Edit_Codigo->text().isEmpty());
+    click(f.controls().insert);
+    EXPECT_TRUE(f.controls().code->text().isEmpty());
     for (const char *code : {"0", "100000"}) {
-        retype(f.Edit_Codigo, QString::fromLatin1(code));
-        enter(f.Edit_Codigo);
-        EXPECT_TRUE(f.Edit_Codigo->hasFocus()) << code;
+        retype(f.controls().code, QString::fromLatin1(code));
+        enter(f.controls().code);
+        EXPECT_TRUE(f.controls().code->hasFocus()) << code;
         EXPECT_EQ(s.messages.shown.last(), kDigite) << code;
     }
-    retype(f.Edit_Codigo, QStringLiteral("5"));
-    enter(f.Edit_Codigo);
+    retype(f.controls().code, QStringLiteral("5"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown.last(), QStringLiteral("BANCO JÁ FOI ABERTO ... <ENTER>"));
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(ds.recordCount(), 2);
 
     // A new bank: an unknown postal code is emptied and keeps the focus; a known one fills
     // the locality and the telephone prefix.
-    click(f.BotInserir);
-    retype(f.Edit_Codigo, QStringLiteral("7"));
-    enter(f.Edit_Codigo);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Banco Sete"));
+    click(f.controls().insert);
+    retype(f.controls().code, QStringLiteral("7"));
+    enter(f.controls().code);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Banco Sete"));
     QLineEdit *cp = f.editFor(QStringLiteral("CODPOSTAL"));
     focus(cp);
     QTest::keyClicks(cp, QStringLiteral("9999-999"));
@@ -122,7 +122,7 @@ TEST(Banks, KeyChecksPostalCodeNibAndTheFirstBankAfterASave)
     enter(cp);
     EXPECT_TRUE(cp->hasFocus());
     QTest::keyClicks(cp, QStringLiteral("4000-001"));
-    EXPECT_EQ(f.Label_Localidade->text(), QStringLiteral("Porto")); // follows the typing
+    EXPECT_EQ(f.controls().locality->text(), QStringLiteral("Porto")); // follows the typing
     enter(cp);
     EXPECT_FALSE(cp->hasFocus());
     EXPECT_EQ(f.editFor(QStringLiteral("TELCODZONA"))->text(), QStringLiteral("22"));
@@ -135,39 +135,39 @@ TEST(Banks, KeyChecksPostalCodeNibAndTheFirstBankAfterASave)
     EXPECT_TRUE(nib->hasFocus());
     EXPECT_EQ(s.messages.shown.last(), zz::Nib::kMsgNot21Digits);
     retype(nib, QStringLiteral("000201231234567890155"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     EXPECT_TRUE(nib->hasFocus());
     EXPECT_EQ(s.messages.shown.last(), zz::Nib::kMsgCheckDigits);
     EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO FROM BANCOS ORDER BY CODIGO")), (QStringList{"3", "5"}));
     retype(nib, QStringLiteral("000201231234567890154"));
 
     // Back to the grid: written, reread, and the first bank is current.
-    focus(f.DBGrid1);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    focus(f.controls().grid);
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, NOME, CODPOSTAL, TELCODZONA, NIB FROM BANCOS ORDER BY CODIGO")),
               (QStringList{"3|Banco Três|null|null|123", "5|Banco Cinco|null|null|null",
                            "7|Banco Sete|4000-001|22|000201231234567890154"}));
     EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 3);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("3"));
 
     // A stored NIB that would not pass today is left alone when the row changes otherwise.
-    enter(f.DBGrid1);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
-    retype(f.Edit_Designacao, QStringLiteral("Banco 3"));
+    enter(f.controls().grid);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    retype(f.controls().designation, QStringLiteral("Banco 3"));
     focus(nib);
     focus(f.editFor(QStringLiteral("IBAN")));
     EXPECT_FALSE(nib->hasFocus());
-    clickRow(f.DBGrid1, 2);
+    clickRow(f.controls().grid, 2);
     EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = 3")), QStringList{"Banco 3|123"});
     // An empty name: a beep and the focus back, no message.
     const int shown = static_cast<int>(s.messages.shown.size());
-    enter(f.DBGrid1);
-    retype(f.Edit_Designacao, QString());
-    enter(f.Edit_Designacao);
-    EXPECT_TRUE(f.Edit_Designacao->hasFocus());
+    enter(f.controls().grid);
+    retype(f.controls().designation, QString());
+    enter(f.controls().designation);
+    EXPECT_TRUE(f.controls().designation->hasFocus());
     EXPECT_EQ(s.messages.shown.size(), shown);
-    click(f.BotCancelar);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    click(f.controls().cancel);
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(ds.recordCount(), 3);
 }
 
@@ -178,8 +178,8 @@ TEST(Banks, ClosingWritesTheEditInProgress)
     s.payroll().exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME) VALUES (1, 'Banco Um')"));
     {
         OpenForm o(refTableMember(QStringLiteral("020")));
-        enter(o.form.DBGrid1);
-        retype(o.form.Edit_Designacao, QStringLiteral("Banco Um SA"));
+        enter(o.form.controls().grid);
+        retype(o.form.controls().designation, QStringLiteral("Banco Um SA"));
         o.form.close();
         EXPECT_FALSE(o.form.isVisible());
     }
@@ -211,18 +211,18 @@ TEST(Establishments, DuplicateAndTheThreeDates)
         EXPECT_EQ(inicio->text(), QString()); // unset: shown empty
 
         // A duplicate code.
-        click(f.BotInserir);
-        retype(f.Edit_Codigo, QStringLiteral("2"));
-        enter(f.Edit_Codigo);
+        click(f.controls().insert);
+        retype(f.controls().code, QStringLiteral("2"));
+        enter(f.controls().code);
         EXPECT_EQ(s.messages.shown.last(), QStringLiteral("Registo já foi Aberto ... <ENTER>"));
         EXPECT_EQ(ds.recordCount(), 2);
 
         // A changed date is written on the next grid entry; the unset ones stay null.
-        clickRow(f.DBGrid1, 0);
-        enter(f.DBGrid1);
+        clickRow(f.controls().grid, 0);
+        enter(f.controls().grid);
         focus(ult);
         retype(ult, QStringLiteral("15/03/2024"));
-        focus(f.DBGrid1);
+        focus(f.controls().grid);
         EXPECT_EQ(dates(1).split(u'|').value(1), QStringLiteral("null"));
         EXPECT_NE(dates(1).split(u'|').value(2), QStringLiteral("null"));
         EXPECT_EQ(dates(1).split(u'|').value(0), d20200501);
@@ -230,33 +230,33 @@ TEST(Establishments, DuplicateAndTheThreeDates)
         EXPECT_EQ(ult->text(), QStringLiteral("15/03/2024"));
 
         // "&Cancelar" drops a typed date and shows the row's own again.
-        enter(f.DBGrid1);
+        enter(f.controls().grid);
         focus(irt);
         retype(irt, QStringLiteral("1/1/2021"));
-        click(f.BotCancelar);
+        click(f.controls().cancel);
         EXPECT_EQ(irt->text(), QStringLiteral("01/05/2020"));
-        clickRow(f.DBGrid1, 1);
+        clickRow(f.controls().grid, 1);
         EXPECT_EQ(dates(1).split(u'|').value(0), d20200501);
 
         // A text that is no date keeps the row in edit with the message.
-        enter(f.DBGrid1);
+        enter(f.controls().grid);
         ASSERT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
         focus(irt);
         retype(irt, QStringLiteral("31/02/2024"));
-        clickRow(f.DBGrid1, 0);
+        clickRow(f.controls().grid, 0);
         EXPECT_TRUE(irt->hasFocus());
         EXPECT_EQ(s.messages.shown.last(), QStringLiteral("'31/02/2024' não é uma data válida"));
         EXPECT_EQ(ds.state(), zz::Dataset::State::Edit);
         retype(irt, QStringLiteral("29/02/2024"));
 
         // A new row starts with empty dates.
-        clickRow(f.DBGrid1, 0);
-        click(f.BotInserir);
+        clickRow(f.controls().grid, 0);
+        click(f.controls().insert);
         EXPECT_EQ(irt->text(), QString());
         EXPECT_EQ(ult->text(), QString());
-        retype(f.Edit_Codigo, QStringLiteral("9"));
-        enter(f.Edit_Codigo);
-        QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Loja"));
+        retype(f.controls().code, QStringLiteral("9"));
+        enter(f.controls().code);
+        QTest::keyClicks(f.controls().designation, QStringLiteral("Loja"));
         focus(inicio);
         retype(inicio, QStringLiteral("02/01/2024"));
         // Closing writes the dates with the rest of the row.
@@ -291,17 +291,17 @@ TEST(AddressTables, WithoutInsertNoFieldIsEnabled)
             if (e->isEnabled())
                 enabled << e->objectName();
         EXPECT_TRUE(enabled.isEmpty()) << number << ": " << enabled.join(u',').toStdString();
-        EXPECT_FALSE(f.BotInserir->isVisible());
-        EXPECT_FALSE(f.BotCodPostal->isVisible());
-        EXPECT_TRUE(f.BitPrint->isVisible());
-        enter(f.DBGrid1);
-        EXPECT_TRUE(f.DBGrid1->hasFocus());
+        EXPECT_FALSE(f.controls().insert->isVisible());
+        EXPECT_FALSE(f.controls().postalCodes->isVisible());
+        EXPECT_TRUE(f.controls().print->isVisible());
+        enter(f.controls().grid);
+        EXPECT_TRUE(f.controls().grid->hasFocus());
         EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
     }
     // With the postal codes right the button shows.
     s.denied.clear();
     OpenForm o(refTableMember(QStringLiteral("020")));
-    EXPECT_TRUE(o.form.BotCodPostal->isVisible());
+    EXPECT_TRUE(o.form.controls().postalCodes->isVisible());
 }
 
 TEST(AddressTables, CompleteListsShowTheLocality)

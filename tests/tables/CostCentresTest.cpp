@@ -1,5 +1,6 @@
 #include "data/Schema.h"
 #include "shell/CommandRegistry.h"
+#include "tables/jobs/CostCentresImport.h"
 #include "tables/store/CostCentresStore.h"
 #include "tables/ui/Members.h"
 #include "tables/ui/RefTableForm.h"
@@ -155,7 +156,7 @@ TEST(CostCentres, WindowInsertsCentresOfTheWorkingYearInTheirPlace)
     RefTableForm &f = o.form;
     zz::Dataset &ds = f.dataset();
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Centros de Custo"));
-    ASSERT_TRUE(f.DBGrid1->hasFocus());
+    ASSERT_TRUE(f.controls().grid->hasFocus());
     // Only the working year's centres.
     EXPECT_EQ(ds.recordCount(), 2);
     EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 2"));
@@ -167,47 +168,47 @@ TEST(CostCentres, WindowInsertsCentresOfTheWorkingYearInTheirPlace)
     EXPECT_EQ(sector->count(), 1);
 
     // The code's messages: empty, one character, existing.
-    click(f.BotInserir);
-    ASSERT_TRUE(f.Edit_Codigo->hasFocus());
-    enter(f.Edit_Codigo);
+    click(f.controls().insert);
+    ASSERT_TRUE(f.controls().code->hasFocus());
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown.last(), kMsgCentroEspacos);
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
-    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("A"));
-    enter(f.Edit_Codigo);
+    EXPECT_TRUE(f.controls().code->hasFocus());
+    QTest::keyClicks(f.controls().code, QStringLiteral("A"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown.last(), kMsgCentroMenos2);
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
-    retype(f.Edit_Codigo, QStringLiteral("AB"));
-    enter(f.Edit_Codigo);
+    EXPECT_TRUE(f.controls().code->hasFocus());
+    retype(f.controls().code, QStringLiteral("AB"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown.last(), kMsgCentroAberto);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(ds.recordCount(), 2);
 
     // A posting centre under ABC, with a sector from the look-up.
-    click(f.BotInserir);
-    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("ABCD"));
-    enter(f.Edit_Codigo);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    click(f.controls().insert);
+    QTest::keyClicks(f.controls().code, QStringLiteral("ABCD"));
+    enter(f.controls().code);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
     EXPECT_EQ(grau->text(), QStringLiteral("3"));
     EXPECT_EQ(integra->text(), QStringLiteral("ABC"));
     EXPECT_EQ(tipo->text(), QStringLiteral("L"));
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Linha"));
-    enter(f.Edit_Designacao);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Linha"));
+    enter(f.controls().designation);
     ASSERT_TRUE(tipo->hasFocus());
     enter(tipo);
     EXPECT_TRUE(sector->hasFocus());
     sector->setCurrentIndex(0);
     emit sector->activated(0);
-    focus(f.DBGrid1);
+    focus(f.controls().grid);
     // A code another year has is free in this one.
-    click(f.BotInserir);
-    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("ZZ"));
-    enter(f.Edit_Codigo);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
+    click(f.controls().insert);
+    QTest::keyClicks(f.controls().code, QStringLiteral("ZZ"));
+    enter(f.controls().code);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
     EXPECT_EQ(grau->text(), QStringLiteral("1"));
     EXPECT_EQ(tipo->text(), QStringLiteral("I"));
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Outro topo"));
-    enter(f.Edit_Designacao); // a top centre goes back to the grid, which writes it
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Outro topo"));
+    enter(f.controls().designation); // a top centre goes back to the grid, which writes it
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(table(s.payroll(), kCentres2024),
               (QStringList{"AB|Topo|I|1||0|0", "ABC|Meio|I|2|AB|0|0", "ABCD|Linha|L|3|ABC|7|null", "ZZ|Outro topo|I|1||0|0"}));
     EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 4"));
@@ -215,9 +216,9 @@ TEST(CostCentres, WindowInsertsCentresOfTheWorkingYearInTheirPlace)
     // A top centre made a posting one: the message, type I, no sector or department.
     ASSERT_TRUE(ds.locate(QStringLiteral("CODIGO"), QStringLiteral("AB")));
     f.state().currentCode = QStringLiteral("AB");
-    enter(f.DBGrid1);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
-    EXPECT_FALSE(f.Edit_Codigo->isEnabled());
+    enter(f.controls().grid);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    EXPECT_FALSE(f.controls().code->isEnabled());
     focus(tipo);
     retype(tipo, QStringLiteral("L"));
     enter(tipo);
@@ -230,16 +231,16 @@ TEST(CostCentres, WindowInsertsCentresOfTheWorkingYearInTheirPlace)
     EXPECT_TRUE(tipo->hasFocus());
     retype(tipo, QStringLiteral("I"));
     enter(tipo); // intermediate: back to the grid, which writes
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(table(s.payroll(), kCentres2024).first(), QStringLiteral("AB|Topo|I|1||0|0"));
 
     // A posting prefix (ABCD) is passed over.
-    click(f.BotInserir);
-    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("ABCDE"));
-    enter(f.Edit_Codigo);
+    click(f.controls().insert);
+    QTest::keyClicks(f.controls().code, QStringLiteral("ABCDE"));
+    enter(f.controls().code);
     EXPECT_EQ(integra->text(), QStringLiteral("ABC"));
-    click(f.BotCancelar);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    click(f.controls().cancel);
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(ds.recordCount(), 4);
     EXPECT_EQ(table(s.payroll(), kCentres2023), QStringList{"ZZ|Ano anterior|I|1"});
 }
@@ -250,9 +251,9 @@ TEST(CostCentres, ClosingWritesTheEditInProgressOrAsks)
     centres(s);
     {
         OpenForm o(costCentresMember());
-        enter(o.form.DBGrid1);
-        ASSERT_TRUE(o.form.Edit_Designacao->hasFocus());
-        retype(o.form.Edit_Designacao, QStringLiteral("Topo da empresa"));
+        enter(o.form.controls().grid);
+        ASSERT_TRUE(o.form.controls().designation->hasFocus());
+        retype(o.form.controls().designation, QStringLiteral("Topo da empresa"));
         o.form.close();
         EXPECT_FALSE(o.form.isVisible());
     }
@@ -263,8 +264,8 @@ TEST(CostCentres, ClosingWritesTheEditInProgressOrAsks)
 
     // A row that may not be written: the clerk is asked; No keeps the window open.
     OpenForm o(costCentresMember());
-    enter(o.form.DBGrid1);
-    retype(o.form.Edit_Designacao, QString());
+    enter(o.form.controls().grid);
+    retype(o.form.controls().designation, QString());
     s.messages.answers = {false};
     o.form.close();
     EXPECT_TRUE(o.form.isVisible());
@@ -289,14 +290,14 @@ TEST(CostCentres, WithoutInsertNothingCanChange)
         if ((qobject_cast<QLineEdit *>(w) || qobject_cast<QComboBox *>(w)) && w->isEnabled())
             enabled << w->objectName();
     EXPECT_TRUE(enabled.isEmpty()) << enabled.join(u',').toStdString();
-    EXPECT_FALSE(f.BotInserir->isVisible());
-    EXPECT_FALSE(f.BotCancelar->isVisible());
+    EXPECT_FALSE(f.controls().insert->isVisible());
+    EXPECT_FALSE(f.controls().cancel->isVisible());
     EXPECT_FALSE(f.findChild<QToolButton *>(QStringLiteral("BotSectores"))->isVisible());
     EXPECT_TRUE(f.findChild<QToolButton *>(QStringLiteral("BotDepart"))->isVisible());
     // Without an accounting database there is no import.
-    EXPECT_FALSE(f.BotImportar->parentWidget()->isVisible());
-    enter(f.DBGrid1);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_FALSE(f.controls().importAccounting->parentWidget()->isVisible());
+    enter(f.controls().grid);
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
 }
 
@@ -350,13 +351,13 @@ TEST(CostCentres, ImportButtonWithTheAccountingDatabase)
     s.flags[costCentresMember().program] = {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}};
     OpenForm o(costCentresMember());
     RefTableForm &f = o.form;
-    ASSERT_TRUE(f.BotImportar->isVisible());
-    ASSERT_TRUE(f.BotImportar->isEnabled());
+    ASSERT_TRUE(f.controls().importAccounting->isVisible());
+    ASSERT_TRUE(f.controls().importAccounting->isEnabled());
     s.messages.answers = {false};
-    click(f.BotImportar);
+    click(f.controls().importAccounting);
     EXPECT_EQ(s.messages.confirmed.last(), kMsgImportarCentros);
     EXPECT_EQ(f.dataset().recordCount(), 2);
-    click(f.BotImportar);
+    click(f.controls().importAccounting);
     EXPECT_EQ(f.dataset().recordCount(), 3);
     EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 3"));
     EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO")),
@@ -371,7 +372,7 @@ TEST(CostCentres, BackFromSectorsOrDepartmentsNothingIsEdited)
     centres(s);
     OpenForm o(costCentresMember());
     RefTableForm &f = o.form;
-    ASSERT_TRUE(f.DBGrid1->hasFocus());
+    ASSERT_TRUE(f.controls().grid->hasFocus());
     QTimer closer;
     closer.setInterval(20);
     QObject::connect(&closer, &QTimer::timeout, [&f] {
@@ -392,11 +393,11 @@ TEST(CostCentres, BackFromSectorsOrDepartmentsNothingIsEdited)
         for (int i = 0; i < 10; ++i)
             QApplication::processEvents();
         EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse) << name;
-        EXPECT_TRUE(f.DBGrid1->hasFocus()) << name;
-        EXPECT_TRUE(f.BitTerminar->isEnabled()) << name;
+        EXPECT_TRUE(f.controls().grid->hasFocus()) << name;
+        EXPECT_TRUE(f.controls().close->isEnabled()) << name;
     }
     closer.stop();
-    click(f.BitTerminar);
+    click(f.controls().close);
     EXPECT_FALSE(f.isVisible());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
     EXPECT_TRUE(s.messages.confirmed.isEmpty());

@@ -77,15 +77,15 @@ TEST(IrsWindow, NewTableGetsItsBracketRowsAndWritesThemWithTheHeader)
     OpenForm o(irsMember());
     RefTableForm &f = o.form;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela do I.R.S."));
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1"));
-    ASSERT_NE(f.BotImportExcel, nullptr);
-    EXPECT_TRUE(f.BotImportExcel->isVisible());
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("1"));
+    ASSERT_NE(f.controls().importFile, nullptr);
+    EXPECT_TRUE(f.controls().importFile->isVisible());
 
-    click(f.BotInserir);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("4"));
-    retype(f.Edit_Codigo, QStringLiteral("50"));
-    enter(f.Edit_Codigo);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus()) << shown(s).toStdString();
+    click(f.controls().insert);
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("4"));
+    retype(f.controls().code, QStringLiteral("50"));
+    enter(f.controls().code);
+    ASSERT_TRUE(f.controls().designation->hasFocus()) << shown(s).toStdString();
     // The rows exist before the header: 38 of zeros.
     QStringList rows = irs(db, 50);
     ASSERT_EQ(rows.size(), 38);
@@ -93,12 +93,12 @@ TEST(IrsWindow, NewTableGetsItsBracketRowsAndWritesThemWithTheHeader)
     EXPECT_EQ(rows.last(), QStringLiteral("50|38|0|0|0|0|0|0|0|0"));
     EXPECT_EQ(f.cell(0, 0)->text(), QStringLiteral("0"));
 
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Tabela do utilizador"));
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Tabela do utilizador"));
     retype(f.cell(0, 1), QStringLiteral("1000"));
     retype(f.cell(0, 2), QStringLiteral("12,5"));
     retype(f.cell(1, 3), QString());
     retype(f.cell(37, 0), QStringLiteral("5000.25"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
     rows = irs(db, 50);
     ASSERT_EQ(rows.size(), 39);
@@ -112,21 +112,21 @@ TEST(IrsWindow, NewTableGetsItsBracketRowsAndWritesThemWithTheHeader)
 
     // An existing code: the message, nothing written, the existing table's brackets shown.
     const QStringList before = irs(db);
-    click(f.BotInserir);
-    retype(f.Edit_Codigo, QStringLiteral("3"));
-    enter(f.Edit_Codigo);
+    click(f.controls().insert);
+    retype(f.controls().code, QStringLiteral("3"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown.last(), kMsgRegistoAberto);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 3);
     EXPECT_EQ(f.cell(1, 2)->text(), QStringLiteral("4,5"));
     EXPECT_EQ(irs(db), before);
 
     // "&Cancelar" after the code was accepted leaves nothing of it.
-    click(f.BotInserir);
-    retype(f.Edit_Codigo, QStringLiteral("60"));
-    enter(f.Edit_Codigo);
+    click(f.controls().insert);
+    retype(f.controls().code, QStringLiteral("60"));
+    enter(f.controls().code);
     EXPECT_EQ(irs(db, 60).size(), 38);
-    click(f.BotCancelar);
+    click(f.controls().cancel);
     EXPECT_TRUE(irs(db, 60).isEmpty());
     EXPECT_EQ(irs(db), before);
 }
@@ -139,22 +139,22 @@ TEST(IrsWindow, FixedTablesAreShownNotEdited)
     const QStringList before = irs(db);
     OpenForm o(irsMember());
     RefTableForm &f = o.form;
-    clickRow(f.DBGrid1, 1);
+    clickRow(f.controls().grid, 1);
     // Stored from DETAIL 11: shown from the first bracket row.
     EXPECT_EQ(f.cell(1, 0)->text(), QStringLiteral("700"));
     EXPECT_EQ(f.cell(1, 2)->text(), QStringLiteral("4,5"));
-    enter(f.DBGrid1);
+    enter(f.controls().grid);
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Tabela fixas de IRS. Não pode alterar")});
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     EXPECT_EQ(irs(db), before);
 
     // Without the insert right no bracket cell can be changed; without the import right no import.
     s.flags[QStringLiteral("IRS")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("IMPORTAR"), QStringLiteral("N")}};
     OpenForm again(irsMember());
     EXPECT_FALSE(again.form.cell(0, 0)->isEnabled());
-    EXPECT_FALSE(again.form.BotImportExcel->isVisible());
+    EXPECT_FALSE(again.form.controls().importFile->isVisible());
 }
 
 TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
@@ -170,23 +170,23 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     const QStringList before = irs(db, 20);
     OpenForm o(irsMember());
     RefTableForm &f = o.form;
-    clickRow(f.DBGrid1, 2);
+    clickRow(f.controls().grid, 2);
     ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 20);
     EXPECT_EQ(f.cell(37, 2)->text(), QStringLiteral("38,1"));
 
     // Shown and written back unchanged: every value stays as it was.
-    enter(f.DBGrid1);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
-    clickRow(f.DBGrid1, 0);
+    enter(f.controls().grid);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    clickRow(f.controls().grid, 0);
     EXPECT_EQ(irs(db, 20), before);
 
     // A cell that is not a number is named and nothing at all is written.
-    clickRow(f.DBGrid1, 2);
-    enter(f.DBGrid1);
-    retype(f.Edit_Designacao, QStringLiteral("Mudada"));
+    clickRow(f.controls().grid, 2);
+    enter(f.controls().grid);
+    retype(f.controls().designation, QStringLiteral("Mudada"));
     retype(f.cell(0, 2), QStringLiteral("9"));
     retype(f.cell(19, 3), QStringLiteral("12,5x"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     ASSERT_FALSE(s.messages.shown.isEmpty());
     EXPECT_TRUE(s.messages.shown.last().contains(QStringLiteral("linha 20"))) << shown(s).toStdString();
     EXPECT_TRUE(s.messages.shown.last().contains(QStringLiteral("12,5x")));
@@ -195,7 +195,7 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
 
     // Mended, the row is written whole; rows 39 and 40 are untouched.
     retype(f.cell(19, 3), QStringLiteral("12,5"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     const QStringList after = irs(db, 20);
     ASSERT_EQ(after.size(), 41);
     EXPECT_EQ(after[0], QStringLiteral("M20|Mudada"));
@@ -205,9 +205,9 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     EXPECT_EQ(after[40], before[40]);
 
     // Deleting a table takes its brackets with it, the ones beyond the grid included.
-    clickRow(f.DBGrid1, 2);
+    clickRow(f.controls().grid, 2);
     ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 20);
-    click(f.BotDelete);
+    click(f.controls().remove);
     EXPECT_TRUE(irs(db, 20).isEmpty());
     EXPECT_EQ(irs(db, 3).size(), 3);
 }
@@ -221,8 +221,8 @@ TEST(IrsWindow, ClosingWritesPendingChangesOrAsks)
     {
         OpenForm o(irsMember());
         RefTableForm &f = o.form;
-        clickRow(f.DBGrid1, 2);
-        enter(f.DBGrid1);
+        clickRow(f.controls().grid, 2);
+        enter(f.controls().grid);
         QTest::keyClicks(f.cell(0, 1), QStringLiteral("77"));
         f.close();
         EXPECT_FALSE(f.isVisible());
@@ -234,10 +234,10 @@ TEST(IrsWindow, ClosingWritesPendingChangesOrAsks)
 
     OpenForm o(irsMember());
     RefTableForm &f = o.form;
-    click(f.BotInserir);
-    retype(f.Edit_Codigo, QStringLiteral("9"));
-    enter(f.Edit_Codigo);
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Nove"));
+    click(f.controls().insert);
+    retype(f.controls().code, QStringLiteral("9"));
+    enter(f.controls().code);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Nove"));
     retype(f.cell(2, 1), QStringLiteral("333"));
     f.close();
     EXPECT_FALSE(f.isVisible());
@@ -247,9 +247,9 @@ TEST(IrsWindow, ClosingWritesPendingChangesOrAsks)
 
     // A new table that cannot be written (no designation): asked, and dropped on Yes.
     OpenForm other(irsMember());
-    click(other.form.BotInserir);
-    retype(other.form.Edit_Codigo, QStringLiteral("10"));
-    enter(other.form.Edit_Codigo);
+    click(other.form.controls().insert);
+    retype(other.form.controls().code, QStringLiteral("10"));
+    enter(other.form.controls().code);
     s.messages.answers = {false, true};
     other.form.close();
     EXPECT_TRUE(other.form.isVisible());
@@ -292,10 +292,10 @@ QStringList days(zz::Database &db, int code)
 // A new shift typed in: its number accepted, its designation given.
 void newShift(RefTableForm &f, const QString &number, const QString &name)
 {
-    click(f.BotInserir);
-    retype(f.Edit_Codigo, number);
-    enter(f.Edit_Codigo);
-    QTest::keyClicks(f.Edit_Designacao, name);
+    click(f.controls().insert);
+    retype(f.controls().code, number);
+    enter(f.controls().code);
+    QTest::keyClicks(f.controls().designation, name);
 }
 
 } // namespace
@@ -312,25 +312,25 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela de Turnos"));
 
     // 0 is refused.
-    click(f.BotInserir);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
-    retype(f.Edit_Codigo, QStringLiteral("0"));
-    enter(f.Edit_Codigo);
+    click(f.controls().insert);
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("3"));
+    retype(f.controls().code, QStringLiteral("0"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("DIGITE DE [1] a [99999]")});
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    EXPECT_TRUE(f.controls().code->hasFocus());
     // Within the window's 1..99999 but beyond the 16-bit column: the real range is named.
     s.messages.shown.clear();
-    retype(f.Edit_Codigo, QStringLiteral("40000"));
-    enter(f.Edit_Codigo);
+    retype(f.controls().code, QStringLiteral("40000"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown,
               QStringList{QStringLiteral("'40000' não é um valor válido: o intervalo permitido é de 1 até 32767")});
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
-    retype(f.Edit_Codigo, QStringLiteral("7"));
-    enter(f.Edit_Codigo);
+    EXPECT_TRUE(f.controls().code->hasFocus());
+    retype(f.controls().code, QStringLiteral("7"));
+    enter(f.controls().code);
     EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|00:00|00:00|00:00", "2|TER|N|00:00|00:00|00:00", "3|QUA|N|00:00|00:00|00:00",
                                         "4|QUI|N|00:00|00:00|00:00", "5|SEX|N|00:00|00:00|00:00", "6|SAB|N|00:00|00:00|00:00",
                                         "7|DOM|N|00:00|00:00|00:00"}));
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Fim de semana"));
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Fim de semana"));
     // The week's time passes 24 hours.
     retype(f.timeEdit(QStringLiteral("TEMPOUTILSEM")), QStringLiteral("40:00"));
     retype(f.timeEdit(QStringLiteral("TEMPOTOTANO")), QStringLiteral("1760:00"));
@@ -345,7 +345,7 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
     }
     retype(f.cell(5, 0), QStringLiteral("S"));
     retype(f.cell(6, 0), QStringLiteral("S"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     EXPECT_EQ(s.messages.shown.size(), 1) << shown(s).toStdString();
     EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|08:00|17:30|00:00", "2|TER|N|08:00|17:30|00:00", "3|QUA|N|08:00|17:30|00:00",
                                         "4|QUI|N|08:00|17:30|00:00", "5|SEX|N|08:00|17:30|00:00", "6|SAB|S|08:00|17:30|00:00",
@@ -353,7 +353,7 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
     // After a write the first shift is current.
     EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 2);
     EXPECT_FALSE(f.copyButton(1)->isEnabled());
-    clickRow(f.DBGrid1, 1);
+    clickRow(f.controls().grid, 1);
     EXPECT_EQ(f.timeEdit(QStringLiteral("TEMPOUTILSEM"))->text(), QStringLiteral("40:00"));
     EXPECT_EQ(f.timeEdit(QStringLiteral("TEMPOTOTANO"))->text(), QStringLiteral("1760:00"));
     EXPECT_EQ(f.cell(6, 0)->text(), QStringLiteral("S"));
@@ -366,8 +366,8 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
         EXPECT_TRUE(texts.contains(QString::fromUtf8(t))) << t;
 
     // Deleting a shift takes its days with it.
-    clickRow(f.DBGrid1, 1);
-    click(f.BotDelete);
+    clickRow(f.controls().grid, 1);
+    click(f.controls().remove);
     EXPECT_TRUE(days(db, 7).isEmpty());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
 }
@@ -382,19 +382,19 @@ TEST(ShiftsWindow, BadDayTimesAndCancelWriteNothing)
         OpenForm o(turnosMember());
         newShift(o.form, QStringLiteral("1"), QStringLiteral("Normal"));
         retype(o.form.cell(0, 1), QStringLiteral("09:00"));
-        clickRow(o.form.DBGrid1, 0);
+        clickRow(o.form.controls().grid, 0);
     }
     const QStringList stored = days(db, 1);
     ASSERT_EQ(stored.first(), QStringLiteral("1|SEG|N|09:00|00:00|00:00"));
 
     OpenForm o(turnosMember());
     RefTableForm &f = o.form;
-    enter(f.DBGrid1);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
-    retype(f.Edit_Designacao, QStringLiteral("Mudado"));
+    enter(f.controls().grid);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    retype(f.controls().designation, QStringLiteral("Mudado"));
     retype(f.cell(0, 1), QStringLiteral("10:00"));
     retype(f.cell(2, 3), QStringLiteral("25:00"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     ASSERT_EQ(s.messages.shown.size(), 1);
     EXPECT_TRUE(s.messages.shown[0].startsWith(QStringLiteral("QUA"))) << shown(s).toStdString();
     EXPECT_TRUE(f.cell(2, 3)->hasFocus());
@@ -403,20 +403,20 @@ TEST(ShiftsWindow, BadDayTimesAndCancelWriteNothing)
     // A flag that is neither S nor N is named too.
     retype(f.cell(2, 3), QStringLiteral("12:00"));
     retype(f.cell(4, 0), QStringLiteral("X"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     EXPECT_TRUE(s.messages.shown.last().startsWith(QStringLiteral("SEX"))) << shown(s).toStdString();
     EXPECT_EQ(days(db, 1), stored);
 
     // "&Cancelar" keeps the stored days and shows them again.
-    click(f.BotCancelar);
+    click(f.controls().cancel);
     EXPECT_EQ(days(db, 1), stored);
     EXPECT_EQ(f.cell(0, 1)->text(), QStringLiteral("09:00"));
     EXPECT_EQ(f.cell(4, 0)->text(), QStringLiteral("N"));
 
     // An existing number: its message, and nothing written.
-    click(f.BotInserir);
-    retype(f.Edit_Codigo, QStringLiteral("1"));
-    enter(f.Edit_Codigo);
+    click(f.controls().insert);
+    retype(f.controls().code, QStringLiteral("1"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown.last(), QStringLiteral("TURNO JÁ FOI ABERTO ... <ENTER>"));
     EXPECT_EQ(days(db, 1), stored);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM TURNOSMAS")).toInt(), 1);
@@ -431,11 +431,11 @@ TEST(ShiftsWindow, ClosingWithAnEditedDayGridWritesIt)
     {
         OpenForm o(turnosMember());
         newShift(o.form, QStringLiteral("4"), QStringLiteral("Noite"));
-        clickRow(o.form.DBGrid1, 0);
+        clickRow(o.form.controls().grid, 0);
     }
     {
         OpenForm o(turnosMember());
-        enter(o.form.DBGrid1);
+        enter(o.form.controls().grid);
         retype(o.form.cell(1, 1), QStringLiteral("22:00"));
         o.form.close();
         EXPECT_FALSE(o.form.isVisible());
@@ -447,9 +447,9 @@ TEST(ShiftsWindow, ClosingWithAnEditedDayGridWritesIt)
     OpenForm o(turnosMember());
     EXPECT_FALSE(o.form.cell(1, 1)->isEnabled());
     EXPECT_FALSE(o.form.timeEdit(QStringLiteral("TEMPOUTILDIA"))->isEnabled());
-    EXPECT_FALSE(o.form.Edit_Designacao->isEnabled());
-    enter(o.form.DBGrid1);
-    EXPECT_TRUE(o.form.DBGrid1->hasFocus());
+    EXPECT_FALSE(o.form.controls().designation->isEnabled());
+    enter(o.form.controls().grid);
+    EXPECT_TRUE(o.form.controls().grid->hasFocus());
 }
 
 TEST(IrsWindow, TableNumberedElsewhereIsWrittenInPlace)
@@ -462,12 +462,12 @@ TEST(IrsWindow, TableNumberedElsewhereIsWrittenInPlace)
                            "(15, 12, 500, 900, 2)"));
     OpenForm o(irsMember());
     RefTableForm &f = o.form;
-    clickRow(f.DBGrid1, 2);
+    clickRow(f.controls().grid, 2);
     ASSERT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 15);
     EXPECT_EQ(f.cell(1, 1)->text(), QStringLiteral("900"));
-    enter(f.DBGrid1);
+    enter(f.controls().grid);
     retype(f.cell(1, 1), QStringLiteral("950"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     EXPECT_TRUE(s.messages.shown.isEmpty()) << shown(s).toStdString();
     // No zero rows in front of the stored ones: they keep their numbers, the rest follow them.
     QList<int> detail;

@@ -2,6 +2,7 @@
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/Format.h"
 #include "shell/LookupDialog.h"
+#include "tables/core/ParGerRules.h"
 #include "tables/store/ParGerRows.h"
 #include "tables/ui/GeneralParametersWindow.h"
 #include "tests/payroll/ClientClock.h"
@@ -80,8 +81,8 @@ TEST(GeneralParameters, TheYearsRowsAreCreatedOnCloseOnlyAndOnce)
     {
         OpenParameters o;
         EXPECT_EQ(o.form.windowTitle(), QStringLiteral("Parametrização de Base"));
-        EXPECT_EQ(o.form.Notebook->count(), 7);
-        EXPECT_EQ(o.form.Notebook->currentIndex(), 0);
+        EXPECT_EQ(o.form.controls().pages->count(), 7);
+        EXPECT_EQ(o.form.controls().pages->currentIndex(), 0);
         EXPECT_EQ(o.form.edit(QStringLiteral("MODRECIBO"))->text(), QStringLiteral("1"));
         // Nothing is written while the window is open.
         EXPECT_EQ(count(db, QStringLiteral("PARGER")), 1);
@@ -129,8 +130,8 @@ TEST(GeneralParameters, WithoutTheInsertRightNothingChangesButTheRowIsWritten)
         for (const char *f : {"MODRECIBO", "VENCBASE", "ULTMES", "LOGODES1", "NOME", "REL_CLIENTE", "LOGOB01"})
             EXPECT_FALSE(o.form.control(QString::fromLatin1(f))->isEnabled()) << f;
         // Every page can still be seen.
-        o.form.Notebook->setCurrentIndex(3);
-        EXPECT_EQ(o.form.Notebook->currentIndex(), 3);
+        o.form.controls().pages->setCurrentIndex(3);
+        EXPECT_EQ(o.form.controls().pages->currentIndex(), 3);
         o.form.close();
     }
     EXPECT_EQ(count(s.payroll(), QStringLiteral("PARGER WHERE ANO = '2024' AND REGISTO = 1")), 1);
@@ -142,13 +143,13 @@ TEST(GeneralParameters, TypedValuesReachTheReceiptRun)
     {
         OpenParameters o;
         GeneralParametersWindow &f = o.form;
-        f.Notebook->setCurrentIndex(3);
+        f.controls().pages->setCurrentIndex(3);
         type(f.edit(QStringLiteral("VENCBASE")), QStringLiteral("1"));
-        f.Notebook->setCurrentIndex(2);
+        f.controls().pages->setCurrentIndex(2);
         f.spin(QStringLiteral("ULTMES"))->setValue(3);
         f.spin(QStringLiteral("DIASUTEIS3"))->setValue(19);
         EXPECT_EQ(f.spin(QStringLiteral("DIASUTEIS4"))->text().trimmed(), QString()); // empty shows empty
-        f.Notebook->setCurrentIndex(0);
+        f.controls().pages->setCurrentIndex(0);
         type(f.edit(QStringLiteral("SALARIO_MINIMO")), QStringLiteral("760"));
         type(f.edit(QStringLiteral("RECIBOVIA1")), QStringLiteral("Original do recibo de vencimento")); // 15 at most
         f.close();
@@ -219,7 +220,7 @@ TEST(GeneralParameters, ProcurarWritesTheChosenTransactionIntoItsFieldOnly)
                                     "VALUES ('2024', 1, '1', 5, 1)"));
     OpenParameters o;
     GeneralParametersWindow &f = o.form;
-    f.Notebook->setCurrentIndex(3);
+    f.controls().pages->setCurrentIndex(3);
     QLineEdit *venc = f.edit(QStringLiteral("VENCBASE"));
     ASSERT_EQ(venc->text(), QStringLiteral("5"));
     auto *procurar = venc->findChild<QAction *>(QStringLiteral("Procurar_VENCBASE"));
@@ -261,7 +262,7 @@ TEST(GeneralParameters, OnlyTheColumnsChangedAreWritten)
     db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 4, LEFTMARG = 12.5 WHERE ANO = '2024'"));
     type(f.edit(QStringLiteral("LOCEMICHQ")), QStringLiteral("Lisboa"));
     // The letterhead's style boxes: bold, then italic, on every line.
-    f.Notebook->setCurrentIndex(4);
+    f.controls().pages->setCurrentIndex(4);
     auto *bold2 = qobject_cast<QCheckBox *>(f.control(QStringLiteral("LOGOB02")));
     ASSERT_NE(bold2, nullptr);
     bold2->click();
@@ -307,11 +308,11 @@ TEST(GeneralParameters, ClockDatesTypedOnTheirPageRunAClientCompanysAutomaticMov
     {
         OpenParameters o;
         GeneralParametersWindow &f = o.form;
-        f.Notebook->setCurrentIndex(2);
+        f.controls().pages->setCurrentIndex(2);
         f.spin(QStringLiteral("ULTMES"))->setValue(3);
-        for (int i = 0; i < f.Notebook->count(); ++i)
-            if (f.Notebook->tabText(i).startsWith(QStringLiteral("Relógio Ponto")))
-                f.Notebook->setCurrentIndex(i);
+        for (int i = 0; i < f.controls().pages->count(); ++i)
+            if (f.controls().pages->tabText(i).startsWith(QStringLiteral("Relógio Ponto")))
+                f.controls().pages->setCurrentIndex(i);
         type(f.edit(QStringLiteral("REL_CLIENTE")), QStringLiteral("1"));
         for (int m = 1; m <= 12; ++m) {
             const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
@@ -376,9 +377,9 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
         s.messages.shown.clear();
         QLineEdit *e = f.edit(QString::fromLatin1(c.field));
         ASSERT_NE(e, nullptr);
-        for (int i = 0; i < f.Notebook->count(); ++i)
-            if (f.Notebook->widget(i)->isAncestorOf(e))
-                f.Notebook->setCurrentIndex(i);
+        for (int i = 0; i < f.controls().pages->count(); ++i)
+            if (f.controls().pages->widget(i)->isAncestorOf(e))
+                f.controls().pages->setCurrentIndex(i);
         type(e, QString::fromLatin1(c.text));
         QTest::keyClick(e, Qt::Key_Tab);
         QApplication::processEvents();
@@ -398,7 +399,7 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
             type(e, QStringLiteral("820"));
     }
     // The month spin never steps to a blank month.
-    f.Notebook->setCurrentIndex(2);
+    f.controls().pages->setCurrentIndex(2);
     QSpinBox *month = f.spin(QStringLiteral("ULTMES"));
     month->setValue(1);
     month->stepBy(-1);
@@ -407,7 +408,7 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
     month->stepBy(1);
     EXPECT_EQ(month->value(), 12);
     month->setValue(3);
-    f.Notebook->setCurrentIndex(0);
+    f.controls().pages->setCurrentIndex(0);
     mod->setFocus();
     type(mod, QStringLiteral("1"));
     f.close();

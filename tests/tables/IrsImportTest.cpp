@@ -1,5 +1,6 @@
 #include "payroll/core/Withholding.h"
 #include "platform/paradox/ParadoxTable.h"
+#include "tables/jobs/IrsImport.h"
 #include "tables/store/IrsImportStore.h"
 #include "tables/ui/IrsTablesImportWindow.h"
 #include "tests/tables/ParadoxFile.h"
@@ -328,10 +329,10 @@ TEST(IrsImport, WindowLoadsTheChosenFileAfterConfirmation)
         IrsTablesImportWindow w;
         EXPECT_EQ(IrsTablesImportWindow::chosenPath(), IrsTablesImportWindow::defaultPath());
         w.selectFile(dir.filePath(QStringLiteral("missing.DB")));
-        EXPECT_TRUE(w.BotInserir->isHidden());
+        EXPECT_TRUE(w.controls().process->isHidden());
         w.selectFile(path);
-        EXPECT_FALSE(w.BotInserir->isHidden());
-        EXPECT_EQ(w.DBGrid1->model()->rowCount(), 90);
+        EXPECT_FALSE(w.controls().process->isHidden());
+        EXPECT_EQ(w.controls().grid->model()->rowCount(), 90);
         s.messages.answers = {false};
         w.BotInserirClick();
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM IRSDET")).toInt(), 0);
@@ -340,7 +341,7 @@ TEST(IrsImport, WindowLoadsTheChosenFileAfterConfirmation)
     }
     // The choice stays for the next opening in this program run.
     IrsTablesImportWindow again;
-    EXPECT_EQ(again.Edit_BDados->text(), QDir::toNativeSeparators(path));
+    EXPECT_EQ(again.controls().file->text(), QDir::toNativeSeparators(path));
     IrsTablesImportWindow::resetChoice();
 }
 

@@ -35,11 +35,11 @@ TEST(CaixasPrevidencia, RatesKeepTwoDecimalsAndTheCapMustBeAboveZero)
     QLineEdit *taxa = f.editFor(QStringLiteral("CODTAXA"));
     QLineEdit *lim = f.editFor(QStringLiteral("LIMMAX"));
 
-    QTest::mouseClick(f.BotInserir, Qt::LeftButton);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1"));
-    enter(f.Edit_Codigo);
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Regime Geral"));
-    enter(f.Edit_Designacao);
+    QTest::mouseClick(f.controls().insert, Qt::LeftButton);
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("1"));
+    enter(f.controls().code);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Regime Geral"));
+    enter(f.controls().designation);
     ASSERT_TRUE(empr->hasFocus());
     QTest::keyClicks(empr, QStringLiteral("34.75"));
     enter(empr);
@@ -63,13 +63,13 @@ TEST(CaixasPrevidencia, RatesKeepTwoDecimalsAndTheCapMustBeAboveZero)
     }
     EXPECT_EQ(s.messages.shown.size(), 4);
     // Nor can the row reach the table past the field: the grid refuses it too.
-    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton);
+    QTest::mouseClick(f.controls().grid->viewport(), Qt::LeftButton);
     EXPECT_TRUE(lim->hasFocus());
     EXPECT_EQ(s.messages.shown.size(), 5);
     EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT count(*) FROM CAIXAPREV")).toInt(), 0);
     type(lim, QStringLiteral("4888,92"));
     enter(lim);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     QSqlQuery q = s.standard().query(
         QStringLiteral("SELECT CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, CODTAXA, LIMMAX FROM CAIXAPREV"));
     ASSERT_TRUE(q.next());
@@ -81,14 +81,14 @@ TEST(CaixasPrevidencia, RatesKeepTwoDecimalsAndTheCapMustBeAboveZero)
     EXPECT_FALSE(q.next());
 
     // An employee rate of 0 is accepted.
-    enter(f.DBGrid1);
-    enter(f.Edit_Designacao);
+    enter(f.controls().grid);
+    enter(f.controls().designation);
     enter(empr);
     type(func, QStringLiteral("0"));
     enter(func);
     enter(taxa);
     enter(lim);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_DOUBLE_EQ(s.standard().scalar(QStringLiteral("SELECT PRCDESCFUNC FROM CAIXAPREV")).toDouble(), 0.0);
     EXPECT_EQ(s.messages.shown.size(), 5) << s.messages.shown.join(u'|').toStdString();
 }
@@ -101,9 +101,9 @@ TEST(CaixasPrevidencia, ARowWithoutACapIsNotWritten)
                                      "VALUES (1, 'Regime Geral', 23.75, 11, '000', NULL)"));
     OpenForm o(refTableMember(QStringLiteral("011")));
     RefTableForm &f = o.form;
-    enter(f.DBGrid1);
-    type(f.Edit_Designacao, QStringLiteral("Regime Geral SS"));
-    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton);
+    enter(f.controls().grid);
+    type(f.controls().designation, QStringLiteral("Regime Geral SS"));
+    QTest::mouseClick(f.controls().grid->viewport(), Qt::LeftButton);
     EXPECT_EQ(s.messages.shown, QStringList{kMsgLimiteMax});
     EXPECT_TRUE(f.editFor(QStringLiteral("LIMMAX"))->hasFocus());
     EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT DESIGNACAO FROM CAIXAPREV")).toString(), QStringLiteral("Regime Geral"));
@@ -136,10 +136,10 @@ TEST(Sindicatos, TheDuesTypeDecidesWhichBracketColumnsAreTyped)
     EXPECT_EQ(percs(), 5);
     EXPECT_EQ(values(), 5);
 
-    QTest::mouseClick(f.BotInserir, Qt::LeftButton);
-    enter(f.Edit_Codigo);
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Sindicato dos Escritorios"));
-    enter(f.Edit_Designacao);
+    QTest::mouseClick(f.controls().insert, Qt::LeftButton);
+    enter(f.controls().code);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Sindicato dos Escritorios"));
+    enter(f.controls().designation);
     ASSERT_TRUE(tipo->hasFocus());
     for (const char *t : {"3", "0", ""}) {
         type(tipo, QString::fromLatin1(t));
@@ -163,7 +163,7 @@ TEST(Sindicatos, TheDuesTypeDecidesWhichBracketColumnsAreTyped)
     QTest::keyClicks(f.editFor(QStringLiteral("ESC1VAL1")), QStringLiteral("0"));
     QTest::keyClicks(f.editFor(QStringLiteral("ESC1VAL2")), QStringLiteral("1000"));
     QTest::keyClicks(f.editFor(QStringLiteral("ESC1PERC")), QStringLiteral("1,5"));
-    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton);
+    QTest::mouseClick(f.controls().grid->viewport(), Qt::LeftButton);
     QSqlQuery q = s.standard().query(QStringLiteral("SELECT CODIGO, TIPOQUOTA, ESC1VAL1, ESC1VAL2, ESC1PERC FROM SINDICATOS"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
@@ -179,8 +179,8 @@ TEST(SituacaoEmpresa, ActivityIsSNOrD)
     OpenForm o(refTableMember(QStringLiteral("007")));
     RefTableForm &f = o.form;
     QLineEdit *act = f.editFor(QStringLiteral("ACTIVIDADE"));
-    enter(f.DBGrid1);
-    enter(f.Edit_Designacao);
+    enter(f.controls().grid);
+    enter(f.controls().designation);
     ASSERT_TRUE(act->hasFocus());
     type(act, QStringLiteral("x"));
     enter(act);
@@ -188,7 +188,7 @@ TEST(SituacaoEmpresa, ActivityIsSNOrD)
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Digite [S] ; [N] ou [D] ...")});
     type(act, QStringLiteral("d"));
     enter(act);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT ACTIVIDADE FROM SITEMPR")).toString(), QStringLiteral("D"));
 }
 
@@ -254,19 +254,19 @@ TEST(Habilitacoes, EveryReturnToTheGridWrites)
     RefTableForm &f = o.form;
     QLineEdit *sigla = f.editFor(QStringLiteral("SIGLA"));
     for (const char *text : {"Licenciatura pre-Bolonha", "Licenciatura"}) {
-        enter(f.DBGrid1);
-        type(f.Edit_Designacao, QString::fromLatin1(text));
-        enter(f.Edit_Designacao);
+        enter(f.controls().grid);
+        type(f.controls().designation, QString::fromLatin1(text));
+        enter(f.controls().designation);
         ASSERT_TRUE(sigla->hasFocus());
         enter(sigla);
-        EXPECT_TRUE(f.DBGrid1->hasFocus());
+        EXPECT_TRUE(f.controls().grid->hasFocus());
         EXPECT_FALSE(f.dataset().updatesPending());
         EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT DESIGNACAO FROM HABILITACOES WHERE CODIGO = 1")).toString(),
                   QString::fromLatin1(text));
     }
     // An empty code of the personnel tables is refused.
-    enter(f.DBGrid1);
-    enter(f.Edit_Designacao);
+    enter(f.controls().grid);
+    enter(f.controls().designation);
     type(sigla, QString());
     enter(sigla);
     EXPECT_TRUE(sigla->hasFocus());

@@ -62,73 +62,73 @@ TEST(RefTableForm, NationalitiesInsertEditCancelAndDelete)
     RefTableForm &f = o.form;
     zz::Dataset &ds = f.dataset();
     ASSERT_TRUE(ds.isOpen());
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela de Nacionalidades"));
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1"));
-    EXPECT_TRUE(f.BotInserir->isVisible());
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("1"));
+    EXPECT_TRUE(f.controls().insert->isVisible());
 
     // Insert: the highest code + 1 is proposed; the key, the designation, the extra column,
     // and the return to the grid writes the row.
-    click(f.BotInserir);
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
-    EXPECT_FALSE(f.BotInserir->isEnabled());
-    enter(f.Edit_Codigo);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus()) << s.messages.shown.join(u'|').toStdString();
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Francesa"));
-    enter(f.Edit_Designacao);
+    click(f.controls().insert);
+    EXPECT_TRUE(f.controls().code->hasFocus());
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("3"));
+    EXPECT_FALSE(f.controls().insert->isEnabled());
+    enter(f.controls().code);
+    ASSERT_TRUE(f.controls().designation->hasFocus()) << s.messages.shown.join(u'|').toStdString();
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Francesa"));
+    enter(f.controls().designation);
     QLineEdit *qp = f.editFor(QStringLiteral("QUAPESSOAL"));
     ASSERT_TRUE(qp->hasFocus());
     QTest::keyClicks(qp, QStringLiteral("03"));
     enter(qp);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL"), QStringLiteral("QUAPESSOAL")),
               (QStringList{"1|Portuguesa|01", "2|Espanhola|02", "3|Francesa|03"}));
     EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 3);
-    EXPECT_TRUE(f.BotInserir->isEnabled());
+    EXPECT_TRUE(f.controls().insert->isEnabled());
 
     // Edit: leaving the grid edits the current row with its key locked.
-    clickRow(f.DBGrid1, 1);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("2"));
-    enter(f.DBGrid1);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
-    EXPECT_FALSE(f.Edit_Codigo->isEnabled());
-    retype(f.Edit_Designacao, QStringLiteral("Espanhola (Castela)"));
-    clickRow(f.DBGrid1, 1);
+    clickRow(f.controls().grid, 1);
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("2"));
+    enter(f.controls().grid);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    EXPECT_FALSE(f.controls().code->isEnabled());
+    retype(f.controls().designation, QStringLiteral("Espanhola (Castela)"));
+    clickRow(f.controls().grid, 1);
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")),
               (QStringList{"1|Portuguesa", "2|Espanhola (Castela)", "3|Francesa"}));
     EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 2);
 
     // Cancel: an insert typed to the end and cancelled writes nothing; the grid stands on the
     // last row.
-    click(f.BotInserir);
-    enter(f.Edit_Codigo);
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Alema"));
-    click(f.BotCancelar);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    click(f.controls().insert);
+    enter(f.controls().code);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Alema"));
+    click(f.controls().cancel);
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_FALSE(f.inserting());
     EXPECT_EQ(ds.recordCount(), 3);
     EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 3);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("3"));
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("3"));
     EXPECT_FALSE(ds.updatesPending());
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).size(), 3);
     // A change cancelled while editing is dropped as well.
-    enter(f.DBGrid1);
-    retype(f.Edit_Designacao, QStringLiteral("Belga"));
-    click(f.BotCancelar);
+    enter(f.controls().grid);
+    retype(f.controls().designation, QStringLiteral("Belga"));
+    click(f.controls().cancel);
     EXPECT_EQ(ds.value(QStringLiteral("DESIGNACAO")).toString(), QStringLiteral("Francesa"));
-    clickRow(f.DBGrid1, 0);
+    clickRow(f.controls().grid, 0);
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).last(), QStringLiteral("3|Francesa"));
 
     // Delete asks, and acts only on Yes.
-    clickRow(f.DBGrid1, 2);
+    clickRow(f.controls().grid, 2);
     s.messages.answers = {false};
-    click(f.BotDelete);
+    click(f.controls().remove);
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).size(), 3);
-    click(f.BotDelete);
+    click(f.controls().remove);
     EXPECT_EQ(s.messages.confirmed, (QStringList{kMsgEliminacao, kMsgEliminacao}));
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), (QStringList{"1|Portuguesa", "2|Espanhola (Castela)"}));
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
 }
 
@@ -139,13 +139,13 @@ TEST(RefTableForm, KeyProposalRefusalsAndAnExistingKey)
     {
         OpenForm o(refTableMember(QStringLiteral("005")));
         // Nothing to edit: leaving the grid is refused.
-        enter(o.form.DBGrid1);
-        EXPECT_TRUE(o.form.DBGrid1->hasFocus());
+        enter(o.form.controls().grid);
+        EXPECT_TRUE(o.form.controls().grid->hasFocus());
         EXPECT_EQ(o.form.dataset().state(), zz::Dataset::State::Browse);
-        EXPECT_TRUE(o.form.BotInserir->isEnabled());
-        click(o.form.BotInserir);
-        EXPECT_EQ(o.form.Edit_Codigo->text(), QStringLiteral("1"));
-        click(o.form.BotCancelar);
+        EXPECT_TRUE(o.form.controls().insert->isEnabled());
+        click(o.form.controls().insert);
+        EXPECT_EQ(o.form.controls().code->text(), QStringLiteral("1"));
+        click(o.form.controls().cancel);
     }
     s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa'), "
                                      "(5, 'Inglesa'), (32767, 'Outra')"));
@@ -154,46 +154,46 @@ TEST(RefTableForm, KeyProposalRefusalsAndAnExistingKey)
     zz::Dataset &ds = f.dataset();
 
     // The highest code is the last a 16-bit key holds: the proposal is refused on leaving.
-    click(f.BotInserir);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("32768"));
-    enter(f.Edit_Codigo);
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    click(f.controls().insert);
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("32768"));
+    enter(f.controls().code);
+    EXPECT_TRUE(f.controls().code->hasFocus());
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767")});
     EXPECT_EQ(s.messages.beeps, 1);
     // An empty key: a beep only, the focus stays.
-    retype(f.Edit_Codigo, QString());
-    enter(f.Edit_Codigo);
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    retype(f.controls().code, QString());
+    enter(f.controls().code);
+    EXPECT_TRUE(f.controls().code->hasFocus());
     EXPECT_EQ(s.messages.shown.size(), 1);
     EXPECT_EQ(s.messages.beeps, 2);
     // Not a number.
-    retype(f.Edit_Codigo, QStringLiteral("x1"));
-    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton); // the grid is refused as well
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
+    retype(f.controls().code, QStringLiteral("x1"));
+    QTest::mouseClick(f.controls().grid->viewport(), Qt::LeftButton); // the grid is refused as well
+    EXPECT_TRUE(f.controls().code->hasFocus());
     EXPECT_EQ(s.messages.shown.last(), QStringLiteral("'x1' não é um número inteiro válido"));
 
     // An existing key: the message, the new row dropped, the grid on the existing row.
-    retype(f.Edit_Codigo, QStringLiteral("5"));
-    enter(f.Edit_Codigo);
+    retype(f.controls().code, QStringLiteral("5"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown.last(), kMsgRegistoAberto);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_FALSE(f.inserting());
     EXPECT_EQ(ds.recordCount(), 3);
     EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 5);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("5"));
-    EXPECT_TRUE(f.BotInserir->isEnabled());
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("5"));
+    EXPECT_TRUE(f.controls().insert->isEnabled());
 
     // A free key typed over the proposal is taken; typed again, it replaces the first.
-    click(f.BotInserir);
-    retype(f.Edit_Codigo, QStringLiteral("9"));
-    enter(f.Edit_Codigo);
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Italiana"));
-    QTest::keyClick(f.Edit_Designacao, Qt::Key_Tab, Qt::ShiftModifier);
-    ASSERT_TRUE(f.Edit_Codigo->hasFocus());
-    retype(f.Edit_Codigo, QStringLiteral("8"));
-    enter(f.Edit_Codigo);
-    EXPECT_EQ(f.Edit_Designacao->text(), QStringLiteral("Italiana"));
-    clickRow(f.DBGrid1, 0);
+    click(f.controls().insert);
+    retype(f.controls().code, QStringLiteral("9"));
+    enter(f.controls().code);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Italiana"));
+    QTest::keyClick(f.controls().designation, Qt::Key_Tab, Qt::ShiftModifier);
+    ASSERT_TRUE(f.controls().code->hasFocus());
+    retype(f.controls().code, QStringLiteral("8"));
+    enter(f.controls().code);
+    EXPECT_EQ(f.controls().designation->text(), QStringLiteral("Italiana"));
+    clickRow(f.controls().grid, 0);
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")),
               (QStringList{"1|Portuguesa", "5|Inglesa", "8|Italiana", "32767|Outra"}));
     EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 1); // the row clicked
@@ -207,33 +207,33 @@ TEST(RefTableForm, AnEmptyDesignationIsRefusedNotWritten)
     RefTableForm &f = o.form;
 
     // Straight from the key to the grid: the row with only its key is not written.
-    click(f.BotInserir);
-    enter(f.Edit_Codigo);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
-    clickRow(f.DBGrid1, 0);
+    click(f.controls().insert);
+    enter(f.controls().code);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    clickRow(f.controls().grid, 0);
     EXPECT_EQ(s.messages.shown, QStringList{kMsgDesignacaoInvalida});
-    EXPECT_TRUE(f.Edit_Designacao->hasFocus());
+    EXPECT_TRUE(f.controls().designation->hasFocus());
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), QStringList{"1|Portuguesa"});
     // Leaving the empty field keeps the focus there too.
-    enter(f.Edit_Designacao);
-    EXPECT_TRUE(f.Edit_Designacao->hasFocus());
+    enter(f.controls().designation);
+    EXPECT_TRUE(f.controls().designation->hasFocus());
     EXPECT_EQ(s.messages.shown.size(), 2);
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Grega"));
-    clickRow(f.DBGrid1, 0);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Grega"));
+    clickRow(f.controls().grid, 0);
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), (QStringList{"1|Portuguesa", "2|Grega"}));
 
     // Emptying the designation of an existing row.
-    clickRow(f.DBGrid1, 0);
-    enter(f.DBGrid1);
-    retype(f.Edit_Designacao, QStringLiteral("  "));
-    clickRow(f.DBGrid1, 1);
-    EXPECT_TRUE(f.Edit_Designacao->hasFocus());
+    clickRow(f.controls().grid, 0);
+    enter(f.controls().grid);
+    retype(f.controls().designation, QStringLiteral("  "));
+    clickRow(f.controls().grid, 1);
+    EXPECT_TRUE(f.controls().designation->hasFocus());
     EXPECT_EQ(s.messages.shown.last(), kMsgDesignacaoInvalida);
     EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")).first(), QStringLiteral("1|Portuguesa"));
     // "&Cancelar" leaves without the warning.
     const int shown = static_cast<int>(s.messages.shown.size());
-    click(f.BotCancelar);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    click(f.controls().cancel);
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(s.messages.shown.size(), shown);
     EXPECT_FALSE(f.dataset().updatesPending());
 }
@@ -247,17 +247,17 @@ TEST(RefTableForm, RightsHideButtonsAndLockEveryField)
         s.denied.insert(m.program); // no rights row: every flag "N"
         OpenForm o(m);
         RefTableForm &f = o.form;
-        for (QToolButton *b : {f.BotInserir, f.BotCancelar, f.BotDelete, f.BitPrint})
+        for (QToolButton *b : {f.controls().insert, f.controls().cancel, f.controls().remove, f.controls().print})
             EXPECT_FALSE(b->isVisible()) << b->objectName().toStdString();
-        EXPECT_TRUE(f.BitTerminar->isVisible());
-        for (QLineEdit *e : {f.Edit_Codigo, f.Edit_Designacao, f.editFor(QStringLiteral("CODPROFISS"))})
+        EXPECT_TRUE(f.controls().close->isVisible());
+        for (QLineEdit *e : {f.controls().code, f.controls().designation, f.editFor(QStringLiteral("CODPROFISS"))})
             EXPECT_FALSE(e->isEnabled()) << e->objectName().toStdString();
         // Leaving the grid changes nothing: there is nothing the user may change.
-        enter(f.DBGrid1);
-        QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
-        EXPECT_TRUE(f.DBGrid1->hasFocus());
+        enter(f.controls().grid);
+        QTest::keyClick(f.controls().grid, Qt::Key_Tab);
+        EXPECT_TRUE(f.controls().grid->hasFocus());
         EXPECT_EQ(f.dataset().state(), zz::Dataset::State::Browse);
-        EXPECT_TRUE(f.BotNavig->isEnabled());
+        EXPECT_TRUE(f.controls().navigator->isEnabled());
         EXPECT_EQ(zz::session().CapituloActual, QStringLiteral("Tabelas"));
         f.close();
         EXPECT_FALSE(f.isVisible());
@@ -267,11 +267,11 @@ TEST(RefTableForm, RightsHideButtonsAndLockEveryField)
         s.flags[m.program] = {{QStringLiteral("ELIMINAR"), QStringLiteral("N")}, {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
         OpenForm o(m);
         RefTableForm &f = o.form;
-        EXPECT_TRUE(f.BotInserir->isVisible());
-        EXPECT_TRUE(f.BotCancelar->isVisible());
-        EXPECT_FALSE(f.BotDelete->isVisible());
-        EXPECT_FALSE(f.BitPrint->isVisible());
-        EXPECT_TRUE(f.Edit_Designacao->isEnabled());
+        EXPECT_TRUE(f.controls().insert->isVisible());
+        EXPECT_TRUE(f.controls().cancel->isVisible());
+        EXPECT_FALSE(f.controls().remove->isVisible());
+        EXPECT_FALSE(f.controls().print->isVisible());
+        EXPECT_TRUE(f.controls().designation->isEnabled());
         EXPECT_TRUE(f.editFor(QStringLiteral("CODPROFISS"))->isEnabled());
     }
 }
@@ -285,10 +285,10 @@ TEST(RefTableForm, LeavingTheWindowWritesWhatIsPendingOrAsks)
     {
         // An edit in progress is written when the window closes.
         OpenForm o(m);
-        enter(o.form.DBGrid1);
-        retype(o.form.Edit_Designacao, QStringLiteral("Lusa"));
-        ASSERT_TRUE(o.form.BitTerminar->isEnabled()); // also while a row is edited
-        click(o.form.BitTerminar);
+        enter(o.form.controls().grid);
+        retype(o.form.controls().designation, QStringLiteral("Lusa"));
+        ASSERT_TRUE(o.form.controls().close->isEnabled()); // also while a row is edited
+        click(o.form.controls().close);
         EXPECT_FALSE(o.form.isVisible());
         EXPECT_EQ(rows(s.standard(), QStringLiteral("NACIONAL")), (QStringList{"1|Lusa", "2|Espanhola"}));
         EXPECT_TRUE(ds.isOpen()); // this member leaves its dataset open
@@ -297,8 +297,8 @@ TEST(RefTableForm, LeavingTheWindowWritesWhatIsPendingOrAsks)
     {
         // A row that may not be written: the user is asked; No keeps the window open.
         OpenForm o(m);
-        enter(o.form.DBGrid1);
-        retype(o.form.Edit_Designacao, QString());
+        enter(o.form.controls().grid);
+        retype(o.form.controls().designation, QString());
         s.messages.answers = {false};
         o.form.close();
         EXPECT_TRUE(o.form.isVisible());
@@ -314,8 +314,8 @@ TEST(RefTableForm, LeavingTheWindowWritesWhatIsPendingOrAsks)
         // A member that writes on closing also closes its dataset.
         s.payroll().exec(QStringLiteral("INSERT INTO SECTORES (CODIGO, DESIGNACAO) VALUES (1, 'Produção')"));
         OpenForm o(refTableMember(QStringLiteral("005")));
-        enter(o.form.DBGrid1);
-        retype(o.form.Edit_Designacao, QStringLiteral("Fabrico"));
+        enter(o.form.controls().grid);
+        retype(o.form.controls().designation, QStringLiteral("Fabrico"));
         o.form.close();
         EXPECT_FALSE(zz::DTTABELAS().SECTORES.isOpen());
         EXPECT_EQ(rows(s.payroll(), QStringLiteral("SECTORES")), QStringList{"1|Fabrico"});
@@ -332,11 +332,11 @@ TEST(RefTableForm, AFailedWriteStaysCachedAndIsAskedAboutOnLeaving)
     RefTableForm &f = o.form;
     zz::Dataset &ds = f.dataset();
     EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 1); // opens on code 1
-    enter(f.DBGrid1);
-    retype(f.Edit_Designacao, QStringLiteral("Empregador"));
+    enter(f.controls().grid);
+    retype(f.controls().designation, QStringLiteral("Empregador"));
     // Another user deletes the row meanwhile.
     s.standard().exec(QStringLiteral("DELETE FROM SITPROFISSAO WHERE CODIGO = 1"));
-    clickRow(f.DBGrid1, 1);
+    clickRow(f.controls().grid, 1);
     ASSERT_EQ(s.messages.shown.size(), 1);
     EXPECT_TRUE(s.messages.shown.first().contains(QStringLiteral("afectou 0 registos"))) << s.messages.shown.first().toStdString();
     EXPECT_TRUE(ds.updatesPending());
@@ -357,21 +357,21 @@ TEST(RefTableForm, MembersReopenOnTheRowTheyWereLeftOn)
     {
         OpenForm o(fiscal);
         EXPECT_EQ(o.form.dataset().value(QStringLiteral("CODIGO")).toInt(), 1); // the read's first row
-        clickRow(o.form.DBGrid1, 2);
-        enter(o.form.DBGrid1); // leaving the grid takes the row's code as the current one
-        click(o.form.BotCancelar);
+        clickRow(o.form.controls().grid, 2);
+        enter(o.form.controls().grid); // leaving the grid takes the row's code as the current one
+        click(o.form.controls().cancel);
     }
     {
         OpenForm o(fiscal);
         EXPECT_EQ(o.form.dataset().value(QStringLiteral("CODIGO")).toInt(), 3);
-        EXPECT_EQ(o.form.Edit_Codigo->text(), QStringLiteral("3"));
+        EXPECT_EQ(o.form.controls().code->text(), QStringLiteral("3"));
     }
     const RefTableMember &nac = refTableMember(QStringLiteral("022"));
     {
         OpenForm o(nac);
-        clickRow(o.form.DBGrid1, 1);
-        enter(o.form.DBGrid1);
-        click(o.form.BotCancelar);
+        clickRow(o.form.controls().grid, 1);
+        enter(o.form.controls().grid);
+        click(o.form.controls().cancel);
     }
     {
         OpenForm o(nac);
@@ -386,19 +386,19 @@ TEST(RefTableForm, PostalCodesTakeATypedTextKeyOfAtMostEightCharacters)
     s.standard().exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES ('4700-123', 'Braga', '253')"));
     OpenForm o(refTableMember(QStringLiteral("001")));
     RefTableForm &f = o.form;
-    click(f.BotInserir);
-    EXPECT_TRUE(f.Edit_Codigo->text().isEmpty()); // nothing proposed
-    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("1000-0011"));
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1000-001"));
-    retype(f.Edit_Codigo, QStringLiteral("4700-123"));
-    enter(f.Edit_Codigo);
+    click(f.controls().insert);
+    EXPECT_TRUE(f.controls().code->text().isEmpty()); // nothing proposed
+    QTest::keyClicks(f.controls().code, QStringLiteral("1000-0011"));
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("1000-001"));
+    retype(f.controls().code, QStringLiteral("4700-123"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown, QStringList{kMsgCodPostalAberto});
     EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toString(), QStringLiteral("4700-123"));
-    click(f.BotInserir);
-    QTest::keyClicks(f.Edit_Codigo, QStringLiteral("1000-001"));
-    enter(f.Edit_Codigo);
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Lisboa"));
-    enter(f.Edit_Designacao);
+    click(f.controls().insert);
+    QTest::keyClicks(f.controls().code, QStringLiteral("1000-001"));
+    enter(f.controls().code);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Lisboa"));
+    enter(f.controls().designation);
     QTest::keyClicks(f.editFor(QStringLiteral("INDICATIVO")), QStringLiteral("21"));
     enter(f.editFor(QStringLiteral("INDICATIVO")));
     EXPECT_EQ(rows(s.standard(), QStringLiteral("CODPOSTAL"), QStringLiteral("INDICATIVO")),
@@ -421,7 +421,7 @@ TEST(RefTableForm, GridShowsALongDesignationWhole)
         ds.setValue(QStringLiteral("DESIGNACAO"), longName);
         ds.post();
         QCoreApplication::processEvents();
-        QTableView *grid = o.form.DBGrid1;
+        QTableView *grid = o.form.controls().grid;
         int designation = -1;
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
             if (grid->model()->headerData(c, Qt::Horizontal, zz::kFieldNameRole).toString() == QLatin1String("DESIGNACAO"))

@@ -2,7 +2,7 @@
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
-#include "tables/store/SectorImportStore.h"
+#include "tables/jobs/SectorImport.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QLineEdit>
@@ -86,10 +86,10 @@ TEST(SectorImport, TheButtonNeedsTheAccountingDatabaseAndTheRight)
         RefTableForm f(refTableMember(QStringLiteral("005")), &rep);
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        ASSERT_NE(f.BotImportar, nullptr);
-        EXPECT_FALSE(f.BotImportar->isVisible());
-        EXPECT_FALSE(f.BotImportar->isEnabled());
-        EXPECT_FALSE(f.Gauge1->isVisible());
+        ASSERT_NE(f.controls().importAccounting, nullptr);
+        EXPECT_FALSE(f.controls().importAccounting->isVisible());
+        EXPECT_FALSE(f.controls().importAccounting->isEnabled());
+        EXPECT_FALSE(f.controls().gauge->isVisible());
         f.close();
     }
     TablesSession s(true);
@@ -100,7 +100,7 @@ TEST(SectorImport, TheButtonNeedsTheAccountingDatabaseAndTheRight)
         RefTableForm f(m, &rep);
         f.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-        EXPECT_FALSE(f.BotImportar->isVisible());
+        EXPECT_FALSE(f.controls().importAccounting->isVisible());
         f.close();
     }
     s.flags.clear();
@@ -111,24 +111,24 @@ TEST(SectorImport, TheButtonNeedsTheAccountingDatabaseAndTheRight)
     RefTableForm f(m, &rep);
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
-    ASSERT_TRUE(f.BotImportar->isVisible());
-    ASSERT_TRUE(f.BotImportar->isEnabled());
-    EXPECT_TRUE(f.Gauge1->isVisible());
+    ASSERT_TRUE(f.controls().importAccounting->isVisible());
+    ASSERT_TRUE(f.controls().importAccounting->isEnabled());
+    EXPECT_TRUE(f.controls().gauge->isVisible());
     // No: nothing happens.
     s.messages.answers = {false};
-    QTest::mouseClick(f.BotImportar, Qt::LeftButton);
+    QTest::mouseClick(f.controls().importAccounting, Qt::LeftButton);
     EXPECT_EQ(s.messages.confirmed, QStringList{QStringLiteral("Importação Tabela de DEPART da Contabilidade !!! Confirma ?")});
     EXPECT_EQ(codes(s.payroll(), QStringLiteral("DEPART")).size(), 1);
-    QTest::mouseClick(f.BotImportar, Qt::LeftButton);
+    QTest::mouseClick(f.controls().importAccounting, Qt::LeftButton);
     EXPECT_EQ(codes(s.payroll(), QStringLiteral("DEPART")), (QStringList{"1|Compras", "2|Comercial", "3|Qualidade"}));
-    EXPECT_EQ(f.Gauge1->value(), 100);
+    EXPECT_EQ(f.controls().gauge->value(), 100);
     EXPECT_EQ(f.dataset().recordCount(), 3); // the grid shows them at once
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
     // While a row is edited the import waits with the other buttons.
-    QTest::keyClick(f.DBGrid1, Qt::Key_Return);
-    EXPECT_FALSE(f.BotImportar->isEnabled());
-    QTest::mouseClick(f.BotCancelar, Qt::LeftButton);
-    EXPECT_TRUE(f.BotImportar->isEnabled());
+    QTest::keyClick(f.controls().grid, Qt::Key_Return);
+    EXPECT_FALSE(f.controls().importAccounting->isEnabled());
+    QTest::mouseClick(f.controls().cancel, Qt::LeftButton);
+    EXPECT_TRUE(f.controls().importAccounting->isEnabled());
     f.close();
 }
 
@@ -147,12 +147,12 @@ TEST(RefTableForm, ARefusedRowGoesToTheUpdateErrorDialog)
         QTest::mouseClick(form.AbortButton, Qt::LeftButton);
         return form.answer();
     });
-    QTest::mouseClick(f.BotInserir, Qt::LeftButton);
-    QTest::keyClick(f.Edit_Codigo, Qt::Key_Return);
-    QTest::keyClicks(f.Edit_Designacao, QStringLiteral("Grega"));
+    QTest::mouseClick(f.controls().insert, Qt::LeftButton);
+    QTest::keyClick(f.controls().code, Qt::Key_Return);
+    QTest::keyClicks(f.controls().designation, QStringLiteral("Grega"));
     // Another user takes the same code meanwhile.
     s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (2, 'Cipriota')"));
-    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton);
+    QTest::mouseClick(f.controls().grid->viewport(), Qt::LeftButton);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(f.dataset().updatesPending()); // aborted: still cached
     EXPECT_TRUE(s.messages.shown.isEmpty());

@@ -72,11 +72,11 @@ int transCount(zz::Database &db) { return db.scalar(QStringLiteral("SELECT count
 // Types a new transaction's key and designation; the focus ends on the next field.
 void startNew(RefTableForm &f, const QString &key, const QString &designation)
 {
-    click(f.BotInserir);
-    retype(f.Edit_Codigo, key);
-    enter(f.Edit_Codigo);
-    typeText(f.Edit_Designacao, designation);
-    enter(f.Edit_Designacao);
+    click(f.controls().insert);
+    retype(f.controls().code, key);
+    enter(f.controls().code);
+    typeText(f.controls().designation, designation);
+    enter(f.controls().designation);
 }
 
 } // namespace
@@ -132,26 +132,26 @@ TEST(Transactions, KeysProposedRefusedAndDuplicated)
     OpenTransactions o;
     RefTableForm &f = o.form;
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Tabela de Transações"));
-    click(f.BotInserir);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("1"));
+    click(f.controls().insert);
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("1"));
     // CODIGO holds 16 bits: 32768 is refused naming the range the column holds.
-    retype(f.Edit_Codigo, QStringLiteral("32768"));
-    enter(f.Edit_Codigo);
+    retype(f.controls().code, QStringLiteral("32768"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767")});
-    EXPECT_TRUE(f.Edit_Codigo->hasFocus());
-    click(f.BotCancelar);
+    EXPECT_TRUE(f.controls().code->hasFocus());
+    click(f.controls().cancel);
     EXPECT_EQ(transCount(s.standard()), 0);
 
     addTrans(s.standard(), 7, "Horas extra", "Horas extra");
     f.dataset().close();
     f.dataset().open();
     s.messages.shown.clear();
-    click(f.BotInserir);
-    EXPECT_EQ(f.Edit_Codigo->text(), QStringLiteral("8"));
-    retype(f.Edit_Codigo, QStringLiteral("7"));
-    enter(f.Edit_Codigo);
+    click(f.controls().insert);
+    EXPECT_EQ(f.controls().code->text(), QStringLiteral("8"));
+    retype(f.controls().code, QStringLiteral("7"));
+    enter(f.controls().code);
     EXPECT_EQ(s.messages.shown, QStringList{kMsgRegistoAberto});
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     EXPECT_EQ(f.dataset().recordCount(), 1);
     EXPECT_EQ(transCount(s.standard()), 1);
 }
@@ -165,7 +165,7 @@ TEST(Transactions, ANewTransactionItsDefaultsShortNameAndChecksBeforeTheWrite)
     QLineEdit *descred = f.editFor(QStringLiteral("DESCRED"));
     EXPECT_EQ(descred->text(), QStringLiteral("Subsídio de Ali"));
     // Back to the grid with no type, calculation or family: refused, the type focused.
-    f.DBGrid1->setFocus();
+    f.controls().grid->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(s.messages.shown, QStringList{kMsgTipo});
     QLineEdit *tipo = f.editFor(QStringLiteral("TIPO"));
@@ -196,7 +196,7 @@ TEST(Transactions, ANewTransactionItsDefaultsShortNameAndChecksBeforeTheWrite)
     EXPECT_LE(f.frameGeometry().height(), std::max(height, f.screen()->availableGeometry().height()));
     QTest::keyClicks(fam, QStringLiteral("SA"));
     s.messages.shown.clear();
-    f.DBGrid1->setFocus();
+    f.controls().grid->setFocus();
     QApplication::processEvents();
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
     EXPECT_FALSE(familyHelp->isVisible());
@@ -215,10 +215,10 @@ TEST(Transactions, ANewTransactionItsDefaultsShortNameAndChecksBeforeTheWrite)
     EXPECT_TRUE(q.value(8).isNull());
 
     // A later rename keeps the short name.
-    enter(f.DBGrid1);
-    ASSERT_TRUE(f.Edit_Designacao->hasFocus());
-    retype(f.Edit_Designacao, QStringLiteral("Subsídio de Refeição"));
-    f.DBGrid1->setFocus();
+    enter(f.controls().grid);
+    ASSERT_TRUE(f.controls().designation->hasFocus());
+    retype(f.controls().designation, QStringLiteral("Subsídio de Refeição"));
+    f.controls().grid->setFocus();
     QApplication::processEvents();
     EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT DESCRED FROM TRANS WHERE CODIGO = 10")).toString(),
               QStringLiteral("Subsídio de Ali"));
@@ -230,8 +230,8 @@ TEST(Transactions, CancelSilencesTheChecks)
     OpenTransactions o;
     RefTableForm &f = o.form;
     startNew(f, QStringLiteral("3"), QStringLiteral("Prémio"));
-    click(f.BotCancelar);
-    EXPECT_TRUE(f.DBGrid1->hasFocus());
+    click(f.controls().cancel);
+    EXPECT_TRUE(f.controls().grid->hasFocus());
     // Moving through the fields after the cancel shows nothing.
     for (const char *field : {"TIPO", "CALCULO", "AGRUPATRANS"}) {
         QLineEdit *e = f.editFor(QString::fromLatin1(field));
@@ -252,17 +252,17 @@ TEST(Transactions, WithoutTheInsertRightNothingOfATransactionChanges)
     {
         OpenTransactions o;
         RefTableForm &f = o.form;
-        EXPECT_FALSE(f.BotInserir->isVisible());
+        EXPECT_FALSE(f.controls().insert->isVisible());
         for (const ExtraColumn &e : transactionsMember().extras)
             EXPECT_FALSE(f.editFor(e.field)->isEnabled()) << e.field.toStdString();
-        enter(f.DBGrid1);
-        EXPECT_TRUE(f.DBGrid1->hasFocus());
+        enter(f.controls().grid);
+        EXPECT_TRUE(f.controls().grid->hasFocus());
         // The SAP accounts are read-only for this user too.
         SapAccountsWindow sap(&f);
         sap.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sap));
         EXPECT_TRUE(sap.readOnly());
-        EXPECT_FALSE(sap.DBGrid1->model()->flags(sap.DBGrid1->model()->index(0, 2)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(sap.controls().grid->model()->flags(sap.controls().grid->model()->index(0, 2)) & Qt::ItemIsEditable);
         sap.close();
     }
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
@@ -277,7 +277,7 @@ TEST(Transactions, ClosingRefreshesTheShortNamesOfFixedTransactions)
     {
         OpenTransactions o;
         RefTableForm &f = o.form;
-        enter(f.DBGrid1);
+        enter(f.controls().grid);
         QLineEdit *descred = f.editFor(QStringLiteral("DESCRED"));
         descred->setFocus();
         retype(descred, QStringLiteral("Turno"));
@@ -303,7 +303,7 @@ TEST(Transactions, SapAccountTypedThenDownArrowIsWritten)
     sap.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sap));
     EXPECT_FALSE(sap.readOnly());
-    QTableView *grid = sap.DBGrid1;
+    QTableView *grid = sap.controls().grid;
     ASSERT_TRUE(grid->hasFocus());
     EXPECT_EQ(grid->currentIndex().column(), 2);
     EXPECT_EQ(grid->model()->headerData(2, Qt::Horizontal).toString(), QStringLiteral("Conta SAP"));

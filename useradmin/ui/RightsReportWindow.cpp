@@ -150,10 +150,10 @@ void RightsReportWindow::previewReport()
     m_previewing = false;
 }
 
-void RightsReportWindow::done(int result)
+bool RightsReportWindow::FormClose()
 {
     m_users->close();
-    SystemForm::done(result);
+    return true;
 }
 
 } // namespace zz::useradmin

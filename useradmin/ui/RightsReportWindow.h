@@ -48,7 +48,7 @@ public:
 
 protected:
     void FormShow() override;
-    void done(int result) override;
+    bool FormClose() override;
 
 private:
     Controls m_ui;

@@ -134,7 +134,7 @@ void UserRightsWindow::buildControls()
     }
     // Leaving the rights grid writes what was ticked.
     onExit(m_ui.rights, [this] {
-        if (!m_closing)
+        if (!m_datasetsClosed)
             applyRights();
     });
     setTabOrder(m_ui.users, m_ui.chapters);
@@ -154,7 +154,7 @@ void UserRightsWindow::FormShow()
 {
     if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
         panel->setText(session().TextoAssinatura);
-    m_closing = false;
+    m_datasetsClosed = false;
     try {
         m_chapters->close();
         m_chapters->setParam(QStringLiteral("WAplicacao"), m_aplicacao);
@@ -231,7 +231,7 @@ bool UserRightsWindow::applyRights()
 
 void UserRightsWindow::closeDatasets()
 {
-    m_closing = true;
+    m_datasetsClosed = true;
     m_userEvents = false;
     m_chapterEvents = false;
     applyRights();
@@ -240,11 +240,11 @@ void UserRightsWindow::closeDatasets()
     m_chapters->close();
 }
 
-void UserRightsWindow::done(int result)
+bool UserRightsWindow::FormClose()
 {
-    if (!m_closing)
+    if (!m_datasetsClosed)
         closeDatasets();
-    SystemForm::done(result);
+    return true;
 }
 
 } // namespace zz::useradmin

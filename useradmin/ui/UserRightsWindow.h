@@ -50,10 +50,8 @@ public:
     bool applyRights();
     void closeDatasets();
 
-public slots:
-    void done(int result) override;
-
 protected:
+    bool FormClose() override;
     void FormShow() override;
 
 private:
@@ -74,7 +72,7 @@ private:
     QString m_chapter;
     bool m_userEvents = false;
     bool m_chapterEvents = false;
-    bool m_closing = false;
+    bool m_datasetsClosed = false;
 };
 
 } // namespace zz::useradmin

@@ -249,7 +249,7 @@ void UsersWindow::showCode()
 // ---------------------------------------------------------------------------------------
 void UsersWindow::FormActivate()
 {
-    if (m_closing)
+    if (isClosing())
         return;
     if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
         panel->setText(session().TextoAssinatura);
@@ -477,23 +477,6 @@ bool UsersWindow::writeAndClose()
     return true;
 }
 
-void UsersWindow::done(int result)
-{
-    if (m_closing)
-        return;
-    bool leave = true;
-    try {
-        leave = writeAndClose();
-    } catch (const Error &e) {
-        Messages::error(e.message());
-        leave = false;
-    }
-    if (!leave)
-        return;
-    m_closing = true;
-    SystemForm::done(result);
-    m_closing = false;
-}
 
 // ---------------------------------------------------------------------------------------
 void UsersWindow::focusControl(QWidget *target, bool runGridEnter)
@@ -524,7 +507,7 @@ void UsersWindow::focusControl(QWidget *target, bool runGridEnter)
 bool UsersWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type t = event->type();
-    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !m_closing) {
+    if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !isClosing()) {
         if (focusMovesWithin(watched, event)) {
             auto *w = static_cast<QWidget *>(watched);
             Depth depth(m_focusDepth);

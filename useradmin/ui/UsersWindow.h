@@ -58,10 +58,8 @@ public:
     // Writes what is pending and closes the dataset; false keeps the window open.
     bool writeAndClose();
 
-public slots:
-    void done(int result) override;
-
 protected:
+    bool FormClose() override { return writeAndClose(); }
     void FormActivate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -92,7 +90,6 @@ private:
     bool m_inserting = false;
     bool m_passwordTyped = false;
     bool m_attached = false;
-    bool m_closing = false;
     int m_focusDepth = 0;
     int m_quiet = 0;
 };
