@@ -7,7 +7,7 @@
 #include "employees/SALP037.h"
 #include "legalmaps/SALP051.h"
 #include "legalmaps/SALP052.h"
-#include "payments/PayListForm.h"
+#include "payments/ui/PayListWindow.h"
 #include "payroll/SALP040.h"
 #include "payroll/SALP040A.h"
 #include "payroll/SALP041.h"

@@ -1,15 +1,15 @@
-#include "payments/SALP900.h"
+#include "payments/ui/SapTransfersWindow.h"
 
 #include "data/Database.h"
-#include "data/DatasetModel.h"
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UpdateErrorForm.h"
 #include "payments/TransferHash.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -35,7 +35,7 @@ namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
-TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+SapTransfersWindow::SapTransfersWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
     setObjectName(QStringLiteral("TSALF900"));
     setWindowTitle(QStringLiteral("Transferências bancárias - Segurança -Verificação de Hash"));
@@ -78,7 +78,7 @@ TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_com
     compare->setShortcut(QKeySequence(Qt::Key_Insert));
     compare->setShortcutContext(Qt::WidgetShortcut);
     DBGrid1->addAction(compare);
-    connect(compare, &QAction::triggered, this, &TSALF900::ComparaHashClick);
+    connect(compare, &QAction::triggered, this, &SapTransfersWindow::ComparaHashClick);
     outer->addWidget(DBGrid1, 1);
     auto *nav = new QHBoxLayout;
     const char *const navText[] = {"|<", "<", ">", ">|"};
@@ -121,8 +121,8 @@ TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_com
     BotTerminar->setObjectName(QStringLiteral("BotTerminar"));
     bottom->addWidget(BotTerminar);
     outer->addLayout(bottom);
-    connect(BotCompare, &QPushButton::clicked, this, &TSALF900::BotCompareClick);
-    connect(BotTerminar, &QPushButton::clicked, this, &TSALF900::BotTerminarClick);
+    connect(BotCompare, &QPushButton::clicked, this, &SapTransfersWindow::BotCompareClick);
+    connect(BotTerminar, &QPushButton::clicked, this, &SapTransfersWindow::BotTerminarClick);
     connect(ChkHist, &QCheckBox::toggled, this, [this] {
         if (m_handlers)
             OpenHash();
@@ -137,11 +137,11 @@ TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_com
     });
 }
 
-TSALF900::~TSALF900() = default;
+SapTransfersWindow::~SapTransfersWindow() = default;
 
-void TSALF900::FormShow() { m_activations = 0; }
+void SapTransfersWindow::FormShow() { m_activations = 0; }
 
-void TSALF900::FormActivate()
+void SapTransfersWindow::FormActivate()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Seguranca"), QStringLiteral("Transferencias Bancarias - SAP"),
                                           {QStringLiteral("ACEDER")});
@@ -168,7 +168,7 @@ void TSALF900::FormActivate()
     Edit_Data1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF900::closeEvent(QCloseEvent *e)
+void SapTransfersWindow::closeEvent(QCloseEvent *e)
 {
     m_handlers = false;
     m_activations = 0;
@@ -176,7 +176,7 @@ void TSALF900::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void TSALF900::OpenHash()
+void SapTransfersWindow::OpenHash()
 {
     QString sql = QStringLiteral("SELECT * FROM TRANSF_HASH WHERE DATA_PAGTO >= :WData1 AND DATA_PAGTO < :WData2");
     if (!ChkHist->isChecked())
@@ -208,12 +208,12 @@ void TSALF900::OpenHash()
     showCurrentDigest();
 }
 
-void TSALF900::showCurrentDigest()
+void SapTransfersWindow::showCurrentDigest()
 {
     MemoHash->setPlainText(m_hash->isEmpty() ? QString() : m_hash->value(QStringLiteral("HASH_VALUE")).toString());
 }
 
-bool TSALF900::readDate(QLineEdit *field, QDate *date)
+bool SapTransfersWindow::readDate(QLineEdit *field, QDate *date)
 {
     QString digits = field->text();
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
@@ -230,9 +230,9 @@ bool TSALF900::readDate(QLineEdit *field, QDate *date)
     return true;
 }
 
-bool TSALF900::Edit_Data1Exit() { return readDate(Edit_Data1, &m_first); }
+bool SapTransfersWindow::Edit_Data1Exit() { return readDate(Edit_Data1, &m_first); }
 
-bool TSALF900::Edit_Data2Exit()
+bool SapTransfersWindow::Edit_Data2Exit()
 {
     if (!readDate(Edit_Data2, &m_last))
         return false;
@@ -245,9 +245,9 @@ bool TSALF900::Edit_Data2Exit()
     return true;
 }
 
-void TSALF900::ComparaHashClick() { Edit_Hash->setFocus(Qt::OtherFocusReason); }
+void SapTransfersWindow::ComparaHashClick() { Edit_Hash->setFocus(Qt::OtherFocusReason); }
 
-void TSALF900::BotCompareClick()
+void SapTransfersWindow::BotCompareClick()
 {
     if (!m_hash->isOpen() || m_hash->isEmpty())
         return;
@@ -277,6 +277,6 @@ void TSALF900::BotCompareClick()
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF900::BotTerminarClick() { close(); }
+void SapTransfersWindow::BotTerminarClick() { close(); }
 
 } // namespace zz
