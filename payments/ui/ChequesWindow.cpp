@@ -5,6 +5,7 @@
 #include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "payments/PayList.h"
+#include "payments/store/PaymentsWindowsStore.h"
 #include "payments/ui/reports/ChequeListReport.h"
 #include "payments/ui/reports/ChequePrintReport.h"
 #include "platform/DateText.h"
@@ -216,9 +217,7 @@ void ChequesWindow::FormActivate()
     const Session &s = session();
     QSqlQuery g;
     try {
-        g = m_company.query(
-            QStringLiteral("SELECT ULTMES, LEFTMARG, TOPMARG FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-            {s.AnoTrabalho});
+        g = queryChequeSettings(m_company, s.AnoTrabalho);
     } catch (const Error &e) {
         Messages::error(e.message());
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -239,7 +238,7 @@ void ChequesWindow::FormActivate()
     Edit_FuncNro1->setText(QStringLiteral("1"));
     Edit_FuncNro2->setText(QStringLiteral("99999999"));
     Edit_Banco->setText(QStringLiteral("1"));
-    LabelBanco->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = 1")).toString());
+    LabelBanco->setText(firstBankName(m_company).toString());
     Edit_DataProc1->setText(today);
     Edit_DataProc2->setText(today);
     Edit_DataCheque->setText(today);
@@ -356,10 +355,7 @@ bool ChequesWindow::fieldLeft(QWidget *f)
             refuse(Edit_Banco, e);
             return false;
         }
-        LabelBanco->setText(m_company
-                                .scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"),
-                                        {Edit_Banco->text().trimmed().toInt()})
-                                .toString());
+        LabelBanco->setText(bankName(m_company, Edit_Banco->text().trimmed().toInt()).toString());
         OpenReciboMas();
         return true;
     }
@@ -498,24 +494,23 @@ void ChequesWindow::lookup(QLineEdit *field)
     QList<QStringList> rows;
     QString key;
     if (field == Edit_Banco) {
-        QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME, AGENCIA FROM BANCOS ORDER BY CODIGO"));
+        QSqlQuery q = queryBanksLookup(m_company);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
         key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                  {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Agência")}, rows, 0,
                                  field->text().trimmed());
         if (!key.isEmpty())
-            LabelBanco->setText(
-                m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"), {key.toInt()}).toString());
+            LabelBanco->setText(bankName(m_company, key.toInt()).toString());
     } else if (field == Edit_FuncNro1 || field == Edit_FuncNro2) {
-        QSqlQuery q = m_company.query(QStringLiteral("SELECT NOME, CODIGO FROM FUNC ORDER BY NOME"));
+        QSqlQuery q = queryEmployeesLookup(m_company);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString()};
         key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                  {QStringLiteral("Nome do Funcionário"), QStringLiteral("Func.Nº")}, rows, 1,
                                  field->text().trimmed());
     } else {
-        QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+        QSqlQuery q = queryEstablishmentsLookup(m_company);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString()};
         key = LookupDialog::pick(this, QStringLiteral("Localizar"),

@@ -8,6 +8,7 @@
 #include "payments/Ps2File.h"
 #include "payments/SepaMessage.h"
 #include "payments/TransferHash.h"
+#include "payments/store/PaymentsWindowsStore.h"
 #include "payments/ui/reports/PayListReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
@@ -133,10 +134,7 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
 
     if (transfer()) {
         m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
-        m_receipts->setDatabase(&m_company);
-        m_receipts->setSql(QStringLiteral("SELECT * FROM RECIBOMAS WHERE MES = :WMes AND ESTNRO = :WEstabel AND DATA = "
-                                          ":WDataProc AND BANCO = :WBanco "
-                                          "AND FORMAPAG = 'T' AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"));
+        setupTransferReceiptsDataset(*m_receipts, m_company);
         DBGrid1 = new QTableView(body());
         DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
         DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -287,10 +285,10 @@ void PayListWindow::setUp()
     m_dataProc = s.DataProc.date();
     Edit_DataProc->setText(m_dataProc.toString(kDateFormat));
     Edit_Estabel->setText(QStringLiteral("1"));
-    LabelEstabel->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = 1")).toString());
+    LabelEstabel->setText(firstEstablishmentName(m_company).toString());
     if (transfer()) {
         Edit_Banco->setText(QStringLiteral("1"));
-        LabelBanco->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = 1")).toString());
+        LabelBanco->setText(firstBankName(m_company).toString());
         Edit_DataValor->setText(s.DataProc.date().toString(kDateFormat));
         RadNum->setChecked(true);
     }
@@ -363,10 +361,7 @@ bool PayListWindow::Edit_EstabelExit()
         refuse(Edit_Estabel, e);
         return false;
     }
-    LabelEstabel->setText(m_company
-                              .scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"),
-                                      {Edit_Estabel->text().trimmed().toInt()})
-                              .toString());
+    LabelEstabel->setText(establishmentName(m_company, Edit_Estabel->text().trimmed().toInt()).toString());
     openReceipts();
     return true;
 }
@@ -379,10 +374,7 @@ bool PayListWindow::Edit_BancoExit()
         refuse(Edit_Banco, e);
         return false;
     }
-    LabelBanco->setText(
-        m_company
-            .scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"), {Edit_Banco->text().trimmed().toInt()})
-            .toString());
+    LabelBanco->setText(bankName(m_company, Edit_Banco->text().trimmed().toInt()).toString());
     openReceipts();
     return true;
 }
@@ -613,7 +605,7 @@ void PayListWindow::BitTerminarClick() { close(); }
 void PayListWindow::ProcEstabelClick()
 {
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+    QSqlQuery q = queryEstablishmentsLookup(m_company);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, transfer() ? QStringLiteral("localizar") : QStringLiteral("Localizar"),
@@ -621,15 +613,14 @@ void PayListWindow::ProcEstabelClick()
                                            0, Edit_Estabel->text().trimmed());
     if (!key.isEmpty()) {
         Edit_Estabel->setText(key);
-        LabelEstabel->setText(
-            m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {key.toInt()}).toString());
+        LabelEstabel->setText(establishmentName(m_company, key.toInt()).toString());
     }
 }
 
 void PayListWindow::ProcBancoClick()
 {
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME, AGENCIA FROM BANCOS ORDER BY CODIGO"));
+    QSqlQuery q = queryBanksLookup(m_company);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
     const QString key =
@@ -638,8 +629,7 @@ void PayListWindow::ProcBancoClick()
                            Edit_Banco->text().trimmed());
     if (!key.isEmpty()) {
         Edit_Banco->setText(key);
-        LabelBanco->setText(
-            m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"), {key.toInt()}).toString());
+        LabelBanco->setText(bankName(m_company, key.toInt()).toString());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "payments/SapPostingFile.h"
 #include "payments/SepaMessage.h"
+#include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -112,10 +113,7 @@ void SapPostingWindow::setUp()
     const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     BitPreview->setVisible(insert);
     BitFtp->setVisible(insert);
-    if (!m_company
-             .scalar(QStringLiteral("SELECT REGISTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                     {session().AnoTrabalho})
-             .isValid()) {
+    if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
@@ -137,7 +135,7 @@ void SapPostingWindow::closeEvent(QCloseEvent *e)
 void SapPostingWindow::BitPreviewClick()
 {
     const Session &s = session();
-    m_company.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {s.UtilActual, kProgram});
+    clearSavedSelection(m_company, s.UtilActual, kProgram);
     if (!Selection->checkForRun())
         return;
     QString error;

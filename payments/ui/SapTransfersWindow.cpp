@@ -6,6 +6,7 @@
 #include "data/Session.h"
 #include "data/UpdateErrorForm.h"
 #include "payments/TransferHash.h"
+#include "payments/store/PaymentsWindowsStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -60,12 +61,7 @@ SapTransfersWindow::SapTransfersWindow(Database &company, QWidget *owner) : Syst
     top->addWidget(ChkHist, 0, 4);
 
     m_hash = std::make_unique<Dataset>(QStringLiteral("TRANSF_HASH"));
-    m_hash->setDatabase(&m_company);
-    m_hash->setUpdateSql(UpdateKind::Modify,
-                         QStringLiteral("UPDATE TRANSF_HASH SET FICHEIRO = :FICHEIRO, DATA_PAGTO = :DATA_PAGTO, "
-                                        "HASH_VALUE = :HASH_VALUE, CONFER = :CONFER, UTIL_CONFER = :UTIL_CONFER, "
-                                        "DATE_CONFER = :DATE_CONFER, HASH_CONFER = :HASH_CONFER "
-                                        "WHERE DOCNRO = :OLD_DOCNRO"));
+    payments::setupTransferDigestsDataset(*m_hash, m_company);
     useUpdateErrorDialog(*m_hash);
 
     DBGrid1 = new QTableView(body());
@@ -178,12 +174,8 @@ void SapTransfersWindow::closeEvent(QCloseEvent *e)
 
 void SapTransfersWindow::OpenHash()
 {
-    QString sql = QStringLiteral("SELECT * FROM TRANSF_HASH WHERE DATA_PAGTO >= :WData1 AND DATA_PAGTO < :WData2");
-    if (!ChkHist->isChecked())
-        sql += QStringLiteral(" AND CONFER <> 'S'");
-    sql += QStringLiteral(" ORDER BY DATA_PAGTO, DOCNRO");
     m_hash->close();
-    m_hash->setSql(sql);
+    m_hash->setSql(payments::transferDigestsSql(ChkHist->isChecked()));
     m_hash->setParam(QStringLiteral("WData1"), QDateTime(m_first, QTime(0, 0)));
     m_hash->setParam(QStringLiteral("WData2"), QDateTime(m_last.addDays(1), QTime(0, 0))); // the last day whole
     try {

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "payments/PayList.h"
+#include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -23,7 +24,7 @@ ChequeListPrint readChequeList(Database &db, const ChequeSelection &sel, int ban
     ChequeListPrint p;
     p.selection = sel;
     p.banco = banco;
-    QSqlQuery b = db.query(QStringLiteral("SELECT NOME, AGENCIA, NIB FROM BANCOS WHERE CODIGO = ?"), {banco});
+    QSqlQuery b = queryBankBox(db, banco);
     if (b.next()) {
         p.bancoNome = b.value(0).toString();
         p.bancoAgencia = b.value(1).toString();
