@@ -17,7 +17,7 @@
 #include "install/Installer.h"
 #include "payments/ChequeRun.h"
 #include "payments/PayList.h"
-#include "payments/PayListReport.h"
+#include "payments/ui/reports/PayListReport.h"
 #include "payments/Ps2File.h"
 #include "payments/SepaMessage.h"
 #include "platform/Aliases.h"

@@ -7,7 +7,7 @@
 #include "employees/SALP037.h"
 #include "legalmaps/SALP051.h"
 #include "legalmaps/SALP052.h"
-#include "payments/PayListForm.h"
+#include "payments/ui/PayListWindow.h"
 #include "payroll/ui/MovementEntryWindow.h"
 #include "payroll/ui/AutomaticMovementsWindow.h"
 #include "payroll/ui/MovementsConsultWindow.h"

@@ -3,8 +3,8 @@
 #include "data/Database.h"
 #include "payments/ChequeRun.h"
 #include "payments/ChequeText.h"
-#include "payments/SALPR062.h"
-#include "payments/SALPR062CHQ.h"
+#include "payments/ui/reports/ChequeListReport.h"
+#include "payments/ui/reports/ChequePrintReport.h"
 #include "tests/payments/PaymentsCompany.h"
 
 #include "platform/Format.h"

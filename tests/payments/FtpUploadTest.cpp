@@ -317,7 +317,7 @@ TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)
 
 // The transfer window's SEPA command end to end: message, booking, sending.
 #include "data/Session.h"
-#include "payments/SALP064.h"
+#include "payments/ui/BankTransferWindow.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
 #include "tests/payments/PaymentsCompany.h"
@@ -401,7 +401,7 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
                   .arg(server.port)
                   .arg(kPassword)
                   .toUtf8());
-    zz::TSALF064 w(db);
+    zz::BankTransferWindow w(db);
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -442,7 +442,7 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
 
 TEST_F(SepaWindow, WithoutSettingsTheClerkIsToldAndNothingIsBooked)
 {
-    zz::TSALF064 w(db);
+    zz::BankTransferWindow w(db);
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

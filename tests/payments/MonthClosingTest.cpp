@@ -3,7 +3,7 @@
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
 #include "payments/MonthClosing.h"
-#include "payments/SALP801.h"
+#include "payments/ui/MonthClosingWindow.h"
 #include "shell/FormSupport.h"
 #include "tests/payments/ClosingSession.h"
 
@@ -68,7 +68,7 @@ TEST_F(MonthClosingTest, EachPressClosesOneMonthAndDecemberStaysOpen)
         c.db().exec(QStringLiteral("DELETE FROM PARGER"));
         setParGer(QStringLiteral("2024"), k.open);
         c.messages.shown.clear();
-        zz::TSALF801 w;
+        zz::MonthClosingWindow w;
         showAndWait(w);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Fecho Mês"));
         EXPECT_EQ(w.Edit_Mes->value(), k.open);
@@ -97,7 +97,7 @@ TEST_F(MonthClosingTest, WithoutTheInsertRightThereIsNoStartButton)
             c.rights.remove(QStringLiteral("Fecho Mes"));
         else
             c.rights[QStringLiteral("Fecho Mes")][QStringLiteral("INSERIR")] = QStringLiteral("N");
-        zz::TSALF801 w;
+        zz::MonthClosingWindow w;
         showAndWait(w);
         EXPECT_EQ(w.Edit_Mes->value(), 5);
         EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Maio"));
@@ -111,7 +111,7 @@ TEST_F(MonthClosingTest, WithoutTheInsertRightThereIsNoStartButton)
 TEST_F(MonthClosingTest, WithoutTheYearsParametersTheFormSaysSoAndCloses)
 {
     setParGer(QStringLiteral("2023"), 7);
-    zz::TSALF801 w;
+    zz::MonthClosingWindow w;
     w.show();
     QApplication::setActiveWindow(&w);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
@@ -127,9 +127,9 @@ TEST_F(MonthClosingTest, WithoutTheYearsParametersTheFormSaysSoAndCloses)
 TEST_F(MonthClosingTest, ASecondClerkClosingTheSameMonthIsRefusedAndSeesTheCurrentMonth)
 {
     setParGer(QStringLiteral("2024"), 3);
-    zz::TSALF801 first;
+    zz::MonthClosingWindow first;
     showAndWait(first);
-    zz::TSALF801 second;
+    zz::MonthClosingWindow second;
     showAndWait(second);
     ASSERT_EQ(second.Edit_Mes->value(), 3);
     // Another workstation changes a parameter meanwhile.
@@ -159,7 +159,7 @@ TEST_F(MonthClosingTest, OpenReceiptsRefuseTheClosingAndPendingMovementsAsk)
     receipt(3, QDate(2023, 3, 31), "N");
     movement(1, QDate(2024, 2, 29), "N");
     movement(2, QDate(2024, 3, 31), "S");
-    zz::TSALF801 w;
+    zz::MonthClosingWindow w;
     showAndWait(w);
 
     // Closed receipts and processed movements only: it closes without a question.

@@ -2,7 +2,7 @@
 // report and the bank's sheet show of them.
 #include "data/Database.h"
 #include "payments/PayList.h"
-#include "payments/PayListReport.h"
+#include "payments/ui/reports/PayListReport.h"
 #include "platform/Format.h"
 #include "tests/payments/PaymentsCompany.h"
 

@@ -1,9 +1,9 @@
 // The windows of the pay lists and of the cheques: set-up, rights, checks on the way, and
 // the commands handing their work to the routines.
 #include "data/Session.h"
-#include "payments/SALP062.h"
-#include "payments/SALP063.h"
-#include "payments/SALP064.h"
+#include "payments/ui/ChequesWindow.h"
+#include "payments/ui/CashListWindow.h"
+#include "payments/ui/BankTransferWindow.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
 #include "tests/payments/PaymentsCompany.h"
@@ -75,7 +75,7 @@ protected:
 TEST_F(PayWindows, TheTransferWindowStartsAtTheOpenMonthAndRefusesAnyOther)
 {
     db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 4"));
-    zz::TSALF064 w(db);
+    zz::BankTransferWindow w(db);
     QList<zz::report::PageModel> previews;
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     showAndWait(w);
@@ -109,7 +109,7 @@ TEST_F(PayWindows, TheTransferWindowPrintsTheListAndNamesTheReceiptsLeftOut)
     c.employee(1, 2, QStringLiteral("Bruno"), "D");
     c.receipt(1, 1, 100, "T");
     c.receipt(1, 2, 200, "T");
-    zz::TSALF064 w(db);
+    zz::BankTransferWindow w(db);
     QList<zz::report::PageModel> previews;
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     std::vector<QStringList> exported;
@@ -134,7 +134,7 @@ TEST_F(PayWindows, TheTransferWindowPrintsTheListAndNamesTheReceiptsLeftOut)
     // Without the print right the list cannot be printed.
     printRight = QStringLiteral("N");
     w.close();
-    zz::TSALF064 w2(db);
+    zz::BankTransferWindow w2(db);
     showAndWait(w2);
     EXPECT_FALSE(w2.BitPreview->isVisible());
     w2.close();
@@ -147,7 +147,7 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
     db.exec(QStringLiteral("UPDATE BANCOS SET NIB = '000700001234567890160' WHERE CODIGO = 1"));
     c.employee(1, 1, QStringLiteral("Ana"), "T");
     c.receipt(1, 1, 100, "T");
-    zz::TSALF064 w(db);
+    zz::BankTransferWindow w(db);
     showAndWait(w);
     messages.answers = {false};
     w.BotDisketteClick();
@@ -171,7 +171,7 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
     // Without the print right the button is not shown.
     printRight = QStringLiteral("N");
     w.close();
-    zz::TSALF064 w2(db);
+    zz::BankTransferWindow w2(db);
     showAndWait(w2);
     EXPECT_FALSE(w2.BotDiskette->isVisible());
     EXPECT_FALSE(w2.BotXml->isVisible());
@@ -182,7 +182,7 @@ TEST_F(PayWindows, TheCashWindowPrintsItsList)
 {
     c.employee(1, 1, QStringLiteral("Ana"), "D");
     c.receipt(1, 1, 100, "T");
-    zz::TSALF063 w(db);
+    zz::CashListWindow w(db);
     QList<zz::report::PageModel> previews;
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     showAndWait(w);
@@ -208,7 +208,7 @@ TEST_F(PayWindows, TheChequeWindowNumbersFromTheFirstFormAndShowsTheNextUnusedNu
     c.receipt(1, 1, 100, "C", may);
     c.receipt(1, 2, 0, "C", may);
     c.receipt(1, 3, 50, "C", may);
-    zz::TSALF062 w(db);
+    zz::ChequesWindow w(db);
     QList<double> margins;
     int sheets = 0;
     w.chequeSink = [&](const zz::report::PageModel &m, double left, double top) {

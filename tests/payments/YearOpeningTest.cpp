@@ -2,7 +2,7 @@
 // situations receive, the questions, the update-error answers and the all-or-nothing run.
 #include "data/SqlDialect.h"
 #include "data/UpdateErrorForm.h"
-#include "payments/SALP802.h"
+#include "payments/ui/YearClosingWindow.h"
 #include "payments/YearOpening.h"
 #include "shell/FormSupport.h"
 #include "tests/payments/ClosingSession.h"
@@ -316,7 +316,7 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
     db.exec(QStringLiteral("UPDATE PARGEROBS SET ANO = '2023'"));
     c.rights[QStringLiteral("Fecho Ano")][QStringLiteral("INSERIR")] = QStringLiteral("N");
     {
-        zz::TSALF802 w;
+        zz::YearClosingWindow w;
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -333,7 +333,7 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
         QTest::mouseClick(f.IgnoreButton, Qt::LeftButton);
         return f.answer();
     });
-    zz::TSALF802 w;
+    zz::YearClosingWindow w;
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

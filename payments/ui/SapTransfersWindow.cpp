@@ -1,15 +1,16 @@
-#include "payments/SALP900.h"
+#include "payments/ui/SapTransfersWindow.h"
 
 #include "data/Database.h"
-#include "data/DatasetModel.h"
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UpdateErrorForm.h"
 #include "payments/TransferHash.h"
+#include "payments/store/PaymentsWindowsStore.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -35,7 +36,7 @@ namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 } // namespace
 
-TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+SapTransfersWindow::SapTransfersWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
     setObjectName(QStringLiteral("TSALF900"));
     setWindowTitle(QStringLiteral("Transferências bancárias - Segurança -Verificação de Hash"));
@@ -60,12 +61,7 @@ TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_com
     top->addWidget(ChkHist, 0, 4);
 
     m_hash = std::make_unique<Dataset>(QStringLiteral("TRANSF_HASH"));
-    m_hash->setDatabase(&m_company);
-    m_hash->setUpdateSql(UpdateKind::Modify,
-                         QStringLiteral("UPDATE TRANSF_HASH SET FICHEIRO = :FICHEIRO, DATA_PAGTO = :DATA_PAGTO, "
-                                        "HASH_VALUE = :HASH_VALUE, CONFER = :CONFER, UTIL_CONFER = :UTIL_CONFER, "
-                                        "DATE_CONFER = :DATE_CONFER, HASH_CONFER = :HASH_CONFER "
-                                        "WHERE DOCNRO = :OLD_DOCNRO"));
+    payments::setupTransferDigestsDataset(*m_hash, m_company);
     useUpdateErrorDialog(*m_hash);
 
     DBGrid1 = new QTableView(body());
@@ -78,7 +74,7 @@ TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_com
     compare->setShortcut(QKeySequence(Qt::Key_Insert));
     compare->setShortcutContext(Qt::WidgetShortcut);
     DBGrid1->addAction(compare);
-    connect(compare, &QAction::triggered, this, &TSALF900::ComparaHashClick);
+    connect(compare, &QAction::triggered, this, &SapTransfersWindow::ComparaHashClick);
     outer->addWidget(DBGrid1, 1);
     auto *nav = new QHBoxLayout;
     const char *const navText[] = {"|<", "<", ">", ">|"};
@@ -121,8 +117,8 @@ TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_com
     BotTerminar->setObjectName(QStringLiteral("BotTerminar"));
     bottom->addWidget(BotTerminar);
     outer->addLayout(bottom);
-    connect(BotCompare, &QPushButton::clicked, this, &TSALF900::BotCompareClick);
-    connect(BotTerminar, &QPushButton::clicked, this, &TSALF900::BotTerminarClick);
+    connect(BotCompare, &QPushButton::clicked, this, &SapTransfersWindow::BotCompareClick);
+    connect(BotTerminar, &QPushButton::clicked, this, &SapTransfersWindow::BotTerminarClick);
     connect(ChkHist, &QCheckBox::toggled, this, [this] {
         if (m_handlers)
             OpenHash();
@@ -137,11 +133,11 @@ TSALF900::TSALF900(Database &company, QWidget *owner) : SystemForm(owner), m_com
     });
 }
 
-TSALF900::~TSALF900() = default;
+SapTransfersWindow::~SapTransfersWindow() = default;
 
-void TSALF900::FormShow() { m_activations = 0; }
+void SapTransfersWindow::FormShow() { m_activations = 0; }
 
-void TSALF900::FormActivate()
+void SapTransfersWindow::FormActivate()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Seguranca"), QStringLiteral("Transferencias Bancarias - SAP"),
                                           {QStringLiteral("ACEDER")});
@@ -168,7 +164,7 @@ void TSALF900::FormActivate()
     Edit_Data1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF900::closeEvent(QCloseEvent *e)
+void SapTransfersWindow::closeEvent(QCloseEvent *e)
 {
     m_handlers = false;
     m_activations = 0;
@@ -176,14 +172,10 @@ void TSALF900::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void TSALF900::OpenHash()
+void SapTransfersWindow::OpenHash()
 {
-    QString sql = QStringLiteral("SELECT * FROM TRANSF_HASH WHERE DATA_PAGTO >= :WData1 AND DATA_PAGTO < :WData2");
-    if (!ChkHist->isChecked())
-        sql += QStringLiteral(" AND CONFER <> 'S'");
-    sql += QStringLiteral(" ORDER BY DATA_PAGTO, DOCNRO");
     m_hash->close();
-    m_hash->setSql(sql);
+    m_hash->setSql(payments::transferDigestsSql(ChkHist->isChecked()));
     m_hash->setParam(QStringLiteral("WData1"), QDateTime(m_first, QTime(0, 0)));
     m_hash->setParam(QStringLiteral("WData2"), QDateTime(m_last.addDays(1), QTime(0, 0))); // the last day whole
     try {
@@ -208,12 +200,12 @@ void TSALF900::OpenHash()
     showCurrentDigest();
 }
 
-void TSALF900::showCurrentDigest()
+void SapTransfersWindow::showCurrentDigest()
 {
     MemoHash->setPlainText(m_hash->isEmpty() ? QString() : m_hash->value(QStringLiteral("HASH_VALUE")).toString());
 }
 
-bool TSALF900::readDate(QLineEdit *field, QDate *date)
+bool SapTransfersWindow::readDate(QLineEdit *field, QDate *date)
 {
     QString digits = field->text();
     digits.remove(QRegularExpression(QStringLiteral("[^0-9]")));
@@ -230,9 +222,9 @@ bool TSALF900::readDate(QLineEdit *field, QDate *date)
     return true;
 }
 
-bool TSALF900::Edit_Data1Exit() { return readDate(Edit_Data1, &m_first); }
+bool SapTransfersWindow::Edit_Data1Exit() { return readDate(Edit_Data1, &m_first); }
 
-bool TSALF900::Edit_Data2Exit()
+bool SapTransfersWindow::Edit_Data2Exit()
 {
     if (!readDate(Edit_Data2, &m_last))
         return false;
@@ -245,9 +237,9 @@ bool TSALF900::Edit_Data2Exit()
     return true;
 }
 
-void TSALF900::ComparaHashClick() { Edit_Hash->setFocus(Qt::OtherFocusReason); }
+void SapTransfersWindow::ComparaHashClick() { Edit_Hash->setFocus(Qt::OtherFocusReason); }
 
-void TSALF900::BotCompareClick()
+void SapTransfersWindow::BotCompareClick()
 {
     if (!m_hash->isOpen() || m_hash->isEmpty())
         return;
@@ -277,6 +269,6 @@ void TSALF900::BotCompareClick()
     DBGrid1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF900::BotTerminarClick() { close(); }
+void SapTransfersWindow::BotTerminarClick() { close(); }
 
 } // namespace zz

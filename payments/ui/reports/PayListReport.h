@@ -1,6 +1,7 @@
+// SALFPR063/SALFPR064: the pay-list report of the cash list and the transfer list.
 #pragma once
 
-// The pay-list report of both lists: one copy per caption, pages counted from 1 in each,
+// One copy per caption, pages counted from 1 in each,
 // "Transporte ..." at the top of a page, "A Transportar ..." or "Totais ..." at its foot.
 // The transfer list adds the paying bank's box, the account column and the count.
 

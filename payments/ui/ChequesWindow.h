@@ -1,7 +1,7 @@
+// SALF062 "Relação de Pagamentos em Cheque": the closed cheque receipts of the open month.
 #pragma once
 
-// TSALF062 "Relação de Pagamentos em Cheque": the closed cheque receipts of the open
-// month, their list, their numbering from the first blank cheque form and the cheque
+// Their list, their numbering from the first blank cheque form and the cheque
 // sheets; it also keeps the cheque printer's margins. The work is ChequeRun's.
 
 #include "payments/ChequeRun.h"
@@ -27,12 +27,12 @@ class Database;
 class Dataset;
 class DatasetModel;
 
-class TSALF062 : public SystemForm
+class ChequesWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF062(Database &company, QWidget *owner = nullptr);
-    ~TSALF062() override;
+    explicit ChequesWindow(Database &company, QWidget *owner = nullptr);
+    ~ChequesWindow() override;
 
     QSpinBox *Edit_Mes = nullptr;
     QLabel *LabelMes = nullptr;

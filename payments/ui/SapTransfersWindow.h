@@ -1,6 +1,7 @@
+// SALF900 "Transferências bancárias - Segurança -Verificação de Hash": the SEPA digests' check.
 #pragma once
 
-// "Transferências bancárias - Segurança -Verificação de Hash": the stored digests of the
+// The stored digests of the
 // SEPA messages of a date range; a security clerk types the digest he obtained for one and
 // an exact match marks it seen, by whom and when.
 
@@ -22,12 +23,12 @@ class Database;
 class Dataset;
 class DatasetModel;
 
-class TSALF900 : public SystemForm
+class SapTransfersWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF900(Database &company, QWidget *owner = nullptr);
-    ~TSALF900() override;
+    explicit SapTransfersWindow(Database &company, QWidget *owner = nullptr);
+    ~SapTransfersWindow() override;
 
     QLineEdit *Edit_Data1 = nullptr;
     QLineEdit *Edit_Data2 = nullptr;

@@ -1,30 +1,33 @@
-#include "payments/PayListForm.h"
+#include "payments/ui/PayListWindow.h"
 
 #include "data/Database.h"
-#include "data/DatasetModel.h"
 #include "data/Dataset.h"
+#include "data/DatasetModel.h"
 #include "data/Session.h"
-#include "payments/PayListReport.h"
 #include "payments/FtpUpload.h"
 #include "payments/Ps2File.h"
 #include "payments/SepaMessage.h"
 #include "payments/TransferHash.h"
-#include "platform/FixedWidthFile.h"
+#include "payments/store/PaymentsWindowsStore.h"
+#include "payments/ui/reports/PayListReport.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FixedWidthFile.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
-#include "platform/spreadsheet/Export.h"
 #include "platform/report/Preview.h"
+#include "platform/spreadsheet/Export.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "shell/FieldWatch.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFontDatabase>
+#include <QFutureWatcher>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -39,10 +42,8 @@
 #include <QStatusBar>
 #include <QTableView>
 #include <QTimer>
-#include <QEventLoop>
-#include <QFutureWatcher>
-#include <QtConcurrent/QtConcurrentRun>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace zz {
 
@@ -54,8 +55,11 @@ const QString kSearchHint = QStringLiteral("Tecla <Insert> Procurar");
 
 } // namespace
 
-PayListForm::PayListForm(PayType type, Database &company, PayListReport *report, QWidget *owner)
-    : SystemForm(owner), m_type(type), m_company(company), m_report(report)
+PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *report, QWidget *owner)
+    : SystemForm(owner)
+    , m_type(type)
+    , m_company(company)
+    , m_report(report)
 {
     setObjectName(transfer() ? QStringLiteral("TSALF064") : QStringLiteral("TSALF063"));
     setWindowTitle(transfer() ? QStringLiteral("Relação de Transferências Bancárias")
@@ -107,9 +111,10 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
         ol->addWidget(RadAlfa);
         grid->addWidget(order, 0, 3, 3, 1);
     } else {
-        auto *hint = new QLabel(QStringLiteral("Para incluir os Funcionários nesta forma de pagamento, deverá colocar na sua "
-                                               "ficha a forma de pagamento como 'D' = Dinheiro"),
-                                body());
+        auto *hint =
+            new QLabel(QStringLiteral("Para incluir os Funcionários nesta forma de pagamento, deverá colocar na sua "
+                                      "ficha a forma de pagamento como 'D' = Dinheiro"),
+                       body());
         hint->setWordWrap(true);
         outer->addWidget(hint);
     }
@@ -122,17 +127,14 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
         a->setShortcutContext(Qt::WidgetShortcut);
         lookupField->addAction(a);
         if (lookupField == Edit_Estabel)
-            connect(a, &QAction::triggered, this, &PayListForm::ProcEstabelClick);
+            connect(a, &QAction::triggered, this, &PayListWindow::ProcEstabelClick);
         else
-            connect(a, &QAction::triggered, this, &PayListForm::ProcBancoClick);
+            connect(a, &QAction::triggered, this, &PayListWindow::ProcBancoClick);
     }
 
     if (transfer()) {
         m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
-        m_receipts->setDatabase(&m_company);
-        m_receipts->setSql(QStringLiteral(
-            "SELECT * FROM RECIBOMAS WHERE MES = :WMes AND ESTNRO = :WEstabel AND DATA = :WDataProc AND BANCO = :WBanco "
-            "AND FORMAPAG = 'T' AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"));
+        setupTransferReceiptsDataset(*m_receipts, m_company);
         DBGrid1 = new QTableView(body());
         DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
         DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -148,22 +150,24 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     BitPreview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
-                        QStringLiteral("Impressão c/ Preview"));
+                             QStringLiteral("Impressão c/ Preview"));
     BitPreview->setVisible(false);
     buttons->addWidget(BitPreview);
     if (transfer()) {
-        BotDiskette = namedButton(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Ficheiro"));
+        BotDiskette = namedButton(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"),
+                                  QStringLiteral("Criação Ficheiro"));
         BotDiskette->setVisible(false);
         BotExcel = namedButton(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
-                          QStringLiteral("Exportar para Excel (CGD)"));
-        BotXml = namedButton(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
+                               QStringLiteral("Exportar para Excel (CGD)"));
+        BotXml =
+            namedButton(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
         BotXml->setVisible(false);
         buttons->addWidget(BotDiskette);
         buttons->addWidget(BotExcel);
         buttons->addWidget(BotXml);
-        connect(BotExcel, &QPushButton::clicked, this, &PayListForm::BotExcelClick);
-        connect(BotDiskette, &QPushButton::clicked, this, &PayListForm::BotDisketteClick);
-        connect(BotXml, &QPushButton::clicked, this, &PayListForm::BotXmlClick);
+        connect(BotExcel, &QPushButton::clicked, this, &PayListWindow::BotExcelClick);
+        connect(BotDiskette, &QPushButton::clicked, this, &PayListWindow::BotDisketteClick);
+        connect(BotXml, &QPushButton::clicked, this, &PayListWindow::BotXmlClick);
 
         PanelDiskette = new QWidget(body());
         PanelDiskette->setObjectName(QStringLiteral("PanelDiskette"));
@@ -183,8 +187,8 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
     BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
-    connect(BitPreview, &QPushButton::clicked, this, &PayListForm::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &PayListForm::BitTerminarClick);
+    connect(BitPreview, &QPushButton::clicked, this, &PayListWindow::BitPreviewClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &PayListWindow::BitTerminarClick);
 
     StatusPanel0 = addStatusPanel();
 
@@ -218,11 +222,11 @@ PayListForm::PayListForm(PayType type, Database &company, PayListReport *report,
     });
 }
 
-PayListForm::~PayListForm() = default;
+PayListWindow::~PayListWindow() = default;
 
-void PayListForm::addCaption(QWidget *field, QLabel *label) { m_captions.insert(field, label); }
+void PayListWindow::addCaption(QWidget *field, QLabel *label) { m_captions.insert(field, label); }
 
-void PayListForm::readRights()
+void PayListWindow::readRights()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Relatorios"),
                                           transfer() ? QStringLiteral("Transferencias Bancarias")
@@ -236,14 +240,14 @@ void PayListForm::readRights()
         BotXml->setVisible(print);
 }
 
-void PayListForm::FormShow()
+void PayListWindow::FormShow()
 {
     m_activations = 0;
     if (transfer())
         FormActivate();
 }
 
-void PayListForm::FormActivate()
+void PayListWindow::FormActivate()
 {
     StatusPanel0->setText(StatusPanel0->text());
     readRights();
@@ -261,7 +265,7 @@ void PayListForm::FormActivate()
     ++m_activations;
 }
 
-void PayListForm::setUp()
+void PayListWindow::setUp()
 {
     m_handlers = false;
     const Session &s = session();
@@ -281,10 +285,10 @@ void PayListForm::setUp()
     m_dataProc = s.DataProc.date();
     Edit_DataProc->setText(m_dataProc.toString(kDateFormat));
     Edit_Estabel->setText(QStringLiteral("1"));
-    LabelEstabel->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = 1")).toString());
+    LabelEstabel->setText(firstEstablishmentName(m_company).toString());
     if (transfer()) {
         Edit_Banco->setText(QStringLiteral("1"));
-        LabelBanco->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = 1")).toString());
+        LabelBanco->setText(firstBankName(m_company).toString());
         Edit_DataValor->setText(s.DataProc.date().toString(kDateFormat));
         RadNum->setChecked(true);
     }
@@ -293,7 +297,7 @@ void PayListForm::setUp()
     Edit_Mes->setFocus(Qt::OtherFocusReason);
 }
 
-void PayListForm::closeEvent(QCloseEvent *e)
+void PayListWindow::closeEvent(QCloseEvent *e)
 {
     m_handlers = false;
     m_activations = 0;
@@ -302,7 +306,7 @@ void PayListForm::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void PayListForm::openReceipts()
+void PayListWindow::openReceipts()
 {
     if (!m_receipts)
         return;
@@ -328,14 +332,14 @@ void PayListForm::openReceipts()
     }
 }
 
-void PayListForm::refuse(QWidget *field, const QString &message)
+void PayListWindow::refuse(QWidget *field, const QString &message)
 {
     m_failed = true;
     Messages::error(message);
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
-bool PayListForm::Edit_MesExit()
+bool PayListWindow::Edit_MesExit()
 {
     m_failed = false;
     const int month = Edit_Mes->value();
@@ -349,7 +353,7 @@ bool PayListForm::Edit_MesExit()
     return true;
 }
 
-bool PayListForm::Edit_EstabelExit()
+bool PayListWindow::Edit_EstabelExit()
 {
     m_failed = false;
     const QString e = checkEstablishment(m_company, Edit_Estabel->text());
@@ -357,14 +361,12 @@ bool PayListForm::Edit_EstabelExit()
         refuse(Edit_Estabel, e);
         return false;
     }
-    LabelEstabel->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"),
-                                           {Edit_Estabel->text().trimmed().toInt()})
-                              .toString());
+    LabelEstabel->setText(establishmentName(m_company, Edit_Estabel->text().trimmed().toInt()).toString());
     openReceipts();
     return true;
 }
 
-bool PayListForm::Edit_BancoExit()
+bool PayListWindow::Edit_BancoExit()
 {
     m_failed = false;
     const QString e = checkBank(m_company, Edit_Banco->text());
@@ -372,14 +374,12 @@ bool PayListForm::Edit_BancoExit()
         refuse(Edit_Banco, e);
         return false;
     }
-    LabelBanco->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"),
-                                         {Edit_Banco->text().trimmed().toInt()})
-                            .toString());
+    LabelBanco->setText(bankName(m_company, Edit_Banco->text().trimmed().toInt()).toString());
     openReceipts();
     return true;
 }
 
-PayListRequest PayListForm::request() const
+PayListRequest PayListWindow::request() const
 {
     PayListRequest rq;
     rq.type = m_type;
@@ -391,7 +391,7 @@ PayListRequest PayListForm::request() const
     return rq;
 }
 
-void PayListForm::BitPreviewClick()
+void PayListWindow::BitPreviewClick()
 {
     QDate valor;
     if (!checkSelection(transfer() ? &valor : nullptr))
@@ -428,7 +428,7 @@ void PayListForm::BitPreviewClick()
     StatusPanel0->clear();
 }
 
-void PayListForm::BotExcelClick()
+void PayListWindow::BotExcelClick()
 {
     if (!Edit_MesExit() || !Edit_EstabelExit() || !Edit_BancoExit())
         return;
@@ -456,7 +456,7 @@ void PayListForm::BotExcelClick()
     }
 }
 
-bool PayListForm::checkSelection(QDate *dataValor)
+bool PayListWindow::checkSelection(QDate *dataValor)
 {
     if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
         return false;
@@ -474,7 +474,7 @@ bool PayListForm::checkSelection(QDate *dataValor)
     return true;
 }
 
-void PayListForm::startRun()
+void PayListWindow::startRun()
 {
     StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
     Gauge->setValue(0);
@@ -482,7 +482,7 @@ void PayListForm::startRun()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void PayListForm::BotDisketteClick()
+void PayListWindow::BotDisketteClick()
 {
     PanelDiskette->setVisible(false);
     QDate valor;
@@ -517,7 +517,7 @@ void PayListForm::BotDisketteClick()
     PanelDiskette->setVisible(true);
 }
 
-QString PayListForm::upload(const QString &path)
+QString PayListWindow::upload(const QString &path)
 {
     std::function<QString(const QString &)> send = uploader;
     if (!send) {
@@ -555,7 +555,7 @@ QString PayListForm::upload(const QString &path)
     return watcher.result();
 }
 
-void PayListForm::BotXmlClick()
+void PayListWindow::BotXmlClick()
 {
     QDate valor;
     if (!checkSelection(&valor))
@@ -596,41 +596,40 @@ void PayListForm::BotXmlClick()
     if (failure.isEmpty())
         Messages::show(QStringLiteral("Ficheiro -> ") + res.path + QStringLiteral(" Gerado com sucesso ..."));
     else
-        Messages::error(QStringLiteral("Ficheiro -> ") + res.path + QStringLiteral(" gerado, mas não foi enviado: ") +
-                        failure);
+        Messages::error(QStringLiteral("Ficheiro -> ") + res.path + QStringLiteral(" gerado, mas não foi enviado: ")
+                        + failure);
 }
 
-void PayListForm::BitTerminarClick() { close(); }
+void PayListWindow::BitTerminarClick() { close(); }
 
-void PayListForm::ProcEstabelClick()
+void PayListWindow::ProcEstabelClick()
 {
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+    QSqlQuery q = queryEstablishmentsLookup(m_company);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, transfer() ? QStringLiteral("localizar") : QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows, 0,
-                                           Edit_Estabel->text().trimmed());
+                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows,
+                                           0, Edit_Estabel->text().trimmed());
     if (!key.isEmpty()) {
         Edit_Estabel->setText(key);
-        LabelEstabel->setText(
-            m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {key.toInt()}).toString());
+        LabelEstabel->setText(establishmentName(m_company, key.toInt()).toString());
     }
 }
 
-void PayListForm::ProcBancoClick()
+void PayListWindow::ProcBancoClick()
 {
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME, AGENCIA FROM BANCOS ORDER BY CODIGO"));
+    QSqlQuery q = queryBanksLookup(m_company);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
-    const QString key = LookupDialog::pick(this, QStringLiteral("localizar"),
-                                           {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Agência")},
-                                           rows, 0, Edit_Banco->text().trimmed());
+    const QString key =
+        LookupDialog::pick(this, QStringLiteral("localizar"),
+                           {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Agência")}, rows, 0,
+                           Edit_Banco->text().trimmed());
     if (!key.isEmpty()) {
         Edit_Banco->setText(key);
-        LabelBanco->setText(
-            m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"), {key.toInt()}).toString());
+        LabelBanco->setText(bankName(m_company, key.toInt()).toString());
     }
 }
 

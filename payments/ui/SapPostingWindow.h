@@ -1,6 +1,6 @@
+// SALF067A "Interface Dravelo - SAP": the accounting map's selection of closed receipts.
 #pragma once
 
-// TSALF067A "Interface Dravelo - SAP": the accounting map's selection of closed receipts;
 // "&Processar" runs the SAP variant of the cost-centre distribution and writes the posting
 // file (SapPostingFile), shown below the receipts; "Enviar Ficheiro" sends the file written
 // last in this session of the program, off the window's thread, and tells how it ended.
@@ -26,16 +26,16 @@ class Database;
 
 namespace reports {
 class ReceiptSelectionPanel;
-}
+} // namespace reports
 
 namespace payments {
 
-class TSALF067A : public SystemForm
+class SapPostingWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF067A(Database &company, QWidget *owner = nullptr);
-    ~TSALF067A() override;
+    explicit SapPostingWindow(Database &company, QWidget *owner = nullptr);
+    ~SapPostingWindow() override;
 
     reports::ReceiptSelectionPanel *Selection = nullptr;
     QPlainTextEdit *MapaCaixaTexto = nullptr;

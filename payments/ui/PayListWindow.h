@@ -1,7 +1,8 @@
+// SALF063/SALF064: the selection window shared by the cash list and the transfer list.
 #pragma once
 
-// The selection window shared by the transfer list (TSALF064) and the cash list
-// (TSALF063): month, establishment and processing date, for transfers also the paying
+// Shared by the transfer list (BankTransferWindow) and the cash list
+// (CashListWindow): month, establishment and processing date, for transfers also the paying
 // bank, the value date, the order and the receipts' grid. The work is PayList's.
 
 #include "payments/PayList.h"
@@ -31,14 +32,14 @@ class DatasetModel;
 
 namespace payments {
 class PayListReport;
-}
+} // namespace payments
 
-class PayListForm : public SystemForm
+class PayListWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    PayListForm(payments::PayType type, Database &company, payments::PayListReport *report, QWidget *owner);
-    ~PayListForm() override;
+    PayListWindow(payments::PayType type, Database &company, payments::PayListReport *report, QWidget *owner);
+    ~PayListWindow() override;
 
     QSpinBox *Edit_Mes = nullptr;
     QLabel *LabelMes = nullptr;

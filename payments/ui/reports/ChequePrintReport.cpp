@@ -1,4 +1,4 @@
-#include "payments/SALPR062CHQ.h"
+#include "payments/ui/reports/ChequePrintReport.h"
 
 #include "payments/ChequeText.h"
 #include "platform/Messages.h"
@@ -32,8 +32,8 @@ PageModel chequePages(const ChequePrint &print, double leftMargin, double topMar
     rep.page.right = 0;
     rep.page.bottom = 0;
 
-    VectorRowSource sheets({QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"), QStringLiteral("AVISO2"),
-                            QStringLiteral("AVISO3")});
+    VectorRowSource sheets(
+        {QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"), QStringLiteral("AVISO2"), QStringLiteral("AVISO3")});
     for (const ChequeSheet &s : print.sheets)
         sheets.addRow({s.pagNro, s.aviso[0], s.aviso[1], s.aviso[2]});
     rep.setSource(&sheets);
@@ -97,9 +97,12 @@ PageModel chequePages(const ChequePrint &print, double leftMargin, double topMar
     return rep.layout();
 }
 
-TSALFPR062CHQ::TSALFPR062CHQ(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("TSALFPR062CHQ")); }
+ChequePrintReport::ChequePrintReport(QObject *parent) : QObject(parent)
+{
+    setObjectName(QStringLiteral("TSALFPR062CHQ"));
+}
 
-void TSALFPR062CHQ::preview(const ChequePrint &print, double leftMargin, double topMargin, QWidget *parent) const
+void ChequePrintReport::preview(const ChequePrint &print, double leftMargin, double topMargin, QWidget *parent) const
 {
     for (const QString &m : print.missing)
         Messages::error(m);

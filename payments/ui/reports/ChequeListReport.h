@@ -1,6 +1,7 @@
+// SALFPR062 "Relação de Pagamentos em Cheque": the cheque list.
 #pragma once
 
-// TSALFPR062 "Relação de Pagamentos em Cheque": one line per cheque receipt of the
+// One line per cheque receipt of the
 // selection, numbered or not, with the bank's box and the total of the cheques.
 
 #include "payments/ChequeRun.h"
@@ -26,11 +27,11 @@ struct ChequeListPrint
 ChequeListPrint readChequeList(Database &db, const ChequeSelection &sel, int banco);
 report::PageModel chequeListPages(const ChequeListPrint &print, const QDateTime &printedAt = {});
 
-class TSALFPR062 : public QObject
+class ChequeListReport : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSALFPR062(QObject *parent = nullptr);
+    explicit ChequeListReport(QObject *parent = nullptr);
     void preview(const ChequeListPrint &print, QWidget *parent) const;
 };
 

@@ -1,19 +1,20 @@
-#include "payments/SALP062.h"
+#include "payments/ui/ChequesWindow.h"
 
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "payments/PayList.h"
-#include "payments/SALPR062.h"
-#include "payments/SALPR062CHQ.h"
+#include "payments/store/PaymentsWindowsStore.h"
+#include "payments/ui/reports/ChequeListReport.h"
+#include "payments/ui/reports/ChequePrintReport.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "shell/FieldWatch.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -50,14 +51,15 @@ std::optional<qint64> whole(const QLineEdit *e)
 QDate dateOf(const QLineEdit *e) { return DateText::toDate(e->text()).value_or(QDate()); }
 } // namespace
 
-TSALF062::TSALF062(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
     setObjectName(QStringLiteral("TSALF062"));
     setWindowTitle(QStringLiteral("Relação de Pagamentos em Cheque"));
     auto *outer = new QVBoxLayout(body());
-    auto *hint = new QLabel(QStringLiteral("Para incluir os Funcionários nesta forma de pagamento, deverá colocar na sua "
-                                           "ficha a forma de pagamento como 'C' = Cheque"),
-                            body());
+    auto *hint =
+        new QLabel(QStringLiteral("Para incluir os Funcionários nesta forma de pagamento, deverá colocar na sua "
+                                  "ficha a forma de pagamento como 'C' = Cheque"),
+                   body());
     hint->setObjectName(QStringLiteral("Label2"));
     hint->setWordWrap(true);
     outer->addWidget(hint);
@@ -147,32 +149,33 @@ TSALF062::TSALF062(Database &company, QWidget *owner) : SystemForm(owner), m_com
     outer->addLayout(buttons);
     StatusPanel0 = addStatusPanel();
 
-    connect(BitCheques, &QPushButton::clicked, this, &TSALF062::BitChequesClick);
-    connect(BitPreview, &QPushButton::clicked, this, &TSALF062::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &TSALF062::BitTerminarClick);
-    connect(BotGravar, &QPushButton::clicked, this, &TSALF062::BotGravarClick);
+    connect(BitCheques, &QPushButton::clicked, this, &ChequesWindow::BitChequesClick);
+    connect(BitPreview, &QPushButton::clicked, this, &ChequesWindow::BitPreviewClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &ChequesWindow::BitTerminarClick);
+    connect(BotGravar, &QPushButton::clicked, this, &ChequesWindow::BotGravarClick);
     connect(ChkReimpr, &QCheckBox::clicked, this, [this] { OpenReciboMas(); });
 
     for (QLineEdit *f : {Edit_Estabel1, Edit_Estabel2, Edit_FuncNro1, Edit_FuncNro2, Edit_Banco}) {
         f->setContextMenuPolicy(Qt::ActionsContextMenu);
         const bool employee = f == Edit_FuncNro1 || f == Edit_FuncNro2;
-        auto *a = new QAction(employee ? QStringLiteral("&Procura Alfabética") : QStringLiteral("&Procura Numérica"), f);
+        auto *a =
+            new QAction(employee ? QStringLiteral("&Procura Alfabética") : QStringLiteral("&Procura Numérica"), f);
         a->setShortcut(QKeySequence(Qt::Key_Insert));
         a->setShortcutContext(Qt::WidgetShortcut);
         f->addAction(a);
         connect(a, &QAction::triggered, this, [this, f] { lookup(f); });
     }
-    const QList<QWidget *> fields{Edit_Mes,      Edit_DataProc1, Edit_DataProc2,  Edit_Estabel1, Edit_Estabel2,
-                                  Edit_FuncNro1, Edit_FuncNro2,  Edit_Banco,      Edit_Left,     Edit_Top,
-                                  Edit_DataCheque, Edit_SeqImpr, Edit_ProxCheque};
+    const QList<QWidget *> fields{Edit_Mes,        Edit_DataProc1, Edit_DataProc2, Edit_Estabel1, Edit_Estabel2,
+                                  Edit_FuncNro1,   Edit_FuncNro2,  Edit_Banco,     Edit_Left,     Edit_Top,
+                                  Edit_DataCheque, Edit_SeqImpr,   Edit_ProxCheque};
     for (QWidget *f : fields) {
         onEnter(f, [this, f] {
             if (!m_handlers)
                 return;
             if (QLabel *l = m_captions.value(f))
                 paintCaption(l, focusColour());
-            const bool search = f == Edit_Estabel1 || f == Edit_Estabel2 || f == Edit_FuncNro1 || f == Edit_FuncNro2
-                || f == Edit_Banco;
+            const bool search =
+                f == Edit_Estabel1 || f == Edit_Estabel2 || f == Edit_FuncNro1 || f == Edit_FuncNro2 || f == Edit_Banco;
             StatusPanel0->setText(search ? kSearchHint : QString());
         });
         onExit(f, [this, f] {
@@ -193,15 +196,15 @@ TSALF062::TSALF062(Database &company, QWidget *owner) : SystemForm(owner), m_com
     m_receipts->setDatabase(&m_company);
 }
 
-TSALF062::~TSALF062() = default;
+ChequesWindow::~ChequesWindow() = default;
 
-void TSALF062::FormShow()
+void ChequesWindow::FormShow()
 {
     m_activations = 0;
     FormActivate();
 }
 
-void TSALF062::FormActivate()
+void ChequesWindow::FormActivate()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Pagamentos por Cheque"),
                                           {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
@@ -214,8 +217,7 @@ void TSALF062::FormActivate()
     const Session &s = session();
     QSqlQuery g;
     try {
-        g = m_company.query(QStringLiteral("SELECT ULTMES, LEFTMARG, TOPMARG FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                            {s.AnoTrabalho});
+        g = queryChequeSettings(m_company, s.AnoTrabalho);
     } catch (const Error &e) {
         Messages::error(e.message());
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -236,7 +238,7 @@ void TSALF062::FormActivate()
     Edit_FuncNro1->setText(QStringLiteral("1"));
     Edit_FuncNro2->setText(QStringLiteral("99999999"));
     Edit_Banco->setText(QStringLiteral("1"));
-    LabelBanco->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = 1")).toString());
+    LabelBanco->setText(firstBankName(m_company).toString());
     Edit_DataProc1->setText(today);
     Edit_DataProc2->setText(today);
     Edit_DataCheque->setText(today);
@@ -248,7 +250,7 @@ void TSALF062::FormActivate()
     Edit_Mes->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF062::closeEvent(QCloseEvent *e)
+void ChequesWindow::closeEvent(QCloseEvent *e)
 {
     m_handlers = false;
     m_activations = 0;
@@ -256,7 +258,7 @@ void TSALF062::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-ChequeSelection TSALF062::selection() const
+ChequeSelection ChequesWindow::selection() const
 {
     ChequeSelection s;
     s.year = session().AnoTrabalho;
@@ -271,7 +273,7 @@ ChequeSelection TSALF062::selection() const
     return s;
 }
 
-void TSALF062::OpenReciboMas()
+void ChequesWindow::OpenReciboMas()
 {
     const ChequeSelection s = selection();
     m_receipts->close();
@@ -290,25 +292,29 @@ void TSALF062::OpenReciboMas()
         return;
     }
     if (!m_model) {
-        const QList<QPair<QString, QString>> cols{
-            {QStringLiteral("TIPOFUNC"), QStringLiteral("TF")},       {QStringLiteral("RECNRO"), QStringLiteral("Recibo")},
-            {QStringLiteral("DATA"), QStringLiteral("Data")},         {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},
-            {QStringLiteral("FORMAPAG"), QStringLiteral("T.Pag")},    {QStringLiteral("BANCO"), QStringLiteral("Banco")},
-            {QStringLiteral("CHEQUENRO"), QStringLiteral("Chq. Nº")}, {QStringLiteral("DATACHEQUE"), QStringLiteral("Dat.Chq.")},
-            {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Chq.")}, {QStringLiteral("CHEQIMPR"), QStringLiteral("Imp")}};
+        const QList<QPair<QString, QString>> cols{{QStringLiteral("TIPOFUNC"), QStringLiteral("TF")},
+                                                  {QStringLiteral("RECNRO"), QStringLiteral("Recibo")},
+                                                  {QStringLiteral("DATA"), QStringLiteral("Data")},
+                                                  {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},
+                                                  {QStringLiteral("FORMAPAG"), QStringLiteral("T.Pag")},
+                                                  {QStringLiteral("BANCO"), QStringLiteral("Banco")},
+                                                  {QStringLiteral("CHEQUENRO"), QStringLiteral("Chq. Nº")},
+                                                  {QStringLiteral("DATACHEQUE"), QStringLiteral("Dat.Chq.")},
+                                                  {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Chq.")},
+                                                  {QStringLiteral("CHEQIMPR"), QStringLiteral("Imp")}};
         m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
     }
 }
 
-int TSALF062::selectionCount() const { return m_receipts->isOpen() ? m_receipts->recordCount() : 0; }
+int ChequesWindow::selectionCount() const { return m_receipts->isOpen() ? m_receipts->recordCount() : 0; }
 
-void TSALF062::refuse(QWidget *field, const QString &message)
+void ChequesWindow::refuse(QWidget *field, const QString &message)
 {
     Messages::error(message);
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
-bool TSALF062::fieldLeft(QWidget *f)
+bool ChequesWindow::fieldLeft(QWidget *f)
 {
     if (f == Edit_Mes) {
         LabelMes->setText(monthName(Edit_Mes->value()));
@@ -349,9 +355,7 @@ bool TSALF062::fieldLeft(QWidget *f)
             refuse(Edit_Banco, e);
             return false;
         }
-        LabelBanco->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"),
-                                             {Edit_Banco->text().trimmed().toInt()})
-                                .toString());
+        LabelBanco->setText(bankName(m_company, Edit_Banco->text().trimmed().toInt()).toString());
         OpenReciboMas();
         return true;
     }
@@ -374,17 +378,17 @@ bool TSALF062::fieldLeft(QWidget *f)
     return true;
 }
 
-bool TSALF062::checkFields()
+bool ChequesWindow::checkFields()
 {
     for (QWidget *f : std::initializer_list<QWidget *>{Edit_Mes, Edit_Estabel1, Edit_Estabel2, Edit_FuncNro1,
-                                                        Edit_FuncNro2, Edit_Banco, Edit_DataProc1, Edit_DataProc2}) {
+                                                       Edit_FuncNro2, Edit_Banco, Edit_DataProc1, Edit_DataProc2}) {
         if (!fieldLeft(f))
             return false;
     }
     return true;
 }
 
-void TSALF062::BitPreviewClick()
+void ChequesWindow::BitPreviewClick()
 {
     if (!checkFields())
         return;
@@ -402,7 +406,7 @@ void TSALF062::BitPreviewClick()
     }
 }
 
-void TSALF062::BitChequesClick()
+void ChequesWindow::BitChequesClick()
 {
     if (!checkFields())
         return;
@@ -473,7 +477,7 @@ void TSALF062::BitChequesClick()
     StatusPanel0->clear();
 }
 
-void TSALF062::BotGravarClick()
+void ChequesWindow::BotGravarClick()
 {
     try {
         saveChequeMargins(m_company, session().AnoTrabalho, Edit_Left->text().trimmed().toInt(),
@@ -483,31 +487,30 @@ void TSALF062::BotGravarClick()
     }
 }
 
-void TSALF062::BitTerminarClick() { close(); }
+void ChequesWindow::BitTerminarClick() { close(); }
 
-void TSALF062::lookup(QLineEdit *field)
+void ChequesWindow::lookup(QLineEdit *field)
 {
     QList<QStringList> rows;
     QString key;
     if (field == Edit_Banco) {
-        QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME, AGENCIA FROM BANCOS ORDER BY CODIGO"));
+        QSqlQuery q = queryBanksLookup(m_company);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
         key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                  {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Agência")}, rows, 0,
                                  field->text().trimmed());
         if (!key.isEmpty())
-            LabelBanco->setText(
-                m_company.scalar(QStringLiteral("SELECT NOME FROM BANCOS WHERE CODIGO = ?"), {key.toInt()}).toString());
+            LabelBanco->setText(bankName(m_company, key.toInt()).toString());
     } else if (field == Edit_FuncNro1 || field == Edit_FuncNro2) {
-        QSqlQuery q = m_company.query(QStringLiteral("SELECT NOME, CODIGO FROM FUNC ORDER BY NOME"));
+        QSqlQuery q = queryEmployeesLookup(m_company);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString()};
         key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                  {QStringLiteral("Nome do Funcionário"), QStringLiteral("Func.Nº")}, rows, 1,
                                  field->text().trimmed());
     } else {
-        QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+        QSqlQuery q = queryEstablishmentsLookup(m_company);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString()};
         key = LookupDialog::pick(this, QStringLiteral("Localizar"),

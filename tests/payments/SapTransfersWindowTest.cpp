@@ -1,8 +1,8 @@
 // The digest check window: the month's range, the history switch, the exact comparison and
 // the row marked seen through the dataset.
+#include "payments/ui/SapTransfersWindow.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
-#include "payments/SALP900.h"
 #include "payments/TransferHash.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
@@ -49,14 +49,14 @@ protected:
     }
     void TearDown() override { zz::setSessionRightsLookup({}); }
 
-    void show(zz::TSALF900 &w)
+    void show(zz::SapTransfersWindow &w)
     {
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         QApplication::processEvents();
     }
-    QStringList files(zz::TSALF900 &w)
+    QStringList files(zz::SapTransfersWindow &w)
     {
         QStringList out;
         for (int r = 0; r < w.list().recordCount(); ++r)
@@ -70,7 +70,7 @@ protected:
 TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
 {
     // The table is made when missing.
-    zz::TSALF900 w(db);
+    zz::SapTransfersWindow w(db);
     show(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Transferências bancárias - Segurança -Verificação de Hash"));
     EXPECT_EQ(w.Edit_Data1->text(), QStringLiteral("01/02/2024"));
@@ -86,7 +86,7 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     zz::payments::insertTransferHash(db, QStringLiteral("A.XML"), QDate(2024, 2, 29), kDigest);
     zz::payments::insertTransferHash(db, QStringLiteral("MARCO.XML"), QDate(2024, 3, 1), kDigest);
     zz::payments::insertTransferHash(db, QStringLiteral("JAN.XML"), QDate(2024, 1, 31), kDigest);
-    zz::TSALF900 w2(db);
+    zz::SapTransfersWindow w2(db);
     show(w2);
     EXPECT_EQ(files(w2), (QStringList{QStringLiteral("A.XML"), QStringLiteral("A.XML")}));
     EXPECT_EQ(w2.MemoHash->toPlainText(), kDigest);
@@ -104,8 +104,9 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     w2.Edit_Hash->setText(kDigest);
     w2.BotCompareClick();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
-    QSqlQuery q = db.query(QStringLiteral("SELECT DOCNRO, CONFER, UTIL_CONFER, HASH_CONFER, DATE_CONFER FROM TRANSF_HASH "
-                                          "WHERE FICHEIRO = 'A.XML' ORDER BY DOCNRO"));
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT DOCNRO, CONFER, UTIL_CONFER, HASH_CONFER, DATE_CONFER FROM TRANSF_HASH "
+                                "WHERE FICHEIRO = 'A.XML' ORDER BY DOCNRO"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("S"));
     EXPECT_EQ(q.value(2).toString(), QStringLiteral("SEGURO"));
@@ -113,7 +114,7 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     EXPECT_FALSE(q.value(4).isNull());
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("N")); // the other row of the same name
-    EXPECT_EQ(w2.list().recordCount(), 2); // stays until the list is opened again
+    EXPECT_EQ(w2.list().recordCount(), 2);                 // stays until the list is opened again
 
     w2.OpenHash();
     EXPECT_EQ(w2.list().recordCount(), 1);
@@ -128,7 +129,7 @@ TEST_F(DigestCheck, DatesAreCheckedAndTheRangeReopensTheList)
     zz::payments::ensureTransferHashTable(db);
     zz::payments::insertTransferHash(db, QStringLiteral("JAN.XML"), QDate(2024, 1, 31), kDigest);
     zz::session().DataProc = QDateTime(QDate(2023, 2, 3), QTime(0, 0));
-    zz::TSALF900 w(db);
+    zz::SapTransfersWindow w(db);
     show(w);
     EXPECT_EQ(w.Edit_Data2->text(), QStringLiteral("28/02/2023"));
     w.Edit_Data1->setText(QStringLiteral("31/02/2024"));
@@ -151,7 +152,7 @@ TEST_F(DigestCheck, DatesAreCheckedAndTheRangeReopensTheList)
 
     // Without the access right the compare button is hidden.
     access = QStringLiteral("N");
-    zz::TSALF900 w2(db);
+    zz::SapTransfersWindow w2(db);
     show(w2);
     EXPECT_FALSE(w2.BotCompare->isVisible());
     w2.close();

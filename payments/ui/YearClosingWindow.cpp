@@ -1,4 +1,4 @@
-#include "payments/SALP802.h"
+#include "payments/ui/YearClosingWindow.h"
 
 #include "data/DataModules.h"
 #include "data/Session.h"
@@ -19,8 +19,7 @@
 
 namespace zz {
 
-
-TSALF802::TSALF802(QWidget *owner) : SystemForm(owner)
+YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
 {
     setObjectName(QStringLiteral("SALF802"));
     setWindowTitle(QStringLiteral("Abertura Tabelas Novo Ano"));
@@ -38,30 +37,32 @@ TSALF802::TSALF802(QWidget *owner) : SystemForm(owner)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotBegin = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"), QStringLiteral("Iniciar Processamento"));
+    BotBegin = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"),
+                           QStringLiteral("Iniciar Processamento"));
     BotBegin->setVisible(false);
-    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
+    BitTerminar =
+        namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
     buttons->addWidget(BotBegin);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
 
     StatusPanel0 = addStatusPanel();
 
-    connect(BotBegin, &QPushButton::clicked, this, &TSALF802::BotBeginClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &TSALF802::BitTerminarClick);
+    connect(BotBegin, &QPushButton::clicked, this, &YearClosingWindow::BotBeginClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &YearClosingWindow::BitTerminarClick);
 }
 
-void TSALF802::FormActivate()
+void YearClosingWindow::FormActivate()
 {
     StatusPanel0->clear();
-    const RightsFlags r = ReadAcessosUtil(QStringLiteral("Proc. Periodicos"), QStringLiteral("Fecho Ano"),
-                                          {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
-                                           QStringLiteral("IMPRIMIR")});
+    const RightsFlags r = ReadAcessosUtil(
+        QStringLiteral("Proc. Periodicos"), QStringLiteral("Fecho Ano"),
+        {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"), QStringLiteral("IMPRIMIR")});
     BotBegin->setVisible(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
     LabelAno->setText(payments::nextYear(session().AnoTrabalho));
 }
 
-void TSALF802::BotBeginClick()
+void YearClosingWindow::BotBeginClick()
 {
     if (!BotBegin->isVisible())
         return;
@@ -90,9 +91,9 @@ void TSALF802::BotBeginClick()
         Messages::show(payments::kMsgNoLetterhead);
 }
 
-void TSALF802::BitTerminarClick() { close(); }
+void YearClosingWindow::BitTerminarClick() { close(); }
 
-void TSALF802::done(int result)
+void YearClosingWindow::done(int result)
 {
     DTTABELAS().PARGER.close();
     DTTABELAS().PARGEROBS.close();

@@ -1,4 +1,4 @@
-#include "payments/PayListReport.h"
+#include "payments/ui/reports/PayListReport.h"
 
 #include "data/Session.h"
 #include "platform/Format.h"
@@ -42,10 +42,14 @@ PageModel payListPages(const PayListPrint &print, const QString &footerText, con
     const double boxH = transfer ? 16 : 0;
     Band &ph = rep.band(BandType::PageHeader, 36 + boxH);
     ph.label(title + QStringLiteral(" : ") + print.estabNome, QRectF(0, 0, w, 7), kTitle);
-    ph.computed([](const PrintContext &c) { return c.masterRow.isValid() ? c.masterRow.text(QStringLiteral("VIA")) : QString(); },
-                QRectF(0, 8, 60, 5), kBold)
+    ph.computed(
+          [](const PrintContext &c) {
+              return c.masterRow.isValid() ? c.masterRow.text(QStringLiteral("VIA")) : QString();
+          },
+          QRectF(0, 8, 60, 5), kBold)
         .named(QStringLiteral("Via"));
-    ph.label(print.locality + QStringLiteral(", ") + monthName(print.request.month) + QLatin1Char('/') + print.request.year,
+    ph.label(print.locality + QStringLiteral(", ") + monthName(print.request.month) + QLatin1Char('/')
+                 + print.request.year,
              QRectF(w - 100, 8, 100, 5), kText)
         .aligned(Align::Right);
     double y = 15;
@@ -63,8 +67,8 @@ PageModel payListPages(const PayListPrint &print, const QString &footerText, con
     ph.label(QStringLiteral("Funcionário"), QRectF(27, y, 80, 5), kBold);
     if (transfer)
         ph.label(QStringLiteral("Nº Ident. Bancário"), QRectF(108, y, 50, 5), kBold);
-    ph.label(transfer ? QStringLiteral("Valor a Creditar") : QStringLiteral("Valor a Entregar"), QRectF(w - 32, y, 32, 5),
-             kBold)
+    ph.label(transfer ? QStringLiteral("Valor a Creditar") : QStringLiteral("Valor a Entregar"),
+             QRectF(w - 32, y, 32, 5), kBold)
         .aligned(Align::Right);
     ph.line({0, y + 5.5}, {w, y + 5.5});
     y += 7;
@@ -102,14 +106,16 @@ PageModel payListPages(const PayListPrint &print, const QString &footerText, con
 
     Band &pf = rep.band(BandType::PageFooter, 20);
     if (transfer) {
-        pf.computed([carry](const PrintContext &) { return QStringLiteral("Nº de Funcionários : %1").arg(carry->count); },
-                    QRectF(0, 1, 60, 5), kBold)
+        pf.computed(
+              [carry](const PrintContext &) { return QStringLiteral("Nº de Funcionários : %1").arg(carry->count); },
+              QRectF(0, 1, 60, 5), kBold)
             .named(QStringLiteral("Contagem"));
     }
-    pf.computed([carry](const PrintContext &) {
-        return carry->endOfList ? QStringLiteral("Totais ...") : QStringLiteral("A Transportar ...");
-    },
-                QRectF(w - 90, 1, 50, 5), kBold)
+    pf.computed(
+          [carry](const PrintContext &) {
+              return carry->endOfList ? QStringLiteral("Totais ...") : QStringLiteral("A Transportar ...");
+          },
+          QRectF(w - 90, 1, 50, 5), kBold)
         .named(QStringLiteral("Rotulo"));
     pf.computed([carry](const PrintContext &) { return Format::money(carry->total); }, QRectF(w - 40, 1, 40, 5), kBold)
         .aligned(Align::Right)
@@ -136,6 +142,9 @@ PayListReport::PayListReport(PayType type, QObject *parent) : QObject(parent), m
 
 PageModel PayListReport::layout(const PayListPrint &print) const { return payListPages(print, session().TextoRodape); }
 
-void PayListReport::preview(const PayListPrint &print, QWidget *parent) const { report::preview(layout(print), parent); }
+void PayListReport::preview(const PayListPrint &print, QWidget *parent) const
+{
+    report::preview(layout(print), parent);
+}
 
 } // namespace zz::payments

@@ -1,10 +1,10 @@
 // The SAP posting window: the insert right shows its two buttons, "&Processar" writes and
 // shows the file, "Enviar Ficheiro" waits for a file and sends it off the window's thread
 // to a local FTP server, telling whether it arrived.
+#include "payments/ui/SapPostingWindow.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "payments/FtpUpload.h"
-#include "payments/SALP067A.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "reports/ReceiptSelection.h"
@@ -27,7 +27,7 @@
 
 #include <sys/stat.h>
 
-using zz::payments::TSALF067A;
+using zz::payments::SapPostingWindow;
 using zz::test::ReportsCompany;
 using Taxes = ReportsCompany::Taxes;
 
@@ -45,7 +45,7 @@ protected:
 
     void SetUp() override
     {
-        TSALF067A::forgetLastFile();
+        SapPostingWindow::forgetLastFile();
         zz::Session &s = zz::session();
         s.AnoTrabalho = ReportsCompany::kYear;
         s.DataProc = QDateTime(QDate(2024, 3, 31), QTime(0, 0));
@@ -65,7 +65,7 @@ protected:
     void TearDown() override
     {
         zz::setSessionRightsLookup({});
-        TSALF067A::forgetLastFile();
+        SapPostingWindow::forgetLastFile();
     }
     void credentials(int port) const
     {
@@ -89,13 +89,13 @@ TEST_F(SapWindow, TheInsertRightShowsBothButtons)
 {
     insertRight = QStringLiteral("N");
     {
-        TSALF067A w(db);
+        SapPostingWindow w(db);
         w.runFormActivate();
         EXPECT_FALSE(w.BitPreview->isVisibleTo(&w));
         EXPECT_FALSE(w.BitFtp->isVisibleTo(&w));
     }
     insertRight = QStringLiteral("S");
-    TSALF067A w(db);
+    SapPostingWindow w(db);
     w.runFormActivate();
     EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
     EXPECT_TRUE(w.BitFtp->isVisibleTo(&w));
@@ -119,7 +119,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     // A run that leaves a receipt out writes nothing and names it.
     c.employee(8, "CC1", 42);
     const int rec8 = c.receipt(8, {{1, 900, 0}}, Taxes{});
-    TSALF067A w(db);
+    SapPostingWindow w(db);
     w.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
     w.runFormActivate();
     w.Selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
@@ -137,22 +137,25 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     w.BitPreviewClick();
     const QString path = QDir(zz::mapSystemPath(QStringLiteral("C:\\Velquarisen\\Interfaces\\")))
                              .filePath(QStringLiteral("FIPYKTAV_31_20240402093005.out"));
-    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("FICHEIRO -> ") + path + QStringLiteral(". GERADO COM SUCESSO")});
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("FICHEIRO -> ") + path + QStringLiteral(". GERADO COM SUCESSO")});
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_TRUE(w.MapaCaixaTexto->isVisibleTo(&w));
-    EXPECT_TRUE(w.MapaCaixaTexto->toPlainText().startsWith(QStringLiteral("BEGIN OF FILE\nNumber of Records = 000001\nH")));
+    EXPECT_TRUE(
+        w.MapaCaixaTexto->toPlainText().startsWith(QStringLiteral("BEGIN OF FILE\nNumber of Records = 000001\nH")));
     EXPECT_EQ(w.MapaCaixaTexto->lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(TSALF067A::lastFile(), path);
+    EXPECT_EQ(SapPostingWindow::lastFile(), path);
     EXPECT_TRUE(w.BitFtp->isEnabled());
     messages.shown.clear();
 
     // The click returns at once; the outcome comes when the sending ends.
-    QSignalSpy ended(&w, &TSALF067A::uploadEnded);
+    QSignalSpy ended(&w, &SapPostingWindow::uploadEnded);
     w.BitFtpClick();
     EXPECT_FALSE(w.BitFtp->isEnabled());
     ASSERT_TRUE(ended.count() == 1 || ended.wait(30000));
     EXPECT_EQ(ended.at(0).at(0).toString(), QString());
-    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ficheiro FIPYKTAV_31_20240402093005.out enviado com sucesso")});
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("Ficheiro FIPYKTAV_31_20240402093005.out enviado com sucesso")});
     QFile sent(home + QStringLiteral("/SAP/PROD/output/FIPYKTAV_31_20240402093005.out"));
     QFile local(path);
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
@@ -166,12 +169,13 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     w.BitFtpClick();
     ASSERT_TRUE(ended.count() == 2 || ended.wait(30000));
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("O ficheiro FIPYKTAV_31_20240402093005.out não foi enviado: ")))
+    EXPECT_TRUE(
+        messages.shown[0].startsWith(QStringLiteral("O ficheiro FIPYKTAV_31_20240402093005.out não foi enviado: ")))
         << messages.shown[0].toStdString();
     EXPECT_FALSE(messages.shown[0].contains(zz::test::kPassword));
 
     // The file written last stays for the session's next window.
-    TSALF067A again(db);
+    SapPostingWindow again(db);
     again.runFormActivate();
     EXPECT_TRUE(again.BitFtp->isEnabled());
 }

@@ -1,7 +1,8 @@
-#include "payments/SALPR062.h"
+#include "payments/ui/reports/ChequeListReport.h"
 
 #include "data/Database.h"
 #include "payments/PayList.h"
+#include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -23,7 +24,7 @@ ChequeListPrint readChequeList(Database &db, const ChequeSelection &sel, int ban
     ChequeListPrint p;
     p.selection = sel;
     p.banco = banco;
-    QSqlQuery b = db.query(QStringLiteral("SELECT NOME, AGENCIA, NIB FROM BANCOS WHERE CODIGO = ?"), {banco});
+    QSqlQuery b = queryBankBox(db, banco);
     if (b.next()) {
         p.bancoNome = b.value(0).toString();
         p.bancoAgencia = b.value(1).toString();
@@ -52,7 +53,8 @@ PageModel chequeListPages(const ChequeListPrint &print, const QDateTime &printed
     ph.label(QStringLiteral("Mês : ") + monthName(s.month), QRectF(0, 18, 50, 4.5), kText);
     ph.label(QStringLiteral("Data de Processamento : %1 a %2").arg(Format::date(s.data1), Format::date(s.data2)),
              QRectF(55, 18, w - 55, 4.5), kText);
-    ph.label(QStringLiteral("Estabelecimentos : %1 a %2").arg(s.estabel1).arg(s.estabel2), QRectF(0, 23, 90, 4.5), kText);
+    ph.label(QStringLiteral("Estabelecimentos : %1 a %2").arg(s.estabel1).arg(s.estabel2), QRectF(0, 23, 90, 4.5),
+             kText);
     ph.label(QStringLiteral("Funcionários : %1 a %2").arg(s.func1).arg(s.func2), QRectF(95, 23, w - 95, 4.5), kText);
     ph.pageNumber(QStringLiteral("Página : %1"), QRectF(w - 40, 29, 40, 4.5), kText).aligned(Align::Right);
 
@@ -96,9 +98,9 @@ PageModel chequeListPages(const ChequeListPrint &print, const QDateTime &printed
     return rep.layout();
 }
 
-TSALFPR062::TSALFPR062(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("TSALFPR062")); }
+ChequeListReport::ChequeListReport(QObject *parent) : QObject(parent) { setObjectName(QStringLiteral("TSALFPR062")); }
 
-void TSALFPR062::preview(const ChequeListPrint &print, QWidget *parent) const
+void ChequeListReport::preview(const ChequeListPrint &print, QWidget *parent) const
 {
     report::preview(chequeListPages(print), parent);
 }

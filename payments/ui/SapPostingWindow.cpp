@@ -1,9 +1,10 @@
-#include "payments/SALP067A.h"
+#include "payments/ui/SapPostingWindow.h"
 
 #include "data/Database.h"
 #include "data/Session.h"
 #include "payments/SapPostingFile.h"
 #include "payments/SepaMessage.h"
+#include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -38,10 +39,10 @@ QString &lastWritten()
 
 } // namespace
 
-QString TSALF067A::lastFile() { return lastWritten(); }
-void TSALF067A::forgetLastFile() { lastWritten().clear(); }
+QString SapPostingWindow::lastFile() { return lastWritten(); }
+void SapPostingWindow::forgetLastFile() { lastWritten().clear(); }
 
-TSALF067A::TSALF067A(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+SapPostingWindow::SapPostingWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
     setObjectName(QStringLiteral("TSALF067A"));
     setWindowTitle(QStringLiteral("Interface Dravelo - SAP"));
@@ -66,9 +67,11 @@ TSALF067A::TSALF067A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     BitPreview = namedButton(body(), QStringLiteral("&Processar"), QStringLiteral("BitPreview"),
-                        QStringLiteral("Processar ficheiro"));
-    BitFtp = namedButton(body(), QStringLiteral("Enviar Ficheiro"), QStringLiteral("BitFtp"), QStringLiteral("Enviar Ficheiro"));
-    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
+                             QStringLiteral("Processar ficheiro"));
+    BitFtp = namedButton(body(), QStringLiteral("Enviar Ficheiro"), QStringLiteral("BitFtp"),
+                         QStringLiteral("Enviar Ficheiro"));
+    BitTerminar =
+        namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
     BitPreview->setVisible(false);
     BitFtp->setVisible(false);
     BitFtp->setEnabled(!lastWritten().isEmpty());
@@ -76,23 +79,23 @@ TSALF067A::TSALF067A(Database &company, QWidget *owner) : SystemForm(owner), m_c
     buttons->addWidget(BitFtp);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
-    connect(BitPreview, &QPushButton::clicked, this, &TSALF067A::BitPreviewClick);
-    connect(BitFtp, &QPushButton::clicked, this, &TSALF067A::BitFtpClick);
+    connect(BitPreview, &QPushButton::clicked, this, &SapPostingWindow::BitPreviewClick);
+    connect(BitFtp, &QPushButton::clicked, this, &SapPostingWindow::BitFtpClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
-    connect(&m_upload, &QFutureWatcher<QString>::finished, this, &TSALF067A::uploadFinished);
+    connect(&m_upload, &QFutureWatcher<QString>::finished, this, &SapPostingWindow::uploadFinished);
 
     StatusPanel0 = addStatusPanel();
     Selection->setHintLabel(StatusPanel0);
 }
 
-TSALF067A::~TSALF067A()
+SapPostingWindow::~SapPostingWindow()
 {
     // The window goes only once a sending has ended (closeEvent); be sure of it.
     disconnect(&m_upload, nullptr, this, nullptr);
     m_upload.waitForFinished();
 }
 
-void TSALF067A::FormActivate()
+void SapPostingWindow::FormActivate()
 {
     // Back from the form's own message or look-up: the field being corrected keeps its text.
     if (m_ownDialog.isValid() && m_ownDialog.elapsed() < 1000) {
@@ -103,15 +106,14 @@ void TSALF067A::FormActivate()
     setUp();
 }
 
-void TSALF067A::setUp()
+void SapPostingWindow::setUp()
 {
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Mapa Integracao c/ Contabilidade"),
-                                               {QStringLiteral("INSERIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Relatorios"), QStringLiteral("Mapa Integracao c/ Contabilidade"), {QStringLiteral("INSERIR")});
     const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     BitPreview->setVisible(insert);
     BitFtp->setVisible(insert);
-    if (!m_company.scalar(QStringLiteral("SELECT REGISTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {session().AnoTrabalho})
-             .isValid()) {
+    if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
@@ -119,7 +121,7 @@ void TSALF067A::setUp()
     Selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF067A::closeEvent(QCloseEvent *e)
+void SapPostingWindow::closeEvent(QCloseEvent *e)
 {
     if (m_upload.isRunning()) {
         StatusPanel0->setText(QStringLiteral("A enviar o ficheiro ... aguarde o fim do envio"));
@@ -130,10 +132,10 @@ void TSALF067A::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void TSALF067A::BitPreviewClick()
+void SapPostingWindow::BitPreviewClick()
 {
     const Session &s = session();
-    m_company.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {s.UtilActual, kProgram});
+    clearSavedSelection(m_company, s.UtilActual, kProgram);
     if (!Selection->checkForRun())
         return;
     QString error;
@@ -174,7 +176,7 @@ void TSALF067A::BitPreviewClick()
     ownDialogEnded();
 }
 
-void TSALF067A::BitFtpClick()
+void SapPostingWindow::BitFtpClick()
 {
     const QString path = lastWritten();
     if (path.isEmpty() || m_upload.isRunning())
@@ -196,7 +198,7 @@ void TSALF067A::BitFtpClick()
     }));
 }
 
-void TSALF067A::uploadFinished()
+void SapPostingWindow::uploadFinished()
 {
     const QString failure = m_upload.result();
     StatusPanel0->clear();

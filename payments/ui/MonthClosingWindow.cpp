@@ -1,4 +1,4 @@
-#include "payments/SALP801.h"
+#include "payments/ui/MonthClosingWindow.h"
 
 #include "data/DataModules.h"
 #include "data/Dataset.h"
@@ -22,8 +22,7 @@
 
 namespace zz {
 
-
-TSALF801::TSALF801(QWidget *owner) : SystemForm(owner)
+MonthClosingWindow::MonthClosingWindow(QWidget *owner) : SystemForm(owner)
 {
     setObjectName(QStringLiteral("SALF801"));
     setWindowTitle(QStringLiteral("Fecho Mês"));
@@ -46,27 +45,30 @@ TSALF801::TSALF801(QWidget *owner) : SystemForm(owner)
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotBegin = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"), QStringLiteral("Iniciar Processamento"));
+    BotBegin = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"),
+                           QStringLiteral("Iniciar Processamento"));
     BotBegin->setVisible(false);
-    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
+    BitTerminar =
+        namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
     buttons->addWidget(BotBegin);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
 
-    connect(BotBegin, &QPushButton::clicked, this, &TSALF801::BotBeginClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &TSALF801::BitTerminarClick);
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, &TSALF801::ShowMes);
+    connect(BotBegin, &QPushButton::clicked, this, &MonthClosingWindow::BotBeginClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &MonthClosingWindow::BitTerminarClick);
+    connect(Edit_Mes, &QSpinBox::valueChanged, this, &MonthClosingWindow::ShowMes);
 }
 
-void TSALF801::DisableAcessosBotoes(bool inserir) { BotBegin->setVisible(inserir); }
+void MonthClosingWindow::DisableAcessosBotoes(bool inserir) { BotBegin->setVisible(inserir); }
 
-void TSALF801::ShowMes() { LabelMes->setText(Format::monthName(Edit_Mes->value())); }
+void MonthClosingWindow::ShowMes() { LabelMes->setText(Format::monthName(Edit_Mes->value())); }
 
-void TSALF801::FormActivate()
+void MonthClosingWindow::FormActivate()
 {
-    const RightsFlags r = ReadAcessosUtil(QStringLiteral("Proc. Periodicos"), QStringLiteral("Fecho Mes"),
-                                          {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
-                                           QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
+    const RightsFlags r =
+        ReadAcessosUtil(QStringLiteral("Proc. Periodicos"), QStringLiteral("Fecho Mes"),
+                        {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
+                         QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
     DisableAcessosBotoes(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
     try {
         if (!requireParGer(this))
@@ -81,7 +83,7 @@ void TSALF801::FormActivate()
     Edit_Mes->setFocus(Qt::OtherFocusReason);
 }
 
-bool TSALF801::rereadParGer()
+bool MonthClosingWindow::rereadParGer()
 {
     Dataset &parger = DTTABELAS().PARGER;
     parger.open();
@@ -92,7 +94,7 @@ bool TSALF801::rereadParGer()
     return true;
 }
 
-void TSALF801::BotBeginClick()
+void MonthClosingWindow::BotBeginClick()
 {
     if (!BotBegin->isVisible())
         return;
@@ -121,7 +123,8 @@ void TSALF801::BotBeginClick()
         Messages::error(payments::kMsgClosedElsewhere);
         break;
     case O::OpenReceipts:
-        Messages::error(QStringLiteral("%1\nRecibos por Fechar : %2").arg(payments::kMsgOpenReceipts).arg(r.openReceipts));
+        Messages::error(
+            QStringLiteral("%1\nRecibos por Fechar : %2").arg(payments::kMsgOpenReceipts).arg(r.openReceipts));
         break;
     case O::NoParameters:
         parGerMissing(this);
@@ -133,9 +136,9 @@ void TSALF801::BotBeginClick()
     Edit_Mes->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF801::BitTerminarClick() { close(); }
+void MonthClosingWindow::BitTerminarClick() { close(); }
 
-void TSALF801::done(int result)
+void MonthClosingWindow::done(int result)
 {
     // Whatever way the form goes, the shared parameters are closed behind it.
     DTTABELAS().PARGER.close();

@@ -1,7 +1,7 @@
+// SALF802 "Abertura Tabelas Novo Ano": the year after the working year and the button that opens it.
 #pragma once
 
-// The year opening window: the year after the working year and the button that opens it
-// (YearOpening does the work).
+// YearOpening does the work.
 
 #include "shell/FormSupport.h"
 
@@ -10,11 +10,11 @@ class QPushButton;
 
 namespace zz {
 
-class TSALF802 : public SystemForm
+class YearClosingWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF802(QWidget *owner = nullptr);
+    explicit YearClosingWindow(QWidget *owner = nullptr);
 
     QLabel *Label2 = nullptr;
     QLabel *LabelAno = nullptr;

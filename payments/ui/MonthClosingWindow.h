@@ -1,7 +1,7 @@
+// SALF801 "Fecho Mês": the open month of the working year and the button that closes it.
 #pragma once
 
-// The month closing window: the open month of the working year and the button that
-// closes it (MonthClosing does the work).
+// MonthClosing does the work.
 
 #include "shell/FormSupport.h"
 
@@ -11,11 +11,11 @@ class QSpinBox;
 
 namespace zz {
 
-class TSALF801 : public SystemForm
+class MonthClosingWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF801(QWidget *owner = nullptr);
+    explicit MonthClosingWindow(QWidget *owner = nullptr);
 
     QLabel *Label1 = nullptr;
     QSpinBox *Edit_Mes = nullptr;

@@ -1,16 +1,16 @@
 #include "data/DataModules.h"
 #include "data/UnitDtDatabase.h"
-#include "payments/PayListForm.h"
-#include "payments/PayListReport.h"
-#include "payments/SALP062.h"
-#include "payments/SALP063.h"
-#include "payments/SALP064.h"
-#include "payments/SALP067A.h"
-#include "payments/SALP801.h"
-#include "payments/SALP802.h"
-#include "payments/SALP900.h"
-#include "payments/SALPR062.h"
-#include "payments/SALPR062CHQ.h"
+#include "payments/ui/BankTransferWindow.h"
+#include "payments/ui/CashListWindow.h"
+#include "payments/ui/ChequesWindow.h"
+#include "payments/ui/MonthClosingWindow.h"
+#include "payments/ui/PayListWindow.h"
+#include "payments/ui/SapPostingWindow.h"
+#include "payments/ui/SapTransfersWindow.h"
+#include "payments/ui/YearClosingWindow.h"
+#include "payments/ui/reports/ChequeListReport.h"
+#include "payments/ui/reports/ChequePrintReport.h"
+#include "payments/ui/reports/PayListReport.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/CommandRegistry.h"
@@ -34,10 +34,10 @@ void registerCommands()
 {
     CommandRegistry &r = CommandRegistry::instance();
     r.add(QStringLiteral("RELAT002A"), [](QWidget *owner) {
-        runCommandForms(owner, {[] { return new TSALFPR062; }, [] { return new TSALFPR062CHQ; }},
+        runCommandForms(owner, {[] { return new ChequeListReport; }, [] { return new ChequePrintReport; }},
                         [](QWidget *o) -> QDialog * {
                             Database *db = company();
-                            return db ? new TSALF062(*db, o) : nullptr;
+                            return db ? new ChequesWindow(*db, o) : nullptr;
                         });
     });
     r.add(QStringLiteral("RELAT002B"), [](QWidget *owner) {
@@ -45,7 +45,7 @@ void registerCommands()
         runCommandForms(owner, {[&rep] { return rep = new PayListReport(PayType::Cash); }},
                         [&rep](QWidget *o) -> QDialog * {
                             Database *db = company();
-                            return db ? new TSALF063(*db, rep, o) : nullptr;
+                            return db ? new CashListWindow(*db, rep, o) : nullptr;
                         });
     });
     r.add(QStringLiteral("RELAT002C"), [](QWidget *owner) {
@@ -53,26 +53,28 @@ void registerCommands()
         runCommandForms(owner, {[&rep] { return rep = new PayListReport(PayType::Transfer); }},
                         [&rep](QWidget *o) -> QDialog * {
                             Database *db = company();
-                            return db ? new TSALF064(*db, rep, o) : nullptr;
+                            return db ? new BankTransferWindow(*db, rep, o) : nullptr;
                         });
     });
     r.add(QStringLiteral("RELAT004A"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             Database *db = company();
-            return db ? new TSALF067A(*db, o) : nullptr;
+            return db ? new SapPostingWindow(*db, o) : nullptr;
         });
     });
     r.add(QStringLiteral("SEG001"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * {
             Database *db = company();
-            return db ? new TSALF900(*db, o) : nullptr;
+            return db ? new SapTransfersWindow(*db, o) : nullptr;
         });
     });
     r.add(QStringLiteral("PROCP001"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return company() ? new TSALF801(o) : nullptr; });
+        runCommandForms(owner, {},
+                        [](QWidget *o) -> QDialog * { return company() ? new MonthClosingWindow(o) : nullptr; });
     });
     r.add(QStringLiteral("PROCP002"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return company() ? new TSALF802(o) : nullptr; });
+        runCommandForms(owner, {},
+                        [](QWidget *o) -> QDialog * { return company() ? new YearClosingWindow(o) : nullptr; });
     });
 }
 

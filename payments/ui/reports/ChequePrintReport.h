@@ -1,6 +1,7 @@
+// SALFPR062CHQ "Emissão de Cheques": the cheque sheets.
 #pragma once
 
-// TSALFPR062CHQ "Emissão de Cheques": one pre-printed A4 sheet per CHEQIMPR row, three
+// One pre-printed A4 sheet per CHEQIMPR row, three
 // cheque forms on it, each with the amount in figure boxes, the place and date of issue,
 // the payee and the amount in words, at the forms' millimetres.
 
@@ -15,11 +16,11 @@ namespace zz::payments {
 
 report::PageModel chequePages(const ChequePrint &print, double leftMargin, double topMargin);
 
-class TSALFPR062CHQ : public QObject
+class ChequePrintReport : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSALFPR062CHQ(QObject *parent = nullptr);
+    explicit ChequePrintReport(QObject *parent = nullptr);
     void preview(const ChequePrint &print, double leftMargin, double topMargin, QWidget *parent) const;
 };
 

@@ -1,0 +1,10 @@
+#include "payments/ui/BankTransferWindow.h"
+
+namespace zz {
+
+BankTransferWindow::BankTransferWindow(Database &company, payments::PayListReport *report, QWidget *owner)
+    : PayListWindow(payments::PayType::Transfer, company, report, owner)
+{
+}
+
+} // namespace zz
