@@ -1,9 +1,9 @@
 // The annual employee consult: a line's hours by the shared absence rule, the run into the
 // user's month rows (all or nothing), the chart points and tables, the annual report and the
 // window's checks, browse and tabs.
-#include "employees/AnnualConsult.h"
-#include "employees/SALP034.h"
-#include "employees/SALPR034.h"
+#include "employees/store/AnnualConsultStore.h"
+#include "employees/ui/EmployeeConsultWindow.h"
+#include "employees/ui/reports/EmployeeConsultReport.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 

@@ -1,8 +1,8 @@
 // The change-log window: its period, list, marking seen with the approval, deletions,
 // rights, and the report.
-#include "employees/ChangeLogReview.h"
-#include "employees/SALPLOG.h"
-#include "employees/SALPRLOG.h"
+#include "employees/store/ChangeLogReviewStore.h"
+#include "employees/ui/ChangeLogWindow.h"
+#include "employees/ui/reports/ChangeLogReport.h"
 #include "platform/Error.h"
 #include "tests/employees/EmployeesFixture.h"
 

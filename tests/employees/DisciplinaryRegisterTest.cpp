@@ -1,10 +1,10 @@
 // The disciplinary register: entries kept unique by their key, documents copied under names
 // that cannot collide or leave the folder, deletions that take only what belongs to the entry,
 // the window's checks and rights, and the listing's selection.
-#include "employees/DisciplinaryDocs.h"
-#include "employees/SALP037.h"
-#include "employees/SALPR037.h"
-#include "employees/SALSPR037.h"
+#include "employees/store/DisciplinaryDocsStore.h"
+#include "employees/ui/DisciplinaryRecordWindow.h"
+#include "employees/ui/reports/DisciplinaryReport.h"
+#include "employees/ui/DisciplinaryReportWindow.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 

@@ -1,8 +1,8 @@
 // The employee's photo in the register: its name, scanning through SANE's test backend,
 // a picked file, deletion, and the old photo kept whenever the new one does not arrive.
 #include "data/UnitDtTabelas.h"
-#include "employees/EmployeePhotoFiles.h"
-#include "employees/SALP030.h"
+#include "employees/store/EmployeePhotoFilesStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Scanner.h"
 #include "tests/employees/EmployeesFixture.h"
 #include "tests/support/SaneTestConfig.h"

@@ -1,6 +1,6 @@
 // The field checks of the employee record against the reference tables of a company.
 #include "data/UnitDtTabelas.h"
-#include "employees/FieldChecks.h"
+#include "employees/core/FieldChecks.h"
 #include "tests/employees/EmployeesFixture.h"
 
 using namespace zz::employees;

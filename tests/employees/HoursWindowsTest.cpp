@@ -1,10 +1,10 @@
 // The bank-of-hours windows: the register's states and rights, the consult and its map,
 // the receipts window's checks and emission.
-#include "employees/HoursBank.h"
-#include "employees/SALP030.h"
-#include "employees/SALP038.h"
-#include "employees/SALP039.h"
-#include "employees/SALP039A.h"
+#include "employees/store/HoursBankStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/HoursBankWindow.h"
+#include "employees/ui/AnnualConsultWindow.h"
+#include "employees/ui/ReceiptsIssueWindow.h"
 #include "shell/CommandRegistry.h"
 #include "tests/employees/EmployeesFixture.h"
 

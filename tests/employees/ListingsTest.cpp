@@ -1,9 +1,9 @@
 // The employee listings: what each member selects and prints (asserted on the page model),
 // the base-salary rule, the cost-centre groups, the export mode, the identification sheet's
 // coded fields and look-ups, the training list, and the selection window's checks and rights.
-#include "employees/ListingForm.h"
-#include "employees/ListingReports.h"
-#include "employees/Listings.h"
+#include "employees/ui/EmployeeListingWindow.h"
+#include "employees/ui/reports/EmployeeListingReports.h"
+#include "employees/store/ListingsStore.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 

@@ -2,8 +2,8 @@
 // checks and rights; the employee information panel.
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
-#include "employees/SALP036.h"
-#include "employees/SalaryChange.h"
+#include "employees/ui/SalaryChangeWindow.h"
+#include "employees/store/SalaryChangeStore.h"
 #include "platform/Paths.h"
 #include "shell/EmployeeInfoPanel.h"
 #include "tests/employees/EmployeesFixture.h"

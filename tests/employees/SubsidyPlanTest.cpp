@@ -1,9 +1,9 @@
 // The subsidy plan: the plan copied from the year's parameters, the two subsidy fixed
 // transactions, the Christmas additions of the import for all and the night-work amount.
-#include "employees/RegisterPages.h"
-#include "employees/SALP030.h"
-#include "employees/SubsidyPage.h"
-#include "employees/SubsidyPlan.h"
+#include "employees/ui/RegisterPages.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/SubsidyPage.h"
+#include "employees/store/SubsidyPlanStore.h"
 #include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
 
