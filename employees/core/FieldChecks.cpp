@@ -22,15 +22,31 @@ FieldRule oneOf(const char *field, const QStringList &allowed, const QString &me
 
 FieldRule optionalCode(const char *field, const char *table, const QString &missing, bool numeric = true)
 {
-    return FieldRule{QString::fromLatin1(field), CheckKind::OptionalCode, {}, QString::fromLatin1(table),
-                     QStringLiteral("DESIGNACAO"), {}, missing, {}, true, numeric};
+    return FieldRule{QString::fromLatin1(field),
+                     CheckKind::OptionalCode,
+                     {},
+                     QString::fromLatin1(table),
+                     QStringLiteral("DESIGNACAO"),
+                     {},
+                     missing,
+                     {},
+                     true,
+                     numeric};
 }
 
 FieldRule requiredCode(const char *field, const char *table, const QString &missing,
                        const QString &empty = kCodigoInvalido, const char *designation = "DESIGNACAO")
 {
-    return FieldRule{QString::fromLatin1(field), CheckKind::RequiredCode, {}, QString::fromLatin1(table),
-                     QString::fromLatin1(designation), empty, missing, {}, true, true};
+    return FieldRule{QString::fromLatin1(field),
+                     CheckKind::RequiredCode,
+                     {},
+                     QString::fromLatin1(table),
+                     QString::fromLatin1(designation),
+                     empty,
+                     missing,
+                     {},
+                     true,
+                     true};
 }
 
 const QStringList kSimNao{QStringLiteral("S"), QStringLiteral("N")};
@@ -46,13 +62,21 @@ std::vector<FieldRule> buildRules()
     r.push_back(oneOf("TIPO_IDENT", {QStringLiteral("B"), QStringLiteral("C")},
                       QStringLiteral("Insira o Tipo de Documento de Identificação ..."), false));
     r.push_back(optionalCode("CODFISCAL", "CODFISCAL", QStringLiteral("Código Fiscal Inexistente !!!")));
-    r.push_back(oneOf("ESTADOCIVIL", {QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("V"), QStringLiteral("O"),
-                                      QStringLiteral("D")}));
+    r.push_back(oneOf("ESTADOCIVIL", {QStringLiteral("S"), QStringLiteral("C"), QStringLiteral("V"),
+                                      QStringLiteral("O"), QStringLiteral("D")}));
     for (const char *f : {"REFORMADO", "MAIORIDADE", "DEFICIENTE", "MAPASEGURO"})
         r.push_back(oneOf(f, kSimNao));
     r.push_back(oneOf("SEXO", {QStringLiteral("F"), QStringLiteral("M")}));
-    FieldRule nif{QStringLiteral("CONTRIB"), CheckKind::Nif, {}, {}, {}, {}, QStringLiteral("Nif Inválido !!!"), {},
-                  false, false};
+    FieldRule nif{QStringLiteral("CONTRIB"),
+                  CheckKind::Nif,
+                  {},
+                  {},
+                  {},
+                  {},
+                  QStringLiteral("Nif Inválido !!!"),
+                  {},
+                  false,
+                  false};
     r.push_back(nif);
     r.push_back(optionalCode("CODIRS", "IRSMAS", QStringLiteral("Código IRS Invalido !!!")));
     r.push_back(requiredCode("CXAPREV", "CAIXAPREV", QStringLiteral("Código Caixa Previdência Inexistente !!!"),
@@ -73,11 +97,20 @@ std::vector<FieldRule> buildRules()
                       QStringLiteral("Digite, [C]-Cheque, [D]-Dinheiro, [T]-Transferência")));
     FieldRule nib{QStringLiteral("BANCOCONTA"), CheckKind::Nib, {}, {}, {}, {}, {}, {}, true, false};
     r.push_back(nib);
-    FieldRule banco2{QStringLiteral("BANCO2"), CheckKind::BankOfTransfer, {}, QStringLiteral("BANCOS"),
-                     QStringLiteral("NOME"), kCodigoInvalido, {}, {}, true, true};
+    FieldRule banco2{QStringLiteral("BANCO2"),
+                     CheckKind::BankOfTransfer,
+                     {},
+                     QStringLiteral("BANCOS"),
+                     QStringLiteral("NOME"),
+                     kCodigoInvalido,
+                     {},
+                     {},
+                     true,
+                     true};
     r.push_back(banco2);
     r.push_back(requiredCode("NACIONALIDADE", "NACIONAL", QStringLiteral("Nacionalidade Inexistente")));
-    FieldRule ccusto = requiredCode("CCUSTO", "CCUSTO", QStringLiteral("CCusto Inexistente"), kCodigoInvalido, "DESIGN");
+    FieldRule ccusto =
+        requiredCode("CCUSTO", "CCUSTO", QStringLiteral("CCusto Inexistente"), kCodigoInvalido, "DESIGN");
     ccusto.numericCode = false;
     ccusto.notPostingMessage = QStringLiteral("CCusto não é de Lançamento");
     r.push_back(ccusto);
@@ -122,19 +155,21 @@ const FieldRule *ruleFor(const QString &field)
 
 const QStringList &upperCaseFields()
 {
-    static const QStringList f{QStringLiteral("TIPOFUNC"),   QStringLiteral("BIEMIPOR"),    QStringLiteral("ESTADOCIVIL"),
-                               QStringLiteral("REFORMADO"),  QStringLiteral("SEXO"),        QStringLiteral("MAIORIDADE"),
-                               QStringLiteral("CARTAONRO"),  QStringLiteral("TIPO_IDENT"),  QStringLiteral("DEFICIENTE"),
-                               QStringLiteral("CODIRS"),     QStringLiteral("PRIMEMPREGO"), QStringLiteral("FORMAPAG")};
+    static const QStringList f{
+        QStringLiteral("TIPOFUNC"),  QStringLiteral("BIEMIPOR"),    QStringLiteral("ESTADOCIVIL"),
+        QStringLiteral("REFORMADO"), QStringLiteral("SEXO"),        QStringLiteral("MAIORIDADE"),
+        QStringLiteral("CARTAONRO"), QStringLiteral("TIPO_IDENT"),  QStringLiteral("DEFICIENTE"),
+        QStringLiteral("CODIRS"),    QStringLiteral("PRIMEMPREGO"), QStringLiteral("FORMAPAG")};
     return f;
 }
 
 const QStringList &smallIntFields()
 {
-    static const QStringList f{QStringLiteral("TITULARES"),  QStringLiteral("DEPENDENTES"),   QStringLiteral("DEF60PRC"),
-                               QStringLiteral("CODIRS"),     QStringLiteral("DIASSEMANA"),    QStringLiteral("DIASFERIAS"),
-                               QStringLiteral("DEPART"),     QStringLiteral("SECTOR"),        QStringLiteral("NACIONALIDADE"),
-                               QStringLiteral("TURNO"),      QStringLiteral("LEI2098")};
+    static const QStringList f{
+        QStringLiteral("TITULARES"), QStringLiteral("DEPENDENTES"), QStringLiteral("DEF60PRC"),
+        QStringLiteral("CODIRS"),    QStringLiteral("DIASSEMANA"),  QStringLiteral("DIASFERIAS"),
+        QStringLiteral("DEPART"),    QStringLiteral("SECTOR"),      QStringLiteral("NACIONALIDADE"),
+        QStringLiteral("TURNO"),     QStringLiteral("LEI2098")};
     return f;
 }
 
@@ -190,8 +225,8 @@ FieldCheck checkField(const QString &field, const QString &typed, const QHash<QS
                                 || (rule->kind == CheckKind::BankOfTransfer
                                     && record.value(QStringLiteral("FORMAPAG")).toString() == QLatin1String("T"));
             // A number that is not one is refused whatever the field.
-            const bool garbage = !typed.trimmed().isEmpty() && rule->numericCode
-                                 && !NumberText::toWhole(typed.trimmed()).has_value();
+            const bool garbage =
+                !typed.trimmed().isEmpty() && rule->numericCode && !NumberText::toWhole(typed.trimmed()).has_value();
             if (needed)
                 return fail(*rule, rule->emptyMessage);
             if (garbage)
@@ -202,7 +237,7 @@ FieldCheck checkField(const QString &field, const QString &typed, const QHash<QS
         out.row = lookup ? lookup(*rule, *code) : std::nullopt;
         if (!out.row) {
             if (rule->invalidMessage.isEmpty())
-                return out;  // only the description stays empty
+                return out; // only the description stays empty
             return fail(*rule, rule->invalidMessage);
         }
         if (!rule->notPostingMessage.isEmpty() && out.row->tipo != QLatin1String("L")) {
@@ -230,8 +265,9 @@ QString describe(const QString &field, const QVariant &code, const CodeLookup &l
 
 TipoFuncFields TrataTipoFunc(const QString &tipoFunc)
 {
-    const QStringList household{QStringLiteral("DEFICIENTE"), QStringLiteral("PRCDEFICIENTE"), QStringLiteral("TITULARES"),
-                                QStringLiteral("DEPENDENTES"), QStringLiteral("DEF60PRC"),    QStringLiteral("CODIRS")};
+    const QStringList household{QStringLiteral("DEFICIENTE"), QStringLiteral("PRCDEFICIENTE"),
+                                QStringLiteral("TITULARES"),  QStringLiteral("DEPENDENTES"),
+                                QStringLiteral("DEF60PRC"),   QStringLiteral("CODIRS")};
     const QString taxFix = QStringLiteral("TAXFIXIRS");
     const QString iva = QStringLiteral("TAXAIVA");
     if (tipoFunc == QLatin1String("E") || tipoFunc == QLatin1String("N") || tipoFunc == QLatin1String("T"))

@@ -1,9 +1,8 @@
-#pragma once
-
 // The checks of the employee record's fields, made when the clerk leaves a field: one
 // table of rules (field, check, messages, beep) and the routine that applies a rule to a
 // typed value. Each coded field looks its own code up, so one field's result never leaks
 // into another's.
+#pragma once
 
 #include <QHash>
 #include <QString>
@@ -16,7 +15,7 @@
 
 namespace zz {
 class TDTTABELAS;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -32,13 +31,13 @@ enum class CheckKind {
 
 struct FieldRule
 {
-    QString field;           // FUNC column
+    QString field; // FUNC column
     CheckKind kind;
-    QStringList allowed;     // OneOf
-    QString table;           // coded fields: the reference table (a dataset of TDTTABELAS)
-    QString designation;     // the column the description shows
-    QString emptyMessage;    // Required codes: the message for an empty code (and for "0")
-    QString invalidMessage;  // OneOf, Nif, OptionalCode/RequiredCode: missing code
+    QStringList allowed;       // OneOf
+    QString table;             // coded fields: the reference table (a dataset of TDTTABELAS)
+    QString designation;       // the column the description shows
+    QString emptyMessage;      // Required codes: the message for an empty code (and for "0")
+    QString invalidMessage;    // OneOf, Nif, OptionalCode/RequiredCode: missing code
     QString notPostingMessage; // the cost centre: found but not a posting centre
     bool beep = true;
     bool numericCode = true; // the code is a number (CODPOSTAL and CCUSTO are text)
@@ -58,9 +57,9 @@ const QStringList &smallIntFields();
 struct CodeRow
 {
     QString designation;
-    QString tipo;        // CCUSTO.TIPO
-    QString indicativo;  // CODPOSTAL.INDICATIVO
-    QString actividade;  // SITEMPR.ACTIVIDADE
+    QString tipo;       // CCUSTO.TIPO
+    QString indicativo; // CODPOSTAL.INDICATIVO
+    QString actividade; // SITEMPR.ACTIVIDADE
 };
 // Finds a code in a rule's table; nothing when it is not there.
 using CodeLookup = std::function<std::optional<CodeRow>(const FieldRule &rule, const QVariant &code)>;
@@ -71,9 +70,9 @@ CodeLookup datasetLookup(TDTTABELAS &tabelas);
 struct FieldCheck
 {
     bool ok = true;
-    QString message;  // empty: none shown
+    QString message; // empty: none shown
     bool beep = false;
-    std::optional<CodeRow> row;  // the code's row when one was found
+    std::optional<CodeRow> row; // the code's row when one was found
 };
 
 // Checks the value typed into `field`. `record` gives the other fields the check reads

@@ -7,7 +7,7 @@
 
 namespace zz {
 class Dataset;
-}
+} // namespace zz
 
 namespace zz::employees {
 

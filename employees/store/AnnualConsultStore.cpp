@@ -62,22 +62,22 @@ struct TransInfo
     QString tipo;
     QString family;
     int calculo = 0;
-    bool counted = false;   // the run's rule gives its lines some figure
+    bool counted = false; // the run's rule gives its lines some figure
 };
 
 struct LineRow
 {
     int recnro = 0;
     int trsnro = 0;
-    int unit = 0;   // index into the units read
+    int unit = 0; // index into the units read
     double qtd = 0;
     double abono = 0;
 };
 
 qint64 pairKey(int a, int b) { return (static_cast<qint64>(a) << 32) | static_cast<quint32>(b); }
 
-const QString kRangeCondition = QStringLiteral(
-    "M.ANO = ? AND M.ESTNRO BETWEEN ? AND ? AND M.FUNCNRO BETWEEN ? AND ? AND M.FECHADO = 'S'");
+const QString kRangeCondition =
+    QStringLiteral("M.ANO = ? AND M.ESTNRO BETWEEN ? AND ? AND M.FUNCNRO BETWEEN ? AND ? AND M.FECHADO = 'S'");
 
 QVariantList rangeValues(const ConsultRange &r) { return {r.ano, r.estabel1, r.estabel2, r.codigo1, r.codigo2}; }
 
@@ -122,15 +122,17 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
         // Units are few: the bytes of each, looked up before any text is made.
         std::vector<QByteArray> unitBytes;
         std::vector<bool> unitNull;
-        NativeQuery q(company, QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.QTD, D.UNIDADE, D.ABONO FROM RECIBODET D "
-                                              "INNER JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE ")
-                                   + kRangeCondition + QStringLiteral(" ORDER BY D.RECNRO, D.TRSNRO"),
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.QTD, D.UNIDADE, D.ABONO FROM RECIBODET D "
+                                     "INNER JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE ")
+                          + kRangeCondition + QStringLiteral(" ORDER BY D.RECNRO, D.TRSNRO"),
                       rangeValues(range));
         while (q.next()) {
             const QByteArrayView unit = q.utf8(3);
             int u = 0;
             while (u < static_cast<int>(unitBytes.size())
-                   && (unitNull[static_cast<std::size_t>(u)] != unit.isNull() || unitBytes[static_cast<std::size_t>(u)] != unit))
+                   && (unitNull[static_cast<std::size_t>(u)] != unit.isNull()
+                       || unitBytes[static_cast<std::size_t>(u)] != unit))
                 ++u;
             if (u == static_cast<int>(unitBytes.size())) {
                 unitBytes.push_back(unit.toByteArray());
@@ -156,11 +158,12 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
     };
     std::vector<Slip> slips;
     {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT M.RECNRO, M.MES, M.ESTNRO, M.FUNCNRO, M.ABONOS, M.DESCONTOS, M.VALOUTDEDUZ, "
-                                     "M.CAIXA, M.IRS, M.SINDICATO, M.VALLIQUIDO FROM RECIBOMAS M WHERE ")
-                          + kRangeCondition + QStringLiteral(" ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO"),
-                      rangeValues(range));
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT M.RECNRO, M.MES, M.ESTNRO, M.FUNCNRO, M.ABONOS, M.DESCONTOS, M.VALOUTDEDUZ, "
+                           "M.CAIXA, M.IRS, M.SINDICATO, M.VALLIQUIDO FROM RECIBOMAS M WHERE ")
+                + kRangeCondition + QStringLiteral(" ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO"),
+            rangeValues(range));
         while (q.next()) {
             Slip s{q.intValue(0), q.intValue(1), q.intValue(2), q.intValue(3), {}};
             for (int i = 0; i < 7; ++i)
@@ -208,7 +211,8 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
             }
             // A line the rule gives nothing adds only zeros.
             if (t->counted)
-                m.hours += lineFigures(ConsultLine{t->tipo, t->family, t->calculo, l.qtd, units.at(l.unit), l.abono, *hours});
+                m.hours +=
+                    lineFigures(ConsultLine{t->tipo, t->family, t->calculo, l.qtd, units.at(l.unit), l.abono, *hours});
         }
         ++done;
         if (progress)
@@ -221,7 +225,8 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
     linesOf = {};
     std::vector<Slip>().swap(slips);
     monthOf = {};
-    WorkRows rows{QStringLiteral("FUNCESTAT"), (QStringLiteral("ANO, ") + kMonthColumns).split(QStringLiteral(", ")), {}};
+    WorkRows rows{
+        QStringLiteral("FUNCESTAT"), (QStringLiteral("ANO, ") + kMonthColumns).split(QStringLiteral(", ")), {}};
     rows.rows.reserve(months.size());
     for (const MonthFigures &m : months)
         rows.rows.push_back({range.ano, m.mes, m.estabel, m.funcnro, m.hours.faltaJRem, m.hours.faltaJNRem,
@@ -288,15 +293,17 @@ void createSaldosFile(Database &company, const QString &user, const QList<MonthF
     Transaction t(company);
     for (const Table &table : tables) {
         const QString name = QString::fromLatin1(table.name);
-        company.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ? AND PROGRAMA = ?").arg(name), {user, kConsultProgram});
+        company.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ? AND PROGRAMA = ?").arg(name),
+                     {user, kConsultProgram});
         // A month given twice adds into its one point.
         QMap<int, double> points;
         for (const MonthFigures &m : months)
             points[m.mes] += Money::round(table.value(m), 2);
         for (auto it = points.cbegin(); it != points.cend(); ++it)
-            company.exec(QStringLiteral("INSERT INTO %1 (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) VALUES (?, ?, ?, ?, ?)")
-                             .arg(name),
-                         {user, kConsultProgram, it.key(), monthAbbreviation(it.key()), it.value()});
+            company.exec(
+                QStringLiteral("INSERT INTO %1 (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) VALUES (?, ?, ?, ?, ?)")
+                    .arg(name),
+                {user, kConsultProgram, it.key(), monthAbbreviation(it.key()), it.value()});
     }
     t.commit();
 }
@@ -305,7 +312,8 @@ QList<PayslipFigures> employeePayslips(Database &company, const QString &ano, in
 {
     const QHash<int, TransInfo> trans = readTransactions(company);
     const double horasSemana =
-        company.scalar(QStringLiteral("SELECT HORASSEMANA FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, funcnro})
+        company
+            .scalar(QStringLiteral("SELECT HORASSEMANA FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, funcnro})
             .toDouble();
     QList<PayslipFigures> out;
     QHash<int, int> indexOf;

@@ -1,10 +1,9 @@
-#pragma once
-
 // The annual employee consult without a window: the year's closed payslips of a range
 // turned into one row a month per employee in the user's FUNCESTAT, the month rows of one
 // employee, their chart points, the chart tables SALDOS/SALDOS1/SALDOS2, and the figures of
 // one payslip as the annual report prints them. The absence and overtime hours of a line are
 // the shared rule's (payroll/AbsenceRule, variant of this consult).
+#pragma once
 
 #include <QDate>
 #include <QList>
@@ -15,7 +14,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -33,13 +32,13 @@ struct ConsultRange
 // The seven absence and overtime figures of a line or a payslip.
 struct AbsenceFigures
 {
-    double faltaJRem = 0;    // paid justified hours
-    double faltaJNRem = 0;   // unpaid justified hours
-    double faltaIJRem = 0;   // paid unjustified hours
-    double faltaIJNRem = 0;  // unpaid unjustified hours
-    double faltaTot = 0;     // the four together
-    double hrsExtras = 0;    // overtime hours
-    double valExtras = 0;    // overtime value
+    double faltaJRem = 0;   // paid justified hours
+    double faltaJNRem = 0;  // unpaid justified hours
+    double faltaIJRem = 0;  // paid unjustified hours
+    double faltaIJNRem = 0; // unpaid unjustified hours
+    double faltaTot = 0;    // the four together
+    double hrsExtras = 0;   // overtime hours
+    double valExtras = 0;   // overtime value
 
     AbsenceFigures &operator+=(const AbsenceFigures &o);
 };
@@ -80,9 +79,9 @@ AbsenceFigures lineFigures(const ConsultLine &line, bool withSkipped = false);
 // Why a run stopped: "Funcionário Inexistente N" or "Transacção Inexistente N".
 struct ConsultResult
 {
-    int receipts = 0;   // payslips read
-    int rows = 0;       // month rows written
-    QString stop;       // empty when complete; then nothing was changed
+    int receipts = 0; // payslips read
+    int rows = 0;     // month rows written
+    QString stop;     // empty when complete; then nothing was changed
     bool complete() const { return stop.isEmpty(); }
 };
 
@@ -111,7 +110,7 @@ struct PayslipFigures
     int mes = 0;
     double abonos = 0, descontos = 0, valFaltas = 0, valLiquido = 0, caixa = 0, irs = 0, sindicato = 0, valOutDeduz = 0;
     AbsenceFigures hours;
-    bool figuresKnown = true;  // false: a line's transaction is missing, the figures stay empty
+    bool figuresKnown = true; // false: a line's transaction is missing, the figures stay empty
     int missingTransaction = 0;
 };
 

@@ -24,9 +24,10 @@ MarkResult markLogEntrySeen(Database &company, int empNro, const QString &viewer
                             const QDateTime &now)
 {
     Transaction tx(company);
-    QSqlQuery e = company.query(QStringLiteral("SELECT HISTORICO, ESTABEL, ENTIDADE FROM QARNGERAL.LOGGERAL WHERE EMPNRO = ? "
-                                               "AND UTIL = ? AND APLICACAO = ? AND PROGRAMA = ? AND DETAIL = ?"),
-                                {empNro, entryUtil, kLogAplicacao, kLogPrograma, detail});
+    QSqlQuery e =
+        company.query(QStringLiteral("SELECT HISTORICO, ESTABEL, ENTIDADE FROM QARNGERAL.LOGGERAL WHERE EMPNRO = ? "
+                                     "AND UTIL = ? AND APLICACAO = ? AND PROGRAMA = ? AND DETAIL = ?"),
+                      {empNro, entryUtil, kLogAplicacao, kLogPrograma, detail});
     if (!e.next() || e.value(0).toString() == QLatin1String("S"))
         return MarkResult::AlreadySeen;
     const int estabel = e.value(1).toInt();
@@ -36,7 +37,8 @@ MarkResult markLogEntrySeen(Database &company, int empNro, const QString &viewer
                                 "WHERE EMPNRO = ? AND UTIL = ? AND APLICACAO = ? AND PROGRAMA = ? AND DETAIL = ?"),
                  {viewer, now, empNro, entryUtil, kLogAplicacao, kLogPrograma, detail});
     const bool exists =
-        company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, entidade})
+        company
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, entidade})
             .toInt()
         > 0;
     if (!exists) {
@@ -44,14 +46,16 @@ MarkResult markLogEntrySeen(Database &company, int empNro, const QString &viewer
         return MarkResult::EmployeeMissing;
     }
     // An empty and a null VISTO_UTIL both mean unseen.
-    const int unseen = company
-                           .scalar(QStringLiteral("SELECT COUNT(*) FROM QARNGERAL.LOGGERAL WHERE EMPNRO = ? AND APLICACAO = ? "
-                                                  "AND PROGRAMA = ? AND ENTIDADE = ? AND ESTABEL = ? "
-                                                  "AND (VISTO_UTIL IS NULL OR VISTO_UTIL = '')"),
-                                   {empNro, kLogAplicacao, kLogPrograma, entidade, estabel})
-                           .toInt();
+    const int unseen =
+        company
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM QARNGERAL.LOGGERAL WHERE EMPNRO = ? AND APLICACAO = ? "
+                                   "AND PROGRAMA = ? AND ENTIDADE = ? AND ESTABEL = ? "
+                                   "AND (VISTO_UTIL IS NULL OR VISTO_UTIL = '')"),
+                    {empNro, kLogAplicacao, kLogPrograma, entidade, estabel})
+            .toInt();
     if (unseen == 0)
-        company.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'S' WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, entidade});
+        company.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'S' WHERE ESTABEL = ? AND CODIGO = ?"),
+                     {estabel, entidade});
     tx.commit();
     return MarkResult::Marked;
 }

@@ -1,8 +1,7 @@
-#pragma once
-
 // The supervisor's side of the change log: the entries of a period, marking one seen (and
 // approving its employee once none of his entries is left unseen) and deleting seen ones.
 // Everything runs on the company connection, so marking and approving commit together.
+#pragma once
 
 #include <QDate>
 #include <QDateTime>
@@ -10,7 +9,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -25,7 +24,7 @@ inline const QString kMsgLogFuncInexistente = QStringLiteral("Erro em actualiza√
 struct LogPeriod
 {
     QDate start;
-    QDate end;    // inclusive: the whole day counts
+    QDate end; // inclusive: the whole day counts
 };
 
 // The working month of a date: its 1st to its last day.

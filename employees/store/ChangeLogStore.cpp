@@ -13,10 +13,7 @@ namespace zz::employees {
 
 namespace {
 
-QString valueText(const QVariant &v)
-{
-    return Format::plain(v.isNull() ? 0.0 : v.toDouble());
-}
+QString valueText(const QVariant &v) { return Format::plain(v.isNull() ? 0.0 : v.toDouble()); }
 
 bool sameValue(const QVariant &a, const QVariant &b)
 {
@@ -47,17 +44,17 @@ QString changeSubject(const Change &c)
     const QString trs = QStringLiteral(", Trs.Nº : ") + QString::number(c.trsnro);
     switch (c.kind) {
     case ChangeKind::NewEmployee:
-        return QStringLiteral("Foi Adicionado um Novo Funcionário,  Func. Nº : ") + QString::number(c.codigo) +
-               QStringLiteral(", ") + c.name;
+        return QStringLiteral("Foi Adicionado um Novo Funcionário,  Func. Nº : ") + QString::number(c.codigo)
+               + QStringLiteral(", ") + c.name;
     case ChangeKind::ValueChanged:
-        return QStringLiteral("Alter.Valores Func.: ") + c.name + trs + QStringLiteral(", Antes : ") + valueText(c.before) +
-               QStringLiteral(", Depois : ") + valueText(c.after);
+        return QStringLiteral("Alter.Valores Func.: ") + c.name + trs + QStringLiteral(", Antes : ")
+               + valueText(c.before) + QStringLiteral(", Depois : ") + valueText(c.after);
     case ChangeKind::Inserted:
-        return QStringLiteral("Inserção Valores Func.: ") + c.name + trs + QStringLiteral(", no Valor : ") +
-               valueText(c.after);
+        return QStringLiteral("Inserção Valores Func.: ") + c.name + trs + QStringLiteral(", no Valor : ")
+               + valueText(c.after);
     case ChangeKind::Deleted:
-        return QStringLiteral("Eliminação Valores Func.: ") + c.name + trs + QStringLiteral(", no Valor : ") +
-               valueText(c.after);
+        return QStringLiteral("Eliminação Valores Func.: ") + c.name + trs + QStringLiteral(", no Valor : ")
+               + valueText(c.after);
     }
     return QString();
 }
@@ -78,23 +75,27 @@ std::optional<QString> writeChangeLog(Database &company, const ChangeAuthor &aut
     const QString subject = changeSubject(c);
     // Read inside the writing transaction: a second program taking the same number
     // fails on the key, and the whole change with it.
-    const QVariant last = company.scalar(
-        QStringLiteral("SELECT MAX(DETAIL) FROM QARNGERAL.LOGGERAL WHERE EMPNRO = ? AND UTIL = ?"), {author.empNro, author.util});
+    const QVariant last =
+        company.scalar(QStringLiteral("SELECT MAX(DETAIL) FROM QARNGERAL.LOGGERAL WHERE EMPNRO = ? AND UTIL = ?"),
+                       {author.empNro, author.util});
     const int detail = (last.isNull() ? 0 : last.toInt()) + 1;
-    company.exec(QStringLiteral("INSERT INTO QARNGERAL.LOGGERAL (EMPNRO, UTIL, APLICACAO, PROGRAMA, DATAHORA, DETAIL, TIPODC, "
-                                "DOCNRO, ENTIDADE, ASSUNTO_SIGLA, ASSUNTO, VISTO_UTIL, VISTO_DATAHORA, HISTORICO, ESTABEL) "
-                                "VALUES (?, ?, ?, ?, ?, ?, '', 0, ?, ?, ?, '', NULL, 'N', ?)"),
-                 {author.empNro, author.util, kLogAplicacao, kLogPrograma, now, detail, c.codigo, changeSigla(c.kind),
-                  subject.left(kAssuntoLength), c.estabel});
+    company.exec(
+        QStringLiteral("INSERT INTO QARNGERAL.LOGGERAL (EMPNRO, UTIL, APLICACAO, PROGRAMA, DATAHORA, DETAIL, TIPODC, "
+                       "DOCNRO, ENTIDADE, ASSUNTO_SIGLA, ASSUNTO, VISTO_UTIL, VISTO_DATAHORA, HISTORICO, ESTABEL) "
+                       "VALUES (?, ?, ?, ?, ?, ?, '', 0, ?, ?, ?, '', NULL, 'N', ?)"),
+        {author.empNro, author.util, kLogAplicacao, kLogPrograma, now, detail, c.codigo, changeSigla(c.kind),
+         subject.left(kAssuntoLength), c.estabel});
     if (c.kind != ChangeKind::NewEmployee && !author.mayApprove)
-        company.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE ESTABEL = ? AND CODIGO = ?"), {c.estabel, c.codigo});
+        company.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE ESTABEL = ? AND CODIGO = ?"),
+                     {c.estabel, c.codigo});
     return subject;
 }
 
 std::optional<NoticeSettings> readNoticeSettings(Database &company, const QString &util)
 {
     QSqlQuery u = company.query(
-        QStringLiteral("SELECT SMTPSERVER, EMAILSENDER, EMAILSUPERUTIL, TIPOEMAIL FROM UTILIZADORES WHERE NRO = ?"), {util});
+        QStringLiteral("SELECT SMTPSERVER, EMAILSENDER, EMAILSUPERUTIL, TIPOEMAIL FROM UTILIZADORES WHERE NRO = ?"),
+        {util});
     if (!u.next())
         return std::nullopt;
     NoticeSettings s;
@@ -105,15 +106,9 @@ std::optional<NoticeSettings> readNoticeSettings(Database &company, const QStrin
     return s;
 }
 
-QString noticeSwitchFile()
-{
-    return mapSystemPath(QStringLiteral("C:\\Velquarisen\\Programas\\EMail\\Backup.Txt"));
-}
+QString noticeSwitchFile() { return mapSystemPath(QStringLiteral("C:\\Velquarisen\\Programas\\EMail\\Backup.Txt")); }
 
-QString noticeMessageFile()
-{
-    return mapSystemPath(QStringLiteral("C:\\Velquarisen\\Programas\\EMail\\Message.Txt"));
-}
+QString noticeMessageFile() { return mapSystemPath(QStringLiteral("C:\\Velquarisen\\Programas\\EMail\\Message.Txt")); }
 
 QString sendChangeNotice(const NoticeSettings &settings, const QString &util, const QString &subject)
 {
@@ -135,10 +130,11 @@ QString sendChangeNotice(const NoticeSettings &settings, const QString &util, co
         url.setPath(settings.emailSuperUtil);
         const QString subjectText = QStringLiteral("Alteração Lumarvia (Consultar Log), Utilizador : ") + util;
         const QString bodyText = QStringLiteral("Alteração feita pelo Utilizador : ") + util;
-        url.setQuery(QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(subjectText)) +
-                     QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(bodyText)));
+        url.setQuery(QStringLiteral("subject=") + QString::fromLatin1(QUrl::toPercentEncoding(subjectText))
+                     + QStringLiteral("&body=") + QString::fromLatin1(QUrl::toPercentEncoding(bodyText)));
         if (!QDesktopServices::openUrl(url))
-            return QStringLiteral("Não foi possível abrir o programa de correio para avisar %1").arg(settings.emailSuperUtil);
+            return QStringLiteral("Não foi possível abrir o programa de correio para avisar %1")
+                .arg(settings.emailSuperUtil);
         return QString();
     }
     if (settings.tipoEmail != 2)

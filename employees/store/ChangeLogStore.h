@@ -1,9 +1,8 @@
-#pragma once
-
 // The log of critical employee changes (QARNGERAL.LOGGERAL): a new employee, and the
 // insertion, change of value and deletion of a fixed transaction. An entry is written on
 // the company connection inside the transaction of the change itself, so the two commit
 // or fail together; the notice to the supervisor goes after the commit.
+#pragma once
 
 #include <QDateTime>
 #include <QString>
@@ -13,7 +12,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -28,8 +27,8 @@ struct ChangeAuthor
 {
     int empNro = 0;
     QString util;
-    bool logged = false;      // his log flag is "S"
-    bool mayApprove = false;  // "Log"/"Aprovacao Alteracoes" INSERIR
+    bool logged = false;     // his log flag is "S"
+    bool mayApprove = false; // "Log"/"Aprovacao Alteracoes" INSERIR
 };
 
 struct Change
@@ -37,9 +36,9 @@ struct Change
     ChangeKind kind = ChangeKind::NewEmployee;
     int estabel = 0;
     int codigo = 0;
-    QString name;             // FUNC.NOME
+    QString name; // FUNC.NOME
     int trsnro = 0;
-    QVariant before, after;   // values of a fixed transaction (only `after` for insert/delete)
+    QVariant before, after; // values of a fixed transaction (only `after` for insert/delete)
 };
 
 QString changeSigla(ChangeKind kind);
@@ -62,10 +61,10 @@ std::optional<QString> writeChangeLog(Database &company, const ChangeAuthor &aut
 // Where a notice goes: the user's UTILIZADORES mail settings.
 struct NoticeSettings
 {
-    int tipoEmail = 0;        // 1 the desktop's mail program, 2 SMTP, else none
-    QString emailSuperUtil;   // the supervisor
-    QString smtpServer;       // "host" or "host:port"
-    QString emailSender;      // the user's own address; empty: the user code
+    int tipoEmail = 0;      // 1 the desktop's mail program, 2 SMTP, else none
+    QString emailSuperUtil; // the supervisor
+    QString smtpServer;     // "host" or "host:port"
+    QString emailSender;    // the user's own address; empty: the user code
 };
 
 // The user's settings from UTILIZADORES (company connection); nothing when he has no row.
@@ -77,7 +76,7 @@ std::optional<NoticeSettings> readNoticeSettings(Database &company, const QStrin
 QString sendChangeNotice(const NoticeSettings &settings, const QString &util, const QString &subject);
 
 // The files of the notice.
-QString noticeSwitchFile();   // Backup.Txt
-QString noticeMessageFile();  // Message.Txt
+QString noticeSwitchFile();  // Backup.Txt
+QString noticeMessageFile(); // Message.Txt
 
 } // namespace zz::employees

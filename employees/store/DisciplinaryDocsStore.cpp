@@ -15,18 +15,14 @@ namespace zz::employees {
 
 namespace {
 
-const QString kKeyCondition =
-    QStringLiteral("ESTABEL = ? AND CODIGO = ? AND PROCNRO = ? AND FASE = ? AND DATA = ?");
+const QString kKeyCondition = QStringLiteral("ESTABEL = ? AND CODIGO = ? AND PROCNRO = ? AND FASE = ? AND DATA = ?");
 
 QVariantList keyValues(const DisciplinaryKey &k)
 {
     return {k.estabel, k.codigo, k.procNro, k.fase, QDateTime(k.data, QTime(0, 0))};
 }
 
-QString memoText(const QVariant &v)
-{
-    return v.isNull() ? QString() : QString::fromUtf8(v.toByteArray());
-}
+QString memoText(const QVariant &v) { return v.isNull() ? QString() : QString::fromUtf8(v.toByteArray()); }
 
 DisciplinaryEntry entryOf(QSqlQuery &q)
 {
@@ -47,7 +43,8 @@ void removeUnshared(Database &company, const QString &folder, const QString &sto
     const QString file = documentFile(folder, storedPath);
     if (file.isEmpty())
         return;
-    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR_DOCS WHERE PATH = ?"), {storedPath}).toInt()
+    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR_DOCS WHERE PATH = ?"), {storedPath})
+            .toInt()
         > 0)
         return;
     QFile::remove(file);
@@ -58,11 +55,16 @@ void removeUnshared(Database &company, const QString &folder, const QString &sto
 QString phaseCaption(int fase)
 {
     switch (fase) {
-    case 1: return QStringLiteral("1, Início do processo disciplinar");
-    case 2: return QStringLiteral("2, Exercício do direito de defesa por parte do trabalhador");
-    case 3: return QStringLiteral("3, Resumo dos factos imputados e deveres legais violados");
-    case 4: return QStringLiteral("4, Sanção disciplinar aplicada");
-    default: return QString();
+    case 1:
+        return QStringLiteral("1, Início do processo disciplinar");
+    case 2:
+        return QStringLiteral("2, Exercício do direito de defesa por parte do trabalhador");
+    case 3:
+        return QStringLiteral("3, Resumo dos factos imputados e deveres legais violados");
+    case 4:
+        return QStringLiteral("4, Sanção disciplinar aplicada");
+    default:
+        return QString();
     }
 }
 
@@ -75,9 +77,10 @@ QString phaseText(int fase)
 QList<DisciplinaryEntry> employeeEntries(Database &company, int estabel, int codigo)
 {
     QList<DisciplinaryEntry> out;
-    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, PROCNRO, FASE, DATA, MEMO FROM FUNCPDISCIPLINAR "
-                                               "WHERE ESTABEL = ? AND CODIGO = ? ORDER BY PROCNRO, FASE, DATA"),
-                                {estabel, codigo});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT ESTABEL, CODIGO, PROCNRO, FASE, DATA, MEMO FROM FUNCPDISCIPLINAR "
+                                     "WHERE ESTABEL = ? AND CODIGO = ? ORDER BY PROCNRO, FASE, DATA"),
+                      {estabel, codigo});
     while (q.next())
         out << entryOf(q);
     return out;
@@ -85,9 +88,10 @@ QList<DisciplinaryEntry> employeeEntries(Database &company, int estabel, int cod
 
 std::optional<DisciplinaryEntry> findEntry(Database &company, const DisciplinaryKey &key)
 {
-    QSqlQuery q = company.query(
-        QStringLiteral("SELECT ESTABEL, CODIGO, PROCNRO, FASE, DATA, MEMO FROM FUNCPDISCIPLINAR WHERE ") + kKeyCondition,
-        keyValues(key));
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT ESTABEL, CODIGO, PROCNRO, FASE, DATA, MEMO FROM FUNCPDISCIPLINAR WHERE ")
+                          + kKeyCondition,
+                      keyValues(key));
     if (!q.next())
         return std::nullopt;
     return entryOf(q);
@@ -112,9 +116,9 @@ void saveEntry(Database &company, const DisciplinaryKey &key, const QString &mem
 QList<DisciplinaryDocument> entryDocuments(Database &company, const DisciplinaryKey &key)
 {
     QList<DisciplinaryDocument> out;
-    QSqlQuery q = company.query(
-        QStringLiteral("SELECT PAGINA, PATH FROM FUNCPDISCIPLINAR_DOCS WHERE ") + kKeyCondition + QStringLiteral(" ORDER BY PAGINA"),
-        keyValues(key));
+    QSqlQuery q = company.query(QStringLiteral("SELECT PAGINA, PATH FROM FUNCPDISCIPLINAR_DOCS WHERE ") + kKeyCondition
+                                    + QStringLiteral(" ORDER BY PAGINA"),
+                                keyValues(key));
     while (q.next())
         out << DisciplinaryDocument{q.value(0).toInt(), q.value(1).toString()};
     return out;
@@ -165,8 +169,8 @@ DisciplinaryDocument attachDocument(Database &company, const QString &folder, co
         if (target.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (!target.exists() || n >= 1000)
-            throw Error(QStringLiteral("Não foi possível criar o ficheiro : ") + target.fileName() + QStringLiteral(" (")
-                        + target.errorString() + QLatin1Char(')'));
+            throw Error(QStringLiteral("Não foi possível criar o ficheiro : ") + target.fileName()
+                        + QStringLiteral(" (") + target.errorString() + QLatin1Char(')'));
     }
     auto discard = [&target] {
         target.close();
@@ -184,8 +188,8 @@ DisciplinaryDocument attachDocument(Database &company, const QString &folder, co
         if (target.write(buffer.constData(), got) != got) {
             const QString why = target.errorString();
             discard();
-            throw Error(QStringLiteral("Não foi possível copiar o ficheiro : ") + sourceFile + QStringLiteral(" (") + why
-                        + QLatin1Char(')'));
+            throw Error(QStringLiteral("Não foi possível copiar o ficheiro : ") + sourceFile + QStringLiteral(" (")
+                        + why + QLatin1Char(')'));
         }
     }
     if (!target.flush()) {
@@ -198,9 +202,10 @@ DisciplinaryDocument attachDocument(Database &company, const QString &folder, co
         Transaction t(company);
         QVariantList values = keyValues(key);
         values << pagina << name;
-        company.exec(QStringLiteral("INSERT INTO FUNCPDISCIPLINAR_DOCS (ESTABEL, CODIGO, PROCNRO, FASE, DATA, PAGINA, PATH) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                     values);
+        company.exec(
+            QStringLiteral("INSERT INTO FUNCPDISCIPLINAR_DOCS (ESTABEL, CODIGO, PROCNRO, FASE, DATA, PAGINA, PATH) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+            values);
         t.commit();
     } catch (...) {
         QFile::remove(target.fileName());

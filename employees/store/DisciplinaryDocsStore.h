@@ -1,8 +1,7 @@
-#pragma once
-
 // The disciplinary register's entries and their attached documents, without a window.
 // An entry is (establishment, employee, process number, phase, date) with rich-text
 // remarks; its documents are copies kept in the employee-documents folder, one row a page.
+#pragma once
 
 #include <QDate>
 #include <QList>
@@ -12,7 +11,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 

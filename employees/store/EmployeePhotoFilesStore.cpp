@@ -19,8 +19,8 @@ constexpr int kMaxName = 20;
 
 QString currentName(Database &company, int estabel, int codigo)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                {estabel, codigo});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo});
     if (!q.next())
         throw Error(QStringLiteral("Funcionário Inexistente"));
     return q.value(0).toString().trimmed();
@@ -54,7 +54,8 @@ void writeWhole(const QString &target, const QByteArray &bytes)
 void takeName(Database &company, const QString &pathFoto, int estabel, int codigo, const QString &old,
               const QString &name)
 {
-    company.exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = ? WHERE ESTABEL = ? AND CODIGO = ?"), {name, estabel, codigo});
+    company.exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = ? WHERE ESTABEL = ? AND CODIGO = ?"),
+                 {name, estabel, codigo});
     if (!old.isEmpty() && old.compare(name, Qt::CaseSensitive) != 0)
         removeUnusedPhoto(company, pathFoto, old);
 }

@@ -1,9 +1,8 @@
-#pragma once
-
 // An employee's photo file in the photos folder: its name, a scanned picture or a picked
 // file made the photo, and its deletion. Each keeps the old photo until the new file is
 // complete: the picture goes to a temporary file beside the target and is renamed over it,
 // and only then is the name written and a former file of another name removed.
+#pragma once
 
 #include <QString>
 
@@ -11,7 +10,7 @@ class QImage;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 

@@ -27,10 +27,16 @@ QList<KeyedTable> presentTables(Database &db)
 
 const QList<KeyedTable> &employeeKeyedTables()
 {
-    static const QList<KeyedTable> tables{kt("FUNC"),           kt("FUNCFIXAS"),          kt("FUNCSUBSID"),
-                                          kt("FUNCSITEMPR"),    kt("FUNCHISTORICO"),      kt("FUNCFORMACAO"),
-                                          kt("FUNCPDISCIPLINAR"), kt("FUNCBANCOHORAS"),
-                                          kt("RECMAS_BNCHORAS", "ESTNRO", "FUNCNRO"),   kt("RECMOVIM"),
+    static const QList<KeyedTable> tables{kt("FUNC"),
+                                          kt("FUNCFIXAS"),
+                                          kt("FUNCSUBSID"),
+                                          kt("FUNCSITEMPR"),
+                                          kt("FUNCHISTORICO"),
+                                          kt("FUNCFORMACAO"),
+                                          kt("FUNCPDISCIPLINAR"),
+                                          kt("FUNCBANCOHORAS"),
+                                          kt("RECMAS_BNCHORAS", "ESTNRO", "FUNCNRO"),
+                                          kt("RECMOVIM"),
                                           kt("RECIBOMAS", "ESTNRO", "FUNCNRO")};
     return tables;
 }
@@ -43,14 +49,15 @@ int proposeEmployeeNumber(Database &company, int estabel)
         parts << QStringLiteral("SELECT MAX(%1) AS N FROM %2 WHERE %3 = ?").arg(t.codigo, t.table, t.estabel);
         values << estabel;
     }
-    const QVariant max = company.scalar(QStringLiteral("SELECT MAX(N) FROM (%1) K").arg(parts.join(QStringLiteral(" UNION ALL "))),
-                                        values);
+    const QVariant max = company.scalar(
+        QStringLiteral("SELECT MAX(N) FROM (%1) K").arg(parts.join(QStringLiteral(" UNION ALL "))), values);
     return (max.isNull() ? 0 : max.toInt()) + 1;
 }
 
 bool employeeExists(Database &company, int estabel, int codigo)
 {
-    return company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo})
+    return company
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo})
                .toInt()
            > 0;
 }
@@ -71,10 +78,14 @@ bool keyHasHistory(Database &company, int estabel, int codigo)
 
 QHash<QString, QVariant> newEmployeeValues(int estabel, int codigo, const QString &aprovado)
 {
-    return {{QStringLiteral("ESTABEL"), estabel},          {QStringLiteral("CODIGO"), codigo},
-            {QStringLiteral("TIPOFUNC"), QStringLiteral("E")}, {QStringLiteral("REFORMADO"), QStringLiteral("N")},
-            {QStringLiteral("MAIORIDADE"), QStringLiteral("S")}, {QStringLiteral("DEFICIENTE"), QStringLiteral("N")},
-            {QStringLiteral("ACTUAL"), QStringLiteral("S")},     {QStringLiteral("APROVADO"), aprovado}};
+    return {{QStringLiteral("ESTABEL"), estabel},
+            {QStringLiteral("CODIGO"), codigo},
+            {QStringLiteral("TIPOFUNC"), QStringLiteral("E")},
+            {QStringLiteral("REFORMADO"), QStringLiteral("N")},
+            {QStringLiteral("MAIORIDADE"), QStringLiteral("S")},
+            {QStringLiteral("DEFICIENTE"), QStringLiteral("N")},
+            {QStringLiteral("ACTUAL"), QStringLiteral("S")},
+            {QStringLiteral("APROVADO"), aprovado}};
 }
 
 void beginNewEmployee(Dataset &func, int estabel, int codigo, const QString &aprovado)
@@ -110,8 +121,9 @@ bool deleteEmployee(Database &company, int estabel, int codigo, const QString &p
 bool CreateFeriasNatal(Database &company, int estabel, int codigo)
 {
     const QVariantList key{estabel, codigo};
-    if (company.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1"),
-                       key)
+    if (company
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1"),
+                    key)
             .toInt()
         > 0)
         return false;

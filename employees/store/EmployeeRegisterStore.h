@@ -1,7 +1,6 @@
-#pragma once
-
 // The work of the employee register that needs no window: numbering, the new record,
 // deletion and the subsidy row of an employee.
+#pragma once
 
 #include <QHash>
 #include <QString>
@@ -10,7 +9,7 @@
 namespace zz {
 class Database;
 class Dataset;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -35,7 +34,8 @@ bool employeeExists(Database &company, int estabel, int codigo);
 // Whether rows other than FUNC's carry the key: the history of a deleted employee.
 bool keyHasHistory(Database &company, int estabel, int codigo);
 
-inline const QString kMsgHistoryConfirm = QStringLiteral("O Nº já tem registos de um funcionário eliminado. Confirma ?");
+inline const QString kMsgHistoryConfirm =
+    QStringLiteral("O Nº já tem registos de um funcionário eliminado. Confirma ?");
 
 // The values a new employee starts with: the key, TIPOFUNC "E", REFORMADO "N",
 // MAIORIDADE "S", DEFICIENTE "N", ACTUAL "S" and APROVADO the user's approval value.

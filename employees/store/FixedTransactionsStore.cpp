@@ -51,8 +51,8 @@ std::optional<QString> saveFixedTransaction(Database &company, const FixedTransa
 
     Transaction tx(company);
     const QVariantList key{r.estabel, r.codigo, r.trsnro};
-    QSqlQuery stored =
-        company.query(QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"), key);
+    QSqlQuery stored = company.query(
+        QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"), key);
     const bool exists = stored.next();
     const QVariant valorAntes = exists ? stored.value(0) : QVariant();
     stored.finish();
@@ -60,8 +60,8 @@ std::optional<QString> saveFixedTransaction(Database &company, const FixedTransa
         throw Error(kMsgTrsExiste);
     if (!inserting && !exists)
         throw Error(kMsgTrsInexistente);
-    QSqlQuery employee = company.query(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                       {r.estabel, r.codigo});
+    QSqlQuery employee =
+        company.query(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {r.estabel, r.codigo});
     if (!employee.next())
         throw Error(kMsgSemFuncionario);
     const QString nome = employee.value(0).toString();
@@ -77,21 +77,24 @@ std::optional<QString> saveFixedTransaction(Database &company, const FixedTransa
     const QDateTime start(*r.datIni, QTime(0, 0));
     const QDateTime end(*r.datFim, QTime(0, 0));
     if (inserting) {
-        company.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CAIXA, SEGURO, QUAPESS, "
-                                    "HORAS, DIAS, PERC, QTD, VALOR, VALEQUIP, IRS, SINDICATO, DATINI, DATFIM) "
-                                    "VALUES (?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {r.estabel, r.codigo, r.trsnro, t.value(0), t.value(1), t.value(2), t.value(3), r.horas, r.dias,
-                      r.perc, r.qtd, r.valor, r.valequip, t.value(4), t.value(5), start, end});
+        company.exec(
+            QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CAIXA, SEGURO, QUAPESS, "
+                           "HORAS, DIAS, PERC, QTD, VALOR, VALEQUIP, IRS, SINDICATO, DATINI, DATFIM) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, 'N', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {r.estabel, r.codigo, r.trsnro, t.value(0), t.value(1), t.value(2), t.value(3), r.horas, r.dias, r.perc,
+             r.qtd, r.valor, r.valequip, t.value(4), t.value(5), start, end});
     } else if (known) {
-        company.exec(QStringLiteral("UPDATE FUNCFIXAS SET DESCRED = ?, TIPO = ?, CAIXA = ?, SEGURO = ?, QUAPESS = 'N', "
-                                    "HORAS = ?, DIAS = ?, PERC = ?, QTD = ?, VALOR = ?, VALEQUIP = ?, IRS = ?, SINDICATO = ?, "
-                                    "DATINI = ?, DATFIM = ? WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-                     {t.value(0), t.value(1), t.value(2), t.value(3), r.horas, r.dias, r.perc, r.qtd, r.valor, r.valequip,
-                      t.value(4), t.value(5), start, end, r.estabel, r.codigo, r.trsnro});
+        company.exec(
+            QStringLiteral("UPDATE FUNCFIXAS SET DESCRED = ?, TIPO = ?, CAIXA = ?, SEGURO = ?, QUAPESS = 'N', "
+                           "HORAS = ?, DIAS = ?, PERC = ?, QTD = ?, VALOR = ?, VALEQUIP = ?, IRS = ?, SINDICATO = ?, "
+                           "DATINI = ?, DATFIM = ? WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+            {t.value(0), t.value(1), t.value(2), t.value(3), r.horas, r.dias, r.perc, r.qtd, r.valor, r.valequip,
+             t.value(4), t.value(5), start, end, r.estabel, r.codigo, r.trsnro});
     } else {
-        company.exec(QStringLiteral("UPDATE FUNCFIXAS SET QUAPESS = 'N', HORAS = ?, DIAS = ?, PERC = ?, QTD = ?, VALOR = ?, "
-                                    "VALEQUIP = ?, DATINI = ?, DATFIM = ? WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-                     {r.horas, r.dias, r.perc, r.qtd, r.valor, r.valequip, start, end, r.estabel, r.codigo, r.trsnro});
+        company.exec(
+            QStringLiteral("UPDATE FUNCFIXAS SET QUAPESS = 'N', HORAS = ?, DIAS = ?, PERC = ?, QTD = ?, VALOR = ?, "
+                           "VALEQUIP = ?, DATINI = ?, DATFIM = ? WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+            {r.horas, r.dias, r.perc, r.qtd, r.valor, r.valequip, start, end, r.estabel, r.codigo, r.trsnro});
     }
     Change change;
     change.kind = inserting ? ChangeKind::Inserted : ChangeKind::ValueChanged;

@@ -1,8 +1,7 @@
-#pragma once
-
 // An employee's fixed transactions (FUNCFIXAS): the earnings and deductions that recur every
 // month within their validity dates. The register's page "Transc.Autom." edits them; the work
 // is here.
+#pragma once
 
 #include "employees/store/ChangeLogStore.h"
 
@@ -14,7 +13,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -41,7 +40,7 @@ struct FixedTransaction
     int estabel = 0;
     int codigo = 0;
     int trsnro = 0;
-    QVariant horas, dias, perc, qtd, valor, valequip;  // null: empty
+    QVariant horas, dias, perc, qtd, valor, valequip; // null: empty
     std::optional<QDate> datIni, datFim;
 };
 

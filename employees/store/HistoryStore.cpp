@@ -83,8 +83,9 @@ QString exportHistory(const Dataset &history)
 
 int nextTrainingSequence(Database &company, int estabel, int codigo)
 {
-    return company.scalar(QStringLiteral("SELECT MAX(SEQUENCIAL) FROM FUNCFORMACAO WHERE ESTABEL = ? AND CODIGO = ?"),
-                          {estabel, codigo})
+    return company
+               .scalar(QStringLiteral("SELECT MAX(SEQUENCIAL) FROM FUNCFORMACAO WHERE ESTABEL = ? AND CODIGO = ?"),
+                       {estabel, codigo})
                .toInt()
            + 1;
 }
@@ -109,23 +110,26 @@ void saveTrainingAction(Database &company, const TrainingAction &a, bool inserti
     const auto nullIfEmpty = [](const QString &s) { return s.isEmpty() ? QVariant() : QVariant(s); };
     Transaction tx(company);
     if (inserting)
-        company.exec(QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, "
-                                    "MES, ANO, CLASSIF, OBSERV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                     {a.estabel, a.codigo, a.sequencial, nullIfEmpty(a.nome), a.tempo, nullIfEmpty(a.entidade), a.mes,
-                      nullIfEmpty(a.ano), a.classif, nullIfEmpty(a.observ)});
+        company.exec(
+            QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, "
+                           "MES, ANO, CLASSIF, OBSERV) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {a.estabel, a.codigo, a.sequencial, nullIfEmpty(a.nome), a.tempo, nullIfEmpty(a.entidade), a.mes,
+             nullIfEmpty(a.ano), a.classif, nullIfEmpty(a.observ)});
     else
-        company.exec(QStringLiteral("UPDATE FUNCFORMACAO SET NOMEACCAO = ?, TEMPO = ?, ENTIDADE_FORM = ?, MES = ?, ANO = ?, "
-                                    "CLASSIF = ?, OBSERV = ? WHERE ESTABEL = ? AND CODIGO = ? AND SEQUENCIAL = ?"),
-                     {nullIfEmpty(a.nome), a.tempo, nullIfEmpty(a.entidade), a.mes, nullIfEmpty(a.ano), a.classif,
-                      nullIfEmpty(a.observ), a.estabel, a.codigo, a.sequencial});
+        company.exec(
+            QStringLiteral("UPDATE FUNCFORMACAO SET NOMEACCAO = ?, TEMPO = ?, ENTIDADE_FORM = ?, MES = ?, ANO = ?, "
+                           "CLASSIF = ?, OBSERV = ? WHERE ESTABEL = ? AND CODIGO = ? AND SEQUENCIAL = ?"),
+            {nullIfEmpty(a.nome), a.tempo, nullIfEmpty(a.entidade), a.mes, nullIfEmpty(a.ano), a.classif,
+             nullIfEmpty(a.observ), a.estabel, a.codigo, a.sequencial});
     tx.commit();
 }
 
 bool deleteTrainingAction(Database &company, int estabel, int codigo, int sequencial)
 {
     Transaction tx(company);
-    const int n = company.exec(QStringLiteral("DELETE FROM FUNCFORMACAO WHERE ESTABEL = ? AND CODIGO = ? AND SEQUENCIAL = ?"),
-                               {estabel, codigo, sequencial});
+    const int n =
+        company.exec(QStringLiteral("DELETE FROM FUNCFORMACAO WHERE ESTABEL = ? AND CODIGO = ? AND SEQUENCIAL = ?"),
+                     {estabel, codigo, sequencial});
     tx.commit();
     return n > 0;
 }

@@ -1,8 +1,7 @@
-#pragma once
-
 // An employee's past: the yearly history of each transaction (FUNCHISTORICO), rebuilt from
 // the month's movements, its category change and export; and the training actions
 // (FUNCFORMACAO). The register's pages "Histórico" and "Ações Formação" show them.
+#pragma once
 
 #include <QString>
 #include <QVariant>
@@ -12,7 +11,7 @@
 namespace zz {
 class Database;
 class Dataset;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -50,12 +49,12 @@ struct TrainingAction
     int estabel = 0;
     int codigo = 0;
     int sequencial = 0;
-    QString nome;          // NOMEACCAO
-    QVariant tempo;        // hours
-    QString entidade;      // ENTIDADE_FORM
+    QString nome;     // NOMEACCAO
+    QVariant tempo;   // hours
+    QString entidade; // ENTIDADE_FORM
     int mes = 0;
     QString ano;
-    QVariant classif;      // percent
+    QVariant classif; // percent
     QString observ;
 };
 

@@ -12,10 +12,7 @@ namespace {
 
 const QString kOrder = QStringLiteral(" ORDER BY DATA, TIPO");
 
-QVariantList keyValues(const HoursKey &k)
-{
-    return {k.estabel, k.codigo, k.data, k.trsnro};
-}
+QVariantList keyValues(const HoursKey &k) { return {k.estabel, k.codigo, k.data, k.trsnro}; }
 
 const QString kKeyWhere = QStringLiteral("ESTABEL = ? AND CODIGO = ? AND DATA = ? AND TRSNRO = ?");
 
@@ -59,8 +56,8 @@ QString checkHoursTransactions(Database &company, int debit, int credit, HoursTr
 
 std::optional<QString> transactionDesignation(Database &company, int trsnro)
 {
-    QSqlQuery q = company.query(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"),
-                                {trsnro});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"), {trsnro});
     if (!q.next())
         return std::nullopt;
     return q.value(0).toString();
@@ -74,10 +71,7 @@ std::optional<double> validHours(const QString &text)
     return n;
 }
 
-double signedHours(const QString &tipo, double hours)
-{
-    return tipo == QLatin1String("D") ? -hours : hours;
-}
+double signedHours(const QString &tipo, double hours) { return tipo == QLatin1String("D") ? -hours : hours; }
 
 bool hoursMovementExists(Database &company, const HoursKey &key)
 {
@@ -97,10 +91,10 @@ void insertHoursMovement(Database &company, const HoursKey &key, const QString &
     Transaction tc(company);
     if (hoursMovementExists(company, key))
         throw Error(duplicateHoursMessage(tipo));
-    company.exec(QStringLiteral("INSERT INTO FUNCBANCOHORAS (ESTABEL, CODIGO, DATA, TRSNRO, DESIGNACAO, TIPO, NHORAS, "
-                                "NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {key.estabel, key.codigo, key.data, key.trsnro, designacao.left(30), tipo, hours,
-                  signedHours(tipo, hours)});
+    company.exec(
+        QStringLiteral("INSERT INTO FUNCBANCOHORAS (ESTABEL, CODIGO, DATA, TRSNRO, DESIGNACAO, TIPO, NHORAS, "
+                       "NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {key.estabel, key.codigo, key.data, key.trsnro, designacao.left(30), tipo, hours, signedHours(tipo, hours)});
     ActSaldos(company, key.estabel, key.codigo);
     tc.commit();
 }
@@ -160,8 +154,9 @@ void ActSaldos(Database &company, int estabel, int codigo)
 HoursSums hoursSums(Database &company, int estabel, int codigo)
 {
     QSqlQuery q = company.query(
-        QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'D' THEN NHORAS_REAL END), SUM(CASE WHEN TIPO = 'C' THEN NHORAS_REAL END), "
-                       "SUM(NHORAS_REAL) FROM FUNCBANCOHORAS WHERE ESTABEL = ? AND CODIGO = ?"),
+        QStringLiteral(
+            "SELECT SUM(CASE WHEN TIPO = 'D' THEN NHORAS_REAL END), SUM(CASE WHEN TIPO = 'C' THEN NHORAS_REAL END), "
+            "SUM(NHORAS_REAL) FROM FUNCBANCOHORAS WHERE ESTABEL = ? AND CODIGO = ?"),
         {estabel, codigo});
     HoursSums s;
     if (q.next()) {
@@ -184,8 +179,9 @@ namespace zz::employees {
 HoursTotals hoursTotals(Database &company, int estabel, int codigo)
 {
     QSqlQuery q = company.query(
-        QStringLiteral("SELECT SUM(CASE WHEN TIPO = 'D' THEN NHORAS ELSE 0 END), SUM(CASE WHEN TIPO = 'C' THEN NHORAS ELSE 0 END) "
-                       "FROM FUNCBANCOHORAS WHERE ESTABEL = ? AND CODIGO = ?"),
+        QStringLiteral(
+            "SELECT SUM(CASE WHEN TIPO = 'D' THEN NHORAS ELSE 0 END), SUM(CASE WHEN TIPO = 'C' THEN NHORAS ELSE 0 END) "
+            "FROM FUNCBANCOHORAS WHERE ESTABEL = ? AND CODIGO = ?"),
         {estabel, codigo});
     HoursTotals t;
     if (q.next()) {

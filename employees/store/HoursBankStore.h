@@ -1,8 +1,7 @@
-#pragma once
-
 // The bank of hours of an employee (FUNCBANCOHORAS): debits and credits per day and the
 // running balance kept on every row. Every change and the recomputation of the balances
 // that follows it are one transaction, so a failure leaves rows and balances as they were.
+#pragma once
 
 #include <QDate>
 #include <QString>
@@ -12,7 +11,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 

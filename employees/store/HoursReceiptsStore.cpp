@@ -20,8 +20,7 @@ namespace zz::employees {
 
 namespace {
 
-const QString kReceiptsOfRange = QStringLiteral(
-    "DATA = ? AND ESTNRO BETWEEN ? AND ? AND FUNCNRO BETWEEN ? AND ?");
+const QString kReceiptsOfRange = QStringLiteral("DATA = ? AND ESTNRO BETWEEN ? AND ? AND FUNCNRO BETWEEN ? AND ?");
 
 QVariantList rangeValues(const HoursReceiptRange &r)
 {
@@ -46,16 +45,17 @@ public:
     {
         if (m_pg) {
             m_lines = std::make_unique<PgCopy>(
-                m_pg, QStringLiteral("COPY RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) FROM STDIN"));
+                m_pg, QStringLiteral(
+                          "COPY RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) FROM STDIN"));
             return;
         }
         m_line = std::make_unique<SqliteStatement>(
-            sqliteHandle(db),
-            QStringLiteral(
-                "INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?)"));
+            sqliteHandle(db), QStringLiteral("INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, "
+                                             "NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?)"));
         m_master = std::make_unique<SqliteStatement>(
-            sqliteHandle(db), QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, "
-                                             "SALDO, PRINTE) VALUES (?, ?, ?, ?, ?, ?, ?, 'N')"));
+            sqliteHandle(db),
+            QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, "
+                           "SALDO, PRINTE) VALUES (?, ?, ?, ?, ?, ?, ?, 'N')"));
     }
 
     void line(int recnro, const QVariant &data, const QString &tipo, const QVariant &designacao, double nhoras,
@@ -180,10 +180,11 @@ bool lineKeyHasType(Database &company)
 {
     if (company.dialect().isPostgres())
         return company
-                   .scalar(QStringLiteral(
-                       "SELECT count(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                       "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = to_regclass('recdet_bnchoras') "
-                       "AND a.attname = 'tipo'"))
+                   .scalar(
+                       QStringLiteral("SELECT count(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                                      "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = "
+                                      "to_regclass('recdet_bnchoras') "
+                                      "AND a.attname = 'tipo'"))
                    .toInt()
                > 0;
     QSqlQuery q = company.query(QStringLiteral("PRAGMA table_info(RECDET_BNCHORAS)"));
@@ -226,10 +227,12 @@ void ensureHoursReceiptKeys(Database &company)
                                             "AND name = 'UX_RECMAS_BNCHORAS_DATA_FUNC'"))
                       .toInt()
                   > 0;
-    if (!indexed && company.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM RECMAS_BNCHORAS GROUP BY DATA, ESTNRO, FUNCNRO "
-                                      "HAVING count(*) > 1) X"))
-            .toInt()
-        == 0)
+    if (!indexed
+        && company.scalar(QStringLiteral(
+                              "SELECT count(*) FROM (SELECT 1 FROM RECMAS_BNCHORAS GROUP BY DATA, ESTNRO, FUNCNRO "
+                              "HAVING count(*) > 1) X"))
+                   .toInt()
+               == 0)
         company.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_RECMAS_BNCHORAS_DATA_FUNC "
                                     "ON RECMAS_BNCHORAS (DATA, ESTNRO, FUNCNRO)"));
 }
@@ -251,22 +254,25 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
 
     std::set<std::pair<int, int>> existing;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTNRO, FUNCNRO FROM RECMAS_BNCHORAS WHERE ") + kReceiptsOfRange,
-                                    rangeValues(range));
+        QSqlQuery q =
+            company.query(QStringLiteral("SELECT ESTNRO, FUNCNRO FROM RECMAS_BNCHORAS WHERE ") + kReceiptsOfRange,
+                          rangeValues(range));
         while (q.next())
             existing.emplace(q.value(0).toInt(), q.value(1).toInt());
     }
-    const QVariantList movementValues{range.estabel1, range.estabel2, range.codigo1, range.codigo2, first,
-                                      first.addMonths(1)};
-    const QString where = QStringLiteral(" FROM FUNCBANCOHORAS WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
-                                         "AND DATA >= ? AND DATA < ?");
+    const QVariantList movementValues{range.estabel1, range.estabel2, range.codigo1,
+                                      range.codigo2,  first,          first.addMonths(1)};
+    const QString where =
+        QStringLiteral(" FROM FUNCBANCOHORAS WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
+                       "AND DATA >= ? AND DATA < ?");
 
     // The movements go straight from the engine to the writer, never held: on SQLite a row at
     // a time beside the inserts (other tables), on PostgreSQL from one whole result read before
     // the copy starts. Their number, for the progress, is asked first.
     const int total = progress ? company.scalar(QStringLiteral("SELECT COUNT(*)") + where, movementValues).toInt() : 0;
-    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL") + where
-                               + QStringLiteral(" ORDER BY ESTABEL, CODIGO, DATA, TIPO"),
+    NativeQuery q(company,
+                  QStringLiteral("SELECT ESTABEL, CODIGO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL") + where
+                      + QStringLiteral(" ORDER BY ESTABEL, CODIGO, DATA, TIPO"),
                   movementValues);
     const auto writer = std::make_unique<ReceiptWriter>(company);
     std::pair<int, int> current{0, 0};
@@ -312,10 +318,9 @@ HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, c
     writeReceipt();
     writer->finish();
     for (const auto &[estabel, codigo] : skippedKeys) {
-        const QString nome = company
-                                 .scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                         {estabel, codigo})
-                                 .toString();
+        const QString nome =
+            company.scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo})
+                .toString();
         out.skipped << QStringLiteral("%1 / %2  %3").arg(estabel).arg(codigo).arg(nome).trimmed();
     }
     tc.commit();
@@ -332,9 +337,10 @@ int AnulaRecibos(Database &company, const HoursReceiptRange &range, const HoursP
     Transaction tc(company);
     company.exec(company.dialect().lockForWrite(QStringLiteral("RECMAS_BNCHORAS")));
     const QVariantList values = rangeValues(range);
-    company.exec(QStringLiteral("DELETE FROM RECDET_BNCHORAS WHERE RECNRO IN (SELECT RECNRO FROM RECMAS_BNCHORAS WHERE ")
-                     + kReceiptsOfRange + QLatin1Char(')'),
-                 values);
+    company.exec(
+        QStringLiteral("DELETE FROM RECDET_BNCHORAS WHERE RECNRO IN (SELECT RECNRO FROM RECMAS_BNCHORAS WHERE ")
+            + kReceiptsOfRange + QLatin1Char(')'),
+        values);
     const int n = company.exec(QStringLiteral("DELETE FROM RECMAS_BNCHORAS WHERE ") + kReceiptsOfRange, values);
     tc.commit();
     if (progress)
@@ -355,8 +361,7 @@ QList<int> hoursReceiptsToPrint(Database &company, const HoursReceiptRange &rang
     return out;
 }
 
-int writeHoursPrintRows(Database &company, const QString &util, const QList<int> &receipts,
-                        const QStringList &captions)
+int writeHoursPrintRows(Database &company, const QString &util, const QList<int> &receipts, const QStringList &captions)
 {
     Transaction tc(company);
     company.exec(QStringLiteral("DELETE FROM BNCHORAS_IMPR WHERE UTIL = ?"), {util});

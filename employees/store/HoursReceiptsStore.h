@@ -1,9 +1,8 @@
-#pragma once
-
 // The monthly receipts of the bank of hours (RECMAS_BNCHORAS, RECDET_BNCHORAS): one receipt
 // per employee and month end with a line per movement, their annulment, and the per-user
 // print rows (BNCHORAS_IMPR) of a printing run. Generation and annulment are one
 // transaction each, numbered under the receipts table's write lock.
+#pragma once
 
 #include "data/Letterhead.h"
 #include "employees/store/HoursBankStore.h"
@@ -19,7 +18,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -48,9 +47,9 @@ using HoursProgress = std::function<void(int percent)>;
 
 struct HoursGeneration
 {
-    int receipts = 0;       // receipts written
-    int firstNumber = 0;    // RECNRO of the first, 0 when none
-    QStringList skipped;    // employees left out: they have a receipt of that month end
+    int receipts = 0;    // receipts written
+    int firstNumber = 0; // RECNRO of the first, 0 when none
+    QStringList skipped; // employees left out: they have a receipt of that month end
 };
 
 // A database whose receipt tables came before a day could hold a debit and a credit gets
@@ -89,10 +88,10 @@ struct HoursPrintRequest
     bool reprint = false;
     QString util;
     int empNro = 0;
-    QStringList captions;   // RECIBOVIA1 .. RECIBOVIA8
+    QStringList captions; // RECIBOVIA1 .. RECIBOVIA8
     QString pathFoto;
     std::vector<LetterheadParams> letterhead;
-    bool photos = false;    // the session's ImprimeFotografia
+    bool photos = false; // the session's ImprimeFotografia
 };
 HoursPrintRun PrintReciboPaisagem(Database &company, const HoursPrintRequest &request,
                                   const std::function<bool(const report::PageModel &)> &show);

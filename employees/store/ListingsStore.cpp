@@ -24,8 +24,7 @@ using report::VectorRowSource;
 
 namespace {
 
-const QString kSelect = QStringLiteral(
-    "ESTABEL, CODIGO, NOME, TIPOFUNC, ACTIVIDADE, CATEGORIA, NOMEFOTO");
+const QString kSelect = QStringLiteral("ESTABEL, CODIGO, NOME, TIPOFUNC, ACTIVIDADE, CATEGORIA, NOMEFOTO");
 
 QString employeeColumns(ListingKind kind)
 {
@@ -191,12 +190,12 @@ void ListingLookups::read(Database &company, const QString &field, const QString
 const QStringList &sheetLookupFields()
 {
     static const QStringList fields{
-        QStringLiteral("CODPOSTAL"),    QStringLiteral("CODIRS"),     QStringLiteral("CXAPREV"),
-        QStringLiteral("SINDICATO"),    QStringLiteral("CODFISCAL"),  QStringLiteral("HABILLITER"),
-        QStringLiteral("PROFISSAO"),    QStringLiteral("SITEMPRESA"), QStringLiteral("SITPROFISSAO"),
-        QStringLiteral("NIVELQUALIF"),  QStringLiteral("CATEGORIA"),  QStringLiteral("DEPART"),
-        QStringLiteral("SECTOR"),       QStringLiteral("BANCO"),      QStringLiteral("CCUSTO"),
-        QStringLiteral("TURNO"),        QStringLiteral("NACIONALIDADE")};
+        QStringLiteral("CODPOSTAL"),   QStringLiteral("CODIRS"),       QStringLiteral("CXAPREV"),
+        QStringLiteral("SINDICATO"),   QStringLiteral("CODFISCAL"),    QStringLiteral("HABILLITER"),
+        QStringLiteral("PROFISSAO"),   QStringLiteral("SITEMPRESA"),   QStringLiteral("SITPROFISSAO"),
+        QStringLiteral("NIVELQUALIF"), QStringLiteral("CATEGORIA"),    QStringLiteral("DEPART"),
+        QStringLiteral("SECTOR"),      QStringLiteral("BANCO"),        QStringLiteral("CCUSTO"),
+        QStringLiteral("TURNO"),       QStringLiteral("NACIONALIDADE")};
     return fields;
 }
 
@@ -206,10 +205,7 @@ const BaseSalary *ListingRows::salaryOf(const Row &employee) const
     return it == baseSalary.cend() ? nullptr : &*it;
 }
 
-int ListingRows::planOf(const Row &employee) const
-{
-    return planRow.value(employeeKey(employee), -1);
-}
+int ListingRows::planOf(const Row &employee) const { return planRow.value(employeeKey(employee), -1); }
 
 namespace {
 
@@ -263,7 +259,7 @@ VectorRowSource readEmployees(Database &company, ListingKind kind, const Listing
     {
         QByteArray bytes; // NULL as empty
         QVariant value;
-        int rank = 0;     // in the centres' byte order; NULL and empty alike
+        int rank = 0; // in the centres' byte order; NULL and empty alike
     };
     std::vector<Centre> centreList;
     QHash<QByteArray, int> centreOf; // by the bytes; NULL apart from empty
@@ -403,10 +399,11 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
         std::vector<SalaryRow> salary;
         salary.reserve(static_cast<std::size_t>(listed.size())); // mostly one each
         if (!marks.isEmpty()) {
-            NativeQuery q(company,
-                          QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE %1 AND TRSNRO IN (%2)")
-                              .arg(kRanges, marks.join(QStringLiteral(", "))),
-                          values);
+            NativeQuery q(
+                company,
+                QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE %1 AND TRSNRO IN (%2)")
+                    .arg(kRanges, marks.join(QStringLiteral(", "))),
+                values);
             while (q.next()) {
                 const int est = q.intValue(0), cod = q.intValue(1);
                 if (listed.contains(employeeKey(est, cod)))
@@ -419,10 +416,10 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
                                  QStringLiteral("DESCRED"), QStringLiteral("TIPO"),   QStringLiteral("HORAS"),
                                  QStringLiteral("DIAS"),    QStringLiteral("PERC"),   QStringLiteral("QTD"),
                                  QStringLiteral("VALOR")};
-        VectorRowSource fixed =
-            readRows(company,
-                     QStringLiteral("SELECT %1 FROM FUNCFIXAS WHERE %2").arg(fields.join(QStringLiteral(", ")), kRanges),
-                     ranges, &listed, fields, true);
+        VectorRowSource fixed = readRows(
+            company,
+            QStringLiteral("SELECT %1 FROM FUNCFIXAS WHERE %2").arg(fields.join(QStringLiteral(", ")), kRanges), ranges,
+            &listed, fields, true);
         if (kind == ListingKind::Movements) {
             // One empty line under an employee without fixed transactions.
             QSet<EmployeeKey> withRows;
@@ -482,9 +479,10 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
         rows.lookups.read(company, QStringLiteral("CCUSTO"), year);
 
     if (training) {
-        const QStringList fields{QStringLiteral("ESTABEL"),   QStringLiteral("CODIGO"),   QStringLiteral("NOMEACCAO"),
-                                 QStringLiteral("TEMPO"),     QStringLiteral("ENTIDADE_FORM"), QStringLiteral("MES"),
-                                 QStringLiteral("ANO"),       QStringLiteral("CLASSIF"),  QStringLiteral("OBSERV")};
+        const QStringList fields{
+            QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"),        QStringLiteral("NOMEACCAO"),
+            QStringLiteral("TEMPO"),   QStringLiteral("ENTIDADE_FORM"), QStringLiteral("MES"),
+            QStringLiteral("ANO"),     QStringLiteral("CLASSIF"),       QStringLiteral("OBSERV")};
         rows.training =
             readRows(company,
                      QStringLiteral("SELECT %1 FROM FUNCFORMACAO WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "

@@ -1,9 +1,8 @@
-#pragma once
-
 // The employee listings' data: the employees of a selection and, for the whole selection,
 // the rows each listing prints (fixed transactions, base salaries, subsidy plans, training
 // actions, the coded fields' designations). Each kind of row is read by one ordered query
 // and matched to its employee in memory; nothing is read per employee.
+#pragma once
 
 #include "platform/report/RowSource.h"
 
@@ -16,15 +15,15 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
-// The four listings: automatic movements (TSALF031), the complete listing (TSALF032), by
-// category (TSALF033), by cost centre (TSALF035).
+// The four listings: automatic movements (MovementsListingWindow), the complete listing (CompleteListingWindow), by
+// category (CategoryListingWindow), by cost centre (CostCentreListingWindow).
 enum class ListingKind { Movements, Complete, Category, CostCentre };
 
-// What the identification sheet or the training actions list prints (TSALF032).
+// What the identification sheet or the training actions list prints (CompleteListingWindow).
 enum class CompleteList { Identification, Training };
 
 struct ListingSelection
@@ -33,9 +32,9 @@ struct ListingSelection
     int estabel2 = 999999;
     int codigo1 = 1;
     int codigo2 = 999999;
-    QString ccusto1;                                  // 035 only
+    QString ccusto1; // 035 only
     QString ccusto2 = QStringLiteral("ZZZZZZZZZZ");
-    QString situation = QStringLiteral("S");          // "S", "N", "D"; empty: every situation (031: all but "D")
+    QString situation = QStringLiteral("S"); // "S", "N", "D"; empty: every situation (031: all but "D")
     bool byName = false;
     CompleteList list = CompleteList::Identification; // 032 only
 };
@@ -90,18 +89,18 @@ struct ListingRows
 {
     ListingKind kind = ListingKind::Movements;
     ListingSelection selection;
-    report::VectorRowSource employees;  // the selection's FUNC rows, in the listing's order
+    report::VectorRowSource employees; // the selection's FUNC rows, in the listing's order
     // 031 and 032: FUNCFIXAS of the listed employees by ESTABEL, CODIGO, TRSNRO; in 031 an
     // employee without any has one row holding only his key, which prints as an empty line.
     // 033 and 035 print only the base salaries (baseSalary) and keep no rows here.
     report::VectorRowSource fixed;
     // 032: the first FUNCSUBSID row of each listed employee (its key and the printed periods).
     report::VectorRowSource plans;
-    report::VectorRowSource training;   // 032: FUNCFORMACAO of the listed employees by ANO, MES
+    report::VectorRowSource training;          // 032: FUNCFORMACAO of the listed employees by ANO, MES
     QHash<EmployeeKey, BaseSalary> baseSalary; // 033, 035
-    QHash<EmployeeKey, int> planRow;    // 032: the employee's row in `plans`
+    QHash<EmployeeKey, int> planRow;           // 032: the employee's row in `plans`
     ListingLookups lookups;
-    QString pathFoto;                   // the photos folder the sheet reads (032)
+    QString pathFoto; // the photos folder the sheet reads (032)
 
     const BaseSalary *salaryOf(const report::Row &employee) const;
     int planOf(const report::Row &employee) const; // -1: no plan
@@ -112,8 +111,8 @@ report::VectorRowSource readListingEmployees(Database &company, ListingKind kind
 
 // Every row the listing prints. `year` is the working year (cost centres); `pathFoto` the
 // photos folder of its general parameters.
-ListingRows readListingRows(Database &company, ListingKind kind, const ListingSelection &selection,
-                            const QString &year, const QString &pathFoto = QString());
+ListingRows readListingRows(Database &company, ListingKind kind, const ListingSelection &selection, const QString &year,
+                            const QString &pathFoto = QString());
 
 // A fixed row as the base salaries read it.
 struct SalaryRow

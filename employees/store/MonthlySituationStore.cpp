@@ -18,8 +18,8 @@ void CreateFuncSitEmpr(Database &company, const SituationChange &c)
 {
     if (c.sitEmpresa == 0 || c.month < 1 || c.month > 12)
         throw Error(kMsgCodigoInvalido);
-    QSqlQuery sit = company.query(QStringLiteral("SELECT ACTIVIDADE FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = ?"),
-                                  {c.sitEmpresa});
+    QSqlQuery sit =
+        company.query(QStringLiteral("SELECT ACTIVIDADE FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = ?"), {c.sitEmpresa});
     if (!sit.next())
         throw Error(kMsgCodigoInvalido);
     const QString actividade = sit.value(0).toString();
@@ -42,7 +42,8 @@ void CreateFuncSitEmpr(Database &company, const SituationChange &c)
 
     const QVariantList key{c.estabel, c.codigo, c.ano};
     QSet<int> existing;
-    QSqlQuery q = company.query(QStringLiteral("SELECT MES FROM FUNCSITEMPR WHERE ESTABEL = ? AND CODIGO = ? AND ANO = ?"), key);
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT MES FROM FUNCSITEMPR WHERE ESTABEL = ? AND CODIGO = ? AND ANO = ?"), key);
     while (q.next())
         existing.insert(q.value(0).toInt());
 
@@ -68,8 +69,9 @@ void CreateFuncSitEmpr(Database &company, const SituationChange &c)
         }
     }
     // RewriteFunc: the working month's row now always exists and holds the new activity.
-    company.exec(QStringLiteral("UPDATE FUNC SET %1 WHERE ESTABEL = ? AND CODIGO = ?").arg(sets.join(QStringLiteral(", "))),
-                 funcValues);
+    company.exec(
+        QStringLiteral("UPDATE FUNC SET %1 WHERE ESTABEL = ? AND CODIGO = ?").arg(sets.join(QStringLiteral(", "))),
+        funcValues);
     tx.commit();
 }
 

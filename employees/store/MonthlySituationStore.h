@@ -1,7 +1,6 @@
-#pragma once
-
 // An employee's situation in the company per month (FUNCSITEMPR), written from the working
 // month on by the register's "Gravar".
+#pragma once
 
 #include <QHash>
 #include <QString>
@@ -9,14 +8,14 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
 struct SituationChange
 {
-    QString ano;        // the working year
-    int month = 0;      // the working month, 1 to 12
+    QString ano;   // the working year
+    int month = 0; // the working month, 1 to 12
     int estabel = 0;
     int codigo = 0;
     int sitEmpresa = 0; // the new FUNC.SITEMPRESA

@@ -96,7 +96,8 @@ SalaryTotals salaryTotals(double monthlySum)
 
 SalaryTotals simulationTotals(Database &company, const QString &util)
 {
-    return salaryTotals(company.scalar(QStringLiteral("SELECT SUM(VALOR) FROM SIMULAFUNC WHERE UTIL = ?"), {util}).toDouble());
+    return salaryTotals(
+        company.scalar(QStringLiteral("SELECT SUM(VALOR) FROM SIMULAFUNC WHERE UTIL = ?"), {util}).toDouble());
 }
 
 std::optional<SalaryNotice> prepareSalaryNotice(const QString &util, const QDateTime &now, const SalarySelection &sel)

@@ -1,9 +1,8 @@
-#pragma once
-
 // The bulk salary change: a selection of employees' base salaries copied into the clerk's own
 // simulation rows (SIMULAFUNC, keyed by user), raised by a percentage or an amount, totalled,
 // and saved into the base-salary fixed transactions, after the notice mail when the
 // installation asks for one.
+#pragma once
 
 #include <QDateTime>
 #include <QString>
@@ -13,7 +12,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -31,7 +30,7 @@ struct SalarySelection
 {
     int estabel1 = 0, estabel2 = 0;
     int codigo1 = 0, codigo2 = 0;
-    int categoria = 0;  // 0: any
+    int categoria = 0; // 0: any
 };
 
 // Replaces the user's simulation rows with the selected employees that are not dismissed and
@@ -51,9 +50,9 @@ bool simulateRaise(Database &company, const QString &util, double perc, double a
 
 struct SalaryTotals
 {
-    double monthly = 0;   // to the cent
-    double annual = 0;    // x 14
-    double x14by11 = 0;   // x 14 / 11
+    double monthly = 0; // to the cent
+    double annual = 0;  // x 14
+    double x14by11 = 0; // x 14 / 11
 };
 SalaryTotals salaryTotals(double monthlySum);
 // The totals of the user's simulation.
@@ -63,10 +62,10 @@ SalaryTotals simulationTotals(Database &company, const QString &util);
 struct SalaryNotice
 {
     QString host;
-    QString sender;      // the user's code
+    QString sender; // the user's code
     QString recipient;
     QString subject;
-    QString attachment;  // the rewritten log; empty when there is no log file
+    QString attachment; // the rewritten log; empty when there is no log file
 };
 
 // Sends a notice; an empty result when the server took it, otherwise the reason.
@@ -75,7 +74,8 @@ using SalaryNoticeSender = std::function<QString(const SalaryNotice &)>;
 // The notice the settings file asks for: none when the file is missing or its first line is
 // empty. When the log file exists it is rewritten (the user, the time and the employee range)
 // and attached. Paths are the system's, mapped under the installation's root.
-std::optional<SalaryNotice> prepareSalaryNotice(const QString &util, const QDateTime &now, const SalarySelection &selection);
+std::optional<SalaryNotice> prepareSalaryNotice(const QString &util, const QDateTime &now,
+                                                const SalarySelection &selection);
 
 // The save: the notice first when one is asked for (a failure saves nothing and is thrown as
 // Error), then every simulation row of the user into the base-salary transaction, in one

@@ -64,8 +64,9 @@ void copyPlan(Database &company, const QHash<QString, QVariant> &parger, const Q
         binds << value;
     }
     binds << key;
-    company.exec(QStringLiteral("UPDATE FUNCSUBSID SET %1 WHERE DETAIL = 1 AND %2").arg(sets.join(QStringLiteral(", ")), where),
-                 binds);
+    company.exec(
+        QStringLiteral("UPDATE FUNCSUBSID SET %1 WHERE DETAIL = 1 AND %2").arg(sets.join(QStringLiteral(", ")), where),
+        binds);
 }
 
 // A subsidy transaction as the writer copies it.
@@ -73,7 +74,7 @@ struct SubsidyTrans
 {
     int codigo = 0;
     bool known = false;
-    QString descred, tipo, caixa, seguro, irs, sindicato;   // null: NULL
+    QString descred, tipo, caixa, seguro, irs, sindicato; // null: NULL
     int calculo = 0;
     bool procNatal = false;
     bool daily() const { return calculo == 9 || calculo == 10; }
@@ -85,9 +86,10 @@ SubsidyTrans readTrans(Database &company, int codigo)
     t.codigo = codigo;
     if (codigo <= 0)
         return t;
-    QSqlQuery q = company.query(QStringLiteral("SELECT DESCRED, TIPO, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN, CALCULO, "
-                                               "PROCNATAL FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"),
-                                {codigo});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT DESCRED, TIPO, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN, CALCULO, "
+                                     "PROCNATAL FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"),
+                      {codigo});
     if (!q.next())
         return t;
     t.known = true;
@@ -110,11 +112,13 @@ class SubsidyWriter
 {
 public:
     SubsidyWriter(Database &company, const QString &ano, const SubsidyTrans &t)
-        : m_trans(t), m_start(QDate(ano.toInt(), 1, 1), QTime(0, 0)), m_end(QDate(ano.toInt(), 12, 31), QTime(0, 0)),
-          m_rows(company, QStringLiteral("FUNCFIXAS"),
+        : m_trans(t)
+        , m_start(QDate(ano.toInt(), 1, 1), QTime(0, 0))
+        , m_end(QDate(ano.toInt(), 12, 31), QTime(0, 0))
+        , m_rows(company, QStringLiteral("FUNCFIXAS"),
                  {QStringLiteral("DESCRED"), QStringLiteral("TIPO"), QStringLiteral("CAIXA"), QStringLiteral("SEGURO"),
-                  QStringLiteral("IRS"), QStringLiteral("SINDICATO"), QStringLiteral("QUAPESS"), QStringLiteral("VALOR"),
-                  QStringLiteral("DIAS"), QStringLiteral("DATINI"), QStringLiteral("DATFIM")},
+                  QStringLiteral("IRS"), QStringLiteral("SINDICATO"), QStringLiteral("QUAPESS"),
+                  QStringLiteral("VALOR"), QStringLiteral("DIAS"), QStringLiteral("DATINI"), QStringLiteral("DATFIM")},
                  {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO")},
                  KeyedUpdate::Missing::Insert)
     {
@@ -253,9 +257,9 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
         int estabel = 0;
         int codigo = 0;
         double weeklyHours = 0;
-        std::optional<double> base;    // first "VB" row
-        QHash<int, double> values;     // by transaction
-        double procNatal = 0;          // rows counting for the Christmas subsidy
+        std::optional<double> base; // first "VB" row
+        QHash<int, double> values;  // by transaction
+        double procNatal = 0;       // rows counting for the Christmas subsidy
     };
     struct NightRow
     {
@@ -265,9 +269,10 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
     };
 
     Transaction tx(company);
-    company.exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL) SELECT F.ESTABEL, F.CODIGO, 1 FROM FUNC F "
-                                "WHERE NOT EXISTS (SELECT 1 FROM FUNCSUBSID S WHERE S.ESTABEL = F.ESTABEL "
-                                "AND S.CODIGO = F.CODIGO AND S.DETAIL = 1)"));
+    company.exec(
+        QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL) SELECT F.ESTABEL, F.CODIGO, 1 FROM FUNC F "
+                       "WHERE NOT EXISTS (SELECT 1 FROM FUNCSUBSID S WHERE S.ESTABEL = F.ESTABEL "
+                       "AND S.CODIGO = F.CODIGO AND S.DETAIL = 1)"));
     copyPlan(company, parger,
              QStringLiteral("EXISTS (SELECT 1 FROM FUNC F WHERE F.ESTABEL = FUNCSUBSID.ESTABEL "
                             "AND F.CODIGO = FUNCSUBSID.CODIGO)"),
@@ -276,7 +281,8 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
     std::vector<Employee> staff;
     std::unordered_map<quint64, size_t> index;
     {
-        NativeQuery f(company, QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC ORDER BY ESTABEL, CODIGO"));
+        NativeQuery f(company,
+                      QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC ORDER BY ESTABEL, CODIGO"));
         while (f.next()) {
             Employee e;
             e.estabel = f.intValue(0);

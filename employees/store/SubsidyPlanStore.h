@@ -1,10 +1,9 @@
-#pragma once
-
 // The holiday and Christmas subsidy plan of employees (FUNCSUBSID) and the two subsidy fixed
 // transactions that carry the subsidies' value. The register's page "Férias e Natal" edits the
 // plan; the imports copy the year's plan from the general parameters and write the subsidy
 // rows. Each import is one transaction; its skip messages come back for the caller to show
 // once it is committed.
+#pragma once
 
 #include <QHash>
 #include <QString>
@@ -16,13 +15,12 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
 inline const QString kMsgImportarSubsConfirma = QStringLiteral("Importação de Subsidios !!! Confirma ?");
-inline const QString kMsgImportarTodosConfirma =
-    QStringLiteral("Importação Períodos de Férias e Natal !!! Confirma ?");
+inline const QString kMsgImportarTodosConfirma = QStringLiteral("Importação Períodos de Férias e Natal !!! Confirma ?");
 inline const QString kMsgFuncionarioNro = QStringLiteral("Funcionário Nº : ");
 inline const QString kMsgFixasNatal = QStringLiteral("Transacções de valor Fixo, que afectam Subs. Natal ...");
 inline const QString kMsgCalculo16Natal = QStringLiteral("Transacções c/ cálculo (16), que afectam Subs. Natal ...");
@@ -42,8 +40,8 @@ struct FixedRowForBase
 {
     int trsnro = 0;
     double valor = 0;
-    bool transKnown = false;   // the transaction is in TRANS
-    QString agrupaTrans;       // its AGRUPATRANS
+    bool transKnown = false; // the transaction is in TRANS
+    QString agrupaTrans;     // its AGRUPATRANS
 };
 
 // The base salary by the plan's rule: of the rows in TRSNRO order, skipping those whose
@@ -62,8 +60,8 @@ double Calcula16(double base, double weeklyHours, double hours, double perc);
 // What an import found and skipped, in the order met; the texts are shown with a beep each.
 struct SubsidyImportResult
 {
-    int plans = 0;               // plan rows written
-    int subsidyRows = 0;         // subsidy fixed transactions written
+    int plans = 0;       // plan rows written
+    int subsidyRows = 0; // subsidy fixed transactions written
     QStringList messages;
 };
 

@@ -9,6 +9,7 @@
 #include "employees/ui/reports/AnnualConsultReport.h"
 #include "payroll/RangePickers.h"
 #include "payroll/ReceiptRun.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -17,7 +18,6 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/FieldWatch.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QCloseEvent>
@@ -63,7 +63,9 @@ QTableView *grid(QWidget *parent, Dataset &ds, const QString &name,
 
 } // namespace
 
-TSALF039::TSALF039(TSALFPR039 *report, QWidget *owner) : SystemForm(owner), m_report(report)
+AnnualConsultWindow::AnnualConsultWindow(AnnualConsultReport *report, QWidget *owner)
+    : SystemForm(owner)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("TSALF039"));
     setWindowTitle(QStringLiteral("Consulta de Funcionários"));
@@ -102,7 +104,10 @@ TSALF039::TSALF039(TSALFPR039 *report, QWidget *owner) : SystemForm(owner), m_re
             Edit_FuncNroChange();
     });
     GridMov = grid(body(), m_movs, QStringLiteral("GridMov"),
-                   {{"DATA", "Data"}, {"DESIGNACAO", "Movimento"}, {"TIPO", "Tipo"}, {"NHORAS", "Horas"},
+                   {{"DATA", "Data"},
+                    {"DESIGNACAO", "Movimento"},
+                    {"TIPO", "Tipo"},
+                    {"NHORAS", "Horas"},
                     {"NHORAS_SALDO", "Saldo"}});
     left->addWidget(GridMov, 1);
     auto *sums = new QHBoxLayout;
@@ -128,7 +133,7 @@ TSALF039::TSALF039(TSALFPR039 *report, QWidget *owner) : SystemForm(owner), m_re
     buttons->addWidget(BotPrint);
     buttons->addStretch(1);
     buttons->addWidget(BitTerminar);
-    connect(BotPrint, &QPushButton::clicked, this, &TSALF039::BotPrintClick);
+    connect(BotPrint, &QPushButton::clicked, this, &AnnualConsultWindow::BotPrintClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
 
     Foto = new QLabel(body());
@@ -138,9 +143,9 @@ TSALF039::TSALF039(TSALFPR039 *report, QWidget *owner) : SystemForm(owner), m_re
     outer->addWidget(Foto, 0, Qt::AlignTop);
 }
 
-TSALF039::~TSALF039() = default;
+AnnualConsultWindow::~AnnualConsultWindow() = default;
 
-void TSALF039::FormShow()
+void AnnualConsultWindow::FormShow()
 {
     Foto->clear();
     m_attached = false;
@@ -155,9 +160,10 @@ void TSALF039::FormShow()
         m_rangeFields->start(this, company(), m_sel);
         reopenEmployees();
         // The consult needs no parameters row; the photos take the folder of the year's row.
-        m_pathFoto = company()
-                         .scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho})
-                         .toString();
+        m_pathFoto =
+            company()
+                .scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho})
+                .toString();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -168,14 +174,14 @@ void TSALF039::FormShow()
     Edit_Estabel1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF039::FormActivate()
+void AnnualConsultWindow::FormActivate()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Banco de Horas"), QStringLiteral("Consulta de Movimentos"),
                                           {QStringLiteral("IMPRIMIR")});
     BotPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
 }
 
-void TSALF039::closeEvent(QCloseEvent *e)
+void AnnualConsultWindow::closeEvent(QCloseEvent *e)
 {
     m_watch->setActive(false);
     m_attached = false;
@@ -184,7 +190,7 @@ void TSALF039::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void TSALF039::reopenEmployees()
+void AnnualConsultWindow::reopenEmployees()
 {
     m_func.setParam(QStringLiteral("WEstabel1"), m_sel.estabel1);
     m_func.setParam(QStringLiteral("WEstabel2"), m_sel.estabel2);
@@ -195,7 +201,7 @@ void TSALF039::reopenEmployees()
         Edit_FuncNroChange();
 }
 
-void TSALF039::Edit_FuncNroChange()
+void AnnualConsultWindow::Edit_FuncNroChange()
 {
     LabelDebitos->clear();
     LabelCreditos->clear();
@@ -222,7 +228,7 @@ void TSALF039::Edit_FuncNroChange()
     }
 }
 
-bool TSALF039::fieldExit(QLineEdit *field)
+bool AnnualConsultWindow::fieldExit(QLineEdit *field)
 {
     if (field == Edit_Data1 || field == Edit_Data2) {
         if (DateText::isBlank(field->text())) {
@@ -260,13 +266,12 @@ bool TSALF039::fieldExit(QLineEdit *field)
     return true;
 }
 
-void TSALF039::BotPrintClick()
+void AnnualConsultWindow::BotPrintClick()
 {
     if (BotPrint->isHidden())
         return;
     try {
-        const report::PageModel m =
-            layoutHoursMap(company(), m_sel, session().TextoRodape, session().EmpNomActual);
+        const report::PageModel m = layoutHoursMap(company(), m_sel, session().TextoRodape, session().EmpNomActual);
         if (previewer)
             previewer(m);
     } catch (const Error &e) {
@@ -279,9 +284,9 @@ namespace employees {
 void registerHoursConsultCommand()
 {
     CommandRegistry::instance().add(QStringLiteral("FUNC009"), [](QWidget *owner) {
-        TSALFPR039 *report = nullptr;
-        runCommandForms(owner, {[&report]() -> QObject * { return report = new TSALFPR039; }},
-                        [&report](QWidget *o) -> QDialog * { return new TSALF039(report, o); });
+        AnnualConsultReport *report = nullptr;
+        runCommandForms(owner, {[&report]() -> QObject * { return report = new AnnualConsultReport; }},
+                        [&report](QWidget *o) -> QDialog * { return new AnnualConsultWindow(report, o); });
     });
 }
 

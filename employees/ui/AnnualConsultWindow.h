@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF039 "Consulta de Funcionários": the employees of two ranges and, for the one under
 // the cursor, the bank-of-hours movements of a period with his total debits and credits;
-// "&Mapa" previews TSALFPR039.
+// "&Mapa" previews AnnualConsultReport.
+#pragma once
 
 #include "data/Dataset.h"
 #include "employees/store/HoursBankStore.h"
@@ -22,15 +21,15 @@ namespace zz {
 class FieldWatch;
 namespace employees {
 class RangeFields;
-}
-class TSALFPR039;
+} // namespace employees
+class AnnualConsultReport;
 
-class TSALF039 : public SystemForm
+class AnnualConsultWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF039(TSALFPR039 *report = nullptr, QWidget *owner = nullptr);
-    ~TSALF039() override;
+    explicit AnnualConsultWindow(AnnualConsultReport *report = nullptr, QWidget *owner = nullptr);
+    ~AnnualConsultWindow() override;
 
     QLineEdit *Edit_Estabel1 = nullptr, *Edit_Estabel2 = nullptr;
     QLineEdit *Edit_Codigo1 = nullptr, *Edit_Codigo2 = nullptr;
@@ -66,7 +65,7 @@ private:
     Dataset m_movs{QStringLiteral("FUNCBANCOHORAS")};
     FieldWatch *m_watch = nullptr;
     std::unique_ptr<employees::RangeFields> m_rangeFields;
-    TSALFPR039 *m_report = nullptr;
+    AnnualConsultReport *m_report = nullptr;
     employees::HoursMapSelection m_sel;
     QString m_pathFoto;
     bool m_attached = false;

@@ -9,7 +9,7 @@
 
 namespace zz {
 
-const std::vector<std::pair<QString, QString>> &TSALF030A::calculationTypes()
+const std::vector<std::pair<QString, QString>> &CalculationTypesWindow::calculationTypes()
 {
     static const std::vector<std::pair<QString, QString>> t{
         {QStringLiteral("01"), QStringLiteral("Valor Fixo")},
@@ -37,7 +37,7 @@ const std::vector<std::pair<QString, QString>> &TSALF030A::calculationTypes()
     return t;
 }
 
-TSALF030A::TSALF030A(QWidget *owner) : QDialog(owner)
+CalculationTypesWindow::CalculationTypesWindow(QWidget *owner) : QDialog(owner)
 {
     setObjectName(QStringLiteral("TSALF030A"));
     const QString title = QStringLiteral("Lista de Tipos de Cálculo por Transacção");
@@ -72,7 +72,7 @@ TSALF030A::TSALF030A(QWidget *owner) : QDialog(owner)
 
 void showCalculationTypes(QWidget *owner)
 {
-    auto *form = new TSALF030A(owner);
+    auto *form = new CalculationTypesWindow(owner);
     form->exec();
     delete form;
 }

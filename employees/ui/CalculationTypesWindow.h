@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALF030A "Lista de Tipos de Cálculo por Transacção": what each calculation code of the
 // transactions computes. Read only.
+#pragma once
 
 #include <QDialog>
 #include <QString>
@@ -11,11 +10,11 @@
 
 namespace zz {
 
-class TSALF030A : public QDialog
+class CalculationTypesWindow : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TSALF030A(QWidget *owner = nullptr);
+    explicit CalculationTypesWindow(QWidget *owner = nullptr);
 
     // The codes listed ("01" .. "22") with their formulas.
     static const std::vector<std::pair<QString, QString>> &calculationTypes();

@@ -1,12 +1,12 @@
 #include "employees/ui/ChangeLogWindow.h"
 
+#include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/DatasetModel.h"
 #include "data/GridColumns.h"
-#include "data/DataModules.h"
+#include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UpdateErrorForm.h"
-#include "data/Session.h"
 #include "employees/ui/reports/ChangeLogReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
@@ -43,7 +43,7 @@ std::optional<QDate> dateOf(const QLineEdit *e, bool *blank)
 }
 } // namespace
 
-TSALFLOG::TSALFLOG(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+ChangeLogWindow::ChangeLogWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
     setObjectName(QStringLiteral("TSALFLOG"));
     setWindowTitle(QStringLiteral("Consulta de Log ( Alterações Críticas )"));
@@ -80,9 +80,9 @@ TSALFLOG::TSALFLOG(Database &company, QWidget *owner) : SystemForm(owner), m_com
     outer->addWidget(LabelAssunto);
 
     m_list.setDatabase(&m_company);
-    m_list.setTable(QStringLiteral("QARNGERAL.LOGGERAL"), {QStringLiteral("EMPNRO"), QStringLiteral("UTIL"),
-                                                          QStringLiteral("APLICACAO"), QStringLiteral("PROGRAMA"),
-                                                          QStringLiteral("DETAIL")});
+    m_list.setTable(QStringLiteral("QARNGERAL.LOGGERAL"),
+                    {QStringLiteral("EMPNRO"), QStringLiteral("UTIL"), QStringLiteral("APLICACAO"),
+                     QStringLiteral("PROGRAMA"), QStringLiteral("DETAIL")});
     useUpdateErrorDialog(m_list);
     DbGrid = new QTableView(body());
     DbGrid->setObjectName(QStringLiteral("DbGrid"));
@@ -121,20 +121,20 @@ TSALFLOG::TSALFLOG(Database &company, QWidget *owner) : SystemForm(owner), m_com
     outer->addLayout(buttons);
     resize(900, 560);
 
-    connect(BotOk, &QPushButton::clicked, this, &TSALFLOG::BotOkClick);
-    connect(BotDelete, &QPushButton::clicked, this, &TSALFLOG::BotDeleteClick);
-    connect(Botprint, &QPushButton::clicked, this, &TSALFLOG::BotprintClick);
-    connect(BotTerminar, &QPushButton::clicked, this, &TSALFLOG::BotTerminarClick);
-    connect(EliminarLog, &QAction::triggered, this, &TSALFLOG::EliminarLogClick);
+    connect(BotOk, &QPushButton::clicked, this, &ChangeLogWindow::BotOkClick);
+    connect(BotDelete, &QPushButton::clicked, this, &ChangeLogWindow::BotDeleteClick);
+    connect(Botprint, &QPushButton::clicked, this, &ChangeLogWindow::BotprintClick);
+    connect(BotTerminar, &QPushButton::clicked, this, &ChangeLogWindow::BotTerminarClick);
+    connect(EliminarLog, &QAction::triggered, this, &ChangeLogWindow::EliminarLogClick);
     connect(DbGrid, &QTableView::doubleClicked, this, [this] { BotOkClick(); });
     connect(CheckHistorico, &QCheckBox::toggled, this, [this] { OpenLoggeral(); });
     connect(&m_list, &Dataset::currentChanged, this, [this] { showSubject(); });
     connect(&m_list, &Dataset::reset, this, [this] { showSubject(); });
 }
 
-TSALFLOG::~TSALFLOG() = default;
+ChangeLogWindow::~ChangeLogWindow() = default;
 
-void TSALFLOG::FormShow()
+void ChangeLogWindow::FormShow()
 {
     m_watch->setActive(false);
     const LogPeriod p = defaultLogPeriod(session().DataProc.date());
@@ -148,19 +148,16 @@ void TSALFLOG::FormShow()
     Edit_Data1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALFLOG::FormActivate()
-{
-    applyRights();
-}
+void ChangeLogWindow::FormActivate() { applyRights(); }
 
-void TSALFLOG::closeEvent(QCloseEvent *e)
+void ChangeLogWindow::closeEvent(QCloseEvent *e)
 {
     m_watch->setActive(false);
     m_list.close();
     SystemForm::closeEvent(e);
 }
 
-void TSALFLOG::applyRights()
+void ChangeLogWindow::applyRights()
 {
     // Marking seen approves employees: only for those with the approval right.
     const RightsFlags r =
@@ -172,7 +169,7 @@ void TSALFLOG::applyRights()
     EliminarLog->setEnabled(m_mayApprove);
 }
 
-std::optional<LogPeriod> TSALFLOG::period() const
+std::optional<LogPeriod> ChangeLogWindow::period() const
 {
     bool blank1 = false, blank2 = false;
     const std::optional<QDate> d1 = dateOf(Edit_Data1, &blank1);
@@ -182,7 +179,7 @@ std::optional<LogPeriod> TSALFLOG::period() const
     return LogPeriod{*d1, *d2};
 }
 
-void TSALFLOG::fieldLeft(QWidget *widget)
+void ChangeLogWindow::fieldLeft(QWidget *widget)
 {
     auto *field = static_cast<QLineEdit *>(widget);
     bool blank = false;
@@ -202,7 +199,7 @@ void TSALFLOG::fieldLeft(QWidget *widget)
     OpenLoggeral();
 }
 
-void TSALFLOG::OpenLoggeral()
+void ChangeLogWindow::OpenLoggeral()
 {
     const std::optional<LogPeriod> p = period();
     if (!p)
@@ -232,7 +229,7 @@ void TSALFLOG::OpenLoggeral()
         DbGrid->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALFLOG::showSubject()
+void ChangeLogWindow::showSubject()
 {
     const bool any = m_list.isOpen() && !m_list.isEmpty() && m_list.recNo() >= 0;
     LabelAssunto->setText(any ? m_list.value(QStringLiteral("ASSUNTO")).toString() : QString());
@@ -240,7 +237,7 @@ void TSALFLOG::showSubject()
         DbGrid->selectRow(m_list.recNo());
 }
 
-void TSALFLOG::BotOkClick()
+void ChangeLogWindow::BotOkClick()
 {
     if (!m_mayApprove || !m_list.isOpen() || m_list.isEmpty() || m_list.recNo() < 0)
         return;
@@ -266,7 +263,7 @@ void TSALFLOG::BotOkClick()
         m_list.moveTo(std::min(at, m_list.recordCount() - 1));
 }
 
-void TSALFLOG::EliminarLogClick()
+void ChangeLogWindow::EliminarLogClick()
 {
     if (!m_mayApprove || !m_list.isOpen() || m_list.isEmpty() || m_list.recNo() < 0)
         return;
@@ -285,7 +282,7 @@ void TSALFLOG::EliminarLogClick()
     OpenLoggeral();
 }
 
-void TSALFLOG::BotDeleteClick()
+void ChangeLogWindow::BotDeleteClick()
 {
     if (!m_mayApprove)
         return;
@@ -299,7 +296,7 @@ void TSALFLOG::BotDeleteClick()
     OpenLoggeral();
 }
 
-void TSALFLOG::BotprintClick()
+void ChangeLogWindow::BotprintClick()
 {
     const std::optional<LogPeriod> p = period();
     if (!p)
@@ -312,23 +309,20 @@ void TSALFLOG::BotprintClick()
     c.companyName = s.EmpNomActual;
     c.footerText = s.TextoRodape;
     try {
-        TSALFPRLOG::preview(m_company, c, this);
+        ChangeLogReport::preview(m_company, c, this);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
 }
 
-void TSALFLOG::BotTerminarClick()
-{
-    close();
-}
+void ChangeLogWindow::BotTerminarClick() { close(); }
 
 namespace employees {
 
 void registerChangeLogCommands()
 {
     addFormCommand(QStringLiteral("BotLog"),
-                   [](QWidget *o) -> QDialog * { return new TSALFLOG(*DTDATABASE().SALARIOS, o); });
+                   [](QWidget *o) -> QDialog * { return new ChangeLogWindow(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace employees

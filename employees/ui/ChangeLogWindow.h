@@ -1,9 +1,8 @@
-#pragma once
-
 // TSALFLOG "Consulta de Log ( Alterações Críticas )": the change-log entries of the
 // company for a period; a supervisor marks them seen (approving an employee once none of
 // his entries is left unseen), deletes seen ones and prints them. The work is in
 // employees/ChangeLogReview; the window binds the controls and reads the approval right.
+#pragma once
 
 #include "data/Dataset.h"
 #include "employees/store/ChangeLogReviewStore.h"
@@ -24,12 +23,12 @@ class Database;
 class DatasetModel;
 class FieldWatch;
 
-class TSALFLOG : public SystemForm
+class ChangeLogWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALFLOG(Database &company, QWidget *owner = nullptr);
-    ~TSALFLOG() override;
+    explicit ChangeLogWindow(Database &company, QWidget *owner = nullptr);
+    ~ChangeLogWindow() override;
 
     QLineEdit *Edit_Data1 = nullptr;
     QLineEdit *Edit_Data2 = nullptr;

@@ -4,8 +4,9 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "employees/ui/reports/DisciplinaryReport.h"
 #include "employees/ui/DisciplinaryReportWindow.h"
+#include "employees/ui/reports/DisciplinaryReport.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -16,7 +17,6 @@
 #include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -64,7 +64,9 @@ QTableView *readOnlyGrid(QWidget *parent, const QString &name)
 
 } // namespace
 
-TSALF037::TSALF037(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+DisciplinaryRecordWindow::DisciplinaryRecordWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF037"));
     setWindowTitle(QStringLiteral("Registo de Cadastro disciplinar por Funcionário"));
@@ -79,7 +81,7 @@ TSALF037::TSALF037(Database &company, QWidget *owner) : SystemForm(owner), m_com
     };
     openDocument = [](const QString &file) { return spreadsheet::openWithDesktop(file); };
     showListing = [this](QWidget *parent) {
-        TSALFSPR037 listing(m_company, parent);
+        DisciplinaryReportWindow listing(m_company, parent);
         listing.exec();
     };
 
@@ -203,19 +205,20 @@ TSALF037::TSALF037(Database &company, QWidget *owner) : SystemForm(owner), m_com
     docButtons->addStretch(1);
     p2->addLayout(docButtons);
 
-    connect(addFieldAction(Edit_Estabel, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
-            [this] { pickEstablishment(); });
+    connect(addFieldAction(Edit_Estabel, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)),
+            &QAction::triggered, this, [this] { pickEstablishment(); });
     connect(addFieldAction(Edit_FuncNro, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
             &QAction::triggered, this, [this] { pickEmployee(false); });
-    connect(addFieldAction(Edit_FuncNro, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
-            &QAction::triggered, this, [this] { pickEmployee(true); });
+    connect(
+        addFieldAction(Edit_FuncNro, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
+        &QAction::triggered, this, [this] { pickEmployee(true); });
     for (QLineEdit *e : {Edit_ProcNro, Edit_Fase, Edit_Data})
-        connect(addFieldAction(e, QStringLiteral("Localizar processo"), QKeySequence(Qt::Key_Insert)), &QAction::triggered, this,
-                [this] { ProcProcessoClick(); });
+        connect(addFieldAction(e, QStringLiteral("Localizar processo"), QKeySequence(Qt::Key_Insert)),
+                &QAction::triggered, this, [this] { ProcProcessoClick(); });
 
-    connect(BotCancelar, &QPushButton::clicked, this, &TSALF037::BotCancelarClick);
-    connect(BotDelete, &QPushButton::clicked, this, &TSALF037::BotDeleteClick);
-    connect(BotPrint, &QPushButton::clicked, this, &TSALF037::BotPrintClick);
+    connect(BotCancelar, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotCancelarClick);
+    connect(BotDelete, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotDeleteClick);
+    connect(BotPrint, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotPrintClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
     connect(NB, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
@@ -223,16 +226,16 @@ TSALF037::TSALF037(Database &company, QWidget *owner) : SystemForm(owner), m_com
     });
     connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) { selectEntry(i.row()); });
-    connect(BotAnexo, &QPushButton::clicked, this, &TSALF037::BotAnexoClick);
-    connect(BotVisualizar, &QPushButton::clicked, this, &TSALF037::DBGrid3DblClick);
-    connect(DBGrid3, &QTableView::doubleClicked, this, &TSALF037::DBGrid3DblClick);
-    connect(BotDelAnexo, &QPushButton::clicked, this, &TSALF037::BotDelAnexoClick);
+    connect(BotAnexo, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotAnexoClick);
+    connect(BotVisualizar, &QPushButton::clicked, this, &DisciplinaryRecordWindow::DBGrid3DblClick);
+    connect(DBGrid3, &QTableView::doubleClicked, this, &DisciplinaryRecordWindow::DBGrid3DblClick);
+    connect(BotDelAnexo, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotDelAnexoClick);
     resize(980, 620);
 }
 
-TSALF037::~TSALF037() = default;
+DisciplinaryRecordWindow::~DisciplinaryRecordWindow() = default;
 
-void TSALF037::FormShow()
+void DisciplinaryRecordWindow::FormShow()
 {
     m_watch->setActive(false);
     const Session &s = session();
@@ -263,10 +266,10 @@ void TSALF037::FormShow()
     resetDefaults();
 }
 
-void TSALF037::FormActivate()
+void DisciplinaryRecordWindow::FormActivate()
 {
-    const RightsFlags rights = ReadAcessosUtil(kChapter, kProgram, {QStringLiteral("ACEDER"), QStringLiteral("ELIMINAR"),
-                                                                    QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        kChapter, kProgram, {QStringLiteral("ACEDER"), QStringLiteral("ELIMINAR"), QStringLiteral("IMPRIMIR")});
     const bool del = rights.value(QStringLiteral("ELIMINAR")) == QLatin1String("S");
     BotDelete->setVisible(del);
     BotDelAnexo->setVisible(del);
@@ -276,7 +279,7 @@ void TSALF037::FormActivate()
         m_watch->focus(Edit_Estabel);
 }
 
-void TSALF037::closeEvent(QCloseEvent *e)
+void DisciplinaryRecordWindow::closeEvent(QCloseEvent *e)
 {
     if (m_inProgress) {
         Messages::error(QStringLiteral("Ainda não pode desligar o Programa, finalize o processo em curso ..."));
@@ -287,7 +290,7 @@ void TSALF037::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void TSALF037::fieldEntered(QWidget *field)
+void DisciplinaryRecordWindow::fieldEntered(QWidget *field)
 {
     if (field == Edit_Estabel) {
         statusBar()->showMessage(QStringLiteral("«INSERT» Procurar ..."));
@@ -302,7 +305,7 @@ void TSALF037::fieldEntered(QWidget *field)
         BotDelete->setEnabled(false);
 }
 
-void TSALF037::fieldLeft(QWidget *field)
+void DisciplinaryRecordWindow::fieldLeft(QWidget *field)
 {
     if (field == Edit_Estabel)
         Edit_EstabelExit();
@@ -318,7 +321,7 @@ void TSALF037::fieldLeft(QWidget *field)
         Edit_GravaExit();
 }
 
-void TSALF037::resetDefaults()
+void DisciplinaryRecordWindow::resetDefaults()
 {
     Edit_Fase->setText(QStringLiteral("1"));
     Edit_Grava->setText(QStringLiteral("S"));
@@ -330,7 +333,7 @@ void TSALF037::resetDefaults()
     BotDelete->setEnabled(false);
 }
 
-void TSALF037::Edit_EstabelEnter()
+void DisciplinaryRecordWindow::Edit_EstabelEnter()
 {
     resetDefaults();
     m_entries.clear();
@@ -339,7 +342,7 @@ void TSALF037::Edit_EstabelEnter()
     m_cancel = false;
 }
 
-bool TSALF037::Edit_EstabelExit()
+bool DisciplinaryRecordWindow::Edit_EstabelExit()
 {
     if (m_cancel)
         return true;
@@ -356,7 +359,7 @@ bool TSALF037::Edit_EstabelExit()
     return true;
 }
 
-bool TSALF037::Edit_FuncNroExit()
+bool DisciplinaryRecordWindow::Edit_FuncNroExit()
 {
     if (m_cancel)
         return true;
@@ -391,14 +394,14 @@ bool TSALF037::Edit_FuncNroExit()
     return true;
 }
 
-void TSALF037::Edit_ProcNroExit()
+void DisciplinaryRecordWindow::Edit_ProcNroExit()
 {
     if (m_cancel)
         return;
     m_procNro = Edit_ProcNro->text().trimmed();
 }
 
-bool TSALF037::Edit_FaseExit()
+bool DisciplinaryRecordWindow::Edit_FaseExit()
 {
     if (m_cancel)
         return true;
@@ -411,7 +414,7 @@ bool TSALF037::Edit_FaseExit()
     return true;
 }
 
-bool TSALF037::Edit_DataExit()
+bool DisciplinaryRecordWindow::Edit_DataExit()
 {
     if (m_cancel)
         return true;
@@ -434,7 +437,7 @@ bool TSALF037::Edit_DataExit()
     return true;
 }
 
-bool TSALF037::Edit_GravaExit()
+bool DisciplinaryRecordWindow::Edit_GravaExit()
 {
     if (m_cancel)
         return true;
@@ -468,9 +471,12 @@ bool TSALF037::Edit_GravaExit()
     return true;
 }
 
-DisciplinaryKey TSALF037::currentKey() const { return DisciplinaryKey{m_estabel, m_codigo, m_procNro, m_fase, m_data}; }
+DisciplinaryKey DisciplinaryRecordWindow::currentKey() const
+{
+    return DisciplinaryKey{m_estabel, m_codigo, m_procNro, m_fase, m_data};
+}
 
-void TSALF037::reopenEntries()
+void DisciplinaryRecordWindow::reopenEntries()
 {
     m_entries = m_codigo > 0 ? employeeEntries(m_company, m_estabel, m_codigo) : QList<DisciplinaryEntry>();
     m_entryModel->removeRows(0, m_entryModel->rowCount());
@@ -479,7 +485,7 @@ void TSALF037::reopenEntries()
                                  new QStandardItem(Format::date(e.key.data))});
 }
 
-void TSALF037::BotCancelarClick()
+void DisciplinaryRecordWindow::BotCancelarClick()
 {
     m_cancel = true;
     m_editing = false;
@@ -491,7 +497,7 @@ void TSALF037::BotCancelarClick()
     reopenEntries();
 }
 
-void TSALF037::BotDeleteClick()
+void DisciplinaryRecordWindow::BotDeleteClick()
 {
     if (!BotDelete->isEnabled())
         return;
@@ -508,7 +514,7 @@ void TSALF037::BotDeleteClick()
     m_watch->refocus(Edit_ProcNro);
 }
 
-void TSALF037::ProcProcessoClick()
+void DisciplinaryRecordWindow::ProcProcessoClick()
 {
     if (m_entries.isEmpty())
         return;
@@ -520,8 +526,8 @@ void TSALF037::ProcProcessoClick()
                             QString::number(pages), QString::number(i)};
     }
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar processo"),
-                                           {QStringLiteral("Processo Nº"), QStringLiteral("Fase"), QStringLiteral("Data"),
-                                            QStringLiteral("Página"), QString()},
+                                           {QStringLiteral("Processo Nº"), QStringLiteral("Fase"),
+                                            QStringLiteral("Data"), QStringLiteral("Página"), QString()},
                                            rows, 4);
     if (key.isEmpty())
         return;
@@ -535,7 +541,7 @@ void TSALF037::ProcProcessoClick()
     BotDelete->setEnabled(true);
 }
 
-void TSALF037::pickEstablishment()
+void DisciplinaryRecordWindow::pickEstablishment()
 {
     QList<QStringList> rows;
     QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
@@ -548,7 +554,7 @@ void TSALF037::pickEstablishment()
         Edit_Estabel->setText(key);
 }
 
-void TSALF037::pickEmployee(bool byName)
+void DisciplinaryRecordWindow::pickEmployee(bool byName)
 {
     QList<QStringList> rows;
     QSqlQuery q = m_company.query(
@@ -558,14 +564,14 @@ void TSALF037::pickEmployee(bool byName)
         {m_estabel});
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
-    const QString key =
-        LookupDialog::pick(this, QStringLiteral("Localizar"), {QStringLiteral("Func.Nº"), QStringLiteral("Nome Funcionário")},
-                           rows, 0, Edit_FuncNro->text().trimmed());
+    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
+                                           {QStringLiteral("Func.Nº"), QStringLiteral("Nome Funcionário")}, rows, 0,
+                                           Edit_FuncNro->text().trimmed());
     if (!key.isEmpty())
         Edit_FuncNro->setText(key);
 }
 
-void TSALF037::NBClick()
+void DisciplinaryRecordWindow::NBClick()
 {
     const bool there = m_codigo > 0
                        && m_company
@@ -583,19 +589,19 @@ void TSALF037::NBClick()
     selectEntry(m_entries.isEmpty() ? -1 : 0);
 }
 
-int TSALF037::selectedEntryRow() const
+int DisciplinaryRecordWindow::selectedEntryRow() const
 {
     const int r = DBGrid2->currentIndex().row();
     return r >= 0 && r < m_entries.size() ? r : -1;
 }
 
-int TSALF037::selectedDocumentRow() const
+int DisciplinaryRecordWindow::selectedDocumentRow() const
 {
     const int r = DBGrid3->currentIndex().row();
     return r >= 0 && r < m_docs.size() ? r : -1;
 }
 
-void TSALF037::selectEntry(int row)
+void DisciplinaryRecordWindow::selectEntry(int row)
 {
     if (row >= 0 && row < m_entries.size() && DBGrid2->currentIndex().row() != row) {
         DBGrid2->setCurrentIndex(m_entryModel->index(row, 0));
@@ -604,13 +610,13 @@ void TSALF037::selectEntry(int row)
     reloadDocuments();
 }
 
-void TSALF037::selectDocument(int row)
+void DisciplinaryRecordWindow::selectDocument(int row)
 {
     if (row >= 0 && row < m_docs.size())
         DBGrid3->setCurrentIndex(m_docModel->index(row, 0));
 }
 
-void TSALF037::reloadDocuments()
+void DisciplinaryRecordWindow::reloadDocuments()
 {
     const int row = selectedEntryRow();
     m_docs.clear();
@@ -627,7 +633,7 @@ void TSALF037::reloadDocuments()
         m_docModel->appendRow({new QStandardItem(QString::number(d.pagina)), new QStandardItem(d.path)});
 }
 
-void TSALF037::BotAnexoClick()
+void DisciplinaryRecordWindow::BotAnexoClick()
 {
     const int row = selectedEntryRow();
     if (row < 0)
@@ -648,7 +654,7 @@ void TSALF037::BotAnexoClick()
             selectDocument(i);
 }
 
-void TSALF037::DBGrid3DblClick()
+void DisciplinaryRecordWindow::DBGrid3DblClick()
 {
     const int row = selectedDocumentRow();
     const QString file = row < 0 ? QString() : documentFile(m_folder, m_docs.at(row).path);
@@ -660,7 +666,7 @@ void TSALF037::DBGrid3DblClick()
         openDocument(file);
 }
 
-void TSALF037::BotDelAnexoClick()
+void DisciplinaryRecordWindow::BotDelAnexoClick()
 {
     const int entry = selectedEntryRow();
     const int row = selectedDocumentRow();
@@ -678,7 +684,7 @@ void TSALF037::BotDelAnexoClick()
     reloadDocuments();
 }
 
-void TSALF037::BotPrintClick()
+void DisciplinaryRecordWindow::BotPrintClick()
 {
     if (showListing)
         showListing(this);
@@ -689,7 +695,7 @@ namespace employees {
 void registerDisciplinaryCommands()
 {
     addFormCommand(QStringLiteral("FUNC007"),
-                   [](QWidget *o) -> QDialog * { return new TSALF037(*DTDATABASE().SALARIOS, o); });
+                   [](QWidget *o) -> QDialog * { return new DisciplinaryRecordWindow(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace employees

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF037 "Registo de Cadastro disciplinar por Funcionário": an employee's disciplinary
 // entries (process, phase, date, remarks) on the first page; the documents attached to the
 // entry chosen on the second. The work is DisciplinaryDocs'.
+#pragma once
 
 #include "employees/store/DisciplinaryDocsStore.h"
 #include "shell/FormSupport.h"
@@ -22,12 +21,12 @@ namespace zz {
 class Database;
 class FieldWatch;
 
-class TSALF037 : public SystemForm
+class DisciplinaryRecordWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF037(Database &company, QWidget *owner = nullptr);
-    ~TSALF037() override;
+    explicit DisciplinaryRecordWindow(Database &company, QWidget *owner = nullptr);
+    ~DisciplinaryRecordWindow() override;
 
     QTabWidget *NB = nullptr;
     // "Criação de Processos Disciplinares"
@@ -118,7 +117,7 @@ private:
     QString m_procNro;
     int m_fase = 1;
     QDate m_data;
-    bool m_editing = false;   // an entry is open (new or existing)
+    bool m_editing = false; // an entry is open (new or existing)
     bool m_cancel = false;
     bool m_inProgress = false;
 };

@@ -32,7 +32,9 @@ namespace zz {
 
 using namespace employees;
 
-TSALFSPR037::TSALFSPR037(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+DisciplinaryReportWindow::DisciplinaryReportWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALFSPR037"));
     setWindowTitle(QStringLiteral("Listagem de Cadastros disciplinares por Funcionário"));
@@ -65,9 +67,10 @@ TSALFSPR037::TSALFSPR037(Database &company, QWidget *owner) : SystemForm(owner),
     auto lookup = [this](QLineEdit *edit, const QString &text, const QKeySequence &key, bool employee, bool byName) {
         connect(addFieldAction(edit, text, key), &QAction::triggered, this, [this, edit, employee, byName] {
             QList<QStringList> rows;
-            QSqlQuery q = employee ? m_company.query(QStringLiteral("SELECT CODIGO, NOME, ESTABEL FROM FUNC ORDER BY ")
-                                                     + (byName ? QStringLiteral("NOME") : QStringLiteral("CODIGO")))
-                                   : m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+            QSqlQuery q = employee
+                              ? m_company.query(QStringLiteral("SELECT CODIGO, NOME, ESTABEL FROM FUNC ORDER BY ")
+                                                + (byName ? QStringLiteral("NOME") : QStringLiteral("CODIGO")))
+                              : m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
             while (q.next())
                 rows << (employee ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
                                   : QStringList{q.value(0).toString(), q.value(1).toString()});
@@ -134,14 +137,14 @@ TSALFSPR037::TSALFSPR037(Database &company, QWidget *owner) : SystemForm(owner),
     buttons->addWidget(BotPrint);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
-    connect(BotPrint, &QPushButton::clicked, this, &TSALFSPR037::BotPrintClick);
+    connect(BotPrint, &QPushButton::clicked, this, &DisciplinaryReportWindow::BotPrintClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QDialog::accept);
     resize(760, 560);
 }
 
-TSALFSPR037::~TSALFSPR037() = default;
+DisciplinaryReportWindow::~DisciplinaryReportWindow() = default;
 
-void TSALFSPR037::FormShow()
+void DisciplinaryReportWindow::FormShow()
 {
     m_watch->setActive(false);
     m_sel = DisciplinaryListing{};
@@ -162,7 +165,7 @@ void TSALFSPR037::FormShow()
     }
 }
 
-void TSALFSPR037::FormActivate()
+void DisciplinaryReportWindow::FormActivate()
 {
     if (!requireParGer(this, terminate))
         return;
@@ -174,7 +177,7 @@ void TSALFSPR037::FormActivate()
     m_watch->focus(Edit_Estabel1);
 }
 
-bool TSALFSPR037::fieldExit(QLineEdit *field)
+bool DisciplinaryReportWindow::fieldExit(QLineEdit *field)
 {
     const bool empty = field->text().trimmed().isEmpty();
     const std::optional<int> n = wholeNumber(field);
@@ -235,7 +238,7 @@ bool TSALFSPR037::fieldExit(QLineEdit *field)
     return true;
 }
 
-void TSALFSPR037::TipoOrdenacao()
+void DisciplinaryReportWindow::TipoOrdenacao()
 {
     using S = DisciplinaryListing::Situation;
     m_sel.situation = RadioInactivos->isChecked()   ? S::Inactivos
@@ -254,7 +257,7 @@ void TSALFSPR037::TipoOrdenacao()
     showPhoto();
 }
 
-void TSALFSPR037::showPhoto()
+void DisciplinaryReportWindow::showPhoto()
 {
     const int r = DBGrid1->currentIndex().row();
     if (r < 0 || r >= m_list.size()) {
@@ -264,12 +267,12 @@ void TSALFSPR037::showPhoto()
     showEmployeePhoto(Foto, m_pathFoto, m_list.at(r).nomeFoto);
 }
 
-void TSALFSPR037::BotPrintClick()
+void DisciplinaryReportWindow::BotPrintClick()
 {
     try {
         TipoOrdenacao();
         const Session &s = session();
-        previewSink(TSALFPR037::layout(m_company, m_sel, s.EmpNomActual, s.TextoRodape));
+        previewSink(DisciplinaryReport::layout(m_company, m_sel, s.EmpNomActual, s.TextoRodape));
     } catch (const Error &e) {
         Messages::error(e.message());
     }

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFSPR037: the selection of the disciplinary listing (establishment and employee ranges,
-// situation, order), the employees it takes, and the preview of TSALFPR037.
+// situation, order), the employees it takes, and the preview of DisciplinaryReport.
+#pragma once
 
 #include "employees/ui/reports/DisciplinaryReport.h"
 #include "platform/report/Preview.h"
@@ -21,12 +20,12 @@ namespace zz {
 class Database;
 class FieldWatch;
 
-class TSALFSPR037 : public SystemForm
+class DisciplinaryReportWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALFSPR037(Database &company, QWidget *owner = nullptr);
-    ~TSALFSPR037() override;
+    explicit DisciplinaryReportWindow(Database &company, QWidget *owner = nullptr);
+    ~DisciplinaryReportWindow() override;
 
     QLineEdit *Edit_Estabel1 = nullptr;
     QLineEdit *Edit_Estabel2 = nullptr;

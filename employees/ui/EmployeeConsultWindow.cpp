@@ -1,8 +1,8 @@
 #include "employees/ui/EmployeeConsultWindow.h"
 
-#include "data/GridColumns.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
+#include "data/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "employees/ui/reports/EmployeeConsultReport.h"
@@ -35,8 +35,8 @@
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace zz {
 
@@ -61,7 +61,7 @@ struct TabLayout
     const char *caption;
     const char *title;
     std::vector<Column> columns;
-    std::vector<const char *> totals;  // one label per column
+    std::vector<const char *> totals;      // one label per column
     double (*chart)(const MonthFigures &); // nullptr: no chart
     QColor points;
 };
@@ -69,30 +69,40 @@ struct TabLayout
 const std::vector<TabLayout> &pages()
 {
     static const std::vector<TabLayout> p{
-        {" Abonos e Descontos", "Abonos, Descontos e Deduções",
+        {" Abonos e Descontos",
+         "Abonos, Descontos e Deduções",
          {{"Val. Abonos", [](const MonthFigures &m) { return m.valAbonos; }, true},
           {"Val.Descontos", [](const MonthFigures &m) { return m.valDescontos; }, true},
           {"Outr.Deduç.", [](const MonthFigures &m) { return m.valOutDeduz; }, true},
           {"Val.Líquido", [](const MonthFigures &m) { return m.valLiquido; }, true}},
          {"Label_TotValAbonos", "Label_TotValDescontos", "Label_TotValOutDeduz", "Label_TotValLiquido"},
-         [](const MonthFigures &m) { return m.valLiquido; }, kLightBlue},
-        {" Desc. Legais", "Descontos Legais",
+         [](const MonthFigures &m) { return m.valLiquido; },
+         kLightBlue},
+        {" Desc. Legais",
+         "Descontos Legais",
          {{"Desc.Caixa", [](const MonthFigures &m) { return m.valCaixa; }, true},
           {"Desc.Irs", [](const MonthFigures &m) { return m.valIrs; }, true},
           {"Desc.Sind.", [](const MonthFigures &m) { return m.valSindicato; }, true}},
-         {"Label_TotValCaixa", "Label_TotValIrs", "Label_TotvalSindicato"}, nullptr, QColor()},
-        {" Absentismo", "Absentismo ( Horas )",
+         {"Label_TotValCaixa", "Label_TotValIrs", "Label_TotvalSindicato"},
+         nullptr,
+         QColor()},
+        {" Absentismo",
+         "Absentismo ( Horas )",
          {{"Just.N/Rem.", [](const MonthFigures &m) { return m.hours.faltaJNRem; }, false},
           {"Inj.N/Rem.", [](const MonthFigures &m) { return m.hours.faltaIJNRem; }, false},
           {"Just.Rem.", [](const MonthFigures &m) { return m.hours.faltaJRem; }, false},
           {"Inj.Rem.", [](const MonthFigures &m) { return m.hours.faltaIJRem; }, false},
           {"Total Hrs.", [](const MonthFigures &m) { return m.hours.faltaTot; }, false}},
-         {"Label_HrsFaltaJNRem", "Label_HrsFaltaIJNRem", "Label_HrsFaltaJRem", "Label_HrsFaltaIJRem", "Label_HrsFaltaTot"},
-         [](const MonthFigures &m) { return m.hours.faltaTot; }, kLightBlue},
-        {" Horas Extras", "Análise de Horas Extras",
+         {"Label_HrsFaltaJNRem", "Label_HrsFaltaIJNRem", "Label_HrsFaltaJRem", "Label_HrsFaltaIJRem",
+          "Label_HrsFaltaTot"},
+         [](const MonthFigures &m) { return m.hours.faltaTot; },
+         kLightBlue},
+        {" Horas Extras",
+         "Análise de Horas Extras",
          {{"Hrs. Extras", [](const MonthFigures &m) { return m.hours.hrsExtras; }, false},
           {"Val.Extras", [](const MonthFigures &m) { return m.hours.valExtras; }, true}},
-         {"Label_TotHrsExtras", "Label_TotValExtras"}, [](const MonthFigures &m) { return m.hours.valExtras; },
+         {"Label_TotHrsExtras", "Label_TotValExtras"},
+         [](const MonthFigures &m) { return m.hours.valExtras; },
          QColor(Qt::red)},
     };
     return p;
@@ -110,7 +120,7 @@ QTableView *grid(QWidget *parent, const QString &name)
 }
 } // namespace
 
-TSALF034::TSALF034(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+EmployeeConsultWindow::EmployeeConsultWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
 {
     setObjectName(QStringLiteral("TSALF034"));
     setWindowTitle(QStringLiteral("Consulta de Funcionários"));
@@ -142,7 +152,8 @@ TSALF034::TSALF034(Database &company, QWidget *owner) : SystemForm(owner), m_com
     field(1, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
     field(1, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
     auto addAction = [this](QLineEdit *e, const QString &text, const QKeySequence &key, bool employee, bool byName) {
-        connect(addFieldAction(e, text, key), &QAction::triggered, this, [this, e, employee, byName] { pick(e, employee, byName); });
+        connect(addFieldAction(e, text, key), &QAction::triggered, this,
+                [this, e, employee, byName] { pick(e, employee, byName); });
     };
     for (QLineEdit *e : {Edit_Estabel1, Edit_Estabel2})
         addAction(e, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert), false, false);
@@ -235,17 +246,17 @@ TSALF034::TSALF034(Database &company, QWidget *owner) : SystemForm(owner), m_com
     Chart1->setMinimumHeight(200);
     right->addWidget(Chart1, 1);
 
-    connect(BotProcessa, &QPushButton::clicked, this, &TSALF034::BotProcessaClick);
-    connect(BotPrint, &QPushButton::clicked, this, &TSALF034::BotPrintClick);
+    connect(BotProcessa, &QPushButton::clicked, this, &EmployeeConsultWindow::BotProcessaClick);
+    connect(BotPrint, &QPushButton::clicked, this, &EmployeeConsultWindow::BotPrintClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
     resize(1100, 680);
 }
 
-TSALF034::~TSALF034() = default;
+EmployeeConsultWindow::~EmployeeConsultWindow() = default;
 
-QLabel *TSALF034::total(const QString &name) const { return m_totals.value(name); }
+QLabel *EmployeeConsultWindow::total(const QString &name) const { return m_totals.value(name); }
 
-void TSALF034::FormShow()
+void EmployeeConsultWindow::FormShow()
 {
     m_watch->setActive(false);
     m_watching = false;
@@ -282,23 +293,24 @@ void TSALF034::FormShow()
     Edit_Codigo2->setText(QString::number(m_range.codigo2));
 }
 
-void TSALF034::FormActivate()
+void EmployeeConsultWindow::FormActivate()
 {
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Funcionarios"), QStringLiteral("Consulta de Funcionarios"),
-                                               {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights =
+        ReadAcessosUtil(QStringLiteral("Funcionarios"), QStringLiteral("Consulta de Funcionarios"),
+                        {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
     BotPrint->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     m_watch->setActive(true);
     m_watch->focus(Edit_Estabel1);
 }
 
-void TSALF034::closeEvent(QCloseEvent *e)
+void EmployeeConsultWindow::closeEvent(QCloseEvent *e)
 {
     m_watch->setActive(false);
     m_watching = false;
     SystemForm::closeEvent(e);
 }
 
-void TSALF034::pick(QLineEdit *field, bool employee, bool byName)
+void EmployeeConsultWindow::pick(QLineEdit *field, bool employee, bool byName)
 {
     QList<QStringList> rows;
     QSqlQuery q = employee ? m_company.query(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY ")
@@ -307,16 +319,17 @@ void TSALF034::pick(QLineEdit *field, bool employee, bool byName)
     while (q.next())
         rows << (employee ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
                           : QStringList{q.value(0).toString(), q.value(1).toString()});
-    const QStringList headers =
-        employee ? QStringList{QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"), QStringLiteral("Nome Funcionário")}
-                 : QStringList{QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")};
+    const QStringList headers = employee
+                                    ? QStringList{QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
+                                                  QStringLiteral("Nome Funcionário")}
+                                    : QStringList{QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")};
     const QString key =
         LookupDialog::pick(this, QStringLiteral("Localizar"), headers, rows, employee ? 1 : 0, field->text().trimmed());
     if (!key.isEmpty())
         field->setText(key);
 }
 
-bool TSALF034::rangeExit(QLineEdit *field)
+bool EmployeeConsultWindow::rangeExit(QLineEdit *field)
 {
     const bool empty = field->text().trimmed().isEmpty();
     // Text that is not a whole number is refused as 0 is.
@@ -358,13 +371,14 @@ bool TSALF034::rangeExit(QLineEdit *field)
     return true;
 }
 
-void TSALF034::reopenBrowse()
+void EmployeeConsultWindow::reopenBrowse()
 {
     m_rows.clear();
     m_browse->removeRows(0, m_browse->rowCount());
     QSqlQuery q = m_company.query(
-        QStringLiteral("SELECT ESTABEL, CODIGO, NOME, TIPOFUNC, NOMEFOTO, CATEGORIA FROM FUNC WHERE ESTABEL BETWEEN ? AND ? "
-                       "AND CODIGO BETWEEN ? AND ? AND (ACTUAL IS NULL OR ACTUAL <> 'D') ORDER BY ESTABEL, CODIGO"),
+        QStringLiteral(
+            "SELECT ESTABEL, CODIGO, NOME, TIPOFUNC, NOMEFOTO, CATEGORIA FROM FUNC WHERE ESTABEL BETWEEN ? AND ? "
+            "AND CODIGO BETWEEN ? AND ? AND (ACTUAL IS NULL OR ACTUAL <> 'D') ORDER BY ESTABEL, CODIGO"),
         {m_range.estabel1, m_range.estabel2, m_range.codigo1, m_range.codigo2});
     while (q.next()) {
         m_rows << BrowseRow{q.value(0).toInt(), q.value(1).toInt(), q.value(4).toString(), q.value(5).toInt(),
@@ -376,15 +390,15 @@ void TSALF034::reopenBrowse()
         DBGrid1->setCurrentIndex(m_browse->index(0, 0));
 }
 
-int TSALF034::browseRows() const { return static_cast<int>(m_rows.size()); }
+int EmployeeConsultWindow::browseRows() const { return static_cast<int>(m_rows.size()); }
 
-void TSALF034::selectBrowseRow(int row)
+void EmployeeConsultWindow::selectBrowseRow(int row)
 {
     if (row >= 0 && row < m_rows.size())
         DBGrid1->setCurrentIndex(m_browse->index(row, 0));
 }
 
-void TSALF034::BotProcessaClick()
+void EmployeeConsultWindow::BotProcessaClick()
 {
     m_watching = false;
     Chart1->hide();
@@ -393,9 +407,8 @@ void TSALF034::BotProcessaClick()
     Gauge->show();
     ConsultResult r;
     try {
-        r = runAnnualConsult(m_company, session().UtilActual, m_range, [this](int done, int total) {
-            Gauge->setValue(total > 0 ? done * 100 / total : 100);
-        });
+        r = runAnnualConsult(m_company, session().UtilActual, m_range,
+                             [this](int done, int total) { Gauge->setValue(total > 0 ? done * 100 / total : 100); });
     } catch (const Error &e) {
         r.stop = e.message();
     }
@@ -409,7 +422,7 @@ void TSALF034::BotProcessaClick()
     Edit_FuncNroChange();
 }
 
-void TSALF034::Edit_FuncNroChange()
+void EmployeeConsultWindow::Edit_FuncNroChange()
 {
     const int row = DBGrid1->currentIndex().row();
     if (row < 0 || row >= m_rows.size()) {
@@ -424,7 +437,7 @@ void TSALF034::Edit_FuncNroChange()
     TabSetClick();
 }
 
-void TSALF034::TabSetClick()
+void EmployeeConsultWindow::TabSetClick()
 {
     const int index = TabSet->currentIndex();
     Chart1->hide();
@@ -466,7 +479,7 @@ void TSALF034::TabSetClick()
     Chart1->show();
 }
 
-void TSALF034::BotPrintClick()
+void EmployeeConsultWindow::BotPrintClick()
 {
     const int row = DBGrid1->currentIndex().row();
     const int estabel = row >= 0 && row < m_rows.size() ? m_rows.at(row).estabel : 0;
@@ -490,7 +503,7 @@ void TSALF034::BotPrintClick()
         c.photoFile = employeePhotoPath(m_pathFoto, b.nomeFoto);
         c.companyName = s.EmpNomActual;
         c.footerText = s.TextoRodape;
-        previewSink(TSALFPR034::layout(m_company, c));
+        previewSink(EmployeeConsultReport::layout(m_company, c));
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -501,7 +514,7 @@ namespace employees {
 void registerAnnualConsultCommands()
 {
     addFormCommand(QStringLiteral("FUNC004"),
-                   [](QWidget *o) -> QDialog * { return new TSALF034(*DTDATABASE().SALARIOS, o); });
+                   [](QWidget *o) -> QDialog * { return new EmployeeConsultWindow(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace employees

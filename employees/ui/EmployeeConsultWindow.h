@@ -1,9 +1,8 @@
-#pragma once
-
 // TSALF034 "Consulta de Funcionários": a range of establishments and employees, "&Inciar"
 // turns the year's closed payslips into the user's month rows (AnnualConsult), then the
 // browse shows, for the employee under the cursor, four tabs of month figures with totals
-// and a line chart; "&Imprimir" writes the chart points and previews TSALFPR034.
+// and a line chart; "&Imprimir" writes the chart points and previews EmployeeConsultReport.
+#pragma once
 
 #include "employees/store/AnnualConsultStore.h"
 #include "platform/report/Preview.h"
@@ -29,12 +28,12 @@ namespace zz {
 class Database;
 class FieldWatch;
 
-class TSALF034 : public SystemForm
+class EmployeeConsultWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF034(Database &company, QWidget *owner = nullptr);
-    ~TSALF034() override;
+    explicit EmployeeConsultWindow(Database &company, QWidget *owner = nullptr);
+    ~EmployeeConsultWindow() override;
 
     QLineEdit *Edit_Estabel1 = nullptr;
     QLineEdit *Edit_Estabel2 = nullptr;

@@ -5,11 +5,11 @@
 #include "data/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "payroll/RangePickers.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "payroll/RangePickers.h"
 #include "shell/CommandRegistry.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/FieldWatch.h"
@@ -55,8 +55,11 @@ ListingMember makeMember(ListingKind kind)
     ListingMember m;
     m.kind = kind;
     m.previewCaption = QStringLiteral("&Preview");
-    const auto standard = columns({{"TIPOFUNC", "TP"}, {"ACTIVIDADE", "Activo?"}, {"ESTABEL", "Estab.Nº"},
-                                   {"CODIGO", "Func.Nº"}, {"NOME", "Nome do Funcionário"}});
+    const auto standard = columns({{"TIPOFUNC", "TP"},
+                                   {"ACTIVIDADE", "Activo?"},
+                                   {"ESTABEL", "Estab.Nº"},
+                                   {"CODIGO", "Func.Nº"},
+                                   {"NOME", "Nome do Funcionário"}});
     switch (kind) {
     case ListingKind::Movements:
         m.objectName = QStringLiteral("TSALF031");
@@ -112,7 +115,9 @@ class RowsModel : public QAbstractTableModel
 {
 public:
     RowsModel(const report::RowSource &rows, QList<QPair<QString, QString>> columns, QObject *parent)
-        : QAbstractTableModel(parent), m_rows(rows), m_columns(std::move(columns))
+        : QAbstractTableModel(parent)
+        , m_rows(rows)
+        , m_columns(std::move(columns))
     {
     }
     void refresh()
@@ -155,8 +160,10 @@ const QString kPromptCCusto = QStringLiteral("«INSERT» Busca Numérica");
 
 } // namespace
 
-ListingForm::ListingForm(ListingKind kind, Database &company, QWidget *owner)
-    : SystemForm(owner), m_member(listingMember(kind)), m_company(company)
+EmployeeListingWindow::EmployeeListingWindow(ListingKind kind, Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_member(listingMember(kind))
+    , m_company(company)
 {
     setObjectName(m_member.objectName);
     setWindowTitle(m_member.caption);
@@ -219,8 +226,10 @@ ListingForm::ListingForm(ListingKind kind, Database &company, QWidget *owner)
         options->addWidget(box);
     };
     if (m_member.situation)
-        radios(QStringLiteral("Situação"), {{&RadSoActivos, "Só os Activos"}, {&RadSoInactivos, "Só os Inactivos"},
-                                           {&RadDemitidos, "Só os Demitidos"}, {&RadTodos, "Todos "}});
+        radios(QStringLiteral("Situação"), {{&RadSoActivos, "Só os Activos"},
+                                            {&RadSoInactivos, "Só os Inactivos"},
+                                            {&RadDemitidos, "Só os Demitidos"},
+                                            {&RadTodos, "Todos "}});
     radios(QStringLiteral("Ordenação"), {{&RadNumerica, "Numérica"}, {&RadAlfabetica, "Alfabética"}});
     if (m_member.listKinds)
         radios(QStringLiteral("Listagem"), {{&RadIdentificacao, "Identificação"}, {&RadFormacao, "Ac.Formação"}});
@@ -265,16 +274,19 @@ ListingForm::ListingForm(ListingKind kind, Database &company, QWidget *owner)
         DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
         DBGrid2->verticalHeader()->hide();
         m_fixedModel = new QStandardItemModel(0, 7, this);
-        m_fixedModel->setHorizontalHeaderLabels({QStringLiteral("Trs."), QStringLiteral("Desc.Reduz."),
-                                                 QStringLiteral("T"), QStringLiteral("Nº Horas"), QStringLiteral("Nº Dias"),
-                                                 QStringLiteral("( % )"), QStringLiteral("Valor")});
+        m_fixedModel->setHorizontalHeaderLabels(
+            {QStringLiteral("Trs."), QStringLiteral("Desc.Reduz."), QStringLiteral("T"), QStringLiteral("Nº Horas"),
+             QStringLiteral("Nº Dias"), QStringLiteral("( % )"), QStringLiteral("Valor")});
         DBGrid2->setModel(m_fixedModel);
         fitGridColumns(DBGrid2);
         fixedBox->addWidget(DBGrid2, 1);
         auto *values = new QGridLayout;
         int r = 0;
-        for (auto [edit, caption] : {std::pair{&Edit_Horas, "Horas : "}, {&Edit_Perc, "(%) : "},
-                                     {&Edit_Valor, "Valor : "}, {&Edit_Dias, "Dias : "}, {&Edit_Qtd, "Qtd.: "}}) {
+        for (auto [edit, caption] : {std::pair{&Edit_Horas, "Horas : "},
+                                     {&Edit_Perc, "(%) : "},
+                                     {&Edit_Valor, "Valor : "},
+                                     {&Edit_Dias, "Dias : "},
+                                     {&Edit_Qtd, "Qtd.: "}}) {
             *edit = new QLineEdit(body());
             (*edit)->setReadOnly(true);
             (*edit)->setFocusPolicy(Qt::NoFocus);
@@ -315,14 +327,14 @@ ListingForm::ListingForm(ListingKind kind, Database &company, QWidget *owner)
     buttons->addWidget(BitPreview);
     buttons->addWidget(BitTerminar);
     outer->addLayout(buttons);
-    connect(BitPreview, &QPushButton::clicked, this, &ListingForm::BitPreviewClick);
+    connect(BitPreview, &QPushButton::clicked, this, &EmployeeListingWindow::BitPreviewClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QDialog::accept);
     resize(800, 600);
 }
 
-ListingForm::~ListingForm() = default;
+EmployeeListingWindow::~EmployeeListingWindow() = default;
 
-void ListingForm::FormShow()
+void EmployeeListingWindow::FormShow()
 {
     m_watch->setActive(false);
     m_started = false;
@@ -344,7 +356,7 @@ void ListingForm::FormShow()
     }
 }
 
-void ListingForm::FormActivate()
+void EmployeeListingWindow::FormActivate()
 {
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Funcionarios"), m_member.rightsProgram,
                                                {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
@@ -363,7 +375,7 @@ void ListingForm::FormActivate()
     m_watch->focus(Edit_Estabel1);
 }
 
-void ListingForm::showBounds()
+void EmployeeListingWindow::showBounds()
 {
     Edit_Estabel1->setText(QString::number(m_sel.estabel1));
     Edit_Estabel2->setText(QString::number(m_sel.estabel2));
@@ -375,7 +387,7 @@ void ListingForm::showBounds()
     }
 }
 
-void ListingForm::fieldEnter(QLineEdit *field)
+void EmployeeListingWindow::fieldEnter(QLineEdit *field)
 {
     QString prompt;
     if (field == Edit_Estabel1 || field == Edit_Estabel2)
@@ -387,7 +399,7 @@ void ListingForm::fieldEnter(QLineEdit *field)
     statusBar()->showMessage(prompt);
 }
 
-bool ListingForm::fieldExit(QLineEdit *field)
+bool EmployeeListingWindow::fieldExit(QLineEdit *field)
 {
     const bool empty = field->text().trimmed().isEmpty();
     // A text that is no whole number counts as 0, which every check refuses where it matters.
@@ -436,22 +448,21 @@ bool ListingForm::fieldExit(QLineEdit *field)
     struct Rule
     {
         QLineEdit *field;
-        QLineEdit *emptyFocus;   // where an empty edit sends the focus
+        QLineEdit *emptyFocus; // where an empty edit sends the focus
         int *bound;
-        const int *lower;        // the "from" a "to" may not go below; null: 0 refused
+        const int *lower; // the "from" a "to" may not go below; null: 0 refused
         QString message;
         QLineEdit *refusedFocus;
         bool rebuild;
     };
-    const Rule rules[] = {
-        {Edit_Estabel1, Edit_Estabel1, &m_sel.estabel1, nullptr, QStringLiteral("Código de Estabelecimento Inválido !!!"),
-         Edit_Estabel1, false},
-        {Edit_Estabel2, Edit_Estabel1, &m_sel.estabel2, &m_sel.estabel1,
-         QStringLiteral("Limite de Estabelecimentos Inválido !!!"), Edit_Estabel2, true},
-        {Edit_Codigo1, Edit_Estabel2, &m_sel.codigo1, nullptr, QStringLiteral("Código de Funcionário Inválido !!!"),
-         Edit_Codigo1, false},
-        {Edit_Codigo2, Edit_Codigo1, &m_sel.codigo2, &m_sel.codigo1, QStringLiteral("Limite de Funcionários Inválido !!!"),
-         Edit_Codigo1, true}};
+    const Rule rules[] = {{Edit_Estabel1, Edit_Estabel1, &m_sel.estabel1, nullptr,
+                           QStringLiteral("Código de Estabelecimento Inválido !!!"), Edit_Estabel1, false},
+                          {Edit_Estabel2, Edit_Estabel1, &m_sel.estabel2, &m_sel.estabel1,
+                           QStringLiteral("Limite de Estabelecimentos Inválido !!!"), Edit_Estabel2, true},
+                          {Edit_Codigo1, Edit_Estabel2, &m_sel.codigo1, nullptr,
+                           QStringLiteral("Código de Funcionário Inválido !!!"), Edit_Codigo1, false},
+                          {Edit_Codigo2, Edit_Codigo1, &m_sel.codigo2, &m_sel.codigo1,
+                           QStringLiteral("Limite de Funcionários Inválido !!!"), Edit_Codigo1, true}};
     for (const Rule &r : rules) {
         if (r.field != field)
             continue;
@@ -472,7 +483,7 @@ bool ListingForm::fieldExit(QLineEdit *field)
     return true;
 }
 
-void ListingForm::pickCostCentre(QLineEdit *field)
+void EmployeeListingWindow::pickCostCentre(QLineEdit *field)
 {
     QList<QStringList> list;
     QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = ? ORDER BY CODIGO"),
@@ -490,7 +501,7 @@ void ListingForm::pickCostCentre(QLineEdit *field)
     (field == Edit_CCusto1 ? m_sel.ccusto1 : m_sel.ccusto2) = key.left(10);
 }
 
-void ListingForm::TipoOrdenacao()
+void EmployeeListingWindow::TipoOrdenacao()
 {
     if (RadSoActivos) {
         m_sel.situation = RadSoInactivos->isChecked() ? QStringLiteral("N")
@@ -513,12 +524,9 @@ void ListingForm::TipoOrdenacao()
     currentChanged();
 }
 
-bool ListingForm::photoShown() const
-{
-    return !Foto->pixmap().isNull();
-}
+bool EmployeeListingWindow::photoShown() const { return !Foto->pixmap().isNull(); }
 
-void ListingForm::currentChanged()
+void EmployeeListingWindow::currentChanged()
 {
     const int r = DBGrid1->currentIndex().row();
     const bool valid = r >= 0 && r < m_rows.employees.rowCount();
@@ -546,8 +554,10 @@ void ListingForm::currentChanged()
         };
         QList<QStandardItem *> items{new QStandardItem(f.text(QStringLiteral("TRSNRO"))),
                                      new QStandardItem(f.text(QStringLiteral("DESCRED"))),
-                                     new QStandardItem(f.text(QStringLiteral("TIPO"))), new QStandardItem(num("HORAS")),
-                                     new QStandardItem(num("DIAS")), new QStandardItem(num("PERC")),
+                                     new QStandardItem(f.text(QStringLiteral("TIPO"))),
+                                     new QStandardItem(num("HORAS")),
+                                     new QStandardItem(num("DIAS")),
+                                     new QStandardItem(num("PERC")),
                                      new QStandardItem(num("VALOR"))};
         for (int c = 3; c < 7; ++c)
             items[c]->setData(items[c]->text(), Qt::UserRole);
@@ -558,7 +568,7 @@ void ListingForm::currentChanged()
         DBGrid2->setCurrentIndex(m_fixedModel->index(0, 0));
 }
 
-void ListingForm::BitPreviewClick()
+void EmployeeListingWindow::BitPreviewClick()
 {
     Session &s = session();
     s.ListagemExcel = CheckExcel->isChecked();
@@ -592,7 +602,7 @@ void registerListingCommands()
         CommandRegistry::instance().add(QString::fromLatin1(command), [k](QWidget *owner) {
             runCommandForms(owner, {}, [k](QWidget *o) -> QDialog * {
                 try {
-                    return new ListingForm(k, *DTDATABASE().SALARIOS, o);
+                    return new EmployeeListingWindow(k, *DTDATABASE().SALARIOS, o);
                 } catch (const Error &e) {
                     Messages::error(e.message());
                     return nullptr;

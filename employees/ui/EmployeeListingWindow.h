@@ -1,13 +1,12 @@
+// TSALF031, TSALF032, TSALF033, TSALF035: the selection window of the
+// employee listings, written once and configured per member: TSALF031 automatic movements,
+// TSALF032 the complete listing, TSALF033 by category and TSALF035 by cost centre. Range edits
+// with the member's checks and look-ups, situation and order, "Exportar para Ficheiro", a browse
+// of the very rows the report prints with the photo of the current employee, and the preview.
 #pragma once
 
-// The selection window of the employee listings, written once and configured per member:
-// TSALF031 automatic movements, TSALF032 the complete listing, TSALF033 by category and
-// TSALF035 by cost centre. Range edits with the member's checks and look-ups, situation and
-// order, "Exportar para Ficheiro", a browse of the very rows the report prints with the
-// photo of the current employee, and the preview.
-
-#include "employees/ui/reports/EmployeeListingReports.h"
 #include "employees/store/ListingsStore.h"
+#include "employees/ui/reports/EmployeeListingReports.h"
 #include "shell/FormSupport.h"
 
 #include <functional>
@@ -32,35 +31,35 @@ namespace employees {
 struct ListingMember
 {
     ListingKind kind = ListingKind::Movements;
-    QString objectName;         // "TSALF031"
-    QString caption;            // the window's title
-    QString rightsProgram;      // program of chapter "Funcionarios"
-    QString previewCaption;     // "&Preview", 031 "&Imprimir"
+    QString objectName;                         // "TSALF031"
+    QString caption;                            // the window's title
+    QString rightsProgram;                      // program of chapter "Funcionarios"
+    QString previewCaption;                     // "&Preview", 031 "&Imprimir"
     QList<QPair<QString, QString>> gridColumns; // (field, title) of DBGrid1
-    bool situation = true;      // the situation radios (not 031)
-    bool costCentres = false;   // 035
-    bool listKinds = false;     // 032: "Identificação" / "Ac.Formação"
-    bool needsParGer = true;    // without the year's parameters the program ends
-    bool fixedGrid = false;     // 031: the current employee's fixed transactions
-    bool photoFromParGer = true; // 031 takes the session's photo folder
+    bool situation = true;                      // the situation radios (not 031)
+    bool costCentres = false;                   // 035
+    bool listKinds = false;                     // 032: "Identificação" / "Ac.Formação"
+    bool needsParGer = true;                    // without the year's parameters the program ends
+    bool fixedGrid = false;                     // 031: the current employee's fixed transactions
+    bool photoFromParGer = true;                // 031 takes the session's photo folder
 };
 
 const ListingMember &listingMember(ListingKind kind);
 
 } // namespace employees
 
-class ListingForm : public SystemForm
+class EmployeeListingWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    ListingForm(employees::ListingKind kind, Database &company, QWidget *owner = nullptr);
-    ~ListingForm() override;
+    EmployeeListingWindow(employees::ListingKind kind, Database &company, QWidget *owner = nullptr);
+    ~EmployeeListingWindow() override;
 
     QLineEdit *Edit_Estabel1 = nullptr;
     QLineEdit *Edit_Estabel2 = nullptr;
     QLineEdit *Edit_Codigo1 = nullptr;
     QLineEdit *Edit_Codigo2 = nullptr;
-    QLineEdit *Edit_CCusto1 = nullptr;  // 035
+    QLineEdit *Edit_CCusto1 = nullptr; // 035
     QLineEdit *Edit_CCusto2 = nullptr;
     QRadioButton *RadSoActivos = nullptr;
     QRadioButton *RadSoInactivos = nullptr;
@@ -72,9 +71,9 @@ public:
     QRadioButton *RadFormacao = nullptr;
     QCheckBox *CheckExcel = nullptr;
     QTableView *DBGrid1 = nullptr;
-    QTableView *DBGrid2 = nullptr;            // 031
+    QTableView *DBGrid2 = nullptr; // 031
     QLineEdit *Edit_Horas = nullptr, *Edit_Perc = nullptr, *Edit_Valor = nullptr, *Edit_Dias = nullptr,
-              *Edit_Qtd = nullptr;            // 031: the current fixed transaction
+              *Edit_Qtd = nullptr; // 031: the current fixed transaction
     QLabel *Foto = nullptr;
     QPushButton *BitPreview = nullptr;
     QPushButton *BitTerminar = nullptr;
@@ -115,32 +114,40 @@ private:
     bool m_started = false;
 };
 
-class TSALF031 : public ListingForm
+class MovementsListingWindow : public EmployeeListingWindow
 {
 public:
-    explicit TSALF031(Database &company, QWidget *owner = nullptr)
-        : ListingForm(employees::ListingKind::Movements, company, owner) {}
+    explicit MovementsListingWindow(Database &company, QWidget *owner = nullptr)
+        : EmployeeListingWindow(employees::ListingKind::Movements, company, owner)
+    {
+    }
 };
 
-class TSALF032 : public ListingForm
+class CompleteListingWindow : public EmployeeListingWindow
 {
 public:
-    explicit TSALF032(Database &company, QWidget *owner = nullptr)
-        : ListingForm(employees::ListingKind::Complete, company, owner) {}
+    explicit CompleteListingWindow(Database &company, QWidget *owner = nullptr)
+        : EmployeeListingWindow(employees::ListingKind::Complete, company, owner)
+    {
+    }
 };
 
-class TSALF033 : public ListingForm
+class CategoryListingWindow : public EmployeeListingWindow
 {
 public:
-    explicit TSALF033(Database &company, QWidget *owner = nullptr)
-        : ListingForm(employees::ListingKind::Category, company, owner) {}
+    explicit CategoryListingWindow(Database &company, QWidget *owner = nullptr)
+        : EmployeeListingWindow(employees::ListingKind::Category, company, owner)
+    {
+    }
 };
 
-class TSALF035 : public ListingForm
+class CostCentreListingWindow : public EmployeeListingWindow
 {
 public:
-    explicit TSALF035(Database &company, QWidget *owner = nullptr)
-        : ListingForm(employees::ListingKind::CostCentre, company, owner) {}
+    explicit CostCentreListingWindow(Database &company, QWidget *owner = nullptr)
+        : EmployeeListingWindow(employees::ListingKind::CostCentre, company, owner)
+    {
+    }
 };
 
 namespace employees {

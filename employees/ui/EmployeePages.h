@@ -1,9 +1,8 @@
-#pragma once
-
 // The pages of the employee register that other parts of the subsystem bring (monthly
 // situation, fixed transactions, subsidy plan, history, training). The register builds the
 // four pages of the record itself and asks this registry for the others; a page nobody
 // registered stays disabled.
+#pragma once
 
 #include <QString>
 #include <QStringList>
@@ -15,7 +14,7 @@ class QWidget;
 
 namespace zz {
 
-class TSALF030;
+class EmployeeRegisterWindow;
 
 class EmployeePage
 {
@@ -27,7 +26,7 @@ public:
     virtual void shown() {}
     // The register stands on another employee (or the same one, read again).
     virtual void recordChanged() {}
-    // The register read the user's rights again (TSALF030::rights()).
+    // The register read the user's rights again (EmployeeRegisterWindow::rights()).
     virtual void rightsChanged() {}
 };
 
@@ -36,7 +35,7 @@ struct EmployeePageEntry
     // Writes rows under the employee's key: stays closed while a new employee is being
     // created, until he is saved.
     bool writesUnderKey = true;
-    std::function<std::unique_ptr<EmployeePage>(TSALF030 &form)> create;
+    std::function<std::unique_ptr<EmployeePage>(EmployeeRegisterWindow &form)> create;
 };
 
 // The titles of the pages after the four of the record, in the notebook's order.

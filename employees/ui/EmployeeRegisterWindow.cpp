@@ -1,10 +1,10 @@
 #include "employees/ui/EmployeeRegisterWindow.h"
 
-#include "platform/FocusMove.h"
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/DatasetModel.h"
 #include "data/DatasetRowSource.h"
+#include "data/FieldBinder.h"
 #include "data/ReadParGer.h"
 #include "data/Schema.h"
 #include "data/Session.h"
@@ -15,26 +15,26 @@
 #include "employees/jobs/EmployeeExport.h"
 #include "employees/store/EmployeePhotoFilesStore.h"
 #include "employees/store/EmployeeRegisterStore.h"
-#include "employees/ui/RegisterPages.h"
-#include "employees/ui/CalculationTypesWindow.h"
-#include "employees/ui/SalaryChangeWindow.h"
-#include "employees/ui/HoursBankWindow.h"
 #include "employees/ui/AnnualConsultWindow.h"
-#include "employees/ui/ReceiptsIssueWindow.h"
+#include "employees/ui/CalculationTypesWindow.h"
 #include "employees/ui/ChangeLogWindow.h"
+#include "employees/ui/HoursBankWindow.h"
+#include "employees/ui/ReceiptsIssueWindow.h"
+#include "employees/ui/RegisterPages.h"
+#include "employees/ui/SalaryChangeWindow.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
 #include "platform/Scanner.h"
 #include "shell/CommandRegistry.h"
 #include "shell/EmployeePhoto.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "shell/FieldWatch.h"
 #include "shell/TypedInputs.h"
-#include "platform/DateText.h"
-#include "data/FieldBinder.h"
 
 #include <QAction>
 #include <QApplication>
@@ -68,8 +68,8 @@ const QString kMsgErroGrave =
 const QString kMsgSitEmpresa =
     QStringLiteral("Atenção !!! a Alteração da Situação na Empresa pode colocar problemas no processamento ...");
 
-const QStringList kRecordPages{QStringLiteral("Identificação"), QStringLiteral("Desc.Legais"), QStringLiteral("Contrato"),
-                               QStringLiteral("Classificação")};
+const QStringList kRecordPages{QStringLiteral("Identificação"), QStringLiteral("Desc.Legais"),
+                               QStringLiteral("Contrato"), QStringLiteral("Classificação")};
 
 struct FieldDef
 {
@@ -80,40 +80,69 @@ struct FieldDef
 // The fields of each record page, in their typing order.
 const std::vector<std::vector<FieldDef>> &pageFields()
 {
-    static const std::vector<std::vector<FieldDef>> p{
-        {{"MORADA1", "Morada : "},           {"MORADA2", ""},
-         {"CODPOSTAL", "Cód.Postal : "},     {"TELEFONE", "Telefone : "},
-         {"EMAIL", "E-Mail : "},             {"TIPO_IDENT", "Tipo Doc.Ident. : "},
-         {"BINRO", "Cartão Cidadão Nº : "},  {"BIDATEMI", "Data Valid. : "},
-         {"BIEMIPOR", "Emitido por : "},     {"DATANASC", "Data Nasc. : "},
-         {"ESTADOCIVIL", "Estado Civil : "}, {"SEXO", "Sexo : "},
-         {"NACIONALIDADE", "Nacionalidade : "}, {"CONTRIB", "Contribuinte Nº : "},
-         {"CODFISCAL", "Cód.Fiscal : "},     {"BENEFICIARIO", "Beneficiário Nº : "}},
-        {{"TIPOFUNC", "Tipo de Remuneração : "}, {"REFORMADO", "Reformado ? "},
-         {"MAIORIDADE", "Maioridade ? "},     {"DEFICIENTE", "Deficiente ? "},
-         {"PRCDEFICIENTE", "% Deficiência : "}, {"TITULARES", "Nº Titulares : "},
-         {"DEPENDENTES", "Nº Dependentes : "}, {"DEF60PRC", "Nº c/ mais 60% Defic. : "},
-         {"CODIRS", "Código IRS : "},         {"TAXFIXIRS", "Taxa Fixa IRS : "},
-         {"TAXAIVA", "Taxa de IVA : "},       {"CXAPREV", "Cxa.Previdência : "},
-         {"MAPASEGURO", "Mapa Seguro ? "},    {"SINDICATO", "Sindicato : "},
-         {"CODSINDICATO", "Cód.Sindicato : "}},
-        {{"DATADMISSAO", "Data Admissão : "},  {"DATINICONTRACTO", "Início Contrato : "},
-         {"DATFIMCONTRACTO", "Fim Contrato : "}, {"ENTREFECTIVO", "Data Efetividade : "},
-         {"PRIMEMPREGO", "1º Emprego ? "},     {"DATFIMPRIMEMPR", "Fim 1º Emprego : "},
-         {"DATULTPROMOCAO", "Última Promoção : "}, {"DIASSEMANA", "Dias por Semana : "},
-         {"HORASSEMANA", "Horas por Semana : "}, {"DIASFERIAS", "Dias de Férias : "},
-         {"TURNO", "Turno : "},               {"CARTAONRO", "Cartão de Ponto Nº : "},
-         {"TIPOCONTRACTO", "Tipo Contrato : "}, {"REGDURTRAB", "Reg.Duração Trab. : "},
-         {"DURTRAB", "Duração Trabalho : "},  {"ORGTMPTRAB", "Org.Tempo Trabalho : "},
-         {"IRCT", "IRCT : "},                 {"APLIC_IRCT", "Aplicação IRCT : "},
-         {"LEI2098", "Regi.Reforma Aplicado : "}},
-        {{"HABILLITER", "Habilitações : "},   {"PROFISSAO", "Profissão : "},
-         {"SITPROFISSAO", "Sit.Profissão : "}, {"NIVELQUALIF", "Nível Qualif. : "},
-         {"CATEGORIA", "Categoria : "},       {"DEPART", "Departamento : "},
-         {"SECTOR", "Sector : "},             {"SITEMPRESA", "Sit.Empresa : "},
-         {"FORMAPAG", "Pagam./NIB :"},        {"BANCOCONTA", ""},
-         {"BANCO", "Banco : "},               {"BANCO2", "Banco do Funcionário : "},
-         {"CCUSTO", "C.Custo : "}}};
+    static const std::vector<std::vector<FieldDef>> p{{{"MORADA1", "Morada : "},
+                                                       {"MORADA2", ""},
+                                                       {"CODPOSTAL", "Cód.Postal : "},
+                                                       {"TELEFONE", "Telefone : "},
+                                                       {"EMAIL", "E-Mail : "},
+                                                       {"TIPO_IDENT", "Tipo Doc.Ident. : "},
+                                                       {"BINRO", "Cartão Cidadão Nº : "},
+                                                       {"BIDATEMI", "Data Valid. : "},
+                                                       {"BIEMIPOR", "Emitido por : "},
+                                                       {"DATANASC", "Data Nasc. : "},
+                                                       {"ESTADOCIVIL", "Estado Civil : "},
+                                                       {"SEXO", "Sexo : "},
+                                                       {"NACIONALIDADE", "Nacionalidade : "},
+                                                       {"CONTRIB", "Contribuinte Nº : "},
+                                                       {"CODFISCAL", "Cód.Fiscal : "},
+                                                       {"BENEFICIARIO", "Beneficiário Nº : "}},
+                                                      {{"TIPOFUNC", "Tipo de Remuneração : "},
+                                                       {"REFORMADO", "Reformado ? "},
+                                                       {"MAIORIDADE", "Maioridade ? "},
+                                                       {"DEFICIENTE", "Deficiente ? "},
+                                                       {"PRCDEFICIENTE", "% Deficiência : "},
+                                                       {"TITULARES", "Nº Titulares : "},
+                                                       {"DEPENDENTES", "Nº Dependentes : "},
+                                                       {"DEF60PRC", "Nº c/ mais 60% Defic. : "},
+                                                       {"CODIRS", "Código IRS : "},
+                                                       {"TAXFIXIRS", "Taxa Fixa IRS : "},
+                                                       {"TAXAIVA", "Taxa de IVA : "},
+                                                       {"CXAPREV", "Cxa.Previdência : "},
+                                                       {"MAPASEGURO", "Mapa Seguro ? "},
+                                                       {"SINDICATO", "Sindicato : "},
+                                                       {"CODSINDICATO", "Cód.Sindicato : "}},
+                                                      {{"DATADMISSAO", "Data Admissão : "},
+                                                       {"DATINICONTRACTO", "Início Contrato : "},
+                                                       {"DATFIMCONTRACTO", "Fim Contrato : "},
+                                                       {"ENTREFECTIVO", "Data Efetividade : "},
+                                                       {"PRIMEMPREGO", "1º Emprego ? "},
+                                                       {"DATFIMPRIMEMPR", "Fim 1º Emprego : "},
+                                                       {"DATULTPROMOCAO", "Última Promoção : "},
+                                                       {"DIASSEMANA", "Dias por Semana : "},
+                                                       {"HORASSEMANA", "Horas por Semana : "},
+                                                       {"DIASFERIAS", "Dias de Férias : "},
+                                                       {"TURNO", "Turno : "},
+                                                       {"CARTAONRO", "Cartão de Ponto Nº : "},
+                                                       {"TIPOCONTRACTO", "Tipo Contrato : "},
+                                                       {"REGDURTRAB", "Reg.Duração Trab. : "},
+                                                       {"DURTRAB", "Duração Trabalho : "},
+                                                       {"ORGTMPTRAB", "Org.Tempo Trabalho : "},
+                                                       {"IRCT", "IRCT : "},
+                                                       {"APLIC_IRCT", "Aplicação IRCT : "},
+                                                       {"LEI2098", "Regi.Reforma Aplicado : "}},
+                                                      {{"HABILLITER", "Habilitações : "},
+                                                       {"PROFISSAO", "Profissão : "},
+                                                       {"SITPROFISSAO", "Sit.Profissão : "},
+                                                       {"NIVELQUALIF", "Nível Qualif. : "},
+                                                       {"CATEGORIA", "Categoria : "},
+                                                       {"DEPART", "Departamento : "},
+                                                       {"SECTOR", "Sector : "},
+                                                       {"SITEMPRESA", "Sit.Empresa : "},
+                                                       {"FORMAPAG", "Pagam./NIB :"},
+                                                       {"BANCOCONTA", ""},
+                                                       {"BANCO", "Banco : "},
+                                                       {"BANCO2", "Banco do Funcionário : "},
+                                                       {"CCUSTO", "C.Custo : "}}};
     return p;
 }
 
@@ -121,7 +150,8 @@ const std::vector<std::vector<FieldDef>> &pageFields()
 const QHash<QString, QString> &hints()
 {
     static const QHash<QString, QString> h{
-        {QStringLiteral("ESTADOCIVIL"), QStringLiteral("Digite [S]-Solteiro, [C]-Casado, [D]-Divorciado, [O]-Outros, [V]-Viuvo")},
+        {QStringLiteral("ESTADOCIVIL"),
+         QStringLiteral("Digite [S]-Solteiro, [C]-Casado, [D]-Divorciado, [O]-Outros, [V]-Viuvo")},
         {QStringLiteral("REFORMADO"), QStringLiteral("Digite [S]-Sim, [N]-Não")},
         {QStringLiteral("MAIORIDADE"), QStringLiteral("Digite [S]-Sim, [N]-Não")},
         {QStringLiteral("DEFICIENTE"), QStringLiteral("Digite [S]-Sim, [N]-Não")},
@@ -157,12 +187,14 @@ const QHash<QString, SearchDef> &searches()
         {QStringLiteral("SINDICATO"), s({"CODIGO", "DESIGNACAO"}, {"Código", "Sindicato"})},
         {QStringLiteral("HABILLITER"), s({"CODIGO", "DESIGNACAO", "SIGLA"}, {"Código", "Designação", "Sigla"})},
         {QStringLiteral("PROFISSAO"), s({"CODIGO", "DESIGNACAO"}, {"Código", "Profissão"})},
-        {QStringLiteral("SITPROFISSAO"), s({"CODIGO", "DESIGNACAO", "SIGLA"}, {"Código", "Situação na Profissão", "Sigla"})},
+        {QStringLiteral("SITPROFISSAO"),
+         s({"CODIGO", "DESIGNACAO", "SIGLA"}, {"Código", "Situação na Profissão", "Sigla"})},
         {QStringLiteral("NIVELQUALIF"), s({"CODIGO", "DESIGNACAO"}, {"Código", "Nível de Qualificação"})},
         {QStringLiteral("CATEGORIA"), s({"CODIGO", "CATPROF", "DESIGNACAO"}, {"Código", "Categoria", "Designação"})},
         {QStringLiteral("DEPART"), s({"CODIGO", "DESIGNACAO"}, {"Código", "Departamento"})},
         {QStringLiteral("SECTOR"), s({"CODIGO", "DESIGNACAO"}, {"Código", "Sector"})},
-        {QStringLiteral("SITEMPRESA"), s({"CODIGO", "ACTIVIDADE", "DESIGNACAO"}, {"Código", "Actividade", "Designação"})},
+        {QStringLiteral("SITEMPRESA"),
+         s({"CODIGO", "ACTIVIDADE", "DESIGNACAO"}, {"Código", "Actividade", "Designação"})},
         {QStringLiteral("BANCO"), s({"CODIGO", "NOME", "AGENCIA"}, {"Código", "Nome", "Agência"})},
         {QStringLiteral("BANCO2"), s({"CODIGO", "NOME", "AGENCIA"}, {"Código", "Nome", "Agência"})},
         {QStringLiteral("NACIONALIDADE"), s({"CODIGO", "DESIGNACAO"}, {"Código Nº", "Nacionalidade"})},
@@ -174,47 +206,45 @@ const QHash<QString, SearchDef> &searches()
 // The rights program (chapter "Tabelas") of each table button; empty: always shown.
 const QHash<QString, QString> &tablePrograms()
 {
-    static const QHash<QString, QString> p{
-        {QStringLiteral("CODPOSTAL"), QStringLiteral("Codigos Postais")},
-        {QStringLiteral("CODFISCAL"), QStringLiteral("Codigos Fiscais")},
-        {QStringLiteral("CODIRS"), QString()},
-        {QStringLiteral("CXAPREV"), QStringLiteral("Caixas de Previdencia")},
-        {QStringLiteral("SINDICATO"), QStringLiteral("Sindicatos")},
-        {QStringLiteral("HABILLITER"), QStringLiteral("Habilitacoes Literarias")},
-        {QStringLiteral("PROFISSAO"), QStringLiteral("Profissoes")},
-        {QStringLiteral("SITPROFISSAO"), QStringLiteral("Situacao na Profissao")},
-        {QStringLiteral("NIVELQUALIF"), QStringLiteral("Niveis de Qualificacao")},
-        {QStringLiteral("CATEGORIA"), QStringLiteral("Categorias Profissionais")},
-        {QStringLiteral("DEPART"), QStringLiteral("Departamentos")},
-        {QStringLiteral("SECTOR"), QStringLiteral("Sectores")},
-        {QStringLiteral("SITEMPRESA"), QStringLiteral("Situacao na Empresa")},
-        {QStringLiteral("BANCO"), QStringLiteral("Bancos")},
-        {QStringLiteral("CCUSTO"), QStringLiteral("Centros de Custo")},
-        {QStringLiteral("TURNO"), QStringLiteral("Turnos")},
-        {QStringLiteral("NACIONALIDADE"), QString()}};
+    static const QHash<QString, QString> p{{QStringLiteral("CODPOSTAL"), QStringLiteral("Codigos Postais")},
+                                           {QStringLiteral("CODFISCAL"), QStringLiteral("Codigos Fiscais")},
+                                           {QStringLiteral("CODIRS"), QString()},
+                                           {QStringLiteral("CXAPREV"), QStringLiteral("Caixas de Previdencia")},
+                                           {QStringLiteral("SINDICATO"), QStringLiteral("Sindicatos")},
+                                           {QStringLiteral("HABILLITER"), QStringLiteral("Habilitacoes Literarias")},
+                                           {QStringLiteral("PROFISSAO"), QStringLiteral("Profissoes")},
+                                           {QStringLiteral("SITPROFISSAO"), QStringLiteral("Situacao na Profissao")},
+                                           {QStringLiteral("NIVELQUALIF"), QStringLiteral("Niveis de Qualificacao")},
+                                           {QStringLiteral("CATEGORIA"), QStringLiteral("Categorias Profissionais")},
+                                           {QStringLiteral("DEPART"), QStringLiteral("Departamentos")},
+                                           {QStringLiteral("SECTOR"), QStringLiteral("Sectores")},
+                                           {QStringLiteral("SITEMPRESA"), QStringLiteral("Situacao na Empresa")},
+                                           {QStringLiteral("BANCO"), QStringLiteral("Bancos")},
+                                           {QStringLiteral("CCUSTO"), QStringLiteral("Centros de Custo")},
+                                           {QStringLiteral("TURNO"), QStringLiteral("Turnos")},
+                                           {QStringLiteral("NACIONALIDADE"), QString()}};
     return p;
 }
 
 const QHash<QString, QString> &tableHints()
 {
-    static const QHash<QString, QString> h{
-        {QStringLiteral("CODPOSTAL"), QStringLiteral("Códigos Postais")},
-        {QStringLiteral("CODFISCAL"), QStringLiteral("Códigos Fiscais")},
-        {QStringLiteral("CODIRS"), QStringLiteral("Códigos do IRS")},
-        {QStringLiteral("CXAPREV"), QStringLiteral("Caixas de Previdência")},
-        {QStringLiteral("SINDICATO"), QStringLiteral("Sindicatos")},
-        {QStringLiteral("HABILLITER"), QStringLiteral("Habilitações Literárias")},
-        {QStringLiteral("PROFISSAO"), QStringLiteral("Profissões")},
-        {QStringLiteral("SITPROFISSAO"), QStringLiteral("Situação na Profissão")},
-        {QStringLiteral("NIVELQUALIF"), QStringLiteral("Níveis de Qualificação")},
-        {QStringLiteral("CATEGORIA"), QStringLiteral("Categorias Profissionais")},
-        {QStringLiteral("DEPART"), QStringLiteral("Departamentos")},
-        {QStringLiteral("SECTOR"), QStringLiteral("Setores")},
-        {QStringLiteral("SITEMPRESA"), QStringLiteral("Situação na Empresa")},
-        {QStringLiteral("BANCO"), QStringLiteral("Bancos")},
-        {QStringLiteral("CCUSTO"), QStringLiteral("Centros de Custo")},
-        {QStringLiteral("TURNO"), QStringLiteral("Turnos")},
-        {QStringLiteral("NACIONALIDADE"), QStringLiteral("Nacionalidades")}};
+    static const QHash<QString, QString> h{{QStringLiteral("CODPOSTAL"), QStringLiteral("Códigos Postais")},
+                                           {QStringLiteral("CODFISCAL"), QStringLiteral("Códigos Fiscais")},
+                                           {QStringLiteral("CODIRS"), QStringLiteral("Códigos do IRS")},
+                                           {QStringLiteral("CXAPREV"), QStringLiteral("Caixas de Previdência")},
+                                           {QStringLiteral("SINDICATO"), QStringLiteral("Sindicatos")},
+                                           {QStringLiteral("HABILLITER"), QStringLiteral("Habilitações Literárias")},
+                                           {QStringLiteral("PROFISSAO"), QStringLiteral("Profissões")},
+                                           {QStringLiteral("SITPROFISSAO"), QStringLiteral("Situação na Profissão")},
+                                           {QStringLiteral("NIVELQUALIF"), QStringLiteral("Níveis de Qualificação")},
+                                           {QStringLiteral("CATEGORIA"), QStringLiteral("Categorias Profissionais")},
+                                           {QStringLiteral("DEPART"), QStringLiteral("Departamentos")},
+                                           {QStringLiteral("SECTOR"), QStringLiteral("Setores")},
+                                           {QStringLiteral("SITEMPRESA"), QStringLiteral("Situação na Empresa")},
+                                           {QStringLiteral("BANCO"), QStringLiteral("Bancos")},
+                                           {QStringLiteral("CCUSTO"), QStringLiteral("Centros de Custo")},
+                                           {QStringLiteral("TURNO"), QStringLiteral("Turnos")},
+                                           {QStringLiteral("NACIONALIDADE"), QStringLiteral("Nacionalidades")}};
     return h;
 }
 
@@ -238,22 +268,29 @@ QString columnType(const QString &field)
 }
 } // namespace
 
-const QHash<QString, QString> &TSALF030::tableCommands()
+const QHash<QString, QString> &EmployeeRegisterWindow::tableCommands()
 {
-    static const QHash<QString, QString> c{
-        {QStringLiteral("CODPOSTAL"), QStringLiteral("TAB001")},    {QStringLiteral("CODFISCAL"), QStringLiteral("TAB002")},
-        {QStringLiteral("CODIRS"), QStringLiteral("TAB013")},       {QStringLiteral("CXAPREV"), QStringLiteral("TAB011")},
-        {QStringLiteral("SINDICATO"), QStringLiteral("TAB012")},    {QStringLiteral("HABILLITER"), QStringLiteral("TAB009")},
-        {QStringLiteral("PROFISSAO"), QStringLiteral("TAB004")},    {QStringLiteral("SITPROFISSAO"), QStringLiteral("TAB010")},
-        {QStringLiteral("NIVELQUALIF"), QStringLiteral("TAB003")},  {QStringLiteral("CATEGORIA"), QStringLiteral("TAB008")},
-        {QStringLiteral("DEPART"), QStringLiteral("TAB006")},       {QStringLiteral("SECTOR"), QStringLiteral("TAB005")},
-        {QStringLiteral("SITEMPRESA"), QStringLiteral("TAB007")},   {QStringLiteral("BANCO"), QStringLiteral("TAB020")},
-        {QStringLiteral("CCUSTO"), QStringLiteral("TAB015")},       {QStringLiteral("TURNO"), QStringLiteral("TAB016")},
-        {QStringLiteral("NACIONALIDADE"), QStringLiteral("TAB022")}};
+    static const QHash<QString, QString> c{{QStringLiteral("CODPOSTAL"), QStringLiteral("TAB001")},
+                                           {QStringLiteral("CODFISCAL"), QStringLiteral("TAB002")},
+                                           {QStringLiteral("CODIRS"), QStringLiteral("TAB013")},
+                                           {QStringLiteral("CXAPREV"), QStringLiteral("TAB011")},
+                                           {QStringLiteral("SINDICATO"), QStringLiteral("TAB012")},
+                                           {QStringLiteral("HABILLITER"), QStringLiteral("TAB009")},
+                                           {QStringLiteral("PROFISSAO"), QStringLiteral("TAB004")},
+                                           {QStringLiteral("SITPROFISSAO"), QStringLiteral("TAB010")},
+                                           {QStringLiteral("NIVELQUALIF"), QStringLiteral("TAB003")},
+                                           {QStringLiteral("CATEGORIA"), QStringLiteral("TAB008")},
+                                           {QStringLiteral("DEPART"), QStringLiteral("TAB006")},
+                                           {QStringLiteral("SECTOR"), QStringLiteral("TAB005")},
+                                           {QStringLiteral("SITEMPRESA"), QStringLiteral("TAB007")},
+                                           {QStringLiteral("BANCO"), QStringLiteral("TAB020")},
+                                           {QStringLiteral("CCUSTO"), QStringLiteral("TAB015")},
+                                           {QStringLiteral("TURNO"), QStringLiteral("TAB016")},
+                                           {QStringLiteral("NACIONALIDADE"), QStringLiteral("TAB022")}};
     return c;
 }
 
-TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
+EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owner)
 {
     setObjectName(QStringLiteral("TSALF030"));
     setWindowTitle(QStringLiteral("Ficha do Funcionário"));
@@ -328,7 +365,8 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
     top->addWidget(Foto);
     auto *photoButtons = new QVBoxLayout;
     top->addLayout(photoButtons);
-    auto photoButton = [this, photoButtons](QPushButton *&b, const QString &text, const QString &hint, const QString &name) {
+    auto photoButton = [this, photoButtons](QPushButton *&b, const QString &text, const QString &hint,
+                                            const QString &name) {
         b = new QPushButton(text, body());
         b->setObjectName(name);
         b->setToolTip(hint);
@@ -342,10 +380,10 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
                 QStringLiteral("BotScanSelect"));
     photoButton(BotDeleteFoto, QStringLiteral("X"), QStringLiteral("Eliminar Foto"), QStringLiteral("BotDeleteFoto"));
     photoButtons->addStretch(1);
-    connect(BotLocalizar, &QPushButton::clicked, this, &TSALF030::BotLocalizarClick);
-    connect(BotScan, &QPushButton::clicked, this, &TSALF030::BotScanClick);
-    connect(BotScanSelect, &QPushButton::clicked, this, &TSALF030::BotScanSelectClick);
-    connect(BotDeleteFoto, &QPushButton::clicked, this, &TSALF030::DeleteFoto);
+    connect(BotLocalizar, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotLocalizarClick);
+    connect(BotScan, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotScanClick);
+    connect(BotScanSelect, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotScanSelectClick);
+    connect(BotDeleteFoto, &QPushButton::clicked, this, &EmployeeRegisterWindow::DeleteFoto);
     pickPhotoFile = [](QWidget *parent) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Localizar Fotografia"), rootFolder(),
                                             QStringLiteral("Fotografias (*.bmp *.jpg *.jpeg)"), nullptr,
@@ -372,13 +410,13 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
     toolbar->addWidget(LabelCount);
     toolbar->addStretch(1);
     button(BitTerminar, QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"));
-    connect(BotInserir, &QPushButton::clicked, this, &TSALF030::BotInserirClick);
-    connect(BotCancelar, &QPushButton::clicked, this, &TSALF030::BotCancelarClick);
-    connect(BotDelete, &QPushButton::clicked, this, &TSALF030::BotDeleteClick);
-    connect(BitProcurar, &QPushButton::clicked, this, &TSALF030::BitProcurarClick);
-    connect(BitProcurarAlfa, &QPushButton::clicked, this, &TSALF030::BitProcurarAlfaClick);
-    connect(BotExcel, &QPushButton::clicked, this, &TSALF030::BotExcelClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &TSALF030::BitTerminarClick);
+    connect(BotInserir, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotInserirClick);
+    connect(BotCancelar, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotCancelarClick);
+    connect(BotDelete, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotDeleteClick);
+    connect(BitProcurar, &QPushButton::clicked, this, &EmployeeRegisterWindow::BitProcurarClick);
+    connect(BitProcurarAlfa, &QPushButton::clicked, this, &EmployeeRegisterWindow::BitProcurarAlfaClick);
+    connect(BotExcel, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotExcelClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &EmployeeRegisterWindow::BitTerminarClick);
 
     NB = new QTabWidget(body());
     NB->setObjectName(QStringLiteral("NB"));
@@ -386,7 +424,7 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
     outer->addWidget(NB, 3);
     buildRecordPages();
     buildOtherPages();
-    connect(NB, &QTabWidget::currentChanged, this, &TSALF030::pageChanged);
+    connect(NB, &QTabWidget::currentChanged, this, &EmployeeRegisterWindow::pageChanged);
 
     PanelTipoFunc = new QLabel(QStringLiteral("Tipo de Remuneração\n"
                                               "E - P/ conta de outrém\n"
@@ -424,7 +462,8 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
     gridAction(QStringLiteral("Só os Activos"), QKeySequence(Qt::Key_F1), [this] { SosActivos1Click(); });
     gridAction(QStringLiteral("Só os Inactivos"), QKeySequence(Qt::Key_F2), [this] { SoosInactivos1Click(); });
     gridAction(QStringLiteral("Só os Demitidos"), QKeySequence(Qt::Key_F3), [this] { SosDemitidos1Click(); });
-    gridAction(QStringLiteral("Todos os Funcionários"), QKeySequence(Qt::Key_F4), [this] { TodososFuncionrios1Click(); });
+    gridAction(QStringLiteral("Todos os Funcionários"), QKeySequence(Qt::Key_F4),
+               [this] { TodososFuncionrios1Click(); });
 
     StatusPanel0 = addStatusPanel();
 
@@ -438,12 +477,12 @@ TSALF030::TSALF030(QWidget *owner) : SystemForm(owner)
                          QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("SIGLA")});
     DbGrid1->setModel(m_model);
     m_model->bindView(DbGrid1);
-    connect(&m_grelha, &Dataset::currentChanged, this, &TSALF030::Edit_FuncGrelhaChange);
+    connect(&m_grelha, &Dataset::currentChanged, this, &EmployeeRegisterWindow::Edit_FuncGrelhaChange);
     m_lookup = datasetLookup(DTTABELAS());
     resize(900, 720);
 }
 
-TSALF030::~TSALF030()
+EmployeeRegisterWindow::~EmployeeRegisterWindow()
 {
     m_ready = false;
     // Nothing of the shared datasets stays half-edited behind the window.
@@ -452,11 +491,11 @@ TSALF030::~TSALF030()
         f.cancel();
 }
 
-Database &TSALF030::company() const { return *DTDATABASE().SALARIOS; }
-Dataset &TSALF030::func() const { return DTFILES().FUNC; }
-bool TSALF030::editing() const { return isEditState(func()); }
+Database &EmployeeRegisterWindow::company() const { return *DTDATABASE().SALARIOS; }
+Dataset &EmployeeRegisterWindow::func() const { return DTFILES().FUNC; }
+bool EmployeeRegisterWindow::editing() const { return isEditState(func()); }
 
-EmployeePage *TSALF030::page(const QString &title) const
+EmployeePage *EmployeeRegisterWindow::page(const QString &title) const
 {
     for (const auto &p : m_pages)
         if (p.first == title)
@@ -464,8 +503,8 @@ EmployeePage *TSALF030::page(const QString &title) const
     return nullptr;
 }
 
-QLineEdit *TSALF030::addField(QGridLayout *grid, int row, int col, const QString &field, const QString &captionText,
-                              QLabel *sharedCaption)
+QLineEdit *EmployeeRegisterWindow::addField(QGridLayout *grid, int row, int col, const QString &field,
+                                            const QString &captionText, QLabel *sharedCaption)
 {
     QWidget *parent = grid->parentWidget();
     QLabel *label = sharedCaption;
@@ -533,7 +572,7 @@ QLineEdit *TSALF030::addField(QGridLayout *grid, int row, int col, const QString
     return e;
 }
 
-void TSALF030::buildRecordPages()
+void EmployeeRegisterWindow::buildRecordPages()
 {
     for (int p = 0; p < kRecordPages.size(); ++p) {
         auto *page = new QWidget;
@@ -570,7 +609,7 @@ void TSALF030::buildRecordPages()
     m_edits.insert(QStringLiteral("INDICATIVO"), indicativo);
 }
 
-void TSALF030::buildOtherPages()
+void EmployeeRegisterWindow::buildOtherPages()
 {
     for (const QString &title : employeePageTitles()) {
         const EmployeePageEntry *entry = employeePage(title);
@@ -586,7 +625,7 @@ void TSALF030::buildOtherPages()
 // ---------------------------------------------------------------------------------------
 // Set-up, rights, activation
 
-void TSALF030::FormShow()
+void EmployeeRegisterWindow::FormShow()
 {
     m_ready = false;
     const Session &s = session();
@@ -632,14 +671,14 @@ void TSALF030::FormShow()
         });
 }
 
-void TSALF030::FormActivate()
+void EmployeeRegisterWindow::FormActivate()
 {
     // The rights follow the user's current rows at every activation.
     if (m_ready)
         applyRights();
 }
 
-employees::ChangeAuthor TSALF030::changeAuthor() const
+employees::ChangeAuthor EmployeeRegisterWindow::changeAuthor() const
 {
     const Session &s = session();
     employees::ChangeAuthor a;
@@ -650,23 +689,23 @@ employees::ChangeAuthor TSALF030::changeAuthor() const
     return a;
 }
 
-void TSALF030::changeLogged(const std::optional<QString> &subject, const employees::ChangeAuthor &author, int estabel,
-                            int codigo)
+void EmployeeRegisterWindow::changeLogged(const std::optional<QString> &subject, const employees::ChangeAuthor &author,
+                                          int estabel, int codigo)
 {
     if (!subject)
         return;
     Dataset &f = func();
     // The register writes the whole record when it saves: its copy must not lift the
     // waiting just written.
-    if (!author.mayApprove && isEditState(f) && f.value(QStringLiteral("ESTABEL")).toInt() == estabel &&
-        f.value(QStringLiteral("CODIGO")).toInt() == codigo)
+    if (!author.mayApprove && isEditState(f) && f.value(QStringLiteral("ESTABEL")).toInt() == estabel
+        && f.value(QStringLiteral("CODIGO")).toInt() == codigo)
         f.setValue(QStringLiteral("APROVADO"), QStringLiteral("N"));
     const QString failed = employees::sendChangeNotice(m_notice, author.util, *subject);
     if (!failed.isEmpty())
         Messages::error(failed);
 }
 
-void TSALF030::applyRights()
+void EmployeeRegisterWindow::applyRights()
 {
     const RightsLookup &lookup = sessionRightsLookup();
     for (auto it = m_tableButtons.cbegin(); it != m_tableButtons.cend(); ++it) {
@@ -676,9 +715,10 @@ void TSALF030::applyRights()
         // A reference table whose window is not built yet cannot be opened.
         it.value()->setEnabled(CommandRegistry::instance().has(tableCommands().value(it.key())));
     }
-    const RightsFlags approval = ReadAcessosUtil(QStringLiteral("Log"), QStringLiteral("Aprovacao Alteracoes"),
-                                                 {QStringLiteral("INSERIR")});
-    m_aprovado = approval.value(QStringLiteral("INSERIR")) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
+    const RightsFlags approval =
+        ReadAcessosUtil(QStringLiteral("Log"), QStringLiteral("Aprovacao Alteracoes"), {QStringLiteral("INSERIR")});
+    m_aprovado =
+        approval.value(QStringLiteral("INSERIR")) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     const RightsFlags r = ReadAcessosUtil(
         QStringLiteral("Funcionarios"), QStringLiteral("Ficha dos Funcionarios"),
         {QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"), QStringLiteral("SCANNER"), QStringLiteral("IMPORTAR")});
@@ -698,7 +738,7 @@ void TSALF030::applyRights()
             page->rightsChanged();
 }
 
-QPushButton *TSALF030::addToolbarButton(const QString &text, const QString &name, const QString &hint)
+QPushButton *EmployeeRegisterWindow::addToolbarButton(const QString &text, const QString &name, const QString &hint)
 {
     auto *b = new QPushButton(text, body());
     b->setObjectName(name);
@@ -709,14 +749,14 @@ QPushButton *TSALF030::addToolbarButton(const QString &text, const QString &name
     return b;
 }
 
-void TSALF030::setKeyBoxesEnabled(bool on)
+void EmployeeRegisterWindow::setKeyBoxesEnabled(bool on)
 {
     const bool insert = m_rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     Edit_Estabel->setEnabled(on && insert);
     Edit_Codigo->setEnabled(on && insert);
 }
 
-void TSALF030::openReferenceDatasets()
+void EmployeeRegisterWindow::openReferenceDatasets()
 {
     TDTTABELAS &t = DTTABELAS();
     t.CCUSTO.close();
@@ -731,7 +771,7 @@ void TSALF030::openReferenceDatasets()
     }
 }
 
-void TSALF030::afterDetour()
+void EmployeeRegisterWindow::afterDetour()
 {
     // Back from a form opened from here: the rights and the reference tables are read
     // again, and the edit or creation in progress goes on with the codes just added.
@@ -750,13 +790,14 @@ void TSALF030::afterDetour()
 // ---------------------------------------------------------------------------------------
 // Grid
 
-void TSALF030::OpenFuncGrelha()
+void EmployeeRegisterWindow::OpenFuncGrelha()
 {
     if (!m_ready)
         return;
     m_showing = true;
     m_grelha.close();
-    QString sql = QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC");
+    QString sql =
+        QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC");
     if (!m_filter.isEmpty())
         sql += QStringLiteral(" WHERE ACTUAL = :WActual");
     sql += QStringLiteral(" ORDER BY ESTABEL, CODIGO");
@@ -774,7 +815,7 @@ void TSALF030::OpenFuncGrelha()
     Edit_FuncGrelhaChange();
 }
 
-void TSALF030::setFilter(const QString &filter)
+void EmployeeRegisterWindow::setFilter(const QString &filter)
 {
     if (editing())
         return;
@@ -782,14 +823,14 @@ void TSALF030::setFilter(const QString &filter)
     OpenFuncGrelha();
 }
 
-bool TSALF030::locateGrid(int estabel, int codigo)
+bool EmployeeRegisterWindow::locateGrid(int estabel, int codigo)
 {
     if (!m_grelha.isOpen())
         return false;
     return m_grelha.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo});
 }
 
-void TSALF030::Edit_FuncGrelhaChange()
+void EmployeeRegisterWindow::Edit_FuncGrelhaChange()
 {
     if (m_showing || !m_ready || m_grelha.isEmpty() || m_grelha.recNo() < 0)
         return;
@@ -805,7 +846,7 @@ void TSALF030::Edit_FuncGrelhaChange()
     showRecord();
 }
 
-void TSALF030::DbGrid1Exit()
+void EmployeeRegisterWindow::DbGrid1Exit()
 {
     if (!m_ready)
         return;
@@ -835,7 +876,7 @@ void TSALF030::DbGrid1Exit()
     updatePagesEnabled();
 }
 
-void TSALF030::setBrowseButtons(bool on)
+void EmployeeRegisterWindow::setBrowseButtons(bool on)
 {
     // "&Terminar" is never among them: closing writes what was typed or asks to leave without it.
     for (QPushButton *b : {BotInserir, BotDelete, BitProcurar, BitProcurarAlfa, BotExcel, BotDeleteFoto, BotScan,
@@ -843,7 +884,7 @@ void TSALF030::setBrowseButtons(bool on)
         b->setEnabled(on);
 }
 
-void TSALF030::beginEdit()
+void EmployeeRegisterWindow::beginEdit()
 {
     Dataset &f = func();
     if (!m_recordOpen || m_inserting || !f.isOpen() || f.isEmpty() || isEditState(f))
@@ -851,7 +892,7 @@ void TSALF030::beginEdit()
     f.edit();
 }
 
-void TSALF030::DbGrid1Enter()
+void EmployeeRegisterWindow::DbGrid1Enter()
 {
     if (!m_ready)
         return;
@@ -876,7 +917,7 @@ void TSALF030::DbGrid1Enter()
             writeAllFields();
             if (m_inserting) {
                 if (!m_keyAccepted) {
-                    f.cancel();  // a creation that never got its number writes nothing
+                    f.cancel(); // a creation that never got its number writes nothing
                 } else {
                     creating = true;
                     f.setValue(QStringLiteral("ACTUAL"), QStringLiteral("S"));
@@ -929,7 +970,7 @@ void TSALF030::DbGrid1Enter()
 // ---------------------------------------------------------------------------------------
 // The record on the window
 
-void TSALF030::showRecord()
+void EmployeeRegisterWindow::showRecord()
 {
     Dataset &f = func();
     if (!f.isOpen())
@@ -952,13 +993,13 @@ void TSALF030::showRecord()
             p.second->recordChanged();
 }
 
-void TSALF030::showDescriptions()
+void EmployeeRegisterWindow::showDescriptions()
 {
     for (auto it = m_descriptions.cbegin(); it != m_descriptions.cend(); ++it)
         showDescription(it.key());
 }
 
-void TSALF030::showDescription(const QString &field)
+void EmployeeRegisterWindow::showDescription(const QString &field)
 {
     QLabel *label = m_descriptions.value(field);
     if (!label)
@@ -978,13 +1019,13 @@ void TSALF030::showDescription(const QString &field)
     }
 }
 
-void TSALF030::CleanLabels()
+void EmployeeRegisterWindow::CleanLabels()
 {
     for (QLabel *l : std::as_const(m_descriptions))
         l->clear();
 }
 
-void TSALF030::setIdentCaptions(const QString &tipo)
+void EmployeeRegisterWindow::setIdentCaptions(const QString &tipo)
 {
     if (tipo == QLatin1String("B")) {
         m_labelBiNro->setText(QStringLiteral("BI Nº : "));
@@ -995,7 +1036,7 @@ void TSALF030::setIdentCaptions(const QString &tipo)
     }
 }
 
-QString TSALF030::typedRefusal(const QString &field) const
+QString EmployeeRegisterWindow::typedRefusal(const QString &field) const
 {
     QLineEdit *e = m_edits.value(field);
     if (auto *d = qobject_cast<DateInput *>(e))
@@ -1005,7 +1046,7 @@ QString TSALF030::typedRefusal(const QString &field) const
     return QString();
 }
 
-QVariant TSALF030::parse(const QString &field, const QString &text, bool *ok) const
+QVariant EmployeeRegisterWindow::parse(const QString &field, const QString &text, bool *ok) const
 {
     *ok = typedRefusal(field).isEmpty();
     const QString t = text.trimmed();
@@ -1024,7 +1065,7 @@ QVariant TSALF030::parse(const QString &field, const QString &text, bool *ok) co
     return text;
 }
 
-bool TSALF030::checkTypedFields()
+bool EmployeeRegisterWindow::checkTypedFields()
 {
     for (const QString &field : std::as_const(m_order)) {
         const QString refused = typedRefusal(field);
@@ -1041,7 +1082,7 @@ bool TSALF030::checkTypedFields()
     return true;
 }
 
-void TSALF030::writeField(const QString &field)
+void EmployeeRegisterWindow::writeField(const QString &field)
 {
     Dataset &f = func();
     if (!isEditState(f) || field == QLatin1String("INDICATIVO"))
@@ -1049,7 +1090,7 @@ void TSALF030::writeField(const QString &field)
     bool ok = true;
     const QVariant v = parse(field, m_edits.value(field)->text(), &ok);
     if (!ok)
-        return;  // an unfinished date or number is not written
+        return; // an unfinished date or number is not written
     const QVariant old = f.value(field);
     if (old.isNull() && v.isNull())
         return;
@@ -1057,13 +1098,13 @@ void TSALF030::writeField(const QString &field)
         f.setValue(field, v);
 }
 
-void TSALF030::writeAllFields()
+void EmployeeRegisterWindow::writeAllFields()
 {
     for (const QString &field : std::as_const(m_order))
         writeField(field);
 }
 
-QHash<QString, QVariant> TSALF030::recordValues() const
+QHash<QString, QVariant> EmployeeRegisterWindow::recordValues() const
 {
     QHash<QString, QVariant> r;
     r.insert(QStringLiteral("FORMAPAG"), m_edits.value(QStringLiteral("FORMAPAG"))->text());
@@ -1073,7 +1114,7 @@ QHash<QString, QVariant> TSALF030::recordValues() const
 // ---------------------------------------------------------------------------------------
 // Entering and leaving fields
 
-bool TSALF030::eventFilter(QObject *watched, QEvent *event)
+bool EmployeeRegisterWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::FocusIn && event->type() != QEvent::FocusOut)
         return SystemForm::eventFilter(watched, event);
@@ -1119,9 +1160,9 @@ bool TSALF030::eventFilter(QObject *watched, QEvent *event)
     return SystemForm::eventFilter(watched, event);
 }
 
-void TSALF030::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void EmployeeRegisterWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
 
-void TSALF030::refocus(QWidget *w)
+void EmployeeRegisterWindow::refocus(QWidget *w)
 {
     // The control the focus passes through on its way is not being left by the clerk:
     // its checks do not run.
@@ -1135,7 +1176,7 @@ void TSALF030::refocus(QWidget *w)
     });
 }
 
-void TSALF030::fieldEntered(const QString &field)
+void EmployeeRegisterWindow::fieldEntered(const QString &field)
 {
     paintCaption(m_captions.value(field), focusColour());
     if (hints().contains(field))
@@ -1156,7 +1197,7 @@ void TSALF030::fieldEntered(const QString &field)
     }
 }
 
-void TSALF030::fieldLeft(const QString &field)
+void EmployeeRegisterWindow::fieldLeft(const QString &field)
 {
     if (hints().contains(field))
         setStatus(QString());
@@ -1217,7 +1258,7 @@ void TSALF030::fieldLeft(const QString &field)
     }
 }
 
-void TSALF030::applyTipoFunc(const QString &tipo)
+void EmployeeRegisterWindow::applyTipoFunc(const QString &tipo)
 {
     const TipoFuncFields t = TrataTipoFunc(tipo);
     for (const QString &f : t.enabled)
@@ -1229,7 +1270,7 @@ void TSALF030::applyTipoFunc(const QString &tipo)
 // ---------------------------------------------------------------------------------------
 // Creating
 
-void TSALF030::BotInserirClick()
+void EmployeeRegisterWindow::BotInserirClick()
 {
     if (!m_ready || m_rights.value(QStringLiteral("INSERIR")) != QLatin1String("S"))
         return;
@@ -1252,7 +1293,7 @@ void TSALF030::BotInserirClick()
     Edit_Estabel->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF030::estabelLeft()
+void EmployeeRegisterWindow::estabelLeft()
 {
     const std::optional<qint64> n = NumberText::toWhole(Edit_Estabel->text().trimmed());
     if (!n || *n <= 0 || *n > std::numeric_limits<int>::max()) {
@@ -1276,7 +1317,7 @@ void TSALF030::estabelLeft()
     refocus(Edit_Codigo);
 }
 
-void TSALF030::codigoLeft()
+void EmployeeRegisterWindow::codigoLeft()
 {
     const std::optional<qint64> n = NumberText::toWhole(Edit_Codigo->text().trimmed());
     const std::optional<qint64> est = NumberText::toWhole(Edit_Estabel->text().trimmed());
@@ -1315,7 +1356,7 @@ void TSALF030::codigoLeft()
     refocus(m_edits.value(QStringLiteral("NOME")));
 }
 
-void TSALF030::BotCancelarClick()
+void EmployeeRegisterWindow::BotCancelarClick()
 {
     if (!m_ready)
         return;
@@ -1335,11 +1376,11 @@ void TSALF030::BotCancelarClick()
     else
         DbGrid1->setFocus(Qt::OtherFocusReason);
     if (!DbGrid1->hasFocus())
-        DbGrid1Enter();  // where the window is not active the focus event never comes
+        DbGrid1Enter(); // where the window is not active the focus event never comes
     showRecord();
 }
 
-void TSALF030::updatePagesEnabled()
+void EmployeeRegisterWindow::updatePagesEnabled()
 {
     for (int i = 0; i < static_cast<int>(m_pages.size()); ++i) {
         const auto &[title, page] = m_pages[static_cast<size_t>(i)];
@@ -1349,7 +1390,7 @@ void TSALF030::updatePagesEnabled()
     }
 }
 
-void TSALF030::pageChanged(int index)
+void EmployeeRegisterWindow::pageChanged(int index)
 {
     const int other = index - static_cast<int>(kRecordPages.size());
     if (other >= 0 && other < static_cast<int>(m_pages.size()) && m_pages[static_cast<size_t>(other)].second)
@@ -1359,7 +1400,7 @@ void TSALF030::pageChanged(int index)
 // ---------------------------------------------------------------------------------------
 // Deleting, searching, exporting, closing
 
-void TSALF030::BotDeleteClick()
+void EmployeeRegisterWindow::BotDeleteClick()
 {
     Dataset &f = func();
     if (!m_ready || isEditState(f) || f.isEmpty())
@@ -1386,7 +1427,7 @@ void TSALF030::BotDeleteClick()
     }
 }
 
-void TSALF030::pickEmployee(Dataset &list, const QStringList &headers, const QStringList &columns)
+void EmployeeRegisterWindow::pickEmployee(Dataset &list, const QStringList &headers, const QStringList &columns)
 {
     if (!m_ready || editing())
         return;
@@ -1422,21 +1463,21 @@ void TSALF030::pickEmployee(Dataset &list, const QStringList &headers, const QSt
     Edit_FuncGrelhaChange();
 }
 
-void TSALF030::BitProcurarClick()
+void EmployeeRegisterWindow::BitProcurarClick()
 {
     pickEmployee(m_lista,
                  {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"), QStringLiteral("Nome Funcionário")},
                  {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("NOME")});
 }
 
-void TSALF030::BitProcurarAlfaClick()
+void EmployeeRegisterWindow::BitProcurarAlfaClick()
 {
     pickEmployee(m_alfa,
                  {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº")},
                  {QStringLiteral("NOME"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")});
 }
 
-void TSALF030::procurar(const QString &field)
+void EmployeeRegisterWindow::procurar(const QString &field)
 {
     Dataset &f = func();
     beginEdit();
@@ -1464,15 +1505,16 @@ void TSALF030::procurar(const QString &field)
     }
     QLineEdit *e = m_edits.value(field);
     bool cancelled = false;
-    const QString code = LookupDialog::pick(this, QStringLiteral("Localizar"), def.titles, rows, 0, e->text(), &cancelled);
+    const QString code =
+        LookupDialog::pick(this, QStringLiteral("Localizar"), def.titles, rows, 0, e->text(), &cancelled);
     if (cancelled || code.isEmpty())
-        return;  // Escape writes nothing
+        return; // Escape writes nothing
     e->setText(code);
     writeField(field);
     showDescription(field);
 }
 
-void TSALF030::openTable(const QString &field)
+void EmployeeRegisterWindow::openTable(const QString &field)
 {
     const QString command = tableCommands().value(field);
     if (!m_ready || !CommandRegistry::instance().has(command))
@@ -1483,7 +1525,7 @@ void TSALF030::openTable(const QString &field)
     afterDetour();
 }
 
-void TSALF030::BotExcelClick()
+void EmployeeRegisterWindow::BotExcelClick()
 {
     Dataset &f = func();
     if (!f.isOpen())
@@ -1497,15 +1539,15 @@ void TSALF030::BotExcelClick()
     setStatus(QString());
 }
 
-void TSALF030::BotVerClick()
+void EmployeeRegisterWindow::BotVerClick()
 {
     showCalculationTypes(this);
     afterDetour();
 }
 
-void TSALF030::BitTerminarClick() { close(); }
+void EmployeeRegisterWindow::BitTerminarClick() { close(); }
 
-void TSALF030::dropPending()
+void EmployeeRegisterWindow::dropPending()
 {
     Dataset &f = func();
     if (isEditState(f))
@@ -1520,7 +1562,7 @@ void TSALF030::dropPending()
     }
 }
 
-bool TSALF030::saveBeforeClose()
+bool EmployeeRegisterWindow::saveBeforeClose()
 {
     if (!m_ready)
         return true;
@@ -1539,7 +1581,7 @@ bool TSALF030::saveBeforeClose()
     return true;
 }
 
-void TSALF030::closeEvent(QCloseEvent *e)
+void EmployeeRegisterWindow::closeEvent(QCloseEvent *e)
 {
     if (!saveBeforeClose()) {
         e->ignore();
@@ -1549,7 +1591,7 @@ void TSALF030::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void TSALF030::reject()
+void EmployeeRegisterWindow::reject()
 {
     if (!saveBeforeClose())
         return;
@@ -1557,7 +1599,7 @@ void TSALF030::reject()
     SystemForm::reject();
 }
 
-QHash<QString, QVariant> TSALF030::pendingChanges()
+QHash<QString, QVariant> EmployeeRegisterWindow::pendingChanges()
 {
     QHash<QString, QVariant> out;
     Dataset &f = func();
@@ -1575,7 +1617,7 @@ QHash<QString, QVariant> TSALF030::pendingChanges()
     return out;
 }
 
-void TSALF030::recordWritten(int estabel, int codigo)
+void EmployeeRegisterWindow::recordWritten(int estabel, int codigo)
 {
     Dataset &f = func();
     const bool wasEditing = isEditState(f);
@@ -1602,7 +1644,7 @@ void TSALF030::recordWritten(int estabel, int codigo)
 // ---------------------------------------------------------------------------------------
 // The photo
 
-bool TSALF030::photoPreconditions(bool toStatusBar)
+bool EmployeeRegisterWindow::photoPreconditions(bool toStatusBar)
 {
     const auto refuse = [this, toStatusBar](const QString &message) {
         Messages::beep();
@@ -1623,7 +1665,7 @@ bool TSALF030::photoPreconditions(bool toStatusBar)
     return true;
 }
 
-void TSALF030::reloadRecord(int estabel, int codigo)
+void EmployeeRegisterWindow::reloadRecord(int estabel, int codigo)
 {
     try {
         func().open();
@@ -1634,7 +1676,7 @@ void TSALF030::reloadRecord(int estabel, int codigo)
     showRecord();
 }
 
-void TSALF030::DeleteFoto()
+void EmployeeRegisterWindow::DeleteFoto()
 {
     Dataset &f = func();
     if (!m_ready || editing() || f.isEmpty())
@@ -1651,7 +1693,7 @@ void TSALF030::DeleteFoto()
     reloadRecord(estabel, codigo);
 }
 
-void TSALF030::BotScanClick()
+void EmployeeRegisterWindow::BotScanClick()
 {
     if (!photoPreconditions(false))
         return;
@@ -1685,7 +1727,7 @@ void TSALF030::BotScanClick()
     reloadRecord(estabel, codigo);
 }
 
-void TSALF030::BotScanSelectClick()
+void EmployeeRegisterWindow::BotScanSelectClick()
 {
     if (!m_ready || editing())
         return;
@@ -1709,7 +1751,7 @@ void TSALF030::BotScanSelectClick()
         setChosenScanner(device);
 }
 
-void TSALF030::BotLocalizarClick()
+void EmployeeRegisterWindow::BotLocalizarClick()
 {
     if (!photoPreconditions(true))
         return;
@@ -1746,7 +1788,7 @@ void registerEmployeeCommands()
     registerHoursRegisterCommand();
     registerHoursConsultCommand();
     registerHoursReceiptsCommand();
-    addFormCommand(QStringLiteral("FUNC000"), [](QWidget *o) -> QDialog * { return new TSALF030(o); });
+    addFormCommand(QStringLiteral("FUNC000"), [](QWidget *o) -> QDialog * { return new EmployeeRegisterWindow(o); });
 }
 
 } // namespace employees

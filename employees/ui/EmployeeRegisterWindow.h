@@ -1,15 +1,14 @@
-#pragma once
-
 // TSALF030 "Ficha do Funcionário": the employee register. A grid of the company's employees
 // under a notebook with the employee's data; leaving the grid opens the record, the first
-// change begins its edit, coming back to the grid saves. The work (checks, numbering, deletion) is in employees/FieldChecks and
-// employees/EmployeeRegister; the window binds the controls, reads the rights and shows
-// the messages.
+// change begins its edit, coming back to the grid saves. The work (checks, numbering, deletion) is in
+// employees/FieldChecks and employees/EmployeeRegister; the window binds the controls, reads the rights and shows the
+// messages.
+#pragma once
 
 #include "data/Dataset.h"
+#include "employees/core/FieldChecks.h"
 #include "employees/store/ChangeLogStore.h"
 #include "employees/ui/EmployeePages.h"
-#include "employees/core/FieldChecks.h"
 #include "shell/FormSupport.h"
 
 #include <QHash>
@@ -33,12 +32,12 @@ namespace zz {
 class Database;
 class DatasetModel;
 
-class TSALF030 : public SystemForm
+class EmployeeRegisterWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF030(QWidget *owner = nullptr);
-    ~TSALF030() override;
+    explicit EmployeeRegisterWindow(QWidget *owner = nullptr);
+    ~EmployeeRegisterWindow() override;
 
     // ---- controls ----
     QLineEdit *Edit_Estabel = nullptr;
@@ -209,7 +208,7 @@ private:
     QHBoxLayout *m_toolbar = nullptr;
     std::vector<std::pair<QString, std::unique_ptr<EmployeePage>>> m_pages;
 
-    bool m_ready = false;       // the set-up ran and the grid is open
+    bool m_ready = false; // the set-up ran and the grid is open
     bool m_firstEntry = false;
     bool m_inserting = false;
     bool m_checking = false;

@@ -1,26 +1,26 @@
 #include "employees/ui/RegisterPages.h"
 
-#include "platform/FocusMove.h"
-#include "data/Database.h"
 #include "data/DataModules.h"
+#include "data/Database.h"
 #include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "data/SqlDialect.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
 #include "employees/store/FixedTransactionsStore.h"
-#include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/CalculationTypesWindow.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/SubsidyPage.h"
-#include "platform/Error.h"
-#include "platform/Messages.h"
 #include "platform/DateText.h"
+#include "platform/Error.h"
+#include "platform/FocusMove.h"
+#include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
 #include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "shell/FieldWatch.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -55,7 +55,7 @@ QString numberText(const QVariant &v)
 }
 } // namespace
 
-FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
+FixedTransactionsPage::FixedTransactionsPage(EmployeeRegisterWindow &form) : m_form(form)
 {
     m_widget = new QWidget;
     m_widget->setObjectName(QStringLiteral("PageTranscAutom"));
@@ -73,8 +73,9 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
     v->addWidget(DBGrid2, 2);
     Dataset &ds = DTFILES().FUNCFIXAS;
     auto *model = new DatasetModel(ds, DBGrid2);
-    model->setColumns({QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"), QStringLiteral("TIPO"), QStringLiteral("HORAS"),
-                       QStringLiteral("DIAS"), QStringLiteral("PERC"), QStringLiteral("QTD"), QStringLiteral("VALOR")});
+    model->setColumns({QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"), QStringLiteral("TIPO"),
+                       QStringLiteral("HORAS"), QStringLiteral("DIAS"), QStringLiteral("PERC"), QStringLiteral("QTD"),
+                       QStringLiteral("VALOR")});
     DBGrid2->setModel(model);
     model->bindView(DBGrid2);
     QObject::connect(&ds, &Dataset::currentChanged, this, [this] {
@@ -89,8 +90,8 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
         label->setAutoFillBackground(true);
         paintCaption(label, windowColour());
         const bool date = name.startsWith(QLatin1String("Edit_Dat"));
-        const bool amount = !date && name != QLatin1String("Edit_TrsNro") && name != QLatin1String("Edit_Tipo") &&
-                            name != QLatin1String("Edit_Calculo");
+        const bool amount = !date && name != QLatin1String("Edit_TrsNro") && name != QLatin1String("Edit_Tipo")
+                            && name != QLatin1String("Edit_Calculo");
         if (date)
             e = new DateInput(m_widget);
         else if (name == QLatin1String("Edit_TrsNro"))
@@ -128,7 +129,8 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
 
     auto *buttons = new QHBoxLayout;
     v->addLayout(buttons);
-    auto button = [this, buttons](QPushButton *&b, const QString &text, const QString &name, void (FixedTransactionsPage::*f)()) {
+    auto button = [this, buttons](QPushButton *&b, const QString &text, const QString &name,
+                                  void (FixedTransactionsPage::*f)()) {
         b = new QPushButton(text, m_widget);
         b->setObjectName(name);
         b->setFocusPolicy(Qt::NoFocus);
@@ -136,10 +138,14 @@ FixedTransactionsPage::FixedTransactionsPage(TSALF030 &form) : m_form(form)
         if (f)
             QObject::connect(b, &QPushButton::clicked, this, [this, f] { (this->*f)(); });
     };
-    button(BotInserir1, QStringLiteral("Ins&erir"), QStringLiteral("BotInserir1"), &FixedTransactionsPage::BotInserir1Click);
-    button(BotAlterar1, QStringLiteral("Alte&rar"), QStringLiteral("BotAlterar1"), &FixedTransactionsPage::BotAlterar1Click);
-    button(BotEliminar1, QStringLiteral("Eliminar"), QStringLiteral("BotEliminar1"), &FixedTransactionsPage::BotEliminar1Click);
-    button(BotCancelar1, QStringLiteral("Cance&lar"), QStringLiteral("BotCancelar1"), &FixedTransactionsPage::BotCancelar1Click);
+    button(BotInserir1, QStringLiteral("Ins&erir"), QStringLiteral("BotInserir1"),
+           &FixedTransactionsPage::BotInserir1Click);
+    button(BotAlterar1, QStringLiteral("Alte&rar"), QStringLiteral("BotAlterar1"),
+           &FixedTransactionsPage::BotAlterar1Click);
+    button(BotEliminar1, QStringLiteral("Eliminar"), QStringLiteral("BotEliminar1"),
+           &FixedTransactionsPage::BotEliminar1Click);
+    button(BotCancelar1, QStringLiteral("Cance&lar"), QStringLiteral("BotCancelar1"),
+           &FixedTransactionsPage::BotCancelar1Click);
     button(BotTransaccao, QStringLiteral("Transacçoes"), QStringLiteral("BotTransaccao"),
            &FixedTransactionsPage::BotTransaccaoClick);
     button(BotVer, QStringLiteral("Visualizar Tipos de Cálculo"), QStringLiteral("BotVer1"), nullptr);
@@ -162,10 +168,13 @@ FixedTransactionsPage::~FixedTransactionsPage()
 
 QLineEdit *FixedTransactionsPage::valueInput(const QString &column) const
 {
-    static const QHash<QString, QLineEdit *FixedTransactionsPage::*> inputs{
-        {QStringLiteral("HORAS"), &FixedTransactionsPage::Edit_Horas}, {QStringLiteral("DIAS"), &FixedTransactionsPage::Edit_Dias},
-        {QStringLiteral("PERC"), &FixedTransactionsPage::Edit_Perc},   {QStringLiteral("QTD"), &FixedTransactionsPage::Edit_Qtd},
-        {QStringLiteral("VALOR"), &FixedTransactionsPage::Edit_Valor}, {QStringLiteral("VALEQUIP"), &FixedTransactionsPage::Edit_ValEquip}};
+    static const QHash<QString, QLineEdit * FixedTransactionsPage::*> inputs{
+        {QStringLiteral("HORAS"), &FixedTransactionsPage::Edit_Horas},
+        {QStringLiteral("DIAS"), &FixedTransactionsPage::Edit_Dias},
+        {QStringLiteral("PERC"), &FixedTransactionsPage::Edit_Perc},
+        {QStringLiteral("QTD"), &FixedTransactionsPage::Edit_Qtd},
+        {QStringLiteral("VALOR"), &FixedTransactionsPage::Edit_Valor},
+        {QStringLiteral("VALEQUIP"), &FixedTransactionsPage::Edit_ValEquip}};
     const auto m = inputs.value(column, nullptr);
     return m ? this->*m : nullptr;
 }
@@ -329,8 +338,9 @@ void FixedTransactionsPage::Edit_TrsNroExit()
     if (estabel == 0 || codigo == 0)
         refused = kMsgSemFuncionario;
     else if (m_form.company()
-                 .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-                         {estabel, codigo, m_trsNro})
+                 .scalar(
+                     QStringLiteral("SELECT COUNT(*) FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
+                     {estabel, codigo, m_trsNro})
                  .toInt()
              > 0)
         refused = kMsgTrsExiste;
@@ -367,7 +377,7 @@ bool FixedTransactionsPage::Edit_DatFimExit()
     for (QLineEdit *e : {Edit_DatIni, Edit_DatFim}) {
         bool blank = false;
         if (!dateOf(e, &blank) && !blank) {
-            Messages::show(kMsgDataInvalida);  // no beep for a conversion
+            Messages::show(kMsgDataInvalida); // no beep for a conversion
             e->clear();
             refocus(e);
             return false;
@@ -397,7 +407,8 @@ void FixedTransactionsPage::DBGrid2Enter()
         return;
     }
     // A number or date that cannot be read is refused, never saved as empty.
-    for (QLineEdit *e : {Edit_Horas, Edit_Dias, Edit_Valor, Edit_ValEquip, Edit_Perc, Edit_Qtd, Edit_DatIni, Edit_DatFim}) {
+    for (QLineEdit *e :
+         {Edit_Horas, Edit_Dias, Edit_Valor, Edit_ValEquip, Edit_Perc, Edit_Qtd, Edit_DatIni, Edit_DatFim}) {
         auto *date = qobject_cast<DateInput *>(e);
         const QString refused = date ? (date->refusal().isEmpty() ? QString() : kMsgDataInvalida)
                                      : static_cast<NumberInput *>(e)->refusal();
@@ -520,11 +531,11 @@ void FixedTransactionsPage::ProcTransaccaoClick()
         rows << row;
     }
     bool cancelled = false;
-    const QString code = LookupDialog::pick(
-        m_widget, QStringLiteral("Localizar"),
-        {QStringLiteral("Trans.Nº"), QStringLiteral("Desc.Reduz."), QStringLiteral("Tipo"), QStringLiteral("Calc."),
-         QStringLiteral("( % )"), QStringLiteral("Valor Fixo")},
-        rows, 0, Edit_TrsNro->text(), &cancelled);
+    const QString code =
+        LookupDialog::pick(m_widget, QStringLiteral("Localizar"),
+                           {QStringLiteral("Trans.Nº"), QStringLiteral("Desc.Reduz."), QStringLiteral("Tipo"),
+                            QStringLiteral("Calc."), QStringLiteral("( % )"), QStringLiteral("Valor Fixo")},
+                           rows, 0, Edit_TrsNro->text(), &cancelled);
     if (cancelled || code.isEmpty())
         return;
     Edit_TrsNro->setText(code);

@@ -29,7 +29,7 @@
 namespace zz::employees {
 
 namespace {
-bool flag(const TSALF030 &form, const char *right)
+bool flag(const EmployeeRegisterWindow &form, const char *right)
 {
     return form.rights().value(QString::fromLatin1(right)) == QLatin1String("S");
 }
@@ -55,7 +55,7 @@ QVariant numberOrNull(const QString &text)
 // ---------------------------------------------------------------------------------------
 // "Histórico"
 
-HistoryPage::HistoryPage(TSALF030 &form) : m_form(form)
+HistoryPage::HistoryPage(EmployeeRegisterWindow &form) : m_form(form)
 {
     m_widget = new QWidget;
     m_widget->setObjectName(QStringLiteral("PageHistorico"));
@@ -100,8 +100,9 @@ HistoryPage::HistoryPage(TSALF030 &form) : m_form(form)
     m_form.addPageControl(GridTrans);
     m_form.addPageControl(DBGrid5);
 
-    BotImportarHistorico = m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarHistorico"),
-                                                   QStringLiteral("Importar Histórico de Vencimentos (todos os funcionários)"));
+    BotImportarHistorico =
+        m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarHistorico"),
+                                QStringLiteral("Importar Histórico de Vencimentos (todos os funcionários)"));
     QObject::connect(BotImportarHistorico, &QPushButton::clicked, this, [this] { BotImportarHistoricoClick(); });
     rightsChanged();
 }
@@ -174,17 +175,18 @@ void HistoryPage::ProcCategoria1Click()
     for (int r = 0; r < cat.recordCount(); ++r)
         rows << QStringList{cat.text(r, c), n >= 0 ? cat.text(r, n) : QString(), cat.text(r, d)};
     bool cancelled = false;
-    const QString code = LookupDialog::pick(m_widget, QStringLiteral("Localizar"),
-                                            {QStringLiteral("Código"), QStringLiteral("Categoria"), QStringLiteral("Designação")},
-                                            rows, 0, m_history.value(QStringLiteral("CATEGORIA")).toString(), &cancelled);
+    const QString code =
+        LookupDialog::pick(m_widget, QStringLiteral("Localizar"),
+                           {QStringLiteral("Código"), QStringLiteral("Categoria"), QStringLiteral("Designação")}, rows,
+                           0, m_history.value(QStringLiteral("CATEGORIA")).toString(), &cancelled);
     // Only a confirmed choice is written; Escape changes nothing.
     const std::optional<qint64> categoria = NumberText::toWhole(code);
     if (cancelled || !categoria)
         return;
     try {
         changeHistoryCategory(m_form.company(), m_history.value(QStringLiteral("ESTABEL")).toInt(),
-                              m_history.value(QStringLiteral("CODIGO")).toInt(), m_history.value(QStringLiteral("ANO")).toInt(),
-                              static_cast<int>(*categoria));
+                              m_history.value(QStringLiteral("CODIGO")).toInt(),
+                              m_history.value(QStringLiteral("ANO")).toInt(), static_cast<int>(*categoria));
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -210,7 +212,7 @@ void HistoryPage::BotImportarHistoricoClick()
 {
     if (!flag(m_form, "IMPORTAR") || m_form.inserting())
         return;
-    TSALF030B dialog(&m_form);
+    SalaryHistoryRebuildWindow dialog(&m_form);
     dialog.rebuilt = [this] { reopen(); };
     dialog.exec();
 }
@@ -218,7 +220,7 @@ void HistoryPage::BotImportarHistoricoClick()
 // ---------------------------------------------------------------------------------------
 // "Ações Formação"
 
-TrainingPage::TrainingPage(TSALF030 &form) : m_form(form)
+TrainingPage::TrainingPage(EmployeeRegisterWindow &form) : m_form(form)
 {
     m_widget = new QWidget;
     m_widget->setObjectName(QStringLiteral("PageFormacao"));
@@ -228,10 +230,13 @@ TrainingPage::TrainingPage(TSALF030 &form) : m_form(form)
     m_actions.setSql(QStringLiteral("SELECT * FROM FUNCFORMACAO WHERE ESTABEL = :WESTABEL AND CODIGO = :WCODIGO "
                                     "ORDER BY ESTABEL, CODIGO, SEQUENCIAL"));
     auto *model = new DatasetModel(m_actions, DBGridFormacao);
-    const std::pair<const char *, const char *> columns[] = {
-        {"NOMEACCAO", "Nome da Acção"}, {"TEMPO", "Duração (Hrs)"}, {"ENTIDADE_FORM", "Entidade Formadora"},
-        {"MES", "Mês"},                 {"ANO", "Ano"},             {"CLASSIF", "Class.(%)"},
-        {"OBSERV", "Observações"}};
+    const std::pair<const char *, const char *> columns[] = {{"NOMEACCAO", "Nome da Acção"},
+                                                             {"TEMPO", "Duração (Hrs)"},
+                                                             {"ENTIDADE_FORM", "Entidade Formadora"},
+                                                             {"MES", "Mês"},
+                                                             {"ANO", "Ano"},
+                                                             {"CLASSIF", "Class.(%)"},
+                                                             {"OBSERV", "Observações"}};
     QStringList names;
     for (const auto &[field, label] : columns) {
         names << QString::fromLatin1(field);
@@ -278,7 +283,8 @@ TrainingPage::TrainingPage(TSALF030 &form) : m_form(form)
 
     auto *buttons = new QHBoxLayout;
     v->addLayout(buttons);
-    const auto button = [this, buttons](QPushButton *&b, const char *text, const char *name, void (TrainingPage::*f)()) {
+    const auto button = [this, buttons](QPushButton *&b, const char *text, const char *name,
+                                        void (TrainingPage::*f)()) {
         b = new QPushButton(QString::fromUtf8(text), m_widget);
         b->setObjectName(QString::fromLatin1(name));
         b->setFocusPolicy(Qt::NoFocus);
@@ -510,9 +516,9 @@ void TrainingPage::BotCancFormClick()
 void registerHistoryPages()
 {
     registerEmployeePage(QStringLiteral("Histórico"),
-                         {true, [](TSALF030 &form) { return std::make_unique<HistoryPage>(form); }});
+                         {true, [](EmployeeRegisterWindow &form) { return std::make_unique<HistoryPage>(form); }});
     registerEmployeePage(QStringLiteral("Ações Formação"),
-                         {true, [](TSALF030 &form) { return std::make_unique<TrainingPage>(form); }});
+                         {true, [](EmployeeRegisterWindow &form) { return std::make_unique<TrainingPage>(form); }});
 }
 
 } // namespace zz::employees

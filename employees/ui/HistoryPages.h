@@ -1,7 +1,6 @@
-#pragma once
-
 // The register's pages "Histórico" (a transaction's value year by year, its category change,
 // export and the rebuild window) and "Ações Formação" (training actions).
+#pragma once
 
 #include "data/Dataset.h"
 #include "employees/ui/EmployeePages.h"
@@ -17,7 +16,7 @@ namespace zz::employees {
 class HistoryPage : public QObject, public EmployeePage
 {
 public:
-    explicit HistoryPage(TSALF030 &form);
+    explicit HistoryPage(EmployeeRegisterWindow &form);
     ~HistoryPage() override;
     QWidget *widget() override { return m_widget; }
     void shown() override;
@@ -39,7 +38,7 @@ public:
     QPushButton *BotImportarHistorico = nullptr;
 
 private:
-    TSALF030 &m_form;
+    EmployeeRegisterWindow &m_form;
     QWidget *m_widget = nullptr;
     Dataset m_history{QStringLiteral("FUNCHISTORICO")};
     int m_trsNro = 0;
@@ -48,7 +47,7 @@ private:
 class TrainingPage : public QObject, public EmployeePage
 {
 public:
-    explicit TrainingPage(TSALF030 &form);
+    explicit TrainingPage(EmployeeRegisterWindow &form);
     ~TrainingPage() override;
     QWidget *widget() override { return m_widget; }
     void shown() override;
@@ -89,7 +88,7 @@ private:
     void refocus(QWidget *w);
     QList<QLineEdit *> inputs() const;
 
-    TSALF030 &m_form;
+    EmployeeRegisterWindow &m_form;
     QWidget *m_widget = nullptr;
     Dataset m_actions{QStringLiteral("FUNCFORMACAO")};
     Mode m_mode = Mode::None;

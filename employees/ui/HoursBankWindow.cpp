@@ -7,6 +7,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "payroll/RangePickers.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -15,7 +16,6 @@
 #include "shell/EmployeePhoto.h"
 #include "shell/FieldWatch.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QCloseEvent>
@@ -44,10 +44,7 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kChapter = QStringLiteral("Banco de Horas");
 const QString kProgram = QStringLiteral("Registo de Horas");
 
-QString sumText(const QVariant &v)
-{
-    return v.isNull() ? QString() : Format::number(v.toDouble(), 2);
-}
+QString sumText(const QVariant &v) { return v.isNull() ? QString() : Format::number(v.toDouble(), 2); }
 
 QLabel *caption(QWidget *parent, const QString &text)
 {
@@ -58,7 +55,7 @@ QLabel *caption(QWidget *parent, const QString &text)
 
 } // namespace
 
-TSALF038::TSALF038(QWidget *owner) : SystemForm(owner)
+HoursBankWindow::HoursBankWindow(QWidget *owner) : SystemForm(owner)
 {
     setObjectName(QStringLiteral("TSALF038"));
     setWindowTitle(QStringLiteral("Registo de Banco de Horas"));
@@ -116,8 +113,11 @@ TSALF038::TSALF038(QWidget *owner) : SystemForm(owner)
     DBGrid1->installEventFilter(this);
     m_movs.setSql(hoursRegisterSql());
     auto *model = new DatasetModel(m_movs, DBGrid1);
-    const std::pair<const char *, const char *> cols[] = {{"DATA", "Data"}, {"DESIGNACAO", "Movimento"}, {"TIPO", "Tipo"},
-                                                          {"NHORAS", "Nº Horas"}, {"NHORAS_SALDO", "Saldo"}};
+    const std::pair<const char *, const char *> cols[] = {{"DATA", "Data"},
+                                                          {"DESIGNACAO", "Movimento"},
+                                                          {"TIPO", "Tipo"},
+                                                          {"NHORAS", "Nº Horas"},
+                                                          {"NHORAS_SALDO", "Saldo"}};
     QStringList names;
     for (const auto &[f, label] : cols) {
         names << QString::fromLatin1(f);
@@ -146,7 +146,7 @@ TSALF038::TSALF038(QWidget *owner) : SystemForm(owner)
     BotData->setText(QStringLiteral("..."));
     BotData->setToolTip(QStringLiteral("Data do Sistema"));
     BotData->setFocusPolicy(Qt::NoFocus);
-    connect(BotData, &QToolButton::clicked, this, &TSALF038::BotDataClick);
+    connect(BotData, &QToolButton::clicked, this, &HoursBankWindow::BotDataClick);
     QLabel *capHoras = caption(body(), QStringLiteral("Nº Horas : "));
     Edit_Horas = new QLineEdit(body());
     Edit_Horas->setObjectName(QStringLiteral("Edit_Horas"));
@@ -193,10 +193,10 @@ TSALF038::TSALF038(QWidget *owner) : SystemForm(owner)
     button(BotDelete, "&Eliminar", "BotDelete");
     buttons->addStretch(1);
     button(BitTerminar, "&Terminar", "BitTerminar");
-    connect(BotInserir, &QPushButton::clicked, this, &TSALF038::BotInserirClick);
-    connect(BotAlterar, &QPushButton::clicked, this, &TSALF038::BotAlterarClick);
-    connect(BotCancelar, &QPushButton::clicked, this, &TSALF038::BotCancelarClick);
-    connect(BotDelete, &QPushButton::clicked, this, &TSALF038::BotDeleteClick);
+    connect(BotInserir, &QPushButton::clicked, this, &HoursBankWindow::BotInserirClick);
+    connect(BotAlterar, &QPushButton::clicked, this, &HoursBankWindow::BotAlterarClick);
+    connect(BotCancelar, &QPushButton::clicked, this, &HoursBankWindow::BotCancelarClick);
+    connect(BotDelete, &QPushButton::clicked, this, &HoursBankWindow::BotDeleteClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
 
     auto *right = new QVBoxLayout;
@@ -212,9 +212,9 @@ TSALF038::TSALF038(QWidget *owner) : SystemForm(owner)
     setState(State::Choosing);
 }
 
-TSALF038::~TSALF038() = default;
+HoursBankWindow::~HoursBankWindow() = default;
 
-void TSALF038::readRights()
+void HoursBankWindow::readRights()
 {
     const RightsFlags r = ReadAcessosUtil(kChapter, kProgram, {QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR")});
     m_inserir = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
@@ -222,14 +222,14 @@ void TSALF038::readRights()
     setState(m_state);
 }
 
-void TSALF038::closeLater(const QString &message)
+void HoursBankWindow::closeLater(const QString &message)
 {
     Messages::error(message);
     m_closing = true;
     QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
 }
 
-void TSALF038::FormShow()
+void HoursBankWindow::FormShow()
 {
     m_ready = false;
     m_closing = false;
@@ -271,12 +271,9 @@ void TSALF038::FormShow()
     Edit_Estabel->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF038::FormActivate()
-{
-    readRights();
-}
+void HoursBankWindow::FormActivate() { readRights(); }
 
-void TSALF038::closeEvent(QCloseEvent *e)
+void HoursBankWindow::closeEvent(QCloseEvent *e)
 {
     m_watch->setActive(false);
     m_ready = false;
@@ -284,7 +281,7 @@ void TSALF038::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-bool TSALF038::eventFilter(QObject *watched, QEvent *event)
+bool HoursBankWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
@@ -315,7 +312,7 @@ bool TSALF038::eventFilter(QObject *watched, QEvent *event)
     return SystemForm::eventFilter(watched, event);
 }
 
-void TSALF038::setState(State s)
+void HoursBankWindow::setState(State s)
 {
     m_state = s;
     // A disabled field would hand the focus to the next control (the establishment, which
@@ -337,7 +334,7 @@ void TSALF038::setState(State s)
     Edit_Horas->setEnabled(entering);
 }
 
-void TSALF038::enterChoosing()
+void HoursBankWindow::enterChoosing()
 {
     Informacao->clear();
     Foto->clear();
@@ -349,12 +346,9 @@ void TSALF038::enterChoosing()
     setState(State::Choosing);
 }
 
-void TSALF038::refuse(QWidget *field, const QString &message)
-{
-    m_watch->refuse(field, message);
-}
+void HoursBankWindow::refuse(QWidget *field, const QString &message) { m_watch->refuse(field, message); }
 
-bool TSALF038::Edit_EstabelExit()
+bool HoursBankWindow::Edit_EstabelExit()
 {
     if (Edit_Estabel->text().trimmed().isEmpty()) {
         m_watch->refocus(Edit_Estabel);
@@ -369,7 +363,7 @@ bool TSALF038::Edit_EstabelExit()
     return true;
 }
 
-bool TSALF038::Edit_CodigoExit()
+bool HoursBankWindow::Edit_CodigoExit()
 {
     if (Edit_Codigo->text().trimmed().isEmpty()) {
         m_watch->refocus(Edit_Estabel);
@@ -381,8 +375,8 @@ bool TSALF038::Edit_CodigoExit()
         return false;
     }
     try {
-        const QVariant nome = company().scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                               {m_estabel, *n});
+        const QVariant nome =
+            company().scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {m_estabel, *n});
         if (nome.isNull()) {
             Messages::show(kMsgInsiraFuncionario);
             LabelNome->clear();
@@ -402,7 +396,7 @@ bool TSALF038::Edit_CodigoExit()
     return true;
 }
 
-void TSALF038::openMovements(bool toLast)
+void HoursBankWindow::openMovements(bool toLast)
 {
     m_movs.setParam(QStringLiteral("WEstabel"), m_estabel);
     m_movs.setParam(QStringLiteral("WCodigo"), m_codigo);
@@ -412,7 +406,7 @@ void TSALF038::openMovements(bool toLast)
     showSums();
 }
 
-void TSALF038::showSums()
+void HoursBankWindow::showSums()
 {
     HoursSums s;
     if (m_movs.isOpen()) {
@@ -427,17 +421,17 @@ void TSALF038::showSums()
     Saldo->setText(sumText(s.saldo));
 }
 
-void TSALF038::ShowFunc()
+void HoursBankWindow::ShowFunc()
 {
     Informacao->showInfo(readEmployeeInfo(company(), m_estabel, m_codigo, session().DataProc.date()));
-    const QString nomeFoto = company()
-                                 .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                         {m_estabel, m_codigo})
-                                 .toString();
+    const QString nomeFoto =
+        company()
+            .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {m_estabel, m_codigo})
+            .toString();
     showEmployeePhoto(Foto, m_pathFoto, nomeFoto);
 }
 
-void TSALF038::followRow()
+void HoursBankWindow::followRow()
 {
     if (m_state != State::Browsing || !m_movs.isOpen() || m_movs.isEmpty())
         return;
@@ -449,7 +443,7 @@ void TSALF038::followRow()
     Edit_Horas->setText(Format::plain(m_movs.value(QStringLiteral("NHORAS")).toDouble()));
 }
 
-void TSALF038::DBGrid1Enter()
+void HoursBankWindow::DBGrid1Enter()
 {
     if (!m_movs.isOpen())
         return;
@@ -458,7 +452,7 @@ void TSALF038::DBGrid1Enter()
     followRow();
 }
 
-void TSALF038::BotInserirClick()
+void HoursBankWindow::BotInserirClick()
 {
     if (!m_inserir || !m_movs.isOpen() || m_state != State::Browsing)
         return;
@@ -472,7 +466,7 @@ void TSALF038::BotInserirClick()
     m_watch->focus(Edit_Tipo);
 }
 
-void TSALF038::Devedor1Click()
+void HoursBankWindow::Devedor1Click()
 {
     if (m_state != State::Inserting)
         return;
@@ -480,7 +474,7 @@ void TSALF038::Devedor1Click()
     m_trs = m_trans.debit;
 }
 
-void TSALF038::Credor1Click()
+void HoursBankWindow::Credor1Click()
 {
     if (m_state != State::Inserting)
         return;
@@ -490,7 +484,7 @@ void TSALF038::Credor1Click()
         m_watch->focus(Edit_Data);
 }
 
-bool TSALF038::Edit_TipoExit()
+bool HoursBankWindow::Edit_TipoExit()
 {
     if (m_state != State::Inserting)
         return true;
@@ -518,7 +512,7 @@ bool TSALF038::Edit_TipoExit()
     return true;
 }
 
-bool TSALF038::Edit_DataExit()
+bool HoursBankWindow::Edit_DataExit()
 {
     if (m_state != State::Inserting)
         return true;
@@ -545,18 +539,18 @@ bool TSALF038::Edit_DataExit()
     return true;
 }
 
-void TSALF038::BotDataClick()
+void HoursBankWindow::BotDataClick()
 {
     if (m_state == State::Inserting)
         Edit_Data->setText(session().DataProc.date().toString(kDateFormat));
 }
 
-bool TSALF038::Edit_HorasExit()
+bool HoursBankWindow::Edit_HorasExit()
 {
     if (m_state != State::Inserting && m_state != State::Altering)
         return true;
     if (m_state == State::Inserting && (!m_pendingDate.isValid() || m_trs == 0))
-        return true;   // type and date are not through their checks yet
+        return true; // type and date are not through their checks yet
     const std::optional<double> hours = validHours(Edit_Horas->text());
     if (!hours) {
         refuse(Edit_Horas, kMsgIntroduzaHoras);
@@ -594,7 +588,7 @@ bool TSALF038::Edit_HorasExit()
     return true;
 }
 
-void TSALF038::BotAlterarClick()
+void HoursBankWindow::BotAlterarClick()
 {
     if (!m_inserir || m_state != State::Browsing || !m_movs.isOpen() || m_movs.isEmpty())
         return;
@@ -606,7 +600,7 @@ void TSALF038::BotAlterarClick()
     Edit_Horas->selectAll();
 }
 
-void TSALF038::BotCancelarClick()
+void HoursBankWindow::BotCancelarClick()
 {
     if (m_state == State::Choosing)
         return;
@@ -617,7 +611,7 @@ void TSALF038::BotCancelarClick()
     DBGrid1Enter();
 }
 
-void TSALF038::BotDeleteClick()
+void HoursBankWindow::BotDeleteClick()
 {
     if (!m_eliminar || m_state != State::Browsing || !m_movs.isOpen() || m_movs.isEmpty())
         return;
@@ -640,7 +634,7 @@ namespace employees {
 void registerHoursRegisterCommand()
 {
     CommandRegistry::instance().add(QStringLiteral("FUNC008"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new TSALF038(o); });
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new HoursBankWindow(o); });
     });
 }
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF038 "Registo de Banco de Horas": one employee's bank-of-hours movements with their
 // running balance and sums; debits and credits are inserted, their hours altered, and
 // deleted. The work is in employees/HoursBank.
+#pragma once
 
 #include "data/Dataset.h"
 #include "employees/store/HoursBankStore.h"
@@ -19,14 +18,14 @@ namespace zz {
 class EmployeeInfoPanel;
 class FieldWatch;
 
-class TSALF038 : public SystemForm
+class HoursBankWindow : public SystemForm
 {
     Q_OBJECT
 public:
     enum class State { Choosing, Browsing, Inserting, Altering };
 
-    explicit TSALF038(QWidget *owner = nullptr);
-    ~TSALF038() override;
+    explicit HoursBankWindow(QWidget *owner = nullptr);
+    ~HoursBankWindow() override;
 
     QLineEdit *Edit_Estabel = nullptr;
     QLineEdit *Edit_Codigo = nullptr;
@@ -62,8 +61,8 @@ public:
     void BotAlterarClick();
     void BotCancelarClick();
     void BotDeleteClick();
-    void Devedor1Click();   // F2 in the type field
-    void Credor1Click();    // F1 in the type field
+    void Devedor1Click(); // F2 in the type field
+    void Credor1Click();  // F1 in the type field
     bool Edit_TipoExit();
     bool Edit_DataExit();
     bool Edit_HorasExit();
@@ -92,8 +91,8 @@ private:
     employees::HoursTransactions m_trans;
     int m_estabel = 1;
     int m_codigo = 0;
-    int m_trs = 0;            // the transaction of the movement being inserted
-    QDate m_pendingDate;      // set once the date check accepted the day
+    int m_trs = 0;       // the transaction of the movement being inserted
+    QDate m_pendingDate; // set once the date check accepted the day
     employees::HoursKey m_altered;
     QString m_pathFoto;
     bool m_inserir = false;

@@ -65,7 +65,7 @@ void RangeFields::show(const EmployeeRange &range) const
 bool RangeFields::check(QLineEdit *field, EmployeeRange &range) const
 {
     const QString text = field->text().trimmed();
-    QLineEdit *previous = field == estabel2 ? estabel1
+    QLineEdit *previous = field == estabel2  ? estabel1
                           : field == codigo1 ? estabel2
                           : field == codigo2 ? codigo1
                                              : nullptr;

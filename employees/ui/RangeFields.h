@@ -1,7 +1,6 @@
-#pragma once
-
 // The establishment and employee range fields of the bank-of-hours windows: two rows of a
 // grid with their captions, status-bar hints, look-ups, first values and checks.
+#pragma once
 
 #include "employees/store/HoursBankStore.h"
 

@@ -45,7 +45,9 @@ Database &company() { return *DTDATABASE().SALARIOS; }
 
 } // namespace
 
-TSALF039A::TSALF039A(TSALFPR039B *report, QWidget *owner) : SystemForm(owner), m_report(report)
+ReceiptsIssueWindow::ReceiptsIssueWindow(HoursReceiptReport *report, QWidget *owner)
+    : SystemForm(owner)
+    , m_report(report)
 {
     setObjectName(QStringLiteral("TSALF039A"));
     setWindowTitle(QStringLiteral("Recibos de Banco de Horas"));
@@ -89,8 +91,8 @@ TSALF039A::TSALF039A(TSALFPR039B *report, QWidget *owner) : SystemForm(owner), m
         c->setFocusPolicy(Qt::NoFocus);
         choice->addWidget(c);
     }
-    connect(ChkGera, &QCheckBox::clicked, this, &TSALF039A::ChkGeraClick);
-    connect(ChkAnula, &QCheckBox::clicked, this, &TSALF039A::ChkAnulaClick);
+    connect(ChkGera, &QCheckBox::clicked, this, &ReceiptsIssueWindow::ChkGeraClick);
+    connect(ChkAnula, &QCheckBox::clicked, this, &ReceiptsIssueWindow::ChkAnulaClick);
     choice->addStretch(1);
 
     GridFunc = new QTableView(body());
@@ -130,14 +132,14 @@ TSALF039A::TSALF039A(TSALFPR039B *report, QWidget *owner) : SystemForm(owner), m
     buttons->addWidget(BotPrint);
     buttons->addStretch(1);
     buttons->addWidget(BitTerminar);
-    connect(BotProc, &QPushButton::clicked, this, &TSALF039A::BotProcClick);
-    connect(BotPrint, &QPushButton::clicked, this, &TSALF039A::BotPrintClick);
+    connect(BotProc, &QPushButton::clicked, this, &ReceiptsIssueWindow::BotProcClick);
+    connect(BotPrint, &QPushButton::clicked, this, &ReceiptsIssueWindow::BotPrintClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
 }
 
-TSALF039A::~TSALF039A() = default;
+ReceiptsIssueWindow::~ReceiptsIssueWindow() = default;
 
-void TSALF039A::FormShow()
+void ReceiptsIssueWindow::FormShow()
 {
     const Session &s = session();
     ChkGera->setChecked(true);
@@ -150,7 +152,8 @@ void TSALF039A::FormShow()
         m_func.setSql(QStringLiteral("SELECT * FROM FUNC WHERE ESTABEL BETWEEN :WEstabel1 AND :WEstabel2 "
                                      "AND CODIGO BETWEEN :WCodigo1 AND :WCodigo2 ORDER BY CODIGO"));
         reopenEmployees();
-        if (company().scalar(QStringLiteral("SELECT COUNT(*) FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho}).toInt() == 0)
+        if (company().scalar(QStringLiteral("SELECT COUNT(*) FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho}).toInt()
+            == 0)
             Messages::error(kMsgSemIdentificacao);
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -163,21 +166,21 @@ void TSALF039A::FormShow()
     Edit_Estabel1->setFocus(Qt::OtherFocusReason);
 }
 
-void TSALF039A::FormActivate()
+void ReceiptsIssueWindow::FormActivate()
 {
-    const RightsFlags r = ReadAcessosUtil(QStringLiteral("Banco de Horas"), QStringLiteral("Recibos"),
-                                          {QStringLiteral("IMPRIMIR")});
+    const RightsFlags r =
+        ReadAcessosUtil(QStringLiteral("Banco de Horas"), QStringLiteral("Recibos"), {QStringLiteral("IMPRIMIR")});
     BotPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
 }
 
-void TSALF039A::closeEvent(QCloseEvent *e)
+void ReceiptsIssueWindow::closeEvent(QCloseEvent *e)
 {
     m_watch->setActive(false);
     m_func.close();
     SystemForm::closeEvent(e);
 }
 
-void TSALF039A::reopenEmployees()
+void ReceiptsIssueWindow::reopenEmployees()
 {
     m_func.setParam(QStringLiteral("WEstabel1"), m_range.estabel1);
     m_func.setParam(QStringLiteral("WEstabel2"), m_range.estabel2);
@@ -186,7 +189,7 @@ void TSALF039A::reopenEmployees()
     m_func.open();
 }
 
-bool TSALF039A::fieldExit(QLineEdit *field)
+bool ReceiptsIssueWindow::fieldExit(QLineEdit *field)
 {
     const QString text = field->text().trimmed();
     if (field == Edit_Ano) {
@@ -226,17 +229,11 @@ bool TSALF039A::fieldExit(QLineEdit *field)
     return true;
 }
 
-void TSALF039A::ChkGeraClick()
-{
-    ChkAnula->setChecked(!ChkGera->isChecked());
-}
+void ReceiptsIssueWindow::ChkGeraClick() { ChkAnula->setChecked(!ChkGera->isChecked()); }
 
-void TSALF039A::ChkAnulaClick()
-{
-    ChkGera->setChecked(!ChkAnula->isChecked());
-}
+void ReceiptsIssueWindow::ChkAnulaClick() { ChkGera->setChecked(!ChkAnula->isChecked()); }
 
-void TSALF039A::BotProcClick()
+void ReceiptsIssueWindow::BotProcClick()
 {
     const bool generate = ChkGera->isChecked();
     Gauge->setStyleSheet(generate ? QStringLiteral("QProgressBar::chunk { background: red; }")
@@ -261,7 +258,7 @@ void TSALF039A::BotProcClick()
     Gauge->hide();
 }
 
-void TSALF039A::BotPrintClick()
+void ReceiptsIssueWindow::BotPrintClick()
 {
     if (BotPrint->isHidden())
         return;
@@ -296,9 +293,9 @@ namespace employees {
 void registerHoursReceiptsCommand()
 {
     CommandRegistry::instance().add(QStringLiteral("FUNC010"), [](QWidget *owner) {
-        TSALFPR039B *report = nullptr;
-        runCommandForms(owner, {[&report]() -> QObject * { return report = new TSALFPR039B; }},
-                        [&report](QWidget *o) -> QDialog * { return new TSALF039A(report, o); });
+        HoursReceiptReport *report = nullptr;
+        runCommandForms(owner, {[&report]() -> QObject * { return report = new HoursReceiptReport; }},
+                        [&report](QWidget *o) -> QDialog * { return new ReceiptsIssueWindow(report, o); });
     });
 }
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF039A "Recibos de Banco de Horas": generates or annuls the month's bank-of-hours
-// receipts of two ranges and emits them through TSALFPR039B. The work is in
+// receipts of two ranges and emits them through HoursReceiptReport. The work is in
 // employees/HoursReceipts.
+#pragma once
 
 #include "data/Dataset.h"
 #include "employees/store/HoursReceiptsStore.h"
@@ -24,15 +23,15 @@ namespace zz {
 class FieldWatch;
 namespace employees {
 class RangeFields;
-}
-class TSALFPR039B;
+} // namespace employees
+class HoursReceiptReport;
 
-class TSALF039A : public SystemForm
+class ReceiptsIssueWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF039A(TSALFPR039B *report = nullptr, QWidget *owner = nullptr);
-    ~TSALF039A() override;
+    explicit ReceiptsIssueWindow(HoursReceiptReport *report = nullptr, QWidget *owner = nullptr);
+    ~ReceiptsIssueWindow() override;
 
     QLineEdit *Edit_Estabel1 = nullptr, *Edit_Estabel2 = nullptr;
     QLineEdit *Edit_Codigo1 = nullptr, *Edit_Codigo2 = nullptr;
@@ -45,7 +44,7 @@ public:
     QPushButton *BotProc = nullptr;
     QPushButton *BotPrint = nullptr;
     QPushButton *BitTerminar = nullptr;
-    QTableView *GridFunc = nullptr;  // the employees within the bounds
+    QTableView *GridFunc = nullptr; // the employees within the bounds
 
     const employees::HoursReceiptRange &range() const { return m_range; }
     // The preview; tests put a recorder here. Returns whether it was printed or saved.
@@ -65,7 +64,7 @@ protected:
 private:
     FieldWatch *m_watch = nullptr;
     std::unique_ptr<employees::RangeFields> m_rangeFields;
-    TSALFPR039B *m_report = nullptr;
+    HoursReceiptReport *m_report = nullptr;
     employees::HoursReceiptRange m_range;
     Dataset m_func{QStringLiteral("FUNC")};
     void reopenEmployees();

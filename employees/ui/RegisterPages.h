@@ -1,6 +1,5 @@
-#pragma once
-
 // The register's pages built in this folder: "Sit.Empresa" and "Transc.Autom.".
+#pragma once
 
 #include "employees/ui/EmployeePages.h"
 
@@ -22,7 +21,7 @@ void registerRegisterPages();
 class SituationPage : public EmployeePage
 {
 public:
-    explicit SituationPage(TSALF030 &form);
+    explicit SituationPage(EmployeeRegisterWindow &form);
     ~SituationPage() override;
     QWidget *widget() override { return m_widget; }
     void shown() override;
@@ -41,7 +40,7 @@ private:
     void situationLeft();
     void reopen();
 
-    TSALF030 &m_form;
+    EmployeeRegisterWindow &m_form;
     QWidget *m_widget = nullptr;
     QObject *m_filter = nullptr;
 };
@@ -51,7 +50,7 @@ private:
 class FixedTransactionsPage : public QObject, public EmployeePage
 {
 public:
-    explicit FixedTransactionsPage(TSALF030 &form);
+    explicit FixedTransactionsPage(EmployeeRegisterWindow &form);
     ~FixedTransactionsPage() override;
     QWidget *widget() override { return m_widget; }
     void shown() override;
@@ -105,7 +104,7 @@ private:
     void reopen(int trsnro);
     void refocus(QWidget *w);
 
-    TSALF030 &m_form;
+    EmployeeRegisterWindow &m_form;
     QWidget *m_widget = nullptr;
     QHash<QLineEdit *, QLabel *> m_captions;
     bool m_inserting = false;

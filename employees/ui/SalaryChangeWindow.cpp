@@ -51,7 +51,7 @@ std::optional<int> whole(QLineEdit *e)
 }
 } // namespace
 
-TSALF036::TSALF036(QWidget *owner) : SystemForm(owner)
+SalaryChangeWindow::SalaryChangeWindow(QWidget *owner) : SystemForm(owner)
 {
     setObjectName(QStringLiteral("TSALF036"));
     setWindowTitle(QStringLiteral("Alteração de Remunerações"));
@@ -102,8 +102,10 @@ TSALF036::TSALF036(QWidget *owner) : SystemForm(owner)
     m_simula.setDatabase(&company());
     m_simula.setSql(QStringLiteral("SELECT * FROM SIMULAFUNC WHERE UTIL = :WUtil ORDER BY CODIGO"));
     auto *model = new DatasetModel(m_simula, DBGrid1);
-    const std::pair<const char *, const char *> cols[] = {{"ESTABEL", "Est.Nº"}, {"CODIGO", "Código"},
-                                                          {"NOME", "Nome do Funcionário"}, {"TIPOFUNC", "TP"},
+    const std::pair<const char *, const char *> cols[] = {{"ESTABEL", "Est.Nº"},
+                                                          {"CODIGO", "Código"},
+                                                          {"NOME", "Nome do Funcionário"},
+                                                          {"TIPOFUNC", "TP"},
                                                           {"VALOR", "Venc.Base"}};
     QStringList names;
     for (const auto &[f, label] : cols) {
@@ -131,8 +133,8 @@ TSALF036::TSALF036(QWidget *owner) : SystemForm(owner)
         auto *box = new QGroupBox(QString::fromUtf8(title), body());
         auto *g = new QGridLayout(box);
         int row = 0;
-        for (auto [caption, label] : {std::pair<const char *, QLabel **>{"Mensal : ", &m}, {"Anual : ", &a},
-                                      {"x 14 / 11 : ", &x}}) {
+        for (auto [caption, label] :
+             {std::pair<const char *, QLabel **>{"Mensal : ", &m}, {"Anual : ", &a}, {"x 14 / 11 : ", &x}}) {
             g->addWidget(new QLabel(QString::fromUtf8(caption), box), row, 0);
             *label = new QLabel(box);
             (*label)->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -166,27 +168,27 @@ TSALF036::TSALF036(QWidget *owner) : SystemForm(owner)
     button(BotAnular, "&Anular", "BotAnular", "Anular Simulação");
     buttons->addStretch(1);
     button(BitTerminar, "&Terminar", "BitTerminar", "");
-    connect(BotSimular, &QPushButton::clicked, this, &TSALF036::BotSimularClick);
-    connect(BotGravar, &QPushButton::clicked, this, &TSALF036::BotGravarClick);
-    connect(BotAnular, &QPushButton::clicked, this, &TSALF036::BotAnularClick);
+    connect(BotSimular, &QPushButton::clicked, this, &SalaryChangeWindow::BotSimularClick);
+    connect(BotGravar, &QPushButton::clicked, this, &SalaryChangeWindow::BotGravarClick);
+    connect(BotAnular, &QPushButton::clicked, this, &SalaryChangeWindow::BotAnularClick);
     connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
 }
 
-TSALF036::~TSALF036() = default;
+SalaryChangeWindow::~SalaryChangeWindow() = default;
 
-void TSALF036::addLookup(QLineEdit *e, const QKeySequence &key, std::function<void()> f)
+void SalaryChangeWindow::addLookup(QLineEdit *e, const QKeySequence &key, std::function<void()> f)
 {
     connect(addFieldAction(e, QStringLiteral("Procurar"), key), &QAction::triggered, this, std::move(f));
 }
 
-void TSALF036::readRights()
+void SalaryChangeWindow::readRights()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Funcionarios"), QStringLiteral("Alteracao de Remuneracoes"),
                                           {QStringLiteral("INSERIR")});
     BotGravar->setEnabled(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
 }
 
-void TSALF036::FormShow()
+void SalaryChangeWindow::FormShow()
 {
     m_ready = false;
     readRights();
@@ -228,7 +230,7 @@ void TSALF036::FormShow()
     }
 }
 
-void TSALF036::FormActivate()
+void SalaryChangeWindow::FormActivate()
 {
     readRights();
     if (!m_ready)
@@ -237,14 +239,14 @@ void TSALF036::FormActivate()
     refocus(Edit_Estabel1);
 }
 
-void TSALF036::closeEvent(QCloseEvent *e)
+void SalaryChangeWindow::closeEvent(QCloseEvent *e)
 {
     m_ready = false;
     m_simula.close();
     SystemForm::closeEvent(e);
 }
 
-void TSALF036::refocus(QWidget *w)
+void SalaryChangeWindow::refocus(QWidget *w)
 {
     QTimer::singleShot(0, this, [this, w] {
         const bool was = m_busy;
@@ -256,7 +258,7 @@ void TSALF036::refocus(QWidget *w)
     });
 }
 
-void TSALF036::TipoOrdenacao()
+void SalaryChangeWindow::TipoOrdenacao()
 {
     if (!m_ready)
         return;
@@ -271,7 +273,7 @@ void TSALF036::TipoOrdenacao()
     Edit_FuncNroChange();
 }
 
-void TSALF036::showTotals()
+void SalaryChangeWindow::showTotals()
 {
     employees::SalaryTotals all;
     employees::SalaryTotals one;
@@ -290,7 +292,7 @@ void TSALF036::showTotals()
     Func14->setText(Format::money(one.x14by11));
 }
 
-void TSALF036::Edit_FuncNroChange()
+void SalaryChangeWindow::Edit_FuncNroChange()
 {
     if (!m_simula.isOpen() || m_simula.isEmpty()) {
         Informacao->clear();
@@ -302,10 +304,10 @@ void TSALF036::Edit_FuncNroChange()
     const int codigo = m_simula.value(QStringLiteral("CODIGO")).toInt();
     try {
         Informacao->showInfo(readEmployeeInfo(company(), estabel, codigo, session().DataProc.date()));
-        const QString nomeFoto = company()
-                                     .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                             {estabel, codigo})
-                                     .toString();
+        const QString nomeFoto =
+            company()
+                .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo})
+                .toString();
         showEmployeePhoto(Foto, m_pathFoto, nomeFoto);
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -313,7 +315,7 @@ void TSALF036::Edit_FuncNroChange()
     showTotals();
 }
 
-bool TSALF036::Edit_Estabel1Exit()
+bool SalaryChangeWindow::Edit_Estabel1Exit()
 {
     if (m_busy)
         return true;
@@ -332,7 +334,7 @@ bool TSALF036::Edit_Estabel1Exit()
     return true;
 }
 
-bool TSALF036::Edit_Estabel2Exit()
+bool SalaryChangeWindow::Edit_Estabel2Exit()
 {
     if (m_busy)
         return true;
@@ -352,7 +354,7 @@ bool TSALF036::Edit_Estabel2Exit()
     return true;
 }
 
-bool TSALF036::Edit_Codigo1Exit()
+bool SalaryChangeWindow::Edit_Codigo1Exit()
 {
     if (m_busy)
         return true;
@@ -371,7 +373,7 @@ bool TSALF036::Edit_Codigo1Exit()
     return true;
 }
 
-bool TSALF036::Edit_Codigo2Exit()
+bool SalaryChangeWindow::Edit_Codigo2Exit()
 {
     if (m_busy)
         return true;
@@ -391,7 +393,7 @@ bool TSALF036::Edit_Codigo2Exit()
     return true;
 }
 
-bool TSALF036::Edit_CategoriaExit()
+bool SalaryChangeWindow::Edit_CategoriaExit()
 {
     if (m_busy)
         return true;
@@ -413,20 +415,22 @@ bool TSALF036::Edit_CategoriaExit()
     return true;
 }
 
-void TSALF036::ProcEstabelClick(QLineEdit *target)
+void SalaryChangeWindow::ProcEstabelClick(QLineEdit *target)
 {
     Dataset &e = DTTABELAS().ESTABEL;
     QList<QStringList> rows;
     for (int r = 0; r < e.recordCount(); ++r)
-        rows << QStringList{e.text(r, e.fieldIndex(QStringLiteral("CODIGO"))), e.text(r, e.fieldIndex(QStringLiteral("NOME")))};
+        rows << QStringList{e.text(r, e.fieldIndex(QStringLiteral("CODIGO"))),
+                            e.text(r, e.fieldIndex(QStringLiteral("NOME")))};
     bool cancelled = false;
-    const QString code = LookupDialog::pick(this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Nome")},
-                                            rows, 0, target->text(), &cancelled);
+    const QString code =
+        LookupDialog::pick(this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Nome")}, rows,
+                           0, target->text(), &cancelled);
     if (!cancelled && !code.isEmpty())
         target->setText(code);
 }
 
-void TSALF036::ProcuraNumericaClick(QLineEdit *target)
+void SalaryChangeWindow::ProcuraNumericaClick(QLineEdit *target)
 {
     QList<QStringList> rows;
     try {
@@ -438,14 +442,14 @@ void TSALF036::ProcuraNumericaClick(QLineEdit *target)
         return;
     }
     bool cancelled = false;
-    const QString code = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                            {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Est.Nº")}, rows, 0,
-                                            target->text(), &cancelled);
+    const QString code = LookupDialog::pick(
+        this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Est.Nº")},
+        rows, 0, target->text(), &cancelled);
     if (!cancelled && !code.isEmpty())
         target->setText(code);
 }
 
-void TSALF036::ProcuraAlfabeticaClick(QLineEdit *target)
+void SalaryChangeWindow::ProcuraAlfabeticaClick(QLineEdit *target)
 {
     QList<QStringList> rows;
     try {
@@ -457,14 +461,14 @@ void TSALF036::ProcuraAlfabeticaClick(QLineEdit *target)
         return;
     }
     bool cancelled = false;
-    const QString code = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                            {QStringLiteral("Nome"), QStringLiteral("Código"), QStringLiteral("Est.Nº")}, rows, 1,
-                                            target->text(), &cancelled);
+    const QString code = LookupDialog::pick(
+        this, QStringLiteral("Localizar"), {QStringLiteral("Nome"), QStringLiteral("Código"), QStringLiteral("Est.Nº")},
+        rows, 1, target->text(), &cancelled);
     if (!cancelled && !code.isEmpty())
         target->setText(code);
 }
 
-void TSALF036::ProcCategoriaClick()
+void SalaryChangeWindow::ProcCategoriaClick()
 {
     Dataset &c = DTTABELAS().CATEGORIAS;
     QList<QStringList> rows;
@@ -472,14 +476,14 @@ void TSALF036::ProcCategoriaClick()
         rows << QStringList{c.text(r, c.fieldIndex(QStringLiteral("CODIGO"))),
                             c.text(r, c.fieldIndex(QStringLiteral("DESIGNACAO")))};
     bool cancelled = false;
-    const QString code = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                            {QStringLiteral("Código"), QStringLiteral("Designação")}, rows, 0,
-                                            Edit_Categoria->text(), &cancelled);
+    const QString code =
+        LookupDialog::pick(this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Designação")},
+                           rows, 0, Edit_Categoria->text(), &cancelled);
     if (!cancelled && !code.isEmpty())
         Edit_Categoria->setText(code);
 }
 
-void TSALF036::BotSimularClick()
+void SalaryChangeWindow::BotSimularClick()
 {
     const auto read = [](QLineEdit *e, double *out) {
         const QString t = e->text().trimmed();
@@ -515,7 +519,7 @@ void TSALF036::BotSimularClick()
     showTotals();
 }
 
-void TSALF036::BotGravarClick()
+void SalaryChangeWindow::BotGravarClick()
 {
     if (!BotGravar->isEnabled() || !m_ready)
         return;
@@ -535,7 +539,7 @@ void TSALF036::BotGravarClick()
     showTotals();
 }
 
-void TSALF036::BotAnularClick()
+void SalaryChangeWindow::BotAnularClick()
 {
     Informacao->clear();
     Foto->clear();
@@ -556,7 +560,7 @@ namespace employees {
 void registerSalaryChangeCommand()
 {
     CommandRegistry::instance().add(QStringLiteral("FUNC006"), [](QWidget *owner) {
-        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new TSALF036(o); });
+        runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new SalaryChangeWindow(o); });
     });
 }
 

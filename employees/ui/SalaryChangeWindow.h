@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF036 "Alteração de Remunerações": selects employees by establishment, number and
 // category, simulates a raise of their base salaries and saves it. The work is in
 // employees/SalaryChange; the window binds the controls, reads the rights, shows messages.
+#pragma once
 
 #include "data/Dataset.h"
 #include "employees/store/SalaryChangeStore.h"
@@ -19,12 +18,12 @@ namespace zz {
 
 class EmployeeInfoPanel;
 
-class TSALF036 : public SystemForm
+class SalaryChangeWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF036(QWidget *owner = nullptr);
-    ~TSALF036() override;
+    explicit SalaryChangeWindow(QWidget *owner = nullptr);
+    ~SalaryChangeWindow() override;
 
     QLineEdit *Edit_Estabel1 = nullptr;
     QLineEdit *Edit_Estabel2 = nullptr;

@@ -15,7 +15,7 @@
 
 namespace zz {
 
-TSALF030B::TSALF030B(QWidget *owner) : SystemForm(owner)
+SalaryHistoryRebuildWindow::SalaryHistoryRebuildWindow(QWidget *owner) : SystemForm(owner)
 {
     setObjectName(QStringLiteral("TSALF030B"));
     auto *v = new QVBoxLayout(body());
@@ -37,17 +37,17 @@ TSALF030B::TSALF030B(QWidget *owner) : SystemForm(owner)
     BotImportarHistorico->setObjectName(QStringLiteral("BotImportarHistorico"));
     BotImportarHistorico->setToolTip(QStringLiteral("Importar Histórico de Vencimentos (todos os Movimentos"));
     v->addWidget(BotImportarHistorico);
-    connect(BotImportarHistorico, &QPushButton::clicked, this, &TSALF030B::BotImportarHistoricoClick);
+    connect(BotImportarHistorico, &QPushButton::clicked, this, &SalaryHistoryRebuildWindow::BotImportarHistoricoClick);
 }
 
-void TSALF030B::FormActivate()
+void SalaryHistoryRebuildWindow::FormActivate()
 {
     const QDate today = QDate::currentDate();
     Edit_Ano->setValue(today.year());
     Edit_Mes->setValue(today.month());
 }
 
-void TSALF030B::BotImportarHistoricoClick()
+void SalaryHistoryRebuildWindow::BotImportarHistoricoClick()
 {
     const int year = Edit_Ano->value();
     if (year <= 2000)

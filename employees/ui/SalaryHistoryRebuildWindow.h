@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALF030B: the rebuild of the salary history of every employee from a month's movements,
 // opened from the employee register's toolbar.
+#pragma once
 
 #include "shell/FormSupport.h"
 
@@ -12,11 +11,11 @@ class QSpinBox;
 
 namespace zz {
 
-class TSALF030B : public SystemForm
+class SalaryHistoryRebuildWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit TSALF030B(QWidget *owner = nullptr);
+    explicit SalaryHistoryRebuildWindow(QWidget *owner = nullptr);
 
     QSpinBox *Edit_Ano = nullptr;
     QSpinBox *Edit_Mes = nullptr;

@@ -39,7 +39,11 @@ class SituationFilter : public QObject
 {
 public:
     SituationFilter(QObject *parent, std::function<void()> in, std::function<void()> out)
-        : QObject(parent), m_in(std::move(in)), m_out(std::move(out)) {}
+        : QObject(parent)
+        , m_in(std::move(in))
+        , m_out(std::move(out))
+    {
+    }
     bool eventFilter(QObject *, QEvent *e) override
     {
         if (e->type() == QEvent::FocusIn)
@@ -54,7 +58,7 @@ private:
 };
 } // namespace
 
-SituationPage::SituationPage(TSALF030 &form) : m_form(form)
+SituationPage::SituationPage(EmployeeRegisterWindow &form) : m_form(form)
 {
     m_widget = new QWidget;
     m_widget->setObjectName(QStringLiteral("PageSitEmpresa"));
@@ -108,15 +112,16 @@ SituationPage::SituationPage(TSALF030 &form) : m_form(form)
     ds.setDisplayLabel(QStringLiteral("SITEMPR"), QStringLiteral("Sit.Empr."));
     ds.setDisplayLabel(QStringLiteral("SITEMPRDES"), QStringLiteral("Designação"));
     auto *model = new DatasetModel(ds, GridSit);
-    model->setColumns({QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("SITEMPR"), QStringLiteral("SITEMPRDES"),
-                       QStringLiteral("ACTUAL")});
+    model->setColumns({QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("SITEMPR"),
+                       QStringLiteral("SITEMPRDES"), QStringLiteral("ACTUAL")});
     GridSit->setModel(model);
     model->bindView(GridSit);
 
     auto *nota1 = new QLabel(
-        QStringLiteral("Nota, sempre  que alterar a situação na empresa o Funcionário assumirá essa nova situação a partir "
-                       "desse mesmo mês e pelo periodo que desejar. Esteja atento à pergunta que o programa lhe faz após a "
-                       "alteração da situação se efectuar."),
+        QStringLiteral(
+            "Nota, sempre  que alterar a situação na empresa o Funcionário assumirá essa nova situação a partir "
+            "desse mesmo mês e pelo periodo que desejar. Esteja atento à pergunta que o programa lhe faz após a "
+            "alteração da situação se efectuar."),
         m_widget);
     nota1->setWordWrap(true);
     auto *nota2 = new QLabel(QStringLiteral("Responda (NÃO) para a alteração ser só no Mês corrente, responda (SIM) se "
@@ -182,9 +187,10 @@ void SituationPage::procurar()
                             sit.text(r, sit.fieldIndex(QStringLiteral("ACTIVIDADE"))),
                             sit.text(r, sit.fieldIndex(QStringLiteral("DESIGNACAO")))};
     bool cancelled = false;
-    const QString code = LookupDialog::pick(m_widget, QStringLiteral("Localizar"),
-                                            {QStringLiteral("Código"), QStringLiteral("Actividade"), QStringLiteral("Designação")},
-                                            rows, 0, Edit_SitEmpresa->text(), &cancelled);
+    const QString code =
+        LookupDialog::pick(m_widget, QStringLiteral("Localizar"),
+                           {QStringLiteral("Código"), QStringLiteral("Actividade"), QStringLiteral("Designação")}, rows,
+                           0, Edit_SitEmpresa->text(), &cancelled);
     if (!cancelled && !code.isEmpty()) {
         Edit_SitEmpresa->setText(code);
         situationLeft();
@@ -230,7 +236,7 @@ void SituationPage::GravarClick()
     c.month = session().DataProc.date().month();
     c.estabel = f.value(QStringLiteral("ESTABEL")).toInt();
     c.codigo = f.value(QStringLiteral("CODIGO")).toInt();
-    c.sitEmpresa = n ? static_cast<int>(*n) : 0;  // none typed: refused as code 0
+    c.sitEmpresa = n ? static_cast<int>(*n) : 0; // none typed: refused as code 0
     c.funcChanges = m_form.pendingChanges();
     try {
         CreateFuncSitEmpr(m_form.company(), c);
@@ -245,9 +251,10 @@ void SituationPage::GravarClick()
 void registerRegisterPages()
 {
     registerEmployeePage(QStringLiteral("Sit.Empresa"),
-                         {true, [](TSALF030 &form) { return std::make_unique<SituationPage>(form); }});
-    registerEmployeePage(QStringLiteral("Transc.Autom."),
-                         {true, [](TSALF030 &form) { return std::make_unique<FixedTransactionsPage>(form); }});
+                         {true, [](EmployeeRegisterWindow &form) { return std::make_unique<SituationPage>(form); }});
+    registerEmployeePage(QStringLiteral("Transc.Autom."), {true, [](EmployeeRegisterWindow &form) {
+                                                               return std::make_unique<FixedTransactionsPage>(form);
+                                                           }});
     registerSubsidyPage();
     registerHistoryPages();
 }

@@ -4,8 +4,8 @@
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "employees/store/EmployeeRegisterStore.h"
-#include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/store/SubsidyPlanStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -24,7 +24,7 @@ namespace zz::employees {
 namespace {
 bool isDate(const QString &column) { return column.contains(QLatin1String("DATAPROC")); }
 
-bool canImport(const TSALF030 &form)
+bool canImport(const EmployeeRegisterWindow &form)
 {
     return form.rights().value(QStringLiteral("IMPORTAR")) == QLatin1String("S") && !form.inserting();
 }
@@ -37,7 +37,7 @@ void showSkipped(const SubsidyImportResult &r)
     }
 }
 
-bool currentKey(TSALF030 &form, int *estabel, int *codigo)
+bool currentKey(EmployeeRegisterWindow &form, int *estabel, int *codigo)
 {
     Dataset &f = form.func();
     if (!f.isOpen() || f.isEmpty() || form.inserting())
@@ -48,7 +48,7 @@ bool currentKey(TSALF030 &form, int *estabel, int *codigo)
 }
 } // namespace
 
-SubsidyPage::SubsidyPage(TSALF030 &form) : m_form(form)
+SubsidyPage::SubsidyPage(EmployeeRegisterWindow &form) : m_form(form)
 {
     m_widget = new QWidget;
     m_widget->setObjectName(QStringLiteral("PageFeriasNatal"));
@@ -69,7 +69,8 @@ SubsidyPage::SubsidyPage(TSALF030 &form) : m_form(form)
         const QString cols[] = {QStringLiteral("P%1_DATAPROC").arg(i), QStringLiteral("P%1_DUODECIM").arg(i),
                                 QStringLiteral("P%1_NATDATAPROC").arg(i), QStringLiteral("P%1_NATDUODECIM").arg(i)};
         for (int c = 0; c < 4; ++c) {
-            QLineEdit *e = isDate(cols[c]) ? static_cast<QLineEdit *>(new DateInput(m_widget)) : new NumberInput(m_widget, 0, 99);
+            QLineEdit *e =
+                isDate(cols[c]) ? static_cast<QLineEdit *>(new DateInput(m_widget)) : new NumberInput(m_widget, 0, 99);
             e->setObjectName(QStringLiteral("Edit_") + cols[c]);
             e->installEventFilter(this);
             grid->addWidget(e, i + 1, c + 1);
@@ -168,7 +169,8 @@ bool SubsidyPage::save(QLineEdit *e)
             column = c;
     QVariant value;
     // A text that is no date or number is refused, never stored as empty.
-    const QString refused = isDate(column) ? static_cast<DateInput *>(e)->refusal() : static_cast<NumberInput *>(e)->refusal();
+    const QString refused =
+        isDate(column) ? static_cast<DateInput *>(e)->refusal() : static_cast<NumberInput *>(e)->refusal();
     if (!refused.isEmpty()) {
         Messages::error(refused);
         return false;
@@ -198,7 +200,8 @@ bool SubsidyPage::eventFilter(QObject *watched, QEvent *event)
             if (save(e))
                 e->setModified(false);
             else
-                QMetaObject::invokeMethod(e, [e] { e->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    e, [e] { e->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
         }
     }
     return false;
@@ -235,7 +238,7 @@ void SubsidyPage::BotImportarTodosClick()
         load();
 }
 
-bool importForCurrentEmployee(TSALF030 &form)
+bool importForCurrentEmployee(EmployeeRegisterWindow &form)
 {
     int estabel = 0, codigo = 0;
     if (!canImport(form) || !currentKey(form, &estabel, &codigo))
@@ -254,7 +257,7 @@ bool importForCurrentEmployee(TSALF030 &form)
 void registerSubsidyPage()
 {
     registerEmployeePage(QStringLiteral("Férias e Natal"),
-                         {true, [](TSALF030 &form) { return std::make_unique<SubsidyPage>(form); }});
+                         {true, [](EmployeeRegisterWindow &form) { return std::make_unique<SubsidyPage>(form); }});
 }
 
 } // namespace zz::employees

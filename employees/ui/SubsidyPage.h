@@ -1,8 +1,7 @@
-#pragma once
-
 // The register's page "Férias e Natal": the employee's holiday and Christmas instalments,
 // each input saved as it is left, the import of the year's plan for the employee, and the
 // toolbar's import for every employee.
+#pragma once
 
 #include "employees/ui/EmployeePages.h"
 
@@ -18,7 +17,7 @@ namespace zz::employees {
 class SubsidyPage : public QObject, public EmployeePage
 {
 public:
-    explicit SubsidyPage(TSALF030 &form);
+    explicit SubsidyPage(EmployeeRegisterWindow &form);
     ~SubsidyPage() override;
     QWidget *widget() override { return m_widget; }
     void shown() override;
@@ -40,7 +39,7 @@ private:
     void load();
     bool save(QLineEdit *e);
 
-    TSALF030 &m_form;
+    EmployeeRegisterWindow &m_form;
     QWidget *m_widget = nullptr;
     QList<std::pair<QString, QLineEdit *>> m_inputs;
 };
@@ -48,7 +47,7 @@ private:
 // The import of the plan for the register's current employee (also "Importar Subs.Férias
 // e Natal" of the page "Transc.Autom."): asks, imports, shows what was skipped. True when
 // it imported.
-bool importForCurrentEmployee(TSALF030 &form);
+bool importForCurrentEmployee(EmployeeRegisterWindow &form);
 
 // Registers the page.
 void registerSubsidyPage();

@@ -40,7 +40,7 @@ protected:
             zz::CommandRegistry::instance().remove(QString::fromLatin1(c));
     }
 
-    void open(zz::TSALF030 &w)
+    void open(zz::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
         w.show();
@@ -67,7 +67,7 @@ protected:
         settle();
     }
     // The grid's rows as "estabel/codigo".
-    static QStringList gridKeys(zz::TSALF030 &w)
+    static QStringList gridKeys(zz::EmployeeRegisterWindow &w)
     {
         QStringList out;
         zz::Dataset &g = w.grid();
@@ -115,7 +115,7 @@ protected:
 
 TEST_F(RegisterWindow, FiltersListTheirEmployeesOnBothBackends)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     EXPECT_EQ(gridKeys(w), (QStringList{QStringLiteral("1/1"), QStringLiteral("1/2")}));
     EXPECT_EQ(w.LabelCount->text(), QStringLiteral("4"));
@@ -138,7 +138,7 @@ TEST_F(RegisterWindow, FiltersListTheirEmployeesOnBothBackends)
 
 TEST_F(RegisterWindow, EditingBeginsAtTheFirstChangeAndReturningSaves)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.DbGrid1->hasFocus());
     w.grid().moveTo(1);  // Bruno
@@ -162,7 +162,7 @@ TEST_F(RegisterWindow, EditingBeginsAtTheFirstChangeAndReturningSaves)
 TEST_F(RegisterWindow, AnEmptyGridBeginsNoEditSilently)
 {
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'N'"));
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.grid().isEmpty());
     enter(w.edit(QStringLiteral("NOME")));
@@ -175,7 +175,7 @@ TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
 {
     s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
     zz::session().FlagLogGeral = QStringLiteral("S");
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.BotInserirClick();
     settle();
@@ -217,7 +217,7 @@ TEST_F(RegisterWindow, ANewEmployeeIsLoggedOnlyForLoggedUsersAndWithHisRecord)
     s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
     zz::session().FlagLogGeral = QStringLiteral("N");
     const auto create = [&](int codigo, const QString &nome) {
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         open(w);
         w.BotInserirClick();
         settle();
@@ -247,7 +247,7 @@ TEST_F(RegisterWindow, ANewEmployeeIsLoggedOnlyForLoggedUsersAndWithHisRecord)
 
 TEST_F(RegisterWindow, ExistingNumberIsRefusedAndNothingInserted)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.BotInserirClick();
     settle();
@@ -263,7 +263,7 @@ TEST_F(RegisterWindow, ExistingNumberIsRefusedAndNothingInserted)
 
 TEST_F(RegisterWindow, AFailedSaveCanBeDroppedAndTheWindowLeft)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.BotInserirClick();
     settle();
@@ -300,7 +300,7 @@ TEST_F(RegisterWindow, DeletedEmployeesNumberAsksBeforeItIsUsedAgain)
 {
     s.payroll().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                     "VALUES (1, 6, '2024', 1, 1, 'S')"));
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.BotInserirClick();
     settle();
@@ -328,7 +328,7 @@ TEST_F(RegisterWindow, FieldChecksOnTheWindow)
 {
     // The required codes the focus passes through are filled.
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET BANCO = 1, CCUSTO = '101010', REFORMADO = 'N', MAIORIDADE = 'S' WHERE CODIGO = 1"));
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     QLineEdit *forma = w.edit(QStringLiteral("FORMAPAG"));
     w.NB->setCurrentIndex(3);
@@ -384,7 +384,7 @@ TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
                    s.payroll().scalar(QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 2").arg(QString::fromLatin1(column))))
             .date();
     };
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.grid().moveTo(1);  // Bruno
     settle();
@@ -433,7 +433,7 @@ TEST_F(RegisterWindow, RightsShapeTheButtons)
     s.denied.insert(QStringLiteral("Sindicatos"));
     s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
                    {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("N")}});
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.tableButton(QStringLiteral("SINDICATO"))->isHidden());
     EXPECT_FALSE(w.tableButton(QStringLiteral("CXAPREV"))->isHidden());
@@ -456,7 +456,7 @@ TEST_F(RegisterWindow, TableDetourKeepsTheEditAndFindsTheNewCode)
     zz::CommandRegistry::instance().add(QStringLiteral("TAB012"), [this](QWidget *) {
         s.standard().exec(QStringLiteral("INSERT INTO SINDICATOS (CODIGO, DESIGNACAO) VALUES (99, 'Novo Sindicato')"));
     });
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.tableButton(QStringLiteral("SINDICATO"))->isEnabled());
     w.NB->setCurrentIndex(1);
@@ -480,7 +480,7 @@ TEST_F(RegisterWindow, TableDetourKeepsTheEditAndFindsTheNewCode)
 
 TEST_F(RegisterWindow, SearchOutsideTheFilterShowsEveryoneAndStandsOnHim)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     answerLookup(QStringLiteral("2"), QStringLiteral("3"));
     w.BitProcurarClick();
@@ -498,7 +498,7 @@ TEST_F(RegisterWindow, SearchOutsideTheFilterShowsEveryoneAndStandsOnHim)
 
 TEST_F(RegisterWindow, FieldSearchWritesTheChosenCodeAndEscapeNothing)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     typeAndLeave(w.edit(QStringLiteral("MORADA1")), QStringLiteral("Rua"));
     ASSERT_TRUE(w.editing());
@@ -523,7 +523,7 @@ TEST_F(RegisterWindow, DeleteAsksThenKeepsTheHistory)
 {
     s.payroll().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                     "VALUES (1, 2, '2024', 1, 1, 'S')"));
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.grid().moveTo(1);
     settle();
@@ -548,9 +548,9 @@ TEST_F(RegisterWindow, PagesWritingUnderTheKeyStayClosedWhileCreating)
         void shown() override { ++shownCount; }
     };
     zz::registerEmployeePage(QStringLiteral("Histórico"),
-                             {true, [](zz::TSALF030 &) { return std::make_unique<Page>(); }});
+                             {true, [](zz::EmployeeRegisterWindow &) { return std::make_unique<Page>(); }});
     {
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         open(w);
         const int historico = w.NB->count() - 2;
         const int formacao = w.NB->count() - 1;
@@ -590,11 +590,11 @@ TEST_F(RegisterWindow, ExportLeavesOutTheAreaCode)
 
 TEST(CalculationTypes, TwentyTwoCodes)
 {
-    const auto &t = zz::TSALF030A::calculationTypes();
+    const auto &t = zz::CalculationTypesWindow::calculationTypes();
     ASSERT_EQ(t.size(), 22u);
     EXPECT_EQ(t.front().first, QStringLiteral("01"));
     EXPECT_EQ(t.back().second, QStringLiteral("Nº de Dias Úteis * Valor Fixo"));
-    zz::TSALF030A form;
+    zz::CalculationTypesWindow form;
     EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("Formula08"))->text(), QStringLiteral("Percentagem S/ Ordenado"));
 }
 

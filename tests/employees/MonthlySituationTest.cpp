@@ -142,7 +142,7 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
                 zz::unregisterEmployeePage(title);
         }
     } pages;
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     w.terminate = [] {};
     w.show();
     QApplication::setActiveWindow(&w);

@@ -23,10 +23,10 @@ PageModel layoutHoursMap(Database &company, const HoursMapSelection &sel, const 
                        "WHERE B.DATA >= ? AND B.DATA <= ? AND F.ESTABEL BETWEEN ? AND ? AND F.CODIGO BETWEEN ? AND ? "
                        "ORDER BY F.ESTABEL, F.CODIGO, B.DATA, B.TIPO"),
         {sel.data1, sel.data2, sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2});
-    VectorRowSource rows({QStringLiteral("KEY"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("NOME"),
-                          QStringLiteral("DATA"), QStringLiteral("DESIGNACAO"), QStringLiteral("NHORAS"),
-                          QStringLiteral("TIPO"), QStringLiteral("SALDO")});
-    std::map<QString, std::pair<double, double>> totals;   // debit, credit per employee
+    VectorRowSource rows({QStringLiteral("KEY"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"),
+                          QStringLiteral("NOME"), QStringLiteral("DATA"), QStringLiteral("DESIGNACAO"),
+                          QStringLiteral("NHORAS"), QStringLiteral("TIPO"), QStringLiteral("SALDO")});
+    std::map<QString, std::pair<double, double>> totals; // debit, credit per employee
     while (q.next()) {
         const QString key = QStringLiteral("%1/%2").arg(q.value(0).toInt()).arg(q.value(1).toInt());
         const QString tipo = q.value(6).toString();
@@ -75,19 +75,26 @@ PageModel layoutHoursMap(Database &company, const HoursMapSelection &sel, const 
                            {"Saldo", "SALDO", 150, 24, Align::Right}};
     for (const Column &c : cols) {
         gh.label(QString::fromUtf8(c.heading), {c.x, 8, c.width, 5}, bold).aligned(c.align);
-        rep.band(BandType::Detail, 5).field(QString::fromLatin1(c.field), {c.x, 0, c.width, 5}, text, FieldFormat::Text)
+        rep.band(BandType::Detail, 5)
+            .field(QString::fromLatin1(c.field), {c.x, 0, c.width, 5}, text, FieldFormat::Text)
             .aligned(c.align);
     }
     Band &gf = g.footer(10);
     gf.line({96, 1}, {174, 1});
     gf.label(QStringLiteral("Totais "), {24, 2, 30, 5}, bold);
     gf.label(QStringLiteral("Débitos : "), {56, 2, 20, 5}, bold).aligned(Align::Right);
-    gf.computed([&totals](const PrintContext &c) { return Format::number(totals[c.row.text(QStringLiteral("KEY"))].first, 2); },
-                {76, 2, 24, 5}, bold)
+    gf.computed(
+          [&totals](const PrintContext &c) {
+              return Format::number(totals[c.row.text(QStringLiteral("KEY"))].first, 2);
+          },
+          {76, 2, 24, 5}, bold)
         .aligned(Align::Right);
     gf.label(QStringLiteral("Créditos : "), {110, 2, 24, 5}, bold).aligned(Align::Right);
-    gf.computed([&totals](const PrintContext &c) { return Format::number(totals[c.row.text(QStringLiteral("KEY"))].second, 2); },
-                {134, 2, 24, 5}, bold)
+    gf.computed(
+          [&totals](const PrintContext &c) {
+              return Format::number(totals[c.row.text(QStringLiteral("KEY"))].second, 2);
+          },
+          {134, 2, 24, 5}, bold)
         .aligned(Align::Right);
 
     addPageFooter(rep, w, footerText, companyName);

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFPR039 "Mapa de Movimentos por Funcionário": per employee with movements in the
 // period, the movements with their stored running balance and the period's totals.
+#pragma once
 
 #include "employees/store/HoursBankStore.h"
 #include "platform/report/PageModel.h"
@@ -10,7 +9,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -21,11 +20,14 @@ report::PageModel layoutHoursMap(Database &company, const HoursMapSelection &sel
 
 namespace zz {
 
-class TSALFPR039 : public QObject
+class AnnualConsultReport : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSALFPR039(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("TSALFPR039")); }
+    explicit AnnualConsultReport(QObject *parent = nullptr) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("TSALFPR039"));
+    }
 };
 
 } // namespace zz

@@ -16,18 +16,19 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 8, true};
 const Font kBody{QStringLiteral("Arial"), 7};
-constexpr double kWidth = 277.0;  // A4 landscape inside 10 mm margins
+constexpr double kWidth = 277.0; // A4 landscape inside 10 mm margins
 
 constexpr double xData = 0, xUtil = 28, xEstab = 50, xFunc = 60, xNome = 72, xSigla = 130, xAssunto = 155;
 } // namespace
 
-PageModel TSALFPRLOG::layout(Database &company, const LogReportContext &c)
+PageModel ChangeLogReport::layout(Database &company, const LogReportContext &c)
 {
     // Every program of the payroll application; the name is the employee's of the entry's
     // own establishment.
-    QString sql = QStringLiteral("SELECT L.UTIL, L.DATAHORA, L.ESTABEL, L.ENTIDADE, F.NOME, L.ASSUNTO_SIGLA, L.ASSUNTO "
-                                 "FROM QARNGERAL.LOGGERAL L LEFT JOIN FUNC F ON F.ESTABEL = L.ESTABEL AND F.CODIGO = L.ENTIDADE "
-                                 "WHERE L.EMPNRO = ? AND L.APLICACAO = ? AND L.DATAHORA >= ? AND L.DATAHORA < ?");
+    QString sql =
+        QStringLiteral("SELECT L.UTIL, L.DATAHORA, L.ESTABEL, L.ENTIDADE, F.NOME, L.ASSUNTO_SIGLA, L.ASSUNTO "
+                       "FROM QARNGERAL.LOGGERAL L LEFT JOIN FUNC F ON F.ESTABEL = L.ESTABEL AND F.CODIGO = L.ENTIDADE "
+                       "WHERE L.EMPNRO = ? AND L.APLICACAO = ? AND L.DATAHORA >= ? AND L.DATAHORA < ?");
     if (!c.historico)
         sql += QStringLiteral(" AND (L.HISTORICO IS NULL OR L.HISTORICO <> 'S')");
     sql += QStringLiteral(" ORDER BY L.DATAHORA, L.UTIL");
@@ -39,9 +40,10 @@ PageModel TSALFPRLOG::layout(Database &company, const LogReportContext &c)
     rep.setSource(&rows);
 
     Band &head = rep.band(BandType::PageHeader, 26);
-    head.label(QStringLiteral("Alterações Criticas em Salários"), QRectF(0, 0, kWidth, 8), kTitle).aligned(Align::Center);
-    head.label(QStringLiteral("Da data : ") + Format::date(c.period.start) + QStringLiteral("     a : ") +
-                   Format::date(c.period.end),
+    head.label(QStringLiteral("Alterações Criticas em Salários"), QRectF(0, 0, kWidth, 8), kTitle)
+        .aligned(Align::Center);
+    head.label(QStringLiteral("Da data : ") + Format::date(c.period.start) + QStringLiteral("     a : ")
+                   + Format::date(c.period.end),
                QRectF(0, 10, 120, 5), kHead);
     head.label(QStringLiteral("Data/Hora"), QRectF(xData, 18, xUtil - xData, 5), kHead);
     head.label(QStringLiteral("Utilizador"), QRectF(xUtil, 18, xEstab - xUtil, 5), kHead);
@@ -66,7 +68,7 @@ PageModel TSALFPRLOG::layout(Database &company, const LogReportContext &c)
     return rep.layout();
 }
 
-void TSALFPRLOG::preview(Database &company, const LogReportContext &context, QWidget *parent)
+void ChangeLogReport::preview(Database &company, const LogReportContext &context, QWidget *parent)
 {
     report::preview(layout(company, context), parent);
 }

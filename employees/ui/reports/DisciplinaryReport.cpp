@@ -27,16 +27,23 @@ constexpr double kWidth = 190.0;
 
 QList<ListingEmployee> listingEmployees(Database &company, const DisciplinaryListing &sel)
 {
-    QString sql = QStringLiteral(
-        "SELECT F.ESTABEL, F.CODIGO, F.NOME, F.NOMEFOTO, F.ACTUAL, F.TIPOFUNC, C.DESIGNACAO FROM FUNC F "
-        "INNER JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
-        "WHERE F.ESTABEL BETWEEN ? AND ? AND F.CODIGO BETWEEN ? AND ?");
+    QString sql =
+        QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.NOMEFOTO, F.ACTUAL, F.TIPOFUNC, C.DESIGNACAO FROM FUNC F "
+                       "INNER JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
+                       "WHERE F.ESTABEL BETWEEN ? AND ? AND F.CODIGO BETWEEN ? AND ?");
     QVariantList values{sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2};
     switch (sel.situation) {
-    case DisciplinaryListing::Situation::Activos: values << QStringLiteral("S"); break;
-    case DisciplinaryListing::Situation::Inactivos: values << QStringLiteral("N"); break;
-    case DisciplinaryListing::Situation::Demitidos: values << QStringLiteral("D"); break;
-    case DisciplinaryListing::Situation::Todos: break;
+    case DisciplinaryListing::Situation::Activos:
+        values << QStringLiteral("S");
+        break;
+    case DisciplinaryListing::Situation::Inactivos:
+        values << QStringLiteral("N");
+        break;
+    case DisciplinaryListing::Situation::Demitidos:
+        values << QStringLiteral("D");
+        break;
+    case DisciplinaryListing::Situation::Todos:
+        break;
     }
     if (values.size() == 5)
         sql += QStringLiteral(" AND F.ACTUAL = ?");
@@ -44,8 +51,8 @@ QList<ListingEmployee> listingEmployees(Database &company, const DisciplinaryLis
     QList<ListingEmployee> out;
     QSqlQuery q = company.query(sql, values);
     while (q.next())
-        out << ListingEmployee{q.value(0).toInt(),      q.value(1).toInt(),      q.value(2).toString(),
-                               q.value(3).toString(),   q.value(4).toString(),   q.value(5).toString(),
+        out << ListingEmployee{q.value(0).toInt(),    q.value(1).toInt(),    q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
                                q.value(6).toString()};
     return out;
 }
@@ -57,8 +64,8 @@ QString memoPlainText(const QString &html)
     return doc.toPlainText();
 }
 
-PageModel TSALFPR037::layout(Database &company, const DisciplinaryListing &selection, const QString &companyName,
-                             const QString &footerText)
+PageModel DisciplinaryReport::layout(Database &company, const DisciplinaryListing &selection,
+                                     const QString &companyName, const QString &footerText)
 {
     const QList<ListingEmployee> people = listingEmployees(company, selection);
 
@@ -68,11 +75,13 @@ PageModel TSALFPR037::layout(Database &company, const DisciplinaryListing &selec
     QSet<QPair<int, int>> withEntries;
     {
         QSqlQuery q = company.query(
-            QStringLiteral("SELECT ESTABEL, CODIGO, FASE, DATA, MEMO FROM FUNCPDISCIPLINAR WHERE ESTABEL BETWEEN ? AND ? "
-                           "AND CODIGO BETWEEN ? AND ? AND FASE BETWEEN 1 AND 4 ORDER BY ESTABEL, CODIGO, PROCNRO, FASE, DATA"),
+            QStringLiteral(
+                "SELECT ESTABEL, CODIGO, FASE, DATA, MEMO FROM FUNCPDISCIPLINAR WHERE ESTABEL BETWEEN ? AND ? "
+                "AND CODIGO BETWEEN ? AND ? AND FASE BETWEEN 1 AND 4 ORDER BY ESTABEL, CODIGO, PROCNRO, FASE, DATA"),
             {selection.estabel1, selection.estabel2, selection.codigo1, selection.codigo2});
         while (q.next()) {
-            const QString memo = q.value(4).isNull() ? QString() : memoPlainText(QString::fromUtf8(q.value(4).toByteArray()));
+            const QString memo =
+                q.value(4).isNull() ? QString() : memoPlainText(QString::fromUtf8(q.value(4).toByteArray()));
             entries.addRow({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(),
                             SqlDialect::dateFromDb(q.value(3)).toDate(), memo});
             withEntries.insert({q.value(0).toInt(), q.value(1).toInt()});
@@ -103,16 +112,21 @@ PageModel TSALFPR037::layout(Database &company, const DisciplinaryListing &selec
     det.field(QStringLiteral("CATPROF"), QRectF(124, 6, 50, 5), kBody, FieldFormat::Text);
     det.field(QStringLiteral("ACTUAL"), QRectF(176, 6, 14, 5), kBody, FieldFormat::Text);
 
-    SubDetail &sd = rep.addSubDetail(&entries, 11, {{QStringLiteral("ESTABEL"), QStringLiteral("ESTABEL")},
-                                                   {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
+    SubDetail &sd = rep.addSubDetail(
+        &entries, 11,
+        {{QStringLiteral("ESTABEL"), QStringLiteral("ESTABEL")}, {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
     Band &ln = sd.band();
-    ln.computed([](const PrintContext &ctx) {
-        const int fase = ctx.row.value(QStringLiteral("FASE")).toInt();
-        return QStringLiteral("Fase : ") + QString::number(fase) + QStringLiteral("  ") + phaseText(fase);
-    }, QRectF(6, 0, 130, 5), kHead);
-    ln.computed([](const PrintContext &ctx) {
-        return QStringLiteral("Data : ") + Format::date(ctx.row.value(QStringLiteral("DATA")).toDate());
-    }, QRectF(140, 0, 50, 5), kHead);
+    ln.computed(
+        [](const PrintContext &ctx) {
+            const int fase = ctx.row.value(QStringLiteral("FASE")).toInt();
+            return QStringLiteral("Fase : ") + QString::number(fase) + QStringLiteral("  ") + phaseText(fase);
+        },
+        QRectF(6, 0, 130, 5), kHead);
+    ln.computed(
+        [](const PrintContext &ctx) {
+            return QStringLiteral("Data : ") + Format::date(ctx.row.value(QStringLiteral("DATA")).toDate());
+        },
+        QRectF(140, 0, 50, 5), kHead);
     ln.field(QStringLiteral("MEMO"), QRectF(6, 5, kWidth - 6, 5), kBody, FieldFormat::Text).wrapped(true);
 
     rep.band(BandType::PageFooter, 12);
@@ -120,7 +134,7 @@ PageModel TSALFPR037::layout(Database &company, const DisciplinaryListing &selec
     return rep.layout();
 }
 
-void TSALFPR037::preview(Database &company, const DisciplinaryListing &selection, QWidget *parent)
+void DisciplinaryReport::preview(Database &company, const DisciplinaryListing &selection, QWidget *parent)
 {
     const Session &s = session();
     report::preview(layout(company, selection, s.EmpNomActual, s.TextoRodape), parent);

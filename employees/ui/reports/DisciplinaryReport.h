@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALFPR037 "Listagem de Cadastros disciplinares por Funcionário": a band per employee of
 // the selection that has entries of phase 1..4, and under it each such entry with its
 // remarks as wrapped plain text.
+#pragma once
 
 #include "platform/report/PageModel.h"
 
@@ -13,7 +12,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -46,11 +45,11 @@ QList<ListingEmployee> listingEmployees(Database &company, const DisciplinaryLis
 // The remarks of an entry (stored HTML) as plain text.
 QString memoPlainText(const QString &html);
 
-class TSALFPR037
+class DisciplinaryReport
 {
 public:
-    static report::PageModel layout(Database &company, const DisciplinaryListing &selection,
-                                    const QString &companyName, const QString &footerText);
+    static report::PageModel layout(Database &company, const DisciplinaryListing &selection, const QString &companyName,
+                                    const QString &footerText);
     static void preview(Database &company, const DisciplinaryListing &selection, QWidget *parent);
 };
 

@@ -52,15 +52,15 @@ const SummaryColumn kSummary[] = {
 };
 } // namespace
 
-PageModel TSALFPR034::layout(Database &company, const AnnualReportContext &c)
+PageModel EmployeeConsultReport::layout(Database &company, const AnnualReportContext &c)
 {
     // One row a payslip, its figures already as printed.
-    const QStringList fields{QStringLiteral("DATA"),      QStringLiteral("RECNRO"),    QStringLiteral("ABONOS"),
-                             QStringLiteral("DESCONTOS"), QStringLiteral("VALFALTAS"), QStringLiteral("VALLIQUIDO"),
-                             QStringLiteral("CAIXA"),     QStringLiteral("IRS"),       QStringLiteral("SINDICATO"),
-                             QStringLiteral("VALOUTDEDUZ"), QStringLiteral("JNREM"),   QStringLiteral("IJNREM"),
-                             QStringLiteral("JREM"),      QStringLiteral("IJREM"),     QStringLiteral("TOT"),
-                             QStringLiteral("HRSEXTRAS"), QStringLiteral("VALEXTRAS")};
+    const QStringList fields{QStringLiteral("DATA"),        QStringLiteral("RECNRO"),    QStringLiteral("ABONOS"),
+                             QStringLiteral("DESCONTOS"),   QStringLiteral("VALFALTAS"), QStringLiteral("VALLIQUIDO"),
+                             QStringLiteral("CAIXA"),       QStringLiteral("IRS"),       QStringLiteral("SINDICATO"),
+                             QStringLiteral("VALOUTDEDUZ"), QStringLiteral("JNREM"),     QStringLiteral("IJNREM"),
+                             QStringLiteral("JREM"),        QStringLiteral("IJREM"),     QStringLiteral("TOT"),
+                             QStringLiteral("HRSEXTRAS"),   QStringLiteral("VALEXTRAS")};
     VectorRowSource slips(fields);
     for (const PayslipFigures &p : employeePayslips(company, c.ano, c.estabel, c.funcnro)) {
         if (!p.figuresKnown)
@@ -76,8 +76,9 @@ PageModel TSALFPR034::layout(Database &company, const AnnualReportContext &c)
     const QString categoria =
         c.categoria == 0
             ? QString()
-            : company.scalar(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = ?"),
-                             {c.categoria})
+            : company
+                  .scalar(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = ?"),
+                          {c.categoria})
                   .toString();
 
     Report rep(QStringLiteral("Análise Anual do Funcionário"));
@@ -105,17 +106,29 @@ PageModel TSALFPR034::layout(Database &company, const AnnualReportContext &c)
         const char *bottom;
         double width;
     };
-    const Title titles[] = {{"Data", "", 16},         {"Número", "", 12},       {"Val.Abonos ", "", 17},
-                            {"Val.Descontos", "", 17}, {"Val.Faltas", "", 15},   {"Val.Liquido", "", 17},
-                            {"Desc.Caixa", "", 15},    {"Desc.Irs", "", 15},     {"Desc.Sindic.", "", 15},
-                            {"Out.Deduç.", "", 15},    {"Faltas N/Rem.", "Justif.", 16}, {"", "Injust.", 16},
-                            {"Faltas Rem.", "Justif.", 16}, {"", "Injust.", 16}, {"Total", "", 15},
-                            {"Extras", "(Hrs)", 14},   {"", "Valor", 16}};
+    const Title titles[] = {{"Data", "", 16},
+                            {"Número", "", 12},
+                            {"Val.Abonos ", "", 17},
+                            {"Val.Descontos", "", 17},
+                            {"Val.Faltas", "", 15},
+                            {"Val.Liquido", "", 17},
+                            {"Desc.Caixa", "", 15},
+                            {"Desc.Irs", "", 15},
+                            {"Desc.Sindic.", "", 15},
+                            {"Out.Deduç.", "", 15},
+                            {"Faltas N/Rem.", "Justif.", 16},
+                            {"", "Injust.", 16},
+                            {"Faltas Rem.", "Justif.", 16},
+                            {"", "Injust.", 16},
+                            {"Total", "", 15},
+                            {"Extras", "(Hrs)", 14},
+                            {"", "Valor", 16}};
     Band &det = rep.band(BandType::Detail, 4);
     double x = 0;
     for (int i = 0; i < fields.size(); ++i) {
         const Title &t = titles[i];
-        ch.label(QString::fromUtf8(t.top), QRectF(x, 34, t.width, 4), kHead).aligned(i < 2 ? Align::Left : Align::Right);
+        ch.label(QString::fromUtf8(t.top), QRectF(x, 34, t.width, 4), kHead)
+            .aligned(i < 2 ? Align::Left : Align::Right);
         ch.label(QString::fromUtf8(t.bottom), QRectF(x, 38, t.width, 4), kHead).aligned(Align::Right);
         det.field(fields.at(i), QRectF(x, 0, t.width, 4), kBody, FieldFormat::Text)
             .aligned(i < 2 ? Align::Left : Align::Right);

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALFPR034 "Análise Anual do Funcionário": a line per payslip of the employee's year (open
 // ones too) with its absence and overtime hours, then the twelve months of the user's month
 // rows with the year's totals.
+#pragma once
 
 #include "platform/report/PageModel.h"
 
@@ -10,7 +9,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -22,12 +21,12 @@ struct AnnualReportContext
     int funcnro = 0;
     QString nome;
     int categoria = 0;
-    QString photoFile;    // empty: no photo
+    QString photoFile; // empty: no photo
     QString companyName;
     QString footerText;
 };
 
-class TSALFPR034
+class EmployeeConsultReport
 {
 public:
     // A payslip line whose transaction is missing is reported ("Transacção Inexistente N") and

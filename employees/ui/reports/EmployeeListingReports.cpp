@@ -78,10 +78,7 @@ QString categoryOf(const ListingRows &rows, const Row &r)
     return rows.lookups.find(QStringLiteral("CATEGORIA"), r.value(QStringLiteral("CATEGORIA")));
 }
 
-QString dateText(const QVariant &v)
-{
-    return Format::date(SqlDialect::dateFromDb(v).toDate());
-}
+QString dateText(const QVariant &v) { return Format::date(SqlDialect::dateFromDb(v).toDate()); }
 
 Element &right(Element &e) { return e.aligned(Align::Right); }
 
@@ -146,7 +143,7 @@ QString identityDateCaption(const QVariant &tipoIdent)
 
 // ---- automatic movements ----
 
-PageModel TSALFPR031::layout(const ListingRows &rows, const ListingPrint &print)
+PageModel MovementsListing::layout(const ListingRows &rows, const ListingPrint &print)
 {
     const QString title = QStringLiteral("Movimentos Automáticos po Funcionário");
     if (rows.employees.rowCount() == 0)
@@ -198,7 +195,7 @@ PageModel TSALFPR031::layout(const ListingRows &rows, const ListingPrint &print)
 
 // ---- by category ----
 
-PageModel TSALFPR033::layout(const ListingRows &rows, const ListingPrint &print)
+PageModel CategoryListing::layout(const ListingRows &rows, const ListingPrint &print)
 {
     const QString title = QStringLiteral("Listagem de Funcionários P/Categorias");
     if (rows.employees.rowCount() == 0)
@@ -229,10 +226,13 @@ PageModel TSALFPR033::layout(const ListingRows &rows, const ListingPrint &print)
     det.field(QStringLiteral("NOME"), QRectF(27, 0, 65, 4.5), kBody, FieldFormat::Text);
     det.computed([&rows](const PrintContext &c) { return categoryOf(rows, c.row); }, QRectF(94, 0, 48, 4.5), kBody)
         .named(QStringLiteral("QRCategoria"));
-    right(det.computed([&rows](const PrintContext &c) {
-        const BaseSalary *b = rows.salaryOf(c.row);
-        return b && b->shown ? Format::money(*b->shown) : QString();
-    }, QRectF(142, 0, 28, 4.5), kBody)).named(QStringLiteral("QRVencimento"));
+    right(det.computed(
+              [&rows](const PrintContext &c) {
+                  const BaseSalary *b = rows.salaryOf(c.row);
+                  return b && b->shown ? Format::money(*b->shown) : QString();
+              },
+              QRectF(142, 0, 28, 4.5), kBody))
+        .named(QStringLiteral("QRVencimento"));
     det.field(QStringLiteral("TIPOFUNC"), QRectF(173, 0, 6, 4.5), kBody, FieldFormat::Text);
     det.field(QStringLiteral("ACTIVIDADE"), QRectF(181, 0, 9, 4.5), kBody, FieldFormat::Text);
 
@@ -248,7 +248,7 @@ PageModel TSALFPR033::layout(const ListingRows &rows, const ListingPrint &print)
 
 // ---- by cost centre ----
 
-PageModel TSALFPR035::layout(const ListingRows &rows, const ListingPrint &print)
+PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint &print)
 {
     const QString title = QStringLiteral("Listagem de Funcionários P/ C.Custo");
     Report rep(title);
@@ -278,9 +278,12 @@ PageModel TSALFPR035::layout(const ListingRows &rows, const ListingPrint &print)
     Band &gh = g.header(print.exporting ? 7 : 13);
     gh.label(QStringLiteral("Centro de Custo : "), QRectF(0, 1, 30, 5), kHead);
     gh.field(QStringLiteral("CCUSTO"), QRectF(30, 1, 25, 5), kHead, FieldFormat::Text);
-    gh.computed([&rows](const PrintContext &c) {
-        return rows.lookups.find(QStringLiteral("CCUSTO"), c.row.value(QStringLiteral("CCUSTO")));
-    }, QRectF(57, 1, 110, 5), kHead).named(QStringLiteral("QRCCustoDes"));
+    gh.computed(
+          [&rows](const PrintContext &c) {
+              return rows.lookups.find(QStringLiteral("CCUSTO"), c.row.value(QStringLiteral("CCUSTO")));
+          },
+          QRectF(57, 1, 110, 5), kHead)
+        .named(QStringLiteral("QRCCustoDes"));
     QStringList *messages = print.messages;
     gh.beforePrint = [&rows, messages](PrintContext &c) {
         if (messages && !rows.lookups.has(QStringLiteral("CCUSTO"), c.row.value(QStringLiteral("CCUSTO"))))
@@ -307,10 +310,13 @@ PageModel TSALFPR035::layout(const ListingRows &rows, const ListingPrint &print)
     det.field(QStringLiteral("NOME"), QRectF(31, 0, 55, 4.5), kBody, FieldFormat::Text);
     det.computed([&rows](const PrintContext &c) { return categoryOf(rows, c.row); }, QRectF(87, 0, 38, 4.5), kBody)
         .named(QStringLiteral("QRCategoria"));
-    right(det.computed([&rows](const PrintContext &c) {
-        const BaseSalary *b = rows.salaryOf(c.row);
-        return b && b->shown ? Format::money(*b->shown) : QString();
-    }, QRectF(126, 0, 22, 4.5), kBody)).named(QStringLiteral("QRVencimento"));
+    right(det.computed(
+              [&rows](const PrintContext &c) {
+                  const BaseSalary *b = rows.salaryOf(c.row);
+                  return b && b->shown ? Format::money(*b->shown) : QString();
+              },
+              QRectF(126, 0, 22, 4.5), kBody))
+        .named(QStringLiteral("QRVencimento"));
     det.field(QStringLiteral("SEXO"), QRectF(151, 0, 5, 4.5), kBody, FieldFormat::Text);
     det.computed([](const PrintContext &c) { return dateText(c.row.value(QStringLiteral("DATADMISSAO"))); },
                  QRectF(157, 0, 16, 4.5), kBody);
@@ -320,13 +326,19 @@ PageModel TSALFPR035::layout(const ListingRows &rows, const ListingPrint &print)
     Band &gf = g.footer(11);
     gf.line({0, 0.5}, {kWidth, 0.5});
     gf.label(QStringLiteral("Nº de Funcionários : "), QRectF(0, 1.5, 32, 5), kHead);
-    gf.computed([byCentre](const PrintContext &c) {
-        return QString::number(byCentre.value(c.row.text(QStringLiteral("CCUSTO"))).count);
-    }, QRectF(32, 1.5, 15, 5), kHead).named(QStringLiteral("QRCCFunc"));
+    gf.computed(
+          [byCentre](const PrintContext &c) {
+              return QString::number(byCentre.value(c.row.text(QStringLiteral("CCUSTO"))).count);
+          },
+          QRectF(32, 1.5, 15, 5), kHead)
+        .named(QStringLiteral("QRCCFunc"));
     gf.label(QStringLiteral("Total de Vencimentos : "), QRectF(86, 1.5, 38, 5), kHead).aligned(Align::Right);
-    right(gf.computed([byCentre](const PrintContext &c) {
-        return Format::money(byCentre.value(c.row.text(QStringLiteral("CCUSTO"))).total);
-    }, QRectF(126, 1.5, 22, 5), kHead)).named(QStringLiteral("QRCCVencimento"));
+    right(gf.computed(
+              [byCentre](const PrintContext &c) {
+                  return Format::money(byCentre.value(c.row.text(QStringLiteral("CCUSTO"))).total);
+              },
+              QRectF(126, 1.5, 22, 5), kHead))
+        .named(QStringLiteral("QRCCVencimento"));
 
     Band &sum = rep.band(BandType::Summary, 10);
     sum.line({0, 1}, {kWidth, 1});
@@ -355,11 +367,9 @@ struct Sheet
             band.label(caption, QRectF(x, y, captionWidth, 4), kBody);
         band.computed(std::move(value), QRectF(x + captionWidth, y, valueWidth, 4), kHead);
     }
-    void field(const QString &caption, const QString &field, double x, double y, double captionWidth,
-               double valueWidth)
+    void field(const QString &caption, const QString &field, double x, double y, double captionWidth, double valueWidth)
     {
-        text(caption, x, y, captionWidth, valueWidth,
-             [field](const PrintContext &c) { return c.row.text(field); });
+        text(caption, x, y, captionWidth, valueWidth, [field](const PrintContext &c) { return c.row.text(field); });
     }
     void date(const QString &caption, const QString &field, double x, double y, double captionWidth)
     {
@@ -380,7 +390,7 @@ struct Sheet
 
 } // namespace
 
-PageModel TSALFPR032::layout(const ListingRows &rows, const ListingPrint &print)
+PageModel CompleteListing::layout(const ListingRows &rows, const ListingPrint &print)
 {
     const QString title = QStringLiteral("Listagem de Funcionários (Completa)");
     if (rows.employees.rowCount() == 0)
@@ -425,16 +435,19 @@ PageModel TSALFPR032::layout(const ListingRows &rows, const ListingPrint &print)
     s.text(QStringLiteral("LOCALIDADE : "), 48, y, 22, 60, look(QStringLiteral("CODPOSTAL")));
     y += step;
     s.text(QStringLiteral("TELEFONE : "), 0, y, 26, 34, [](const PrintContext &c) {
-        return (c.row.text(QStringLiteral("INDICATIVO")) + QLatin1Char(' ') + c.row.text(QStringLiteral("TELEFONE"))).trimmed();
+        return (c.row.text(QStringLiteral("INDICATIVO")) + QLatin1Char(' ') + c.row.text(QStringLiteral("TELEFONE")))
+            .trimmed();
     });
     s.field(QStringLiteral("E-MAIL : "), QStringLiteral("EMAIL"), 62, y, 15, 60);
     y += step;
     // The identity document: its captions follow its kind.
     det.computed([](const PrintContext &c) { return identityNumberCaption(c.row.value(QStringLiteral("TIPO_IDENT"))); },
-                 QRectF(0, y, 30, 4), kBody).named(QStringLiteral("QRLabelBI"));
+                 QRectF(0, y, 30, 4), kBody)
+        .named(QStringLiteral("QRLabelBI"));
     det.field(QStringLiteral("BINRO"), QRectF(30, y, 30, 4), kHead, FieldFormat::Text);
     det.computed([](const PrintContext &c) { return identityDateCaption(c.row.value(QStringLiteral("TIPO_IDENT"))); },
-                 QRectF(62, y, 18, 4), kBody).named(QStringLiteral("QRLabelDataBI"));
+                 QRectF(62, y, 18, 4), kBody)
+        .named(QStringLiteral("QRLabelDataBI"));
     det.computed([](const PrintContext &c) { return dateText(c.row.value(QStringLiteral("BIDATEMI"))); },
                  QRectF(80, y, 18, 4), kHead);
     det.field(QStringLiteral("BIEMIPOR"), QRectF(100, y, 12, 4), kHead, FieldFormat::Text);
@@ -500,19 +513,18 @@ PageModel TSALFPR032::layout(const ListingRows &rows, const ListingPrint &print)
 
     s.heading(QStringLiteral("Classificação : "), y);
     y += 5.5;
-    const QList<QPair<QString, QString>> classes{
-        {QStringLiteral("HABIL.LITERÁRIAS : "), QStringLiteral("HABILLITER")},
-        {QStringLiteral("PROFISSÃO : "), QStringLiteral("PROFISSAO")},
-        {QStringLiteral("SIT.PROFISSÃO : "), QStringLiteral("SITPROFISSAO")},
-        {QStringLiteral("NIVEL.QUALIF. : "), QStringLiteral("NIVELQUALIF")},
-        {QStringLiteral("CATEGORIA : "), QStringLiteral("CATEGORIA")},
-        {QStringLiteral("DEPARTAMENTO : "), QStringLiteral("DEPART")},
-        {QStringLiteral("SECTOR : "), QStringLiteral("SECTOR")},
-        {QStringLiteral("SITUAC.EMPRESA : "), QStringLiteral("SITEMPRESA")},
-        {QStringLiteral("BANCO : "), QStringLiteral("BANCO")},
-        {QStringLiteral("NACIONALIDADE : "), QStringLiteral("NACIONALIDADE")},
-        {QStringLiteral("TURNO : "), QStringLiteral("TURNO")},
-        {QStringLiteral("CENTRO CUSTO : "), QStringLiteral("CCUSTO")}};
+    const QList<QPair<QString, QString>> classes{{QStringLiteral("HABIL.LITERÁRIAS : "), QStringLiteral("HABILLITER")},
+                                                 {QStringLiteral("PROFISSÃO : "), QStringLiteral("PROFISSAO")},
+                                                 {QStringLiteral("SIT.PROFISSÃO : "), QStringLiteral("SITPROFISSAO")},
+                                                 {QStringLiteral("NIVEL.QUALIF. : "), QStringLiteral("NIVELQUALIF")},
+                                                 {QStringLiteral("CATEGORIA : "), QStringLiteral("CATEGORIA")},
+                                                 {QStringLiteral("DEPARTAMENTO : "), QStringLiteral("DEPART")},
+                                                 {QStringLiteral("SECTOR : "), QStringLiteral("SECTOR")},
+                                                 {QStringLiteral("SITUAC.EMPRESA : "), QStringLiteral("SITEMPRESA")},
+                                                 {QStringLiteral("BANCO : "), QStringLiteral("BANCO")},
+                                                 {QStringLiteral("NACIONALIDADE : "), QStringLiteral("NACIONALIDADE")},
+                                                 {QStringLiteral("TURNO : "), QStringLiteral("TURNO")},
+                                                 {QStringLiteral("CENTRO CUSTO : "), QStringLiteral("CCUSTO")}};
     for (int i = 0; i < classes.size(); ++i) {
         const double x = (i % 2) * 96;
         const double yy = y + (i / 2) * step;
@@ -569,8 +581,9 @@ PageModel TSALFPR032::layout(const ListingRows &rows, const ListingPrint &print)
     y += 4.5;
     det.height = y;
 
-    SubDetail &sd = rep.addSubDetail(&rows.fixed, 4.2, {{QStringLiteral("ESTABEL"), QStringLiteral("ESTABEL")},
-                                                        {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
+    SubDetail &sd = rep.addSubDetail(
+        &rows.fixed, 4.2,
+        {{QStringLiteral("ESTABEL"), QStringLiteral("ESTABEL")}, {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
     Band &ln = sd.band();
     right(ln.field(QStringLiteral("TRSNRO"), QRectF(0, 0, 10, 4), kBody, FieldFormat::Integer));
     ln.field(QStringLiteral("DESCRED"), QRectF(12, 0, 38, 4), kBody, FieldFormat::Text);
@@ -590,7 +603,7 @@ PageModel TSALFPR032::layout(const ListingRows &rows, const ListingPrint &print)
 
 // ---- training actions ----
 
-PageModel TSALFPR032A::layout(const ListingRows &rows, const ListingPrint &print)
+PageModel TrainingListing::layout(const ListingRows &rows, const ListingPrint &print)
 {
     const QString title = QStringLiteral("Listagem de Funcionários (Completa)");
     // Only the employees with training actions are printed at all.
@@ -631,15 +644,18 @@ PageModel TSALFPR032A::layout(const ListingRows &rows, const ListingPrint &print
     gh.label(QStringLiteral("Observações"), QRectF(164, 13, 26, 5), kHead);
     gh.line({0, 18.5}, {kWidth, 18.5});
 
-    SubDetail &sd = rep.addSubDetail(&rows.training, 4.5, {{QStringLiteral("ESTABEL"), QStringLiteral("ESTABEL")},
-                                                           {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
+    SubDetail &sd = rep.addSubDetail(
+        &rows.training, 4.5,
+        {{QStringLiteral("ESTABEL"), QStringLiteral("ESTABEL")}, {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
     Band &ln = sd.band();
     ln.field(QStringLiteral("NOMEACCAO"), QRectF(0, 0, 50, 4.5), kBody, FieldFormat::Text);
     right(ln.field(QStringLiteral("TEMPO"), QRectF(52, 0, 22, 4.5), kBody, FieldFormat::Integer));
     ln.field(QStringLiteral("ENTIDADE_FORM"), QRectF(77, 0, 45, 4.5), kBody, FieldFormat::Text);
-    ln.computed([](const PrintContext &c) {
-        return c.row.text(QStringLiteral("MES")) + QLatin1Char('/') + c.row.text(QStringLiteral("ANO"));
-    }, QRectF(124, 0, 15, 4.5), kBody);
+    ln.computed(
+        [](const PrintContext &c) {
+            return c.row.text(QStringLiteral("MES")) + QLatin1Char('/') + c.row.text(QStringLiteral("ANO"));
+        },
+        QRectF(124, 0, 15, 4.5), kBody);
     right(ln.field(QStringLiteral("CLASSIF"), QRectF(140, 0, 22, 4.5), kBody, FieldFormat::Integer));
     ln.field(QStringLiteral("OBSERV"), QRectF(164, 0, 26, 4.5), kBody, FieldFormat::Text);
 
@@ -651,16 +667,16 @@ PageModel layoutListing(const ListingRows &rows, const ListingPrint &print)
 {
     switch (rows.kind) {
     case ListingKind::Movements:
-        return TSALFPR031::layout(rows, print);
+        return MovementsListing::layout(rows, print);
     case ListingKind::Category:
-        return TSALFPR033::layout(rows, print);
+        return CategoryListing::layout(rows, print);
     case ListingKind::CostCentre:
-        return TSALFPR035::layout(rows, print);
+        return CostCentreListing::layout(rows, print);
     case ListingKind::Complete:
         break;
     }
-    return rows.selection.list == CompleteList::Training ? TSALFPR032A::layout(rows, print)
-                                                         : TSALFPR032::layout(rows, print);
+    return rows.selection.list == CompleteList::Training ? TrainingListing::layout(rows, print)
+                                                         : CompleteListing::layout(rows, print);
 }
 
 } // namespace zz::employees

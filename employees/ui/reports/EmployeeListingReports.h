@@ -1,10 +1,9 @@
-#pragma once
-
 // The employee listings' reports, laid out from rows read beforehand (Listings.h):
 // TSALFPR031 automatic movements per employee, TSALFPR033 by category, TSALFPR035 by cost
-// centre, TSALFPR032 the identification sheet, TSALFPR032A the training actions. When
+// centre, CompleteListing the identification sheet, TrainingListing the training actions. When
 // exporting (ListagemExcel) each leaves out its page furniture so a saved file holds little
 // more than the data rows.
+#pragma once
 
 #include "employees/store/ListingsStore.h"
 #include "platform/report/PageModel.h"
@@ -19,37 +18,37 @@ struct ListingPrint
 {
     QString companyName;
     QString footerText;
-    bool exporting = false;   // ListagemExcel
-    QDateTime printedAt;      // invalid: now
+    bool exporting = false; // ListagemExcel
+    QDateTime printedAt;    // invalid: now
     // Filled with the messages of the listing (cost centres missing from the year's table).
     QStringList *messages = nullptr;
 };
 
-class TSALFPR031
+class MovementsListing
 {
 public:
     static report::PageModel layout(const ListingRows &rows, const ListingPrint &print);
 };
 
-class TSALFPR033
+class CategoryListing
 {
 public:
     static report::PageModel layout(const ListingRows &rows, const ListingPrint &print);
 };
 
-class TSALFPR035
+class CostCentreListing
 {
 public:
     static report::PageModel layout(const ListingRows &rows, const ListingPrint &print);
 };
 
-class TSALFPR032
+class CompleteListing
 {
 public:
     static report::PageModel layout(const ListingRows &rows, const ListingPrint &print);
 };
 
-class TSALFPR032A
+class TrainingListing
 {
 public:
     static report::PageModel layout(const ListingRows &rows, const ListingPrint &print);
@@ -62,10 +61,10 @@ report::PageModel layoutListing(const ListingRows &rows, const ListingPrint &pri
 QString bracketNumber(const QVariant &value);
 
 // The text of the coded fields of the identification sheet.
-QString yesNoText(const QVariant &code);          // "Sim" for "S", otherwise "Não"
-QString sexText(const QVariant &code);            // "Masculino" for "M", otherwise "Feminino"
-QString maritalText(const QVariant &code);        // "Solteiro" ...; empty for another code
-QString paymentText(const QVariant &code);        // "Cheque", "Dinheiro", "Transferência"; empty otherwise
+QString yesNoText(const QVariant &code);   // "Sim" for "S", otherwise "Não"
+QString sexText(const QVariant &code);     // "Masculino" for "M", otherwise "Feminino"
+QString maritalText(const QVariant &code); // "Solteiro" ...; empty for another code
+QString paymentText(const QVariant &code); // "Cheque", "Dinheiro", "Transferência"; empty otherwise
 // The identity document's captions: "C" the citizen card's, any other the identity card's.
 QString identityNumberCaption(const QVariant &tipoIdent);
 QString identityDateCaption(const QVariant &tipoIdent);

@@ -20,10 +20,7 @@ namespace {
 
 constexpr int kLetterheadLines = 5;
 
-QDate dateOf(const QVariant &v)
-{
-    return Format::toDateTime(v).date();
-}
+QDate dateOf(const QVariant &v) { return Format::toDateTime(v).date(); }
 
 } // namespace
 
@@ -50,13 +47,14 @@ HoursPrintData loadHoursPrintData(Database &company, const QString &util, int em
     });
     {
         QSqlQuery q = company.query(
-            QStringLiteral("SELECT R.RECNRO, R.DATA, R.ESTNRO, R.FUNCNRO, R.ABONOS, R.DESCONTOS, R.SALDO, F.ESTABEL, "
-                           "F.NOME, F.CONTRIB, F.BENEFICIARIO, F.NOMEFOTO, E.CODIGO, E.SEGURADORA, E.APOLICE, C.DESIGNACAO "
-                           "FROM RECMAS_BNCHORAS R "
-                           "LEFT JOIN FUNC F ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO "
-                           "LEFT JOIN ESTABEL E ON E.CODIGO = F.ESTABEL "
-                           "LEFT JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
-                           "WHERE R.RECNRO IN (SELECT DOCNRO FROM BNCHORAS_IMPR WHERE UTIL = ?)"),
+            QStringLiteral(
+                "SELECT R.RECNRO, R.DATA, R.ESTNRO, R.FUNCNRO, R.ABONOS, R.DESCONTOS, R.SALDO, F.ESTABEL, "
+                "F.NOME, F.CONTRIB, F.BENEFICIARIO, F.NOMEFOTO, E.CODIGO, E.SEGURADORA, E.APOLICE, C.DESIGNACAO "
+                "FROM RECMAS_BNCHORAS R "
+                "LEFT JOIN FUNC F ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO "
+                "LEFT JOIN ESTABEL E ON E.CODIGO = F.ESTABEL "
+                "LEFT JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
+                "WHERE R.RECNRO IN (SELECT DOCNRO FROM BNCHORAS_IMPR WHERE UTIL = ?)"),
             {util});
         while (q.next()) {
             HoursReceiptDoc r;
@@ -89,8 +87,8 @@ HoursPrintData loadHoursPrintData(Database &company, const QString &util, int em
         while (q.next()) {
             const auto it = d.receipts.find(q.value(0).toInt());
             if (it != d.receipts.end())
-                it->second.lines.push_back(
-                    HoursReceiptLine{dateOf(q.value(1)), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble()});
+                it->second.lines.push_back(HoursReceiptLine{dateOf(q.value(1)), q.value(2).toString(),
+                                                            q.value(3).toString(), q.value(4).toDouble()});
         }
     }
     return d;
@@ -104,19 +102,19 @@ PageModel layoutHoursReceipts(const HoursPrintData &data, const std::vector<Lett
     // The letterhead as designed and once styled; once styled it stays so for the run.
     std::vector<LetterheadLine> design, styled;
     for (int i = 0; i < kLetterheadLines; ++i) {
-        const LetterheadParams p = i < static_cast<int>(letterhead.size()) ? letterhead[static_cast<std::size_t>(i)]
-                                                                           : LetterheadParams{};
+        const LetterheadParams p =
+            i < static_cast<int>(letterhead.size()) ? letterhead[static_cast<std::size_t>(i)] : LetterheadParams{};
         LetterheadLine l = letterheadDesignLine(p.text);
         design.push_back(l);
         styleLetterheadLine(l, p);
         styled.push_back(l);
     }
 
-    static const QStringList masterFields{QStringLiteral("RECNRO"),  QStringLiteral("VIA"),      QStringLiteral("RECIBO"),
-                                          QStringLiteral("DATA"),    QStringLiteral("FUNC"),     QStringLiteral("NOME"),
-                                          QStringLiteral("CONTRIB"), QStringLiteral("BENEF"),    QStringLiteral("CATEGORIA"),
-                                          QStringLiteral("SEGURADORA"), QStringLiteral("APOLICE"), QStringLiteral("ABONOS"),
-                                          QStringLiteral("DESCONTOS"), QStringLiteral("SALDO")};
+    static const QStringList masterFields{
+        QStringLiteral("RECNRO"),    QStringLiteral("VIA"),        QStringLiteral("RECIBO"),  QStringLiteral("DATA"),
+        QStringLiteral("FUNC"),      QStringLiteral("NOME"),       QStringLiteral("CONTRIB"), QStringLiteral("BENEF"),
+        QStringLiteral("CATEGORIA"), QStringLiteral("SEGURADORA"), QStringLiteral("APOLICE"), QStringLiteral("ABONOS"),
+        QStringLiteral("DESCONTOS"), QStringLiteral("SALDO")};
     VectorRowSource master(masterFields);
     VectorRowSource lines({QStringLiteral("RECNRO"), QStringLiteral("DATA"), QStringLiteral("DESIGNACAO"),
                            QStringLiteral("HORAS"), QStringLiteral("TIPO")});

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFPR039B "Emissão de Recibos Banco de Horas": the bank-of-hours receipts of a printing
 // run, a copy per print row of the user, two copies side by side on A4 landscape.
+#pragma once
 
 #include "data/Letterhead.h"
 #include "platform/report/PageModel.h"
@@ -15,7 +14,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::employees {
 
@@ -71,11 +70,14 @@ report::PageModel layoutHoursReceipts(const HoursPrintData &data, const std::vec
 
 namespace zz {
 
-class TSALFPR039B : public QObject
+class HoursReceiptReport : public QObject
 {
     Q_OBJECT
 public:
-    explicit TSALFPR039B(QObject *parent = nullptr) : QObject(parent) { setObjectName(QStringLiteral("TSALFPR039B")); }
+    explicit HoursReceiptReport(QObject *parent = nullptr) : QObject(parent)
+    {
+        setObjectName(QStringLiteral("TSALFPR039B"));
+    }
 };
 
 } // namespace zz
