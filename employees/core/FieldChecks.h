@@ -13,10 +13,6 @@
 #include <optional>
 #include <vector>
 
-namespace zz {
-class TDTTABELAS;
-} // namespace zz
-
 namespace zz::employees {
 
 enum class CheckKind {
@@ -63,9 +59,6 @@ struct CodeRow
 };
 // Finds a code in a rule's table; nothing when it is not there.
 using CodeLookup = std::function<std::optional<CodeRow>(const FieldRule &rule, const QVariant &code)>;
-// The look-up over the shared datasets of the reference tables (they must be open; the
-// cost centres opened for the working year).
-CodeLookup datasetLookup(TDTTABELAS &tabelas);
 
 struct FieldCheck
 {

@@ -4,7 +4,6 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/SqlDialect.h"
-#include "employees/ui/reports/HoursReceiptReport.h"
 #include "platform/Error.h"
 
 #include <QRegularExpression>
@@ -389,35 +388,6 @@ void markHoursReceiptsPrinted(Database &company, const QList<int> &receipts)
     for (int recnro : receipts)
         company.run(up, {recnro});
     tc.commit();
-}
-
-HoursPrintRun PrintReciboPaisagem(Database &company, const HoursPrintRequest &rq,
-                                  const std::function<bool(const report::PageModel &)> &show)
-{
-    HoursPrintRun run;
-    const QList<int> receipts = hoursReceiptsToPrint(company, rq.range, rq.reprint);
-    run.receipts = static_cast<int>(receipts.size());
-    run.copies = writeHoursPrintRows(company, rq.util, receipts, rq.captions);
-    struct Cleanup
-    {
-        Database &db;
-        const QString &util;
-        ~Cleanup()
-        {
-            try {
-                deleteHoursPrintRows(db, util);
-            } catch (...) {
-            }
-        }
-    } cleanup{company, rq.util};
-    const HoursPrintData data = loadHoursPrintData(company, rq.util, rq.empNro, rq.captions, rq.pathFoto);
-    const report::PageModel pages = layoutHoursReceipts(data, rq.letterhead, rq.photos);
-    if (run.copies == 0 || !show)
-        return run;
-    run.delivered = show(pages);
-    if (run.delivered)
-        markHoursReceiptsPrinted(company, receipts);
-    return run;
 }
 
 } // namespace zz::employees

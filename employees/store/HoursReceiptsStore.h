@@ -6,7 +6,6 @@
 
 #include "data/Letterhead.h"
 #include "employees/store/HoursBankStore.h"
-#include "platform/report/PageModel.h"
 
 #include <QDate>
 #include <QList>
@@ -72,28 +71,5 @@ int writeHoursPrintRows(Database &company, const QString &util, const QList<int>
 void deleteHoursPrintRows(Database &company, const QString &util);
 // PRINTE "S" on the receipts.
 void markHoursReceiptsPrinted(Database &company, const QList<int> &receipts);
-
-// PrintReciboPaisagem: selects the receipts, writes the user's print rows, lays the copies
-// out and hands them to `show` (the preview), which tells whether they were printed or
-// saved; only then are the receipts marked printed. The print rows go in any case.
-struct HoursPrintRun
-{
-    int receipts = 0;
-    int copies = 0;
-    bool delivered = false;
-};
-struct HoursPrintRequest
-{
-    HoursReceiptRange range;
-    bool reprint = false;
-    QString util;
-    int empNro = 0;
-    QStringList captions; // RECIBOVIA1 .. RECIBOVIA8
-    QString pathFoto;
-    std::vector<LetterheadParams> letterhead;
-    bool photos = false; // the session's ImprimeFotografia
-};
-HoursPrintRun PrintReciboPaisagem(Database &company, const HoursPrintRequest &request,
-                                  const std::function<bool(const report::PageModel &)> &show);
 
 } // namespace zz::employees

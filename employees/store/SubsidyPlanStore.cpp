@@ -393,4 +393,18 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
     return result;
 }
 
+QSqlQuery subsidyPlanColumns(Database &company, int estabel, int codigo, const QStringList &columns)
+{
+    return company.query(QStringLiteral("SELECT %1 FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1")
+                             .arg(columns.join(QStringLiteral(", "))),
+                         {estabel, codigo});
+}
+
+void writeSubsidyPlanColumn(Database &company, int estabel, int codigo, const QString &column, const QVariant &value)
+{
+    company.exec(
+        QStringLiteral("UPDATE FUNCSUBSID SET %1 = ? WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1").arg(column),
+        {value, estabel, codigo});
+}
+
 } // namespace zz::employees

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -77,5 +78,10 @@ SubsidyImportResult importSubsidyPlan(Database &company, const QString &ano, int
 // throws Error with nothing written. `progress` receives the status texts.
 SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
                                        const std::function<void(const QString &)> &progress = {});
+
+// The employee's plan row (DETAIL = 1), the given columns in their order.
+QSqlQuery subsidyPlanColumns(Database &company, int estabel, int codigo, const QStringList &columns);
+// Writes one column of the employee's plan row.
+void writeSubsidyPlanColumn(Database &company, int estabel, int codigo, const QString &column, const QVariant &value);
 
 } // namespace zz::employees

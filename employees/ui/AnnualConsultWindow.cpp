@@ -1,4 +1,5 @@
 #include "employees/ui/AnnualConsultWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -153,17 +154,13 @@ void AnnualConsultWindow::FormShow()
     try {
         m_func.setDatabase(&company());
         m_movs.setDatabase(&company());
-        m_func.setSql(QStringLiteral("SELECT * FROM FUNC WHERE ESTABEL BETWEEN :WEstabel1 AND :WEstabel2 "
-                                     "AND CODIGO BETWEEN :WCodigo1 AND :WCodigo2 ORDER BY CODIGO"));
+        m_func.setSql(employeesInRangeSql());
         m_movs.setSql(hoursPeriodSql());
         m_sel.data1 = m_sel.data2 = s.DataProc.date();
         m_rangeFields->start(this, company(), m_sel);
         reopenEmployees();
         // The consult needs no parameters row; the photos take the folder of the year's row.
-        m_pathFoto =
-            company()
-                .scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho})
-                .toString();
+        m_pathFoto = yearPhotoFolder(company(), s.AnoTrabalho).toString();
     } catch (const Error &e) {
         Messages::error(e.message());
     }

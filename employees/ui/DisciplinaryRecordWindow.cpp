@@ -1,4 +1,6 @@
 #include "employees/ui/DisciplinaryRecordWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
+#include "employees/store/EmployeeRegisterStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -246,13 +248,12 @@ void DisciplinaryRecordWindow::FormShow()
     QString folder = s.PathInfFunc;
     m_pathFoto = s.PathFoto;
     try {
-        QSqlQuery q = m_company.query(
-            QStringLiteral("SELECT PATHINFFUNC, PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho});
+        QSqlQuery q = yearFolders(m_company, s.AnoTrabalho);
         if (q.next()) {
             folder = q.value(0).toString();
             m_pathFoto = q.value(1).toString();
         }
-        const QVariant first = m_company.scalar(QStringLiteral("SELECT MIN(CODIGO) FROM ESTABEL"));
+        const QVariant first = firstEstablishment(m_company);
         m_estabel = first.isNull() ? 0 : first.toInt();
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -348,7 +349,7 @@ bool DisciplinaryRecordWindow::Edit_EstabelExit()
         return true;
     const QString text = Edit_Estabel->text().trimmed();
     const std::optional<int> n = text.isEmpty() ? std::optional<int>(0) : wholeNumber(Edit_Estabel);
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {n.value_or(0)});
+    QSqlQuery q = establishmentName(m_company, n.value_or(0));
     if (!n || !q.next()) {
         m_watch->refuse(Edit_Estabel, kMsgEstabel);
         return false;
@@ -366,10 +367,7 @@ bool DisciplinaryRecordWindow::Edit_FuncNroExit()
     const QString text = Edit_FuncNro->text().trimmed();
     const std::optional<int> n = text.isEmpty() ? std::optional<int>(0) : wholeNumber(Edit_FuncNro);
     // Only employees whose category exists, as the register's look-ups list them.
-    QSqlQuery q = m_company.query(
-        QStringLiteral("SELECT F.NOME, F.NOMEFOTO, C.DESIGNACAO FROM FUNC F INNER JOIN SQSSALSTANDARD.CATEGORIAS C "
-                       "ON C.CODIGO = F.CATEGORIA WHERE F.ESTABEL = ? AND F.CODIGO = ?"),
-        {m_estabel, n.value_or(0)});
+    QSqlQuery q = employeeWithCategory(m_company, m_estabel, n.value_or(0));
     if (!n || !q.next()) {
         Messages::error(kMsgFunc);
         m_watch->refocus(Edit_Estabel);
@@ -544,7 +542,7 @@ void DisciplinaryRecordWindow::ProcProcessoClick()
 void DisciplinaryRecordWindow::pickEstablishment()
 {
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+    QSqlQuery q = establishmentsByCode(m_company);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
@@ -557,11 +555,7 @@ void DisciplinaryRecordWindow::pickEstablishment()
 void DisciplinaryRecordWindow::pickEmployee(bool byName)
 {
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(
-        QStringLiteral("SELECT F.CODIGO, F.NOME FROM FUNC F INNER JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = "
-                       "F.CATEGORIA WHERE F.ESTABEL = ? ORDER BY ")
-            + (byName ? QStringLiteral("F.NOME") : QStringLiteral("F.CODIGO")),
-        {m_estabel});
+    QSqlQuery q = establishmentEmployeesWithCategory(m_company, m_estabel, byName);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
@@ -573,12 +567,7 @@ void DisciplinaryRecordWindow::pickEmployee(bool byName)
 
 void DisciplinaryRecordWindow::NBClick()
 {
-    const bool there = m_codigo > 0
-                       && m_company
-                                  .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                          {m_estabel, m_codigo})
-                                  .toInt()
-                              > 0;
+    const bool there = m_codigo > 0 && employeeExists(m_company, m_estabel, m_codigo);
     if (!there) {
         NB->setCurrentIndex(0);
         return;

@@ -1,4 +1,5 @@
 #include "employees/ui/DisciplinaryReportWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -67,10 +68,7 @@ DisciplinaryReportWindow::DisciplinaryReportWindow(Database &company, QWidget *o
     auto lookup = [this](QLineEdit *edit, const QString &text, const QKeySequence &key, bool employee, bool byName) {
         connect(addFieldAction(edit, text, key), &QAction::triggered, this, [this, edit, employee, byName] {
             QList<QStringList> rows;
-            QSqlQuery q = employee
-                              ? m_company.query(QStringLiteral("SELECT CODIGO, NOME, ESTABEL FROM FUNC ORDER BY ")
-                                                + (byName ? QStringLiteral("NOME") : QStringLiteral("CODIGO")))
-                              : m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+            QSqlQuery q = employee ? employeesByCode(m_company, byName) : establishmentsByCode(m_company);
             while (q.next())
                 rows << (employee ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
                                   : QStringList{q.value(0).toString(), q.value(1).toString()});
@@ -155,8 +153,7 @@ void DisciplinaryReportWindow::FormShow()
     }
     m_pathFoto = session().PathFoto;
     try {
-        const QVariant p = m_company.scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                            {session().AnoTrabalho});
+        const QVariant p = yearPhotoFolder(m_company, session().AnoTrabalho);
         if (p.isValid() && !p.isNull())
             m_pathFoto = p.toString();
         TipoOrdenacao();

@@ -1,4 +1,5 @@
 #include "employees/ui/EmployeeConsultWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -267,11 +268,10 @@ void EmployeeConsultWindow::FormShow()
     m_range.ano = s.AnoTrabalho;
     m_pathFoto = s.PathFoto;
     try {
-        const QVariant p = m_company.scalar(QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                            {s.AnoTrabalho});
+        const QVariant p = yearPhotoFolder(m_company, s.AnoTrabalho);
         if (p.isValid() && !p.isNull())
             m_pathFoto = p.toString();
-        QSqlQuery e = m_company.query(QStringLiteral("SELECT MIN(CODIGO), MAX(CODIGO) FROM ESTABEL"));
+        QSqlQuery e = establishmentBounds(m_company);
         if (e.next()) {
             m_range.estabel1 = e.value(0).toInt();
             m_range.estabel2 = e.value(1).toInt();
@@ -313,9 +313,7 @@ void EmployeeConsultWindow::closeEvent(QCloseEvent *e)
 void EmployeeConsultWindow::pick(QLineEdit *field, bool employee, bool byName)
 {
     QList<QStringList> rows;
-    QSqlQuery q = employee ? m_company.query(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY ")
-                                             + (byName ? QStringLiteral("NOME") : QStringLiteral("CODIGO")))
-                           : m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+    QSqlQuery q = employee ? employeesByEstablishment(m_company, byName) : establishmentsByCode(m_company);
     while (q.next())
         rows << (employee ? QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()}
                           : QStringList{q.value(0).toString(), q.value(1).toString()});
@@ -375,11 +373,7 @@ void EmployeeConsultWindow::reopenBrowse()
 {
     m_rows.clear();
     m_browse->removeRows(0, m_browse->rowCount());
-    QSqlQuery q = m_company.query(
-        QStringLiteral(
-            "SELECT ESTABEL, CODIGO, NOME, TIPOFUNC, NOMEFOTO, CATEGORIA FROM FUNC WHERE ESTABEL BETWEEN ? AND ? "
-            "AND CODIGO BETWEEN ? AND ? AND (ACTUAL IS NULL OR ACTUAL <> 'D') ORDER BY ESTABEL, CODIGO"),
-        {m_range.estabel1, m_range.estabel2, m_range.codigo1, m_range.codigo2});
+    QSqlQuery q = employeesInRange(m_company, m_range.estabel1, m_range.estabel2, m_range.codigo1, m_range.codigo2);
     while (q.next()) {
         m_rows << BrowseRow{q.value(0).toInt(), q.value(1).toInt(), q.value(4).toString(), q.value(5).toInt(),
                             q.value(2).toString()};

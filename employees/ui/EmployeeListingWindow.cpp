@@ -1,4 +1,5 @@
 #include "employees/ui/EmployeeListingWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -347,8 +348,7 @@ void EmployeeListingWindow::FormShow()
         const Session &s = session();
         m_pathFoto = s.PathFoto;
         if (m_member.photoFromParGer) {
-            const QVariant p = m_company.scalar(
-                QStringLiteral("SELECT PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho});
+            const QVariant p = yearPhotoFolder(m_company, s.AnoTrabalho);
             m_pathFoto = p.isNull() ? QString() : p.toString();
         }
     } catch (const Error &e) {
@@ -486,8 +486,7 @@ bool EmployeeListingWindow::fieldExit(QLineEdit *field)
 void EmployeeListingWindow::pickCostCentre(QLineEdit *field)
 {
     QList<QStringList> list;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = ? ORDER BY CODIGO"),
-                                  {session().AnoTrabalho});
+    QSqlQuery q = yearCostCentres(m_company, session().AnoTrabalho);
     while (q.next())
         list << QStringList{q.value(0).toString(), q.value(1).toString()};
     bool cancelled = false;

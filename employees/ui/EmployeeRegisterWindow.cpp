@@ -1,4 +1,6 @@
 #include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
+#include "employees/store/FieldLookupStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -470,8 +472,8 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
     Database *pay = DTDATABASE().SALARIOS.get();
     for (Dataset *ds : {&m_grelha, &m_lista, &m_alfa})
         ds->setDatabase(pay);
-    m_lista.setSql(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY CODIGO"));
-    m_alfa.setSql(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY NOME"));
+    m_lista.setSql(employeesByCodeSql());
+    m_alfa.setSql(employeesByNameSql());
     m_model = new DatasetModel(m_grelha, this);
     m_model->setColumns({QStringLiteral("TIPOFUNC"), QStringLiteral("ACTUAL"), QStringLiteral("ESTABEL"),
                          QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("SIGLA")});
@@ -796,12 +798,7 @@ void EmployeeRegisterWindow::OpenFuncGrelha()
         return;
     m_showing = true;
     m_grelha.close();
-    QString sql =
-        QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC");
-    if (!m_filter.isEmpty())
-        sql += QStringLiteral(" WHERE ACTUAL = :WActual");
-    sql += QStringLiteral(" ORDER BY ESTABEL, CODIGO");
-    m_grelha.setSql(sql);
+    m_grelha.setSql(registerGridSql(!m_filter.isEmpty()));
     if (!m_filter.isEmpty())
         m_grelha.setParam(QStringLiteral("WActual"), m_filter);
     m_grelha.setDisplayLabel(QStringLiteral("TIPOFUNC"), QStringLiteral("TP"));

@@ -1,3 +1,4 @@
+#include "employees/store/EmployeeLookupsStore.h"
 #include "employees/ui/RegisterPages.h"
 
 #include "data/DataModules.h"
@@ -337,12 +338,7 @@ void FixedTransactionsPage::Edit_TrsNroExit()
     QString refused;
     if (estabel == 0 || codigo == 0)
         refused = kMsgSemFuncionario;
-    else if (m_form.company()
-                 .scalar(
-                     QStringLiteral("SELECT COUNT(*) FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?"),
-                     {estabel, codigo, m_trsNro})
-                 .toInt()
-             > 0)
+    else if (hasFixedTransaction(m_form.company(), estabel, codigo, m_trsNro))
         refused = kMsgTrsExiste;
     if (!refused.isEmpty()) {
         Messages::error(refused);

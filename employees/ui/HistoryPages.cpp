@@ -1,4 +1,5 @@
 #include "employees/ui/HistoryPages.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -227,8 +228,7 @@ TrainingPage::TrainingPage(EmployeeRegisterWindow &form) : m_form(form)
     auto *v = new QVBoxLayout(m_widget);
     DBGridFormacao = readOnlyGrid(m_widget, QStringLiteral("DBGridFormacao"));
     m_actions.setDatabase(&m_form.company());
-    m_actions.setSql(QStringLiteral("SELECT * FROM FUNCFORMACAO WHERE ESTABEL = :WESTABEL AND CODIGO = :WCODIGO "
-                                    "ORDER BY ESTABEL, CODIGO, SEQUENCIAL"));
+    m_actions.setSql(trainingActionsSql());
     auto *model = new DatasetModel(m_actions, DBGridFormacao);
     const std::pair<const char *, const char *> columns[] = {{"NOMEACCAO", "Nome da Acção"},
                                                              {"TEMPO", "Duração (Hrs)"},

@@ -1,4 +1,5 @@
 #include "employees/ui/HoursBankWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -255,7 +256,7 @@ void HoursBankWindow::FormShow()
         for (Dataset *ds : {&t.CATEGORIAS, &t.HABILITACOES, &t.PROFISSOES, &t.ESTABEL})
             if (!ds->isOpen())
                 ds->open();
-        const QVariant first = company().scalar(QStringLiteral("SELECT MIN(CODIGO) FROM ESTABEL"));
+        const QVariant first = firstEstablishment(company());
         if (!first.isNull())
             m_estabel = first.toInt();
         Edit_Estabel->setText(QString::number(m_estabel));
@@ -375,8 +376,7 @@ bool HoursBankWindow::Edit_CodigoExit()
         return false;
     }
     try {
-        const QVariant nome =
-            company().scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {m_estabel, *n});
+        const QVariant nome = employeeName(company(), m_estabel, *n);
         if (nome.isNull()) {
             Messages::show(kMsgInsiraFuncionario);
             LabelNome->clear();
@@ -424,10 +424,7 @@ void HoursBankWindow::showSums()
 void HoursBankWindow::ShowFunc()
 {
     Informacao->showInfo(readEmployeeInfo(company(), m_estabel, m_codigo, session().DataProc.date()));
-    const QString nomeFoto =
-        company()
-            .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {m_estabel, m_codigo})
-            .toString();
+    const QString nomeFoto = employeePhotoName(company(), m_estabel, m_codigo).toString();
     showEmployeePhoto(Foto, m_pathFoto, nomeFoto);
 }
 

@@ -1,4 +1,5 @@
 #include "employees/ui/RangeFields.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/Database.h"
 #include "employees/store/HoursReceiptsStore.h"
@@ -43,11 +44,8 @@ void RangeFields::start(QWidget *form, Database &company, EmployeeRange &range) 
     const payroll::Bounds estab = payroll::establishmentBounds(company);
     range.estabel1 = estab.found ? estab.first : 1;
     range.estabel2 = estab.found ? estab.last : 1;
-    const QString codes = QStringLiteral(" FROM FUNC WHERE ESTABEL BETWEEN ? AND ?");
-    range.codigo1 =
-        company.scalar(QStringLiteral("SELECT MIN(CODIGO)") + codes, {range.estabel1, range.estabel2}).toInt();
-    range.codigo2 =
-        company.scalar(QStringLiteral("SELECT MAX(CODIGO)") + codes, {range.estabel1, range.estabel2}).toInt();
+    range.codigo1 = firstEmployeeCode(company, range.estabel1, range.estabel2);
+    range.codigo2 = lastEmployeeCode(company, range.estabel1, range.estabel2);
     payroll::addEstablishmentLookup(form, company, estabel1);
     payroll::addEstablishmentLookup(form, company, estabel2);
     payroll::addEmployeeLookups(form, company, codigo1, QStringLiteral("Localizar"));

@@ -1,4 +1,5 @@
 #include "employees/ui/ReceiptsIssueWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -149,11 +150,9 @@ void ReceiptsIssueWindow::FormShow()
         m_range.month = s.DataProc.date().month();
         m_rangeFields->start(this, company(), m_range);
         m_func.setDatabase(&company());
-        m_func.setSql(QStringLiteral("SELECT * FROM FUNC WHERE ESTABEL BETWEEN :WEstabel1 AND :WEstabel2 "
-                                     "AND CODIGO BETWEEN :WCodigo1 AND :WCodigo2 ORDER BY CODIGO"));
+        m_func.setSql(employeesInRangeSql());
         reopenEmployees();
-        if (company().scalar(QStringLiteral("SELECT COUNT(*) FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho}).toInt()
-            == 0)
+        if (yearLetterheadRows(company(), s.AnoTrabalho) == 0)
             Messages::error(kMsgSemIdentificacao);
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -271,10 +270,7 @@ void ReceiptsIssueWindow::BotPrintClick()
         rq.reprint = ChkReimpressao->isChecked();
         rq.util = s.UtilActual;
         rq.empNro = s.EmpNroActual;
-        QSqlQuery q = company().query(
-            QStringLiteral("SELECT RECIBOVIA1, RECIBOVIA2, RECIBOVIA3, RECIBOVIA4, RECIBOVIA5, RECIBOVIA6, RECIBOVIA7, "
-                           "RECIBOVIA8, PATHFOTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-            {s.AnoTrabalho});
+        QSqlQuery q = yearReceiptCaptions(company(), s.AnoTrabalho);
         if (q.next()) {
             for (int i = 0; i < 8; ++i)
                 rq.captions << q.value(i).toString();

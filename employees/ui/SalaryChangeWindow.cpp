@@ -1,4 +1,5 @@
 #include "employees/ui/SalaryChangeWindow.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -100,7 +101,7 @@ SalaryChangeWindow::SalaryChangeWindow(QWidget *owner) : SystemForm(owner)
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
     m_simula.setDatabase(&company());
-    m_simula.setSql(QStringLiteral("SELECT * FROM SIMULAFUNC WHERE UTIL = :WUtil ORDER BY CODIGO"));
+    m_simula.setSql(employees::salarySimulationSql());
     auto *model = new DatasetModel(m_simula, DBGrid1);
     const std::pair<const char *, const char *> cols[] = {{"ESTABEL", "Est.Nº"},
                                                           {"CODIGO", "Código"},
@@ -213,8 +214,8 @@ void SalaryChangeWindow::FormShow()
         for (Dataset *ds : {&t.CATEGORIAS, &t.HABILITACOES, &t.PROFISSOES, &t.ESTABEL})
             if (!ds->isOpen())
                 ds->open();
-        const QVariant first = company().scalar(QStringLiteral("SELECT MIN(CODIGO) FROM ESTABEL"));
-        const QVariant last = company().scalar(QStringLiteral("SELECT MAX(CODIGO) FROM ESTABEL"));
+        const QVariant first = employees::firstEstablishment(company());
+        const QVariant last = employees::lastEstablishment(company());
         m_sel.estabel1 = first.isNull() ? 1 : first.toInt();
         m_sel.estabel2 = last.isNull() ? 1 : last.toInt();
         m_sel.codigo1 = 1;
@@ -304,10 +305,7 @@ void SalaryChangeWindow::Edit_FuncNroChange()
     const int codigo = m_simula.value(QStringLiteral("CODIGO")).toInt();
     try {
         Informacao->showInfo(readEmployeeInfo(company(), estabel, codigo, session().DataProc.date()));
-        const QString nomeFoto =
-            company()
-                .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo})
-                .toString();
+        const QString nomeFoto = employees::employeePhotoName(company(), estabel, codigo).toString();
         showEmployeePhoto(Foto, m_pathFoto, nomeFoto);
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -434,7 +432,7 @@ void SalaryChangeWindow::ProcuraNumericaClick(QLineEdit *target)
 {
     QList<QStringList> rows;
     try {
-        QSqlQuery q = company().query(QStringLiteral("SELECT CODIGO, NOME, ESTABEL FROM FUNC ORDER BY CODIGO"));
+        QSqlQuery q = employees::employeesByCode(company(), false);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
     } catch (const Error &e) {
@@ -453,7 +451,7 @@ void SalaryChangeWindow::ProcuraAlfabeticaClick(QLineEdit *target)
 {
     QList<QStringList> rows;
     try {
-        QSqlQuery q = company().query(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY NOME"));
+        QSqlQuery q = employees::employeesByEstablishment(company(), true);
         while (q.next())
             rows << QStringList{q.value(2).toString(), q.value(1).toString(), q.value(0).toString()};
     } catch (const Error &e) {

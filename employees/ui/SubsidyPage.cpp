@@ -134,10 +134,7 @@ void SubsidyPage::load()
         QStringList columns;
         for (const auto &[column, e] : m_inputs)
             columns << column;
-        QSqlQuery q = m_form.company().query(
-            QStringLiteral("SELECT %1 FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1")
-                .arg(columns.join(QStringLiteral(", "))),
-            {estabel, codigo});
+        QSqlQuery q = subsidyPlanColumns(m_form.company(), estabel, codigo, columns);
         if (!q.next())
             return;
         for (int i = 0; i < m_inputs.size(); ++i) {
@@ -183,9 +180,7 @@ bool SubsidyPage::save(QLineEdit *e)
         value = e->text().trimmed().toInt();
     }
     try {
-        m_form.company().exec(
-            QStringLiteral("UPDATE FUNCSUBSID SET %1 = ? WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1").arg(column),
-            {value, estabel, codigo});
+        writeSubsidyPlanColumn(m_form.company(), estabel, codigo, column, value);
     } catch (const Error &err) {
         Messages::error(err.message());
     }

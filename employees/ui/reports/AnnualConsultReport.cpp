@@ -1,4 +1,5 @@
 #include "employees/ui/reports/AnnualConsultReport.h"
+#include "employees/store/ReportRowsStore.h"
 
 #include "data/Database.h"
 #include "platform/Format.h"
@@ -17,12 +18,7 @@ PageModel layoutHoursMap(Database &company, const HoursMapSelection &sel, const 
                          const QString &companyName)
 {
     // The employees with a movement in the period and their movements, in one ordered read.
-    QSqlQuery q = company.query(
-        QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, B.DATA, B.DESIGNACAO, B.NHORAS, B.TIPO, B.NHORAS_SALDO "
-                       "FROM FUNC F JOIN FUNCBANCOHORAS B ON B.ESTABEL = F.ESTABEL AND B.CODIGO = F.CODIGO "
-                       "WHERE B.DATA >= ? AND B.DATA <= ? AND F.ESTABEL BETWEEN ? AND ? AND F.CODIGO BETWEEN ? AND ? "
-                       "ORDER BY F.ESTABEL, F.CODIGO, B.DATA, B.TIPO"),
-        {sel.data1, sel.data2, sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2});
+    QSqlQuery q = hoursMapRows(company, sel.data1, sel.data2, sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2);
     VectorRowSource rows({QStringLiteral("KEY"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"),
                           QStringLiteral("NOME"), QStringLiteral("DATA"), QStringLiteral("DESIGNACAO"),
                           QStringLiteral("NHORAS"), QStringLiteral("TIPO"), QStringLiteral("SALDO")});

@@ -1,4 +1,5 @@
 #include "employees/ui/reports/ChangeLogReport.h"
+#include "employees/store/ReportRowsStore.h"
 
 #include "data/Database.h"
 #include "employees/store/ChangeLogStore.h"
@@ -25,15 +26,8 @@ PageModel ChangeLogReport::layout(Database &company, const LogReportContext &c)
 {
     // Every program of the payroll application; the name is the employee's of the entry's
     // own establishment.
-    QString sql =
-        QStringLiteral("SELECT L.UTIL, L.DATAHORA, L.ESTABEL, L.ENTIDADE, F.NOME, L.ASSUNTO_SIGLA, L.ASSUNTO "
-                       "FROM QARNGERAL.LOGGERAL L LEFT JOIN FUNC F ON F.ESTABEL = L.ESTABEL AND F.CODIGO = L.ENTIDADE "
-                       "WHERE L.EMPNRO = ? AND L.APLICACAO = ? AND L.DATAHORA >= ? AND L.DATAHORA < ?");
-    if (!c.historico)
-        sql += QStringLiteral(" AND (L.HISTORICO IS NULL OR L.HISTORICO <> 'S')");
-    sql += QStringLiteral(" ORDER BY L.DATAHORA, L.UTIL");
-    SqlRowSource rows(company.query(sql, {c.empNro, kLogAplicacao, QDateTime(c.period.start, QTime(0, 0)),
-                                          QDateTime(c.period.end.addDays(1), QTime(0, 0))}));
+    SqlRowSource rows(changeLogReportRows(company, c.empNro, kLogAplicacao, QDateTime(c.period.start, QTime(0, 0)),
+                                          QDateTime(c.period.end.addDays(1), QTime(0, 0)), c.historico));
 
     Report rep(QStringLiteral("Alterações Críticas em Salários"));
     rep.page.orientation = Orientation::Landscape;

@@ -1,4 +1,5 @@
 #include "employees/ui/reports/DisciplinaryReport.h"
+#include "employees/store/ReportRowsStore.h"
 
 #include "data/Database.h"
 #include "data/Session.h"
@@ -27,29 +28,23 @@ constexpr double kWidth = 190.0;
 
 QList<ListingEmployee> listingEmployees(Database &company, const DisciplinaryListing &sel)
 {
-    QString sql =
-        QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.NOMEFOTO, F.ACTUAL, F.TIPOFUNC, C.DESIGNACAO FROM FUNC F "
-                       "INNER JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
-                       "WHERE F.ESTABEL BETWEEN ? AND ? AND F.CODIGO BETWEEN ? AND ?");
-    QVariantList values{sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2};
+    QString situation;
     switch (sel.situation) {
     case DisciplinaryListing::Situation::Activos:
-        values << QStringLiteral("S");
+        situation = QStringLiteral("S");
         break;
     case DisciplinaryListing::Situation::Inactivos:
-        values << QStringLiteral("N");
+        situation = QStringLiteral("N");
         break;
     case DisciplinaryListing::Situation::Demitidos:
-        values << QStringLiteral("D");
+        situation = QStringLiteral("D");
         break;
     case DisciplinaryListing::Situation::Todos:
         break;
     }
-    if (values.size() == 5)
-        sql += QStringLiteral(" AND F.ACTUAL = ?");
-    sql += sel.byName ? QStringLiteral(" ORDER BY F.ESTABEL, F.NOME") : QStringLiteral(" ORDER BY F.ESTABEL, F.CODIGO");
     QList<ListingEmployee> out;
-    QSqlQuery q = company.query(sql, values);
+    QSqlQuery q =
+        disciplinaryEmployees(company, sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2, situation, sel.byName);
     while (q.next())
         out << ListingEmployee{q.value(0).toInt(),    q.value(1).toInt(),    q.value(2).toString(),
                                q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
@@ -74,11 +69,8 @@ PageModel DisciplinaryReport::layout(Database &company, const DisciplinaryListin
                              QStringLiteral("DATA"), QStringLiteral("MEMO")});
     QSet<QPair<int, int>> withEntries;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral(
-                "SELECT ESTABEL, CODIGO, FASE, DATA, MEMO FROM FUNCPDISCIPLINAR WHERE ESTABEL BETWEEN ? AND ? "
-                "AND CODIGO BETWEEN ? AND ? AND FASE BETWEEN 1 AND 4 ORDER BY ESTABEL, CODIGO, PROCNRO, FASE, DATA"),
-            {selection.estabel1, selection.estabel2, selection.codigo1, selection.codigo2});
+        QSqlQuery q =
+            disciplinaryEntries(company, selection.estabel1, selection.estabel2, selection.codigo1, selection.codigo2);
         while (q.next()) {
             const QString memo =
                 q.value(4).isNull() ? QString() : memoPlainText(QString::fromUtf8(q.value(4).toByteArray()));

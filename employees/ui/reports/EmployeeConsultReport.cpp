@@ -1,4 +1,5 @@
 #include "employees/ui/reports/EmployeeConsultReport.h"
+#include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/Database.h"
 #include "employees/store/AnnualConsultStore.h"
@@ -73,13 +74,7 @@ PageModel EmployeeConsultReport::layout(Database &company, const AnnualReportCon
                       positive(h.hrsExtras, false), positive(h.valExtras, true)});
     }
     const QList<MonthFigures> months = employeeMonths(company, c.user, c.ano, c.estabel, c.funcnro);
-    const QString categoria =
-        c.categoria == 0
-            ? QString()
-            : company
-                  .scalar(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = ?"),
-                          {c.categoria})
-                  .toString();
+    const QString categoria = c.categoria == 0 ? QString() : categoryDesignation(company, c.categoria).toString();
 
     Report rep(QStringLiteral("Análise Anual do Funcionário"));
     rep.page.orientation = Orientation::Landscape;

@@ -1,4 +1,5 @@
 #include "employees/ui/reports/HoursReceiptReport.h"
+#include "employees/store/ReportRowsStore.h"
 
 #include "data/Database.h"
 #include "platform/Format.h"
@@ -29,10 +30,9 @@ HoursPrintData loadHoursPrintData(Database &company, const QString &util, int em
 {
     HoursPrintData d;
     d.pathFoto = pathFoto;
-    d.companyFound =
-        !company.scalar(QStringLiteral("SELECT 1 FROM QARNGERAL.EMPRESAS WHERE EMPNRO = ?"), {empNro}).isNull();
+    d.companyFound = hoursPrintCompanyFound(company, empNro);
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT DOCNRO, VIA FROM BNCHORAS_IMPR WHERE UTIL = ?"), {util});
+        QSqlQuery q = hoursPrintCopies(company, util);
         while (q.next())
             d.copies.push_back(HoursPrintCopy{q.value(0).toInt(), q.value(1).toString()});
     }
@@ -46,16 +46,7 @@ HoursPrintData loadHoursPrintData(Database &company, const QString &util, int em
         return captionIndex(a.via) < captionIndex(b.via);
     });
     {
-        QSqlQuery q = company.query(
-            QStringLiteral(
-                "SELECT R.RECNRO, R.DATA, R.ESTNRO, R.FUNCNRO, R.ABONOS, R.DESCONTOS, R.SALDO, F.ESTABEL, "
-                "F.NOME, F.CONTRIB, F.BENEFICIARIO, F.NOMEFOTO, E.CODIGO, E.SEGURADORA, E.APOLICE, C.DESIGNACAO "
-                "FROM RECMAS_BNCHORAS R "
-                "LEFT JOIN FUNC F ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO "
-                "LEFT JOIN ESTABEL E ON E.CODIGO = F.ESTABEL "
-                "LEFT JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
-                "WHERE R.RECNRO IN (SELECT DOCNRO FROM BNCHORAS_IMPR WHERE UTIL = ?)"),
-            {util});
+        QSqlQuery q = hoursPrintReceipts(company, util);
         while (q.next()) {
             HoursReceiptDoc r;
             r.recnro = q.value(0).toInt();
@@ -80,10 +71,7 @@ HoursPrintData loadHoursPrintData(Database &company, const QString &util, int em
         }
     }
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT RECNRO, DATA, TIPO, DESIGNACAO, NHORAS FROM RECDET_BNCHORAS WHERE RECNRO IN "
-                           "(SELECT DOCNRO FROM BNCHORAS_IMPR WHERE UTIL = ?) ORDER BY RECNRO, DATA, TIPO"),
-            {util});
+        QSqlQuery q = hoursPrintLines(company, util);
         while (q.next()) {
             const auto it = d.receipts.find(q.value(0).toInt());
             if (it != d.receipts.end())
@@ -239,6 +227,35 @@ PageModel layoutHoursReceipts(const HoursPrintData &data, const std::vector<Lett
     ft.line({w - 55, 31}, {w, 31}, 0.2);
     ft.label(QStringLiteral("Assinatura Encarregado"), {w - 55, 32, 55, 4}, small).aligned(Align::Center);
     return rep.layout();
+}
+
+HoursPrintRun PrintReciboPaisagem(Database &company, const HoursPrintRequest &rq,
+                                  const std::function<bool(const report::PageModel &)> &show)
+{
+    HoursPrintRun run;
+    const QList<int> receipts = hoursReceiptsToPrint(company, rq.range, rq.reprint);
+    run.receipts = static_cast<int>(receipts.size());
+    run.copies = writeHoursPrintRows(company, rq.util, receipts, rq.captions);
+    struct Cleanup
+    {
+        Database &db;
+        const QString &util;
+        ~Cleanup()
+        {
+            try {
+                deleteHoursPrintRows(db, util);
+            } catch (...) {
+            }
+        }
+    } cleanup{company, rq.util};
+    const HoursPrintData data = loadHoursPrintData(company, rq.util, rq.empNro, rq.captions, rq.pathFoto);
+    const report::PageModel pages = layoutHoursReceipts(data, rq.letterhead, rq.photos);
+    if (run.copies == 0 || !show)
+        return run;
+    run.delivered = show(pages);
+    if (run.delivered)
+        markHoursReceiptsPrinted(company, receipts);
+    return run;
 }
 
 } // namespace zz::employees

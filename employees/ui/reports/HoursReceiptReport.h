@@ -3,12 +3,14 @@
 #pragma once
 
 #include "data/Letterhead.h"
+#include "employees/store/HoursReceiptsStore.h"
 #include "platform/report/PageModel.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -65,6 +67,29 @@ HoursPrintData loadHoursPrintData(Database &company, const QString &util, int em
 // The copies laid out; no copies, no pages. `photos`: the session's ImprimeFotografia.
 report::PageModel layoutHoursReceipts(const HoursPrintData &data, const std::vector<LetterheadParams> &letterhead,
                                       bool photos);
+
+// PrintReciboPaisagem: selects the receipts, writes the user's print rows, lays the copies
+// out and hands them to `show` (the preview), which tells whether they were printed or
+// saved; only then are the receipts marked printed. The print rows go in any case.
+struct HoursPrintRun
+{
+    int receipts = 0;
+    int copies = 0;
+    bool delivered = false;
+};
+struct HoursPrintRequest
+{
+    HoursReceiptRange range;
+    bool reprint = false;
+    QString util;
+    int empNro = 0;
+    QStringList captions; // RECIBOVIA1 .. RECIBOVIA8
+    QString pathFoto;
+    std::vector<LetterheadParams> letterhead;
+    bool photos = false; // the session's ImprimeFotografia
+};
+HoursPrintRun PrintReciboPaisagem(Database &company, const HoursPrintRequest &request,
+                                  const std::function<bool(const report::PageModel &)> &show);
 
 } // namespace zz::employees
 
