@@ -7,8 +7,8 @@
 // (goal: within 1.5x in time and in peak memory); and the raw ratio, to that layout plus the
 // same tables read through RawFloor (goal: within 2x on SQLite, 3x on PostgreSQL).
 #include "BenchSupport.h"
-#include "employees/ListingReports.h"
-#include "employees/Listings.h"
+#include "employees/ui/reports/EmployeeListingReports.h"
+#include "employees/store/ListingsStore.h"
 #include "platform/Error.h"
 #include "platform/report/Output.h"
 

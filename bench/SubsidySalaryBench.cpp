@@ -8,8 +8,8 @@
 // SQLite, 3x on PostgreSQL.
 //   zz_bench_SubsidySalaryBench --benchmark_counters_tabular=true
 #include "BenchSupport.h"
-#include "employees/SalaryChange.h"
-#include "employees/SubsidyPlan.h"
+#include "employees/store/SalaryChangeStore.h"
+#include "employees/store/SubsidyPlanStore.h"
 
 
 namespace {

@@ -4,11 +4,11 @@
 #include "install/demo/DemoSupport.h"
 
 #include "data/Database.h"
-#include "employees/ChangeLog.h"
-#include "employees/DisciplinaryDocs.h"
-#include "employees/FixedTransactions.h"
-#include "employees/History.h"
-#include "employees/HoursBank.h"
+#include "employees/store/ChangeLogStore.h"
+#include "employees/store/DisciplinaryDocsStore.h"
+#include "employees/store/FixedTransactionsStore.h"
+#include "employees/store/HistoryStore.h"
+#include "employees/store/HoursBankStore.h"
 
 namespace zz::demo {
 

@@ -1,9 +1,9 @@
 // The annual employee consult: a line's hours by the shared absence rule, the run into the
 // user's month rows (all or nothing), the chart points and tables, the annual report and the
 // window's checks, browse and tabs.
-#include "employees/AnnualConsult.h"
-#include "employees/SALP034.h"
-#include "employees/SALPR034.h"
+#include "employees/store/AnnualConsultStore.h"
+#include "employees/ui/EmployeeConsultWindow.h"
+#include "employees/ui/reports/EmployeeConsultReport.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 
@@ -216,7 +216,7 @@ TEST_F(AnnualConsult, TheReportListsEveryPayslipAndTheYearsSummary)
     c.estabel = 1;
     c.funcnro = 5;
     c.nome = QStringLiteral("Eva");
-    const report::PageModel m = TSALFPR034::layout(db, c);
+    const report::PageModel m = EmployeeConsultReport::layout(db, c);
     const QStringList t = m.allTexts();
     EXPECT_TRUE(t.contains(QStringLiteral("Análise Anual por Funcionário")));
     EXPECT_TRUE(t.contains(QStringLiteral("259,0")));
@@ -244,7 +244,7 @@ TEST_F(AnnualConsult, TheWindowRefusesBadRangesBrowsesTheActiveAndShowsTheTabs)
                     {{QStringLiteral("ACEDER"), QStringLiteral("S")}, {QStringLiteral("IMPRIMIR"), QStringLiteral("S")}});
     payslip(5, 12, "S", 250, {{702, 2, "Hrs", 30}});
     payslip(6, 12, "S", 250, {});
-    TSALF034 w(db);
+    EmployeeConsultWindow w(db);
     report::PageModel printed;
     w.previewSink = [&](const report::PageModel &m) { printed = m; };
     w.show();
@@ -292,7 +292,7 @@ TEST_F(AnnualConsult, WithoutThePrintRightThePrintButtonIsHidden)
 {
     s.rights.insert(QStringLiteral("Consulta de Funcionarios"),
                     {{QStringLiteral("ACEDER"), QStringLiteral("S")}, {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}});
-    TSALF034 w(db);
+    EmployeeConsultWindow w(db);
     w.show();
     w.runFormActivate();
     EXPECT_FALSE(w.BotPrint->isVisible());

@@ -1,8 +1,8 @@
 // The change-log window: its period, list, marking seen with the approval, deletions,
 // rights, and the report.
-#include "employees/ChangeLogReview.h"
-#include "employees/SALPLOG.h"
-#include "employees/SALPRLOG.h"
+#include "employees/store/ChangeLogReviewStore.h"
+#include "employees/ui/ChangeLogWindow.h"
+#include "employees/ui/reports/ChangeLogReport.h"
 #include "platform/Error.h"
 #include "tests/employees/EmployeesFixture.h"
 
@@ -47,7 +47,7 @@ protected:
     {
         return s.general->scalar(QStringLiteral("SELECT COUNT(*) FROM LOGGERAL WHERE ") + where).toInt();
     }
-    void open(zz::TSALFLOG &w)
+    void open(zz::ChangeLogWindow &w)
     {
         w.terminate = [] {};
         w.show();
@@ -61,7 +61,7 @@ protected:
             QApplication::processEvents();
     }
     // "UTIL/DETAIL" of the listed entries.
-    static QStringList listed(zz::TSALFLOG &w)
+    static QStringList listed(zz::ChangeLogWindow &w)
     {
         QStringList out;
         zz::Dataset &l = w.list();
@@ -70,7 +70,7 @@ protected:
                        .arg(l.value(r, l.fieldIndex(QStringLiteral("DETAIL"))).toInt());
         return out;
     }
-    static bool select(zz::TSALFLOG &w, const char *util, int detail)
+    static bool select(zz::ChangeLogWindow &w, const char *util, int detail)
     {
         return w.list().locate(QStringLiteral("UTIL;DETAIL"), {QString::fromLatin1(util), detail});
     }
@@ -101,7 +101,7 @@ TEST_F(LogWindow, ThePeriodTakesItsWholeLastDayAndTheSeenOnlyWithTheHistory)
     add("DEMO", 4, QDateTime(QDate(2024, 2, 29), QTime(23, 59)), 1, 4);
     add("OUTRO", 1, QDateTime(QDate(2024, 3, 15), QTime(9, 0)), 1, 7);
     allowApproval(true);
-    zz::TSALFLOG w(s.payroll());
+    zz::ChangeLogWindow w(s.payroll());
     open(w);
     EXPECT_EQ(w.Edit_Data1->text(), QStringLiteral("01/03/2024"));
     EXPECT_EQ(w.Edit_Data2->text(), QStringLiteral("31/03/2024"));
@@ -134,7 +134,7 @@ TEST_F(LogWindow, MarkingTheLastUnseenEntryApprovesTheEmployee)
     add("DEMO", 2, when.addSecs(60), 1, 4, QString());  // VISTO_UTIL empty
     add("DEMO", 3, when.addSecs(120), 2, 7);
     allowApproval(true);
-    zz::TSALFLOG w(s.payroll());
+    zz::ChangeLogWindow w(s.payroll());
     open(w);
     ASSERT_EQ(listed(w).size(), 3);
     ASSERT_TRUE(select(w, "DEMO", 1));
@@ -167,7 +167,7 @@ TEST_F(LogWindow, ARefusedApprovalLeavesTheEntryUnseen)
         s.payroll().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON FUNC BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     }
     allowApproval(true);
-    zz::TSALFLOG w(s.payroll());
+    zz::ChangeLogWindow w(s.payroll());
     open(w);
     ASSERT_TRUE(select(w, "DEMO", 1));
     w.BotOkClick();
@@ -184,7 +184,7 @@ TEST_F(LogWindow, DeletionsTakeOnlySeenEntriesAndTheCurrentUsersForAll)
     add("DEMO", 3, QDateTime(QDate(2023, 5, 1), QTime(8, 0)), 1, 4, QStringLiteral("DEMO"));  // another period
     add("OUTRO", 1, when.addSecs(120), 1, 7, QStringLiteral("CHEFE"));  // seen by another user
     allowApproval(true);
-    zz::TSALFLOG w(s.payroll());
+    zz::ChangeLogWindow w(s.payroll());
     open(w);
     w.CheckHistorico->setChecked(true);
     ASSERT_TRUE(select(w, "DEMO", 1));
@@ -214,7 +214,7 @@ TEST_F(LogWindow, WithoutTheApprovalRightNothingCanBeMarkedOrDeleted)
     add("DEMO", 1, QDateTime(QDate(2024, 3, 10), QTime(12, 0)), 1, 4);
     add("DEMO", 2, QDateTime(QDate(2024, 3, 10), QTime(13, 0)), 1, 4, QStringLiteral("DEMO"));
     allowApproval(false);
-    zz::TSALFLOG w(s.payroll());
+    zz::ChangeLogWindow w(s.payroll());
     open(w);
     EXPECT_FALSE(w.BotOk->isVisible());
     EXPECT_FALSE(w.BotDelete->isVisible());
@@ -242,7 +242,7 @@ TEST_F(LogWindow, TheReportNamesEachEntrysEmployeeOfItsOwnEstablishment)
     c.empNro = zz::kDemoCompany;
     c.period = {QDate(2024, 3, 1), QDate(2024, 3, 31)};
     c.companyName = QStringLiteral("Empresa de Demonstração, Lda");
-    const zz::report::PageModel pages = zz::employees::TSALFPRLOG::layout(s.payroll(), c);
+    const zz::report::PageModel pages = zz::employees::ChangeLogReport::layout(s.payroll(), c);
     ASSERT_EQ(pages.pages.size(), 1u);
     QStringList texts;
     QList<double> sede, filial;

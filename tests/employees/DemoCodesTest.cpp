@@ -1,7 +1,7 @@
 // The demo installation gives the register every code its record asks for.
 #include "data/Database.h"
 #include "data/SqlDialect.h"
-#include "employees/FieldChecks.h"
+#include "employees/core/FieldChecks.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDate>

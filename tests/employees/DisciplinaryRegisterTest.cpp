@@ -1,10 +1,10 @@
 // The disciplinary register: entries kept unique by their key, documents copied under names
 // that cannot collide or leave the folder, deletions that take only what belongs to the entry,
 // the window's checks and rights, and the listing's selection.
-#include "employees/DisciplinaryDocs.h"
-#include "employees/SALP037.h"
-#include "employees/SALPR037.h"
-#include "employees/SALSPR037.h"
+#include "employees/store/DisciplinaryDocsStore.h"
+#include "employees/ui/DisciplinaryRecordWindow.h"
+#include "employees/ui/reports/DisciplinaryReport.h"
+#include "employees/ui/DisciplinaryReportWindow.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 
@@ -187,7 +187,7 @@ protected:
                         {{QStringLiteral("ACEDER"), all}, {QStringLiteral("ELIMINAR"), all}, {QStringLiteral("IMPRIMIR"), all}});
     }
     // Walks the first page's inputs as a clerk does.
-    void enter(TSALF037 &w, int cod, const QString &proc, const QString &fase, const QString &date, const QString &memo)
+    void enter(DisciplinaryRecordWindow &w, int cod, const QString &proc, const QString &fase, const QString &date, const QString &memo)
     {
         w.Edit_EstabelEnter();
         w.Edit_Estabel->setText(QStringLiteral("1"));
@@ -209,7 +209,7 @@ protected:
 
 TEST_F(DisciplinaryWindow, AnEntryOnAKeyThatExistsOpensItInsteadOfASecondRow)
 {
-    TSALF037 w(db);
+    DisciplinaryRecordWindow w(db);
     w.show();
     enter(w, 5, QStringLiteral("P"), QStringLiteral("2"), QStringLiteral("07/03/2024"), QStringLiteral("<b>defesa</b>"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 1);
@@ -238,7 +238,7 @@ TEST_F(DisciplinaryWindow, AnEntryOnAKeyThatExistsOpensItInsteadOfASecondRow)
 
 TEST_F(DisciplinaryWindow, ChecksRefuseWhatIsNotAllowed)
 {
-    TSALF037 w(db);
+    DisciplinaryRecordWindow w(db);
     w.show();
     w.Edit_EstabelEnter();
     w.Edit_Estabel->setText(QStringLiteral("99"));
@@ -274,7 +274,7 @@ TEST_F(DisciplinaryWindow, ChecksRefuseWhatIsNotAllowed)
 
 TEST_F(DisciplinaryWindow, DocumentsOfTheSelectedEntryAreAttachedShownAndDeleted)
 {
-    TSALF037 w(db);
+    DisciplinaryRecordWindow w(db);
     QString opened;
     w.openDocument = [&](const QString &f) {
         opened = f;
@@ -310,7 +310,7 @@ TEST_F(DisciplinaryWindow, RightsHideTheDeleteAndPrintButtons)
 {
     s.rights[QStringLiteral("Registo Cadastro Disciplinar")][QStringLiteral("ELIMINAR")] = QStringLiteral("N");
     {
-        TSALF037 w(db);
+        DisciplinaryRecordWindow w(db);
         w.show();
         w.runFormActivate();
         EXPECT_FALSE(w.BotDelete->isVisible());
@@ -319,7 +319,7 @@ TEST_F(DisciplinaryWindow, RightsHideTheDeleteAndPrintButtons)
         w.close();
     }
     s.rights.remove(QStringLiteral("Registo Cadastro Disciplinar"));
-    TSALF037 w(db);
+    DisciplinaryRecordWindow w(db);
     w.show();
     w.runFormActivate();
     EXPECT_FALSE(w.BotDelete->isVisible());
@@ -346,7 +346,7 @@ TEST_F(Disciplinary, TheListingLeavesOutEmployeesWithoutEntriesAndPhasesOutsideT
     saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"));
     DisciplinaryListing all;
     all.situation = DisciplinaryListing::Situation::Todos;
-    const QStringList t = texts(TSALFPR037::layout(db, all, QStringLiteral("Empresa X"), QStringLiteral("Rodapé")));
+    const QStringList t = texts(DisciplinaryReport::layout(db, all, QStringLiteral("Empresa X"), QStringLiteral("Rodapé")));
     EXPECT_TRUE(t.contains(QStringLiteral("Eva")));
     EXPECT_TRUE(t.contains(QStringLiteral("Ivo")));
     EXPECT_FALSE(t.contains(QStringLiteral("Rui")));
@@ -362,14 +362,14 @@ TEST_F(Disciplinary, TheListingLeavesOutEmployeesWithoutEntriesAndPhasesOutsideT
     for (const ListingEmployee &e : listingEmployees(db, dismissed))
         codes << e.actual;
     EXPECT_EQ(codes, QStringList{"D"});
-    const QStringList d = texts(TSALFPR037::layout(db, dismissed, QString(), QString()));
+    const QStringList d = texts(DisciplinaryReport::layout(db, dismissed, QString(), QString()));
     EXPECT_TRUE(d.contains(QStringLiteral("Ivo")));
     EXPECT_FALSE(d.contains(QStringLiteral("Eva")));
 }
 
 TEST_F(Disciplinary, TheSelectionWindowChecksItsRangesAndFollowsTheSituation)
 {
-    TSALFSPR037 w(db);
+    DisciplinaryReportWindow w(db);
     w.terminate = [] {};
     report::PageModel printed;
     w.previewSink = [&](const report::PageModel &m) { printed = m; };

@@ -1,8 +1,8 @@
 // The employee's photo in the register: its name, scanning through SANE's test backend,
 // a picked file, deletion, and the old photo kept whenever the new one does not arrive.
 #include "data/UnitDtTabelas.h"
-#include "employees/EmployeePhotoFiles.h"
-#include "employees/SALP030.h"
+#include "employees/store/EmployeePhotoFilesStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Scanner.h"
 #include "tests/employees/EmployeesFixture.h"
 #include "tests/support/SaneTestConfig.h"
@@ -43,7 +43,7 @@ protected:
         QDir().mkpath(folder);
         name = zz::employees::photoFileName(zz::session().EmpNroActual, 1, 25, QStringLiteral(".Jpg"));
     }
-    void open(zz::TSALF030 &w)
+    void open(zz::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
         w.pickPhotoFile = [](QWidget *) { return QString(); };  // never a real dialog
@@ -88,7 +88,7 @@ protected:
 TEST_F(RegisterPhoto, ScanWritesTheJpegAndItsNameAtOnceAndASecondScanReplacesIt)
 {
     zz::test::SaneTestConfig sane;
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.BotScanClick();
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
@@ -118,7 +118,7 @@ TEST_F(RegisterPhoto, AFailedOrCancelledScanOrNoScannerKeepsTheOldPhoto)
         SCOPED_TRACE(c.status.isEmpty() ? "no device" : c.status.constData());
         zz::test::SaneTestConfig sane(c.status, c.backends);
         s.messages.shown.clear();
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         open(w);
         w.BotScanClick();
         EXPECT_EQ(read(inFolder(name)), old);
@@ -142,7 +142,7 @@ TEST_F(RegisterPhoto, APickedFileBecomesThePhotoUnderTheBuiltNameAndReplacesTheO
     write(inFolder(bmp), "a leftover");
     givePhoto();
 
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.pickPhotoFile = [&](QWidget *) { return ana; };
     w.BotLocalizarClick();
@@ -162,7 +162,7 @@ TEST_F(RegisterPhoto, NoToTheQuestionOrAnUnreadablePickKeepsThePhoto)
     const QString picks[] = {QString(), elsewhere.path(), QDir(elsewhere.path()).filePath(QStringLiteral("gone.jpg"))};
     for (const QString &pick : picks) {
         SCOPED_TRACE(pick.toStdString());
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         open(w);
         bool asked = false;
         w.pickPhotoFile = [&](QWidget *) {
@@ -183,7 +183,7 @@ TEST_F(RegisterPhoto, NoToTheQuestionOrAnUnreadablePickKeepsThePhoto)
 
 TEST_F(RegisterPhoto, MissingNumberOrFolderIsRefusedWithTheMessages)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     w.Edit_Codigo->clear();
     w.BotLocalizarClick();
@@ -194,7 +194,7 @@ TEST_F(RegisterPhoto, MissingNumberOrFolderIsRefusedWithTheMessages)
     s.payroll().exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = NULL WHERE ANO = '2024'"));
     zz::DTTABELAS().PARGER.close();
     s.messages.shown.clear();
-    zz::TSALF030 w2;
+    zz::EmployeeRegisterWindow w2;
     open(w2);
     w2.BotLocalizarClick();
     EXPECT_EQ(w2.StatusPanel0->text(), QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO !!!"));
@@ -208,7 +208,7 @@ TEST_F(RegisterPhoto, DeleteEmptiesTheNameAndRemovesTheFileButNeverOutsideTheFol
 {
     givePhoto();
     {
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         open(w);
         w.DeleteFoto();
         EXPECT_EQ(s.messages.confirmed, QStringList{QStringLiteral("ELIMINAÇÃO FOTOGRAFIA !!! Confirma ?")});
@@ -218,7 +218,7 @@ TEST_F(RegisterPhoto, DeleteEmptiesTheNameAndRemovesTheFileButNeverOutsideTheFol
     }
     write(QDir(s.inst.root()).filePath(QStringLiteral("x.Jpg")), "outside");
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = '../x.Jpg' WHERE ESTABEL = 1 AND CODIGO = 25"));
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.Foto->pixmap().isNull());
     w.DeleteFoto();

@@ -1,6 +1,7 @@
 // The field checks of the employee record against the reference tables of a company.
 #include "data/UnitDtTabelas.h"
-#include "employees/FieldChecks.h"
+#include "employees/core/FieldChecks.h"
+#include "employees/store/FieldLookupStore.h"
 #include "tests/employees/EmployeesFixture.h"
 
 using namespace zz::employees;

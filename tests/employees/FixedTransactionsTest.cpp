@@ -3,9 +3,9 @@
 #include "data/SqlDialect.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
-#include "employees/FixedTransactions.h"
-#include "employees/RegisterPages.h"
-#include "employees/SALP030.h"
+#include "employees/store/FixedTransactionsStore.h"
+#include "employees/ui/RegisterPages.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"
 #include "shell/CommandRegistry.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -158,7 +158,7 @@ protected:
             zz::unregisterEmployeePage(title);
         zz::CommandRegistry::instance().remove(QStringLiteral("TAB019"));
     }
-    zz::employees::FixedTransactionsPage *open(zz::TSALF030 &w)
+    zz::employees::FixedTransactionsPage *open(zz::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
         w.show();
@@ -194,7 +194,7 @@ protected:
 // "&Terminar" closes the register at once, asking nothing.
 TEST_F(FixedTransactionsPage, LookingBeginsNoEditAndTerminarCloses)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     open(w);
     EXPECT_FALSE(w.editing());
     EXPECT_FALSE(w.func().updatesPending());
@@ -208,7 +208,7 @@ TEST_F(FixedTransactionsPage, LookingBeginsNoEditAndTerminarCloses)
 
 TEST_F(FixedTransactionsPage, InsertionTakesTheWorkingDateAndPlacesTheCursorByCalculation)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open(w);
     const std::pair<int, QLineEdit *zz::employees::FixedTransactionsPage::*> cases[] = {
         {901, &zz::employees::FixedTransactionsPage::Edit_Horas},
@@ -254,7 +254,7 @@ TEST_F(FixedTransactionsPage, InsertionTakesTheWorkingDateAndPlacesTheCursorByCa
 TEST_F(FixedTransactionsPage, AStartMovedPastTheEndIsRefusedAtTheSave)
 {
     zz::employees::saveFixedTransaction(s.payroll(), row(905), true);
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open(w);
     backToGrid(p);
     p->BotAlterar1Click();
@@ -274,7 +274,7 @@ TEST_F(FixedTransactionsPage, AStartMovedPastTheEndIsRefusedAtTheSave)
 
 TEST_F(FixedTransactionsPage, DeleteOnAnEmptyGridDoesNothingAndOnARowAsksFirst)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open(w);
     p->BotEliminar1Click();
     EXPECT_TRUE(s.messages.confirmed.isEmpty());
@@ -298,7 +298,7 @@ TEST_F(FixedTransactionsPage, FlagsComeFromTheRowsOwnTransactionAfterADetour)
     zz::CommandRegistry::instance().add(QStringLiteral("TAB019"), [this](QWidget *) {
         s.standard().exec(QStringLiteral("UPDATE TRANS SET IRS_SN = 'N', SEGURO_SN = 'N' WHERE CODIGO = 905"));
     });
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open(w);
     backToGrid(p);
     p->BotTransaccaoClick();
@@ -320,7 +320,7 @@ TEST_F(FixedTransactionsPage, TheTransactionsButtonNeedsTheRightToTheTransaction
         SCOPED_TRACE(aceder);
         s.flags.insert(QStringLiteral("Tabelas/Transaccoes"), {{QStringLiteral("ACEDER"), QString::fromLatin1(aceder)}});
         opened = 0;
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         auto *p = open(w);
         backToGrid(p);
         const bool allowed = QLatin1String(aceder) == QLatin1String("S");
@@ -338,7 +338,7 @@ TEST_F(FixedTransactionsPage, ALoggedChangeKeepsTheEmployeeWaitingWhateverTheReg
     const auto aprovado = [&] {
         return s.payroll().scalar(QStringLiteral("SELECT APROVADO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 4")).toString();
     };
-    const auto change = [&](zz::TSALF030 &w, const QString &valor) {
+    const auto change = [&](zz::EmployeeRegisterWindow &w, const QString &valor) {
         auto *p = open(w);
         backToGrid(p);
         p->BotAlterar1Click();
@@ -348,7 +348,7 @@ TEST_F(FixedTransactionsPage, ALoggedChangeKeepsTheEmployeeWaitingWhateverTheReg
     };
     // "&Cancelar" on the register after the change.
     {
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         change(w, QStringLiteral("850"));
         EXPECT_EQ(aprovado(), QStringLiteral("N"));
         w.BotCancelarClick();
@@ -358,7 +358,7 @@ TEST_F(FixedTransactionsPage, ALoggedChangeKeepsTheEmployeeWaitingWhateverTheReg
     // The register saving its record after the change.
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'S'"));
     {
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         change(w, QStringLiteral("900"));
         w.DbGrid1->setFocus(Qt::OtherFocusReason);
         settle();

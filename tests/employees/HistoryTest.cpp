@@ -1,10 +1,10 @@
 // The salary history (rebuild, category change, export, its page) and the training actions.
 #include "data/Dataset.h"
-#include "employees/History.h"
-#include "employees/HistoryPages.h"
-#include "employees/RegisterPages.h"
-#include "employees/SALP030.h"
-#include "employees/SALP030B.h"
+#include "employees/store/HistoryStore.h"
+#include "employees/ui/HistoryPages.h"
+#include "employees/ui/RegisterPages.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/SalaryHistoryRebuildWindow.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "shell/LookupDialog.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -154,7 +154,7 @@ protected:
             zz::unregisterEmployeePage(title);
     }
     template <typename P>
-    P *open(zz::TSALF030 &w, const char *title)
+    P *open(zz::EmployeeRegisterWindow &w, const char *title)
     {
         w.terminate = [] {};
         w.show();
@@ -211,7 +211,7 @@ TEST_F(HistoryPagesTest, HistoryPageShowsTheBaseSalaryAndChangesACategoryOnlyWhe
     for (int ano : {2020, 2021})
         for (int trs : {1, 2})
             historyRow(ano, 1, trs, 4, trs * 100.0);
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open<HistoryPage>(w, "Histórico");
     EXPECT_EQ(p->transaction(), 1);  // PARGER.VENCBASE
     ASSERT_EQ(p->history().recordCount(), 2);
@@ -244,7 +244,7 @@ TEST_F(HistoryPagesTest, HistoryPageShowsTheBaseSalaryAndChangesACategoryOnlyWhe
 TEST_F(HistoryPagesTest, RebuildWindowAsksAndFollowsTheImportRight)
 {
     movement(2023, 12, 31, 1, 1, 1000);
-    zz::TSALF030B b;
+    zz::SalaryHistoryRebuildWindow b;
     b.Edit_Ano->setValue(2023);
     b.Edit_Mes->setValue(12);
     int rebuilt = 0;
@@ -258,14 +258,14 @@ TEST_F(HistoryPagesTest, RebuildWindowAsksAndFollowsTheImportRight)
     EXPECT_EQ(rebuilt, 1);
 
     s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"), {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open<HistoryPage>(w, "Histórico");
     EXPECT_FALSE(p->BotImportarHistorico->isEnabled());
 }
 
 TEST_F(HistoryPagesTest, TrainingPageChecksMonthAndAnswerAndNumbersActions)
 {
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open<TrainingPage>(w, "Ações Formação");
     EXPECT_FALSE(p->Edit_NomeAccao->isEnabled());
     p->BotInsFormClick();
@@ -301,7 +301,7 @@ TEST_F(HistoryPagesTest, TrainingButtonsFollowTheRegisterRights)
 {
     s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
                    {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("S")}});
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open<TrainingPage>(w, "Ações Formação");
     EXPECT_FALSE(p->BotInsForm->isVisible());
     EXPECT_FALSE(p->BotAlteraForm->isVisible());

@@ -1,7 +1,7 @@
 // The bank of hours: the register's writes and running balance, and the monthly receipts.
-#include "employees/HoursBank.h"
-#include "employees/HoursReceipts.h"
-#include "employees/SALPR039B.h"
+#include "employees/store/HoursBankStore.h"
+#include "employees/store/HoursReceiptsStore.h"
+#include "employees/ui/reports/HoursReceiptReport.h"
 #include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
 

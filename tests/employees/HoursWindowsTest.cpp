@@ -1,10 +1,10 @@
 // The bank-of-hours windows: the register's states and rights, the consult and its map,
 // the receipts window's checks and emission.
-#include "employees/HoursBank.h"
-#include "employees/SALP030.h"
-#include "employees/SALP038.h"
-#include "employees/SALP039.h"
-#include "employees/SALP039A.h"
+#include "employees/store/HoursBankStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/HoursBankWindow.h"
+#include "employees/ui/AnnualConsultWindow.h"
+#include "employees/ui/ReceiptsIssueWindow.h"
 #include "shell/CommandRegistry.h"
 #include "tests/employees/EmployeesFixture.h"
 
@@ -51,14 +51,14 @@ protected:
         settle();
     }
     // The register on an employee.
-    void choose(TSALF038 &w, int codigo)
+    void choose(HoursBankWindow &w, int codigo)
     {
         w.Edit_Codigo->setText(QString::number(codigo));
         ASSERT_TRUE(w.Edit_CodigoExit());
         settle();
     }
     // Type, date and hours through their checks; `yes` answers "Gravação !!! Confirma ?".
-    void enter(TSALF038 &w, const char *tipo, const char *date, const char *hours, bool yes = true)
+    void enter(HoursBankWindow &w, const char *tipo, const char *date, const char *hours, bool yes = true)
     {
         w.BotInserirClick();
         w.Edit_Tipo->setText(QString::fromLatin1(tipo));
@@ -89,7 +89,7 @@ TEST_F(HoursWindows, RegisterRefusesToOpenOnABadlyParametrisedTransaction)
     for (const auto &c : cases) {
         parametrise(c.deb, c.cre);
         s.messages.shown.clear();
-        TSALF038 w;
+        HoursBankWindow w;
         w.show();
         settle();
         EXPECT_TRUE(w.closing());
@@ -100,7 +100,7 @@ TEST_F(HoursWindows, RegisterRefusesToOpenOnABadlyParametrisedTransaction)
 
 TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
 {
-    TSALF038 w;
+    HoursBankWindow w;
     open(w);
     ASSERT_FALSE(w.closing());
     choose(w, 10);
@@ -113,7 +113,7 @@ TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
     enter(w, "C", "05/03/2024", "4");
     enter(w, "D", "05/03/2024", "1,5");
     EXPECT_EQ(rows(), 2);
-    EXPECT_EQ(w.state(), TSALF038::State::Browsing);
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
     EXPECT_EQ(w.Saldo->text(), QStringLiteral("2,50"));
     EXPECT_EQ(w.Devedor->text(), QStringLiteral("-1,50"));
     EXPECT_EQ(w.Credor->text(), QStringLiteral("4,00"));
@@ -122,7 +122,7 @@ TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
     s.messages.shown.clear();
     enter(w, "D", "05/03/2024", "2");
     EXPECT_EQ(s.messages.shown, QStringList{kMsgJaExisteDebito});
-    EXPECT_EQ(w.state(), TSALF038::State::Browsing);
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
     EXPECT_EQ(rows(), 2);
 
     // 0 and -2 hours are refused and the entry waits on the hours.
@@ -131,23 +131,23 @@ TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
     EXPECT_EQ(s.messages.shown, QStringList{kMsgIntroduzaHoras});
     EXPECT_EQ(s.messages.confirmed.size(), 2);   // refused hours ask nothing
     s.messages.answers.clear();
-    EXPECT_EQ(w.state(), TSALF038::State::Inserting);
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Inserting);
     w.Edit_Horas->setText(QStringLiteral("0"));
     EXPECT_FALSE(w.Edit_HorasExit());
     // No to the confirmation keeps the row pending; "&Cancelar" drops it.
     w.Edit_Horas->setText(QStringLiteral("3"));
     s.messages.answers << false;
     EXPECT_FALSE(w.Edit_HorasExit());
-    EXPECT_EQ(w.state(), TSALF038::State::Inserting);
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Inserting);
     EXPECT_EQ(rows(), 2);
     w.BotCancelarClick();
-    EXPECT_EQ(w.state(), TSALF038::State::Browsing);
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
     EXPECT_EQ(rows(), 2);
 
     // Altering the last row (the debit): only its hours, the sign from its type.
     w.movements().last();
     w.BotAlterarClick();
-    EXPECT_EQ(w.state(), TSALF038::State::Altering);
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Altering);
     EXPECT_FALSE(w.Edit_Data->isEnabled());
     EXPECT_FALSE(w.Edit_Tipo->isEnabled());
     w.Edit_Horas->setText(QStringLiteral("3"));
@@ -171,7 +171,7 @@ TEST_F(HoursWindows, RegisterWithoutRightsOnlyBrowses)
                         QStringLiteral("C"), 4);
     s.flags[QStringLiteral("Banco de Horas/Registo de Horas")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")},
                                                                   {QStringLiteral("ELIMINAR"), QStringLiteral("N")}};
-    TSALF038 w;
+    HoursBankWindow w;
     open(w);
     choose(w, 10);
     EXPECT_EQ(w.movements().recordCount(), 1);
@@ -182,7 +182,7 @@ TEST_F(HoursWindows, RegisterWithoutRightsOnlyBrowses)
     w.BotAlterarClick();
     s.messages.answers << true;
     w.BotDeleteClick();
-    EXPECT_EQ(w.state(), TSALF038::State::Browsing);
+    EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
     EXPECT_EQ(rows(), 1);
     EXPECT_TRUE(s.messages.confirmed.isEmpty());
 }
@@ -193,7 +193,7 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     insertHoursMovement(db, HoursKey{1, 10, QDate(2024, 2, 10), 71}, QStringLiteral("Crédito"), QStringLiteral("C"), 5);
     insertHoursMovement(db, HoursKey{1, 10, QDate(2024, 3, 7), 70}, QStringLiteral("Débito"), QStringLiteral("D"), 2);
     insertHoursMovement(db, HoursKey{1, 11, QDate(2024, 2, 1), 70}, QStringLiteral("Débito"), QStringLiteral("D"), 1);
-    TSALF039 w;
+    AnnualConsultWindow w;
     std::vector<report::PageModel> maps;
     w.previewer = [&](const report::PageModel &m) {
         maps.push_back(m);
@@ -244,7 +244,7 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     EXPECT_FALSE(empty.contains(QStringLiteral("Ana Horas")));
 
     s.flags[QStringLiteral("Banco de Horas/Consulta de Movimentos")] = {{QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
-    TSALF039 denied;
+    AnnualConsultWindow denied;
     open(denied);
     EXPECT_FALSE(denied.BotPrint->isVisible());
 }
@@ -254,7 +254,7 @@ TEST_F(HoursWindows, ReceiptsWindowChecksGeneratesAndEmits)
     Database &db = s.payroll();
     insertHoursMovement(db, HoursKey{1, 10, QDate(2024, 2, 10), 71}, QStringLiteral("Crédito"), QStringLiteral("C"), 5);
     db.exec(QStringLiteral("UPDATE PARGER SET RECIBOVIA1 = 'Original', RECIBOVIA2 = 'Duplicado' WHERE ANO = '2024'"));
-    TSALF039A w;
+    ReceiptsIssueWindow w;
     int previews = 0;
     w.previewer = [&](const report::PageModel &) {
         ++previews;
@@ -294,7 +294,7 @@ TEST_F(HoursWindows, ReceiptsWindowChecksGeneratesAndEmits)
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMAS_BNCHORAS")), 0);
 
     s.flags[QStringLiteral("Banco de Horas/Recibos")] = {{QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
-    TSALF039A denied;
+    ReceiptsIssueWindow denied;
     open(denied);
     EXPECT_FALSE(denied.BotPrint->isVisible());
 }
@@ -302,7 +302,7 @@ TEST_F(HoursWindows, ReceiptsWindowChecksGeneratesAndEmits)
 TEST_F(HoursWindows, RangeFieldsStartAtTheBoundsAndRefuseBadLimits)
 {
     s.addEmployee(1, 3, QStringLiteral("Carla Horas"));
-    TSALF039A w;
+    ReceiptsIssueWindow w;
     open(w);
     EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
     EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("3"));

@@ -1,9 +1,9 @@
 // The employee listings: what each member selects and prints (asserted on the page model),
 // the base-salary rule, the cost-centre groups, the export mode, the identification sheet's
 // coded fields and look-ups, the training list, and the selection window's checks and rights.
-#include "employees/ListingForm.h"
-#include "employees/ListingReports.h"
-#include "employees/Listings.h"
+#include "employees/ui/EmployeeListingWindow.h"
+#include "employees/ui/reports/EmployeeListingReports.h"
+#include "employees/store/ListingsStore.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 
@@ -141,7 +141,7 @@ TEST_F(Listings, DefaultSelectionOfEachMember)
 
     // The windows open on those values, "Só os Activos", numeric order and "Identificação".
     for (ListingKind k : {ListingKind::Movements, ListingKind::Complete, ListingKind::Category, ListingKind::CostCentre}) {
-        ListingForm f(k, db);
+        EmployeeListingWindow f(k, db);
         f.runFormShow();
         f.runFormActivate();
         EXPECT_EQ(f.Edit_Estabel1->text(), QString::number(defaultListingSelection(db, k).estabel1));
@@ -431,7 +431,7 @@ TEST_F(Listings, RangeChecksRefuseWithEachMembersMessageAndKeepTheBound)
         {ListingKind::CostCentre, "ccusto", "20", "10", QStringLiteral("Limite de C.Custo Inválido !!!")},
     };
     for (const Case &c : cases) {
-        ListingForm f(c.kind, db);
+        EmployeeListingWindow f(c.kind, db);
         f.previewSink = [](const PageModel &) {};
         f.runFormShow();
         f.runFormActivate();
@@ -452,7 +452,7 @@ TEST_F(Listings, RangeChecksRefuseWithEachMembersMessageAndKeepTheBound)
     }
 
     // Empty and 0 "from" values of the non-031 members.
-    ListingForm f(ListingKind::Category, db);
+    EmployeeListingWindow f(ListingKind::Category, db);
     f.runFormShow();
     f.runFormActivate();
     s.messages.shown.clear();
@@ -468,7 +468,7 @@ TEST_F(Listings, RangeChecksRefuseWithEachMembersMessageAndKeepTheBound)
 
 TEST_F(Listings, WindowBrowseFollowsTheSelectionAndPreviewSetsTheExportChoice)
 {
-    TSALF033 f(db);
+    CategoryListingWindow f(db);
     PageModel shown;
     f.previewSink = [&](const PageModel &m) { shown = m; };
     f.runFormShow();
@@ -495,13 +495,13 @@ TEST_F(Listings, WithoutPrintRightNoPreviewButTheGridStillLists)
         RightsFlags{{QStringLiteral("ACEDER"), QStringLiteral("S")}, {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
     s.rights.remove(QStringLiteral("Consulta de Movimentos Automaticos"));
     for (ListingKind k : {ListingKind::CostCentre, ListingKind::Movements}) {
-        ListingForm f(k, db);
+        EmployeeListingWindow f(k, db);
         f.runFormShow();
         f.runFormActivate();
         EXPECT_TRUE(f.BitPreview->isHidden());
         EXPECT_GT(f.DBGrid1->model()->rowCount(), 0);
     }
-    ListingForm ok(ListingKind::Category, db);
+    EmployeeListingWindow ok(ListingKind::Category, db);
     ok.runFormShow();
     ok.runFormActivate();
     EXPECT_FALSE(ok.BitPreview->isHidden());
@@ -511,7 +511,7 @@ TEST_F(Listings, WithoutTheYearsParametersTheProgramEnds)
 {
     db.exec(QStringLiteral("DELETE FROM PARGER"));
     for (ListingKind k : {ListingKind::Category, ListingKind::CostCentre, ListingKind::Complete}) {
-        ListingForm f(k, db);
+        EmployeeListingWindow f(k, db);
         bool ended = false;
         f.terminate = [&] { ended = true; };
         s.messages.shown.clear();
@@ -521,7 +521,7 @@ TEST_F(Listings, WithoutTheYearsParametersTheProgramEnds)
         EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Parâmetros Gerais Inexistentes")});
     }
     // The automatic movements do without them.
-    ListingForm f(ListingKind::Movements, db);
+    EmployeeListingWindow f(ListingKind::Movements, db);
     bool ended = false;
     f.terminate = [&] { ended = true; };
     f.runFormShow();
@@ -532,7 +532,7 @@ TEST_F(Listings, WithoutTheYearsParametersTheProgramEnds)
 
 TEST_F(Listings, MovementsWindowShowsTheCurrentEmployeesFixedRows)
 {
-    TSALF031 f(db);
+    MovementsListingWindow f(db);
     f.runFormShow();
     f.runFormActivate();
     ASSERT_EQ(f.DBGrid2->model()->rowCount(), 4);  // Carla's

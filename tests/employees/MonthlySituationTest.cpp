@@ -1,9 +1,9 @@
 // The month situations of "Gravar": the months written, the one question, FUNC with them,
 // and all of it or nothing.
 #include "data/UnitDtFiles.h"
-#include "employees/MonthlySituation.h"
-#include "employees/RegisterPages.h"
-#include "employees/SALP030.h"
+#include "employees/store/MonthlySituationStore.h"
+#include "employees/ui/RegisterPages.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"
 #include "tests/employees/EmployeesFixture.h"
 
@@ -142,7 +142,7 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
                 zz::unregisterEmployeePage(title);
         }
     } pages;
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     w.terminate = [] {};
     w.show();
     QApplication::setActiveWindow(&w);

@@ -2,8 +2,8 @@
 // checks and rights; the employee information panel.
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
-#include "employees/SALP036.h"
-#include "employees/SalaryChange.h"
+#include "employees/ui/SalaryChangeWindow.h"
+#include "employees/store/SalaryChangeStore.h"
 #include "platform/Paths.h"
 #include "shell/EmployeeInfoPanel.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -235,7 +235,7 @@ TEST_F(SalaryChange, InformationPanel)
 class SalaryWindow : public SalaryChange
 {
 protected:
-    void open(zz::TSALF036 &w)
+    void open(zz::SalaryChangeWindow &w)
     {
         w.show();
         QApplication::setActiveWindow(&w);
@@ -259,7 +259,7 @@ protected:
 
 TEST_F(SalaryWindow, SimulatesShowsTotalsAndSavesWithTheInsertRight)
 {
-    zz::TSALF036 w;
+    zz::SalaryChangeWindow w;
     open(w);
     EXPECT_EQ(w.simulation().recordCount(), 3);
     EXPECT_EQ(w.TotMensal->text(), QStringLiteral("3.120,50"));
@@ -300,7 +300,7 @@ TEST_F(SalaryWindow, SimulatesShowsTotalsAndSavesWithTheInsertRight)
 TEST_F(SalaryWindow, WithoutInsertRightOnlySimulates)
 {
     s.flags.insert(QStringLiteral("Funcionarios/Alteracao de Remuneracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
-    zz::TSALF036 w;
+    zz::SalaryChangeWindow w;
     open(w);
     EXPECT_FALSE(w.BotGravar->isEnabled());
     w.Edit_Valor->setText(QStringLiteral("30"));
@@ -315,7 +315,7 @@ TEST_F(SalaryWindow, CategoryFilterAndItsRemoval)
     s.standard().exec(QStringLiteral("DELETE FROM CATEGORIAS WHERE CODIGO IN (4, 5)"));
     s.standard().exec(QStringLiteral("INSERT INTO CATEGORIAS (CODIGO, DESIGNACAO) VALUES (5, 'Chefe')"));
     zz::DTTABELAS().CATEGORIAS.close();
-    zz::TSALF036 w;
+    zz::SalaryChangeWindow w;
     open(w);
     typeAndLeave(w.Edit_Categoria, QStringLiteral("5"));
     EXPECT_EQ(w.LabelCategoria->text(), QStringLiteral("Chefe"));

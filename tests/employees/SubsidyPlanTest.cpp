@@ -1,9 +1,9 @@
 // The subsidy plan: the plan copied from the year's parameters, the two subsidy fixed
 // transactions, the Christmas additions of the import for all and the night-work amount.
-#include "employees/RegisterPages.h"
-#include "employees/SALP030.h"
-#include "employees/SubsidyPage.h"
-#include "employees/SubsidyPlan.h"
+#include "employees/ui/RegisterPages.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/SubsidyPage.h"
+#include "employees/store/SubsidyPlanStore.h"
 #include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
 
@@ -243,7 +243,7 @@ protected:
         for (const QString &title : zz::employeePageTitles())
             zz::unregisterEmployeePage(title);
     }
-    zz::employees::SubsidyPage *open(zz::TSALF030 &w)
+    zz::employees::SubsidyPage *open(zz::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
         w.show();
@@ -275,7 +275,7 @@ TEST_F(SubsidyPageTest, EachInputIsSavedAsItIsLeft)
 {
     addEmployee(1);
     addFixed(1, 1, 1300);
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open(w);
     // Showing the page gives the employee his plan row.
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 1 AND DETAIL = 1")), 1);
@@ -303,7 +303,7 @@ TEST_F(SubsidyPageTest, ImportsFollowTheImportRight)
     addFixed(1, 1, 1300);
     s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"), {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
     {
-        zz::TSALF030 w;
+        zz::EmployeeRegisterWindow w;
         auto *p = open(w);
         EXPECT_FALSE(p->BotImportarTodos->isEnabled());
         EXPECT_FALSE(p->BotImportar->isEnabled());
@@ -311,7 +311,7 @@ TEST_F(SubsidyPageTest, ImportsFollowTheImportRight)
         EXPECT_FALSE(fixed(1, 20));
     }
     s.flags.clear();
-    zz::TSALF030 w;
+    zz::EmployeeRegisterWindow w;
     auto *p = open(w);
     ASSERT_TRUE(p->BotImportarTodos->isEnabled());
     s.messages.answers = {false, true};

@@ -1,5 +1,5 @@
 // The tax number's check digit.
-#include "employees/ValidaNif.h"
+#include "employees/core/ValidaNif.h"
 
 #include <gtest/gtest.h>
 

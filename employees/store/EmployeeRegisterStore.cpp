@@ -1,0 +1,134 @@
+#include "employees/store/EmployeeRegisterStore.h"
+
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "shell/EmployeePhoto.h"
+
+#include <QFile>
+
+namespace zz::employees {
+
+namespace {
+KeyedTable kt(const char *t, const char *e = "ESTABEL", const char *c = "CODIGO")
+{
+    return {QString::fromLatin1(t), QString::fromLatin1(e), QString::fromLatin1(c)};
+}
+
+// The keyed tables this database has (some come with later versions of the schema).
+QList<KeyedTable> presentTables(Database &db)
+{
+    QList<KeyedTable> out;
+    for (const KeyedTable &t : employeeKeyedTables())
+        if (db.dialect().tableExists(db, t.table))
+            out << t;
+    return out;
+}
+} // namespace
+
+const QList<KeyedTable> &employeeKeyedTables()
+{
+    static const QList<KeyedTable> tables{kt("FUNC"),
+                                          kt("FUNCFIXAS"),
+                                          kt("FUNCSUBSID"),
+                                          kt("FUNCSITEMPR"),
+                                          kt("FUNCHISTORICO"),
+                                          kt("FUNCFORMACAO"),
+                                          kt("FUNCPDISCIPLINAR"),
+                                          kt("FUNCBANCOHORAS"),
+                                          kt("RECMAS_BNCHORAS", "ESTNRO", "FUNCNRO"),
+                                          kt("RECMOVIM"),
+                                          kt("RECIBOMAS", "ESTNRO", "FUNCNRO")};
+    return tables;
+}
+
+int proposeEmployeeNumber(Database &company, int estabel)
+{
+    QStringList parts;
+    QVariantList values;
+    for (const KeyedTable &t : presentTables(company)) {
+        parts << QStringLiteral("SELECT MAX(%1) AS N FROM %2 WHERE %3 = ?").arg(t.codigo, t.table, t.estabel);
+        values << estabel;
+    }
+    const QVariant max = company.scalar(
+        QStringLiteral("SELECT MAX(N) FROM (%1) K").arg(parts.join(QStringLiteral(" UNION ALL "))), values);
+    return (max.isNull() ? 0 : max.toInt()) + 1;
+}
+
+bool employeeExists(Database &company, int estabel, int codigo)
+{
+    return company
+               .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo})
+               .toInt()
+           > 0;
+}
+
+bool keyHasHistory(Database &company, int estabel, int codigo)
+{
+    for (const KeyedTable &t : presentTables(company)) {
+        if (t.table == QLatin1String("FUNC"))
+            continue;
+        const QVariant n = company.scalar(
+            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ? AND %3 = ?").arg(t.table, t.estabel, t.codigo),
+            {estabel, codigo});
+        if (n.toInt() > 0)
+            return true;
+    }
+    return false;
+}
+
+QHash<QString, QVariant> newEmployeeValues(int estabel, int codigo, const QString &aprovado)
+{
+    return {{QStringLiteral("ESTABEL"), estabel},
+            {QStringLiteral("CODIGO"), codigo},
+            {QStringLiteral("TIPOFUNC"), QStringLiteral("E")},
+            {QStringLiteral("REFORMADO"), QStringLiteral("N")},
+            {QStringLiteral("MAIORIDADE"), QStringLiteral("S")},
+            {QStringLiteral("DEFICIENTE"), QStringLiteral("N")},
+            {QStringLiteral("ACTUAL"), QStringLiteral("S")},
+            {QStringLiteral("APROVADO"), aprovado}};
+}
+
+void beginNewEmployee(Dataset &func, int estabel, int codigo, const QString &aprovado)
+{
+    if (func.state() == Dataset::State::Insert || func.state() == Dataset::State::Edit)
+        func.cancel();
+    func.append();
+    const QHash<QString, QVariant> v = newEmployeeValues(estabel, codigo, aprovado);
+    for (auto it = v.cbegin(); it != v.cend(); ++it)
+        func.setValue(it.key(), it.value());
+}
+
+bool deleteEmployee(Database &company, int estabel, int codigo, const QString &pathFoto)
+{
+    const QVariantList key{estabel, codigo};
+    QString nomeFoto;
+    int deleted = 0;
+    {
+        Transaction tx(company);
+        QSqlQuery q = company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key);
+        if (q.next())
+            nomeFoto = q.value(0).toString().trimmed();
+        company.exec(QStringLiteral("DELETE FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ?"), key);
+        company.exec(QStringLiteral("DELETE FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ?"), key);
+        deleted = company.exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key);
+        tx.commit();
+    }
+    // The photo goes only once the rows are gone, and never from under another employee.
+    removeUnusedPhoto(company, pathFoto, nomeFoto);
+    return deleted > 0;
+}
+
+bool CreateFeriasNatal(Database &company, int estabel, int codigo)
+{
+    const QVariantList key{estabel, codigo};
+    if (company
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ? AND DETAIL = 1"),
+                    key)
+            .toInt()
+        > 0)
+        return false;
+    company.exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL) VALUES (?, ?, 1)"), key);
+    return true;
+}
+
+} // namespace zz::employees

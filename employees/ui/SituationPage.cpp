@@ -1,0 +1,262 @@
+#include "employees/ui/RegisterPages.h"
+
+#include "data/DataModules.h"
+#include "data/DatasetModel.h"
+#include "data/Session.h"
+#include "data/UnitDtFiles.h"
+#include "data/UnitDtTabelas.h"
+#include "employees/store/MonthlySituationStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/HistoryPages.h"
+#include "employees/ui/SubsidyPage.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "platform/NumberText.h"
+#include "shell/LookupDialog.h"
+#include "shell/TypedInputs.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace zz::employees {
+
+namespace {
+const QString kMsgSitEmpresa =
+    QStringLiteral("Atenção !!! a Alteração da Situação na Empresa pode colocar problemas no processamento ...");
+
+// Entering the situation begins the record's edit and warns outside the open month;
+// leaving it with a known code takes the situation's activity.
+class SituationFilter : public QObject
+{
+public:
+    SituationFilter(QObject *parent, std::function<void()> in, std::function<void()> out)
+        : QObject(parent)
+        , m_in(std::move(in))
+        , m_out(std::move(out))
+    {
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            m_in();
+        else if (e->type() == QEvent::FocusOut)
+            m_out();
+        return false;
+    }
+
+private:
+    std::function<void()> m_in, m_out;
+};
+} // namespace
+
+SituationPage::SituationPage(EmployeeRegisterWindow &form) : m_form(form)
+{
+    m_widget = new QWidget;
+    m_widget->setObjectName(QStringLiteral("PageSitEmpresa"));
+    auto *v = new QVBoxLayout(m_widget);
+    auto *row = new QGridLayout;
+    v->addLayout(row);
+    LabelMes = new QLabel(m_widget);
+    LabelMes->setObjectName(QStringLiteral("LabelMes"));
+    row->addWidget(LabelMes, 0, 0, 1, 3);
+    row->addWidget(new QLabel(QStringLiteral("Sit.Empresa : "), m_widget), 1, 0);
+    Edit_SitEmpresa = new NumberInput(m_widget, 0, std::numeric_limits<int>::max());
+    Edit_SitEmpresa->setObjectName(QStringLiteral("Edit_SitEmpresaPage"));
+    Edit_SitEmpresa->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *proc = new QAction(QStringLiteral("Procurar"), Edit_SitEmpresa);
+    proc->setShortcut(QKeySequence(Qt::Key_Insert));
+    proc->setShortcutContext(Qt::WidgetShortcut);
+    Edit_SitEmpresa->addAction(proc);
+    QObject::connect(proc, &QAction::triggered, m_widget, [this] { procurar(); });
+    row->addWidget(Edit_SitEmpresa, 1, 1);
+    LabelSitEmpresaDes = new QLabel(m_widget);
+    row->addWidget(LabelSitEmpresaDes, 1, 2);
+    BotGravar = new QPushButton(QStringLiteral("Gravar"), m_widget);
+    BotGravar->setObjectName(QStringLiteral("BotGravar"));
+    BotGravar->setToolTip(QStringLiteral("Gravar Nova Situação"));
+    BotGravar->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(BotGravar, 1, 3);
+    QObject::connect(BotGravar, &QPushButton::clicked, m_widget, [this] { GravarClick(); });
+    m_filter = new SituationFilter(
+        Edit_SitEmpresa,
+        [this] {
+            Dataset &f = m_form.func();
+            if (f.isOpen() && !f.isEmpty() && f.state() == Dataset::State::Browse)
+                f.edit();
+            if (m_form.ultMes() != session().DataProc.date().month()) {
+                Messages::beep();
+                m_form.StatusPanel0->setText(kMsgSitEmpresa);
+            }
+        },
+        [this] { situationLeft(); });
+    Edit_SitEmpresa->installEventFilter(m_filter);
+    m_form.addPageControl(Edit_SitEmpresa);
+
+    GridSit = new QTableView(m_widget);
+    GridSit->setObjectName(QStringLiteral("GridSitEmpresa"));
+    GridSit->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    GridSit->setSelectionBehavior(QAbstractItemView::SelectRows);
+    GridSit->verticalHeader()->hide();
+    GridSit->setFocusPolicy(Qt::NoFocus);
+    v->addWidget(GridSit, 1);
+    Dataset &ds = DTFILES().FUNCSITEMPR;
+    ds.setDisplayLabel(QStringLiteral("SITEMPR"), QStringLiteral("Sit.Empr."));
+    ds.setDisplayLabel(QStringLiteral("SITEMPRDES"), QStringLiteral("Designação"));
+    auto *model = new DatasetModel(ds, GridSit);
+    model->setColumns({QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("SITEMPR"),
+                       QStringLiteral("SITEMPRDES"), QStringLiteral("ACTUAL")});
+    GridSit->setModel(model);
+    model->bindView(GridSit);
+
+    auto *nota1 = new QLabel(
+        QStringLiteral(
+            "Nota, sempre  que alterar a situação na empresa o Funcionário assumirá essa nova situação a partir "
+            "desse mesmo mês e pelo periodo que desejar. Esteja atento à pergunta que o programa lhe faz após a "
+            "alteração da situação se efectuar."),
+        m_widget);
+    nota1->setWordWrap(true);
+    auto *nota2 = new QLabel(QStringLiteral("Responda (NÃO) para a alteração ser só no Mês corrente, responda (SIM) se "
+                                            "desejar manter esta nova situação até ao final do Ano."),
+                             m_widget);
+    nota2->setWordWrap(true);
+    v->addWidget(nota1);
+    v->addWidget(nota2);
+}
+
+SituationPage::~SituationPage()
+{
+    // The widgets outlive the page (the notebook frees them): nothing of theirs calls back.
+    delete m_filter;
+}
+
+void SituationPage::shown()
+{
+    LabelMes->setText(QStringLiteral("Seleccione a Sit.Empresa para o Mês : ")
+                      + QString::number(session().DataProc.date().month()));
+    reopen();
+}
+
+void SituationPage::recordChanged()
+{
+    Dataset &f = m_form.func();
+    const bool has = f.isOpen() && !f.isEmpty() && !m_form.inserting();
+    Edit_SitEmpresa->setText(has ? f.value(QStringLiteral("SITEMPRESA")).toString() : QString());
+    LabelSitEmpresaDes->clear();
+    if (has) {
+        Dataset &sit = DTTABELAS().SITEMPR;
+        if (sit.isOpen() && sit.locate(QStringLiteral("CODIGO"), f.value(QStringLiteral("SITEMPRESA"))))
+            LabelSitEmpresaDes->setText(sit.value(QStringLiteral("DESIGNACAO")).toString());
+    }
+    reopen();
+}
+
+void SituationPage::reopen()
+{
+    Dataset &ds = DTFILES().FUNCSITEMPR;
+    Dataset &f = m_form.func();
+    ds.close();
+    if (!f.isOpen() || f.isEmpty() || m_form.inserting())
+        return;
+    ds.setParam(QStringLiteral("WANO"), session().AnoTrabalho);
+    ds.setParam(QStringLiteral("WESTABEL"), f.value(QStringLiteral("ESTABEL")));
+    ds.setParam(QStringLiteral("WCODIGO"), f.value(QStringLiteral("CODIGO")));
+    try {
+        ds.open();
+    } catch (const Error &e) {
+        Messages::error(e.message());
+    }
+}
+
+void SituationPage::procurar()
+{
+    Dataset &sit = DTTABELAS().SITEMPR;
+    if (!sit.isOpen())
+        sit.open();
+    QList<QStringList> rows;
+    for (int r = 0; r < sit.recordCount(); ++r)
+        rows << QStringList{sit.text(r, sit.fieldIndex(QStringLiteral("CODIGO"))),
+                            sit.text(r, sit.fieldIndex(QStringLiteral("ACTIVIDADE"))),
+                            sit.text(r, sit.fieldIndex(QStringLiteral("DESIGNACAO")))};
+    bool cancelled = false;
+    const QString code =
+        LookupDialog::pick(m_widget, QStringLiteral("Localizar"),
+                           {QStringLiteral("Código"), QStringLiteral("Actividade"), QStringLiteral("Designação")}, rows,
+                           0, Edit_SitEmpresa->text(), &cancelled);
+    if (!cancelled && !code.isEmpty()) {
+        Edit_SitEmpresa->setText(code);
+        situationLeft();
+    }
+}
+
+void SituationPage::situationLeft()
+{
+    Dataset &f = m_form.func();
+    LabelSitEmpresaDes->clear();
+    auto *input = static_cast<NumberInput *>(Edit_SitEmpresa);
+    if (!input->check())
+        return;
+    const std::optional<qint64> n = NumberText::toWhole(input->text().trimmed());
+    if (!n)
+        return;
+    Dataset &sit = DTTABELAS().SITEMPR;
+    if (!sit.isOpen())
+        sit.open();
+    if (!sit.locate(QStringLiteral("CODIGO"), static_cast<int>(*n)))
+        return;
+    LabelSitEmpresaDes->setText(sit.value(QStringLiteral("DESIGNACAO")).toString());
+    // The record's own field follows, so the register's save writes the same situation.
+    if (QLineEdit *e = m_form.edit(QStringLiteral("SITEMPRESA")))
+        e->setText(QString::number(*n));
+    if (f.state() == Dataset::State::Edit) {
+        f.setValue(QStringLiteral("SITEMPRESA"), static_cast<int>(*n));
+        f.setValue(QStringLiteral("ACTUAL"), sit.value(QStringLiteral("ACTIVIDADE")));
+    }
+}
+
+void SituationPage::GravarClick()
+{
+    Dataset &f = m_form.func();
+    if (!f.isOpen() || f.isEmpty() || m_form.inserting())
+        return;
+    auto *input = static_cast<NumberInput *>(Edit_SitEmpresa);
+    if (!input->check())
+        return;
+    const std::optional<qint64> n = NumberText::toWhole(input->text().trimmed());
+    SituationChange c;
+    c.ano = session().AnoTrabalho;
+    c.month = session().DataProc.date().month();
+    c.estabel = f.value(QStringLiteral("ESTABEL")).toInt();
+    c.codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    c.sitEmpresa = n ? static_cast<int>(*n) : 0; // none typed: refused as code 0
+    c.funcChanges = m_form.pendingChanges();
+    try {
+        CreateFuncSitEmpr(m_form.company(), c);
+    } catch (const Error &e) {
+        Messages::error(e.message());
+        return;
+    }
+    m_form.recordWritten(c.estabel, c.codigo);
+    reopen();
+}
+
+void registerRegisterPages()
+{
+    registerEmployeePage(QStringLiteral("Sit.Empresa"),
+                         {true, [](EmployeeRegisterWindow &form) { return std::make_unique<SituationPage>(form); }});
+    registerEmployeePage(QStringLiteral("Transc.Autom."), {true, [](EmployeeRegisterWindow &form) {
+                                                               return std::make_unique<FixedTransactionsPage>(form);
+                                                           }});
+    registerSubsidyPage();
+    registerHistoryPages();
+}
+
+} // namespace zz::employees

@@ -1,0 +1,258 @@
+#include "employees/ui/SubsidyPage.h"
+
+#include "data/Database.h"
+#include "data/Dataset.h"
+#include "data/Session.h"
+#include "employees/store/EmployeeRegisterStore.h"
+#include "employees/store/SubsidyPlanStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "platform/Error.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "shell/TypedInputs.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QVBoxLayout>
+
+namespace zz::employees {
+
+namespace {
+bool isDate(const QString &column) { return column.contains(QLatin1String("DATAPROC")); }
+
+bool canImport(const EmployeeRegisterWindow &form)
+{
+    return form.rights().value(QStringLiteral("IMPORTAR")) == QLatin1String("S") && !form.inserting();
+}
+
+void showSkipped(const SubsidyImportResult &r)
+{
+    for (const QString &m : r.messages) {
+        Messages::beep();
+        Messages::show(m);
+    }
+}
+
+bool currentKey(EmployeeRegisterWindow &form, int *estabel, int *codigo)
+{
+    Dataset &f = form.func();
+    if (!f.isOpen() || f.isEmpty() || form.inserting())
+        return false;
+    *estabel = f.value(QStringLiteral("ESTABEL")).toInt();
+    *codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    return true;
+}
+} // namespace
+
+SubsidyPage::SubsidyPage(EmployeeRegisterWindow &form) : m_form(form)
+{
+    m_widget = new QWidget;
+    m_widget->setObjectName(QStringLiteral("PageFeriasNatal"));
+    auto *v = new QVBoxLayout(m_widget);
+    auto *grid = new QGridLayout;
+    v->addLayout(grid);
+    const auto heading = [this, grid](const QString &text, int col) {
+        auto *l = new QLabel(text, m_widget);
+        l->setAlignment(Qt::AlignCenter);
+        grid->addWidget(l, 0, col, 1, 2);
+        grid->addWidget(new QLabel(QStringLiteral("Data Proc."), m_widget), 1, col);
+        grid->addWidget(new QLabel(QStringLiteral("Duodecimos"), m_widget), 1, col + 1);
+    };
+    heading(QStringLiteral("Subsídio de Férias"), 1);
+    heading(QStringLiteral("Subsídio de Natal"), 3);
+    for (int i = 1; i <= 6; ++i) {
+        grid->addWidget(new QLabel(QString::number(i), m_widget), i + 1, 0);
+        const QString cols[] = {QStringLiteral("P%1_DATAPROC").arg(i), QStringLiteral("P%1_DUODECIM").arg(i),
+                                QStringLiteral("P%1_NATDATAPROC").arg(i), QStringLiteral("P%1_NATDUODECIM").arg(i)};
+        for (int c = 0; c < 4; ++c) {
+            QLineEdit *e =
+                isDate(cols[c]) ? static_cast<QLineEdit *>(new DateInput(m_widget)) : new NumberInput(m_widget, 0, 99);
+            e->setObjectName(QStringLiteral("Edit_") + cols[c]);
+            e->installEventFilter(this);
+            grid->addWidget(e, i + 1, c + 1);
+            m_form.addPageControl(e);
+            m_inputs.append({cols[c], e});
+        }
+    }
+    BotImportar = new QPushButton(QStringLiteral("Importar"), m_widget);
+    BotImportar->setObjectName(QStringLiteral("BotImportarSubsidios"));
+    BotImportar->setToolTip(QStringLiteral("Importar Parâmetros Gerais"));
+    BotImportar->setFocusPolicy(Qt::NoFocus);
+    v->addWidget(BotImportar, 0, Qt::AlignLeft);
+    v->addStretch(1);
+    QObject::connect(BotImportar, &QPushButton::clicked, this, [this] { BotImportarClick(); });
+
+    BotImportarTodos = m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarTodos"),
+                                               QStringLiteral("Importar Períodos de Férias e Natal"));
+    QObject::connect(BotImportarTodos, &QPushButton::clicked, this, [this] { BotImportarTodosClick(); });
+    rightsChanged();
+}
+
+SubsidyPage::~SubsidyPage()
+{
+    // The widgets outlive the page (the notebook frees them): their events stop coming here.
+    for (const auto &[column, e] : m_inputs)
+        e->removeEventFilter(this);
+}
+
+QLineEdit *SubsidyPage::input(const QString &column) const
+{
+    for (const auto &[c, e] : m_inputs)
+        if (c == column)
+            return e;
+    return nullptr;
+}
+
+void SubsidyPage::rightsChanged()
+{
+    const bool on = m_form.rights().value(QStringLiteral("IMPORTAR")) == QLatin1String("S");
+    BotImportar->setEnabled(on);
+    BotImportarTodos->setEnabled(on);
+}
+
+void SubsidyPage::shown() { load(); }
+
+void SubsidyPage::recordChanged()
+{
+    if (m_widget->isVisible())
+        load();
+}
+
+void SubsidyPage::load()
+{
+    for (const auto &[column, e] : m_inputs)
+        e->clear();
+    int estabel = 0, codigo = 0;
+    if (!currentKey(m_form, &estabel, &codigo))
+        return;
+    try {
+        CreateFeriasNatal(m_form.company(), estabel, codigo);
+        QStringList columns;
+        for (const auto &[column, e] : m_inputs)
+            columns << column;
+        QSqlQuery q = subsidyPlanColumns(m_form.company(), estabel, codigo, columns);
+        if (!q.next())
+            return;
+        for (int i = 0; i < m_inputs.size(); ++i) {
+            const QVariant v = q.value(i);
+            QLineEdit *e = m_inputs.at(i).second;
+            if (v.isNull())
+                continue;
+            if (isDate(m_inputs.at(i).first)) {
+                const QDateTime d = Format::toDateTime(v);
+                if (d.isValid() && d.date() > QDate(1899, 12, 30))
+                    e->setText(d.date().toString(QStringLiteral("dd/MM/yyyy")));
+            } else {
+                e->setText(QString::number(v.toInt()));
+            }
+        }
+    } catch (const Error &err) {
+        Messages::error(err.message());
+    }
+}
+
+bool SubsidyPage::save(QLineEdit *e)
+{
+    int estabel = 0, codigo = 0;
+    if (!currentKey(m_form, &estabel, &codigo))
+        return true;
+    QString column;
+    for (const auto &[c, in] : m_inputs)
+        if (in == e)
+            column = c;
+    QVariant value;
+    // A text that is no date or number is refused, never stored as empty.
+    const QString refused =
+        isDate(column) ? static_cast<DateInput *>(e)->refusal() : static_cast<NumberInput *>(e)->refusal();
+    if (!refused.isEmpty()) {
+        Messages::error(refused);
+        return false;
+    }
+    if (isDate(column)) {
+        const QDate d = static_cast<DateInput *>(e)->date();
+        if (d.isValid())
+            value = QDateTime(d, QTime(0, 0));
+    } else if (!e->text().trimmed().isEmpty()) {
+        value = e->text().trimmed().toInt();
+    }
+    try {
+        writeSubsidyPlanColumn(m_form.company(), estabel, codigo, column, value);
+    } catch (const Error &err) {
+        Messages::error(err.message());
+    }
+    return true;
+}
+
+bool SubsidyPage::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        auto *e = qobject_cast<QLineEdit *>(watched);
+        if (e && e->isModified()) {
+            if (save(e))
+                e->setModified(false);
+            else
+                QMetaObject::invokeMethod(
+                    e, [e] { e->setFocus(Qt::OtherFocusReason); }, Qt::QueuedConnection);
+        }
+    }
+    return false;
+}
+
+void SubsidyPage::BotImportarClick()
+{
+    if (importForCurrentEmployee(m_form))
+        load();
+}
+
+void SubsidyPage::BotImportarTodosClick()
+{
+    if (!canImport(m_form))
+        return;
+    if (!Messages::confirm(kMsgImportarTodosConfirma))
+        return;
+    QLabel *panel = m_form.StatusPanel0;
+    panel->clear();
+    SubsidyImportResult r;
+    try {
+        r = importSubsidyPlans(m_form.company(), session().AnoTrabalho, [panel](const QString &t) {
+            panel->setText(t);
+            panel->repaint();
+        });
+    } catch (const Error &err) {
+        panel->clear();
+        Messages::error(err.message());
+        return;
+    }
+    panel->clear();
+    showSkipped(r);
+    if (m_widget->isVisible())
+        load();
+}
+
+bool importForCurrentEmployee(EmployeeRegisterWindow &form)
+{
+    int estabel = 0, codigo = 0;
+    if (!canImport(form) || !currentKey(form, &estabel, &codigo))
+        return false;
+    if (!Messages::confirm(kMsgImportarSubsConfirma))
+        return false;
+    try {
+        showSkipped(importSubsidyPlan(form.company(), session().AnoTrabalho, estabel, codigo));
+    } catch (const Error &err) {
+        Messages::error(err.message());
+        return false;
+    }
+    return true;
+}
+
+void registerSubsidyPage()
+{
+    registerEmployeePage(QStringLiteral("Férias e Natal"),
+                         {true, [](EmployeeRegisterWindow &form) { return std::make_unique<SubsidyPage>(form); }});
+}
+
+} // namespace zz::employees

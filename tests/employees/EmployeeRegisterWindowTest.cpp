@@ -1,0 +1,601 @@
+// The employee register window: browsing, filters, creation, editing, field checks, rights,
+// detours to table forms, searching, deletion and closing.
+#include "data/UnitDtFiles.h"
+#include "employees/jobs/EmployeeExport.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/CalculationTypesWindow.h"
+#include "platform/spreadsheet/SheetReader.h"
+#include "shell/CommandRegistry.h"
+#include "shell/LookupDialog.h"
+#include "platform/Format.h"
+#include "tests/employees/EmployeesFixture.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+class RegisterWindow : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        s.addEmployee(1, 1, QStringLiteral("Ana Activa"));
+        s.addEmployee(1, 2, QStringLiteral("Bruno Activo"));
+        s.addEmployee(1, 5, QStringLiteral("Carla Inactiva"), QStringLiteral("N"));
+        s.addEmployee(2, 3, QStringLiteral("Duarte Demitido"), QStringLiteral("D"));
+    }
+    void TearDown() override
+    {
+        for (const char *c : {"TAB012", "TAB022"})
+            zz::CommandRegistry::instance().remove(QString::fromLatin1(c));
+    }
+
+    void open(zz::EmployeeRegisterWindow &w)
+    {
+        w.terminate = [] {};
+        w.show();
+        QApplication::setActiveWindow(&w);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        settle();
+    }
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    }
+    static void typeAndLeave(QLineEdit *e, const QString &text)
+    {
+        e->setFocus(Qt::OtherFocusReason);
+        settle();
+        e->setText(text);
+        QTest::keyClick(e, Qt::Key_Tab);
+        settle();
+    }
+    static void enter(QWidget *w)
+    {
+        w->setFocus(Qt::OtherFocusReason);
+        settle();
+    }
+    // The grid's rows as "estabel/codigo".
+    static QStringList gridKeys(zz::EmployeeRegisterWindow &w)
+    {
+        QStringList out;
+        zz::Dataset &g = w.grid();
+        for (int r = 0; r < g.recordCount(); ++r)
+            out << QStringLiteral("%1/%2").arg(g.value(r, g.fieldIndex(QStringLiteral("ESTABEL"))).toInt())
+                       .arg(g.value(r, g.fieldIndex(QStringLiteral("CODIGO"))).toInt());
+        return out;
+    }
+    QString funcValue(int estabel, int codigo, const char *column)
+    {
+        return s.payroll()
+            .scalar(QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?").arg(QString::fromLatin1(column)),
+                    {estabel, codigo})
+            .toString();
+    }
+    // Answers the next look-up dialog: accepts it on the row whose first two cells are the
+    // key, or closes it with Escape.
+    static void answerLookup(const QString &first, const QString &second, bool accept = true)
+    {
+        auto *poll = new QTimer;
+        poll->setInterval(5);
+        QObject::connect(poll, &QTimer::timeout, [poll, first, second, accept] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *d = qobject_cast<zz::LookupDialog *>(top);
+                if (!d || !d->isVisible())
+                    continue;
+                poll->stop();
+                poll->deleteLater();
+                QTableWidget *g = d->grid();
+                for (int r = 0; r < g->rowCount(); ++r)
+                    if (g->item(r, 0)->text() == first && (second.isEmpty() || g->item(r, 1)->text() == second))
+                        g->setCurrentCell(r, 0);
+                if (accept)
+                    d->accept();
+                else
+                    d->reject();
+                return;
+            }
+        });
+        poll->start();
+    }
+
+    employeestest::EmployeesSession s;
+};
+
+TEST_F(RegisterWindow, FiltersListTheirEmployeesOnBothBackends)
+{
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    EXPECT_EQ(gridKeys(w), (QStringList{QStringLiteral("1/1"), QStringLiteral("1/2")}));
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Ana Activa"));
+    w.SoosInactivos1Click();
+    EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("1/5")});
+    EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Carla Inactiva"));
+    w.SosDemitidos1Click();
+    EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("2/3")});
+    w.TodososFuncionrios1Click();
+    EXPECT_EQ(gridKeys(w), (QStringList{QStringLiteral("1/1"), QStringLiteral("1/2"), QStringLiteral("1/5"),
+                                        QStringLiteral("2/3")}));
+    // F2 on the grid is the same as the menu.
+    enter(w.DbGrid1);
+    QTest::keyClick(w.DbGrid1, Qt::Key_F2);
+    settle();
+    EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("1/5")});
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+}
+
+TEST_F(RegisterWindow, EditingBeginsAtTheFirstChangeAndReturningSaves)
+{
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    EXPECT_TRUE(w.DbGrid1->hasFocus());
+    w.grid().moveTo(1);  // Bruno
+    settle();
+    // Leaving the grid only looks.
+    enter(w.edit(QStringLiteral("MORADA1")));
+    EXPECT_FALSE(w.editing());
+    EXPECT_FALSE(w.Edit_Codigo->isEnabled());
+    typeAndLeave(w.edit(QStringLiteral("MORADA1")), QStringLiteral("Rua Nova, 3"));
+    EXPECT_TRUE(w.editing());
+    // "&Terminar" stays: closing writes what was typed.
+    EXPECT_TRUE(w.BitTerminar->isEnabled());
+    EXPECT_FALSE(w.Edit_Codigo->isEnabled());
+    enter(w.DbGrid1);
+    EXPECT_FALSE(w.editing());
+    EXPECT_EQ(funcValue(1, 2, "MORADA1"), QStringLiteral("Rua Nova, 3"));
+    EXPECT_EQ(w.grid().value(QStringLiteral("CODIGO")).toInt(), 2);  // back where the edit began
+    EXPECT_TRUE(w.BitTerminar->isEnabled());
+}
+
+TEST_F(RegisterWindow, AnEmptyGridBeginsNoEditSilently)
+{
+    s.payroll().exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'N'"));
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    EXPECT_TRUE(w.grid().isEmpty());
+    enter(w.edit(QStringLiteral("NOME")));
+    EXPECT_FALSE(w.editing());
+    EXPECT_TRUE(s.messages.shown.isEmpty());
+    EXPECT_EQ(s.messages.beeps, 0);
+}
+
+TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
+{
+    s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
+    zz::session().FlagLogGeral = QStringLiteral("S");
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    w.BotInserirClick();
+    settle();
+    EXPECT_TRUE(w.Edit_Estabel->hasFocus());
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("0"));
+    EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Estabelecimento Inválido !!!"));
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("7"));
+    EXPECT_EQ(s.messages.shown.value(1), QStringLiteral("Estabelecimento Inexistente !!!"));
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+    EXPECT_EQ(w.Edit_Codigo->text(), QStringLiteral("6"));  // after 1, 2 and 5
+    EXPECT_TRUE(w.Edit_Codigo->hasFocus());
+    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    EXPECT_EQ(s.messages.shown.size(), 2) << s.messages.shown.join(u'\n').toStdString();
+    EXPECT_TRUE(w.edit(QStringLiteral("NOME"))->hasFocus());
+    EXPECT_EQ(w.edit(QStringLiteral("TIPOFUNC"))->text(), QStringLiteral("E"));
+    typeAndLeave(w.edit(QStringLiteral("NOME")), QStringLiteral("Eva Nova"));
+    typeAndLeave(w.edit(QStringLiteral("SIGLA")), QStringLiteral("Eva"));
+    enter(w.DbGrid1);
+    EXPECT_FALSE(w.inserting());
+    EXPECT_EQ(funcValue(1, 6, "NOME"), QStringLiteral("Eva Nova"));
+    EXPECT_EQ(funcValue(1, 6, "TIPOFUNC"), QStringLiteral("E"));
+    EXPECT_EQ(funcValue(1, 6, "REFORMADO"), QStringLiteral("N"));
+    EXPECT_EQ(funcValue(1, 6, "MAIORIDADE"), QStringLiteral("S"));
+    EXPECT_EQ(funcValue(1, 6, "DEFICIENTE"), QStringLiteral("N"));
+    EXPECT_EQ(funcValue(1, 6, "ACTUAL"), QStringLiteral("S"));
+    EXPECT_EQ(funcValue(1, 6, "APROVADO"), QStringLiteral("N"));  // the user may not approve
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("5"));
+    // The creation's log entry, written with the record.
+    EXPECT_EQ(s.payroll()
+                  .scalar(QStringLiteral("SELECT ASSUNTO FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO' AND ENTIDADE = 6 "
+                                         "AND ESTABEL = 1 AND DETAIL = 1"))
+                  .toString(),
+              QStringLiteral("Foi Adicionado um Novo Funcionário,  Func. Nº : 6, Eva Nova"));
+}
+
+TEST_F(RegisterWindow, ANewEmployeeIsLoggedOnlyForLoggedUsersAndWithHisRecord)
+{
+    // Without the log flag nobody could ever approve him: he is approved at once.
+    s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
+    zz::session().FlagLogGeral = QStringLiteral("N");
+    const auto create = [&](int codigo, const QString &nome) {
+        zz::EmployeeRegisterWindow w;
+        open(w);
+        w.BotInserirClick();
+        settle();
+        typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+        typeAndLeave(w.Edit_Codigo, QString::number(codigo));
+        typeAndLeave(w.edit(QStringLiteral("NOME")), nome);
+        enter(w.DbGrid1);
+    };
+    create(6, QStringLiteral("Eva Nova"));
+    EXPECT_EQ(funcValue(1, 6, "APROVADO"), QStringLiteral("S"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM QARNGERAL.LOGGERAL")), 0);
+
+    // A refused entry leaves the new employee unsaved.
+    zz::session().FlagLogGeral = QStringLiteral("S");
+    if (zz::test::usePostgres()) {
+        s.general->exec(QStringLiteral("CREATE FUNCTION recusa_log() RETURNS trigger AS $$ BEGIN "
+                                       "RAISE EXCEPTION 'recusado'; END; $$ LANGUAGE plpgsql"));
+        s.general->exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON LOGGERAL FOR EACH ROW EXECUTE FUNCTION recusa_log()"));
+    } else {
+        s.general->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON LOGGERAL BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+    }
+    create(7, QStringLiteral("Filipe Recusado"));
+    EXPECT_EQ(s.messages.shown.size(), 1);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE CODIGO = 7")), 0);
+}
+
+TEST_F(RegisterWindow, ExistingNumberIsRefusedAndNothingInserted)
+{
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    w.BotInserirClick();
+    settle();
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+    typeAndLeave(w.Edit_Codigo, QStringLiteral("2"));
+    settle();
+    EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Funcionário já existe"));
+    EXPECT_FALSE(w.inserting());
+    EXPECT_FALSE(w.editing());
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC")), 4);
+    EXPECT_EQ(funcValue(1, 2, "NOME"), QStringLiteral("Bruno Activo"));
+}
+
+TEST_F(RegisterWindow, AFailedSaveCanBeDroppedAndTheWindowLeft)
+{
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    w.BotInserirClick();
+    settle();
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    typeAndLeave(w.edit(QStringLiteral("NOME")), QStringLiteral("Eva Nova"));
+    // Another workstation saves number 6 meanwhile.
+    s.addEmployee(1, 6, QStringLiteral("Outro Posto"));
+    enter(w.DbGrid1);
+    ASSERT_EQ(s.messages.shown.size(), 1);
+    EXPECT_EQ(s.messages.shown.first(), QStringLiteral("Já existe um registo com esta chave: estabelecimento 1, código 6"));
+
+    // Leaving tries again, then offers to drop the record: "No" keeps the window.
+    s.messages.answers = {false};
+    w.close();
+    settle();
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
+    // "&Cancelar" offers it too; "Yes" drops it and reads the register again.
+    w.BotCancelar->click();
+    settle();
+    EXPECT_EQ(s.messages.confirmed.size(), 2);
+    EXPECT_FALSE(zz::DTFILES().FUNC.updatesPending());
+    // Nothing is left to ask about: the window closes.
+    w.BitTerminar->click();
+    settle();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_EQ(s.messages.confirmed.size(), 2);
+    EXPECT_EQ(funcValue(1, 6, "NOME"), QStringLiteral("Outro Posto"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 6")), 1);
+}
+
+TEST_F(RegisterWindow, DeletedEmployeesNumberAsksBeforeItIsUsedAgain)
+{
+    s.payroll().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                    "VALUES (1, 6, '2024', 1, 1, 'S')"));
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    w.BotInserirClick();
+    settle();
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+    EXPECT_EQ(w.Edit_Codigo->text(), QStringLiteral("7"));  // 6 has a deleted employee's rows
+    s.messages.answers = {false};
+    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    settle();
+    EXPECT_EQ(s.messages.confirmed.value(0), QStringLiteral("O Nº já tem registos de um funcionário eliminado. Confirma ?"));
+    EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Funcionário já existe"));
+    EXPECT_FALSE(w.inserting());
+    // Yes takes the number.
+    w.BotInserirClick();
+    settle();
+    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+    s.messages.answers = {true};
+    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    EXPECT_TRUE(w.inserting());
+    typeAndLeave(w.edit(QStringLiteral("NOME")), QStringLiteral("Fábio"));
+    enter(w.DbGrid1);
+    EXPECT_EQ(funcValue(1, 6, "NOME"), QStringLiteral("Fábio"));
+}
+
+TEST_F(RegisterWindow, FieldChecksOnTheWindow)
+{
+    // The required codes the focus passes through are filled.
+    s.payroll().exec(QStringLiteral("UPDATE FUNC SET BANCO = 1, CCUSTO = '101010', REFORMADO = 'N', MAIORIDADE = 'S' WHERE CODIGO = 1"));
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    QLineEdit *forma = w.edit(QStringLiteral("FORMAPAG"));
+    w.NB->setCurrentIndex(3);
+    settle();
+    forma->setFocus(Qt::OtherFocusReason);
+    settle();
+    QTest::keyClick(forma, Qt::Key_Backspace);
+    QTest::keyClicks(forma, QStringLiteral("t"));
+    EXPECT_EQ(forma->text(), QStringLiteral("T"));  // typed in upper case
+    QTest::keyClick(forma, Qt::Key_Tab);
+    settle();
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    typeAndLeave(w.edit(QStringLiteral("BANCO2")), QString());
+    EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Código Inválido"));
+    EXPECT_TRUE(w.edit(QStringLiteral("BANCO2"))->hasFocus());
+    typeAndLeave(w.edit(QStringLiteral("BANCO2")), QStringLiteral("1"));
+    EXPECT_EQ(w.description(QStringLiteral("BANCO2"))->text(), QStringLiteral("Banco de Teste"));
+    typeAndLeave(w.edit(QStringLiteral("BANCOCONTA")), QStringLiteral("000201231234567890154"));
+    // Cheque empties the account.
+    typeAndLeave(forma, QStringLiteral("C"));
+    EXPECT_TRUE(w.edit(QStringLiteral("BANCOCONTA"))->text().isEmpty());
+
+    // A liberal professional has only the fixed IRS rate and the VAT rate.
+    w.NB->setCurrentIndex(1);
+    settle();
+    typeAndLeave(w.edit(QStringLiteral("TIPOFUNC")), QStringLiteral("L"));
+    EXPECT_FALSE(w.edit(QStringLiteral("CODIRS"))->isEnabled());
+    EXPECT_FALSE(w.edit(QStringLiteral("DEPENDENTES"))->isEnabled());
+    EXPECT_TRUE(w.edit(QStringLiteral("TAXFIXIRS"))->isEnabled());
+    EXPECT_TRUE(w.edit(QStringLiteral("TAXAIVA"))->isEnabled());
+
+    // A cost centre that is not a posting centre is refused; a good one returns to the grid.
+    w.NB->setCurrentIndex(3);
+    settle();
+    s.messages.shown.clear();
+    typeAndLeave(w.edit(QStringLiteral("CCUSTO")), QStringLiteral("10"));
+    EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("CCusto não é de Lançamento"));
+    typeAndLeave(w.edit(QStringLiteral("CCUSTO")), QStringLiteral("101010"));
+    settle();
+    EXPECT_FALSE(w.editing());
+    EXPECT_EQ(funcValue(1, 1, "CCUSTO"), QStringLiteral("101010"));
+    EXPECT_EQ(funcValue(1, 1, "FORMAPAG"), QStringLiteral("C"));
+    EXPECT_EQ(funcValue(1, 1, "TIPOFUNC"), QStringLiteral("L"));
+    EXPECT_EQ(funcValue(1, 1, "BANCO2"), QStringLiteral("1"));
+    EXPECT_TRUE(funcValue(1, 1, "BANCOCONTA").isEmpty());
+}
+
+TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
+{
+    s.payroll().exec(QStringLiteral("UPDATE FUNC SET DATADMISSAO = ? WHERE CODIGO = 2"), {QDate(2019, 9, 1)});
+    const auto stored = [this](const char *column) {
+        return zz::Format::toDateTime(
+                   s.payroll().scalar(QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 2").arg(QString::fromLatin1(column))))
+            .date();
+    };
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    w.grid().moveTo(1);  // Bruno
+    settle();
+    // Typed key by key, then the focus taken elsewhere in the window.
+    const auto type = [&](QLineEdit *e, const QString &text, QWidget *next) {
+        for (int i = 0; i < w.NB->count(); ++i)
+            if (w.NB->widget(i)->isAncestorOf(e))
+                w.NB->setCurrentIndex(i);
+        enter(e);
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, text);
+        enter(next);
+    };
+    QLineEdit *nasc = w.edit(QStringLiteral("DATANASC"));
+    QLineEdit *adm = w.edit(QStringLiteral("DATADMISSAO"));
+    QLineEdit *morada = w.edit(QStringLiteral("MORADA1"));
+    type(nasc, QStringLiteral("1/2/1980"), morada);
+    type(morada, QStringLiteral("Rua Nova, 3"), adm);
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    type(adm, QStringLiteral("31/02/2020"), w.edit(QStringLiteral("DATINICONTRACTO")));
+    const QString refused = QStringLiteral("'31/02/2020' não é uma data válida");
+    EXPECT_EQ(s.messages.shown, QStringList{refused});
+    EXPECT_TRUE(adm->hasFocus());
+    EXPECT_EQ(adm->text(), QStringLiteral("31/02/2020"));
+    // Back to the grid (the save): refused once more, nothing of the record written.
+    s.messages.shown.clear();
+    enter(w.DbGrid1);
+    EXPECT_EQ(s.messages.shown, QStringList{refused});
+    EXPECT_TRUE(w.editing());
+    EXPECT_TRUE(adm->hasFocus());
+    EXPECT_FALSE(stored("DATANASC").isValid());
+    EXPECT_EQ(stored("DATADMISSAO"), QDate(2019, 9, 1));
+    EXPECT_TRUE(funcValue(1, 2, "MORADA1").isEmpty());
+    // Mended, the whole record is saved.
+    type(adm, QStringLiteral("01/03/2020"), w.DbGrid1);
+    EXPECT_FALSE(w.editing());
+    EXPECT_EQ(stored("DATANASC"), QDate(1980, 2, 1));
+    EXPECT_EQ(stored("DATADMISSAO"), QDate(2020, 3, 1));
+    EXPECT_EQ(funcValue(1, 2, "MORADA1"), QStringLiteral("Rua Nova, 3"));
+    EXPECT_EQ(nasc->text(), QStringLiteral("01/02/1980"));
+}
+
+TEST_F(RegisterWindow, RightsShapeTheButtons)
+{
+    s.denied.insert(QStringLiteral("Sindicatos"));
+    s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
+                   {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("N")}});
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    EXPECT_TRUE(w.tableButton(QStringLiteral("SINDICATO"))->isHidden());
+    EXPECT_FALSE(w.tableButton(QStringLiteral("CXAPREV"))->isHidden());
+    EXPECT_FALSE(w.tableButton(QStringLiteral("CODIRS"))->isHidden());
+    EXPECT_FALSE(w.tableButton(QStringLiteral("NACIONALIDADE"))->isHidden());
+    // Table windows not registered here cannot be opened.
+    EXPECT_FALSE(w.tableButton(QStringLiteral("CXAPREV"))->isEnabled());
+    EXPECT_FALSE(w.BotInserir->isVisible());
+    EXPECT_FALSE(w.BotCancelar->isVisible());
+    EXPECT_FALSE(w.BotDelete->isVisible());
+    EXPECT_FALSE(w.Edit_Estabel->isEnabled());
+    EXPECT_FALSE(w.Edit_Codigo->isEnabled());
+    w.BotInserirClick();
+    EXPECT_FALSE(w.inserting());
+}
+
+TEST_F(RegisterWindow, TableDetourKeepsTheEditAndFindsTheNewCode)
+{
+    // The union table's window: the clerk adds union 99 there.
+    zz::CommandRegistry::instance().add(QStringLiteral("TAB012"), [this](QWidget *) {
+        s.standard().exec(QStringLiteral("INSERT INTO SINDICATOS (CODIGO, DESIGNACAO) VALUES (99, 'Novo Sindicato')"));
+    });
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    EXPECT_TRUE(w.tableButton(QStringLiteral("SINDICATO"))->isEnabled());
+    w.NB->setCurrentIndex(1);
+    settle();
+    typeAndLeave(w.edit(QStringLiteral("TITULARES")), QStringLiteral("2"));
+    typeAndLeave(w.edit(QStringLiteral("SINDICATO")), QStringLiteral("99"));
+    EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Código de Sindicato Inexistente !!!"));
+    w.openTable(QStringLiteral("SINDICATO"));
+    settle();
+    EXPECT_TRUE(w.editing());
+    EXPECT_EQ(w.edit(QStringLiteral("TITULARES"))->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.description(QStringLiteral("SINDICATO"))->text(), QStringLiteral("Novo Sindicato"));
+    s.messages.shown.clear();
+    typeAndLeave(w.edit(QStringLiteral("SINDICATO")), QStringLiteral("99"));
+    EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
+    // Closing writes what was typed.
+    w.close();
+    EXPECT_EQ(funcValue(1, 1, "TITULARES"), QStringLiteral("2"));
+    EXPECT_EQ(funcValue(1, 1, "SINDICATO"), QStringLiteral("99"));
+}
+
+TEST_F(RegisterWindow, SearchOutsideTheFilterShowsEveryoneAndStandsOnHim)
+{
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    answerLookup(QStringLiteral("2"), QStringLiteral("3"));
+    w.BitProcurarClick();
+    settle();
+    EXPECT_TRUE(w.filter().isEmpty());
+    EXPECT_EQ(w.grid().value(QStringLiteral("ESTABEL")).toInt(), 2);
+    EXPECT_EQ(w.grid().value(QStringLiteral("CODIGO")).toInt(), 3);
+    EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Duarte Demitido"));
+    // Escape leaves everything where it was.
+    answerLookup(QStringLiteral("1"), QStringLiteral("1"), false);
+    w.BitProcurarClick();
+    settle();
+    EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Duarte Demitido"));
+}
+
+TEST_F(RegisterWindow, FieldSearchWritesTheChosenCodeAndEscapeNothing)
+{
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    typeAndLeave(w.edit(QStringLiteral("MORADA1")), QStringLiteral("Rua"));
+    ASSERT_TRUE(w.editing());
+    answerLookup(QStringLiteral("1100-148"), QString(), false);
+    w.procurar(QStringLiteral("CODPOSTAL"));
+    QApplication::setActiveWindow(&w);
+    settle();
+    EXPECT_TRUE(w.edit(QStringLiteral("CODPOSTAL"))->text().isEmpty());
+    answerLookup(QStringLiteral("1100-148"), QString());
+    w.procurar(QStringLiteral("CODPOSTAL"));
+    QApplication::setActiveWindow(&w);
+    settle();
+    EXPECT_EQ(w.edit(QStringLiteral("CODPOSTAL"))->text(), QStringLiteral("1100-148"));
+    EXPECT_EQ(w.description(QStringLiteral("CODPOSTAL"))->text(), QStringLiteral("Lisboa"));
+    EXPECT_EQ(w.edit(QStringLiteral("INDICATIVO"))->text(), QStringLiteral("21"));
+    enter(w.DbGrid1);
+    EXPECT_EQ(funcValue(1, 1, "CODPOSTAL"), QStringLiteral("1100-148"));
+    EXPECT_EQ(funcValue(1, 1, "INDICATIVO"), QStringLiteral("21"));
+}
+
+TEST_F(RegisterWindow, DeleteAsksThenKeepsTheHistory)
+{
+    s.payroll().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                    "VALUES (1, 2, '2024', 1, 1, 'S')"));
+    zz::EmployeeRegisterWindow w;
+    open(w);
+    w.grid().moveTo(1);
+    settle();
+    s.messages.answers = {false};
+    w.BotDeleteClick();
+    EXPECT_EQ(s.messages.confirmed.value(0), QStringLiteral("Eliminação !!! Confirma ?"));
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC")), 4);
+    w.BotDeleteClick();
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE CODIGO = 2")), 0);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSITEMPR WHERE CODIGO = 2")), 1);
+    EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("1/1")});
+    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("3"));
+}
+
+TEST_F(RegisterWindow, PagesWritingUnderTheKeyStayClosedWhileCreating)
+{
+    struct Page : zz::EmployeePage
+    {
+        QWidget *w = new QWidget;
+        int shownCount = 0;
+        QWidget *widget() override { return w; }
+        void shown() override { ++shownCount; }
+    };
+    zz::registerEmployeePage(QStringLiteral("Histórico"),
+                             {true, [](zz::EmployeeRegisterWindow &) { return std::make_unique<Page>(); }});
+    {
+        zz::EmployeeRegisterWindow w;
+        open(w);
+        const int historico = w.NB->count() - 2;
+        const int formacao = w.NB->count() - 1;
+        EXPECT_EQ(w.NB->tabText(historico), QStringLiteral("Histórico"));
+        EXPECT_TRUE(w.NB->isTabEnabled(historico));
+        EXPECT_FALSE(w.NB->isTabEnabled(formacao));  // nothing registered
+        w.NB->setCurrentIndex(historico);
+        EXPECT_EQ(static_cast<Page *>(w.page(QStringLiteral("Histórico")))->shownCount, 1);
+        w.BotInserirClick();
+        settle();
+        EXPECT_FALSE(w.NB->isTabEnabled(historico));
+        w.BotCancelarClick();
+        settle();
+        EXPECT_TRUE(w.NB->isTabEnabled(historico));
+    }
+    zz::unregisterEmployeePage(QStringLiteral("Histórico"));
+}
+
+TEST_F(RegisterWindow, ExportLeavesOutTheAreaCode)
+{
+    zz::Dataset &f = zz::DTFILES().FUNC;
+    f.open();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("func.xlsx"));
+    zz::employees::exportEmployees(path, f);
+    const zz::spreadsheet::Sheet sheet = zz::spreadsheet::Sheet::read(path);
+    QStringList titles;
+    for (int c = 1; c <= sheet.columnCount(); ++c)
+        titles << sheet.text(3, c);
+    EXPECT_EQ(sheet.text(1, 1), QStringLiteral("Tabela de Funcionários"));
+    EXPECT_TRUE(titles.contains(QStringLiteral("NOME")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("MAPASEGURO")));
+    EXPECT_FALSE(titles.contains(QStringLiteral("INDICATIVO")));
+    EXPECT_EQ(titles.size(), f.fieldCount() - 1);
+    EXPECT_EQ(sheet.text(5, titles.indexOf(QStringLiteral("NOME")) + 1), QStringLiteral("Ana Activa"));
+}
+
+TEST(CalculationTypes, TwentyTwoCodes)
+{
+    const auto &t = zz::CalculationTypesWindow::calculationTypes();
+    ASSERT_EQ(t.size(), 22u);
+    EXPECT_EQ(t.front().first, QStringLiteral("01"));
+    EXPECT_EQ(t.back().second, QStringLiteral("Nº de Dias Úteis * Valor Fixo"));
+    zz::CalculationTypesWindow form;
+    EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("Formula08"))->text(), QStringLiteral("Percentagem S/ Ordenado"));
+}
+
+} // namespace
