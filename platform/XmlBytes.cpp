@@ -6,6 +6,16 @@
 
 namespace zz {
 
+namespace {
+
+// A character copied as it is: ASCII that is neither a control character nor escaped.
+bool plainAscii(char16_t c)
+{
+    return c < 0x80 && c > 0x1f && c != u'<' && c != u'>' && c != u'&' && c != u'"';
+}
+
+} // namespace
+
 XmlBytes::XmlBytes(LineEnd lineEnd, qsizetype reserve) : m_crlf(lineEnd == LineEnd::CrLf)
 {
     if (reserve > 0)
@@ -170,7 +180,7 @@ void XmlBytes::escaped(QStringView s, bool attribute)
     while (p < stop) {
         // A run of plain ASCII copied as it is.
         const char16_t *run = p;
-        while (p < stop && *p < 0x80 && *p > 0x1f && *p != u'<' && *p != u'>' && *p != u'&' && *p != u'"')
+        while (p < stop && plainAscii(*p))
             ++p;
         if (p > run) {
             const qsizetype n = p - run;
@@ -204,15 +214,6 @@ void XmlBytes::escaped(QStringView s, bool attribute)
             m_error = true;
     }
 }
-
-namespace {
-
-bool plainAscii(unsigned char c)
-{
-    return c < 0x80 && c > 0x1f && c != '<' && c != '>' && c != '&' && c != '"';
-}
-
-} // namespace
 
 void XmlBytes::escapedAscii(std::string_view s, bool attribute)
 {
