@@ -258,20 +258,45 @@ QMetaType::Type SqliteStatement::kind(int col, bool onRow) const
     }
 }
 
-QVariant SqliteStatement::value(int col) const
+namespace {
+
+// A value of SQLite's storage class as Qt's driver gives it.
+QVariant liteValue(int type, qint64 i, double d, const char *bytes, int size)
 {
-    switch (sqlite3_column_type(m_stmt, col)) {
+    switch (type) {
     case SQLITE_INTEGER:
-        return QVariant(static_cast<qlonglong>(sqlite3_column_int64(m_stmt, col)));
+        return QVariant(static_cast<qlonglong>(i));
     case SQLITE_FLOAT:
-        return QVariant(sqlite3_column_double(m_stmt, col));
+        return QVariant(d);
     case SQLITE_BLOB:
-        return QVariant(QByteArray(static_cast<const char *>(sqlite3_column_blob(m_stmt, col)),
-                                   sqlite3_column_bytes(m_stmt, col)));
+        return QVariant(QByteArray(bytes, size));
     case SQLITE_NULL:
         return QVariant(QMetaType::fromType<QString>());
     default:
-        return QVariant(text(col));
+        // The stored UTF-8 decoded here: asking the engine for UTF-16 makes it translate and
+        // keep a second copy of every value.
+        return QVariant(bytes ? QString::fromUtf8(bytes, size) : QString());
+    }
+}
+
+} // namespace
+
+QVariant SqliteStatement::value(int col) const
+{
+    const int type = sqlite3_column_type(m_stmt, col);
+    switch (type) {
+    case SQLITE_INTEGER:
+        return liteValue(type, sqlite3_column_int64(m_stmt, col), 0, nullptr, 0);
+    case SQLITE_FLOAT:
+        return liteValue(type, 0, sqlite3_column_double(m_stmt, col), nullptr, 0);
+    case SQLITE_BLOB:
+        return liteValue(type, 0, 0, static_cast<const char *>(sqlite3_column_blob(m_stmt, col)),
+                         sqlite3_column_bytes(m_stmt, col));
+    case SQLITE_NULL:
+        return liteValue(type, 0, 0, nullptr, 0);
+    default:
+        return liteValue(type, 0, 0, reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, col)),
+                         sqlite3_column_bytes(m_stmt, col));
     }
 }
 
@@ -1160,6 +1185,95 @@ QVariant NativeQuery::value(int col) const
     last.size = static_cast<int>(raw.size());
     last.value = m_lite ? m_lite->value(col) : m_pg->value(m_row, col);
     return last.value;
+}
+
+std::unique_ptr<KeptRows> NativeQuery::keepRest()
+{
+    auto kept = std::make_unique<KeptRows>();
+    if (m_pg) {
+        kept->m_first = std::max(m_row, 0);
+        kept->m_pg = std::move(m_pg);
+        m_rows = 0;
+        m_row = 0;
+        return kept;
+    }
+    if (m_row < 0 || m_ended)
+        return kept;
+    sqlite3_stmt *st = m_lite->handle();
+    const int columns = sqlite3_column_count(st);
+    kept->m_columns = columns;
+    do {
+        for (int c = 0; c < columns; ++c) {
+            KeptRows::Cell &cell = kept->m_cells.emplace_back();
+            cell.type = static_cast<quint8>(sqlite3_column_type(st, c));
+            switch (cell.type) {
+            case SQLITE_INTEGER:
+                cell.i = sqlite3_column_int64(st, c);
+                break;
+            case SQLITE_FLOAT:
+                cell.d = sqlite3_column_double(st, c);
+                break;
+            case SQLITE_NULL:
+                cell.p = nullptr;
+                break;
+            case SQLITE_BLOB: {
+                const auto *b = static_cast<const char *>(sqlite3_column_blob(st, c));
+                cell.size = sqlite3_column_bytes(st, c);
+                cell.p = b ? kept->keep(b, static_cast<std::size_t>(cell.size)) : nullptr;
+                break;
+            }
+            default: {
+                const auto *t = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                cell.size = sqlite3_column_bytes(st, c);
+                cell.p = t ? kept->keep(t, static_cast<std::size_t>(cell.size)) : nullptr;
+            }
+            }
+        }
+    } while (next());
+    return kept;
+}
+
+KeptRows::KeptRows() = default;
+KeptRows::~KeptRows() = default;
+
+int KeptRows::rows() const
+{
+    if (m_pg)
+        return m_pg->rows() - m_first;
+    return m_columns > 0 ? static_cast<int>(m_cells.size() / static_cast<std::size_t>(m_columns)) : 0;
+}
+
+QVariant KeptRows::value(int row, int col) const
+{
+    if (m_pg)
+        return m_pg->value(m_first + row, col);
+    const Cell &c = m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(col)];
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        return liteValue(c.type, c.i, 0, nullptr, 0);
+    case SQLITE_FLOAT:
+        return liteValue(c.type, 0, c.d, nullptr, 0);
+    default:
+        return liteValue(c.type, 0, 0, c.p, c.size);
+    }
+}
+
+const char *KeptRows::keep(const char *bytes, std::size_t n)
+{
+    // Blocks, not one growing buffer: what is kept never moves, and nothing is copied twice.
+    constexpr std::size_t kBlock = 256 * 1024;
+    if (n > m_left) {
+        const std::size_t size = std::max(kBlock, n);
+        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
+        m_free = m_blocks.back().get();
+        m_left = size;
+    }
+    char *at = m_free;
+    if (n > 0)
+        std::memcpy(at, bytes, n);
+    m_free += n;
+    m_left -= n;
+    return at;
 }
 
 // ---------------------------------------------------------------- a second PostgreSQL session

@@ -84,6 +84,7 @@ public:
     QMetaType::Type kind(int col, bool onRow) const;
     // The column's declared type; null for an expression.
     const char *declaredType(int col) const;
+    sqlite3_stmt *handle() const { return m_stmt; }
 
 private:
     [[noreturn]] void fail(int rc);
@@ -191,6 +192,43 @@ private:
     std::vector<bool> m_null;
 };
 
+// A query's rows kept as the engine gave them (on SQLite copied once, on PostgreSQL the
+// whole result held), each value made only when asked for, as NativeQuery::value makes it.
+class KeptRows
+{
+public:
+    KeptRows();
+    ~KeptRows();
+    KeptRows(const KeptRows &) = delete;
+    KeptRows &operator=(const KeptRows &) = delete;
+
+    int rows() const;
+    QVariant value(int row, int col) const;
+
+private:
+    friend class NativeQuery;
+    // One SQLite value: its storage class and its number or bytes.
+    struct Cell
+    {
+        union {
+            qint64 i;
+            double d;
+            const char *p;
+        };
+        qint32 size = 0;
+        quint8 type = 0;
+    };
+    const char *keep(const char *bytes, std::size_t n);
+
+    std::unique_ptr<PgResult> m_pg;
+    int m_first = 0;  // the result's row that is row 0
+    int m_columns = 0;
+    std::vector<Cell> m_cells;  // row by row
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_free = nullptr;
+    std::size_t m_left = 0;
+};
+
 // A query read straight from the engine, without a QVariant per value: a row at a time
 // on SQLite, one whole result on PostgreSQL (Qt's driver fetches a forward-only query a row
 // a time). Placeholders are "?", or ":Name" with named values (names outside quoted text).
@@ -228,6 +266,8 @@ public:
     // so rows read here print and compare as a QSqlQuery's. A short text or date equal to
     // the column's value on the row before is that value shared, not made again.
     QVariant value(int col) const;
+    // The current row and every one after it, kept to be read later; the query is spent.
+    std::unique_ptr<KeptRows> keepRest();
 
 private:
     void open(Database &db, const QString &sql, const QVariantList &values);

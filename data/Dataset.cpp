@@ -357,48 +357,20 @@ void Dataset::open()
     const bool wasOpen = isOpen();
     closeRows();
     try {
-        std::vector<int> dateColumns;
         qint64 order = 0;
-        // Dates stored as text repeat (days of a year): each distinct text is turned into a
-        // local date-time once, as that asks the system's time zone rules every time.
-        QHash<QString, QVariant> dates;
-        auto toDate = [&dates](const QVariant &text) {
-            if (text.isNull())
-                return SqlDialect::dateFromDb(text);
-            const QString key = text.toString();
-            auto it = dates.constFind(key);
-            if (it != dates.constEnd())
-                return *it;
-            const QVariant d = SqlDialect::dateFromDb(text);
-            if (dates.size() < 20000)
-                dates.insert(key, d);
-            return d;
-        };
         auto findDateColumns = [&] {
+            m_dateColumn.assign(static_cast<size_t>(m_dataCount), false);
             for (const Field &f : m_fields)
                 if (f.isData() && f.type == FieldType::DateTime)
-                    dateColumns.push_back(f.dataIndex);
-        };
-        // One row from a reader's values, as the driver of the backend gives them.
-        auto keepRow = [&](auto &&valueAt) {
-            const int n = m_dataCount;
-            auto row = std::make_unique<Row>();
-            row->values.reset(new QVariant[static_cast<size_t>(n)]);
-            QVariant *v = row->values.get();
-            for (int c = 0; c < n; ++c)
-                v[c] = valueAt(c);
-            for (int c : dateColumns)
-                if (v[c].typeId() != QMetaType::QDateTime)
-                    v[c] = toDate(v[c]);
-            order += kGap;
-            row->order = order;
-            m_rows.push_back(std::move(row));
+                    m_dateColumn[static_cast<size_t>(f.dataIndex)] = true;
         };
         if (readsNatively(*m_db)) {
             // Straight from the engine: Qt's drivers copy every value once more, and on
-            // PostgreSQL fetch a forward-only query one row per round of the protocol.
+            // PostgreSQL fetch a forward-only query one row per round of the protocol. The
+            // rows are kept as read and a row's values made when it is first used: a window
+            // over every employee shows a screenful of them.
             NativeQuery q(*m_db, m_parsed.text, values);
-            bool more = q.next();
+            const bool any = q.next();
             buildFields(
                 q.columnCount(), [&q](int i) { return q.columnName(i); },
                 [&q](int i) {
@@ -406,26 +378,18 @@ void Dataset::open()
                     return declared != FieldType::Unknown ? declared : typeFromMeta(QMetaType(q.kind(i)));
                 });
             findDateColumns();
-            // Dates the engine gives as dates (PostgreSQL) are made once per distinct stored
-            // text too: each asks the time zone rules.
-            std::vector<char> dateKind(static_cast<size_t>(m_dataCount), 0);
-            for (int c : dateColumns)
-                dateKind[static_cast<size_t>(c)] = q.kind(c) == QMetaType::QDateTime || q.kind(c) == QMetaType::QDate;
-            QHash<QByteArray, QVariant> stored;
-            auto valueAt = [&](int c) {
-                if (!dateKind[static_cast<size_t>(c)] || q.isNull(c))
-                    return q.value(c);
-                const QByteArrayView bytes = q.utf8(c);
-                const auto it = stored.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
-                if (it != stored.constEnd())
-                    return *it;
-                const QVariant v = q.value(c);
-                if (stored.size() < 20000)
-                    stored.insert(bytes.toByteArray(), v);
-                return v;
-            };
-            for (; more; more = q.next())
-                keepRow(valueAt);
+            if (any) {
+                m_kept = q.keepRest();
+                const int n = m_kept->rows();
+                m_rows.reserve(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    auto row = std::make_unique<Row>();
+                    row->kept = i;
+                    order += kGap;
+                    row->order = order;
+                    m_rows.push_back(std::move(row));
+                }
+            }
         } else {
             QSqlQuery q = m_db->query(m_parsed.text, values);
             const QSqlRecord rec = q.record();
@@ -433,8 +397,15 @@ void Dataset::open()
                 rec.count(), [&rec](int i) { return rec.fieldName(i); },
                 [&rec](int i) { return typeFromMeta(rec.field(i).metaType()); });
             findDateColumns();
-            while (q.next())
-                keepRow([&q](int c) { return q.value(c); });
+            while (q.next()) {
+                auto row = std::make_unique<Row>();
+                row->values.reset(new QVariant[static_cast<size_t>(m_dataCount)]);
+                for (int c = 0; c < m_dataCount; ++c)
+                    row->values[c] = dateOrValue(c, q.value(c));
+                order += kGap;
+                row->order = order;
+                m_rows.push_back(std::move(row));
+            }
         }
         if (!shows(UpdateStatus::Unmodified))
             m_hidden.swap(m_rows);
@@ -465,6 +436,8 @@ void Dataset::closeRows()
 {
     m_rows.clear();
     m_hidden.clear();
+    m_kept.reset();
+    m_dates.clear();
     m_buffer.reset();
     m_modified = false;
     m_cur = -1;
@@ -663,10 +636,10 @@ bool Dataset::locate(const QString &fields, const QVariantList &values, LocateOp
     }
     const bool partial = options.testFlag(LocateOption::PartialKey);
     for (int r = 0; r < recordCount(); ++r) {
-        const QVariant *vals = rowValues(*m_rows[static_cast<size_t>(r)]);
+        const Row &row = *m_rows[static_cast<size_t>(r)];
         bool match = true;
         for (size_t i = 0; i < idx.size() && match; ++i) {
-            const QVariant v = valueOf(vals, idx[i]);
+            const QVariant v = cellValue(row, idx[i]);
             QString k = keyText(v);
             if (ci)
                 k = k.toCaseFolded();
@@ -686,7 +659,43 @@ bool Dataset::locate(const QString &fields, const QVariantList &values, LocateOp
 }
 
 // ---------------------------------------------------------------------------------
-const QVariant *Dataset::rowValues(const Row &r) const { return r.values.get(); }
+QVariant *Dataset::rowValues(const Row &r) const
+{
+    if (!r.values && r.kept >= 0 && m_kept) {
+        r.values.reset(new QVariant[static_cast<size_t>(m_dataCount)]);
+        for (int c = 0; c < m_dataCount; ++c)
+            r.values[c] = keptValue(r.kept, c);
+    }
+    return r.values.get();
+}
+
+QVariant Dataset::cellValue(const Row &r, int field) const
+{
+    const Field &f = m_fields.at(static_cast<size_t>(field));
+    if (!r.values && r.kept >= 0 && m_kept && f.isData())
+        return keptValue(r.kept, f.dataIndex);
+    return valueOf(rowValues(r), field);
+}
+
+QVariant Dataset::keptValue(int row, int dataIndex) const { return dateOrValue(dataIndex, m_kept->value(row, dataIndex)); }
+
+QVariant Dataset::dateOrValue(int dataIndex, QVariant v) const
+{
+    if (!m_dateColumn[static_cast<size_t>(dataIndex)] || v.typeId() == QMetaType::QDateTime)
+        return v;
+    if (v.isNull())
+        return SqlDialect::dateFromDb(v);
+    // Dates stored as text repeat (days of a year): each distinct text is turned into a
+    // local date-time once, as that asks the system's time zone rules every time.
+    const QString key = v.toString();
+    const auto it = m_dates.constFind(key);
+    if (it != m_dates.constEnd())
+        return *it;
+    const QVariant d = SqlDialect::dateFromDb(v);
+    if (m_dates.size() < 20000)
+        m_dates.insert(key, d);
+    return d;
+}
 
 const Dataset::Row *Dataset::currentRow() const
 {
@@ -734,10 +743,10 @@ QVariant Dataset::lookupValue(const Field &f, const QVariant *values) const
                 return QVariant();
         }
         for (int r = 0; r < l->recordCount(); ++r) {
-            const QVariant *lv = l->rowValues(*l->m_rows[static_cast<size_t>(r)]);
+            const Row &lr = *l->m_rows[static_cast<size_t>(r)];
             QString lk;
             for (int i : keyIdx)
-                lk += keyText(l->valueOf(lv, i)) + QChar(0x1f);
+                lk += keyText(l->cellValue(lr, i)) + QChar(0x1f);
             if (!f.lookupIndex.contains(lk))
                 f.lookupIndex.insert(lk, r);
         }
@@ -746,7 +755,7 @@ QVariant Dataset::lookupValue(const Field &f, const QVariant *values) const
     const int r = f.lookupIndex.value(key, -1);
     if (r < 0)
         return QVariant();
-    return l->valueOf(l->rowValues(*l->m_rows[static_cast<size_t>(r)]), result);
+    return l->cellValue(*l->m_rows[static_cast<size_t>(r)], result);
 }
 
 QVariant Dataset::value(const QString &field) const { return value(requireField(field)); }
@@ -754,11 +763,11 @@ QVariant Dataset::value(const QString &field) const { return value(requireField(
 QVariant Dataset::value(int field) const
 {
     if (m_applyRow)
-        return valueOf(m_applyRow->values.get(), field);
+        return valueOf(rowValues(*m_applyRow), field);
     if ((m_state == State::Edit || m_state == State::Insert) && m_buffer)
         return valueOf(m_buffer.get(), field);
     const Row *r = currentRow();
-    return r ? valueOf(r->values.get(), field) : QVariant();
+    return r ? valueOf(rowValues(*r), field) : QVariant();
 }
 
 QVariant Dataset::oldValue(const QString &field) const { return oldValue(requireField(field)); }
@@ -768,7 +777,7 @@ QVariant Dataset::oldValue(int field) const
     const Row *r = m_applyRow ? m_applyRow : currentRow();
     if (!r || r->status == UpdateStatus::Inserted)
         return QVariant();
-    return valueOf(r->old ? r->old.get() : r->values.get(), field);
+    return valueOf(r->old ? r->old.get() : rowValues(*r), field);
 }
 
 QVariant Dataset::value(int row, int field) const
@@ -777,7 +786,7 @@ QVariant Dataset::value(int row, int field) const
         return QVariant();
     if (row == m_cur && (m_state == State::Edit || m_state == State::Insert) && m_buffer)
         return valueOf(m_buffer.get(), field);
-    return valueOf(m_rows[static_cast<size_t>(row)]->values.get(), field);
+    return valueOf(rowValues(*m_rows[static_cast<size_t>(row)]), field);
 }
 
 QVariant Dataset::oldValue(int row, int field) const
@@ -787,7 +796,7 @@ QVariant Dataset::oldValue(int row, int field) const
     const Row &r = *m_rows[static_cast<size_t>(row)];
     if (r.status == UpdateStatus::Inserted)
         return QVariant();
-    return valueOf(r.old ? r.old.get() : r.values.get(), field);
+    return valueOf(r.old ? r.old.get() : rowValues(r), field);
 }
 
 QString Dataset::text(int row, int field) const { return textOf(value(row, field), this->field(field).type); }
@@ -815,7 +824,7 @@ void Dataset::setValue(int field, const QVariant &value)
         v = QDateTime(v.toDate(), QTime(0, 0));
     if (m_applyRow) {
         // An update-error handler may correct the row before it is tried again.
-        m_applyRow->values[f.dataIndex] = v;
+        rowValues(*m_applyRow)[f.dataIndex] = v;
         return;
     }
     if (m_state != State::Edit && m_state != State::Insert)
@@ -868,7 +877,8 @@ void Dataset::edit()
     if (r->status == UpdateStatus::Deleted)
         throw Error(QStringLiteral("O registo de %1 está eliminado.").arg(name()));
     m_buffer.reset(new QVariant[static_cast<size_t>(m_dataCount)]);
-    std::copy(r->values.get(), r->values.get() + m_dataCount, m_buffer.get());
+    const QVariant *values = rowValues(*r);
+    std::copy(values, values + m_dataCount, m_buffer.get());
     m_modified = false;
     m_state = State::Edit;
     emit stateChanged();
@@ -954,6 +964,7 @@ void Dataset::post()
     if (m_state == State::Edit) {
         if (m_modified) {
             if (r->status == UpdateStatus::Unmodified) {
+                rowValues(*r);
                 r->old = std::move(r->values);
                 r->status = UpdateStatus::Modified;
             }
@@ -1316,16 +1327,17 @@ ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction
         const int k = kindIndex(kind);
         QVariantList values;
         values.reserve(static_cast<int>(bindings[k].size()));
-        const QVariant *oldVals = row.status == UpdateStatus::Inserted ? nullptr : (row.old ? row.old.get() : row.values.get());
+        const QVariant *newVals = rowValues(row);
+        const QVariant *oldVals = row.status == UpdateStatus::Inserted ? nullptr : (row.old ? row.old.get() : newVals);
         for (const Binding &b : bindings[k])
-            values << (b.old ? (oldVals ? oldVals[b.dataIndex] : QVariant()) : row.values[b.dataIndex]);
+            values << (b.old ? (oldVals ? oldVals[b.dataIndex] : QVariant()) : newVals[b.dataIndex]);
         try {
             m_db->run(stmts[k], values);
         } catch (const DbError &e) {
             if (e.failure() != DbFailure::DuplicateKey || e.keyColumns().isEmpty())
                 throw;
             // The record named by its key, as the clerk knows it.
-            throw DbError(e.message() + QStringLiteral(": ") + recordKeyText(row.values.get(), e.keyColumns()), e.statement(),
+            throw DbError(e.message() + QStringLiteral(": ") + recordKeyText(rowValues(row), e.keyColumns()), e.statement(),
                           e.nativeCode(), e.failureInfo());
         }
         const int n = stmts[k].numRowsAffected();

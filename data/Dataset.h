@@ -16,6 +16,7 @@
 namespace zz {
 
 class Dataset;
+class KeptRows;
 
 // What a cached row is waiting for.
 enum class UpdateStatus : quint8 { Unmodified, Modified, Inserted, Deleted };
@@ -262,9 +263,12 @@ private:
     void startInsert(int pos, qint64 order);
     struct Row
     {
-        std::unique_ptr<QVariant[]> values;
+        // Made from the rows as read (kept) the first time the row is used; set for every
+        // row edited, inserted or deleted.
+        mutable std::unique_ptr<QVariant[]> values;
         std::unique_ptr<QVariant[]> old; // as read; only for a modified or deleted row
         qint64 order = 0;                // place among all rows, shown or not
+        int kept = -1;                   // its row among the rows as read
         UpdateStatus status = UpdateStatus::Unmodified;
     };
     using RowPtr = std::unique_ptr<Row>;
@@ -289,7 +293,12 @@ private:
     // The data fields of a result's columns (their names and types), then the extra fields.
     void buildFields(int count, const std::function<QString(int)> &columnName, const std::function<FieldType(int)> &type);
     int requireField(const QString &name) const;
-    const QVariant *rowValues(const Row &r) const;
+    QVariant *rowValues(const Row &r) const;
+    // One field of a row, without making the row's other values.
+    QVariant cellValue(const Row &r, int field) const;
+    QVariant keptValue(int row, int dataIndex) const;
+    // A value as read, a date column's as a local date-time.
+    QVariant dateOrValue(int dataIndex, QVariant v) const;
     const Row *currentRow() const;
     Row *currentRow();
     QVariant valueOf(const QVariant *values, int field) const;
@@ -322,6 +331,9 @@ private:
     QHash<QString, int> m_fieldIndex;
     int m_dataCount = 0;
 
+    std::unique_ptr<KeptRows> m_kept;  // the rows as read, for rows not yet made
+    std::vector<bool> m_dateColumn;    // by data index
+    mutable QHash<QString, QVariant> m_dates;  // stored date text -> its local date-time
     std::vector<RowPtr> m_rows;    // shown, in order
     std::vector<RowPtr> m_hidden;  // kept in the cache but not shown
     int m_cur = -1;

@@ -146,6 +146,32 @@ TEST_F(DatasetTest, LocateByOneOrSeveralFields)
     EXPECT_THROW(ds.locate(QStringLiteral("NADA"), 1), zz::Error);
 }
 
+// Rows found by locate only (never shown, never made whole) are changed, deleted and written
+// with the values they were read with.
+TEST_F(DatasetTest, RowsOnlyLocatedAreWrittenWithTheirReadValues)
+{
+    ds.open();
+    const int valor = ds.fieldIndex(QStringLiteral("VALOR"));
+    ASSERT_TRUE(ds.locate(QStringLiteral("CODIGO"), 4));
+    ds.remove();
+    ASSERT_TRUE(ds.locate(QStringLiteral("NOME"), QStringLiteral("Item 2")));
+    ds.edit();
+    EXPECT_EQ(ds.value(QStringLiteral("DATA")).toDateTime(), QDateTime(QDate(2024, 3, 2), QTime(0, 0)));
+    ds.setValue(QStringLiteral("NOME"), QStringLiteral("Dois"));
+    ds.post();
+    EXPECT_EQ(ds.oldValue(QStringLiteral("NOME")).toString(), QStringLiteral("Item 2"));
+    EXPECT_EQ(ds.oldValue(2, valor).toDouble(), 31.5);
+    EXPECT_EQ(ds.value(2, ds.fieldIndex(QStringLiteral("DATA"))).typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(ds.applyUpdates().written, 2);
+    EXPECT_EQ(table(), (QMap<int, QString>{{1, QStringLiteral("Item 1|10.5")},
+                                           {2, QStringLiteral("Dois|21")},
+                                           {3, QStringLiteral("Item 3|31.5")},
+                                           {5, QStringLiteral("Item 5|52.5")}}));
+    ds.open();
+    EXPECT_EQ(ds.recordCount(), 4);
+    EXPECT_TRUE(ds.locate(QStringLiteral("NOME;CODIGO"), {QStringLiteral("Dois"), 2}));
+}
+
 // Statements built from table and key, and statements of the caller's own.
 class ApplyStatements : public DatasetTest, public ::testing::WithParamInterface<bool>
 {

@@ -77,6 +77,17 @@ TEST(NativeQuery, ValuesAreOfTheKindsQtsDriverGives)
         }
     }
     EXPECT_FALSE(n.next());
+
+    // Kept from the second row on and read afterwards, in any order: the same values.
+    zz::NativeQuery k(*db, sql, {7, 10});
+    ASSERT_TRUE(k.next());
+    ASSERT_TRUE(k.next());
+    const std::unique_ptr<zz::KeptRows> kept = k.keepRest();
+    ASSERT_EQ(kept->rows(), 3);
+    for (int r = 2; r >= 0; --r)
+        for (int c = 0; c < rec.count(); ++c)
+            EXPECT_EQ(describe(kept->value(r, c)), describe(expected[static_cast<std::size_t>(r) + 1].at(c)))
+                << r << " " << rec.fieldName(c).toStdString();
 }
 
 // A stored date or date and time gives its date; NULL gives none.
