@@ -1,4 +1,4 @@
-#include "data/GerFVersao.h"
+#include "data/ui/GerFVersao.h"
 
 #include "data/Database.h"
 #include "platform/Error.h"

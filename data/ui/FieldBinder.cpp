@@ -1,4 +1,4 @@
-#include "data/FieldBinder.h"
+#include "data/ui/FieldBinder.h"
 
 #include "data/Schema.h"
 #include "platform/FocusMove.h"

@@ -1,4 +1,4 @@
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -81,6 +81,7 @@ TUpdateErrorForm &TUpdateErrorForm::instance()
     if (!g_instance) {
         g_instance = new TUpdateErrorForm;
         qAddPostRoutine(deleteInstance);
+        installUpdateErrorDialog();
     }
     return *g_instance;
 }
@@ -151,10 +152,7 @@ UpdateAction ShowUpdateError(Dataset &dataset, const DbError &error, UpdateKind 
     return form.answer();
 }
 
-void useUpdateErrorDialog(Dataset &dataset)
-{
-    dataset.setUpdateErrorHandler([](Dataset &ds, const DbError &e, UpdateKind k) { return ShowUpdateError(ds, e, k); });
-}
+void installUpdateErrorDialog() { setUpdateErrorPrompt(ShowUpdateError); }
 
 void setUpdateErrorAnswer(UpdateErrorAnswer answer) { g_answer = std::move(answer); }
 
