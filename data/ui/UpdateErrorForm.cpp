@@ -17,10 +17,7 @@ namespace {
 QPointer<TUpdateErrorForm> g_instance;
 UpdateErrorAnswer g_answer;
 
-void deleteInstance()
-{
-    delete g_instance.data();
-}
+void deleteInstance() { delete g_instance.data(); }
 } // namespace
 
 TUpdateErrorForm::TUpdateErrorForm(QWidget *parent)
