@@ -12,7 +12,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/RightsCatalogue.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtFiles.h"

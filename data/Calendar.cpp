@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/UpdateErrorForm.h"
+#include "data/UpdateErrorPrompt.h"
 #include "platform/Format.h"
 
 #include <QSqlQuery>

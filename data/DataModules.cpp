@@ -5,7 +5,7 @@
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
 #include "data/UnitDtVersao.h"
-#include "data/UpdateErrorForm.h"
+#include "data/UpdateErrorPrompt.h"
 
 namespace zz {
 

@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "payroll/ui/RangePickers.h"
 #include "platform/Error.h"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Fails when a window or report layout (any file under a ui/ folder) holds SQL text: every
-# statement belongs to its subsystem's store/ library; and when a core/ file includes more than
-# Qt Core and its own role.
+# statement belongs to its subsystem's store/ library; and when a core/ file includes, or a core/
+# library links, more than Qt Core and the core libraries.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,6 +23,16 @@ found=$(git ls-files --cached --others --exclude-standard -- '*/core/*' | while 
 done)
 if [ -n "$found" ]; then
   echo "core/ reaching past Qt Core:" >&2
+  echo "$found" >&2
+  status=1
+fi
+# And its link line names only Qt Core and other core libraries (the platform's among them).
+found=$(git ls-files --cached --others --exclude-standard -- '*/core/CMakeLists.txt' | while read -r f; do
+  [ -f "$f" ] || continue
+  sed 's/#.*//' "$f" | grep -oE 'Qt6::[A-Za-z]+|\bzz_[a-z_]+' | grep -vE '^(Qt6::Core|zz_add_library)$|_core$' | sed "s|^|$f: |"
+done)
+if [ -n "$found" ]; then
+  echo "core/ library linking past Qt Core and the core libraries:" >&2
   echo "$found" >&2
   status=1
 fi

@@ -1,7 +1,7 @@
 #include "shell/CALP001.h"
 
 #include "data/Calendar.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
 

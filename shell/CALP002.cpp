@@ -1,8 +1,8 @@
 #include "shell/CALP002.h"
 
 #include "data/Calendar.h"
-#include "data/DatasetModel.h"
-#include "data/FieldBinder.h"
+#include "data/ui/DatasetModel.h"
+#include "data/ui/FieldBinder.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
 

@@ -1,6 +1,6 @@
 #include "shell/LookupDialog.h"
 
-#include "data/GridColumns.h"
+#include "data/ui/GridColumns.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>

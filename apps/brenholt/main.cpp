@@ -1,5 +1,5 @@
 // Brenholt: the users and rights utility.
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 #include "platform/Error.h"
 #include "platform/FileModes.h"
 #include "platform/HandlerGuard.h"

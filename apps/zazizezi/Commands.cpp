@@ -1,6 +1,6 @@
 #include "apps/zazizezi/Commands.h"
 
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 #include "employees/ui/EmployeeListingWindow.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/EmployeeConsultWindow.h"

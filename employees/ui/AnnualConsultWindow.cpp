@@ -3,7 +3,7 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "employees/ui/RangeFields.h"

@@ -3,7 +3,7 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/GridColumns.h"
+#include "data/ui/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "payroll/ui/RangePickers.h"

@@ -4,9 +4,9 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/DatasetRowSource.h"
-#include "data/FieldBinder.h"
+#include "data/ui/FieldBinder.h"
 #include "data/ReadParGer.h"
 #include "data/Schema.h"
 #include "data/Session.h"

@@ -1,7 +1,7 @@
 #include "employees/ui/RegisterPages.h"
 
 #include "data/DataModules.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"

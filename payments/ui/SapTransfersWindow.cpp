@@ -2,9 +2,9 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 #include "payments/TransferHash.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/DateText.h"

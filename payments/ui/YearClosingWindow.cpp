@@ -4,7 +4,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 #include "payments/YearOpening.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"

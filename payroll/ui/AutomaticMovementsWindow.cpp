@@ -1,5 +1,5 @@
 #include "payroll/ui/AutomaticMovementsWindow.h"
-#include "data/GridColumns.h"
+#include "data/ui/GridColumns.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"

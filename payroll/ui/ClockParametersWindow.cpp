@@ -1,7 +1,7 @@
 #include "payroll/ui/ClockParametersWindow.h"
 
 #include "data/DataModules.h"
-#include "data/FieldBinder.h"
+#include "data/ui/FieldBinder.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"

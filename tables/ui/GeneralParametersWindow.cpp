@@ -1,7 +1,7 @@
 #include "tables/ui/GeneralParametersWindow.h"
 
 #include "data/DataModules.h"
-#include "data/FieldBinder.h"
+#include "data/ui/FieldBinder.h"
 #include "data/Session.h"
 #include "data/UnitDtTabelas.h"
 #include "platform/Months.h"

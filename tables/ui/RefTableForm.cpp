@@ -2,8 +2,8 @@
 
 #include "platform/FocusMove.h"
 #include "data/DataModules.h"
-#include "data/DatasetModel.h"
-#include "data/FieldBinder.h"
+#include "data/ui/DatasetModel.h"
+#include "data/ui/FieldBinder.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "platform/Format.h"

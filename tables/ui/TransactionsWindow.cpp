@@ -1,7 +1,7 @@
 #include "tables/ui/TransactionsWindow.h"
 
 #include "data/DataModules.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "platform/Messages.h"

@@ -1,5 +1,5 @@
-#include "data/DatasetModel.h"
-#include "data/FieldBinder.h"
+#include "data/ui/DatasetModel.h"
+#include "data/ui/FieldBinder.h"
 #include "data/Schema.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"

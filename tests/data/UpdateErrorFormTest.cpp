@@ -1,4 +1,4 @@
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 #include "tests/data/ItensTable.h"
 #include "tests/support/TestEnv.h"
 
@@ -59,7 +59,11 @@ protected:
         zz::useUpdateErrorDialog(ds);
         ds.open();
     }
-    void TearDown() override { zz::setUpdateErrorAnswer({}); }
+    void TearDown() override
+    {
+        zz::setUpdateErrorAnswer({});
+        zz::installUpdateErrorDialog();
+    }
 
     zz::test::Installation inst;
     std::unique_ptr<zz::Database> db;
@@ -161,6 +165,37 @@ TEST_F(UpdateErrorFormTest, ButtonsAnswerRetrySkipAbort)
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_EQ(f.answer(), UpdateAction::Abort);
     EXPECT_FALSE(f.isVisible());
+}
+
+// The data layer asks whatever prompt is installed when the row is refused, not when the
+// dataset was declared; with none the error rises as from a dataset with no handler.
+TEST_F(UpdateErrorFormTest, ARefusedRowGoesToThePromptInstalledWhenItIsRefused)
+{
+    ds.append();
+    ds.setValue(QStringLiteral("CODIGO"), 2); // the key exists: refused
+    ds.post();
+
+    zz::setUpdateErrorPrompt({});
+    bool aborted = false;
+    try {
+        ds.applyUpdates();
+        ADD_FAILURE() << "the refused row was not reported";
+    } catch (const zz::UpdateAborted &) {
+        aborted = true;
+    } catch (const zz::DbError &) {
+    }
+    EXPECT_FALSE(aborted);
+    EXPECT_TRUE(ds.updatesPending());
+
+    int asked = 0;
+    zz::setUpdateErrorPrompt([&](Dataset &, const zz::DbError &, zz::UpdateKind kind) {
+        ++asked;
+        EXPECT_EQ(kind, zz::UpdateKind::Insert);
+        return UpdateAction::Skip;
+    });
+    EXPECT_EQ(ds.applyUpdates().skipped, 1);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("Item 2"));
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 #include "data/Database.h"
-#include "data/GerFVersao.h"
+#include "data/ui/GerFVersao.h"
 #include "data/Schema.h"
 #include "data/VersionUpgrade.h"
 #include "platform/Messages.h"

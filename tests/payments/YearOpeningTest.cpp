@@ -1,7 +1,7 @@
 // The year opening: what the new year's parameters, letterhead, cost centres and month
 // situations receive, the questions, the update-error answers and the all-or-nothing run.
 #include "data/SqlDialect.h"
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 #include "payments/ui/YearClosingWindow.h"
 #include "payments/YearOpening.h"
 #include "shell/FormSupport.h"

@@ -1,3 +1,4 @@
+#include "data/ui/UpdateErrorForm.h"
 #include "platform/HandlerGuard.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,8 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The programs' own application: a handler's error ends in a message, as in the programs.
     zz::GuardedApplication app(argc, argv);
+    // As in the programs, a refused row of a dataset that asks for it shows the dialog.
+    zz::installUpdateErrorDialog();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

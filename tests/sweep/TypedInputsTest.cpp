@@ -1,7 +1,7 @@
 // Every input of both programs that stores a date or a number: a text that is none is
 // refused with a message as the clerk leaves the input, and nothing of it is stored.
 #include "data/Dataset.h"
-#include "data/FieldBinder.h"
+#include "data/ui/FieldBinder.h"
 #include "tests/support/WindowSweep.h"
 
 #include <QApplication>

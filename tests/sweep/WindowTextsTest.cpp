@@ -1,6 +1,6 @@
 // What every window shows a clerk: grid titles that are captions, not field names, and
 // captions, labels and grid texts that show whole at the window's default size.
-#include "data/GridColumns.h"
+#include "data/ui/GridColumns.h"
 #include "tables/ui/PrintSelection.h"
 #include "tables/ui/RefTableMember.h"
 #include "tests/support/WindowSweep.h"

@@ -3,7 +3,7 @@
 #include "tables/ui/RefTableRules.h"
 #include "tests/support/GridCheck.h"
 #include "tests/tables/TablesFixture.h"
-#include "data/GridColumns.h"
+#include "data/ui/GridColumns.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 // Brenholt and Zazizezi on one installation: the rights Brenholt writes are the ones
 // Zazizezi's next session start reads.
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "shell/Rights.h"
 #include "shell/SALFMENU.h"

@@ -1,7 +1,7 @@
 #include "useradmin/ui/UserRightsWindow.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
-#include "data/UpdateErrorForm.h"
+#include "data/ui/DatasetModel.h"
+#include "data/ui/UpdateErrorForm.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/RightsStore.h"
 

@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "platform/Messages.h"
 #include "useradmin/core/UserRules.h"
 #include "useradmin/store/UserStore.h"

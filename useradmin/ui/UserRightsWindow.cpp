@@ -1,9 +1,9 @@
 #include "useradmin/ui/UserRightsWindow.h"
 
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 #include "platform/Messages.h"
 #include "useradmin/store/RightsStore.h"
 #include "useradmin/store/UserStore.h"

@@ -2,8 +2,8 @@
 
 #include "platform/FocusMove.h"
 #include "data/Dataset.h"
-#include "data/DatasetModel.h"
-#include "data/FieldBinder.h"
+#include "data/ui/DatasetModel.h"
+#include "data/ui/FieldBinder.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/PasswordHash.h"

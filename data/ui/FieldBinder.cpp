@@ -1,8 +1,8 @@
-#include "data/FieldBinder.h"
+#include "data/ui/FieldBinder.h"
 
 #include "data/Schema.h"
-#include "platform/FocusMove.h"
 #include "platform/DateText.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 
@@ -222,9 +222,8 @@ void FieldBinder::bind(QPlainTextEdit *edit, const QString &field)
 
 void FieldBinder::bind(QDateTimeEdit *edit, const QString &field)
 {
-    connect(edit, &QDateTimeEdit::dateTimeChanged, this, [this, edit, field](const QDateTime &dt) {
-        write(edit, field, dt);
-    });
+    connect(edit, &QDateTimeEdit::dateTimeChanged, this,
+            [this, edit, field](const QDateTime &dt) { write(edit, field, dt); });
     add(edit, field, Kind::DateTime);
 }
 
@@ -242,9 +241,8 @@ void FieldBinder::bind(QDoubleSpinBox *edit, const QString &field)
 
 void FieldBinder::bind(QCheckBox *box, const QString &field, const QString &checked, const QString &unchecked)
 {
-    connect(box, &QCheckBox::toggled, this, [this, box, field, checked, unchecked](bool on) {
-        write(box, field, on ? checked : unchecked);
-    });
+    connect(box, &QCheckBox::toggled, this,
+            [this, box, field, checked, unchecked](bool on) { write(box, field, on ? checked : unchecked); });
     add(box, field, Kind::Check, checked, unchecked);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/Dataset.h"
+#include "data/UpdateErrorPrompt.h"
 
 #include <QDialog>
 
@@ -20,7 +21,8 @@ class TUpdateErrorForm : public QDialog
 public:
     explicit TUpdateErrorForm(QWidget *parent = nullptr);
 
-    // UpdateErrorForm: the one instance of the program run, made on first use.
+    // UpdateErrorForm: the one instance of the program run, made on first use; making it
+    // installs the dialog as the data layer's update-error prompt.
     static TUpdateErrorForm &instance();
 
     // Shows the kind's word and the error text, then fills the grid.
@@ -58,8 +60,8 @@ private:
 // dataset is applying and returns Retry, Skip or Abort.
 UpdateAction ShowUpdateError(Dataset &dataset, const DbError &error, UpdateKind kind);
 
-// Gives the dataset's refused rows to ShowUpdateError.
-void useUpdateErrorDialog(Dataset &dataset);
+// Makes ShowUpdateError the prompt of every dataset given to useUpdateErrorDialog.
+void installUpdateErrorDialog();
 
 // Replaces the modal wait: the function gets the prepared dialog and returns the answer
 // (tests click its buttons). An empty function restores the modal dialog.

@@ -1,4 +1,4 @@
-#include "data/GridColumns.h"
+#include "data/ui/GridColumns.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>

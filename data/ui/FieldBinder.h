@@ -35,14 +35,14 @@ public:
 
     void bind(QLineEdit *edit, const QString &field);
     void bind(QPlainTextEdit *edit, const QString &field);
-    void bind(QDateTimeEdit *edit, const QString &field);  // QDateEdit too
+    void bind(QDateTimeEdit *edit, const QString &field); // QDateEdit too
     void bind(QSpinBox *edit, const QString &field);
     void bind(QDoubleSpinBox *edit, const QString &field);
     // A one-character yes/no field.
     void bind(QCheckBox *box, const QString &field, const QString &checked = QStringLiteral("S"),
               const QString &unchecked = QStringLiteral("N"));
-    void bind(QComboBox *box, const QString &field);  // the current text
-    void bind(QLabel *label, const QString &field);   // shown only
+    void bind(QComboBox *box, const QString &field); // the current text
+    void bind(QLabel *label, const QString &field);  // shown only
 
     // Shows the current row again in every widget.
     void refresh();
@@ -65,7 +65,7 @@ private:
         QString field;
         Kind kind;
         QString checked, unchecked;
-        QVariant shown;  // the value the widget showed before the typing
+        QVariant shown; // the value the widget showed before the typing
         bool ownCheck = false;
     };
     void add(QWidget *w, const QString &field, Kind kind, const QString &checked = QString(),

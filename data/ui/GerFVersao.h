@@ -64,7 +64,7 @@ public:
 
 struct VersionCheckResult
 {
-    QString standardVersion;            // stored before the check ran
+    QString standardVersion; // stored before the check ran
     QString companyVersion;
     bool standardWindowShown = false;
     bool companyWindowShown = false;

@@ -1,4 +1,4 @@
-#include "data/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorForm.h"
 
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -17,10 +17,7 @@ namespace {
 QPointer<TUpdateErrorForm> g_instance;
 UpdateErrorAnswer g_answer;
 
-void deleteInstance()
-{
-    delete g_instance.data();
-}
+void deleteInstance() { delete g_instance.data(); }
 } // namespace
 
 TUpdateErrorForm::TUpdateErrorForm(QWidget *parent)
@@ -81,6 +78,7 @@ TUpdateErrorForm &TUpdateErrorForm::instance()
     if (!g_instance) {
         g_instance = new TUpdateErrorForm;
         qAddPostRoutine(deleteInstance);
+        installUpdateErrorDialog();
     }
     return *g_instance;
 }
@@ -151,10 +149,7 @@ UpdateAction ShowUpdateError(Dataset &dataset, const DbError &error, UpdateKind 
     return form.answer();
 }
 
-void useUpdateErrorDialog(Dataset &dataset)
-{
-    dataset.setUpdateErrorHandler([](Dataset &ds, const DbError &e, UpdateKind k) { return ShowUpdateError(ds, e, k); });
-}
+void installUpdateErrorDialog() { setUpdateErrorPrompt(ShowUpdateError); }
 
 void setUpdateErrorAnswer(UpdateErrorAnswer answer) { g_answer = std::move(answer); }
 

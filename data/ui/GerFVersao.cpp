@@ -1,4 +1,4 @@
-#include "data/GerFVersao.h"
+#include "data/ui/GerFVersao.h"
 
 #include "data/Database.h"
 #include "platform/Error.h"
@@ -15,7 +15,10 @@ namespace zz {
 
 VersionWindow::VersionWindow(VersionUpgrade &upgrade, Cascade cascade, const QString &versaoActual,
                              const QString &caption, QWidget *parent)
-    : QDialog(parent), m_upgrade(upgrade), m_cascade(cascade), m_versaoActual(versaoActual)
+    : QDialog(parent)
+    , m_upgrade(upgrade)
+    , m_cascade(cascade)
+    , m_versaoActual(versaoActual)
 {
     setWindowTitle(caption);
     setModal(true);
@@ -100,8 +103,8 @@ void VersionWindow::upgradeFinished(const QString &version)
 }
 
 TGERFVERSAO1::TGERFVERSAO1(VersionUpgrade &upgrade, const QString &versaoActual, QWidget *parent)
-    : VersionWindow(upgrade, Cascade::Standard, versaoActual, QStringLiteral("Actualização de Versão ... Sqssalstandard"),
-                    parent)
+    : VersionWindow(upgrade, Cascade::Standard, versaoActual,
+                    QStringLiteral("Actualização de Versão ... Sqssalstandard"), parent)
 {
 }
 

@@ -1,10 +1,10 @@
-#include "data/DatasetModel.h"
+#include "data/ui/DatasetModel.h"
 
 #include <QAbstractItemView>
 #include <QItemSelectionModel>
 #include <QTableView>
 
-#include "data/GridColumns.h"
+#include "data/ui/GridColumns.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 
