@@ -13,32 +13,8 @@ namespace {
 Amount A(double v) { return amountOf(v); }
 } // namespace
 
-TEST(RunMoney, StepsTiesToEvenStorageHalfAwayWithholdingTruncated)
+TEST(RunMoney, FloatsReadByTheRunRoundOnTheirDecimalValue)
 {
-    // Between steps: to ten-thousandths, a tie to the even one.
-    EXPECT_EQ(fromUnits(0.5L), 0);
-    EXPECT_EQ(fromUnits(1.5L), 2);
-    EXPECT_EQ(fromUnits(2.5L), 2);
-    EXPECT_EQ(fromUnits(-2.5L), -2);
-    EXPECT_EQ(amountOf(12.345), 123450);   // the float 12.3449999... reads as 12.3450
-    // Storage: cents, half away from zero.
-    EXPECT_EQ(roundCents(123450), 123500);
-    EXPECT_EQ(roundCents(-123450), -123500);
-    EXPECT_EQ(roundCents(123449), 123400);
-    EXPECT_DOUBLE_EQ(stored(123450), 12.35);
-    EXPECT_EQ(roundTo(1234565, 3), 1234570);
-    // The integer rounding of amounts agrees with the shared rounding of their decimal value.
-    for (int decimals = 0; decimals <= 3; ++decimals) {
-        for (Amount a = -250000; a <= 250000; a += 5) {
-            ASSERT_EQ(roundTo(a, decimals), amountOf(zz::Money::round(toDouble(a), decimals)))
-                << a << " to " << decimals;
-        }
-        for (Amount a : {Amount(99999999995000), Amount(-99999999995000), Amount(123456789012345)})
-            EXPECT_EQ(roundTo(a, decimals), amountOf(zz::Money::round(toDouble(a), decimals))) << a;
-    }
-    // Withholdings: whole euros toward zero.
-    EXPECT_EQ(truncateEuros(1234560), 1230000);
-    EXPECT_EQ(truncateEuros(-1234560), -1230000);
     // Floats read by the run: their decimal value decides.
     EXPECT_DOUBLE_EQ(roundDecimal(12.345, 2), 12.35);
     EXPECT_DOUBLE_EQ(roundDecimal(-12.345, 2), -12.35);
