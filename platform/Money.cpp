@@ -1,5 +1,6 @@
 #include "platform/Money.h"
 
+#include "platform/Amount.h"
 #include "platform/Error.h"
 
 #include <algorithm>
@@ -131,6 +132,58 @@ bool wholeUnits(double value, int decimals, double &units)
     return std::fabs(scaled - units) < 1e-6;
 }
 
+// The value's decimal (its first 15 significant digits) as an amount, when that decimal has
+// at most four places and the amount stays below kExactAmount: then the amount's integer
+// rounding is the decimal rounding, digit for digit.
+bool exactAmount(double value, Amount &out)
+{
+    char sci[40];
+    const char *const stop = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, kSignificant - 1).ptr;
+    const char *p = sci;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    Amount digits = 0;
+    int count = 0;
+    int trailingZeros = 0;
+    for (; *p != 'e'; ++p) {
+        if (*p == '.')
+            continue;
+        digits = digits * 10 + (*p - '0');
+        ++count;
+        trailingZeros = *p == '0' ? trailingZeros + 1 : 0;
+    }
+    ++p;
+    int exponent = 0;
+    const bool below = *p == '-';
+    if (*p == '-' || *p == '+')
+        ++p;
+    std::from_chars(p, stop, exponent);
+    if (below)
+        exponent = -exponent;
+    // digits x 10^(exponent - count + 1) is the value; in ten-thousandths the power is 4 more.
+    int power = exponent - count + 1 + 4;
+    if (power < 0) {
+        // Places beyond the fourth must all be trailing zeros.
+        if (-power > trailingZeros)
+            return false;
+        for (; power < 0; ++power)
+            digits /= 10;
+    }
+    // 15 digits x 10^power below 10^14 needs power small; larger values leave to the text.
+    for (; power > 0; --power) {
+        if (digits >= kExactAmount)
+            return false;
+        digits *= 10;
+    }
+    if (digits >= kExactAmount)
+        return false;
+    out = negative ? -digits : digits;
+    return true;
+}
+
+constexpr Amount kAmountSteps[] = {10000, 1000, 100, 10, 1};
+
 } // namespace
 
 double round(double value, int decimals)
@@ -142,6 +195,9 @@ double round(double value, int decimals)
     double units = 0;
     if (wholeUnits(value, decimals, units) && units != 0.0)
         return units / kPowers[decimals];
+    Amount a = 0;
+    if (decimals <= 4 && exactAmount(value, a))
+        return toDouble(roundTo(a, decimals));
     const std::string text = fixedText(roundDecimal(decimalOf(value), decimals), decimals);
     double out = 0.0;
     std::from_chars(text.data(), text.data() + text.size(), out);
@@ -155,6 +211,19 @@ QString toFixed(double value, int decimals)
         return QString::number(value);
     if (value == 0.0)
         return QString::fromStdString(fixedText(Decimal{}, decimals));
+    Amount a = 0;
+    if (decimals <= 4 && exactAmount(value, a)) {
+        // The rounded amount's own digits: no sign when it came to zero.
+        const Amount rounded = roundTo(a, decimals) / kAmountSteps[decimals];
+        const Amount magnitude = rounded < 0 ? -rounded : rounded;
+        QString text = QString::number(magnitude);
+        if (decimals > 0) {
+            if (text.size() <= decimals)
+                text.prepend(QString(decimals + 1 - text.size(), QLatin1Char('0')));
+            text.insert(text.size() - decimals, QLatin1Char('.'));
+        }
+        return rounded < 0 ? QLatin1Char('-') + text : text;
+    }
     return QString::fromStdString(fixedText(roundDecimal(decimalOf(value), decimals), decimals));
 }
 
@@ -228,6 +297,9 @@ qint64 toUnits(double value, int decimals)
     double units = 0;
     if (wholeUnits(value, decimals, units))
         return static_cast<qint64>(units);
+    Amount a = 0;
+    if (decimals <= 4 && exactAmount(value, a))
+        return roundTo(a, decimals) / kAmountSteps[decimals];
     std::string text = value == 0.0 ? std::string("0")
                                     : fixedText(roundDecimal(decimalOf(value), decimals), decimals);
     std::erase(text, '.');

@@ -44,38 +44,38 @@ void clearSalarySimulation(Database &company, const QString &util)
     company.exec(QStringLiteral("DELETE FROM SIMULAFUNC WHERE UTIL = ?"), {util});
 }
 
-std::optional<double> raisedSalary(double valor, double perc, double amount)
+std::optional<Money::Amount> raisedSalary(Money::Amount valor, double perc, Money::Amount amount)
 {
-    if (!(perc > 0) && !(amount > 0))
+    if (!(perc > 0) && amount <= 0)
         return std::nullopt;
-    double v = valor;
-    if (perc > 0)
-        v = valor * perc / 100 + valor;
     if (amount > 0)
-        v = valor + amount;
-    return Money::round(v, 2);
+        return Money::roundCents(valor + amount);
+    // A typed percentage: the raised value is brought to cents once, on its decimal value, so
+    // no rounding between the product and the sum moves a cent.
+    const double v = Money::toDouble(valor);
+    return Money::amountOf(Money::round(v * perc / 100 + v, 2));
 }
 
-bool simulateRaise(Database &company, const QString &util, double perc, double amount)
+bool simulateRaise(Database &company, const QString &util, double perc, Money::Amount amount)
 {
     if (!raisedSalary(0, perc, amount))
         return false;
     struct Row
     {
         int estabel, codigo;
-        double valor;
+        Money::Amount valor;
     };
     std::vector<Row> rows;
     Transaction tx(company);
     {
         NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, VALOR FROM SIMULAFUNC WHERE UTIL = ?"), {util});
         while (q.next())
-            rows.push_back({q.intValue(0), q.intValue(1), q.doubleValue(2)});
+            rows.push_back({q.intValue(0), q.intValue(1), Money::amountOf(q.doubleValue(2))});
     }
     KeyedUpdate upd(company, QStringLiteral("SIMULAFUNC"), {QStringLiteral("VALOR")},
                     {QStringLiteral("UTIL"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")});
     for (const Row &r : rows) {
-        upd.add(*raisedSalary(r.valor, perc, amount)).add(util).add(r.estabel).add(r.codigo);
+        upd.add(Money::stored(*raisedSalary(r.valor, perc, amount))).add(util).add(r.estabel).add(r.codigo);
         upd.endRow();
     }
     upd.finish();
@@ -83,21 +83,25 @@ bool simulateRaise(Database &company, const QString &util, double perc, double a
     return true;
 }
 
-SalaryTotals salaryTotals(double monthlySum)
+SalaryTotals salaryTotals(Money::Amount monthlySum)
 {
     SalaryTotals t;
-    t.monthly = Money::round(monthlySum, 2);
+    t.monthly = Money::roundCents(monthlySum);
     if (t.monthly > 0) {
         t.annual = t.monthly * 14;
-        t.x14by11 = t.monthly * 14 / 11;
+        t.x14by11 = Money::fromUnits(Money::units(t.monthly) * 14 / 11);
     }
     return t;
 }
 
 SalaryTotals simulationTotals(Database &company, const QString &util)
 {
-    return salaryTotals(
-        company.scalar(QStringLiteral("SELECT SUM(VALOR) FROM SIMULAFUNC WHERE UTIL = ?"), {util}).toDouble());
+    // Summed here, exactly, rather than as floats by the database.
+    Money::Amount sum = 0;
+    NativeQuery q(company, QStringLiteral("SELECT VALOR FROM SIMULAFUNC WHERE UTIL = ?"), {util});
+    while (q.next())
+        sum += Money::amountOf(q.doubleValue(0));
+    return salaryTotals(sum);
 }
 
 std::optional<SalaryNotice> prepareSalaryNotice(const QString &util, const QDateTime &now, const SalarySelection &sel)

@@ -4,6 +4,8 @@
 // installation asks for one.
 #pragma once
 
+#include "platform/Amount.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -42,19 +44,19 @@ void clearSalarySimulation(Database &company, const QString &util);
 
 // The raised value: by the percentage when above 0, by the amount when above 0 (which wins
 // when both are given), to the cent. nullopt when neither is above 0.
-std::optional<double> raisedSalary(double valor, double perc, double amount);
+std::optional<Money::Amount> raisedSalary(Money::Amount valor, double perc, Money::Amount amount);
 
 // Raises every simulation row of the user; false (nothing changed) when neither the
 // percentage nor the amount is above 0. One transaction.
-bool simulateRaise(Database &company, const QString &util, double perc, double amount);
+bool simulateRaise(Database &company, const QString &util, double perc, Money::Amount amount);
 
 struct SalaryTotals
 {
-    double monthly = 0; // to the cent
-    double annual = 0;  // x 14
-    double x14by11 = 0; // x 14 / 11
+    Money::Amount monthly = 0; // to the cent
+    Money::Amount annual = 0;  // x 14
+    Money::Amount x14by11 = 0; // x 14 / 11, at four decimals
 };
-SalaryTotals salaryTotals(double monthlySum);
+SalaryTotals salaryTotals(Money::Amount monthlySum);
 // The totals of the user's simulation.
 SalaryTotals simulationTotals(Database &company, const QString &util);
 

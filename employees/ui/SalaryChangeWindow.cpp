@@ -8,6 +8,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "platform/Amount.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -284,13 +285,13 @@ void SalaryChangeWindow::showTotals()
         Messages::error(e.message());
     }
     if (m_simula.isOpen() && !m_simula.isEmpty())
-        one = employees::salaryTotals(m_simula.value(QStringLiteral("VALOR")).toDouble());
-    TotMensal->setText(Format::money(all.monthly));
-    TotAnual->setText(Format::money(all.annual));
-    Tot14->setText(Format::money(all.x14by11));
-    FuncMensal->setText(Format::money(one.monthly));
-    FuncAnual->setText(Format::money(one.annual));
-    Func14->setText(Format::money(one.x14by11));
+        one = employees::salaryTotals(Money::amountOf(m_simula.value(QStringLiteral("VALOR")).toDouble()));
+    TotMensal->setText(Format::money(Money::toDouble(all.monthly)));
+    TotAnual->setText(Format::money(Money::toDouble(all.annual)));
+    Tot14->setText(Format::money(Money::toDouble(all.x14by11)));
+    FuncMensal->setText(Format::money(Money::toDouble(one.monthly)));
+    FuncAnual->setText(Format::money(Money::toDouble(one.annual)));
+    Func14->setText(Format::money(Money::toDouble(one.x14by11)));
 }
 
 void SalaryChangeWindow::Edit_FuncNroChange()
@@ -501,7 +502,7 @@ void SalaryChangeWindow::BotSimularClick()
     if (!read(Edit_Perc, &perc) || !read(Edit_Valor, &amount))
         return;
     try {
-        if (!employees::simulateRaise(company(), session().UtilActual, perc, amount)) {
+        if (!employees::simulateRaise(company(), session().UtilActual, perc, Money::amountOf(amount))) {
             Messages::beep();
             Messages::show(employees::kMsgIndiquePercValor);
             refocus(Edit_Perc);

@@ -41,13 +41,12 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
     }
     const long double S = units(c.salary); // in ten-thousandths
     const long double W = c.workingDays;
-    const long double valor = units(amountOf(m.valor)); // a money value, in ten-thousandths
+    const long double valor = units(m.valor); // a money value, in ten-thousandths
     const long double horas = m.horas, dias = m.dias, perc = m.perc, qtd = m.qtd;
     const long double weekHours = 52.0L * static_cast<long double>(c.weeklyHours);
     // Hourly and daily values, in ten-thousandths, unrounded.
     const long double H = weekHours > 0 ? S * 12.0L / weekHours : 0.0L;
     const long double D = S / 30.0L;
-    const auto backOf = [](long double tenThousandths) { return toDouble(fromUnits(tenThousandths)); };
 
     long double v = 0; // ten-thousandths
     switch (code) {
@@ -58,11 +57,11 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
         break;
     case 2:
         // Rounded to cents at once from the two floats.
-        v = units(amountOf(roundDecimal(m.valor * m.horas, 2)));
+        v = units(amountOf(roundDecimal(toDouble(m.valor) * m.horas, 2)));
         break;
     case 3:
         v = horas * H;
-        r.valorBack = backOf(H);
+        r.valorBack = fromUnits(H);
         break;
     case 4: {
         const double n = std::trunc(roundDecimal(m.dias, 0));
@@ -84,7 +83,7 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
         break;
     case 8:
         v = perc * S / 100;
-        r.valorBack = toDouble(c.salary);
+        r.valorBack = c.salary;
         break;
     case 9:
     case 18:
@@ -92,7 +91,7 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
         break;
     case 10:
         v = dias * D;
-        r.valorBack = backOf(D);
+        r.valorBack = fromUnits(D);
         break;
     case 11:
     case 17:
@@ -100,7 +99,7 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
         break;
     case 12:
         v = horas * D;
-        r.valorBack = backOf(D);
+        r.valorBack = fromUnits(D);
         break;
     case 13:
         v = perc > 0 ? perc * (S - units(c.absences)) / 100 : 0;
@@ -114,12 +113,12 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
     case 16: {
         const long double h4 = units(fromUnits(H));
         v = horas * h4 * perc / 100;
-        r.valorBack = toDouble(fromUnits(H));
+        r.valorBack = fromUnits(H);
         break;
     }
     case 19:
         v = dias * D * perc / 100;
-        r.valorBack = backOf(D);
+        r.valorBack = fromUnits(D);
         break;
     case 20:
         v = qtd * valor;
@@ -128,7 +127,7 @@ LineValue lineValue(int code, const MovementFigures &m, const LineContext &c)
         const long double h4 = units(fromUnits(H));
         v = horas * W * h4 * perc / 100;
         r.diasBack = c.workingDays;
-        r.valorBack = toDouble(fromUnits(H));
+        r.valorBack = fromUnits(H);
         break;
     }
     case 22:

@@ -13,7 +13,7 @@ struct MovementFigures
 {
     double horas = 0;
     double dias = 0;
-    double valor = 0;
+    Amount valor = 0;
     double perc = 0;
     double qtd = 0;
 };
@@ -31,7 +31,7 @@ struct LineValue
 {
     Amount value = 0;                // V, at two decimals
     bool salaryRefused = false;      // a salary code met a salary below 1.00: V = 0, nothing written back
-    std::optional<double> valorBack; // written into the movement's VALOR
+    std::optional<Amount> valorBack; // written into the movement's VALOR
     std::optional<double> diasBack;  // written into the movement's DIAS (and, for code 4, the line's QTD)
 };
 

@@ -119,7 +119,7 @@ std::optional<Amount> ReceiptEngine::baseSalary(const QString &tipoFunc, int est
     const auto it = m_ref.fixedValues.find({estabel, codigo, trs});
     if (it == m_ref.fixedValues.end())
         return std::nullopt;
-    return amountOf(it->second);
+    return it->second;
 }
 
 Amount ReceiptEngine::readSalary(Receipt &r, const QString &tipoFunc, bool showMessage)
@@ -258,7 +258,7 @@ void ReceiptEngine::createReceipts()
                 l.mapcxaDias = m.mapcxaDias;
                 l.mapcxaObserv = m.mapcxaObserv;
                 l.irsExtra = m.irsExtra;
-                l.valequip = roundCents(amountOf(m.valequip)); // as the line stores it
+                l.valequip = roundCents(m.valequip); // as the line stores it
                 l.ano = m.ano;
                 l.isNew = true;
                 const auto at = std::lower_bound(r->lines.begin(), r->lines.end(), l.trsnro,
@@ -331,7 +331,7 @@ bool ReceiptEngine::valuesPass(Receipt &r, bool second)
         l.abono = l.isEarning() ? V : 0;
         l.desconto = l.isDeduction() ? V : 0;
         // The line's equated value as stored (two decimals).
-        const Amount equated = roundCents(amountOf(m->valequip));
+        const Amount equated = roundCents(m->valequip);
         l.valequip = equated != 0 ? equated : l.signedBy(V);
         l.valuesChanged = true;
         if (lv.valorBack)
@@ -419,7 +419,7 @@ bool ReceiptEngine::calculaIrs(Receipt &r, const Employee &e, IrsState &st)
             continue;
         }
         if (isRegularFamily(t->family) && l.irs == kS)
-            B += l.signedBy(ruleT(l.value(), amountOf(t->irsExempt), l.qtd).subject);
+            B += l.signedBy(ruleT(l.value(), t->irsExempt, l.qtd).subject);
     }
     // Amount.
     st.rate = 0;
@@ -441,7 +441,7 @@ bool ReceiptEngine::calculaIrs(Receipt &r, const Employee &e, IrsState &st)
             if (t->retensao != kS)
                 l.valNSujeito = roundCents(l.value());
         } else if (l.irs == kS) {
-            const Exemption x = ruleT(l.value(), amountOf(t->irsExempt), l.qtd);
+            const Exemption x = ruleT(l.value(), t->irsExempt, l.qtd);
             if (st.rate != 0 && x.subject > 0) {
                 const Amount share =
                     roundTo(fromUnits(static_cast<long double>(st.rate) * units(x.subject) / 100.0L), 3);
@@ -471,7 +471,7 @@ bool ReceiptEngine::calculaIrsSubsidy(Receipt &r, const Employee &e, IrsState &s
             return false;
         if (t->family == family && l.irs == kS) {
             const Amount S = subsidySalary(r);
-            B += l.signedBy(ruleS(l.value(), amountOf(t->irsExempt)));
+            B += l.signedBy(ruleS(l.value(), t->irsExempt));
             K = S;
         }
     }
@@ -490,7 +490,7 @@ bool ReceiptEngine::calculaIrsHorasExtra(Receipt &r, const Employee &e, IrsState
         if (!t)
             return false;
         if (t->family == QLatin1String("EX") && l.irs == kS)
-            B += l.signedBy(ruleT(l.value(), amountOf(t->irsExempt), l.qtd).subject);
+            B += l.signedBy(ruleT(l.value(), t->irsExempt, l.qtd).subject);
     }
     if (B <= 0)
         return true;
@@ -515,7 +515,7 @@ bool ReceiptEngine::calculaIrsExtraSubSid(Receipt &r, const Employee &e, IrsStat
             continue;
         const Amount v = l.abono;
         const Amount S = subsidySalary(r);
-        const Amount q = ruleT(v, amountOf(t->irsExempt), l.qtd, l.valequip).subject;
+        const Amount q = ruleT(v, t->irsExempt, l.qtd, l.valequip).subject;
         const Amount B = l.isEarning() ? q : l.isDeduction() ? -q : 0;
         const Amount K = S;
         Amount I = 0;
@@ -549,7 +549,7 @@ bool ReceiptEngine::calculaCaixa(Receipt &r, const SocialSecurityRegime &regime)
             return false;
         if (l.caixa != kS)
             continue;
-        const Amount q = ruleT(l.value(), amountOf(t->ssExempt), l.qtd).subject;
+        const Amount q = ruleT(l.value(), t->ssExempt, l.qtd).subject;
         B += l.signedBy(q);
         if (q > 0) {
             const Amount share =
@@ -572,7 +572,7 @@ bool ReceiptEngine::calculaImpostoExtra(Receipt &r, const Employee &e)
     const int year = m_settings.date.year();
     const int month = m_settings.date.month();
     const bool marriedOneHolder = e.estadoCivil == QLatin1String("C") && e.titulares == 1;
-    const Amount minimum = amountOf(m_ref.parameters.salarioMinimo);
+    const Amount minimum = m_ref.parameters.salarioMinimo;
 
     // Regular lines.
     Amount s = 0, n = 0;
@@ -632,7 +632,7 @@ bool ReceiptEngine::calculaSindicato(Receipt &r, const UnionDuesRule &rule)
             r.sindicato = fixedUnionDues(rule);
             return true;
         }
-        B += l.signedBy(ruleS(l.value(), amountOf(t->unionExempt)));
+        B += l.signedBy(ruleS(l.value(), t->unionExempt));
     }
     if (B > 0)
         r.sindicato = unionDuesByBracket(rule, B);

@@ -31,9 +31,9 @@ struct Transaction
     QString tipo; // "A", "D", "E"
     int calculo = 0;
     QString family;         // AGRUPATRANS
-    double irsExempt = 0;   // IRS_VAL
-    double ssExempt = 0;    // MAPCXA_VAL
-    double unionExempt = 0; // SINDICATO_VAL
+    Amount irsExempt = 0;   // IRS_VAL
+    Amount ssExempt = 0;    // MAPCXA_VAL
+    Amount unionExempt = 0; // SINDICATO_VAL
     QString retensao;
 };
 
@@ -65,7 +65,7 @@ struct YearParameters
     int estagio = 0;     // "T"
     int vencEstrg = 0;   // "N"
     int vencBaseLib = 0; // "L"
-    double salarioMinimo = 0;
+    Amount salarioMinimo = 0;
     std::array<int, 12> diasUteis{};
 };
 
@@ -78,7 +78,7 @@ struct ReferenceData
     std::unordered_map<int, Transaction> transactions;
     std::map<EmployeeKey, Employee> employees;
     // FUNCFIXAS.VALOR by (establishment, employee, transaction).
-    std::map<std::tuple<int, int, int>, double> fixedValues;
+    std::map<std::tuple<int, int, int>, Amount> fixedValues;
     std::unordered_map<int, SocialSecurityRegime> regimes;
     std::unordered_map<int, UnionDuesRule> unions;
     std::map<int, IrsTable> irsTables; // a code present = the table exists
@@ -95,14 +95,15 @@ struct Movement
     int codigo = 0;
     int trsnro = 0;
     QString tipo, caixa, seguro, irs, sindicato, irsExtra, tipoFunc, ano, mapcxaObserv, processado;
-    double horas = 0, dias = 0, valor = 0, perc = 0, qtd = 0, valequip = 0;
+    double horas = 0, dias = 0, perc = 0, qtd = 0;
+    Amount valor = 0, valequip = 0;
     int recnro = 0;
     int mapcxaDias = 0;
 
     // Changes of this run.
     bool stamped = false;      // RECNRO := the receipt's number
     bool processedNow = false; // PROCESSADO := "S"
-    std::optional<double> newValor;
+    std::optional<Amount> newValor;
     std::optional<double> newDias;
 
     bool isProcessed() const { return processado == QLatin1String("S"); }

@@ -8,13 +8,13 @@ Contribution employeeContribution(const SocialSecurityRegime &regime, Amount bas
     if (base <= 0 || !(regime.employeeRate > 0))
         return c;
     c.charged = true;
-    const Amount ceiling = amountOf(regime.ceiling);
+    const Amount ceiling = regime.ceiling;
     c.base = base > ceiling ? ceiling : base;
     c.amount = roundCents(fromUnits(static_cast<long double>(regime.employeeRate) * units(c.base) / 100.0L));
     return c;
 }
 
-Amount fixedUnionDues(const UnionDuesRule &rule) { return roundCents(amountOf(rule.fixedDues)); }
+Amount fixedUnionDues(const UnionDuesRule &rule) { return roundCents(rule.fixedDues); }
 
 double unionBracketRate(const UnionDuesRule &rule, Amount base)
 {
@@ -22,7 +22,7 @@ double unionBracketRate(const UnionDuesRule &rule, Amount base)
     for (const UnionDuesRule::Bracket &b : rule.brackets) {
         // Upper limit included: otherwise a base on a limit shared by two brackets, or
         // on the top of the last one, would pay no dues at all.
-        if (amountOf(b.lower) < base && base <= amountOf(b.upper))
+        if (b.lower < base && base <= b.upper)
             rate = b.rate;
     }
     return rate;

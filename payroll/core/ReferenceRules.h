@@ -16,7 +16,7 @@ namespace zz::payroll {
 struct SocialSecurityRegime
 {
     double employeeRate = 0; // PRCDESCFUNC, percent
-    double ceiling = 0;      // LIMMAX; 0 (or empty) caps every base at 0
+    Amount ceiling = 0;      // LIMMAX; 0 (or empty) caps every base at 0
 };
 
 struct Contribution
@@ -34,12 +34,12 @@ struct UnionDuesRule
 {
     struct Bracket
     {
-        double lower = 0; // ESCnVAL1, excluded
-        double upper = 0; // ESCnVAL2, excluded
+        Amount lower = 0; // ESCnVAL1, excluded
+        Amount upper = 0; // ESCnVAL2, excluded
         double rate = 0;  // ESCnPERC, percent
     };
     QString type;         // TIPOQUOTA: "1" fixed dues, anything else by bracket
-    double fixedDues = 0; // ESC1VALOR
+    Amount fixedDues = 0; // ESC1VALOR
     std::array<Bracket, 5> brackets{};
 
     bool isFixed() const { return type == QLatin1String("1"); }

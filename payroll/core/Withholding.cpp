@@ -49,7 +49,7 @@ int irsTableNumber(const QString &estadoCivil, const QString &deficiente, int ti
 const IrsBracket *findBracket(const IrsTable &table, Amount base)
 {
     for (const IrsBracket &b : table) {
-        if (amountOf(b.lower) < base && base <= amountOf(b.upper))
+        if (b.lower < base && base <= b.upper)
             return &b;
     }
     return nullptr;

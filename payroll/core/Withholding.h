@@ -37,8 +37,8 @@ int irsTableNumber(const QString &estadoCivil, const QString &deficiente, int ti
 struct IrsBracket
 {
     int detail = 0;
-    double lower = 0;             // VALOR1, excluded
-    double upper = 0;             // VALOR2, included
+    Amount lower = 0;             // VALOR1, excluded
+    Amount upper = 0;             // VALOR2, included
     std::array<double, 6> perc{}; // PERC0 .. PERC5
 };
 // The brackets of one table in DETAIL order.

@@ -52,7 +52,7 @@ QVariant optionalMoney(const std::optional<Amount> &a)
 {
     return a ? QVariant(stored(*a)) : QVariant(QMetaType(QMetaType::Double));
 }
-// VALOR_LIQUIDO keeps its four decimals.
+// VALOR_LIQUIDO and a movement's VALOR keep their four decimals.
 QVariant fourDecimals(const std::optional<Amount> &a)
 {
     return a ? QVariant(toDouble(*a)) : QVariant(QMetaType(QMetaType::Double));
@@ -190,7 +190,7 @@ std::optional<YearParameters> readYearParameters(Database &company, const QStrin
     p.estagio = q.value(2).toInt();
     p.vencEstrg = q.value(3).toInt();
     p.vencBaseLib = q.value(4).toInt();
-    p.salarioMinimo = q.value(5).toDouble();
+    p.salarioMinimo = amountOf(q.value(5).toDouble());
     for (int m = 0; m < 12; ++m)
         p.diasUteis[static_cast<std::size_t>(m)] = q.value(6 + m).toInt();
     return p;
@@ -275,9 +275,9 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             t.tipo = text(q, 3);
             t.calculo = q.value(4).toInt();
             t.family = text(q, 5);
-            t.irsExempt = q.value(6).toDouble();
-            t.ssExempt = q.value(7).toDouble();
-            t.unionExempt = q.value(8).toDouble();
+            t.irsExempt = amountOf(q.value(6).toDouble());
+            t.ssExempt = amountOf(q.value(7).toDouble());
+            t.unionExempt = amountOf(q.value(8).toDouble());
             t.retensao = text(q, 9);
             ref.transactions.emplace(t.codigo, std::move(t));
         }
@@ -285,7 +285,7 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
     {
         QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, PRCDESCFUNC, LIMMAX FROM SQSSALSTANDARD.CAIXAPREV"));
         while (q.next())
-            ref.regimes[q.value(0).toInt()] = SocialSecurityRegime{q.value(1).toDouble(), q.value(2).toDouble()};
+            ref.regimes[q.value(0).toInt()] = SocialSecurityRegime{q.value(1).toDouble(), amountOf(q.value(2).toDouble())};
     }
     {
         QSqlQuery q = company.query(QStringLiteral(
@@ -295,9 +295,10 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
         while (q.next()) {
             UnionDuesRule u;
             u.type = text(q, 1);
-            u.fixedDues = q.value(2).toDouble();
+            u.fixedDues = amountOf(q.value(2).toDouble());
             for (int b = 0; b < 5; ++b)
-                u.brackets[static_cast<std::size_t>(b)] = {q.value(3 + 3 * b).toDouble(), q.value(4 + 3 * b).toDouble(),
+                u.brackets[static_cast<std::size_t>(b)] = {amountOf(q.value(3 + 3 * b).toDouble()),
+                                                           amountOf(q.value(4 + 3 * b).toDouble()),
                                                            q.value(5 + 3 * b).toDouble()};
             ref.unions[q.value(0).toInt()] = u;
         }
@@ -315,8 +316,8 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
                 continue;
             IrsBracket b;
             b.detail = d.value(1).toInt();
-            b.lower = d.value(2).toDouble();
-            b.upper = d.value(3).toDouble();
+            b.lower = amountOf(d.value(2).toDouble());
+            b.upper = amountOf(d.value(3).toDouble());
             for (int i = 0; i < 6; ++i)
                 b.perc[static_cast<std::size_t>(i)] = d.value(4 + i).toDouble();
             t->second.push_back(b);
@@ -355,7 +356,7 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
                            "AND CODIGO BETWEEN ? AND ? AND TRSNRO IN (?, ?, ?, ?)"),
             ranges + QVariantList{p->vencBase, p->estagio, p->vencEstrg, p->vencBaseLib});
         while (q.next())
-            ref.fixedValues[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = q.value(3).toDouble();
+            ref.fixedValues[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = amountOf(q.value(3).toDouble());
     }
     const QVariantList dateAndRanges = QVariantList{rq.date} + ranges;
     {
@@ -378,7 +379,7 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             m.sindicato = row.flag(7, flags);
             m.horas = row.doubleValue(8);
             m.dias = row.doubleValue(9);
-            m.valor = row.doubleValue(10);
+            m.valor = amountOf(row.doubleValue(10));
             m.perc = row.doubleValue(11);
             m.qtd = row.doubleValue(12);
             m.processado = row.flag(13, flags);
@@ -387,7 +388,7 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
             m.mapcxaObserv = row.text(16);
             m.tipoFunc = row.flag(17, flags);
             m.irsExtra = row.flag(18, flags);
-            m.valequip = row.doubleValue(19);
+            m.valequip = amountOf(row.doubleValue(19));
             m.ano = row.flag(20, flags);
             run.movements.push_back(std::move(m));
         };
@@ -643,7 +644,7 @@ public:
             if (!m->changed())
                 continue;
             m_updateMovement.exec({r.recnro, m->processedNow ? QVariant(kYes) : QVariant(QMetaType(QMetaType::QString)),
-                                   optionalDouble(m->newValor), optionalDouble(m->newDias), m->dataProc, m->estabel,
+                                   fourDecimals(m->newValor), optionalDouble(m->newDias), m->dataProc, m->estabel,
                                    m->codigo, m->trsnro});
         }
     }
@@ -782,7 +783,7 @@ public:
                 s.bind(2, kYes);
             else
                 s.bindNull(2);
-            bindOptional(s, 3, m->newValor);
+            bindFour(s, 3, m->newValor);
             bindOptional(s, 4, m->newDias);
             s.bind(5, date);
             s.bind(6, m->estabel);
@@ -800,7 +801,7 @@ private:
         else
             s.bindNull(i);
     }
-    // VALOR_LIQUIDO keeps its four decimals.
+    // VALOR_LIQUIDO and a movement's VALOR keep their four decimals.
     static void bindFour(SqliteStatement &s, int i, const std::optional<Amount> &a)
     {
         if (a)
@@ -985,7 +986,7 @@ private:
                     else
                         c.addNull();
                     if (m->newValor)
-                        c.add(*m->newValor);
+                        c.add(toDouble(*m->newValor));
                     else
                         c.addNull();
                     if (m->newDias)

@@ -36,16 +36,16 @@ QList<ReceiptListLine> closedReceipts(Database &company, const ReceiptSelection 
         l.funcnro = q.intValue(3);
         l.tipoFunc = types(q.utf8(4));
         l.nome = names.value({l.estnro, l.funcnro});
-        l.abonos = q.doubleValue(5);
-        l.descontos = q.doubleValue(6);
-        l.valFaltas = q.doubleValue(7);
-        l.valOutDeduz = q.doubleValue(8);
-        l.valIva = q.doubleValue(9);
-        l.valLiquido = q.doubleValue(10);
-        l.caixa = q.doubleValue(11);
-        l.irs = q.doubleValue(12);
-        l.sindicato = q.doubleValue(13);
-        l.caixaIncid = q.doubleValue(14);
+        l.abonos = Money::amountOf(q.doubleValue(5));
+        l.descontos = Money::amountOf(q.doubleValue(6));
+        l.valFaltas = Money::amountOf(q.doubleValue(7));
+        l.valOutDeduz = Money::amountOf(q.doubleValue(8));
+        l.valIva = Money::amountOf(q.doubleValue(9));
+        l.valLiquido = Money::amountOf(q.doubleValue(10));
+        l.caixa = Money::amountOf(q.doubleValue(11));
+        l.irs = Money::amountOf(q.doubleValue(12));
+        l.sindicato = Money::amountOf(q.doubleValue(13));
+        l.caixaIncid = Money::amountOf(q.doubleValue(14));
         l.mes = q.intValue(15);
         lines << l;
     }

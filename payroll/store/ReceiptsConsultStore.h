@@ -4,6 +4,8 @@
 // establishments and employees, and the listing's lines with its totals for employees
 // and for liberal professionals.
 
+#include "platform/Amount.h"
+
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -37,16 +39,16 @@ struct ReceiptListLine
     int funcnro = 0;
     QString tipoFunc;
     QString nome; // from the register; empty when the employee is gone
-    double abonos = 0;
-    double descontos = 0;
-    double valFaltas = 0;
-    double valOutDeduz = 0;
-    double valIva = 0;
-    double valLiquido = 0;
-    double caixa = 0;
-    double irs = 0;
-    double sindicato = 0;
-    double caixaIncid = 0;
+    Money::Amount abonos = 0;
+    Money::Amount descontos = 0;
+    Money::Amount valFaltas = 0;
+    Money::Amount valOutDeduz = 0;
+    Money::Amount valIva = 0;
+    Money::Amount valLiquido = 0;
+    Money::Amount caixa = 0;
+    Money::Amount irs = 0;
+    Money::Amount sindicato = 0;
+    Money::Amount caixaIncid = 0;
     int mes = 0;
 
     bool liberal() const { return tipoFunc == QLatin1String("L"); }
@@ -66,12 +68,12 @@ struct ReceiptTotals
 {
     struct Employees
     {
-        double abonos = 0, descontos = 0, valFaltas = 0, valOutDeduz = 0, valLiquido = 0, caixa = 0, irs = 0,
-               sindicato = 0;
+        Money::Amount abonos = 0, descontos = 0, valFaltas = 0, valOutDeduz = 0, valLiquido = 0, caixa = 0, irs = 0,
+                      sindicato = 0;
     } employees;
     struct Liberal
     {
-        double abonos = 0, descontos = 0, valFaltas = 0, valLiquido = 0, valIva = 0, irs = 0;
+        Money::Amount abonos = 0, descontos = 0, valFaltas = 0, valLiquido = 0, valIva = 0, irs = 0;
     } liberal;
 
     void add(const ReceiptListLine &line);

@@ -89,25 +89,25 @@ public:
         case 2:
             return QString::number(l.funcnro);
         case 3:
-            return Format::money(l.abonos);
+            return Format::money(Money::toDouble(l.abonos));
         case 4:
-            return Format::money(l.descontos);
+            return Format::money(Money::toDouble(l.descontos));
         case 5:
-            return Format::money(l.valFaltas);
+            return Format::money(Money::toDouble(l.valFaltas));
         case 6:
-            return Format::money(l.valOutDeduz);
+            return Format::money(Money::toDouble(l.valOutDeduz));
         case 7:
-            return Format::money(l.valIva);
+            return Format::money(Money::toDouble(l.valIva));
         case 8:
-            return Format::money(l.valLiquido);
+            return Format::money(Money::toDouble(l.valLiquido));
         case 9:
-            return Format::money(l.caixa);
+            return Format::money(Money::toDouble(l.caixa));
         case 10:
-            return Format::money(l.irs);
+            return Format::money(Money::toDouble(l.irs));
         case 11:
-            return Format::money(l.sindicato);
+            return Format::money(Money::toDouble(l.sindicato));
         case 12:
-            return Format::money(l.caixaIncid);
+            return Format::money(Money::toDouble(l.caixaIncid));
         default:
             return {};
         }

@@ -80,14 +80,19 @@ TEST(SalaryRules, RaiseAndTotals)
         std::optional<double> expected;
     } cases[] = {{1000.00, 2.5, 0, 1025.00}, {1000.00, 0, 30, 1030.00}, {1000.00, 2.5, 30, 1030.00},
                  {1020.50, 1, 0, 1030.71},   {1000.00, 0, 0, std::nullopt}, {1000.00, -5, 0, std::nullopt}};
-    for (const Case &c : cases)
-        EXPECT_EQ(raisedSalary(c.valor, c.perc, c.amount), c.expected) << c.valor << " " << c.perc << " " << c.amount;
-    const SalaryTotals t = salaryTotals(1100);
-    EXPECT_DOUBLE_EQ(t.monthly, 1100);
-    EXPECT_DOUBLE_EQ(t.annual, 15400);
-    EXPECT_DOUBLE_EQ(t.x14by11, 1400);
-    EXPECT_DOUBLE_EQ(salaryTotals(0).annual, 0);
-    EXPECT_DOUBLE_EQ(salaryTotals(1234.565).monthly, 1234.57);
+    using zz::Money::amountOf;
+    for (const Case &c : cases) {
+        const std::optional<zz::Money::Amount> expected =
+            c.expected ? std::optional(amountOf(*c.expected)) : std::nullopt;
+        EXPECT_EQ(raisedSalary(amountOf(c.valor), c.perc, amountOf(c.amount)), expected)
+            << c.valor << " " << c.perc << " " << c.amount;
+    }
+    const SalaryTotals t = salaryTotals(amountOf(1100));
+    EXPECT_EQ(t.monthly, amountOf(1100));
+    EXPECT_EQ(t.annual, amountOf(15400));
+    EXPECT_EQ(t.x14by11, amountOf(1400));
+    EXPECT_EQ(salaryTotals(0).annual, 0);
+    EXPECT_EQ(salaryTotals(amountOf(1234.565)).monthly, amountOf(1234.57));
 }
 
 TEST_F(SalaryChange, SelectionLeavesOutDismissedAndEmployeesWithoutBaseSalary)
@@ -108,9 +113,9 @@ TEST_F(SalaryChange, EachClerkSimulatesAndSavesOnlyHisOwnRows)
     EXPECT_FALSE(simulateRaise(db(), QStringLiteral("DEMO"), 0, 0));
     EXPECT_EQ(simulation(QStringLiteral("DEMO")), (QStringList{QStringLiteral("1/1=1000"), QStringLiteral("1/2=1020.5")}));
     EXPECT_TRUE(simulateRaise(db(), QStringLiteral("DEMO"), 1, 0));
-    EXPECT_TRUE(simulateRaise(db(), QStringLiteral("OUTRO"), 0, 30));
+    EXPECT_TRUE(simulateRaise(db(), QStringLiteral("OUTRO"), 0, zz::Money::amountOf(30)));
     EXPECT_EQ(simulation(QStringLiteral("DEMO")), (QStringList{QStringLiteral("1/1=1010"), QStringLiteral("1/2=1030.71")}));
-    EXPECT_DOUBLE_EQ(simulationTotals(db(), QStringLiteral("DEMO")).monthly, 2040.71);
+    EXPECT_EQ(simulationTotals(db(), QStringLiteral("DEMO")).monthly, zz::Money::amountOf(2040.71));
 
     int sent = 0;
     const SalaryNoticeSender count = [&sent](const SalaryNotice &) {
@@ -132,7 +137,7 @@ TEST_F(SalaryChange, EachClerkSimulatesAndSavesOnlyHisOwnRows)
 TEST_F(SalaryChange, NoticeGoesFirstAndItsFailureSavesNothing)
 {
     buildSalarySimulation(db(), QStringLiteral("DEMO"), 1, {1, 1, 1, 2, 0});
-    simulateRaise(db(), QStringLiteral("DEMO"), 0, 30);
+    simulateRaise(db(), QStringLiteral("DEMO"), 0, zz::Money::amountOf(30));
     writeFile(kSalaryNoticeSettings, "chefe@empresa.pt\r\nsmtp.empresa.pt\r\nignorada\r\n");
     QList<SalaryNotice> notices;
     const SalaryNoticeSender fail = [&notices](const SalaryNotice &n) {
@@ -171,7 +176,7 @@ TEST_F(SalaryChange, NoticeGoesFirstAndItsFailureSavesNothing)
 
     // An empty first line: nothing is sent and the save goes on.
     writeFile(kSalaryNoticeSettings, "\r\nsmtp.empresa.pt\r\n");
-    simulateRaise(db(), QStringLiteral("DEMO"), 0, 10);
+    simulateRaise(db(), QStringLiteral("DEMO"), 0, zz::Money::amountOf(10));
     saveSalaryChange(db(), QStringLiteral("DEMO"), 1, {1, 1, 1, 2, 0}, fail);
     EXPECT_DOUBLE_EQ(base(1), 1040);
     EXPECT_EQ(notices.size(), 2);
@@ -182,7 +187,7 @@ TEST_F(SalaryChange, NoticeBySmtpWithoutLogFileThenTheSave)
     zz::test::SmtpListener listener;
     const SalarySelection range{1, 1, 1, 2, 0};
     buildSalarySimulation(db(), QStringLiteral("DEMO"), 1, range);
-    simulateRaise(db(), QStringLiteral("DEMO"), 0, 30);
+    simulateRaise(db(), QStringLiteral("DEMO"), 0, zz::Money::amountOf(30));
     writeFile(kSalaryNoticeSettings, QByteArray("chefe@empresa.pt\r\n") + listener.address().toUtf8() + "\r\n");
     saveSalaryChange(db(), QStringLiteral("DEMO"), 1, range, defaultSalaryNoticeSender());
     EXPECT_DOUBLE_EQ(base(1), 1030);
@@ -197,7 +202,7 @@ TEST_F(SalaryChange, NoticeBySmtpWithoutLogFileThenTheSave)
 
     // The server refusing the message: nothing is saved.
     listener.setRefuseRecipients(true);
-    simulateRaise(db(), QStringLiteral("DEMO"), 0, 10);
+    simulateRaise(db(), QStringLiteral("DEMO"), 0, zz::Money::amountOf(10));
     EXPECT_THROW(saveSalaryChange(db(), QStringLiteral("DEMO"), 1, range, defaultSalaryNoticeSender()), zz::Error);
     EXPECT_DOUBLE_EQ(base(1), 1030);
 }

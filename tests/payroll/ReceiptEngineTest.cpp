@@ -36,7 +36,7 @@ protected:
         ref.parameters.estagio = 2;
         ref.parameters.vencEstrg = 3;
         ref.parameters.vencBaseLib = 4;
-        ref.parameters.salarioMinimo = 530;
+        ref.parameters.salarioMinimo = A(530);
         for (const Trs &t : std::vector<Trs>{
                  {1, "A", 7, "VB"},            // base salary, 30 calendar days of the daily value
                  {4, "A", 1, "VB"},            // liberal professional's fee
@@ -57,15 +57,15 @@ protected:
             x.family = QString::fromLatin1(t.family);
             x.descred = QStringLiteral("T%1").arg(t.codigo);
             x.designacao = x.descred;
-            x.irsExempt = t.irsExempt;
-            x.ssExempt = t.ssExempt;
-            x.unionExempt = t.unionExempt;
+            x.irsExempt = A(t.irsExempt);
+            x.ssExempt = A(t.ssExempt);
+            x.unionExempt = A(t.unionExempt);
             ref.transactions[t.codigo] = x;
         }
-        ref.regimes[1] = SocialSecurityRegime{11, 4888.92};
-        ref.regimes[2] = SocialSecurityRegime{0, 4888.92};
-        ref.irsTables[1] = IrsTable{{1, 0, 700, {0, 0, 0, 0, 0, 0}}, {2, 700, 100000, {10, 9, 8, 7, 6, 5}}};
-        ref.irsTables[2] = IrsTable{{1, 0, 100000, {5, 4, 3, 2, 1, 0}}};
+        ref.regimes[1] = SocialSecurityRegime{11, A(4888.92)};
+        ref.regimes[2] = SocialSecurityRegime{0, A(4888.92)};
+        ref.irsTables[1] = IrsTable{{1, 0, A(700), {0, 0, 0, 0, 0, 0}}, {2, A(700), A(100000), {10, 9, 8, 7, 6, 5}}};
+        ref.irsTables[2] = IrsTable{{1, 0, A(100000), {5, 4, 3, 2, 1, 0}}};
     }
 
     Employee &employee(int codigo, const char *tipo = "E")
@@ -83,7 +83,7 @@ protected:
         ref.employees[{1, codigo}] = e;
         return ref.employees[{1, codigo}];
     }
-    void salary(int codigo, double value, int trs = 1) { ref.fixedValues[{1, codigo, trs}] = value; }
+    void salary(int codigo, double value, int trs = 1) { ref.fixedValues[{1, codigo, trs}] = A(value); }
 
     Movement &move(std::vector<Movement> &into, int codigo, int trs, double horas, double dias, double valor,
                    double perc = 0, const char *flags = "SSSS")
@@ -103,7 +103,7 @@ protected:
         m.seguro = QStringLiteral("N");
         m.horas = horas;
         m.dias = dias;
-        m.valor = valor;
+        m.valor = A(valor);
         m.perc = perc;
         m.processado = QStringLiteral("N");
         const Employee *e = ref.employee(1, codigo);
@@ -223,7 +223,7 @@ TEST_F(EngineFixture, HolidaySubsidyTakesTheBracketOfTheSalaryAndItsLineShare)
 {
     employee(4);
     salary(4, 1000);
-    ref.transactions[50].irsExempt = 300;
+    ref.transactions[50].irsExempt = A(300);
     std::vector<Movement> mv;
     move(mv, 4, 50, 0, 0, 0, 0, "NSNS");         // 1000.00, subject 700.00
     settings.date = QDate(2024, 6, 30);
@@ -257,13 +257,13 @@ TEST_F(EngineFixture, SurtaxBefore2018AndUnionDues)
 {
     settings.date = QDate(2016, 3, 31);
     settings.workingYear = QStringLiteral("2016");
-    ref.irsTables[1] = IrsTable{{1, 0, 100000, {0, 0, 0, 0, 0, 0}}};
+    ref.irsTables[1] = IrsTable{{1, 0, A(100000), {0, 0, 0, 0, 0, 0}}};
     Employee &e = employee(6);
     e.regime = 2;
     e.unionCode = 7;
     UnionDuesRule fixed;
     fixed.type = QStringLiteral("1");
-    fixed.fixedDues = 7.5;
+    fixed.fixedDues = A(7.5);
     ref.unions[7] = fixed;
     salary(6, 1000);
     std::vector<Movement> mv;
@@ -381,7 +381,7 @@ TEST_F(EngineFixture, LinesTakeTheirQuantityUnitAndTheMovementsRemunerationType)
 {
     employee(31);
     salary(31, 1000);
-    ref.fixedValues[{1, 31, 2}] = 600;   // a trainee's base salary
+    ref.fixedValues[{1, 31, 2}] = A(600);   // a trainee's base salary
     std::vector<Movement> mv;
     move(mv, 31, 1, 0, 0, 0);
     move(mv, 31, 10, 8, 2, 5);            // hours and days: the days win

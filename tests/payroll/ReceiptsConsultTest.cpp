@@ -99,15 +99,15 @@ TEST_F(ReceiptsConsult, LiberalTotalsAndEmployeeTotalsStayApart)
     receipt(QDate(2024, 3, 31), 1, 2, "E", "S", {500.5, 100, 0, 1.25, 0, 399.25, 55, 40, 5});
     receipt(QDate(2024, 3, 31), 2, 3, "L", "S", {2000, 500, 20, 7, 460, 1940, 33, 500, 44});
     const ReceiptTotals t = receiptTotals(lines(selection(3, 3)));
-    EXPECT_DOUBLE_EQ(t.employees.abonos, 1500.5);
-    EXPECT_DOUBLE_EQ(t.employees.valOutDeduz, 6.25);
-    EXPECT_DOUBLE_EQ(t.employees.caixa, 165);
-    EXPECT_DOUBLE_EQ(t.employees.sindicato, 15);
-    EXPECT_DOUBLE_EQ(t.employees.irs, 120);
-    EXPECT_DOUBLE_EQ(t.liberal.valIva, 460);
-    EXPECT_DOUBLE_EQ(t.liberal.irs, 500);
-    EXPECT_DOUBLE_EQ(t.liberal.abonos, 2000);
-    EXPECT_DOUBLE_EQ(t.liberal.valLiquido, 1940);
+    EXPECT_EQ(t.employees.abonos, Money::amountOf(1500.5));
+    EXPECT_EQ(t.employees.valOutDeduz, Money::amountOf(6.25));
+    EXPECT_EQ(t.employees.caixa, Money::amountOf(165));
+    EXPECT_EQ(t.employees.sindicato, Money::amountOf(15));
+    EXPECT_EQ(t.employees.irs, Money::amountOf(120));
+    EXPECT_EQ(t.liberal.valIva, Money::amountOf(460));
+    EXPECT_EQ(t.liberal.irs, Money::amountOf(500));
+    EXPECT_EQ(t.liberal.abonos, Money::amountOf(2000));
+    EXPECT_EQ(t.liberal.valLiquido, Money::amountOf(1940));
 
     const report::PageModel model = layoutReceiptListing(lines(selection(3, 3)), selection(3, 3),
                                                          QStringLiteral("Empresa Demo"), QStringLiteral("Rodapé"));

@@ -13,32 +13,8 @@ namespace {
 Amount A(double v) { return amountOf(v); }
 } // namespace
 
-TEST(RunMoney, StepsTiesToEvenStorageHalfAwayWithholdingTruncated)
+TEST(RunMoney, FloatsReadByTheRunRoundOnTheirDecimalValue)
 {
-    // Between steps: to ten-thousandths, a tie to the even one.
-    EXPECT_EQ(fromUnits(0.5L), 0);
-    EXPECT_EQ(fromUnits(1.5L), 2);
-    EXPECT_EQ(fromUnits(2.5L), 2);
-    EXPECT_EQ(fromUnits(-2.5L), -2);
-    EXPECT_EQ(amountOf(12.345), 123450);   // the float 12.3449999... reads as 12.3450
-    // Storage: cents, half away from zero.
-    EXPECT_EQ(roundCents(123450), 123500);
-    EXPECT_EQ(roundCents(-123450), -123500);
-    EXPECT_EQ(roundCents(123449), 123400);
-    EXPECT_DOUBLE_EQ(stored(123450), 12.35);
-    EXPECT_EQ(roundTo(1234565, 3), 1234570);
-    // The integer rounding of amounts agrees with the shared rounding of their decimal value.
-    for (int decimals = 0; decimals <= 3; ++decimals) {
-        for (Amount a = -250000; a <= 250000; a += 5) {
-            ASSERT_EQ(roundTo(a, decimals), amountOf(zz::Money::round(toDouble(a), decimals)))
-                << a << " to " << decimals;
-        }
-        for (Amount a : {Amount(99999999995000), Amount(-99999999995000), Amount(123456789012345)})
-            EXPECT_EQ(roundTo(a, decimals), amountOf(zz::Money::round(toDouble(a), decimals))) << a;
-    }
-    // Withholdings: whole euros toward zero.
-    EXPECT_EQ(truncateEuros(1234560), 1230000);
-    EXPECT_EQ(truncateEuros(-1234560), -1230000);
     // Floats read by the run: their decimal value decides.
     EXPECT_DOUBLE_EQ(roundDecimal(12.345, 2), 12.35);
     EXPECT_DOUBLE_EQ(roundDecimal(-12.345, 2), -12.35);
@@ -52,7 +28,10 @@ TEST(RunMoney, StepsTiesToEvenStorageHalfAwayWithholdingTruncated)
 struct CodeCase
 {
     int code;
-    MovementFigures m;
+    struct
+    {
+        double horas, dias, valor, perc, qtd;
+    } m;
     double value;
     std::optional<double> valorBack;
     std::optional<double> diasBack;
@@ -92,12 +71,12 @@ TEST(LineValues, EveryCodeWithSalary1000Of40HoursAnd22Days)
     };
     for (const CodeCase &k : cases) {
         SCOPED_TRACE(k.code);
-        const LineValue v = lineValue(k.code, k.m, c);
+        const LineValue v = lineValue(k.code, MovementFigures{k.m.horas, k.m.dias, A(k.m.valor), k.m.perc, k.m.qtd}, c);
         EXPECT_FALSE(v.salaryRefused);
         EXPECT_EQ(v.value, A(k.value));
         EXPECT_EQ(v.valorBack.has_value(), k.valorBack.has_value());
         if (v.valorBack && k.valorBack) {
-            EXPECT_DOUBLE_EQ(*v.valorBack, *k.valorBack);
+            EXPECT_EQ(*v.valorBack, A(*k.valorBack));
         }
         EXPECT_EQ(v.diasBack, k.diasBack);
     }
@@ -117,12 +96,12 @@ TEST(LineValues, SalaryBelowOneEuroRefusedAndNoWeeklyHoursGivesZero)
     EXPECT_EQ(oneEuro.value, A(0.10));
 
     // Codes without a salary do not need one.
-    EXPECT_EQ(lineValue(1, MovementFigures{0, 0, 5, 0, 0}, LineContext{}).value, A(5));
+    EXPECT_EQ(lineValue(1, MovementFigures{0, 0, A(5), 0, 0}, LineContext{}).value, A(5));
 
     const LineValue noHours = lineValue(3, MovementFigures{10, 0, 0, 0, 0}, LineContext{A(1000), 0, 22, 0});
     EXPECT_EQ(noHours.value, 0);
     ASSERT_TRUE(noHours.valorBack);
-    EXPECT_EQ(*noHours.valorBack, 0.0);
+    EXPECT_EQ(*noHours.valorBack, 0);
 }
 
 TEST(Exemption, RulesTAndS)
@@ -171,9 +150,9 @@ TEST(Irs, TableChoiceBracketRateAndAmount)
             << t.civil << t.disabled << t.holders;
 
     IrsTable table = {
-        {1, 0, 500, {0, 0, 0, 0, 0, 0}},
-        {2, 500, 1000, {10, 9, 8, 7, 6, 5}},
-        {3, 1000, 2000, {20, 19, 18, 17, 16, 15}},
+        {1, 0, A(500), {0, 0, 0, 0, 0, 0}},
+        {2, A(500), A(1000), {10, 9, 8, 7, 6, 5}},
+        {3, A(1000), A(2000), {20, 19, 18, 17, 16, 15}},
     };
     EXPECT_EQ(findBracket(table, A(1000))->detail, 2);    // the upper bound is in
     EXPECT_EQ(findBracket(table, A(500))->detail, 1);     // the lower bound is not
@@ -210,18 +189,18 @@ TEST(Irs, SurtaxSchedule)
 
 TEST(ReferenceRules, ContributionUnderTheCeiling)
 {
-    const Contribution capped = employeeContribution({11, 4888.92}, A(6000));
+    const Contribution capped = employeeContribution({11, A(4888.92)}, A(6000));
     EXPECT_TRUE(capped.charged);
     EXPECT_EQ(capped.base, A(4888.92));
     EXPECT_EQ(capped.amount, A(537.78));
-    EXPECT_EQ(employeeContribution({11, 4888.92}, A(5000)).amount, A(537.78));
+    EXPECT_EQ(employeeContribution({11, A(4888.92)}, A(5000)).amount, A(537.78));
 
-    const Contribution below = employeeContribution({11, 4888.92}, A(1000));
+    const Contribution below = employeeContribution({11, A(4888.92)}, A(1000));
     EXPECT_EQ(below.base, A(1000));
     EXPECT_EQ(below.amount, A(110));
 
-    EXPECT_FALSE(employeeContribution({0, 4888.92}, A(1000)).charged);
-    EXPECT_FALSE(employeeContribution({11, 4888.92}, 0).charged);
+    EXPECT_FALSE(employeeContribution({0, A(4888.92)}, A(1000)).charged);
+    EXPECT_FALSE(employeeContribution({11, A(4888.92)}, 0).charged);
     const Contribution noCeiling = employeeContribution({11, 0}, A(1000));
     EXPECT_TRUE(noCeiling.charged);
     EXPECT_EQ(noCeiling.base, 0);
@@ -232,8 +211,8 @@ TEST(ReferenceRules, UnionDues)
 {
     UnionDuesRule r;
     r.type = QStringLiteral("2");
-    r.brackets[0] = {100, 500, 1};
-    r.brackets[1] = {400, 900, 2};
+    r.brackets[0] = {A(100), A(500), 1};
+    r.brackets[1] = {A(400), A(900), 2};
     EXPECT_DOUBLE_EQ(unionBracketRate(r, A(450)), 2);    // the later bracket wins
     EXPECT_DOUBLE_EQ(unionBracketRate(r, A(400)), 1);    // a lower limit is outside its bracket
     EXPECT_DOUBLE_EQ(unionBracketRate(r, A(900)), 2);    // an upper limit is inside
@@ -252,14 +231,14 @@ TEST(ReferenceRules, UnionDues)
     };
     for (const Case &c : cases) {
         UnionDuesRule u;
-        u.brackets[0] = {c.lo1, c.hi1, c.rate1};
-        u.brackets[1] = {c.lo2, c.hi2, c.rate2};
+        u.brackets[0] = {A(c.lo1), A(c.hi1), c.rate1};
+        u.brackets[1] = {A(c.lo2), A(c.hi2), c.rate2};
         EXPECT_EQ(unionDuesByBracket(u, A(c.base)), A(c.dues)) << c.base;
     }
 
     UnionDuesRule fixed;
     fixed.type = QStringLiteral("1");
-    fixed.fixedDues = 10;
+    fixed.fixedDues = A(10);
     EXPECT_TRUE(fixed.isFixed());
     EXPECT_EQ(fixedUnionDues(fixed), A(10));
 }

@@ -160,7 +160,7 @@ TEST(GeneralParameters, TypedValuesReachTheReceiptRun)
     EXPECT_EQ(p->vencBase, 1);
     EXPECT_EQ(p->ultMes, 3);
     EXPECT_EQ(p->diasUteis[2], 19);
-    EXPECT_EQ(p->salarioMinimo, 760.0);
+    EXPECT_EQ(p->salarioMinimo, zz::payroll::amountOf(760.0));
     zz::Database &db = s.payroll();
     EXPECT_TRUE(db.scalar(QStringLiteral("SELECT DIASUTEIS4 FROM PARGER WHERE ANO = '2024'")).isNull());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT RECIBOVIA1 FROM PARGER WHERE ANO = '2024'")).toString(),

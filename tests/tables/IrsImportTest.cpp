@@ -167,8 +167,8 @@ TEST(IrsImport, OfficialTablesReplacedKeepingUserTables)
     while (d.next()) {
         zz::payroll::IrsBracket b;
         b.detail = d.value(0).toInt();
-        b.lower = d.value(1).toDouble();
-        b.upper = d.value(2).toDouble();
+        b.lower = zz::payroll::amountOf(d.value(1).toDouble());
+        b.upper = zz::payroll::amountOf(d.value(2).toDouble());
         for (int i = 0; i < 6; ++i)
             b.perc[static_cast<size_t>(i)] = d.value(3 + i).toDouble();
         table.push_back(b);

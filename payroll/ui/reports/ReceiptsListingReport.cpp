@@ -45,8 +45,10 @@ PageModel layoutReceiptListing(const QList<ReceiptListLine> &lines, const Receip
                           QStringLiteral("VALIVA"), QStringLiteral("VALLIQUIDO"), QStringLiteral("CAIXA"),
                           QStringLiteral("IRS"), QStringLiteral("SINDICATO")});
     for (const ReceiptListLine &l : lines)
-        rows.addRow({l.data, l.tipoFunc, l.estnro, l.funcnro, l.nome, l.abonos, l.descontos, l.valFaltas, l.valOutDeduz,
-                     l.valIva, l.valLiquido, l.caixa, l.irs, l.sindicato});
+        rows.addRow({l.data, l.tipoFunc, l.estnro, l.funcnro, l.nome, Money::toDouble(l.abonos),
+                     Money::toDouble(l.descontos), Money::toDouble(l.valFaltas), Money::toDouble(l.valOutDeduz),
+                     Money::toDouble(l.valIva), Money::toDouble(l.valLiquido), Money::toDouble(l.caixa),
+                     Money::toDouble(l.irs), Money::toDouble(l.sindicato)});
     const ReceiptTotals totals = receiptTotals(lines);
 
     Report rep(QStringLiteral("Listagem de Recibos"));
@@ -99,21 +101,21 @@ PageModel layoutReceiptListing(const QList<ReceiptListLine> &lines, const Receip
     summary.line({0, 0.5}, {width, 0.5});
     summary.label(QStringLiteral("Trabalhadores por Conta de Outrem : "), QRectF(20, 2, 70, 4), kTitle);
     const auto &e = totals.employees;
-    const double employeeValues[] = {e.abonos,     e.descontos, e.valFaltas, e.valOutDeduz, 0,
-                                     e.valLiquido, e.caixa,     e.irs,       e.sindicato};
+    const Money::Amount employeeValues[] = {e.abonos,     e.descontos, e.valFaltas, e.valOutDeduz, 0,
+                                            e.valLiquido, e.caixa,     e.irs,       e.sindicato};
     for (int i = 0; i < 9; ++i) {
         if (i == 4)
             continue; // no VAT for employees
-        summary.label(Format::money(employeeValues[i]), amountCell(i, 2), kTitle)
+        summary.label(Format::money(Money::toDouble(employeeValues[i])), amountCell(i, 2), kTitle)
             .aligned(Align::Right)
             .named(QStringLiteral("TotE_%1").arg(QLatin1String(kAmounts[i].field)));
     }
     summary.label(QStringLiteral("Profissão Livre : "), QRectF(20, 7, 70, 4), kTitle);
     const auto &l = totals.liberal;
-    const std::pair<int, double> liberalValues[] = {{0, l.abonos}, {1, l.descontos},  {2, l.valFaltas},
+    const std::pair<int, Money::Amount> liberalValues[] = {{0, l.abonos}, {1, l.descontos},  {2, l.valFaltas},
                                                     {4, l.valIva}, {5, l.valLiquido}, {7, l.irs}};
     for (const auto &[i, v] : liberalValues)
-        summary.label(Format::money(v), amountCell(i, 7), kTitle)
+        summary.label(Format::money(Money::toDouble(v)), amountCell(i, 7), kTitle)
             .aligned(Align::Right)
             .named(QStringLiteral("TotL_%1").arg(QLatin1String(kAmounts[i].field)));
 

@@ -1,11 +1,10 @@
-#include "payroll/core/RunMoney.h"
+#include "platform/Amount.h"
 
-#include "platform/Format.h"
 #include "platform/Money.h"
 
 #include <cmath>
 
-namespace zz::payroll {
+namespace zz::Money {
 
 Amount fromUnits(long double tenThousandths)
 {
@@ -17,11 +16,10 @@ Amount roundTo(Amount a, int decimals)
 {
     // An amount is an exact decimal (whole ten-thousandths), so the storage rounding,
     // half away from zero on the decimal value, is integer arithmetic. Beyond what a
-    // double's 15 digits hold exactly the shared rounding decides, as it would anyway.
-    constexpr Amount kExact = 100000000000000; // 10^14 ten-thousandths
+    // double's 15 digits hold exactly the rounding of doubles decides, as it would anyway.
     if (decimals >= 4)
         return a;
-    if (decimals < 0 || a >= kExact || a <= -kExact)
+    if (decimals < 0 || a >= kExactAmount || a <= -kExactAmount)
         return amountOf(Money::round(toDouble(a), decimals));
     static constexpr Amount kStep[] = {10000, 1000, 100, 10};
     const Amount step = kStep[decimals];
@@ -36,8 +34,4 @@ Amount roundCents(Amount a) { return roundTo(a, 2); }
 
 Amount truncateEuros(Amount a) { return a / kUnit * kUnit; }
 
-double roundDecimal(double value, int decimals) { return Money::round(value, decimals); }
-
-QString plainNumber(double value) { return Format::plain(value); }
-
-} // namespace zz::payroll
+} // namespace zz::Money

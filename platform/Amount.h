@@ -1,0 +1,43 @@
+#pragma once
+
+// The one money type: an amount in whole ten-thousandths (amount x 10000) in 64 bits, so
+// that sums are exact. A product or quotient is worked out in extended precision and brought
+// back to ten-thousandths with a tie going to the even one. What is stored is rounded to
+// cents half away from zero on the decimal value; withholdings are cut to whole euros.
+// Doubles come in and go out only where a value is read from or written to a database, a
+// file or the screen.
+
+#include <QtGlobal>
+
+namespace zz::Money {
+
+// Ten-thousandths of a euro (or of any quantity kept at four decimals).
+using Amount = qint64;
+
+inline constexpr Amount kUnit = 10000; // one euro
+inline constexpr Amount kCent = 100;   // one cent
+// Below 10^14 ten-thousandths a double's 15 significant digits hold every amount exactly.
+inline constexpr Amount kExactAmount = 100000000000000;
+
+// A value given in ten-thousandths (already scaled) brought to a whole number of
+// them, a tie going to the even one.
+Amount fromUnits(long double tenThousandths);
+// A plain value (12.345) to ten-thousandths, ties to even.
+inline Amount toAmount(long double value) { return fromUnits(value * 10000.0L); }
+// A value read from a float column.
+inline Amount amountOf(double stored) { return toAmount(static_cast<long double>(stored)); }
+inline long double units(Amount a) { return static_cast<long double>(a); }
+// The double nearest the amount's decimal value.
+inline double toDouble(Amount a) { return static_cast<double>(a) / 10000.0; }
+
+// The storage rounding: to cents, half away from zero on the decimal value.
+Amount roundCents(Amount a);
+// The same rule to another number of decimals (0 to 4).
+Amount roundTo(Amount a, int decimals);
+// What goes into a money column: the amount at two decimals.
+inline double stored(Amount a) { return toDouble(roundCents(a)); }
+
+// A withholding: cut toward zero to whole euros.
+Amount truncateEuros(Amount a);
+
+} // namespace zz::Money

@@ -1,0 +1,98 @@
+// The money type: exact ten-thousandths, ties to even between steps, cents half away from
+// zero when stored, withholdings cut to euros; and the rounding of doubles agreeing with it.
+#include "platform/Amount.h"
+#include "platform/Money.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace zz::Money;
+
+namespace {
+
+constexpr Amount kStep[] = {10000, 1000, 100, 10, 1};
+
+// Half away from zero on an exact amount, worked out apart from the type: the quotient is
+// exact enough in long double that a tie is exactly .5 and nothing else comes near it.
+Amount expectedRounding(Amount a, int decimals)
+{
+    const Amount step = kStep[decimals];
+    return static_cast<Amount>(std::roundl(static_cast<long double>(a) / step)) * step;
+}
+
+} // namespace
+
+TEST(Amount, StepsTiesToEvenStorageHalfAwayWithholdingTruncated)
+{
+    // Between steps: to ten-thousandths, a tie to the even one.
+    EXPECT_EQ(fromUnits(0.5L), 0);
+    EXPECT_EQ(fromUnits(1.5L), 2);
+    EXPECT_EQ(fromUnits(2.5L), 2);
+    EXPECT_EQ(fromUnits(-2.5L), -2);
+    EXPECT_EQ(amountOf(12.345), 123450);   // the float 12.3449999... reads as 12.3450
+    // Storage: cents, half away from zero.
+    EXPECT_EQ(roundCents(123450), 123500);
+    EXPECT_EQ(roundCents(-123450), -123500);
+    EXPECT_EQ(roundCents(123449), 123400);
+    EXPECT_DOUBLE_EQ(stored(123450), 12.35);
+    EXPECT_EQ(roundTo(1234565, 3), 1234570);
+    // The integer rounding of amounts agrees with the shared rounding of their decimal value.
+    for (int decimals = 0; decimals <= 3; ++decimals) {
+        for (Amount a = -250000; a <= 250000; a += 5) {
+            ASSERT_EQ(roundTo(a, decimals), amountOf(zz::Money::round(toDouble(a), decimals)))
+                << a << " to " << decimals;
+            ASSERT_EQ(roundTo(a, decimals), expectedRounding(a, decimals)) << a << " to " << decimals;
+        }
+        for (Amount a : {Amount(99999999995000), Amount(-99999999995000), Amount(123456789012345)})
+            EXPECT_EQ(roundTo(a, decimals), amountOf(zz::Money::round(toDouble(a), decimals))) << a;
+    }
+    // Withholdings: whole euros toward zero.
+    EXPECT_EQ(truncateEuros(1234560), 1230000);
+    EXPECT_EQ(truncateEuros(-1234560), -1230000);
+}
+
+// Doubles read from the database round through the amount when their decimal fits it, and
+// through their decimal text otherwise: both ways give the same figures and texts.
+TEST(Amount, RoundingOfDoublesAgreesOnBothSidesOfTheExactRange)
+{
+    struct Case
+    {
+        double value;
+        int decimals;
+        const char *fixed;
+        qint64 units;
+    };
+    const Case cases[] = {
+        {1.005, 2, "1.01", 101},                 // four places: the amount decides
+        {-1.005, 2, "-1.01", -101},
+        {0.125, 2, "0.13", 13},
+        {-0.004, 2, "0.00", 0},                  // never "-0.00"
+        {-0.005, 2, "-0.01", -1},
+        {0.00005, 4, "0.0001", 1},               // five places: the text decides
+        {0.00004999, 4, "0.0000", 0},
+        {2.675, 2, "2.68", 268},
+        {1234.5, 0, "1235", 1235},
+        {-1234.5, 0, "-1235", -1235},
+        {9999999999.9995, 2, "10000000000.00", 1000000000000},   // the top of the amount's range
+        {9999999999.99995, 4, "10000000000.0000", 100000000000000}, // five places: the text decides
+        {99999999999.995, 2, "100000000000.00", 10000000000000}, // past it
+        {1.15 * 3, 1, "3.5", 35},                // noise of a sum does not decide
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(toFixed(c.value, c.decimals), QString::fromLatin1(c.fixed)) << c.value;
+        EXPECT_EQ(toUnits(c.value, c.decimals), c.units) << c.value;
+        EXPECT_EQ(zz::Money::round(c.value, c.decimals), QString::fromLatin1(c.fixed).toDouble()) << c.value;
+    }
+    // Every amount of a range, as a double, rounds and writes as its exact rule says.
+    for (int decimals = 0; decimals <= 4; ++decimals) {
+        for (Amount a = -30000; a <= 30000; a += 7) {
+            const Amount r = expectedRounding(a, decimals);
+            ASSERT_EQ(zz::Money::round(toDouble(a), decimals), toDouble(r)) << a << " to " << decimals;
+            ASSERT_EQ(toUnits(toDouble(a), decimals), r / kStep[decimals]) << a << " to " << decimals;
+            ASSERT_EQ(toFixed(toDouble(a), decimals), QString::number(toDouble(r), 'f', decimals)) << a;
+        }
+    }
+}
