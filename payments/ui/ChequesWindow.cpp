@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/Session.h"
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "payments/ui/reports/ChequeListReport.h"
 #include "payments/ui/reports/ChequePrintReport.h"

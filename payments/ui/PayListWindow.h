@@ -5,7 +5,7 @@
 // (CashListWindow): month, establishment and processing date, for transfers also the paying
 // bank, the value date, the order and the receipts' grid. The work is PayList's.
 
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 #include "platform/report/Preview.h"
 #include "shell/FormSupport.h"
 

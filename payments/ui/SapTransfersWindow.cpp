@@ -5,7 +5,7 @@
 #include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UpdateErrorForm.h"
-#include "payments/TransferHash.h"
+#include "payments/store/TransferHashStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"

@@ -5,7 +5,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "data/UpdateErrorForm.h"
-#include "payments/YearOpening.h"
+#include "payments/store/YearOpeningStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"

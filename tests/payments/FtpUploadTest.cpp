@@ -1,7 +1,7 @@
 // The upload of an interface file against an FTP server started here on 127.0.0.1: the file
 // arrives whole, every failure is reported without the password, TLS is used and checked,
 // and the credentials file must be private.
-#include "payments/FtpUpload.h"
+#include "payments/jobs/FtpUpload.h"
 #include "tests/payments/FtpServer.h"
 
 #include <QDeadlineTimer>

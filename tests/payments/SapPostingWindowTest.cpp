@@ -4,7 +4,7 @@
 #include "payments/ui/SapPostingWindow.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
-#include "payments/FtpUpload.h"
+#include "payments/jobs/FtpUpload.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "reports/ReceiptSelection.h"

@@ -3,7 +3,7 @@
 #include "payments/ui/SapTransfersWindow.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
-#include "payments/TransferHash.h"
+#include "payments/store/TransferHashStore.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
 #include "tests/payments/PaymentsCompany.h"

@@ -3,7 +3,7 @@
 #include "data/SqlDialect.h"
 #include "data/UpdateErrorForm.h"
 #include "payments/ui/YearClosingWindow.h"
-#include "payments/YearOpening.h"
+#include "payments/store/YearOpeningStore.h"
 #include "shell/FormSupport.h"
 #include "tests/payments/ClosingSession.h"
 

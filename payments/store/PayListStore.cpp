@@ -1,4 +1,4 @@
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"

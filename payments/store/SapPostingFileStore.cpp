@@ -1,7 +1,7 @@
-#include "payments/SapPostingFile.h"
+#include "payments/store/SapPostingFileStore.h"
 
 #include "data/Database.h"
-#include "payments/FtpUpload.h"
+#include "payments/jobs/FtpUpload.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Money.h"

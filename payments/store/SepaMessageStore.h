@@ -5,7 +5,7 @@
 // bank, digested into TRANSF_HASH and booked in TRANSFBNC, all or nothing.
 // A plain routine: the transfer window and the benchmark call it.
 
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "payments/FtpUpload.h"
+#include "payments/jobs/FtpUpload.h"
 
 #include "platform/CurlInit.h"
 

@@ -1,4 +1,4 @@
-#include "payments/TransferHash.h"
+#include "payments/store/TransferHashStore.h"
 
 #include "data/Database.h"
 #include "data/Schema.h"

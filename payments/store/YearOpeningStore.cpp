@@ -1,4 +1,4 @@
-#include "payments/YearOpening.h"
+#include "payments/store/YearOpeningStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"

@@ -1,4 +1,4 @@
-#include "payments/MonthClosing.h"
+#include "payments/store/MonthClosingStore.h"
 
 #include "data/Database.h"
 

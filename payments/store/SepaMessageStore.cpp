@@ -1,9 +1,9 @@
-#include "payments/SepaMessage.h"
+#include "payments/store/SepaMessageStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
-#include "payments/TransferHash.h"
+#include "payments/store/TransferHashStore.h"
 #include "platform/Error.h"
 #include "platform/FileModes.h"
 #include "platform/Money.h"

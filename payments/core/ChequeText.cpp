@@ -1,4 +1,4 @@
-#include "payments/ChequeText.h"
+#include "payments/core/ChequeText.h"
 
 namespace zz::payments {
 

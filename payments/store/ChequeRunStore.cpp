@@ -1,4 +1,4 @@
-#include "payments/ChequeRun.h"
+#include "payments/store/ChequeRunStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"

@@ -1,4 +1,4 @@
-#include "payments/Ps2File.h"
+#include "payments/store/Ps2FileStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
