@@ -2,18 +2,13 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
-#include "platform/Error.h"
-#include "platform/FixedWidthFile.h"
-#include "platform/Money.h"
-#include "platform/Nib.h"
 #include "platform/OfficialPaths.h"
-#include "platform/Paths.h"
+
+#include <QSqlQuery>
 
 namespace zz::payments {
 
 namespace {
-constexpr int kLength = 80;
-
 QString rightTrimmed(const QString &s)
 {
     qsizetype n = s.size();
@@ -26,115 +21,32 @@ QString rightTrimmed(const QString &s)
 QString ps2Path(Database &db, const QString &year)
 {
     const QString stored =
-        db.scalar(QStringLiteral("SELECT FICHBANCO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year}).toString().trimmed();
+        db.scalar(QStringLiteral("SELECT FICHBANCO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year})
+            .toString()
+            .trimmed();
     return stored.isEmpty() ? QString() : officialFilePath(stored, QStringLiteral("FICHBANCO"));
 }
 
-Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &dataValor, const Progress &progress)
+std::optional<Ps2Bank> readPs2Bank(Database &db, int banco)
 {
-    Ps2Result res;
-    // The rebuild and the reading go in one transaction: another clerk's run of the same
-    // period cannot change the list between them.
-    Transaction t(db);
-    const PayListResult list = rebuildPayList(db, rq, progress);
-    res.leftOut = list.leftOut;
-    if (!list.ok()) {
-        res.error = list.error;
-        return res;
-    }
-    res.path = ps2Path(db, rq.year);
+    QSqlQuery b = db.query(QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = ?"), {banco});
+    if (!b.next())
+        return std::nullopt;
+    return Ps2Bank{b.value(0).toString().trimmed(), rightTrimmed(b.value(1).toString())};
+}
 
-    QString bankName, debitNib;
-    {
-        QSqlQuery b = db.query(QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = ?"), {rq.banco});
-        if (!b.next()) {
-            res.error = QStringLiteral("Banco Inexistente !!!");
-            return res;
-        }
-        bankName = b.value(0).toString().trimmed();
-        debitNib = rightTrimmed(b.value(1).toString());
-    }
-
-    struct Row
-    {
-        int funcNro;
-        bool found;
-        QString conta;
-        double valor;
-    };
-    std::vector<Row> rows;
-    {
-        NativeQuery q(db,
-                      QStringLiteral("SELECT M.FUNCNRO, F.CODIGO, F.BANCOCONTA, M.VALOR FROM PAGAMMAS M "
-                                     "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTABEL AND F.CODIGO = M.FUNCNRO "
-                                     "WHERE M.ANO = ? AND M.MES = ? AND M.ESTABEL = ? AND M.TIPOPAG = 'T' "
-                                     "ORDER BY M.FUNCNRO"),
-                      {rq.year, rq.month, rq.estabel});
-        while (q.next())
-            rows.push_back({q.intValue(0), !q.isNull(1), rightTrimmed(q.text(2)), q.doubleValue(3)});
-    }
-    t.commit();
-
-    if (rows.empty()) {
-        // The file is emptied: last month's transfers must not be sent again as this one's.
-        res.emptyList = true;
-        res.error = QStringLiteral("Não foram encontrados movimentos");
-        if (!res.path.isEmpty()) {
-            try {
-                FixedWidthFile empty(res.path);
-                empty.commit();
-            } catch (const Error &e) {
-                res.error = e.message();
-            }
-        }
-        return res;
-    }
-    if (Nib::check(debitNib) != Nib::Check::Ok) {
-        res.error = QStringLiteral("Banco ") + bankName + QStringLiteral(" não tem NIB válido");
-        return res;
-    }
-    if (res.path.isEmpty()) {
-        res.error = QStringLiteral("O nome do ficheiro das transferências bancárias não está definido nos Parâmetros Gerais");
-        return res;
-    }
-    try {
-        FixedWidthFile file(res.path);
-        file.write(FixedRecord(QStringLiteral("Cabeçalho"), kLength)
-                       .constant(QStringLiteral("PS2108000"))
-                       .verbatim("NIB", debitNib, 21)
-                       .constant(QStringLiteral("EUR"))
-                       .yearMonthDay("Data Valor", dataValor)
-                       .constant(QString(39, QLatin1Char('0'))));
-        qint64 total = 0;
-        for (const Row &r : rows) {
-            if (!r.found) {
-                res.error = QStringLiteral("Funcionário Inexistente ") + QString::number(r.funcNro);
-                return res;
-            }
-            if (r.conta.size() != 21) {
-                res.error = QStringLiteral("Nº de Digitos do NIB Errado, Func.Nº : ") + QString::number(r.funcNro);
-                return res;
-            }
-            FixedRecord d(QStringLiteral("Detalhe"), kLength, QStringLiteral("Func.Nº %1").arg(r.funcNro));
-            d.constant(QStringLiteral("PS2208000")).verbatim("NIB", r.conta, 21).cents("Valor", r.valor, 13);
-            d.constant(QString(37, QLatin1Char('0')));
-            file.write(d);
-            total += Money::toUnits(r.valor);
-            ++res.details;
-        }
-        file.write(FixedRecord(QStringLiteral("Final"), kLength)
-                       .constant(QStringLiteral("PS2908000000000"))
-                       .number("Nº Registos", qint64(res.details), 14)
-                       .number("Total", total, 13)
-                       .constant(QString(38, QLatin1Char('0'))));
-        file.commit();
-        rememberWrittenFile(res.path);
-        res.totalCents = total;
-    } catch (const Error &e) {
-        res.details = 0;
-        res.error = e.message();
-    }
-    return res;
+std::vector<Ps2Row> readPs2Rows(Database &db, const QString &year, int month, int estabel)
+{
+    std::vector<Ps2Row> rows;
+    NativeQuery q(db,
+                  QStringLiteral("SELECT M.FUNCNRO, F.CODIGO, F.BANCOCONTA, M.VALOR FROM PAGAMMAS M "
+                                 "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTABEL AND F.CODIGO = M.FUNCNRO "
+                                 "WHERE M.ANO = ? AND M.MES = ? AND M.ESTABEL = ? AND M.TIPOPAG = 'T' "
+                                 "ORDER BY M.FUNCNRO"),
+                  {year, month, estabel});
+    while (q.next())
+        rows.push_back({q.intValue(0), !q.isNull(1), rightTrimmed(q.text(2)), q.doubleValue(3)});
+    return rows;
 }
 
 } // namespace zz::payments

@@ -1,37 +1,38 @@
 #pragma once
 
-// The PS2 bank transfer file: the transfer list of the selection, rebuilt in the same
-// transaction, as one header, one detail per employee and one trailer of 80 characters.
-// A plain routine: the transfer window and the benchmark call it.
+// What the PS2 bank transfer file reads: where it goes, the paying bank, and the transfer
+// list's rows with their employees' accounts.
 
-#include "payments/store/PayListStore.h"
-
-#include <QDate>
 #include <QString>
+
+#include <optional>
+#include <vector>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payments {
-
-struct Ps2Result
-{
-    QString error;        // the stopping message; empty when the file was written
-    QString path;         // the file (PARGER.FICHBANCO mapped onto the root)
-    int details = 0;
-    qint64 totalCents = 0;
-    QList<LeftOut> leftOut;
-    bool emptyList = false; // the error is "Não foram encontrados movimentos"
-    bool ok() const { return error.isEmpty(); }
-};
 
 // PARGER.FICHBANCO of the year mapped onto the root folder; empty when not set.
 QString ps2Path(Database &db, const QString &year);
 
-// Rebuilds the transfer list of rq and writes the file. The file is written beside its
-// target and put in place only when whole: any stop keeps the previous file, but for an
-// empty list, which leaves the file empty.
-Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &dataValor, const Progress &progress = {});
+struct Ps2Bank
+{
+    QString name;     // trimmed
+    QString debitNib; // right-trimmed
+};
+// The paying bank; nothing when it does not exist.
+std::optional<Ps2Bank> readPs2Bank(Database &db, int banco);
+
+struct Ps2Row
+{
+    int funcNro;
+    bool found;    // the employee exists
+    QString conta; // right-trimmed
+    double valor;
+};
+// The period's transfer list (PAGAMMAS, type "T") by employee number.
+std::vector<Ps2Row> readPs2Rows(Database &db, const QString &year, int month, int estabel);
 
 } // namespace zz::payments

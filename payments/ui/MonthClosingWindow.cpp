@@ -6,7 +6,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
-#include "payments/store/MonthClosingStore.h"
+#include "payments/jobs/MonthClosing.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"

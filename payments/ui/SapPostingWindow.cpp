@@ -2,8 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Session.h"
-#include "payments/store/SapPostingFileStore.h"
-#include "payments/store/SepaMessageStore.h"
+#include "payments/jobs/SapPostingFile.h"
+#include "payments/jobs/SepaMessage.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"

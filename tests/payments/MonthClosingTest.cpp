@@ -2,7 +2,7 @@
 // closing itself against a second clerk, open receipts and movements not yet processed.
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
-#include "payments/store/MonthClosingStore.h"
+#include "payments/jobs/MonthClosing.h"
 #include "payments/ui/MonthClosingWindow.h"
 #include "shell/FormSupport.h"
 #include "tests/payments/ClosingSession.h"

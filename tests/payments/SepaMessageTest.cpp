@@ -2,7 +2,7 @@
 // numbering per bank under concurrent clerks, its texts and amounts, and every stop
 // leaving no file, booking or digest row.
 #include "data/Database.h"
-#include "payments/store/SepaMessageStore.h"
+#include "payments/jobs/SepaMessage.h"
 #include "payments/store/TransferHashStore.h"
 #include "platform/Nib.h"
 #include "tests/payments/PaymentsCompany.h"

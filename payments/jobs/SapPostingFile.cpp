@@ -1,0 +1,272 @@
+#include "payments/jobs/SapPostingFile.h"
+
+#include "data/Database.h"
+#include "payments/jobs/FtpUpload.h"
+#include "payments/store/SapPostingFileStore.h"
+#include "platform/Error.h"
+#include "platform/FixedWidthFile.h"
+#include "platform/Money.h"
+#include "platform/Paths.h"
+#include "platform/Settings.h"
+
+#include <QDir>
+
+#include <optional>
+
+namespace zz::payments {
+
+namespace {
+
+bool nonZero(double amount) { return Money::toUnits(amount, 2) != 0; }
+
+class Writer
+{
+public:
+    Writer(const QString &key, const QString &entity, QChar separator)
+        : m_key(key)
+        , m_entity(entity)
+        , m_separator(separator)
+    {
+    }
+
+    FixedRecord posting(const QString &centre, int trsnro, const QString &account, double amount, bool credit,
+                        const QString &interface, const QString &text) const
+    {
+        const QString row = trsnro ? QStringLiteral("CCusto %1, Trans. %2").arg(centre).arg(trsnro)
+                                   : QStringLiteral("CCusto %1, Encargos").arg(centre);
+        FixedRecord r(QStringLiteral("E"), 134, row);
+        r.constant(QStringLiteral("E"))
+            .verbatim("Chave", m_key, 16)
+            .text("Conta", account, 17)
+            .constant(field(amount, credit, row))
+            .blanks(17)
+            .text("Interface", interface, 10)
+            .blanks(18)
+            .text("Texto", text, 40);
+        return r;
+    }
+
+    FixedRecord total(int order, const QString &account, double amount, bool credit, const QString &text,
+                      int textWidth) const
+    {
+        const QString row = QStringLiteral("Total %1").arg(order);
+        FixedRecord r(QStringLiteral("A"), 88 + textWidth, row);
+        r.constant(QStringLiteral("A"))
+            .verbatim("Chave", m_key, 16)
+            .text("Conta", account, 17)
+            .blanks(17)
+            .constant(field(amount, credit, row))
+            .verbatim("Entidade", m_entity, 4)
+            .blanks(18)
+            .text("Texto", text, textWidth);
+        return r;
+    }
+
+private:
+    QString field(double amount, bool credit, const QString &row) const
+    {
+        const QString f = sapAmountField(amount, credit, m_separator);
+        if (f.isEmpty())
+            throw Error(QStringLiteral("Registo (%1), campo Valor: %2 excede as 14 posições do campo")
+                            .arg(row, Money::toFixed(amount, 2)));
+        return f;
+    }
+
+    QString m_key;
+    QString m_entity;
+    QChar m_separator;
+};
+
+} // namespace
+
+QChar sapDecimalSeparator(QString *error)
+{
+    // An ini file needs the comma quoted (",") or named; the point is the default.
+    const QString s = setting(QStringLiteral("SapSeparadorDecimal"), QStringLiteral(".")).trimmed().toLower();
+    if (s.isEmpty() || s == QLatin1String(".") || s == QLatin1String("ponto"))
+        return QLatin1Char('.');
+    if (s == QLatin1String(",") || s == QLatin1String("virgula") || s == QStringLiteral("vírgula"))
+        return QLatin1Char(',');
+    if (error)
+        *error = QStringLiteral("SapSeparadorDecimal deve ser \".\" ou \",\" (está \"%1\")").arg(s);
+    return QChar();
+}
+
+SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest &rq, const reports::SapTotals &totals)
+{
+    const reports::ReceiptSelection &s = rq.selection;
+    const QDate end = s.lastDate;
+    SapPostingResult res;
+    res.fileName = sapFileName(s.establishment, end, rq.written);
+    if (!QDir().mkpath(rq.folder))
+        throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(rq.folder));
+    res.path = safeJoin(rq.folder, res.fileName);
+
+    // The run's cost centres, their postings and the company's sums, with the taxes of the
+    // company total by kind.
+    const SapPostingRows rows = readSapPostingRows(company, rq.user, s.year, s.month(), s.establishment);
+    const double earnings = rows.earnings;
+    const double outDeduz = rows.otherDeductions;
+    double taxes = 0, socialSecurity = 0, irs = 0, irsExtra = 0, unionDues = 0;
+    for (const auto &[n, v] : rows.taxes) {
+        taxes += v;
+        if (n > 990 && n < 1001)
+            socialSecurity += v;
+        else if (n == 1010)
+            irs = v;
+        else if (n == 1011)
+            irsExtra = v;
+        else if (n == 1030)
+            unionDues = v;
+    }
+
+    const Writer w(sapFileKey(s.establishment, s.year, end), sapEntity(s.establishment), rq.decimalSeparator);
+    FixedWidthFile file(res.path);
+    auto plain = [&](const QString &text) {
+        FixedRecord r(text, static_cast<int>(text.size()));
+        file.write(r.constant(text));
+    };
+    plain(QStringLiteral("BEGIN OF FILE"));
+    plain(QStringLiteral("Number of Records = 000001"));
+    {
+        FixedRecord h(QStringLiteral("H"), 42);
+        h.constant(QStringLiteral("H"))
+            .verbatim("Chave", sapFileKey(s.establishment, s.year, end), 16)
+            .constant(QStringLiteral("PT02"))
+            .yearMonthDay("Data", end)
+            .yearMonth("Periodo", end)
+            .number("Ultimo dia", qint64(end.daysInMonth()), 2)
+            .constant(QStringLiteral("EUR  "));
+        file.write(h);
+    }
+
+    // The charges by kind and the other deductions of the file.
+    double chargeOrdinary = 0, chargeCommissions = 0, chargeSF = 0, chargeSN = 0, chargeRT = 0;
+    double otherDeductions = 0;
+    for (const SapCentre &cc : rows.centres) {
+        double centreCharge = 0;
+        const std::vector<SapDetail> details = rows.details.value(cc.code);
+        for (const SapDetail &d : details) {
+            if (d.tipo != QLatin1String("A"))
+                continue;
+            const double charge = d.subject != QLatin1String("N") ? d.valor * kSapEmployerChargeRate / 100 : 0.0;
+            if (d.family == QLatin1String("SF")) {
+                chargeSF += charge;
+                continue;
+            }
+            if (d.family == QLatin1String("SN")) {
+                chargeSN += charge;
+                continue;
+            }
+            if (d.family == QLatin1String("RT")) {
+                chargeRT += charge;
+                continue;
+            }
+            if (d.valor == 0 || d.trsnro == 171)
+                continue;
+            const bool commission = d.family == QLatin1String("CM");
+            if (commission && d.account.startsWith(QLatin1Char('4'))) {
+                chargeCommissions += charge;
+                continue;
+            }
+            file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, false, cc.interface, d.designation));
+            // A commission posted on its own account carries no charge.
+            if (!commission) {
+                chargeOrdinary += charge;
+                centreCharge += charge;
+            }
+        }
+        for (const SapDetail &d : details) {
+            if (d.tipo == QLatin1String("D") && d.trsnro == 311)
+                file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, true, cc.interface, d.designation));
+        }
+        if (centreCharge != 0)
+            file.write(w.posting(cc.code, 0, kSapChargeAccount, centreCharge, false, cc.interface,
+                                 QStringLiteral("TSU - Encargos Empresa")));
+        otherDeductions += cc.otherDeductions;
+    }
+
+    // The company's total lines, in their order; each only when it has an amount, the net
+    // pay always.
+    auto total = [&](int order, const QString &account, double amount, bool credit, const QString &text,
+                     int width = 40) { file.write(w.total(order, account, amount, credit, text, width)); };
+    total(1, QStringLiteral("42814100"), earnings - outDeduz - taxes - totals.total311, true,
+          QStringLiteral("Valor Líquido"));
+    if (nonZero(socialSecurity))
+        total(2, QStringLiteral("42700000"), socialSecurity, true,
+              QStringLiteral("Descontos funcionários- Segurança Social"));
+    if (nonZero(irs))
+        total(3, QStringLiteral("42761000"), irs, true, QStringLiteral("Descontos funcionários- IRS"));
+    if (nonZero(irsExtra))
+        total(4, QStringLiteral("42761000"), irsExtra, true, QStringLiteral("Descontos funcionários- Sobretaxa IRS"));
+    if (nonZero(unionDues))
+        total(5, QStringLiteral("42770000"), unionDues, true, QStringLiteral("Descontos funcionários- Sindicato"));
+    if (nonZero(otherDeductions))
+        total(6, QStringLiteral("42320000"), otherDeductions, true,
+              QStringLiteral("Descontos funcionários- Tribunais"));
+    if (nonZero(totals.total171))
+        total(7, totals.account171, totals.total171, false, QStringLiteral("FERIAS N/GOZADAS ANO ANT. CESS"));
+    if (nonZero(totals.commissions))
+        total(8, totals.commissionsAccount, totals.commissions + chargeCommissions, false, QStringLiteral("COMISSÕES"));
+    const double charges = chargeOrdinary + chargeSF + chargeSN + chargeRT + chargeCommissions;
+    if (nonZero(charges))
+        total(9, QStringLiteral("42700000"), charges, true, QStringLiteral("TSU - Encargos Empresa"), 50);
+    if (nonZero(totals.familySF))
+        total(10, QStringLiteral("42820020"), totals.familySF + chargeSF, false, QStringLiteral("Férias"), 50);
+    if (nonZero(totals.familySN))
+        total(11, QStringLiteral("42816100"), totals.familySN + chargeSN, false, QStringLiteral("Natal"), 50);
+    if (nonZero(totals.familyRT))
+        total(12, QStringLiteral("64111100"), totals.familyRT + chargeRT, false, QStringLiteral("Retroactivos"), 50);
+    plain(QStringLiteral("END OF FILE"));
+    file.commit();
+    res.lines = readFixedWidthFile(res.path);
+    return res;
+}
+
+SapPostingResult processSapPosting(Database &company, const SapPostingRequest &rq,
+                                   const reports::DistributionProgress &progress)
+{
+    SapPostingResult res;
+    try {
+        res.error = reports::checkSelection(company, rq.selection);
+        if (!res.ok())
+            return res;
+        std::optional<Transaction> own;
+        if (!company.inTransaction())
+            own.emplace(company);
+        res.run = reports::distributeCostCentres(company, rq.user, rq.selection, reports::DistributionVariant::Sap, {},
+                                                 progress);
+        if (!res.run.done) {
+            res.error = res.run.stop;
+            return res;
+        }
+        if (!res.run.notes.empty()) {
+            // The postings would be incomplete: the rows stay for the user to look at.
+            if (own)
+                own->commit();
+            res.error = QStringLiteral("O ficheiro não foi gerado: o processamento deixou de fora\n")
+                        + reports::notesText(res.run.notes);
+            return res;
+        }
+        reports::DistributionResult run = res.run;
+        res = writeSapPostingFile(company, rq, run.sap);
+        res.run = std::move(run);
+        if (own)
+            own->commit();
+    } catch (const Error &e) {
+        res.error = e.message();
+        res.lines.clear();
+        res.path.clear();
+    }
+    return res;
+}
+
+QString sendSapPostingFile(const QString &root, const QString &path)
+{
+    const FtpConfig cfg = readFtpSettings(root, QStringLiteral("SAP"));
+    if (!cfg.configured)
+        return cfg.error;
+    return ftpUpload(cfg.settings, path, kSapRemoteFolder);
+}
+
+} // namespace zz::payments
