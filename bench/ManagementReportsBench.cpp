@@ -24,7 +24,7 @@
 #include "payroll/core/AbsenceRule.h"
 #include "reports/Absenteeism.h"
 #include "reports/AnnualAbsence.h"
-#include "payments/SapPostingFile.h"
+#include "payments/jobs/SapPostingFile.h"
 #include "reports/CostCentreDistribution.h"
 #include "reports/CostCentreEarnings.h"
 #include "reports/EarningsMap.h"

@@ -9,7 +9,7 @@
 //
 //   zz_bench_YearOpeningBench --benchmark_counters_tabular=true
 #include "BenchSupport.h"
-#include "payments/YearOpening.h"
+#include "payments/store/YearOpeningStore.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

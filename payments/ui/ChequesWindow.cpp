@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "payments/ui/reports/ChequeListReport.h"
 #include "payments/ui/reports/ChequePrintReport.h"
@@ -82,82 +82,82 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
         field(e, name, caption, row, col);
         return e;
     };
-    Edit_Mes = new QSpinBox(body());
-    Edit_Mes->setRange(0, 13);
-    field(Edit_Mes, QStringLiteral("Edit_Mes"), QStringLiteral("Mês a Processar : "), 0, 0);
-    LabelMes = new QLabel(body());
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    grid->addWidget(LabelMes, 0, 2);
-    Edit_DataProc1 = edit(QStringLiteral("Edit_DataProc1"), QStringLiteral("Data Process. : "), 1, 0, true);
-    Edit_DataProc2 = edit(QStringLiteral("Edit_DataProc2"), QString(), 1, 2, true);
-    Edit_Estabel1 = edit(QStringLiteral("Edit_Estabel1"), QStringLiteral("Estabel. Nº : "), 2, 0);
-    Edit_Estabel2 = edit(QStringLiteral("Edit_Estabel2"), QString(), 2, 2);
-    Edit_FuncNro1 = edit(QStringLiteral("Edit_FuncNro1"), QStringLiteral("Func. Nº : "), 3, 0);
-    Edit_FuncNro2 = edit(QStringLiteral("Edit_FuncNro2"), QString(), 3, 2);
-    Edit_Banco = edit(QStringLiteral("Edit_Banco"), QStringLiteral("Banco Nº : "), 4, 0);
-    LabelBanco = new QLabel(body());
-    LabelBanco->setObjectName(QStringLiteral("LabelBanco"));
-    grid->addWidget(LabelBanco, 4, 2, 1, 2);
-    Edit_Left = edit(QStringLiteral("Edit_Left"), QStringLiteral("Margem Esquerda :  "), 5, 0);
-    Edit_Top = edit(QStringLiteral("Edit_Top"), QStringLiteral("Margem do Topo  :  "), 6, 0);
+    m_ui.month = new QSpinBox(body());
+    m_ui.month->setRange(0, 13);
+    field(m_ui.month, QStringLiteral("Edit_Mes"), QStringLiteral("Mês a Processar : "), 0, 0);
+    m_ui.monthName = new QLabel(body());
+    m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
+    grid->addWidget(m_ui.monthName, 0, 2);
+    m_ui.firstDate = edit(QStringLiteral("Edit_DataProc1"), QStringLiteral("Data Process. : "), 1, 0, true);
+    m_ui.lastDate = edit(QStringLiteral("Edit_DataProc2"), QString(), 1, 2, true);
+    m_ui.firstEstablishment = edit(QStringLiteral("Edit_Estabel1"), QStringLiteral("Estabel. Nº : "), 2, 0);
+    m_ui.lastEstablishment = edit(QStringLiteral("Edit_Estabel2"), QString(), 2, 2);
+    m_ui.firstEmployee = edit(QStringLiteral("Edit_FuncNro1"), QStringLiteral("Func. Nº : "), 3, 0);
+    m_ui.lastEmployee = edit(QStringLiteral("Edit_FuncNro2"), QString(), 3, 2);
+    m_ui.bank = edit(QStringLiteral("Edit_Banco"), QStringLiteral("Banco Nº : "), 4, 0);
+    m_ui.bankName = new QLabel(body());
+    m_ui.bankName->setObjectName(QStringLiteral("LabelBanco"));
+    grid->addWidget(m_ui.bankName, 4, 2, 1, 2);
+    m_ui.leftMargin = edit(QStringLiteral("Edit_Left"), QStringLiteral("Margem Esquerda :  "), 5, 0);
+    m_ui.topMargin = edit(QStringLiteral("Edit_Top"), QStringLiteral("Margem do Topo  :  "), 6, 0);
     grid->addWidget(new QLabel(QStringLiteral("(mm)"), body()), 5, 2);
-    BotGravar = new QPushButton(QStringLiteral("Gravar"), body());
-    BotGravar->setObjectName(QStringLiteral("BotGravar"));
-    BotGravar->setToolTip(QStringLiteral("Gravar nova medidas dos Cheques"));
-    grid->addWidget(BotGravar, 6, 2);
-    Edit_DataCheque = edit(QStringLiteral("Edit_DataCheque"), QStringLiteral("Data dos Cheques : "), 7, 0, true);
-    Edit_SeqImpr = edit(QStringLiteral("Edit_SeqImpr"), QStringLiteral("Seq. Impressão :  "), 8, 0);
+    m_ui.saveMargins = new QPushButton(QStringLiteral("Gravar"), body());
+    m_ui.saveMargins->setObjectName(QStringLiteral("BotGravar"));
+    m_ui.saveMargins->setToolTip(QStringLiteral("Gravar nova medidas dos Cheques"));
+    grid->addWidget(m_ui.saveMargins, 6, 2);
+    m_ui.chequeDate = edit(QStringLiteral("Edit_DataCheque"), QStringLiteral("Data dos Cheques : "), 7, 0, true);
+    m_ui.startPosition = edit(QStringLiteral("Edit_SeqImpr"), QStringLiteral("Seq. Impressão :  "), 8, 0);
     grid->addWidget(new QLabel(QStringLiteral("(1) / (2) / (3)"), body()), 8, 2);
-    Edit_ProxCheque = edit(QStringLiteral("Edit_ProxCheque"), QStringLiteral("Próximo Cheque : "), 9, 0);
+    m_ui.nextCheque = edit(QStringLiteral("Edit_ProxCheque"), QStringLiteral("Próximo Cheque : "), 9, 0);
     grid->addWidget(new QLabel(QStringLiteral("Utilize 9 Números EX : 123456789"), body()), 9, 2, 1, 2);
-    ChkReimpr = new QCheckBox(QStringLiteral("Reimpressão ?"), body());
-    ChkReimpr->setObjectName(QStringLiteral("ChkReimpr"));
-    grid->addWidget(ChkReimpr, 10, 1);
+    m_ui.reprint = new QCheckBox(QStringLiteral("Reimpressão ?"), body());
+    m_ui.reprint->setObjectName(QStringLiteral("ChkReimpr"));
+    grid->addWidget(m_ui.reprint, 10, 1);
 
     auto *panel = new QLabel(QStringLiteral("Cheques a Emitir"), body());
     panel->setObjectName(QStringLiteral("Panel2"));
     outer->addWidget(panel);
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    outer->addWidget(DBGrid1, 1);
+    m_ui.grid = new QTableView(body());
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outer->addWidget(m_ui.grid, 1);
     auto *nav = new QHBoxLayout;
-    addRowMoves(nav, body(), DBGrid1, [this] { return selectionCount(); });
+    addRowMoves(nav, body(), m_ui.grid, [this] { return selectionCount(); });
     outer->addLayout(nav);
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setVisible(false);
-    outer->addWidget(Gauge1);
+    m_ui.progress = new QProgressBar(body());
+    m_ui.progress->setObjectName(QStringLiteral("Gauge1"));
+    m_ui.progress->setRange(0, 100);
+    m_ui.progress->setVisible(false);
+    outer->addWidget(m_ui.progress);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitCheques = new QPushButton(QStringLiteral("&Cheques"), body());
-    BitCheques->setObjectName(QStringLiteral("BitCheques"));
-    BitCheques->setToolTip(QStringLiteral("Impressão dos Cheques"));
-    BitPreview = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    BitCheques->setVisible(false);
-    BitPreview->setVisible(false);
-    buttons->addWidget(BitCheques);
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
+    m_ui.cheques = new QPushButton(QStringLiteral("&Cheques"), body());
+    m_ui.cheques->setObjectName(QStringLiteral("BitCheques"));
+    m_ui.cheques->setToolTip(QStringLiteral("Impressão dos Cheques"));
+    m_ui.preview = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.preview->setObjectName(QStringLiteral("BitPreview"));
+    m_ui.preview->setToolTip(QStringLiteral("Impressão c/ Preview"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    m_ui.cheques->setVisible(false);
+    m_ui.preview->setVisible(false);
+    buttons->addWidget(m_ui.cheques);
+    buttons->addWidget(m_ui.preview);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BitCheques, &QPushButton::clicked, this, &ChequesWindow::BitChequesClick);
-    connect(BitPreview, &QPushButton::clicked, this, &ChequesWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &ChequesWindow::BitTerminarClick);
-    connect(BotGravar, &QPushButton::clicked, this, &ChequesWindow::BotGravarClick);
-    connect(ChkReimpr, &QCheckBox::clicked, this, [this] { OpenReciboMas(); });
+    connect(m_ui.cheques, &QPushButton::clicked, this, &ChequesWindow::BitChequesClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &ChequesWindow::BitPreviewClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &ChequesWindow::BitTerminarClick);
+    connect(m_ui.saveMargins, &QPushButton::clicked, this, &ChequesWindow::BotGravarClick);
+    connect(m_ui.reprint, &QCheckBox::clicked, this, [this] { OpenReciboMas(); });
 
-    for (QLineEdit *f : {Edit_Estabel1, Edit_Estabel2, Edit_FuncNro1, Edit_FuncNro2, Edit_Banco}) {
+    for (QLineEdit *f : {m_ui.firstEstablishment, m_ui.lastEstablishment, m_ui.firstEmployee, m_ui.lastEmployee, m_ui.bank}) {
         f->setContextMenuPolicy(Qt::ActionsContextMenu);
-        const bool employee = f == Edit_FuncNro1 || f == Edit_FuncNro2;
+        const bool employee = f == m_ui.firstEmployee || f == m_ui.lastEmployee;
         auto *a =
             new QAction(employee ? QStringLiteral("&Procura Alfabética") : QStringLiteral("&Procura Numérica"), f);
         a->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -165,9 +165,9 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
         f->addAction(a);
         connect(a, &QAction::triggered, this, [this, f] { lookup(f); });
     }
-    const QList<QWidget *> fields{Edit_Mes,        Edit_DataProc1, Edit_DataProc2, Edit_Estabel1, Edit_Estabel2,
-                                  Edit_FuncNro1,   Edit_FuncNro2,  Edit_Banco,     Edit_Left,     Edit_Top,
-                                  Edit_DataCheque, Edit_SeqImpr,   Edit_ProxCheque};
+    const QList<QWidget *> fields{m_ui.month,        m_ui.firstDate, m_ui.lastDate, m_ui.firstEstablishment, m_ui.lastEstablishment,
+                                  m_ui.firstEmployee,   m_ui.lastEmployee,  m_ui.bank,     m_ui.leftMargin,     m_ui.topMargin,
+                                  m_ui.chequeDate, m_ui.startPosition,   m_ui.nextCheque};
     for (QWidget *f : fields) {
         onEnter(f, [this, f] {
             if (!m_handlers)
@@ -175,21 +175,21 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
             if (QLabel *l = m_captions.value(f))
                 paintCaption(l, focusColour());
             const bool search =
-                f == Edit_Estabel1 || f == Edit_Estabel2 || f == Edit_FuncNro1 || f == Edit_FuncNro2 || f == Edit_Banco;
-            StatusPanel0->setText(search ? kSearchHint : QString());
+                f == m_ui.firstEstablishment || f == m_ui.lastEstablishment || f == m_ui.firstEmployee || f == m_ui.lastEmployee || f == m_ui.bank;
+            m_ui.status->setText(search ? kSearchHint : QString());
         });
         onExit(f, [this, f] {
             if (QLabel *l = m_captions.value(f))
                 paintCaption(l, windowColour());
             if (!m_handlers)
                 return;
-            StatusPanel0->clear();
+            m_ui.status->clear();
             fieldLeft(f);
         });
     }
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, [this] {
+    connect(m_ui.month, &QSpinBox::valueChanged, this, [this] {
         if (m_handlers)
-            fieldLeft(Edit_Mes);
+            fieldLeft(m_ui.month);
     });
 
     m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
@@ -209,8 +209,8 @@ void ChequesWindow::FormActivate()
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Pagamentos por Cheque"),
                                           {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
     const bool print = r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
-    BitCheques->setVisible(print);
-    BitPreview->setVisible(print);
+    m_ui.cheques->setVisible(print);
+    m_ui.preview->setVisible(print);
     if (m_activations++ > 0)
         return;
     m_handlers = false;
@@ -228,26 +228,26 @@ void ChequesWindow::FormActivate()
         return;
     }
     m_openMonth = g.value(0).toInt();
-    Edit_Left->setText(QString::number(g.value(1).toInt()));
-    Edit_Top->setText(QString::number(g.value(2).toInt()));
-    Edit_Mes->setValue(m_openMonth);
-    LabelMes->setText(monthName(m_openMonth));
+    m_ui.leftMargin->setText(QString::number(g.value(1).toInt()));
+    m_ui.topMargin->setText(QString::number(g.value(2).toInt()));
+    m_ui.month->setValue(m_openMonth);
+    m_ui.monthName->setText(monthName(m_openMonth));
     const QString today = s.DataProc.date().toString(kDateFormat);
-    Edit_Estabel1->setText(QStringLiteral("1"));
-    Edit_Estabel2->setText(QStringLiteral("99999999"));
-    Edit_FuncNro1->setText(QStringLiteral("1"));
-    Edit_FuncNro2->setText(QStringLiteral("99999999"));
-    Edit_Banco->setText(QStringLiteral("1"));
-    LabelBanco->setText(firstBankName(m_company).toString());
-    Edit_DataProc1->setText(today);
-    Edit_DataProc2->setText(today);
-    Edit_DataCheque->setText(today);
-    Edit_ProxCheque->setText(QStringLiteral("0"));
-    Edit_SeqImpr->setText(QStringLiteral("1"));
-    ChkReimpr->setChecked(false);
+    m_ui.firstEstablishment->setText(QStringLiteral("1"));
+    m_ui.lastEstablishment->setText(QStringLiteral("99999999"));
+    m_ui.firstEmployee->setText(QStringLiteral("1"));
+    m_ui.lastEmployee->setText(QStringLiteral("99999999"));
+    m_ui.bank->setText(QStringLiteral("1"));
+    m_ui.bankName->setText(firstBankName(m_company).toString());
+    m_ui.firstDate->setText(today);
+    m_ui.lastDate->setText(today);
+    m_ui.chequeDate->setText(today);
+    m_ui.nextCheque->setText(QStringLiteral("0"));
+    m_ui.startPosition->setText(QStringLiteral("1"));
+    m_ui.reprint->setChecked(false);
     OpenReciboMas();
     m_handlers = true;
-    Edit_Mes->setFocus(Qt::OtherFocusReason);
+    m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
 void ChequesWindow::closeEvent(QCloseEvent *e)
@@ -262,14 +262,14 @@ ChequeSelection ChequesWindow::selection() const
 {
     ChequeSelection s;
     s.year = session().AnoTrabalho;
-    s.month = Edit_Mes->value();
-    s.estabel1 = static_cast<int>(whole(Edit_Estabel1).value_or(0));
-    s.estabel2 = static_cast<int>(whole(Edit_Estabel2).value_or(0));
-    s.func1 = static_cast<int>(whole(Edit_FuncNro1).value_or(0));
-    s.func2 = static_cast<int>(whole(Edit_FuncNro2).value_or(0));
-    s.data1 = dateOf(Edit_DataProc1);
-    s.data2 = dateOf(Edit_DataProc2);
-    s.reprint = ChkReimpr->isChecked();
+    s.month = m_ui.month->value();
+    s.estabel1 = static_cast<int>(whole(m_ui.firstEstablishment).value_or(0));
+    s.estabel2 = static_cast<int>(whole(m_ui.lastEstablishment).value_or(0));
+    s.func1 = static_cast<int>(whole(m_ui.firstEmployee).value_or(0));
+    s.func2 = static_cast<int>(whole(m_ui.lastEmployee).value_or(0));
+    s.data1 = dateOf(m_ui.firstDate);
+    s.data2 = dateOf(m_ui.lastDate);
+    s.reprint = m_ui.reprint->isChecked();
     return s;
 }
 
@@ -302,7 +302,7 @@ void ChequesWindow::OpenReciboMas()
                                                   {QStringLiteral("DATACHEQUE"), QStringLiteral("Dat.Chq.")},
                                                   {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Chq.")},
                                                   {QStringLiteral("CHEQIMPR"), QStringLiteral("Imp")}};
-        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
+        m_model = bindDatasetColumns(*m_receipts, m_ui.grid, cols);
     }
 }
 
@@ -316,11 +316,11 @@ void ChequesWindow::refuse(QWidget *field, const QString &message)
 
 bool ChequesWindow::fieldLeft(QWidget *f)
 {
-    if (f == Edit_Mes) {
-        LabelMes->setText(monthName(Edit_Mes->value()));
-        const QString e = checkMonth(Edit_Mes->value(), m_openMonth);
+    if (f == m_ui.month) {
+        m_ui.monthName->setText(monthName(m_ui.month->value()));
+        const QString e = checkMonth(m_ui.month->value(), m_openMonth);
         if (!e.isEmpty()) {
-            refuse(Edit_Mes, e);
+            refuse(m_ui.month, e);
             return false;
         }
         OpenReciboMas();
@@ -345,29 +345,29 @@ bool ChequesWindow::fieldLeft(QWidget *f)
         }
         return true;
     };
-    if (f == Edit_Estabel1 || f == Edit_Estabel2)
-        return range(Edit_Estabel1, Edit_Estabel2, QStringLiteral("Estabelecimento Inválido !!!"));
-    if (f == Edit_FuncNro1 || f == Edit_FuncNro2)
-        return range(Edit_FuncNro1, Edit_FuncNro2, QStringLiteral("Funcionário Inválido !!!"));
-    if (f == Edit_Banco) {
-        const QString e = checkBank(m_company, Edit_Banco->text());
+    if (f == m_ui.firstEstablishment || f == m_ui.lastEstablishment)
+        return range(m_ui.firstEstablishment, m_ui.lastEstablishment, QStringLiteral("Estabelecimento Inválido !!!"));
+    if (f == m_ui.firstEmployee || f == m_ui.lastEmployee)
+        return range(m_ui.firstEmployee, m_ui.lastEmployee, QStringLiteral("Funcionário Inválido !!!"));
+    if (f == m_ui.bank) {
+        const QString e = checkBank(m_company, m_ui.bank->text());
         if (!e.isEmpty()) {
-            refuse(Edit_Banco, e);
+            refuse(m_ui.bank, e);
             return false;
         }
-        LabelBanco->setText(bankName(m_company, Edit_Banco->text().trimmed().toInt()).toString());
+        m_ui.bankName->setText(bankName(m_company, m_ui.bank->text().trimmed().toInt()).toString());
         OpenReciboMas();
         return true;
     }
-    if (f == Edit_ProxCheque) {
-        const QString e = checkNextCheque(Edit_ProxCheque->text());
+    if (f == m_ui.nextCheque) {
+        const QString e = checkNextCheque(m_ui.nextCheque->text());
         if (!e.isEmpty()) {
-            refuse(Edit_ProxCheque, e);
+            refuse(m_ui.nextCheque, e);
             return false;
         }
         return true;
     }
-    if (f == Edit_DataProc1 || f == Edit_DataProc2 || f == Edit_DataCheque) {
+    if (f == m_ui.firstDate || f == m_ui.lastDate || f == m_ui.chequeDate) {
         auto *e = static_cast<QLineEdit *>(f);
         if (!dateOf(e).isValid()) {
             refuse(e, DateText::notADate(e->text()));
@@ -380,8 +380,8 @@ bool ChequesWindow::fieldLeft(QWidget *f)
 
 bool ChequesWindow::checkFields()
 {
-    for (QWidget *f : std::initializer_list<QWidget *>{Edit_Mes, Edit_Estabel1, Edit_Estabel2, Edit_FuncNro1,
-                                                       Edit_FuncNro2, Edit_Banco, Edit_DataProc1, Edit_DataProc2}) {
+    for (QWidget *f : std::initializer_list<QWidget *>{m_ui.month, m_ui.firstEstablishment, m_ui.lastEstablishment, m_ui.firstEmployee,
+                                                       m_ui.lastEmployee, m_ui.bank, m_ui.firstDate, m_ui.lastDate}) {
         if (!fieldLeft(f))
             return false;
     }
@@ -393,7 +393,7 @@ void ChequesWindow::BitPreviewClick()
     if (!checkFields())
         return;
     try {
-        ChequeListPrint p = readChequeList(m_company, selection(), Edit_Banco->text().trimmed().toInt());
+        ChequeListPrint p = readChequeList(m_company, selection(), m_ui.bank->text().trimmed().toInt());
         p.companyName = session().EmpNomActual;
         p.footerText = session().TextoRodape;
         const report::PageModel pages = chequeListPages(p);
@@ -410,56 +410,56 @@ void ChequesWindow::BitChequesClick()
 {
     if (!checkFields())
         return;
-    if (!fieldLeft(Edit_DataCheque))
+    if (!fieldLeft(m_ui.chequeDate))
         return;
-    const QString next = checkNextCheque(Edit_ProxCheque->text());
+    const QString next = checkNextCheque(m_ui.nextCheque->text());
     if (!next.isEmpty())
-        return refuse(Edit_ProxCheque, next);
-    const std::optional<qint64> first = whole(Edit_ProxCheque);
+        return refuse(m_ui.nextCheque, next);
+    const std::optional<qint64> first = whole(m_ui.nextCheque);
     if (!first || *first < 0)
-        return refuse(Edit_ProxCheque, QStringLiteral("'%1' não é um número válido").arg(Edit_ProxCheque->text()));
+        return refuse(m_ui.nextCheque, QStringLiteral("'%1' não é um número válido").arg(m_ui.nextCheque->text()));
     if (!Messages::confirm(QStringLiteral("Emissão de Cheques !!! Confirma ?")))
         return;
 
     NumberingRequest rq;
     rq.selection = selection();
-    rq.banco = Edit_Banco->text().trimmed().toInt();
-    rq.dataCheque = dateOf(Edit_DataCheque);
+    rq.banco = m_ui.bank->text().trimmed().toInt();
+    rq.dataCheque = dateOf(m_ui.chequeDate);
     rq.nextCheque = *first;
-    rq.startPosition = Edit_SeqImpr->text().trimmed();
+    rq.startPosition = m_ui.startPosition->text().trimmed();
     rq.util = session().UtilActual;
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge1->setValue(0);
-    Gauge1->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     NumberingResult res;
     try {
         res = numberCheques(m_company, rq, [this](int p) {
-            Gauge1->setValue(p);
+            m_ui.progress->setValue(p);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &e) {
-        Gauge1->setVisible(false);
-        StatusPanel0->clear();
+        m_ui.progress->setVisible(false);
+        m_ui.status->clear();
         Messages::error(e.message());
         OpenReciboMas();
         return;
     }
-    Gauge1->setVisible(false);
-    StatusPanel0->clear();
+    m_ui.progress->setVisible(false);
+    m_ui.status->clear();
     if (!res.ok()) {
         Messages::error(res.error);
         OpenReciboMas();
         return;
     }
-    Edit_ProxCheque->setText(QString::number(res.nextCheque));
+    m_ui.nextCheque->setText(QString::number(res.nextCheque));
     if (res.sheets.isEmpty()) {
         Messages::show(res.notice);
         m_receipts->close();
         return;
     }
-    const double left = Edit_Left->text().trimmed().toInt();
-    const double top = Edit_Top->text().trimmed().toInt();
+    const double left = m_ui.leftMargin->text().trimmed().toInt();
+    const double top = m_ui.topMargin->text().trimmed().toInt();
     try {
         const ChequePrint p = readChequePrint(m_company, rq.selection, rq.util, rq.dataCheque);
         for (const QString &m : p.missing)
@@ -474,14 +474,14 @@ void ChequesWindow::BitChequesClick()
         Messages::error(e.message());
     }
     OpenReciboMas();
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 void ChequesWindow::BotGravarClick()
 {
     try {
-        saveChequeMargins(m_company, session().AnoTrabalho, Edit_Left->text().trimmed().toInt(),
-                          Edit_Top->text().trimmed().toInt());
+        saveChequeMargins(m_company, session().AnoTrabalho, m_ui.leftMargin->text().trimmed().toInt(),
+                          m_ui.topMargin->text().trimmed().toInt());
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -493,7 +493,7 @@ void ChequesWindow::lookup(QLineEdit *field)
 {
     QList<QStringList> rows;
     QString key;
-    if (field == Edit_Banco) {
+    if (field == m_ui.bank) {
         QSqlQuery q = queryBanksLookup(m_company);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString()};
@@ -501,8 +501,8 @@ void ChequesWindow::lookup(QLineEdit *field)
                                  {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Agência")}, rows, 0,
                                  field->text().trimmed());
         if (!key.isEmpty())
-            LabelBanco->setText(bankName(m_company, key.toInt()).toString());
-    } else if (field == Edit_FuncNro1 || field == Edit_FuncNro2) {
+            m_ui.bankName->setText(bankName(m_company, key.toInt()).toString());
+    } else if (field == m_ui.firstEmployee || field == m_ui.lastEmployee) {
         QSqlQuery q = queryEmployeesLookup(m_company);
         while (q.next())
             rows << QStringList{q.value(0).toString(), q.value(1).toString()};

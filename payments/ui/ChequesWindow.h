@@ -4,7 +4,7 @@
 // Their list, their numbering from the first blank cheque form and the cheque
 // sheets; it also keeps the cheque printer's margins. The work is ChequeRun's.
 
-#include "payments/ChequeRun.h"
+#include "payments/store/ChequeRunStore.h"
 #include "platform/report/PageModel.h"
 #include "shell/FormSupport.h"
 
@@ -34,29 +34,34 @@ public:
     explicit ChequesWindow(Database &company, QWidget *owner = nullptr);
     ~ChequesWindow() override;
 
-    QSpinBox *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QLineEdit *Edit_DataProc1 = nullptr;
-    QLineEdit *Edit_DataProc2 = nullptr;
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_FuncNro1 = nullptr;
-    QLineEdit *Edit_FuncNro2 = nullptr;
-    QLineEdit *Edit_Banco = nullptr;
-    QLabel *LabelBanco = nullptr;
-    QLineEdit *Edit_Left = nullptr;
-    QLineEdit *Edit_Top = nullptr;
-    QPushButton *BotGravar = nullptr;
-    QLineEdit *Edit_DataCheque = nullptr;
-    QLineEdit *Edit_SeqImpr = nullptr;
-    QLineEdit *Edit_ProxCheque = nullptr;
-    QCheckBox *ChkReimpr = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QPushButton *BitCheques = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QSpinBox *month = nullptr;
+        QLabel *monthName = nullptr;
+        QLineEdit *firstDate = nullptr;
+        QLineEdit *lastDate = nullptr;
+        QLineEdit *firstEstablishment = nullptr;
+        QLineEdit *lastEstablishment = nullptr;
+        QLineEdit *firstEmployee = nullptr;
+        QLineEdit *lastEmployee = nullptr;
+        QLineEdit *bank = nullptr;
+        QLabel *bankName = nullptr;
+        QLineEdit *leftMargin = nullptr;
+        QLineEdit *topMargin = nullptr;
+        QPushButton *saveMargins = nullptr;
+        QLineEdit *chequeDate = nullptr;
+        QLineEdit *startPosition = nullptr;
+        QLineEdit *nextCheque = nullptr;
+        QCheckBox *reprint = nullptr;
+        QTableView *grid = nullptr;
+        QProgressBar *progress = nullptr;
+        QPushButton *cheques = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the reports go instead of the preview window (tests): the list, and the cheque
     // sheets with the margins they print at.
@@ -78,6 +83,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     bool fieldLeft(QWidget *field);
     void refuse(QWidget *field, const QString &message);
     payments::ChequeSelection selection() const;

@@ -6,7 +6,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
-#include "payments/MonthClosing.h"
+#include "payments/jobs/MonthClosing.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
@@ -29,39 +29,39 @@ MonthClosingWindow::MonthClosingWindow(QWidget *owner) : SystemForm(owner)
 
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
-    Label1 = new QLabel(QStringLiteral("Encerrar Mês? : "), body());
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Edit_Mes = new QSpinBox(body());
-    Edit_Mes->setObjectName(QStringLiteral("Edit_Mes"));
-    Edit_Mes->setRange(1, 12);
-    Edit_Mes->setReadOnly(true);
-    LabelMes = new QLabel(body());
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    LabelMes->setMinimumWidth(100);
-    grid->addWidget(Label1, 0, 0);
-    grid->addWidget(Edit_Mes, 0, 1);
-    grid->addWidget(LabelMes, 0, 2);
+    m_ui.title = new QLabel(QStringLiteral("Encerrar Mês? : "), body());
+    m_ui.title->setObjectName(QStringLiteral("Label1"));
+    m_ui.month = new QSpinBox(body());
+    m_ui.month->setObjectName(QStringLiteral("Edit_Mes"));
+    m_ui.month->setRange(1, 12);
+    m_ui.month->setReadOnly(true);
+    m_ui.monthName = new QLabel(body());
+    m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
+    m_ui.monthName->setMinimumWidth(100);
+    grid->addWidget(m_ui.title, 0, 0);
+    grid->addWidget(m_ui.month, 0, 1);
+    grid->addWidget(m_ui.monthName, 0, 2);
     outer->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotBegin = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"),
+    m_ui.start = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"),
                            QStringLiteral("Iniciar Processamento"));
-    BotBegin->setVisible(false);
-    BitTerminar =
+    m_ui.start->setVisible(false);
+    m_ui.close =
         namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
-    buttons->addWidget(BotBegin);
-    buttons->addWidget(BitTerminar);
+    buttons->addWidget(m_ui.start);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    connect(BotBegin, &QPushButton::clicked, this, &MonthClosingWindow::BotBeginClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &MonthClosingWindow::BitTerminarClick);
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, &MonthClosingWindow::ShowMes);
+    connect(m_ui.start, &QPushButton::clicked, this, &MonthClosingWindow::BotBeginClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &MonthClosingWindow::BitTerminarClick);
+    connect(m_ui.month, &QSpinBox::valueChanged, this, &MonthClosingWindow::ShowMes);
 }
 
-void MonthClosingWindow::DisableAcessosBotoes(bool inserir) { BotBegin->setVisible(inserir); }
+void MonthClosingWindow::DisableAcessosBotoes(bool inserir) { m_ui.start->setVisible(inserir); }
 
-void MonthClosingWindow::ShowMes() { LabelMes->setText(Format::monthName(Edit_Mes->value())); }
+void MonthClosingWindow::ShowMes() { m_ui.monthName->setText(Format::monthName(m_ui.month->value())); }
 
 void MonthClosingWindow::FormActivate()
 {
@@ -78,9 +78,9 @@ void MonthClosingWindow::FormActivate()
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
-    Edit_Mes->setValue(DTTABELAS().PARGER.value(QStringLiteral("ULTMES")).toInt());
+    m_ui.month->setValue(DTTABELAS().PARGER.value(QStringLiteral("ULTMES")).toInt());
     ShowMes();
-    Edit_Mes->setFocus(Qt::OtherFocusReason);
+    m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
 bool MonthClosingWindow::rereadParGer()
@@ -89,16 +89,16 @@ bool MonthClosingWindow::rereadParGer()
     parger.open();
     if (ReadParGer(parger, session().AnoTrabalho))
         return false;
-    Edit_Mes->setValue(parger.value(QStringLiteral("ULTMES")).toInt());
+    m_ui.month->setValue(parger.value(QStringLiteral("ULTMES")).toInt());
     ShowMes();
     return true;
 }
 
 void MonthClosingWindow::BotBeginClick()
 {
-    if (!BotBegin->isVisible())
+    if (!m_ui.start->isVisible())
         return;
-    const int shown = Edit_Mes->value();
+    const int shown = m_ui.month->value();
     if (shown > 11)
         return; // December stays open: the year opening starts the next year
     payments::MonthClosing r;
@@ -133,7 +133,7 @@ void MonthClosingWindow::BotBeginClick()
     case O::Cancelled:
         break;
     }
-    Edit_Mes->setFocus(Qt::OtherFocusReason);
+    m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
 void MonthClosingWindow::BitTerminarClick() { close(); }

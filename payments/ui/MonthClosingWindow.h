@@ -17,11 +17,16 @@ class MonthClosingWindow : public SystemForm
 public:
     explicit MonthClosingWindow(QWidget *owner = nullptr);
 
-    QLabel *Label1 = nullptr;
-    QSpinBox *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QPushButton *BotBegin = nullptr;
-    QPushButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLabel *title = nullptr;
+        QSpinBox *month = nullptr;
+        QLabel *monthName = nullptr;
+        QPushButton *start = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     void BotBeginClick();
     void BitTerminarClick();
@@ -31,6 +36,7 @@ protected:
     void FormActivate() override;
 
 private:
+    Controls m_ui;
     void DisableAcessosBotoes(bool inserir);
     void ShowMes();
     // Reads the shared PARGER again and shows the stored month; false without the row.

@@ -4,10 +4,10 @@
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "payments/FtpUpload.h"
-#include "payments/Ps2File.h"
-#include "payments/SepaMessage.h"
-#include "payments/TransferHash.h"
+#include "payments/jobs/FtpUpload.h"
+#include "payments/jobs/Ps2File.h"
+#include "payments/jobs/SepaMessage.h"
+#include "payments/store/TransferHashStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "payments/ui/reports/PayListReport.h"
 #include "platform/DateText.h"
@@ -77,38 +77,38 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
         grid->addWidget(field, row, 1);
         addCaption(field, l);
     };
-    Edit_Mes = new QSpinBox(body());
-    Edit_Mes->setRange(0, 13); // the check refuses what lies outside 1 to 12
-    caption(QStringLiteral("Mês a Processar : "), Edit_Mes, 0, QStringLiteral("Edit_Mes"));
-    LabelMes = new QLabel(body());
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    grid->addWidget(LabelMes, 0, 2);
-    Edit_Estabel = new QLineEdit(body());
-    caption(QStringLiteral("Do Estabel. Nº : "), Edit_Estabel, 1, QStringLiteral("Edit_Estabel"));
-    LabelEstabel = new QLabel(body());
-    LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
-    grid->addWidget(LabelEstabel, 1, 2);
+    m_ui.month = new QSpinBox(body());
+    m_ui.month->setRange(0, 13); // the check refuses what lies outside 1 to 12
+    caption(QStringLiteral("Mês a Processar : "), m_ui.month, 0, QStringLiteral("Edit_Mes"));
+    m_ui.monthName = new QLabel(body());
+    m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
+    grid->addWidget(m_ui.monthName, 0, 2);
+    m_ui.establishment = new QLineEdit(body());
+    caption(QStringLiteral("Do Estabel. Nº : "), m_ui.establishment, 1, QStringLiteral("Edit_Estabel"));
+    m_ui.establishmentName = new QLabel(body());
+    m_ui.establishmentName->setObjectName(QStringLiteral("LabelEstabel"));
+    grid->addWidget(m_ui.establishmentName, 1, 2);
     int row = 2;
     if (transfer()) {
-        Edit_Banco = new QLineEdit(body());
-        caption(QStringLiteral("Banco : "), Edit_Banco, row, QStringLiteral("Edit_Banco"));
-        LabelBanco = new QLabel(body());
-        LabelBanco->setObjectName(QStringLiteral("LabelBanco"));
-        grid->addWidget(LabelBanco, row++, 2);
+        m_ui.bank = new QLineEdit(body());
+        caption(QStringLiteral("Banco : "), m_ui.bank, row, QStringLiteral("Edit_Banco"));
+        m_ui.bankName = new QLabel(body());
+        m_ui.bankName->setObjectName(QStringLiteral("LabelBanco"));
+        grid->addWidget(m_ui.bankName, row++, 2);
     }
-    Edit_DataProc = new DateInput(body());
-    caption(QStringLiteral("Data Processamento : "), Edit_DataProc, row++, QStringLiteral("Edit_DataProc"));
+    m_ui.processingDate = new DateInput(body());
+    caption(QStringLiteral("Data Processamento : "), m_ui.processingDate, row++, QStringLiteral("Edit_DataProc"));
     if (transfer()) {
-        Edit_DataValor = new DateInput(body());
-        caption(QStringLiteral("Data Valor : "), Edit_DataValor, row++, QStringLiteral("Edit_DataValor"));
+        m_ui.valueDate = new DateInput(body());
+        caption(QStringLiteral("Data Valor : "), m_ui.valueDate, row++, QStringLiteral("Edit_DataValor"));
         auto *order = new QGroupBox(QStringLiteral(" Ordenação "), body());
         auto *ol = new QHBoxLayout(order);
-        RadNum = new QRadioButton(QStringLiteral("Numérica"), order);
-        RadNum->setObjectName(QStringLiteral("RadNum"));
-        RadAlfa = new QRadioButton(QStringLiteral("Alfabética"), order);
-        RadAlfa->setObjectName(QStringLiteral("RadAlfa"));
-        ol->addWidget(RadNum);
-        ol->addWidget(RadAlfa);
+        m_ui.byNumber = new QRadioButton(QStringLiteral("Numérica"), order);
+        m_ui.byNumber->setObjectName(QStringLiteral("RadNum"));
+        m_ui.byName = new QRadioButton(QStringLiteral("Alfabética"), order);
+        m_ui.byName->setObjectName(QStringLiteral("RadAlfa"));
+        ol->addWidget(m_ui.byNumber);
+        ol->addWidget(m_ui.byName);
         grid->addWidget(order, 0, 3, 3, 1);
     } else {
         auto *hint =
@@ -118,7 +118,7 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
         hint->setWordWrap(true);
         outer->addWidget(hint);
     }
-    for (QLineEdit *lookupField : {Edit_Estabel, Edit_Banco}) {
+    for (QLineEdit *lookupField : {m_ui.establishment, m_ui.bank}) {
         if (!lookupField)
             continue;
         lookupField->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -126,7 +126,7 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
         a->setShortcut(QKeySequence(Qt::Key_Insert));
         a->setShortcutContext(Qt::WidgetShortcut);
         lookupField->addAction(a);
-        if (lookupField == Edit_Estabel)
+        if (lookupField == m_ui.establishment)
             connect(a, &QAction::triggered, this, &PayListWindow::ProcEstabelClick);
         else
             connect(a, &QAction::triggered, this, &PayListWindow::ProcBancoClick);
@@ -135,62 +135,62 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
     if (transfer()) {
         m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
         setupTransferReceiptsDataset(*m_receipts, m_company);
-        DBGrid1 = new QTableView(body());
-        DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-        DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-        DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        outer->addWidget(DBGrid1, 1);
+        m_ui.grid = new QTableView(body());
+        m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+        m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        outer->addWidget(m_ui.grid, 1);
         auto *nav = new QHBoxLayout;
-        addRowMoves(nav, body(), DBGrid1, [this] { return m_receipts->recordCount(); });
+        addRowMoves(nav, body(), m_ui.grid, [this] { return m_receipts->recordCount(); });
         outer->addLayout(nav);
     }
 
-    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
+    m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitPreview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
+    m_ui.preview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
                              QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    buttons->addWidget(BitPreview);
+    m_ui.preview->setVisible(false);
+    buttons->addWidget(m_ui.preview);
     if (transfer()) {
-        BotDiskette = namedButton(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"),
+        m_ui.ps2File = namedButton(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"),
                                   QStringLiteral("Criação Ficheiro"));
-        BotDiskette->setVisible(false);
-        BotExcel = namedButton(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
+        m_ui.ps2File->setVisible(false);
+        m_ui.bankSheet = namedButton(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
                                QStringLiteral("Exportar para Excel (CGD)"));
-        BotXml =
+        m_ui.sepaMessage =
             namedButton(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
-        BotXml->setVisible(false);
-        buttons->addWidget(BotDiskette);
-        buttons->addWidget(BotExcel);
-        buttons->addWidget(BotXml);
-        connect(BotExcel, &QPushButton::clicked, this, &PayListWindow::BotExcelClick);
-        connect(BotDiskette, &QPushButton::clicked, this, &PayListWindow::BotDisketteClick);
-        connect(BotXml, &QPushButton::clicked, this, &PayListWindow::BotXmlClick);
+        m_ui.sepaMessage->setVisible(false);
+        buttons->addWidget(m_ui.ps2File);
+        buttons->addWidget(m_ui.bankSheet);
+        buttons->addWidget(m_ui.sepaMessage);
+        connect(m_ui.bankSheet, &QPushButton::clicked, this, &PayListWindow::BotExcelClick);
+        connect(m_ui.ps2File, &QPushButton::clicked, this, &PayListWindow::BotDisketteClick);
+        connect(m_ui.sepaMessage, &QPushButton::clicked, this, &PayListWindow::BotXmlClick);
 
-        PanelDiskette = new QWidget(body());
-        PanelDiskette->setObjectName(QStringLiteral("PanelDiskette"));
-        auto *pl = new QVBoxLayout(PanelDiskette);
+        m_ui.ps2Panel = new QWidget(body());
+        m_ui.ps2Panel->setObjectName(QStringLiteral("PanelDiskette"));
+        auto *pl = new QVBoxLayout(m_ui.ps2Panel);
         pl->setContentsMargins(0, 0, 0, 0);
-        pl->addWidget(new QLabel(QStringLiteral("Conteúdo do Ficheiro"), PanelDiskette));
-        TextoRelPonto = new QPlainTextEdit(PanelDiskette);
-        TextoRelPonto->setObjectName(QStringLiteral("TextoRelPonto"));
-        TextoRelPonto->setReadOnly(true);
-        TextoRelPonto->setLineWrapMode(QPlainTextEdit::NoWrap);
-        TextoRelPonto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-        TextoRelPonto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-        pl->addWidget(TextoRelPonto);
-        PanelDiskette->setVisible(false);
-        outer->addWidget(PanelDiskette, 1);
+        pl->addWidget(new QLabel(QStringLiteral("Conteúdo do Ficheiro"), m_ui.ps2Panel));
+        m_ui.ps2Text = new QPlainTextEdit(m_ui.ps2Panel);
+        m_ui.ps2Text->setObjectName(QStringLiteral("TextoRelPonto"));
+        m_ui.ps2Text->setReadOnly(true);
+        m_ui.ps2Text->setLineWrapMode(QPlainTextEdit::NoWrap);
+        m_ui.ps2Text->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+        m_ui.ps2Text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+        pl->addWidget(m_ui.ps2Text);
+        m_ui.ps2Panel->setVisible(false);
+        outer->addWidget(m_ui.ps2Panel, 1);
     }
-    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
-    buttons->addWidget(BitTerminar);
+    m_ui.close = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(BitPreview, &QPushButton::clicked, this, &PayListWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &PayListWindow::BitTerminarClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &PayListWindow::BitPreviewClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &PayListWindow::BitTerminarClick);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
     // Enter and Exit of the fields; they act only while the handlers are attached.
     for (QWidget *f : m_captions.keys()) {
@@ -198,25 +198,25 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
             if (!m_handlers)
                 return;
             paintCaption(m_captions.value(f), focusColour());
-            StatusPanel0->setText(f == Edit_Estabel || f == Edit_Banco ? kSearchHint : QString());
+            m_ui.status->setText(f == m_ui.establishment || f == m_ui.bank ? kSearchHint : QString());
         });
         onExit(f, [this, f] {
             paintCaption(m_captions.value(f), windowColour());
             if (!m_handlers)
                 return;
-            if (f == Edit_Mes)
+            if (f == m_ui.month)
                 Edit_MesExit();
-            else if (f == Edit_Estabel)
+            else if (f == m_ui.establishment)
                 Edit_EstabelExit();
-            else if (f == Edit_Banco)
+            else if (f == m_ui.bank)
                 Edit_BancoExit();
-            else if (f == Edit_DataProc) {
-                m_dataProc = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+            else if (f == m_ui.processingDate) {
+                m_dataProc = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
                 openReceipts();
             }
         });
     }
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, [this] {
+    connect(m_ui.month, &QSpinBox::valueChanged, this, [this] {
         if (m_handlers)
             Edit_MesExit();
     });
@@ -233,11 +233,11 @@ void PayListWindow::readRights()
                                                      : QStringLiteral("Pagamentos em Dinheiro"),
                                           {QStringLiteral("IMPRIMIR")});
     const bool print = r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
-    BitPreview->setVisible(print);
-    if (BotDiskette)
-        BotDiskette->setVisible(print);
-    if (BotXml)
-        BotXml->setVisible(print);
+    m_ui.preview->setVisible(print);
+    if (m_ui.ps2File)
+        m_ui.ps2File->setVisible(print);
+    if (m_ui.sepaMessage)
+        m_ui.sepaMessage->setVisible(print);
 }
 
 void PayListWindow::FormShow()
@@ -249,7 +249,7 @@ void PayListWindow::FormShow()
 
 void PayListWindow::FormActivate()
 {
-    StatusPanel0->setText(StatusPanel0->text());
+    m_ui.status->setText(m_ui.status->text());
     readRights();
     // The transfer list keeps its choices while it is shown; the cash list starts again
     // whenever it comes back to the front.
@@ -280,21 +280,21 @@ void PayListWindow::setUp()
         parGerMissing(this);
         return;
     }
-    Edit_Mes->setValue(m_openMonth);
-    LabelMes->setText(monthName(m_openMonth));
+    m_ui.month->setValue(m_openMonth);
+    m_ui.monthName->setText(monthName(m_openMonth));
     m_dataProc = s.DataProc.date();
-    Edit_DataProc->setText(m_dataProc.toString(kDateFormat));
-    Edit_Estabel->setText(QStringLiteral("1"));
-    LabelEstabel->setText(firstEstablishmentName(m_company).toString());
+    m_ui.processingDate->setText(m_dataProc.toString(kDateFormat));
+    m_ui.establishment->setText(QStringLiteral("1"));
+    m_ui.establishmentName->setText(firstEstablishmentName(m_company).toString());
     if (transfer()) {
-        Edit_Banco->setText(QStringLiteral("1"));
-        LabelBanco->setText(firstBankName(m_company).toString());
-        Edit_DataValor->setText(s.DataProc.date().toString(kDateFormat));
-        RadNum->setChecked(true);
+        m_ui.bank->setText(QStringLiteral("1"));
+        m_ui.bankName->setText(firstBankName(m_company).toString());
+        m_ui.valueDate->setText(s.DataProc.date().toString(kDateFormat));
+        m_ui.byNumber->setChecked(true);
     }
     openReceipts();
     m_handlers = true;
-    Edit_Mes->setFocus(Qt::OtherFocusReason);
+    m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
 void PayListWindow::closeEvent(QCloseEvent *e)
@@ -310,10 +310,10 @@ void PayListWindow::openReceipts()
 {
     if (!m_receipts)
         return;
-    m_receipts->setParam(QStringLiteral("WMes"), Edit_Mes->value());
-    m_receipts->setParam(QStringLiteral("WEstabel"), Edit_Estabel->text().trimmed().toInt());
+    m_receipts->setParam(QStringLiteral("WMes"), m_ui.month->value());
+    m_receipts->setParam(QStringLiteral("WEstabel"), m_ui.establishment->text().trimmed().toInt());
     m_receipts->setParam(QStringLiteral("WDataProc"), QDateTime(m_dataProc, QTime(0, 0)));
-    m_receipts->setParam(QStringLiteral("WBanco"), Edit_Banco->text().trimmed().toInt());
+    m_receipts->setParam(QStringLiteral("WBanco"), m_ui.bank->text().trimmed().toInt());
     try {
         m_receipts->open();
     } catch (const Error &e) {
@@ -328,7 +328,7 @@ void PayListWindow::openReceipts()
                                                   {QStringLiteral("FORMAPAG"), QStringLiteral("T.Pag")},
                                                   {QStringLiteral("BANCO"), QStringLiteral("Banco")},
                                                   {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor a Pagar")}};
-        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
+        m_model = bindDatasetColumns(*m_receipts, m_ui.grid, cols);
     }
 }
 
@@ -342,11 +342,11 @@ void PayListWindow::refuse(QWidget *field, const QString &message)
 bool PayListWindow::Edit_MesExit()
 {
     m_failed = false;
-    const int month = Edit_Mes->value();
-    LabelMes->setText(monthName(month));
+    const int month = m_ui.month->value();
+    m_ui.monthName->setText(monthName(month));
     const QString e = checkMonth(month, m_openMonth);
     if (!e.isEmpty()) {
-        refuse(Edit_Mes, e);
+        refuse(m_ui.month, e);
         return false;
     }
     openReceipts();
@@ -356,12 +356,12 @@ bool PayListWindow::Edit_MesExit()
 bool PayListWindow::Edit_EstabelExit()
 {
     m_failed = false;
-    const QString e = checkEstablishment(m_company, Edit_Estabel->text());
+    const QString e = checkEstablishment(m_company, m_ui.establishment->text());
     if (!e.isEmpty()) {
-        refuse(Edit_Estabel, e);
+        refuse(m_ui.establishment, e);
         return false;
     }
-    LabelEstabel->setText(establishmentName(m_company, Edit_Estabel->text().trimmed().toInt()).toString());
+    m_ui.establishmentName->setText(establishmentName(m_company, m_ui.establishment->text().trimmed().toInt()).toString());
     openReceipts();
     return true;
 }
@@ -369,12 +369,12 @@ bool PayListWindow::Edit_EstabelExit()
 bool PayListWindow::Edit_BancoExit()
 {
     m_failed = false;
-    const QString e = checkBank(m_company, Edit_Banco->text());
+    const QString e = checkBank(m_company, m_ui.bank->text());
     if (!e.isEmpty()) {
-        refuse(Edit_Banco, e);
+        refuse(m_ui.bank, e);
         return false;
     }
-    LabelBanco->setText(bankName(m_company, Edit_Banco->text().trimmed().toInt()).toString());
+    m_ui.bankName->setText(bankName(m_company, m_ui.bank->text().trimmed().toInt()).toString());
     openReceipts();
     return true;
 }
@@ -384,9 +384,9 @@ PayListRequest PayListWindow::request() const
     PayListRequest rq;
     rq.type = m_type;
     rq.year = session().AnoTrabalho;
-    rq.month = Edit_Mes->value();
-    rq.estabel = Edit_Estabel->text().trimmed().toInt();
-    rq.banco = Edit_Banco ? Edit_Banco->text().trimmed().toInt() : 0;
+    rq.month = m_ui.month->value();
+    rq.estabel = m_ui.establishment->text().trimmed().toInt();
+    rq.banco = m_ui.bank ? m_ui.bank->text().trimmed().toInt() : 0;
     rq.dataProc = m_dataProc;
     return rq;
 }
@@ -399,9 +399,9 @@ void PayListWindow::BitPreviewClick()
     startRun();
     PayListPrint print;
     try {
-        print = buildPayListPrint(m_company, request(), session().UtilActual, RadAlfa && RadAlfa->isChecked(), valor,
+        print = buildPayListPrint(m_company, request(), session().UtilActual, m_ui.byName && m_ui.byName->isChecked(), valor,
                                   [this](int p) {
-                                      Gauge->setValue(p);
+                                      m_ui.progress->setValue(p);
                                       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                   });
     } catch (const Error &e) {
@@ -415,7 +415,7 @@ void PayListWindow::BitPreviewClick()
         Messages::error(print.result.error);
         return;
     }
-    Gauge->setVisible(false);
+    m_ui.progress->setVisible(false);
     const QString left = leftOutMessage(print.result.leftOut);
     if (!left.isEmpty())
         Messages::show(left);
@@ -425,7 +425,7 @@ void PayListWindow::BitPreviewClick()
         previewSink(pages);
     else
         report::preview(pages, this);
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 void PayListWindow::BotExcelClick()
@@ -461,14 +461,14 @@ bool PayListWindow::checkSelection(QDate *dataValor)
     if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
         return false;
     if (dataValor) {
-        *dataValor = DateText::toDate(Edit_DataValor->text()).value_or(QDate());
+        *dataValor = DateText::toDate(m_ui.valueDate->text()).value_or(QDate());
         if (!dataValor->isValid()) {
-            refuse(Edit_DataValor, DateText::notADate(Edit_DataValor->text()));
+            refuse(m_ui.valueDate, DateText::notADate(m_ui.valueDate->text()));
             return false;
         }
     }
     if (!m_dataProc.isValid()) {
-        refuse(Edit_DataProc, DateText::notADate(Edit_DataProc->text()));
+        refuse(m_ui.processingDate, DateText::notADate(m_ui.processingDate->text()));
         return false;
     }
     return true;
@@ -476,15 +476,15 @@ bool PayListWindow::checkSelection(QDate *dataValor)
 
 void PayListWindow::startRun()
 {
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
 void PayListWindow::BotDisketteClick()
 {
-    PanelDiskette->setVisible(false);
+    m_ui.ps2Panel->setVisible(false);
     QDate valor;
     if (!checkSelection(&valor))
         return;
@@ -494,27 +494,27 @@ void PayListWindow::BotDisketteClick()
     Ps2Result res;
     try {
         res = writePs2File(m_company, request(), valor, [this](int p) {
-            Gauge->setValue(p);
+            m_ui.progress->setValue(p);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &e) {
         res.error = e.message();
     }
-    Gauge->setVisible(false);
-    StatusPanel0->clear();
+    m_ui.progress->setVisible(false);
+    m_ui.status->clear();
     if (!res.ok()) {
-        refuse(res.emptyList ? static_cast<QWidget *>(Edit_Mes) : BotDiskette, res.error);
+        refuse(res.emptyList ? static_cast<QWidget *>(m_ui.month) : m_ui.ps2File, res.error);
         return;
     }
     const QString left = leftOutMessage(res.leftOut);
     if (!left.isEmpty())
         Messages::show(left);
-    TextoRelPonto->clear();
+    m_ui.ps2Text->clear();
     QStringList lines = readFixedWidthFile(res.path);
     for (QString &l : lines)
         l.truncate(80);
-    TextoRelPonto->setPlainText(lines.join(QLatin1Char('\n')));
-    PanelDiskette->setVisible(true);
+    m_ui.ps2Text->setPlainText(lines.join(QLatin1Char('\n')));
+    m_ui.ps2Panel->setVisible(true);
 }
 
 QString PayListWindow::upload(const QString &path)
@@ -529,10 +529,10 @@ QString PayListWindow::upload(const QString &path)
         };
     }
     // The sending runs apart; the window keeps painting, its buttons off until it ends.
-    const QList<QPushButton *> buttons{BitPreview, BotDiskette, BotExcel, BotXml, BitTerminar};
+    const QList<QPushButton *> buttons{m_ui.preview, m_ui.ps2File, m_ui.bankSheet, m_ui.sepaMessage, m_ui.close};
     for (QPushButton *b : buttons)
         b->setEnabled(false);
-    StatusPanel0->setText(QStringLiteral("A enviar o ficheiro ..."));
+    m_ui.status->setText(QStringLiteral("A enviar o ficheiro ..."));
     QFutureWatcher<QString> watcher;
     QEventLoop loop;
     connect(&watcher, &QFutureWatcher<QString>::finished, &loop, &QEventLoop::quit);
@@ -551,7 +551,7 @@ QString PayListWindow::upload(const QString &path)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     for (QPushButton *b : buttons)
         b->setEnabled(true);
-    StatusPanel0->clear();
+    m_ui.status->clear();
     return watcher.result();
 }
 
@@ -560,12 +560,12 @@ void PayListWindow::BotXmlClick()
     QDate valor;
     if (!checkSelection(&valor))
         return;
-    QString e = checkSepaBank(m_company, Edit_Banco->text().trimmed().toInt());
+    QString e = checkSepaBank(m_company, m_ui.bank->text().trimmed().toInt());
     if (!e.isEmpty())
-        return refuse(Edit_Banco, e);
+        return refuse(m_ui.bank, e);
     const QString id = sepaInitiatorId(&e);
     if (id.isEmpty())
-        return refuse(BotXml, e);
+        return refuse(m_ui.sepaMessage, e);
     if (!Messages::confirm(QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")))
         return;
     startRun();
@@ -579,16 +579,16 @@ void PayListWindow::BotXmlClick()
     SepaResult res;
     try {
         res = writeSepaMessage(m_company, rq, [this](int p) {
-            Gauge->setValue(p);
+            m_ui.progress->setValue(p);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &err) {
         res.error = err.message();
     }
-    Gauge->setVisible(false);
-    StatusPanel0->clear();
+    m_ui.progress->setVisible(false);
+    m_ui.status->clear();
     if (!res.ok())
-        return refuse(res.emptyList ? static_cast<QWidget *>(Edit_Mes) : BotXml, res.error);
+        return refuse(res.emptyList ? static_cast<QWidget *>(m_ui.month) : m_ui.sepaMessage, res.error);
     const QString left = leftOutMessage(res.leftOut);
     if (!left.isEmpty())
         Messages::show(left);
@@ -610,10 +610,10 @@ void PayListWindow::ProcEstabelClick()
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, transfer() ? QStringLiteral("localizar") : QStringLiteral("Localizar"),
                                            {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows,
-                                           0, Edit_Estabel->text().trimmed());
+                                           0, m_ui.establishment->text().trimmed());
     if (!key.isEmpty()) {
-        Edit_Estabel->setText(key);
-        LabelEstabel->setText(establishmentName(m_company, key.toInt()).toString());
+        m_ui.establishment->setText(key);
+        m_ui.establishmentName->setText(establishmentName(m_company, key.toInt()).toString());
     }
 }
 
@@ -626,10 +626,10 @@ void PayListWindow::ProcBancoClick()
     const QString key =
         LookupDialog::pick(this, QStringLiteral("localizar"),
                            {QStringLiteral("Código"), QStringLiteral("Nome"), QStringLiteral("Agência")}, rows, 0,
-                           Edit_Banco->text().trimmed());
+                           m_ui.bank->text().trimmed());
     if (!key.isEmpty()) {
-        Edit_Banco->setText(key);
-        LabelBanco->setText(bankName(m_company, key.toInt()).toString());
+        m_ui.bank->setText(key);
+        m_ui.bankName->setText(bankName(m_company, key.toInt()).toString());
     }
 }
 

@@ -5,7 +5,7 @@
 // (CashListWindow): month, establishment and processing date, for transfers also the paying
 // bank, the value date, the order and the receipts' grid. The work is PayList's.
 
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 #include "platform/report/Preview.h"
 #include "shell/FormSupport.h"
 
@@ -41,27 +41,33 @@ public:
     PayListWindow(payments::PayType type, Database &company, payments::PayListReport *report, QWidget *owner);
     ~PayListWindow() override;
 
-    QSpinBox *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QLineEdit *Edit_Estabel = nullptr;
-    QLabel *LabelEstabel = nullptr;
-    QLineEdit *Edit_Banco = nullptr;
-    QLabel *LabelBanco = nullptr;
-    QLineEdit *Edit_DataProc = nullptr;
-    QLineEdit *Edit_DataValor = nullptr;
-    QRadioButton *RadNum = nullptr;
-    QRadioButton *RadAlfa = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BotDiskette = nullptr;
-    QPushButton *BotExcel = nullptr;
-    QPushButton *BotXml = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QSpinBox *month = nullptr;
+        QLabel *monthName = nullptr;
+        QLineEdit *establishment = nullptr;
+        QLabel *establishmentName = nullptr;
+        QLineEdit *bank = nullptr;
+        QLabel *bankName = nullptr;
+        QLineEdit *processingDate = nullptr;
+        QLineEdit *valueDate = nullptr;
+        QRadioButton *byNumber = nullptr;
+        QRadioButton *byName = nullptr;
+        QTableView *grid = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *ps2File = nullptr;
+        QPushButton *bankSheet = nullptr;
+        QPushButton *sepaMessage = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *progress = nullptr;
+        QLabel *status = nullptr;
+        QWidget *ps2Panel = nullptr;
+        QPlainTextEdit *ps2Text = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
+
     // The written PS2 file's content, hidden until a file is written.
-    QWidget *PanelDiskette = nullptr;
-    QPlainTextEdit *TextoRelPonto = nullptr;
 
     // Where the list goes instead of the preview window, and the bank's sheet instead of
     // the desktop's spreadsheet program (tests).
@@ -93,6 +99,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     bool transfer() const { return m_type == payments::PayType::Transfer; }
     void setUp();
     void readRights();

@@ -2,8 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Session.h"
-#include "payments/SapPostingFile.h"
-#include "payments/SepaMessage.h"
+#include "payments/jobs/SapPostingFile.h"
+#include "payments/jobs/SepaMessage.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -48,44 +48,44 @@ SapPostingWindow::SapPostingWindow(Database &company, QWidget *owner) : SystemFo
     setWindowTitle(QStringLiteral("Interface Dravelo - SAP"));
     resize(900, 680);
     auto *outer = new QVBoxLayout(body());
-    Selection = new reports::ReceiptSelectionPanel(m_company, body());
-    outer->addWidget(Selection, 1);
-    Selection->dialogEnded = [this] { ownDialogEnded(); };
+    m_ui.selection = new reports::ReceiptSelectionPanel(m_company, body());
+    outer->addWidget(m_ui.selection, 1);
+    m_ui.selection->dialogEnded = [this] { ownDialogEnded(); };
 
-    MapaCaixaTexto = new QPlainTextEdit(body());
-    MapaCaixaTexto->setObjectName(QStringLiteral("MapaCaixaTexto"));
-    MapaCaixaTexto->setReadOnly(true);
-    MapaCaixaTexto->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MapaCaixaTexto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    MapaCaixaTexto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MapaCaixaTexto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    MapaCaixaTexto->setVisible(false);
-    outer->addWidget(MapaCaixaTexto, 1);
+    m_ui.fileText = new QPlainTextEdit(body());
+    m_ui.fileText->setObjectName(QStringLiteral("MapaCaixaTexto"));
+    m_ui.fileText->setReadOnly(true);
+    m_ui.fileText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_ui.fileText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_ui.fileText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ui.fileText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ui.fileText->setVisible(false);
+    outer->addWidget(m_ui.fileText, 1);
 
-    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
+    m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitPreview = namedButton(body(), QStringLiteral("&Processar"), QStringLiteral("BitPreview"),
+    m_ui.process = namedButton(body(), QStringLiteral("&Processar"), QStringLiteral("BitPreview"),
                              QStringLiteral("Processar ficheiro"));
-    BitFtp = namedButton(body(), QStringLiteral("Enviar Ficheiro"), QStringLiteral("BitFtp"),
+    m_ui.send = namedButton(body(), QStringLiteral("Enviar Ficheiro"), QStringLiteral("BitFtp"),
                          QStringLiteral("Enviar Ficheiro"));
-    BitTerminar =
+    m_ui.close =
         namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
-    BitPreview->setVisible(false);
-    BitFtp->setVisible(false);
-    BitFtp->setEnabled(!lastWritten().isEmpty());
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitFtp);
-    buttons->addWidget(BitTerminar);
+    m_ui.process->setVisible(false);
+    m_ui.send->setVisible(false);
+    m_ui.send->setEnabled(!lastWritten().isEmpty());
+    buttons->addWidget(m_ui.process);
+    buttons->addWidget(m_ui.send);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(BitPreview, &QPushButton::clicked, this, &SapPostingWindow::BitPreviewClick);
-    connect(BitFtp, &QPushButton::clicked, this, &SapPostingWindow::BitFtpClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.process, &QPushButton::clicked, this, &SapPostingWindow::BitPreviewClick);
+    connect(m_ui.send, &QPushButton::clicked, this, &SapPostingWindow::BitFtpClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_upload, &QFutureWatcher<QString>::finished, this, &SapPostingWindow::uploadFinished);
 
-    StatusPanel0 = addStatusPanel();
-    Selection->setHintLabel(StatusPanel0);
+    m_ui.status = addStatusPanel();
+    m_ui.selection->setHintLabel(m_ui.status);
 }
 
 SapPostingWindow::~SapPostingWindow()
@@ -111,24 +111,24 @@ void SapPostingWindow::setUp()
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Relatorios"), QStringLiteral("Mapa Integracao c/ Contabilidade"), {QStringLiteral("INSERIR")});
     const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    BitPreview->setVisible(insert);
-    BitFtp->setVisible(insert);
+    m_ui.process->setVisible(insert);
+    m_ui.send->setVisible(insert);
     if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
-    Selection->setDefaults(session().DataProc.date());
-    Selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+    m_ui.selection->setDefaults(session().DataProc.date());
+    m_ui.selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
 }
 
 void SapPostingWindow::closeEvent(QCloseEvent *e)
 {
     if (m_upload.isRunning()) {
-        StatusPanel0->setText(QStringLiteral("A enviar o ficheiro ... aguarde o fim do envio"));
+        m_ui.status->setText(QStringLiteral("A enviar o ficheiro ... aguarde o fim do envio"));
         e->ignore();
         return;
     }
-    Selection->detach();
+    m_ui.selection->detach();
     SystemForm::closeEvent(e);
 }
 
@@ -136,7 +136,7 @@ void SapPostingWindow::BitPreviewClick()
 {
     const Session &s = session();
     clearSavedSelection(m_company, s.UtilActual, kProgram);
-    if (!Selection->checkForRun())
+    if (!m_ui.selection->checkForRun())
         return;
     QString error;
     const QChar separator = sapDecimalSeparator(&error);
@@ -146,22 +146,22 @@ void SapPostingWindow::BitPreviewClick()
         return;
     }
 
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     SapPostingRequest rq;
     rq.user = s.UtilActual;
-    rq.selection = Selection->selection();
+    rq.selection = m_ui.selection->selection();
     rq.folder = interfacesFolder();
     rq.written = clock ? clock() : QDateTime::currentDateTime();
     rq.decimalSeparator = separator;
     const SapPostingResult res = processSapPosting(m_company, rq, [this](int p) {
-        Gauge->setValue(p);
+        m_ui.progress->setValue(p);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     });
-    Gauge->setVisible(false);
-    StatusPanel0->clear();
+    m_ui.progress->setVisible(false);
+    m_ui.status->clear();
     if (!res.ok()) {
         Messages::error(res.error);
         ownDialogEnded();
@@ -169,9 +169,9 @@ void SapPostingWindow::BitPreviewClick()
     }
     lastWritten() = res.path;
     if (!m_upload.isRunning())
-        BitFtp->setEnabled(true);
-    MapaCaixaTexto->setPlainText(res.lines.join(QLatin1Char('\n')));
-    MapaCaixaTexto->setVisible(true);
+        m_ui.send->setEnabled(true);
+    m_ui.fileText->setPlainText(res.lines.join(QLatin1Char('\n')));
+    m_ui.fileText->setVisible(true);
     Messages::show(QStringLiteral("FICHEIRO -> ") + res.path + QStringLiteral(". GERADO COM SUCESSO"));
     ownDialogEnded();
 }
@@ -185,8 +185,8 @@ void SapPostingWindow::BitFtpClick()
     if (!send)
         send = [root = rootFolder()](const QString &file) { return sendSapPostingFile(root, file); };
     m_sending = path;
-    BitFtp->setEnabled(false);
-    StatusPanel0->setText(QStringLiteral("A enviar o ficheiro ..."));
+    m_ui.send->setEnabled(false);
+    m_ui.status->setText(QStringLiteral("A enviar o ficheiro ..."));
     m_upload.setFuture(QtConcurrent::run([send, path] {
         try {
             return send(path);
@@ -201,8 +201,8 @@ void SapPostingWindow::BitFtpClick()
 void SapPostingWindow::uploadFinished()
 {
     const QString failure = m_upload.result();
-    StatusPanel0->clear();
-    BitFtp->setEnabled(!lastWritten().isEmpty());
+    m_ui.status->clear();
+    m_ui.send->setEnabled(!lastWritten().isEmpty());
     const QString name = QFileInfo(m_sending).fileName();
     if (failure.isEmpty())
         Messages::show(QStringLiteral("Ficheiro ") + name + QStringLiteral(" enviado com sucesso"));

@@ -37,13 +37,18 @@ public:
     explicit SapPostingWindow(Database &company, QWidget *owner = nullptr);
     ~SapPostingWindow() override;
 
-    reports::ReceiptSelectionPanel *Selection = nullptr;
-    QPlainTextEdit *MapaCaixaTexto = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitFtp = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        reports::ReceiptSelectionPanel *selection = nullptr;
+        QPlainTextEdit *fileText = nullptr;
+        QProgressBar *progress = nullptr;
+        QPushButton *process = nullptr;
+        QPushButton *send = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The moment in the file's name and the sending of a file (run off the window's
     // thread; empty result: it arrived); tests put their own.
@@ -67,6 +72,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void setUp();
     void uploadFinished();
     void ownDialogEnded() { m_ownDialog.start(); }

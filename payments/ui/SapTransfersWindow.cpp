@@ -5,7 +5,7 @@
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/ui/UpdateErrorForm.h"
-#include "payments/TransferHash.h"
+#include "payments/store/TransferHashStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
@@ -54,28 +54,28 @@ SapTransfersWindow::SapTransfersWindow(Database &company, QWidget *owner) : Syst
         top->addWidget(e, 0, col + 1);
         return e;
     };
-    Edit_Data1 = dateEdit(QStringLiteral("De : "), QStringLiteral("Edit_Data1"), 0);
-    Edit_Data2 = dateEdit(QStringLiteral("Até : "), QStringLiteral("Edit_Data2"), 2);
-    ChkHist = new QCheckBox(QStringLiteral("Histórico ? "), body());
-    ChkHist->setObjectName(QStringLiteral("ChkHist"));
-    top->addWidget(ChkHist, 0, 4);
+    m_ui.firstDate = dateEdit(QStringLiteral("De : "), QStringLiteral("Edit_Data1"), 0);
+    m_ui.lastDate = dateEdit(QStringLiteral("Até : "), QStringLiteral("Edit_Data2"), 2);
+    m_ui.history = new QCheckBox(QStringLiteral("Histórico ? "), body());
+    m_ui.history->setObjectName(QStringLiteral("ChkHist"));
+    top->addWidget(m_ui.history, 0, 4);
 
     m_hash = std::make_unique<Dataset>(QStringLiteral("TRANSF_HASH"));
     payments::setupTransferDigestsDataset(*m_hash, m_company);
     useUpdateErrorDialog(*m_hash);
 
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *compare = new QAction(QStringLiteral("Comparar Hash"), DBGrid1);
+    m_ui.grid = new QTableView(body());
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *compare = new QAction(QStringLiteral("Comparar Hash"), m_ui.grid);
     compare->setShortcut(QKeySequence(Qt::Key_Insert));
     compare->setShortcutContext(Qt::WidgetShortcut);
-    DBGrid1->addAction(compare);
+    m_ui.grid->addAction(compare);
     connect(compare, &QAction::triggered, this, &SapTransfersWindow::ComparaHashClick);
-    outer->addWidget(DBGrid1, 1);
+    outer->addWidget(m_ui.grid, 1);
     auto *nav = new QHBoxLayout;
     const char *const navText[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
@@ -93,41 +93,41 @@ SapTransfersWindow::SapTransfersWindow(Database &company, QWidget *owner) : Syst
                 m_hash->next();
             else
                 m_hash->last();
-            DBGrid1->selectRow(m_hash->recNo());
+            m_ui.grid->selectRow(m_hash->recNo());
         });
     }
     nav->addStretch(1);
     outer->addLayout(nav);
 
-    MemoHash = new QPlainTextEdit(body());
-    MemoHash->setObjectName(QStringLiteral("MemoHash"));
-    MemoHash->setEnabled(false);
-    MemoHash->setMaximumHeight(60);
-    outer->addWidget(MemoHash);
+    m_ui.digest = new QPlainTextEdit(body());
+    m_ui.digest->setObjectName(QStringLiteral("MemoHash"));
+    m_ui.digest->setEnabled(false);
+    m_ui.digest->setMaximumHeight(60);
+    outer->addWidget(m_ui.digest);
     auto *bottom = new QHBoxLayout;
     bottom->addWidget(new QLabel(QStringLiteral("Hash : "), body()));
-    Edit_Hash = new QLineEdit(body());
-    Edit_Hash->setObjectName(QStringLiteral("Edit_Hash"));
-    bottom->addWidget(Edit_Hash, 1);
-    BotCompare = new QPushButton(QStringLiteral("&Comparar"), body());
-    BotCompare->setObjectName(QStringLiteral("BotCompare"));
-    BotCompare->setToolTip(QStringLiteral("Imprimir Relatório"));
-    bottom->addWidget(BotCompare);
-    BotTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BotTerminar->setObjectName(QStringLiteral("BotTerminar"));
-    bottom->addWidget(BotTerminar);
+    m_ui.typedDigest = new QLineEdit(body());
+    m_ui.typedDigest->setObjectName(QStringLiteral("Edit_Hash"));
+    bottom->addWidget(m_ui.typedDigest, 1);
+    m_ui.compare = new QPushButton(QStringLiteral("&Comparar"), body());
+    m_ui.compare->setObjectName(QStringLiteral("BotCompare"));
+    m_ui.compare->setToolTip(QStringLiteral("Imprimir Relatório"));
+    bottom->addWidget(m_ui.compare);
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BotTerminar"));
+    bottom->addWidget(m_ui.close);
     outer->addLayout(bottom);
-    connect(BotCompare, &QPushButton::clicked, this, &SapTransfersWindow::BotCompareClick);
-    connect(BotTerminar, &QPushButton::clicked, this, &SapTransfersWindow::BotTerminarClick);
-    connect(ChkHist, &QCheckBox::toggled, this, [this] {
+    connect(m_ui.compare, &QPushButton::clicked, this, &SapTransfersWindow::BotCompareClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &SapTransfersWindow::BotTerminarClick);
+    connect(m_ui.history, &QCheckBox::toggled, this, [this] {
         if (m_handlers)
             OpenHash();
     });
-    onExit(Edit_Data1, [this] {
+    onExit(m_ui.firstDate, [this] {
         if (m_handlers)
             Edit_Data1Exit();
     });
-    onExit(Edit_Data2, [this] {
+    onExit(m_ui.lastDate, [this] {
         if (m_handlers)
             Edit_Data2Exit();
     });
@@ -141,7 +141,7 @@ void SapTransfersWindow::FormActivate()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Seguranca"), QStringLiteral("Transferencias Bancarias - SAP"),
                                           {QStringLiteral("ACEDER")});
-    BotCompare->setVisible(r.value(QStringLiteral("ACEDER")) == QLatin1String("S"));
+    m_ui.compare->setVisible(r.value(QStringLiteral("ACEDER")) == QLatin1String("S"));
     // The range and the list are set once per showing: a message box closing must not
     // undo the range the clerk typed.
     if (m_activations++ > 0)
@@ -157,11 +157,11 @@ void SapTransfersWindow::FormActivate()
     const payments::DateRange range = payments::monthRange(session().DataProc.date());
     m_first = range.first;
     m_last = range.last;
-    Edit_Data1->setText(m_first.toString(kDateFormat));
-    Edit_Data2->setText(m_last.toString(kDateFormat));
+    m_ui.firstDate->setText(m_first.toString(kDateFormat));
+    m_ui.lastDate->setText(m_last.toString(kDateFormat));
     OpenHash();
     m_handlers = true;
-    Edit_Data1->setFocus(Qt::OtherFocusReason);
+    m_ui.firstDate->setFocus(Qt::OtherFocusReason);
 }
 
 void SapTransfersWindow::closeEvent(QCloseEvent *e)
@@ -175,7 +175,7 @@ void SapTransfersWindow::closeEvent(QCloseEvent *e)
 void SapTransfersWindow::OpenHash()
 {
     m_hash->close();
-    m_hash->setSql(payments::transferDigestsSql(ChkHist->isChecked()));
+    m_hash->setSql(payments::transferDigestsSql(m_ui.history->isChecked()));
     m_hash->setParam(QStringLiteral("WData1"), QDateTime(m_first, QTime(0, 0)));
     m_hash->setParam(QStringLiteral("WData2"), QDateTime(m_last.addDays(1), QTime(0, 0))); // the last day whole
     try {
@@ -190,19 +190,19 @@ void SapTransfersWindow::OpenHash()
                                                   {QStringLiteral("CONFER"), QStringLiteral("Visto?")},
                                                   {QStringLiteral("UTIL_CONFER"), QStringLiteral("Visto Por")},
                                                   {QStringLiteral("DATE_CONFER"), QStringLiteral("Visto Em?")}};
-        m_model = bindDatasetColumns(*m_hash, DBGrid1, cols);
-        connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+        m_model = bindDatasetColumns(*m_hash, m_ui.grid, cols);
+        connect(m_ui.grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
                 [this](const QModelIndex &) { showCurrentDigest(); });
     }
     m_hash->first();
     if (!m_hash->isEmpty())
-        DBGrid1->selectRow(0);
+        m_ui.grid->selectRow(0);
     showCurrentDigest();
 }
 
 void SapTransfersWindow::showCurrentDigest()
 {
-    MemoHash->setPlainText(m_hash->isEmpty() ? QString() : m_hash->value(QStringLiteral("HASH_VALUE")).toString());
+    m_ui.digest->setPlainText(m_hash->isEmpty() ? QString() : m_hash->value(QStringLiteral("HASH_VALUE")).toString());
 }
 
 bool SapTransfersWindow::readDate(QLineEdit *field, QDate *date)
@@ -222,31 +222,31 @@ bool SapTransfersWindow::readDate(QLineEdit *field, QDate *date)
     return true;
 }
 
-bool SapTransfersWindow::Edit_Data1Exit() { return readDate(Edit_Data1, &m_first); }
+bool SapTransfersWindow::Edit_Data1Exit() { return readDate(m_ui.firstDate, &m_first); }
 
 bool SapTransfersWindow::Edit_Data2Exit()
 {
-    if (!readDate(Edit_Data2, &m_last))
+    if (!readDate(m_ui.lastDate, &m_last))
         return false;
     if (m_first > m_last) {
         Messages::error(QStringLiteral("Limite de datas inválido !!!"));
-        QTimer::singleShot(0, Edit_Data1, [this] { Edit_Data1->setFocus(Qt::OtherFocusReason); });
+        QTimer::singleShot(0, m_ui.firstDate, [this] { m_ui.firstDate->setFocus(Qt::OtherFocusReason); });
         return false;
     }
     OpenHash();
     return true;
 }
 
-void SapTransfersWindow::ComparaHashClick() { Edit_Hash->setFocus(Qt::OtherFocusReason); }
+void SapTransfersWindow::ComparaHashClick() { m_ui.typedDigest->setFocus(Qt::OtherFocusReason); }
 
 void SapTransfersWindow::BotCompareClick()
 {
     if (!m_hash->isOpen() || m_hash->isEmpty())
         return;
-    const QModelIndex cur = DBGrid1->currentIndex();
+    const QModelIndex cur = m_ui.grid->currentIndex();
     if (cur.isValid())
         m_hash->moveTo(cur.row());
-    const QString typed = Edit_Hash->text();
+    const QString typed = m_ui.typedDigest->text();
     // Exact: case, length and every character.
     if (typed != m_hash->value(QStringLiteral("HASH_VALUE")).toString()) {
         Messages::error(QStringLiteral("O Hash não é válido !!!"));
@@ -265,8 +265,8 @@ void SapTransfersWindow::BotCompareClick()
             Messages::error(e.message());
         }
     }
-    Edit_Hash->clear();
-    DBGrid1->setFocus(Qt::OtherFocusReason);
+    m_ui.typedDigest->clear();
+    m_ui.grid->setFocus(Qt::OtherFocusReason);
 }
 
 void SapTransfersWindow::BotTerminarClick() { close(); }

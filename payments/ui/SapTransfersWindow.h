@@ -30,14 +30,19 @@ public:
     explicit SapTransfersWindow(Database &company, QWidget *owner = nullptr);
     ~SapTransfersWindow() override;
 
-    QLineEdit *Edit_Data1 = nullptr;
-    QLineEdit *Edit_Data2 = nullptr;
-    QCheckBox *ChkHist = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QPlainTextEdit *MemoHash = nullptr;
-    QLineEdit *Edit_Hash = nullptr;
-    QPushButton *BotCompare = nullptr;
-    QPushButton *BotTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *firstDate = nullptr;
+        QLineEdit *lastDate = nullptr;
+        QCheckBox *history = nullptr;
+        QTableView *grid = nullptr;
+        QPlainTextEdit *digest = nullptr;
+        QLineEdit *typedDigest = nullptr;
+        QPushButton *compare = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     Dataset &list() { return *m_hash; }
 
@@ -54,6 +59,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     // Reads a date field: false when its text is not a date (the field is then blanked).
     bool readDate(QLineEdit *field, QDate *date);
     void showCurrentDigest();

@@ -5,7 +5,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "data/ui/UpdateErrorForm.h"
-#include "payments/YearOpening.h"
+#include "payments/store/YearOpeningStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
@@ -26,50 +26,50 @@ YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
 
     auto *outer = new QVBoxLayout(body());
     auto *line = new QHBoxLayout;
-    Label2 = new QLabel(QStringLiteral("Abertura Ano : "), body());
-    Label2->setObjectName(QStringLiteral("Label2"));
-    LabelAno = new QLabel(body());
-    LabelAno->setObjectName(QStringLiteral("LabelAno"));
-    line->addWidget(Label2);
-    line->addWidget(LabelAno);
+    m_ui.title = new QLabel(QStringLiteral("Abertura Ano : "), body());
+    m_ui.title->setObjectName(QStringLiteral("Label2"));
+    m_ui.newYear = new QLabel(body());
+    m_ui.newYear->setObjectName(QStringLiteral("LabelAno"));
+    line->addWidget(m_ui.title);
+    line->addWidget(m_ui.newYear);
     line->addStretch(1);
     outer->addLayout(line);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotBegin = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"),
+    m_ui.start = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"),
                            QStringLiteral("Iniciar Processamento"));
-    BotBegin->setVisible(false);
-    BitTerminar =
+    m_ui.start->setVisible(false);
+    m_ui.close =
         namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
-    buttons->addWidget(BotBegin);
-    buttons->addWidget(BitTerminar);
+    buttons->addWidget(m_ui.start);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotBegin, &QPushButton::clicked, this, &YearClosingWindow::BotBeginClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &YearClosingWindow::BitTerminarClick);
+    connect(m_ui.start, &QPushButton::clicked, this, &YearClosingWindow::BotBeginClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &YearClosingWindow::BitTerminarClick);
 }
 
 void YearClosingWindow::FormActivate()
 {
-    StatusPanel0->clear();
+    m_ui.status->clear();
     const RightsFlags r = ReadAcessosUtil(
         QStringLiteral("Proc. Periodicos"), QStringLiteral("Fecho Ano"),
         {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"), QStringLiteral("IMPRIMIR")});
-    BotBegin->setVisible(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
-    LabelAno->setText(payments::nextYear(session().AnoTrabalho));
+    m_ui.start->setVisible(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
+    m_ui.newYear->setText(payments::nextYear(session().AnoTrabalho));
 }
 
 void YearClosingWindow::BotBeginClick()
 {
-    if (!BotBegin->isVisible())
+    if (!m_ui.start->isVisible())
         return;
     payments::YearOpeningSteps steps;
     steps.confirm = [](const QString &q) { return Messages::confirm(q); };
     steps.status = [this](const QString &text) {
-        StatusPanel0->setText(text);
+        m_ui.status->setText(text);
         QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     steps.updateError = [](Dataset &ds, const DbError &e, UpdateKind k) { return ShowUpdateError(ds, e, k); };

@@ -16,11 +16,16 @@ class YearClosingWindow : public SystemForm
 public:
     explicit YearClosingWindow(QWidget *owner = nullptr);
 
-    QLabel *Label2 = nullptr;
-    QLabel *LabelAno = nullptr;
-    QPushButton *BotBegin = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLabel *title = nullptr;
+        QLabel *newYear = nullptr;
+        QPushButton *start = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     void BotBeginClick();
     void BitTerminarClick();
@@ -28,6 +33,8 @@ public:
 
 protected:
     void FormActivate() override;
+private:
+    Controls m_ui;
 };
 
 } // namespace zz

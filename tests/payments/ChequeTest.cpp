@@ -1,8 +1,8 @@
 // Cheques: the amount in words and in boxes, the numbering from the first blank form, the
 // sheets of three, and what the cheque and list reports print.
 #include "data/Database.h"
-#include "payments/ChequeRun.h"
-#include "payments/ChequeText.h"
+#include "payments/store/ChequeRunStore.h"
+#include "payments/core/ChequeText.h"
 #include "payments/ui/reports/ChequeListReport.h"
 #include "payments/ui/reports/ChequePrintReport.h"
 #include "tests/payments/PaymentsCompany.h"

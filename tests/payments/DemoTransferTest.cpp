@@ -1,8 +1,8 @@
 // The demo installation pays Ana by transfer: once her receipt is closed, the SEPA payroll
 // message of the demo bank is written and passes the schema, with nothing typed first.
 #include "data/Database.h"
-#include "payments/SepaMessage.h"
-#include "payments/TransferHash.h"
+#include "payments/jobs/SepaMessage.h"
+#include "payments/store/TransferHashStore.h"
 #include "install/Installer.h"
 #include "tests/support/TestEnv.h"
 

@@ -1,7 +1,7 @@
 // The upload of an interface file against an FTP server started here on 127.0.0.1: the file
 // arrives whole, every failure is reported without the password, TLS is used and checked,
 // and the credentials file must be private.
-#include "payments/FtpUpload.h"
+#include "payments/jobs/FtpUpload.h"
 #include "tests/payments/FtpServer.h"
 
 #include <QDeadlineTimer>
@@ -405,16 +405,16 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    EXPECT_TRUE(w.BotXml->isVisible());
-    EXPECT_TRUE(w.BotXml->isEnabled());
+    EXPECT_TRUE(w.controls().sepaMessage->isVisible());
+    EXPECT_TRUE(w.controls().sepaMessage->isEnabled());
     bool disabledWhileSending = false;
-    w.whileUploading = [&] { disabledWhileSending = !w.BotXml->isEnabled() && !w.BitTerminar->isEnabled(); };
+    w.whileUploading = [&] { disabledWhileSending = !w.controls().sepaMessage->isEnabled() && !w.controls().close->isEnabled(); };
     w.BotXmlClick();
     const QString path = c.inst.root() + QStringLiteral("/Interfaces/PT02_PAYROLL_1_20240331.XML");
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")});
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ficheiro -> ") + path + QStringLiteral(" Gerado com sucesso ...")});
     EXPECT_TRUE(disabledWhileSending);
-    EXPECT_TRUE(w.BotXml->isEnabled());
+    EXPECT_TRUE(w.controls().sepaMessage->isEnabled());
     QFile sent(home + QStringLiteral("/SAPPAYROLL/prod/output/PT02_PAYROLL_1_20240331.XML"));
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
     QFile local(path);
@@ -465,7 +465,7 @@ TEST_F(SepaWindow, WithoutSettingsTheClerkIsToldAndNothingIsBooked)
     // A month already closed: refused, nothing booked.
     writeFile(QStringLiteral("Programas/Definicoes.ini"), "[General]\nSepaIdentificacao = 12345678901\n");
     messages.shown.clear();
-    w.Edit_Mes->setValue(2);
+    w.controls().month->setValue(2);
     QApplication::processEvents();
     messages.shown.clear();
     w.BotXmlClick();

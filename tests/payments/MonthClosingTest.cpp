@@ -2,7 +2,7 @@
 // closing itself against a second clerk, open receipts and movements not yet processed.
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
-#include "payments/MonthClosing.h"
+#include "payments/jobs/MonthClosing.h"
 #include "payments/ui/MonthClosingWindow.h"
 #include "shell/FormSupport.h"
 #include "tests/payments/ClosingSession.h"
@@ -71,14 +71,14 @@ TEST_F(MonthClosingTest, EachPressClosesOneMonthAndDecemberStaysOpen)
         zz::MonthClosingWindow w;
         showAndWait(w);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Fecho Mês"));
-        EXPECT_EQ(w.Edit_Mes->value(), k.open);
-        EXPECT_TRUE(w.Edit_Mes->isReadOnly());
-        ASSERT_TRUE(w.BotBegin->isVisible());
+        EXPECT_EQ(w.controls().month->value(), k.open);
+        EXPECT_TRUE(w.controls().month->isReadOnly());
+        ASSERT_TRUE(w.controls().start->isVisible());
         for (int i = 0; i < k.presses; ++i)
-            QTest::mouseClick(w.BotBegin, Qt::LeftButton);
+            QTest::mouseClick(w.controls().start, Qt::LeftButton);
         EXPECT_EQ(c.openMonth(), k.expected) << k.open << " x" << k.presses;
-        EXPECT_EQ(w.Edit_Mes->value(), k.expected);
-        EXPECT_EQ(w.LabelMes->text(), QString::fromUtf8(k.name));
+        EXPECT_EQ(w.controls().month->value(), k.expected);
+        EXPECT_EQ(w.controls().monthName->text(), QString::fromUtf8(k.name));
         EXPECT_EQ(c.messages.shown.size(), k.messages) << k.open << " x" << k.presses;
         for (const QString &m : c.messages.shown)
             EXPECT_EQ(m, pay::kMsgMonthClosed);
@@ -99,9 +99,9 @@ TEST_F(MonthClosingTest, WithoutTheInsertRightThereIsNoStartButton)
             c.rights[QStringLiteral("Fecho Mes")][QStringLiteral("INSERIR")] = QStringLiteral("N");
         zz::MonthClosingWindow w;
         showAndWait(w);
-        EXPECT_EQ(w.Edit_Mes->value(), 5);
-        EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Maio"));
-        EXPECT_FALSE(w.BotBegin->isVisible()) << rowMissing;
+        EXPECT_EQ(w.controls().month->value(), 5);
+        EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Maio"));
+        EXPECT_FALSE(w.controls().start->isVisible()) << rowMissing;
         w.BotBeginClick();
         EXPECT_EQ(c.openMonth(), 5);
         w.close();
@@ -131,7 +131,7 @@ TEST_F(MonthClosingTest, ASecondClerkClosingTheSameMonthIsRefusedAndSeesTheCurre
     showAndWait(first);
     zz::MonthClosingWindow second;
     showAndWait(second);
-    ASSERT_EQ(second.Edit_Mes->value(), 3);
+    ASSERT_EQ(second.controls().month->value(), 3);
     // Another workstation changes a parameter meanwhile.
     auto other = c.inst.company();
     other->exec(QStringLiteral("UPDATE PARGER SET SALARIO_MINIMO = 870 WHERE ANO = '2024'"));
@@ -140,12 +140,12 @@ TEST_F(MonthClosingTest, ASecondClerkClosingTheSameMonthIsRefusedAndSeesTheCurre
     EXPECT_EQ(c.openMonth(), 4);
     EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgMonthClosed});
     c.messages.shown.clear();
-    second.Edit_Mes->setValue(3); // what it showed before the first closing
+    second.controls().month->setValue(3); // what it showed before the first closing
     second.BotBeginClick();
     EXPECT_EQ(c.openMonth(), 4);
     EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgClosedElsewhere});
-    EXPECT_EQ(second.Edit_Mes->value(), 4);
-    EXPECT_EQ(second.LabelMes->text(), QStringLiteral("Abril"));
+    EXPECT_EQ(second.controls().month->value(), 4);
+    EXPECT_EQ(second.controls().monthName->text(), QStringLiteral("Abril"));
     EXPECT_DOUBLE_EQ(c.db().scalar(QStringLiteral("SELECT SALARIO_MINIMO FROM PARGER WHERE ANO = '2024'")).toDouble(), 870.0);
     first.close();
     second.close();

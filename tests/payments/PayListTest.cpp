@@ -1,7 +1,7 @@
 // The transfer and cash pay lists: what they select, pay, name and refuse, and what the
 // report and the bank's sheet show of them.
 #include "data/Database.h"
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 #include "payments/ui/reports/PayListReport.h"
 #include "platform/Format.h"
 #include "tests/payments/PaymentsCompany.h"

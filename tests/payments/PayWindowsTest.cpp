@@ -80,21 +80,21 @@ TEST_F(PayWindows, TheTransferWindowStartsAtTheOpenMonthAndRefusesAnyOther)
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     showAndWait(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Relação de Transferências Bancárias"));
-    EXPECT_EQ(w.Edit_Mes->value(), 4);
-    EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Abril"));
-    EXPECT_EQ(w.Edit_Estabel->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.LabelBanco->text(), QStringLiteral("Banco Um"));
-    EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("31/03/2024"));
-    EXPECT_TRUE(w.BitPreview->isVisible());
-    EXPECT_EQ(w.BitPreview->text(), QStringLiteral("&Imprimir"));
-    EXPECT_TRUE(w.BotExcel->isVisible());
-    EXPECT_TRUE(w.BotXml->isVisible());
-    EXPECT_TRUE(w.BotDiskette->isVisible());
+    EXPECT_EQ(w.controls().month->value(), 4);
+    EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Abril"));
+    EXPECT_EQ(w.controls().establishment->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().bankName->text(), QStringLiteral("Banco Um"));
+    EXPECT_EQ(w.controls().processingDate->text(), QStringLiteral("31/03/2024"));
+    EXPECT_TRUE(w.controls().preview->isVisible());
+    EXPECT_EQ(w.controls().preview->text(), QStringLiteral("&Imprimir"));
+    EXPECT_TRUE(w.controls().bankSheet->isVisible());
+    EXPECT_TRUE(w.controls().sepaMessage->isVisible());
+    EXPECT_TRUE(w.controls().ps2File->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty());
 
     for (int month : {3, 5}) {
         messages.shown.clear();
-        w.Edit_Mes->setValue(month);
+        w.controls().month->setValue(month);
         QApplication::processEvents();
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Este Mês já foi Encerrado")}) << month;
         w.BitPreviewClick();
@@ -120,7 +120,7 @@ TEST_F(PayWindows, TheTransferWindowPrintsTheListAndNamesTheReceiptsLeftOut)
         exported.push_back(l);
     };
     showAndWait(w);
-    EXPECT_EQ(w.DBGrid1->model()->rowCount(), 2);
+    EXPECT_EQ(w.controls().grid->model()->rowCount(), 2);
     w.BitPreviewClick();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Ana")));
@@ -136,7 +136,7 @@ TEST_F(PayWindows, TheTransferWindowPrintsTheListAndNamesTheReceiptsLeftOut)
     w.close();
     zz::BankTransferWindow w2(db);
     showAndWait(w2);
-    EXPECT_FALSE(w2.BitPreview->isVisible());
+    EXPECT_FALSE(w2.controls().preview->isVisible());
     w2.close();
 }
 
@@ -153,12 +153,12 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
     w.BotDisketteClick();
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")});
     EXPECT_FALSE(QFile::exists(c.inst.root() + QStringLiteral("/ps2.txt")));
-    EXPECT_FALSE(w.PanelDiskette->isVisible());
+    EXPECT_FALSE(w.controls().ps2Panel->isVisible());
 
     w.BotDisketteClick();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(w.PanelDiskette->isVisible());
-    const QStringList shown = w.TextoRelPonto->toPlainText().split(QLatin1Char('\n'));
+    EXPECT_TRUE(w.controls().ps2Panel->isVisible());
+    const QStringList shown = w.controls().ps2Text->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(shown.size(), 3);
     EXPECT_TRUE(shown[1].startsWith(QStringLiteral("PS2208000") + PaymentsCompany::nib(1) + QStringLiteral("0000000010000")));
 
@@ -166,15 +166,15 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
     db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
     w.BotDisketteClick();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Não foram encontrados movimentos")});
-    EXPECT_FALSE(w.PanelDiskette->isVisible());
+    EXPECT_FALSE(w.controls().ps2Panel->isVisible());
 
     // Without the print right the button is not shown.
     printRight = QStringLiteral("N");
     w.close();
     zz::BankTransferWindow w2(db);
     showAndWait(w2);
-    EXPECT_FALSE(w2.BotDiskette->isVisible());
-    EXPECT_FALSE(w2.BotXml->isVisible());
+    EXPECT_FALSE(w2.controls().ps2File->isVisible());
+    EXPECT_FALSE(w2.controls().sepaMessage->isVisible());
     w2.close();
 }
 
@@ -187,10 +187,10 @@ TEST_F(PayWindows, TheCashWindowPrintsItsList)
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     showAndWait(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Relação de Pagamentos em Dinheiro"));
-    EXPECT_EQ(w.Edit_Banco, nullptr);
-    typeAndLeave(w.Edit_Estabel, QStringLiteral("7"));
+    EXPECT_EQ(w.controls().bank, nullptr);
+    typeAndLeave(w.controls().establishment, QStringLiteral("7"));
     EXPECT_EQ(messages.shown.value(0), QStringLiteral("Estabelecimento Inexistente !!!"));
-    w.Edit_Estabel->setText(QStringLiteral("1"));
+    w.controls().establishment->setText(QStringLiteral("1"));
     w.BitPreviewClick();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Ana")));
@@ -216,34 +216,34 @@ TEST_F(PayWindows, TheChequeWindowNumbersFromTheFirstFormAndShowsTheNextUnusedNu
         margins << left << top;
     };
     showAndWait(w);
-    EXPECT_EQ(w.Edit_Mes->value(), 5);
-    EXPECT_EQ(w.Edit_Left->text(), QStringLiteral("14"));
-    EXPECT_EQ(w.Edit_Estabel2->text(), QStringLiteral("99999999"));
+    EXPECT_EQ(w.controls().month->value(), 5);
+    EXPECT_EQ(w.controls().leftMargin->text(), QStringLiteral("14"));
+    EXPECT_EQ(w.controls().lastEstablishment->text(), QStringLiteral("99999999"));
     EXPECT_EQ(w.selectionCount(), 3);
-    EXPECT_TRUE(w.BitCheques->isVisible());
+    EXPECT_TRUE(w.controls().cheques->isVisible());
 
     for (int month : {4, 6}) {
         messages.shown.clear();
-        w.Edit_Mes->setValue(month);
+        w.controls().month->setValue(month);
         QApplication::processEvents();
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Este Mês já foi Encerrado")});
     }
-    w.Edit_Mes->setValue(5);
+    w.controls().month->setValue(5);
     messages.shown.clear();
 
     // Ten digits: the message, and no question.
-    w.Edit_ProxCheque->setText(QStringLiteral("1234567890"));
+    w.controls().nextCheque->setText(QStringLiteral("1234567890"));
     w.BitChequesClick();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Não pode exceder os 9 números ...")});
     EXPECT_TRUE(messages.confirmed.isEmpty());
 
-    w.Edit_ProxCheque->setText(QStringLiteral("1001"));
-    w.Edit_Left->setText(QStringLiteral("20"));
+    w.controls().nextCheque->setText(QStringLiteral("1001"));
+    w.controls().leftMargin->setText(QStringLiteral("20"));
     w.BitChequesClick();
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Emissão de Cheques !!! Confirma ?")});
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(margins, (QList<double>{20, 3}));
-    EXPECT_EQ(w.Edit_ProxCheque->text(), QStringLiteral("1003"));
+    EXPECT_EQ(w.controls().nextCheque->text(), QStringLiteral("1003"));
     EXPECT_EQ(w.selectionCount(), 1); // only the 0,00 receipt is left unnumbered
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM CHEQIMPR")).toInt(), 0);
 

@@ -1,7 +1,7 @@
 // The PS2 bank file: its records field by field, the whole file against the layout, and
 // every stop keeping the earlier file as it was.
 #include "data/Database.h"
-#include "payments/Ps2File.h"
+#include "payments/jobs/Ps2File.h"
 #include "platform/FixedWidthFile.h"
 #include "tests/payments/PaymentsCompany.h"
 #include "tests/support/FixedLayout.h"

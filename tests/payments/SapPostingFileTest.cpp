@@ -1,7 +1,7 @@
 // The SAP posting file: its records field by field against the layout, the charges and
 // total lines from a run of the SAP variant, the fields that do not fit, the runs that
 // write no file, and the balance of debits and credits.
-#include "payments/SapPostingFile.h"
+#include "payments/jobs/SapPostingFile.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/reports/ReportsCompany.h"

@@ -4,7 +4,7 @@
 #include "payments/ui/SapPostingWindow.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
-#include "payments/FtpUpload.h"
+#include "payments/jobs/FtpUpload.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "reports/ReceiptSelection.h"
@@ -91,19 +91,19 @@ TEST_F(SapWindow, TheInsertRightShowsBothButtons)
     {
         SapPostingWindow w(db);
         w.runFormActivate();
-        EXPECT_FALSE(w.BitPreview->isVisibleTo(&w));
-        EXPECT_FALSE(w.BitFtp->isVisibleTo(&w));
+        EXPECT_FALSE(w.controls().process->isVisibleTo(&w));
+        EXPECT_FALSE(w.controls().send->isVisibleTo(&w));
     }
     insertRight = QStringLiteral("S");
     SapPostingWindow w(db);
     w.runFormActivate();
-    EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
-    EXPECT_TRUE(w.BitFtp->isVisibleTo(&w));
-    EXPECT_EQ(w.BitPreview->text(), QStringLiteral("&Processar"));
+    EXPECT_TRUE(w.controls().process->isVisibleTo(&w));
+    EXPECT_TRUE(w.controls().send->isVisibleTo(&w));
+    EXPECT_EQ(w.controls().process->text(), QStringLiteral("&Processar"));
     // Nothing to send before a file is written.
-    EXPECT_FALSE(w.BitFtp->isEnabled());
-    EXPECT_EQ(w.Selection->Edit_DataProc1->text(), QStringLiteral("31/03/2024"));
-    EXPECT_EQ(w.Selection->receipts().recordCount(), 1);
+    EXPECT_FALSE(w.controls().send->isEnabled());
+    EXPECT_EQ(w.controls().selection->Edit_DataProc1->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().selection->receipts().recordCount(), 1);
 }
 
 TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
@@ -122,13 +122,13 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     SapPostingWindow w(db);
     w.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
     w.runFormActivate();
-    w.Selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
-    ASSERT_TRUE(w.Selection->Edit_DataProc1Exit());
+    w.controls().selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(w.controls().selection->Edit_DataProc1Exit());
     w.BitPreviewClick();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Caixa de Previdência Inválida : 42")));
-    EXPECT_FALSE(w.MapaCaixaTexto->isVisibleTo(&w));
-    EXPECT_FALSE(w.BitFtp->isEnabled());
+    EXPECT_FALSE(w.controls().fileText->isVisibleTo(&w));
+    EXPECT_FALSE(w.controls().send->isEnabled());
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE PROGRAMA = 'SALP067'")), 1);
     messages.shown.clear();
 
@@ -140,18 +140,18 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     EXPECT_EQ(messages.shown,
               QStringList{QStringLiteral("FICHEIRO -> ") + path + QStringLiteral(". GERADO COM SUCESSO")});
     ASSERT_TRUE(QFile::exists(path));
-    EXPECT_TRUE(w.MapaCaixaTexto->isVisibleTo(&w));
+    EXPECT_TRUE(w.controls().fileText->isVisibleTo(&w));
     EXPECT_TRUE(
-        w.MapaCaixaTexto->toPlainText().startsWith(QStringLiteral("BEGIN OF FILE\nNumber of Records = 000001\nH")));
-    EXPECT_EQ(w.MapaCaixaTexto->lineWrapMode(), QPlainTextEdit::NoWrap);
+        w.controls().fileText->toPlainText().startsWith(QStringLiteral("BEGIN OF FILE\nNumber of Records = 000001\nH")));
+    EXPECT_EQ(w.controls().fileText->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(SapPostingWindow::lastFile(), path);
-    EXPECT_TRUE(w.BitFtp->isEnabled());
+    EXPECT_TRUE(w.controls().send->isEnabled());
     messages.shown.clear();
 
     // The click returns at once; the outcome comes when the sending ends.
     QSignalSpy ended(&w, &SapPostingWindow::uploadEnded);
     w.BitFtpClick();
-    EXPECT_FALSE(w.BitFtp->isEnabled());
+    EXPECT_FALSE(w.controls().send->isEnabled());
     ASSERT_TRUE(ended.count() == 1 || ended.wait(30000));
     EXPECT_EQ(ended.at(0).at(0).toString(), QString());
     EXPECT_EQ(messages.shown,
@@ -161,7 +161,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     ASSERT_TRUE(sent.open(QIODevice::ReadOnly));
     ASSERT_TRUE(local.open(QIODevice::ReadOnly));
     EXPECT_EQ(sent.readAll(), local.readAll());
-    EXPECT_TRUE(w.BitFtp->isEnabled());
+    EXPECT_TRUE(w.controls().send->isEnabled());
     messages.shown.clear();
 
     // A stopped server is reported, without the password.
@@ -177,5 +177,5 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     // The file written last stays for the session's next window.
     SapPostingWindow again(db);
     again.runFormActivate();
-    EXPECT_TRUE(again.BitFtp->isEnabled());
+    EXPECT_TRUE(again.controls().send->isEnabled());
 }

@@ -3,7 +3,7 @@
 #include "payments/ui/SapTransfersWindow.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
-#include "payments/TransferHash.h"
+#include "payments/store/TransferHashStore.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
 #include "tests/payments/PaymentsCompany.h"
@@ -73,10 +73,10 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     zz::SapTransfersWindow w(db);
     show(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Transferências bancárias - Segurança -Verificação de Hash"));
-    EXPECT_EQ(w.Edit_Data1->text(), QStringLiteral("01/02/2024"));
-    EXPECT_EQ(w.Edit_Data2->text(), QStringLiteral("29/02/2024"));
-    EXPECT_EQ(w.ChkHist->text(), QStringLiteral("Histórico ? "));
-    EXPECT_TRUE(w.BotCompare->isVisible());
+    EXPECT_EQ(w.controls().firstDate->text(), QStringLiteral("01/02/2024"));
+    EXPECT_EQ(w.controls().lastDate->text(), QStringLiteral("29/02/2024"));
+    EXPECT_EQ(w.controls().history->text(), QStringLiteral("Histórico ? "));
+    EXPECT_TRUE(w.controls().compare->isVisible());
     EXPECT_EQ(w.list().recordCount(), 0);
     w.BotCompareClick(); // nothing to compare: nothing happens
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -89,19 +89,19 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     zz::SapTransfersWindow w2(db);
     show(w2);
     EXPECT_EQ(files(w2), (QStringList{QStringLiteral("A.XML"), QStringLiteral("A.XML")}));
-    EXPECT_EQ(w2.MemoHash->toPlainText(), kDigest);
+    EXPECT_EQ(w2.controls().digest->toPlainText(), kDigest);
 
     for (const QString &typed : {kDigest.toLower(), QLatin1Char(' ') + kDigest, kDigest + QLatin1Char(' ')}) {
         messages.shown.clear();
-        w2.Edit_Hash->setText(typed);
+        w2.controls().typedDigest->setText(typed);
         w2.BotCompareClick();
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("O Hash não é válido !!!")});
-        EXPECT_TRUE(w2.Edit_Hash->text().isEmpty());
+        EXPECT_TRUE(w2.controls().typedDigest->text().isEmpty());
     }
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM TRANSF_HASH WHERE CONFER = 'S'")).toInt(), 0);
 
     messages.shown.clear();
-    w2.Edit_Hash->setText(kDigest);
+    w2.controls().typedDigest->setText(kDigest);
     w2.BotCompareClick();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     QSqlQuery q =
@@ -118,7 +118,7 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
 
     w2.OpenHash();
     EXPECT_EQ(w2.list().recordCount(), 1);
-    w2.ChkHist->setChecked(true);
+    w2.controls().history->setChecked(true);
     QApplication::processEvents();
     EXPECT_EQ(w2.list().recordCount(), 2);
     w2.close();
@@ -131,20 +131,20 @@ TEST_F(DigestCheck, DatesAreCheckedAndTheRangeReopensTheList)
     zz::session().DataProc = QDateTime(QDate(2023, 2, 3), QTime(0, 0));
     zz::SapTransfersWindow w(db);
     show(w);
-    EXPECT_EQ(w.Edit_Data2->text(), QStringLiteral("28/02/2023"));
-    w.Edit_Data1->setText(QStringLiteral("31/02/2024"));
+    EXPECT_EQ(w.controls().lastDate->text(), QStringLiteral("28/02/2023"));
+    w.controls().firstDate->setText(QStringLiteral("31/02/2024"));
     EXPECT_FALSE(w.Edit_Data1Exit());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("FOI INSERIDO UM DADO INVÁLIDO NESTE CAMPO  ....")});
-    EXPECT_EQ(w.Edit_Data1->text().remove(QLatin1Char('/')).trimmed(), QString()); // blanked
+    EXPECT_EQ(w.controls().firstDate->text().remove(QLatin1Char('/')).trimmed(), QString()); // blanked
 
     messages.shown.clear();
-    w.Edit_Data1->setText(QStringLiteral("01/03/2024"));
-    w.Edit_Data2->setText(QStringLiteral("31/01/2024"));
+    w.controls().firstDate->setText(QStringLiteral("01/03/2024"));
+    w.controls().lastDate->setText(QStringLiteral("31/01/2024"));
     EXPECT_TRUE(w.Edit_Data1Exit());
     EXPECT_FALSE(w.Edit_Data2Exit());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Limite de datas inválido !!!")});
 
-    w.Edit_Data1->setText(QStringLiteral("01/01/2024"));
+    w.controls().firstDate->setText(QStringLiteral("01/01/2024"));
     EXPECT_TRUE(w.Edit_Data1Exit());
     EXPECT_TRUE(w.Edit_Data2Exit());
     EXPECT_EQ(files(w), QStringList{QStringLiteral("JAN.XML")});
@@ -154,6 +154,6 @@ TEST_F(DigestCheck, DatesAreCheckedAndTheRangeReopensTheList)
     access = QStringLiteral("N");
     zz::SapTransfersWindow w2(db);
     show(w2);
-    EXPECT_FALSE(w2.BotCompare->isVisible());
+    EXPECT_FALSE(w2.controls().compare->isVisible());
     w2.close();
 }

@@ -2,8 +2,8 @@
 // numbering per bank under concurrent clerks, its texts and amounts, and every stop
 // leaving no file, booking or digest row.
 #include "data/Database.h"
-#include "payments/SepaMessage.h"
-#include "payments/TransferHash.h"
+#include "payments/jobs/SepaMessage.h"
+#include "payments/store/TransferHashStore.h"
 #include "platform/Nib.h"
 #include "tests/payments/PaymentsCompany.h"
 

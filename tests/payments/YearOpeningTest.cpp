@@ -3,7 +3,7 @@
 #include "data/SqlDialect.h"
 #include "data/ui/UpdateErrorForm.h"
 #include "payments/ui/YearClosingWindow.h"
-#include "payments/YearOpening.h"
+#include "payments/store/YearOpeningStore.h"
 #include "shell/FormSupport.h"
 #include "tests/payments/ClosingSession.h"
 
@@ -321,8 +321,8 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Abertura Tabelas Novo Ano"));
-        EXPECT_EQ(w.LabelAno->text(), k2025);
-        EXPECT_FALSE(w.BotBegin->isVisible());
+        EXPECT_EQ(w.controls().newYear->text(), k2025);
+        EXPECT_FALSE(w.controls().start->isVisible());
         w.close();
     }
     c.rights[QStringLiteral("Fecho Ano")][QStringLiteral("INSERIR")] = QStringLiteral("S");
@@ -337,13 +337,13 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-    ASSERT_TRUE(w.BotBegin->isVisible());
-    QTest::mouseClick(w.BotBegin, Qt::LeftButton);
+    ASSERT_TRUE(w.controls().start->isVisible());
+    QTest::mouseClick(w.controls().start, Qt::LeftButton);
     zz::setUpdateErrorAnswer({});
     EXPECT_EQ(dialogs, QStringList{QStringLiteral("Inserted")});
     EXPECT_TRUE(c.messages.confirmed.isEmpty()); // 2025 had no parameters yet
     EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgNoLetterhead});
-    EXPECT_EQ(w.StatusPanel0->text(), QString());
+    EXPECT_EQ(w.controls().status->text(), QString());
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM CCUSTO WHERE ANO = ?"), {k2025}), 2);
     w.close();
 }

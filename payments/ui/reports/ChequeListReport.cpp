@@ -1,7 +1,7 @@
 #include "payments/ui/reports/ChequeListReport.h"
 
 #include "data/Database.h"
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"

@@ -4,7 +4,7 @@
 // One line per cheque receipt of the
 // selection, numbered or not, with the bank's box and the total of the cheques.
 
-#include "payments/ChequeRun.h"
+#include "payments/store/ChequeRunStore.h"
 #include "platform/report/PageModel.h"
 
 #include <QObject>

@@ -1,6 +1,6 @@
 #include "payments/ui/reports/ChequePrintReport.h"
 
-#include "payments/ChequeText.h"
+#include "payments/core/ChequeText.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"

@@ -5,7 +5,7 @@
 // cheque forms on it, each with the amount in figure boxes, the place and date of issue,
 // the payee and the amount in words, at the forms' millimetres.
 
-#include "payments/ChequeRun.h"
+#include "payments/store/ChequeRunStore.h"
 #include "platform/report/PageModel.h"
 
 #include <QObject>

@@ -1,6 +1,5 @@
-#include "payments/Ps2File.h"
+#include "payments/jobs/Ps2File.h"
 
-#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
@@ -13,22 +12,7 @@ namespace zz::payments {
 
 namespace {
 constexpr int kLength = 80;
-
-QString rightTrimmed(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
 } // namespace
-
-QString ps2Path(Database &db, const QString &year)
-{
-    const QString stored =
-        db.scalar(QStringLiteral("SELECT FICHBANCO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year}).toString().trimmed();
-    return stored.isEmpty() ? QString() : officialFilePath(stored, QStringLiteral("FICHBANCO"));
-}
 
 Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &dataValor, const Progress &progress)
 {
@@ -44,35 +28,14 @@ Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &data
     }
     res.path = ps2Path(db, rq.year);
 
-    QString bankName, debitNib;
-    {
-        QSqlQuery b = db.query(QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = ?"), {rq.banco});
-        if (!b.next()) {
-            res.error = QStringLiteral("Banco Inexistente !!!");
-            return res;
-        }
-        bankName = b.value(0).toString().trimmed();
-        debitNib = rightTrimmed(b.value(1).toString());
+    const std::optional<Ps2Bank> bank = readPs2Bank(db, rq.banco);
+    if (!bank) {
+        res.error = QStringLiteral("Banco Inexistente !!!");
+        return res;
     }
-
-    struct Row
-    {
-        int funcNro;
-        bool found;
-        QString conta;
-        double valor;
-    };
-    std::vector<Row> rows;
-    {
-        NativeQuery q(db,
-                      QStringLiteral("SELECT M.FUNCNRO, F.CODIGO, F.BANCOCONTA, M.VALOR FROM PAGAMMAS M "
-                                     "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTABEL AND F.CODIGO = M.FUNCNRO "
-                                     "WHERE M.ANO = ? AND M.MES = ? AND M.ESTABEL = ? AND M.TIPOPAG = 'T' "
-                                     "ORDER BY M.FUNCNRO"),
-                      {rq.year, rq.month, rq.estabel});
-        while (q.next())
-            rows.push_back({q.intValue(0), !q.isNull(1), rightTrimmed(q.text(2)), q.doubleValue(3)});
-    }
+    const QString &bankName = bank->name;
+    const QString &debitNib = bank->debitNib;
+    const std::vector<Ps2Row> rows = readPs2Rows(db, rq.year, rq.month, rq.estabel);
     t.commit();
 
     if (rows.empty()) {
@@ -94,7 +57,8 @@ Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &data
         return res;
     }
     if (res.path.isEmpty()) {
-        res.error = QStringLiteral("O nome do ficheiro das transferências bancárias não está definido nos Parâmetros Gerais");
+        res.error =
+            QStringLiteral("O nome do ficheiro das transferências bancárias não está definido nos Parâmetros Gerais");
         return res;
     }
     try {
@@ -106,7 +70,7 @@ Ps2Result writePs2File(Database &db, const PayListRequest &rq, const QDate &data
                        .yearMonthDay("Data Valor", dataValor)
                        .constant(QString(39, QLatin1Char('0'))));
         qint64 total = 0;
-        for (const Row &r : rows) {
+        for (const Ps2Row &r : rows) {
             if (!r.found) {
                 res.error = QStringLiteral("Funcionário Inexistente ") + QString::number(r.funcNro);
                 return res;

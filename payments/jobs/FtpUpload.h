@@ -27,19 +27,19 @@ inline const QString kSapRemoteFolder = QStringLiteral("SAP/PROD/output");
 
 struct FtpSettings
 {
-    QString address;   // scheme://host[:port][/folder]
+    QString address; // scheme://host[:port][/folder]
     QString user;
     QString password;
     QString caFile;
     QString knownHosts;
-    bool requireTls = true;   // ftp://: false only where the credentials file allows clear text
+    bool requireTls = true; // ftp://: false only where the credentials file allows clear text
     long timeoutSeconds = 300;
 };
 
 struct FtpConfig
 {
     bool configured = false;
-    QString error;     // why it cannot be used (not configured, file open to others, ...)
+    QString error; // why it cannot be used (not configured, file open to others, ...)
     FtpSettings settings;
 };
 

@@ -1,4 +1,4 @@
-#include "payments/FtpUpload.h"
+#include "payments/jobs/FtpUpload.h"
 
 #include "platform/CurlInit.h"
 
@@ -41,18 +41,19 @@ FtpConfig readFtpSettings(const QString &root, const QString &section)
 {
     FtpConfig cfg;
     const QString path = interfacesCredentialsPath(root);
-    const QString notConfigured =
-        QStringLiteral("O envio por FTP (%1) não está configurado em %2").arg(section, path);
-    struct stat st {};
+    const QString notConfigured = QStringLiteral("O envio por FTP (%1) não está configurado em %2").arg(section, path);
+    struct stat st
+    {};
     if (::stat(QFile::encodeName(path).constData(), &st) != 0) {
         cfg.error = notConfigured;
         return cfg;
     }
     if (st.st_mode & 077) {
-        cfg.error = QStringLiteral("O ficheiro de credenciais %1 pode ser lido por outros utilizadores (permissões %2): "
-                                   "deve ter as permissões 600")
-                        .arg(path)
-                        .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
+        cfg.error =
+            QStringLiteral("O ficheiro de credenciais %1 pode ser lido por outros utilizadores (permissões %2): "
+                           "deve ter as permissões 600")
+                .arg(path)
+                .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
         return cfg;
     }
     QFile f(path);
@@ -110,8 +111,8 @@ QString ftpUpload(const FtpSettings &s, const QString &localFile, const QString 
 {
     QUrl url(s.address, QUrl::StrictMode);
     const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() ||
-        (scheme != QLatin1String("ftp") && scheme != QLatin1String("ftps") && scheme != QLatin1String("sftp")))
+    if (!url.isValid() || url.host().isEmpty()
+        || (scheme != QLatin1String("ftp") && scheme != QLatin1String("ftps") && scheme != QLatin1String("sftp")))
         return QStringLiteral("Endereço de envio inválido (ftp://, ftps:// ou sftp://): %1")
             .arg(hidePassword(url.toDisplayString(QUrl::RemoveUserInfo), s.password));
     url.setUserInfo(QString()); // the account goes apart, never in the address
@@ -150,8 +151,8 @@ QString ftpUpload(const FtpSettings &s, const QString &localFile, const QString 
     const QByteArray user = s.user.toUtf8();
     const QByteArray password = s.password.toUtf8();
     const QByteArray ca = QFile::encodeName(s.caFile);
-    const QByteArray known =
-        QFile::encodeName(s.knownHosts.isEmpty() ? QDir::homePath() + QStringLiteral("/.ssh/known_hosts") : s.knownHosts);
+    const QByteArray known = QFile::encodeName(
+        s.knownHosts.isEmpty() ? QDir::homePath() + QStringLiteral("/.ssh/known_hosts") : s.knownHosts);
     CURLcode set = CURLE_OK;
     const auto opt = [&](CURLoption o, auto v) {
         if (set == CURLE_OK)

@@ -5,6 +5,7 @@
 // December. One transaction: the opening is written whole or not at all.
 
 #include "data/Dataset.h"
+#include "payments/core/YearOpeningRules.h"
 
 #include <QString>
 
@@ -12,7 +13,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payments {
 
@@ -23,9 +24,6 @@ inline const QString kStepParGer = QStringLiteral("Abertura Parâmetros Gerais e
 inline const QString kStepLetterhead = QStringLiteral("Abertura Logotipo em Curso ...");
 inline const QString kStepCostCentres = QStringLiteral("Abertura de C.Custo em Curso ...");
 inline const QString kStepSituations = QStringLiteral("Abertura Situação na Empresa em Curso ...");
-
-// "2024" -> "2025"; empty for a year that is not a number.
-QString nextYear(const QString &workingYear);
 
 struct YearOpeningSteps
 {

@@ -1,15 +1,23 @@
-#include "payments/ChequeText.h"
+#include "payments/core/ChequeText.h"
 
 namespace zz::payments {
 
 namespace {
 const char *const kUnits[] = {"", "UM ", "DOIS ", "TRÊS ", "QUATRO ", "CINCO ", "SEIS ", "SETE ", "OITO ", "NOVE "};
-const char *const kTeens[] = {"", "ONZE ", "DOZE ", "TREZE ", "CATORZE ", "QUINZE ", "DEZASSEIS ", "DEZASSETE ",
-                              "DEZOITO ", "DEZANOVE "};
-const char *const kTens[] = {"", "DEZ ", "VINTE ", "TRINTA ", "QUARENTA ", "CINQUENTA ", "SESSENTA ", "SETENTA ",
-                             "OITENTA ", "NOVENTA "};
-const char *const kHundreds[] = {"", "CEM ", "DUZENTOS ", "TREZENTOS ", "QUATROCENTOS ", "QUINHENTOS ", "SEISCENTOS ",
-                                 "SETECENTOS ", "OITOCENTOS ", "NOVECENTOS "};
+const char *const kTeens[] = {"",        "ONZE ",      "DOZE ",      "TREZE ",   "CATORZE ",
+                              "QUINZE ", "DEZASSEIS ", "DEZASSETE ", "DEZOITO ", "DEZANOVE "};
+const char *const kTens[] = {"",           "DEZ ",      "VINTE ",   "TRINTA ",  "QUARENTA ",
+                             "CINQUENTA ", "SESSENTA ", "SETENTA ", "OITENTA ", "NOVENTA "};
+const char *const kHundreds[] = {"",
+                                 "CEM ",
+                                 "DUZENTOS ",
+                                 "TREZENTOS ",
+                                 "QUATROCENTOS ",
+                                 "QUINHENTOS ",
+                                 "SEISCENTOS ",
+                                 "SETECENTOS ",
+                                 "OITOCENTOS ",
+                                 "NOVECENTOS "};
 
 QString U(int n) { return QString::fromUtf8(kUnits[n]); }
 QString H(int n) { return QString::fromUtf8(kHundreds[n]); }
@@ -160,7 +168,8 @@ ChequeBoxes chequeBoxes(qint64 cents, const QDate &date)
         const int L = static_cast<int>(digits.size());
         if (L <= 8) {
             for (int i = 0; i < 8; ++i)
-                b.integer[static_cast<std::size_t>(i)] = i < 8 - L ? QStringLiteral("-") : QString(digits.at(i - (8 - L)));
+                b.integer[static_cast<std::size_t>(i)] =
+                    i < 8 - L ? QStringLiteral("-") : QString(digits.at(i - (8 - L)));
         }
         const int c = static_cast<int>(cents % 100);
         b.cents = {QString::number(c / 10), QString::number(c % 10)};

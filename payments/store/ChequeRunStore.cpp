@@ -1,4 +1,4 @@
-#include "payments/ChequeRun.h"
+#include "payments/store/ChequeRunStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
@@ -12,11 +12,11 @@ namespace zz::payments {
 
 QString chequeSelectSql(bool withNumbered)
 {
-    QString sql = QStringLiteral(
-        "SELECT R.*, F.NOME AS FUNCNOME FROM RECIBOMAS R LEFT JOIN FUNC F ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO "
-        "WHERE R.ANO = :WAno AND R.MES = :WMes AND R.ESTNRO BETWEEN :WEstabel1 AND :WEstabel2 "
-        "AND R.FUNCNRO BETWEEN :WFunc1 AND :WFunc2 AND R.DATA BETWEEN :WData1 AND :WData2 "
-        "AND R.FECHADO = 'S' AND R.FORMAPAG = 'C'");
+    QString sql = QStringLiteral("SELECT R.*, F.NOME AS FUNCNOME FROM RECIBOMAS R LEFT JOIN FUNC F ON F.ESTABEL = "
+                                 "R.ESTNRO AND F.CODIGO = R.FUNCNRO "
+                                 "WHERE R.ANO = :WAno AND R.MES = :WMes AND R.ESTNRO BETWEEN :WEstabel1 AND :WEstabel2 "
+                                 "AND R.FUNCNRO BETWEEN :WFunc1 AND :WFunc2 AND R.DATA BETWEEN :WData1 AND :WData2 "
+                                 "AND R.FECHADO = 'S' AND R.FORMAPAG = 'C'");
     if (!withNumbered)
         sql += QStringLiteral(" AND R.CHEQIMPR = 'N'");
     return sql + QStringLiteral(" ORDER BY R.DATA, R.ESTNRO, R.FUNCNRO");
@@ -24,7 +24,7 @@ QString chequeSelectSql(bool withNumbered)
 
 QVariantMap chequeSelectParams(const ChequeSelection &sel)
 {
-    return {{QStringLiteral("WAno"), sel.year},         {QStringLiteral("WMes"), sel.month},
+    return {{QStringLiteral("WAno"), sel.year},          {QStringLiteral("WMes"), sel.month},
             {QStringLiteral("WEstabel1"), sel.estabel1}, {QStringLiteral("WEstabel2"), sel.estabel2},
             {QStringLiteral("WFunc1"), sel.func1},       {QStringLiteral("WFunc2"), sel.func2},
             {QStringLiteral("WData1"), sel.data1},       {QStringLiteral("WData2"), sel.data2}};
@@ -34,42 +34,6 @@ std::unique_ptr<report::SqlRowSource> readChequeReceipts(Database &db, const Che
 {
     return std::make_unique<report::SqlRowSource>(
         db.queryNamed(chequeSelectSql(withNumbered || sel.reprint), chequeSelectParams(sel)));
-}
-
-QString checkNextCheque(const QString &text)
-{
-    if (text.trimmed().size() > 9)
-        return QStringLiteral("Não pode exceder os 9 números ...");
-    return QString();
-}
-
-QList<ChequeSheet> layoutSheets(const QList<int> &recNros, const QString &startPosition)
-{
-    QList<ChequeSheet> sheets;
-    ChequeSheet cur;
-    int position = 0;
-    int sheet = 0;
-    for (int rec : recNros) {
-        if (sheet == 0)
-            sheet = 1;
-        ++position;
-        cur.pagNro = sheet;
-        cur.aviso[static_cast<std::size_t>(position - 1)] = rec;
-        // A partly used first sheet: its free slots come first on the paper.
-        if (sheet == 1
-            && ((position == 1 && startPosition == QLatin1String("3"))
-                || (position == 2 && startPosition == QLatin1String("2"))))
-            position = 3;
-        if (position == 3) {
-            sheets << cur;
-            cur = ChequeSheet{};
-            position = 0;
-            ++sheet;
-        }
-    }
-    if (position > 0)
-        sheets << cur;
-    return sheets;
 }
 
 NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Progress &progress)
@@ -140,8 +104,8 @@ NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Pr
     if (res.sheets.isEmpty())
         res.notice = kMsgNoChequesLeft;
     WorkRows sheets{QStringLiteral("CHEQIMPR"),
-                    {QStringLiteral("CHQNRO"), QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"), QStringLiteral("AVISO2"),
-                     QStringLiteral("AVISO3")},
+                    {QStringLiteral("CHQNRO"), QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"),
+                     QStringLiteral("AVISO2"), QStringLiteral("AVISO3")},
                     {}};
     sheets.rows.reserve(static_cast<std::size_t>(res.sheets.size()));
     for (const ChequeSheet &s : res.sheets)
@@ -181,8 +145,8 @@ ChequePrint readChequePrint(Database &db, const ChequeSelection &sel, const QStr
         l.cents = Money::toUnits(r.value(QStringLiteral("VALLIQUIDO")).toDouble(), 2);
         p.receipts.insert(l.recNro, l);
     }
-    QSqlQuery g = db.query(QStringLiteral("SELECT LOCEMICHQ, LEFTMARG, TOPMARG FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                           {sel.year});
+    QSqlQuery g = db.query(
+        QStringLiteral("SELECT LOCEMICHQ, LEFTMARG, TOPMARG FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {sel.year});
     if (g.next()) {
         p.local = g.value(0).toString();
         if (!g.value(1).isNull())

@@ -5,7 +5,9 @@
 // bank, digested into TRANSF_HASH and booked in TRANSFBNC, all or nothing.
 // A plain routine: the transfer window and the benchmark call it.
 
-#include "payments/PayList.h"
+#include "payments/core/SepaText.h"
+#include "payments/store/PayListStore.h"
+#include "payments/store/SepaMessageStore.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -13,7 +15,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payments {
 
@@ -21,18 +23,18 @@ struct SepaRequest
 {
     PayListRequest list;
     QDate dataValor;
-    QString util;          // the clerk booked in TRANSFBNC
-    QString initiatorId;   // the installation's 11 digits
-    QDateTime created;     // CreDtTm
-    QString folder;        // the interfaces folder, already mapped onto the root
+    QString util;        // the clerk booked in TRANSFBNC
+    QString initiatorId; // the installation's 11 digits
+    QDateTime created;   // CreDtTm
+    QString folder;      // the interfaces folder, already mapped onto the root
 };
 
 struct SepaResult
 {
-    QString error;         // the stopping message; empty when the message was saved
-    QString fileName;      // PT02_PAYROLL_<estab>_<yyyymmdd>.XML
+    QString error;    // the stopping message; empty when the message was saved
+    QString fileName; // PT02_PAYROLL_<estab>_<yyyymmdd>.XML
     QString path;
-    int number = 0;        // MsgId
+    int number = 0; // MsgId
     int transactions = 0;
     QString digest;
     QList<LeftOut> leftOut;
@@ -47,17 +49,8 @@ QString interfacesFolder();
 // Empty, with the refusal in *error, when missing or not 11 digits.
 QString sepaInitiatorId(QString *error);
 
-// The paying bank's identifiers for the message: NIB, IBAN, BIC and BBAN present, the BIC
-// of 8 or 11 characters, the IBAN's check digits right. The refusal, or an empty text.
-QString checkSepaBank(Database &db, int banco);
-
-// Text cleaning of names and addresses: the table's characters replaced, others kept.
-QString strReplace(const QString &text);
-// An amount with "." and no trailing zeros: 1250, 987.65, 1234.5.
-QString sepaAmount(double value);
-// "PT02-<year>-<month>-KTAV <func>" for establishment 1, "-KDUR " for the others.
-QString endToEndId(const QString &year, int month, int estabel, int funcNro);
-
+// Checks the request, then in one transaction draws the number, rebuilds the list, writes
+// the message beside its name, books it and puts it in place.
 SepaResult writeSepaMessage(Database &db, const SepaRequest &rq, const Progress &progress = {});
 
 } // namespace zz::payments

@@ -1,4 +1,4 @@
-#include "payments/YearOpening.h"
+#include "payments/store/YearOpeningStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
@@ -34,8 +34,8 @@ const QStringList &copiedParGer()
         QStringList c;
         c << numbered(QStringLiteral("MAPCXAVIA%1"), 1, 8) << numbered(QStringLiteral("RECIBOVIA%1"), 1, 8)
           << numbered(QStringLiteral("TRFBANCVIA%1"), 1, 8) << numbered(QStringLiteral("CUSTOMIZE%1"), 1, 5);
-        for (const char *n : {"PATHINFFUNC", "PATHFOTO", "FICHBANCO", "LOCEMICHQ", "MODRECIBO", "PATHCXAPREV",
-                              "PATHQUAPESSOAL"})
+        for (const char *n :
+             {"PATHINFFUNC", "PATHFOTO", "FICHBANCO", "LOCEMICHQ", "MODRECIBO", "PATHCXAPREV", "PATHQUAPESSOAL"})
             c << QString::fromLatin1(n);
         for (int p = 1; p <= 5; ++p)
             for (const char *n : {"DATA1", "DATA2", "DUODECIM", "DATAPROC", "DIASUTEIS"})
@@ -67,8 +67,8 @@ const QStringList &emptiedParGer()
     return cols;
 }
 
-const QStringList kCentreColumns{QStringLiteral("DESIGN"), QStringLiteral("TIPO"),   QStringLiteral("SECTOR"),
-                                 QStringLiteral("DEPART"), QStringLiteral("GRAU"),   QStringLiteral("INTEGRA")};
+const QStringList kCentreColumns{QStringLiteral("DESIGN"), QStringLiteral("TIPO"), QStringLiteral("SECTOR"),
+                                 QStringLiteral("DEPART"), QStringLiteral("GRAU"), QStringLiteral("INTEGRA")};
 
 // One row read whole: upper-case column -> value; empty when there is none.
 QVariantMap readRow(Database &db, const QString &sql, const QVariantList &values)
@@ -155,7 +155,8 @@ public:
         }
         int written = 0;
         for (int i = 0; i < count; ++i)
-            if (write(kind(i), [&] { statements(i); }, [&]() -> Dataset & { return shownRow(i); }))
+            if (write(
+                    kind(i), [&] { statements(i); }, [&]() -> Dataset & { return shownRow(i); }))
                 ++written;
         return written;
     }
@@ -201,15 +202,6 @@ void say(const YearOpeningSteps &steps, const QString &text)
 
 } // namespace
 
-QString nextYear(const QString &workingYear)
-{
-    bool ok = false;
-    const int y = workingYear.trimmed().toInt(&ok);
-    if (!ok || y <= 0 || y >= 9999)
-        return QString();
-    return QStringLiteral("%1").arg(y + 1, 4, 10, QLatin1Char('0'));
-}
-
 YearOpening openNextYear(Database &company, const QString &workingYear, const YearOpeningSteps &steps)
 {
     YearOpening r;
@@ -231,7 +223,8 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
     bool writeObs = false;
     bool obsExists = false;
     if (!r.letterheadMissing) {
-        obsExists = company.scalar(QStringLiteral("SELECT count(*) FROM PARGEROBS WHERE ANO = ?"), {newYear}).toInt() > 0;
+        obsExists =
+            company.scalar(QStringLiteral("SELECT count(*) FROM PARGEROBS WHERE ANO = ?"), {newYear}).toInt() > 0;
         writeObs = !obsExists || (steps.confirm && steps.confirm(kMsgRewriteLetterhead));
     }
 
@@ -263,8 +256,7 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
                     },
                     [&]() -> Dataset & {
                         shown = shownRow(company, QStringLiteral("NEWPARGER"), QStringLiteral("PARGER"),
-                                         {QStringLiteral("ANO"), QStringLiteral("REGISTO")},
-                                         {newYear, 1}, row,
+                                         {QStringLiteral("ANO"), QStringLiteral("REGISTO")}, {newYear, 1}, row,
                                          UpdateKind::Insert);
                         return *shown;
                     }))
@@ -288,8 +280,7 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
                     },
                     [&]() -> Dataset & {
                         shown = shownRow(company, QStringLiteral("NEWPARGEROBS"), QStringLiteral("PARGEROBS"),
-                                         {QStringLiteral("ANO")}, {newYear}, row,
-                                         UpdateKind::Insert);
+                                         {QStringLiteral("ANO")}, {newYear}, row, UpdateKind::Insert);
                         return *shown;
                     }))
                 r.letterhead = 1;
@@ -303,16 +294,18 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
             QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO FROM CCUSTO WHERE ANO = ?"), {newYear});
             while (q.next())
                 existing.insert(q.value(0).toString());
-            QSqlQuery update = company.prepare(QStringLiteral("UPDATE CCUSTO SET DESIGN = ?, TIPO = ?, SECTOR = ?, "
-                                                              "DEPART = ?, GRAU = ?, INTEGRA = ? WHERE ANO = ? AND CODIGO = ?"));
+            QSqlQuery update =
+                company.prepare(QStringLiteral("UPDATE CCUSTO SET DESIGN = ?, TIPO = ?, SECTOR = ?, "
+                                               "DEPART = ?, GRAU = ?, INTEGRA = ? WHERE ANO = ? AND CODIGO = ?"));
             QSqlQuery insert = company.prepare(QStringLiteral("INSERT INTO CCUSTO (DESIGN, TIPO, SECTOR, DEPART, GRAU, "
                                                               "INTEGRA, ANO, CODIGO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
             // Read whole first: PostgreSQL drops a result still being read when another statement runs.
             std::vector<RowValues> source;
             {
-                QSqlQuery src = company.query(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA "
-                                                             "FROM CCUSTO WHERE ANO = ? ORDER BY CODIGO"),
-                                              {workingYear});
+                QSqlQuery src =
+                    company.query(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA "
+                                                 "FROM CCUSTO WHERE ANO = ? ORDER BY CODIGO"),
+                                  {workingYear});
                 while (src.next()) {
                     RowValues row;
                     for (int i = 0; i < kCentreColumns.size(); ++i)
@@ -322,7 +315,9 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
                     source.push_back(std::move(row));
                 }
             }
-            auto found = [&](int i) { return existing.count(source[static_cast<size_t>(i)].values.last().toString()) > 0; };
+            auto found = [&](int i) {
+                return existing.count(source[static_cast<size_t>(i)].values.last().toString()) > 0;
+            };
             auto kind = [&](int i) { return found(i) ? UpdateKind::Modify : UpdateKind::Insert; };
             std::unique_ptr<Dataset> shown;
             r.costCentres = writer.writeAll(
@@ -338,8 +333,9 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
                     }
                     const KeyedUpdate::Written w = rows.finish();
                     if (w.updated + w.inserted != static_cast<int>(source.size()))
-                        throw DbError(QStringLiteral("Os centros de custo de %1 não foram todos gravados.").arg(newYear),
-                                      QStringLiteral("CCUSTO"));
+                        throw DbError(
+                            QStringLiteral("Os centros de custo de %1 não foram todos gravados.").arg(newYear),
+                            QStringLiteral("CCUSTO"));
                 },
                 [&](int i) {
                     const RowValues &row = source[static_cast<size_t>(i)];
@@ -353,8 +349,8 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
                 [&](int i) -> Dataset & {
                     const RowValues &row = source[static_cast<size_t>(i)];
                     shown = shownRow(company, QStringLiteral("NEWCCUSTO"), QStringLiteral("CCUSTO"),
-                                     {QStringLiteral("ANO"), QStringLiteral("CODIGO")}, {newYear, row.values.last()}, row,
-                                     kind(i));
+                                     {QStringLiteral("ANO"), QStringLiteral("CODIGO")}, {newYear, row.values.last()},
+                                     row, kind(i));
                     return *shown;
                 });
         }
@@ -376,14 +372,17 @@ YearOpening openNextYear(Database &company, const QString &workingYear, const Ye
             {workingYear, newYear, workingYear});
         const bool complete = c.next() && c.value(1).toLongLong() == 12 * c.value(0).toLongLong();
         c.finish();
-        r.situations = complete ? 0 : company.exec(
-            QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
-                           "SELECT D.ESTABEL, D.CODIGO, N.ANO, M.MES, D.SITEMPR, D.ACTUAL "
-                           "FROM FUNCSITEMPR D, (%1) M, (SELECT CAST(? AS VARCHAR(4)) AS ANO) N "
-                           "WHERE D.ANO = ? AND D.MES = 12 AND NOT EXISTS (SELECT 1 FROM FUNCSITEMPR X "
-                           "WHERE X.ESTABEL = D.ESTABEL AND X.CODIGO = D.CODIGO AND X.ANO = N.ANO AND X.MES = M.MES)")
-                .arg(months.join(QStringLiteral(" UNION ALL "))),
-            {newYear, workingYear});
+        r.situations =
+            complete ? 0
+                     : company.exec(
+                         QStringLiteral(
+                             "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                             "SELECT D.ESTABEL, D.CODIGO, N.ANO, M.MES, D.SITEMPR, D.ACTUAL "
+                             "FROM FUNCSITEMPR D, (%1) M, (SELECT CAST(? AS VARCHAR(4)) AS ANO) N "
+                             "WHERE D.ANO = ? AND D.MES = 12 AND NOT EXISTS (SELECT 1 FROM FUNCSITEMPR X "
+                             "WHERE X.ESTABEL = D.ESTABEL AND X.CODIGO = D.CODIGO AND X.ANO = N.ANO AND X.MES = M.MES)")
+                             .arg(months.join(QStringLiteral(" UNION ALL "))),
+                         {newYear, workingYear});
 
         t.commit();
     } catch (const UpdateAborted &) {

@@ -4,21 +4,21 @@
 // first blank form, the stamp of bank, number and date, and the layout of the receipts
 // three to a sheet in the user's CHEQIMPR rows that the cheque report prints.
 
+#include "payments/core/ChequeLayout.h"
 #include "platform/report/RowSource.h"
 
 #include <QDate>
 #include <QHash>
 #include <QList>
-#include <QVariantMap>
 #include <QString>
+#include <QVariantMap>
 
-#include <array>
 #include <functional>
 #include <memory>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payments {
 
@@ -39,25 +39,16 @@ struct ChequeSelection
 QString chequeSelectSql(bool withNumbered);
 QVariantMap chequeSelectParams(const ChequeSelection &sel);
 std::unique_ptr<report::SqlRowSource> readChequeReceipts(Database &db, const ChequeSelection &sel,
-                                                          bool withNumbered = false);
-
-// "Não pode exceder os 9 números ..." for a next-cheque text longer than 9 characters.
-QString checkNextCheque(const QString &text);
+                                                         bool withNumbered = false);
 
 struct NumberingRequest
 {
     ChequeSelection selection;
     int banco = 0;
     QDate dataCheque;
-    qint64 nextCheque = 0;  // 0 numbers nothing: the cheques print with their stored numbers
-    QString startPosition;  // "1", "2" or "3": where the first sheet starts
+    qint64 nextCheque = 0; // 0 numbers nothing: the cheques print with their stored numbers
+    QString startPosition; // "1", "2" or "3": where the first sheet starts
     QString util;
-};
-
-struct ChequeSheet
-{
-    int pagNro = 0;
-    std::array<int, 3> aviso{};
 };
 
 // Said when the selection, read again under the lock, holds no cheque to issue: another
@@ -67,12 +58,12 @@ inline const QString kMsgNoChequesLeft =
 
 struct NumberingResult
 {
-    QString error;           // the stopping message; nothing stamped or laid out then
-    int numbered = 0;        // receipts stamped
-    qint64 nextCheque = 0;   // the next unused number, for the field
-    QString label;           // CHQNRO of the sheets
+    QString error;         // the stopping message; nothing stamped or laid out then
+    int numbered = 0;      // receipts stamped
+    qint64 nextCheque = 0; // the next unused number, for the field
+    QString label;         // CHQNRO of the sheets
     QList<ChequeSheet> sheets;
-    QString notice;          // kMsgNoChequesLeft when no sheet was laid out
+    QString notice; // kMsgNoChequesLeft when no sheet was laid out
     bool ok() const { return error.isEmpty(); }
 };
 
@@ -87,15 +78,12 @@ NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Pr
 // The user's sheet rows go once the preview has closed.
 void deleteChequeSheets(Database &db, const QString &util);
 
-// The sheet a start position and the receipts give: pure, for the layout's rules.
-QList<ChequeSheet> layoutSheets(const QList<int> &recNros, const QString &startPosition);
-
 // One cheque as the report prints it.
 struct ChequeLine
 {
     int recNro = 0;
     int funcNro = 0;
-    QString payee;          // empty when the employee is missing
+    QString payee; // empty when the employee is missing
     qint64 cents = 0;
 };
 
@@ -103,10 +91,10 @@ struct ChequePrint
 {
     QList<ChequeSheet> sheets; // the user's CHEQIMPR rows in order
     QHash<int, ChequeLine> receipts;
-    QString local;             // PARGER.LOCEMICHQ
+    QString local; // PARGER.LOCEMICHQ
     QDate dataCheque;
     double leftMargin = 16, topMargin = 0;
-    QStringList missing;       // "Funcionário Inexistente : n" of the payees not found
+    QStringList missing; // "Funcionário Inexistente : n" of the payees not found
 };
 
 ChequePrint readChequePrint(Database &db, const ChequeSelection &sel, const QString &util, const QDate &dataCheque);

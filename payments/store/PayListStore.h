@@ -4,6 +4,7 @@
 // and PAGAMDET rebuilt from the closed receipts of the open month, and what their report
 // reads. Plain routines: the list windows, the bank files and the benchmarks call them.
 
+#include "payments/core/PayListRules.h"
 #include "platform/report/RowSource.h"
 
 #include <QDate>
@@ -15,37 +16,25 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payments {
-
-enum class PayType { Transfer, Cash };
-QString payTypeCode(PayType t); // "T" or "D"
 
 struct PayListRequest
 {
     PayType type = PayType::Transfer;
-    QString year;      // working year, the ANO of the rows
+    QString year; // working year, the ANO of the rows
     int month = 0;
     int estabel = 0;
-    int banco = 0;     // the paying bank; transfer only
-    QDate dataProc;    // processing date of the receipts
-};
-
-// A receipt the list passed over because its employee is now paid another way.
-struct LeftOut
-{
-    int recNro = 0;
-    int funcNro = 0;
-    QString receiptMethod;
-    QString employeeMethod;
+    int banco = 0;  // the paying bank; transfer only
+    QDate dataProc; // processing date of the receipts
 };
 
 struct PayListResult
 {
-    QString error;          // the stopping message; empty when the list was built
-    int receipts = 0;       // receipts selected
-    int written = 0;        // employees written
+    QString error;    // the stopping message; empty when the list was built
+    int receipts = 0; // receipts selected
+    int written = 0;  // employees written
     double total = 0;
     QList<LeftOut> leftOut;
     bool ok() const { return error.isEmpty(); }
@@ -54,7 +43,6 @@ struct PayListResult
 using Progress = std::function<void(int percent)>;
 
 // Field checks of the list windows; each returns the refusal or an empty text.
-QString checkMonth(int month, int openMonth);   // "Mês Inválido" / "Este Mês já foi Encerrado"
 QString checkEstablishment(Database &db, const QString &text);
 QString checkBank(Database &db, const QString &text);
 // PARGER.ULTMES of the year; 0 without the year's row.
@@ -65,9 +53,6 @@ int openMonth(Database &db, const QString &year);
 // Runs in the caller's open transaction (under a savepoint) or in its own; a run that
 // stops leaves the period's previous list as it was.
 PayListResult rebuildPayList(Database &db, const PayListRequest &rq, const Progress &progress = {});
-
-// The message naming the receipts left out for the payment method; empty when none.
-QString leftOutMessage(const QList<LeftOut> &leftOut);
 
 // What the list's report prints.
 struct PayListPrint
@@ -81,7 +66,7 @@ struct PayListPrint
     // PAGAMDET rows of the period: ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, FUNCNOME, NIB, VALOR.
     std::unique_ptr<report::VectorRowSource> lines;
     QString estabNome;
-    QString locality;   // CODPOSTAL.DESIGNACAO of the establishment's postal code
+    QString locality; // CODPOSTAL.DESIGNACAO of the establishment's postal code
     QString bancoNome, bancoAgencia, bancoNib;
     QString companyName;
 };

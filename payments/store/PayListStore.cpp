@@ -1,4 +1,4 @@
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
@@ -16,9 +16,6 @@ namespace zz::payments {
 using report::VectorRowSource;
 
 namespace {
-
-const QString kMsgMesInvalido = QStringLiteral("Mês Inválido");
-const QString kMsgMesEncerrado = QStringLiteral("Este Mês já foi Encerrado");
 
 // One employee the list pays.
 struct Paid
@@ -140,8 +137,9 @@ Selection select(Database &db, const PayListRequest &rq, const Progress &progres
 void writeList(Database &db, const PayListRequest &rq, const QString &tipo, const QList<Paid> &paid)
 {
     const bool transfer = rq.type == PayType::Transfer;
-    const QString detColumns = transfer ? QStringLiteral("ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, NIB, FUNCNOME, VALOR")
-                                        : QStringLiteral("ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, FUNCNOME, VALOR");
+    const QString detColumns = transfer
+                                   ? QStringLiteral("ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, NIB, FUNCNOME, VALOR")
+                                   : QStringLiteral("ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL, FUNCNOME, VALOR");
     const QString masColumns = QStringLiteral("ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, VALOR");
     if (sqlite3 *h = sqliteHandle(db)) {
         SqliteStatement det(h, QStringLiteral("INSERT INTO PAGAMDET (%1) VALUES (?, ?, ?, ?, ?, 1, ?, ?%2)")
@@ -188,22 +186,11 @@ void writeList(Database &db, const PayListRequest &rq, const QString &tipo, cons
 
 } // namespace
 
-QString payTypeCode(PayType t) { return t == PayType::Transfer ? QStringLiteral("T") : QStringLiteral("D"); }
-
 QString monthName(int month) { return Format::monthName(month); }
 
 int openMonth(Database &db, const QString &year)
 {
     return db.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year}).toInt();
-}
-
-QString checkMonth(int month, int open)
-{
-    if (month < 1 || month > 12)
-        return kMsgMesInvalido;
-    if (month != open)
-        return kMsgMesEncerrado;
-    return QString();
 }
 
 QString checkEstablishment(Database &db, const QString &text)
@@ -278,20 +265,6 @@ PayListResult rebuildPayList(Database &db, const PayListRequest &rq, const Progr
     return res;
 }
 
-QString leftOutMessage(const QList<LeftOut> &leftOut)
-{
-    if (leftOut.isEmpty())
-        return QString();
-    QStringList lines{QStringLiteral("Recibos não incluídos (forma de pagamento alterada no funcionário) :")};
-    for (const LeftOut &l : leftOut) {
-        lines << QStringLiteral("Func.Nº : %1  Recibo Nº : %2  Forma Pag. Recibo : %3  Forma Pag. Funcionário : %4")
-                     .arg(l.funcNro)
-                     .arg(l.recNro)
-                     .arg(l.receiptMethod, l.employeeMethod.isEmpty() ? QStringLiteral("-") : l.employeeMethod);
-    }
-    return lines.join(QLatin1Char('\n'));
-}
-
 PayListPrint buildPayListPrint(Database &db, const PayListRequest &rq, const QString &util, bool alphabetical,
                                const QDate &dataValor, const Progress &progress)
 {
@@ -299,13 +272,12 @@ PayListPrint buildPayListPrint(Database &db, const PayListRequest &rq, const QSt
     out.request = rq;
     out.alphabetical = alphabetical;
     out.dataValor = dataValor;
-    out.copies = std::make_unique<VectorRowSource>(
-        QStringList{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("TIPOPAG"),
-                    QStringLiteral("VIA")});
-    out.lines = std::make_unique<VectorRowSource>(
-        QStringList{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("TIPOPAG"),
-                    QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"), QStringLiteral("NIB"),
-                    QStringLiteral("VALOR")});
+    out.copies = std::make_unique<VectorRowSource>(QStringList{QStringLiteral("ANO"), QStringLiteral("MES"),
+                                                               QStringLiteral("ESTABEL"), QStringLiteral("TIPOPAG"),
+                                                               QStringLiteral("VIA")});
+    out.lines = std::make_unique<VectorRowSource>(QStringList{
+        QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("TIPOPAG"),
+        QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"), QStringLiteral("NIB"), QStringLiteral("VALOR")});
 
     // The list has no user key: the rebuild and the print's reads go in one transaction, so
     // a second clerk's run of the same period cannot change it under this print.
@@ -318,8 +290,9 @@ PayListPrint buildPayListPrint(Database &db, const PayListRequest &rq, const QSt
     const QString tipo = payTypeCode(rq.type);
     db.exec(QStringLiteral("DELETE FROM PAGAMIMPR WHERE TIPOPAG = ? AND UTIL = ?"), {tipo, util});
     if (out.result.receipts > 0) {
-        db.exec(QStringLiteral("INSERT INTO PAGAMIMPR (ANO, MES, ESTABEL, TIPOPAG, UTIL, VIA) VALUES (?, ?, ?, ?, ?, ?)"),
-                {rq.year, rq.month, rq.estabel, tipo, util, QStringLiteral("Original")});
+        db.exec(
+            QStringLiteral("INSERT INTO PAGAMIMPR (ANO, MES, ESTABEL, TIPOPAG, UTIL, VIA) VALUES (?, ?, ?, ?, ?, ?)"),
+            {rq.year, rq.month, rq.estabel, tipo, util, QStringLiteral("Original")});
     }
     QSqlQuery c = db.query(QStringLiteral("SELECT ANO, MES, ESTABEL, TIPOPAG, VIA FROM PAGAMIMPR WHERE ANO = ? AND "
                                           "MES = ? AND TIPOPAG = ? AND UTIL = ? ORDER BY VIA"),
@@ -328,17 +301,19 @@ PayListPrint buildPayListPrint(Database &db, const PayListRequest &rq, const QSt
         out.copies->addRow({c.value(0).toString(), c.value(1).toInt(), c.value(2).toInt(), c.value(3).toString(),
                             c.value(4).toString()});
     const QString order = alphabetical && rq.type == PayType::Transfer ? QStringLiteral("FUNCNOME, DETAIL")
-                                                                      : QStringLiteral("FUNCNRO, DETAIL");
-    QSqlQuery d = db.query(QStringLiteral("SELECT ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, FUNCNOME, NIB, VALOR FROM PAGAMDET "
-                                          "WHERE ANO = ? AND MES = ? AND ESTABEL = ? AND TIPOPAG = ? ORDER BY ")
-                               + order,
-                           {rq.year, rq.month, rq.estabel, tipo});
+                                                                       : QStringLiteral("FUNCNRO, DETAIL");
+    QSqlQuery d =
+        db.query(QStringLiteral("SELECT ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, FUNCNOME, NIB, VALOR FROM PAGAMDET "
+                                "WHERE ANO = ? AND MES = ? AND ESTABEL = ? AND TIPOPAG = ? ORDER BY ")
+                     + order,
+                 {rq.year, rq.month, rq.estabel, tipo});
     while (d.next())
         out.lines->addRow({d.value(0).toString(), d.value(1).toInt(), d.value(2).toInt(), d.value(3).toString(),
                            d.value(4).toInt(), d.value(5).toString(), d.value(6).toString(), d.value(7).toDouble()});
-    QSqlQuery e = db.query(QStringLiteral("SELECT E.NOME, P.DESIGNACAO FROM ESTABEL E LEFT JOIN SQSSALSTANDARD.CODPOSTAL P "
-                                          "ON P.CODIGO = E.CODPOSTAL WHERE E.CODIGO = ?"),
-                           {rq.estabel});
+    QSqlQuery e =
+        db.query(QStringLiteral("SELECT E.NOME, P.DESIGNACAO FROM ESTABEL E LEFT JOIN SQSSALSTANDARD.CODPOSTAL P "
+                                "ON P.CODIGO = E.CODPOSTAL WHERE E.CODIGO = ?"),
+                 {rq.estabel});
     if (e.next()) {
         out.estabNome = e.value(0).toString();
         out.locality = e.value(1).toString();

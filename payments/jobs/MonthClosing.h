@@ -4,13 +4,15 @@
 // December. Only ULTMES is written, and only while it still holds the month the clerk
 // saw, so a closing made meanwhile elsewhere is refused instead of being closed twice.
 
+#include "payments/store/MonthClosingStore.h"
+
 #include <QString>
 
 #include <functional>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payments {
 
@@ -18,14 +20,6 @@ inline const QString kMsgMonthClosed = QStringLiteral("MÊS ENCERRADO, Prima Qua
 inline const QString kMsgClosedElsewhere = QStringLiteral("O Mês já foi encerrado por outro utilizador");
 inline const QString kMsgOpenReceipts = QStringLiteral("Existem Recibos por Fechar no Mês !!! Mês não Encerrado");
 inline const QString kMsgPendingMovements = QStringLiteral("Existem Movimentos por Processar no Mês !!! Encerrar ?");
-
-// The year's open month, or 0 when the year has no parameters row.
-int openMonthOf(Database &company, const QString &year);
-
-// Receipts of the month that the run left open (FECHADO other than "S").
-int openReceiptsOf(Database &company, const QString &year, int month);
-// Movements of the month no receipt has processed yet.
-int pendingMovementsOf(Database &company, const QString &year, int month);
 
 struct MonthClosing
 {

@@ -1,7 +1,8 @@
-#include "payments/SapPostingFile.h"
+#include "payments/jobs/SapPostingFile.h"
 
 #include "data/Database.h"
-#include "payments/FtpUpload.h"
+#include "payments/jobs/FtpUpload.h"
+#include "payments/store/SapPostingFileStore.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Money.h"
@@ -9,36 +10,12 @@
 #include "platform/Settings.h"
 
 #include <QDir>
-#include <QHash>
-#include <QSqlQuery>
 
 #include <optional>
-#include <vector>
 
 namespace zz::payments {
 
-using reports::kTotais;
-
 namespace {
-
-// One CCUSTODET row as the file reads it, with its transaction.
-struct DetRow
-{
-    int trsnro = 0;
-    QString designation;
-    QString tipo;
-    double valor = 0;
-    QString account;     // TRANS.CONTABCRE
-    QString subject;     // TRANS.MAPCXA_SN
-    QString family;      // TRANS.AGRUPATRANS
-};
-
-struct CentreRow
-{
-    QString code;
-    double otherDeductions = 0;
-    QString interface;
-};
 
 bool nonZero(double amount) { return Money::toUnits(amount, 2) != 0; }
 
@@ -46,7 +23,9 @@ class Writer
 {
 public:
     Writer(const QString &key, const QString &entity, QChar separator)
-        : m_key(key), m_entity(entity), m_separator(separator)
+        : m_key(key)
+        , m_entity(entity)
+        , m_separator(separator)
     {
     }
 
@@ -113,109 +92,32 @@ QChar sapDecimalSeparator(QString *error)
     return QChar();
 }
 
-QString sapEntity(int establishment) { return establishment == 1 ? QStringLiteral("KTAV") : QStringLiteral("KDUN"); }
-
-QString sapFileName(int establishment, const QDate &endDate, const QDateTime &written)
-{
-    return QStringLiteral("FIPY%1_%2_%3.out")
-        .arg(sapEntity(establishment))
-        .arg(endDate.day())
-        .arg(written.toString(QStringLiteral("yyyyMMddHHmmss")));
-}
-
-QString sapFileKey(int establishment, const QString &year, const QDate &endDate)
-{
-    return QStringLiteral("%1-%2-%3-%4 ")
-        .arg(sapEntity(establishment), year.trimmed())
-        .arg(endDate.month(), 2, 10, QLatin1Char('0'))
-        .arg(endDate.day(), 2, 10, QLatin1Char('0'));
-}
-
-QString sapAmountField(double amount, bool credit, QChar separator)
-{
-    qint64 cents = Money::toUnits(amount, 2);
-    // A negative amount is posted on the other side: the receiving side reads no minus
-    // inside the field.
-    if (cents < 0) {
-        cents = -cents;
-        credit = !credit;
-    }
-    const QString text =
-        QStringLiteral("%1%2%3").arg(cents / 100).arg(separator).arg(cents % 100, 2, 10, QLatin1Char('0'));
-    if (text.size() > 14)
-        return QString();
-    return (credit ? QStringLiteral("-") : QStringLiteral(" ")) + text.rightJustified(14, QLatin1Char('0'));
-}
-
 SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest &rq, const reports::SapTotals &totals)
 {
     const reports::ReceiptSelection &s = rq.selection;
     const QDate end = s.lastDate;
-    const QVariantList key{rq.user, s.year, s.month(), s.establishment};
-    const QString where = QStringLiteral("UTIL = ? AND ANO = ? AND MES = ? AND ESTABEL = ?");
-
     SapPostingResult res;
     res.fileName = sapFileName(s.establishment, end, rq.written);
     if (!QDir().mkpath(rq.folder))
         throw Error(QStringLiteral("Não foi possível criar a pasta %1").arg(rq.folder));
     res.path = safeJoin(rq.folder, res.fileName);
 
-    // The cost centres of the run that exist in the year, with their SAP code.
-    std::vector<CentreRow> centres;
-    {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT M.CCUSTO, M.OUTDEDUZ, C.INTERFACE FROM CCUSTOMAS M "
-                           "INNER JOIN CCUSTO C ON C.ANO = M.ANO AND C.CODIGO = M.CCUSTO "
-                           "WHERE M.UTIL = ? AND M.ANO = ? AND M.MES = ? AND M.ESTABEL = ? ORDER BY M.CCUSTO"),
-            key);
-        while (q.next())
-            centres.push_back({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toString().trimmed()});
-    }
-    // Their earnings and the deductions of transaction 311, with the transactions' data.
-    QHash<QString, std::vector<DetRow>> lines;
-    {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT D.CCUSTO, D.TRSNRO, D.TRSDES, D.TIPO, D.VALOR, T.CONTABCRE, T.MAPCXA_SN, T.AGRUPATRANS "
-                           "FROM CCUSTODET D INNER JOIN CCUSTO C ON C.ANO = D.ANO AND C.CODIGO = D.CCUSTO "
-                           "INNER JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                           "WHERE D.UTIL = ? AND D.ANO = ? AND D.MES = ? AND D.ESTABEL = ? "
-                           "AND (D.TIPO = 'A' OR (D.TIPO = 'D' AND D.TRSNRO = 311)) ORDER BY D.CCUSTO, D.TRSNRO"),
-            key);
-        while (q.next())
-            lines[q.value(0).toString()].push_back({q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
-                                                    q.value(4).toDouble(), q.value(5).toString().trimmed(),
-                                                    q.value(6).toString().trimmed(), q.value(7).toString().trimmed()});
-    }
-    // The company's sums: earnings and other deductions of the cost centres, and the
-    // taxes of the company total.
-    const double earnings =
-        company
-            .scalar(QStringLiteral("SELECT SUM(VALOR) FROM CCUSTODET WHERE %1 AND TIPO = 'A' AND CCUSTO <> ?").arg(where),
-                    key + QVariantList{kTotais})
-            .toDouble();
-    const double outDeduz =
-        company.scalar(QStringLiteral("SELECT SUM(OUTDEDUZ) FROM CCUSTOMAS WHERE %1 AND CCUSTO <> ?").arg(where),
-                       key + QVariantList{kTotais})
-            .toDouble();
+    // The run's cost centres, their postings and the company's sums, with the taxes of the
+    // company total by kind.
+    const SapPostingRows rows = readSapPostingRows(company, rq.user, s.year, s.month(), s.establishment);
+    const double earnings = rows.earnings;
+    const double outDeduz = rows.otherDeductions;
     double taxes = 0, socialSecurity = 0, irs = 0, irsExtra = 0, unionDues = 0;
-    {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT TRSNRO, VALOR FROM CCUSTODET WHERE %1 AND CCUSTO = ? AND TIPO = 'D' AND TRSNRO > 900")
-                .arg(where),
-            key + QVariantList{kTotais});
-        while (q.next()) {
-            const int n = q.value(0).toInt();
-            const double v = q.value(1).toDouble();
-            taxes += v;
-            if (n > 990 && n < 1001)
-                socialSecurity += v;
-            else if (n == 1010)
-                irs = v;
-            else if (n == 1011)
-                irsExtra = v;
-            else if (n == 1030)
-                unionDues = v;
-        }
+    for (const auto &[n, v] : rows.taxes) {
+        taxes += v;
+        if (n > 990 && n < 1001)
+            socialSecurity += v;
+        else if (n == 1010)
+            irs = v;
+        else if (n == 1011)
+            irsExtra = v;
+        else if (n == 1030)
+            unionDues = v;
     }
 
     const Writer w(sapFileKey(s.establishment, s.year, end), sapEntity(s.establishment), rq.decimalSeparator);
@@ -241,10 +143,10 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
     // The charges by kind and the other deductions of the file.
     double chargeOrdinary = 0, chargeCommissions = 0, chargeSF = 0, chargeSN = 0, chargeRT = 0;
     double otherDeductions = 0;
-    for (const CentreRow &cc : centres) {
+    for (const SapCentre &cc : rows.centres) {
         double centreCharge = 0;
-        const std::vector<DetRow> &rows = lines.value(cc.code);
-        for (const DetRow &d : rows) {
+        const std::vector<SapDetail> details = rows.details.value(cc.code);
+        for (const SapDetail &d : details) {
             if (d.tipo != QLatin1String("A"))
                 continue;
             const double charge = d.subject != QLatin1String("N") ? d.valor * kSapEmployerChargeRate / 100 : 0.0;
@@ -274,7 +176,7 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
                 centreCharge += charge;
             }
         }
-        for (const DetRow &d : rows) {
+        for (const SapDetail &d : details) {
             if (d.tipo == QLatin1String("D") && d.trsnro == 311)
                 file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, true, cc.interface, d.designation));
         }
@@ -300,7 +202,8 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
     if (nonZero(unionDues))
         total(5, QStringLiteral("42770000"), unionDues, true, QStringLiteral("Descontos funcionários- Sindicato"));
     if (nonZero(otherDeductions))
-        total(6, QStringLiteral("42320000"), otherDeductions, true, QStringLiteral("Descontos funcionários- Tribunais"));
+        total(6, QStringLiteral("42320000"), otherDeductions, true,
+              QStringLiteral("Descontos funcionários- Tribunais"));
     if (nonZero(totals.total171))
         total(7, totals.account171, totals.total171, false, QStringLiteral("FERIAS N/GOZADAS ANO ANT. CESS"));
     if (nonZero(totals.commissions))
@@ -341,8 +244,8 @@ SapPostingResult processSapPosting(Database &company, const SapPostingRequest &r
             // The postings would be incomplete: the rows stay for the user to look at.
             if (own)
                 own->commit();
-            res.error = QStringLiteral("O ficheiro não foi gerado: o processamento deixou de fora\n") +
-                        reports::notesText(res.run.notes);
+            res.error = QStringLiteral("O ficheiro não foi gerado: o processamento deixou de fora\n")
+                        + reports::notesText(res.run.notes);
             return res;
         }
         reports::DistributionResult run = res.run;

@@ -4,30 +4,28 @@
 // transaction, as one header, one detail per employee and one trailer of 80 characters.
 // A plain routine: the transfer window and the benchmark call it.
 
-#include "payments/PayList.h"
+#include "payments/store/PayListStore.h"
+#include "payments/store/Ps2FileStore.h"
 
 #include <QDate>
 #include <QString>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::payments {
 
 struct Ps2Result
 {
-    QString error;        // the stopping message; empty when the file was written
-    QString path;         // the file (PARGER.FICHBANCO mapped onto the root)
+    QString error; // the stopping message; empty when the file was written
+    QString path;  // the file (PARGER.FICHBANCO mapped onto the root)
     int details = 0;
     qint64 totalCents = 0;
     QList<LeftOut> leftOut;
     bool emptyList = false; // the error is "Não foram encontrados movimentos"
     bool ok() const { return error.isEmpty(); }
 };
-
-// PARGER.FICHBANCO of the year mapped onto the root folder; empty when not set.
-QString ps2Path(Database &db, const QString &year);
 
 // Rebuilds the transfer list of rq and writes the file. The file is written beside its
 // target and put in place only when whole: any stop keeps the previous file, but for an
