@@ -5,8 +5,8 @@
 // security charge) and the company's total lines, written from the user's rows of the SAP
 // variant of the cost-centre distribution and from that run's totals.
 
-#include "reports/CostCentreDistribution.h"
-#include "reports/ReceiptSelection.h"
+#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/store/ReceiptSelectionStore.h"
 
 #include <QChar>
 #include <QDateTime>

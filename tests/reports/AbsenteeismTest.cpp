@@ -3,10 +3,10 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/Absenteeism.h"
-#include "reports/ReceiptSelection.h"
-#include "reports/SALP065.h"
-#include "reports/SALPR065.h"
+#include "reports/store/AbsenteeismStore.h"
+#include "reports/store/ReceiptSelectionStore.h"
+#include "reports/ui/CostCentreAbsenteeismWindow.h"
+#include "reports/ui/reports/CostCentreAbsenteeismReport.h"
 #include "shell/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
@@ -220,7 +220,7 @@ TEST_F(AbsenteeismWindow, SetsUpFromTheOpenMonthAndPrintsAPagePerCentre)
     c.worker(7, "CC2");
     c.slip(5, {{50, 2, "Dias", 0, 80}});
     c.slip(7, {{56, 3, "Hrs", 30, 0}, {53, 0, ""}});
-    TSALF065 w(*c.company);
+    CostCentreAbsenteeismWindow w(*c.company);
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     w.runFormActivate();
     EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
@@ -267,12 +267,12 @@ TEST_F(AbsenteeismWindow, WithoutPrintRightOrParameters)
 {
     printRight = QStringLiteral("N");
     {
-        TSALF065 w(*c.company);
+        CostCentreAbsenteeismWindow w(*c.company);
         w.runFormActivate();
         EXPECT_FALSE(w.BitPreview->isVisibleTo(&w));
     }
     c.company->exec(QStringLiteral("DELETE FROM PARGER"));
-    TSALF065 w(*c.company);
+    CostCentreAbsenteeismWindow w(*c.company);
     w.runFormActivate();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Parâmetros Gerais Inexistentes")});
 }

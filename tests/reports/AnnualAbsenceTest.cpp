@@ -1,7 +1,7 @@
 // The annual absence and hours-worked analyses: the batch, the months, the totals and notes.
 #include "data/Database.h"
 #include "payroll/core/AbsenceRule.h"
-#include "reports/AnnualAbsence.h"
+#include "reports/store/AnnualAbsenceStore.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QSqlQuery>
@@ -209,7 +209,8 @@ TEST(AnnualAbsence, HoursText)
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/SALP090.h"
+#include "reports/ui/AbsenceAnalysisWindow.h"
+#include "reports/ui/HoursWorkedWindow.h"
 #include "shell/Rights.h"
 
 #include <QLabel>
@@ -263,7 +264,7 @@ protected:
 
 TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
 {
-    TSALF090 w(*c.company);
+    AbsenceAnalysisWindow w(*c.company);
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     w.runFormActivate();
     EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
@@ -302,7 +303,7 @@ TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
 
 TEST_F(AnnualWindows, HoursWorkedWindowShowsTwoDecimalsAndTheEmployeeChart)
 {
-    TSALF091 w(*c.company);
+    HoursWorkedWindow w(*c.company);
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     w.runFormActivate();
     EXPECT_EQ(w.NBFaltas, nullptr);

@@ -5,9 +5,9 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/EmployeeMovements.h"
-#include "reports/SALP066.h"
-#include "reports/SALPR066.h"
+#include "reports/store/EmployeeMovementsStore.h"
+#include "reports/ui/EmployeeMovementsWindow.h"
+#include "reports/ui/reports/EmployeeMovementsReport.h"
 #include "shell/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
@@ -56,7 +56,7 @@ public:
     zz::report::PageModel layout(const MovementsSelection &s)
     {
         settle();
-        return TSALFPR066::layout(*company, {s, QStringLiteral("Empresa")});
+        return EmployeeMovementsReport::layout(*company, {s, QStringLiteral("Empresa")});
     }
 };
 
@@ -223,7 +223,7 @@ TEST(EmployeeMovements, RowsReadWhileLaidOutAreTheRowsReadWhole)
         EXPECT_EQ(whole->rowCount(), 450);
 
         c.company->exec(QStringLiteral("DROP TABLE RECIBODET"));
-        EXPECT_THROW(TSALFPR066::layout(*c.company, {Company::selection(), QStringLiteral("Empresa")}), zz::Error);
+        EXPECT_THROW(EmployeeMovementsReport::layout(*c.company, {Company::selection(), QStringLiteral("Empresa")}), zz::Error);
     }
 }
 
@@ -259,7 +259,7 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
     c.receipt(5, {{1, 300.0, 0}}, {});
     c.receipt(6, {{1, 400.0, 0}}, {}, "E", QDate(2024, 3, 5));
     c.receipt(6, {{1, 400.0, 0}}, {}, "E", QDate(2024, 2, 28));
-    TSALF066 f(*c.company);
+    EmployeeMovementsWindow f(*c.company);
     f.runFormActivate();
     EXPECT_FALSE(f.BitPreview->isHidden());
     EXPECT_EQ(f.receipts().recordCount(), 1);   // the 31st only

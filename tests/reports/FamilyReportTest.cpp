@@ -6,10 +6,10 @@
 #include "platform/report/PageModel.h"
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
-#include "reports/FamilyReport.h"
-#include "reports/LineChart.h"
-#include "reports/SALP069.h"
-#include "reports/SALPR069.h"
+#include "reports/store/FamilyReportStore.h"
+#include "reports/ui/LineChart.h"
+#include "reports/ui/TransactionFamilyWindow.h"
+#include "reports/ui/reports/TransactionFamilyReport.h"
 #include "shell/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
@@ -292,7 +292,7 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
 
     zz::MessageRecorder messages;
     FamilyReportContext ctx{kAna, QStringLiteral("2011"), 2, 12, r.totals, true, QStringLiteral("Empresa Demo"), QString()};
-    const zz::report::PageModel withDetail = TSALFPR069::layout(*c.company, ctx);
+    const zz::report::PageModel withDetail = TransactionFamilyReport::layout(*c.company, ctx);
     const QStringList texts = withDetail.allTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("De Fev/2011 a Dez/2011")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Empresa Demo")));
@@ -323,7 +323,7 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
 
     // Without the detail box: no transaction lines and no family lines.
     ctx.detail = false;
-    const QStringList plain = TSALFPR069::layout(*c.company, ctx).allTexts();
+    const QStringList plain = TransactionFamilyReport::layout(*c.company, ctx).allTexts();
     EXPECT_EQ(plain.count(QStringLiteral("Justificada")), 1);   // the summary's block only
     EXPECT_FALSE(plain.contains(QStringLiteral("Prémios")));
     EXPECT_FALSE(plain.contains(QStringLiteral("Nº de Horas Totais por Transação")));
@@ -332,7 +332,7 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
 
     // An employee no longer there is named while the report is built.
     c.company->exec(QStringLiteral("DELETE FROM FUNC WHERE CODIGO = 6"));
-    TSALFPR069::layout(*c.company, ctx);
+    TransactionFamilyReport::layout(*c.company, ctx);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Funcionário Inexistente ... : 6")});
 }
 
@@ -366,9 +366,9 @@ protected:
     }
     void TearDown() override { zz::setSessionRightsLookup({}); }
 
-    std::unique_ptr<TSALF069> open()
+    std::unique_ptr<TransactionFamilyWindow> open()
     {
-        auto w = std::make_unique<TSALF069>(*c.company);
+        auto w = std::make_unique<TransactionFamilyWindow>(*c.company);
         w->previewSink = [this](const zz::report::PageModel &m) { previews << m; };
         w->exportSink = [this](const FamilyExport &e) {
             exports << QStringLiteral("%1:%2").arg(e.header).arg(e.rows->rowCount());
@@ -410,8 +410,8 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_DOUBLE_EQ(points[3].y(), 150);      // EX
     EXPECT_DOUBLE_EQ(points[8].y(), 75);       // PR
     EXPECT_DOUBLE_EQ(points[14].y(), 2000);    // OU
-    EXPECT_EQ(TSALF069::chartLabel(1275.76), QStringLiteral("1.276"));
-    EXPECT_EQ(TSALF069::chartLabel(0), QString());
+    EXPECT_EQ(TransactionFamilyWindow::chartLabel(1275.76), QStringLiteral("1.276"));
+    EXPECT_EQ(TransactionFamilyWindow::chartLabel(0), QString());
     w->Chart1->resize(600, 300);
     EXPECT_FALSE(w->Chart1->grab().isNull());   // the chart draws its value texts
 

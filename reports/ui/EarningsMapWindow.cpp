@@ -1,0 +1,148 @@
+#include "reports/ui/EarningsMapWindow.h"
+
+#include "data/Database.h"
+#include "data/Session.h"
+#include "data/UnitDtDatabase.h"
+#include "data/DataModules.h"
+#include "platform/Error.h"
+#include "platform/Messages.h"
+#include "platform/report/Preview.h"
+#include "reports/store/EarningsMapStore.h"
+#include "reports/ui/ReceiptSelectionPanel.h"
+#include "reports/ui/reports/EarningsMapReport.h"
+#include "reports/ui/EmployeeMovementsWindow.h"
+#include "reports/ui/CostCentreEarningsWindow.h"
+#include "shell/CommandRegistry.h"
+#include "shell/Rights.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace zz::reports {
+
+EarningsMapWindow::EarningsMapWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+{
+    setObjectName(QStringLiteral("TSALF061"));
+    setWindowTitle(QStringLiteral("Emissão Mapa de Abonos e Descontos"));
+    resize(760, 560);
+    auto *outer = new QVBoxLayout(body());
+    Selection = new ReceiptSelectionPanel(m_company, body());
+    outer->addWidget(Selection, 1);
+    Selection->dialogEnded = [this] { ownDialogEnded(); };
+
+    RadGrafico = new QCheckBox(QStringLiteral("Gráfico ?"), body());
+    RadGrafico->setObjectName(QStringLiteral("RadGrafico"));
+    outer->addWidget(RadGrafico);
+
+    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
+
+    const PrintButtons buttons = addPrintButtons(body(), outer);
+    BitPreview = buttons.preview;
+    BitTerminar = buttons.close;
+    connect(BitPreview, &QPushButton::clicked, this, &EarningsMapWindow::BitPreviewClick);
+    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+
+    StatusPanel0 = addStatusPanel();
+    Selection->setHintLabel(StatusPanel0);
+}
+
+EarningsMapWindow::~EarningsMapWindow() = default;
+
+void EarningsMapWindow::FormActivate()
+{
+    // Back from the form's own message or look-up: the field being corrected keeps its text.
+    if (m_ownDialog.isValid() && m_ownDialog.elapsed() < 1000) {
+        m_ownDialog.invalidate();
+        return;
+    }
+    m_ownDialog.invalidate();
+    setUp();
+}
+
+void EarningsMapWindow::setUp()
+{
+    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Mapa de Abonos e Descontos"),
+                                               {QStringLiteral("IMPRIMIR")});
+    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    if (!m_company.scalar(QStringLiteral("SELECT REGISTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {session().AnoTrabalho})
+             .isValid()) {
+        parGerMissing(this);
+        return;
+    }
+    Selection->setDefaults(session().DataProc.date());
+    RadGrafico->setChecked(false);
+    Selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+}
+
+void EarningsMapWindow::closeEvent(QCloseEvent *e)
+{
+    Selection->detach();
+    SystemForm::closeEvent(e);
+}
+
+void EarningsMapWindow::BitPreviewClick()
+{
+    const Session &s = session();
+    // The user's chart rows go whatever the run does.
+    m_company.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {s.UtilActual, kEarningsMapProgram});
+    if (!Selection->checkForRun())
+        return;
+
+    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
+    Gauge->setValue(0);
+    Gauge->setVisible(true);
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    const ReceiptSelection sel = Selection->selection();
+    EarningsMapResult run;
+    try {
+        run = runEarningsMap(m_company, {s.UtilActual, sel, RadGrafico->isChecked()}, [this](int p) {
+            Gauge->setValue(p);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        });
+    } catch (const Error &err) {
+        Gauge->setVisible(false);
+        StatusPanel0->clear();
+        Messages::error(err.message());
+        ownDialogEnded();
+        return;
+    }
+    Gauge->setVisible(false);
+    if (!run.done) {
+        StatusPanel0->clear();
+        Messages::error(run.stop);
+        ownDialogEnded();
+        return;
+    }
+    if (!run.notes.isEmpty()) {
+        Messages::error(run.notes.join(QLatin1Char('\n')));
+        ownDialogEnded();
+    }
+    report::layoutAndPreview(
+        [&] { return EarningsMapReport::layout(m_company, {s.UtilActual, sel, s.EmpNomActual, s.TextoRodape}); }, previewSink, this);
+    ownDialogEnded();
+    StatusPanel0->clear();
+}
+
+} // namespace zz::reports
+
+namespace zz::reports {
+
+void registerEarningsMapCommands()
+{
+    auto add = [](const QString &command, std::function<QDialog *(Database &, QWidget *)> make) {
+        addFormCommand(command, [make](QWidget *o) -> QDialog * { return make(*DTDATABASE().SALARIOS, o); });
+    };
+    add(QStringLiteral("RELAT001"), [](Database &db, QWidget *o) -> QDialog * { return new EarningsMapWindow(db, o); });
+    add(QStringLiteral("RELAT005"), [](Database &db, QWidget *o) -> QDialog * { return new CostCentreEarningsWindow(db, o); });
+    add(QStringLiteral("RELAT008"), [](Database &db, QWidget *o) -> QDialog * { return new EmployeeMovementsWindow(db, o); });
+}
+
+} // namespace zz::reports
