@@ -7,9 +7,9 @@
 #include "payroll/core/AbsenceRule.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
+#include "reports/store/AccumulatedRows.h"
 #include "reports/store/CostCentreDistributionStore.h"
 #include "reports/store/ReceiptSelectionStore.h"
-#include "reports/store/AccumulatedRows.h"
 
 #include <QHash>
 #include <QSet>
@@ -33,7 +33,7 @@ struct Employee
     QString costCentre;
     double horasSemana = 0;
     int diasSemana = 0;
-    int centre = -1;   // in the year's centres, -1 when the code is not there
+    int centre = -1; // in the year's centres, -1 when the code is not there
 };
 
 struct Trans
@@ -42,14 +42,14 @@ struct Trans
     QString family;
     int calculo = 0;
     QString designacao;
-    bool skipped = false;   // a family the analysis leaves out
+    bool skipped = false; // a family the analysis leaves out
 };
 
 struct Centre
 {
     QString code;
     QString design;
-    quint32 index = 0;   // 0 is "TOTAIS"
+    quint32 index = 0; // 0 is "TOTAIS"
 };
 
 QString centreKey(const QString &code) { return code.left(10).trimmed(); }
@@ -74,7 +74,7 @@ struct Receipt
     int estabel = 0;
     int employee = 0;
     int diasUteis = 0;
-    QByteArray stored;   // DATA as stored, for the order
+    QByteArray stored; // DATA as stored, for the order
     std::vector<Line> lines;
 };
 
@@ -89,10 +89,7 @@ struct DetRow
 
 } // namespace
 
-void ensureAbsenteeismTables(Database &company)
-{
-    ensureUserTables(company, {kMas, kDet});
-}
+void ensureAbsenteeismTables(Database &company) { ensureUserTables(company, {kMas, kDet}); }
 
 AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const AbsenteeismSelection &s,
                                  const std::function<void(int)> &progress)
@@ -130,7 +127,8 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
     }
     QHash<int, Trans> transactions;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, DESIGNACAO FROM SQSSALSTANDARD.TRANS"));
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, DESIGNACAO FROM SQSSALSTANDARD.TRANS"));
         while (q.next()) {
             Trans t{q.value(1).toString(), q.value(2).toString(), q.value(3).toInt(), q.value(4).toString()};
             t.skipped = skippedFamily(t.family);
@@ -180,7 +178,8 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
     }
     r.receipts = static_cast<int>(receipts.size());
 
-    const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("CCUSTO")};
+    const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
+                          QStringLiteral("CCUSTO")};
     AccumulatedRows<quint32> mas(kMas, key + QStringList{QStringLiteral("CCUSTODESIGN")});
     // The detail rows in plain structs, in the order first posted; made into the table's rows once.
     std::vector<DetRow> det;
@@ -208,9 +207,9 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
             }
             if (t->skipped)
                 continue;
-            const absence::Hours h = absence::classify(
-                absence::kAbsenteeism, {t->tipo, t->family, t->calculo, ln.qtd, ln.unidade, rc.diasUteis,
-                                        emp->horasSemana, emp->diasSemana});
+            const absence::Hours h =
+                absence::classify(absence::kAbsenteeism, {t->tipo, t->family, t->calculo, ln.qtd, ln.unidade,
+                                                          rc.diasUteis, emp->horasSemana, emp->diasSemana});
             if (h.noHoursPerDay && !flagged.contains(rc.employee)) {
                 flagged.insert(rc.employee);
                 r.noWeeklyHours.push_back(rc.employee);
@@ -250,7 +249,8 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
     }
 
     WorkRows detRows{kDet,
-                     key + QStringList{QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("VALOR"),
+                     key
+                         + QStringList{QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("VALOR"),
                                        QStringLiteral("HRSTRAB"), QStringLiteral("HRSFALTAJREM"),
                                        QStringLiteral("HRSFALTAJNREM"), QStringLiteral("HRSFALTAIJREM"),
                                        QStringLiteral("HRSFALTAIJNREM"), QStringLiteral("HRSEXTRAS")},
@@ -267,14 +267,6 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
     replaceUserRows(db, user, {mas.rows(), detRows});
     r.done = true;
     return r;
-}
-
-QString noWeeklyHoursText(const std::vector<int> &employees)
-{
-    QStringList lines;
-    for (int e : employees)
-        lines << QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(e);
-    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace zz::reports

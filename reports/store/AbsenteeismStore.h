@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/core/AbsenteeismRules.h"
 #include <QString>
 
 #include <functional>
@@ -7,30 +8,13 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // Absenteeism by cost centre: a month's closed receipts of one establishment classed line by
 // line by the absence rule (payroll/core/AbsenceRule, variant kAbsenteeism) into the user's rows
 // of ABSENTMAS (one per cost centre and "TOTAIS") and ABSENTDET (one per cost centre and
 // transaction), which CostCentreAbsenteeismReport prints.
 namespace zz::reports {
-
-struct AbsenteeismSelection
-{
-    QString year;
-    int month = 0;
-    int establishment = 0;
-};
-
-struct AbsenteeismResult
-{
-    bool done = false;          // reached the end and wrote the user's rows
-    QString stop;               // the message of the stop when not done
-    int receipts = 0;
-    std::vector<int> noWeeklyHours;   // employees whose day and month lines counted 0 hours
-};
-
-inline const QString kTotaisDesign = QStringLiteral("Totais da Empresa");
 
 // Gives ABSENTMAS and ABSENTDET their user key; a database made before holds only a past
 // run there, so the tables are made again.
@@ -42,8 +26,5 @@ void ensureAbsenteeismTables(Database &company);
 // missing) writes nothing: the user's previous analysis stays.
 AbsenteeismResult runAbsenteeism(Database &company, const QString &user, const AbsenteeismSelection &selection,
                                  const std::function<void(int percent)> &progress = {});
-
-// "O Funcionário n não tem horas semanais definidas ...", a line per employee.
-QString noWeeklyHoursText(const std::vector<int> &employees);
 
 } // namespace zz::reports

@@ -15,11 +15,11 @@
 // then the whole table is written once (replaceUserRows). Key: anything QHash takes.
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::reports {
 
-template<typename Key = QString>
+template <typename Key = QString>
 class AccumulatedRows
 {
 public:

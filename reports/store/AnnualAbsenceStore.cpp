@@ -55,7 +55,8 @@ WorkRows annualRows()
 {
     return {QStringLiteral("WORKFALTAS"),
             QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")}
-                + monthColumns(QStringLiteral("HORAS%1")).split(QStringLiteral(", ")) + QStringList{QStringLiteral("TOTHRS")},
+                + monthColumns(QStringLiteral("HORAS%1")).split(QStringLiteral(", "))
+                + QStringList{QStringLiteral("TOTHRS")},
             {}};
 }
 
@@ -82,7 +83,8 @@ void addEmployeeRow(WorkRows &rows, QVariantList row)
 AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &year, AbsenceKind kind)
 {
     const absence::Variant &v = absence::kAnnualAbsence;
-    QString codes = absence::sqlCodeList(CodeGroup::Hours) + QStringLiteral(", ") + absence::sqlCodeList(CodeGroup::Days);
+    QString codes =
+        absence::sqlCodeList(CodeGroup::Hours) + QStringLiteral(", ") + absence::sqlCodeList(CodeGroup::Days);
     QString dayCodes = absence::sqlCodeList(CodeGroup::Days);
     if (v.wholeMonth != absence::WholeMonth::Never) {
         codes += QStringLiteral(", ") + absence::sqlCodeList(CodeGroup::WholeMonth);
@@ -95,16 +97,17 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
     // hours by the rule, and how many are hour lines and day or month lines (an employee gone
     // from the register counts by his hour lines only; day and month lines need his figures).
     NativeQuery q(db,
-        QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, SUM(%1), SUM(CASE WHEN D.CALCULO IN (%2) THEN 1 ELSE 0 END), "
-                       "SUM(CASE WHEN D.CALCULO IN (%3) THEN 1 ELSE 0 END), MIN(F.CODIGO), MIN(F.HORASSEMANA), "
-                       "MIN(F.DIASSEMANA) FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                       "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
-                .arg(lineHours, absence::sqlCodeList(CodeGroup::Hours), dayCodes)
-            + kYearRange + QStringLiteral("AND ") + absenceCondition(v, kind)
-            + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES "
-                             "ORDER BY M.ESTNRO, M.FUNCNRO, M.MES")
-                  .arg(codes),
-        {year});
+                  QStringLiteral(
+                      "SELECT M.ESTNRO, M.FUNCNRO, M.MES, SUM(%1), SUM(CASE WHEN D.CALCULO IN (%2) THEN 1 ELSE 0 END), "
+                      "SUM(CASE WHEN D.CALCULO IN (%3) THEN 1 ELSE 0 END), MIN(F.CODIGO), MIN(F.HORASSEMANA), "
+                      "MIN(F.DIASSEMANA) FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                      "LEFT JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE ")
+                          .arg(lineHours, absence::sqlCodeList(CodeGroup::Hours), dayCodes)
+                      + kYearRange + QStringLiteral("AND ") + absenceCondition(v, kind)
+                      + QStringLiteral(" AND D.CALCULO IN (%1) GROUP BY M.ESTNRO, M.FUNCNRO, M.MES "
+                                       "ORDER BY M.ESTNRO, M.FUNCNRO, M.MES")
+                            .arg(codes),
+                  {year});
 
     AnnualResult r;
     WorkRows rows = annualRows();
@@ -150,8 +153,9 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
     tx.commit();
     std::sort(missing.begin(), missing.end());
     for (const auto &[emp, est, hasHours] : missing)
-        r.messages << (hasHours ? QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp)
-                                : QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp));
+        r.messages << (hasHours
+                           ? QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp)
+                           : QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp));
     return r;
 }
 
@@ -219,7 +223,8 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
             else if (!(q.doubleValue(4) > 0))
                 r.messages << QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp);
             else if (!(q.intValue(5) > 0))
-                r.messages << QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp);
+                r.messages
+                    << QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp);
         }
         const std::optional<double> h =
             gone ? std::nullopt : absence::hoursPerDay(v.hourRule, q.doubleValue(4), q.intValue(5));
@@ -244,24 +249,6 @@ QString annualListSql(bool byEmployee)
                           "WHERE W.UTIL = ? ORDER BY %2")
         .arg(monthColumns(QStringLiteral("W.HORAS%1")),
              byEmployee ? QStringLiteral("W.FUNCNRO, W.ESTABEL") : QStringLiteral("W.ESTABEL, W.FUNCNRO"));
-}
-
-QString hoursText(double hours)
-{
-    const double v = Money::round(hours, 2);
-    if (v == 0)
-        return QString();
-    QString t = Format::number(v, 2);
-    while (t.endsWith(QLatin1Char('0')))
-        t.chop(1);
-    if (t.endsWith(QLatin1Char(',')))
-        t.chop(1);
-    t.remove(QLatin1Char('.'));
-    if (t.startsWith(QLatin1String("0,")))
-        t.remove(0, 1);
-    else if (t.startsWith(QLatin1String("-0,")))
-        t.remove(1, 1);
-    return t;
 }
 
 } // namespace zz::reports

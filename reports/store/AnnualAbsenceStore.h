@@ -1,27 +1,18 @@
 #pragma once
 
+#include "reports/core/AnnualAbsenceRules.h"
 #include <QString>
 #include <QStringList>
 
-#include <array>
-
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The annual analyses per employee on the user's rows of WORKFALTASMES and WORKFALTAS:
 // unpaid absence hours per month (AbsenceAnalysisWindow) and hours worked per month (HoursWorkedWindow). The
 // hours come from every receipt of the year, closed or not, by the SQL form of the absence
 // rule (payroll/core/AbsenceRule).
 namespace zz::reports {
-
-enum class AbsenceKind { All, Unjustified, Justified };   // the three absence tabs
-
-struct AnnualResult
-{
-    std::array<double, 13> totals{};   // the company's months and the year
-    QStringList messages;              // a line per employee left out or counted in part
-};
 
 // Runs the absence batch for `user` and the year in one transaction: a failure keeps the
 // user's previous analysis; other users' rows are never touched.
@@ -37,8 +28,5 @@ AnnualResult runHoursWorked(Database &company, const QString &user, const QStrin
 // and category (left joins: an employee without category or gone from FUNC is still listed).
 // Columns: ESTABEL, FUNCNRO, NOME, SIGLA, CATEGORIA, HORAS1..HORAS12, TOTHRS.
 QString annualListSql(bool byEmployee);
-
-// "#.##": up to two decimals, nothing for 0, no leading zero (",5").
-QString hoursText(double hours);
 
 } // namespace zz::reports

@@ -29,7 +29,7 @@ struct Employee
     int situation = 0;
     QString situationText;
     int regime = 0;
-    QString kind;   // FUNC.TIPOFUNC
+    QString kind; // FUNC.TIPOFUNC
 };
 
 struct Trans
@@ -38,7 +38,7 @@ struct Trans
     int calculo = 0;
     QString designacao;
     QString family;
-    QString account;   // CONTABCRE
+    QString account; // CONTABCRE
 };
 
 struct Regime
@@ -51,7 +51,7 @@ struct Centre
 {
     QString code;
     QString design;
-    quint32 index = 0;   // 0 is "TOTAIS"
+    quint32 index = 0; // 0 is "TOTAIS"
 };
 
 QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
@@ -76,8 +76,8 @@ Lookups readLookups(Database &db, const ReceiptSelection &s)
 {
     Lookups l;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT VENCBASE, ESTAGIO, VENCESTRG FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                               {s.year});
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT VENCBASE, ESTAGIO, VENCESTRG FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.year});
         if (q.next()) {
             l.vencBase = q.value(0).toInt();
             l.estagio = q.value(1).toInt();
@@ -86,12 +86,14 @@ Lookups readLookups(Database &db, const ReceiptSelection &s)
     }
     {
         // Sized once: growing a table of ten thousand employees rehashes it a dozen times.
-        l.employees.reserve(db.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ?"), {s.establishment}).toInt());
-        NativeQuery q(db, QStringLiteral("SELECT CODIGO, CCUSTO, SITEMPRESA, CXAPREV, TIPOFUNC FROM FUNC WHERE ESTABEL = ?"),
-                      {s.establishment});
+        l.employees.reserve(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE ESTABEL = ?"), {s.establishment}).toInt());
+        NativeQuery q(
+            db, QStringLiteral("SELECT CODIGO, CCUSTO, SITEMPRESA, CXAPREV, TIPOFUNC FROM FUNC WHERE ESTABEL = ?"),
+            {s.establishment});
         while (q.next())
-            l.employees.insert(q.intValue(0), Employee{q.text(1), !q.isNull(2), q.intValue(2), q.text(2), q.intValue(3),
-                                                       q.text(4)});
+            l.employees.insert(q.intValue(0),
+                               Employee{q.text(1), !q.isNull(2), q.intValue(2), q.text(2), q.intValue(3), q.text(4)});
     }
     {
         QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.SITEMPR"));
@@ -105,8 +107,8 @@ Lookups readLookups(Database &db, const ReceiptSelection &s)
             l.centres.insert(centreKey(text(q, 0)), Centre{text(q, 0).trimmed(), text(q, 1), ++index});
     }
     {
-        QSqlQuery q = db.query(
-            QStringLiteral("SELECT CODIGO, TIPO, CALCULO, DESIGNACAO, AGRUPATRANS, CONTABCRE FROM SQSSALSTANDARD.TRANS"));
+        QSqlQuery q = db.query(QStringLiteral(
+            "SELECT CODIGO, TIPO, CALCULO, DESIGNACAO, AGRUPATRANS, CONTABCRE FROM SQSSALSTANDARD.TRANS"));
         while (q.next())
             l.transactions.insert(q.value(0).toInt(),
                                   Trans{text(q, 1), q.value(2).toInt(), text(q, 3), text(q, 4), text(q, 5)});
@@ -124,7 +126,7 @@ struct Receipt
 {
     int recnro = 0;
     int employee = 0;
-    QString kind;   // RECIBOMAS.TIPOFUNC
+    QString kind; // RECIBOMAS.TIPOFUNC
     double caixa = 0, incidence = 0, irs = 0, irsExtra = 0, union_ = 0;
     struct Line
     {
@@ -138,13 +140,17 @@ class Distribution
 {
 public:
     Distribution(const ReceiptSelection &s, DistributionVariant variant, const Lookups &l, DistributionResult &r)
-        : m_sel(s), m_sap(variant == DistributionVariant::Sap), m_l(l), m_r(r),
-          m_det(kDet, {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("CCUSTO"),
-                       QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("TIPO"), QStringLiteral("VALOR"),
-                       QStringLiteral("PERC"), QStringLiteral("CAIXAINCID")}),
-          m_mas(kMas, {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("CCUSTO"),
-                       QStringLiteral("CCUSTODESIGN"), QStringLiteral("ABONOS"), QStringLiteral("DESCONTOS"),
-                       QStringLiteral("OUTDEDUZ")})
+        : m_sel(s)
+        , m_sap(variant == DistributionVariant::Sap)
+        , m_l(l)
+        , m_r(r)
+        , m_det(kDet,
+                {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("CCUSTO"),
+                 QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("TIPO"), QStringLiteral("VALOR"),
+                 QStringLiteral("PERC"), QStringLiteral("CAIXAINCID")})
+        , m_mas(kMas, {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
+                       QStringLiteral("CCUSTO"), QStringLiteral("CCUSTODESIGN"), QStringLiteral("ABONOS"),
+                       QStringLiteral("DESCONTOS"), QStringLiteral("OUTDEDUZ")})
     {
     }
 
@@ -169,10 +175,7 @@ private:
     // A row of CCUSTODET by cost centre and transaction.
     static quint64 detKey(quint32 centre, int trsnro) { return (quint64(centre) << 32) | quint32(trsnro); }
     void totals(const Centre &centre, double earnings, double netted, double other);
-    QVariantList keyOf(const QString &centre) const
-    {
-        return {m_sel.year, m_sel.month(), m_sel.establishment, centre};
-    }
+    QVariantList keyOf(const QString &centre) const { return {m_sel.year, m_sel.month(), m_sel.establishment, centre}; }
 
     const ReceiptSelection &m_sel;
     bool m_sap;
@@ -281,7 +284,7 @@ bool Distribution::post(const Receipt &rc)
             // Any other deduction comes off the employee's base transaction.
             number = emp->kind == QLatin1String("T")   ? m_l.estagio
                      : emp->kind == QLatin1String("N") ? m_l.vencEstrg
-                                                        : m_l.vencBase;
+                                                       : m_l.vencBase;
             const auto base = m_l.transactions.constFind(number);
             if (base == m_l.transactions.constEnd()) {
                 note(rc, QStringLiteral("Transacção Inexistente ") + QString::number(ln.trsnro));
@@ -337,10 +340,7 @@ bool Distribution::post(const Receipt &rc)
 
 } // namespace
 
-void ensureCostCentreTables(Database &company)
-{
-    ensureUserTables(company, {kMas, kDet});
-}
+void ensureCostCentreTables(Database &company) { ensureUserTables(company, {kMas, kDet}); }
 
 DistributionResult distributeCostCentres(Database &company, const QString &user, const ReceiptSelection &selection,
                                          DistributionVariant variant, const SapTotals &sapAccounts,
@@ -428,14 +428,6 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     replaceUserRows(company, user, dist.tables());
     r.done = true;
     return r;
-}
-
-QString notesText(const std::vector<DistributionNote> &notes)
-{
-    QStringList lines;
-    for (const DistributionNote &n : notes)
-        lines << QStringLiteral("Recibo %1, Func Nº %2 : %3").arg(n.receipt).arg(n.employee).arg(n.what);
-    return lines.join(QLatin1Char('\n'));
 }
 
 } // namespace zz::reports

@@ -19,7 +19,7 @@ namespace {
 
 const QString kMas = QStringLiteral("FOLHAFERMAS");
 const QString kDet = QStringLiteral("FOLHAFERDET");
-constexpr int kCaption = 30;   // FOLHAFERDET.TRSDES
+constexpr int kCaption = 30; // FOLHAFERDET.TRSDES
 
 struct Employee
 {
@@ -45,18 +45,10 @@ struct Receipt
     int recnro = 0;
     int estabel = 0;
     int employee = 0;
-    QByteArray stored;   // DATA as stored, for the order
-    double withheld[4] = {0, 0, 0, 0};   // CAIXA, IRS, IRS_EXTRA, SINDICATO
+    QByteArray stored;                 // DATA as stored, for the order
+    double withheld[4] = {0, 0, 0, 0}; // CAIXA, IRS, IRS_EXTRA, SINDICATO
     std::vector<Line> lines;
 };
-
-QString rightTrimmed(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
 
 // The amounts of one row of FOLHAFERDET or FOLHAFERMAS, in cents for the lines and as the
 // receipts hold them for the master sums.
@@ -76,17 +68,7 @@ quint64 owner(int estabel, int employee) { return (quint64(quint32(estabel)) << 
 
 } // namespace
 
-bool centreInRange(const QString &centre, const QString &from, const QString &to)
-{
-    // QString compares UTF-16 code units: the character codes, not the locale's order.
-    const QString c = rightTrimmed(centre);
-    return !(c < rightTrimmed(from)) && !(rightTrimmed(to) < c);
-}
-
-void ensureCostCentreEarningsTables(Database &company)
-{
-    ensureUserTables(company, {kMas, kDet});
-}
+void ensureCostCentreEarningsTables(Database &company) { ensureUserTables(company, {kMas, kDet}); }
 
 CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user, const CostCentreEarningsSelection &s,
                                                const std::function<void(int)> &progress)
@@ -103,8 +85,9 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
 
     QHash<quint64, Employee> employees;
     {
-        NativeQuery q(db, QStringLiteral("SELECT ESTABEL, CODIGO, NOME, CCUSTO, CXAPREV FROM FUNC "
-                                         "WHERE ESTABEL BETWEEN ? AND ?"),
+        NativeQuery q(db,
+                      QStringLiteral("SELECT ESTABEL, CODIGO, NOME, CCUSTO, CXAPREV FROM FUNC "
+                                     "WHERE ESTABEL BETWEEN ? AND ?"),
                       {s.establishment1, s.establishment2});
         while (q.next())
             employees.insert(owner(q.intValue(0), q.intValue(1)), Employee{q.text(2), q.text(3), q.intValue(4)});
@@ -227,11 +210,13 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
             progress(shown = percent);
     }
 
-    const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")};
-    WorkRows masRows{kMas, key + QStringList{QStringLiteral("FUNCNOME"), QStringLiteral("ABONOS"), QStringLiteral("DESCONTOS")},
-                     {}};
+    const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
+                          QStringLiteral("FUNCNRO")};
+    WorkRows masRows{
+        kMas, key + QStringList{QStringLiteral("FUNCNOME"), QStringLiteral("ABONOS"), QStringLiteral("DESCONTOS")}, {}};
     WorkRows detRows{kDet,
-                     key + QStringList{QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("ABONO"),
+                     key
+                         + QStringList{QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("ABONO"),
                                        QStringLiteral("DESCONTO")},
                      {}};
     // Written in the order of the tables' keys: each row goes at the end of the index.

@@ -25,7 +25,7 @@ const QString kDet = QStringLiteral("MAPADET");
 const QString kImpr = QStringLiteral("MAPAIMPR");
 
 const char *const kChartCaptions[kEarningsColumns] = {"Venc.Base", "Subs.Alim", "Subs.Turn", "Out.Abono", "Faltas",
-                                                      "Out.Deduc", "Cxa Prev.", "I.R.S.", "I.R.S. Ex", "Sindicato"};
+                                                      "Out.Deduc", "Cxa Prev.", "I.R.S.",    "I.R.S. Ex", "Sindicato"};
 
 QString text(const QVariant &v) { return v.toString().trimmed(); }
 
@@ -47,14 +47,14 @@ struct Trans
 
 struct Situation
 {
-    bool inactive = false;   // FUNCSITEMPR.ACTUAL "N"
+    bool inactive = false; // FUNCSITEMPR.ACTUAL "N"
     QString designation;
 };
 
 struct Line
 {
     int trsnro = 0;
-    QString tipo, family, unit;   // the line's own copies
+    QString tipo, family, unit; // the line's own copies
     double qtd = 0, abono = 0, desconto = 0;
 };
 
@@ -64,9 +64,9 @@ struct Receipt
     int estabel = 0;
     int employee = 0;
     QString tipoFunc;
-    QByteArray stored;   // DATA as stored, for the order
+    QByteArray stored; // DATA as stored, for the order
     QDate date;
-    double withheld[4] = {0, 0, 0, 0};   // CAIXA, IRS, IRS_EXTRA, SINDICATO
+    double withheld[4] = {0, 0, 0, 0}; // CAIXA, IRS, IRS_EXTRA, SINDICATO
     std::vector<Line> lines;
 };
 
@@ -80,21 +80,24 @@ quint64 situationKey(int estabel, int codigo, int year, int month)
 int columnOf(const Trans &t)
 {
     switch (t.column) {
-    case 1: return Col1;
-    case 2: return Col2;
-    case 3: return Col3;
-    case 4: return Col4;
-    case 5: return t.tipo == QLatin1String("D") && t.calculo == 23 ? Col5A : Col5;
-    default: return -1;
+    case 1:
+        return Col1;
+    case 2:
+        return Col2;
+    case 3:
+        return Col3;
+    case 4:
+        return Col4;
+    case 5:
+        return t.tipo == QLatin1String("D") && t.calculo == 23 ? Col5A : Col5;
+    default:
+        return -1;
     }
 }
 
 } // namespace
 
-void ensureEarningsMapTables(Database &company)
-{
-    ensureUserTables(company, {kMas, kDet});
-}
+void ensureEarningsMapTables(Database &company) { ensureUserTables(company, {kMas, kDet}); }
 
 EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, const std::function<void(int)> &progress)
 {
@@ -106,8 +109,9 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
 
     QHash<int, Employee> employees;
     {
-        NativeQuery q(db, QStringLiteral("SELECT CODIGO, NOME, CATEGORIA, HORASSEMANA, DIASSEMANA FROM FUNC "
-                                         "WHERE ESTABEL = ?"),
+        NativeQuery q(db,
+                      QStringLiteral("SELECT CODIGO, NOME, CATEGORIA, HORASSEMANA, DIASSEMANA FROM FUNC "
+                                     "WHERE ESTABEL = ?"),
                       {s.establishment});
         while (q.next())
             employees.insert(q.intValue(0), Employee{q.text(1), q.isNull(2) ? QVariant() : QVariant(q.intValue(2)),
@@ -137,7 +141,8 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
     }
     QHash<int, Trans> transactions;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, TIPO, MAPAS, COLMAPAABONDESC, CALCULO FROM SQSSALSTANDARD.TRANS"));
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT CODIGO, TIPO, MAPAS, COLMAPAABONDESC, CALCULO FROM SQSSALSTANDARD.TRANS"));
         while (q.next())
             transactions.insert(q.value(0).toInt(),
                                 Trans{text(q.value(1)), text(q.value(2)), q.value(3).toInt(), q.value(4).toInt()});
@@ -149,13 +154,14 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
         // Receipts and their lines by one query, put in order here: the engine would sort
         // every line where only the receipts need it. A line of no calculation code is not
         // an IRS adjustment.
-        NativeQuery q(db,
-                      QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA, M.CAIXA, M.IRS, M.IRS_EXTRA, "
-                                     "M.SINDICATO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
-                                     "M.ESTNRO FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                     "AND COALESCE(D.CALCULO, 0) <> 24 WHERE %1")
-                          .arg(f.where),
-                      f.params);
+        NativeQuery q(
+            db,
+            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA, M.CAIXA, M.IRS, M.IRS_EXTRA, "
+                           "M.SINDICATO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
+                           "M.ESTNRO FROM RECIBOMAS M LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                           "AND COALESCE(D.CALCULO, 0) <> 24 WHERE %1")
+                .arg(f.where),
+            f.params);
         // The line's own type, family and unit repeat from line to line: one copy of each.
         SharedTexts shared(true);
         QHash<int, std::size_t> receiptOf;
@@ -200,14 +206,16 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
     r.receipts = static_cast<int>(receipts.size());
 
     const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL")};
-    WorkRows det{kDet,
-                 key + QStringList{QStringLiteral("DETAIL"), QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"),
-                                   QStringLiteral("CATEGORIA"), QStringLiteral("TOTALDIAS"), QStringLiteral("VALORCOL1"),
-                                   QStringLiteral("VALORCOL2"), QStringLiteral("VALORCOL3"), QStringLiteral("VALORCOL4"),
-                                   QStringLiteral("VALORCOL5"), QStringLiteral("VALORCOL5A"), QStringLiteral("VALORCAIXA"),
-                                   QStringLiteral("VALORIRS"), QStringLiteral("IRS_EXTRA"), QStringLiteral("VALORSINDICATO"),
-                                   QStringLiteral("OBSERV")},
-                 {}};
+    WorkRows det{
+        kDet,
+        key
+            + QStringList{QStringLiteral("DETAIL"), QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"),
+                          QStringLiteral("CATEGORIA"), QStringLiteral("TOTALDIAS"), QStringLiteral("VALORCOL1"),
+                          QStringLiteral("VALORCOL2"), QStringLiteral("VALORCOL3"), QStringLiteral("VALORCOL4"),
+                          QStringLiteral("VALORCOL5"), QStringLiteral("VALORCOL5A"), QStringLiteral("VALORCAIXA"),
+                          QStringLiteral("VALORIRS"), QStringLiteral("IRS_EXTRA"), QStringLiteral("VALORSINDICATO"),
+                          QStringLiteral("OBSERV")},
+        {}};
     const QVariantList selectionKey{s.year, s.month(), s.establishment};
     std::array<qint64, kEarningsColumns> chartCents{};
     QSet<int> noted;
@@ -223,7 +231,8 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                 r.stop = QStringLiteral("Funcionário Inexistente ") + QString::number(rc.employee);
                 return r;
             }
-            const auto sit = situations.constFind(situationKey(s.establishment, rc.employee, rc.date.year(), rc.date.month()));
+            const auto sit =
+                situations.constFind(situationKey(s.establishment, rc.employee, rc.date.year(), rc.date.month()));
             if (sit == situations.cend()) {
                 r.stop = QStringLiteral("Situação na Empresa Invalida, Func.Nº ") + QString::number(rc.employee);
                 return r;
@@ -259,7 +268,8 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                     if (col >= 0)
                         cents[col] += Money::toUnits(amount);
                     if (t->tipo == QLatin1String("D"))
-                        daysForm.add({ln.tipo, ln.family, t->calculo, ln.qtd, ln.unit, 0, emp->weeklyHours, emp->weeklyDays});
+                        daysForm.add(
+                            {ln.tipo, ln.family, t->calculo, ln.qtd, ln.unit, 0, emp->weeklyHours, emp->weeklyDays});
                 }
                 if (hasRow) {
                     for (int i = 0; i < 4; ++i)
@@ -269,7 +279,8 @@ EarningsMapResult runEarningsMap(Database &db, const EarningsMapRequest &rq, con
                         noted.insert(rc.employee);
                         r.notes << (emp->weeklyHours <= 0
                                         ? QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...")
-                                        : QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ..."))
+                                        : QStringLiteral(
+                                            "O Funcionário %1 não tem dias de trabalho semanais definidos ..."))
                                        .arg(rc.employee);
                     }
                     if (rq.chart)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/core/EarningsMapRules.h"
 #include "reports/store/ReceiptSelectionStore.h"
 
 #include <QString>
@@ -10,36 +11,13 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The earnings and deductions map: one row per closed receipt of the selection with the days
 // worked, the receipt's counted lines spread over the map columns of their transactions and
 // the four amounts it withheld, kept in the user's rows of MAPAMAS, MAPADET and MAPAIMPR
 // (one copy, "Original"), with ten chart rows in SALDOS on request.
 namespace zz::reports {
-
-inline const QString kEarningsMapProgram = QStringLiteral("SALP061");
-inline const QString kEarningsMapCopy = QStringLiteral("Original");
-
-// The ten amounts of a map row, in the order of the chart rows.
-enum EarningsColumn { Col1, Col2, Col3, Col4, Col5, Col5A, ColCaixa, ColIrs, ColIrsExtra, ColSindicato, kEarningsColumns };
-
-struct EarningsMapRequest
-{
-    QString user;
-    ReceiptSelection selection;
-    bool chart = false;   // "Gráfico ?"
-};
-
-struct EarningsMapResult
-{
-    bool done = false;        // reached the end and wrote the user's rows
-    QString stop;             // the message of the stop when not done
-    int receipts = 0;         // receipts of the selection
-    int rows = 0;             // map rows written
-    QStringList notes;        // employees whose absences in hours could not be turned into days
-    std::array<double, kEarningsColumns> chart{};   // the chart totals (when asked)
-};
 
 // Gives MAPAMAS and MAPADET their user key on an older database.
 void ensureEarningsMapTables(Database &company);

@@ -23,15 +23,6 @@ QString kindCondition(EmployeeClass kind)
 
 } // namespace
 
-bool readEmployeeNumber(const QString &text, int *number)
-{
-    bool ok = false;
-    const int n = text.trimmed().toInt(&ok);
-    if (ok && number)
-        *number = n;
-    return ok;
-}
-
 ReceiptFilter movementsFilter(const MovementsSelection &s)
 {
     ReceiptFilter f;
@@ -52,11 +43,12 @@ namespace {
 
 const QStringList &movementFields()
 {
-    static const QStringList fields{QStringLiteral("FUNCNRO"),    QStringLiteral("RECNRO"),   QStringLiteral("TIPOFUNC"),
-                                    QStringLiteral("ESTABEL"),    QStringLiteral("NOME"),     QStringLiteral("CATEGORIA"),
-                                    QStringLiteral("TRSNRO"),     QStringLiteral("DESIGNACAO"), QStringLiteral("QTD"),
-                                    QStringLiteral("UNIDADE"),    QStringLiteral("ABONO"),    QStringLiteral("DESCONTO"),
-                                    QStringLiteral("TOTABONO"),   QStringLiteral("TOTDESCONTO")};
+    static const QStringList fields{
+        QStringLiteral("FUNCNRO"),  QStringLiteral("RECNRO"),     QStringLiteral("TIPOFUNC"),
+        QStringLiteral("ESTABEL"),  QStringLiteral("NOME"),       QStringLiteral("CATEGORIA"),
+        QStringLiteral("TRSNRO"),   QStringLiteral("DESIGNACAO"), QStringLiteral("QTD"),
+        QStringLiteral("UNIDADE"),  QStringLiteral("ABONO"),      QStringLiteral("DESCONTO"),
+        QStringLiteral("TOTABONO"), QStringLiteral("TOTDESCONTO")};
     return fields;
 }
 
@@ -65,9 +57,9 @@ const QStringList &movementFields()
 // receipts.
 std::vector<std::pair<int, int>> numberRanges(const std::vector<int> &numbers)
 {
-    constexpr int kNearGap = 64;        // numbers this close are read through
+    constexpr int kNearGap = 64; // numbers this close are read through
     constexpr std::size_t kMaxRanges = 32;
-    std::vector<std::size_t> cuts;   // a range starts at each
+    std::vector<std::size_t> cuts; // a range starts at each
     for (std::size_t i = 1; i < numbers.size(); ++i)
         if (numbers[i] - numbers[i - 1] > kNearGap)
             cuts.push_back(i);
@@ -124,21 +116,36 @@ QVariant MovementRows::value(int row, int field) const
     // An employee gone from the register prints his number only.
     const Person *p = r.who;
     switch (field) {
-    case 0: return r.employee;
-    case 1: return r.recnro;
-    case 2: return p ? textOf(r.kind) : QString();
-    case 3: return p ? m_establishment : QVariant();
-    case 4: return p ? p->name : QString();
-    case 5: return p ? p->category : QString();
-    case 6: return l.trsnro;
-    case 7: return textOf(l.designation);
-    case 8: return l.qtd;
-    case 9: return textOf(l.unit);
-    case 10: return l.abono;
-    case 11: return l.desconto;
-    case 12: return static_cast<double>(r.earnings) / 100.0;
-    case 13: return static_cast<double>(r.deductions) / 100.0;
-    default: return QVariant();
+    case 0:
+        return r.employee;
+    case 1:
+        return r.recnro;
+    case 2:
+        return p ? textOf(r.kind) : QString();
+    case 3:
+        return p ? m_establishment : QVariant();
+    case 4:
+        return p ? p->name : QString();
+    case 5:
+        return p ? p->category : QString();
+    case 6:
+        return l.trsnro;
+    case 7:
+        return textOf(l.designation);
+    case 8:
+        return l.qtd;
+    case 9:
+        return textOf(l.unit);
+    case 10:
+        return l.abono;
+    case 11:
+        return l.desconto;
+    case 12:
+        return static_cast<double>(r.earnings) / 100.0;
+    case 13:
+        return static_cast<double>(r.deductions) / 100.0;
+    default:
+        return QVariant();
     }
 }
 
@@ -164,7 +171,7 @@ void MovementRows::publish(std::vector<Line> lines)
     m_pieces[piece] = std::move(lines);
     m_pieceEnds[piece] = end;
     {
-        const std::lock_guard lock(m_mutex);   // a reader between its test and its wait sees it
+        const std::lock_guard lock(m_mutex); // a reader between its test and its wait sees it
         m_readyPieces.store(static_cast<int>(piece) + 1, std::memory_order_release);
     }
     m_more.notify_all();
@@ -205,7 +212,7 @@ private:
         const QString *text = nullptr;
         QByteArray bytes;
     };
-    Texts::const_iterator entry(QByteArrayView bytes);   // not null
+    Texts::const_iterator entry(QByteArrayView bytes); // not null
     const QString *shared(QByteArrayView bytes);
     const QString *sharedAgain(LastText &last, QByteArrayView bytes);
     // Receipts of the report's places [first, end), their numbers in ranges, their employees
@@ -224,14 +231,14 @@ private:
     MovementRows &m_rows;
     QString m_linesSql;
     Texts m_texts;
-    QHash<int, std::size_t> m_receiptOf;   // RECNRO -> entry
-    std::vector<int> m_order;               // the receipts in the report's order
-    std::vector<int> m_rank;                // each receipt's place in the report
+    QHash<int, std::size_t> m_receiptOf; // RECNRO -> entry
+    std::vector<int> m_order;            // the receipts in the report's order
+    std::vector<int> m_rank;             // each receipt's place in the report
     std::vector<Piece> m_pieces;
     QHash<int, QString> m_categories;
     bool m_categoriesRead = false;
-    QHash<int, const MovementRows::Person *> m_people;   // by employee number
-    std::vector<std::pair<LastText, LastText>> m_lastTexts;   // by transaction: designation, unit
+    QHash<int, const MovementRows::Person *> m_people;      // by employee number
+    std::vector<std::pair<LastText, LastText>> m_lastTexts; // by transaction: designation, unit
 };
 
 MovementReader::Texts::const_iterator MovementReader::entry(QByteArrayView bytes)
@@ -242,14 +249,12 @@ MovementReader::Texts::const_iterator MovementReader::entry(QByteArrayView bytes
     return it;
 }
 
-const QString *MovementReader::shared(QByteArrayView bytes)
-{
-    return bytes.isNull() ? nullptr : *entry(bytes);
-}
+const QString *MovementReader::shared(QByteArrayView bytes) { return bytes.isNull() ? nullptr : *entry(bytes); }
 
 const QString *MovementReader::sharedAgain(LastText &last, QByteArrayView bytes)
 {
-    const bool same = last.seen && (last.text ? !bytes.isNull() && QByteArrayView(last.bytes) == bytes : bytes.isNull());
+    const bool same =
+        last.seen && (last.text ? !bytes.isNull() && QByteArrayView(last.bytes) == bytes : bytes.isNull());
     if (!same) {
         last.seen = true;
         if (bytes.isNull()) {
@@ -280,9 +285,10 @@ bool MovementReader::readHeads()
     const ReceiptFilter f = movementsFilter(m_s);
     std::vector<Receipt> &receipts = m_rows.m_receipts;
     {
-        QHash<QByteArray, int> dates;   // each stored date once; a month has few
-        NativeQuery q(m_db, QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA FROM RECIBOMAS M WHERE ") + f.where,
-                      f.params);
+        QHash<QByteArray, int> dates; // each stored date once; a month has few
+        NativeQuery q(
+            m_db, QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.TIPOFUNC, M.DATA FROM RECIBOMAS M WHERE ") + f.where,
+            f.params);
         while (q.next()) {
             Receipt &r = receipts.emplace_back();
             r.recnro = q.intValue(0);
@@ -331,7 +337,7 @@ bool MovementReader::readHeads()
         return x.recnro < y.recnro;
     });
     m_rank.resize(receipts.size());
-    bool byNumber = true;   // the report's order is the numbers' order
+    bool byNumber = true; // the report's order is the numbers' order
     for (std::size_t i = 0; i < order.size(); ++i) {
         m_rank[static_cast<std::size_t>(order[i])] = static_cast<int>(i);
         byNumber = byNumber && receipts[static_cast<std::size_t>(order[i])].recnro == numbers[i];
@@ -358,7 +364,9 @@ bool MovementReader::readHeads()
                 static_cast<std::size_t>(std::upper_bound(numbers.cbegin(), numbers.cend(), high) - numbers.cbegin());
             while (first != end) {
                 const std::size_t last = first + std::min(size, end - first);
-                m_pieces.push_back({first, last, {{numbers[first], numbers[last - 1]}},
+                m_pieces.push_back({first,
+                                    last,
+                                    {{numbers[first], numbers[last - 1]}},
                                     receipts[static_cast<std::size_t>(order[first])].employee,
                                     receipts[static_cast<std::size_t>(order[last - 1])].employee});
                 first = last;
@@ -381,12 +389,13 @@ void MovementReader::readPeople(const Piece &piece)
             m_categories.insert(q.intValue(0), names(q.utf8(1)));
         m_categoriesRead = true;
     }
-    NativeQuery q(m_db, QStringLiteral("SELECT F.CODIGO, F.NOME, F.CATEGORIA FROM FUNC F "
-                                       "WHERE F.ESTABEL = ? AND F.CODIGO BETWEEN ? AND ?"),
+    NativeQuery q(m_db,
+                  QStringLiteral("SELECT F.CODIGO, F.NOME, F.CATEGORIA FROM FUNC F "
+                                 "WHERE F.ESTABEL = ? AND F.CODIGO BETWEEN ? AND ?"),
                   {m_s.establishment, std::max(piece.low, m_s.employee1), std::min(piece.high, m_s.employee2)});
     while (q.next()) {
         const MovementRows::Person *&p = m_people[q.intValue(0)];
-        if (!p)   // one employee's receipts may end one piece and start the next
+        if (!p) // one employee's receipts may end one piece and start the next
             p = &m_rows.m_people.emplace_back(
                 MovementRows::Person{q.text(1), q.isNull(2) ? QString() : m_categories.value(q.intValue(2))});
     }
@@ -407,7 +416,7 @@ void MovementReader::readPiece(const Piece &piece, std::vector<Line> &lines)
         while (q.next()) {
             Receipt *r = receiptOfLine(q.intValue(0));
             if (!r)
-                continue;   // another establishment's, an open or another month's receipt
+                continue; // another establishment's, an open or another month's receipt
             Line &l = lines.emplace_back();
             l.receipt = static_cast<int>(r - receipts.data());
             l.trsnro = q.intValue(1);
@@ -441,7 +450,7 @@ void MovementReader::readPiece(const Piece &piece, std::vector<Line> &lines)
 
 void MovementReader::readLines(const std::stop_token &stop)
 {
-    constexpr std::size_t kExpected = 8;   // lines a receipt, to reserve
+    constexpr std::size_t kExpected = 8; // lines a receipt, to reserve
     for (const Piece &piece : m_pieces) {
         if (stop.stop_requested())
             return;

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "reports/store/ReceiptSelectionStore.h"
 #include "platform/report/RowSource.h"
+#include "reports/core/EmployeeMovementsRules.h"
+#include "reports/store/ReceiptSelectionStore.h"
 
 #include <QDate>
 #include <QString>
@@ -21,31 +22,12 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // Movements per employee: the lines of the closed receipts of one establishment, a range of
 // employees and processing dates inside one month, of the kinds asked for (earnings,
 // deductions, statistics), employee by employee with each receipt's totals.
 namespace zz::reports {
-
-struct MovementsSelection
-{
-    QString year;             // working year
-    int establishment = 1;
-    int employee1 = 1, employee2 = 99999999;
-    QDate firstDate, lastDate;
-    bool earnings = true;     // lines of type "A"
-    bool deductions = true;   // "D"
-    bool statistics = true;   // "E"
-    EmployeeClass kind = EmployeeClass::Employees;
-};
-
-inline const QString kMsgFuncInvalido = QStringLiteral("Código de Funcionário Inválido");
-inline const QString kMsgLimiteFuncInvalido = QStringLiteral("Limite de Funcionários Inválido !!!");
-inline const QString kMsgSimNao = QStringLiteral("Digite [Sim] ou [Não]");
-
-// A whole number typed in an employee field, or nothing when empty or not a number.
-bool readEmployeeNumber(const QString &text, int *number);
 
 // The WHERE of the receipts the window lists (RECIBOMAS M) with its named parameters; the
 // list is ordered by employee and date.
@@ -84,17 +66,17 @@ private:
     {
         int employee = 0;
         int recnro = 0;
-        const Person *who = nullptr;     // null when gone from the register
-        const QString *kind = nullptr;   // TIPOFUNC
-        int date = 0;                    // DATA's place among the selection's dates, for the order
-        qint64 earnings = 0, deductions = 0;   // cents
+        const Person *who = nullptr;         // null when gone from the register
+        const QString *kind = nullptr;       // TIPOFUNC
+        int date = 0;                        // DATA's place among the selection's dates, for the order
+        qint64 earnings = 0, deductions = 0; // cents
     };
     // Plain numbers and pointers only, so that growing and sorting the lines moves bytes.
     struct Line
     {
-        int receipt = 0;                                       // index in m_receipts
+        int receipt = 0; // index in m_receipts
         int trsnro = 0;
-        const QString *designation = nullptr, *unit = nullptr;   // in m_texts, null for null
+        const QString *designation = nullptr, *unit = nullptr; // in m_texts, null for null
         double qtd = 0, abono = 0, desconto = 0;
     };
     static QString textOf(const QString *text) { return text ? *text : QString(); }
@@ -104,22 +86,22 @@ private:
     void finish(std::exception_ptr failure);
 
     QStringList m_fields;
-    QVariant m_establishment;   // printed for a known employee
-    std::deque<Person> m_people;    // never moved, the receipts point at them
+    QVariant m_establishment;    // printed for a known employee
+    std::deque<Person> m_people; // never moved, the receipts point at them
     std::vector<Receipt> m_receipts;
-    std::deque<QString> m_texts;   // each text once; never moved, the lines point at them
+    std::deque<QString> m_texts; // each text once; never moved, the lines point at them
 
     // The lines in pieces, each a run of whole receipts: a piece is handed over whole, so the
     // employee and totals of every row the layout sees are final. Sized before any is read.
     std::vector<std::vector<Line>> m_pieces;
-    std::vector<int> m_pieceEnds;   // rows up to the end of each piece
+    std::vector<int> m_pieceEnds;      // rows up to the end of each piece
     mutable std::size_t m_piece = 0;   // the piece of the last row read: rows are read by one thread
-    std::atomic<int> m_readyPieces{0};   // pieces handed over
+    std::atomic<int> m_readyPieces{0}; // pieces handed over
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_more;
     bool m_done = false;
     std::exception_ptr m_failure;
-    std::jthread m_reader;   // last: stopped and joined before the rest goes
+    std::jthread m_reader; // last: stopped and joined before the rest goes
 };
 
 // Every line read before returning.

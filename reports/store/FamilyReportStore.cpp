@@ -5,7 +5,6 @@
 #include "data/UserWorkRows.h"
 #include "payroll/core/AbsenceRule.h"
 #include "platform/Money.h"
-#include "reports/ui/AnnualAnalysisPanel.h"
 #include "reports/store/AccumulatedRows.h"
 
 #include <QHash>
@@ -69,68 +68,6 @@ const QString &unitText(QByteArrayView u)
 
 } // namespace
 
-const std::array<FamilyInfo, kFamilies> &families()
-{
-    static const std::array<FamilyInfo, kFamilies> f{{
-        {"VB", "Vencimento Base", "Vencimento Base : ", "VB"},
-        {"FI", "Faltas Injustificadas", "Faltas Injust. : ", "FI"},
-        {"FJ", "Faltas Justificadas", "Faltas Just. : ", "FJ"},
-        {"SA", "Subsídio de Alimentação", "Subs.Alim. : ", "SA"},
-        {"SF", "Subsídio de Férias", "Subs.Férias : ", "SF"},
-        {"SN", "Subsídio de Natal", "Subs.Natal : ", "SN"},
-        {"EX", "Extras", "Extras : ", "EX"},
-        {"FG", "Férias não gozadas", "Férias n/ gozadas : ", nullptr},
-        {"PR", "Prémios", "Prémios : ", nullptr},
-        {"HN", "Horas Noturnas", "Horas noturnas : ", nullptr},
-        {"CM", "Comissões", "Comissões : ", nullptr},
-        {"RT", "Retroativos", "Retroativos : ", nullptr},
-        {"IH", "Isenção de Horário de Trabalho", "Isenção Hor.Trab. : ", nullptr},
-        {"OU", "Outros", "Outros : ", "OU"},
-        {"CP", "Complementos", "Complementos : ", "CP"},
-    }};
-    return f;
-}
-
-const FamilyInfo &familyInfo(Family f) { return families()[static_cast<int>(f)]; }
-
-int familyIndex(const QString &code)
-{
-    for (int i = 0; i < kFamilies; ++i)
-        if (code == QLatin1String(families()[i].code))
-            return i;
-    return -1;
-}
-
-const std::array<Family, kFamilies> &chartOrder()
-{
-    static const std::array<Family, kFamilies> o{Family::VB, Family::FI, Family::FJ, Family::EX, Family::SA,
-                                                 Family::SF, Family::SN, Family::CP, Family::PR, Family::FG,
-                                                 Family::HN, Family::CM, Family::RT, Family::IH, Family::OU};
-    return o;
-}
-
-double FamilyTotals::general() const
-{
-    double t = value(Family::VB) - value(Family::FI) - value(Family::FJ);
-    for (Family f : {Family::EX, Family::SA, Family::SF, Family::SN, Family::CP, Family::OU, Family::PR, Family::FG,
-                     Family::HN, Family::CM, Family::RT, Family::IH})
-        t += value(f);
-    return Money::round(t, 2);
-}
-
-double FamilyTotals::chartValue(Family f) const
-{
-    const double v = value(f);
-    return v > 0 ? v : 0.0;
-}
-
-QString checkMonths(int first, int last)
-{
-    if (first < 1 || first > 12 || last < 1 || last > 12 || last < first)
-        return kMsgMesesInvalidos;
-    return QString();
-}
-
 void clearFamilyRows(Database &db, const QString &user)
 {
     replaceUserRows(db, user, {{kCalc, {}, {}}, {kCalcDet, {}, {}}, {kMovim, {}, {}}});
@@ -175,23 +112,24 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
         for (Family f : kColumnFamilies)
             calcColumns << QLatin1String(prefix) + QLatin1String(familyInfo(f).column);
     AccumulatedRows<quint64> calc(kCalc, calcColumns);
-    AccumulatedRows<QPair<quint64, int>> det(
-        kCalcDet, {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("FAMILIA"), QStringLiteral("NOME"),
-                   QStringLiteral("QTD_HORAS"), QStringLiteral("VALOR")});
-    AccumulatedRows<QPair<quint64, int>> movim(
-        kMovim, {QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("TRSNRO"), QStringLiteral("HORAS")});
+    AccumulatedRows<QPair<quint64, int>> det(kCalcDet, {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"),
+                                                        QStringLiteral("FAMILIA"), QStringLiteral("NOME"),
+                                                        QStringLiteral("QTD_HORAS"), QStringLiteral("VALOR")});
+    AccumulatedRows<QPair<quint64, int>> movim(kMovim, {QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"),
+                                                        QStringLiteral("TRSNRO"), QStringLiteral("HORAS")});
     FamilyTotals totals;
     QSet<quint64> flagged;
 
     bool stopped = false;
     {
-        NativeQuery q(db,
-                      QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.DIASUTEIS, D.TRSNRO, D.ABONO, D.DESCONTO, "
-                                     "D.QTD, D.UNIDADE FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                     "WHERE M.ANO = ? AND M.MES >= ? AND M.MES <= ? AND M.FECHADO = 'S' "
-                                     "AND COALESCE(D.CALCULO, 0) <> 24 "
-                                     "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO"),
-                      range);
+        NativeQuery q(
+            db,
+            QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.DIASUTEIS, D.TRSNRO, D.ABONO, D.DESCONTO, "
+                           "D.QTD, D.UNIDADE FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                           "WHERE M.ANO = ? AND M.MES >= ? AND M.MES <= ? AND M.FECHADO = 'S' "
+                           "AND COALESCE(D.CALCULO, 0) <> 24 "
+                           "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO"),
+            range);
         int recnro = -1, done = 0, shown = 0;
         const Employee *emp = nullptr;
         quint64 ek = 0;
@@ -214,7 +152,7 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
                 calcRow = nullptr;
             }
             if (!emp)
-                continue;   // the employee is gone: the receipt is not read
+                continue; // the employee is gone: the receipt is not read
             const int trsnro = q.intValue(4);
             const auto t = transactions.constFind(trsnro);
             if (t == transactions.constEnd()) {
@@ -224,7 +162,7 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
             }
             ++r.lines;
             if (t->familyIndex < 0)
-                continue;   // a family outside the fifteen belongs to no total and no row
+                continue; // a family outside the fifteen belongs to no total and no row
             const Family fam = static_cast<Family>(t->familyIndex);
 
             double value = 0;
@@ -265,8 +203,8 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
             const QPair<quint64, int> dk(ek, t->familyIndex);
             QVariantList *detRow = det.find(dk);
             if (!detRow)
-                detRow = &det.add(dk, {estabel, codigo, QString::fromUtf8(familyInfo(fam).name), emp->nome.left(40), 0.0,
-                                       0.0});
+                detRow = &det.add(
+                    dk, {estabel, codigo, QString::fromUtf8(familyInfo(fam).name), emp->nome.left(40), 0.0, 0.0});
             AccumulatedRows<QPair<quint64, int>>::add(*detRow, 5, value);
 
             if (hourFamily) {
@@ -307,14 +245,14 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
 void writeFamilySaldos(Database &db, const QString &user, const FamilyTotals &totals)
 {
     static const std::array<std::pair<const char *, Family>, 9> rows{{{"Venc.Base", Family::VB},
-                                                                       {"Flt.Injus", Family::FI},
-                                                                       {"Flt.Just", Family::FJ},
-                                                                       {"Extras", Family::EX},
-                                                                       {"Subs.Alim", Family::SA},
-                                                                       {"Subs.Féri", Family::SF},
-                                                                       {"Súbs.Nata", Family::SN},
-                                                                       {"Complem.", Family::CP},
-                                                                       {"Outros", Family::OU}}};
+                                                                      {"Flt.Injus", Family::FI},
+                                                                      {"Flt.Just", Family::FJ},
+                                                                      {"Extras", Family::EX},
+                                                                      {"Subs.Alim", Family::SA},
+                                                                      {"Subs.Féri", Family::SF},
+                                                                      {"Súbs.Nata", Family::SN},
+                                                                      {"Complem.", Family::CP},
+                                                                      {"Outros", Family::OU}}};
     Transaction t(db);
     db.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {user, kProgram});
     QSqlQuery insert = db.prepare(
@@ -341,9 +279,10 @@ FamilyExport familyExport(Database &db, const QString &user)
                                                                 {"CM", Family::CM},
                                                                 {"RT", Family::RT},
                                                                 {"IHT", Family::IH}}};
-    QString select = QStringLiteral("SELECT C.ESTABEL, C.CODIGO, C.NOME, C.VALOR_VB, C.VALOR_FI, C.HORAS_FI, C.VALOR_FJ, "
-                                    "C.HORAS_FJ, C.VALOR_EX, C.HORAS_EX, C.VALOR_SA, C.VALOR_SN, C.VALOR_SF, C.VALOR_CP, "
-                                    "C.VALOR_OU");
+    QString select =
+        QStringLiteral("SELECT C.ESTABEL, C.CODIGO, C.NOME, C.VALOR_VB, C.VALOR_FI, C.HORAS_FI, C.VALOR_FJ, "
+                       "C.HORAS_FJ, C.VALOR_EX, C.HORAS_EX, C.VALOR_SA, C.VALOR_SN, C.VALOR_SF, C.VALOR_CP, "
+                       "C.VALOR_OU");
     QString joins;
     QVariantList values;
     int n = 0;
@@ -359,9 +298,10 @@ FamilyExport familyExport(Database &db, const QString &user)
     values << user;
     FamilyExport e;
     e.header = QStringLiteral("Funcionários p/ Família de Transacções");
-    e.rows = std::make_unique<report::SqlRowSource>(db.query(
-        select + QStringLiteral(" FROM FUNCCALC C") + joins + QStringLiteral(" WHERE C.UTIL = ? ORDER BY C.ESTABEL, C.CODIGO"),
-        values));
+    e.rows = std::make_unique<report::SqlRowSource>(
+        db.query(select + QStringLiteral(" FROM FUNCCALC C") + joins
+                     + QStringLiteral(" WHERE C.UTIL = ? ORDER BY C.ESTABEL, C.CODIGO"),
+                 values));
     const QStringList fields{QStringLiteral("ESTABEL"),  QStringLiteral("CODIGO"),   QStringLiteral("NOME"),
                              QStringLiteral("VALOR_VB"), QStringLiteral("VALOR_FI"), QStringLiteral("HORAS_FI"),
                              QStringLiteral("VALOR_FJ"), QStringLiteral("HORAS_FJ"), QStringLiteral("VALOR_EX"),
@@ -373,10 +313,10 @@ FamilyExport familyExport(Database &db, const QString &user)
             title = QStringLiteral("VENC.BASE");
         else if (f == QLatin1String("VALOR_FI"))
             title = QStringLiteral("FALTAS INJ.");
-        const K kind = f == QLatin1String("NOME") ? K::Text
+        const K kind = f == QLatin1String("NOME")              ? K::Text
                        : f.startsWith(QLatin1String("VALOR_")) ? K::Money
                        : f.startsWith(QLatin1String("HORAS_")) ? K::Number
-                                                                : K::Number;
+                                                               : K::Number;
         e.columns << spreadsheet::ExportColumn{f, title, kind};
     }
     for (const auto &[name, fam] : extra) {
@@ -404,12 +344,6 @@ FamilyExport overtimeExport(Database &db, const QString &user)
                  {QStringLiteral("HORAS_EX"), QStringLiteral("Total_HorasExtra"), K::Number},
                  {QStringLiteral("VALOR_EX"), QStringLiteral("Valor_HorasExtra"), K::Money}};
     return e;
-}
-
-QString familyPeriodText(const QString &year, int firstMonth, int lastMonth)
-{
-    auto abbrev = [](int m) { return m >= 1 && m <= 12 ? shortMonths().at(m - 1) : QString(); };
-    return QStringLiteral("De %1/%2 a %3/%2").arg(abbrev(firstMonth), year, abbrev(lastMonth));
 }
 
 } // namespace zz::reports

@@ -2,6 +2,7 @@
 
 #include "platform/report/RowSource.h"
 #include "platform/spreadsheet/Export.h"
+#include "reports/core/FamilyRules.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The transaction-family report: the closed receipts of a range of months of a year,
 // every line (other than calculation code 24) summed per employee by the family of its
@@ -23,61 +24,6 @@ class Database;
 // FUNCCALCDET (per employee and family) and WORKRECMOVIM (hours per employee and FI, FJ or
 // EX transaction); the run keeps the family totals the window shows and prints.
 namespace zz::reports {
-
-// The fifteen families in the order a line's family is looked up.
-enum class Family { VB, FI, FJ, SA, SF, SN, EX, FG, PR, HN, CM, RT, IH, OU, CP };
-inline constexpr int kFamilies = 15;
-
-struct FamilyInfo
-{
-    const char *code;       // TRANS.AGRUPATRANS
-    const char *name;       // FUNCCALCDET.FAMILIA
-    const char *caption;    // the window's panel caption
-    const char *column;     // FUNCCALC's VALOR_/HORAS_ suffix, or nullptr
-};
-
-const std::array<FamilyInfo, kFamilies> &families();
-const FamilyInfo &familyInfo(Family f);
-// The family of a code, or -1 for a code outside the fifteen.
-int familyIndex(const QString &code);
-// The chart's order: VB, FI, FJ, EX, SA, SF, SN, CP, PR, FG, HN, CM, RT, IH, OU.
-const std::array<Family, kFamilies> &chartOrder();
-
-struct FamilyTotals
-{
-    std::array<double, kFamilies> values{};   // by Family
-    double hoursFI = 0;
-    double hoursFJ = 0;
-    double hoursEX = 0;
-
-    double value(Family f) const { return values[static_cast<int>(f)]; }
-    // VB - FI - FJ + EX + SA + SF + SN + CP + OU + PR + FG + HN + CM + RT + IH.
-    double general() const;
-    // A family's point on the chart: its total when above 0, else 0.
-    double chartValue(Family f) const;
-};
-
-inline const QString kMsgMesesInvalidos = QStringLiteral("Selecção de meses Inválida !!!");
-
-// "" or the message refusing the range.
-QString checkMonths(int first, int last);
-
-struct FamilyRun
-{
-    QString year;
-    int firstMonth = 1;
-    int lastMonth = 1;
-};
-
-struct FamilyResult
-{
-    bool done = false;          // every receipt read and the user's rows written
-    QString stop;               // the message of a stop ("Transacção Inexistente n")
-    int receipts = 0;
-    int lines = 0;
-    FamilyTotals totals;        // all 0 unless done
-    std::vector<int> noWeeklyHours;   // employees whose day and month lines counted 0 hours
-};
 
 // Empties the user's FUNCCALC, FUNCCALCDET and WORKRECMOVIM rows.
 void clearFamilyRows(Database &company, const QString &user);
@@ -105,8 +51,5 @@ struct FamilyExport
 };
 FamilyExport familyExport(Database &company, const QString &user);
 FamilyExport overtimeExport(Database &company, const QString &user);
-
-// "De Fev/2011 a Dez/2011".
-QString familyPeriodText(const QString &year, int firstMonth, int lastMonth);
 
 } // namespace zz::reports

@@ -6,22 +6,6 @@
 
 namespace zz::reports {
 
-QString checkStartDate(const QDate &first, const QString &workingYear)
-{
-    if (!first.isValid() || QString::number(first.year()) != workingYear.trimmed())
-        return kMsgAnoInvalido;
-    return QString();
-}
-
-QString checkDatePair(const QDate &first, const QDate &last)
-{
-    // Month and year both: a pair across years would otherwise map two months as one.
-    if (!first.isValid() || !last.isValid() || last < first || last.year() != first.year()
-        || last.month() != first.month())
-        return kMsgMesInvalido;
-    return QString();
-}
-
 QString checkEstablishment(Database &company, const QString &text, int *code)
 {
     bool ok = false;
@@ -71,7 +55,8 @@ QSqlQuery selectReceipts(Database &company, const ReceiptSelection &s, const QSt
 int countReceipts(Database &company, const ReceiptSelection &s)
 {
     const ReceiptFilter f = receiptFilter(s);
-    QSqlQuery q = company.queryNamed(QStringLiteral("SELECT COUNT(*) FROM RECIBOMAS M WHERE %1").arg(f.where), f.params);
+    QSqlQuery q =
+        company.queryNamed(QStringLiteral("SELECT COUNT(*) FROM RECIBOMAS M WHERE %1").arg(f.where), f.params);
     return q.next() ? q.value(0).toInt() : 0;
 }
 

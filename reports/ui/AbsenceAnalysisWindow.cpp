@@ -13,7 +13,8 @@
 
 namespace zz::reports {
 
-AbsenceAnalysisWindow::AbsenceAnalysisWindow(Database &company, QWidget *owner) : AnnualAnalysisPanel(company, Mode::Absence, owner)
+AbsenceAnalysisWindow::AbsenceAnalysisWindow(Database &company, QWidget *owner)
+    : AnnualAnalysisPanel(company, Mode::Absence, owner)
 {
     setObjectName(QStringLiteral("TSALF090"));
     setWindowTitle(QStringLiteral("Análise anual de Absentismo por Funcionário"));
@@ -25,7 +26,7 @@ report::PageModel AbsenceAnalysisWindow::layoutReport()
                                     QStringLiteral("Faltas Justificadas")};
     const Session &s = session();
     return AbsenceAnalysisReport::layout(company(), {s.UtilActual, kinds[std::clamp(NBFaltas->currentIndex(), 0, 2)],
-                                          totalTexts(), s.EmpNomActual, s.TextoRodape});
+                                                     totalTexts(), s.EmpNomActual, s.TextoRodape});
 }
 
 void registerAnnualAnalysisCommands()

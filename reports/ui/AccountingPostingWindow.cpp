@@ -10,12 +10,13 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "reports/store/CostCentreDistributionStore.h"
+#include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
 #include "shell/CommandRegistry.h"
+#include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
 #include "shell/Rights.h"
-#include "shell/FieldWatch.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -41,7 +42,9 @@ const QString kProgram = QStringLiteral("SALP067");
 
 } // namespace
 
-AccountingPostingWindow::AccountingPostingWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+AccountingPostingWindow::AccountingPostingWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF067"));
     setWindowTitle(QStringLiteral("Mapa Integração c/ Contabilidade"));
@@ -64,7 +67,7 @@ AccountingPostingWindow::AccountingPostingWindow(Database &company, QWidget *own
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     BitPreview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
-                        QStringLiteral("Impressão c/ Preview"));
+                             QStringLiteral("Impressão c/ Preview"));
     BitPreview->setVisible(false);
     BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     buttons->addWidget(BitPreview);
@@ -92,11 +95,10 @@ void AccountingPostingWindow::FormActivate()
 
 void AccountingPostingWindow::setUp()
 {
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Mapa Integracao c/ Contabilidade"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Relatorios"), QStringLiteral("Mapa Integracao c/ Contabilidade"), {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    if (!m_company.scalar(QStringLiteral("SELECT REGISTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {session().AnoTrabalho})
-             .isValid()) {
+    if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
@@ -122,7 +124,7 @@ void AccountingPostingWindow::ProcEstabelClick() { Selection->ProcEstabelClick()
 void AccountingPostingWindow::BitPreviewClick()
 {
     const Session &s = session();
-    m_company.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {s.UtilActual, kProgram});
+    clearSavedSelection(m_company, s.UtilActual, kProgram);
     if (!Selection->checkForRun())
         return;
 
@@ -155,8 +157,8 @@ void AccountingPostingWindow::BitPreviewClick()
         Messages::error(notesText(run.notes));
         ownDialogEnded();
     }
-    const AccountingMapContext c{s.UtilActual, s.AnoTrabalho, sel.month(), sel.establishment, s.EmpNomActual,
-                                 s.TextoRodape};
+    const AccountingMapContext c{s.UtilActual,      s.AnoTrabalho,  sel.month(),
+                                 sel.establishment, s.EmpNomActual, s.TextoRodape};
     report::layoutAndPreview([&] { return AccountingPostingReport::layout(m_company, c); }, previewSink, this);
     StatusPanel0->clear();
 }

@@ -6,9 +6,10 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
+#include "reports/store/ReportWindowsStore.h"
+#include "reports/ui/LineChart.h"
 #include "shell/EmployeePhoto.h"
 #include "shell/Rights.h"
-#include "reports/ui/LineChart.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>
@@ -29,32 +30,26 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 namespace zz::reports {
 
 namespace {
 
-const std::array<const char *, 13> kAbsenceCaptions{"Janeiro : ", "Fevereiro : ", "Março : ", "Abril : ", "Maio : ",
-                                                     "Junho : ", "Julho : ", "Agosto : ", "Setembro : ", "Outubro : ",
-                                                     "Novembro : ", "Dezembro : ", "Total Horas : "};
-const std::array<const char *, 13> kWorkedCaptions{"Janeiro : ", "Fevereiro : ", "Março : ", "Abril : ", "Maio : ",
-                                                   "Junho : ", "Julho : : ", "Agosto : ", "Setembro : ", "Outubro : ",
-                                                   "Novembro : : ", "Dezembro : ", "Total Horas : : "};
+const std::array<const char *, 13> kAbsenceCaptions{
+    "Janeiro : ", "Fevereiro : ", "Março : ",   "Abril : ",    "Maio : ",     "Junho : ",      "Julho : ",
+    "Agosto : ",  "Setembro : ",  "Outubro : ", "Novembro : ", "Dezembro : ", "Total Horas : "};
+const std::array<const char *, 13> kWorkedCaptions{
+    "Janeiro : ", "Fevereiro : ", "Março : ",   "Abril : ",      "Maio : ",     "Junho : ",        "Julho : : ",
+    "Agosto : ",  "Setembro : ",  "Outubro : ", "Novembro : : ", "Dezembro : ", "Total Horas : : "};
 
 } // namespace
 
-const QStringList &shortMonths()
-{
-    static const QStringList m{QStringLiteral("Jan"), QStringLiteral("Fev"), QStringLiteral("Mar"), QStringLiteral("Abr"),
-                               QStringLiteral("Mai"), QStringLiteral("Jun"), QStringLiteral("Jul"), QStringLiteral("Ago"),
-                               QStringLiteral("Set"), QStringLiteral("Out"), QStringLiteral("Nov"), QStringLiteral("Dez")};
-    return m;
-}
-
 AnnualAnalysisPanel::AnnualAnalysisPanel(Database &company, Mode mode, QWidget *owner)
-    : SystemForm(owner), m_company(company), m_mode(mode)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_mode(mode)
 {
     resize(1000, 680);
     auto *outer = new QVBoxLayout(body());
@@ -85,11 +80,10 @@ AnnualAnalysisPanel::AnnualAnalysisPanel(Database &company, Mode mode, QWidget *
     auto *nav = new QHBoxLayout;
     addRowMoves(nav, body(), DBGrid1, [this] { return static_cast<int>(m_rows.size()); });
     outer->addLayout(nav);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &cur) {
-                if (!m_running)
-                    showEmployee(cur.row());
-            });
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
+        if (!m_running)
+            showEmployee(cur.row());
+    });
 
     auto *lower = new QHBoxLayout;
     outer->addLayout(lower, 3);
@@ -111,7 +105,8 @@ AnnualAnalysisPanel::AnnualAnalysisPanel(Database &company, Mode mode, QWidget *
     who->addWidget(LabelCategoria, 1, 1);
     who->setColumnStretch(1, 1);
     el->addLayout(who);
-    Chart1 = lineChart(emp, shortMonths(), &m_employeeSeries, QStringLiteral("Evolução Mensal"), QStringLiteral("Horas"));
+    Chart1 =
+        lineChart(emp, shortMonths(), &m_employeeSeries, QStringLiteral("Evolução Mensal"), QStringLiteral("Horas"));
     Chart1->setObjectName(QStringLiteral("Chart1"));
     el->addWidget(Chart1, 1);
     NB->addTab(emp, QStringLiteral("Funcionário"));
@@ -169,11 +164,10 @@ void AnnualAnalysisPanel::FormActivate()
         return;
     }
     m_ownDialog.invalidate();
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Analise Faltas p/Funcionario"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Relatorios"), QStringLiteral("Analise Faltas p/Funcionario"), {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    if (!m_company.scalar(QStringLiteral("SELECT REGISTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {session().AnoTrabalho})
-             .isValid()) {
+    if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
@@ -280,10 +274,7 @@ void AnnualAnalysisPanel::showEmployee(int row)
     plot(m_employeeSeries, std::vector<double>(r.hours.begin(), r.hours.begin() + 12));
     LabelNome->setText(r.nome);
     LabelCategoria->setText(r.categoria);
-    const QString photo = m_company
-                              .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"),
-                                      {r.estabel, r.funcNro})
-                              .toString();
+    const QString photo = employeePhotoName(m_company, r.estabel, r.funcNro).toString();
     showEmployeePhoto(Foto, session().PathFoto, photo);
 }
 

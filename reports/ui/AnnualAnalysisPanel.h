@@ -38,7 +38,7 @@ struct AnnualRow
     QString nome;
     QString sigla;
     QString categoria;
-    std::array<double, 13> hours{};   // the months and TOTHRS
+    std::array<double, 13> hours{}; // the months and TOTHRS
 };
 
 class AnnualAnalysisPanel : public SystemForm
@@ -50,11 +50,11 @@ public:
     AnnualAnalysisPanel(Database &company, Mode mode, QWidget *owner);
     ~AnnualAnalysisPanel() override;
 
-    QTabBar *NBFaltas = nullptr;       // the absence tabs (absence analysis only)
+    QTabBar *NBFaltas = nullptr; // the absence tabs (absence analysis only)
     QTableView *DBGrid1 = nullptr;
-    QTabWidget *NB = nullptr;          // "Total Empresa", "Funcionário"
-    QChartView *Chart1 = nullptr;      // the employee's months
-    QChartView *Chart2 = nullptr;      // the company's months
+    QTabWidget *NB = nullptr;     // "Total Empresa", "Funcionário"
+    QChartView *Chart1 = nullptr; // the employee's months
+    QChartView *Chart2 = nullptr; // the company's months
     QLabel *LabelNome = nullptr;
     QLabel *LabelCategoria = nullptr;
     QLabel *Foto = nullptr;
@@ -102,7 +102,5 @@ private:
 };
 
 // The month labels of the charts and the list.
-const QStringList &shortMonths();
-
 } // namespace reports
 } // namespace zz

@@ -10,6 +10,7 @@
 #include "platform/report/Preview.h"
 #include "reports/store/AbsenteeismStore.h"
 #include "reports/store/ReceiptSelectionStore.h"
+#include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/reports/CostCentreAbsenteeismReport.h"
 #include "shell/CommandRegistry.h"
 #include "shell/FieldWatch.h"
@@ -40,7 +41,9 @@ const QString kMsgMesInvalido065 = QStringLiteral("Mês Inválido");
 
 } // namespace
 
-CostCentreAbsenteeismWindow::CostCentreAbsenteeismWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+CostCentreAbsenteeismWindow::CostCentreAbsenteeismWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF065"));
     setWindowTitle(QStringLiteral("Análise de Absentismo por Centro de Custo"));
@@ -122,11 +125,10 @@ void CostCentreAbsenteeismWindow::FormActivate()
     }
     m_ownDialog.invalidate();
     m_handlers = false;
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Analise Absentismo P/C.Custo"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Relatorios"), QStringLiteral("Analise Absentismo P/C.Custo"), {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    const QVariant open = m_company.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                           {session().AnoTrabalho});
+    const QVariant open = openMonth(m_company, session().AnoTrabalho);
     if (!open.isValid()) {
         parGerMissing(this);
         return;
@@ -157,8 +159,7 @@ void CostCentreAbsenteeismWindow::showEstabel()
 {
     bool ok = false;
     const int n = Edit_Estabel->text().trimmed().toInt(&ok);
-    LabelEstabel->setText(
-        ok ? m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {n}).toString() : QString());
+    LabelEstabel->setText(ok ? establishmentName(m_company, n).toString() : QString());
 }
 
 void CostCentreAbsenteeismWindow::refuse(QWidget *field, const QString &message)
@@ -194,12 +195,12 @@ bool CostCentreAbsenteeismWindow::Edit_EstabelExit()
 void CostCentreAbsenteeismWindow::ProcEstabelClick()
 {
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+    QSqlQuery q = queryEstablishmentsLookup(m_company);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows, 0,
-                                           Edit_Estabel->text().trimmed());
+                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows,
+                                           0, Edit_Estabel->text().trimmed());
     ownDialogEnded();
     if (!key.isEmpty()) {
         Edit_Estabel->setText(key);
@@ -210,7 +211,7 @@ void CostCentreAbsenteeismWindow::ProcEstabelClick()
 void CostCentreAbsenteeismWindow::BitPreviewClick()
 {
     const Session &s = session();
-    m_company.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {s.UtilActual, kProgram});
+    clearSavedSelection(m_company, s.UtilActual, kProgram);
     if (!Edit_MesExit() || !Edit_EstabelExit())
         return;
     const AbsenteeismSelection sel{s.AnoTrabalho, month(), Edit_Estabel->text().trimmed().toInt()};
@@ -239,8 +240,8 @@ void CostCentreAbsenteeismWindow::BitPreviewClick()
         Messages::error(noWeeklyHoursText(run.noWeeklyHours));
         ownDialogEnded();
     }
-    const AbsenteeismReportContext c{s.UtilActual, s.AnoTrabalho, sel.month, sel.establishment, s.EmpNomActual,
-                                     s.TextoRodape};
+    const AbsenteeismReportContext c{s.UtilActual,      s.AnoTrabalho,  sel.month,
+                                     sel.establishment, s.EmpNomActual, s.TextoRodape};
     report::layoutAndPreview([&] { return CostCentreAbsenteeismReport::layout(m_company, c); }, previewSink, this);
     StatusPanel0->clear();
 }

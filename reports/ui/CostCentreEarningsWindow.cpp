@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
+#include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/reports/CostCentreEarningsReport.h"
 #include "shell/FieldWatch.h"
 #include "shell/LookupDialog.h"
@@ -50,7 +51,9 @@ bool readBound(const QLineEdit *field, int *n)
 
 } // namespace
 
-CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF068"));
     setWindowTitle(QStringLiteral("Mapa  Abonos e Descontos por C.Custo"));
@@ -141,7 +144,7 @@ CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *o
             if (!m_handlers)
                 return;
             paintCaption(m_captions.value(f), focusColour());
-            StatusPanel0->setText(f == Edit_Mes                                       ? QString()
+            StatusPanel0->setText(f == Edit_Mes                                ? QString()
                                   : (f == Edit_Estabel1 || f == Edit_Estabel2) ? QStringLiteral("«INSERT» Procurar")
                                                                                : kRangeHint);
         });
@@ -182,11 +185,10 @@ void CostCentreEarningsWindow::FormActivate()
 void CostCentreEarningsWindow::setUp()
 {
     m_handlers = false;
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Folha de Ferias por Transaccao"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Relatorios"), QStringLiteral("Folha de Ferias por Transaccao"), {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    const QVariant ultMes = m_company.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                            {session().AnoTrabalho});
+    const QVariant ultMes = openMonth(m_company, session().AnoTrabalho);
     if (!ultMes.isValid()) {
         parGerMissing(this);
         return;
@@ -194,8 +196,8 @@ void CostCentreEarningsWindow::setUp()
     m_sel = CostCentreEarningsSelection{};
     m_sel.year = session().AnoTrabalho;
     m_sel.month = std::clamp(ultMes.toInt(), 1, 12);
-    m_sel.employee1 = m_company.scalar(QStringLiteral("SELECT MIN(CODIGO) FROM FUNC")).toInt();
-    m_sel.centre1 = m_company.scalar(QStringLiteral("SELECT MIN(CODIGO) FROM CCUSTO WHERE TIPO = 'L'")).toString().left(10);
+    m_sel.employee1 = firstEmployee(m_company).toInt();
+    m_sel.centre1 = firstPostingCentre(m_company).toString().left(10);
     Edit_Mes->setValue(m_sel.month);
     LabelMes->setText(Format::monthName(m_sel.month));
     Edit_Estabel1->setText(QString::number(m_sel.establishment1));
@@ -232,12 +234,7 @@ void CostCentreEarningsWindow::focusTo(QWidget *field)
 void CostCentreEarningsWindow::openReciboMas()
 {
     m_receipts->close();
-    m_receipts->setSql(QStringLiteral("SELECT M.TIPOFUNC, M.ESTNRO, M.FUNCNRO, M.ABONOS, M.DESCONTOS, M.VALFALTAS, "
-                                      "M.VALLIQUIDO FROM RECIBOMAS M WHERE M.ANO = :WAno AND M.MES = :WMes "
-                                      "AND M.ESTNRO BETWEEN :WEstabel1 AND :WEstabel2 "
-                                      "AND M.FUNCNRO BETWEEN :WFunc1 AND :WFunc2 "
-                                      "AND (M.TIPOFUNC <> 'L' OR M.TIPOFUNC IS NULL) AND M.FECHADO = 'S' "
-                                      "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO"));
+    setupCostCentreReceiptsDataset(*m_receipts);
     m_receipts->setParam(QStringLiteral("WAno"), m_sel.year);
     m_receipts->setParam(QStringLiteral("WMes"), m_sel.month);
     m_receipts->setParam(QStringLiteral("WEstabel1"), m_sel.establishment1);
@@ -251,11 +248,13 @@ void CostCentreEarningsWindow::openReciboMas()
         return;
     }
     if (!m_model) {
-        const QList<QPair<QString, QString>> cols{
-            {QStringLiteral("TIPOFUNC"), QStringLiteral("TF")},       {QStringLiteral("ESTNRO"), QStringLiteral("Est.Nº")},
-            {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},   {QStringLiteral("ABONOS"), QStringLiteral("Abonos")},
-            {QStringLiteral("DESCONTOS"), QStringLiteral("Descontos")}, {QStringLiteral("VALFALTAS"), QStringLiteral("Valor Faltas")},
-            {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Líquido")}};
+        const QList<QPair<QString, QString>> cols{{QStringLiteral("TIPOFUNC"), QStringLiteral("TF")},
+                                                  {QStringLiteral("ESTNRO"), QStringLiteral("Est.Nº")},
+                                                  {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},
+                                                  {QStringLiteral("ABONOS"), QStringLiteral("Abonos")},
+                                                  {QStringLiteral("DESCONTOS"), QStringLiteral("Descontos")},
+                                                  {QStringLiteral("VALFALTAS"), QStringLiteral("Valor Faltas")},
+                                                  {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Líquido")}};
         m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
     }
 }
@@ -361,7 +360,7 @@ void CostCentreEarningsWindow::pickCentre(QLineEdit *field, bool byName)
 {
     // Posting cost centres of every year, one row per code.
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, MIN(DESIGN) FROM CCUSTO WHERE TIPO = 'L' GROUP BY CODIGO"));
+    QSqlQuery q = queryPostingCentresLookup(m_company);
     while (q.next())
         rows << QStringList{q.value(0).toString().trimmed(), q.value(1).toString()};
     std::sort(rows.begin(), rows.end(), [byName](const QStringList &a, const QStringList &b) {
@@ -372,8 +371,8 @@ void CostCentreEarningsWindow::pickCentre(QLineEdit *field, bool byName)
             r.swapItemsAt(0, 1);
     const QStringList headers = byName ? QStringList{QStringLiteral("Designação"), QStringLiteral("CCusto Nº")}
                                        : QStringList{QStringLiteral("CCusto Nº"), QStringLiteral("Designação")};
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"), headers, rows, byName ? 1 : 0,
-                                           field->text().trimmed());
+    const QString key =
+        LookupDialog::pick(this, QStringLiteral("Localizar"), headers, rows, byName ? 1 : 0, field->text().trimmed());
     ownDialogEnded();
     if (!key.isEmpty())
         field->setText(key);
@@ -382,7 +381,7 @@ void CostCentreEarningsWindow::pickCentre(QLineEdit *field, bool byName)
 void CostCentreEarningsWindow::BitPreviewClick()
 {
     const Session &s = session();
-    m_company.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {s.UtilActual, QStringLiteral("SALP068")});
+    clearSavedSelection(m_company, s.UtilActual, QStringLiteral("SALP068"));
     if (!Edit_MesExit() || !Edit_Estabel2Exit() || !Edit_FuncNro2Exit())
         return;
     // The bounds as they stand (a lower bound may not have been left yet).
@@ -415,7 +414,10 @@ void CostCentreEarningsWindow::BitPreviewClick()
         return;
     }
     report::layoutAndPreview(
-        [&] { return CostCentreEarningsReport::layout(m_company, {s.UtilActual, m_sel, s.EmpNomActual, s.TextoRodape}); }, previewSink, this);
+        [&] {
+            return CostCentreEarningsReport::layout(m_company, {s.UtilActual, m_sel, s.EmpNomActual, s.TextoRodape});
+        },
+        previewSink, this);
     ownDialogEnded();
     StatusPanel0->clear();
 }

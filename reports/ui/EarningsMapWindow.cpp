@@ -1,17 +1,18 @@
 #include "reports/ui/EarningsMapWindow.h"
 
+#include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "data/DataModules.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "reports/store/EarningsMapStore.h"
+#include "reports/store/ReportWindowsStore.h"
+#include "reports/ui/CostCentreEarningsWindow.h"
+#include "reports/ui/EmployeeMovementsWindow.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/reports/EarningsMapReport.h"
-#include "reports/ui/EmployeeMovementsWindow.h"
-#include "reports/ui/CostCentreEarningsWindow.h"
 #include "shell/CommandRegistry.h"
 #include "shell/Rights.h"
 
@@ -69,11 +70,10 @@ void EarningsMapWindow::FormActivate()
 
 void EarningsMapWindow::setUp()
 {
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Mapa de Abonos e Descontos"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Relatorios"), QStringLiteral("Mapa de Abonos e Descontos"), {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    if (!m_company.scalar(QStringLiteral("SELECT REGISTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {session().AnoTrabalho})
-             .isValid()) {
+    if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
@@ -92,7 +92,7 @@ void EarningsMapWindow::BitPreviewClick()
 {
     const Session &s = session();
     // The user's chart rows go whatever the run does.
-    m_company.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {s.UtilActual, kEarningsMapProgram});
+    clearSavedSelection(m_company, s.UtilActual, kEarningsMapProgram);
     if (!Selection->checkForRun())
         return;
 
@@ -126,7 +126,10 @@ void EarningsMapWindow::BitPreviewClick()
         ownDialogEnded();
     }
     report::layoutAndPreview(
-        [&] { return EarningsMapReport::layout(m_company, {s.UtilActual, sel, s.EmpNomActual, s.TextoRodape}); }, previewSink, this);
+        [&] {
+            return EarningsMapReport::layout(m_company, {s.UtilActual, sel, s.EmpNomActual, s.TextoRodape});
+        },
+        previewSink, this);
     ownDialogEnded();
     StatusPanel0->clear();
 }
@@ -141,8 +144,10 @@ void registerEarningsMapCommands()
         addFormCommand(command, [make](QWidget *o) -> QDialog * { return make(*DTDATABASE().SALARIOS, o); });
     };
     add(QStringLiteral("RELAT001"), [](Database &db, QWidget *o) -> QDialog * { return new EarningsMapWindow(db, o); });
-    add(QStringLiteral("RELAT005"), [](Database &db, QWidget *o) -> QDialog * { return new CostCentreEarningsWindow(db, o); });
-    add(QStringLiteral("RELAT008"), [](Database &db, QWidget *o) -> QDialog * { return new EmployeeMovementsWindow(db, o); });
+    add(QStringLiteral("RELAT005"),
+        [](Database &db, QWidget *o) -> QDialog * { return new CostCentreEarningsWindow(db, o); });
+    add(QStringLiteral("RELAT008"),
+        [](Database &db, QWidget *o) -> QDialog * { return new EmployeeMovementsWindow(db, o); });
 }
 
 } // namespace zz::reports

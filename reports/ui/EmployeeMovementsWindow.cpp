@@ -5,13 +5,14 @@
 #include "data/DatasetModel.h"
 #include "data/Session.h"
 #include "payroll/ui/RangePickers.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
+#include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/reports/EmployeeMovementsReport.h"
 #include "shell/FieldWatch.h"
 #include "shell/Rights.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -35,7 +36,9 @@ const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
 const QString kEmployeeHint = QStringLiteral("Tecla <INS> Procura Numerica, <CTRL+INS> Procura Alfabética ");
 } // namespace
 
-EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF066"));
     setWindowTitle(QStringLiteral("Movimentos por Funcionário"));
@@ -67,7 +70,8 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
     field(QStringLiteral("Da Data Process. : "), QStringLiteral("Edit_DataProc1"), Edit_DataProc1);
     field(QStringLiteral("À Data Process. : "), QStringLiteral("Edit_DataProc2"), Edit_DataProc2);
     field(QStringLiteral("Imp.Abonos ?"), QStringLiteral("Edit_Abonos"), Edit_Abonos, QStringLiteral("(S..N)"));
-    field(QStringLiteral("Imp.Descontos ?"), QStringLiteral("Edit_Descontos"), Edit_Descontos, QStringLiteral("(S..N)"));
+    field(QStringLiteral("Imp.Descontos ?"), QStringLiteral("Edit_Descontos"), Edit_Descontos,
+          QStringLiteral("(S..N)"));
     field(QStringLiteral("Imp.Estatísticas ?"), QStringLiteral("Edit_Estatisticas"), Edit_Estatisticas,
           QStringLiteral("(S..N)"));
     for (QLineEdit *f : {Edit_Abonos, Edit_Descontos, Edit_Estatisticas}) {
@@ -122,7 +126,7 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
             if (!m_handlers)
                 return;
             paintCaption(m_captions.value(f), focusColour());
-            StatusPanel0->setText(f == Edit_Estabel                         ? QStringLiteral("Tecla <Insert> Procurar")
+            StatusPanel0->setText(f == Edit_Estabel                          ? QStringLiteral("Tecla <Insert> Procurar")
                                   : (f == Edit_Codigo1 || f == Edit_Codigo2) ? kEmployeeHint
                                                                              : QString());
         });
@@ -150,8 +154,8 @@ EmployeeMovementsWindow::~EmployeeMovementsWindow() = default;
 
 void EmployeeMovementsWindow::FormActivate()
 {
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relatorios"), QStringLiteral("Movimentos por Funcionario"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Relatorios"), QStringLiteral("Movimentos por Funcionario"), {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (m_ownDialog.isValid() && m_ownDialog.elapsed() < 1000) {
         m_ownDialog.invalidate();
@@ -200,9 +204,7 @@ void EmployeeMovementsWindow::openReciboMas()
 {
     const ReceiptFilter f = movementsFilter(m_sel);
     m_receipts->close();
-    m_receipts->setSql(QStringLiteral("SELECT M.TIPOFUNC, M.RECNRO, M.DATA, M.FUNCNRO, M.VALLIQUIDO FROM RECIBOMAS M "
-                                      "WHERE %1 ORDER BY M.FUNCNRO, M.DATA")
-                           .arg(f.where));
+    setupEmployeeReceiptsDataset(*m_receipts, f.where);
     for (auto it = f.params.constBegin(); it != f.params.constEnd(); ++it)
         m_receipts->setParam(it.key(), it.value());
     try {
@@ -223,8 +225,7 @@ void EmployeeMovementsWindow::openReciboMas()
 
 void EmployeeMovementsWindow::showEstabel()
 {
-    LabelEstabel->setText(
-        m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {m_sel.establishment}).toString());
+    LabelEstabel->setText(establishmentName(m_company, m_sel.establishment).toString());
 }
 
 bool EmployeeMovementsWindow::Edit_EstabelExit()
@@ -343,11 +344,14 @@ void EmployeeMovementsWindow::ChkEmpregadosClick()
 void EmployeeMovementsWindow::BitPreviewClick()
 {
     // Every field as it stands, in the order of entry.
-    if (!Edit_EstabelExit() || !Edit_Codigo1Exit() || !Edit_Codigo2Exit() || !checkDates(true)
-        || !flagExit(Edit_Abonos) || !flagExit(Edit_Descontos) || !flagExit(Edit_Estatisticas))
+    if (!Edit_EstabelExit() || !Edit_Codigo1Exit() || !Edit_Codigo2Exit() || !checkDates(true) || !flagExit(Edit_Abonos)
+        || !flagExit(Edit_Descontos) || !flagExit(Edit_Estatisticas))
         return;
     report::layoutAndPreview(
-        [&] { return EmployeeMovementsReport::layout(m_company, {m_sel, session().EmpNomActual}); }, previewSink, this);
+        [&] {
+            return EmployeeMovementsReport::layout(m_company, {m_sel, session().EmpNomActual});
+        },
+        previewSink, this);
     ownDialogEnded();
 }
 

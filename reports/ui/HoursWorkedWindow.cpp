@@ -5,7 +5,8 @@
 
 namespace zz::reports {
 
-HoursWorkedWindow::HoursWorkedWindow(Database &company, QWidget *owner) : AnnualAnalysisPanel(company, Mode::HoursWorked, owner)
+HoursWorkedWindow::HoursWorkedWindow(Database &company, QWidget *owner)
+    : AnnualAnalysisPanel(company, Mode::HoursWorked, owner)
 {
     setObjectName(QStringLiteral("TSALF091"));
     setWindowTitle(QStringLiteral("Análise anual de horas trabalhadas por Funcionário"));

@@ -4,12 +4,13 @@
 #include "data/Dataset.h"
 #include "data/DatasetModel.h"
 #include "data/Session.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
+#include "reports/store/ReportWindowsStore.h"
 #include "shell/FieldWatch.h"
 #include "shell/FormSupport.h"
 #include "shell/LookupDialog.h"
-#include "platform/DateText.h"
 #include "shell/TypedInputs.h"
 
 #include <QAction>
@@ -29,7 +30,7 @@ namespace zz::reports {
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-}
+} // namespace
 
 ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent) : QWidget(parent), m_company(company)
 {
@@ -155,9 +156,7 @@ void ReceiptSelectionPanel::openReciboMas()
     const ReceiptSelection s = selection();
     const ReceiptFilter f = receiptFilter(s);
     m_receipts->close();
-    m_receipts->setSql(QStringLiteral("SELECT M.TIPOFUNC, M.RECNRO, M.DATA, M.FUNCNRO, M.VALLIQUIDO FROM RECIBOMAS M "
-                                      "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                           .arg(f.where));
+    setupSelectedReceiptsDataset(*m_receipts, f.where);
     for (auto it = f.params.constBegin(); it != f.params.constEnd(); ++it)
         m_receipts->setParam(it.key(), it.value());
     try {
@@ -180,8 +179,7 @@ void ReceiptSelectionPanel::showEstabel()
 {
     bool ok = false;
     const int n = Edit_Estabel->text().trimmed().toInt(&ok);
-    LabelEstabel->setText(
-        ok ? m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {n}).toString() : QString());
+    LabelEstabel->setText(ok ? establishmentName(m_company, n).toString() : QString());
 }
 
 void ReceiptSelectionPanel::refuse(QWidget *field, const QString &message)
@@ -254,12 +252,12 @@ void ReceiptSelectionPanel::ChkEmpregadosClick()
 void ReceiptSelectionPanel::ProcEstabelClick()
 {
     QList<QStringList> rows;
-    QSqlQuery q = m_company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+    QSqlQuery q = queryEstablishmentsLookup(m_company);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows, 0,
-                                           Edit_Estabel->text().trimmed());
+                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows,
+                                           0, Edit_Estabel->text().trimmed());
     ended();
     if (!key.isEmpty()) {
         Edit_Estabel->setText(key);

@@ -11,6 +11,7 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "reports/store/AbsenteeismStore.h"
+#include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/LineChart.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"
 #include "shell/CommandRegistry.h"
@@ -18,8 +19,8 @@
 #include "shell/Rights.h"
 
 #include <QBrush>
-#include <QCheckBox>
 #include <QChart>
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -66,7 +67,9 @@ QString TransactionFamilyWindow::chartLabel(double value)
     return whole == 0 ? QString() : Format::number(whole, 0);
 }
 
-TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF069"));
     setWindowTitle(QStringLiteral("Funcionarios (P/Familia de Transação)"));
@@ -106,8 +109,7 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
 
     m_func = new Dataset(QStringLiteral("FUNC"), this);
     m_func->setDatabase(&m_company);
-    m_func->setSql(QStringLiteral("SELECT TIPOFUNC, ESTABEL, CODIGO, NOME, SIGLA, ESTADOCIVIL, REFORMADO, SEXO "
-                                  "FROM FUNC ORDER BY CODIGO, ESTABEL"));
+    setupFamilyEmployeesDataset(*m_func);
     m_func->setDisplayLabel(QStringLiteral("TIPOFUNC"), QStringLiteral("TF"));
     m_func->setDisplayLabel(QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº"));
     m_calc = new Dataset(QStringLiteral("FUNCCALC"), this);
@@ -232,8 +234,10 @@ void TransactionFamilyWindow::FormActivate()
         return;
     }
     m_ownDialog.invalidate();
-    const RightsFlags rights = ReadAcessosUtil(kChapter, kProgramName, {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
-    BotBegin->setEnabled(rights.contains(QStringLiteral("ACEDER")) && rights.value(QStringLiteral("ACEDER")) != QLatin1String("N"));
+    const RightsFlags rights =
+        ReadAcessosUtil(kChapter, kProgramName, {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
+    BotBegin->setEnabled(rights.contains(QStringLiteral("ACEDER"))
+                         && rights.value(QStringLiteral("ACEDER")) != QLatin1String("N"));
     m_canPrint = rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
     if (!m_canPrint)
         BotPrint->setEnabled(false);
@@ -247,7 +251,7 @@ void TransactionFamilyWindow::FormActivate()
         m_calc->setParam(QStringLiteral("WUtil"), session().UtilActual);
         m_calc->open();
         const int keep = m_activations;
-        m_activations = 0;   // the focus move below is no entering of "Do Mês"
+        m_activations = 0; // the focus move below is no entering of "Do Mês"
         Edit_Mes1->setFocus(Qt::OtherFocusReason);
         m_activations = keep;
     }
@@ -375,9 +379,9 @@ void TransactionFamilyWindow::BotPrintClick()
     const Session &s = session();
     try {
         writeFamilySaldos(m_company, s.UtilActual, m_totals);
-        const report::PageModel pages =
-            TransactionFamilyReport::layout(m_company, {s.UtilActual, s.AnoTrabalho, Edit_Mes1->value(), Edit_Mes2->value(), m_totals,
-                                           RadDet->isChecked(), s.EmpNomActual, s.TextoRodape});
+        const report::PageModel pages = TransactionFamilyReport::layout(
+            m_company, {s.UtilActual, s.AnoTrabalho, Edit_Mes1->value(), Edit_Mes2->value(), m_totals,
+                        RadDet->isChecked(), s.EmpNomActual, s.TextoRodape});
         m_ownDialog.start();
         if (previewSink)
             previewSink(pages);

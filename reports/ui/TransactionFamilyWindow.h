@@ -45,12 +45,12 @@ public:
     QRadioButton *RadCodigo = nullptr;
     QRadioButton *RadDesign = nullptr;
     QCheckBox *RadDet = nullptr;
-    QTableView *DBGrid2 = nullptr;    // employees
-    QTableView *DBGrid1 = nullptr;    // the user's FUNCCALC
+    QTableView *DBGrid2 = nullptr; // employees
+    QTableView *DBGrid1 = nullptr; // the user's FUNCCALC
     QGroupBox *Panel_Valores = nullptr;
-    std::array<QLabel *, kFamilies> LabelFamilia{};   // by Family
+    std::array<QLabel *, kFamilies> LabelFamilia{}; // by Family
     QLabel *LabelTotalGeral = nullptr;
-    std::array<QLabel *, 3> LabelHoras{};             // FI, FJ, EX
+    std::array<QLabel *, 3> LabelHoras{}; // FI, FJ, EX
     LineChartView *Chart1 = nullptr;
     QProgressBar *Gauge1 = nullptr;
     QPushButton *BotBegin = nullptr;

@@ -18,7 +18,7 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 12, true};
 const Font kHead{QStringLiteral("Arial"), 7, true};
 const Font kBody{QStringLiteral("Arial"), 7};
-constexpr double kWidth = 277.0;   // A4 landscape inside 10 mm margins
+constexpr double kWidth = 277.0; // A4 landscape inside 10 mm margins
 constexpr double xEst = 0, xFunc = 12, xNome = 25, xCat = 72, xHours = 112, wHours = 12.6;
 
 } // namespace
@@ -76,6 +76,9 @@ PageModel annualAnalysisLayout(Database &company, const AnnualReportContext &c, 
     return rep.layout();
 }
 
-PageModel AbsenceAnalysisReport::layout(Database &company, const AnnualReportContext &c) { return annualAnalysisLayout(company, c, false); }
+PageModel AbsenceAnalysisReport::layout(Database &company, const AnnualReportContext &c)
+{
+    return annualAnalysisLayout(company, c, false);
+}
 
 } // namespace zz::reports

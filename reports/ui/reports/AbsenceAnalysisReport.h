@@ -11,15 +11,15 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::reports {
 
 struct AnnualReportContext
 {
     QString user;
-    QString kindText;      // "Total de Faltas", "Faltas Injustificadas", "Faltas Justificadas"
-    QStringList totals;    // the thirteen total labels' texts
+    QString kindText;   // "Total de Faltas", "Faltas Injustificadas", "Faltas Justificadas"
+    QStringList totals; // the thirteen total labels' texts
     QString companyName;
     QString footerText;
 };

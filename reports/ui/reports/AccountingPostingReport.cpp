@@ -9,6 +9,7 @@
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
 #include "reports/store/CostCentreDistributionStore.h"
+#include "reports/store/ReportRowsStore.h"
 
 #include <QHash>
 
@@ -23,7 +24,7 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 8};
-constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
+constexpr double kWidth = 190.0; // A4 portrait inside 10 mm margins
 
 // Columns of a line.
 constexpr double xTrs = 0, xDes = 12, xAbon = 70, xDesc = 95, xOut = 120, xIncid = 146, xPerc = 175;
@@ -70,19 +71,13 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
 {
     QHash<int, TransInfo> trans;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPO, CALCULO FROM SQSSALSTANDARD.TRANS"));
+        QSqlQuery q = queryTransactionKinds(company);
         while (q.next())
             trans.insert(q.value(0).toInt(), TransInfo{q.value(1).toString(), q.value(2).toInt()});
     }
     const QVariantList key{c.user, c.year, c.month, c.establishment};
-    auto centres = std::make_shared<SqlRowSource>(company.query(
-        QStringLiteral("SELECT CCUSTO, CCUSTODESIGN FROM CCUSTOMAS WHERE UTIL = ? AND ANO = ? AND MES = ? AND ESTABEL = ? "
-                       "ORDER BY CCUSTO"),
-        key));
-    auto lines = std::make_shared<SqlRowSource>(company.query(
-        QStringLiteral("SELECT CCUSTO, TRSNRO, TRSDES, TIPO, VALOR, PERC, CAIXAINCID FROM CCUSTODET WHERE UTIL = ? "
-                       "AND ANO = ? AND MES = ? AND ESTABEL = ? ORDER BY CCUSTO, TRSNRO"),
-        key));
+    auto centres = std::make_shared<SqlRowSource>(queryDistributionCentres(company, key));
+    auto lines = std::make_shared<SqlRowSource>(queryDistributionLines(company, key));
 
     // Each cost centre's totals, by the rules its lines print by.
     auto totals = std::make_shared<QHash<QString, CentreTotals>>();
@@ -91,7 +86,8 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
         CentreTotals &t = (*totals)[row.text(QStringLiteral("CCUSTO"))];
         const double valor = row.number(QStringLiteral("VALOR"));
         const double perc = row.number(QStringLiteral("PERC"));
-        const LineRule r = ruleOf(trans, row.value(QStringLiteral("TRSNRO")).toInt(), row.text(QStringLiteral("TIPO")), perc);
+        const LineRule r =
+            ruleOf(trans, row.value(QStringLiteral("TRSNRO")).toInt(), row.text(QStringLiteral("TIPO")), perc);
         if (r.cell == Cell::OtherDeductions)
             t.otherDeductions += valor;
         else if (r.cell == Cell::Earnings) {
@@ -116,7 +112,8 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
     Band &head = rep.band(BandType::PageHeader, 18);
     head.label(QStringLiteral("Mapa de Integração c/ Contabilidade"), QRectF(0, 0, kWidth, 8), kTitle)
         .aligned(Align::Center);
-    head.label(QStringLiteral("Período : ") + Format::monthOfYear(c.month, c.year.toInt()), QRectF(0, 10, 100, 5), kHead);
+    head.label(QStringLiteral("Período : ") + Format::monthOfYear(c.month, c.year.toInt()), QRectF(0, 10, 100, 5),
+               kHead);
     head.line({0, 16}, {kWidth, 16});
 
     Group &group = rep.addGroup(QStringLiteral("CCUSTO"));
@@ -155,12 +152,18 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
                       ctx.row.number(QStringLiteral("PERC")))
             .socialSecurity;
     };
-    ln.computed([socialSecurity](const PrintContext &ctx) {
-        return socialSecurity(ctx) ? money(ctx.row.number(QStringLiteral("CAIXAINCID"))) : QString();
-    }, QRectF(xIncid, 0, wIncid, 4.5), kBody).aligned(Align::Right);
-    ln.computed([socialSecurity](const PrintContext &ctx) {
-        return socialSecurity(ctx) ? Format::number(ctx.row.number(QStringLiteral("PERC")), 2) : QString();
-    }, QRectF(xPerc, 0, wPerc, 4.5), kBody).aligned(Align::Right);
+    ln.computed(
+          [socialSecurity](const PrintContext &ctx) {
+              return socialSecurity(ctx) ? money(ctx.row.number(QStringLiteral("CAIXAINCID"))) : QString();
+          },
+          QRectF(xIncid, 0, wIncid, 4.5), kBody)
+        .aligned(Align::Right);
+    ln.computed(
+          [socialSecurity](const PrintContext &ctx) {
+              return socialSecurity(ctx) ? Format::number(ctx.row.number(QStringLiteral("PERC")), 2) : QString();
+          },
+          QRectF(xPerc, 0, wPerc, 4.5), kBody)
+        .aligned(Align::Right);
 
     Band &gf = group.footer(52);
     auto total = [totals](double (*pick)(const CentreTotals &)) {
@@ -169,10 +172,12 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
         };
     };
     gf.line({0, 1}, {kWidth, 1});
-    gf.computed([](const PrintContext &ctx) {
-        return ctx.row.text(QStringLiteral("CCUSTO")) == kTotais ? QStringLiteral("Totais da Empresa")
-                                                                  : QStringLiteral("Totais do CCusto");
-    }, QRectF(0, 3, 60, 5), kHead);
+    gf.computed(
+        [](const PrintContext &ctx) {
+            return ctx.row.text(QStringLiteral("CCUSTO")) == kTotais ? QStringLiteral("Totais da Empresa")
+                                                                     : QStringLiteral("Totais do CCusto");
+        },
+        QRectF(0, 3, 60, 5), kHead);
     struct Line
     {
         const char *caption;

@@ -11,7 +11,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::reports {
 
@@ -21,8 +21,8 @@ struct AccountingMapContext
     QString year;
     int month = 0;
     int establishment = 0;
-    QString companyName;   // PARAMTMP.EMPNOM of the session
-    QString footerText;    // the session's report footer
+    QString companyName; // PARAMTMP.EMPNOM of the session
+    QString footerText;  // the session's report footer
 };
 
 // One cost centre's footer, from its lines by the map's rules.
@@ -33,7 +33,7 @@ struct CentreTotals
     double otherDeductions = 0;
     double incidence = 0;
     double employeeSocialSecurity = 0;
-    double employerCharges = 0;   // rounded to cents
+    double employerCharges = 0; // rounded to cents
 
     double net() const { return earnings - deductions; }
     double toPay() const { return employeeSocialSecurity + employerCharges; }

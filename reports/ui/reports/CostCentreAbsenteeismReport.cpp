@@ -6,6 +6,7 @@
 #include "platform/report/PageFooter.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
+#include "reports/store/ReportRowsStore.h"
 
 #include <QHash>
 
@@ -35,15 +36,8 @@ using Totals = std::array<double, 5>;
 PageModel CostCentreAbsenteeismReport::layout(Database &company, const AbsenteeismReportContext &c)
 {
     const QVariantList key{c.user, c.year, c.month, c.establishment};
-    auto centres = std::make_shared<SqlRowSource>(company.query(
-        QStringLiteral("SELECT CCUSTO, CCUSTODESIGN FROM ABSENTMAS WHERE UTIL = ? AND ANO = ? AND MES = ? AND ESTABEL = ? "
-                       "ORDER BY CCUSTO"),
-        key));
-    auto lines = std::make_shared<SqlRowSource>(company.query(
-        QStringLiteral("SELECT CCUSTO, TRSNRO, TRSDES, HRSFALTAJREM, HRSFALTAJNREM, HRSFALTAIJREM, HRSFALTAIJNREM, "
-                       "HRSEXTRAS FROM ABSENTDET WHERE UTIL = ? AND ANO = ? AND MES = ? AND ESTABEL = ? "
-                       "ORDER BY CCUSTO, TRSNRO"),
-        key));
+    auto centres = std::make_shared<SqlRowSource>(queryAbsenteeismCentres(company, key));
+    auto lines = std::make_shared<SqlRowSource>(queryAbsenteeismLines(company, key));
     auto totals = std::make_shared<QHash<QString, Totals>>();
     for (int i = 0; i < lines->rowCount(); ++i) {
         const Row row(lines.get(), i);
@@ -58,7 +52,8 @@ PageModel CostCentreAbsenteeismReport::layout(Database &company, const Absenteei
     Band &head = rep.band(BandType::PageHeader, 18);
     head.label(QStringLiteral("Análise de Absentismo por Centro de Custo"), QRectF(0, 0, kWidth, 8), kTitle)
         .aligned(Align::Center);
-    head.label(QStringLiteral("Período : ") + Format::monthOfYear(c.month, c.year.toInt()), QRectF(0, 10, 100, 5), kHead);
+    head.label(QStringLiteral("Período : ") + Format::monthOfYear(c.month, c.year.toInt()), QRectF(0, 10, 100, 5),
+               kHead);
     head.line({0, 16}, {kWidth, 16});
 
     Group &group = rep.addGroup(QStringLiteral("CCUSTO"));
@@ -90,9 +85,11 @@ PageModel CostCentreAbsenteeismReport::layout(Database &company, const Absenteei
     gf.line({0, 1}, {kWidth, 1});
     gf.label(QStringLiteral("Totais ..."), QRectF(xDes, 2.5, 40, 5), kHead);
     for (std::size_t k = 0; k < kHourColumns.size(); ++k)
-        gf.computed([totals, k](const PrintContext &ctx) {
-              return Format::number(totals->value(ctx.row.text(QStringLiteral("CCUSTO")))[k], 1);
-          }, QRectF(xHours + k * wHours, 2.5, wHours, 5), kHead)
+        gf.computed(
+              [totals, k](const PrintContext &ctx) {
+                  return Format::number(totals->value(ctx.row.text(QStringLiteral("CCUSTO")))[k], 1);
+              },
+              QRectF(xHours + k * wHours, 2.5, wHours, 5), kHead)
             .aligned(Align::Right);
 
     rep.band(BandType::PageFooter, 12);

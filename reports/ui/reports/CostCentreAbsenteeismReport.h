@@ -9,7 +9,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::reports {
 

@@ -9,6 +9,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
+#include "reports/store/ReportRowsStore.h"
 
 #include <QHash>
 
@@ -23,7 +24,7 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 8};
-constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
+constexpr double kWidth = 190.0; // A4 portrait inside 10 mm margins
 constexpr double xAbon = 100, xDesc = 130, xLiq = 160, wMoney = 28;
 
 quint64 owner(int estabel, int employee) { return (quint64(quint32(estabel)) << 32) | quint32(employee); }
@@ -49,25 +50,20 @@ PageModel CostCentreEarningsReport::layout(Database &company, const CostCentreEa
     auto masters = std::make_shared<VectorRowSource>(
         QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME")});
     {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME FROM FOLHAFERMAS WHERE UTIL = ? AND ANO = ? "
-                                     "AND MES = ? AND ESTABEL BETWEEN ? AND ? ORDER BY ANO, MES, ESTABEL, FUNCNRO"),
-                      key);
+        const std::unique_ptr<NativeQuery> rows = openCostCentreMapEmployees(company, key);
+        NativeQuery &q = *rows;
         while (q.next())
             masters->addRow({q.intValue(0), q.intValue(1), q.isNull(2) ? QVariant() : QVariant(q.text(2))});
     }
-    auto lines = std::make_shared<VectorRowSource>(
-        QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"),
-                    QStringLiteral("ABONO"), QStringLiteral("DESCONTO")});
+    auto lines = std::make_shared<VectorRowSource>(QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"),
+                                                               QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"),
+                                                               QStringLiteral("ABONO"), QStringLiteral("DESCONTO")});
     // Each group's sums by the rule its lines print by: an earning when ABONO is not 0,
     // otherwise a deduction.
     auto totals = std::make_shared<QHash<quint64, GroupTotals>>();
     {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT ESTABEL, FUNCNRO, TRSNRO, TRSDES, ABONO, DESCONTO FROM FOLHAFERDET "
-                                     "WHERE UTIL = ? AND ANO = ? AND MES = ? AND ESTABEL BETWEEN ? AND ? "
-                                     "ORDER BY ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
-                      key);
+        const std::unique_ptr<NativeQuery> rows = openCostCentreMapLines(company, key);
+        NativeQuery &q = *rows;
         // Captions repeat from employee to employee: one copy of each.
         QHash<QByteArray, QString> captions;
         quint64 last = 0;
@@ -101,11 +97,10 @@ PageModel CostCentreEarningsReport::layout(Database &company, const CostCentreEa
     auto centres = std::make_shared<QHash<quint64, QPair<QString, QString>>>();
     {
         QHash<QString, QString> designation;
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = ? AND TIPO = 'L'"), {s.year});
+        QSqlQuery q = queryPostingCentres(company, s.year);
         while (q.next())
             designation.insert(q.value(0).toString().trimmed(), q.value(1).toString());
-        QSqlQuery f = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, CCUSTO FROM FUNC WHERE ESTABEL BETWEEN ? AND ?"),
-                                    {s.establishment1, s.establishment2});
+        QSqlQuery f = queryEmployeeCentres(company, s.establishment1, s.establishment2);
         f.setForwardOnly(true);
         while (f.next()) {
             const QString code = f.value(2).toString().trimmed();
@@ -119,7 +114,8 @@ PageModel CostCentreEarningsReport::layout(Database &company, const CostCentreEa
     rep.setSource(masters.get());
 
     Band &head = rep.band(BandType::PageHeader, 30);
-    head.label(QStringLiteral("Mapa  Abonos e Descontos por C.Custo"), QRectF(0, 0, kWidth, 8), kTitle).aligned(Align::Center);
+    head.label(QStringLiteral("Mapa  Abonos e Descontos por C.Custo"), QRectF(0, 0, kWidth, 8), kTitle)
+        .aligned(Align::Center);
     head.label(QStringLiteral("Período : ") + Format::monthName(s.month) + QLatin1Char('/') + s.year,
                QRectF(0, 10, 100, 5), kHead);
     head.label(QStringLiteral("Do Estabel : ") + QString::number(s.establishment1), QRectF(0, 16, 60, 5), kBody);
@@ -131,11 +127,12 @@ PageModel CostCentreEarningsReport::layout(Database &company, const CostCentreEa
     head.line({0, 28}, {kWidth, 28});
 
     // Each establishment's selection total starts a page.
-    auto at = [](const Row &row, int field) { return row.isValid() ? row.source()->value(row.index(), field) : QVariant(); };
+    auto at = [](const Row &row, int field) {
+        return row.isValid() ? row.source()->value(row.index(), field) : QVariant();
+    };
     Group &part = rep.addGroup([at](const Row &row) {
-        return QVariant(QStringLiteral("%1/%2")
-                            .arg(at(row, kEstabel).toInt())
-                            .arg(at(row, kFuncNro).toInt() == kSelectionTotal));
+        return QVariant(
+            QStringLiteral("%1/%2").arg(at(row, kEstabel).toInt()).arg(at(row, kFuncNro).toInt() == kSelectionTotal));
     });
     part.breakBefore = Group::Break::Page;
     auto ownerOf = [at](const Row &row) { return owner(at(row, kEstabel).toInt(), at(row, kFuncNro).toInt()); };
@@ -161,30 +158,42 @@ PageModel CostCentreEarningsReport::layout(Database &company, const CostCentreEa
     Band &ln = sd.band();
     ln.field(QStringLiteral("TRSNRO"), QRectF(0, 0, 12, 4.5), kBody, FieldFormat::Integer).aligned(Align::Right);
     ln.field(QStringLiteral("TRSDES"), QRectF(15, 0, xAbon - 16, 4.5), kBody, FieldFormat::Text);
-    ln.computed([at](const PrintContext &ctx) {
-        const qint64 a = Money::toUnits(at(ctx.row, kAbono).toDouble());
-        return a != 0 ? money(a) : QString();
-    }, QRectF(xAbon, 0, wMoney, 4.5), kBody).aligned(Align::Right);
-    ln.computed([at](const PrintContext &ctx) {
-        const qint64 a = Money::toUnits(at(ctx.row, kAbono).toDouble());
-        return a == 0 ? money(Money::toUnits(at(ctx.row, kDesconto).toDouble())) : QString();
-    }, QRectF(xDesc, 0, wMoney, 4.5), kBody).aligned(Align::Right);
+    ln.computed(
+          [at](const PrintContext &ctx) {
+              const qint64 a = Money::toUnits(at(ctx.row, kAbono).toDouble());
+              return a != 0 ? money(a) : QString();
+          },
+          QRectF(xAbon, 0, wMoney, 4.5), kBody)
+        .aligned(Align::Right);
+    ln.computed(
+          [at](const PrintContext &ctx) {
+              const qint64 a = Money::toUnits(at(ctx.row, kAbono).toDouble());
+              return a == 0 ? money(Money::toUnits(at(ctx.row, kDesconto).toDouble())) : QString();
+          },
+          QRectF(xDesc, 0, wMoney, 4.5), kBody)
+        .aligned(Align::Right);
 
     Band &gf = employee.footer(9);
     gf.line({xAbon, 1}, {kWidth, 1});
-    gf.computed([at](const PrintContext &ctx) {
-        return at(ctx.row, kFuncNro).toInt() == kSelectionTotal ? QStringLiteral("Total Seleccionado")
-                                                                : QStringLiteral("Total Funcionário");
-    }, QRectF(15, 2, 60, 5), kHead);
+    gf.computed(
+        [at](const PrintContext &ctx) {
+            return at(ctx.row, kFuncNro).toInt() == kSelectionTotal ? QStringLiteral("Total Seleccionado")
+                                                                    : QStringLiteral("Total Funcionário");
+        },
+        QRectF(15, 2, 60, 5), kHead);
     auto sum = [totals, ownerOf](const PrintContext &ctx) { return totals->value(ownerOf(ctx.row)); };
     gf.computed([sum](const PrintContext &ctx) { return money(sum(ctx).earnings); }, QRectF(xAbon, 2, wMoney, 5), kHead)
         .aligned(Align::Right);
-    gf.computed([sum](const PrintContext &ctx) { return money(sum(ctx).deductions); }, QRectF(xDesc, 2, wMoney, 5), kHead)
+    gf.computed([sum](const PrintContext &ctx) { return money(sum(ctx).deductions); }, QRectF(xDesc, 2, wMoney, 5),
+                kHead)
         .aligned(Align::Right);
-    gf.computed([sum](const PrintContext &ctx) {
-        const GroupTotals t = sum(ctx);
-        return money(t.earnings - t.deductions);
-    }, QRectF(xLiq, 2, wMoney, 5), kHead).aligned(Align::Right);
+    gf.computed(
+          [sum](const PrintContext &ctx) {
+              const GroupTotals t = sum(ctx);
+              return money(t.earnings - t.deductions);
+          },
+          QRectF(xLiq, 2, wMoney, 5), kHead)
+        .aligned(Align::Right);
 
     addPageFooter(rep, kWidth, c.footerText, c.companyName);
     return rep.layout();

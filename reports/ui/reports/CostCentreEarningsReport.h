@@ -13,7 +13,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::reports {
 
@@ -21,8 +21,8 @@ struct CostCentreEarningsContext
 {
     QString user;
     CostCentreEarningsSelection selection;
-    QString companyName;   // PARAMTMP.EMPNOM of the session
-    QString footerText;    // the session's report footer
+    QString companyName; // PARAMTMP.EMPNOM of the session
+    QString footerText;  // the session's report footer
 };
 
 class CostCentreEarningsReport

@@ -7,6 +7,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
+#include "reports/store/ReportRowsStore.h"
 
 #include <QHash>
 
@@ -23,14 +24,22 @@ const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kColumn{QStringLiteral("Arial"), 7, true};
 const Font kBody{QStringLiteral("Arial"), 7};
-constexpr double kWidth = 287.0;   // A4 landscape inside 5 mm margins
+constexpr double kWidth = 287.0; // A4 landscape inside 5 mm margins
 constexpr double kRow = 4.5;
 
 // The money columns left to right: the ten amounts of a row, then its total.
 constexpr int kMoney = 11;
-const char *const kTitles[kMoney] = {"Venc.Base", "Subsídio de Alimentação", "Subsídio de Turno", "Outros Abonos",
-                                     "Faltas", "Out.Deduz.", "Caixa Previdência", "I.R.S.", "Sobretaxa Extraordinaria",
-                                     "Sindicato", "Total"};
+const char *const kTitles[kMoney] = {"Venc.Base",
+                                     "Subsídio de Alimentação",
+                                     "Subsídio de Turno",
+                                     "Outros Abonos",
+                                     "Faltas",
+                                     "Out.Deduz.",
+                                     "Caixa Previdência",
+                                     "I.R.S.",
+                                     "Sobretaxa Extraordinaria",
+                                     "Sindicato",
+                                     "Total"};
 constexpr double xMoney = 95.0;
 constexpr double wMoney = (kWidth - xMoney) / kMoney;
 
@@ -61,7 +70,7 @@ PageModel EarningsMapReport::layout(Database &company, const EarningsMapContext 
     const ReceiptSelection &s = c.selection;
     QHash<int, QString> letters;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPOFUNC FROM FUNC WHERE ESTABEL = ?"), {s.establishment});
+        QSqlQuery q = queryEmployeeKinds(company, s.establishment);
         q.setForwardOnly(true);
         while (q.next())
             letters.insert(q.value(0).toInt(), q.value(1).toString());
@@ -77,11 +86,8 @@ PageModel EarningsMapReport::layout(Database &company, const EarningsMapContext 
     };
     std::vector<Line> lines;
     {
-        NativeQuery q(company, QStringLiteral("SELECT FUNCNRO, FUNCNOME, CATEGORIA, TOTALDIAS, VALORCOL1, VALORCOL2, "
-                                              "VALORCOL3, VALORCOL4, VALORCOL5, VALORCOL5A, VALORCAIXA, VALORIRS, "
-                                              "IRS_EXTRA, VALORSINDICATO FROM MAPADET WHERE UTIL = ? AND ANO = ? "
-                                              "AND MES = ? AND ESTABEL = ? ORDER BY DETAIL"),
-                      key);
+        const std::unique_ptr<NativeQuery> rows = openEarningsMapLines(company, key);
+        NativeQuery &q = *rows;
         auto integer = [&q](int col) { return q.isNull(col) ? QVariant() : QVariant(q.intValue(col)); };
         auto text = [&q](int col) { return q.isNull(col) ? QVariant() : QVariant(q.text(col)); };
         while (q.next()) {
@@ -96,9 +102,7 @@ PageModel EarningsMapReport::layout(Database &company, const EarningsMapContext 
     VectorRowSource rows(fields);
     auto cents = std::make_shared<std::vector<std::array<qint64, kMoney>>>();
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT VIA FROM MAPAIMPR WHERE UTIL = ? AND ANO = ? AND MES = ? "
-                                                   "AND ESTABEL = ? ORDER BY VIA"),
-                                    key);
+        QSqlQuery q = queryEarningsMapCopies(company, key);
         const QVariant kind = QStringLiteral("L");
         while (q.next()) {
             const QVariant via = q.value(0);
@@ -160,23 +164,29 @@ PageModel EarningsMapReport::layout(Database &company, const EarningsMapContext 
             carried->cents[i] += a[i];
     };
     // An employee gone from the register prints without his letter.
-    det.computed([letters](const PrintContext &ctx) {
-        return letters.value(ctx.row.value(QStringLiteral("FUNCNRO")).toInt());
-    }, QRectF(0, 0, 4, kRow), kBody);
+    det.computed(
+        [letters](const PrintContext &ctx) { return letters.value(ctx.row.value(QStringLiteral("FUNCNRO")).toInt()); },
+        QRectF(0, 0, 4, kRow), kBody);
     det.field(QStringLiteral("FUNCNOME"), QRectF(5, 0, 45, kRow), kBody, FieldFormat::Text);
     det.field(QStringLiteral("CATEGORIA"), QRectF(51, 0, 32, kRow), kBody, FieldFormat::Text);
     det.field(QStringLiteral("TOTALDIAS"), QRectF(84, 0, 10, kRow), kBody, FieldFormat::Integer).aligned(Align::Right);
     for (int i = 0; i < kMoney; ++i)
-        det.computed([i, cents](const PrintContext &ctx) {
-            return Format::money(static_cast<double>(cents->at(static_cast<std::size_t>(ctx.row.index()))[i]) / 100.0);
-        }, QRectF(xOf(i), 0, wMoney - 0.5, kRow), kBody).aligned(Align::Right);
+        det.computed(
+               [i, cents](const PrintContext &ctx) {
+                   return Format::money(static_cast<double>(cents->at(static_cast<std::size_t>(ctx.row.index()))[i])
+                                        / 100.0);
+               },
+               QRectF(xOf(i), 0, wMoney - 0.5, kRow), kBody)
+            .aligned(Align::Right);
 
     Band &foot = rep.band(BandType::PageFooter, 18);
     foot.beforePrint = [anyCopy](PrintContext &) { return anyCopy; };
     foot.line({0, 1}, {kWidth, 1});
-    foot.computed([carried](const PrintContext &) {
-        return carried->endOfCopy ? QStringLiteral("Totais ...") : QStringLiteral("A Transportar ...");
-    }, QRectF(51, 2, 40, kRow), kColumn);
+    foot.computed(
+        [carried](const PrintContext &) {
+            return carried->endOfCopy ? QStringLiteral("Totais ...") : QStringLiteral("A Transportar ...");
+        },
+        QRectF(51, 2, 40, kRow), kColumn);
     for (int i = 0; i < kMoney; ++i)
         foot.computed([carried, i](const PrintContext &) { return carried->money(i); },
                       QRectF(xOf(i), 2, wMoney - 0.5, kRow), kColumn)
@@ -187,10 +197,14 @@ PageModel EarningsMapReport::layout(Database &company, const EarningsMapContext 
     };
     const Font small{QStringLiteral("Arial"), 8};
     foot.line({0, 8}, {kWidth, 8});
-    foot.label(QStringLiteral("Empresa : ") + c.companyName, QRectF(0, 9, 120, kRow), small).named(QStringLiteral("Empresa"));
-    foot.computed([](const PrintContext &ctx) { return QStringLiteral("Data : ") + Format::dateTime(ctx.report.printedAt); },
-                  QRectF(120, 9, 60, kRow), small);
-    foot.label(c.footerText, QRectF(180, 9, kWidth - 180, kRow), small).aligned(Align::Right).named(QStringLiteral("Rodape"));
+    foot.label(QStringLiteral("Empresa : ") + c.companyName, QRectF(0, 9, 120, kRow), small)
+        .named(QStringLiteral("Empresa"));
+    foot.computed(
+        [](const PrintContext &ctx) { return QStringLiteral("Data : ") + Format::dateTime(ctx.report.printedAt); },
+        QRectF(120, 9, 60, kRow), small);
+    foot.label(c.footerText, QRectF(180, 9, kWidth - 180, kRow), small)
+        .aligned(Align::Right)
+        .named(QStringLiteral("Rodape"));
     return rep.layout();
 }
 

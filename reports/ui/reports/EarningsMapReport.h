@@ -12,7 +12,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::reports {
 
@@ -20,8 +20,8 @@ struct EarningsMapContext
 {
     QString user;
     ReceiptSelection selection;
-    QString companyName;   // PARAMTMP.EMPNOM of the session
-    QString footerText;    // the session's report footer
+    QString companyName; // PARAMTMP.EMPNOM of the session
+    QString footerText;  // the session's report footer
 };
 
 class EarningsMapReport

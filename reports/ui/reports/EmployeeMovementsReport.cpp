@@ -13,7 +13,7 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 8};
-constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
+constexpr double kWidth = 190.0; // A4 portrait inside 10 mm margins
 constexpr double xTrs = 0, xDes = 14, xQtd = 88, xUnd = 110, xAbon = 125, xDesc = 158, wMoney = 30;
 
 QString yesNo(bool on) { return on ? QStringLiteral("Sim") : QStringLiteral("N"); }
@@ -27,12 +27,14 @@ PageModel EmployeeMovementsReport::layout(const RowSource &rows, const Movements
     rep.setSource(&rows);
 
     Band &head = rep.band(BandType::PageHeader, 30);
-    head.label(QStringLiteral("Mapa de Movimentos por Funcionário"), QRectF(0, 0, kWidth, 8), kTitle).aligned(Align::Center);
+    head.label(QStringLiteral("Mapa de Movimentos por Funcionário"), QRectF(0, 0, kWidth, 8), kTitle)
+        .aligned(Align::Center);
     head.label(QStringLiteral("Movimentos por Funcionário : ")
                    + (s.kind == EmployeeClass::Liberal ? QStringLiteral("Profissionais Livres")
                                                        : QStringLiteral("Trabalhadores por Conta de Outrem")),
                QRectF(0, 10, 130, 5), kHead);
-    head.label(QStringLiteral("Funcionários : %1 ao %2").arg(s.employee1).arg(s.employee2), QRectF(0, 15, 90, 5), kBody);
+    head.label(QStringLiteral("Funcionários : %1 ao %2").arg(s.employee1).arg(s.employee2), QRectF(0, 15, 90, 5),
+               kBody);
     head.label(QStringLiteral("Referente ao Período : ") + Format::date(s.firstDate) + QStringLiteral(" a ")
                    + Format::date(s.lastDate),
                QRectF(0, 20, 90, 5), kBody);
@@ -63,7 +65,8 @@ PageModel EmployeeMovementsReport::layout(const RowSource &rows, const Movements
     rf.line({xAbon, 0.5}, {kWidth, 0.5});
     rf.label(QStringLiteral("Totais : "), QRectF(xUnd - 10, 1, 22, 5), kHead);
     rf.field(QStringLiteral("TOTABONO"), QRectF(xAbon, 1, wMoney, 5), kHead, FieldFormat::Money).aligned(Align::Right);
-    rf.field(QStringLiteral("TOTDESCONTO"), QRectF(xDesc, 1, wMoney, 5), kHead, FieldFormat::Money).aligned(Align::Right);
+    rf.field(QStringLiteral("TOTDESCONTO"), QRectF(xDesc, 1, wMoney, 5), kHead, FieldFormat::Money)
+        .aligned(Align::Right);
 
     Band &det = rep.band(BandType::Detail, 4.5);
     det.field(QStringLiteral("TRSNRO"), QRectF(xTrs, 0, 10, 4.5), kBody, FieldFormat::Integer).aligned(Align::Right);
@@ -71,13 +74,15 @@ PageModel EmployeeMovementsReport::layout(const RowSource &rows, const Movements
     det.field(QStringLiteral("QTD"), QRectF(xQtd, 0, 20, 4.5), kBody, FieldFormat::Number).aligned(Align::Right);
     det.field(QStringLiteral("UNIDADE"), QRectF(xUnd, 0, 12, 4.5), kBody, FieldFormat::Text);
     det.field(QStringLiteral("ABONO"), QRectF(xAbon, 0, wMoney, 4.5), kBody, FieldFormat::Money).aligned(Align::Right);
-    det.field(QStringLiteral("DESCONTO"), QRectF(xDesc, 0, wMoney, 4.5), kBody, FieldFormat::Money).aligned(Align::Right);
+    det.field(QStringLiteral("DESCONTO"), QRectF(xDesc, 0, wMoney, 4.5), kBody, FieldFormat::Money)
+        .aligned(Align::Right);
 
     Band &foot = rep.band(BandType::PageFooter, 10);
     foot.line({0, 1}, {kWidth, 1});
-    foot.label(QStringLiteral("Empresa : ") + c.companyName, QRectF(0, 2, 100, 5), kBody).named(QStringLiteral("Empresa"));
-    foot.computed([](const PrintContext &ctx) { return Format::dateTime(ctx.report.printedAt); },
-                  QRectF(100, 2, 45, 5), kBody);
+    foot.label(QStringLiteral("Empresa : ") + c.companyName, QRectF(0, 2, 100, 5), kBody)
+        .named(QStringLiteral("Empresa"));
+    foot.computed([](const PrintContext &ctx) { return Format::dateTime(ctx.report.printedAt); }, QRectF(100, 2, 45, 5),
+                  kBody);
     foot.label(QStringLiteral("Página :"), QRectF(150, 2, 20, 5), kBody).aligned(Align::Right);
     foot.pageNumber(QStringLiteral("%1"), QRectF(172, 2, 18, 5), kBody).aligned(Align::Right);
     return rep.layout();

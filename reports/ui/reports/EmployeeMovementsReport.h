@@ -11,14 +11,14 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::reports {
 
 struct MovementsContext
 {
     MovementsSelection selection;
-    QString companyName;   // PARAMTMP.EMPNOM of the session
+    QString companyName; // PARAMTMP.EMPNOM of the session
 };
 
 class EmployeeMovementsReport

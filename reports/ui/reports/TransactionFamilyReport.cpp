@@ -6,6 +6,7 @@
 #include "platform/report/PageFooter.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
+#include "reports/store/ReportRowsStore.h"
 
 #include <QHash>
 #include <QSqlQuery>
@@ -29,7 +30,7 @@ constexpr double kLine = 4.0;
 // The detail's money columns, in the order of the column header.
 const std::array<const char *, 9> kDetailColumns{"VALOR_VB", "VALOR_FI", "VALOR_FJ", "VALOR_EX", "VALOR_SA",
                                                  "VALOR_SF", "VALOR_SN", "VALOR_CP", "VALOR_OU"};
-const std::array<const char *, 9> kColumnTitles{"Venc.Base",   "Faltas Inj.", "Faltas Just.", "Extras",  "Subs.Alim.",
+const std::array<const char *, 9> kColumnTitles{"Venc.Base",   "Faltas Inj.", "Faltas Just.", "Extras", "Subs.Alim.",
                                                 "Subs.Férias", "Subs.Natal",  "Complem.",     "Outros"};
 // Where the hours of FI, FJ and EX go: under their value columns.
 constexpr int kColFI = 1, kColFJ = 2, kColEX = 3;
@@ -46,11 +47,7 @@ bool hasHours(const Row &row)
 std::vector<std::pair<QString, double>> transactionHours(Database &db, const QString &user, const char *family)
 {
     std::vector<std::pair<QString, double>> out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT W.TRSNRO, T.DESIGNACAO, SUM(W.HORAS) FROM WORKRECMOVIM W "
-                                          "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = W.TRSNRO "
-                                          "WHERE W.UTIL = ? AND T.AGRUPATRANS = ? "
-                                          "GROUP BY W.TRSNRO, T.DESIGNACAO ORDER BY W.TRSNRO"),
-                           {user, QString::fromLatin1(family)});
+    QSqlQuery q = queryFamilyTransactionHours(db, user, QString::fromLatin1(family));
     while (q.next())
         out.emplace_back(q.value(1).toString(), q.value(2).toDouble());
     return out;
@@ -60,18 +57,20 @@ std::vector<std::pair<QString, double>> transactionHours(Database &db, const QSt
 
 PageModel TransactionFamilyReport::layout(Database &db, const FamilyReportContext &c)
 {
-    auto rows = std::make_shared<SqlRowSource>(db.queryNamed(familyListSql(false), {{QStringLiteral("WUtil"), c.user}}));
+    auto rows =
+        std::make_shared<SqlRowSource>(db.queryNamed(familyListSql(false), {{QStringLiteral("WUtil"), c.user}}));
 
     // The remuneration type of each employee; one that is gone is named while the report is built.
     QHash<QPair<int, int>, QString> tipoFunc;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT ESTABEL, CODIGO, TIPOFUNC FROM FUNC"));
+        QSqlQuery q = queryAllEmployeeKinds(db);
         while (q.next())
             tipoFunc.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toString());
     }
     for (int r = 0; r < rows->rowCount(); ++r) {
         const Row row(rows.get(), r);
-        const QPair<int, int> key(row.value(QStringLiteral("ESTABEL")).toInt(), row.value(QStringLiteral("CODIGO")).toInt());
+        const QPair<int, int> key(row.value(QStringLiteral("ESTABEL")).toInt(),
+                                  row.value(QStringLiteral("CODIGO")).toInt());
         if (!tipoFunc.contains(key))
             Messages::error(QStringLiteral("Funcionário Inexistente ... : ") + QString::number(key.second));
     }
@@ -95,15 +94,16 @@ PageModel TransactionFamilyReport::layout(Database &db, const FamilyReportContex
 
     Band &det = rep.band(BandType::Detail, kLine);
     det.computed(
-           [tipoFunc](const PrintContext &ctx) {
-               return tipoFunc.value({ctx.row.value(QStringLiteral("ESTABEL")).toInt(),
-                                      ctx.row.value(QStringLiteral("CODIGO")).toInt()});
-           },
-           QRectF(xTf, 0, 6, kLine), kBody);
+        [tipoFunc](const PrintContext &ctx) {
+            return tipoFunc.value(
+                {ctx.row.value(QStringLiteral("ESTABEL")).toInt(), ctx.row.value(QStringLiteral("CODIGO")).toInt()});
+        },
+        QRectF(xTf, 0, 6, kLine), kBody);
     det.field(QStringLiteral("CODIGO"), QRectF(xNum, 0, 10, kLine), kBody, FieldFormat::Integer).aligned(Align::Right);
     det.field(QStringLiteral("NOME"), QRectF(xNome + 1, 0, 41, kLine), kBody, FieldFormat::Text);
     for (int i = 0; i < 9; ++i)
-        det.field(QString::fromLatin1(kDetailColumns[i]), valueRect(i), kBody, FieldFormat::Money).aligned(Align::Right);
+        det.field(QString::fromLatin1(kDetailColumns[i]), valueRect(i), kBody, FieldFormat::Money)
+            .aligned(Align::Right);
     det.label(QStringLiteral("hrs : "), QRectF(xNome + 1, kLine, 20, kLine), kBody).named(QStringLiteral("Hrs"));
     const std::array<std::pair<int, const char *>, 3> hourColumns{
         {{kColFI, "HORAS_FI"}, {kColFJ, "HORAS_FJ"}, {kColEX, "HORAS_EX"}}};
@@ -126,11 +126,7 @@ PageModel TransactionFamilyReport::layout(Database &db, const FamilyReportContex
     std::shared_ptr<SqlRowSource> movim;
     std::shared_ptr<SqlRowSource> others;
     if (c.detail) {
-        movim = std::make_shared<SqlRowSource>(db.query(
-            QStringLiteral("SELECT W.ESTABEL, W.FUNCNRO, W.TRSNRO, T.DESIGNACAO, T.AGRUPATRANS, W.HORAS "
-                           "FROM WORKRECMOVIM W JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = W.TRSNRO "
-                           "WHERE W.UTIL = ? ORDER BY W.ESTABEL, W.FUNCNRO, W.TRSNRO"),
-            {c.user}));
+        movim = std::make_shared<SqlRowSource>(queryFamilyMovements(db, c.user));
         SubDetail &sub1 = rep.addSubDetail(movim.get(), kLine,
                                            {{QStringLiteral("ESTABEL"), QStringLiteral("ESTABEL")},
                                             {QStringLiteral("CODIGO"), QStringLiteral("FUNCNRO")}});
@@ -152,18 +148,11 @@ PageModel TransactionFamilyReport::layout(Database &db, const FamilyReportContex
         f1.line({xNome, 1}, {kWidth, 1});
         f1.beforePrint = [](PrintContext &ctx) { return hasHours(ctx.masterRow); };
 
-        QStringList names;
-        QVariantList values{c.user};
+        QStringList withColumn;
         for (const FamilyInfo &f : families())
-            if (f.column) {
-                names << QStringLiteral("?");
-                values << QString::fromUtf8(f.name);
-            }
-        others = std::make_shared<SqlRowSource>(
-            db.query(QStringLiteral("SELECT ESTABEL, CODIGO, FAMILIA, VALOR FROM FUNCCALCDET WHERE UTIL = ? "
-                                    "AND FAMILIA NOT IN (%1) ORDER BY ESTABEL, CODIGO, FAMILIA")
-                         .arg(names.join(QStringLiteral(", "))),
-                     values));
+            if (f.column)
+                withColumn << QString::fromUtf8(f.name);
+        others = std::make_shared<SqlRowSource>(queryOtherFamilies(db, c.user, withColumn));
         SubDetail &sub2 = rep.addSubDetail(others.get(), kLine,
                                            {{QStringLiteral("ESTABEL"), QStringLiteral("ESTABEL")},
                                             {QStringLiteral("CODIGO"), QStringLiteral("CODIGO")}});
@@ -190,21 +179,22 @@ PageModel TransactionFamilyReport::layout(Database &db, const FamilyReportContex
     sum.label(QStringLiteral("Valor "), QRectF(50, y, 30, kLine), kHead).aligned(Align::Right);
     sum.label(QStringLiteral("Horas"), QRectF(110, y, 60, kLine), kHead);
     y += kLine + 1;
-    const std::array<std::pair<const char *, Family>, 15> totalRows{{{"Vencimento Base : ", Family::VB},
-                                                                     {"Faltas injustificadas : ", Family::FI},
-                                                                     {"Faltas justificadas : ", Family::FJ},
-                                                                     {"Extras : ", Family::EX},
-                                                                     {"Subsídio de alimentação : ", Family::SA},
-                                                                     {"Subsídio de férias : ", Family::SF},
-                                                                     {"Subsídio de Natal : ", Family::SN},
-                                                                     {"Complementos : ", Family::CP},
-                                                                     {"Outros : ", Family::OU},
-                                                                     {"Prémios : ", Family::PR},
-                                                                     {"Férias não gozadas : ", Family::FG},
-                                                                     {"Horas noturnas : ", Family::HN},
-                                                                     {"Comissões : ", Family::CM},
-                                                                     {"Retroativos : ", Family::RT},
-                                                                     {"Isenção de horário de trabalho : ", Family::IH}}};
+    const std::array<std::pair<const char *, Family>, 15> totalRows{
+        {{"Vencimento Base : ", Family::VB},
+         {"Faltas injustificadas : ", Family::FI},
+         {"Faltas justificadas : ", Family::FJ},
+         {"Extras : ", Family::EX},
+         {"Subsídio de alimentação : ", Family::SA},
+         {"Subsídio de férias : ", Family::SF},
+         {"Subsídio de Natal : ", Family::SN},
+         {"Complementos : ", Family::CP},
+         {"Outros : ", Family::OU},
+         {"Prémios : ", Family::PR},
+         {"Férias não gozadas : ", Family::FG},
+         {"Horas noturnas : ", Family::HN},
+         {"Comissões : ", Family::CM},
+         {"Retroativos : ", Family::RT},
+         {"Isenção de horário de trabalho : ", Family::IH}}};
     const double top = y;
     for (const auto &[caption, fam] : totalRows) {
         sum.label(QString::fromUtf8(caption), QRectF(0, y, 50, kLine), kBody);

@@ -11,7 +11,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::reports {
 
@@ -21,8 +21,8 @@ struct FamilyReportContext
     QString year;
     int firstMonth = 1;
     int lastMonth = 1;
-    FamilyTotals totals;     // the run's totals, as the window shows them
-    bool detail = false;     // "Imprime detalhe de movimentos ? "
+    FamilyTotals totals; // the run's totals, as the window shows them
+    bool detail = false; // "Imprime detalhe de movimentos ? "
     QString companyName;
     QString footerText;
 };
