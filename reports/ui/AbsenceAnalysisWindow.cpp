@@ -25,8 +25,9 @@ report::PageModel AbsenceAnalysisWindow::layoutReport()
     static const QString kinds[] = {QStringLiteral("Total de Faltas"), QStringLiteral("Faltas Injustificadas"),
                                     QStringLiteral("Faltas Justificadas")};
     const Session &s = session();
-    return AbsenceAnalysisReport::layout(company(), {s.UtilActual, kinds[std::clamp(NBFaltas->currentIndex(), 0, 2)],
-                                                     totalTexts(), s.EmpNomActual, s.TextoRodape});
+    return AbsenceAnalysisReport::layout(company(),
+                                         {s.UtilActual, kinds[std::clamp(controls().absenceTabs->currentIndex(), 0, 2)],
+                                          totalTexts(), s.EmpNomActual, s.TextoRodape});
 }
 
 void registerAnnualAnalysisCommands()

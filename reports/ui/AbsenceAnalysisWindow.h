@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALF090 "Análise anual de Absentismo por Funcionário": the annual analysis with its three
 // absence tabs.
+#pragma once
 
 #include "reports/ui/AnnualAnalysisPanel.h"
 

@@ -50,34 +50,34 @@ AccountingPostingWindow::AccountingPostingWindow(Database &company, QWidget *own
     setWindowTitle(QStringLiteral("Mapa Integração c/ Contabilidade"));
     resize(760, 560);
     auto *outer = new QVBoxLayout(body());
-    Selection = new ReceiptSelectionPanel(m_company, body());
-    outer->addWidget(Selection, 1);
-    Edit_DataProc1 = Selection->Edit_DataProc1;
-    Edit_DataProc2 = Selection->Edit_DataProc2;
-    Edit_Estabel = Selection->Edit_Estabel;
-    LabelEstabel = Selection->LabelEstabel;
-    ChkEmpregados = Selection->ChkEmpregados;
-    ChkLivres = Selection->ChkLivres;
-    DBGrid1 = Selection->DBGrid1;
-    BotNavig = Selection->BotNavig;
-    Selection->dialogEnded = [this] { ownDialogEnded(); };
+    m_ui.selection = new ReceiptSelectionPanel(m_company, body());
+    outer->addWidget(m_ui.selection, 1);
+    m_ui.firstDate = m_ui.selection->Edit_DataProc1;
+    m_ui.lastDate = m_ui.selection->Edit_DataProc2;
+    m_ui.establishment = m_ui.selection->Edit_Estabel;
+    m_ui.establishmentName = m_ui.selection->LabelEstabel;
+    m_ui.employees = m_ui.selection->ChkEmpregados;
+    m_ui.liberals = m_ui.selection->ChkLivres;
+    m_ui.receipts = m_ui.selection->DBGrid1;
+    m_ui.navigator = m_ui.selection->BotNavig;
+    m_ui.selection->dialogEnded = [this] { ownDialogEnded(); };
 
-    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
+    m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitPreview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
-                             QStringLiteral("Impressão c/ Preview"));
-    BitPreview->setVisible(false);
-    BitTerminar = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
+    m_ui.preview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
+                               QStringLiteral("Impressão c/ Preview"));
+    m_ui.preview->setVisible(false);
+    m_ui.close = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
+    buttons->addWidget(m_ui.preview);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(BitPreview, &QPushButton::clicked, this, &AccountingPostingWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.preview, &QPushButton::clicked, this, &AccountingPostingWindow::BitPreviewClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = addStatusPanel();
-    Selection->setHintLabel(StatusPanel0);
+    m_ui.status = addStatusPanel();
+    m_ui.selection->setHintLabel(m_ui.status);
 }
 
 AccountingPostingWindow::~AccountingPostingWindow() = default;
@@ -97,58 +97,58 @@ void AccountingPostingWindow::setUp()
 {
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Relatorios"), QStringLiteral("Mapa Integracao c/ Contabilidade"), {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
-    Selection->setDefaults(session().DataProc.date());
-    Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+    m_ui.selection->setDefaults(session().DataProc.date());
+    m_ui.firstDate->setFocus(Qt::OtherFocusReason);
 }
 
 void AccountingPostingWindow::closeEvent(QCloseEvent *e)
 {
-    Selection->detach();
+    m_ui.selection->detach();
     SystemForm::closeEvent(e);
 }
 
-ReceiptSelection AccountingPostingWindow::selection() const { return Selection->selection(); }
-Dataset &AccountingPostingWindow::receipts() const { return Selection->receipts(); }
-QLabel *AccountingPostingWindow::caption(QWidget *field) const { return Selection->caption(field); }
-bool AccountingPostingWindow::Edit_DataProc1Exit() { return Selection->Edit_DataProc1Exit(); }
-bool AccountingPostingWindow::Edit_DataProc2Exit() { return Selection->Edit_DataProc2Exit(); }
-bool AccountingPostingWindow::Edit_EstabelExit() { return Selection->Edit_EstabelExit(); }
-void AccountingPostingWindow::ChkEmpregadosClick() { Selection->ChkEmpregadosClick(); }
-void AccountingPostingWindow::ProcEstabelClick() { Selection->ProcEstabelClick(); }
+ReceiptSelection AccountingPostingWindow::selection() const { return m_ui.selection->selection(); }
+Dataset &AccountingPostingWindow::receipts() const { return m_ui.selection->receipts(); }
+QLabel *AccountingPostingWindow::caption(QWidget *field) const { return m_ui.selection->caption(field); }
+bool AccountingPostingWindow::Edit_DataProc1Exit() { return m_ui.selection->Edit_DataProc1Exit(); }
+bool AccountingPostingWindow::Edit_DataProc2Exit() { return m_ui.selection->Edit_DataProc2Exit(); }
+bool AccountingPostingWindow::Edit_EstabelExit() { return m_ui.selection->Edit_EstabelExit(); }
+void AccountingPostingWindow::ChkEmpregadosClick() { m_ui.selection->ChkEmpregadosClick(); }
+void AccountingPostingWindow::ProcEstabelClick() { m_ui.selection->ProcEstabelClick(); }
 
 void AccountingPostingWindow::BitPreviewClick()
 {
     const Session &s = session();
     clearSavedSelection(m_company, s.UtilActual, kProgram);
-    if (!Selection->checkForRun())
+    if (!m_ui.selection->checkForRun())
         return;
 
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const ReceiptSelection sel = selection();
     DistributionResult run;
     try {
         run = distributeCostCentres(m_company, s.UtilActual, sel, DistributionVariant::Map, {}, [this](int p) {
-            Gauge->setValue(p);
+            m_ui.progress->setValue(p);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &err) {
-        Gauge->setVisible(false);
-        StatusPanel0->clear();
+        m_ui.progress->setVisible(false);
+        m_ui.status->clear();
         Messages::error(err.message());
         ownDialogEnded();
         return;
     }
-    Gauge->setVisible(false);
+    m_ui.progress->setVisible(false);
     if (!run.done) {
-        StatusPanel0->clear();
+        m_ui.status->clear();
         Messages::error(run.stop);
         ownDialogEnded();
         return;
@@ -160,7 +160,7 @@ void AccountingPostingWindow::BitPreviewClick()
     const AccountingMapContext c{s.UtilActual,      s.AnoTrabalho,  sel.month(),
                                  sel.establishment, s.EmpNomActual, s.TextoRodape};
     report::layoutAndPreview([&] { return AccountingPostingReport::layout(m_company, c); }, previewSink, this);
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 void registerCommands()

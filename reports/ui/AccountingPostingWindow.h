@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF067 "Mapa Integração c/ Contabilidade": processing dates inside one month, an
 // establishment and the class of employees; lists the receipts taken and previews the
 // cost-centre distribution of them (AccountingPostingReport). The work is CostCentreDistribution's.
+#pragma once
 
 #include "platform/report/Preview.h"
 #include "reports/store/ReceiptSelectionStore.h"
@@ -36,24 +35,28 @@ public:
     explicit AccountingPostingWindow(Database &company, QWidget *owner = nullptr);
     ~AccountingPostingWindow() override;
 
-    QLineEdit *Edit_DataProc1 = nullptr;
-    QLineEdit *Edit_DataProc2 = nullptr;
-    QLineEdit *Edit_Estabel = nullptr;
-    QLabel *LabelEstabel = nullptr;
-    QRadioButton *ChkEmpregados = nullptr;
-    QRadioButton *ChkLivres = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QWidget *BotNavig = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *firstDate = nullptr;
+        QLineEdit *lastDate = nullptr;
+        QLineEdit *establishment = nullptr;
+        QLabel *establishmentName = nullptr;
+        QRadioButton *employees = nullptr;
+        QRadioButton *liberals = nullptr;
+        QTableView *receipts = nullptr;
+        QWidget *navigator = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *progress = nullptr;
+        QLabel *status = nullptr;
+        // The shared selection, which the fields above belong to.
+        ReceiptSelectionPanel *selection = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the map goes instead of the preview window (tests).
     report::PreviewSink previewSink;
-
-    // The shared selection; the fields above are its own.
-    ReceiptSelectionPanel *Selection = nullptr;
 
     // The field checks; false when refused (the message shown, the focus back).
     bool Edit_DataProc1Exit();
@@ -72,6 +75,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void setUp();
     void ownDialogEnded() { m_ownDialog.start(); }
 

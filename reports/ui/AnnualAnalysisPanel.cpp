@@ -54,63 +54,65 @@ AnnualAnalysisPanel::AnnualAnalysisPanel(Database &company, Mode mode, QWidget *
     resize(1000, 680);
     auto *outer = new QVBoxLayout(body());
     if (mode == Mode::Absence) {
-        NBFaltas = new QTabBar(body());
-        NBFaltas->setObjectName(QStringLiteral("NBFaltas"));
-        NBFaltas->addTab(QStringLiteral("Hrs Totais s/ Pagamento"));
-        NBFaltas->addTab(QStringLiteral("Injustificadas"));
-        NBFaltas->addTab(QStringLiteral("Justificadas"));
-        outer->addWidget(NBFaltas);
-        connect(NBFaltas, &QTabBar::currentChanged, this, [this](int t) {
+        m_ui.absenceTabs = new QTabBar(body());
+        m_ui.absenceTabs->setObjectName(QStringLiteral("NBFaltas"));
+        m_ui.absenceTabs->addTab(QStringLiteral("Hrs Totais s/ Pagamento"));
+        m_ui.absenceTabs->addTab(QStringLiteral("Injustificadas"));
+        m_ui.absenceTabs->addTab(QStringLiteral("Justificadas"));
+        outer->addWidget(m_ui.absenceTabs);
+        connect(m_ui.absenceTabs, &QTabBar::currentChanged, this, [this](int t) {
             if (!m_running && m_activations > 0)
                 NbFaltasClick(t);
         });
     }
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->verticalHeader()->hide();
+    m_ui.rowGrid = new QTableView(body());
+    m_ui.rowGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.rowGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.rowGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.rowGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.rowGrid->verticalHeader()->hide();
     m_model = new QStandardItemModel(this);
     QStringList heads{QStringLiteral("Est.Nº"), QStringLiteral("Func.Nº"), QStringLiteral("Funcionário")};
     heads << shortMonths() << QStringLiteral("Total Hrs");
     m_model->setHorizontalHeaderLabels(heads);
-    DBGrid1->setModel(m_model);
-    outer->addWidget(DBGrid1, 2);
+    m_ui.rowGrid->setModel(m_model);
+    outer->addWidget(m_ui.rowGrid, 2);
     auto *nav = new QHBoxLayout;
-    addRowMoves(nav, body(), DBGrid1, [this] { return static_cast<int>(m_rows.size()); });
+    addRowMoves(nav, body(), m_ui.rowGrid, [this] { return static_cast<int>(m_rows.size()); });
     outer->addLayout(nav);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &cur) {
-        if (!m_running)
-            showEmployee(cur.row());
-    });
+    connect(m_ui.rowGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &cur) {
+                if (!m_running)
+                    showEmployee(cur.row());
+            });
 
     auto *lower = new QHBoxLayout;
     outer->addLayout(lower, 3);
-    NB = new QTabWidget(body());
-    NB->setObjectName(QStringLiteral("NB"));
-    Chart2 = lineChart(NB, shortMonths(), &m_companySeries, QStringLiteral("Evolução Mensal"), QStringLiteral("Horas"));
-    Chart2->setObjectName(QStringLiteral("Chart2"));
-    NB->addTab(Chart2, QStringLiteral("Total Empresa"));
-    auto *emp = new QWidget(NB);
+    m_ui.pages = new QTabWidget(body());
+    m_ui.pages->setObjectName(QStringLiteral("NB"));
+    m_ui.companyChart = lineChart(m_ui.pages, shortMonths(), &m_companySeries, QStringLiteral("Evolução Mensal"),
+                                  QStringLiteral("Horas"));
+    m_ui.companyChart->setObjectName(QStringLiteral("Chart2"));
+    m_ui.pages->addTab(m_ui.companyChart, QStringLiteral("Total Empresa"));
+    auto *emp = new QWidget(m_ui.pages);
     auto *el = new QVBoxLayout(emp);
     auto *who = new QGridLayout;
     who->addWidget(new QLabel(QStringLiteral("Funcionário : "), emp), 0, 0);
-    LabelNome = new QLabel(emp);
-    LabelNome->setObjectName(QStringLiteral("LabelNome"));
-    who->addWidget(LabelNome, 0, 1);
+    m_ui.employeeName = new QLabel(emp);
+    m_ui.employeeName->setObjectName(QStringLiteral("LabelNome"));
+    who->addWidget(m_ui.employeeName, 0, 1);
     who->addWidget(new QLabel(QStringLiteral("Categoria Profissional"), emp), 1, 0);
-    LabelCategoria = new QLabel(emp);
-    LabelCategoria->setObjectName(QStringLiteral("LabelCategoria"));
-    who->addWidget(LabelCategoria, 1, 1);
+    m_ui.category = new QLabel(emp);
+    m_ui.category->setObjectName(QStringLiteral("LabelCategoria"));
+    who->addWidget(m_ui.category, 1, 1);
     who->setColumnStretch(1, 1);
     el->addLayout(who);
-    Chart1 =
+    m_ui.employeeChart =
         lineChart(emp, shortMonths(), &m_employeeSeries, QStringLiteral("Evolução Mensal"), QStringLiteral("Horas"));
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    el->addWidget(Chart1, 1);
-    NB->addTab(emp, QStringLiteral("Funcionário"));
-    lower->addWidget(NB, 3);
+    m_ui.employeeChart->setObjectName(QStringLiteral("Chart1"));
+    el->addWidget(m_ui.employeeChart, 1);
+    m_ui.pages->addTab(emp, QStringLiteral("Funcionário"));
+    lower->addWidget(m_ui.pages, 3);
 
     auto *totals = new QGroupBox(QStringLiteral("Análise em Horas"), body());
     auto *tl = new QGridLayout(totals);
@@ -124,29 +126,29 @@ AnnualAnalysisPanel::AnnualAnalysisPanel(Database &company, Mode mode, QWidget *
     }
     lower->addWidget(totals, 1);
 
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(150, 180);
-    Foto->setFrameShape(QFrame::Panel);
-    Foto->setAlignment(Qt::AlignCenter);
-    lower->addWidget(Foto);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(150, 180);
+    m_ui.photo->setFrameShape(QFrame::Panel);
+    m_ui.photo->setAlignment(Qt::AlignCenter);
+    lower->addWidget(m_ui.photo);
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
-    connect(BitPreview, &QPushButton::clicked, this, &AnnualAnalysisPanel::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
+    connect(m_ui.preview, &QPushButton::clicked, this, &AnnualAnalysisPanel::BitPreviewClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 }
 
 AnnualAnalysisPanel::~AnnualAnalysisPanel() = default;
 
 AbsenceKind AnnualAnalysisPanel::kind() const
 {
-    if (!NBFaltas)
+    if (!m_ui.absenceTabs)
         return AbsenceKind::All;
-    switch (NBFaltas->currentIndex()) {
+    switch (m_ui.absenceTabs->currentIndex()) {
     case 1:
         return AbsenceKind::Unjustified;
     case 2:
@@ -166,16 +168,16 @@ void AnnualAnalysisPanel::FormActivate()
     m_ownDialog.invalidate();
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Relatorios"), QStringLiteral("Analise Faltas p/Funcionario"), {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
     if (m_activations++ == 0) {
         m_running = true;
-        if (NBFaltas)
-            NBFaltas->setCurrentIndex(0);
-        NB->setCurrentIndex(m_mode == Mode::Absence ? 0 : 1);
+        if (m_ui.absenceTabs)
+            m_ui.absenceTabs->setCurrentIndex(0);
+        m_ui.pages->setCurrentIndex(m_mode == Mode::Absence ? 0 : 1);
         m_running = false;
     }
     ProcessaMapa();
@@ -192,7 +194,7 @@ void AnnualAnalysisPanel::NbFaltasClick(int) { ProcessaMapa(); }
 void AnnualAnalysisPanel::ProcessaMapa()
 {
     m_running = true;
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso ... Aguarde por favor"));
+    m_ui.status->setText(QStringLiteral("Processamento em Curso ... Aguarde por favor"));
     m_model->removeRows(0, m_model->rowCount());
     m_rows.clear();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -203,7 +205,7 @@ void AnnualAnalysisPanel::ProcessaMapa()
                                         : runHoursWorked(m_company, s.UtilActual, s.AnoTrabalho);
     } catch (const Error &e) {
         m_running = false;
-        StatusPanel0->clear();
+        m_ui.status->clear();
         Messages::error(e.message());
         m_ownDialog.start();
         return;
@@ -212,9 +214,9 @@ void AnnualAnalysisPanel::ProcessaMapa()
     m_running = false;
     showTotals();
     if (!m_rows.empty())
-        DBGrid1->selectRow(0);
+        m_ui.rowGrid->selectRow(0);
     showEmployee(m_rows.empty() ? -1 : 0);
-    StatusPanel0->clear();
+    m_ui.status->clear();
     if (!m_run.messages.isEmpty()) {
         Messages::error(m_run.messages.join(QLatin1Char('\n')));
         m_ownDialog.start();
@@ -263,19 +265,19 @@ void AnnualAnalysisPanel::showTotals()
 
 void AnnualAnalysisPanel::showEmployee(int row)
 {
-    Foto->clear();
+    m_ui.photo->clear();
     if (row < 0 || row >= static_cast<int>(m_rows.size())) {
         plot(m_employeeSeries, std::vector<double>(12, 0.0));
-        LabelNome->clear();
-        LabelCategoria->clear();
+        m_ui.employeeName->clear();
+        m_ui.category->clear();
         return;
     }
     const AnnualRow &r = m_rows[row];
     plot(m_employeeSeries, std::vector<double>(r.hours.begin(), r.hours.begin() + 12));
-    LabelNome->setText(r.nome);
-    LabelCategoria->setText(r.categoria);
+    m_ui.employeeName->setText(r.nome);
+    m_ui.category->setText(r.categoria);
     const QString photo = employeePhotoName(m_company, r.estabel, r.funcNro).toString();
-    showEmployeePhoto(Foto, session().PathFoto, photo);
+    showEmployeePhoto(m_ui.photo, session().PathFoto, photo);
 }
 
 void AnnualAnalysisPanel::BitPreviewClick()

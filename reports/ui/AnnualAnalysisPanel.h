@@ -2,7 +2,7 @@
 
 // What the annual absence analysis (AbsenceAnalysisWindow) and the hours-worked analysis (HoursWorkedWindow) share:
 // the list of the user's rows, the employee and company charts, the photo, the thirteen
-// company totals and the print. The work is reports/AnnualAbsence's.
+// company totals and the print. The work is reports/store/AnnualAbsenceStore's.
 
 #include "platform/report/Preview.h"
 #include "reports/store/AnnualAbsenceStore.h"
@@ -50,18 +50,23 @@ public:
     AnnualAnalysisPanel(Database &company, Mode mode, QWidget *owner);
     ~AnnualAnalysisPanel() override;
 
-    QTabBar *NBFaltas = nullptr; // the absence tabs (absence analysis only)
-    QTableView *DBGrid1 = nullptr;
-    QTabWidget *NB = nullptr;     // "Total Empresa", "Funcionário"
-    QChartView *Chart1 = nullptr; // the employee's months
-    QChartView *Chart2 = nullptr; // the company's months
-    QLabel *LabelNome = nullptr;
-    QLabel *LabelCategoria = nullptr;
-    QLabel *Foto = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTabBar *absenceTabs = nullptr; // the absence tabs (absence analysis only)
+        QTableView *rowGrid = nullptr;
+        QTabWidget *pages = nullptr;         // "Total Empresa", "Funcionário"
+        QChartView *employeeChart = nullptr; // the employee's months
+        QChartView *companyChart = nullptr;  // the company's months
+        QLabel *employeeName = nullptr;
+        QLabel *category = nullptr;
+        QLabel *photo = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
     std::array<QLabel *, 13> Totais{};
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
 
     // Where the report goes instead of the preview window (tests).
     report::PreviewSink previewSink;
@@ -86,6 +91,7 @@ protected:
     QStringList totalTexts() const;
 
 private:
+    Controls m_ui;
     void readList();
     void showTotals();
 

@@ -61,56 +61,56 @@ CostCentreAbsenteeismWindow::CostCentreAbsenteeismWindow(Database &company, QWid
         grid->addWidget(edit, row, 1);
         m_captions.insert(edit, l);
     };
-    Edit_Mes = new QSpinBox(body());
-    Edit_Mes->setRange(1, 12);
-    field(QStringLiteral("Mês a Processar : "), Edit_Mes, 0, QStringLiteral("Edit_Mes"));
-    LabelMes = new QLabel(body());
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    grid->addWidget(LabelMes, 0, 2);
-    Edit_Estabel = new QLineEdit(body());
-    field(QStringLiteral("Do Estabel. Nº : "), Edit_Estabel, 1, QStringLiteral("Edit_Estabel"));
-    LabelEstabel = new QLabel(body());
-    LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
-    grid->addWidget(LabelEstabel, 1, 2);
+    m_ui.month = new QSpinBox(body());
+    m_ui.month->setRange(1, 12);
+    field(QStringLiteral("Mês a Processar : "), m_ui.month, 0, QStringLiteral("Edit_Mes"));
+    m_ui.monthName = new QLabel(body());
+    m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
+    grid->addWidget(m_ui.monthName, 0, 2);
+    m_ui.establishment = new QLineEdit(body());
+    field(QStringLiteral("Do Estabel. Nº : "), m_ui.establishment, 1, QStringLiteral("Edit_Estabel"));
+    m_ui.establishmentName = new QLabel(body());
+    m_ui.establishmentName->setObjectName(QStringLiteral("LabelEstabel"));
+    grid->addWidget(m_ui.establishmentName, 1, 2);
     grid->setColumnStretch(2, 1);
 
-    Edit_Estabel->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *search = new QAction(QStringLiteral("&Procura Numérica"), Edit_Estabel);
+    m_ui.establishment->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *search = new QAction(QStringLiteral("&Procura Numérica"), m_ui.establishment);
     search->setObjectName(QStringLiteral("ProcEstabel"));
     search->setShortcut(QKeySequence(Qt::Key_Insert));
     search->setShortcutContext(Qt::WidgetShortcut);
-    Edit_Estabel->addAction(search);
+    m_ui.establishment->addAction(search);
     connect(search, &QAction::triggered, this, &CostCentreAbsenteeismWindow::ProcEstabelClick);
 
-    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
+    m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
     outer->addStretch(1);
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
-    connect(BitPreview, &QPushButton::clicked, this, &CostCentreAbsenteeismWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
+    connect(m_ui.preview, &QPushButton::clicked, this, &CostCentreAbsenteeismWindow::BitPreviewClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
     for (QWidget *f : m_captions.keys()) {
         onEnter(f, [this, f] {
             if (!m_handlers)
                 return;
             paintCaption(m_captions.value(f), focusColour());
-            StatusPanel0->setText(f == Edit_Estabel ? QStringLiteral("Tecla <Insert> Procurar") : QString());
+            m_ui.status->setText(f == m_ui.establishment ? QStringLiteral("Tecla <Insert> Procurar") : QString());
         });
         onExit(f, [this, f] {
             paintCaption(m_captions.value(f), windowColour());
             if (!m_handlers)
                 return;
-            if (f == Edit_Mes)
+            if (f == m_ui.month)
                 Edit_MesExit();
             else
                 Edit_EstabelExit();
         });
     }
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, [this](int) {
+    connect(m_ui.month, &QSpinBox::valueChanged, this, [this](int) {
         if (m_handlers)
             Edit_MesExit();
     });
@@ -127,19 +127,19 @@ void CostCentreAbsenteeismWindow::FormActivate()
     m_handlers = false;
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Relatorios"), QStringLiteral("Analise Absentismo P/C.Custo"), {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     const QVariant open = openMonth(m_company, session().AnoTrabalho);
     if (!open.isValid()) {
         parGerMissing(this);
         return;
     }
-    Edit_Mes->setValue(std::clamp(open.toInt(), 1, 12));
-    LabelMes->setText(Format::monthName(Edit_Mes->value()));
-    Edit_Estabel->setText(QStringLiteral("1"));
+    m_ui.month->setValue(std::clamp(open.toInt(), 1, 12));
+    m_ui.monthName->setText(Format::monthName(m_ui.month->value()));
+    m_ui.establishment->setText(QStringLiteral("1"));
     showEstabel();
-    StatusPanel0->clear();
+    m_ui.status->clear();
     m_handlers = true;
-    Edit_Mes->setFocus(Qt::OtherFocusReason);
+    m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
 void CostCentreAbsenteeismWindow::closeEvent(QCloseEvent *e)
@@ -151,15 +151,15 @@ void CostCentreAbsenteeismWindow::closeEvent(QCloseEvent *e)
 int CostCentreAbsenteeismWindow::month() const
 {
     bool ok = false;
-    const int m = Edit_Mes->text().trimmed().toInt(&ok);
+    const int m = m_ui.month->text().trimmed().toInt(&ok);
     return ok ? m : 0;
 }
 
 void CostCentreAbsenteeismWindow::showEstabel()
 {
     bool ok = false;
-    const int n = Edit_Estabel->text().trimmed().toInt(&ok);
-    LabelEstabel->setText(ok ? establishmentName(m_company, n).toString() : QString());
+    const int n = m_ui.establishment->text().trimmed().toInt(&ok);
+    m_ui.establishmentName->setText(ok ? establishmentName(m_company, n).toString() : QString());
 }
 
 void CostCentreAbsenteeismWindow::refuse(QWidget *field, const QString &message)
@@ -172,9 +172,9 @@ void CostCentreAbsenteeismWindow::refuse(QWidget *field, const QString &message)
 bool CostCentreAbsenteeismWindow::Edit_MesExit()
 {
     const int m = month();
-    LabelMes->setText(Format::monthName(m));
+    m_ui.monthName->setText(Format::monthName(m));
     if (m < 1 || m > 12) {
-        refuse(Edit_Mes, kMsgMesInvalido065);
+        refuse(m_ui.month, kMsgMesInvalido065);
         return false;
     }
     return true;
@@ -182,10 +182,10 @@ bool CostCentreAbsenteeismWindow::Edit_MesExit()
 
 bool CostCentreAbsenteeismWindow::Edit_EstabelExit()
 {
-    const QString e = checkEstablishment(m_company, Edit_Estabel->text());
+    const QString e = checkEstablishment(m_company, m_ui.establishment->text());
     if (!e.isEmpty()) {
-        LabelEstabel->clear();
-        refuse(Edit_Estabel, e);
+        m_ui.establishmentName->clear();
+        refuse(m_ui.establishment, e);
         return false;
     }
     showEstabel();
@@ -200,10 +200,10 @@ void CostCentreAbsenteeismWindow::ProcEstabelClick()
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                            {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows,
-                                           0, Edit_Estabel->text().trimmed());
+                                           0, m_ui.establishment->text().trimmed());
     ownDialogEnded();
     if (!key.isEmpty()) {
-        Edit_Estabel->setText(key);
+        m_ui.establishment->setText(key);
         showEstabel();
     }
 }
@@ -214,24 +214,24 @@ void CostCentreAbsenteeismWindow::BitPreviewClick()
     clearSavedSelection(m_company, s.UtilActual, kProgram);
     if (!Edit_MesExit() || !Edit_EstabelExit())
         return;
-    const AbsenteeismSelection sel{s.AnoTrabalho, month(), Edit_Estabel->text().trimmed().toInt()};
+    const AbsenteeismSelection sel{s.AnoTrabalho, month(), m_ui.establishment->text().trimmed().toInt()};
 
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge1->setValue(0);
-    Gauge1->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     AbsenteeismResult run;
     try {
         run = runAbsenteeism(m_company, s.UtilActual, sel, [this](int p) {
-            Gauge1->setValue(p);
+            m_ui.progress->setValue(p);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &err) {
         run.stop = err.message();
     }
-    Gauge1->setVisible(false);
+    m_ui.progress->setVisible(false);
     if (!run.done) {
-        StatusPanel0->clear();
+        m_ui.status->clear();
         Messages::error(run.stop);
         ownDialogEnded();
         return;
@@ -243,7 +243,7 @@ void CostCentreAbsenteeismWindow::BitPreviewClick()
     const AbsenteeismReportContext c{s.UtilActual,      s.AnoTrabalho,  sel.month,
                                      sel.establishment, s.EmpNomActual, s.TextoRodape};
     report::layoutAndPreview([&] { return CostCentreAbsenteeismReport::layout(m_company, c); }, previewSink, this);
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 void registerAbsenteeismCommand()

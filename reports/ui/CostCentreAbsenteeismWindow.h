@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF065 "Análise de Absentismo por Centro de Custo": a month of the working year and an
-// establishment; runs the absenteeism analysis (reports/Absenteeism) and previews
+// establishment; runs the absenteeism analysis (reports/store/AbsenteeismStore) and previews
 // CostCentreAbsenteeismReport.
+#pragma once
 
 #include "platform/report/Preview.h"
 #include "shell/FormSupport.h"
@@ -30,14 +29,19 @@ class CostCentreAbsenteeismWindow : public SystemForm
 public:
     explicit CostCentreAbsenteeismWindow(Database &company, QWidget *owner = nullptr);
 
-    QSpinBox *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QLineEdit *Edit_Estabel = nullptr;
-    QLabel *LabelEstabel = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QSpinBox *month = nullptr;
+        QLabel *monthName = nullptr;
+        QLineEdit *establishment = nullptr;
+        QLabel *establishmentName = nullptr;
+        QProgressBar *progress = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the report goes instead of the preview window (tests).
     report::PreviewSink previewSink;
@@ -56,6 +60,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void showEstabel();
     void refuse(QWidget *field, const QString &message);
     void ownDialogEnded() { m_ownDialog.start(); }

@@ -70,40 +70,40 @@ CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *o
         grid->addWidget(edit, row, column + 1);
         m_captions.insert(edit, l);
     };
-    Edit_Mes = new QSpinBox(body());
-    Edit_Mes->setObjectName(QStringLiteral("Edit_Mes"));
-    Edit_Mes->setRange(1, 12);
-    caption(Edit_Mes, QStringLiteral("Mês : "), 0, 0);
-    LabelMes = new QLabel(body());
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    grid->addWidget(LabelMes, 0, 2);
+    m_ui.month = new QSpinBox(body());
+    m_ui.month->setObjectName(QStringLiteral("Edit_Mes"));
+    m_ui.month->setRange(1, 12);
+    caption(m_ui.month, QStringLiteral("Mês : "), 0, 0);
+    m_ui.monthName = new QLabel(body());
+    m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
+    grid->addWidget(m_ui.monthName, 0, 2);
     auto edit = [&](QLineEdit *&e, const QString &name) {
         e = new QLineEdit(body());
         e->setObjectName(name);
     };
-    edit(Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
-    edit(Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
-    edit(Edit_FuncNro1, QStringLiteral("Edit_FuncNro1"));
-    edit(Edit_FuncNro2, QStringLiteral("Edit_FuncNro2"));
-    edit(Edit_CCusto1, QStringLiteral("Edit_CCusto1"));
-    edit(Edit_CCusto2, QStringLiteral("Edit_CCusto2"));
-    caption(Edit_Estabel1, QStringLiteral("Do Estabel. : "), 1, 0);
-    caption(Edit_Estabel2, QStringLiteral("Ao Estabel. : "), 1, 2);
-    caption(Edit_FuncNro1, QStringLiteral("Do Funcionário : "), 2, 0);
-    caption(Edit_FuncNro2, QStringLiteral("Ao Funcionário : "), 2, 2);
-    caption(Edit_CCusto1, QStringLiteral("Do C.Custo : "), 3, 0);
-    caption(Edit_CCusto2, QStringLiteral("Ao C.Custo : "), 3, 2);
-    Edit_CCusto1->setMaxLength(10);
-    Edit_CCusto2->setMaxLength(10);
+    edit(m_ui.firstEstablishment, QStringLiteral("Edit_Estabel1"));
+    edit(m_ui.lastEstablishment, QStringLiteral("Edit_Estabel2"));
+    edit(m_ui.firstEmployee, QStringLiteral("Edit_FuncNro1"));
+    edit(m_ui.lastEmployee, QStringLiteral("Edit_FuncNro2"));
+    edit(m_ui.firstCentre, QStringLiteral("Edit_CCusto1"));
+    edit(m_ui.lastCentre, QStringLiteral("Edit_CCusto2"));
+    caption(m_ui.firstEstablishment, QStringLiteral("Do Estabel. : "), 1, 0);
+    caption(m_ui.lastEstablishment, QStringLiteral("Ao Estabel. : "), 1, 2);
+    caption(m_ui.firstEmployee, QStringLiteral("Do Funcionário : "), 2, 0);
+    caption(m_ui.lastEmployee, QStringLiteral("Ao Funcionário : "), 2, 2);
+    caption(m_ui.firstCentre, QStringLiteral("Do C.Custo : "), 3, 0);
+    caption(m_ui.lastCentre, QStringLiteral("Ao C.Custo : "), 3, 2);
+    m_ui.firstCentre->setMaxLength(10);
+    m_ui.lastCentre->setMaxLength(10);
 
-    payroll::addEstablishmentLookup(this, m_company, Edit_Estabel1);
-    payroll::addEstablishmentLookup(this, m_company, Edit_Estabel2);
-    payroll::addEmployeeLookups(this, m_company, Edit_FuncNro1, QStringLiteral("Localizar"));
-    payroll::addEmployeeLookups(this, m_company, Edit_FuncNro2, QStringLiteral("Localizar"));
-    for (QLineEdit *f : {Edit_Estabel1, Edit_Estabel2, Edit_FuncNro1, Edit_FuncNro2})
+    payroll::addEstablishmentLookup(this, m_company, m_ui.firstEstablishment);
+    payroll::addEstablishmentLookup(this, m_company, m_ui.lastEstablishment);
+    payroll::addEmployeeLookups(this, m_company, m_ui.firstEmployee, QStringLiteral("Localizar"));
+    payroll::addEmployeeLookups(this, m_company, m_ui.lastEmployee, QStringLiteral("Localizar"));
+    for (QLineEdit *f : {m_ui.firstEstablishment, m_ui.lastEstablishment, m_ui.firstEmployee, m_ui.lastEmployee})
         for (QAction *a : f->actions())
             connect(a, &QAction::triggered, this, [this] { ownDialogEnded(); });
-    for (QLineEdit *f : {Edit_CCusto1, Edit_CCusto2}) {
+    for (QLineEdit *f : {m_ui.firstCentre, m_ui.lastCentre}) {
         f->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto *byCode = new QAction(QStringLiteral("&Procura Numérica"), f);
         byCode->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -119,23 +119,23 @@ CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *o
 
     m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
     m_receipts->setDatabase(&m_company);
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    outer->addWidget(DBGrid1, 1);
+    m_ui.receipts = new QTableView(body());
+    m_ui.receipts->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.receipts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.receipts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outer->addWidget(m_ui.receipts, 1);
 
-    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
+    m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
-    connect(BitPreview, &QPushButton::clicked, this, &CostCentreEarningsWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
+    connect(m_ui.preview, &QPushButton::clicked, this, &CostCentreEarningsWindow::BitPreviewClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, [this](int) {
+    connect(m_ui.month, &QSpinBox::valueChanged, this, [this](int) {
         if (m_handlers)
             Edit_MesExit();
     });
@@ -144,25 +144,26 @@ CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *o
             if (!m_handlers)
                 return;
             paintCaption(m_captions.value(f), focusColour());
-            StatusPanel0->setText(f == Edit_Mes                                ? QString()
-                                  : (f == Edit_Estabel1 || f == Edit_Estabel2) ? QStringLiteral("«INSERT» Procurar")
-                                                                               : kRangeHint);
+            m_ui.status->setText(f == m_ui.month ? QString()
+                                 : (f == m_ui.firstEstablishment || f == m_ui.lastEstablishment)
+                                     ? QStringLiteral("«INSERT» Procurar")
+                                     : kRangeHint);
         });
         onExit(f, [this, f] {
             paintCaption(m_captions.value(f), windowColour());
             if (!m_handlers)
                 return;
-            if (f == Edit_Mes)
+            if (f == m_ui.month)
                 Edit_MesExit();
-            else if (f == Edit_Estabel1)
+            else if (f == m_ui.firstEstablishment)
                 Edit_Estabel1Exit();
-            else if (f == Edit_Estabel2)
+            else if (f == m_ui.lastEstablishment)
                 Edit_Estabel2Exit();
-            else if (f == Edit_FuncNro1)
+            else if (f == m_ui.firstEmployee)
                 Edit_FuncNro1Exit();
-            else if (f == Edit_FuncNro2)
+            else if (f == m_ui.lastEmployee)
                 Edit_FuncNro2Exit();
-            else if (f == Edit_CCusto1)
+            else if (f == m_ui.firstCentre)
                 Edit_CCusto1Exit();
             else
                 Edit_CCusto2Exit();
@@ -187,7 +188,7 @@ void CostCentreEarningsWindow::setUp()
     m_handlers = false;
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Relatorios"), QStringLiteral("Folha de Ferias por Transaccao"), {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     const QVariant ultMes = openMonth(m_company, session().AnoTrabalho);
     if (!ultMes.isValid()) {
         parGerMissing(this);
@@ -198,18 +199,18 @@ void CostCentreEarningsWindow::setUp()
     m_sel.month = std::clamp(ultMes.toInt(), 1, 12);
     m_sel.employee1 = firstEmployee(m_company).toInt();
     m_sel.centre1 = firstPostingCentre(m_company).toString().left(10);
-    Edit_Mes->setValue(m_sel.month);
-    LabelMes->setText(Format::monthName(m_sel.month));
-    Edit_Estabel1->setText(QString::number(m_sel.establishment1));
-    Edit_Estabel2->setText(QString::number(m_sel.establishment2));
-    Edit_FuncNro1->setText(QString::number(m_sel.employee1));
-    Edit_FuncNro2->setText(QString::number(m_sel.employee2));
-    Edit_CCusto1->setText(m_sel.centre1);
-    Edit_CCusto2->setText(m_sel.centre2);
+    m_ui.month->setValue(m_sel.month);
+    m_ui.monthName->setText(Format::monthName(m_sel.month));
+    m_ui.firstEstablishment->setText(QString::number(m_sel.establishment1));
+    m_ui.lastEstablishment->setText(QString::number(m_sel.establishment2));
+    m_ui.firstEmployee->setText(QString::number(m_sel.employee1));
+    m_ui.lastEmployee->setText(QString::number(m_sel.employee2));
+    m_ui.firstCentre->setText(m_sel.centre1);
+    m_ui.lastCentre->setText(m_sel.centre2);
     openReciboMas();
     m_handlers = true;
     Edit_FuncNro2Exit();
-    Edit_Estabel1->setFocus(Qt::OtherFocusReason);
+    m_ui.firstEstablishment->setFocus(Qt::OtherFocusReason);
 }
 
 void CostCentreEarningsWindow::closeEvent(QCloseEvent *e)
@@ -255,18 +256,18 @@ void CostCentreEarningsWindow::openReciboMas()
                                                   {QStringLiteral("DESCONTOS"), QStringLiteral("Descontos")},
                                                   {QStringLiteral("VALFALTAS"), QStringLiteral("Valor Faltas")},
                                                   {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Líquido")}};
-        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
+        m_model = bindDatasetColumns(*m_receipts, m_ui.receipts, cols);
     }
 }
 
 bool CostCentreEarningsWindow::Edit_MesExit()
 {
-    const int m = Edit_Mes->value();
+    const int m = m_ui.month->value();
     if (m < 1 || m > 12) {
-        refuse(Edit_Mes, kMsgMesInvalido068);
+        refuse(m_ui.month, kMsgMesInvalido068);
         return false;
     }
-    LabelMes->setText(Format::monthName(m));
+    m_ui.monthName->setText(Format::monthName(m));
     m_sel.month = m;
     openReciboMas();
     return true;
@@ -275,12 +276,12 @@ bool CostCentreEarningsWindow::Edit_MesExit()
 bool CostCentreEarningsWindow::Edit_Estabel1Exit()
 {
     int n = 0;
-    if (!readBound(Edit_Estabel1, &n)) {
-        focusTo(Edit_Estabel1);
+    if (!readBound(m_ui.firstEstablishment, &n)) {
+        focusTo(m_ui.firstEstablishment);
         return false;
     }
     if (n == 0) {
-        refuse(Edit_Estabel1, kMsgCodigoInvalido068);
+        refuse(m_ui.firstEstablishment, kMsgCodigoInvalido068);
         return false;
     }
     m_sel.establishment1 = n;
@@ -290,12 +291,12 @@ bool CostCentreEarningsWindow::Edit_Estabel1Exit()
 bool CostCentreEarningsWindow::Edit_Estabel2Exit()
 {
     int n = 0;
-    if (!readBound(Edit_Estabel2, &n)) {
-        focusTo(Edit_Estabel1);
+    if (!readBound(m_ui.lastEstablishment, &n)) {
+        focusTo(m_ui.firstEstablishment);
         return false;
     }
     if (n < m_sel.establishment1) {
-        refuse(Edit_Estabel1, kMsgCodigoInvalido068);
+        refuse(m_ui.firstEstablishment, kMsgCodigoInvalido068);
         return false;
     }
     m_sel.establishment2 = n;
@@ -306,12 +307,12 @@ bool CostCentreEarningsWindow::Edit_Estabel2Exit()
 bool CostCentreEarningsWindow::Edit_FuncNro1Exit()
 {
     int n = 0;
-    if (!readBound(Edit_FuncNro1, &n)) {
-        focusTo(Edit_Estabel2);
+    if (!readBound(m_ui.firstEmployee, &n)) {
+        focusTo(m_ui.lastEstablishment);
         return false;
     }
     if (n == 0) {
-        refuse(Edit_FuncNro1, kMsgCodigoInvalido068);
+        refuse(m_ui.firstEmployee, kMsgCodigoInvalido068);
         return false;
     }
     m_sel.employee1 = n;
@@ -321,12 +322,12 @@ bool CostCentreEarningsWindow::Edit_FuncNro1Exit()
 bool CostCentreEarningsWindow::Edit_FuncNro2Exit()
 {
     int n = 0;
-    if (!readBound(Edit_FuncNro2, &n)) {
-        focusTo(Edit_FuncNro1);
+    if (!readBound(m_ui.lastEmployee, &n)) {
+        focusTo(m_ui.firstEmployee);
         return false;
     }
     if (n < m_sel.employee1) {
-        refuse(Edit_FuncNro1, kMsgCodigoInvalido068);
+        refuse(m_ui.firstEmployee, kMsgCodigoInvalido068);
         return false;
     }
     m_sel.employee2 = n;
@@ -336,21 +337,21 @@ bool CostCentreEarningsWindow::Edit_FuncNro2Exit()
 
 bool CostCentreEarningsWindow::Edit_CCusto1Exit()
 {
-    m_sel.centre1 = Edit_CCusto1->text().left(10);
+    m_sel.centre1 = m_ui.firstCentre->text().left(10);
     return true;
 }
 
 bool CostCentreEarningsWindow::Edit_CCusto2Exit()
 {
-    if (Edit_CCusto2->text().isEmpty()) {
-        focusTo(Edit_CCusto1);
+    if (m_ui.lastCentre->text().isEmpty()) {
+        focusTo(m_ui.firstCentre);
         return false;
     }
-    const QString upper = Edit_CCusto2->text().left(10);
+    const QString upper = m_ui.lastCentre->text().left(10);
     m_sel.centre2 = upper;
     // Character codes, as the build compares them.
     if (upper < m_sel.centre1) {
-        refuse(Edit_CCusto1, kMsgCentroInvalido);
+        refuse(m_ui.firstCentre, kMsgCentroInvalido);
         return false;
     }
     return true;
@@ -389,26 +390,26 @@ void CostCentreEarningsWindow::BitPreviewClick()
     if (!Edit_CCusto2Exit())
         return;
 
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     CostCentreEarningsResult run;
     try {
         run = runCostCentreEarnings(m_company, s.UtilActual, m_sel, [this](int p) {
-            Gauge->setValue(p);
+            m_ui.progress->setValue(p);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &err) {
-        Gauge->setVisible(false);
-        StatusPanel0->clear();
+        m_ui.progress->setVisible(false);
+        m_ui.status->clear();
         Messages::error(err.message());
         ownDialogEnded();
         return;
     }
-    Gauge->setVisible(false);
+    m_ui.progress->setVisible(false);
     if (!run.done) {
-        StatusPanel0->clear();
+        m_ui.status->clear();
         Messages::error(run.stop);
         ownDialogEnded();
         return;
@@ -419,7 +420,7 @@ void CostCentreEarningsWindow::BitPreviewClick()
         },
         previewSink, this);
     ownDialogEnded();
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 } // namespace zz::reports

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF068 "Mapa  Abonos e Descontos por C.Custo": a month of the working year and ranges of
-// establishment, employee and cost centre; builds the map (reports/CostCentreEarnings) and
+// establishment, employee and cost centre; builds the map (reports/store/CostCentreEarningsStore) and
 // previews CostCentreEarningsReport.
+#pragma once
 
 #include "platform/report/Preview.h"
 #include "reports/store/CostCentreEarningsStore.h"
@@ -40,19 +39,24 @@ public:
     explicit CostCentreEarningsWindow(Database &company, QWidget *owner = nullptr);
     ~CostCentreEarningsWindow() override;
 
-    QSpinBox *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_FuncNro1 = nullptr;
-    QLineEdit *Edit_FuncNro2 = nullptr;
-    QLineEdit *Edit_CCusto1 = nullptr;
-    QLineEdit *Edit_CCusto2 = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QSpinBox *month = nullptr;
+        QLabel *monthName = nullptr;
+        QLineEdit *firstEstablishment = nullptr;
+        QLineEdit *lastEstablishment = nullptr;
+        QLineEdit *firstEmployee = nullptr;
+        QLineEdit *lastEmployee = nullptr;
+        QLineEdit *firstCentre = nullptr;
+        QLineEdit *lastCentre = nullptr;
+        QTableView *receipts = nullptr;
+        QProgressBar *progress = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the report goes instead of the preview window (tests).
     report::PreviewSink previewSink;
@@ -78,6 +82,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void setUp();
     void openReciboMas();
     void refuse(QWidget *focus, const QString &message);

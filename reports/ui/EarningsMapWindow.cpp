@@ -35,24 +35,24 @@ EarningsMapWindow::EarningsMapWindow(Database &company, QWidget *owner) : System
     setWindowTitle(QStringLiteral("Emissão Mapa de Abonos e Descontos"));
     resize(760, 560);
     auto *outer = new QVBoxLayout(body());
-    Selection = new ReceiptSelectionPanel(m_company, body());
-    outer->addWidget(Selection, 1);
-    Selection->dialogEnded = [this] { ownDialogEnded(); };
+    m_ui.selection = new ReceiptSelectionPanel(m_company, body());
+    outer->addWidget(m_ui.selection, 1);
+    m_ui.selection->dialogEnded = [this] { ownDialogEnded(); };
 
-    RadGrafico = new QCheckBox(QStringLiteral("Gráfico ?"), body());
-    RadGrafico->setObjectName(QStringLiteral("RadGrafico"));
-    outer->addWidget(RadGrafico);
+    m_ui.chart = new QCheckBox(QStringLiteral("Gráfico ?"), body());
+    m_ui.chart->setObjectName(QStringLiteral("RadGrafico"));
+    outer->addWidget(m_ui.chart);
 
-    Gauge = addRedGauge(body(), outer, QStringLiteral("Gauge"));
+    m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge"));
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
-    connect(BitPreview, &QPushButton::clicked, this, &EarningsMapWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
+    connect(m_ui.preview, &QPushButton::clicked, this, &EarningsMapWindow::BitPreviewClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = addStatusPanel();
-    Selection->setHintLabel(StatusPanel0);
+    m_ui.status = addStatusPanel();
+    m_ui.selection->setHintLabel(m_ui.status);
 }
 
 EarningsMapWindow::~EarningsMapWindow() = default;
@@ -72,19 +72,19 @@ void EarningsMapWindow::setUp()
 {
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Relatorios"), QStringLiteral("Mapa de Abonos e Descontos"), {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (!yearParametersRow(m_company, session().AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
-    Selection->setDefaults(session().DataProc.date());
-    RadGrafico->setChecked(false);
-    Selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+    m_ui.selection->setDefaults(session().DataProc.date());
+    m_ui.chart->setChecked(false);
+    m_ui.selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
 }
 
 void EarningsMapWindow::closeEvent(QCloseEvent *e)
 {
-    Selection->detach();
+    m_ui.selection->detach();
     SystemForm::closeEvent(e);
 }
 
@@ -93,30 +93,30 @@ void EarningsMapWindow::BitPreviewClick()
     const Session &s = session();
     // The user's chart rows go whatever the run does.
     clearSavedSelection(m_company, s.UtilActual, kEarningsMapProgram);
-    if (!Selection->checkForRun())
+    if (!m_ui.selection->checkForRun())
         return;
 
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-    const ReceiptSelection sel = Selection->selection();
+    const ReceiptSelection sel = m_ui.selection->selection();
     EarningsMapResult run;
     try {
-        run = runEarningsMap(m_company, {s.UtilActual, sel, RadGrafico->isChecked()}, [this](int p) {
-            Gauge->setValue(p);
+        run = runEarningsMap(m_company, {s.UtilActual, sel, m_ui.chart->isChecked()}, [this](int p) {
+            m_ui.progress->setValue(p);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &err) {
-        Gauge->setVisible(false);
-        StatusPanel0->clear();
+        m_ui.progress->setVisible(false);
+        m_ui.status->clear();
         Messages::error(err.message());
         ownDialogEnded();
         return;
     }
-    Gauge->setVisible(false);
+    m_ui.progress->setVisible(false);
     if (!run.done) {
-        StatusPanel0->clear();
+        m_ui.status->clear();
         Messages::error(run.stop);
         ownDialogEnded();
         return;
@@ -131,7 +131,7 @@ void EarningsMapWindow::BitPreviewClick()
         },
         previewSink, this);
     ownDialogEnded();
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 } // namespace zz::reports

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF061 "Emissão Mapa de Abonos e Descontos": processing dates inside one month, an
 // establishment and the class of employees (the shared receipt selection), "Gráfico ?";
-// builds the earnings and deductions map (reports/EarningsMap) and previews EarningsMapReport.
+// builds the earnings and deductions map (reports/store/EarningsMapStore) and previews EarningsMapReport.
+#pragma once
 
 #include "platform/report/Preview.h"
 #include "reports/store/ReceiptSelectionStore.h"
@@ -34,13 +33,18 @@ public:
     explicit EarningsMapWindow(Database &company, QWidget *owner = nullptr);
     ~EarningsMapWindow() override;
 
-    // The shared selection (dates, establishment, class, receipt grid).
-    ReceiptSelectionPanel *Selection = nullptr;
-    QCheckBox *RadGrafico = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        // The shared selection (dates, establishment, class, receipt grid).
+        ReceiptSelectionPanel *selection = nullptr;
+        QCheckBox *chart = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *progress = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the map goes instead of the preview window (tests).
     report::PreviewSink previewSink;
@@ -52,6 +56,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void setUp();
     void ownDialogEnded() { m_ownDialog.start(); }
 

@@ -61,88 +61,88 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
         m_captions.insert(edit, l);
         ++row;
     };
-    field(QStringLiteral("Do Estabel. Nº : "), QStringLiteral("Edit_Estabel"), Edit_Estabel);
-    LabelEstabel = new QLabel(body());
-    LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
-    grid->addWidget(LabelEstabel, 0, 2);
-    field(QStringLiteral("Do Func. Nº : "), QStringLiteral("Edit_Codigo1"), Edit_Codigo1);
-    field(QStringLiteral("Ao Func. Nº : "), QStringLiteral("Edit_Codigo2"), Edit_Codigo2);
-    field(QStringLiteral("Da Data Process. : "), QStringLiteral("Edit_DataProc1"), Edit_DataProc1);
-    field(QStringLiteral("À Data Process. : "), QStringLiteral("Edit_DataProc2"), Edit_DataProc2);
-    field(QStringLiteral("Imp.Abonos ?"), QStringLiteral("Edit_Abonos"), Edit_Abonos, QStringLiteral("(S..N)"));
-    field(QStringLiteral("Imp.Descontos ?"), QStringLiteral("Edit_Descontos"), Edit_Descontos,
+    field(QStringLiteral("Do Estabel. Nº : "), QStringLiteral("Edit_Estabel"), m_ui.establishment);
+    m_ui.establishmentName = new QLabel(body());
+    m_ui.establishmentName->setObjectName(QStringLiteral("LabelEstabel"));
+    grid->addWidget(m_ui.establishmentName, 0, 2);
+    field(QStringLiteral("Do Func. Nº : "), QStringLiteral("Edit_Codigo1"), m_ui.firstEmployee);
+    field(QStringLiteral("Ao Func. Nº : "), QStringLiteral("Edit_Codigo2"), m_ui.lastEmployee);
+    field(QStringLiteral("Da Data Process. : "), QStringLiteral("Edit_DataProc1"), m_ui.firstDate);
+    field(QStringLiteral("À Data Process. : "), QStringLiteral("Edit_DataProc2"), m_ui.lastDate);
+    field(QStringLiteral("Imp.Abonos ?"), QStringLiteral("Edit_Abonos"), m_ui.earnings, QStringLiteral("(S..N)"));
+    field(QStringLiteral("Imp.Descontos ?"), QStringLiteral("Edit_Descontos"), m_ui.deductions,
           QStringLiteral("(S..N)"));
-    field(QStringLiteral("Imp.Estatísticas ?"), QStringLiteral("Edit_Estatisticas"), Edit_Estatisticas,
+    field(QStringLiteral("Imp.Estatísticas ?"), QStringLiteral("Edit_Estatisticas"), m_ui.statistics,
           QStringLiteral("(S..N)"));
-    for (QLineEdit *f : {Edit_Abonos, Edit_Descontos, Edit_Estatisticas}) {
+    for (QLineEdit *f : {m_ui.earnings, m_ui.deductions, m_ui.statistics}) {
         f->setMaxLength(1);
         setUpperCase(f);
     }
 
     auto *kind = new QGroupBox(body());
     auto *kl = new QVBoxLayout(kind);
-    ChkEmpregados = new QRadioButton(QStringLiteral("Empregados por Conta Outrem "), kind);
-    ChkEmpregados->setObjectName(QStringLiteral("ChkEmpregados"));
-    ChkLivres = new QRadioButton(QStringLiteral("Profissionais Livres"), kind);
-    ChkLivres->setObjectName(QStringLiteral("ChkLivres"));
-    kl->addWidget(ChkEmpregados);
-    kl->addWidget(ChkLivres);
+    m_ui.employees = new QRadioButton(QStringLiteral("Empregados por Conta Outrem "), kind);
+    m_ui.employees->setObjectName(QStringLiteral("ChkEmpregados"));
+    m_ui.liberals = new QRadioButton(QStringLiteral("Profissionais Livres"), kind);
+    m_ui.liberals->setObjectName(QStringLiteral("ChkLivres"));
+    kl->addWidget(m_ui.employees);
+    kl->addWidget(m_ui.liberals);
     grid->addWidget(kind, 0, 3, 4, 1);
-    ChkEmpregados->setChecked(true);
-    connect(ChkEmpregados, &QRadioButton::toggled, this, [this](bool) { ChkEmpregadosClick(); });
+    m_ui.employees->setChecked(true);
+    connect(m_ui.employees, &QRadioButton::toggled, this, [this](bool) { ChkEmpregadosClick(); });
 
     // Look-ups: the establishment's name shows at once; an employee number is tested when
     // its field is left.
-    payroll::addEstablishmentLookup(this, m_company, Edit_Estabel);
-    for (QAction *a : Edit_Estabel->actions())
+    payroll::addEstablishmentLookup(this, m_company, m_ui.establishment);
+    for (QAction *a : m_ui.establishment->actions())
         connect(a, &QAction::triggered, this, [this] {
             ownDialogEnded();
             Edit_EstabelExit();
         });
-    payroll::addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
-    payroll::addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
-    for (QLineEdit *f : {Edit_Codigo1, Edit_Codigo2})
+    payroll::addEmployeeLookups(this, m_company, m_ui.firstEmployee, QStringLiteral("Localizar"));
+    payroll::addEmployeeLookups(this, m_company, m_ui.lastEmployee, QStringLiteral("Localizar"));
+    for (QLineEdit *f : {m_ui.firstEmployee, m_ui.lastEmployee})
         for (QAction *a : f->actions())
             connect(a, &QAction::triggered, this, [this] { ownDialogEnded(); });
 
     m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
     m_receipts->setDatabase(&m_company);
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    outer->addWidget(DBGrid1, 1);
+    m_ui.receipts = new QTableView(body());
+    m_ui.receipts->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.receipts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.receipts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outer->addWidget(m_ui.receipts, 1);
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
-    connect(BitPreview, &QPushButton::clicked, this, &EmployeeMovementsWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
+    connect(m_ui.preview, &QPushButton::clicked, this, &EmployeeMovementsWindow::BitPreviewClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
     for (QWidget *f : m_captions.keys()) {
         onEnter(f, [this, f] {
             if (!m_handlers)
                 return;
             paintCaption(m_captions.value(f), focusColour());
-            StatusPanel0->setText(f == Edit_Estabel                          ? QStringLiteral("Tecla <Insert> Procurar")
-                                  : (f == Edit_Codigo1 || f == Edit_Codigo2) ? kEmployeeHint
-                                                                             : QString());
+            m_ui.status->setText(f == m_ui.establishment ? QStringLiteral("Tecla <Insert> Procurar")
+                                 : (f == m_ui.firstEmployee || f == m_ui.lastEmployee) ? kEmployeeHint
+                                                                                       : QString());
         });
         onExit(f, [this, f] {
             paintCaption(m_captions.value(f), windowColour());
             if (!m_handlers)
                 return;
-            if (f == Edit_Estabel)
+            if (f == m_ui.establishment)
                 Edit_EstabelExit();
-            else if (f == Edit_Codigo1)
+            else if (f == m_ui.firstEmployee)
                 Edit_Codigo1Exit();
-            else if (f == Edit_Codigo2)
+            else if (f == m_ui.lastEmployee)
                 Edit_Codigo2Exit();
-            else if (f == Edit_DataProc1)
+            else if (f == m_ui.firstDate)
                 Edit_DataProc1Exit();
-            else if (f == Edit_DataProc2)
+            else if (f == m_ui.lastDate)
                 Edit_DataProc2Exit();
             else
                 flagExit(static_cast<QLineEdit *>(f));
@@ -156,7 +156,7 @@ void EmployeeMovementsWindow::FormActivate()
 {
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Relatorios"), QStringLiteral("Movimentos por Funcionario"), {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (m_ownDialog.isValid() && m_ownDialog.elapsed() < 1000) {
         m_ownDialog.invalidate();
         return;
@@ -170,19 +170,19 @@ void EmployeeMovementsWindow::FormActivate()
         m_sel = MovementsSelection{};
         m_sel.year = session().AnoTrabalho;
         m_sel.firstDate = m_sel.lastDate = today;
-        Edit_Estabel->setText(QString::number(m_sel.establishment));
-        Edit_Codigo1->setText(QString::number(m_sel.employee1));
-        Edit_Codigo2->setText(QString::number(m_sel.employee2));
-        Edit_DataProc1->setText(today.toString(kDateFormat));
-        Edit_DataProc2->setText(today.toString(kDateFormat));
-        for (QLineEdit *f : {Edit_Abonos, Edit_Descontos, Edit_Estatisticas})
+        m_ui.establishment->setText(QString::number(m_sel.establishment));
+        m_ui.firstEmployee->setText(QString::number(m_sel.employee1));
+        m_ui.lastEmployee->setText(QString::number(m_sel.employee2));
+        m_ui.firstDate->setText(today.toString(kDateFormat));
+        m_ui.lastDate->setText(today.toString(kDateFormat));
+        for (QLineEdit *f : {m_ui.earnings, m_ui.deductions, m_ui.statistics})
             f->setText(QStringLiteral("S"));
-        ChkEmpregados->setChecked(true);
+        m_ui.employees->setChecked(true);
         showEstabel();
         openReciboMas();
         m_handlers = true;
     }
-    Edit_Estabel->setFocus(Qt::OtherFocusReason);
+    m_ui.establishment->setFocus(Qt::OtherFocusReason);
 }
 
 void EmployeeMovementsWindow::closeEvent(QCloseEvent *e)
@@ -219,22 +219,22 @@ void EmployeeMovementsWindow::openReciboMas()
                                                   {QStringLiteral("DATA"), QStringLiteral("Data")},
                                                   {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},
                                                   {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Liquido")}};
-        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
+        m_model = bindDatasetColumns(*m_receipts, m_ui.receipts, cols);
     }
 }
 
 void EmployeeMovementsWindow::showEstabel()
 {
-    LabelEstabel->setText(establishmentName(m_company, m_sel.establishment).toString());
+    m_ui.establishmentName->setText(establishmentName(m_company, m_sel.establishment).toString());
 }
 
 bool EmployeeMovementsWindow::Edit_EstabelExit()
 {
     int code = 0;
-    const QString e = checkEstablishment(m_company, Edit_Estabel->text(), &code);
+    const QString e = checkEstablishment(m_company, m_ui.establishment->text(), &code);
     if (!e.isEmpty()) {
-        LabelEstabel->clear();
-        refuse(Edit_Estabel, e);
+        m_ui.establishmentName->clear();
+        refuse(m_ui.establishment, e);
         return false;
     }
     m_sel.establishment = code;
@@ -246,8 +246,8 @@ bool EmployeeMovementsWindow::Edit_EstabelExit()
 bool EmployeeMovementsWindow::Edit_Codigo1Exit()
 {
     int n = 0;
-    if (!readEmployeeNumber(Edit_Codigo1->text(), &n)) {
-        refuse(Edit_Codigo1, kMsgFuncInvalido);
+    if (!readEmployeeNumber(m_ui.firstEmployee->text(), &n)) {
+        refuse(m_ui.firstEmployee, kMsgFuncInvalido);
         return false;
     }
     m_sel.employee1 = n;
@@ -258,12 +258,12 @@ bool EmployeeMovementsWindow::Edit_Codigo1Exit()
 bool EmployeeMovementsWindow::Edit_Codigo2Exit()
 {
     int n = 0;
-    if (!readEmployeeNumber(Edit_Codigo2->text(), &n)) {
-        refuse(Edit_Codigo2, kMsgFuncInvalido);
+    if (!readEmployeeNumber(m_ui.lastEmployee->text(), &n)) {
+        refuse(m_ui.lastEmployee, kMsgFuncInvalido);
         return false;
     }
     if (n < m_sel.employee1) {
-        refuse(Edit_Codigo1, kMsgLimiteFuncInvalido);
+        refuse(m_ui.firstEmployee, kMsgLimiteFuncInvalido);
         return false;
     }
     m_sel.employee2 = n;
@@ -275,15 +275,15 @@ bool EmployeeMovementsWindow::Edit_Codigo2Exit()
 // month of the same year and not before it. The accepted pair changes only when valid.
 bool EmployeeMovementsWindow::checkDates(bool showRefusal)
 {
-    const QDate first = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
-    const QDate last = DateText::toDate(Edit_DataProc2->text()).value_or(QDate());
+    const QDate first = DateText::toDate(m_ui.firstDate->text()).value_or(QDate());
+    const QDate last = DateText::toDate(m_ui.lastDate->text()).value_or(QDate());
     QString e = checkStartDate(first, m_sel.year);
-    QWidget *focus = Edit_DataProc1;
+    QWidget *focus = m_ui.firstDate;
     if (e.isEmpty()) {
         e = checkDatePair(first, last);
         // The same month but before the start: the start is what to mend.
         const bool sameMonth = last.isValid() && last.year() == first.year() && last.month() == first.month();
-        focus = sameMonth ? Edit_DataProc1 : Edit_DataProc2;
+        focus = sameMonth ? m_ui.firstDate : m_ui.lastDate;
     }
     if (!e.isEmpty()) {
         if (showRefusal)
@@ -297,10 +297,10 @@ bool EmployeeMovementsWindow::checkDates(bool showRefusal)
 
 bool EmployeeMovementsWindow::Edit_DataProc1Exit()
 {
-    const QDate first = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
+    const QDate first = DateText::toDate(m_ui.firstDate->text()).value_or(QDate());
     const QString e = checkStartDate(first, m_sel.year);
     if (!e.isEmpty()) {
-        refuse(Edit_DataProc1, e);
+        refuse(m_ui.firstDate, e);
         return false;
     }
     // The end is still to be typed: a pair that does not hold yet is refused at its field.
@@ -325,9 +325,9 @@ bool EmployeeMovementsWindow::flagExit(QLineEdit *flag)
         return false;
     }
     const bool on = v == QLatin1String("S");
-    if (flag == Edit_Abonos)
+    if (flag == m_ui.earnings)
         m_sel.earnings = on;
-    else if (flag == Edit_Descontos)
+    else if (flag == m_ui.deductions)
         m_sel.deductions = on;
     else
         m_sel.statistics = on;
@@ -336,7 +336,7 @@ bool EmployeeMovementsWindow::flagExit(QLineEdit *flag)
 
 void EmployeeMovementsWindow::ChkEmpregadosClick()
 {
-    m_sel.kind = ChkLivres->isChecked() ? EmployeeClass::Liberal : EmployeeClass::Employees;
+    m_sel.kind = m_ui.liberals->isChecked() ? EmployeeClass::Liberal : EmployeeClass::Employees;
     if (m_handlers)
         openReciboMas();
 }
@@ -344,8 +344,8 @@ void EmployeeMovementsWindow::ChkEmpregadosClick()
 void EmployeeMovementsWindow::BitPreviewClick()
 {
     // Every field as it stands, in the order of entry.
-    if (!Edit_EstabelExit() || !Edit_Codigo1Exit() || !Edit_Codigo2Exit() || !checkDates(true) || !flagExit(Edit_Abonos)
-        || !flagExit(Edit_Descontos) || !flagExit(Edit_Estatisticas))
+    if (!Edit_EstabelExit() || !Edit_Codigo1Exit() || !Edit_Codigo2Exit() || !checkDates(true)
+        || !flagExit(m_ui.earnings) || !flagExit(m_ui.deductions) || !flagExit(m_ui.statistics))
         return;
     report::layoutAndPreview(
         [&] {

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF066 "Movimentos por Funcionário": an establishment, a range of employees, processing
 // dates inside one month and the kinds of line to print; keeps the list of the receipts taken
 // up to date and previews EmployeeMovementsReport.
+#pragma once
 
 #include "platform/report/Preview.h"
 #include "reports/store/EmployeeMovementsStore.h"
@@ -35,21 +34,26 @@ public:
     explicit EmployeeMovementsWindow(Database &company, QWidget *owner = nullptr);
     ~EmployeeMovementsWindow() override;
 
-    QLineEdit *Edit_Estabel = nullptr;
-    QLabel *LabelEstabel = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QLineEdit *Edit_DataProc1 = nullptr;
-    QLineEdit *Edit_DataProc2 = nullptr;
-    QLineEdit *Edit_Abonos = nullptr;
-    QLineEdit *Edit_Descontos = nullptr;
-    QLineEdit *Edit_Estatisticas = nullptr;
-    QRadioButton *ChkEmpregados = nullptr;
-    QRadioButton *ChkLivres = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishment = nullptr;
+        QLabel *establishmentName = nullptr;
+        QLineEdit *firstEmployee = nullptr;
+        QLineEdit *lastEmployee = nullptr;
+        QLineEdit *firstDate = nullptr;
+        QLineEdit *lastDate = nullptr;
+        QLineEdit *earnings = nullptr;
+        QLineEdit *deductions = nullptr;
+        QLineEdit *statistics = nullptr;
+        QRadioButton *employees = nullptr;
+        QRadioButton *liberals = nullptr;
+        QTableView *receipts = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the report goes instead of the preview window (tests).
     report::PreviewSink previewSink;
@@ -74,6 +78,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void openReciboMas();
     void showEstabel();
     void refuse(QWidget *focus, const QString &message);

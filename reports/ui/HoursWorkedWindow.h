@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALF091 "Análise anual de horas trabalhadas por Funcionário": the annual analysis of the
 // hours worked.
+#pragma once
 
 #include "reports/ui/AnnualAnalysisPanel.h"
 

@@ -92,19 +92,19 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
         months->addWidget(spin, row, 1);
         return spin;
     };
-    Edit_Mes1 = monthField(QStringLiteral("Do Mês : "), QStringLiteral("Edit_Mes1"), 0);
-    Edit_Mes2 = monthField(QStringLiteral("Ao Mês : "), QStringLiteral("Edit_Mes2"), 1);
+    m_ui.firstMonth = monthField(QStringLiteral("Do Mês : "), QStringLiteral("Edit_Mes1"), 0);
+    m_ui.lastMonth = monthField(QStringLiteral("Ao Mês : "), QStringLiteral("Edit_Mes2"), 1);
     auto *order = new QVBoxLayout;
     top->addLayout(order);
-    RadCodigo = new QRadioButton(QStringLiteral("Ordenação Numérica"), body());
-    RadCodigo->setObjectName(QStringLiteral("RadCodigo"));
-    RadDesign = new QRadioButton(QStringLiteral("Ordenação Alfabética"), body());
-    RadDesign->setObjectName(QStringLiteral("RadDesign"));
-    RadDet = new QCheckBox(QStringLiteral("Imprime detalhe de movimentos ? "), body());
-    RadDet->setObjectName(QStringLiteral("RadDet"));
-    order->addWidget(RadCodigo);
-    order->addWidget(RadDesign);
-    order->addWidget(RadDet);
+    m_ui.byCode = new QRadioButton(QStringLiteral("Ordenação Numérica"), body());
+    m_ui.byCode->setObjectName(QStringLiteral("RadCodigo"));
+    m_ui.byName = new QRadioButton(QStringLiteral("Ordenação Alfabética"), body());
+    m_ui.byName->setObjectName(QStringLiteral("RadDesign"));
+    m_ui.detail = new QCheckBox(QStringLiteral("Imprime detalhe de movimentos ? "), body());
+    m_ui.detail->setObjectName(QStringLiteral("RadDet"));
+    order->addWidget(m_ui.byCode);
+    order->addWidget(m_ui.byName);
+    order->addWidget(m_ui.detail);
     top->addStretch(1);
 
     m_func = new Dataset(QStringLiteral("FUNC"), this);
@@ -117,30 +117,30 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
     m_calc->setDatabase(&m_company);
     m_calc->setSql(familyListSql(false));
 
-    DBGrid2 = grid(body(), QStringLiteral("DBGrid2"));
+    m_ui.employeeGrid = grid(body(), QStringLiteral("DBGrid2"));
     m_funcModel = new DatasetModel(*m_func, this);
-    DBGrid2->setModel(m_funcModel);
-    m_funcModel->bindView(DBGrid2);
-    outer->addWidget(DBGrid2, 2);
-    DBGrid1 = grid(body(), QStringLiteral("DBGrid1"));
+    m_ui.employeeGrid->setModel(m_funcModel);
+    m_funcModel->bindView(m_ui.employeeGrid);
+    outer->addWidget(m_ui.employeeGrid, 2);
+    m_ui.rowGrid = grid(body(), QStringLiteral("DBGrid1"));
     m_calcModel = new DatasetModel(*m_calc, this);
     m_calcModel->setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR_VB"),
                              QStringLiteral("VALOR_FI"), QStringLiteral("VALOR_FJ"), QStringLiteral("VALOR_EX"),
                              QStringLiteral("VALOR_SA"), QStringLiteral("VALOR_SF"), QStringLiteral("VALOR_SN"),
                              QStringLiteral("VALOR_CP"), QStringLiteral("VALOR_OU")});
-    DBGrid1->setModel(m_calcModel);
-    m_calcModel->bindView(DBGrid1);
-    outer->addWidget(DBGrid1, 2);
+    m_ui.rowGrid->setModel(m_calcModel);
+    m_calcModel->bindView(m_ui.rowGrid);
+    outer->addWidget(m_ui.rowGrid, 2);
 
     auto *lower = new QHBoxLayout;
     outer->addLayout(lower, 3);
-    Panel_Valores = new QGroupBox(body());
-    Panel_Valores->setObjectName(QStringLiteral("Panel_Valores"));
-    auto *pl = new QGridLayout(Panel_Valores);
+    m_ui.totals = new QGroupBox(body());
+    m_ui.totals->setObjectName(QStringLiteral("Panel_Valores"));
+    auto *pl = new QGridLayout(m_ui.totals);
     int row = 0;
     auto value = [&](const QString &caption, const QString &name) {
-        pl->addWidget(new QLabel(caption, Panel_Valores), row, 0);
-        auto *l = new QLabel(Panel_Valores);
+        pl->addWidget(new QLabel(caption, m_ui.totals), row, 0);
+        auto *l = new QLabel(m_ui.totals);
         l->setObjectName(name);
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         pl->addWidget(l, row++, 1);
@@ -149,26 +149,26 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
     for (int i = 0; i < kFamilies; ++i)
         LabelFamilia[i] = value(QString::fromUtf8(families()[i].caption),
                                 QStringLiteral("Label") + QLatin1String(families()[i].code));
-    LabelTotalGeral = value(QStringLiteral("Total Geral : "), QStringLiteral("LabelTotalGeral"));
-    pl->addWidget(new QLabel(QStringLiteral("Total de Horas"), Panel_Valores), row++, 0);
+    m_ui.generalTotal = value(QStringLiteral("Total Geral : "), QStringLiteral("LabelTotalGeral"));
+    pl->addWidget(new QLabel(QStringLiteral("Total de Horas"), m_ui.totals), row++, 0);
     LabelHoras[0] = value(QString::fromUtf8(familyInfo(Family::FI).caption), QStringLiteral("LabelHorasFI"));
     LabelHoras[1] = value(QString::fromUtf8(familyInfo(Family::FJ).caption), QStringLiteral("LabelHorasFJ"));
     LabelHoras[2] = value(QString::fromUtf8(familyInfo(Family::EX).caption), QStringLiteral("LabelHorasEX"));
-    lower->addWidget(Panel_Valores, 1);
+    lower->addWidget(m_ui.totals, 1);
 
     QStringList codes;
     for (Family f : chartOrder())
         codes << QString::fromLatin1(familyInfo(f).code);
-    Chart1 = lineChart(body(), codes, &m_series);
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->pointLabel = &TransactionFamilyWindow::chartLabel;
+    m_ui.chart = lineChart(body(), codes, &m_series);
+    m_ui.chart->setObjectName(QStringLiteral("Chart1"));
+    m_ui.chart->pointLabel = &TransactionFamilyWindow::chartLabel;
     QPen pen(Qt::yellow);
     pen.setWidth(5);
     m_series->setPen(pen);
     m_series->setPointsVisible(true);
-    lower->addWidget(Chart1, 3);
+    lower->addWidget(m_ui.chart, 3);
 
-    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
+    m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
 
     auto *buttons = new QHBoxLayout;
     auto button = [&](const QString &text, const QString &name) {
@@ -177,43 +177,43 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
         buttons->addWidget(b);
         return b;
     };
-    BotBegin = button(QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"));
-    BotPrint = button(QStringLiteral("&Imprimir"), QStringLiteral("BotPrint"));
-    BotExcel = button(QStringLiteral("Excel"), QStringLiteral("BotExcel"));
-    BotExcel->setToolTip(QStringLiteral("Exportar para Excel"));
-    BotExtra = button(QStringLiteral("H.Extras"), QStringLiteral("BotExtra"));
-    BotExtra->setToolTip(QStringLiteral("Exportar para Excel"));
+    m_ui.start = button(QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"));
+    m_ui.print = button(QStringLiteral("&Imprimir"), QStringLiteral("BotPrint"));
+    m_ui.exportRows = button(QStringLiteral("Excel"), QStringLiteral("BotExcel"));
+    m_ui.exportRows->setToolTip(QStringLiteral("Exportar para Excel"));
+    m_ui.exportOvertime = button(QStringLiteral("H.Extras"), QStringLiteral("BotExtra"));
+    m_ui.exportOvertime->setToolTip(QStringLiteral("Exportar para Excel"));
     buttons->addStretch(1);
-    BitTerminar = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"));
+    m_ui.close = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"));
     outer->addLayout(buttons);
-    BotPrint->setEnabled(false);
-    BotBegin->setEnabled(false);
-    connect(BotBegin, &QPushButton::clicked, this, &TransactionFamilyWindow::BotBeginClick);
-    connect(BotPrint, &QPushButton::clicked, this, &TransactionFamilyWindow::BotPrintClick);
-    connect(BotExcel, &QPushButton::clicked, this, &TransactionFamilyWindow::BotExcelClick);
-    connect(BotExtra, &QPushButton::clicked, this, &TransactionFamilyWindow::BotExtraClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
-    connect(RadCodigo, &QRadioButton::clicked, this, &TransactionFamilyWindow::TipoOrdenacao);
-    connect(RadDesign, &QRadioButton::clicked, this, &TransactionFamilyWindow::TipoOrdenacao);
+    m_ui.print->setEnabled(false);
+    m_ui.start->setEnabled(false);
+    connect(m_ui.start, &QPushButton::clicked, this, &TransactionFamilyWindow::BotBeginClick);
+    connect(m_ui.print, &QPushButton::clicked, this, &TransactionFamilyWindow::BotPrintClick);
+    connect(m_ui.exportRows, &QPushButton::clicked, this, &TransactionFamilyWindow::BotExcelClick);
+    connect(m_ui.exportOvertime, &QPushButton::clicked, this, &TransactionFamilyWindow::BotExtraClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.byCode, &QRadioButton::clicked, this, &TransactionFamilyWindow::TipoOrdenacao);
+    connect(m_ui.byName, &QRadioButton::clicked, this, &TransactionFamilyWindow::TipoOrdenacao);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    for (QSpinBox *f : {Edit_Mes1, Edit_Mes2}) {
+    for (QSpinBox *f : {m_ui.firstMonth, m_ui.lastMonth}) {
         onEnter(f, [this, f] {
             if (!m_activations)
                 return;
             paintCaption(caption(f), focusColour());
-            if (f == Edit_Mes1)
+            if (f == m_ui.firstMonth)
                 Edit_Mes1Enter();
         });
         onExit(f, [this, f] {
             paintCaption(caption(f), windowColour());
-            if (m_activations && f == Edit_Mes2)
+            if (m_activations && f == m_ui.lastMonth)
                 Edit_Mes2Exit();
         });
     }
     showResults(false);
-    Chart1->setVisible(false);
+    m_ui.chart->setVisible(false);
 }
 
 TransactionFamilyWindow::~TransactionFamilyWindow() = default;
@@ -236,23 +236,23 @@ void TransactionFamilyWindow::FormActivate()
     m_ownDialog.invalidate();
     const RightsFlags rights =
         ReadAcessosUtil(kChapter, kProgramName, {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
-    BotBegin->setEnabled(rights.contains(QStringLiteral("ACEDER"))
-                         && rights.value(QStringLiteral("ACEDER")) != QLatin1String("N"));
+    m_ui.start->setEnabled(rights.contains(QStringLiteral("ACEDER"))
+                           && rights.value(QStringLiteral("ACEDER")) != QLatin1String("N"));
     m_canPrint = rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
     if (!m_canPrint)
-        BotPrint->setEnabled(false);
+        m_ui.print->setEnabled(false);
     if (m_activations++ == 0) {
-        Chart1->setVisible(false);
-        RadCodigo->setChecked(true);
-        Edit_Mes1->setValue(1);
+        m_ui.chart->setVisible(false);
+        m_ui.byCode->setChecked(true);
+        m_ui.firstMonth->setValue(1);
         const QDateTime proc = session().DataProc;
-        Edit_Mes2->setValue(proc.isValid() ? proc.date().month() : 1);
+        m_ui.lastMonth->setValue(proc.isValid() ? proc.date().month() : 1);
         m_func->open();
         m_calc->setParam(QStringLiteral("WUtil"), session().UtilActual);
         m_calc->open();
         const int keep = m_activations;
         m_activations = 0; // the focus move below is no entering of "Do Mês"
-        Edit_Mes1->setFocus(Qt::OtherFocusReason);
+        m_ui.firstMonth->setFocus(Qt::OtherFocusReason);
         m_activations = keep;
     }
 }
@@ -265,19 +265,19 @@ void TransactionFamilyWindow::closeEvent(QCloseEvent *e)
 
 void TransactionFamilyWindow::showResults(bool on)
 {
-    DBGrid1->setVisible(on);
-    Panel_Valores->setVisible(on);
-    Chart1->setVisible(on);
-    DBGrid2->setVisible(!on);
+    m_ui.rowGrid->setVisible(on);
+    m_ui.totals->setVisible(on);
+    m_ui.chart->setVisible(on);
+    m_ui.employeeGrid->setVisible(!on);
 }
 
 void TransactionFamilyWindow::Edit_Mes1Enter()
 {
-    BotPrint->setEnabled(false);
+    m_ui.print->setEnabled(false);
     showResults(false);
     for (QLabel *l : LabelFamilia)
         l->clear();
-    LabelTotalGeral->clear();
+    m_ui.generalTotal->clear();
     for (QLabel *l : LabelHoras)
         l->clear();
     try {
@@ -290,12 +290,12 @@ void TransactionFamilyWindow::Edit_Mes1Enter()
 
 bool TransactionFamilyWindow::Edit_Mes2Exit()
 {
-    const QString refused = checkMonths(Edit_Mes1->value(), Edit_Mes2->value());
+    const QString refused = checkMonths(m_ui.firstMonth->value(), m_ui.lastMonth->value());
     if (refused.isEmpty())
         return true;
     Messages::error(refused);
     m_ownDialog.start();
-    QTimer::singleShot(0, Edit_Mes1, [this] { Edit_Mes1->setFocus(Qt::OtherFocusReason); });
+    QTimer::singleShot(0, m_ui.firstMonth, [this] { m_ui.firstMonth->setFocus(Qt::OtherFocusReason); });
     return false;
 }
 
@@ -309,25 +309,25 @@ void TransactionFamilyWindow::BotBeginClick()
     if (!yes)
         return;
     const Session &s = session();
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    BotBegin->setEnabled(false);
-    BotPrint->setEnabled(false);
-    Gauge1->setValue(0);
-    Gauge1->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.start->setEnabled(false);
+    m_ui.print->setEnabled(false);
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     FamilyResult run;
     try {
-        run = runFamilyReport(m_company, s.UtilActual, {s.AnoTrabalho, Edit_Mes1->value(), Edit_Mes2->value()},
-                              [this](int p) {
-                                  Gauge1->setValue(p);
+        run = runFamilyReport(m_company, s.UtilActual,
+                              {s.AnoTrabalho, m_ui.firstMonth->value(), m_ui.lastMonth->value()}, [this](int p) {
+                                  m_ui.progress->setValue(p);
                                   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                               });
     } catch (const Error &e) {
         run.stop = e.message();
     }
-    Gauge1->setVisible(false);
-    BotBegin->setEnabled(true);
-    StatusPanel0->clear();
+    m_ui.progress->setVisible(false);
+    m_ui.start->setEnabled(true);
+    m_ui.status->clear();
     m_calc->open();
     if (!run.done) {
         // Nothing of a stopped run is shown: its rows are gone and its totals are 0.
@@ -340,7 +340,7 @@ void TransactionFamilyWindow::BotBeginClick()
     showResults(true);
     ShowChart();
     TipoOrdenacao();
-    BotPrint->setEnabled(m_canPrint);
+    m_ui.print->setEnabled(m_canPrint);
     if (!run.noWeeklyHours.empty()) {
         Messages::error(noWeeklyHoursText(run.noWeeklyHours));
         m_ownDialog.start();
@@ -351,7 +351,7 @@ void TransactionFamilyWindow::ShowChart()
 {
     for (int i = 0; i < kFamilies; ++i)
         LabelFamilia[i]->setText(Format::money(m_totals.values[i]));
-    LabelTotalGeral->setText(Format::money(m_totals.general()));
+    m_ui.generalTotal->setText(Format::money(m_totals.general()));
     LabelHoras[0]->setText(Format::money(m_totals.hoursFI));
     LabelHoras[1]->setText(Format::money(m_totals.hoursFJ));
     LabelHoras[2]->setText(Format::money(m_totals.hoursEX));
@@ -361,27 +361,27 @@ void TransactionFamilyWindow::ShowChart()
     plot(m_series, values);
     for (int i = 0; i < kFamilies; ++i)
         m_series->setPointConfiguration(i, QXYSeries::PointConfiguration::Color, QColor(Qt::red));
-    Chart1->update();
+    m_ui.chart->update();
 }
 
 void TransactionFamilyWindow::TipoOrdenacao()
 {
     m_calc->close();
-    m_calc->setSql(familyListSql(RadDesign->isChecked()));
+    m_calc->setSql(familyListSql(m_ui.byName->isChecked()));
     m_calc->setParam(QStringLiteral("WUtil"), session().UtilActual);
     m_calc->open();
 }
 
 void TransactionFamilyWindow::BotPrintClick()
 {
-    if (!m_canPrint || !BotPrint->isEnabled())
+    if (!m_canPrint || !m_ui.print->isEnabled())
         return;
     const Session &s = session();
     try {
         writeFamilySaldos(m_company, s.UtilActual, m_totals);
         const report::PageModel pages = TransactionFamilyReport::layout(
-            m_company, {s.UtilActual, s.AnoTrabalho, Edit_Mes1->value(), Edit_Mes2->value(), m_totals,
-                        RadDet->isChecked(), s.EmpNomActual, s.TextoRodape});
+            m_company, {s.UtilActual, s.AnoTrabalho, m_ui.firstMonth->value(), m_ui.lastMonth->value(), m_totals,
+                        m_ui.detail->isChecked(), s.EmpNomActual, s.TextoRodape});
         m_ownDialog.start();
         if (previewSink)
             previewSink(pages);

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALF069 "Funcionarios (P/Familia de Transação)": a range of months of the working year;
-// runs the transaction-family report (reports/FamilyReport), shows the user's rows, the
+// runs the transaction-family report (reports/store/FamilyReportStore), shows the user's rows, the
 // family totals and their chart, previews TransactionFamilyReport and exports the rows.
+#pragma once
 
 #include "platform/report/Preview.h"
 #include "reports/store/FamilyReportStore.h"
@@ -40,25 +39,30 @@ public:
     explicit TransactionFamilyWindow(Database &company, QWidget *owner = nullptr);
     ~TransactionFamilyWindow() override;
 
-    QSpinBox *Edit_Mes1 = nullptr;
-    QSpinBox *Edit_Mes2 = nullptr;
-    QRadioButton *RadCodigo = nullptr;
-    QRadioButton *RadDesign = nullptr;
-    QCheckBox *RadDet = nullptr;
-    QTableView *DBGrid2 = nullptr; // employees
-    QTableView *DBGrid1 = nullptr; // the user's FUNCCALC
-    QGroupBox *Panel_Valores = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QSpinBox *firstMonth = nullptr;
+        QSpinBox *lastMonth = nullptr;
+        QRadioButton *byCode = nullptr;
+        QRadioButton *byName = nullptr;
+        QCheckBox *detail = nullptr;
+        QTableView *employeeGrid = nullptr; // employees
+        QTableView *rowGrid = nullptr;      // the user's FUNCCALC
+        QGroupBox *totals = nullptr;
+        QLabel *generalTotal = nullptr;
+        LineChartView *chart = nullptr;
+        QProgressBar *progress = nullptr;
+        QPushButton *start = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *exportRows = nullptr;
+        QPushButton *exportOvertime = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
     std::array<QLabel *, kFamilies> LabelFamilia{}; // by Family
-    QLabel *LabelTotalGeral = nullptr;
-    std::array<QLabel *, 3> LabelHoras{}; // FI, FJ, EX
-    LineChartView *Chart1 = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QPushButton *BotBegin = nullptr;
-    QPushButton *BotPrint = nullptr;
-    QPushButton *BotExcel = nullptr;
-    QPushButton *BotExtra = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    std::array<QLabel *, 3> LabelHoras{};           // FI, FJ, EX
 
     // Where the report and the exports go instead of the preview and the spreadsheet (tests).
     report::PreviewSink previewSink;
@@ -86,6 +90,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void showResults(bool on);
     void ShowChart();
     void exportRows(const FamilyExport &e);

@@ -1,14 +1,14 @@
 // The accounting map's window and the receipt selection it shares: field checks, rights,
 // the receipts it lists and the run it previews.
-#include "data/Session.h"
+#include "reports/ui/AccountingPostingWindow.h"
 #include "data/Dataset.h"
+#include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
 #include "reports/store/ReceiptSelectionStore.h"
-#include "reports/ui/AccountingPostingWindow.h"
 #include "shell/Rights.h"
-#include "tests/support/PrintedText.h"
 #include "tests/reports/ReportsCompany.h"
+#include "tests/support/PrintedText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -50,10 +50,7 @@ protected:
     }
     void TearDown() override { zz::setSessionRightsLookup({}); }
 
-    static void type(QLineEdit *e, const QString &text)
-    {
-        e->setText(text);
-    }
+    static void type(QLineEdit *e, const QString &text) { e->setText(text); }
 };
 
 } // namespace
@@ -67,12 +64,11 @@ TEST(ReceiptSelectionChecks, DatesAndEstablishment)
         QString expected;
     };
     const Case pairs[] = {
-        {QDate(2024, 3, 1), QDate(2024, 3, 31), QString()},
-        {QDate(2024, 3, 15), QDate(2024, 3, 15), QString()},
-        {QDate(2024, 3, 15), QDate(2024, 3, 14), kMsgMesInvalido},   // before the start
-        {QDate(2024, 3, 31), QDate(2024, 4, 1), kMsgMesInvalido},    // another month
-        {QDate(2024, 3, 1), QDate(2025, 3, 15), kMsgMesInvalido},    // the same month of another year
-        {QDate(2024, 2, 15), QDate(2024, 3, 31), kMsgMesInvalido},   // a start moved back after the end
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), QString()},        {QDate(2024, 3, 15), QDate(2024, 3, 15), QString()},
+        {QDate(2024, 3, 15), QDate(2024, 3, 14), kMsgMesInvalido}, // before the start
+        {QDate(2024, 3, 31), QDate(2024, 4, 1), kMsgMesInvalido},  // another month
+        {QDate(2024, 3, 1), QDate(2025, 3, 15), kMsgMesInvalido},  // the same month of another year
+        {QDate(2024, 2, 15), QDate(2024, 3, 31), kMsgMesInvalido}, // a start moved back after the end
     };
     for (const Case &k : pairs)
         EXPECT_EQ(checkDatePair(k.first, k.last), k.expected) << k.first.toString().toStdString();
@@ -101,26 +97,26 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
     QList<zz::report::PageModel> previews;
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     w.runFormActivate();
-    EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
-    EXPECT_EQ(w.Edit_DataProc1->text(), QStringLiteral("31/03/2024"));
-    EXPECT_EQ(w.Edit_Estabel->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.LabelEstabel->text(), QStringLiteral("Sede"));
-    EXPECT_TRUE(w.ChkEmpregados->isChecked());
+    EXPECT_TRUE(w.controls().preview->isVisibleTo(&w));
+    EXPECT_EQ(w.controls().firstDate->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().establishment->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().establishmentName->text(), QStringLiteral("Sede"));
+    EXPECT_TRUE(w.controls().employees->isChecked());
     EXPECT_EQ(w.receipts().recordCount(), 1);
 
-    type(w.Edit_DataProc1, QStringLiteral("01/03/2024"));
+    type(w.controls().firstDate, QStringLiteral("01/03/2024"));
     ASSERT_TRUE(w.Edit_DataProc1Exit());
     EXPECT_EQ(w.receipts().recordCount(), 2);
-    w.ChkLivres->setChecked(true);
+    w.controls().liberals->setChecked(true);
     EXPECT_EQ(w.receipts().recordCount(), 1);
-    w.ChkEmpregados->setChecked(true);
+    w.controls().employees->setChecked(true);
 
     // The refusals keep what was accepted.
-    type(w.Edit_DataProc2, QStringLiteral("01/04/2024"));
+    type(w.controls().lastDate, QStringLiteral("01/04/2024"));
     EXPECT_FALSE(w.Edit_DataProc2Exit());
-    type(w.Edit_DataProc1, QStringLiteral("01/03/2023"));
+    type(w.controls().firstDate, QStringLiteral("01/03/2023"));
     EXPECT_FALSE(w.Edit_DataProc1Exit());
-    type(w.Edit_Estabel, QStringLiteral("9"));
+    type(w.controls().establishment, QStringLiteral("9"));
     EXPECT_FALSE(w.Edit_EstabelExit());
     EXPECT_EQ(messages.shown, (QStringList{zz::reports::kMsgMesInvalido, zz::reports::kMsgAnoInvalido,
                                            zz::reports::kMsgEstabInexistente}));
@@ -129,15 +125,15 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
     // A start moved into another month after the end was accepted is refused by the button.
     db.exec(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA) VALUES ('ANA', 'SALP067', 1), "
                            "('RUI', 'SALP067', 1)"));
-    type(w.Edit_Estabel, QStringLiteral("1"));
-    type(w.Edit_DataProc1, QStringLiteral("15/02/2024"));
+    type(w.controls().establishment, QStringLiteral("1"));
+    type(w.controls().firstDate, QStringLiteral("15/02/2024"));
     w.BitPreviewClick();
     EXPECT_EQ(messages.shown, QStringList{zz::reports::kMsgMesInvalido});
     EXPECT_TRUE(previews.isEmpty());
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE PROGRAMA = 'SALP067'")), 1);
     messages.shown.clear();
 
-    type(w.Edit_DataProc1, QStringLiteral("01/03/2024"));
+    type(w.controls().firstDate, QStringLiteral("01/03/2024"));
     w.BitPreviewClick();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(previews.size(), 1);
@@ -149,7 +145,7 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
     for (const auto &t : previews[0].pages[1].texts)
         texts << t.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("Totais da Empresa")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("1.850,00")));   // 1000 - 50 + 900
+    EXPECT_TRUE(texts.contains(QStringLiteral("1.850,00"))); // 1000 - 50 + 900
     EXPECT_TRUE(texts.contains(QStringLiteral("Empresa Demo")));
 
     // A stop previews nothing.
@@ -165,7 +161,7 @@ TEST_F(AccountingMap, WithoutPrintRightOrParametersThereIsNothingToRun)
     {
         zz::reports::AccountingPostingWindow w(db);
         w.runFormActivate();
-        EXPECT_FALSE(w.BitPreview->isVisibleTo(&w));
+        EXPECT_FALSE(w.controls().preview->isVisibleTo(&w));
     }
     db.exec(QStringLiteral("DELETE FROM PARGER"));
     zz::reports::AccountingPostingWindow w(db);

@@ -245,12 +245,12 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
     c.company->exec(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, VALOR) VALUES ('ANA', 'SALP068', 1, 5)"));
     CostCentreEarningsWindow f(*c.company);
     f.runFormActivate();
-    EXPECT_FALSE(f.BitPreview->isHidden());
-    EXPECT_EQ(f.Edit_Mes->value(), 3);   // the open month
-    EXPECT_EQ(f.LabelMes->text(), QStringLiteral("Março"));
-    EXPECT_EQ(f.Edit_FuncNro1->text(), QStringLiteral("5"));
-    EXPECT_EQ(f.Edit_CCusto1->text(), QStringLiteral("CC1"));
-    EXPECT_EQ(f.Edit_CCusto2->text(), QStringLiteral("ZZZZZZZZZZ"));
+    EXPECT_FALSE(f.controls().preview->isHidden());
+    EXPECT_EQ(f.controls().month->value(), 3);   // the open month
+    EXPECT_EQ(f.controls().monthName->text(), QStringLiteral("Março"));
+    EXPECT_EQ(f.controls().firstEmployee->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.controls().firstCentre->text(), QStringLiteral("CC1"));
+    EXPECT_EQ(f.controls().lastCentre->text(), QStringLiteral("ZZZZZZZZZZ"));
     EXPECT_EQ(f.receipts().recordCount(), 2);
 
     struct Case
@@ -261,10 +261,10 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
         QString message;
     };
     const Case cases[] = {
-        {f.Edit_Estabel1, "0", &CostCentreEarningsWindow::Edit_Estabel1Exit, kMsgCodigoInvalido068},
-        {f.Edit_Estabel1, "x", &CostCentreEarningsWindow::Edit_Estabel1Exit, QString()},   // refused, no message
-        {f.Edit_FuncNro2, "4", &CostCentreEarningsWindow::Edit_FuncNro2Exit, kMsgCodigoInvalido068},
-        {f.Edit_CCusto2, "CB", &CostCentreEarningsWindow::Edit_CCusto2Exit, kMsgCentroInvalido},
+        {f.controls().firstEstablishment, "0", &CostCentreEarningsWindow::Edit_Estabel1Exit, kMsgCodigoInvalido068},
+        {f.controls().firstEstablishment, "x", &CostCentreEarningsWindow::Edit_Estabel1Exit, QString()},   // refused, no message
+        {f.controls().lastEmployee, "4", &CostCentreEarningsWindow::Edit_FuncNro2Exit, kMsgCodigoInvalido068},
+        {f.controls().lastCentre, "CB", &CostCentreEarningsWindow::Edit_CCusto2Exit, kMsgCentroInvalido},
     };
     for (const Case &k : cases) {
         messages.shown.clear();
@@ -275,7 +275,7 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
         k.field->setText(before);
         (f.*k.exit)();
     }
-    f.Edit_CCusto1->setText(QStringLiteral("CC2"));
+    f.controls().firstCentre->setText(QStringLiteral("CC2"));
     f.Edit_CCusto1Exit();
     zz::report::PageModel printed;
     f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
@@ -288,7 +288,7 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
     printRight = QStringLiteral("N");
     CostCentreEarningsWindow other(*c.company);
     other.runFormActivate();
-    EXPECT_TRUE(other.BitPreview->isHidden());
+    EXPECT_TRUE(other.controls().preview->isHidden());
 }
 
 TEST(CostCentreEarnings, AnOlderDatabaseGetsTheUserKey)

@@ -292,17 +292,17 @@ TEST(EarningsMapForm, RunsTheSelectionWithItsChartAndPreviews)
                                    "WHERE T.CODIGO = RECIBODET.TRSNRO)"));
     EarningsMapWindow f(*c.company);
     f.runFormActivate();
-    EXPECT_FALSE(f.BitPreview->isHidden());
-    EXPECT_FALSE(f.RadGrafico->isChecked());
+    EXPECT_FALSE(f.controls().preview->isHidden());
+    EXPECT_FALSE(f.controls().chart->isChecked());
     zz::report::PageModel printed;
     f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
     // A start date moved out of the month of the end: refused, nothing runs.
-    f.Selection->Edit_DataProc1->setText(QStringLiteral("01/02/2024"));
+    f.controls().selection->Edit_DataProc1->setText(QStringLiteral("01/02/2024"));
     f.BitPreviewClick();
     EXPECT_EQ(messages.shown, QStringList{kMsgMesInvalido});
     EXPECT_EQ(printed.pageCount(), 0);
-    f.Selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
-    f.RadGrafico->setChecked(true);
+    f.controls().selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
+    f.controls().chart->setChecked(true);
     f.BitPreviewClick();
     EXPECT_TRUE(printed.allTexts().contains(QStringLiteral("836,76")));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA' AND PROGRAMA = 'SALP061'")), 10);

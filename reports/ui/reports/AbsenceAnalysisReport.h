@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALFPR090 "Análise anual de Absentismo por Funcionário" (and the hours worked, TSALFPR091):
 // A4 landscape, the user's rows of WORKFALTAS with name and category, and the window's
 // thirteen company totals as they stand.
+#pragma once
 
 #include "platform/report/PageModel.h"
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFPR067 "Mapa de Integração c/ Contabilidade": A4 portrait, a page per cost centre and
 // one for the company ("TOTAIS"), from the user's rows of the cost-centre distribution.
+#pragma once
 
 #include "platform/report/PageModel.h"
 

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFPR065 "Análise de Absentismo por Centro de Custo": A4 portrait, a page per cost
 // centre (and one for "TOTAIS") with the five hour columns per transaction and their totals.
+#pragma once
 
 #include "platform/report/PageModel.h"
 

@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALFPR068 "Mapa  Abonos e Descontos por C.Custo": A4 portrait, a group per employee of the
 // user's last map with his transactions, withheld amounts, totals and net; each
 // establishment's selection total on a page of its own.
+#pragma once
 
 #include "platform/report/PageModel.h"
 #include "reports/store/CostCentreEarningsStore.h"

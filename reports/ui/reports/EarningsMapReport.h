@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFPR061 "Emissão Mapa de Abonos e Descontos": A4 landscape, from the user's rows of the
 // last map; each copy numbered from page 1 with its running totals carried from page to page.
+#pragma once
 
 #include "platform/report/PageModel.h"
 #include "reports/store/ReceiptSelectionStore.h"

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFPR066 "Mapa de Movimentos por Funcionário": A4 portrait; a header per employee with a
 // printable line, each receipt's printable lines and its totals.
+#pragma once
 
 #include "platform/report/PageModel.h"
 #include "platform/report/RowSource.h"

@@ -1,7 +1,6 @@
-#pragma once
-
 // TSALFPR091 "Análise anual de horas trabalhadas por Funcionário": the annual analysis's
 // layout with the months over the thirteen totals.
+#pragma once
 
 #include "reports/ui/reports/AbsenceAnalysisReport.h"
 

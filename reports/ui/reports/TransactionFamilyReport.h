@@ -1,8 +1,7 @@
-#pragma once
-
 // TSALFPR069 "Funcionarios (P/Familia de Transacção)": A4 portrait, the user's FUNCCALC rows
 // with their hours, optionally each employee's transaction hours and the families without a
 // column, and a summary of the run's totals with the hours of each FI, FJ and EX transaction.
+#pragma once
 
 #include "platform/report/PageModel.h"
 #include "reports/store/FamilyReportStore.h"
