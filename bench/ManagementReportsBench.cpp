@@ -22,20 +22,20 @@
 #include "data/Database.h"
 #include "platform/Error.h"
 #include "payroll/core/AbsenceRule.h"
-#include "reports/Absenteeism.h"
-#include "reports/AnnualAbsence.h"
+#include "reports/store/AbsenteeismStore.h"
+#include "reports/store/AnnualAbsenceStore.h"
 #include "payments/jobs/SapPostingFile.h"
-#include "reports/CostCentreDistribution.h"
-#include "reports/CostCentreEarnings.h"
-#include "reports/EarningsMap.h"
-#include "reports/EmployeeMovements.h"
-#include "reports/FamilyReport.h"
-#include "reports/SALPR061.h"
-#include "reports/SALPR065.h"
-#include "reports/SALPR066.h"
-#include "reports/SALPR068.h"
-#include "reports/SALPR067.h"
-#include "reports/SALPR069.h"
+#include "reports/store/EarningsMapStore.h"
+#include "reports/store/EmployeeMovementsStore.h"
+#include "reports/store/FamilyReportStore.h"
+#include "reports/ui/reports/EarningsMapReport.h"
+#include "reports/ui/reports/CostCentreAbsenteeismReport.h"
+#include "reports/ui/reports/EmployeeMovementsReport.h"
+#include "reports/ui/reports/CostCentreEarningsReport.h"
+#include "reports/ui/reports/AccountingPostingReport.h"
+#include "reports/ui/reports/TransactionFamilyReport.h"
+#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/store/CostCentreEarningsStore.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -268,7 +268,7 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
         const double cpu = cpuSeconds();
         const zz::reports::DistributionResult run = zz::reports::distributeCostCentres(*c.company, kUser, march());
         const double distributionCpu = cpuSeconds() - cpu;
-        const zz::report::PageModel pages = zz::reports::TSALFPR067::layout(
+        const zz::report::PageModel pages = zz::reports::AccountingPostingReport::layout(
             *c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()});
         const double seconds = t.nsecsElapsed() / 1e9;
         const double cpuUsed = cpuSeconds() - cpu;
@@ -437,7 +437,7 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
         if (which == AbsenceRun::Absenteeism) {
             const zz::reports::AbsenteeismResult r =
                 zz::reports::runAbsenteeism(*c.company, kUser, {QStringLiteral("2024"), 3, kEstablishment});
-            const zz::report::PageModel pages = zz::reports::TSALFPR065::layout(
+            const zz::report::PageModel pages = zz::reports::CostCentreAbsenteeismReport::layout(
                 *c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()});
             ok = r.done && r.receipts == employees && pages.pages.size() == kCentres + 1;
             rows = r.receipts;
@@ -472,7 +472,7 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
             zz::bench::dumpRows(
                 *c.company, QStringLiteral("absenteeism-det-") + tag,
                 QStringLiteral("SELECT * FROM ABSENTDET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO, TRSNRO"), {kUser});
-            zz::bench::dumpPages(zz::reports::TSALFPR065::layout(*c.company, pagesOf),
+            zz::bench::dumpPages(zz::reports::CostCentreAbsenteeismReport::layout(*c.company, pagesOf),
                                  QStringLiteral("absenteeism-pages-") + tag);
         }
         // Absenteeism: the month's lines summed per cost centre and transaction by the engine,
@@ -493,7 +493,7 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
         auto floorRun = [&] {
             return which == AbsenceRun::Absenteeism
                        ? rowsAndPagesFloorSeconds(*c.company, absenteeismReads, absenteeismRows,
-                                                  [&] { return zz::reports::TSALFPR065::layout(*c.company, floorPages); })
+                                                  [&] { return zz::reports::CostCentreAbsenteeismReport::layout(*c.company, floorPages); })
                    : which == AbsenceRun::HoursWorked ? hoursWorkedFloorSeconds(*c.company)
                                                       : annualFloorSeconds(*c.company);
         };
@@ -504,7 +504,7 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
                 [&] {
                     return zz::bench::timed([&] {
                         zz::reports::runAbsenteeism(*c.company, kUser, {QStringLiteral("2024"), 3, kEstablishment});
-                        benchmark::DoNotOptimize(zz::reports::TSALFPR065::layout(*c.company, pagesOf).pages.size());
+                        benchmark::DoNotOptimize(zz::reports::CostCentreAbsenteeismReport::layout(*c.company, pagesOf).pages.size());
                     });
                 },
                 [&] {
@@ -639,8 +639,8 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         if (which == EarningsRun::Movements) {
             inMemory = inVectors(*zz::reports::movementRows(*c.company, movements));
             // The layout's font caches warmed as a session finds them after its first preview.
-            benchmark::DoNotOptimize(zz::reports::TSALFPR066::layout(*inMemory, movementsContext).pages.size());
-            zz::bench::dumpPages(zz::reports::TSALFPR066::layout(*inMemory, movementsContext),
+            benchmark::DoNotOptimize(zz::reports::EmployeeMovementsReport::layout(*inMemory, movementsContext).pages.size());
+            zz::bench::dumpPages(zz::reports::EmployeeMovementsReport::layout(*inMemory, movementsContext),
                                  QStringLiteral("movements-%1").arg(postgres ? "pg" : "sqlite"));
         }
         struct Timed
@@ -661,7 +661,7 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
                 const zz::reports::EarningsMapResult e =
                     zz::reports::runEarningsMap(*c.company, {kUser, march(), true});
                 r.built = t.nsecsElapsed() / 1e9;
-                const zz::report::PageModel m = zz::reports::TSALFPR061::layout(
+                const zz::report::PageModel m = zz::reports::EarningsMapReport::layout(
                     *c.company, {kUser, march(), QStringLiteral("Empresa Gerada"), QString()});
                 r.ok = e.done && e.rows == employees;
                 r.rows = e.rows;
@@ -670,19 +670,19 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
                 const zz::reports::CostCentreEarningsResult e =
                     zz::reports::runCostCentreEarnings(*c.company, kUser, byCentre);
                 r.built = t.nsecsElapsed() / 1e9;
-                const zz::report::PageModel m = zz::reports::TSALFPR068::layout(
+                const zz::report::PageModel m = zz::reports::CostCentreEarningsReport::layout(
                     *c.company, {kUser, byCentre, QStringLiteral("Empresa Gerada"), QString()});
                 r.ok = e.done && e.taken == employees;
                 r.rows = e.taken;
                 r.pages = m.pageCount();
             } else {
-                // What TSALFPR066::layout(Database&) does, with the employees' and receipts'
+                // What EmployeeMovementsReport::layout(Database&) does, with the employees' and receipts'
                 // read timed apart (the lines are read while the pages are laid out); timed
                 // once the pages are laid out, as the floor is (the pages freed after).
                 std::unique_ptr<zz::reports::MovementRows> rows =
                     zz::reports::streamedMovementRows(*c.company, movementsContext.selection);
                 r.built = t.nsecsElapsed() / 1e9;
-                const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*rows, movementsContext);
+                const zz::report::PageModel m = zz::reports::EmployeeMovementsReport::layout(*rows, movementsContext);
                 r.rows = rows->rowCount();
                 rows.reset();
                 r.pages = m.pageCount();
@@ -720,12 +720,12 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         auto floorRun = [&] {
             if (which == EarningsRun::ByReceipt)
                 return rowsAndPagesFloorSeconds(*c.company, mapReads, mapRows,
-                                                [&] { return zz::reports::TSALFPR061::layout(*c.company, floorPages); });
+                                                [&] { return zz::reports::EarningsMapReport::layout(*c.company, floorPages); });
             if (which != EarningsRun::Movements)
                 return groupedFloorSeconds(*c.company, rowsWritten);
             QElapsedTimer f;
             f.start();
-            const zz::report::PageModel m = zz::reports::TSALFPR066::layout(*inMemory, movementsContext);
+            const zz::report::PageModel m = zz::reports::EmployeeMovementsReport::layout(*inMemory, movementsContext);
             benchmark::DoNotOptimize(m.pages.size());
             return f.nsecsElapsed() / 1e9;
         };
@@ -750,7 +750,7 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
                                 QStringLiteral("SELECT * FROM MAPAIMPR WHERE UTIL = ? ORDER BY VIA"), {kUser});
             zz::bench::dumpRows(*c.company, QStringLiteral("earnings-saldos-") + tag,
                                 QStringLiteral("SELECT * FROM SALDOS WHERE UTIL = ? ORDER BY PROGRAMA, SEQUENCIA"), {kUser});
-            zz::bench::dumpPages(zz::reports::TSALFPR061::layout(*c.company, mapPages),
+            zz::bench::dumpPages(zz::reports::EarningsMapReport::layout(*c.company, mapPages),
                                  QStringLiteral("earnings-pages-") + tag);
             mapRows = runRowsAsFloor(*c.company, {QStringLiteral("MAPAMAS"), QStringLiteral("MAPADET"),
                                                   QStringLiteral("MAPAIMPR"), QStringLiteral("SALDOS")});
@@ -894,7 +894,7 @@ void BM_FamilyReport(benchmark::State &state, bool postgres)
         const double seconds = t.nsecsElapsed() / 1e9;
         const double cpuUsed = cpuSeconds() - cpu;
         t.restart();
-        const zz::report::PageModel pages = zz::reports::TSALFPR069::layout(
+        const zz::report::PageModel pages = zz::reports::TransactionFamilyReport::layout(
             *c.company, {kUser, QStringLiteral("2024"), 1, 12, r.totals, true, QStringLiteral("Empresa Gerada"), QString()});
         const double reportSeconds = t.nsecsElapsed() / 1e9;
 

@@ -6,8 +6,9 @@
 // variant of the cost-centre distribution and from that run's totals.
 
 #include "payments/core/SapPostingFields.h"
-#include "reports/CostCentreDistribution.h"
-#include "reports/ReceiptSelection.h"
+#include "reports/core/ReceiptSelectionRules.h"
+#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/store/ReceiptSelectionStore.h"
 
 #include <QChar>
 #include <QDateTime>

@@ -8,7 +8,7 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
-#include "reports/ReceiptSelectionPanel.h"
+#include "reports/ui/ReceiptSelectionPanel.h"
 #include "shell/Rights.h"
 
 #include <QCloseEvent>

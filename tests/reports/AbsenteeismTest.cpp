@@ -3,10 +3,10 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/Absenteeism.h"
-#include "reports/ReceiptSelection.h"
-#include "reports/SALP065.h"
-#include "reports/SALPR065.h"
+#include "reports/store/AbsenteeismStore.h"
+#include "reports/store/ReceiptSelectionStore.h"
+#include "reports/ui/CostCentreAbsenteeismWindow.h"
+#include "reports/ui/reports/CostCentreAbsenteeismReport.h"
 #include "shell/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
@@ -220,26 +220,26 @@ TEST_F(AbsenteeismWindow, SetsUpFromTheOpenMonthAndPrintsAPagePerCentre)
     c.worker(7, "CC2");
     c.slip(5, {{50, 2, "Dias", 0, 80}});
     c.slip(7, {{56, 3, "Hrs", 30, 0}, {53, 0, ""}});
-    TSALF065 w(*c.company);
+    CostCentreAbsenteeismWindow w(*c.company);
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     w.runFormActivate();
-    EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
-    EXPECT_EQ(w.Edit_Mes->value(), 3);
-    EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Março"));
-    EXPECT_EQ(w.LabelEstabel->text(), QStringLiteral("Sede"));
+    EXPECT_TRUE(w.controls().preview->isVisibleTo(&w));
+    EXPECT_EQ(w.controls().month->value(), 3);
+    EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Março"));
+    EXPECT_EQ(w.controls().establishmentName->text(), QStringLiteral("Sede"));
 
-    spinText(w.Edit_Mes)->setText(QString());
+    spinText(w.controls().month)->setText(QString());
     EXPECT_FALSE(w.Edit_MesExit());
-    w.Edit_Mes->setValue(3);
-    spinText(w.Edit_Mes)->setText(QStringLiteral("3"));
-    w.Edit_Estabel->setText(QStringLiteral("9"));
+    w.controls().month->setValue(3);
+    spinText(w.controls().month)->setText(QStringLiteral("3"));
+    w.controls().establishment->setText(QStringLiteral("9"));
     EXPECT_FALSE(w.Edit_EstabelExit());
     w.BitPreviewClick();
     EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("Mês Inválido"), kMsgEstabInexistente, kMsgEstabInexistente}));
     EXPECT_TRUE(previews.isEmpty());
     messages.shown.clear();
 
-    w.Edit_Estabel->setText(QStringLiteral("1"));
+    w.controls().establishment->setText(QStringLiteral("1"));
     w.BitPreviewClick();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(previews.size(), 1);
@@ -267,12 +267,12 @@ TEST_F(AbsenteeismWindow, WithoutPrintRightOrParameters)
 {
     printRight = QStringLiteral("N");
     {
-        TSALF065 w(*c.company);
+        CostCentreAbsenteeismWindow w(*c.company);
         w.runFormActivate();
-        EXPECT_FALSE(w.BitPreview->isVisibleTo(&w));
+        EXPECT_FALSE(w.controls().preview->isVisibleTo(&w));
     }
     c.company->exec(QStringLiteral("DELETE FROM PARGER"));
-    TSALF065 w(*c.company);
+    CostCentreAbsenteeismWindow w(*c.company);
     w.runFormActivate();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Parâmetros Gerais Inexistentes")});
 }

@@ -1,7 +1,7 @@
 // The annual absence and hours-worked analyses: the batch, the months, the totals and notes.
 #include "data/Database.h"
 #include "payroll/core/AbsenceRule.h"
-#include "reports/AnnualAbsence.h"
+#include "reports/store/AnnualAbsenceStore.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QSqlQuery>
@@ -209,7 +209,8 @@ TEST(AnnualAbsence, HoursText)
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/SALP090.h"
+#include "reports/ui/AbsenceAnalysisWindow.h"
+#include "reports/ui/HoursWorkedWindow.h"
 #include "shell/Rights.h"
 
 #include <QLabel>
@@ -263,18 +264,18 @@ protected:
 
 TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
 {
-    TSALF090 w(*c.company);
+    AbsenceAnalysisWindow w(*c.company);
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     w.runFormActivate();
-    EXPECT_TRUE(w.BitPreview->isVisibleTo(&w));
+    EXPECT_TRUE(w.controls().preview->isVisibleTo(&w));
     EXPECT_EQ(messages.shown,
               QStringList{QStringLiteral("O Funcionário 6 não tem dias de trabalho semanais definidos ...")});
     ASSERT_EQ(w.rows().size(), 3u);
     EXPECT_EQ(w.Totais[0]->text(), QStringLiteral("19"));
     EXPECT_EQ(w.Totais[1]->text(), QStringLiteral("4,5"));
     EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("23,5"));
-    EXPECT_EQ(w.LabelNome->text(), QStringLiteral("Funcionário 1"));
-    EXPECT_EQ(w.LabelCategoria->text(), QStringLiteral("Operário"));
+    EXPECT_EQ(w.controls().employeeName->text(), QStringLiteral("Funcionário 1"));
+    EXPECT_EQ(w.controls().category->text(), QStringLiteral("Operário"));
     ASSERT_EQ(w.employeeSeries()->count(), 12);
     EXPECT_DOUBLE_EQ(w.employeeSeries()->at(0).y(), 19);
     EXPECT_DOUBLE_EQ(w.companySeries()->at(1).y(), 4.5);
@@ -282,10 +283,10 @@ TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
     EXPECT_DOUBLE_EQ(w.employeeSeries()->at(1).y(), 4.5);
 
     messages.shown.clear();
-    w.NBFaltas->setCurrentIndex(1);   // unjustified only
+    w.controls().absenceTabs->setCurrentIndex(1);   // unjustified only
     EXPECT_EQ(w.rows().size(), 1u);
     EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("3"));
-    w.NBFaltas->setCurrentIndex(2);
+    w.controls().absenceTabs->setCurrentIndex(2);
     EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("20,5"));
 
     w.BitPreviewClick();
@@ -302,11 +303,11 @@ TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
 
 TEST_F(AnnualWindows, HoursWorkedWindowShowsTwoDecimalsAndTheEmployeeChart)
 {
-    TSALF091 w(*c.company);
+    HoursWorkedWindow w(*c.company);
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     w.runFormActivate();
-    EXPECT_EQ(w.NBFaltas, nullptr);
-    EXPECT_EQ(w.NB->currentIndex(), 1);
+    EXPECT_EQ(w.controls().absenceTabs, nullptr);
+    EXPECT_EQ(w.controls().pages->currentIndex(), 1);
     EXPECT_EQ(messages.shown,
               QStringList{QStringLiteral("O Funcionário 6 não tem dias de trabalho semanais definidos ...")});
     // January 22 x 8 - 3 - 16; February 21 x 8 - 4.5.

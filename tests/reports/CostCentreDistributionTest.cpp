@@ -1,8 +1,8 @@
 // The cost-centre distribution: what each line and receipt posts, the notes of a run that
 // goes on, the stops that keep the user's previous rows, the SAP variant and the map.
 #include "platform/report/PageModel.h"
-#include "reports/CostCentreDistribution.h"
-#include "reports/SALPR067.h"
+#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/ui/reports/AccountingPostingReport.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QSqlQuery>
@@ -135,7 +135,7 @@ TEST_F(Distribution, TheMapPrintsTheCentreAndTheCompanyTotals)
 {
     example();
     ASSERT_TRUE(run().done);
-    const zz::report::PageModel pages = zz::reports::TSALFPR067::layout(
+    const zz::report::PageModel pages = zz::reports::AccountingPostingReport::layout(
         db, {QStringLiteral("ANA"), QStringLiteral("2024"), 3, 1, QStringLiteral("Empresa Demo"), QStringLiteral("Rodapé")});
     ASSERT_EQ(pages.pages.size(), 2u);   // CC1, then TOTAIS
     for (int p = 0; p < 2; ++p) {
@@ -156,7 +156,7 @@ TEST_F(Distribution, MapLineRules)
     c.employee(7, "CC1", 7);
     c.receipt(7, {{1, 1000, 0}, {95, 20, 0}}, Taxes{110, 1000, 0, 0, 0});
     ASSERT_TRUE(run().done);
-    const zz::report::PageModel pages = zz::reports::TSALFPR067::layout(
+    const zz::report::PageModel pages = zz::reports::AccountingPostingReport::layout(
         db, {QStringLiteral("ANA"), QStringLiteral("2024"), 3, 1, QString(), QString()});
     QStringList texts;
     for (const auto &t : pages.pages[0].texts)

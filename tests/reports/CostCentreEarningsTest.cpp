@@ -4,10 +4,10 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/CostCentreEarnings.h"
-#include "reports/SALP068.h"
+#include "reports/store/CostCentreEarningsStore.h"
+#include "reports/ui/CostCentreEarningsWindow.h"
 #include "shell/Rights.h"
-#include "reports/SALPR068.h"
+#include "reports/ui/reports/CostCentreEarningsReport.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QLabel>
@@ -119,7 +119,7 @@ TEST(CostCentreEarnings, RowsPerTransactionAndWithheldAmountsApart)
                                         "1/99999999:TOTAIS SELECCAO:1700.00:25.50"}));
 
     // The report: "Líquido" is earnings less deductions and withheld amounts.
-    const zz::report::PageModel m = TSALFPR068::layout(*c.company, {QStringLiteral("ANA"), c.selection(), QString(), QString()});
+    const zz::report::PageModel m = CostCentreEarningsReport::layout(*c.company, {QStringLiteral("ANA"), c.selection(), QString(), QString()});
     const QStringList all = m.allTexts();
     EXPECT_TRUE(all.contains(QStringLiteral("912,50")));    // 1200 - 25.50 - 132 - 120 - 10
     EXPECT_TRUE(all.contains(QStringLiteral("372,66")));    // 500 - 55 - 60 - 12.34
@@ -170,7 +170,7 @@ TEST(CostCentreEarnings, RangesOfCostCentreAndEstablishment)
     // Two establishments: each its selection total, on its own page after its employees.
     CostCentreEarningsSelection s = c.selection();
     ASSERT_TRUE(c.run(s).done);
-    const zz::report::PageModel m = TSALFPR068::layout(*c.company, {QStringLiteral("ANA"), s, QString(), QString()});
+    const zz::report::PageModel m = CostCentreEarningsReport::layout(*c.company, {QStringLiteral("ANA"), s, QString(), QString()});
     EXPECT_EQ(m.allTexts().count(QStringLiteral("Total Seleccionado")), 2);
     EXPECT_EQ(m.allTexts().count(QStringLiteral("TOTAIS SELECCAO")), 2);
     // The employee range.
@@ -243,28 +243,28 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
     c.receipt(5, {{1, 100.0, 0}}, {});
     c.receipt(6, {{1, 200.0, 0}}, {});
     c.company->exec(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, VALOR) VALUES ('ANA', 'SALP068', 1, 5)"));
-    TSALF068 f(*c.company);
+    CostCentreEarningsWindow f(*c.company);
     f.runFormActivate();
-    EXPECT_FALSE(f.BitPreview->isHidden());
-    EXPECT_EQ(f.Edit_Mes->value(), 3);   // the open month
-    EXPECT_EQ(f.LabelMes->text(), QStringLiteral("Março"));
-    EXPECT_EQ(f.Edit_FuncNro1->text(), QStringLiteral("5"));
-    EXPECT_EQ(f.Edit_CCusto1->text(), QStringLiteral("CC1"));
-    EXPECT_EQ(f.Edit_CCusto2->text(), QStringLiteral("ZZZZZZZZZZ"));
+    EXPECT_FALSE(f.controls().preview->isHidden());
+    EXPECT_EQ(f.controls().month->value(), 3);   // the open month
+    EXPECT_EQ(f.controls().monthName->text(), QStringLiteral("Março"));
+    EXPECT_EQ(f.controls().firstEmployee->text(), QStringLiteral("5"));
+    EXPECT_EQ(f.controls().firstCentre->text(), QStringLiteral("CC1"));
+    EXPECT_EQ(f.controls().lastCentre->text(), QStringLiteral("ZZZZZZZZZZ"));
     EXPECT_EQ(f.receipts().recordCount(), 2);
 
     struct Case
     {
         QLineEdit *field;
         const char *text;
-        bool (TSALF068::*exit)();
+        bool (CostCentreEarningsWindow::*exit)();
         QString message;
     };
     const Case cases[] = {
-        {f.Edit_Estabel1, "0", &TSALF068::Edit_Estabel1Exit, kMsgCodigoInvalido068},
-        {f.Edit_Estabel1, "x", &TSALF068::Edit_Estabel1Exit, QString()},   // refused, no message
-        {f.Edit_FuncNro2, "4", &TSALF068::Edit_FuncNro2Exit, kMsgCodigoInvalido068},
-        {f.Edit_CCusto2, "CB", &TSALF068::Edit_CCusto2Exit, kMsgCentroInvalido},
+        {f.controls().firstEstablishment, "0", &CostCentreEarningsWindow::Edit_Estabel1Exit, kMsgCodigoInvalido068},
+        {f.controls().firstEstablishment, "x", &CostCentreEarningsWindow::Edit_Estabel1Exit, QString()},   // refused, no message
+        {f.controls().lastEmployee, "4", &CostCentreEarningsWindow::Edit_FuncNro2Exit, kMsgCodigoInvalido068},
+        {f.controls().lastCentre, "CB", &CostCentreEarningsWindow::Edit_CCusto2Exit, kMsgCentroInvalido},
     };
     for (const Case &k : cases) {
         messages.shown.clear();
@@ -275,7 +275,7 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
         k.field->setText(before);
         (f.*k.exit)();
     }
-    f.Edit_CCusto1->setText(QStringLiteral("CC2"));
+    f.controls().firstCentre->setText(QStringLiteral("CC2"));
     f.Edit_CCusto1Exit();
     zz::report::PageModel printed;
     f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
@@ -286,9 +286,9 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA'")), 0);
 
     printRight = QStringLiteral("N");
-    TSALF068 other(*c.company);
+    CostCentreEarningsWindow other(*c.company);
     other.runFormActivate();
-    EXPECT_TRUE(other.BitPreview->isHidden());
+    EXPECT_TRUE(other.controls().preview->isHidden());
 }
 
 TEST(CostCentreEarnings, AnOlderDatabaseGetsTheUserKey)

@@ -1,8 +1,8 @@
 // The demo installation's closed months give the earnings maps and the movements report rows.
 #include "data/Database.h"
-#include "reports/CostCentreEarnings.h"
-#include "reports/EarningsMap.h"
-#include "reports/EmployeeMovements.h"
+#include "reports/store/CostCentreEarningsStore.h"
+#include "reports/store/EarningsMapStore.h"
+#include "reports/store/EmployeeMovementsStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDate>

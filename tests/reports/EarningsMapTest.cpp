@@ -3,11 +3,11 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/EarningsMap.h"
-#include "reports/ReceiptSelectionPanel.h"
-#include "reports/SALP061.h"
+#include "reports/store/EarningsMapStore.h"
+#include "reports/ui/ReceiptSelectionPanel.h"
+#include "reports/ui/EarningsMapWindow.h"
 #include "shell/Rights.h"
-#include "reports/SALPR061.h"
+#include "reports/ui/reports/EarningsMapReport.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QCheckBox>
@@ -129,7 +129,7 @@ TEST(EarningsMap, ColumnsDaysAndWithheldAmountsOfAReceipt)
                             "3:7:30:500.00:20.00:0.00:0.00:0.00:0.00:0.00:0.00:0.00:0.00::Operário",
                         }));
     const zz::report::PageModel m =
-        TSALFPR061::layout(*c.company, {QStringLiteral("ANA"), MapCompany::selection(), QStringLiteral("Empresa"), QString()});
+        EarningsMapReport::layout(*c.company, {QStringLiteral("ANA"), MapCompany::selection(), QStringLiteral("Empresa"), QString()});
     const QStringList t = texts(m, 0);
     // The row total leaves 5A out: 1000 + 100.76 - 50 - 104.50 - 100 - 9.50; a deduction in
     // column 2 raises it.
@@ -164,7 +164,7 @@ TEST(EarningsMap, StatisticsOnlyInactiveAndTypesOfEmployee)
     // Liberal professionals: only "L", and the header says so.
     ASSERT_TRUE(c.run(QStringLiteral("ANA"), false, EmployeeClass::Liberal).done);
     EXPECT_EQ(c.rows(), (QStringList{"1:9:30:100.00:0.00:0.00:0.00:0.00:0.00:0.00:0.00:0.00:0.00::Operário"}));
-    const zz::report::PageModel m = TSALFPR061::layout(
+    const zz::report::PageModel m = EarningsMapReport::layout(
         *c.company, {QStringLiteral("ANA"), MapCompany::selection(EmployeeClass::Liberal), QString(), QString()});
     EXPECT_GE(m.pageOf(QStringLiteral("Profissionais Livres")), 0);
 }
@@ -250,7 +250,7 @@ TEST(EarningsMap, PagesCarryTheTotalsForward)
     // A row whose employee left the register prints without his letter and still counts.
     c.company->exec(QStringLiteral("DELETE FROM FUNC WHERE CODIGO = 100"));
     const zz::report::PageModel m =
-        TSALFPR061::layout(*c.company, {QStringLiteral("ANA"), MapCompany::selection(), QStringLiteral("Empresa"), QString()});
+        EarningsMapReport::layout(*c.company, {QStringLiteral("ANA"), MapCompany::selection(), QStringLiteral("Empresa"), QString()});
     ASSERT_GE(m.pageCount(), 3);
     const int last = m.pageCount() - 1;
     for (int p = 0; p < m.pageCount(); ++p) {
@@ -290,19 +290,19 @@ TEST(EarningsMapForm, RunsTheSelectionWithItsChartAndPreviews)
     c.example(5, 22);
     c.company->exec(QStringLiteral("UPDATE RECIBODET SET CALCULO = (SELECT T.CALCULO FROM SQSSALSTANDARD.TRANS T "
                                    "WHERE T.CODIGO = RECIBODET.TRSNRO)"));
-    TSALF061 f(*c.company);
+    EarningsMapWindow f(*c.company);
     f.runFormActivate();
-    EXPECT_FALSE(f.BitPreview->isHidden());
-    EXPECT_FALSE(f.RadGrafico->isChecked());
+    EXPECT_FALSE(f.controls().preview->isHidden());
+    EXPECT_FALSE(f.controls().chart->isChecked());
     zz::report::PageModel printed;
     f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
     // A start date moved out of the month of the end: refused, nothing runs.
-    f.Selection->Edit_DataProc1->setText(QStringLiteral("01/02/2024"));
+    f.controls().selection->Edit_DataProc1->setText(QStringLiteral("01/02/2024"));
     f.BitPreviewClick();
     EXPECT_EQ(messages.shown, QStringList{kMsgMesInvalido});
     EXPECT_EQ(printed.pageCount(), 0);
-    f.Selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
-    f.RadGrafico->setChecked(true);
+    f.controls().selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
+    f.controls().chart->setChecked(true);
     f.BitPreviewClick();
     EXPECT_TRUE(printed.allTexts().contains(QStringLiteral("836,76")));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA' AND PROGRAMA = 'SALP061'")), 10);

@@ -5,9 +5,9 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/EmployeeMovements.h"
-#include "reports/SALP066.h"
-#include "reports/SALPR066.h"
+#include "reports/store/EmployeeMovementsStore.h"
+#include "reports/ui/EmployeeMovementsWindow.h"
+#include "reports/ui/reports/EmployeeMovementsReport.h"
 #include "shell/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
@@ -56,7 +56,7 @@ public:
     zz::report::PageModel layout(const MovementsSelection &s)
     {
         settle();
-        return TSALFPR066::layout(*company, {s, QStringLiteral("Empresa")});
+        return EmployeeMovementsReport::layout(*company, {s, QStringLiteral("Empresa")});
     }
 };
 
@@ -223,7 +223,7 @@ TEST(EmployeeMovements, RowsReadWhileLaidOutAreTheRowsReadWhole)
         EXPECT_EQ(whole->rowCount(), 450);
 
         c.company->exec(QStringLiteral("DROP TABLE RECIBODET"));
-        EXPECT_THROW(TSALFPR066::layout(*c.company, {Company::selection(), QStringLiteral("Empresa")}), zz::Error);
+        EXPECT_THROW(EmployeeMovementsReport::layout(*c.company, {Company::selection(), QStringLiteral("Empresa")}), zz::Error);
     }
 }
 
@@ -259,9 +259,9 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
     c.receipt(5, {{1, 300.0, 0}}, {});
     c.receipt(6, {{1, 400.0, 0}}, {}, "E", QDate(2024, 3, 5));
     c.receipt(6, {{1, 400.0, 0}}, {}, "E", QDate(2024, 2, 28));
-    TSALF066 f(*c.company);
+    EmployeeMovementsWindow f(*c.company);
     f.runFormActivate();
-    EXPECT_FALSE(f.BitPreview->isHidden());
+    EXPECT_FALSE(f.controls().preview->isHidden());
     EXPECT_EQ(f.receipts().recordCount(), 1);   // the 31st only
 
     struct Case
@@ -278,8 +278,8 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
     };
     for (const Case &k : cases) {
         messages.shown.clear();
-        f.Edit_DataProc1->setText(QString::fromLatin1(k.first));
-        f.Edit_DataProc2->setText(QString::fromLatin1(k.last));
+        f.controls().firstDate->setText(QString::fromLatin1(k.first));
+        f.controls().lastDate->setText(QString::fromLatin1(k.last));
         f.Edit_DataProc1Exit();
         EXPECT_EQ(f.Edit_DataProc2Exit(), k.accepted) << k.first << " " << k.last;
         EXPECT_EQ(messages.shown.isEmpty(), k.accepted) << k.first << " " << k.last;
@@ -290,20 +290,20 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
     EXPECT_TRUE(messages.shown.contains(QStringLiteral("Ano Inválido")));
 
     // Employees: an empty or unreadable bound, an upper bound below the lower.
-    f.Edit_Codigo1->setText(QStringLiteral("abc"));
+    f.controls().firstEmployee->setText(QStringLiteral("abc"));
     EXPECT_FALSE(f.Edit_Codigo1Exit());
-    f.Edit_Codigo1->setText(QStringLiteral("6"));
+    f.controls().firstEmployee->setText(QStringLiteral("6"));
     EXPECT_TRUE(f.Edit_Codigo1Exit());
     EXPECT_EQ(f.receipts().recordCount(), 1);
-    f.Edit_Codigo2->setText(QStringLiteral("5"));
+    f.controls().lastEmployee->setText(QStringLiteral("5"));
     messages.shown.clear();
     EXPECT_FALSE(f.Edit_Codigo2Exit());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Limite de Funcionários Inválido !!!")});
 
     // Flags: upper case S or N only.
-    f.Edit_Abonos->setText(QStringLiteral("x"));
+    f.controls().earnings->setText(QStringLiteral("x"));
     messages.shown.clear();
-    EXPECT_FALSE(f.flagExit(f.Edit_Abonos));
+    EXPECT_FALSE(f.flagExit(f.controls().earnings));
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Digite [Sim] ou [Não]")});
 
     // Print checks every field again: the refused upper bound stops it.
@@ -315,10 +315,10 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
     };
     f.BitPreviewClick();
     EXPECT_FALSE(previewed);
-    f.Edit_Codigo2->setText(QStringLiteral("99999999"));
-    f.Edit_Abonos->setText(QStringLiteral("S"));
-    f.Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
-    f.Edit_DataProc2->setText(QStringLiteral("31/03/2024"));
+    f.controls().lastEmployee->setText(QStringLiteral("99999999"));
+    f.controls().earnings->setText(QStringLiteral("S"));
+    f.controls().firstDate->setText(QStringLiteral("01/03/2024"));
+    f.controls().lastDate->setText(QStringLiteral("31/03/2024"));
     c.settle();
     f.BitPreviewClick();
     ASSERT_TRUE(previewed);

@@ -6,10 +6,10 @@
 #include "platform/report/PageModel.h"
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
-#include "reports/FamilyReport.h"
-#include "reports/LineChart.h"
-#include "reports/SALP069.h"
-#include "reports/SALPR069.h"
+#include "reports/store/FamilyReportStore.h"
+#include "reports/ui/LineChart.h"
+#include "reports/ui/TransactionFamilyWindow.h"
+#include "reports/ui/reports/TransactionFamilyReport.h"
 #include "shell/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
@@ -292,7 +292,7 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
 
     zz::MessageRecorder messages;
     FamilyReportContext ctx{kAna, QStringLiteral("2011"), 2, 12, r.totals, true, QStringLiteral("Empresa Demo"), QString()};
-    const zz::report::PageModel withDetail = TSALFPR069::layout(*c.company, ctx);
+    const zz::report::PageModel withDetail = TransactionFamilyReport::layout(*c.company, ctx);
     const QStringList texts = withDetail.allTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("De Fev/2011 a Dez/2011")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Empresa Demo")));
@@ -323,7 +323,7 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
 
     // Without the detail box: no transaction lines and no family lines.
     ctx.detail = false;
-    const QStringList plain = TSALFPR069::layout(*c.company, ctx).allTexts();
+    const QStringList plain = TransactionFamilyReport::layout(*c.company, ctx).allTexts();
     EXPECT_EQ(plain.count(QStringLiteral("Justificada")), 1);   // the summary's block only
     EXPECT_FALSE(plain.contains(QStringLiteral("Prémios")));
     EXPECT_FALSE(plain.contains(QStringLiteral("Nº de Horas Totais por Transação")));
@@ -332,7 +332,7 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
 
     // An employee no longer there is named while the report is built.
     c.company->exec(QStringLiteral("DELETE FROM FUNC WHERE CODIGO = 6"));
-    TSALFPR069::layout(*c.company, ctx);
+    TransactionFamilyReport::layout(*c.company, ctx);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Funcionário Inexistente ... : 6")});
 }
 
@@ -366,9 +366,9 @@ protected:
     }
     void TearDown() override { zz::setSessionRightsLookup({}); }
 
-    std::unique_ptr<TSALF069> open()
+    std::unique_ptr<TransactionFamilyWindow> open()
     {
-        auto w = std::make_unique<TSALF069>(*c.company);
+        auto w = std::make_unique<TransactionFamilyWindow>(*c.company);
         w->previewSink = [this](const zz::report::PageModel &m) { previews << m; };
         w->exportSink = [this](const FamilyExport &e) {
             exports << QStringLiteral("%1:%2").arg(e.header).arg(e.rows->rowCount());
@@ -385,24 +385,24 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     standardSlip(c);
     c.slip(5, {{1, 10}, {66, 0, 2000}}, 1);   // January
     auto w = open();
-    EXPECT_TRUE(w->BotBegin->isEnabled());
-    EXPECT_FALSE(w->BotPrint->isEnabled());
-    EXPECT_EQ(w->Edit_Mes1->value(), 1);
-    EXPECT_EQ(w->Edit_Mes2->value(), 3);
-    EXPECT_TRUE(w->RadCodigo->isChecked());
+    EXPECT_TRUE(w->controls().start->isEnabled());
+    EXPECT_FALSE(w->controls().print->isEnabled());
+    EXPECT_EQ(w->controls().firstMonth->value(), 1);
+    EXPECT_EQ(w->controls().lastMonth->value(), 3);
+    EXPECT_TRUE(w->controls().byCode->isChecked());
 
     w->BotBeginClick();
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Processamento !!! Confirma ?")});
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(w->BotPrint->isEnabled());
-    EXPECT_TRUE(w->Panel_Valores->isVisibleTo(w.get()));
-    EXPECT_FALSE(w->DBGrid2->isVisibleTo(w.get()));
+    EXPECT_TRUE(w->controls().print->isEnabled());
+    EXPECT_TRUE(w->controls().totals->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->controls().employeeGrid->isVisibleTo(w.get()));
     EXPECT_EQ(w->LabelFamilia[static_cast<int>(Family::VB)]->text(), QStringLiteral("1.010,00"));
     EXPECT_EQ(w->LabelFamilia[static_cast<int>(Family::OU)]->text(), QStringLiteral("2.000,00"));
-    EXPECT_EQ(w->LabelTotalGeral->text(), QStringLiteral("3.285,76"));
+    EXPECT_EQ(w->controls().generalTotal->text(), QStringLiteral("3.285,76"));
     EXPECT_EQ(w->LabelHoras[0]->text(), QStringLiteral("16,00"));
     EXPECT_EQ(w->funcCalc().recordCount(), 1);
-    EXPECT_EQ(w->DBGrid1->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Faltas.Injust."));
+    EXPECT_EQ(w->controls().rowGrid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Faltas.Injust."));
     const QList<QPointF> points = w->series()->points();
     ASSERT_EQ(points.size(), 15);
     EXPECT_DOUBLE_EQ(points[0].y(), 1010);     // VB
@@ -410,10 +410,10 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_DOUBLE_EQ(points[3].y(), 150);      // EX
     EXPECT_DOUBLE_EQ(points[8].y(), 75);       // PR
     EXPECT_DOUBLE_EQ(points[14].y(), 2000);    // OU
-    EXPECT_EQ(TSALF069::chartLabel(1275.76), QStringLiteral("1.276"));
-    EXPECT_EQ(TSALF069::chartLabel(0), QString());
-    w->Chart1->resize(600, 300);
-    EXPECT_FALSE(w->Chart1->grab().isNull());   // the chart draws its value texts
+    EXPECT_EQ(TransactionFamilyWindow::chartLabel(1275.76), QStringLiteral("1.276"));
+    EXPECT_EQ(TransactionFamilyWindow::chartLabel(0), QString());
+    w->controls().chart->resize(600, 300);
+    EXPECT_FALSE(w->controls().chart->grab().isNull());   // the chart draws its value texts
 
     w->BotPrintClick();
     ASSERT_EQ(previews.size(), 1);
@@ -431,12 +431,12 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
                                     QStringLiteral("Horas Extra:0")}));
 
     // Ordering by name, then entering "Do Mês": the results go.
-    w->RadDesign->setChecked(true);
+    w->controls().byName->setChecked(true);
     w->TipoOrdenacao();
     EXPECT_EQ(w->funcCalc().recordCount(), 1);
     w->Edit_Mes1Enter();
-    EXPECT_FALSE(w->BotPrint->isEnabled());
-    EXPECT_FALSE(w->Panel_Valores->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->controls().print->isEnabled());
+    EXPECT_FALSE(w->controls().totals->isVisibleTo(w.get()));
     EXPECT_EQ(c.rows("FUNCCALC"), 0);
     EXPECT_EQ(w->funcCalc().recordCount(), 0);
 }
@@ -446,8 +446,8 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     standardSlip(c);
     auto w = open();
     // "Ao Mês" below "Do Mês": the message, no run.
-    w->Edit_Mes1->setValue(4);
-    w->Edit_Mes2->setValue(3);
+    w->controls().firstMonth->setValue(4);
+    w->controls().lastMonth->setValue(3);
     w->BotBeginClick();
     EXPECT_EQ(messages.shown, QStringList{kMsgMesesInvalidos});
     EXPECT_TRUE(messages.confirmed.isEmpty());
@@ -455,20 +455,20 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     messages.shown.clear();
 
     // No to the question: no run.
-    w->Edit_Mes1->setValue(3);
+    w->controls().firstMonth->setValue(3);
     messages.answers << false;
     w->BotBeginClick();
     EXPECT_EQ(c.rows("FUNCCALC"), 0);
-    EXPECT_FALSE(w->BotPrint->isEnabled());
+    EXPECT_FALSE(w->controls().print->isEnabled());
 
     // No receipts in the range: every point 0.
-    w->Edit_Mes1->setValue(1);
-    w->Edit_Mes2->setValue(2);
+    w->controls().firstMonth->setValue(1);
+    w->controls().lastMonth->setValue(2);
     w->BotBeginClick();
     ASSERT_EQ(w->series()->points().size(), 15);
     for (const QPointF &p : w->series()->points())
         EXPECT_EQ(p.y(), 0);
-    EXPECT_EQ(w->LabelTotalGeral->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w->controls().generalTotal->text(), QStringLiteral("0,00"));
     w->BotPrintClick();   // an empty report still prints its page with the summary
     ASSERT_EQ(previews.size(), 1);
     ASSERT_EQ(previews[0].pages.size(), 1u);
@@ -476,14 +476,14 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("De Jan/2024 a Fev/2024")));
 
     // A missing transaction: the message, nothing shown, no print, an empty export.
-    w->Edit_Mes2->setValue(3);
+    w->controls().lastMonth->setValue(3);
     w->BotBeginClick();
-    ASSERT_TRUE(w->BotPrint->isEnabled());
+    ASSERT_TRUE(w->controls().print->isEnabled());
     c.company->exec(QStringLiteral("UPDATE RECIBODET SET TRSNRO = 777 WHERE TRSNRO = 63"));
     w->BotBeginClick();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Transacção Inexistente 777")});
-    EXPECT_FALSE(w->BotPrint->isEnabled());
-    EXPECT_FALSE(w->Panel_Valores->isVisibleTo(w.get()));
+    EXPECT_FALSE(w->controls().print->isEnabled());
+    EXPECT_FALSE(w->controls().totals->isVisibleTo(w.get()));
     EXPECT_EQ(w->totals().general(), 0);
     EXPECT_EQ(w->funcCalc().recordCount(), 0);
     w->BotExcelClick();
@@ -500,7 +500,7 @@ TEST_F(FamilyWindow, PrintNeedsItsRightAndStartNeedsAccess)
         auto w = open();
         w->BotBeginClick();
         EXPECT_EQ(c.rows("FUNCCALC"), 1);
-        EXPECT_FALSE(w->BotPrint->isEnabled());
+        EXPECT_FALSE(w->controls().print->isEnabled());
         w->BotPrintClick();
         EXPECT_TRUE(previews.isEmpty());
         w->BotExtraClick();
@@ -508,6 +508,6 @@ TEST_F(FamilyWindow, PrintNeedsItsRightAndStartNeedsAccess)
     }
     accessRight = QStringLiteral("N");
     auto w = open();
-    EXPECT_FALSE(w->BotBegin->isEnabled());
-    EXPECT_TRUE(w->BotExcel->isEnabled());
+    EXPECT_FALSE(w->controls().start->isEnabled());
+    EXPECT_TRUE(w->controls().exportRows->isEnabled());
 }

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "data/UserWorkRows.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <stdexcept>
+#include <utility>
+
+// The rows of a work table built up in memory during a run: each row is found by its key
+// and its amounts added to, or created on first use, in the order rows are first posted;
+// then the whole table is written once (replaceUserRows). Key: anything QHash takes.
+namespace zz {
+class Database;
+} // namespace zz
+
+namespace zz::reports {
+
+template <typename Key = QString>
+class AccumulatedRows
+{
+public:
+    AccumulatedRows(QString table, QStringList columns)
+    {
+        m_rows.table = std::move(table);
+        m_rows.columns = std::move(columns);
+    }
+
+    // The row of `key`, or nullptr. The pointer holds until a row is added.
+    QVariantList *find(const Key &key)
+    {
+        const auto it = m_index.constFind(key);
+        return it == m_index.constEnd() ? nullptr : &m_rows.rows[*it];
+    }
+    // Adds a new row (one value per column) under `key`, which must not be there yet.
+    QVariantList &add(const Key &key, QVariantList values)
+    {
+        if (values.size() != m_rows.columns.size())
+            throw std::invalid_argument("work row with the wrong number of values");
+        m_index.insert(key, m_rows.rows.size());
+        m_rows.rows.push_back(std::move(values));
+        return m_rows.rows.back();
+    }
+    // Adds to a column; a null value counts as 0.
+    static void add(QVariantList &row, int column, double amount)
+    {
+        QVariant &v = row[column];
+        v = (v.isNull() ? 0.0 : v.toDouble()) + amount;
+    }
+
+    std::size_t size() const { return m_rows.rows.size(); }
+    const zz::WorkRows &rows() const { return m_rows; }
+
+private:
+    zz::WorkRows m_rows;
+    QHash<Key, std::size_t> m_index;
+};
+
+} // namespace zz::reports

@@ -1,0 +1,95 @@
+#pragma once
+
+// The selection of closed receipts that the accounting map and the SAP posting interface
+// share: processing dates inside one month, an establishment with its look-up, the class
+// of employees, and the grid of the receipts it takes. The field checks show their
+// message and put the focus back; the form around it owns the buttons and the run.
+
+#include "reports/store/ReceiptSelectionStore.h"
+
+#include <QDate>
+#include <QHash>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+class QTableView;
+
+namespace zz {
+
+class Database;
+class Dataset;
+class DatasetModel;
+
+namespace reports {
+
+class ReceiptSelectionPanel : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit ReceiptSelectionPanel(Database &company, QWidget *parent = nullptr);
+    ~ReceiptSelectionPanel() override;
+
+    QLineEdit *Edit_DataProc1 = nullptr;
+    QLineEdit *Edit_DataProc2 = nullptr;
+    QLineEdit *Edit_Estabel = nullptr;
+    QLabel *LabelEstabel = nullptr;
+    QRadioButton *ChkEmpregados = nullptr;
+    QRadioButton *ChkLivres = nullptr;
+    QTableView *DBGrid1 = nullptr;
+    QWidget *BotNavig = nullptr;
+
+    // Where the field hints go (the form's status panel 0).
+    void setHintLabel(QLabel *label) { m_hint = label; }
+    // Called after each message or look-up dialog of the panel: the form's activation
+    // that follows must not redo its set-up.
+    std::function<void()> dialogEnded;
+
+    // The defaults of the set-up: both dates the working date, establishment 1, employees
+    // of others; the receipt list opened and the field handlers attached.
+    void setDefaults(const QDate &workingDate);
+    // The form closes: handlers off, the list closed.
+    void detach();
+
+    // The field checks; false when refused (the message shown, the focus back).
+    bool Edit_DataProc1Exit();
+    bool Edit_DataProc2Exit();
+    bool Edit_EstabelExit();
+    void ChkEmpregadosClick();
+    void ProcEstabelClick();
+
+    // What a command repeats before it runs: the start date as typed, the pair (a start
+    // moved after the end was accepted), the establishment. False: refused.
+    bool checkForRun();
+
+    ReceiptSelection selection() const;
+    Dataset &receipts() const { return *m_receipts; }
+    QLabel *caption(QWidget *field) const { return m_captions.value(field); }
+
+private:
+    void openReciboMas();
+    void showEstabel();
+    void refuse(QWidget *field, const QString &message);
+    bool readDate(QLineEdit *field, QDate *date);
+    void ended()
+    {
+        if (dialogEnded)
+            dialogEnded();
+    }
+
+    Database &m_company;
+    std::unique_ptr<Dataset> m_receipts;
+    std::unique_ptr<DatasetModel> m_model;
+    QHash<QWidget *, QLabel *> m_captions;
+    QLabel *m_hint = nullptr;
+    bool m_handlers = false;
+    QDate m_first;
+    QDate m_last;
+};
+
+} // namespace reports
+} // namespace zz

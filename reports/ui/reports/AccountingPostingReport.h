@@ -1,0 +1,48 @@
+// TSALFPR067 "Mapa de Integração c/ Contabilidade": A4 portrait, a page per cost centre and
+// one for the company ("TOTAIS"), from the user's rows of the cost-centre distribution.
+#pragma once
+
+#include "platform/report/PageModel.h"
+
+#include <QString>
+
+class QWidget;
+
+namespace zz {
+class Database;
+} // namespace zz
+
+namespace zz::reports {
+
+struct AccountingMapContext
+{
+    QString user;
+    QString year;
+    int month = 0;
+    int establishment = 0;
+    QString companyName; // PARAMTMP.EMPNOM of the session
+    QString footerText;  // the session's report footer
+};
+
+// One cost centre's footer, from its lines by the map's rules.
+struct CentreTotals
+{
+    double earnings = 0;
+    double deductions = 0;
+    double otherDeductions = 0;
+    double incidence = 0;
+    double employeeSocialSecurity = 0;
+    double employerCharges = 0; // rounded to cents
+
+    double net() const { return earnings - deductions; }
+    double toPay() const { return employeeSocialSecurity + employerCharges; }
+};
+
+class AccountingPostingReport
+{
+public:
+    static report::PageModel layout(Database &company, const AccountingMapContext &context);
+    static void preview(Database &company, const AccountingMapContext &context, QWidget *parent);
+};
+
+} // namespace zz::reports

@@ -1,0 +1,170 @@
+// The accounting map's window and the receipt selection it shares: field checks, rights,
+// the receipts it lists and the run it previews.
+#include "reports/ui/AccountingPostingWindow.h"
+#include "data/Dataset.h"
+#include "data/Session.h"
+#include "platform/Messages.h"
+#include "platform/report/PageModel.h"
+#include "reports/store/ReceiptSelectionStore.h"
+#include "shell/Rights.h"
+#include "tests/reports/ReportsCompany.h"
+#include "tests/support/PrintedText.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using zz::test::ReportsCompany;
+using Taxes = ReportsCompany::Taxes;
+
+namespace {
+
+class AccountingMap : public ::testing::Test
+{
+protected:
+    ReportsCompany c;
+    zz::Database &db = *c.company;
+    zz::MessageRecorder messages;
+    QString printRight = QStringLiteral("S");
+
+    void SetUp() override
+    {
+        zz::Session &s = zz::session();
+        s.AnoTrabalho = ReportsCompany::kYear;
+        s.DataProc = QDateTime(QDate(2024, 3, 31), QTime(0, 0));
+        s.UtilActual = QStringLiteral("ANA");
+        s.EmpNomActual = QStringLiteral("Empresa Demo");
+        zz::setSessionRightsLookup([this](const QString &, const QString &chapter, const QString &program,
+                                          const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Mapa Integracao c/ Contabilidade"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), printRight);
+            return true;
+        });
+    }
+    void TearDown() override { zz::setSessionRightsLookup({}); }
+
+    static void type(QLineEdit *e, const QString &text) { e->setText(text); }
+};
+
+} // namespace
+
+TEST(ReceiptSelectionChecks, DatesAndEstablishment)
+{
+    using namespace zz::reports;
+    struct Case
+    {
+        QDate first, last;
+        QString expected;
+    };
+    const Case pairs[] = {
+        {QDate(2024, 3, 1), QDate(2024, 3, 31), QString()},        {QDate(2024, 3, 15), QDate(2024, 3, 15), QString()},
+        {QDate(2024, 3, 15), QDate(2024, 3, 14), kMsgMesInvalido}, // before the start
+        {QDate(2024, 3, 31), QDate(2024, 4, 1), kMsgMesInvalido},  // another month
+        {QDate(2024, 3, 1), QDate(2025, 3, 15), kMsgMesInvalido},  // the same month of another year
+        {QDate(2024, 2, 15), QDate(2024, 3, 31), kMsgMesInvalido}, // a start moved back after the end
+    };
+    for (const Case &k : pairs)
+        EXPECT_EQ(checkDatePair(k.first, k.last), k.expected) << k.first.toString().toStdString();
+    EXPECT_EQ(checkStartDate(QDate(2024, 1, 1), QStringLiteral("2024")), QString());
+    EXPECT_EQ(checkStartDate(QDate(2023, 12, 31), QStringLiteral("2024")), kMsgAnoInvalido);
+    EXPECT_EQ(checkStartDate(QDate(), QStringLiteral("2024")), kMsgAnoInvalido);
+
+    ReportsCompany c;
+    int code = 0;
+    EXPECT_EQ(checkEstablishment(*c.company, QStringLiteral(" 2 "), &code), QString());
+    EXPECT_EQ(code, 2);
+    EXPECT_EQ(checkEstablishment(*c.company, QString()), kMsgEstabInvalido);
+    EXPECT_EQ(checkEstablishment(*c.company, QStringLiteral("1x")), kMsgEstabInvalido);
+    EXPECT_EQ(checkEstablishment(*c.company, QStringLiteral("9")), kMsgEstabInexistente);
+}
+
+TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
+{
+    c.employee(7, "CC1", 3);
+    c.employee(8, "CC2", 3, "L");
+    c.receipt(7, {{1, 1000, 0}, {41, 0, 50}}, Taxes{104.5, 950, 100, 0, 9.5});
+    c.receipt(8, {{1, 500, 0}}, Taxes{0, 0, 125, 0, 0}, "L");
+    c.receipt(7, {{1, 900, 0}}, Taxes{}, "E", QDate(2024, 3, 10));
+
+    zz::reports::AccountingPostingWindow w(db);
+    QList<zz::report::PageModel> previews;
+    w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
+    w.runFormActivate();
+    EXPECT_TRUE(w.controls().preview->isVisibleTo(&w));
+    EXPECT_EQ(w.controls().firstDate->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().establishment->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().establishmentName->text(), QStringLiteral("Sede"));
+    EXPECT_TRUE(w.controls().employees->isChecked());
+    EXPECT_EQ(w.receipts().recordCount(), 1);
+
+    type(w.controls().firstDate, QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(w.Edit_DataProc1Exit());
+    EXPECT_EQ(w.receipts().recordCount(), 2);
+    w.controls().liberals->setChecked(true);
+    EXPECT_EQ(w.receipts().recordCount(), 1);
+    w.controls().employees->setChecked(true);
+
+    // The refusals keep what was accepted.
+    type(w.controls().lastDate, QStringLiteral("01/04/2024"));
+    EXPECT_FALSE(w.Edit_DataProc2Exit());
+    type(w.controls().firstDate, QStringLiteral("01/03/2023"));
+    EXPECT_FALSE(w.Edit_DataProc1Exit());
+    type(w.controls().establishment, QStringLiteral("9"));
+    EXPECT_FALSE(w.Edit_EstabelExit());
+    EXPECT_EQ(messages.shown, (QStringList{zz::reports::kMsgMesInvalido, zz::reports::kMsgAnoInvalido,
+                                           zz::reports::kMsgEstabInexistente}));
+    messages.shown.clear();
+
+    // A start moved into another month after the end was accepted is refused by the button.
+    db.exec(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA) VALUES ('ANA', 'SALP067', 1), "
+                           "('RUI', 'SALP067', 1)"));
+    type(w.controls().establishment, QStringLiteral("1"));
+    type(w.controls().firstDate, QStringLiteral("15/02/2024"));
+    w.BitPreviewClick();
+    EXPECT_EQ(messages.shown, QStringList{zz::reports::kMsgMesInvalido});
+    EXPECT_TRUE(previews.isEmpty());
+    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE PROGRAMA = 'SALP067'")), 1);
+    messages.shown.clear();
+
+    type(w.controls().firstDate, QStringLiteral("01/03/2024"));
+    w.BitPreviewClick();
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(previews.size(), 1);
+    ASSERT_EQ(previews[0].pages.size(), 2u);
+    for (const auto &page : previews[0].pages)
+        EXPECT_TRUE(zz::test::textsRunningTogether(page).isEmpty())
+            << zz::test::textsRunningTogether(page).join('|').toStdString();
+    QStringList texts;
+    for (const auto &t : previews[0].pages[1].texts)
+        texts << t.text;
+    EXPECT_TRUE(texts.contains(QStringLiteral("Totais da Empresa")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("1.850,00"))); // 1000 - 50 + 900
+    EXPECT_TRUE(texts.contains(QStringLiteral("Empresa Demo")));
+
+    // A stop previews nothing.
+    db.exec(QStringLiteral("UPDATE FUNC SET CCUSTO = 'XX' WHERE CODIGO = 7"));
+    w.BitPreviewClick();
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("CCusto Inexistente, Func Nº : 7")});
+    EXPECT_EQ(previews.size(), 1);
+}
+
+TEST_F(AccountingMap, WithoutPrintRightOrParametersThereIsNothingToRun)
+{
+    printRight = QStringLiteral("N");
+    {
+        zz::reports::AccountingPostingWindow w(db);
+        w.runFormActivate();
+        EXPECT_FALSE(w.controls().preview->isVisibleTo(&w));
+    }
+    db.exec(QStringLiteral("DELETE FROM PARGER"));
+    zz::reports::AccountingPostingWindow w(db);
+    w.runFormActivate();
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Parâmetros Gerais Inexistentes")});
+}
