@@ -6,8 +6,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "shell/EmployeePhoto.h"
-#include "shell/Rights.h"
+#include "shell/ui/EmployeePhoto.h"
+#include "shell/jobs/Rights.h"
 #include "reports/LineChart.h"
 
 #include <QBarCategoryAxis>

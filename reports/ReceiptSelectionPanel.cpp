@@ -6,11 +6,11 @@
 #include "data/Session.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/FieldWatch.h"
-#include "shell/FormSupport.h"
-#include "shell/LookupDialog.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/ui/LookupDialog.h"
 #include "platform/DateText.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QGridLayout>

@@ -12,8 +12,8 @@
 #include "reports/SALPR061.h"
 #include "reports/SALP066.h"
 #include "reports/SALP068.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 
 #include "platform/report/Preview.h"
 #include "reports/ReceiptSelection.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QElapsedTimer>
 

@@ -11,10 +11,10 @@
 #include "reports/Absenteeism.h"
 #include "reports/ReceiptSelection.h"
 #include "reports/SALPR065.h"
-#include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,7 +5,7 @@
 // TSALFPR065.
 
 #include "platform/report/Preview.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -9,10 +9,10 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "reports/SALPR066.h"
-#include "shell/FieldWatch.h"
-#include "shell/Rights.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/jobs/Rights.h"
 #include "platform/DateText.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -6,7 +6,7 @@
 
 #include "platform/report/Preview.h"
 #include "reports/EmployeeMovements.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -12,10 +12,10 @@
 #include "reports/CostCentreDistribution.h"
 #include "reports/ReceiptSelectionPanel.h"
 #include "reports/SALPR067.h"
-#include "shell/CommandRegistry.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
-#include "shell/FieldWatch.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/FieldWatch.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -10,9 +10,9 @@
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "reports/SALPR068.h"
-#include "shell/FieldWatch.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
 
 #include <QAction>
 #include <QCloseEvent>

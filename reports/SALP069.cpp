@@ -13,9 +13,9 @@
 #include "reports/Absenteeism.h"
 #include "reports/LineChart.h"
 #include "reports/SALPR069.h"
-#include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/jobs/Rights.h"
 
 #include <QBrush>
 #include <QCheckBox>

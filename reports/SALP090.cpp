@@ -6,7 +6,7 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "reports/SALPR090.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 
 #include <QTabBar>
 

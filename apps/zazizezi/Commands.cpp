@@ -22,7 +22,7 @@
 #include "reports/SALP067.h"
 #include "reports/SALP069.h"
 #include "reports/SALP090.h"
-#include "shell/ShellCommands.h"
+#include "shell/ui/ShellCommands.h"
 #include "tables/ui/TablesCommands.h"
 
 namespace zz {

@@ -6,7 +6,7 @@
 
 #include "payments/ChequeRun.h"
 #include "platform/report/PageModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 

@@ -16,9 +16,9 @@
 #include "tables/jobs/CostCentresImport.h"
 #include "tables/ui/TablesCommands.h"
 #include "data/SqlDialect.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -9,7 +9,7 @@
 #include "platform/Paths.h"
 #include "reports/ReceiptSelection.h"
 #include "reports/ReceiptSelectionPanel.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payments/FtpServer.h"
 #include "tests/reports/ReportsCompany.h"
 #include "tests/support/TestEnv.h"

@@ -4,7 +4,7 @@
 #include "data/UpdateErrorForm.h"
 #include "payments/ui/YearClosingWindow.h"
 #include "payments/YearOpening.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "reports/ReceiptSelection.h"
 #include "reports/SALP065.h"
 #include "reports/SALPR065.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QLabel>

@@ -210,7 +210,7 @@ TEST(AnnualAbsence, HoursText)
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
 #include "reports/SALP090.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 
 #include <QLabel>
 #include <QLineSeries>

@@ -6,7 +6,7 @@
 #include "platform/report/PageModel.h"
 #include "reports/CostCentreEarnings.h"
 #include "reports/SALP068.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "reports/SALPR068.h"
 #include "tests/reports/ReportsCompany.h"
 

@@ -6,7 +6,7 @@
 #include "reports/EarningsMap.h"
 #include "reports/ReceiptSelectionPanel.h"
 #include "reports/SALP061.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "reports/SALPR061.h"
 #include "tests/reports/ReportsCompany.h"
 

@@ -8,7 +8,7 @@
 #include "reports/EmployeeMovements.h"
 #include "reports/SALP066.h"
 #include "reports/SALPR066.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QLineEdit>

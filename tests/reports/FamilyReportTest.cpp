@@ -10,7 +10,7 @@
 #include "reports/LineChart.h"
 #include "reports/SALP069.h"
 #include "reports/SALPR069.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QGroupBox>

@@ -6,7 +6,7 @@
 #include "platform/report/PageModel.h"
 #include "reports/ReceiptSelection.h"
 #include "reports/SALP067.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/support/PrintedText.h"
 #include "tests/reports/ReportsCompany.h"
 

@@ -1,8 +1,8 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "shell/FormSupport.h"
-#include "shell/GerF002.h"
-#include "shell/WorkingDate.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/ui/CompanyAndDateWindow.h"
+#include "shell/ui/WorkingDate.h"
 #include "tests/shell/ShellSession.h"
 
 #include <QAction>
@@ -86,7 +86,7 @@ TEST(WorkingDate, CalendarSetsTheWorkingDateYearPanelAndEmployees)
     EXPECT_EQ(employees(db), (QStringList{"1.1:N2", "1.2:D5", "1.3:S1", "2.1:S1"}));
 
     // "Empresa e Data" keeps showing the session start's date.
-    zz::TGERF002 form(f.window.get());
+    zz::CompanyAndDateWindow form(f.window.get());
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Empresa e Data"));
     EXPECT_EQ(form.Edit_Util->text(), QStringLiteral("DEMO"));
@@ -109,7 +109,7 @@ TEST(WorkingDate, CompanyAndDateRunsFromTheMenu)
     ASSERT_TRUE(item->isEnabled());
     QString shownDate;
     QTimer::singleShot(0, [&] {
-        auto *form = qobject_cast<zz::TGERF002 *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<zz::CompanyAndDateWindow *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
         shownDate = form->Edit_Data->text();
         form->BotSair->click();

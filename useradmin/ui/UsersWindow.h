@@ -1,7 +1,7 @@
 // SALFUTIL001 "Abertura e Manutenção de Utilizadores": the users of a company.
 #pragma once
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 #include <QList>
