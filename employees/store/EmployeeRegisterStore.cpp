@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "shell/ui/EmployeePhoto.h"
+#include "shell/store/EmployeePhotoStore.h"
 
 #include <QFile>
 

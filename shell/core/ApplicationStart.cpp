@@ -2,13 +2,13 @@
 
 #include "platform/Translations.h"
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 namespace zz {
 
 void setUpApplication()
 {
-    QGuiApplication::setApplicationName(kApplicationTitle);
+    QCoreApplication::setApplicationName(kApplicationTitle);
     installPortugueseTexts();
 }
 

@@ -1,21 +1,8 @@
 #pragma once
 
-#include <QHash>
-#include <QString>
-#include <QStringList>
-
-#include <functional>
+#include "shell/core/RightsRules.h"
 
 namespace zz {
-
-class Database;
-
-// The one-letter rights of a form, by flag name ("ACEDER", "INSERIR", ...).
-using RightsFlags = QHash<QString, QString>;
-
-// Finds the rights row of (application, chapter, program, user); false when there is none.
-using RightsLookup = std::function<bool(const QString &aplicacao, const QString &capitulo, const QString &programa,
-                                        const QString &util, RightsFlags *row)>;
 
 // The shared per-form rights look-up: sets the session's current chapter and returns
 // the flags the form asks for, each "N" when the user has no row.
@@ -38,8 +25,5 @@ bool transactionsFormAllowed();
 // The main window's readers, in order: each command governed by a rights row mapped
 // to whether the user may run it. Leaves the session's current chapter at the last.
 QHash<QString, bool> readMainWindowRights(const RightsLookup &lookup);
-
-// Registers the late chapters and programs of the rights catalogue (only the missing rows).
-void registerLateCatalogue(Database &company);
 
 } // namespace zz

@@ -5,7 +5,8 @@
 // dependants, marital state, the contract and personal dates, days since the contract
 // started and age, all at the working date.
 
-#include <QDate>
+#include "shell/store/EmployeeInfoStore.h"
+
 #include <QGroupBox>
 #include <QHash>
 #include <QString>
@@ -13,22 +14,6 @@
 class QLabel;
 
 namespace zz {
-
-class Database;
-
-// The panel's texts, by caption.
-struct EmployeeInfo
-{
-    QString categoria, profissao, habilitacoes, sexo, deficiente, dependentes, estadoCivil;
-    QString iniContracto, fimContracto, dataNascimento, entradaEfectivo, dataAdmissao;
-    QString dias, idade;
-};
-
-// Reads the employee (FUNC) and the designations of his codes; all blank when he is missing.
-EmployeeInfo readEmployeeInfo(Database &company, int estabel, int codigo, const QDate &workingDate);
-
-// Completed years from `birth` to `at` (35 years and 7 months: 35).
-int ageInYears(const QDate &birth, const QDate &at);
 
 class EmployeeInfoPanel : public QGroupBox
 {

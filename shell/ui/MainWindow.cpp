@@ -10,6 +10,7 @@
 #include "shell/ui/Documents.h"
 #include "shell/ui/SystemForm.h"
 #include "shell/core/MenuDefinition.h"
+#include "shell/store/ChangeLogStore.h"
 
 #include <QAction>
 #include <QApplication>
@@ -305,12 +306,10 @@ void MainWindow::runCommand(const QString &name)
 
 void MainWindow::TesteConsultaLog(Database &general, int empNro)
 {
-    static const QString count = QStringLiteral(
-        "SELECT count(*) FROM LOGGERAL WHERE EMPNRO = ? AND APLICACAO = 'Salários' AND HISTORICO = ?");
     QColor fillColour;
-    if (general.scalar(count, {empNro, QStringLiteral("N")}).toInt() > 0)
+    if (changeLogCount(general, empNro, QStringLiteral("N")) > 0)
         fillColour = Qt::red;
-    else if (general.scalar(count, {empNro, QStringLiteral("S")}).toInt() > 0)
+    else if (changeLogCount(general, empNro, QStringLiteral("S")) > 0)
         fillColour = Qt::white;
     const bool show = fillColour.isValid();
     if (show)

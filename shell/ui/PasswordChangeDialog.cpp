@@ -19,8 +19,6 @@
 namespace zz {
 
 namespace {
-constexpr int kMaxPassword = 15;
-
 void paint(QWidget *w, const QColor &c)
 {
     QPalette p = w->palette();
@@ -29,33 +27,6 @@ void paint(QWidget *w, const QColor &c)
     w->setAutoFillBackground(true);
 }
 } // namespace
-
-QString passwordFieldError(const QString &typed)
-{
-    if (typed.isEmpty())
-        return kMsgPalavraPasseInvalida;
-    if (typed.size() > kMaxPassword)
-        return kMsgExcedeuCaracteres;
-    return QString();
-}
-
-bool storeNewPassword(Database &company, const QString &user, const QString &newPassword)
-{
-    Dataset users(QStringLiteral("UTILIZADORES"));
-    users.setDatabase(&company);
-    users.setSql(QStringLiteral("SELECT NRO, PASSWOR, SUPUTIL FROM UTILIZADORES WHERE NRO = :WNro"));
-    users.setUpdateSql(UpdateKind::Modify, QStringLiteral("UPDATE UTILIZADORES SET NRO = :NRO, PASSWOR = :PASSWOR, "
-                                                          "SUPUTIL = :SUPUTIL WHERE NRO = :OLD_NRO"));
-    users.setParam(QStringLiteral("WNro"), user);
-    users.open();
-    if (!users.locate(QStringLiteral("NRO"), user))
-        return false;
-    users.edit();
-    users.setValue(QStringLiteral("PASSWOR"), hashPassword(newPassword));
-    users.post();
-    users.applyUpdates();
-    return true;
-}
 
 // A framed dialog: a borderless one cannot be moved, and the window manager may leave
 // it above the messages it raises.

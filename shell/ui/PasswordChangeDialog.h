@@ -1,5 +1,8 @@
 #pragma once
 
+#include "shell/core/PasswordRules.h"
+#include "shell/store/PasswordStore.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -7,20 +10,6 @@ class QLineEdit;
 class QPushButton;
 
 namespace zz {
-
-class Database;
-
-inline const QString kMsgPalavraPasseInvalida = QStringLiteral("Palavra passe inválida ...");
-inline const QString kMsgExcedeuCaracteres = QStringLiteral("Excedeu o Nº de caracteres = 15 ...");
-inline const QString kMsgConfirmacaoDiferente =
-    QStringLiteral("Confirmação <> da nova palavra passe, tente novamente ...");
-
-// A new password as typed: the message that refuses it, or an empty text.
-QString passwordFieldError(const QString &typed);
-
-// Stores the user's new password (its hash) through the update that writes NRO, PASSWOR
-// and SUPUTIL of the user's row. False, with nothing changed, when the user has no row.
-bool storeNewPassword(Database &company, const QString &user, const QString &newPassword);
 
 // "Alteração de Palavra Passe": the new password typed twice. ResultPass is 9 while the
 // dialog is open, 0 when confirmed (NovaPass holds the password), 1 when cancelled.

@@ -14,6 +14,7 @@
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
 #include "shell/jobs/Rights.h"
+#include "shell/store/RightsStore.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/UpgradeCheck.h"
 #include "shell/ui/WorkingDate.h"
@@ -21,21 +22,6 @@
 #include <QCalendarWidget>
 
 namespace zz {
-
-DbCredentials readCompanyCredentials(Database &general, const QString &util, int empNro)
-{
-    Dataset utilPassword(QStringLiteral("UTILPASSWORD"));
-    utilPassword.setDatabase(&general);
-    utilPassword.setSql(QStringLiteral("SELECT * FROM UTILPASSWORD WHERE UTIL = :WUtil AND EMPRESA = :WEmpNro"));
-    utilPassword.setParam(QStringLiteral("WUtil"), util);
-    utilPassword.setParam(QStringLiteral("WEmpNro"), empNro);
-    utilPassword.open();
-    if (!utilPassword.locate(QStringLiteral("UTIL;EMPRESA"), {util, empNro})
-        || utilPassword.value(QStringLiteral("BDUSERNAME")).toString().isEmpty())
-        throw FatalSessionError(kMsgAcessoEmpresa);
-    return {utilPassword.value(QStringLiteral("BDUSERNAME")).toString(),
-            utilPassword.value(QStringLiteral("BDPASSWORD")).toString()};
-}
 
 SessionStart::Hooks SessionStart::defaultHooks()
 {
@@ -69,11 +55,8 @@ void SessionStart::connectGeneral()
 
 void SessionStart::openParamUtil()
 {
-    if (!m_paramUtil) {
-        m_paramUtil = std::make_unique<Dataset>(QStringLiteral("PARAMUTIL"));
-        m_paramUtil->setDatabase(m_general.get());
-        m_paramUtil->setSql(QStringLiteral("SELECT * FROM PARAMUTIL WHERE APLICACAO = 'SALARIOS' AND COMP_NAME = :XCompStr"));
-    }
+    if (!m_paramUtil)
+        m_paramUtil = sessionRowDataset(*m_general);
     m_paramUtil->setParam(QStringLiteral("XCompStr"), session().NomeComputador);
     m_paramUtil->open();
 }
@@ -110,11 +93,8 @@ void SessionStart::MudEmpr()
     Session &s = session();
     // 1. PARAMUTIL and EMPRESAS.
     openParamUtil();
-    if (!m_empresas) {
-        m_empresas = std::make_unique<Dataset>(QStringLiteral("EMPRESAS"));
-        m_empresas->setDatabase(m_general.get());
-        m_empresas->setSql(QStringLiteral("Select * from EMPRESAS Order By EMPNRO"));
-    }
+    if (!m_empresas)
+        m_empresas = companiesDataset(*m_general);
     m_empresas->open();
 
     // 2. The company of the session row (0 when this computer has none).
@@ -146,10 +126,7 @@ void SessionStart::MudEmpr()
 
     // 8-9. The user and the password typed for this computer's session row, checked
     // against the stored hash.
-    m_utilizadores = std::make_unique<Dataset>(QStringLiteral("UTILIZADORES"));
-    m_utilizadores->setDatabase(DTDATABASE().SALARIOS.get());
-    m_utilizadores->setSql(QStringLiteral("SELECT * FROM UTILIZADORES"));
-    m_utilizadores->setTable(QStringLiteral("UTILIZADORES"), {QStringLiteral("NRO")});
+    m_utilizadores = usersDataset(*DTDATABASE().SALARIOS);
     m_utilizadores->open();
     if (!m_utilizadores->locate(QStringLiteral("NRO"), s.UtilActual))
         throw FatalSessionError(kMsgUtilizadorInexistente + s.UtilActual);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "platform/Credentials.h"
-#include "platform/Error.h"
+#include "shell/store/SessionStartStore.h"
 
 #include <functional>
 #include <memory>
@@ -12,13 +11,6 @@ class DataModules;
 class Database;
 class Dataset;
 class MainWindow;
-
-// A session error after which the program ends (beep, message, nothing later runs).
-class FatalSessionError : public Error
-{
-public:
-    using Error::Error;
-};
 
 // The session of this computer: the general database connection, the main window's
 // session datasets, the data modules. Started on the main window's first activation,
@@ -72,16 +64,5 @@ private:
     std::unique_ptr<Dataset> m_utilizadores;
     std::unique_ptr<DataModules> m_modules;
 };
-
-// The database login of a user for a company's databases, from the user's UTILPASSWORD
-// row. No row, or one without a database user: FatalSessionError(kMsgAcessoEmpresa).
-DbCredentials readCompanyCredentials(Database &general, const QString &util, int empNro);
-
-inline const QString kMsgEmpresaInexistente = QStringLiteral("Empresa Inexistente : ");
-inline const QString kMsgAcessoEmpresa =
-    QStringLiteral("Problemas com o acesso à empresa !! Contacte o seu Gestor de Sistema");
-inline const QString kMsgSemBdSalarios = QStringLiteral("BASE DE DADOS DE SALARIOS INEXISTENTE");
-inline const QString kMsgUtilizadorInexistente = QStringLiteral("Utilizador Inexistente : ");
-inline const QString kMsgPasswordInvalida = QStringLiteral("Palavra-passe Inválida");
 
 } // namespace zz

@@ -2,6 +2,7 @@
 #include "data/Session.h"
 #include "shell/core/MenuDefinition.h"
 #include "shell/jobs/Rights.h"
+#include "shell/store/RightsStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <QMap>
