@@ -26,23 +26,23 @@ CompanyAndDateWindow::CompanyAndDateWindow(QWidget *owner) : SystemForm(owner)
         grid->addWidget(e, row, 1);
         return e;
     };
-    Edit_Util = field(0, "Utilizador : ", "Edit_Util", 120);
-    Edit_Empresa = field(1, "Empresa : ", "Edit_Empresa", 320);
-    Edit_Data = field(2, "Data : ", "Edit_Data", 120);
-    BotSair = new QPushButton(QStringLiteral("&Sair"), body());
-    BotSair->setObjectName(QStringLiteral("BotSair"));
-    grid->addWidget(BotSair, 3, 1, Qt::AlignRight);
-    connect(BotSair, &QPushButton::clicked, this, [this] { close(); });
+    m_ui.user = field(0, "Utilizador : ", "Edit_Util", 120);
+    m_ui.company = field(1, "Empresa : ", "Edit_Empresa", 320);
+    m_ui.date = field(2, "Data : ", "Edit_Data", 120);
+    m_ui.close = new QPushButton(QStringLiteral("&Sair"), body());
+    m_ui.close->setObjectName(QStringLiteral("BotSair"));
+    grid->addWidget(m_ui.close, 3, 1, Qt::AlignRight);
+    connect(m_ui.close, &QPushButton::clicked, this, [this] { close(); });
 }
 
 void CompanyAndDateWindow::FormShow()
 {
     const Session &s = session();
-    Edit_Util->setText(s.UtilActual.toUpper());
+    m_ui.user->setText(s.UtilActual.toUpper());
     Dataset &row = DTEMPRESAS().PARAMTMP;
     if (row.isOpen() && row.locate(QStringLiteral("UTIL;APLICACAO"), {s.UtilActual, s.AplicacaoActual})) {
-        Edit_Empresa->setText(row.value(QStringLiteral("EMPNOM")).toString());
-        Edit_Data->setText(Format::date(row.value(QStringLiteral("DATA")).toDateTime().date()));
+        m_ui.company->setText(row.value(QStringLiteral("EMPNOM")).toString());
+        m_ui.date->setText(Format::date(row.value(QStringLiteral("DATA")).toDateTime().date()));
     }
 }
 

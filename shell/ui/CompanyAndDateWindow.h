@@ -1,3 +1,5 @@
+// GERF002 "Empresa e Data": the session's user, and the company and date of its session row
+// (the date of the session start, whatever the calendar chose since).
 #pragma once
 
 #include "shell/ui/SystemForm.h"
@@ -7,21 +9,26 @@ class QPushButton;
 
 namespace zz {
 
-// "Empresa e Data": the session's user, and the company and date of its session row
-// (the date of the session start, whatever the calendar chose since).
 class CompanyAndDateWindow : public SystemForm
 {
     Q_OBJECT
 public:
     explicit CompanyAndDateWindow(QWidget *owner = nullptr);
 
-    QLineEdit *Edit_Util = nullptr;
-    QLineEdit *Edit_Empresa = nullptr;
-    QLineEdit *Edit_Data = nullptr;
-    QPushButton *BotSair = nullptr;
+    struct Controls
+    {
+        QLineEdit *user = nullptr;
+        QLineEdit *company = nullptr;
+        QLineEdit *date = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
 protected:
     void FormShow() override;
+
+private:
+    Controls m_ui;
 };
 
 } // namespace zz

@@ -89,10 +89,10 @@ TEST(WorkingDate, CalendarSetsTheWorkingDateYearPanelAndEmployees)
     zz::CompanyAndDateWindow form(f.window.get());
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Empresa e Data"));
-    EXPECT_EQ(form.Edit_Util->text(), QStringLiteral("DEMO"));
-    EXPECT_EQ(form.Edit_Empresa->text(), QStringLiteral("Empresa de Demonstração, Lda"));
-    EXPECT_EQ(form.Edit_Data->text(), today.toString(QStringLiteral("dd/MM/yyyy")));
-    EXPECT_TRUE(form.Edit_Data->isReadOnly());
+    EXPECT_EQ(form.controls().user->text(), QStringLiteral("DEMO"));
+    EXPECT_EQ(form.controls().company->text(), QStringLiteral("Empresa de Demonstração, Lda"));
+    EXPECT_EQ(form.controls().date->text(), today.toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_TRUE(form.controls().date->isReadOnly());
     form.close();
 
     // Back to this year: light blue again.
@@ -111,8 +111,8 @@ TEST(WorkingDate, CompanyAndDateRunsFromTheMenu)
     QTimer::singleShot(0, [&] {
         auto *form = qobject_cast<zz::CompanyAndDateWindow *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
-        shownDate = form->Edit_Data->text();
-        form->BotSair->click();
+        shownDate = form->controls().date->text();
+        form->controls().close->click();
     });
     item->trigger();
     EXPECT_EQ(shownDate, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
