@@ -174,6 +174,34 @@ void addRowMoves(QBoxLayout *row, QWidget *parent, QTableView *grid, std::functi
     row->addStretch(1);
 }
 
+void SystemForm::focusControl(QWidget *target, bool runGridEnter)
+{
+    const bool toGrid = target == focusGrid() && runGridEnter;
+    if (m_focusDepth > 0) {
+        // Inside a focus change: this move replaces the one under way (which may be the
+        // move to this very control, whose enter step then follows by itself).
+        if (QApplication::focusWidget() == target)
+            return;
+        ++m_quiet;
+        target->setFocus(Qt::OtherFocusReason);
+        --m_quiet;
+        if (toGrid)
+            enterFocusGrid();
+        return;
+    }
+    if (target->hasFocus() || !isActiveWindow()) {
+        if (!target->hasFocus()) {
+            ++m_quiet;
+            target->setFocus(Qt::OtherFocusReason);
+            --m_quiet;
+        }
+        if (toGrid)
+            enterFocusGrid();
+        return;
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
 void SystemForm::runFormShow()
 {
     if (!isVisible())

@@ -59,6 +59,11 @@ public:
     void runFormShow();
     void runFormActivate();
 
+    // Moves the focus as the system's handlers do: inside a focus handler it replaces the
+    // move under way; the grid's enter step runs when the focus lands on the form's grid
+    // (runGridEnter false: the focus only stays where it was).
+    void focusControl(QWidget *target, bool runGridEnter = true);
+
 public slots:
     // Every way out of the form (Terminar, Esc, the title bar's button, accept or reject)
     // comes here: FormClose decides, and the form goes only when it agrees. An error
@@ -75,6 +80,13 @@ protected:
     // True while the form is going, from FormClose's consent until it is hidden: the
     // handlers of the fields the hiding leaves do nothing then.
     bool isClosing() const { return m_closing; }
+    // The grid whose enter step focusControl runs, and that step (a form without one has neither).
+    virtual QWidget *focusGrid() const { return nullptr; }
+    virtual void enterFocusGrid() {}
+    // Counted by the form's focus handlers: inside a handler, and the focus moves a handler
+    // makes itself, for which no handler runs.
+    int m_focusDepth = 0;
+    int m_quiet = 0;
     bool event(QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void changeEvent(QEvent *e) override;
