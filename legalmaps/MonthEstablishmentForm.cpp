@@ -6,9 +6,9 @@
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "payroll/ui/RangePickers.h"
-#include "shell/MonthSpin.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/MonthSpin.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QCoreApplication>

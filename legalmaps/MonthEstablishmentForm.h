@@ -5,7 +5,7 @@
 // status bar, and the defaults shown on every showing (the last month processed, establishment 1).
 
 #include "platform/report/PageModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <functional>
 

@@ -19,10 +19,10 @@
 #include "platform/FixedWidthFile.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
-#include "shell/CommandRegistry.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>

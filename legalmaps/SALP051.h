@@ -4,7 +4,7 @@
 // and a range of regimes into the user's rows, shows them, writes the remuneration file
 // and previews the map and the payment sheet.
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 

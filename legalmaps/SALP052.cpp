@@ -11,8 +11,8 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 
 #include <QCoreApplication>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 // or for liberal professionals and previews it.
 
 #include "platform/report/PageModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <functional>
 

@@ -10,7 +10,7 @@
 #include "legalmaps/SALPR053.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 
 #include <QDir>
 #include <QLabel>

@@ -3,7 +3,7 @@
 // TSALF054 "Mapa do Quadro do Pessoal": rebuilds the user's personnel tables of the working
 // year from October's receipts, previews the personnel map and writes and shows the file.
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 class QLabel;
 class QLineEdit;

@@ -9,9 +9,9 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "platform/DateText.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

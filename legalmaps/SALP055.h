@@ -4,7 +4,7 @@
 // previews the declaration letters or their map.
 
 #include "platform/report/PageModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QDate>
 

@@ -7,10 +7,10 @@
 #include "legalmaps/SALPR057.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "platform/DateText.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

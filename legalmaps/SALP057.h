@@ -4,7 +4,7 @@
 // one month, checked, then the surtax map of the range previewed by its report.
 
 #include "legalmaps/SurtaxSelection.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 class QLabel;
 class QLineEdit;

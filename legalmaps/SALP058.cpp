@@ -7,8 +7,8 @@
 #include "legalmaps/SingleReport.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>

@@ -4,7 +4,7 @@
 // table of the single report as XML, the personnel table after rebuilding the user's personnel
 // tables from October's receipts.
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 class QLabel;
 class QProgressBar;

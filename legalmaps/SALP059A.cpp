@@ -9,10 +9,10 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "platform/DateText.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

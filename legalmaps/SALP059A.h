@@ -3,7 +3,7 @@
 // TSALF059A "Declaração Mensal de Remunerações ": turns the month's receipts into the user's
 // rows of the declaration (Processar) and writes the file for the tax authority (Ficheiro).
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QDate>
 

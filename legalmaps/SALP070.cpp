@@ -9,9 +9,9 @@
 #include "legalmaps/UnionMap.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/LookupDialog.h"
-#include "shell/TypedInputs.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QGridLayout>

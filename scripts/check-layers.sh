@@ -19,7 +19,7 @@ fi
 
 # A core/ library links Qt Core only: it includes no database, widget or other layer's header.
 found=$(git ls-files --cached --others --exclude-standard -- '*/core/*' | while read -r f; do
-  [ -f "$f" ] && grep -nHE '#include [<"](Qt(Sql|Widgets|Gui)/|QSql|QWidget|QDialog|data/|shell/|[a-z]+/(store|jobs|ui)/)' "$f"
+  [ -f "$f" ] && grep -nHE '#include [<"](Qt(Sql|Widgets|Gui)/|QSql|QWidget|QDialog|data/|shell/[A-Za-z]+\.h|[a-z]+/(store|jobs|ui)/)' "$f"
 done)
 if [ -n "$found" ]; then
   echo "core/ reaching past Qt Core:" >&2

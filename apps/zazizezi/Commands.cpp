@@ -22,7 +22,7 @@
 #include "reports/ui/AccountingPostingWindow.h"
 #include "reports/ui/TransactionFamilyWindow.h"
 #include "reports/ui/AbsenceAnalysisWindow.h"
-#include "shell/ShellCommands.h"
+#include "shell/ui/ShellCommands.h"
 #include "tables/ui/TablesCommands.h"
 
 namespace zz {

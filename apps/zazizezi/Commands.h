@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/SessionStart.h"
+#include "shell/ui/SessionStart.h"
 
 namespace zz {
 

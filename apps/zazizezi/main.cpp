@@ -4,8 +4,8 @@
 #include "platform/HandlerGuard.h"
 #include "platform/Log.h"
 #include "platform/Paths.h"
-#include "shell/ApplicationStart.h"
-#include "shell/ProgramStart.h"
+#include "shell/core/ApplicationStart.h"
+#include "shell/ui/ProgramStart.h"
 
 #include <QApplication>
 

@@ -3,7 +3,7 @@
 #include "data/Database.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
-#include "shell/EmployeePhoto.h"
+#include "shell/store/EmployeePhotoStore.h"
 
 #include <QBuffer>
 #include <QDir>

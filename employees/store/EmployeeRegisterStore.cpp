@@ -2,7 +2,7 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "shell/EmployeePhoto.h"
+#include "shell/store/EmployeePhotoStore.h"
 
 #include <QFile>
 

@@ -1,6 +1,6 @@
 #include "employees/ui/CalculationTypesWindow.h"
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QGridLayout>
 #include <QLabel>

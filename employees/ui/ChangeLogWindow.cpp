@@ -12,10 +12,10 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>

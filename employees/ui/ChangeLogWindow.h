@@ -6,7 +6,7 @@
 
 #include "data/Dataset.h"
 #include "employees/store/ChangeLogReviewStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <optional>
 

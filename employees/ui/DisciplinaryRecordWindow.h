@@ -4,7 +4,7 @@
 #pragma once
 
 #include "employees/store/DisciplinaryDocsStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <functional>
 

@@ -9,9 +9,9 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "shell/EmployeePhoto.h"
-#include "shell/FieldWatch.h"
-#include "shell/LookupDialog.h"
+#include "shell/ui/EmployeePhoto.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
 
 #include <QAction>
 #include <QButtonGroup>

@@ -4,7 +4,7 @@
 
 #include "employees/ui/reports/DisciplinaryReport.h"
 #include "platform/report/Preview.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <functional>
 

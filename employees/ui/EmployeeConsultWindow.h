@@ -6,7 +6,7 @@
 
 #include "employees/store/AnnualConsultStore.h"
 #include "platform/report/Preview.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 #include <QList>

@@ -7,7 +7,7 @@
 
 #include "employees/store/ListingsStore.h"
 #include "employees/ui/reports/EmployeeListingReports.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <functional>
 

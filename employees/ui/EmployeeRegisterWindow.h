@@ -9,7 +9,7 @@
 #include "employees/core/FieldChecks.h"
 #include "employees/store/ChangeLogStore.h"
 #include "employees/ui/EmployeePages.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 #include <QSet>

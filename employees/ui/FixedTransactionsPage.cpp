@@ -17,12 +17,12 @@
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
-#include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
-#include "shell/FormSupport.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QFocusEvent>

@@ -12,9 +12,9 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
-#include "shell/FormSupport.h"
-#include "shell/LookupDialog.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QGridLayout>

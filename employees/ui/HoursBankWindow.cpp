@@ -12,12 +12,12 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/EmployeeInfoPanel.h"
-#include "shell/EmployeePhoto.h"
-#include "shell/FieldWatch.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/EmployeeInfoPanel.h"
+#include "shell/ui/EmployeePhoto.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>

@@ -5,7 +5,7 @@
 #include "employees/store/HoursReceiptsStore.h"
 #include "payroll/ui/RangePickers.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "shell/FieldWatch.h"
+#include "shell/ui/FieldWatch.h"
 
 #include <QGridLayout>
 #include <QLabel>

@@ -17,9 +17,9 @@
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
-#include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/jobs/Rights.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

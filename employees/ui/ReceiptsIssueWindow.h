@@ -6,7 +6,7 @@
 #include "data/Dataset.h"
 #include "employees/store/HoursReceiptsStore.h"
 #include "platform/report/PageModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <functional>
 #include <memory>

@@ -5,7 +5,7 @@
 
 #include "data/Dataset.h"
 #include "employees/store/SalaryChangeStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 // opened from the employee register's toolbar.
 #pragma once
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <functional>
 

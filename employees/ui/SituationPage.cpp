@@ -12,8 +12,8 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
-#include "shell/LookupDialog.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QEvent>

@@ -9,7 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QEvent>
 #include <QGridLayout>

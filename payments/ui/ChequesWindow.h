@@ -6,7 +6,7 @@
 
 #include "payments/store/ChequeRunStore.h"
 #include "platform/report/PageModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 

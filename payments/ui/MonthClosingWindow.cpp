@@ -10,7 +10,7 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

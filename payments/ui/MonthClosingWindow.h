@@ -3,7 +3,7 @@
 
 // MonthClosing does the work.
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 class QLabel;
 class QPushButton;

@@ -17,10 +17,10 @@
 #include "platform/Paths.h"
 #include "platform/report/Preview.h"
 #include "platform/spreadsheet/Export.h"
-#include "shell/FieldWatch.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -7,7 +7,7 @@
 
 #include "payments/store/PayListStore.h"
 #include "platform/report/Preview.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QDateTime>
 #include <QHash>

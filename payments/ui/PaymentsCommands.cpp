@@ -13,7 +13,7 @@
 #include "payments/ui/reports/PayListReport.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 
 namespace zz::payments {
 

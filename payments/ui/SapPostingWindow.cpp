@@ -9,7 +9,7 @@
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

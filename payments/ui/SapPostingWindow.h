@@ -5,7 +5,7 @@
 // file (SapPostingFile), shown below the receipts; "Enviar Ficheiro" sends the file written
 // last in this session of the program, off the window's thread, and tells how it ended.
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

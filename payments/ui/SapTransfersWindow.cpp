@@ -10,8 +10,8 @@
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -5,7 +5,7 @@
 // SEPA messages of a date range; a security clerk types the digest he obtained for one and
 // an exact match marks it seen, by whom and when.
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QDate>
 

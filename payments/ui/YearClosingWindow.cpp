@@ -8,7 +8,7 @@
 #include "payments/store/YearOpeningStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

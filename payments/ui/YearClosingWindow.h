@@ -3,7 +3,7 @@
 
 // YearOpening does the work.
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 class QLabel;
 class QPushButton;

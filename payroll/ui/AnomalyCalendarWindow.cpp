@@ -6,7 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/NumberText.h"
-#include "shell/EmployeePhoto.h"
+#include "shell/ui/EmployeePhoto.h"
 
 #include <QCalendarWidget>
 #include <QCloseEvent>

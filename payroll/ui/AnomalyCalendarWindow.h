@@ -4,7 +4,7 @@
 #pragma once
 
 #include "payroll/store/MovementsStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 class QCalendarWidget;
 class QLabel;

@@ -6,7 +6,7 @@
 
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/ClientClockAdjustmentsStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QDate>
 #include <QHash>

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "data/Dataset.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 #include <QSet>

@@ -4,7 +4,7 @@
 
 #include "payroll/store/MovementsConsultStore.h"
 #include "platform/report/PageModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 

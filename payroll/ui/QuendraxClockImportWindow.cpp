@@ -11,9 +11,9 @@
 #include "platform/Error.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

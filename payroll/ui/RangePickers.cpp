@@ -1,7 +1,7 @@
 #include "payroll/ui/RangePickers.h"
 
 #include "payroll/store/ReceiptRunStore.h"
-#include "shell/LookupDialog.h"
+#include "shell/ui/LookupDialog.h"
 
 #include <QAction>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "payroll/core/ReceiptModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QDate>
 #include <QHash>

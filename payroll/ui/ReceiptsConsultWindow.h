@@ -6,7 +6,7 @@
 
 #include "data/Letterhead.h"
 #include "payroll/store/ReceiptDocumentsStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 

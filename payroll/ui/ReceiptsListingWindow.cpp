@@ -12,11 +12,11 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "shell/CommandRegistry.h"
-#include "shell/EmployeePhoto.h"
-#include "shell/FieldWatch.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/EmployeePhoto.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -5,7 +5,7 @@
 
 #include "payroll/store/ReceiptsConsultStore.h"
 #include "platform/report/PageModel.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 

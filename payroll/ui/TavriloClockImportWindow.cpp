@@ -13,10 +13,10 @@
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "payroll/store/DatabaseClockImportStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 

@@ -7,7 +7,7 @@
 #include "platform/Messages.h"
 #include "reports/ui/HoursWorkedWindow.h"
 #include "reports/ui/reports/AbsenceAnalysisReport.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 
 #include <QTabBar>
 

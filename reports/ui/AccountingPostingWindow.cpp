@@ -13,10 +13,10 @@
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
-#include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -5,7 +5,8 @@
 
 #include "platform/report/Preview.h"
 #include "reports/store/ReceiptSelectionStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
+#include "reports/core/ReceiptSelectionRules.h"
 
 #include <QElapsedTimer>
 

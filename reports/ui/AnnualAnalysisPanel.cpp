@@ -8,8 +8,9 @@
 #include "platform/report/Preview.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/LineChart.h"
-#include "shell/EmployeePhoto.h"
-#include "shell/Rights.h"
+#include "shell/core/PhotoFiles.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/EmployeePhoto.h"
 
 #include <QBarCategoryAxis>
 #include <QChart>

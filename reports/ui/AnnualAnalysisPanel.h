@@ -6,7 +6,7 @@
 
 #include "platform/report/Preview.h"
 #include "reports/store/AnnualAbsenceStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QElapsedTimer>
 #include <QStringList>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/report/Preview.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QElapsedTimer>
 #include <QHash>

@@ -11,9 +11,9 @@
 #include "platform/report/Preview.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/reports/CostCentreEarningsReport.h"
-#include "shell/FieldWatch.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
 
 #include <QAction>
 #include <QCloseEvent>

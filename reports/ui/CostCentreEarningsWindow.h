@@ -5,7 +5,7 @@
 
 #include "platform/report/Preview.h"
 #include "reports/store/CostCentreEarningsStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QElapsedTimer>
 #include <QHash>

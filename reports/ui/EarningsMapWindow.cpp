@@ -13,8 +13,8 @@
 #include "reports/ui/EmployeeMovementsWindow.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/reports/EarningsMapReport.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>

@@ -11,9 +11,10 @@
 #include "platform/report/Preview.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/reports/EmployeeMovementsReport.h"
-#include "shell/FieldWatch.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
+#include "platform/DateText.h"
 
 #include <QAction>
 #include <QCloseEvent>

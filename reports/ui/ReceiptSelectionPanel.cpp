@@ -8,10 +8,11 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "reports/store/ReportWindowsStore.h"
-#include "shell/FieldWatch.h"
-#include "shell/FormSupport.h"
-#include "shell/LookupDialog.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/ui/TypedInputs.h"
+#include "platform/DateText.h"
 
 #include <QAction>
 #include <QGridLayout>

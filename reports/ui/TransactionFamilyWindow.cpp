@@ -14,9 +14,9 @@
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/LineChart.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"
-#include "shell/CommandRegistry.h"
-#include "shell/FieldWatch.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/jobs/Rights.h"
 
 #include <QBrush>
 #include <QChart>

@@ -6,8 +6,8 @@
 #include "data/UnitDtTabelas.h"
 #include "platform/Months.h"
 #include "platform/Messages.h"
-#include "shell/LookupDialog.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/ui/TypedInputs.h"
 #include "tables/core/ParGerRules.h"
 #include "tables/store/ParGerRows.h"
 

@@ -1,8 +1,8 @@
 // SALF000 "Parametrização de Base": the year's general parameters, letterhead and company identification.
 #pragma once
 
-#include "shell/FormSupport.h"
-#include "shell/Rights.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/jobs/Rights.h"
 
 #include <QHash>
 #include <QVariantMap>

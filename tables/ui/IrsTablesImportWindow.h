@@ -1,7 +1,7 @@
 // SALF013B "Importação Tabelas de IRS": loads the official IRS tables file.
 #pragma once
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 class QLabel;
 class QLineEdit;

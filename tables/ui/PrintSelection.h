@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QPointer>
 

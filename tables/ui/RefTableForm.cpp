@@ -16,9 +16,9 @@
 #include "tables/jobs/CostCentresImport.h"
 #include "tables/ui/TablesCommands.h"
 #include "data/SqlDialect.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
-#include "shell/TypedInputs.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -1149,32 +1149,7 @@ bool RefTableForm::FormClose()
 
 
 // ---------------------------------------------------------------------------------------
-void RefTableForm::focusControl(QWidget *target, bool runGridEnter)
-{
-    if (m_focusDepth > 0) {
-        // Inside a focus change: this move replaces the one under way (which may be the
-        // move to this very control, whose enter step then follows by itself).
-        if (QApplication::focusWidget() == target)
-            return;
-        ++m_quiet;
-        target->setFocus(Qt::OtherFocusReason);
-        --m_quiet;
-        if (target == m_ui.grid && runGridEnter)
-            DbGrid1Enter();
-        return;
-    }
-    if (target->hasFocus() || !isActiveWindow()) {
-        if (!target->hasFocus()) {
-            ++m_quiet;
-            target->setFocus(Qt::OtherFocusReason);
-            --m_quiet;
-        }
-        if (target == m_ui.grid)
-            DbGrid1Enter();
-        return;
-    }
-    target->setFocus(Qt::OtherFocusReason);
-}
+QWidget *RefTableForm::focusGrid() const { return m_ui.grid; }
 
 bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 #include "tables/ui/RefTableMember.h"
 
 #include <QHash>
@@ -118,13 +118,11 @@ public:
     // Writes the dataset's changes after checking every changed row: false when a row
     // was refused (its field has the focus) or the write failed (the changes stay cached).
     bool writeChanges();
-    // Moves the focus as the system's handlers do: inside a focus change it replaces
-    // the move under way; the grid's enter step runs when the focus lands on the grid
-    // (runGridEnter false: the focus only stays where it was).
-    void focusControl(QWidget *target, bool runGridEnter = true);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QWidget *focusGrid() const override;
+    void enterFocusGrid() override { DbGrid1Enter(); }
 
 private:
     Controls m_ui;
@@ -172,8 +170,6 @@ private:
     QHash<QString, bool> m_memberEnabled;     // extra edits switched off by the member
     QList<QToolButton *> m_navigator;
     bool m_attached = false;  // the focus handlers are attached (first activation .. close)
-    int m_focusDepth = 0;     // inside a focus handler
-    int m_quiet = 0;          // focus changes made by a handler: no handler runs for them
     bool m_editLocked = false; // editing: the key cannot change
     std::vector<std::vector<QLineEdit *>> m_cells;
     std::vector<QToolButton *> m_copyButtons;  // row index -> button (null for row 0)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/report/Report.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tables/core/AccountingImport.h"
 #include "tables/store/DetailRowsStore.h"
 

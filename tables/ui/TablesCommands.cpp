@@ -1,7 +1,7 @@
 #include "tables/ui/TablesCommands.h"
 
-#include "shell/CommandRegistry.h"
-#include "shell/FormSupport.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/SystemForm.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/Members.h"
 #include "tables/ui/RefTableReport.h"

@@ -1,8 +1,8 @@
 // SALF019 "Tabela de Transações" and its SALF019A "Interface SAP" window.
 #pragma once
 
-#include "shell/FormSupport.h"
-#include "shell/Rights.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/jobs/Rights.h"
 #include "tables/store/RefTablesStore.h"
 #include "tables/ui/RefTableMember.h"
 

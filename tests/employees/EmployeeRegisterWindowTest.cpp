@@ -5,8 +5,8 @@
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/CalculationTypesWindow.h"
 #include "platform/spreadsheet/SheetReader.h"
-#include "shell/CommandRegistry.h"
-#include "shell/LookupDialog.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/LookupDialog.h"
 #include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
 

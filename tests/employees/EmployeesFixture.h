@@ -11,7 +11,7 @@
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/support/TestEnv.h"
 
 #include <QSet>

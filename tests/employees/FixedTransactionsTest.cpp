@@ -7,7 +7,7 @@
 #include "employees/ui/RegisterPages.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tests/employees/EmployeesFixture.h"
 
 #include <QApplication>

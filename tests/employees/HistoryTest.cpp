@@ -6,7 +6,7 @@
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/SalaryHistoryRebuildWindow.h"
 #include "platform/spreadsheet/SheetReader.h"
-#include "shell/LookupDialog.h"
+#include "shell/ui/LookupDialog.h"
 #include "tests/employees/EmployeesFixture.h"
 
 #include <QApplication>

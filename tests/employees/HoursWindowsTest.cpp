@@ -5,7 +5,7 @@
 #include "employees/ui/HoursBankWindow.h"
 #include "employees/ui/AnnualConsultWindow.h"
 #include "employees/ui/ReceiptsIssueWindow.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tests/employees/EmployeesFixture.h"
 
 #include <QApplication>

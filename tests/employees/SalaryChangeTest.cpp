@@ -5,7 +5,7 @@
 #include "employees/ui/SalaryChangeWindow.h"
 #include "employees/store/SalaryChangeStore.h"
 #include "platform/Paths.h"
-#include "shell/EmployeeInfoPanel.h"
+#include "shell/ui/EmployeeInfoPanel.h"
 #include "tests/employees/EmployeesFixture.h"
 #include "tests/support/SmtpListener.h"
 

@@ -6,7 +6,7 @@
 #include "data/Session.h"
 #include "install/Installer.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/legalmaps/InsuranceFixture.h"
 
 #include <QApplication>

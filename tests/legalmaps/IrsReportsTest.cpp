@@ -7,7 +7,7 @@
 #include "legalmaps/SALPR052.h"
 #include "legalmaps/SALPR055.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/legalmaps/YearMapFixture.h"
 
 #include <QApplication>

@@ -5,7 +5,7 @@
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payroll/PayrollCompany.h"
 #include "tests/support/FixedLayout.h"
 

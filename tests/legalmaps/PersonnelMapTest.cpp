@@ -5,7 +5,7 @@
 #include "legalmaps/SALP054.h"
 #include "legalmaps/SALPR054.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/legalmaps/PersonnelFixture.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "legalmaps/SALP058.h"
 #include "legalmaps/SingleReport.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/legalmaps/PersonnelFixture.h"
 
 #include <QApplication>

@@ -7,7 +7,7 @@
 #include "legalmaps/SocialSecurityMap.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/support/PrintedText.h"
 #include "tests/legalmaps/SocialSecurityFixture.h"
 

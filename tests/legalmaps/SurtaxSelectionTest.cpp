@@ -4,7 +4,7 @@
 #include "legalmaps/SALP057.h"
 #include "legalmaps/SurtaxSelection.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payroll/PayrollCompany.h"
 
 #include <QApplication>

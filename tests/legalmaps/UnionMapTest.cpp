@@ -5,8 +5,8 @@
 #include "legalmaps/SALPR070.h"
 #include "legalmaps/UnionMap.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "tests/support/PrintedText.h"
 #include "tests/legalmaps/UnionMapFixture.h"
 

@@ -319,7 +319,7 @@ TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)
 #include "data/Session.h"
 #include "payments/ui/BankTransferWindow.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payments/PaymentsCompany.h"
 
 #include <QApplication>

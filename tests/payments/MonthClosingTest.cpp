@@ -4,7 +4,7 @@
 #include "data/UnitDtTabelas.h"
 #include "payments/jobs/MonthClosing.h"
 #include "payments/ui/MonthClosingWindow.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
 
 #include <QApplication>

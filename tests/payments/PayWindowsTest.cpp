@@ -5,7 +5,7 @@
 #include "payments/ui/CashListWindow.h"
 #include "payments/ui/BankTransferWindow.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payments/PaymentsCompany.h"
 
 #include <QApplication>

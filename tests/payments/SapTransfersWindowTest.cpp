@@ -5,7 +5,7 @@
 #include "data/Session.h"
 #include "payments/store/TransferHashStore.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payments/PaymentsCompany.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 #include "data/ui/UpdateErrorForm.h"
 #include "payments/ui/YearClosingWindow.h"
 #include "payments/store/YearOpeningStore.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "data/Session.h"
 #include "payroll/ui/AutomaticMovementsWindow.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payroll/PayrollCompany.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The time-clock parameters window: the row made on first opening, the field checks as a
 // field is left and again at closing, and the insert right.
 #include "payroll/ui/ClockParametersWindow.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tests/payroll/ClockFixture.h"
 
 #include <QApplication>

@@ -4,9 +4,9 @@
 #include "payroll/ui/MovementEntryWindow.h"
 #include "payroll/ui/AnomalyCalendarWindow.h"
 #include "payroll/ui/MovementImportWindow.h"
-#include "shell/CommandRegistry.h"
-#include "shell/LookupDialog.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payroll/MovementsFixture.h"
 
 #include <QApplication>

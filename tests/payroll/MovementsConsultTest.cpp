@@ -5,7 +5,7 @@
 #include "payroll/ui/MovementsConsultWindow.h"
 #include "payroll/ui/reports/MovementsReport.h"
 #include "platform/report/Output.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payroll/MovementsFixture.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 // The text time-clock import window: when Processar shows, the file in the viewer, and a
 // run with its questions and lists.
 #include "payroll/ui/QuendraxClockImportWindow.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tests/payroll/ClockFixture.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 #include "data/Session.h"
 #include "payroll/ui/ReceiptRunWindow.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payroll/PayrollCompany.h"
 
 #include <QApplication>

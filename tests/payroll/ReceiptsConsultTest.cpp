@@ -6,7 +6,7 @@
 #include "payroll/ui/reports/ReceiptsListingReport.h"
 #include "platform/Messages.h"
 #include "platform/report/Output.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payroll/PayrollCompany.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 #include "payroll/ui/reports/PayReceiptLandscape.h"
 #include "payroll/ui/reports/PayReceiptDuplicate.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/Rights.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "tests/payroll/PayrollCompany.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // grids, when Processar shows, and a run.
 #include "payroll/ui/TavriloClockImportWindow.h"
 #include "platform/Settings.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tests/payroll/ClockFixture.h"
 #include "tests/payroll/ClockSourceFixture.h"
 

@@ -7,7 +7,8 @@
 #include "reports/store/ReceiptSelectionStore.h"
 #include "reports/ui/CostCentreAbsenteeismWindow.h"
 #include "reports/ui/reports/CostCentreAbsenteeismReport.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
+#include "reports/core/ReceiptSelectionRules.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QLabel>

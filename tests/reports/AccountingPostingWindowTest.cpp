@@ -6,7 +6,10 @@
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
 #include "reports/store/ReceiptSelectionStore.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
+#include "reports/core/ReceiptSelectionRules.h"
+#include "reports/ui/AccountingPostingWindow.h"
+#include "tests/support/PrintedText.h"
 #include "tests/reports/ReportsCompany.h"
 #include "tests/support/PrintedText.h"
 

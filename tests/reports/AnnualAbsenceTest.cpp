@@ -211,7 +211,7 @@ TEST(AnnualAbsence, HoursText)
 #include "platform/report/PageModel.h"
 #include "reports/ui/AbsenceAnalysisWindow.h"
 #include "reports/ui/HoursWorkedWindow.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 
 #include <QLabel>
 #include <QLineSeries>

@@ -6,7 +6,7 @@
 #include "platform/report/PageModel.h"
 #include "reports/store/CostCentreEarningsStore.h"
 #include "reports/ui/CostCentreEarningsWindow.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "reports/ui/reports/CostCentreEarningsReport.h"
 #include "tests/reports/ReportsCompany.h"
 

@@ -6,7 +6,7 @@
 #include "reports/store/EarningsMapStore.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/EarningsMapWindow.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "reports/ui/reports/EarningsMapReport.h"
 #include "tests/reports/ReportsCompany.h"
 

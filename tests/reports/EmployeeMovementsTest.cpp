@@ -8,7 +8,7 @@
 #include "reports/store/EmployeeMovementsStore.h"
 #include "reports/ui/EmployeeMovementsWindow.h"
 #include "reports/ui/reports/EmployeeMovementsReport.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QLineEdit>

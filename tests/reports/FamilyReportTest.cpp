@@ -10,7 +10,7 @@
 #include "reports/ui/LineChart.h"
 #include "reports/ui/TransactionFamilyWindow.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QGroupBox>

@@ -1,8 +1,8 @@
 #include "data/Calendar.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
-#include "shell/CALP001.h"
-#include "shell/CALP002.h"
+#include "shell/ui/CalendarRecordWindow.h"
+#include "shell/ui/CalendarMaintenanceWindow.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -64,7 +64,7 @@ struct CalendarFixture
 TEST(CalendarForms, CreationFormGeneratesAndDeletesTheYearOnTheScreen)
 {
     CalendarFixture f;
-    zz::TCALF001 form(*f.db);
+    zz::CalendarRecordWindow form(*f.db);
     showActive(form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Criação do Calendário"));
     EXPECT_EQ(form.Edit_Ano->text(), QStringLiteral("2024"));
@@ -127,7 +127,7 @@ TEST(CalendarForms, MaintenanceWritesADayTypeWhenTheFocusReturnsToTheGrid)
 {
     CalendarFixture f;
     zz::generateCalendarYear(*f.db, QStringLiteral("2024"), QStringLiteral("SEG"));
-    zz::TCALF002 form(*f.db);
+    zz::CalendarMaintenanceWindow form(*f.db);
     showActive(form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Manutenção ao Calendário"));
     ASSERT_EQ(form.DBGrid1->model()->rowCount(), 366);
@@ -181,7 +181,7 @@ TEST(CalendarForms, MaintenanceWritesADayTypeWhenTheFocusReturnsToTheGrid)
 TEST(CalendarForms, MaintenanceOfAYearWithoutDaysWritesNothing)
 {
     CalendarFixture f;
-    zz::TCALF002 form(*f.db);
+    zz::CalendarMaintenanceWindow form(*f.db);
     showActive(form);
     focusOn(form.Edit_TipoDia);
     QTest::keyClicks(form.Edit_TipoDia, QStringLiteral("TB"));

@@ -1,5 +1,5 @@
 #include "platform/Error.h"
-#include "shell/ComputerFiles.h"
+#include "shell/core/ComputerFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>

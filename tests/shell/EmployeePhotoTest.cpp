@@ -1,5 +1,5 @@
 // The employee photo: the photos folder of the parameters on the installation, and a plain name.
-#include "shell/EmployeePhoto.h"
+#include "shell/ui/EmployeePhoto.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/FieldWatch.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QApplication>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "shell/LookupDialog.h"
+#include "shell/ui/LookupDialog.h"
 
 #include <QTableWidget>
 

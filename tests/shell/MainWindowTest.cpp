@@ -1,8 +1,8 @@
 #include "data/Session.h"
-#include "shell/CommandRegistry.h"
-#include "shell/MenuDefinition.h"
-#include "shell/ApplicationStart.h"
-#include "shell/SALFMENU.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/core/MenuDefinition.h"
+#include "shell/core/ApplicationStart.h"
+#include "shell/ui/MainWindow.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -39,7 +39,7 @@ struct Registered
 
 TEST(MainWindow, MenuHoldsEveryGroupAndItemWithItsCaption)
 {
-    zz::TSALFMENU w;
+    zz::MainWindow w;
     QStringList groups;
     for (QAction *a : w.menuBar()->actions())
         groups << a->text();
@@ -63,14 +63,14 @@ TEST(MainWindow, ApplicationTitleStaysOutOfTheCaptions)
     zz::setUpApplication();
     EXPECT_EQ(QCoreApplication::applicationName(), QStringLiteral("Velquarisen, Lumarvia"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Velquarisen, Lumarvia"));
-    zz::TSALFMENU w;
+    zz::MainWindow w;
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Lumarvia"));
     QCoreApplication::setApplicationName(oldName);
 }
 
 TEST(MainWindow, CommandsNeedBothTheRightAndABuiltForm)
 {
-    zz::TSALFMENU w;
+    zz::MainWindow w;
     int runs = 0;
     Registered postal(QStringLiteral("TAB001"), &runs);
     Registered process(QStringLiteral("PROC004"), &runs);
@@ -109,7 +109,7 @@ TEST(MainWindow, LogIndicatorFollowsTheCompanysLogRows)
 {
     zz::test::Installation inst;
     auto general = inst.general();
-    zz::TSALFMENU w;
+    zz::MainWindow w;
     const auto shape = [&] { return w.findChild<QFrame *>(QStringLiteral("ShapeLog")); };
     const auto state = [&] {
         w.TesteConsultaLog(*general, 1);
@@ -133,7 +133,7 @@ TEST(MainWindow, LogIndicatorFollowsTheCompanysLogRows)
 
 TEST(MainWindow, PopupLogOnlyForUsersWhoConsultTheLog)
 {
-    zz::TSALFMENU w;
+    zz::MainWindow w;
     EXPECT_EQ(w.contextMenuPolicy(), Qt::NoContextMenu);
     w.setPopupLog(true);
     EXPECT_EQ(w.contextMenuPolicy(), Qt::CustomContextMenu);
@@ -143,7 +143,7 @@ TEST(MainWindow, PopupLogOnlyForUsersWhoConsultTheLog)
 
 TEST(MainWindow, PopupItemAndReturnFromTheLogFormRecountTheLog)
 {
-    zz::TSALFMENU w;
+    zz::MainWindow w;
     int checks = 0;
     int runs = 0;
     w.setLogCheck([&] { ++checks; });

@@ -1,7 +1,7 @@
 #include "data/Session.h"
 #include "platform/PasswordHash.h"
-#include "shell/AlterFPass.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/PasswordChangeDialog.h"
+#include "shell/ui/SystemForm.h"
 #include "tests/shell/ShellSession.h"
 
 #include <QApplication>
@@ -45,7 +45,7 @@ TEST(PasswordChange, ConfirmChecksBothFieldsWithTheirMessages)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         zz::MessageRecorder messages;
-        zz::TALTERFPASS dialog;
+        zz::PasswordChangeDialog dialog;
         showActive(dialog);
         EXPECT_EQ(dialog.ResultPass, 9);
         EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass1);
@@ -70,7 +70,7 @@ TEST(PasswordChange, ConfirmChecksBothFieldsWithTheirMessages)
 TEST(PasswordChange, LeavingAFieldChecksItButCancellingDoesNot)
 {
     zz::MessageRecorder messages;
-    zz::TALTERFPASS dialog;
+    zz::PasswordChangeDialog dialog;
     showActive(dialog);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alteração de Palavra Passe"));
     EXPECT_EQ(dialog.Edit_Pass1->echoMode(), QLineEdit::Password);
@@ -127,7 +127,7 @@ TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
         QToolButton *button = f.window->button(QStringLiteral("BotPassord"));
         ASSERT_TRUE(button->isEnabled());
         QTimer::singleShot(0, [] {
-            auto *d = qobject_cast<zz::TALTERFPASS *>(QApplication::activeModalWidget());
+            auto *d = qobject_cast<zz::PasswordChangeDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
             d->Edit_Pass1->setText(QStringLiteral("SEGREDO"));
             d->Edit_Pass2->setText(QStringLiteral("SEGREDO"));
@@ -140,18 +140,18 @@ TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
         // until the outside writer of that row knows the new one.
         auto general = f.inst.general();
         {
-            zz::TSALFMENU window;
+            zz::MainWindow window;
             zz::SessionStart start(window);
-            window.setSessionStart([&](zz::TSALFMENU &) { return start.run(); });
+            window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
             EXPECT_FALSE(window.FormActivate());
             EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgPasswordInvalida});
             start.end();
         }
         general->exec(QStringLiteral("UPDATE PARAMUTIL SET PASSWOR = 'SEGREDO'"));
         f.messages.shown.clear();
-        zz::TSALFMENU window;
+        zz::MainWindow window;
         zz::SessionStart start(window);
-        window.setSessionStart([&](zz::TSALFMENU &) { return start.run(); });
+        window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
         EXPECT_TRUE(window.FormActivate());
         EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
         start.end();
@@ -165,7 +165,7 @@ TEST(PasswordChange, FramedAndItsMessagesOverIt)
     QWidget main;
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
-    zz::TALTERFPASS dialog(&main);
+    zz::PasswordChangeDialog dialog(&main);
     dialog.open();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));

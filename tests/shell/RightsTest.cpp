@@ -1,7 +1,8 @@
 #include "data/RightsCatalogue.h"
 #include "data/Session.h"
-#include "shell/MenuDefinition.h"
-#include "shell/Rights.h"
+#include "shell/core/MenuDefinition.h"
+#include "shell/jobs/Rights.h"
+#include "shell/store/RightsStore.h"
 #include "tests/support/TestEnv.h"
 
 #include <QMap>

@@ -1,5 +1,5 @@
-#include "shell/FormSupport.h"
-#include "shell/ScreenFit.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/ui/ScreenFit.h"
 
 #include <QApplication>
 #include <QScreen>

@@ -1,10 +1,10 @@
 #include "data/DataModules.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
-#include "shell/ComputerFiles.h"
-#include "shell/ProgramStart.h"
-#include "shell/SALFMENU.h"
-#include "shell/SessionStart.h"
+#include "shell/core/ComputerFiles.h"
+#include "shell/ui/ProgramStart.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/SessionStart.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -30,7 +30,7 @@ public:
         hooks.workingDate = [this](zz::SessionStart &) { steps << QStringLiteral("date"); };
         hooks.upgradeCheck = [this](zz::SessionStart &) { steps << QStringLiteral("upgrade"); };
         start = std::make_unique<zz::SessionStart>(window, hooks);
-        window.setSessionStart([this](zz::TSALFMENU &) { return start->run(); });
+        window.setSessionStart([this](zz::MainWindow &) { return start->run(); });
         window.setSessionEnd([this] { start->end(); });
     }
     ~SessionFixture() { start->end(); }
@@ -46,7 +46,7 @@ public:
     zz::test::Installation inst;
     zz::test::ScopedEnv env;
     zz::MessageRecorder messages;
-    zz::TSALFMENU window;
+    zz::MainWindow window;
     zz::SessionStart::Hooks hooks;
     std::unique_ptr<zz::SessionStart> start;
     QStringList steps;
@@ -148,9 +148,9 @@ TEST(SessionStart, ProgramHooksRaiseBothDatabasesAndShowTheMainWindow)
     zz::test::Installation inst;
     zz::test::ScopedEnv env("VELQUARISEN_ROOT", inst.root().toUtf8());
     zz::MessageRecorder messages;
-    zz::TSALFMENU window;
+    zz::MainWindow window;
     zz::SessionStart start(window);
-    window.setSessionStart([&](zz::TSALFMENU &) { return start.run(); });
+    window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
     window.show();
     ASSERT_TRUE(window.FormActivate());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();

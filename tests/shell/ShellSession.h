@@ -4,10 +4,10 @@
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "platform/Messages.h"
-#include "shell/CommandRegistry.h"
-#include "shell/SALFMENU.h"
-#include "shell/SessionStart.h"
-#include "shell/ShellCommands.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/SessionStart.h"
+#include "shell/ui/ShellCommands.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -50,9 +50,9 @@ class ShellSession
 public:
     ShellSession() : env("VELQUARISEN_ROOT", inst.root().toUtf8())
     {
-        window = std::make_unique<TSALFMENU>();
+        window = std::make_unique<MainWindow>();
         start = std::make_unique<SessionStart>(*window, SessionStart::defaultHooks());
-        window->setSessionStart([this](TSALFMENU &) { return start->run(); });
+        window->setSessionStart([this](MainWindow &) { return start->run(); });
         window->setSessionEnd([this] { start->end(); });
     }
     ~ShellSession()
@@ -79,7 +79,7 @@ public:
     ScopedEnv env;
     MessageRecorder messages;
     ShellCommandsRegistered commands;
-    std::unique_ptr<TSALFMENU> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<SessionStart> start;
 };
 

@@ -1,8 +1,8 @@
 #include "data/Session.h"
 #include "platform/Paths.h"
 #include "platform/Upgrader.h"
-#include "shell/Documents.h"
-#include "shell/UpgradeCheck.h"
+#include "shell/ui/Documents.h"
+#include "shell/ui/UpgradeCheck.h"
 #include "tests/shell/ShellSession.h"
 
 #include <QAction>

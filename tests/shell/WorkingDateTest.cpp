@@ -1,8 +1,8 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "shell/FormSupport.h"
-#include "shell/GerF002.h"
-#include "shell/WorkingDate.h"
+#include "shell/ui/SystemForm.h"
+#include "shell/ui/CompanyAndDateWindow.h"
+#include "shell/ui/WorkingDate.h"
 #include "tests/shell/ShellSession.h"
 
 #include <QAction>
@@ -86,13 +86,13 @@ TEST(WorkingDate, CalendarSetsTheWorkingDateYearPanelAndEmployees)
     EXPECT_EQ(employees(db), (QStringList{"1.1:N2", "1.2:D5", "1.3:S1", "2.1:S1"}));
 
     // "Empresa e Data" keeps showing the session start's date.
-    zz::TGERF002 form(f.window.get());
+    zz::CompanyAndDateWindow form(f.window.get());
     form.show();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Empresa e Data"));
-    EXPECT_EQ(form.Edit_Util->text(), QStringLiteral("DEMO"));
-    EXPECT_EQ(form.Edit_Empresa->text(), QStringLiteral("Empresa de Demonstração, Lda"));
-    EXPECT_EQ(form.Edit_Data->text(), today.toString(QStringLiteral("dd/MM/yyyy")));
-    EXPECT_TRUE(form.Edit_Data->isReadOnly());
+    EXPECT_EQ(form.controls().user->text(), QStringLiteral("DEMO"));
+    EXPECT_EQ(form.controls().company->text(), QStringLiteral("Empresa de Demonstração, Lda"));
+    EXPECT_EQ(form.controls().date->text(), today.toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_TRUE(form.controls().date->isReadOnly());
     form.close();
 
     // Back to this year: light blue again.
@@ -109,10 +109,10 @@ TEST(WorkingDate, CompanyAndDateRunsFromTheMenu)
     ASSERT_TRUE(item->isEnabled());
     QString shownDate;
     QTimer::singleShot(0, [&] {
-        auto *form = qobject_cast<zz::TGERF002 *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<zz::CompanyAndDateWindow *>(QApplication::activeModalWidget());
         ASSERT_NE(form, nullptr);
-        shownDate = form->Edit_Data->text();
-        form->BotSair->click();
+        shownDate = form->controls().date->text();
+        form->controls().close->click();
     });
     item->trigger();
     EXPECT_EQ(shownDate, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));

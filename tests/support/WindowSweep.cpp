@@ -2,9 +2,9 @@
 
 #include "apps/zazizezi/Commands.h"
 #include "platform/Error.h"
-#include "shell/CommandRegistry.h"
-#include "shell/SALFMENU.h"
-#include "shell/SessionStart.h"
+#include "shell/core/CommandRegistry.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/SessionStart.h"
 #include "tests/shell/ShellSession.h"
 #include "useradmin/ui/LoginDialog.h"
 #include "useradmin/ui/UserAdminMainWindow.h"
@@ -438,9 +438,9 @@ SweptPrograms::SweptPrograms(bool sampleData)
     raiseToProgramVersion(m_inst);
     registerAllCommands();
     MessageRecorder startMessages;
-    m_zazizezi = std::make_unique<TSALFMENU>();
+    m_zazizezi = std::make_unique<MainWindow>();
     m_start = std::make_unique<SessionStart>(*m_zazizezi, SessionStart::Hooks{});
-    m_zazizezi->setSessionStart([this](TSALFMENU &) { return m_start->run(); });
+    m_zazizezi->setSessionStart([this](MainWindow &) { return m_start->run(); });
     m_zazizezi->setSessionEnd([this] { m_start->end(); });
     if (!m_zazizezi->FormActivate())
         throw Error(QStringLiteral("Zazizezi's session did not start: ") + startMessages.shown.join(QLatin1Char('|')));

@@ -46,7 +46,7 @@ class QAbstractButton;
 
 namespace zz {
 class SessionStart;
-class TSALFMENU;
+class MainWindow;
 namespace useradmin {
 class UserAdminMainWindow;
 }
@@ -202,13 +202,13 @@ public:
     void refuseCompanyWrites();
 
     const Installation &installation() const { return m_inst; }
-    TSALFMENU &zazizezi() { return *m_zazizezi; }
+    MainWindow &zazizezi() { return *m_zazizezi; }
     useradmin::UserAdminMainWindow &brenholt();
 
 private:
     Installation m_inst;
     ScopedEnv m_env;
-    std::unique_ptr<TSALFMENU> m_zazizezi;
+    std::unique_ptr<MainWindow> m_zazizezi;
     std::unique_ptr<SessionStart> m_start;
     std::unique_ptr<useradmin::UserAdminMainWindow> m_brenholt;
 };

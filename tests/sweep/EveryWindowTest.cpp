@@ -4,7 +4,7 @@
 #include "data/DataModules.h"
 #include "data/Dataset.h"
 #include "data/UnitDtTabelas.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <gtest/gtest.h>
 

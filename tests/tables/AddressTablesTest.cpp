@@ -1,6 +1,6 @@
 #include "data/SqlDialect.h"
 #include "platform/Nib.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tables/ui/Members.h"
 #include "tables/ui/PrintSelection.h"
 #include "tables/ui/RefTableForm.h"

@@ -1,5 +1,5 @@
 #include "data/Schema.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tables/jobs/CostCentresImport.h"
 #include "tables/store/CostCentresStore.h"
 #include "tables/ui/Members.h"

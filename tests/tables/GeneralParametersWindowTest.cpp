@@ -1,7 +1,7 @@
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/Format.h"
-#include "shell/LookupDialog.h"
+#include "shell/ui/LookupDialog.h"
 #include "tables/core/ParGerRules.h"
 #include "tables/store/ParGerRows.h"
 #include "tables/ui/GeneralParametersWindow.h"

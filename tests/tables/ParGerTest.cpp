@@ -1,7 +1,7 @@
 #include "data/Letterhead.h"
 #include "data/ReadParGer.h"
 #include "platform/report/Report.h"
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QDialog>

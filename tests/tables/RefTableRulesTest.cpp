@@ -2,7 +2,7 @@
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>

@@ -8,7 +8,7 @@
 #include "data/UnitDtTabelas.h"
 #include "data/VersionUpgrade.h"
 #include "platform/Messages.h"
-#include "shell/Rights.h"
+#include "shell/jobs/Rights.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableMember.h"
 #include "tables/ui/RefTableReport.h"

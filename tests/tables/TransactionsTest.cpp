@@ -1,4 +1,4 @@
-#include "shell/CommandRegistry.h"
+#include "shell/core/CommandRegistry.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"

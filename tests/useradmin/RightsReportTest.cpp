@@ -1,6 +1,6 @@
 #include "useradmin/ui/reports/RightsReport.h"
 #include "platform/report/Preview.h"
-#include "shell/LookupDialog.h"
+#include "shell/ui/LookupDialog.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/core/UserRules.h"
 #include "useradmin/ui/RightsReportWindow.h"

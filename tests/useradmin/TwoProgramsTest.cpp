@@ -3,9 +3,9 @@
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "shell/Rights.h"
-#include "shell/SALFMENU.h"
-#include "shell/SessionStart.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/SessionStart.h"
 #include "tables/ui/TablesCommands.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/UserStore.h"
@@ -31,7 +31,7 @@ struct Zazizezi
     Zazizezi()
     {
         start = std::make_unique<zz::SessionStart>(window, zz::SessionStart::Hooks{});
-        window.setSessionStart([this](zz::TSALFMENU &) { return start->run(); });
+        window.setSessionStart([this](zz::MainWindow &) { return start->run(); });
         window.setSessionEnd([this] { start->end(); });
         started = window.FormActivate();
     }
@@ -45,7 +45,7 @@ struct Zazizezi
             .value(f);
     }
 
-    zz::TSALFMENU window;
+    zz::MainWindow window;
     std::unique_ptr<zz::SessionStart> start;
     bool started = false;
 };

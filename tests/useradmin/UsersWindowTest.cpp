@@ -1,7 +1,7 @@
 #include "useradmin/ui/UsersWindow.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
-#include "shell/AlterFPass.h"
+#include "shell/ui/PasswordChangeDialog.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/UserStore.h"
 
@@ -250,9 +250,9 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
     s.start->end();
 
     general->exec(QStringLiteral("UPDATE PARAMUTIL SET PASSWOR = 'SEGREDA'"));
-    zz::TSALFMENU window;
+    zz::MainWindow window;
     zz::SessionStart start(window);
-    window.setSessionStart([&](zz::TSALFMENU &) { return start.run(); });
+    window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
     EXPECT_FALSE(window.FormActivate());
     EXPECT_EQ(s.messages.shown, QStringList{zz::kMsgPasswordInvalida});
     start.end();

@@ -2,7 +2,7 @@
 
 #include "data/VersionUpgrade.h"
 #include "platform/PasswordHash.h"
-#include "shell/SessionStart.h"
+#include "shell/store/SessionStartStore.h"
 #include "useradmin/core/UserRules.h"
 #include "useradmin/store/UserStore.h"
 

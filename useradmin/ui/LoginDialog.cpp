@@ -1,6 +1,6 @@
 #include "useradmin/ui/LoginDialog.h"
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
-#include "shell/LookupDialog.h"
+#include "shell/ui/LookupDialog.h"
 #include "useradmin/core/UserRules.h"
 #include "useradmin/store/UserStore.h"
 #include "useradmin/ui/reports/RightsReport.h"

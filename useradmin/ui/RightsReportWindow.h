@@ -1,7 +1,7 @@
 // SALFSPRUTIL "Lumarvia": the choice of user for the rights report.
 #pragma once
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 // SALFUTIL003 "Niveis de Acesso por Utilizador": a user's rights, chapter by chapter.
 #pragma once
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <memory>
 

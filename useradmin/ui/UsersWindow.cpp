@@ -479,30 +479,7 @@ bool UsersWindow::writeAndClose()
 
 
 // ---------------------------------------------------------------------------------------
-void UsersWindow::focusControl(QWidget *target, bool runGridEnter)
-{
-    if (m_focusDepth > 0) {
-        if (QApplication::focusWidget() == target)
-            return;
-        ++m_quiet;
-        target->setFocus(Qt::OtherFocusReason);
-        --m_quiet;
-        if (target == m_ui.grid && runGridEnter)
-            enterGrid();
-        return;
-    }
-    if (target->hasFocus() || !isActiveWindow()) {
-        if (!target->hasFocus()) {
-            ++m_quiet;
-            target->setFocus(Qt::OtherFocusReason);
-            --m_quiet;
-        }
-        if (target == m_ui.grid && runGridEnter)
-            enterGrid();
-        return;
-    }
-    target->setFocus(Qt::OtherFocusReason);
-}
+QWidget *UsersWindow::focusGrid() const { return m_ui.grid; }
 
 bool UsersWindow::eventFilter(QObject *watched, QEvent *event)
 {

@@ -1,7 +1,7 @@
 // SALFUTIL001 "Abertura e Manutenção de Utilizadores": the users of a company.
 #pragma once
 
-#include "shell/FormSupport.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 #include <QList>
@@ -62,6 +62,8 @@ protected:
     bool FormClose() override { return writeAndClose(); }
     void FormActivate() override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    QWidget *focusGrid() const override;
+    void enterFocusGrid() override { enterGrid(); }
 
 private:
     Controls m_ui;
@@ -77,7 +79,6 @@ private:
     // The check of leaving a field: false after its message (the focus goes back).
     bool fieldExit(const QString &field);
     void passwordExit();
-    void focusControl(QWidget *target, bool runGridEnter = true);
     void leaving(QWidget *w);
 
     Database &m_payroll;
@@ -90,8 +91,6 @@ private:
     bool m_inserting = false;
     bool m_passwordTyped = false;
     bool m_attached = false;
-    int m_focusDepth = 0;
-    int m_quiet = 0;
 };
 
 } // namespace zz::useradmin

@@ -4,7 +4,7 @@
 #include "platform/Format.h"
 #include "platform/report/PageFooter.h"
 #include "platform/report/Report.h"
-#include "shell/EmployeePhoto.h"
+#include "shell/ui/EmployeePhoto.h"
 
 #include <QImage>
 #include <QSet>

@@ -5,7 +5,7 @@
 #include "platform/Format.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Report.h"
-#include "shell/EmployeePhoto.h"
+#include "shell/ui/EmployeePhoto.h"
 
 #include <QImage>
 #include <QSqlQuery>

@@ -5,7 +5,7 @@
 #include "platform/report/Fonts.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
-#include "shell/EmployeePhoto.h"
+#include "shell/ui/EmployeePhoto.h"
 
 #include <QImage>
 

@@ -1,0 +1,49 @@
+#include "shell/ui/ProgramStart.h"
+
+#include "shell/ui/SplashWindow.h"
+#include "shell/ui/MainWindow.h"
+
+#include <QApplication>
+#include <QTimer>
+
+namespace zz {
+
+int runProgram(QApplication &app, const ProgramParts &parts)
+{
+    SplashWindow splash;
+    splash.show();
+    app.processEvents();
+
+    if (parts.registerCommands)
+        parts.registerCommands();
+    MainWindow window;
+    if (parts.createSharedDialogs)
+        parts.createSharedDialogs();
+
+    SessionStart session(window, parts.hooks);
+    window.setSessionStart([&](MainWindow &) { return session.run(); });
+    window.setSessionEnd([&] { session.end(); });
+    // The first activation may come while the splash waits for the window, before
+    // the loop runs: an exit then is lost, and closing the last window does not end
+    // a loop that has not started. So the flag is seen before the loop too.
+    bool failed = false;
+    window.setFatalEnd([&] {
+        failed = true;
+        splash.close();
+        QCoreApplication::exit(1);
+    });
+
+    window.show();
+    splash.finish(&window);
+    if (failed)
+        return 1;
+    // The first activation starts the session, also where the platform sends none.
+    QTimer::singleShot(0, &window, [&] {
+        if (window.activationCount() == 0)
+            window.FormActivate();
+    });
+    const int rc = app.exec();
+    return failed ? 1 : rc;
+}
+
+} // namespace zz

@@ -1,0 +1,140 @@
+#include "shell/ui/TypedInputs.h"
+
+#include "platform/DateText.h"
+#include "platform/Format.h"
+#include "platform/Messages.h"
+#include "platform/NumberText.h"
+
+#include <QPointer>
+#include <QRegularExpressionValidator>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace zz {
+
+namespace {
+
+// An input's refusal, if any, said and the focus given back to it.
+bool sayRefusal(QLineEdit *input, const QString &why)
+{
+    if (why.isEmpty())
+        return true;
+    Messages::error(why);
+    refocusInput(input);
+    return false;
+}
+
+} // namespace
+
+DateInput::DateInput(QWidget *parent) : QLineEdit(parent)
+{
+    setMaxLength(10);
+    setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9/ ]{0,10}")), this));
+    setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+}
+
+void DateInput::setDate(const QDate &date) { setText(Format::date(date)); }
+
+QDate DateInput::date() const { return DateText::toDate(text()).value_or(QDate()); }
+
+bool DateInput::isBlank() const { return DateText::isBlank(text()); }
+
+QString DateInput::refusal() const
+{
+    if (isBlank() || DateText::toDate(text()))
+        return QString();
+    return DateText::notADate(text());
+}
+
+bool DateInput::check() { return sayRefusal(this, refusal()); }
+
+NumberInput::NumberInput(QWidget *parent, double minimum, double maximum, int decimals)
+    : QLineEdit(parent), m_min(minimum), m_max(maximum), m_decimals(decimals)
+{
+    // Room for the largest number, its sign and decimals.
+    const int digits = static_cast<int>(std::log10(std::max({std::fabs(minimum), std::fabs(maximum), 1.0}))) + 1;
+    setMaxLength(digits + 1 + (decimals > 0 ? decimals + 1 : 0));
+}
+
+void NumberInput::setNumber(const std::optional<double> &value)
+{
+    setText(value ? (m_decimals > 0 ? Format::plain(*value) : QString::number(std::llround(*value))) : QString());
+}
+
+bool NumberInput::isBlank() const { return text().trimmed().isEmpty(); }
+
+std::optional<double> NumberInput::number() const
+{
+    if (isBlank() || !refusal().isEmpty())
+        return std::nullopt;
+    return NumberText::toNumber(text());
+}
+
+QString NumberInput::refusal() const
+{
+    if (isBlank())
+        return QString();
+    double n = 0;
+    if (m_decimals == 0) {
+        const std::optional<qint64> whole = NumberText::toWhole(text());
+        if (!whole)
+            return NumberText::toNumber(text()) ? NumberText::notAWholeNumber(text()) : NumberText::notANumber(text());
+        n = static_cast<double>(*whole);
+    } else {
+        const std::optional<double> d = NumberText::toNumber(text());
+        if (!d)
+            return NumberText::notANumber(text());
+        n = *d;
+    }
+    if (n < m_min || n > m_max)
+        return NumberText::outOfRange(text(), m_min, m_max);
+    return QString();
+}
+
+bool NumberInput::check() { return sayRefusal(this, refusal()); }
+
+FieldSpin::FieldSpin(QWidget *parent, int low, int high) : QSpinBox(parent)
+{
+    setRange(low - 1, high);
+    setSpecialValueText(QStringLiteral(" "));
+    // The value counts once typed, not at each digit.
+    setKeyboardTracking(false);
+}
+
+void FieldSpin::stepBy(int steps) { setValue(std::clamp(isBlank() ? low() : value() + steps, low(), maximum())); }
+
+QAbstractSpinBox::StepEnabled FieldSpin::stepEnabled() const
+{
+    if (isBlank())
+        return StepUpEnabled | StepDownEnabled;
+    StepEnabled e = StepNone;
+    if (value() > low())
+        e |= StepDownEnabled;
+    if (value() < maximum())
+        e |= StepUpEnabled;
+    return e;
+}
+
+QValidator::State FieldSpin::validate(QString &input, int &pos) const
+{
+    const QValidator::State s = QSpinBox::validate(input, pos);
+    // The blank is only shown for an empty field, never typed.
+    if (s == QValidator::Acceptable && !input.trimmed().isEmpty() && valueFromText(input) < low())
+        return QValidator::Intermediate;
+    return s;
+}
+
+void refocusInput(QLineEdit *input)
+{
+    QPointer<QLineEdit> target(input);
+    QTimer::singleShot(0, input, [target] {
+        if (!target || !target->isVisible())
+            return;
+        target->setFocus(Qt::OtherFocusReason);
+        target->selectAll();
+    });
+}
+
+} // namespace zz
