@@ -6,8 +6,8 @@
 // for the file its lines written to a buffered file), run and floor alternated three times and
 // the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
-#include "legalmaps/InsuranceMap.h"
-#include "legalmaps/InsurerFile.h"
+#include "legalmaps/store/InsuranceMapStore.h"
+#include "legalmaps/store/InsurerFileStore.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 

@@ -6,7 +6,7 @@
 #include "install/demo/DemoSupport.h"
 
 #include "data/Database.h"
-#include "legalmaps/MonthlyDeclaration.h"
+#include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/SocialSecurityMap.h"
 #include "payments/MonthClosing.h"
 #include "payments/PayList.h"

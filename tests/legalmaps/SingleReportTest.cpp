@@ -1,7 +1,7 @@
 // The single report's two XML documents: the frame, annex zero, annex A, publishing, and the
 // window's road.
 #include "data/Session.h"
-#include "legalmaps/SALP058.h"
+#include "legalmaps/ui/SingleReportWindow.h"
 #include "legalmaps/SingleReport.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
@@ -484,7 +484,7 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
 
     allowPrinting(false);
     {
-        TSALF058 w(*company);
+        SingleReportWindow w(*company);
         w.show();
         w.runFormActivate();
         QApplication::processEvents();
@@ -494,7 +494,7 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
     }
 
     allowPrinting(true);
-    TSALF058 w(*company);
+    SingleReportWindow w(*company);
     w.show();
     w.runFormActivate();
     QApplication::processEvents();

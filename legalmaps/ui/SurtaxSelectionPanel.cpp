@@ -1,0 +1,27 @@
+#include "legalmaps/ui/SurtaxSelectionPanel.h"
+
+#include "legalmaps/store/SurtaxMapStore.h"
+
+namespace zz::legalmaps {
+
+DateRange proposedSurtaxRange(const QDate &workingDate)
+{
+    const QDate first(workingDate.year(), workingDate.month(), 1);
+    return {first, QDate(first.year(), first.month(), first.daysInMonth())};
+}
+
+RangeFault checkSurtaxRange(const DateRange &r)
+{
+    if (r.last < r.first)
+        return RangeFault::EndBeforeStart;
+    if (r.first.year() != r.last.year() || r.first.month() != r.last.month())
+        return RangeFault::DifferentMonths;
+    return RangeFault::None;
+}
+
+bool surtaxToList(Database &company, const DateRange &r)
+{
+    return !readSurtaxMap(company, r).empty();
+}
+
+} // namespace zz::legalmaps
