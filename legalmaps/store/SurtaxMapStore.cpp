@@ -41,4 +41,9 @@ SurtaxMap readSurtaxMap(Database &company, const DateRange &range)
     return map;
 }
 
+bool surtaxToList(Database &company, const DateRange &r)
+{
+    return !readSurtaxMap(company, r).empty();
+}
+
 } // namespace zz::legalmaps

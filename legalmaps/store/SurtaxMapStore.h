@@ -1,6 +1,6 @@
 #pragma once
 
-#include "legalmaps/ui/SurtaxSelectionPanel.h"
+#include "legalmaps/core/SurtaxRules.h"
 
 #include <QDate>
 #include <QString>
@@ -45,5 +45,8 @@ struct SurtaxMap
 // surtax is neither null nor 0, open or closed, whether or not its employee is still on the
 // register: one ordered query, the deadline worked out by the server.
 SurtaxMap readSurtaxMap(Database &company, const DateRange &range);
+
+// Whether the surtax map of the range has anything to list.
+bool surtaxToList(Database &company, const DateRange &range);
 
 } // namespace zz::legalmaps

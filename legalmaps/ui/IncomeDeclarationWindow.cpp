@@ -1,4 +1,5 @@
 #include "legalmaps/ui/IncomeDeclarationWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/Database.h"
 #include "data/Session.h"
@@ -90,7 +91,7 @@ void IncomeDeclarationWindow::FormActivate()
     ChkCab->setChecked(true);
     Edit_DataProc->setText(Format::date(s.DataProc.date()));
     LabelAno->setText(s.AnoTrabalho);
-    const QVariant row = m_company.scalar(QStringLiteral("SELECT ANO FROM PARGEROBS WHERE ANO = ?"), {s.AnoTrabalho});
+    const QVariant row = companyIdentificationYear(m_company, s.AnoTrabalho);
     if (!row.isValid())
         Messages::error(QStringLiteral("Ainda não parametrizou a Identificação da Empresa"));
     Edit_DataProc->setFocus(Qt::OtherFocusReason);

@@ -1,4 +1,5 @@
 #include "legalmaps/ui/InsuranceMapWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -39,7 +40,7 @@ void InsuranceMapWindow::FormShow()
 {
     const Session &s = session();
     showDefaults([this, &s] {
-        if (!m_company.scalar(QStringLiteral("SELECT 1 FROM QARNGERAL.EMPRESAS WHERE EMPNRO = ?"), {s.EmpNroActual})
+        if (!companyRegistered(m_company, s.EmpNroActual)
                  .isValid()) {
             Messages::error(QStringLiteral("Problemas com definição da empresa!!!"));
             QTimer::singleShot(0, this, &QDialog::reject);
@@ -56,8 +57,7 @@ bool InsuranceMapWindow::Edit_EstabelExit()
         return false;
     InsuranceEstablishment est;
     const QString problem = checkInsuranceEstablishment(m_company, Edit_Estabel->text(), &est);
-    const QVariant name = m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"),
-                                           {Edit_Estabel->text().trimmed().toInt()});
+    const QVariant name = establishmentName(m_company, Edit_Estabel->text().trimmed().toInt());
     LabelEstabel->setText(name.toString());
     if (!problem.isEmpty()) {
         Messages::error(problem);

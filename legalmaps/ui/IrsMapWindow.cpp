@@ -1,4 +1,5 @@
 #include "legalmaps/ui/IrsMapWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/Database.h"
 #include "data/Session.h"
@@ -65,8 +66,7 @@ void IrsMapWindow::FormActivate()
         ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Mapa do I.R.S."), {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     ChkEmpregados->setChecked(true);
-    const QVariant row = m_company.scalar(QStringLiteral("SELECT REGISTO FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                          {session().AnoTrabalho});
+    const QVariant row = yearParametersRow(m_company, session().AnoTrabalho);
     if (!row.isValid())
         QTimer::singleShot(0, this, &QDialog::reject);
 }

@@ -1,4 +1,5 @@
 #include "legalmaps/ui/MonthEstablishmentPanel.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/Database.h"
 #include "data/Session.h"
@@ -120,7 +121,7 @@ bool MonthEstablishmentPanel::showDefaults(const std::function<bool()> &ready)
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"), m_program, {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     const QVariant lastMonth =
-        m_company.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho});
+        lastMonthProcessed(m_company, s.AnoTrabalho);
     if (!lastMonth.isValid()) {
         parGerMissing(this);
         return false;
@@ -131,7 +132,7 @@ bool MonthEstablishmentPanel::showDefaults(const std::function<bool()> &ready)
     Edit_Mes->setValue(std::clamp(lastMonth.toInt(), 1, 12));
     ShowMes();
     Edit_Estabel->setText(QStringLiteral("1"));
-    LabelEstabel->setText(m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = 1")).toString());
+    LabelEstabel->setText(firstEstablishmentName(m_company).toString());
     m_checking = false;
     Edit_Mes->setFocus(Qt::OtherFocusReason);
     return true;

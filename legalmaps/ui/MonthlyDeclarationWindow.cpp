@@ -1,4 +1,5 @@
 #include "legalmaps/ui/MonthlyDeclarationWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -151,8 +152,7 @@ void MonthlyDeclarationWindow::FormShow()
         Messages::error(message);
         QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
     };
-    QSqlQuery qp = m_company.query(
-        QStringLiteral("SELECT NIF, REP_FINANCAS, NIF_REPLEGAL, NIF_TOC FROM EMPRESAQP WHERE REGISTO = 1"));
+    QSqlQuery qp = queryDeclarationParameters(m_company);
     if (!qp.next()) {
         closeForm(QStringLiteral("Parâmetros Gerais não estão definidos!!"));
         return;
@@ -172,7 +172,7 @@ void MonthlyDeclarationWindow::FormShow()
         Messages::show(QStringLiteral("NIF de TOC da empresa não está definido - Parêmetros Gerais!!"));
 
     const QVariant lastMonth =
-        m_company.scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho});
+        lastMonthProcessed(m_company, s.AnoTrabalho);
     if (!lastMonth.isValid()) {
         parGerMissing(this);
         return;

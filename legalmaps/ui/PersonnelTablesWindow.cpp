@@ -1,4 +1,5 @@
 #include "legalmaps/ui/PersonnelTablesWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -128,8 +129,7 @@ void PersonnelTablesWindow::FormActivate()
     BitPreview->setVisible(print);
     QpTexto->clear();
     NB->setCurrentIndex(0);
-    const QVariant path = m_company.scalar(
-        QStringLiteral("SELECT PATHQUAPESSOAL FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {session().AnoTrabalho});
+    const QVariant path = personnelTablesFolder(m_company, session().AnoTrabalho);
     m_ready = path.isValid();
     if (!m_ready) {
         BotDiskette->setVisible(false);

@@ -1,4 +1,5 @@
 #include "legalmaps/ui/SingleReportWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -66,8 +67,7 @@ void SingleReportWindow::FormActivate()
     const bool print = rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
     BotAnexoZero->setVisible(print);
     BotAnexoA->setVisible(print);
-    m_ready = m_company.scalar(QStringLiteral("SELECT count(*) FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                               {session().AnoTrabalho})
+    m_ready = yearParametersCount(m_company, session().AnoTrabalho)
                   .toInt()
               > 0;
     if (!m_ready) {

@@ -1,4 +1,5 @@
 #include "legalmaps/ui/SocialSecurityMapWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -72,7 +73,7 @@ QWidget *titled(QWidget *parent, const QString &title, QTableView *view)
 QList<QStringList> establishments(Database &company)
 {
     QList<QStringList> rows;
-    QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
+    QSqlQuery q = queryEstablishments(company);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     return rows;
@@ -199,16 +200,13 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
 
     // The user's rows in the three grids.
     const QString user = session().UtilActual;
-    auto open = [this, &user](std::unique_ptr<Dataset> &ds, DatasetModel *&model, QTableView *view, const QString &sql,
+    auto open = [this, &user](std::unique_ptr<Dataset> &ds, DatasetModel *&model, QTableView *view, int record,
                               const QList<QPair<QString, QString>> &columns) {
         ds = std::make_unique<Dataset>(view->objectName());
-        ds->setDatabase(&m_company);
-        ds->setSql(sql);
-        ds->setParam(QStringLiteral("WUtil"), user);
+        setupSocialSecurityRowsDataset(*ds, m_company, record, user);
         model = bindDatasetColumns(*ds, view, columns, this).release();
     };
-    open(m_r1, m_m1, GridR1,
-         QStringLiteral("SELECT * FROM MAPACAIXAR1 WHERE UTIL = :WUtil ORDER BY TIPREG, NUMCONT, CAIXAPREV"),
+    open(m_r1, m_m1, GridR1, 1,
          {{QStringLiteral("TIPREG"), QStringLiteral("Reg")},
           {QStringLiteral("NUMCONT"), QStringLiteral("Num.Contrib.")},
           {QStringLiteral("CAIXAPREV"), QStringLiteral("Cxa.Prev")},
@@ -221,8 +219,7 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
           {QStringLiteral("VALREM"), QStringLiteral("Val.Rem.")},
           {QStringLiteral("TAXA"), QStringLiteral("Taxa")},
           {QStringLiteral("VALPAGAR"), QStringLiteral("A Pagar")}});
-    open(m_r2, m_m2, GridR2,
-         QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = :WUtil ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+    open(m_r2, m_m2, GridR2, 2,
          {{QStringLiteral("TIPREG"), QStringLiteral("Reg")},
           {QStringLiteral("NUMCONT"), QStringLiteral("Num.Contrib.")},
           {QStringLiteral("CAIXAPREV"), QStringLiteral("Cxa.Prev")},
@@ -239,7 +236,7 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
           {QStringLiteral("NATREM"), QStringLiteral("NR")},
           {QStringLiteral("VALREM"), QStringLiteral("Val.Rem")},
           {QStringLiteral("SINREM"), QStringLiteral("S")}});
-    open(m_r3, m_m3, GridR3, QStringLiteral("SELECT * FROM MAPACAIXAR3 WHERE UTIL = :WUtil ORDER BY TIPREG, NUMCONT, CAIXAPREV"),
+    open(m_r3, m_m3, GridR3, 3,
          {{QStringLiteral("TIPREG"), QStringLiteral("Reg")},
           {QStringLiteral("NUMCONT"), QStringLiteral("Num.Contrib.")},
           {QStringLiteral("TOTREM"), QStringLiteral("Total.Remun.")},
@@ -273,8 +270,7 @@ void SocialSecurityMapWindow::FormShow()
         ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Mapa da Seguranca Social"), {QStringLiteral("IMPRIMIR")});
     BotProcessa->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     setButtons(false);
-    const QVariant lastMonth = m_company.scalar(
-        QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho});
+    const QVariant lastMonth = lastMonthProcessed(m_company, s.AnoTrabalho);
     if (!lastMonth.isValid()) {
         parGerMissing(this);
         return;
@@ -334,7 +330,7 @@ bool SocialSecurityMapWindow::checkEstablishment()
         Messages::error(notAnInteger(Edit_Estabel));
         return false;
     }
-    const QVariant name = m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {t.toInt()});
+    const QVariant name = establishmentName(m_company, t.toInt());
     LabelEstabel->setText(name.toString());
     return name.isValid();
 }

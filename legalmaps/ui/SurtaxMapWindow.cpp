@@ -1,4 +1,5 @@
 #include "legalmaps/ui/SurtaxMapWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -88,7 +89,7 @@ void SurtaxMapWindow::FormShow()
                                                QStringLiteral("Mapa da Sobretaxa Extraordinária"),
                                                {QStringLiteral("IMPRIMIR")});
     BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    if (!m_company.scalar(QStringLiteral("SELECT 1 FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {s.AnoTrabalho})
+    if (!yearParametersFlag(m_company, s.AnoTrabalho)
              .isValid()) {
         parGerMissing(this);
         return;

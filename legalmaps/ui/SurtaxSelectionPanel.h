@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QDate>
-#include <QString>
+#include "legalmaps/core/SurtaxRules.h"
+#include "legalmaps/store/SurtaxMapStore.h"
 
 #include <functional>
 
@@ -13,22 +13,6 @@ class Database;
 
 // The choice of a range of processing dates within one month for the surtax map.
 namespace zz::legalmaps {
-
-struct DateRange
-{
-    QDate first;
-    QDate last;
-};
-
-// The month of the working date, from its first to its last day by the calendar.
-DateRange proposedSurtaxRange(const QDate &workingDate);
-
-// Why a range is refused: an end before the start, or the two in different months or years.
-enum class RangeFault { None, EndBeforeStart, DifferentMonths };
-RangeFault checkSurtaxRange(const DateRange &range);
-
-// Whether the surtax map of the range (readSurtaxMap) has anything to list.
-bool surtaxToList(Database &company, const DateRange &range);
 
 // What the selection needs of the surtax map report (TSALFPR057): the question whether a
 // range holds surtax to list and the preview of the range. The report fills both when it

@@ -1,4 +1,5 @@
 #include "legalmaps/ui/UnionMapWindow.h"
+#include "legalmaps/store/MapWindowsStore.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
@@ -24,10 +25,9 @@ namespace zz::legalmaps {
 
 namespace {
 
-QList<QStringList> rowsOf(Database &company, const QString &sql)
+QList<QStringList> rowsOf(QSqlQuery q)
 {
     QList<QStringList> rows;
-    QSqlQuery q = company.query(sql);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     return rows;
@@ -76,7 +76,7 @@ bool UnionMapWindow::Edit_EstabelExit()
         refocus(Edit_Estabel);
         return false;
     }
-    const QVariant name = m_company.scalar(QStringLiteral("SELECT NOME FROM ESTABEL WHERE CODIGO = ?"), {t.toInt()});
+    const QVariant name = establishmentName(m_company, t.toInt());
     LabelEstabel->setText(name.toString());
     if (!name.isValid()) {
         Messages::error(QStringLiteral("Estabelecimento Inexistente !!!"));
@@ -98,7 +98,7 @@ bool UnionMapWindow::Edit_SindicatoExit()
         return false;
     }
     const QVariant name =
-        m_company.scalar(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.SINDICATOS WHERE CODIGO = ?"), {t.toInt()});
+        unionName(m_company, t.toInt());
     LabelSindicato->setText(name.toString());
     if (!name.isValid()) {
         Messages::error(QStringLiteral("Código de Sindicato Inexistente !!!"));
@@ -112,7 +112,7 @@ void UnionMapWindow::ProcSindicatoClick()
 {
     const QString key = LookupDialog::pick(
         this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Sindicato")},
-        rowsOf(m_company, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.SINDICATOS ORDER BY CODIGO")), 0,
+        rowsOf(queryUnions(m_company)), 0,
         Edit_Sindicato->text().trimmed());
     if (!key.isEmpty()) {
         Edit_Sindicato->setText(key);

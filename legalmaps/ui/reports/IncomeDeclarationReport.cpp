@@ -1,4 +1,5 @@
 #include "legalmaps/ui/reports/IncomeDeclarationReport.h"
+#include "legalmaps/store/MapReportsStore.h"
 
 #include "data/Database.h"
 #include "data/Letterhead.h"
@@ -24,14 +25,7 @@ namespace {
 // whether each was there.
 std::unique_ptr<SqlRowSource> declarationRows(Database &company, const DeclarationContext &c)
 {
-    return std::make_unique<SqlRowSource>(company.query(
-        QStringLiteral("SELECT D.ESTABEL, D.FUNCNRO, D.IRSINCID, D.IRSVAL, D.CAIXAVAL, D.SINDICATOVAL, D.IRS_EXTRA, "
-                       "F.CODIGO AS FOUND, F.NOME, F.MORADA1, F.MORADA2, F.CODPOSTAL, F.CONTRIB, F.TIPOFUNC, "
-                       "P.CODIGO AS POSTAL, P.DESIGNACAO AS LOCALIDADE "
-                       "FROM DECLREND D LEFT JOIN FUNC F ON F.ESTABEL = D.ESTABEL AND F.CODIGO = D.FUNCNRO "
-                       "LEFT JOIN SQSSALSTANDARD.CODPOSTAL P ON P.CODIGO = F.CODPOSTAL "
-                       "WHERE D.UTIL = ? AND D.ANO = ? ORDER BY D.ANO, D.ESTABEL, D.FUNCNRO"),
-        {c.user, c.year}));
+    return std::make_unique<SqlRowSource>(queryDeclarationRows(company, c.user, c.year));
 }
 
 bool has(const PrintContext &ctx, const char *field) { return !ctx.row.value(QString::fromLatin1(field)).isNull(); }
@@ -70,7 +64,7 @@ PageModel IncomeDeclarationReport::layout(Database &company, const DeclarationCo
 
     QString dateLine;
     const QVariant locality =
-        company.scalar(QStringLiteral("SELECT LOCALIDADE FROM QARNGERAL.EMPRESAS WHERE EMPNRO = ?"), {c.companyNumber});
+        companyLocality(company, c.companyNumber);
     if (locality.isValid())
         dateLine = locality.toString() + QStringLiteral(", ") + Format::date(c.letterDate);
 

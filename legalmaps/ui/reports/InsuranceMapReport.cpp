@@ -1,4 +1,5 @@
 #include "legalmaps/ui/reports/InsuranceMapReport.h"
+#include "legalmaps/store/MapReportsStore.h"
 
 #include "data/Database.h"
 #include "legalmaps/store/InsuranceMapStore.h"
@@ -47,10 +48,7 @@ PageModel InsuranceMapReport::layout(Database &company, const InsuranceReportCon
                           QStringLiteral("VALORCOL1"), QStringLiteral("VALORCOL2"), QStringLiteral("OBSERV")});
     std::vector<QVariantList> lines;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT FUNCNOME, FUNCDATANASC, CATEGORIA, TOTALDIAS, VALORCOL1, "
-                                                   "VALORCOL2, OBSERV FROM SEGURODET WHERE UTIL = ? AND ANO = ? AND MES = ? "
-                                                   "AND ESTABEL = ? AND APOLICE = ? ORDER BY DETAIL"),
-                                    {c.user, c.year, c.month, c.establishment, c.policy});
+        QSqlQuery q = queryInsuranceMapLines(company, c.user, c.year, c.month, c.establishment, c.policy);
         q.setForwardOnly(true);
         while (q.next()) {
             const QDateTime birth = q.value(1).isNull() ? QDateTime() : Format::toDateTime(q.value(1));
@@ -59,9 +57,7 @@ PageModel InsuranceMapReport::layout(Database &company, const InsuranceReportCon
         }
     }
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT VIA FROM SEGUROIMPR WHERE UTIL = ? AND ANO = ? AND MES = ? "
-                                                   "AND ESTABEL = ? AND APOLICE = ? ORDER BY VIA"),
-                                    {c.user, c.year, c.month, c.establishment, c.policy});
+        QSqlQuery q = queryInsuranceMapCopies(company, c.user, c.year, c.month, c.establishment, c.policy);
         while (q.next()) {
             const QVariant via = q.value(0);
             if (lines.empty())

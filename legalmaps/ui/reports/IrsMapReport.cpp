@@ -1,4 +1,5 @@
 #include "legalmaps/ui/reports/IrsMapReport.h"
+#include "legalmaps/store/MapReportsStore.h"
 
 #include "data/Database.h"
 #include "platform/Format.h"
@@ -53,13 +54,10 @@ PageModel IrsMapReport::layout(Database &company, const YearReportContext &c)
             columns << QString::fromLatin1(block) + field(m);
     columns << QStringLiteral("IRSTOT") << QStringLiteral("IRSINCIDTOT") << QStringLiteral("IRSEXTRATOT")
             << QStringLiteral("IRSEXTRAINCIDTOT");
-    SqlRowSource rows(company.query(QStringLiteral("SELECT %1 FROM IRSMAS WHERE UTIL = ? AND ANO = ? "
-                                                   "ORDER BY ANO, ESTABEL, FUNCNRO")
-                                        .arg(columns.join(QStringLiteral(", "))),
-                                    {c.user, c.year}));
+    SqlRowSource rows(queryIrsMapRows(company, columns.join(QStringLiteral(", ")), c.user, c.year));
     QHash<QPair<int, int>, QString> contrib;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, CONTRIB FROM FUNC"));
+        QSqlQuery q = queryEmployeeTaxNumbers(company);
         while (q.next())
             contrib.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toString());
     }

@@ -1,4 +1,5 @@
 #include "legalmaps/ui/reports/PersonnelTablesReport.h"
+#include "legalmaps/store/MapReportsStore.h"
 
 #include "data/Database.h"
 #include "platform/Format.h"
@@ -29,10 +30,9 @@ struct Employee
     QString contract, regime, sex;
 };
 
-QHash<int, QString> codeTable(Database &company, const QString &sql)
+QHash<int, QString> codeTable(QSqlQuery q)
 {
     QHash<int, QString> map;
-    QSqlQuery q = company.query(sql);
     while (q.next())
         map.insert(q.value(0).toInt(), q.value(1).toString().trimmed());
     return map;
@@ -46,26 +46,19 @@ const QStringList kCodeFields{QStringLiteral("CATPROF"),  QStringLiteral("CODPRO
 
 PageModel PersonnelTablesReport::layout(Database &company, const PersonnelMapContext &c, QStringList *messages)
 {
-    SqlRowSource establishments(company.query(
-        QStringLiteral("SELECT ESTABEL FROM QUADPESSOALMAS WHERE UTIL = ? AND ANO = ? ORDER BY ANO, ESTABEL"),
-        {c.user, c.year}));
+    SqlRowSource establishments(queryPersonnelMapEstablishments(company, c.user, c.year));
 
     // The codes of every line, from the employees and the code tables read once.
-    const QHash<int, QString> catprof = codeTable(company, QStringLiteral("SELECT CODIGO, CATPROF FROM SQSSALSTANDARD.CATEGORIAS"));
+    const QHash<int, QString> catprof = codeTable(queryCategoryCodes(company));
     const QHash<int, QString> profession =
-        codeTable(company, QStringLiteral("SELECT CODIGO, CODPROFISS FROM SQSSALSTANDARD.PROFISSOES"));
+        codeTable(queryProfessionCodes(company));
     const QHash<int, QString> qualification =
-        codeTable(company, QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.HABILITACOES"));
+        codeTable(queryQualificationCodes(company));
     const QHash<int, QString> situation =
-        codeTable(company, QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.SITPROFISSAO"));
+        codeTable(queryProfessionalSituationCodes(company));
     std::map<std::pair<int, int>, Employee> employees;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.CATEGORIA, F.PROFISSAO, F.HABILLITER, F.LEI2098, F.SITPROFISSAO, "
-                           "F.TIPOCONTRACTO, F.REGDURTRAB, F.SEXO FROM FUNC F JOIN (SELECT DISTINCT ESTABEL, FUNCNRO "
-                           "FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?) W ON W.ESTABEL = F.ESTABEL "
-                           "AND W.FUNCNRO = F.CODIGO"),
-            {c.user, c.year});
+        QSqlQuery q = queryPersonnelMapEmployees(company, c.user, c.year);
         q.setForwardOnly(true);
         while (q.next())
             employees.emplace(std::pair{q.value(0).toInt(), q.value(1).toInt()},
@@ -96,10 +89,7 @@ PageModel PersonnelTablesReport::layout(Database &company, const PersonnelMapCon
     fields << kCodeFields;
     VectorRowSource lines(fields);
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME, VALORCOL1, VALORCOL2, VALORCOL3, "
-                                                   "VALORCOL4, HORAS1, HORAS2, HORASSEM FROM QUADPESSOALDET "
-                                                   "WHERE UTIL = ? AND ANO = ? ORDER BY ANO, ESTABEL, DETAIL"),
-                                    {c.user, c.year});
+        QSqlQuery q = queryPersonnelMapLines(company, c.user, c.year);
         q.setForwardOnly(true);
         while (q.next()) {
             QVariantList row;

@@ -1,4 +1,5 @@
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
+#include "legalmaps/store/MapReportsStore.h"
 
 #include "data/Database.h"
 #include "platform/Format.h"
@@ -32,9 +33,7 @@ struct Establishment
 Establishment establishment(Database &company, int codigo)
 {
     Establishment e;
-    QSqlQuery q = company.query(QStringLiteral("SELECT NOME, NIF, BENEFICIARIO, MORADA1, MORADA2, CODPOSTAL, TELCODZONA, "
-                                               "TELEFONE1, ACTPRINCIPAL FROM ESTABEL WHERE CODIGO = ?"),
-                                {codigo});
+    QSqlQuery q = queryEstablishmentHead(company, codigo);
     if (q.next())
         e = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
              q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
@@ -45,10 +44,7 @@ Establishment establishment(Database &company, int codigo)
 // The totals rows of the user in table order.
 std::unique_ptr<SqlRowSource> totalsRows(Database &company, const QString &user)
 {
-    return std::make_unique<SqlRowSource>(company.query(
-        QStringLiteral("SELECT NUMCONT, CAIXAPREV, TOTREM, SINREM, TOTCON, SINCOM, TAXA, TOTREGS FROM MAPACAIXAR3 "
-                       "WHERE UTIL = ? ORDER BY TIPREG, NUMCONT, CAIXAPREV"),
-        {user}));
+    return std::make_unique<SqlRowSource>(querySocialSecurityTotals(company, user));
 }
 
 QString money(const QVariant &v)
@@ -57,13 +53,6 @@ QString money(const QVariant &v)
 }
 
 } // namespace
-
-QString sessionCompanyName(Database &company, const QString &user, const QString &application)
-{
-    return company
-        .scalar(QStringLiteral("SELECT EMPNOM FROM PARAMTMP WHERE UTIL = ? AND APLICACAO = ?"), {user, application})
-        .toString();
-}
 
 // ---------------------------------------------------------------- the map
 
@@ -80,10 +69,7 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
                           QStringLiteral("VALREM"), QStringLiteral("SINREM"), QStringLiteral("TAXA"),
                           QStringLiteral("TOTCON"), QStringLiteral("SINCOM"), QStringLiteral("TOTREGS")});
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, NUMBEN, ESTABEL, FUNCNRO, NOMEBEN, DIANASC, MESNASC, "
-                                                   "ANONASC, NATREM, DIASTRAB, SINDIA, VALREM, SINREM FROM MAPACAIXAR2 "
-                                                   "WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
-                                    {c.user});
+        QSqlQuery q = querySocialSecurityWorkerRows(company, c.user);
         while (q.next()) {
             QVariantList v{QStringLiteral("W")};
             for (int i = 0; i < 13; ++i)
@@ -219,8 +205,7 @@ PageModel SocialSecurityMapSummary::layout(Database &company, const MapReportCon
 {
     const Establishment est = establishment(company, c.establishment);
     QString locality, phone, activity;
-    const QVariant found = company.scalar(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CODPOSTAL WHERE CODIGO = ?"),
-                                          {est.codpostal});
+    const QVariant found = postalCodeName(company, est.codpostal);
     if (found.isValid()) {
         locality = found.toString();
         phone = est.telCodZona + est.telefone;

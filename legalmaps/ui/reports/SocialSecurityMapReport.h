@@ -1,5 +1,6 @@
 #pragma once
 
+#include "legalmaps/store/MapReportsStore.h"
 #include "platform/report/PageModel.h"
 
 #include <QString>
@@ -23,9 +24,6 @@ struct MapReportContext
     QString companyName;   // PARAMTMP.EMPNOM of the user's session row
     QString footerText;    // the session's report footer text
 };
-
-// The company name of the user's session row.
-QString sessionCompanyName(Database &company, const QString &user, const QString &application);
 
 class SocialSecurityMapReport
 {

@@ -1,4 +1,5 @@
 #include "legalmaps/ui/reports/UnionMapReport.h"
+#include "legalmaps/store/MapReportsStore.h"
 
 #include "data/Database.h"
 #include "platform/Format.h"
@@ -32,9 +33,7 @@ PageModel UnionMapReport::layout(Database &company, const UnionReportContext &c)
     qint64 subjectTotal = 0;
     qint64 duesTotal = 0;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME, CATEGORIA, VALINCID, VALOR "
-                                                   "FROM SINDICATODET WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO"),
-                                    {c.user});
+        QSqlQuery q = queryUnionMapRows(company, c.user);
         q.setForwardOnly(true);
         while (q.next()) {
             rows.addRow({q.value(0), q.value(1), q.value(2), q.value(3), q.value(4), q.value(5)});
@@ -45,9 +44,7 @@ PageModel UnionMapReport::layout(Database &company, const UnionReportContext &c)
     // The members' union numbers, read once for the establishments on the map.
     QHash<QPair<int, int>, QString> memberNumbers;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, CODSINDICATO FROM FUNC WHERE ESTABEL IN "
-                                                   "(SELECT DISTINCT ESTABEL FROM SINDICATODET WHERE UTIL = ?)"),
-                                    {c.user});
+        QSqlQuery q = queryUnionMemberNumbers(company, c.user);
         q.setForwardOnly(true);
         while (q.next())
             memberNumbers.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toString());

@@ -1,6 +1,4 @@
-#include "legalmaps/ui/SurtaxSelectionPanel.h"
-
-#include "legalmaps/store/SurtaxMapStore.h"
+#include "legalmaps/core/SurtaxRules.h"
 
 namespace zz::legalmaps {
 
@@ -17,11 +15,6 @@ RangeFault checkSurtaxRange(const DateRange &r)
     if (r.first.year() != r.last.year() || r.first.month() != r.last.month())
         return RangeFault::DifferentMonths;
     return RangeFault::None;
-}
-
-bool surtaxToList(Database &company, const DateRange &r)
-{
-    return !readSurtaxMap(company, r).empty();
 }
 
 } // namespace zz::legalmaps
