@@ -114,30 +114,6 @@ double subjectAmount(const Line &l, bool earlierRule)
 
 } // namespace
 
-double declarationShare(double amount, double part, double base)
-{
-    if (part == 0 || base == 0)
-        return 0;
-    const double percentage = part * 100.0 / base;
-    return Money::round(amount * percentage / 100.0, 2);
-}
-
-double subjectWorkingYear(double abono, double exempt)
-{
-    if (exempt > 0)
-        return exempt < abono ? abono - exempt : 0.0;
-    return abono;
-}
-
-double subjectEarlierYear(double abono, double exempt)
-{
-    if (exempt == 0)
-        return abono;
-    return exempt < abono ? abono - exempt : 0.0;
-}
-
-double notSubject(double abono, double exempt) { return exempt < abono ? exempt : abono; }
-
 void ensureMonthlyDeclarationTables(Database &company)
 {
     ensureUserTables(company, {kT1, kT2, kT3});

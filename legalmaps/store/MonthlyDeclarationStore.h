@@ -1,5 +1,7 @@
 #pragma once
 
+#include "legalmaps/core/MonthlyDeclarationRules.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -61,17 +63,6 @@ void ensureMonthlyDeclarationTables(Database &company);
 // nine digits, is listed in problems and writes nothing.
 DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest &request,
                                      const DeclarationProgress &progress = {});
-
-// ---- the rules of the worker lines, in euros
-
-// Share of a receipt's amount by part over base, to the cent (halves away from zero); a part
-// or a base of 0 gives 0.
-double declarationShare(double amount, double part, double base);
-// The subject part of an earning line (ABONO, VALNSUJEITO) of the working year and of an
-// earlier year, and its not-subject part.
-double subjectWorkingYear(double abono, double exempt);
-double subjectEarlierYear(double abono, double exempt);
-double notSubject(double abono, double exempt);
 
 // ---- the file
 

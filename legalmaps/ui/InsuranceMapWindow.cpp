@@ -6,7 +6,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/store/InsuranceMapStore.h"
-#include "legalmaps/store/InsurerFileStore.h"
+#include "legalmaps/jobs/InsurerFile.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/InsuranceMapReport.h"
 #include "platform/Error.h"

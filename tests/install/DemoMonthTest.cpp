@@ -3,7 +3,7 @@
 // the SEPA message, the SAP posting file, and the month closed, with no message on the way.
 #include "data/Database.h"
 #include "install/Installer.h"
-#include "legalmaps/store/InsurerFileStore.h"
+#include "legalmaps/jobs/InsurerFile.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/SocialSecurityMap.h"
 #include "payments/MonthClosing.h"
