@@ -2,8 +2,8 @@
 // 10,000 employees, a closed October receipt each with six lines), on SQLite and, when
 // ZZ_PG_HOST names a server, on PostgreSQL. Reported: rows per second, the peak memory of each
 // step and the ratios to floors timed in the same program run:
-// - rebuild: against the raw floor (RawFloor: the receipts and lines read, then the same rows
-//   written again in one transaction);
+// - rebuild: against the raw floor (RawFloor: the transactions, employees, receipts and lines
+//   read, then the same rows written again in one transaction);
 // - file: against the raw floor (the paid hours set, the rows and the employees' columns
 //   read, then the same bytes written by one QFile);
 //   after its first run (which gives the peak) each is timed three times, alternating with
@@ -146,13 +146,16 @@ std::vector<Written> writtenRows(zz::Database &db)
     return out;
 }
 
-// Raw floor of the rebuild: the two reads it needs, then the rows it wrote replaced in one
-// transaction.
+// Raw floor of the rebuild: the reads it needs (the transactions for their columns, the
+// employees whose names and hours the rows carry, October's receipts and their lines), then
+// the rows it wrote replaced in one transaction.
 zz::bench::Timing rebuildFloor(zz::Database &db, const std::vector<Written> &written)
 {
     const QString where = QStringLiteral("M.ANO = ? AND M.MES = 10 AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, COLQUAPES FROM SQSSALSTANDARD.TRANS"));
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA FROM FUNC"));
         f.read(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
                    .arg(where),
                {kYear});
@@ -277,6 +280,8 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         }
         zz::bench::dumpRows(*c.company, QStringLiteral("personnel-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? ORDER BY ESTABEL, DETAIL"), {kUser});
+        zz::bench::dumpRows(*c.company, QStringLiteral("personnelmas-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM QUADPESSOALMAS WHERE UTIL = ? ORDER BY ANO, ESTABEL"), {kUser});
         const std::vector<Written> workRows = writtenRows(*c.company);
         const zz::bench::Compared rebuildTimes = zz::bench::alternated(
             [&] {

@@ -2,8 +2,8 @@
 // 10,000 workers with an October receipt of four lines), the work rows already built, on SQLite
 // and, when ZZ_PG_HOST names a server, on PostgreSQL. Reported: documents per second, the peak
 // memory, and the ratio to the raw floor (RawFloor: the work rows, the employees and the
-// overtime sums read, the same bytes written by one QFile), run and floor alternated three
-// times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
+// overtime sums read, the same bytes built and each copy replaced durably), run and floor
+// alternated three times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
 #include "legalmaps/SingleReport.h"
 #include "platform/Error.h"
@@ -18,6 +18,9 @@
 #include <cstdio>
 #include <cstring>
 #include <unordered_map>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -196,10 +199,30 @@ void putName(Bytes &out, const QByteArray &name)
     out.escaped(plain);
 }
 
+// A published file replaced as the run must replace it (no old file lost to a failure): the
+// bytes written plainly into a temporary file beside it, synced, then renamed over it.
+void replaceDurably(const QString &path, const QByteArray &bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    const QByteArray temp = target + ".new";
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool ok = fd >= 0;
+    for (qsizetype at = 0; ok && at < bytes.size();) {
+        const ssize_t n = ::write(fd, bytes.constData() + at, static_cast<std::size_t>(bytes.size() - at));
+        ok = n > 0;
+        at += ok ? n : 0;
+    }
+    ok = ok && ::fdatasync(fd) == 0;
+    ok = fd >= 0 && ::close(fd) == 0 && ok;
+    if (!ok || ::rename(temp.constData(), target.constData()) != 0)
+        throw zz::Error(QStringLiteral("the floor's file was not written"));
+}
+
 // The raw floor: the reads the annex needs (work rows, employees, overtime sums and the six
 // code tables), the same document built from them by plain appends (numbers by to_chars, texts
 // cleaned and escaped) between the fixed parts around each establishment's workers, and its two
-// copies written by QFile, unsynced. Answers the document built.
+// copies each written into a temporary file, synced and renamed over the old one (as the run
+// must replace them). Answers the document built.
 zz::bench::Timing floorRun(zz::Database &db, const std::vector<QByteArray> &around, const QString &path, QByteArray &built)
 {
     return zz::bench::timed([&] {
@@ -333,11 +356,8 @@ zz::bench::Timing floorRun(zz::Database &db, const std::vector<QByteArray> &arou
         }
         out.put(around.back());
         built = std::move(out.bytes());
-        for (const char *extension : {".txt", ".XML"}) {
-            QFile file(path + QLatin1String(extension));
-            if (!file.open(QIODevice::WriteOnly) || file.write(built) != built.size())
-                throw zz::Error(QStringLiteral("the floor's file was not written"));
-        }
+        for (const char *extension : {".txt", ".XML"})
+            replaceDurably(path + QLatin1String(extension), built);
     });
 }
 

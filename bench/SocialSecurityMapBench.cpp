@@ -3,8 +3,8 @@
 // of three natures), on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL. Reported:
 // rows per second, the peak memory of each step and the ratios to raw floors (RawFloor), run
 // and floor alternated three times and the medians kept:
-// - run: the month's receipts and lines read, then the rows the run wrote (all three work
-//   tables) replaced in one transaction;
+// - run: the transactions, the establishment's employees and the month's receipts and lines
+//   read, then the rows the run wrote (all three work tables) replaced in one transaction;
 // - file: the worker rows read, then the file's bytes written by one QFile.
 // Goal: within 2x on SQLite, 3x on PostgreSQL.
 #include "BenchSupport.h"
@@ -114,14 +114,19 @@ std::vector<Written> writtenRows(zz::Database &db)
     return out;
 }
 
-// Raw floor of the run: the two reads it needs, then the rows it wrote replaced in one
-// transaction.
+// Raw floor of the run: the reads it needs (the transactions for their natures, the
+// employees whose numbers, names and birth dates the rows carry, the receipts and their
+// lines), then the rows it wrote replaced in one transaction.
 zz::bench::Timing runFloor(zz::Database &db, const std::vector<Written> &written)
 {
     const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
     const QVariantList values{QStringLiteral("2024"), 3, kEstablishment};
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
+        f.read(QStringLiteral("SELECT CODIGO, TIPO, CALCULO, NATREM FROM SQSSALSTANDARD.TRANS"));
+        f.read(QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, NOME FROM FUNC "
+                              "WHERE ESTABEL = ?"),
+               {kEstablishment});
         f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
                values);
         f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
@@ -195,6 +200,11 @@ void BM_SocialSecurityMap(benchmark::State &state, bool postgres)
         zz::bench::dumpRows(*c.company, QStringLiteral("socialsecurity-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
                             {kUser});
+        for (const char *table : {"MAPACAIXAR1", "MAPACAIXAR3"})
+            zz::bench::dumpRows(*c.company, QStringLiteral("socialsecurity-%1-%2").arg(QLatin1String(table), postgres ? "pg" : "sqlite"),
+                                QStringLiteral("SELECT * FROM %1 WHERE UTIL = ? ORDER BY NUMCONT, CAIXAPREV").arg(QLatin1String(table)),
+                                {kUser});
+        zz::bench::dumpFile(QStringLiteral("socialsecurityfile-%1").arg(postgres ? "pg" : "sqlite"), path);
         // The file first, while the work rows are those it was written from.
         const zz::bench::Compared file = zz::bench::alternated(
             [&] {

@@ -29,8 +29,12 @@ constexpr int kOctober = 10;
 
 struct TransCode
 {
-    QString type;
-    QString family;
+    bool earning = false;     // type "A"
+    bool deduction = false;   // type "D"
+    bool exempt = false;      // type "E": counted in no column
+    bool overtime = false;    // family "EX"
+    bool absence = false;     // family "FJ" or "FI"
+    bool basePay = false;     // family "VB"
     int calculation = 0;
     int column = 0;
 };
@@ -39,9 +43,11 @@ struct Employee
 {
     QString name;
     double weeklyHours = 0;
-    QVariant situation;
-    QVariant category;
+    std::optional<int> situation;
+    std::optional<int> category;
 };
+
+enum class Unit : quint8 { Other, Hours, Days };
 
 struct Line
 {
@@ -49,7 +55,7 @@ struct Line
     double abono = 0;
     double desconto = 0;
     double qtd = 0;
-    QString unit;
+    Unit unit = Unit::Other;
 };
 
 struct Receipt
@@ -72,9 +78,30 @@ struct Sum
 
 using Key = std::pair<int, int>;   // (ESTABEL, FUNCNRO)
 
-QString firstChar(const QVariant &v)
+QString firstChar(const QString &v)
 {
-    return v.toString().trimmed().left(1).toUpper();
+    return v.trimmed().left(1).toUpper();
+}
+
+// A stored text trimmed, read as bytes: ASCII (codes, units) trimmed as they stand, anything
+// else through QString so that every kind of blank is trimmed alike.
+QString trimmedText(QByteArrayView bytes)
+{
+    for (const char c : bytes)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return QString::fromUtf8(bytes).trimmed();
+    return QString::fromLatin1(bytes.trimmed());
+}
+
+Unit unitOf(QByteArrayView bytes)
+{
+    const QString unit = trimmedText(bytes);
+    return unit == QLatin1String("Hrs") ? Unit::Hours : unit == QLatin1String("Dias") ? Unit::Days : Unit::Other;
+}
+
+std::optional<int> optionalInt(const NativeQuery &q, int col)
+{
+    return q.isNull(col) ? std::nullopt : std::optional<int>(q.intValue(col));
 }
 
 } // namespace
@@ -119,32 +146,40 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
 
     QHash<int, TransCode> transactions;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, COLQUAPES FROM SQSSALSTANDARD.TRANS"));
-        while (q.next())
-            transactions.insert(q.value(0).toInt(), {q.value(1).toString().trimmed(), q.value(2).toString().trimmed(),
-                                                     q.value(3).toInt(), q.value(4).toInt()});
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, COLQUAPES FROM SQSSALSTANDARD.TRANS"));
+        while (q.next()) {
+            const QString type = trimmedText(q.utf8(1));
+            const QString family = trimmedText(q.utf8(2));
+            TransCode t;
+            t.earning = type == QLatin1String("A");
+            t.deduction = type == QLatin1String("D");
+            t.exempt = type == QLatin1String("E");
+            t.overtime = family == QLatin1String("EX");
+            t.absence = family == QLatin1String("FJ") || family == QLatin1String("FI");
+            t.basePay = family == QLatin1String("VB");
+            t.calculation = q.intValue(3);
+            t.column = q.intValue(4);
+            transactions.insert(q.intValue(0), t);
+        }
     }
     QHash<int, QString> activities;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, ACTIVIDADE FROM SQSSALSTANDARD.SITEMPR"));
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, ACTIVIDADE FROM SQSSALSTANDARD.SITEMPR"));
         while (q.next())
-            activities.insert(q.value(0).toInt(), firstChar(q.value(1)));
+            activities.insert(q.intValue(0), firstChar(q.text(1)));
     }
     QSet<int> categories;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.CATEGORIAS"));
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.CATEGORIAS"));
         while (q.next())
-            categories.insert(q.value(0).toInt());
+            categories.insert(q.intValue(0));
     }
     std::map<Key, Employee> employees;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA FROM FUNC"));
-        q.setForwardOnly(true);
+        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA FROM FUNC"));
         while (q.next())
-            employees.emplace(Key{q.value(0).toInt(), q.value(1).toInt()},
-                              Employee{q.value(2).toString(), q.value(3).toDouble(), q.value(4), q.value(5)});
+            employees.emplace(Key{q.intValue(0), q.intValue(1)},
+                              Employee{q.text(2), q.doubleValue(3), optionalInt(q, 4), optionalInt(q, 5)});
     }
 
     // October's closed receipts and their lines: one query each.
@@ -152,26 +187,43 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
     const QVariantList whereValues{rq.year, kOctober};
     std::vector<Receipt> receipts;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, "
-                           "M.FUNCNRO")
-                .arg(where),
-            whereValues);
-        q.setForwardOnly(true);
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, "
+                                     "M.ESTNRO, M.FUNCNRO")
+                          .arg(where),
+                      whereValues);
         while (q.next())
-            receipts.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()});
+            receipts.push_back({q.intValue(0), q.intValue(1), q.intValue(2)});
     }
-    QHash<int, std::vector<Line>> lines;
+    // Every line in receipt order, and where each receipt's lines begin and end.
+    std::vector<Line> lines;
+    QHash<int, std::pair<std::size_t, std::size_t>> linesOf;
     {
-        QSqlQuery q = company.query(
-            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
-                           "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-                .arg(where),
-            whereValues);
-        q.setForwardOnly(true);
-        while (q.next())
-            lines[q.value(0).toInt()].push_back({q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toDouble(),
-                                                 q.value(4).toDouble(), q.value(5).toString().trimmed()});
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
+                                     "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                          .arg(where),
+                      whereValues);
+        lines.reserve(receipts.size() * 8);
+        linesOf.reserve(static_cast<qsizetype>(receipts.size()));
+        int recnro = 0;
+        std::pair<std::size_t, std::size_t> *range = nullptr;
+        QByteArray lastUnit;
+        Unit unit = Unit::Other;
+        while (q.next()) {
+            if (!range || q.intValue(0) != recnro) {
+                recnro = q.intValue(0);
+                range = &linesOf[recnro];
+                *range = {lines.size(), lines.size()};
+            }
+            const QByteArrayView unitBytes = q.utf8(5);
+            if (unitBytes != lastUnit || unitBytes.isNull() != lastUnit.isNull()) {
+                lastUnit = unitBytes.isNull() ? QByteArray() : unitBytes.toByteArray();
+                unit = unitOf(unitBytes);
+            }
+            lines.push_back({q.intValue(1), q.doubleValue(2), q.doubleValue(3), q.doubleValue(4), unit});
+            range->second = lines.size();
+        }
     }
 
     // Every selected receipt gives its establishment a row, whatever the employee's situation.
@@ -199,7 +251,7 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
             return out;
         }
         const Employee &e = emp->second;
-        const auto activity = e.situation.isNull() ? activities.cend() : activities.constFind(e.situation.toInt());
+        const auto activity = e.situation ? activities.constFind(*e.situation) : activities.cend();
         if (activity == activities.cend()) {
             out.failure = QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(r.employee);
             return out;
@@ -210,39 +262,41 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
                 sumOf(key, order, e);
             } else {
                 const double perDay = e.weeklyHours / 5.0;
-                for (const Line &l : lines.value(r.recnro)) {
+                const auto own = linesOf.constFind(r.recnro);
+                const std::size_t from = own == linesOf.cend() ? 0 : own->first;
+                const std::size_t to = own == linesOf.cend() ? 0 : own->second;
+                for (std::size_t n = from; n < to; ++n) {
+                    const Line &l = lines[n];
                     const auto t = transactions.constFind(l.trans);
                     if (t == transactions.cend()) {
                         out.failure = QStringLiteral("Transacção Inexistente %1").arg(l.trans);
                         return out;
                     }
-                    if (e.category.isNull() || !categories.contains(e.category.toInt())) {
+                    if (!e.category || !categories.contains(*e.category)) {
                         out.failure = QStringLiteral("Categoria Inexistente do Funcionário : %1").arg(r.employee);
                         return out;
                     }
                     if (t->calculation == 23)
                         continue;
                     Sum &s = sumOf(key, order, e);
-                    if (t->type == QLatin1String("E"))
+                    if (t->exempt)
                         continue;
-                    const bool earning = t->type == QLatin1String("A");
-                    const bool deduction = t->type == QLatin1String("D");
                     double paid = 0;
                     double overtime = 0;
-                    if (earning && t->family == QLatin1String("EX") && l.unit == QLatin1String("Hrs"))
+                    if (t->earning && t->overtime && l.unit == Unit::Hours)
                         overtime = l.qtd;
-                    if (deduction && (t->family == QLatin1String("FJ") || t->family == QLatin1String("FI"))) {
-                        if (l.unit == QLatin1String("Hrs"))
+                    if (t->deduction && t->absence) {
+                        if (l.unit == Unit::Hours)
                             paid = -l.qtd;
-                        else if (l.unit == QLatin1String("Dias"))
+                        else if (l.unit == Unit::Days)
                             paid = -(perDay * l.qtd);
                     }
-                    if (t->family == QLatin1String("VB") && (earning || deduction))
+                    if (t->basePay && (t->earning || t->deduction))
                         paid = perDay * workingDays;
                     s.paid += static_cast<qint64>(Money::round(paid, 0));
                     s.overtime += static_cast<qint64>(Money::round(overtime, 0));
                     if (t->column >= 1 && t->column <= columns) {
-                        const qint64 value = earning ? Money::toUnits(l.abono) : -Money::toUnits(l.desconto);
+                        const qint64 value = t->earning ? Money::toUnits(l.abono) : -Money::toUnits(l.desconto);
                         s.cents[static_cast<size_t>(t->column - 1)] += value;
                     }
                 }
@@ -285,14 +339,20 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
                   QStringLiteral("VALORCOL6"), QStringLiteral("HORAS1"), QStringLiteral("HORAS2"),
                   QStringLiteral("HORASSEM")},
                  {}};
-    det.rows.reserve(out.rows.size());
-    const QVariant none(QMetaType(QMetaType::Double));
+    // Typed values, no QVariant a cell; with four columns 5 and 6 stay null.
+    det.values.reserve(out.rows.size() * static_cast<std::size_t>(det.columns.size()));
     for (const PersonnelRow &r : out.rows) {
-        det.rows.push_back({rq.year, r.establishment, r.detail, r.employee, r.name, r.values[0], r.values[1],
-                            r.values[2], r.values[3], columns == 6 ? QVariant(r.values[4]) : none,
-                            columns == 6 ? QVariant(r.values[5]) : none, r.paidHours, r.overtimeHours, r.weeklyHours});
+        const auto add = [&det](auto &&...values) { (det.values.emplace_back(std::forward<decltype(values)>(values)), ...); };
+        add(rq.year, r.establishment, r.detail, r.employee, r.name, r.values[0], r.values[1], r.values[2], r.values[3],
+            columns == 6 ? WorkValue(r.values[4]) : WorkValue(), columns == 6 ? WorkValue(r.values[5]) : WorkValue(),
+            r.paidHours, r.overtimeHours, r.weeklyHours);
     }
-    replaceUserRows(company, rq.user, {mas, det});
+    // Moved into the list: a braced list would copy every value.
+    std::vector<WorkRows> tables;
+    tables.reserve(2);
+    tables.push_back(std::move(mas));
+    tables.push_back(std::move(det));
+    replaceUserRows(company, rq.user, tables);
     return out;
 }
 

@@ -161,6 +161,31 @@ public:
         w.characters(content);
         w.end();
     }
+    // A text held by `kept` (annex A's texts), as element() and coded() write a QString.
+    template <class Kept>
+    void text(const char *name, const Kept &kept, typename Kept::Ref r)
+    {
+        if (kept.isEmpty(r)) {
+            w.empty(name);
+            return;
+        }
+        w.start(name);
+        kept.write(w, r);
+        w.end();
+    }
+    template <class Kept>
+    void coded(const char *name, const Kept &kept, typename Kept::Ref r, const char *table)
+    {
+        if (kept.isEmpty(r)) {
+            w.empty(name);
+            w.attribute("tbl", std::string_view(table));
+            return;
+        }
+        w.start(name);
+        w.attribute("tbl", std::string_view(table));
+        kept.write(w, r);
+        w.end();
+    }
     // Money::toShortest's text, straight into the bytes.
     void number(const char *name, double value)
     {
@@ -583,16 +608,126 @@ PersonnelTables rebuildSingleReportTables(Database &company, const QString &user
 
 namespace {
 
+// The texts annex A writes, kept for the whole document in one block: a text of ASCII bytes
+// alone as those bytes (written byte for byte, as the encoder writes them); any other decoded
+// and cleaned as a QString, as before. No string is made for each value read.
+class Texts
+{
+public:
+    struct Ref
+    {
+        quint32 at = 0;
+        quint32 size = 0;
+        qint32 wide = -1;   // index of a decoded text
+    };
+
+    // As stored.
+    Ref plain(QByteArrayView bytes)
+    {
+        return ascii(bytes) ? keep(bytes) : keep(QString::fromUtf8(bytes));
+    }
+    // cleanCode: on ASCII "&" and the brackets are the same bytes as the same characters.
+    Ref code(QByteArrayView bytes)
+    {
+        if (!ascii(bytes))
+            return keep(cleanCode(QString::fromUtf8(bytes)));
+        Ref r{static_cast<quint32>(m_bytes.size()), 0, -1};
+        for (const char c : bytes) {
+            if (c != '<' && c != '>')
+                m_bytes.push_back(c == '&' ? 'e' : c);
+        }
+        r.size = static_cast<quint32>(m_bytes.size() - r.at);
+        return r;
+    }
+    // cleanName in UTF-8: the listed letters are two bytes (C3 xx) each. When what is left is
+    // all ASCII, every other byte was one of those pairs or ASCII, so the bytes were valid and
+    // decode to what the cleaning of the text gives; otherwise the text is cleaned decoded.
+    Ref name(QByteArrayView bytes)
+    {
+        Ref r{static_cast<quint32>(m_bytes.size()), 0, -1};
+        bool plainOut = true;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const auto c = static_cast<unsigned char>(bytes[i]);
+            if (c == 0xC3 && i + 1 < bytes.size()) {
+                if (const char letter = unaccented(static_cast<unsigned char>(bytes[i + 1]))) {
+                    m_bytes.push_back(letter);
+                    ++i;
+                    continue;
+                }
+            }
+            if (c >= 0x80) {
+                plainOut = false;
+                break;
+            }
+            if (c != '>')
+                m_bytes.push_back(static_cast<char>(c));
+        }
+        if (!plainOut) {
+            m_bytes.resize(r.at);
+            return keep(cleanName(QString::fromUtf8(bytes)));
+        }
+        r.size = static_cast<quint32>(m_bytes.size() - r.at);
+        return r;
+    }
+
+    bool isEmpty(Ref r) const { return r.wide >= 0 ? m_wide[static_cast<size_t>(r.wide)].isEmpty() : r.size == 0; }
+    void write(XmlBytes &w, Ref r) const
+    {
+        if (r.wide >= 0)
+            w.characters(m_wide[static_cast<size_t>(r.wide)]);
+        else
+            w.asciiCharacters(std::string_view(m_bytes.data() + r.at, r.size));
+    }
+
+private:
+    static bool ascii(QByteArrayView bytes)
+    {
+        return std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    }
+    // The second byte of a letter cleanName writes without its accent.
+    static char unaccented(unsigned char second)
+    {
+        switch (second) {
+        case 0xA7: return 'c';   // ç
+        case 0x87: return 'C';   // Ç
+        case 0xB5: case 0xB3: return 'o';   // õ ó
+        case 0x95: case 0x93: return 'O';   // Õ Ó
+        case 0xA3: case 0xA1: case 0xA0: return 'a';   // ã á à
+        case 0x83: case 0x81: case 0x80: return 'A';   // Ã Á À
+        case 0xA9: return 'e';   // é
+        case 0x89: return 'E';   // É
+        case 0xAD: return 'i';   // í
+        case 0x8D: return 'I';   // Í
+        default: return 0;
+        }
+    }
+    Ref keep(QByteArrayView bytes)
+    {
+        Ref r{static_cast<quint32>(m_bytes.size()), static_cast<quint32>(bytes.size()), -1};
+        m_bytes.append(bytes.data(), static_cast<size_t>(bytes.size()));
+        return r;
+    }
+    Ref keep(QString text)
+    {
+        m_wide.push_back(std::move(text));
+        return {0, 0, static_cast<qint32>(m_wide.size() - 1)};
+    }
+
+    std::string m_bytes;
+    std::vector<QString> m_wide;
+};
+
 // An employee as annex A writes it, read once: texts, dates, and the six codes already looked
 // up in their tables; the texts the annex writes through cleanCode cleaned here, once.
 struct Employee
 {
-    QString name, regime, niss, sex, contract, irct, irctApplication, workRegime, duration, organisation;
+    Texts::Ref name, regime, niss, contract, irct, irctApplication, workRegime, duration, organisation;
+    bool male = false;
     QDate birth, start, promotion;
     double weeklyHours = 0;
-    std::array<QString, 6> codes;   // nationality, schooling, situation, profession, category, level
-    int missing = -1;               // the first code not in its table
-    QString missingCode;            // as stored, for its message
+    std::array<Texts::Ref, 6> codes;   // nationality, schooling, situation, profession, category, level
+    int missing = -1;                  // the first code not in its table
+    QString missingCode;               // as stored, for its message
 };
 
 // The stored date of a column read as text; no date for null, an unreadable text or the
@@ -603,6 +738,15 @@ QDate dateOf(const NativeQuery &q, int col)
     return d.isValid() && d.year() >= 1900 ? d : QDate();   // 30/12/1899: the system's empty date
 }
 
+// "M" once trimmed, as the text's trimmed() would see it.
+bool isMale(QByteArrayView bytes)
+{
+    const QByteArrayView t = bytes.trimmed();
+    if (t == "M")
+        return true;
+    return t.size() > 1 && QString::fromUtf8(bytes).trimmed() == QLatin1String("M");
+}
+
 struct WorkRow
 {
     int employee = 0;
@@ -611,13 +755,14 @@ struct WorkRow
     double overtimeHours = 0;
 };
 
-QHash<int, QString> codeTable(Database &db, const char *table, const char *column)
+// A code table's texts, cleaned when `cleaned` (category and level are written as held).
+QHash<int, Texts::Ref> codeTable(Database &db, Texts &texts, const char *table, const char *column, bool cleaned)
 {
-    QHash<int, QString> out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, %1 FROM SQSSALSTANDARD.%2")
-                               .arg(QString::fromLatin1(column), QString::fromLatin1(table)));
+    QHash<int, Texts::Ref> out;
+    NativeQuery q(db, QStringLiteral("SELECT CODIGO, %1 FROM SQSSALSTANDARD.%2")
+                          .arg(QString::fromLatin1(column), QString::fromLatin1(table)));
     while (q.next())
-        out.insert(q.value(0).toInt(), q.value(1).toString());
+        out.insert(q.intValue(0), cleaned ? texts.code(q.utf8(1)) : texts.plain(q.utf8(1)));
     return out;
 }
 
@@ -667,10 +812,11 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             return stop;
     }
 
-    const QHash<int, QString> tables[6] = {
-        codeTable(company, "NACIONAL", "QUAPESSOAL"), codeTable(company, "HABILITACOES", "SIGLA"),
-        codeTable(company, "SITPROFISSAO", "SIGLA"),  codeTable(company, "PROFISSOES", "CODPROFISS"),
-        codeTable(company, "CATEGORIAS", "CATPROF"),  codeTable(company, "NIVQUALIF", "QUADPESSOAL"),
+    Texts texts;
+    const QHash<int, Texts::Ref> tables[6] = {
+        codeTable(company, texts, "NACIONAL", "QUAPESSOAL", true),   codeTable(company, texts, "HABILITACOES", "SIGLA", true),
+        codeTable(company, texts, "SITPROFISSAO", "SIGLA", true),    codeTable(company, texts, "PROFISSOES", "CODPROFISS", true),
+        codeTable(company, texts, "CATEGORIAS", "CATPROF", false),   codeTable(company, texts, "NIVQUALIF", "QUADPESSOAL", false),
     };
     std::map<std::pair<int, int>, Employee> employees;
     {
@@ -680,26 +826,25 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                                               "PROFISSAO, CATEGORIA, NIVELQUALIF FROM FUNC"));
         while (q.next()) {
             Employee f;
-            f.name = q.text(2);
-            f.regime = q.text(3);
-            f.niss = q.text(4);
-            f.sex = q.text(5);
+            f.name = texts.name(q.utf8(2));
+            f.regime = texts.plain(q.utf8(3));
+            f.niss = texts.plain(q.utf8(4));
+            f.male = isMale(q.utf8(5));
             f.birth = dateOf(q, 6);
             f.start = dateOf(q, 7);
             f.promotion = dateOf(q, 8);
-            f.contract = cleanCode(q.text(9));
-            f.irct = q.text(10);
-            f.irctApplication = q.text(11);
-            f.workRegime = cleanCode(q.text(12));
+            f.contract = texts.code(q.utf8(9));
+            f.irct = texts.plain(q.utf8(10));
+            f.irctApplication = texts.plain(q.utf8(11));
+            f.workRegime = texts.code(q.utf8(12));
             f.weeklyHours = q.doubleValue(13);
-            f.duration = cleanCode(q.text(14));
-            f.organisation = cleanCode(q.text(15));
+            f.duration = texts.code(q.utf8(14));
+            f.organisation = texts.code(q.utf8(15));
             for (int i = 0; i < 6; ++i) {
                 const int col = 16 + i;
                 const auto it = q.isNull(col) ? tables[i].cend() : tables[i].constFind(q.intValue(col));
                 if (it != tables[i].cend()) {
-                    // Category and level are written as their tables hold them.
-                    f.codes[static_cast<size_t>(i)] = i < 4 ? cleanCode(*it) : *it;
+                    f.codes[static_cast<size_t>(i)] = *it;
                 } else if (f.missing < 0) {
                     f.missing = i;
                     f.missingCode = q.text(col);
@@ -774,26 +919,26 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 const auto extra = overtime.find({e->code, w.employee});
 
                 x.start("trabalhador");
-                x.element("nome", cleanName(f.name));
-                x.coded("ident_reg_apli", f.regime, "RU_REREAP");
-                x.element("niss", f.niss);
-                x.coded("sexo", f.sex.trimmed() == QLatin1String("M") ? u"1" : u"2", "RU_SX");
+                x.text("nome", texts, f.name);
+                x.coded("ident_reg_apli", texts, f.regime, "RU_REREAP");
+                x.text("niss", texts, f.niss);
+                x.coded("sexo", f.male ? u"1" : u"2", "RU_SX");
                 x.month("data_nasc", f.birth);
                 x.month("data_entr_emp", f.start);
                 x.month("data_ult_prom", f.promotion != f.start ? f.promotion : QDate());
-                x.coded("tipo_contr", f.contract, "RU_TIPCON");
-                x.coded("nacionalidade", codes[0], "RU_CODPAIS");
-                x.coded("habil_lit", codes[1], "RU_HABLIT");
-                x.coded("sit_prof", codes[2], "RU_SITPROF");
-                x.coded("profissao", codes[3], "RU_CPP");
-                x.coded("irct", f.irct, "RU_IRCT");
-                x.coded("aplic_irct", f.irctApplication, "RU_APLICIRCT");
-                x.coded("cat_prof", codes[4], "RU_CATPROF");
-                x.coded("rdt", f.workRegime, "RU_RG_DU_TRB");
+                x.coded("tipo_contr", texts, f.contract, "RU_TIPCON");
+                x.coded("nacionalidade", texts, codes[0], "RU_CODPAIS");
+                x.coded("habil_lit", texts, codes[1], "RU_HABLIT");
+                x.coded("sit_prof", texts, codes[2], "RU_SITPROF");
+                x.coded("profissao", texts, codes[3], "RU_CPP");
+                x.coded("irct", texts, f.irct, "RU_IRCT");
+                x.coded("aplic_irct", texts, f.irctApplication, "RU_APLICIRCT");
+                x.coded("cat_prof", texts, codes[4], "RU_CATPROF");
+                x.coded("rdt", texts, f.workRegime, "RU_RG_DU_TRB");
                 x.number("pnt", f.weeklyHours * 10);
-                x.coded("dur_temp_trab", f.duration, "RU_DU_TMP_TRB");
-                x.coded("nivel_qual", codes[5], "RU_NVLQLF");
-                x.coded("org_temp_trab", f.organisation, "RU_ORG_TMP_TRB");
+                x.coded("dur_temp_trab", texts, f.duration, "RU_DU_TMP_TRB");
+                x.coded("nivel_qual", texts, codes[5], "RU_NVLQLF");
+                x.coded("org_temp_trab", texts, f.organisation, "RU_ORG_TMP_TRB");
                 for (const char *pay : {"rem_devida_Out", "rem_paga_Out"}) {
                     if (paid)
                         x.number(pay, w.values[0]);

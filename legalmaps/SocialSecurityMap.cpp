@@ -14,6 +14,7 @@
 #include <QSet>
 
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace zz::legalmaps {
@@ -37,23 +38,25 @@ struct Employee
     QString type;
     int regime = 0;
     QString number;
-    QVariant situation;
+    std::optional<int> situation;
     QDate birth;
     QString name;
 };
 
 struct Transaction
 {
-    QString type;
+    bool earning = false;     // type "A": the earning counts, else the deduction
+    bool deduction = false;   // type "D": sign and days negative
+    bool subject = false;     // nature "A" or "R": only the part above the exempt one counts
     int calculation = 0;
-    QString nature;
+    int nature = 0;           // index of its stored nature
 };
 
 struct WorkerRow
 {
     int employee = 0;
     int regime = 0;    // index into the regimes
-    QString nature;
+    int nature = 0;    // index of the stored nature
     qint64 cents = 0;  // signed
     qint64 days = 0;   // signed
 };
@@ -61,7 +64,7 @@ struct WorkerRow
 struct Line
 {
     int trans = 0;
-    QString caixa;
+    bool caixa = false;   // CAIXA = 'S'
     double abono = 0;
     double desconto = 0;
     double exempt = 0;
@@ -149,25 +152,40 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         }
     }
     QHash<int, Transaction> transactions;
+    QStringList natures;   // stored natures, each once
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPO, CALCULO, NATREM FROM SQSSALSTANDARD.TRANS"));
-        while (q.next())
-            transactions.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toInt(), q.value(3).toString()});
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, NATREM FROM SQSSALSTANDARD.TRANS"));
+        while (q.next()) {
+            const QString type = q.text(1);
+            const QString nature = q.text(3);
+            const QString stored = storedNature(nature);
+            qsizetype at = natures.indexOf(stored);
+            if (at < 0) {
+                at = natures.size();
+                natures << stored;
+            }
+            const QString trimmed = nature.trimmed();
+            transactions.insert(q.intValue(0), {type == QLatin1String("A"), type == QLatin1String("D"),
+                                                trimmed == QLatin1String("A") || trimmed == QLatin1String("R"),
+                                                q.intValue(2), static_cast<int>(at)});
+        }
     }
     QSet<int> situations;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.SITEMPR"));
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.SITEMPR"));
         while (q.next())
-            situations.insert(q.value(0).toInt());
+            situations.insert(q.intValue(0));
     }
     QHash<int, Employee> employees;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, "
-                                                   "NOME FROM FUNC WHERE ESTABEL = ?"),
-                                    {rq.establishment});
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, "
+                                              "NOME FROM FUNC WHERE ESTABEL = ?"),
+                      {rq.establishment});
+        SharedTexts types;
         while (q.next())
-            employees.insert(q.value(0).toInt(), {q.value(1).toString(), q.value(2).toInt(), q.value(3).toString(),
-                                                  q.value(4), Format::toDateTime(q.value(5)).date(), q.value(6).toString()});
+            employees.insert(q.intValue(0), {types(q.utf8(1)), q.intValue(2), q.text(3),
+                                             q.isNull(4) ? std::nullopt : std::optional<int>(q.intValue(4)), q.date(5),
+                                             q.text(6)});
     }
 
     // The month's closed receipts of the establishment and their lines: one query each.
@@ -182,7 +200,9 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         while (q.next())
             receipts.emplace_back(q.intValue(0), q.intValue(1));
     }
-    QHash<int, std::vector<Line>> lines;
+    // Every line in receipt order, and where each receipt's lines begin and end.
+    std::vector<Line> lines;
+    QHash<int, std::pair<std::size_t, std::size_t>> linesOf;
     {
         NativeQuery q(company,
                       QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
@@ -190,15 +210,24 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
                                      "ORDER BY D.RECNRO, D.TRSNRO")
                           .arg(where),
                       whereValues);
-        SharedTexts flags;
-        while (q.next())
-            lines[q.intValue(0)].push_back({q.intValue(1), flags(q.utf8(2)), q.doubleValue(3), q.doubleValue(4),
-                                            q.doubleValue(5), q.intValue(6)});
+        lines.reserve(receipts.size() * 4);
+        linesOf.reserve(static_cast<qsizetype>(receipts.size()));
+        int recnro = 0;
+        std::pair<std::size_t, std::size_t> *range = nullptr;
+        while (q.next()) {
+            if (!range || q.intValue(0) != recnro) {
+                recnro = q.intValue(0);
+                range = &linesOf[recnro];
+                *range = {lines.size(), lines.size()};
+            }
+            lines.push_back({q.intValue(1), q.utf8(2) == "S", q.doubleValue(3), q.doubleValue(4), q.doubleValue(5),
+                             q.intValue(6)});
+            range->second = lines.size();
+        }
     }
-    const std::vector<Line> noLines;
 
     std::vector<WorkerRow> rows;
-    QHash<QPair<int, QString>, int> rowIndex;
+    QHash<qint64, int> rowIndex;   // employee and nature
     const int total = static_cast<int>(receipts.size());
     int lastPercent = -1;
     for (int i = 0; i < total && !regimes.empty(); ++i) {
@@ -216,25 +245,27 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         const auto reg = regimeIndex.constFind(emp->regime);
         if (emp->type == QLatin1String("L") || reg == regimeIndex.cend())
             continue;
-        if (emp->situation.isNull() || !situations.contains(emp->situation.toInt())) {
+        if (!emp->situation || !situations.contains(*emp->situation)) {
             problem(QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(funcnro));
             continue;
         }
         if (emp->number.size() > 11)
             problem(QStringLiteral("Nº Beneficiário com mais de 11 caracteres, Func.Nº %1 : %2").arg(funcnro).arg(emp->number));
         Regime &regime = regimes[static_cast<size_t>(*reg)];
-        const auto own = lines.constFind(recnro);
-        for (const Line &l : own == lines.cend() ? noLines : *own) {
+        const auto own = linesOf.constFind(recnro);
+        const std::size_t from = own == linesOf.cend() ? 0 : own->first;
+        const std::size_t to = own == linesOf.cend() ? 0 : own->second;
+        for (std::size_t n = from; n < to; ++n) {
+            const Line &l = lines[n];
             const auto t = transactions.constFind(l.trans);
             if (t == transactions.cend()) {
                 problem(QStringLiteral("Transacção Inexistente %1").arg(l.trans));
                 continue;
             }
-            if (t->calculation == 23 || l.caixa != QLatin1String("S"))
+            if (t->calculation == 23 || !l.caixa)
                 continue;
-            qint64 value = Money::toUnits(t->type == QLatin1String("A") ? l.abono : l.desconto);
-            const QString nature = t->nature.trimmed();
-            if (nature == QLatin1String("A") || nature == QLatin1String("R")) {
+            qint64 value = Money::toUnits(t->earning ? l.abono : l.desconto);
+            if (t->subject) {
                 // Only the part subject to contributions counts.
                 const qint64 exempt = Money::toUnits(l.exempt);
                 if (Money::toUnits(l.abono) <= exempt)
@@ -242,17 +273,16 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
                 value -= exempt;
             }
             qint64 days = l.trans == vencBase ? 30 : (l.mapDays > 0 ? l.mapDays : 0);
-            if (t->type == QLatin1String("D")) {
+            if (t->deduction) {
                 value = -value;
                 days = -days;
             }
             regime.total += value;
-            const QString stored = storedNature(t->nature);
-            const QPair<int, QString> key(funcnro, stored);
+            const qint64 key = qint64(funcnro) << 32 | quint32(t->nature);
             auto at = rowIndex.constFind(key);
             if (at == rowIndex.cend()) {
                 at = rowIndex.insert(key, static_cast<int>(rows.size()));
-                rows.push_back({funcnro, *reg, stored, 0, 0});
+                rows.push_back({funcnro, *reg, t->nature, 0, 0});
             }
             WorkerRow &row = rows[static_cast<size_t>(*at)];
             row.cents += value;
@@ -306,7 +336,7 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
             e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
             e.birth.isValid() ? twoDigits(e.birth.month()) : QString(),
             e.birth.isValid() ? twoDigits(e.birth.day()) : QString(), anoRem, mesRem,
-            static_cast<double>(std::llabs(w.days)), sign(rq.reversal || w.days < 0), w.nature,
+            static_cast<double>(std::llabs(w.days)), sign(rq.reversal || w.days < 0), natures.at(w.nature),
             static_cast<double>(std::llabs(w.cents)) / 100.0, sign(rq.reversal || w.cents < 0), regime.code);
     }
     for (const Regime &r : regimes) {
@@ -321,8 +351,14 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
         ++run.regimes;
     }
     run.workers = static_cast<int>(r2.values.size() / static_cast<std::size_t>(r2.columns.size()));
-    // Moved: a copy of the workers' values would cost as much as writing them.
-    replaceUserRows(company, rq.user, {std::move(r1), std::move(r2), std::move(r3)});
+    // Moved into the list: a braced list copies every value, and a copy of the workers' values
+    // costs as much as writing them.
+    std::vector<WorkRows> tables;
+    tables.reserve(3);
+    tables.push_back(std::move(r1));
+    tables.push_back(std::move(r2));
+    tables.push_back(std::move(r3));
+    replaceUserRows(company, rq.user, tables);
     return run;
 }
 

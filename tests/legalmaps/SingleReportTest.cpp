@@ -401,6 +401,35 @@ TEST_F(SingleReport, AnnexAKeepsEveryTextWholeOverALongDocument)
     EXPECT_EQ(names, expected);
 }
 
+TEST_F(SingleReport, AnnexAWritesStoredTextsAsTheirCleaningsGive)
+{
+    // Texts read as stored bytes must come out as the cleanings of the decoded text: letters
+    // cleaned or kept, markup, a blank beyond ASCII, the sex's letter and case.
+    struct Case { const char *name, *code, *sex, *expectedSex; };
+    const Case cases[] = {
+        {"Conceição Sá>Ç", "Ç&<", "M", "1"},
+        {"ÁÉÍÓÕÃÀ>áéíóõãà", "<&>", "F", "2"},
+        {"Zoë Sá", "", "m", "2"},
+        {"Ç>ç Â\u00a0", "TC", "\u00a0", "2"},
+    };
+    for (const Case &c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const QString sex = QString::fromUtf8(c.sex);
+        company->exec(QStringLiteral("UPDATE FUNC SET NOME = ?, TIPOCONTRACTO = ?, SEXO = ? WHERE CODIGO = 7"),
+                      {name, QString::fromUtf8(c.code), sex});
+        const SingleReportDocument doc = annexA();
+        ASSERT_TRUE(doc.complete()) << doc.failure.toStdString();
+        QString error;
+        const Node root = parse(doc.bytes, &error);
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const Node *worker = root.at(QStringLiteral("body/anexos/anexo_qp/estabs/estab/trabalhadores/trabalhador"));
+        ASSERT_TRUE(worker) << c.name;
+        EXPECT_EQ(leaf(worker->child(QStringLiteral("nome"))), cleanName(name)) << c.name;
+        EXPECT_EQ(leaf(worker->child(QStringLiteral("tipo_contr"))), cleanCode(QString::fromUtf8(c.code))) << c.code;
+        EXPECT_EQ(leaf(worker->child(QStringLiteral("sexo"))), QString::fromLatin1(c.expectedSex)) << c.sex;
+    }
+}
+
 TEST_F(SingleReport, AnnexAStopsOnWhatItCannotDeclare)
 {
     ASSERT_TRUE(annexA().complete());
