@@ -12,7 +12,7 @@
 //   QPdfWriter (goal: 3x).
 // Peak memory goal: under 200 MB.
 #include "BenchSupport.h"
-#include "legalmaps/PersonnelTables.h"
+#include "legalmaps/store/PersonnelTablesStore.h"
 #include "legalmaps/ui/reports/PersonnelTablesReport.h"
 #include "platform/Error.h"
 #include "platform/report/Fonts.h"

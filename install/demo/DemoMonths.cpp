@@ -7,7 +7,7 @@
 
 #include "data/Database.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
-#include "legalmaps/SocialSecurityMap.h"
+#include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/MonthClosing.h"
 #include "payments/PayList.h"
 #include "payments/SepaMessage.h"

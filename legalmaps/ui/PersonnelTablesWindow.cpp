@@ -5,7 +5,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "legalmaps/PersonnelTables.h"
+#include "legalmaps/store/PersonnelTablesStore.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/PersonnelTablesReport.h"
 #include "platform/Error.h"

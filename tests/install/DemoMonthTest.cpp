@@ -5,7 +5,7 @@
 #include "install/Installer.h"
 #include "legalmaps/jobs/InsurerFile.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
-#include "legalmaps/SocialSecurityMap.h"
+#include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/MonthClosing.h"
 #include "payments/PayList.h"
 #include "payments/Ps2File.h"

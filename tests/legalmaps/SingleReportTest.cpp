@@ -2,7 +2,7 @@
 // window's road.
 #include "data/Session.h"
 #include "legalmaps/ui/SingleReportWindow.h"
-#include "legalmaps/SingleReport.h"
+#include "legalmaps/store/SingleReportStore.h"
 #include "platform/Messages.h"
 #include "shell/Rights.h"
 #include "tests/legalmaps/PersonnelFixture.h"

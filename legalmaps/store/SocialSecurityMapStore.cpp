@@ -1,4 +1,4 @@
-#include "legalmaps/SocialSecurityMap.h"
+#include "legalmaps/store/SocialSecurityMapStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"

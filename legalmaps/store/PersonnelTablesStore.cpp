@@ -1,4 +1,4 @@
-#include "legalmaps/PersonnelTables.h"
+#include "legalmaps/store/PersonnelTablesStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"

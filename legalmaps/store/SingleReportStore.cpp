@@ -1,4 +1,4 @@
-#include "legalmaps/SingleReport.h"
+#include "legalmaps/store/SingleReportStore.h"
 
 #include "data/BulkSql.h"
 #include "data/Database.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "legalmaps/PersonnelTables.h"
+#include "legalmaps/store/PersonnelTablesStore.h"
 
 #include <QByteArray>
 #include <QDate>
