@@ -6,8 +6,8 @@
 // for the file its lines written to a buffered file), run and floor alternated three times and
 // the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
-#include "legalmaps/InsuranceMap.h"
-#include "legalmaps/InsurerFile.h"
+#include "legalmaps/store/InsuranceMapStore.h"
+#include "legalmaps/jobs/InsurerFile.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 
@@ -266,6 +266,13 @@ void BM_InsurerFile(benchmark::State &state, bool postgres)
             state.SkipWithError("the file was not written");
             break;
         }
+        if (!qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+            QFile::copy(run.path, qEnvironmentVariable("ZZ_BENCH_DUMP")
+                                      + QStringLiteral("-insurer-file-%1.txt").arg(postgres ? "pg" : "sqlite"));
+        const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
+        for (const char *table : {"MAPASEGR1", "MAPASEGR2", "MAPASEGR3"})
+            zz::bench::dumpRows(*c.company, QStringLiteral("insurer-%1-%2").arg(QLatin1String(table), tag),
+                                QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10").arg(QLatin1String(table)));
         const QString floorCopy = QDir(dir.path()).filePath(QStringLiteral("floor.txt"));
         const std::vector<Written> written = writtenRows(
             *c.company, {QStringLiteral("MAPASEGR1"), QStringLiteral("MAPASEGR2"), QStringLiteral("MAPASEGR3")});

@@ -8,9 +8,9 @@
 // - letters: the letters laid out and written to PDF against their text items painted
 //   straight onto a QPdfWriter (goal: 3x).
 #include "BenchSupport.h"
-#include "legalmaps/IncomeDeclaration.h"
-#include "legalmaps/IrsMap.h"
-#include "legalmaps/SALPR055.h"
+#include "legalmaps/store/IncomeDeclarationStore.h"
+#include "legalmaps/store/IrsMapStore.h"
+#include "legalmaps/ui/reports/IncomeDeclarationReport.h"
 #include "platform/Error.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Output.h"
@@ -216,7 +216,7 @@ void BM_YearMaps(benchmark::State &state, bool postgres)
         const QString pdf = c.folder() + QStringLiteral("/letters.pdf");
         resetPeak();
         t.restart();
-        const zz::report::PageModel letters = zz::legalmaps::TSALFPR055::layout(*c.company, context);
+        const zz::report::PageModel letters = zz::legalmaps::IncomeDeclarationReport::layout(*c.company, context);
         zz::report::writePdf(letters, pdf);
         const double letterSeconds = t.nsecsElapsed() / 1e9;
         const double letterPeak = peakMegabytes();

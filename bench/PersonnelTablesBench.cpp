@@ -12,8 +12,8 @@
 //   QPdfWriter (goal: 3x).
 // Peak memory goal: under 200 MB.
 #include "BenchSupport.h"
-#include "legalmaps/PersonnelTables.h"
-#include "legalmaps/SALPR054.h"
+#include "legalmaps/store/PersonnelTablesStore.h"
+#include "legalmaps/ui/reports/PersonnelTablesReport.h"
 #include "platform/Error.h"
 #include "platform/report/Fonts.h"
 #include "platform/report/Output.h"
@@ -298,7 +298,7 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         t.restart();
         cpu = cpuSeconds();
         const zz::report::PageModel model =
-            zz::legalmaps::TSALFPR054::layout(*c.company, {kUser, kYear, QStringLiteral("Empresa Gerada"), QString()});
+            zz::legalmaps::PersonnelTablesReport::layout(*c.company, {kUser, kYear, QStringLiteral("Empresa Gerada"), QString()});
         zz::report::writePdf(model, path + QStringLiteral(".pdf"));
         const double mapSeconds = t.nsecsElapsed() / 1e9;
         const double mapCpu = cpuSeconds() - cpu;

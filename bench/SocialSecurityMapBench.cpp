@@ -8,7 +8,7 @@
 // - file: the worker rows read, then the file's bytes written by one QFile.
 // Goal: within 2x on SQLite, 3x on PostgreSQL.
 #include "BenchSupport.h"
-#include "legalmaps/SocialSecurityMap.h"
+#include "legalmaps/store/SocialSecurityMapStore.h"
 #include "platform/Error.h"
 
 #include <QElapsedTimer>

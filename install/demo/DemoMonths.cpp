@@ -6,8 +6,8 @@
 #include "install/demo/DemoSupport.h"
 
 #include "data/Database.h"
-#include "legalmaps/MonthlyDeclaration.h"
-#include "legalmaps/SocialSecurityMap.h"
+#include "legalmaps/store/MonthlyDeclarationStore.h"
+#include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"
 #include "payments/store/PayListStore.h"
 #include "payments/jobs/SepaMessage.h"

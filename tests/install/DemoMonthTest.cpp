@@ -3,9 +3,9 @@
 // the SEPA message, the SAP posting file, and the month closed, with no message on the way.
 #include "data/Database.h"
 #include "install/Installer.h"
-#include "legalmaps/InsurerFile.h"
-#include "legalmaps/MonthlyDeclaration.h"
-#include "legalmaps/SocialSecurityMap.h"
+#include "legalmaps/jobs/InsurerFile.h"
+#include "legalmaps/store/MonthlyDeclarationStore.h"
+#include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"
 #include "payments/store/PayListStore.h"
 #include "payments/jobs/Ps2File.h"

@@ -1,7 +1,7 @@
 // The demo installation's closed months give the insurance map and the insurer file rows.
 #include "data/Database.h"
-#include "legalmaps/InsuranceMap.h"
-#include "legalmaps/InsurerFile.h"
+#include "legalmaps/store/InsuranceMapStore.h"
+#include "legalmaps/jobs/InsurerFile.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDate>

@@ -1,8 +1,8 @@
 // The insurance map: what each receipt puts in its row, the days worked, the stops that
 // leave the user's last map, the copies, and the report's copies and carried totals.
-#include "legalmaps/InsuranceMap.h"
-#include "legalmaps/SALP053.h"
-#include "legalmaps/SALPR053.h"
+#include "legalmaps/store/InsuranceMapStore.h"
+#include "legalmaps/ui/InsuranceMapWindow.h"
+#include "legalmaps/ui/reports/InsuranceMapReport.h"
 #include "data/Session.h"
 #include "install/Installer.h"
 #include "platform/Messages.h"
@@ -185,7 +185,7 @@ TEST_F(InsuranceMapTest, EachCaptionIsACopyInAlphabeticalOrderWithItsOwnPagesAnd
     }
     setCaptions(QStringLiteral("Original"), QStringLiteral("Duplicado"));
     ASSERT_TRUE(runInsuranceMap(*company, request()).complete());
-    const zz::report::PageModel model = TSALFPR053::layout(*company, context());
+    const zz::report::PageModel model = InsuranceMapReport::layout(*company, context());
     ASSERT_EQ(model.pageCount() % 2, 0);
     const int perCopy = model.pageCount() / 2;
     ASSERT_GE(perCopy, 2);
@@ -219,14 +219,14 @@ TEST_F(InsuranceMapTest, NoCaptionGivesAnEmptyReportAndAnEmptyMonthATotalOfZero)
     EXPECT_TRUE(run.copies.isEmpty());
     EXPECT_EQ(rowsOf(QStringLiteral("SEGUROMAS"), QStringLiteral("ANA")), 1);
     EXPECT_DOUBLE_EQ(company->scalar(QStringLiteral("SELECT SEGUROVALOR FROM SEGUROMAS WHERE UTIL = 'ANA'")).toDouble(), 0);
-    zz::report::PageModel model = TSALFPR053::layout(*company, context());
+    zz::report::PageModel model = InsuranceMapReport::layout(*company, context());
     EXPECT_TRUE(model.allTexts().join(QString()).trimmed().isEmpty()) << model.allTexts().join('|').toStdString();
 
     // A caption and an empty month: the copy prints with totals of 0.
     setCaptions(QStringLiteral("Original"), QStringLiteral("Original"));
     run = runInsuranceMap(*company, request());
     EXPECT_EQ(run.copies, QStringList{QStringLiteral("Original")});
-    model = TSALFPR053::layout(*company, context());
+    model = InsuranceMapReport::layout(*company, context());
     ASSERT_EQ(model.pageCount(), 1);
     EXPECT_NE(model.pages[0].findText(QStringLiteral("Totais ...")), nullptr);
     EXPECT_NE(model.pages[0].findText(QStringLiteral("Referente ao Mês : Março/2024")), nullptr);
@@ -247,7 +247,7 @@ TEST_F(InsuranceMapTest, TheFormChecksTheEstablishmentAndPreviewsOnlyWithThePrin
             row->insert(QStringLiteral("IMPRIMIR"), print ? QStringLiteral("S") : QStringLiteral("N"));
             return true;
         });
-        TSALF053 w(*company);
+        InsuranceMapWindow w(*company);
         w.show();
         QApplication::processEvents();
         EXPECT_EQ(w.BitPreview->isVisible(), print);
@@ -255,7 +255,7 @@ TEST_F(InsuranceMapTest, TheFormChecksTheEstablishmentAndPreviewsOnlyWithThePrin
     }
     zz::setSessionRightsLookup({});
 
-    TSALF053 w(*company);
+    InsuranceMapWindow w(*company);
     std::vector<zz::report::PageModel> previews;
     w.setPreview([&](const zz::report::PageModel &m) { previews.push_back(m); });
     w.show();

@@ -1,6 +1,6 @@
 // The insurer remuneration file: its name, each record field by field, the rows per worker,
 // nature and sign, the regime totals, and the refusals that keep the previous file.
-#include "legalmaps/InsurerFile.h"
+#include "legalmaps/jobs/InsurerFile.h"
 #include "platform/FixedWidthFile.h"
 #include "tests/legalmaps/InsuranceFixture.h"
 #include "tests/support/FixedLayout.h"

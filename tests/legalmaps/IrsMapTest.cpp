@@ -1,6 +1,6 @@
 // The yearly IRS map and the income declaration totals, read back from their tables.
-#include "legalmaps/IncomeDeclaration.h"
-#include "legalmaps/IrsMap.h"
+#include "legalmaps/store/IncomeDeclarationStore.h"
+#include "legalmaps/store/IrsMapStore.h"
 #include "platform/Messages.h"
 #include "tests/legalmaps/YearMapFixture.h"
 

@@ -1,11 +1,11 @@
 // The IRS map, the declaration letters and their map, read from their page models; and
 // the two windows' roads.
 #include "data/Session.h"
-#include "legalmaps/IrsMap.h"
-#include "legalmaps/SALP052.h"
-#include "legalmaps/SALP055.h"
-#include "legalmaps/SALPR052.h"
-#include "legalmaps/SALPR055.h"
+#include "legalmaps/store/IrsMapStore.h"
+#include "legalmaps/ui/IrsMapWindow.h"
+#include "legalmaps/ui/IncomeDeclarationWindow.h"
+#include "legalmaps/ui/reports/IrsMapReport.h"
+#include "legalmaps/ui/reports/IncomeDeclarationReport.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/legalmaps/YearMapFixture.h"
@@ -101,7 +101,7 @@ TEST_F(IrsReports, MapPrintsFiveLinesOrTwoAndSumsTheMonths)
                                  "('ANA', '2024', 1, 7, 'Ana', 100.5, 100.5, 1234.5, 1234.5, 2.25, 2.25, 900, 900), "
                                  "('ANA', '2024', 1, 8, 'Rui', 0, 0, 500, 500, 0, 0, 400, 400), "
                                  "('RUI', '2024', 1, 9, 'Outro', 7, 7, 70, 70, 0, 0, 0, 0)"));
-    const PageModel m = TSALFPR052::layout(*company, {QStringLiteral("ANA"), kYear, false, QStringLiteral("Exemplo"),
+    const PageModel m = IrsMapReport::layout(*company, {QStringLiteral("ANA"), kYear, false, QStringLiteral("Exemplo"),
                                                       QStringLiteral("Rodapé")});
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages[0];
@@ -129,7 +129,7 @@ TEST_F(IrsReports, MapPrintsFiveLinesOrTwoAndSumsTheMonths)
     EXPECT_EQ(lineOf(p, QStringLiteral("Janeiro : "), 2).value(1), QStringLiteral("102,75"));
     EXPECT_EQ(lineOf(p, QStringLiteral("Total no Ano : "), 2).value(1), QStringLiteral("102,75"));
 
-    const PageModel liberal = TSALFPR052::layout(*company, {QStringLiteral("ANA"), kYear, true, QString(), QString()});
+    const PageModel liberal = IrsMapReport::layout(*company, {QStringLiteral("ANA"), kYear, true, QString(), QString()});
     EXPECT_GE(liberal.pageOf(QStringLiteral("Profissionais Livres")), 0);
 }
 
@@ -138,7 +138,7 @@ TEST_F(IrsReports, LetterPlacesItsPartsWithOrWithoutTheLetterhead)
     letterhead();
     addWorker(1, 7);
     declaration(7, 17283.84, 172.76, 1901.2, 86.38, 0);
-    const PageModel with = TSALFPR055::layout(*company, context());
+    const PageModel with = IncomeDeclarationReport::layout(*company, context());
     ASSERT_EQ(with.pageCount(), 1);
     const Page &p = with.pages[0];
     const TextItem *title = p.findText(QStringLiteral("DECLARAÇÃO"));
@@ -171,7 +171,7 @@ TEST_F(IrsReports, LetterPlacesItsPartsWithOrWithoutTheLetterhead)
     EXPECT_FALSE(l3->style().font.bold || l3->style().font.italic);   // ("S", "") keeps the design style
     EXPECT_EQ(l3->style().font.size, 9);
 
-    const PageModel without = TSALFPR055::layout(*company, context(false));
+    const PageModel without = IncomeDeclarationReport::layout(*company, context(false));
     const Page &q = without.pages[0];
     EXPECT_EQ(at(q, 4.2, 1.3)->text, QString());
     EXPECT_EQ(without.pageOf(QStringLiteral("Exemplo Comercial, S.A.")), -1);
@@ -185,8 +185,8 @@ TEST_F(IrsReports, DateLineFollowsTheCompanyRow)
     addWorker(1, 7);
     declaration(7, 1, 1, 1, 1, 1);
     company->exec(QStringLiteral("UPDATE QARNGERAL.EMPRESAS SET LOCALIDADE = '' WHERE EMPNRO = 77"));
-    EXPECT_EQ(at(TSALFPR055::layout(*company, context()).pages[0], 4.2, 76.2)->text, QStringLiteral(", 05/03/2024"));
-    EXPECT_EQ(at(TSALFPR055::layout(*company, context(true, 78)).pages[0], 4.2, 76.2)->text, QString());
+    EXPECT_EQ(at(IncomeDeclarationReport::layout(*company, context()).pages[0], 4.2, 76.2)->text, QStringLiteral(", 05/03/2024"));
+    EXPECT_EQ(at(IncomeDeclarationReport::layout(*company, context(true, 78)).pages[0], 4.2, 76.2)->text, QString());
 }
 
 TEST_F(IrsReports, LettersOfMissingEmployeesAndPostalCodes)
@@ -196,7 +196,7 @@ TEST_F(IrsReports, LettersOfMissingEmployeesAndPostalCodes)
     declaration(7, 100, 10, 0, 0, 0);
     declaration(8, 200, 20, 0, 0, 0);   // no such employee
     declaration(9, 300, 30, 0, 0, 0);
-    const PageModel m = TSALFPR055::layout(*company, context());
+    const PageModel m = IncomeDeclarationReport::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 2);
     EXPECT_EQ(at(m.pages[1], 105.8, 44.5)->text, QStringLiteral("Funcionário 9"));
     EXPECT_EQ(at(m.pages[1], 105.8, 59.3)->text, QStringLiteral("9999-999"));
@@ -214,7 +214,7 @@ TEST_F(IrsReports, MapTotalsByKind)
         declaration(i + 1, 1000.01 * (i + 1), 100.10 * (i + 1), 10 * (i + 1), 1 * (i + 1), 0.5 * (i + 1));
     }
     declaration(6, 99999, 9999, 0, 0, 0);   // no such employee
-    const PageModel m = TSALFPR055A::layout(*company, context());
+    const PageModel m = IncomeDeclarationSummary::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages[0];
     EXPECT_EQ(lineOf(p, QStringLiteral("Funcionário 4")),
@@ -254,7 +254,7 @@ TEST_F(IrsReports, TheWindowsBuildAndPreview)
     addLine(addReceipt(1, 9, 1, 15, {30}, "L"), 1, "A", 300, 0);
     std::vector<PageModel> shown;
     {
-        TSALF052 w(*company);
+        IrsMapWindow w(*company);
         w.showPreview = [&shown](PageModel m) { shown.push_back(std::move(m)); };
         w.show();
         QApplication::processEvents();
@@ -276,7 +276,7 @@ TEST_F(IrsReports, TheWindowsBuildAndPreview)
         // No PARGEROBS row: the message, and the window stays; a date that is none is refused
         // before the year's rows go.
         declaration(5, 1, 1, 1, 1, 1);
-        TSALF055 w(*company);
+        IncomeDeclarationWindow w(*company);
         w.showPreview = [&shown](PageModel m) { shown.push_back(std::move(m)); };
         messages.shown.clear();
         w.show();
@@ -304,7 +304,7 @@ TEST_F(IrsReports, TheWindowsBuildAndPreview)
     }
     {
         company->exec(QStringLiteral("DELETE FROM PARGER"));
-        TSALF052 w(*company);
+        IrsMapWindow w(*company);
         w.show();
         w.runFormActivate();
         QApplication::processEvents();

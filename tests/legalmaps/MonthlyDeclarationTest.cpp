@@ -1,7 +1,7 @@
 #include "data/OperationLock.h"
 #include "data/Session.h"
-#include "legalmaps/MonthlyDeclaration.h"
-#include "legalmaps/SALP059A.h"
+#include "legalmaps/store/MonthlyDeclarationStore.h"
+#include "legalmaps/ui/MonthlyDeclarationWindow.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Messages.h"
@@ -667,10 +667,10 @@ TEST_F(MonthlyDeclarationFile, TwoClerksEachWriteTheirOwnMonth)
     EXPECT_TRUE(matchesLayout(rui, {{1, "mês", 23, 2, QStringLiteral("04")}, {3, "RS_VALOR", 4, 16, QStringLiteral("+000000000020000")}}));
 }
 
-class MonthlyDeclarationWindow : public MonthlyDeclarationFile
+class MonthlyDeclarationWindowTest : public MonthlyDeclarationFile
 {
 protected:
-    MonthlyDeclarationWindow()
+    MonthlyDeclarationWindowTest()
     {
         zz::Session &s = zz::session();
         s.AnoTrabalho = kYear;
@@ -684,16 +684,16 @@ protected:
             return true;
         });
     }
-    ~MonthlyDeclarationWindow() override { zz::setSessionRightsLookup({}); }
+    ~MonthlyDeclarationWindowTest() override { zz::setSessionRightsLookup({}); }
 
     zz::MessageRecorder messages;
 };
 
-TEST_F(MonthlyDeclarationWindow, TheFileTakesTheMonthThatWasProcessed)
+TEST_F(MonthlyDeclarationWindowTest, TheFileTakesTheMonthThatWasProcessed)
 {
     receipt({.gross = 100, .irs = 10}, {{.abono = 100}});
     receipt({.employee = 2, .gross = 500, .irs = 50, .closed = false, .month = 5}, {{.abono = 500}});
-    zz::legalmaps::TSALF059A w(*company);
+    zz::legalmaps::MonthlyDeclarationWindow w(*company);
     w.show();
     QApplication::processEvents();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('\n')).toStdString();
@@ -732,10 +732,10 @@ TEST_F(MonthlyDeclarationWindow, TheFileTakesTheMonthThatWasProcessed)
                                   {3, "RS_VALOR", 4, 16, QStringLiteral("+000000000050000")}}));
 }
 
-TEST_F(MonthlyDeclarationWindow, ACompanyNifThatIsNoNumberClosesTheWindow)
+TEST_F(MonthlyDeclarationWindowTest, ACompanyNifThatIsNoNumberClosesTheWindow)
 {
     company->exec(QStringLiteral("UPDATE EMPRESAQP SET NIF = '../123456'"));
-    zz::legalmaps::TSALF059A w(*company);
+    zz::legalmaps::MonthlyDeclarationWindow w(*company);
     w.show();
     QApplication::processEvents();
     QApplication::processEvents();

@@ -1,9 +1,9 @@
 // The personnel map read from its page model, and the window's road: rights, contact page,
 // confirmation, file and memo.
 #include "data/Session.h"
-#include "legalmaps/PersonnelTables.h"
-#include "legalmaps/SALP054.h"
-#include "legalmaps/SALPR054.h"
+#include "legalmaps/store/PersonnelTablesStore.h"
+#include "legalmaps/ui/PersonnelTablesWindow.h"
+#include "legalmaps/ui/reports/PersonnelTablesReport.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/legalmaps/PersonnelFixture.h"
@@ -92,7 +92,7 @@ TEST_F(PersonnelMap, EachEmployeeOnceLowerEstablishmentFirst)
 {
     rebuild();
     QStringList shown;
-    const PageModel model = TSALFPR054::layout(*company, context(), &shown);
+    const PageModel model = PersonnelTablesReport::layout(*company, context(), &shown);
     EXPECT_TRUE(shown.isEmpty()) << shown.join(QLatin1Char('\n')).toStdString();
     ASSERT_EQ(model.pages.size(), 1u);
     EXPECT_EQ(occurrences(model, QStringLiteral("Mapa dos Quadros do Pessoal")), 1);
@@ -124,7 +124,7 @@ TEST_F(PersonnelMap, AMissingProfessionBlanksTheCodesFromProfessionOn)
     company->exec(QStringLiteral("UPDATE FUNC SET PROFISSAO = 77 WHERE CODIGO = 8"));
     rebuild();
     QStringList shown;
-    const PageModel model = TSALFPR054::layout(*company, context(), &shown);
+    const PageModel model = PersonnelTablesReport::layout(*company, context(), &shown);
     EXPECT_EQ(shown, QStringList{QStringLiteral("Profissão Inválida : 77")});
     const QStringList ana = lineOf(model, QStringLiteral("Ana Conceição"));
     EXPECT_EQ(ana.mid(9), QStringList{QStringLiteral("123")});
@@ -137,7 +137,7 @@ TEST_F(PersonnelMap, NoReceiptsPrintAnEmptyMap)
 {
     company->exec(QStringLiteral("UPDATE RECIBOMAS SET MES = 9"));
     rebuild();
-    const PageModel model = TSALFPR054::layout(*company, context());
+    const PageModel model = PersonnelTablesReport::layout(*company, context());
     ASSERT_EQ(model.pages.size(), 1u);
     EXPECT_EQ(occurrences(model, QStringLiteral("Mapa dos Quadros do Pessoal")), 1);
     EXPECT_EQ(occurrences(model, QStringLiteral("Ana Conceição")), 0);
@@ -157,7 +157,7 @@ TEST_F(PersonnelMap, TheWindowChecksTheContactAndWritesTheFile)
 
     allowPrinting(false);
     {
-        TSALF054 w(*company);
+        PersonnelTablesWindow w(*company);
         w.show();
         w.runFormActivate();
         QApplication::processEvents();
@@ -168,7 +168,7 @@ TEST_F(PersonnelMap, TheWindowChecksTheContactAndWritesTheFile)
 
     allowPrinting(true);
     {
-        TSALF054 w(*company);
+        PersonnelTablesWindow w(*company);
         w.show();
         w.runFormActivate();
         QApplication::processEvents();
@@ -204,7 +204,7 @@ TEST_F(PersonnelMap, TheWindowChecksTheContactAndWritesTheFile)
 
         // The map rebuilds first: 176 computed hours, not the file's 160.
         ASSERT_TRUE(w.rebuild());
-        const PageModel model = TSALFPR054::layout(*company, context());
+        const PageModel model = PersonnelTablesReport::layout(*company, context());
         EXPECT_EQ(lineOf(model, QStringLiteral("Ana Conceição")).value(6), QStringLiteral("176"));
 
         // Coming back to the window shows the contact page again, with what was typed.

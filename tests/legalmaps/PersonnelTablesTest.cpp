@@ -1,4 +1,4 @@
-#include "legalmaps/PersonnelTables.h"
+#include "legalmaps/store/PersonnelTablesStore.h"
 #include "platform/Error.h"
 #include "tests/legalmaps/PersonnelFixture.h"
 

@@ -1,8 +1,8 @@
 // The single report's two XML documents: the frame, annex zero, annex A, publishing, and the
 // window's road.
 #include "data/Session.h"
-#include "legalmaps/SALP058.h"
-#include "legalmaps/SingleReport.h"
+#include "legalmaps/ui/SingleReportWindow.h"
+#include "legalmaps/store/SingleReportStore.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/legalmaps/PersonnelFixture.h"
@@ -513,7 +513,7 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
 
     allowPrinting(false);
     {
-        TSALF058 w(*company);
+        SingleReportWindow w(*company);
         w.show();
         w.runFormActivate();
         QApplication::processEvents();
@@ -523,7 +523,7 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
     }
 
     allowPrinting(true);
-    TSALF058 w(*company);
+    SingleReportWindow w(*company);
     w.show();
     w.runFormActivate();
     QApplication::processEvents();

@@ -1,4 +1,4 @@
-#include "legalmaps/SocialSecurityMap.h"
+#include "legalmaps/store/SocialSecurityMapStore.h"
 #include "platform/Error.h"
 #include "install/Installer.h"
 #include "platform/FixedWidthFile.h"

@@ -2,9 +2,9 @@
 // run, file, previews.
 #include "data/Session.h"
 #include "data/UserWorkRows.h"
-#include "legalmaps/SALP051.h"
-#include "legalmaps/SALPR051.h"
-#include "legalmaps/SocialSecurityMap.h"
+#include "legalmaps/ui/SocialSecurityMapWindow.h"
+#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
+#include "legalmaps/store/SocialSecurityMapStore.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
@@ -90,7 +90,7 @@ TEST_F(SocialSecurityReports, MapPrintsAnEmployeeOnceThenDittoMarks)
     SocialSecurityRequest rq{QStringLiteral("ANA"), kYear, kOpenMonth, 3, 0, 999999999, false};
     ASSERT_TRUE(runSocialSecurityMap(*company, rq).complete());
 
-    const PageModel m = TSALFPR051::layout(*company, context());
+    const PageModel m = SocialSecurityMapReport::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
     EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
@@ -125,10 +125,10 @@ TEST_F(SocialSecurityReports, MapPrintsAnEmployeeOnceThenDittoMarks)
 TEST_F(SocialSecurityReports, EveryRegimeIsPrintedAndPaid)
 {
     totals(6);
-    const PageModel map = TSALFPR051::layout(*company, context());
+    const PageModel map = SocialSecurityMapReport::layout(*company, context());
     for (int i = 1; i <= 6; ++i)
         EXPECT_GE(map.pageOf(zz::Format::money(1000.0 * i)), 0) << i;
-    const PageModel sheet = TSALFPR051A::layout(*company, context());
+    const PageModel sheet = SocialSecurityMapSummary::layout(*company, context());
     ASSERT_EQ(sheet.pageCount(), 1);
     const Page &p = sheet.pages.front();
     EXPECT_EQ(lineOf(p, QStringLiteral("6.000,00")),
@@ -142,7 +142,7 @@ TEST_F(SocialSecurityReports, PaymentSheetWithAnUnknownPostalCodeStillPrints)
 {
     company->exec(QStringLiteral("UPDATE ESTABEL SET CODPOSTAL = '4000-999', ACTPRINCIPAL = 'Comércio', TELCODZONA = '22', "
                                  "TELEFONE1 = '123' WHERE CODIGO = 3"));
-    const PageModel sheet = TSALFPR051A::layout(*company, context());
+    const PageModel sheet = SocialSecurityMapSummary::layout(*company, context());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Código Postal Inexistente c/ o nº : 4000-999")});
     EXPECT_EQ(messages.beeps, 1);
     ASSERT_EQ(sheet.pageCount(), 1);
@@ -154,7 +154,7 @@ TEST_F(SocialSecurityReports, PaymentSheetWithAnUnknownPostalCodeStillPrints)
 
     messages.shown.clear();
     company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-999', 'Porto')"));
-    const Page known = TSALFPR051A::layout(*company, context()).pages.front();
+    const Page known = SocialSecurityMapSummary::layout(*company, context()).pages.front();
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(known.findText(QStringLiteral("Actividade : Comércio")));
     EXPECT_TRUE(known.findText(QStringLiteral("Telefone : 22123")));
@@ -180,7 +180,7 @@ TEST_F(SocialSecurityReports, TheWindowRunsTheMapWritesTheFileAndShowsIt)
         return true;
     });
     {
-        TSALF051 w(*company);
+        SocialSecurityMapWindow w(*company);
         w.show();
         QApplication::processEvents();
         EXPECT_EQ(w.Edit_Mes->value(), kOpenMonth);

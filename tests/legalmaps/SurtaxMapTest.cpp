@@ -1,6 +1,6 @@
 // The surtax map: the range's receipts by payment deadline, their totals, and the report.
-#include "legalmaps/SALPR057.h"
-#include "legalmaps/SurtaxMap.h"
+#include "legalmaps/ui/reports/SurtaxMapReport.h"
+#include "legalmaps/store/SurtaxMapStore.h"
 #include "platform/report/PageModel.h"
 #include "tests/payroll/PayrollCompany.h"
 
@@ -88,7 +88,7 @@ TEST_F(SurtaxMapTest, ReportPrintsEachDeadlineWithItsTotalAndTheMonthsTotal)
     addMarch();
     const DateRange range{QDate(2024, 3, 1), QDate(2024, 3, 31)};
     const SurtaxReportContext c{range, QStringLiteral("Empresa Demo"), QStringLiteral("Rodapé")};
-    const zz::report::PageModel model = TSALFPR057::layout(readSurtaxMap(*company, range), c);
+    const zz::report::PageModel model = SurtaxMapReport::layout(readSurtaxMap(*company, range), c);
     EXPECT_EQ(model.title, QStringLiteral("Mapa de Movimentos por Funcionário"));
     ASSERT_EQ(model.pageCount(), 1);
     const QStringList t = model.allTexts();

@@ -1,8 +1,8 @@
 // The surtax map's date selection: the proposed range, the range checks, the question
 // whether the range holds surtax, and the preview handed to the report.
 #include "data/Session.h"
-#include "legalmaps/SALP057.h"
-#include "legalmaps/SurtaxSelection.h"
+#include "legalmaps/ui/SurtaxMapWindow.h"
+#include "legalmaps/ui/SurtaxSelectionPanel.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/payroll/PayrollCompany.h"
@@ -57,7 +57,7 @@ protected:
                       {++m_receipts, QDateTime(day, QTime(0, 0)), funcnro, day.month(), kYear, QString::fromLatin1(closed),
                        surtax});
     }
-    bool run(TSALF057 &w, const QString &first, const QString &last)
+    bool run(SurtaxMapWindow &w, const QString &first, const QString &last)
     {
         messages.shown.clear();
         const size_t before = previews.size();
@@ -87,7 +87,7 @@ TEST_F(SurtaxSelection, ProposesTheWorkingMonthToItsLastDay)
         EXPECT_EQ(r.first, c.first) << c.working.toString().toStdString();
         EXPECT_EQ(r.last, c.last) << c.working.toString().toStdString();
     }
-    TSALF057 w(*company, report());
+    SurtaxMapWindow w(*company, report());
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.Edit_DataProc1->text(), QStringLiteral("01/04/2024"));
@@ -98,7 +98,7 @@ TEST_F(SurtaxSelection, ProposesTheWorkingMonthToItsLastDay)
 TEST_F(SurtaxSelection, RefusesABadRangeWithItsMessage)
 {
     addReceipt(1, QDate(2024, 3, 5), 12.0);
-    TSALF057 w(*company, report());
+    SurtaxMapWindow w(*company, report());
     w.show();
     QApplication::processEvents();
     struct Case
@@ -129,7 +129,7 @@ TEST_F(SurtaxSelection, PreviewsOnlyARangeWithSurtax)
     addReceipt(1, QDate(2024, 3, 5), 0.0);
     addReceipt(2, QDate(2024, 3, 5), QVariant());
     addReceipt(1, QDate(2024, 3, 20), 7.0);
-    TSALF057 w(*company, report());
+    SurtaxMapWindow w(*company, report());
     w.show();
     QApplication::processEvents();
 
@@ -150,7 +150,7 @@ TEST_F(SurtaxSelection, AReceiptCountsWhetherOpenOrOfAnEmployeeNoLongerThere)
     EXPECT_FALSE(surtaxToList(*company, {QDate(2024, 2, 1), QDate(2024, 2, 28)}));
     EXPECT_TRUE(surtaxToList(*company, {QDate(2024, 2, 1), QDate(2024, 2, 29)}));
     zz::session().DataProc = QDateTime(QDate(2024, 2, 10), QTime(0, 0));
-    TSALF057 w(*company, report());
+    SurtaxMapWindow w(*company, report());
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.Edit_DataProc2->text(), QStringLiteral("29/02/2024"));
@@ -162,7 +162,7 @@ TEST_F(SurtaxSelection, AReceiptCountsWhetherOpenOrOfAnEmployeeNoLongerThere)
 TEST_F(SurtaxSelection, WithoutThePrintRightOnlyTerminarShows)
 {
     grant(false);
-    TSALF057 w(*company, report());
+    SurtaxMapWindow w(*company, report());
     w.show();
     QApplication::processEvents();
     EXPECT_FALSE(w.BitPreview->isVisible());

@@ -1,9 +1,9 @@
 // The union map's run, its report on the page model, and its window.
 #include "data/Session.h"
-#include "legalmaps/SALP051.h"
-#include "legalmaps/SALP070.h"
-#include "legalmaps/SALPR070.h"
-#include "legalmaps/UnionMap.h"
+#include "legalmaps/ui/SocialSecurityMapWindow.h"
+#include "legalmaps/ui/UnionMapWindow.h"
+#include "legalmaps/ui/reports/UnionMapReport.h"
+#include "legalmaps/store/UnionMapStore.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -176,7 +176,7 @@ TEST_F(UnionMap, EachUsersRowsAreTheirOwn)
     ASSERT_TRUE(run(6, QStringLiteral("RUI")).complete());
     EXPECT_EQ(rows(QStringLiteral("ANA")), QStringList{QStringLiteral("1|Funcionário 1|Escriturário|1000.00|9.00|5")});
     EXPECT_EQ(rows(QStringLiteral("RUI")), QStringList{QStringLiteral("2|Funcionário 2|Escriturário|400.00|4.00|6")});
-    const PageModel ana = TSALFPR070::layout(*company, context(QStringLiteral("ANA")));
+    const PageModel ana = UnionMapReport::layout(*company, context(QStringLiteral("ANA")));
     EXPECT_TRUE(ana.pages.front().findText(QStringLiteral("Funcionário 1")));
     EXPECT_FALSE(ana.pages.front().findText(QStringLiteral("Funcionário 2")));
 }
@@ -206,7 +206,7 @@ TEST_F(UnionMap, ReportShowsTheMonthTheUnionEachMemberAndTheTotals)
     // Employee 7 leaves the register before the map is printed.
     company->exec(QStringLiteral("DELETE FROM FUNC WHERE CODIGO = 7"));
 
-    const PageModel m = TSALFPR070::layout(*company, context());
+    const PageModel m = UnionMapReport::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
     EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
@@ -231,7 +231,7 @@ TEST_F(UnionMap, ReportShowsTheMonthTheUnionEachMemberAndTheTotals)
 
 TEST_F(UnionMap, ReportWithoutMembersShowsHeadersAndZeroTotals)
 {
-    const PageModel m = TSALFPR070::layout(*company, context());
+    const PageModel m = UnionMapReport::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
     EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
@@ -242,7 +242,7 @@ TEST_F(UnionMap, ReportWithoutMembersShowsHeadersAndZeroTotals)
 
 namespace {
 
-class UnionMapWindow : public UnionMap
+class UnionMapWindowTest : public UnionMap
 {
 protected:
     void SetUp() override
@@ -268,9 +268,9 @@ protected:
 
 } // namespace
 
-TEST_F(UnionMapWindow, FieldChecksRefuseWhatIsNotThere)
+TEST_F(UnionMapWindowTest, FieldChecksRefuseWhatIsNotThere)
 {
-    TSALF070 w(*company);
+    UnionMapWindow w(*company);
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.Edit_Mes->value(), kOpenMonth);
@@ -312,12 +312,12 @@ TEST_F(UnionMapWindow, FieldChecksRefuseWhatIsNotThere)
     EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Abril"));
 }
 
-TEST_F(UnionMapWindow, RunPreviewsTheMapOrStopsOnAnError)
+TEST_F(UnionMapWindowTest, RunPreviewsTheMapOrStopsOnAnError)
 {
     addMember(1, 5);
     addLine(addReceipt(1, 9), 1, 1000);
     std::vector<PageModel> previews;
-    TSALF070 w(*company);
+    UnionMapWindow w(*company);
     w.setPreview([&previews](const PageModel &m) { previews.push_back(m); });
     w.show();
     QApplication::processEvents();
@@ -346,10 +346,10 @@ TEST_F(UnionMapWindow, RunPreviewsTheMapOrStopsOnAnError)
     EXPECT_EQ(rows().size(), 1);
 }
 
-TEST_F(UnionMapWindow, WithoutThePrintRightOnlyTerminarShows)
+TEST_F(UnionMapWindowTest, WithoutThePrintRightOnlyTerminarShows)
 {
     grant(false);
-    TSALF070 w(*company);
+    UnionMapWindow w(*company);
     w.show();
     QApplication::processEvents();
     EXPECT_FALSE(w.BitPreview->isVisible());

@@ -1,0 +1,487 @@
+#include "legalmaps/store/SocialSecurityMapStore.h"
+
+#include "data/BulkSql.h"
+#include "data/Database.h"
+#include "data/UserWorkRows.h"
+#include "platform/Error.h"
+#include "platform/OfficialPaths.h"
+#include "platform/FixedWidthFile.h"
+#include "platform/Format.h"
+#include "platform/Money.h"
+#include "platform/Paths.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace zz::legalmaps {
+
+namespace {
+
+const QString kR1 = QStringLiteral("MAPACAIXAR1");
+const QString kR2 = QStringLiteral("MAPACAIXAR2");
+const QString kR3 = QStringLiteral("MAPACAIXAR3");
+
+struct Regime
+{
+    int code = 0;
+    double rate = 0;
+    qint64 total = 0;   // cents, signed
+    int workers = 0;
+};
+
+struct Employee
+{
+    QString type;
+    int regime = 0;
+    QString number;
+    std::optional<int> situation;
+    QDate birth;
+    QString name;
+};
+
+struct Transaction
+{
+    bool earning = false;     // type "A": the earning counts, else the deduction
+    bool deduction = false;   // type "D": sign and days negative
+    bool subject = false;     // nature "A" or "R": only the part above the exempt one counts
+    int calculation = 0;
+    int nature = 0;           // index of its stored nature
+};
+
+struct WorkerRow
+{
+    int employee = 0;
+    int regime = 0;    // index into the regimes
+    int nature = 0;    // index of the stored nature
+    qint64 cents = 0;  // signed
+    qint64 days = 0;   // signed
+};
+
+struct Line
+{
+    int trans = 0;
+    bool caixa = false;   // CAIXA = 'S'
+    double abono = 0;
+    double desconto = 0;
+    double exempt = 0;
+    int mapDays = 0;
+};
+
+QString twoDigits(int n)
+{
+    return QString::number(n).rightJustified(2, QLatin1Char('0'));
+}
+
+// A nature of one character is kept as a blank and that character.
+QString storedNature(const QString &nature)
+{
+    const QString n = nature.trimmed();
+    return n.size() == 1 ? QLatin1Char(' ') + n : nature;
+}
+
+QString sign(bool negative)
+{
+    return negative ? QStringLiteral("-") : QStringLiteral("0");
+}
+
+} // namespace
+
+void ensureSocialSecurityTables(Database &company)
+{
+    ensureUserKey(company, kR1, {QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV")});
+    ensureUserKey(company, kR2, {QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("NATREM")});
+    ensureUserKey(company, kR3, {QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV")});
+    // More than 32,767 worker rows in one regime: NROREG is a full integer.
+    const QString widen = company.dialect().alterColumnType(kR1, QStringLiteral("NROREG"), QStringLiteral("int"));
+    if (!widen.isEmpty()) {
+        for (const auto &c : company.dialect().columns(company, kR1)) {
+            if (c.name.compare(QStringLiteral("NROREG"), Qt::CaseInsensitive) == 0 && c.type.contains(QStringLiteral("small")))
+                company.exec(widen);
+        }
+    }
+}
+
+SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRequest &rq, const MapProgress &progress)
+{
+    ensureSocialSecurityTables(company);
+    SocialSecurityRun run;
+    QStringList &problems = run.problems;
+    auto problem = [&problems](const QString &text) {
+        if (!problems.contains(text))
+            problems << text;
+    };
+
+    QString employer, nif, razsoc;
+    {
+        // Closed before the rows are written: on SQLite an open read keeps its snapshot, and a
+        // second clerk's write then fails at once instead of waiting its turn.
+        QSqlQuery est = company.query(
+            QStringLiteral("SELECT BENEFICIARIO, NIF, RAZSOC FROM ESTABEL WHERE CODIGO = ?"), {rq.establishment});
+        if (!est.next())
+            throw Error(QStringLiteral("Estabelecimento Inválido !!!"));
+        employer = est.value(0).toString();
+        nif = est.value(1).toString();
+        razsoc = est.value(2).toString();
+    }
+    if (employer.size() > 11)
+        problem(QStringLiteral("Nº Contrib. Seg.Social do estabelecimento %1 com mais de 11 caracteres : %2")
+                    .arg(rq.establishment)
+                    .arg(employer));
+    if (nif.size() > 9)
+        problem(QStringLiteral("N.I.F. do estabelecimento %1 com mais de 9 caracteres : %2").arg(rq.establishment).arg(nif));
+
+    const QVariant baseSalary = company.scalar(
+        QStringLiteral("SELECT VENCBASE FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {rq.year});
+    if (!baseSalary.isValid())
+        throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));
+    const int vencBase = baseSalary.toInt();
+
+    std::vector<Regime> regimes;
+    QHash<int, int> regimeIndex;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, PRCDESCEMPR, PRCDESCFUNC FROM SQSSALSTANDARD.CAIXAPREV "
+                                                   "WHERE CODIGO BETWEEN ? AND ? ORDER BY CODIGO"),
+                                    {rq.firstRegime, rq.lastRegime});
+        while (q.next()) {
+            regimeIndex.insert(q.value(0).toInt(), static_cast<int>(regimes.size()));
+            regimes.push_back({q.value(0).toInt(), q.value(1).toDouble() + q.value(2).toDouble(), 0, 0});
+        }
+    }
+    QHash<int, Transaction> transactions;
+    QStringList natures;   // stored natures, each once
+    {
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, NATREM FROM SQSSALSTANDARD.TRANS"));
+        while (q.next()) {
+            const QString type = q.text(1);
+            const QString nature = q.text(3);
+            const QString stored = storedNature(nature);
+            qsizetype at = natures.indexOf(stored);
+            if (at < 0) {
+                at = natures.size();
+                natures << stored;
+            }
+            const QString trimmed = nature.trimmed();
+            transactions.insert(q.intValue(0), {type == QLatin1String("A"), type == QLatin1String("D"),
+                                                trimmed == QLatin1String("A") || trimmed == QLatin1String("R"),
+                                                q.intValue(2), static_cast<int>(at)});
+        }
+    }
+    QSet<int> situations;
+    {
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.SITEMPR"));
+        while (q.next())
+            situations.insert(q.intValue(0));
+    }
+    QHash<int, Employee> employees;
+    {
+        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, "
+                                              "NOME FROM FUNC WHERE ESTABEL = ?"),
+                      {rq.establishment});
+        SharedTexts types;
+        while (q.next())
+            employees.insert(q.intValue(0), {types(q.utf8(1)), q.intValue(2), q.text(3),
+                                             q.isNull(4) ? std::nullopt : std::optional<int>(q.intValue(4)), q.date(5),
+                                             q.text(6)});
+    }
+
+    // The month's closed receipts of the establishment and their lines: one query each.
+    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
+    const QVariantList whereValues{rq.year, rq.month, rq.establishment};
+    std::vector<std::pair<int, int>> receipts;   // RECNRO, FUNCNRO
+    {
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
+            whereValues);
+        while (q.next())
+            receipts.emplace_back(q.intValue(0), q.intValue(1));
+    }
+    // Every line in receipt order, and where each receipt's lines begin and end.
+    std::vector<Line> lines;
+    QHash<int, std::pair<std::size_t, std::size_t>> linesOf;
+    {
+        NativeQuery q(company,
+                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
+                                     "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
+                                     "ORDER BY D.RECNRO, D.TRSNRO")
+                          .arg(where),
+                      whereValues);
+        lines.reserve(receipts.size() * 4);
+        linesOf.reserve(static_cast<qsizetype>(receipts.size()));
+        int recnro = 0;
+        std::pair<std::size_t, std::size_t> *range = nullptr;
+        while (q.next()) {
+            if (!range || q.intValue(0) != recnro) {
+                recnro = q.intValue(0);
+                range = &linesOf[recnro];
+                *range = {lines.size(), lines.size()};
+            }
+            lines.push_back({q.intValue(1), q.utf8(2) == "S", q.doubleValue(3), q.doubleValue(4), q.doubleValue(5),
+                             q.intValue(6)});
+            range->second = lines.size();
+        }
+    }
+
+    std::vector<WorkerRow> rows;
+    QHash<qint64, int> rowIndex;   // employee and nature
+    const int total = static_cast<int>(receipts.size());
+    int lastPercent = -1;
+    for (int i = 0; i < total && !regimes.empty(); ++i) {
+        const auto [recnro, funcnro] = receipts[static_cast<size_t>(i)];
+        if (progress) {
+            const int percent = (i + 1) * 100 / total;
+            if (percent != lastPercent)
+                progress(0, lastPercent = percent, funcnro);
+        }
+        const auto emp = employees.constFind(funcnro);
+        if (emp == employees.cend()) {
+            problem(QStringLiteral("Funcionário Inexistente %1").arg(funcnro));
+            continue;
+        }
+        const auto reg = regimeIndex.constFind(emp->regime);
+        if (emp->type == QLatin1String("L") || reg == regimeIndex.cend())
+            continue;
+        if (!emp->situation || !situations.contains(*emp->situation)) {
+            problem(QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(funcnro));
+            continue;
+        }
+        if (emp->number.size() > 11)
+            problem(QStringLiteral("Nº Beneficiário com mais de 11 caracteres, Func.Nº %1 : %2").arg(funcnro).arg(emp->number));
+        Regime &regime = regimes[static_cast<size_t>(*reg)];
+        const auto own = linesOf.constFind(recnro);
+        const std::size_t from = own == linesOf.cend() ? 0 : own->first;
+        const std::size_t to = own == linesOf.cend() ? 0 : own->second;
+        for (std::size_t n = from; n < to; ++n) {
+            const Line &l = lines[n];
+            const auto t = transactions.constFind(l.trans);
+            if (t == transactions.cend()) {
+                problem(QStringLiteral("Transacção Inexistente %1").arg(l.trans));
+                continue;
+            }
+            if (t->calculation == 23 || !l.caixa)
+                continue;
+            qint64 value = Money::toUnits(t->earning ? l.abono : l.desconto);
+            if (t->subject) {
+                // Only the part subject to contributions counts.
+                const qint64 exempt = Money::toUnits(l.exempt);
+                if (Money::toUnits(l.abono) <= exempt)
+                    continue;
+                value -= exempt;
+            }
+            qint64 days = l.trans == vencBase ? 30 : (l.mapDays > 0 ? l.mapDays : 0);
+            if (t->deduction) {
+                value = -value;
+                days = -days;
+            }
+            regime.total += value;
+            const qint64 key = qint64(funcnro) << 32 | quint32(t->nature);
+            auto at = rowIndex.constFind(key);
+            if (at == rowIndex.cend()) {
+                at = rowIndex.insert(key, static_cast<int>(rows.size()));
+                rows.push_back({funcnro, *reg, t->nature, 0, 0});
+            }
+            WorkerRow &row = rows[static_cast<size_t>(*at)];
+            row.cents += value;
+            row.days += days;
+        }
+    }
+    if (!problems.isEmpty())
+        return run;
+
+    const QString anoRem = rq.year;
+    const QString mesRem = twoDigits(rq.month);
+    WorkRows r1{kR1,
+                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("RAZSOC"), QStringLiteral("ANOREM"),
+                 QStringLiteral("MESREM"), QStringLiteral("LOCACT"), QStringLiteral("ESTABEL"), QStringLiteral("CAIXAPREV"),
+                 QStringLiteral("TAXA"), QStringLiteral("NROREG"), QStringLiteral("VALREM"), QStringLiteral("VALPAGAR"),
+                 QStringLiteral("NIF")},
+                {}};
+    WorkRows r2{kR2,
+                {QStringLiteral("TIPREG"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("NUMCONT"),
+                 QStringLiteral("TIPBEN"), QStringLiteral("NUMBEN"), QStringLiteral("NOMEBEN"), QStringLiteral("ANONASC"),
+                 QStringLiteral("MESNASC"), QStringLiteral("DIANASC"), QStringLiteral("ANOREM"), QStringLiteral("MESREM"),
+                 QStringLiteral("DIASTRAB"), QStringLiteral("SINDIA"), QStringLiteral("NATREM"), QStringLiteral("VALREM"),
+                 QStringLiteral("SINREM"), QStringLiteral("CAIXAPREV")},
+                {}};
+    WorkRows r3{kR3,
+                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"), QStringLiteral("TOTREM"),
+                 QStringLiteral("SINREM"), QStringLiteral("TOTCON"), QStringLiteral("SINCOM"), QStringLiteral("TAXA"),
+                 QStringLiteral("TOTREGS")},
+                {}};
+    r2.values.reserve(rows.size() * static_cast<std::size_t>(r2.columns.size()));
+
+    // Signs, with the second progress bar; a row summing to nothing is dropped.
+    const int rowCount = static_cast<int>(rows.size());
+    lastPercent = -1;
+    for (int i = 0; i < rowCount; ++i) {
+        const WorkerRow &w = rows[static_cast<size_t>(i)];
+        if (progress) {
+            const int percent = (i + 1) * 100 / rowCount;
+            if (percent != lastPercent)
+                progress(1, lastPercent = percent, 0);
+        }
+        if (w.cents == 0)
+            continue;
+        Regime &regime = regimes[static_cast<size_t>(w.regime)];
+        ++regime.workers;
+        const Employee &e = employees[w.employee];
+        const bool noNumber = e.number.isEmpty() || e.number == QLatin1String("000000000");
+        const auto add = [&r2](auto &&...values) { (r2.values.emplace_back(std::forward<decltype(values)>(values)), ...); };
+        add(QStringLiteral("R2"), rq.establishment, w.employee, employer,
+            noNumber ? QStringLiteral("02") : QStringLiteral("01"), noNumber ? QStringLiteral("000000000") : e.number, e.name,
+            e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
+            e.birth.isValid() ? twoDigits(e.birth.month()) : QString(),
+            e.birth.isValid() ? twoDigits(e.birth.day()) : QString(), anoRem, mesRem,
+            static_cast<double>(std::llabs(w.days)), sign(rq.reversal || w.days < 0), natures.at(w.nature),
+            static_cast<double>(std::llabs(w.cents)) / 100.0, sign(rq.reversal || w.cents < 0), regime.code);
+    }
+    for (const Regime &r : regimes) {
+        if (r.workers == 0)
+            continue;
+        const double value = static_cast<double>(r.total) / 100.0;
+        const double toPay = r.rate > 0 ? Money::round(value * r.rate / 100.0, 2) : 0.0;
+        r1.rows.push_back({QStringLiteral("R1"), employer, razsoc, anoRem, mesRem, QStringLiteral("00"), rq.establishment,
+                           r.code, r.rate, r.workers, value, toPay, nif});
+        r3.rows.push_back({QStringLiteral("R3"), employer, r.code, value, sign(rq.reversal || r.total < 0), toPay,
+                           sign(rq.reversal || toPay < 0), r.rate, r.workers});
+        ++run.regimes;
+    }
+    run.workers = static_cast<int>(r2.values.size() / static_cast<std::size_t>(r2.columns.size()));
+    // Moved into the list: a braced list copies every value, and a copy of the workers' values
+    // costs as much as writing them.
+    std::vector<WorkRows> tables;
+    tables.reserve(3);
+    tables.push_back(std::move(r1));
+    tables.push_back(std::move(r2));
+    tables.push_back(std::move(r3));
+    replaceUserRows(company, rq.user, tables);
+    return run;
+}
+
+QString socialSecurityFilePath(Database &company, const QString &year)
+{
+    const QString stored = company.scalar(QStringLiteral("SELECT PATHCXAPREV FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
+                                          {year})
+                               .toString()
+                               .trimmed();
+    if (stored.isEmpty())
+        throw Error(QStringLiteral("Caminho do Ficheiro da Segurança Social não definido nos Parâmetros Gerais"));
+    return officialFilePath(stored, QStringLiteral("PATHCXAPREV"));
+}
+
+int writeSocialSecurityFile(Database &company, const QString &user, const QString &path)
+{
+    struct Worker
+    {
+        QString numcont, numben, nome, ano, mes, dia, anoRem, mesRem, sinDia, natRem, sinRem;
+        int funcnro = 0;
+        double dias = 0, valor = 0;
+    };
+    QHash<QPair<QString, int>, std::vector<Worker>> workers;
+    const std::vector<Worker> none;
+    {
+        // Three rows an employee: read straight from the engine, each text that repeats made once.
+        NativeQuery q(company, QStringLiteral("SELECT NUMCONT, CAIXAPREV, FUNCNRO, NUMBEN, NOMEBEN, ANONASC, MESNASC, "
+                                              "DIANASC, ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM "
+                                              "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+                      {user});
+        SharedTexts texts;
+        while (q.next()) {
+            Worker w{texts(q.utf8(0)),  texts(q.utf8(3)),  texts(q.utf8(4)),  texts(q.utf8(5)),
+                     texts(q.utf8(6)),  texts(q.utf8(7)),  texts(q.utf8(8)),  texts(q.utf8(9)),
+                     texts(q.utf8(11)), texts(q.utf8(12)), texts(q.utf8(14)), q.intValue(2),
+                     q.doubleValue(10), q.doubleValue(13)};
+            workers[{w.numcont, q.intValue(1)}].push_back(std::move(w));
+        }
+    }
+    struct Totals
+    {
+        double totrem = 0, totcon = 0, taxa = 0;
+        QString sinrem, sincom;
+        int totregs = 0;
+    };
+    QHash<QPair<QString, int>, Totals> totals;
+    {
+        QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, CAIXAPREV, TOTREM, SINREM, TOTCON, SINCOM, TAXA, TOTREGS "
+                                                   "FROM MAPACAIXAR3 WHERE UTIL = ?"),
+                                    {user});
+        while (q.next())
+            totals.insert({q.value(0).toString(), q.value(1).toInt()},
+                          {q.value(2).toDouble(), q.value(4).toDouble(), q.value(6).toDouble(), q.value(3).toString(),
+                           q.value(5).toString(), q.value(7).toInt()});
+    }
+
+    FixedWidthFile file(path);
+    file.write(FixedRecord(QStringLiteral("R0"), 118)
+                   .constant(QStringLiteral("R0"))
+                   .constant(QStringLiteral("RC4008"))
+                   .blanks(2)
+                   .constant(QStringLiteral("01"))
+                   .blanks(106));
+    QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, ESTABEL, NIF, RAZSOC, ANOREM, MESREM, CAIXAPREV "
+                                               "FROM MAPACAIXAR1 WHERE UTIL = ? AND NROREG > 0 "
+                                               "ORDER BY TIPREG, NUMCONT, CAIXAPREV"),
+                                {user});
+    while (q.next()) {
+        const QString numcont = q.value(0).toString();
+        const int estabel = q.value(1).toInt();
+        const int regime = q.value(6).toInt();
+        const QString where = QStringLiteral("Estabel. %1, Caixa Prev. %2").arg(estabel).arg(regime);
+        file.write(FixedRecord(QStringLiteral("R1"), 118, where)
+                       .constant(QStringLiteral("R1"))
+                       .verbatim("NUMCONT", numcont, 11)
+                       .number("ESTABEL", qint64(estabel), 4)
+                       .verbatim("NIF", q.value(2).toString(), 9)
+                       .text("RAZSOC", q.value(3).toString(), 66)
+                       .verbatim("ANOREM", q.value(4).toString(), 4)
+                       .verbatim("MESREM", q.value(5).toString(), 2)
+                       .blanks(20));
+        const auto group = workers.constFind({numcont, regime});
+        const std::vector<Worker> &inGroup = group == workers.cend() ? none : *group;
+        for (const Worker &w : inGroup) {
+            const auto row = [&] {
+                return QStringLiteral("Estabel. %1, Func. %2, Caixa Prev. %3").arg(estabel).arg(w.funcnro).arg(regime);
+            };
+            file.write(FixedRecord(QStringLiteral("R2"), 118, row)
+                           .constant(QStringLiteral("R2"))
+                           .verbatim("NUMCONT", w.numcont, 11)
+                           .number("ESTABEL", qint64(estabel), 4)
+                           .text("NUMBEN", w.numben, 11)
+                           .text("NOMEBEN", w.nome, 60)
+                           .verbatim("ANONASC", w.ano, 4)
+                           .verbatim("MESNASC", w.mes, 2)
+                           .verbatim("DIANASC", w.dia, 2)
+                           .verbatim("ANOREM", w.anoRem, 4)
+                           .verbatim("MESREM", w.mesRem, 2)
+                           .tenths("DIASTRAB", w.dias, 3)
+                           .verbatim("SINDIA", w.sinDia, 1)
+                           .verbatim("NATREM", w.natRem, 2)
+                           .cents("VALREM", w.valor > 0 ? w.valor : 0.0, 9)
+                           .verbatim("SINREM", w.sinRem, 1));
+        }
+        const auto t = totals.constFind({numcont, regime});
+        if (t == totals.cend())
+            throw Error(QStringLiteral("Registo R3 não foi encontrado Estabel/Taxa : %1%2").arg(numcont).arg(regime));
+        file.write(FixedRecord(QStringLiteral("R3"), 118, where)
+                       .constant(QStringLiteral("R3"))
+                       .verbatim("NUMCONT", numcont, 11)
+                       .number("ESTABEL", qint64(estabel), 4)
+                       .constant(QStringLiteral("99999999999"))
+                       .cents("TOTREM", std::fabs(t->totrem), 14)
+                       .verbatim("SINREM", t->sinrem, 1)
+                       .cents("TOTCON", std::fabs(t->totcon), 12)
+                       .verbatim("SINCOM", t->sincom, 1)
+                       .units("TAXA", t->taxa, 2, 4)
+                       .number("TOTREGS", qint64(t->totregs), 6)
+                       .blanks(52));
+    }
+    file.commit();
+    rememberWrittenFile(path);
+    return file.records();
+}
+
+} // namespace zz::legalmaps
