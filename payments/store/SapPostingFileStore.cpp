@@ -1,7 +1,7 @@
 #include "payments/store/SapPostingFileStore.h"
 
 #include "data/Database.h"
-#include "reports/CostCentreDistribution.h"
+#include "reports/core/CostCentreDistributionRules.h"
 
 #include <QSqlQuery>
 
