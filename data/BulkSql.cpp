@@ -1187,9 +1187,16 @@ QVariant NativeQuery::value(int col) const
     return last.value;
 }
 
-std::unique_ptr<KeptRows> NativeQuery::keepRest()
+std::unique_ptr<KeptRows> NativeQuery::keepRest(std::unique_ptr<KeptRows> reuse)
 {
-    auto kept = std::make_unique<KeptRows>();
+    std::unique_ptr<KeptRows> kept;
+    if (m_lite && reuse) {
+        kept = std::move(reuse);
+        kept->restart();
+    } else {
+        reuse.reset();
+        kept = std::make_unique<KeptRows>();
+    }
     if (m_pg) {
         kept->m_first = std::max(m_row, 0);
         kept->m_pg = std::move(m_pg);
@@ -1197,15 +1204,18 @@ std::unique_ptr<KeptRows> NativeQuery::keepRest()
         m_row = 0;
         return kept;
     }
-    if (m_row < 0 || m_ended)
+    if (m_row < 0 || m_ended) {
+        kept->dropUnused();
         return kept;
+    }
     sqlite3_stmt *st = m_lite->handle();
     const int columns = sqlite3_column_count(st);
     kept->m_columns = columns;
     do {
         for (int c = 0; c < columns; ++c) {
-            KeptRows::Cell &cell = kept->m_cells.emplace_back();
+            KeptRows::Cell &cell = kept->addCell();
             cell.type = static_cast<quint8>(sqlite3_column_type(st, c));
+            cell.size = 0;
             switch (cell.type) {
             case SQLITE_INTEGER:
                 cell.i = sqlite3_column_int64(st, c);
@@ -1230,24 +1240,50 @@ std::unique_ptr<KeptRows> NativeQuery::keepRest()
             }
         }
     } while (next());
+    kept->dropUnused();
     return kept;
 }
 
 KeptRows::KeptRows() = default;
 KeptRows::~KeptRows() = default;
 
+void KeptRows::restart()
+{
+    m_pg.reset();
+    m_first = 0;
+    m_columns = 0;
+    m_cells = 0;
+    m_blocksUsed = 0;
+    m_free = nullptr;
+    m_left = 0;
+}
+
+void KeptRows::dropUnused()
+{
+    m_chunks.resize((m_cells + kChunkCells - 1) >> kChunkShift);
+    m_blocks.resize(m_blocksUsed);
+}
+
+KeptRows::Cell &KeptRows::addCell()
+{
+    const std::size_t chunk = m_cells >> kChunkShift;
+    if (chunk == m_chunks.size())
+        m_chunks.push_back(std::make_unique_for_overwrite<Cell[]>(kChunkCells));
+    return m_chunks[chunk][m_cells++ & (kChunkCells - 1)];
+}
+
 int KeptRows::rows() const
 {
     if (m_pg)
         return m_pg->rows() - m_first;
-    return m_columns > 0 ? static_cast<int>(m_cells.size() / static_cast<std::size_t>(m_columns)) : 0;
+    return m_columns > 0 ? static_cast<int>(m_cells / static_cast<std::size_t>(m_columns)) : 0;
 }
 
 QVariant KeptRows::value(int row, int col) const
 {
     if (m_pg)
         return m_pg->value(m_first + row, col);
-    const Cell &c = m_cells[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(col)];
+    const Cell &c = cell(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(col));
     switch (c.type) {
     case SQLITE_INTEGER:
         return liteValue(c.type, c.i, 0, nullptr, 0);
@@ -1263,10 +1299,15 @@ const char *KeptRows::keep(const char *bytes, std::size_t n)
     // Blocks, not one growing buffer: what is kept never moves, and nothing is copied twice.
     constexpr std::size_t kBlock = 256 * 1024;
     if (n > m_left) {
-        const std::size_t size = std::max(kBlock, n);
-        m_blocks.push_back(std::make_unique_for_overwrite<char[]>(size));
-        m_free = m_blocks.back().get();
-        m_left = size;
+        // The next block a former filling left, when the bytes fit; else a new one in its place.
+        if (m_blocksUsed == m_blocks.size() || m_blocks[m_blocksUsed].size < n) {
+            const std::size_t size = std::max(kBlock, n);
+            m_blocks.insert(m_blocks.begin() + static_cast<std::ptrdiff_t>(m_blocksUsed),
+                            Block{std::make_unique_for_overwrite<char[]>(size), size});
+        }
+        Block &b = m_blocks[m_blocksUsed++];
+        m_free = b.bytes.get();
+        m_left = b.size;
     }
     char *at = m_free;
     if (n > 0)

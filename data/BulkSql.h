@@ -204,10 +204,13 @@ public:
 
     int rows() const;
     QVariant value(int row, int col) const;
+    // Whether keepRest can fill this memory again: rows copied from SQLite. A PostgreSQL result
+    // is libpq's own, best freed before the next one is read, as its memory then serves it.
+    bool reusable() const { return !m_pg; }
 
 private:
     friend class NativeQuery;
-    // One SQLite value: its storage class and its number or bytes.
+    // One SQLite value: its storage class and its number or bytes. Left unset until filled.
     struct Cell
     {
         union {
@@ -215,16 +218,33 @@ private:
             double d;
             const char *p;
         };
-        qint32 size = 0;
-        quint8 type = 0;
+        qint32 size;
+        quint8 type;
     };
+    // Cells in chunks of a fixed size: a growing array would copy every cell kept so far each
+    // time it grows, and touch twice the memory.
+    static constexpr int kChunkShift = 14;  // 16,384 cells, 256 KB
+    static constexpr std::size_t kChunkCells = std::size_t(1) << kChunkShift;
+    struct Block
+    {
+        std::unique_ptr<char[]> bytes;
+        std::size_t size = 0;
+    };
+    // Emptied to be filled again: the chunks and blocks stay, as memory already in use.
+    void restart();
+    // Frees the chunks and blocks this filling did not use.
+    void dropUnused();
+    Cell &addCell();
+    const Cell &cell(std::size_t i) const { return m_chunks[i >> kChunkShift][i & (kChunkCells - 1)]; }
     const char *keep(const char *bytes, std::size_t n);
 
     std::unique_ptr<PgResult> m_pg;
     int m_first = 0;  // the result's row that is row 0
     int m_columns = 0;
-    std::vector<Cell> m_cells;  // row by row
-    std::vector<std::unique_ptr<char[]>> m_blocks;
+    std::size_t m_cells = 0;  // row by row
+    std::vector<std::unique_ptr<Cell[]>> m_chunks;
+    std::vector<Block> m_blocks;
+    std::size_t m_blocksUsed = 0;
     char *m_free = nullptr;
     std::size_t m_left = 0;
 };
@@ -267,7 +287,10 @@ public:
     // the column's value on the row before is that value shared, not made again.
     QVariant value(int col) const;
     // The current row and every one after it, kept to be read later; the query is spent.
-    std::unique_ptr<KeptRows> keepRest();
+    // `reuse`, rows kept before and no longer read, lends its memory (SQLite): a dataset that
+    // opens again fills the memory its last opening filled, not memory the system must
+    // hand over and clear again.
+    std::unique_ptr<KeptRows> keepRest(std::unique_ptr<KeptRows> reuse = {});
 
 private:
     void open(Database &db, const QString &sql, const QVariantList &values);

@@ -355,6 +355,10 @@ void Dataset::open()
 
     emit aboutToReset();
     const bool wasOpen = isOpen();
+    // The last opening's rows as read: their memory is filled again rather than handed back.
+    std::unique_ptr<KeptRows> former;
+    if (m_kept && m_kept->reusable())
+        former = std::move(m_kept);
     closeRows();
     try {
         qint64 order = 0;
@@ -379,7 +383,7 @@ void Dataset::open()
                 });
             findDateColumns();
             if (any) {
-                m_kept = q.keepRest();
+                m_kept = q.keepRest(std::move(former));
                 const int n = m_kept->rows();
                 m_rows.reserve(static_cast<size_t>(n));
                 for (int i = 0; i < n; ++i) {

@@ -107,3 +107,56 @@ TEST(NativeQuery, DatesReadFromTheirStoredForm)
     }
     EXPECT_FALSE(n.next());
 }
+
+// Rows kept again in the memory of rows kept before (a dataset opening again): every value is
+// the new query's, across many chunks of cells, with a text longer than a block where the
+// earlier filling had a shorter one, and after a filling that needed less than the one before.
+TEST(NativeQuery, RowsKeptAgainInFormerMemoryAreTheNewRows)
+{
+    Installation inst;
+    auto db = inst.company();
+    const bool lite = db->dialect().isSQLite();
+    const QString sql =
+        lite ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < CAST(? AS integer)) "
+                              "SELECT i, CASE WHEN i = 10 THEN replace(hex(zeroblob(?)), '00', 'x') "
+                              "ELSE CAST(? AS varchar) || CAST(i AS varchar) END, i * 0.5, NULL FROM n")
+             : QStringLiteral("SELECT i, CASE WHEN i = 10 THEN repeat('x', CAST(? AS integer)) "
+                              "ELSE CAST(? AS varchar) || CAST(i AS varchar) END, i * 0.5, NULL "
+                              "FROM generate_series(1, CAST(? AS integer)) AS i");
+    const auto values = [lite](int rows, int longText, const QString &prefix) {
+        return lite ? QVariantList{rows, longText, prefix} : QVariantList{longText, prefix, rows};
+    };
+    const auto check = [&](const zz::KeptRows &kept, const QVariantList &args, int rows) {
+        zz::NativeQuery q(*db, sql, args);
+        ASSERT_EQ(kept.rows(), rows);
+        for (int r = 0; r < rows; ++r) {
+            ASSERT_TRUE(q.next());
+            for (int c = 0; c < 4; ++c) {
+                const std::string got = describe(kept.value(r, c)), want = describe(q.value(c));
+                ASSERT_TRUE(got == want) << "row " << r << " column " << c << ": " << got.substr(0, 60) << " / "
+                                         << want.substr(0, 60);
+            }
+        }
+        EXPECT_FALSE(q.next());
+    };
+
+    struct Filling
+    {
+        int rows;
+        int longText;
+        QString prefix;
+    };
+    // 20,000 rows of 4 values: several chunks of cells and text blocks.
+    const Filling fillings[] = {{20000, 300000, QStringLiteral("primeira ")},
+                                {20000, 400000, QStringLiteral("segunda, mais longa ")},
+                                {3, 5, QStringLiteral("t")},
+                                {25000, 600000, QStringLiteral("quarta ")}};
+    std::unique_ptr<zz::KeptRows> kept;
+    for (const Filling &f : fillings) {
+        const QVariantList args = values(f.rows, f.longText, f.prefix);
+        zz::NativeQuery q(*db, sql, args);
+        ASSERT_TRUE(q.next());
+        kept = q.keepRest(std::move(kept));
+        check(*kept, args, f.rows);
+    }
+}
