@@ -305,12 +305,13 @@ void BM_OpenRegister(benchmark::State &state, bool postgres)
             state.SkipWithError("not every employee was read");
             break;
         }
+        const zz::bench::Compared times = zz::bench::alternated(
+            [&] { return zz::bench::timed([&] { reg.open(); }); }, [&] { return readFloor(c.db()); });
+        // Dumped after the reopenings: rows read again into the memory of the former ones.
         const QString tag = QStringLiteral("register-%1").arg(postgres ? "pg" : "sqlite");
         dumpDataset(zz::DTFILES().FUNC, tag + QStringLiteral("-func"));
         dumpDataset(reg.grelha, tag + QStringLiteral("-grid"));
         dumpDataset(reg.alfa, tag + QStringLiteral("-alfa"));
-        const zz::bench::Compared times = zz::bench::alternated(
-            [&] { return zz::bench::timed([&] { reg.open(); }); }, [&] { return readFloor(c.db()); });
         state.counters["cold_run_s"] = run / 1e3;
         zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
