@@ -201,6 +201,11 @@ void BM_MovementListing(benchmark::State &state)
                                           "FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
                                           "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
                            {day, day});
+                    // The day rows the band is made of (the generated movements have none).
+                    f.read(QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DIA, DESCRED, HORAS, DIAS, PERC, QTD, "
+                                          "VALOR FROM RECMOVIMDET WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                                          "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO, DIA"),
+                           {day, day});
                     benchmark::DoNotOptimize(f.touched());
                 });
                 t.seconds += pages.seconds;
