@@ -37,23 +37,30 @@ QString movementKeyText(const MovementKey &k)
 QString employeeKeyText(int estabel, int codigo) { return QString::number(estabel) + u'|' + QString::number(codigo); }
 
 // Codes, flags and descriptions repeat down a column: one string per distinct text, shared.
+// Index 0 is the null text (NULL).
 class SharedTexts
 {
 public:
-    QString operator()(QByteArrayView bytes)
+    SharedTexts() : m_texts(1) {}
+
+    int index(QByteArrayView bytes)
     {
         if (bytes.isNull())
-            return QString();
+            return 0;
         const auto it = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
         if (it != m_seen.cend())
             return *it;
-        const QString text = QString::fromUtf8(bytes);
-        m_seen.insert(bytes.toByteArray(), text);
-        return text;
+        const int i = static_cast<int>(m_texts.size());
+        m_texts.push_back(QString::fromUtf8(bytes));
+        m_seen.insert(bytes.toByteArray(), i);
+        return i;
     }
+    QString operator()(QByteArrayView bytes) { return m_texts[static_cast<std::size_t>(index(bytes))]; }
+    std::vector<QString> take() { return std::move(m_texts); }
 
 private:
-    QHash<QByteArray, QString> m_seen;
+    std::vector<QString> m_texts;
+    QHash<QByteArray, int> m_seen;
 };
 
 enum LineField {
@@ -194,8 +201,10 @@ int MovementLines::addEmployee(Employee e)
 
 int MovementLines::addLine(Line line)
 {
-    m_lines.push_back(std::move(line));
-    return static_cast<int>(m_lines.size()) - 1;
+    if (m_lines % kBlock == 0)
+        m_blocks.emplace_back().reserve(kBlock);
+    m_blocks.back().push_back(std::move(line));
+    return m_lines++;
 }
 
 int MovementLines::fieldCount() const { return FLineFields; }
@@ -215,7 +224,8 @@ QVariant MovementLines::value(int row, int field) const
         return QVariant();
     const auto [line, employee] = m_rows[static_cast<std::size_t>(row)];
     const Employee &e = m_employees[static_cast<std::size_t>(employee)];
-    const Line &m = m_lines[static_cast<std::size_t>(line)];
+    const Line &m = this->line(line);
+    const auto text = [this](int i) { return m_texts[static_cast<std::size_t>(i)]; };
     switch (static_cast<LineField>(field)) {
     case FEstabel:
         return e.estabel;
@@ -238,21 +248,21 @@ QVariant MovementLines::value(int row, int field) const
     case FTrsnro:
         return m.trsnro;
     case FDescred:
-        return m.descred;
+        return text(m.descred);
     case FCalculo:
         return m.calculo;
     case FSubAlim:
         return m.subAlim;
     case FTipo:
-        return m.tipo;
+        return text(m.tipo);
     case FTipMov:
-        return m.tipMov;
+        return text(m.tipMov);
     case FCaixa:
-        return m.caixa;
+        return text(m.caixa);
     case FIrs:
-        return m.irs;
+        return text(m.irs);
     case FSindicato:
-        return m.sindicato;
+        return text(m.sindicato);
     case FHoras:
         return m.horas;
     case FDias:
@@ -318,14 +328,14 @@ MovementListing buildMovementListing(Database &company, const MovementSelection 
             const int estabel = q.intValue(1), codigo = q.intValue(2);
             m.trsnro = q.intValue(3);
             m.key = movementKeyText(dateText, estabel, codigo, m.trsnro);
-            m.descred = texts(q.utf8(4));
+            m.descred = texts.index(q.utf8(4));
             m.calculo = q.intValue(5);
             m.subAlim = q.intValue(6);
-            m.tipo = texts(q.utf8(7));
-            m.tipMov = texts(q.utf8(8));
-            m.caixa = texts(q.utf8(9));
-            m.irs = texts(q.utf8(10));
-            m.sindicato = texts(q.utf8(11));
+            m.tipo = texts.index(q.utf8(7));
+            m.tipMov = texts.index(q.utf8(8));
+            m.caixa = texts.index(q.utf8(9));
+            m.irs = texts.index(q.utf8(10));
+            m.sindicato = texts.index(q.utf8(11));
             m.horas = q.doubleValue(12);
             m.dias = q.doubleValue(13);
             m.perc = q.doubleValue(14);
@@ -341,6 +351,7 @@ MovementListing buildMovementListing(Database &company, const MovementSelection 
             }
             run->second = line + 1;
         }
+        out.movements.setTexts(texts.take());
     }
 
     for (const ConsultEmployee &e : employees) {

@@ -95,6 +95,7 @@ public:
         QString nome, tipoFunc, profiss, catProf;
         QString key; // EMPKEY: "estabel|codigo"
     };
+    // A line's texts are indexes in the listing's texts: codes and descriptions repeat.
     struct Line
     {
         QString key; // MOVKEY: "yyyy-MM-dd|estabel|codigo|trsnro"
@@ -103,7 +104,7 @@ public:
         int calculo = 0;
         int subAlim = 0;
         int mapCxaDias = 0;
-        QString descred, tipo, tipMov, caixa, irs, sindicato;
+        int descred = 0, tipo = 0, tipMov = 0, caixa = 0, irs = 0, sindicato = 0;
         double horas = 0, dias = 0, perc = 0, qtd = 0, valor = 0;
     };
 
@@ -112,6 +113,8 @@ public:
     int addLine(Line line);
     // A row of the listing: the line with its employee.
     void addRow(int line, int employee) { m_rows.emplace_back(line, employee); }
+    // The texts the lines' indexes point at.
+    void setTexts(std::vector<QString> texts) { m_texts = std::move(texts); }
 
     int rowCount() const override { return static_cast<int>(m_rows.size()); }
     int fieldCount() const override;
@@ -120,8 +123,17 @@ public:
     int fieldIndex(const QString &name) const override;
 
 private:
+    // Lines kept in blocks that never move: a listing's size is known only once read.
+    static constexpr int kBlock = 4096;
+    const Line &line(int i) const
+    {
+        return m_blocks[static_cast<std::size_t>(i / kBlock)][static_cast<std::size_t>(i % kBlock)];
+    }
+
     std::vector<Employee> m_employees;
-    std::vector<Line> m_lines;
+    std::vector<std::vector<Line>> m_blocks;
+    int m_lines = 0;
+    std::vector<QString> m_texts;
     std::vector<std::pair<int, int>> m_rows; // line, employee
 };
 
