@@ -268,6 +268,8 @@ void BM_DatabaseClockImport(benchmark::State &state, bool postgres)
             state.SkipWithError("rows of the import were refused");
         zz::bench::dumpRows(*s.company, QStringLiteral("dbclock-%1").arg(postgres ? "pg" : "sqlite"),
                             QStringLiteral("SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"));
+        zz::bench::dumpRows(*s.company, QStringLiteral("dbclock-work-%1").arg(postgres ? "pg" : "sqlite"),
+                            QStringLiteral("SELECT * FROM SALRELOGIO ORDER BY EMPRESA, CODIGO, TRSNRO"));
         s.keepWritten(true);
         const zz::bench::Compared times = zz::bench::alternated(
             [&] {

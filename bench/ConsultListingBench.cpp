@@ -4,6 +4,7 @@
 // per second, the peak memory of the first run and the ratio to the raw floor (RawFloor: the
 // same rows read, every value touched, and the same pages laid out from those rows already in
 // memory), run and floor alternated three times and the medians kept. Goal: within 2x on SQLite.
+// When ZZ_PG_HOST names a server, the movements listing runs on PostgreSQL too (goal 3x).
 #include "BenchSupport.h"
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
@@ -33,24 +34,8 @@ const QDate kDate(2024, 3, 31);
 class Company
 {
 public:
-    explicit Company(int employees)
+    Company(int employees, bool postgres) : m_inst(postgres, kDate), db(m_inst.company)
     {
-        zz::InstallOptions o;
-        o.root = m_dir.path() + QStringLiteral("/Velquarisen");
-        o.demo = true;
-        o.computerName = QStringLiteral("BENCH");
-        zz::createInstallation(o);
-        const zz::AliasesFile aliases = zz::AliasesFile::load(zz::AliasesFile::defaultPath(o.root));
-        db = zz::Database::open(aliases, zz::kDemoCompanyAlias);
-        {
-            auto general = zz::Database::open(aliases, zz::kGeneralAlias);
-            auto standard = zz::Database::open(aliases, zz::kStandardAlias);
-            zz::VersionUpgrade up(*general, *standard, *db, zz::kDemoCompany, QDateTime(kDate, QTime(0, 0)));
-            QString v = up.testActualVersaoSta();
-            up.actualizaVersaoStandard(v);
-            v = up.testActualVersao();
-            up.actualizaVersaoEmpresa(v);
-        }
         db->begin();
         QSqlQuery func(db->sql());
         func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ESTADOCIVIL, SEXO, ACTUAL) "
@@ -87,18 +72,18 @@ public:
         db->commit();
     }
 
-    QTemporaryDir m_dir;
-    std::unique_ptr<zz::Database> db;
+    zz::bench::InstalledCompany m_inst;
+    std::unique_ptr<zz::Database> &db;
 };
 
 // The companies made, closed before the application ends (Qt's SQL drivers go with it).
-std::map<int, std::unique_ptr<Company>> made;
+std::map<std::pair<int, bool>, std::unique_ptr<Company>> made;
 
-Company &company(int employees)
+Company &company(int employees, bool postgres = false)
 {
-    auto &c = made[employees];
+    auto &c = made[{employees, postgres}];
     if (!c)
-        c = std::make_unique<Company>(employees);
+        c = std::make_unique<Company>(employees, postgres);
     return *c;
 }
 
@@ -155,9 +140,13 @@ void BM_ReceiptListing(benchmark::State &state)
     }
 }
 
-void BM_MovementListing(benchmark::State &state)
+void BM_MovementListing(benchmark::State &state, bool postgres)
 {
-    Company &c = company(static_cast<int>(state.range(0)));
+    if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
+        state.SkipWithError("ZZ_PG_HOST not set");
+        return;
+    }
+    Company &c = company(static_cast<int>(state.range(0)), postgres);
     zz::payroll::MovementSelection s;
     s.date1 = s.date2 = kDate;
     s.detail = true;
@@ -178,7 +167,7 @@ void BM_MovementListing(benchmark::State &state)
         // The floor's pages: the same listing, built once beforehand, laid out again.
         const auto inMemory = zz::payroll::buildMovementListing(*c.db, s, zz::payroll::consultEmployees(*c.db, s));
         zz::bench::dumpPages(zz::payroll::layoutMovementListing(inMemory, true, QString(), QString()),
-                             QStringLiteral("movement-listing-%1").arg(state.range(0)));
+                             QStringLiteral("movement-listing-%1%2").arg(state.range(0)).arg(postgres ? "-pg" : ""));
         double layout = 0;
         const zz::bench::Compared times = zz::bench::alternated(
             [&] { return zz::bench::timed(listing); },
@@ -201,6 +190,11 @@ void BM_MovementListing(benchmark::State &state)
                                           "FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
                                           "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
                            {day, day});
+                    // The day rows the band is made of (the generated movements have none).
+                    f.read(QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DIA, DESCRED, HORAS, DIAS, PERC, QTD, "
+                                          "VALOR FROM RECMOVIMDET WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                                          "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO, DIA"),
+                           {day, day});
                     benchmark::DoNotOptimize(f.touched());
                 });
                 t.seconds += pages.seconds;
@@ -216,7 +210,8 @@ void BM_MovementListing(benchmark::State &state)
 } // namespace
 
 BENCHMARK(BM_ReceiptListing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK(BM_MovementListing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_MovementListing, sqlite, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_MovementListing, postgres, true)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

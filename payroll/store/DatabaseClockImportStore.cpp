@@ -21,6 +21,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <cmath>
 #include <map>
 
 namespace zz::payroll {
@@ -101,6 +102,25 @@ QSqlDatabase ClockSource::database() const { return QSqlDatabase::database(m_nam
 
 namespace {
 
+// A number the driver gave as a number, taken as it is: what its text would read back as
+// (a float is left to its text, which reads back as another double).
+bool asNumber(const QVariant &v, double &out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+        out = v.toDouble();
+        return true;
+    default:
+        return false;
+    }
+}
+
 // A whole number from a column: null is 0; text must be digits.
 bool wholeOf(const QVariant &v, int &out)
 {
@@ -109,8 +129,13 @@ bool wholeOf(const QVariant &v, int &out)
         return true;
     }
     bool ok = false;
-    const double d = v.toString().trimmed().toDouble(&ok);
-    if (!ok || d != static_cast<double>(static_cast<long long>(d)) || d > 2e9 || d < -2e9)
+    double d = 0;
+    if (asNumber(v, d))
+        ok = true;
+    else
+        d = v.toString().trimmed().toDouble(&ok);
+    // The range first: a cast of what is out of it (or not a number) is undefined.
+    if (!ok || !(d <= 2e9 && d >= -2e9) || d != std::trunc(d))
         return false;
     out = static_cast<int>(d);
     return true;
@@ -122,6 +147,8 @@ bool numberOf(const QVariant &v, double &out)
         out = 0;
         return true;
     }
+    if (asNumber(v, out))
+        return true;
     bool ok = false;
     out = v.toString().trimmed().toDouble(&ok);
     return ok;
@@ -200,7 +227,7 @@ void readClockSource(ClockSource &source, const ClockSourceQuery &query,
         for (int i = 0; i < 7; ++i)
             if (!wholeOf(q.value(2 + i), r.extra[static_cast<std::size_t>(i)]))
                 bad(2 + i);
-        r.dia = Format::toDateTime(q.value(9)).date();
+        r.dia = Format::toDate(q.value(9));
         r.justificacao = q.value(10).toString().trimmed();
         if (!wholeOf(q.value(11), r.justificadoNormal))
             bad(11);

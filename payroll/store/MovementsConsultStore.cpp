@@ -1,21 +1,108 @@
 #include "payroll/store/MovementsConsultStore.h"
 
+#include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Format.h"
 
-#include <QSqlQuery>
+#include <charconv>
+#include <optional>
 
 namespace zz::payroll {
 
 namespace {
 QString orAny(const QString &pattern) { return pattern.isEmpty() ? QStringLiteral("%") : pattern; }
 
-QString movementKeyText(const MovementKey &k)
+// "date|estabel|codigo|trsnro" (an ISO date), made in one piece: the listing makes one a line.
+QString movementKeyText(const QString &dateText, int estabel, int codigo, int trsnro)
 {
-    return QStringLiteral("%1|%2|%3|%4").arg(k.date.toString(Qt::ISODate)).arg(k.estabel).arg(k.codigo).arg(k.trsnro);
+    char buf[48];
+    char *p = buf;
+    char *const end = buf + sizeof buf;
+    for (int n : {estabel, codigo, trsnro}) {
+        *p++ = '|';
+        p = std::to_chars(p, end, n).ptr;
+    }
+    QString k;
+    k.reserve(dateText.size() + (p - buf));
+    k += dateText;
+    k += QLatin1StringView(buf, p - buf);
+    return k;
 }
 
-QString employeeKeyText(int estabel, int codigo) { return QStringLiteral("%1|%2").arg(estabel).arg(codigo); }
+QString movementKeyText(const MovementKey &k)
+{
+    return movementKeyText(k.date.toString(Qt::ISODate), k.estabel, k.codigo, k.trsnro);
+}
+
+QString employeeKeyText(int estabel, int codigo) { return QString::number(estabel) + u'|' + QString::number(codigo); }
+
+// Codes, flags and descriptions repeat down a column: one string per distinct text, shared.
+// Index 0 is the null text (NULL).
+class SharedTexts
+{
+public:
+    SharedTexts() : m_texts(1) {}
+
+    int index(QByteArrayView bytes)
+    {
+        if (bytes.isNull())
+            return 0;
+        const auto it = m_seen.constFind(QByteArray::fromRawData(bytes.data(), bytes.size()));
+        if (it != m_seen.cend())
+            return *it;
+        const int i = static_cast<int>(m_texts.size());
+        m_texts.push_back(QString::fromUtf8(bytes));
+        m_seen.insert(bytes.toByteArray(), i);
+        return i;
+    }
+    QString operator()(QByteArrayView bytes) { return m_texts[static_cast<std::size_t>(index(bytes))]; }
+    std::vector<QString> take() { return std::move(m_texts); }
+
+private:
+    std::vector<QString> m_texts;
+    QHash<QByteArray, int> m_seen;
+};
+
+enum LineField {
+    FEstabel,
+    FCodigo,
+    FNome,
+    FTipoFunc,
+    FProfiss,
+    FCatProf,
+    FEmpKey,
+    FMovKey,
+    FDataProc,
+    FTrsnro,
+    FDescred,
+    FCalculo,
+    FSubAlim,
+    FTipo,
+    FTipMov,
+    FCaixa,
+    FIrs,
+    FSindicato,
+    FHoras,
+    FDias,
+    FPerc,
+    FQtd,
+    FValor,
+    FMapCxaDias,
+    FLineFields
+};
+
+const QStringList &lineFieldNames()
+{
+    static const QStringList names{QStringLiteral("ESTABEL"),  QStringLiteral("CODIGO"),  QStringLiteral("NOME"),
+                                   QStringLiteral("TIPOFUNC"), QStringLiteral("PROFISS"), QStringLiteral("CATPROF"),
+                                   QStringLiteral("EMPKEY"),   QStringLiteral("MOVKEY"),  QStringLiteral("DATAPROC"),
+                                   QStringLiteral("TRSNRO"),   QStringLiteral("DESCRED"), QStringLiteral("CALCULO"),
+                                   QStringLiteral("SUBALIM"),  QStringLiteral("TIPO"),    QStringLiteral("TIPMOV"),
+                                   QStringLiteral("CAIXA"),    QStringLiteral("IRS"),     QStringLiteral("SINDICATO"),
+                                   QStringLiteral("HORAS"),    QStringLiteral("DIAS"),    QStringLiteral("PERC"),
+                                   QStringLiteral("QTD"),      QStringLiteral("VALOR"),   QStringLiteral("MAPCXADIAS")};
+    return names;
+}
 } // namespace
 
 MovementSelection normalised(MovementSelection s)
@@ -51,7 +138,8 @@ QList<ConsultEmployee> consultEmployees(Database &company, const MovementSelecti
 {
     const MovementSelection s = normalised(selection);
     // A missing value compares as empty text; the text patterns ignore case as clerks expect.
-    QSqlQuery q = company.query(
+    NativeQuery q(
+        company,
         QStringLiteral(
             "SELECT F.ESTABEL, F.CODIGO, F.NOME, F.SIGLA, F.TIPOFUNC, F.ACTUAL, F.ESTADOCIVIL, F.SEXO, "
             "C.DESIGNACAO, P.DESIGNACAO, F.NOMEFOTO FROM FUNC F "
@@ -68,19 +156,20 @@ QList<ConsultEmployee> consultEmployees(Database &company, const MovementSelecti
         {s.estabel1, s.estabel2, s.codigo1, s.codigo2, s.tipoFunc, s.sitEmpr, s.estadoCivil, s.sexo, s.nome, s.catProf,
          s.profissao});
     QList<ConsultEmployee> out;
+    SharedTexts codes;
     while (q.next()) {
         ConsultEmployee e;
-        e.estabel = q.value(0).toInt();
-        e.codigo = q.value(1).toInt();
-        e.nome = q.value(2).toString();
-        e.sigla = q.value(3).toString();
-        e.tipoFunc = q.value(4).toString();
-        e.actual = q.value(5).toString();
-        e.estadoCivil = q.value(6).toString();
-        e.sexo = q.value(7).toString();
-        e.catProf = q.value(8).toString();
-        e.profiss = q.value(9).toString();
-        e.nomeFoto = q.value(10).toString();
+        e.estabel = q.intValue(0);
+        e.codigo = q.intValue(1);
+        e.nome = q.text(2);
+        e.sigla = q.text(3);
+        e.tipoFunc = codes(q.utf8(4));
+        e.actual = codes(q.utf8(5));
+        e.estadoCivil = codes(q.utf8(6));
+        e.sexo = codes(q.utf8(7));
+        e.catProf = codes(q.utf8(8));
+        e.profiss = codes(q.utf8(9));
+        e.nomeFoto = q.text(10);
         out << e;
     }
     return out;
@@ -104,22 +193,101 @@ DayBand dayBand(const QList<DayRow> &rows)
     return band;
 }
 
+int MovementLines::addEmployee(Employee e)
+{
+    m_employees.push_back(std::move(e));
+    return static_cast<int>(m_employees.size()) - 1;
+}
+
+int MovementLines::addLine(Line line)
+{
+    if (m_lines % kBlock == 0)
+        m_blocks.emplace_back().reserve(kBlock);
+    m_blocks.back().push_back(std::move(line));
+    return m_lines++;
+}
+
+int MovementLines::fieldCount() const { return FLineFields; }
+
+QString MovementLines::fieldName(int field) const { return lineFieldNames().at(field); }
+
+int MovementLines::fieldIndex(const QString &name) const
+{
+    // The names looked up as any row source in memory looks them up.
+    static const report::VectorRowSource names(lineFieldNames());
+    return names.fieldIndex(name);
+}
+
+QVariant MovementLines::value(int row, int field) const
+{
+    if (row < 0 || row >= rowCount() || field < 0 || field >= FLineFields)
+        return QVariant();
+    const auto [line, employee] = m_rows[static_cast<std::size_t>(row)];
+    const Employee &e = m_employees[static_cast<std::size_t>(employee)];
+    const Line &m = this->line(line);
+    const auto text = [this](int i) { return m_texts[static_cast<std::size_t>(i)]; };
+    switch (static_cast<LineField>(field)) {
+    case FEstabel:
+        return e.estabel;
+    case FCodigo:
+        return e.codigo;
+    case FNome:
+        return e.nome;
+    case FTipoFunc:
+        return e.tipoFunc;
+    case FProfiss:
+        return e.profiss;
+    case FCatProf:
+        return e.catProf;
+    case FEmpKey:
+        return e.key;
+    case FMovKey:
+        return m.key;
+    case FDataProc:
+        return m.date;
+    case FTrsnro:
+        return m.trsnro;
+    case FDescred:
+        return text(m.descred);
+    case FCalculo:
+        return m.calculo;
+    case FSubAlim:
+        return m.subAlim;
+    case FTipo:
+        return text(m.tipo);
+    case FTipMov:
+        return text(m.tipMov);
+    case FCaixa:
+        return text(m.caixa);
+    case FIrs:
+        return text(m.irs);
+    case FSindicato:
+        return text(m.sindicato);
+    case FHoras:
+        return m.horas;
+    case FDias:
+        return m.dias;
+    case FPerc:
+        return m.perc;
+    case FQtd:
+        return m.qtd;
+    case FValor:
+        return m.valor;
+    case FMapCxaDias:
+        return m.mapCxaDias;
+    case FLineFields:
+        break;
+    }
+    return QVariant();
+}
+
 MovementListing buildMovementListing(Database &company, const MovementSelection &selection,
                                      const QList<ConsultEmployee> &employees)
 {
     QStringList dayFields{QStringLiteral("MOVKEY"), QStringLiteral("CAPTION")};
     for (int d = 1; d <= 31; ++d)
         dayFields << QStringLiteral("D%1").arg(d, 2, 10, QLatin1Char('0'));
-    MovementListing out{
-        report::VectorRowSource({QStringLiteral("ESTABEL"),  QStringLiteral("CODIGO"),  QStringLiteral("NOME"),
-                                 QStringLiteral("TIPOFUNC"), QStringLiteral("PROFISS"), QStringLiteral("CATPROF"),
-                                 QStringLiteral("EMPKEY"),   QStringLiteral("MOVKEY"),  QStringLiteral("DATAPROC"),
-                                 QStringLiteral("TRSNRO"),   QStringLiteral("DESCRED"), QStringLiteral("CALCULO"),
-                                 QStringLiteral("SUBALIM"),  QStringLiteral("TIPO"),    QStringLiteral("TIPMOV"),
-                                 QStringLiteral("CAIXA"),    QStringLiteral("IRS"),     QStringLiteral("SINDICATO"),
-                                 QStringLiteral("HORAS"),    QStringLiteral("DIAS"),    QStringLiteral("PERC"),
-                                 QStringLiteral("QTD"),      QStringLiteral("VALOR"),   QStringLiteral("MAPCXADIAS")}),
-        report::VectorRowSource(dayFields)};
+    MovementListing out{MovementLines(), report::VectorRowSource(dayFields)};
     if (employees.isEmpty() || selection.date2 < selection.date1)
         return out;
 
@@ -130,43 +298,90 @@ MovementListing buildMovementListing(Database &company, const MovementSelection 
         c1 = std::min(c1, e.codigo);
         c2 = std::max(c2, e.codigo);
     }
-    QHash<QString, QList<MovementRow>> byEmployee;
-    for (MovementRow &m : movementsOfRanges(company, selection.date1, selection.date2, e1, e2, c1, c2))
-        byEmployee[employeeKeyText(m.key.estabel, m.key.codigo)].append(std::move(m));
+
+    // The lines as the engine gives them, in employee order: each employee's run of lines
+    // found by his key.
+    const auto employeeKey = [](int estabel, int codigo) {
+        return (static_cast<quint64>(static_cast<quint32>(estabel)) << 32) | static_cast<quint32>(codigo);
+    };
+    QHash<quint64, std::pair<int, int>> runs; // first line, past the last
+    {
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, CALCULO, SUBALIM, TIPO, TIPMOV, "
+                           "CAIXA, IRS, SINDICATO, HORAS, DIAS, PERC, QTD, VALOR, MAPCXADIAS FROM RECMOVIM "
+                           "WHERE DATAPROC >= ? AND DATAPROC <= ? AND ESTABEL >= ? AND ESTABEL <= ? "
+                           "AND CODIGO >= ? AND CODIGO <= ? ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
+            {selection.date1, selection.date2, e1, e2, c1, c2});
+        SharedTexts texts;
+        QDate lastDate;
+        QString dateText;
+        quint64 current = 0;
+        std::pair<int, int> *run = nullptr;
+        while (q.next()) {
+            MovementLines::Line m;
+            m.date = q.date(0);
+            if (m.date != lastDate || dateText.isNull()) {
+                lastDate = m.date;
+                dateText = m.date.toString(Qt::ISODate);
+            }
+            const int estabel = q.intValue(1), codigo = q.intValue(2);
+            m.trsnro = q.intValue(3);
+            m.key = movementKeyText(dateText, estabel, codigo, m.trsnro);
+            m.descred = texts.index(q.utf8(4));
+            m.calculo = q.intValue(5);
+            m.subAlim = q.intValue(6);
+            m.tipo = texts.index(q.utf8(7));
+            m.tipMov = texts.index(q.utf8(8));
+            m.caixa = texts.index(q.utf8(9));
+            m.irs = texts.index(q.utf8(10));
+            m.sindicato = texts.index(q.utf8(11));
+            m.horas = q.doubleValue(12);
+            m.dias = q.doubleValue(13);
+            m.perc = q.doubleValue(14);
+            m.qtd = q.doubleValue(15);
+            m.valor = q.doubleValue(16);
+            m.mapCxaDias = q.intValue(17);
+            const int line = out.movements.addLine(std::move(m));
+            const quint64 key = employeeKey(estabel, codigo);
+            if (!run || key != current) {
+                current = key;
+                run = &runs[key];
+                run->first = line;
+            }
+            run->second = line + 1;
+        }
+        out.movements.setTexts(texts.take());
+    }
 
     for (const ConsultEmployee &e : employees) {
-        const QString empKey = employeeKeyText(e.estabel, e.codigo);
-        const auto it = byEmployee.constFind(empKey);
-        if (it == byEmployee.constEnd())
+        const auto it = runs.constFind(employeeKey(e.estabel, e.codigo));
+        if (it == runs.cend())
             continue;
-        for (const MovementRow &m : *it) {
-            out.movements.addRow({e.estabel,  e.codigo,     e.nome,    e.tipoFunc,
-                                  e.profiss,  e.catProf,    empKey,    movementKeyText(m.key),
-                                  m.key.date, m.key.trsnro, m.descred, m.calculo,
-                                  m.subAlim,  m.tipo,       m.tipMov,  m.caixa,
-                                  m.irs,      m.sindicato,  m.horas,   m.dias,
-                                  m.perc,     m.qtd,        m.valor,   m.mapCxaDias});
-        }
+        const int index = out.movements.addEmployee(
+            {e.estabel, e.codigo, e.nome, e.tipoFunc, e.profiss, e.catProf, employeeKeyText(e.estabel, e.codigo)});
+        for (int line = it->first; line < it->second; ++line)
+            out.movements.addRow(line, index);
     }
 
     if (selection.detail) {
-        QString current;
+        std::optional<MovementKey> current;
         QList<DayRow> rows;
         auto flush = [&] {
             if (rows.isEmpty())
                 return;
             const DayBand band = dayBand(rows);
-            QVariantList values{current, band.caption};
+            QVariantList values{movementKeyText(*current), band.caption};
             for (const QString &c : band.cells)
                 values << c;
             out.days.addRow(values);
             rows.clear();
         };
         for (const auto &[key, row] : dayRowsOfRanges(company, selection.date1, selection.date2, e1, e2, c1, c2)) {
-            const QString k = movementKeyText(key);
-            if (k != current) {
+            if (!current || key.date != current->date || key.estabel != current->estabel
+                || key.codigo != current->codigo || key.trsnro != current->trsnro) {
                 flush();
-                current = k;
+                current = key;
             }
             rows << row;
         }

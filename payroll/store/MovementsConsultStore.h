@@ -14,6 +14,7 @@
 
 #include <array>
 #include <utility>
+#include <vector>
 
 namespace zz {
 class Database;
@@ -79,15 +80,71 @@ struct DayBand
 };
 DayBand dayBand(const QList<DayRow> &rows);
 
+// The movement lines of the listing, kept typed: each employee's texts once, each line's
+// values as read, a value made when the layout asks for it (no row of variants kept).
+// Fields: the employee's ESTABEL, CODIGO, NOME, TIPOFUNC, PROFISS, CATPROF and EMPKEY, the
+// movement's MOVKEY, DATAPROC, TRSNRO, DESCRED, CALCULO, SUBALIM, TIPO, TIPMOV, CAIXA, IRS,
+// SINDICATO, HORAS, DIAS, PERC, QTD, VALOR and MAPCXADIAS.
+class MovementLines : public report::RowSource
+{
+public:
+    struct Employee
+    {
+        int estabel = 0;
+        int codigo = 0;
+        QString nome, tipoFunc, profiss, catProf;
+        QString key; // EMPKEY: "estabel|codigo"
+    };
+    // A line's texts are indexes in the listing's texts: codes and descriptions repeat.
+    struct Line
+    {
+        QString key; // MOVKEY: "yyyy-MM-dd|estabel|codigo|trsnro"
+        QDate date;
+        int trsnro = 0;
+        int calculo = 0;
+        int subAlim = 0;
+        int mapCxaDias = 0;
+        int descred = 0, tipo = 0, tipMov = 0, caixa = 0, irs = 0, sindicato = 0;
+        double horas = 0, dias = 0, perc = 0, qtd = 0, valor = 0;
+    };
+
+    // Each returns the index the rows refer to.
+    int addEmployee(Employee e);
+    int addLine(Line line);
+    // A row of the listing: the line with its employee.
+    void addRow(int line, int employee) { m_rows.emplace_back(line, employee); }
+    // The texts the lines' indexes point at.
+    void setTexts(std::vector<QString> texts) { m_texts = std::move(texts); }
+
+    int rowCount() const override { return static_cast<int>(m_rows.size()); }
+    int fieldCount() const override;
+    QString fieldName(int field) const override;
+    QVariant value(int row, int field) const override;
+    int fieldIndex(const QString &name) const override;
+
+private:
+    // Lines kept in blocks that never move: a listing's size is known only once read.
+    static constexpr int kBlock = 4096;
+    const Line &line(int i) const
+    {
+        return m_blocks[static_cast<std::size_t>(i / kBlock)][static_cast<std::size_t>(i % kBlock)];
+    }
+
+    std::vector<Employee> m_employees;
+    std::vector<std::vector<Line>> m_blocks;
+    int m_lines = 0;
+    std::vector<QString> m_texts;
+    std::vector<std::pair<int, int>> m_rows; // line, employee
+};
+
 // The rows the movements listing prints, read in two queries (the movements of the
 // ranges and, with the day band, their day rows) for the employees of the list in its
-// order. Movement rows: the employee's ESTABEL, CODIGO, NOME, TIPOFUNC, PROFISS, CATPROF,
-// the movement's fields and MOVKEY; an employee without movements in the range has none.
+// order; an employee without movements in the range has no lines.
 // Day rows (with the day band only, one per movement that has day rows): MOVKEY, CAPTION,
 // D01 to D31.
 struct MovementListing
 {
-    report::VectorRowSource movements;
+    MovementLines movements;
     report::VectorRowSource days;
 };
 MovementListing buildMovementListing(Database &company, const MovementSelection &selection,

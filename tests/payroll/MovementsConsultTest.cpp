@@ -206,6 +206,71 @@ TEST_F(MovementsConsult, ListingPrintsOnlyEmployeesWithMovementsAndTheDayBand)
     EXPECT_EQ(buildMovementListing(db, s, employees).movements.rowCount(), 0);
 }
 
+TEST_F(MovementsConsult, ListingLinesFollowTheEmployeeListAndCarryEveryField)
+{
+    addMovement(1, 1, 30, kDate, 0, 0);
+    addMovement(1, 1, 20, QDate(2024, 3, 15), 0, 0);
+    addMovement(1, 2, 20, kDate, 0, 0);
+    addMovement(2, 3, 1, kDate, 0, 0);
+    addDay(1, 1, 30, kDate, 2, 4, 0);
+    db.exec(
+        QStringLiteral("UPDATE RECMOVIM SET DESCRED = 'Horas extra', CALCULO = 7, SUBALIM = 3, TIPO = 'A', "
+                       "TIPMOV = 'M', CAIXA = 'S', IRS = 'N', SINDICATO = 'X', HORAS = 1.5, DIAS = 2.5, PERC = 3.5, "
+                       "QTD = 4.5, VALOR = 5.25, MAPCXADIAS = 6 WHERE CODIGO = 1 AND TRSNRO = 30"));
+    MovementSelection s = defaults();
+    s.date1 = QDate(2024, 3, 1);
+    s.byName = true; // Bruno (2), Carla (3), Funcionário 4, Zulmira (1)
+    s.detail = true;
+    const MovementListing listing = buildMovementListing(db, s, consultEmployees(db, s));
+    const report::RowSource &rows = listing.movements;
+    const auto at = [&rows](int row, const char *field) {
+        return rows.value(row, rows.requireField(QString::fromLatin1(field)));
+    };
+    QStringList keys;
+    for (int r = 0; r < rows.rowCount(); ++r)
+        keys << at(r, "movkey").toString();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("2024-03-31|1|2|20"), QStringLiteral("2024-03-31|2|3|1"),
+                                 QStringLiteral("2024-03-15|1|1|20"), QStringLiteral("2024-03-31|1|1|30")}));
+
+    const std::pair<const char *, QVariant> fields[] = {
+        {"ESTABEL", 1},
+        {"CODIGO", 1},
+        {"NOME", QStringLiteral("Zulmira Silva")},
+        {"TIPOFUNC", QStringLiteral("E")},
+        {"PROFISS", QStringLiteral("Administrativo")},
+        {"CATPROF", QStringLiteral("Escriturário")},
+        {"EMPKEY", QStringLiteral("1|1")},
+        {"DATAPROC", kDate},
+        {"TRSNRO", 30},
+        {"DESCRED", QStringLiteral("Horas extra")},
+        {"CALCULO", 7},
+        {"SUBALIM", 3},
+        {"TIPO", QStringLiteral("A")},
+        {"TIPMOV", QStringLiteral("M")},
+        {"CAIXA", QStringLiteral("S")},
+        {"IRS", QStringLiteral("N")},
+        {"SINDICATO", QStringLiteral("X")},
+        {"HORAS", 1.5},
+        {"DIAS", 2.5},
+        {"PERC", 3.5},
+        {"QTD", 4.5},
+        {"VALOR", 5.25},
+        {"MAPCXADIAS", 6},
+    };
+    for (const auto &[field, expected] : fields) {
+        const QVariant v = at(3, field);
+        EXPECT_EQ(v.typeId(), expected.typeId()) << field;
+        EXPECT_EQ(v, expected) << field;
+    }
+    EXPECT_EQ(rows.fieldIndex(QStringLiteral("NOSUCH")), -1);
+    EXPECT_FALSE(rows.value(4, 0).isValid());
+
+    // The day band is found by the movement's key.
+    ASSERT_EQ(listing.days.rowCount(), 1);
+    EXPECT_EQ(listing.days.value(0, 0), at(3, "MOVKEY"));
+    EXPECT_EQ(listing.days.value(0, listing.days.requireField(QStringLiteral("D02"))), QVariant(QStringLiteral("4")));
+}
+
 TEST_F(MovementsConsult, ListingAsPdfCarriesTheEmployeeHeadings)
 {
     addMovement(1, 1, 20, kDate, 8, 0);
