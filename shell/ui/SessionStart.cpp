@@ -3,7 +3,7 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/GerFVersao.h"
+#include "data/ui/VersionUpgradeWindow.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtEmpresas.h"
