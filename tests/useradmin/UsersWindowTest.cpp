@@ -244,7 +244,7 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
     general->exec(
         QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) "
                        "SELECT 'ANA', EMPRESA, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'DEMO'"));
-    EXPECT_TRUE(s.window->FormActivate());
+    EXPECT_TRUE(s.window->activate());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(zz::session().UtilActual, QStringLiteral("ANA"));
     s.start->end();
@@ -253,7 +253,7 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
     zz::MainWindow window;
     zz::SessionStart start(window);
     window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
-    EXPECT_FALSE(window.FormActivate());
+    EXPECT_FALSE(window.activate());
     EXPECT_EQ(s.messages.shown, QStringList{zz::kMsgPasswordInvalida});
     start.end();
 }
