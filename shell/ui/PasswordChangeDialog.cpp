@@ -163,9 +163,9 @@ void changeUserPassword(QWidget *owner)
     {
         PasswordChangeDialog dialog(owner);
         dialog.exec();
-        if (dialog.ResultPass != 0)
+        if (dialog.answer() != 0)
             return;
-        password = dialog.NovaPass;
+        password = dialog.newPassword();
     }
     try {
         storeNewPassword(*DTDATABASE().SALARIOS, session().UtilActual, password);
