@@ -1,5 +1,5 @@
 // Brenholt: the users and rights utility.
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "platform/Error.h"
 #include "platform/FileModes.h"
 #include "platform/HandlerGuard.h"
@@ -33,7 +33,7 @@ int main(int argc, char **argv)
         zz::Messages::error(e.message());
         return 1;
     }
-    zz::TUpdateErrorForm::instance();
+    zz::UpdateErrorDialog::instance();
 
     window->show();
     // The first activation chooses the company, also where the platform sends none.

@@ -1,6 +1,6 @@
 #include "apps/zazizezi/Commands.h"
 
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "employees/ui/EmployeeListingWindow.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/EmployeeConsultWindow.h"
@@ -56,7 +56,7 @@ void registerAllCommands()
 
 void createSharedDialogs()
 {
-    TUpdateErrorForm::instance();
+    UpdateErrorDialog::instance();
 }
 
 SessionStart::Hooks sessionHooks()

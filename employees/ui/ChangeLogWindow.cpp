@@ -6,7 +6,7 @@
 #include "data/ui/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "employees/ui/reports/ChangeLogReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"

@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "payments/store/TransferHashStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/DateText.h"

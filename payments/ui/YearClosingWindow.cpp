@@ -4,7 +4,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "payments/store/YearOpeningStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"

@@ -21,54 +21,54 @@ CalendarMaintenanceWindow::CalendarMaintenanceWindow(Database &company, QWidget 
 {
     setObjectName(QStringLiteral("CALF002"));
     setWindowTitle(QStringLiteral("Manutenção ao Calendário"));
-    declareCalendarDataset(QueryCalend, &company, QStringLiteral("WANO"));
+    declareCalendarDataset(m_days, &company, QStringLiteral("WANO"));
 
     auto *layout = new QVBoxLayout(body());
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->setDefaultSectionSize(20);
-    DBGrid1->setMinimumSize(360, 300);
-    layout->addWidget(DBGrid1, 1);
-    m_model = new DatasetModel(QueryCalend, this);
+    m_ui.grid = new QTableView(body());
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->verticalHeader()->setDefaultSectionSize(20);
+    m_ui.grid->setMinimumSize(360, 300);
+    layout->addWidget(m_ui.grid, 1);
+    m_model = new DatasetModel(m_days, this);
     m_model->setColumns({QStringLiteral("DATA"), QStringLiteral("DIASEM"), QStringLiteral("TIPODIA"), QStringLiteral("SEMANA")});
-    m_model->bindView(DBGrid1);
+    m_model->bindView(m_ui.grid);
 
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Tipo de Dia : "), body()), 0, 0);
-    Edit_TipoDia = new QLineEdit(body());
-    Edit_TipoDia->setObjectName(QStringLiteral("Edit_TipoDia"));
-    Edit_TipoDia->setMaxLength(2);
-    Edit_TipoDia->setMaximumWidth(60);
-    setUpperCase(Edit_TipoDia);
-    fields->addWidget(Edit_TipoDia, 0, 1);
+    m_ui.dayType = new QLineEdit(body());
+    m_ui.dayType->setObjectName(QStringLiteral("Edit_TipoDia"));
+    m_ui.dayType->setMaxLength(2);
+    m_ui.dayType->setMaximumWidth(60);
+    setUpperCase(m_ui.dayType);
+    fields->addWidget(m_ui.dayType, 0, 1);
     int row = 0;
     for (const char *legend : {"[TB] - Dia Normal de Trabalho", "[FS] - Fim de Semana", "[FR] - Feriado", "[FE] - Férias"})
         fields->addWidget(new QLabel(QString::fromUtf8(legend), body()), row++, 2);
     fields->setColumnStretch(3, 1);
     layout->addLayout(fields);
-    m_binder = new FieldBinder(QueryCalend, this);
-    m_binder->bind(Edit_TipoDia, QStringLiteral("TIPODIA"));
+    m_binder = new FieldBinder(m_days, this);
+    m_binder->bind(m_ui.dayType, QStringLiteral("TIPODIA"));
 
     auto *buttons = new QHBoxLayout;
-    BotAlterar = new QPushButton(QStringLiteral("&Alterar"), body());
-    BotAlterar->setObjectName(QStringLiteral("BotAlterar"));
-    BotTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BotTerminar->setObjectName(QStringLiteral("BotTerminar"));
-    for (QPushButton *b : {BotAlterar, BotTerminar}) {
+    m_ui.change = new QPushButton(QStringLiteral("&Alterar"), body());
+    m_ui.change->setObjectName(QStringLiteral("BotAlterar"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BotTerminar"));
+    for (QPushButton *b : {m_ui.change, m_ui.close}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    connect(BotAlterar, &QPushButton::clicked, this, &CalendarMaintenanceWindow::BotAlterarClick);
-    connect(BotTerminar, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_ui.change, &QPushButton::clicked, this, &CalendarMaintenanceWindow::changeCurrentDay);
+    connect(m_ui.close, &QPushButton::clicked, this, [this] { close(); });
 
-    onEnter(Edit_TipoDia, [this] { Edit_TipoDiaEnter(); });
-    onExit(Edit_TipoDia, [this] { Edit_TipoDiaExit(); });
-    onEnter(DBGrid1, [this] { DBGrid1Enter(); });
-    onExit(DBGrid1, [this] { DBGrid1Exit(); });
+    onEnter(m_ui.dayType, [this] { enterDayType(); });
+    onExit(m_ui.dayType, [this] { leaveDayType(); });
+    onEnter(m_ui.grid, [this] { enterGrid(); });
+    onExit(m_ui.grid, [this] { leaveGrid(); });
     setFixedColour(QColor(128, 170, 213));
 }
 
@@ -76,7 +76,7 @@ CalendarMaintenanceWindow::~CalendarMaintenanceWindow()
 {
     // The grid and the field bindings go before the dataset they show.
     delete m_binder;
-    DBGrid1->setModel(nullptr);
+    m_ui.grid->setModel(nullptr);
     delete m_model;
 }
 
@@ -85,68 +85,68 @@ void CalendarMaintenanceWindow::FormShow()
     loadYear();
     // The form's own focusing of the grid arrives with the window's activation and
     // applies nothing.
-    DBGrid1->setFocus();
+    m_ui.grid->setFocus();
 }
 
 void CalendarMaintenanceWindow::loadYear()
 {
-    QueryCalend.setParam(QStringLiteral("WANO"), session().AnoTrabalho);
-    QueryCalend.open();
+    m_days.setParam(QStringLiteral("WANO"), session().AnoTrabalho);
+    m_days.open();
     // A year without days has nothing to change: typing a day type would make a
     // dateless row.
-    Edit_TipoDia->setReadOnly(QueryCalend.isEmpty());
+    m_ui.dayType->setReadOnly(m_days.isEmpty());
 }
 
 void CalendarMaintenanceWindow::setFixedColour(const QColor &c)
 {
     m_fixedColour = c;
-    DBGrid1->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }").arg(c.name()));
+    m_ui.grid->setStyleSheet(QStringLiteral("QHeaderView::section { background-color: %1; }").arg(c.name()));
 }
 
-void CalendarMaintenanceWindow::BotAlterarClick()
+void CalendarMaintenanceWindow::changeCurrentDay()
 {
-    if (!QueryCalend.isOpen() || QueryCalend.isEmpty() || QueryCalend.value(QStringLiteral("ANO")).toString().isEmpty())
+    if (!m_days.isOpen() || m_days.isEmpty() || m_days.value(QStringLiteral("ANO")).toString().isEmpty())
         return;
-    QueryCalend.edit();
-    m_date = QueryCalend.value(QStringLiteral("DATA")).toDateTime();
-    Edit_TipoDia->setFocus(Qt::TabFocusReason);
+    m_days.edit();
+    m_date = m_days.value(QStringLiteral("DATA")).toDateTime();
+    m_ui.dayType->setFocus(Qt::TabFocusReason);
 }
 
-void CalendarMaintenanceWindow::Edit_TipoDiaEnter()
+void CalendarMaintenanceWindow::enterDayType()
 {
-    if (QueryCalend.isOpen() && !QueryCalend.isEmpty() && QueryCalend.state() == Dataset::State::Browse)
-        QueryCalend.edit();
+    if (m_days.isOpen() && !m_days.isEmpty() && m_days.state() == Dataset::State::Browse)
+        m_days.edit();
 }
 
-void CalendarMaintenanceWindow::Edit_TipoDiaExit()
+void CalendarMaintenanceWindow::leaveDayType()
 {
-    if (isClosing() || Edit_TipoDia->isReadOnly())
+    if (isClosing() || m_ui.dayType->isReadOnly())
         return;
-    if (!isValidDayType(Edit_TipoDia->text())) {
+    if (!isValidDayType(m_ui.dayType->text())) {
         Messages::error(kMsgDigiteTipoDia);
-        Edit_TipoDia->setFocus(Qt::OtherFocusReason);
+        m_ui.dayType->setFocus(Qt::OtherFocusReason);
         return;
     }
-    DBGrid1->setFocus(Qt::OtherFocusReason);
+    m_ui.grid->setFocus(Qt::OtherFocusReason);
 }
 
-void CalendarMaintenanceWindow::DBGrid1Enter()
+void CalendarMaintenanceWindow::enterGrid()
 {
     setFixedColour(focusColour());
-    if (!QueryCalend.isOpen())
+    if (!m_days.isOpen())
         return;
-    if (QueryCalend.state() == Dataset::State::Insert) {
-        QueryCalend.cancel();
-    } else if (QueryCalend.state() == Dataset::State::Edit) {
+    if (m_days.state() == Dataset::State::Insert) {
+        m_days.cancel();
+    } else if (m_days.state() == Dataset::State::Edit) {
         // Only a valid day type is ever written; the field's own check says why.
-        if (!isValidDayType(QueryCalend.value(QStringLiteral("TIPODIA")).toString()))
+        if (!isValidDayType(m_days.value(QStringLiteral("TIPODIA")).toString()))
             return;
-        QueryCalend.post();
+        m_days.post();
     }
-    if (QueryCalend.updatesPending()) {
+    if (m_days.updatesPending()) {
         // A refused change stays pending (the dialog or the message has told the user why).
         try {
-            QueryCalend.applyUpdates();
+            m_days.applyUpdates();
         } catch (const UpdateAborted &) {
             return;
         } catch (const Error &e) {
@@ -156,19 +156,19 @@ void CalendarMaintenanceWindow::DBGrid1Enter()
     }
     loadYear();
     if (m_date.isValid())
-        QueryCalend.locate(QStringLiteral("DATA"), m_date);
+        m_days.locate(QStringLiteral("DATA"), m_date);
 }
 
-void CalendarMaintenanceWindow::DBGrid1Exit()
+void CalendarMaintenanceWindow::leaveGrid()
 {
     setFixedColour(QColor(128, 170, 213));
-    if (QueryCalend.isOpen() && !QueryCalend.isEmpty())
-        m_date = QueryCalend.value(QStringLiteral("DATA")).toDateTime();
+    if (m_days.isOpen() && !m_days.isEmpty())
+        m_date = m_days.value(QStringLiteral("DATA")).toDateTime();
 }
 
 bool CalendarMaintenanceWindow::FormClose()
 {
-    QueryCalend.close();
+    m_days.close();
     return true;
 }
 

@@ -1,3 +1,4 @@
+// CALF002 "Manutenção ao Calendário": changes the day type of single days of the working year.
 #pragma once
 
 #include "data/Dataset.h"
@@ -15,7 +16,6 @@ class Database;
 class DatasetModel;
 class FieldBinder;
 
-// "Manutenção ao Calendário": changes the day type of single days of the working year.
 // A change is written when the focus returns to the grid.
 class CalendarMaintenanceWindow : public SystemForm
 {
@@ -24,17 +24,28 @@ public:
     explicit CalendarMaintenanceWindow(Database &company, QWidget *owner = nullptr);
     ~CalendarMaintenanceWindow() override;
 
-    void BotAlterarClick();
-    void Edit_TipoDiaEnter();
-    void Edit_TipoDiaExit();
-    void DBGrid1Enter();
-    void DBGrid1Exit();
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTableView *grid = nullptr;
+        QLineEdit *dayType = nullptr;
+        QPushButton *change = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
+    // The days of the working year.
+    Dataset &days() { return m_days; }
 
-    QLineEdit *Edit_TipoDia = nullptr;
-    QPushButton *BotAlterar = nullptr;
-    QPushButton *BotTerminar = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    Dataset QueryCalend{QStringLiteral("QueryCalend")};
+    // "Alterar": the grid's current day in edit, the focus on its day type.
+    void changeCurrentDay();
+    // Entering the day type: the current day goes into edit.
+    void enterDayType();
+    // Leaving the day type: an invalid one keeps the focus, a valid one goes back to the grid.
+    void leaveDayType();
+    // Returning to the grid: a valid change is written and the year read again.
+    void enterGrid();
+    // Leaving the grid: the day to return to.
+    void leaveGrid();
 
     // The fixed cells' colour of the grid: light yellow while it has the focus.
     QColor fixedColour() const { return m_fixedColour; }
@@ -47,6 +58,8 @@ private:
     void loadYear();
     void setFixedColour(const QColor &c);
 
+    Controls m_ui;
+    Dataset m_days{QStringLiteral("QueryCalend")};
     Database &m_company;
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;

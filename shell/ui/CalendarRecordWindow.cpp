@@ -37,24 +37,24 @@ CalendarRecordWindow::CalendarRecordWindow(Database &company, QWidget *owner) : 
 {
     setObjectName(QStringLiteral("CALF001"));
     setWindowTitle(QStringLiteral("Criação do Calendário"));
-    declareCalendarDataset(QueryCalend, &company, QStringLiteral("XANO"));
+    declareCalendarDataset(m_days, &company, QStringLiteral("XANO"));
 
     auto *layout = new QVBoxLayout(body());
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(QStringLiteral("Ano : "), body()), 0, 0);
-    Edit_Ano = new QLineEdit(body());
-    Edit_Ano->setObjectName(QStringLiteral("Edit_Ano"));
-    Edit_Ano->setMaxLength(4);
-    Edit_Ano->setMaximumWidth(80);
-    fields->addWidget(Edit_Ano, 0, 1);
+    m_ui.year = new QLineEdit(body());
+    m_ui.year->setObjectName(QStringLiteral("Edit_Ano"));
+    m_ui.year->setMaxLength(4);
+    m_ui.year->setMaximumWidth(80);
+    fields->addWidget(m_ui.year, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("Dia : "), body()), 1, 0);
-    Edit_DiaSem = new QComboBox(body());
-    Edit_DiaSem->setObjectName(QStringLiteral("Edit_DiaSem"));
-    Edit_DiaSem->setEditable(true);
-    Edit_DiaSem->setInsertPolicy(QComboBox::NoInsert);
-    Edit_DiaSem->addItems(weekdayNames());
-    Edit_DiaSem->setCurrentText(QStringLiteral("DOM"));
-    fields->addWidget(Edit_DiaSem, 1, 1);
+    m_ui.firstWeekday = new QComboBox(body());
+    m_ui.firstWeekday->setObjectName(QStringLiteral("Edit_DiaSem"));
+    m_ui.firstWeekday->setEditable(true);
+    m_ui.firstWeekday->setInsertPolicy(QComboBox::NoInsert);
+    m_ui.firstWeekday->addItems(weekdayNames());
+    m_ui.firstWeekday->setCurrentText(QStringLiteral("DOM"));
+    fields->addWidget(m_ui.firstWeekday, 1, 1);
     fields->setColumnStretch(2, 1);
     layout->addLayout(fields);
 
@@ -67,94 +67,94 @@ CalendarRecordWindow::CalendarRecordWindow(Database &company, QWidget *owner) : 
         nav->addWidget(b);
         return b;
     };
-    NavFirst = navButton("NavFirst", Qt::UpArrow, "Primeiro");
-    NavPrior = navButton("NavPrior", Qt::LeftArrow, "Anterior");
-    NavNext = navButton("NavNext", Qt::RightArrow, "Seguinte");
-    NavLast = navButton("NavLast", Qt::DownArrow, "Último");
+    m_ui.first = navButton("NavFirst", Qt::UpArrow, "Primeiro");
+    m_ui.prior = navButton("NavPrior", Qt::LeftArrow, "Anterior");
+    m_ui.next = navButton("NavNext", Qt::RightArrow, "Seguinte");
+    m_ui.last = navButton("NavLast", Qt::DownArrow, "Último");
     nav->addStretch(1);
     layout->addLayout(nav);
-    connect(NavFirst, &QToolButton::clicked, this, [this] { if (QueryCalend.isOpen()) QueryCalend.first(); });
-    connect(NavPrior, &QToolButton::clicked, this, [this] { if (QueryCalend.isOpen()) QueryCalend.prior(); });
-    connect(NavNext, &QToolButton::clicked, this, [this] { if (QueryCalend.isOpen()) QueryCalend.next(); });
-    connect(NavLast, &QToolButton::clicked, this, [this] { if (QueryCalend.isOpen()) QueryCalend.last(); });
+    connect(m_ui.first, &QToolButton::clicked, this, [this] { if (m_days.isOpen()) m_days.first(); });
+    connect(m_ui.prior, &QToolButton::clicked, this, [this] { if (m_days.isOpen()) m_days.prior(); });
+    connect(m_ui.next, &QToolButton::clicked, this, [this] { if (m_days.isOpen()) m_days.next(); });
+    connect(m_ui.last, &QToolButton::clicked, this, [this] { if (m_days.isOpen()) m_days.last(); });
 
-    DBGrid1 = calendarGrid(body());
-    layout->addWidget(DBGrid1, 1);
-    m_model = new DatasetModel(QueryCalend, this);
+    m_ui.grid = calendarGrid(body());
+    layout->addWidget(m_ui.grid, 1);
+    m_model = new DatasetModel(m_days, this);
     m_model->setColumns({QStringLiteral("DATA"), QStringLiteral("DIASEM"), QStringLiteral("TIPODIA"), QStringLiteral("SEMANA")});
-    m_model->bindView(DBGrid1);
+    m_model->bindView(m_ui.grid);
 
     auto *buttons = new QHBoxLayout;
-    BotInserir = new QPushButton(QStringLiteral("&Iniciar"), body());
-    BotInserir->setObjectName(QStringLiteral("BotInserir"));
-    BotInserir->setToolTip(QStringLiteral("Iniciar Processamento"));
-    BotDeleteTodas = new QPushButton(QStringLiteral("Eliminar "), body());
-    BotDeleteTodas->setObjectName(QStringLiteral("BotDeleteTodas"));
-    BotDeleteTodas->setToolTip(QStringLiteral("Eliminar o Ano na Totalidade"));
-    BotTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BotTerminar->setObjectName(QStringLiteral("BotTerminar"));
-    for (QPushButton *b : {BotInserir, BotDeleteTodas, BotTerminar}) {
+    m_ui.generate = new QPushButton(QStringLiteral("&Iniciar"), body());
+    m_ui.generate->setObjectName(QStringLiteral("BotInserir"));
+    m_ui.generate->setToolTip(QStringLiteral("Iniciar Processamento"));
+    m_ui.deleteYear = new QPushButton(QStringLiteral("Eliminar "), body());
+    m_ui.deleteYear->setObjectName(QStringLiteral("BotDeleteTodas"));
+    m_ui.deleteYear->setToolTip(QStringLiteral("Eliminar o Ano na Totalidade"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BotTerminar"));
+    for (QPushButton *b : {m_ui.generate, m_ui.deleteYear, m_ui.close}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     layout->addLayout(buttons);
-    connect(BotInserir, &QPushButton::clicked, this, &CalendarRecordWindow::BotInserirClick);
-    connect(BotDeleteTodas, &QPushButton::clicked, this, &CalendarRecordWindow::BotDeleteTodasClick);
-    connect(BotTerminar, &QPushButton::clicked, this, [this] { close(); });
+    connect(m_ui.generate, &QPushButton::clicked, this, &CalendarRecordWindow::generateYear);
+    connect(m_ui.deleteYear, &QPushButton::clicked, this, &CalendarRecordWindow::deleteYear);
+    connect(m_ui.close, &QPushButton::clicked, this, [this] { close(); });
 
-    StatusPanel0 = addStatusPanel();
-    StatusPanel0->setMinimumWidth(320);
+    m_ui.statusPanel = addStatusPanel();
+    m_ui.statusPanel->setMinimumWidth(320);
 
-    onExit(Edit_Ano, [this] { Edit_AnoExit(); });
-    onEnter(DBGrid1, [this] { DBGrid1Enter(); });
+    onExit(m_ui.year, [this] { loadTypedYear(); });
+    onEnter(m_ui.grid, [this] { enterGrid(); });
 }
 
 CalendarRecordWindow::~CalendarRecordWindow()
 {
     // The grid and the field bindings go before the dataset they show.
-    DBGrid1->setModel(nullptr);
+    m_ui.grid->setModel(nullptr);
     delete m_model;
 }
 
 void CalendarRecordWindow::FormShow()
 {
     m_year = session().AnoTrabalho;
-    Edit_Ano->setText(m_year);
+    m_ui.year->setText(m_year);
     loadYear();
-    DBGrid1->setFocus();
+    m_ui.grid->setFocus();
 }
 
 void CalendarRecordWindow::loadYear()
 {
-    QueryCalend.setParam(QStringLiteral("XANO"), m_year);
-    QueryCalend.open();
+    m_days.setParam(QStringLiteral("XANO"), m_year);
+    m_days.open();
 }
 
 void CalendarRecordWindow::setStatus(const QString &text)
 {
-    StatusPanel0->setText(text);
+    m_ui.statusPanel->setText(text);
     // The generation holds the user-interface thread: paint the text now, so the
     // status visibly follows the days as they are written.
-    StatusPanel0->repaint();
+    m_ui.statusPanel->repaint();
 }
 
-void CalendarRecordWindow::Edit_AnoExit()
+void CalendarRecordWindow::loadTypedYear()
 {
-    m_year = Edit_Ano->text();
+    m_year = m_ui.year->text();
     loadYear();
 }
 
-void CalendarRecordWindow::BotInserirClick()
+void CalendarRecordWindow::generateYear()
 {
-    m_year = Edit_Ano->text();
+    m_year = m_ui.year->text();
     try {
-        generateCalendarYear(m_company, m_year, Edit_DiaSem->currentText(), [this](const QString &s) { setStatus(s); });
+        generateCalendarYear(m_company, m_year, m_ui.firstWeekday->currentText(), [this](const QString &s) { setStatus(s); });
     } catch (const CalendarInputError &e) {
         Messages::error(e.message());
         if (e.field() == CalendarInputError::Weekday)
-            Edit_DiaSem->setFocus();
+            m_ui.firstWeekday->setFocus();
         else
-            Edit_Ano->setFocus();
+            m_ui.year->setFocus();
         return;
     } catch (const Error &e) {
         // Nothing of the year was changed: the whole generation rolled back.
@@ -165,10 +165,10 @@ void CalendarRecordWindow::BotInserirClick()
     }
     setStatus(QString());
     loadYear();
-    DBGrid1->setFocus();
+    m_ui.grid->setFocus();
 }
 
-void CalendarRecordWindow::BotDeleteTodasClick()
+void CalendarRecordWindow::deleteYear()
 {
     if (!Messages::confirm(kMsgConfirmaEliminacaoCalendario))
         return;
@@ -180,11 +180,11 @@ void CalendarRecordWindow::BotDeleteTodasClick()
     loadYear();
 }
 
-void CalendarRecordWindow::DBGrid1Enter()
+void CalendarRecordWindow::enterGrid()
 {
     try {
-        if (QueryCalend.isOpen() && QueryCalend.updatesPending())
-            QueryCalend.applyUpdates();
+        if (m_days.isOpen() && m_days.updatesPending())
+            m_days.applyUpdates();
     } catch (const UpdateAborted &) {
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -195,13 +195,13 @@ void CalendarRecordWindow::DBGrid1Enter()
 bool CalendarRecordWindow::FormClose()
 {
     try {
-        if (QueryCalend.isOpen() && QueryCalend.updatesPending())
-            QueryCalend.applyUpdates();
+        if (m_days.isOpen() && m_days.updatesPending())
+            m_days.applyUpdates();
     } catch (const UpdateAborted &) {
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    QueryCalend.close();
+    m_days.close();
     return true;
 }
 

@@ -47,9 +47,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     fill(this, windowColour());
     buildMenu();
     buildBody();
-    m_signature = new QLabel(statusBar());
-    m_signature->setObjectName(QStringLiteral("StatusPanel1"));
-    statusBar()->addWidget(m_signature, 1);
+    m_ui.signature = new QLabel(statusBar());
+    m_ui.signature->setObjectName(QStringLiteral("StatusPanel1"));
+    statusBar()->addWidget(m_ui.signature, 1);
     installEventFilter(EnterMovesFocus::instance());
     // Nothing runs before the session has said which commands the user may use.
     applyRights({});
@@ -116,27 +116,27 @@ void MainWindow::buildBody()
     panel1->setObjectName(QStringLiteral("Panel1"));
     panel1->setFrameShape(QFrame::StyledPanel);
     auto *p1 = new QVBoxLayout(panel1);
-    m_computer = new QLabel(panel1);
-    m_computer->setObjectName(QStringLiteral("Label_Computador"));
-    m_empNom = new QLineEdit(panel1);
-    m_empNom->setObjectName(QStringLiteral("Edit_EmpNom"));
-    m_empNom->setReadOnly(true);
-    m_empNom->setFrame(false);
-    m_empNom->setFocusPolicy(Qt::NoFocus);
-    m_empNom->setMinimumWidth(320);
-    QFont bold = m_empNom->font();
+    m_ui.computer = new QLabel(panel1);
+    m_ui.computer->setObjectName(QStringLiteral("Label_Computador"));
+    m_ui.companyName = new QLineEdit(panel1);
+    m_ui.companyName->setObjectName(QStringLiteral("Edit_EmpNom"));
+    m_ui.companyName->setReadOnly(true);
+    m_ui.companyName->setFrame(false);
+    m_ui.companyName->setFocusPolicy(Qt::NoFocus);
+    m_ui.companyName->setMinimumWidth(320);
+    QFont bold = m_ui.companyName->font();
     bold.setBold(true);
-    m_empNom->setFont(bold);
-    p1->addWidget(m_computer);
-    p1->addWidget(m_empNom);
+    m_ui.companyName->setFont(bold);
+    p1->addWidget(m_ui.computer);
+    p1->addWidget(m_ui.companyName);
     top->addWidget(panel1, 1);
 
-    m_userButton = new QToolButton(central);
-    m_userButton->setObjectName(QStringLiteral("BotPassord"));
-    m_userButton->setToolTip(QStringLiteral("Alterar Palavra Passe"));
-    m_userButton->setMinimumSize(80, 40);
-    connect(m_userButton, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("BotPassord")); });
-    top->addWidget(m_userButton);
+    m_ui.userButton = new QToolButton(central);
+    m_ui.userButton->setObjectName(QStringLiteral("BotPassord"));
+    m_ui.userButton->setToolTip(QStringLiteral("Alterar Palavra Passe"));
+    m_ui.userButton->setMinimumSize(80, 40);
+    connect(m_ui.userButton, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("BotPassord")); });
+    top->addWidget(m_ui.userButton);
 
     auto *busca = new QToolButton(central);
     busca->setObjectName(QStringLiteral("BotBusca"));
@@ -146,33 +146,33 @@ void MainWindow::buildBody()
     connect(busca, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("BotBusca")); });
     top->addWidget(busca);
 
-    m_shapeLog = new QFrame(central);
-    m_shapeLog->setObjectName(QStringLiteral("ShapeLog"));
-    m_shapeLog->setFrameShape(QFrame::Box);
-    auto *logLayout = new QHBoxLayout(m_shapeLog);
+    m_ui.logFrame = new QFrame(central);
+    m_ui.logFrame->setObjectName(QStringLiteral("ShapeLog"));
+    m_ui.logFrame->setFrameShape(QFrame::Box);
+    auto *logLayout = new QHBoxLayout(m_ui.logFrame);
     logLayout->setContentsMargins(4, 4, 4, 4);
-    m_botLog = new QToolButton(m_shapeLog);
-    m_botLog->setObjectName(QStringLiteral("BotLog"));
-    m_botLog->setText(QStringLiteral("Log"));
-    m_botLog->setMinimumSize(56, 32);
-    connect(m_botLog, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("BotLog")); });
-    logLayout->addWidget(m_botLog);
-    m_shapeLog->hide();
-    m_botLog->hide();
-    top->addWidget(m_shapeLog);
+    m_ui.logButton = new QToolButton(m_ui.logFrame);
+    m_ui.logButton->setObjectName(QStringLiteral("BotLog"));
+    m_ui.logButton->setText(QStringLiteral("Log"));
+    m_ui.logButton->setMinimumSize(56, 32);
+    connect(m_ui.logButton, &QToolButton::clicked, this, [this] { runCommand(QStringLiteral("BotLog")); });
+    logLayout->addWidget(m_ui.logButton);
+    m_ui.logFrame->hide();
+    m_ui.logButton->hide();
+    top->addWidget(m_ui.logFrame);
     outer->addLayout(top);
 
     // The notebook of reference tables and the working-date calendar.
     auto *middle = new QHBoxLayout;
-    m_notebook = new QTabWidget(central);
-    m_notebook->setObjectName(QStringLiteral("NB"));
+    m_ui.notebook = new QTabWidget(central);
+    m_ui.notebook->setObjectName(QStringLiteral("NB"));
     QHash<QString, QGridLayout *> pages;
     for (const char *title : {"Tabelas Gerais", "Impostos", "Quadros Pessoal"}) {
-        auto *page = new QWidget(m_notebook);
+        auto *page = new QWidget(m_ui.notebook);
         fill(page, windowColour());
         auto *grid = new QGridLayout(page);
         grid->setColumnStretch(2, 1);
-        m_notebook->addTab(page, QString::fromUtf8(title));
+        m_ui.notebook->addTab(page, QString::fromUtf8(title));
         pages.insert(QString::fromUtf8(title), grid);
     }
     for (const NotebookShortcut &s : notebookShortcuts()) {
@@ -197,19 +197,19 @@ void MainWindow::buildBody()
     }
     for (QGridLayout *grid : std::as_const(pages))
         grid->setRowStretch(grid->rowCount(), 1);
-    middle->addWidget(m_notebook, 2);
+    middle->addWidget(m_ui.notebook, 2);
 
     auto *panelData = new QFrame(central);
     panelData->setObjectName(QStringLiteral("PanelData"));
     panelData->setFrameShape(QFrame::StyledPanel);
     fill(panelData, windowColour());
     auto *pd = new QVBoxLayout(panelData);
-    m_calendar = new QCalendarWidget(panelData);
-    m_calendar->setObjectName(QStringLiteral("Edit_Data"));
-    m_calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
-    m_calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Portugal));
-    m_calendar->setFirstDayOfWeek(Qt::Monday);
-    pd->addWidget(m_calendar);
+    m_ui.calendar = new QCalendarWidget(panelData);
+    m_ui.calendar->setObjectName(QStringLiteral("Edit_Data"));
+    m_ui.calendar->setVerticalHeaderFormat(QCalendarWidget::ISOWeekNumbers);
+    m_ui.calendar->setLocale(QLocale(QLocale::Portuguese, QLocale::Portugal));
+    m_ui.calendar->setFirstDayOfWeek(Qt::Monday);
+    pd->addWidget(m_ui.calendar);
     middle->addWidget(panelData, 1);
     outer->addLayout(middle, 1);
 
@@ -218,21 +218,21 @@ void MainWindow::buildBody()
     linkLabel->setObjectName(QStringLiteral("LabelPagina"));
     link->addWidget(linkLabel);
     // The maker's web address (a setting), opened by the command "Label7".
-    m_webPage = new QLabel(central);
-    m_webPage->setObjectName(QStringLiteral("Label7"));
-    m_webPage->setTextFormat(Qt::RichText);
-    m_webPage->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-    m_webPage->setOpenExternalLinks(false);
-    connect(m_webPage, &QLabel::linkActivated, this, [this] { runCommand(QStringLiteral("Label7")); });
-    link->addWidget(m_webPage);
+    m_ui.webPage = new QLabel(central);
+    m_ui.webPage->setObjectName(QStringLiteral("Label7"));
+    m_ui.webPage->setTextFormat(Qt::RichText);
+    m_ui.webPage->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+    m_ui.webPage->setOpenExternalLinks(false);
+    connect(m_ui.webPage, &QLabel::linkActivated, this, [this] { runCommand(QStringLiteral("Label7")); });
+    link->addWidget(m_ui.webPage);
     link->addStretch(1);
     outer->addLayout(link);
 
     setCentralWidget(central);
 
-    m_popupLog = new QMenu(this);
-    m_popupLog->setObjectName(QStringLiteral("PopupLog"));
-    QAction *procurar = m_popupLog->addAction(QStringLiteral("Procura de Novidades de Log"));
+    m_ui.popupLog = new QMenu(this);
+    m_ui.popupLog->setObjectName(QStringLiteral("PopupLog"));
+    QAction *procurar = m_ui.popupLog->addAction(QStringLiteral("Procura de Novidades de Log"));
     procurar->setObjectName(QStringLiteral("ProcurarLog"));
     connect(procurar, &QAction::triggered, this, [this] {
         if (m_logCheck)
@@ -240,7 +240,7 @@ void MainWindow::buildBody()
     });
     setContextMenuPolicy(Qt::NoContextMenu);
     connect(this, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &pos) { m_popupLog->popup(mapToGlobal(pos)); });
+            [this](const QPoint &pos) { m_ui.popupLog->popup(mapToGlobal(pos)); });
 }
 
 QToolButton *MainWindow::button(const QString &name) const { return findChild<QToolButton *>(name); }
@@ -251,11 +251,11 @@ void MainWindow::setPopupLog(bool enabled)
     setContextMenuPolicy(enabled ? Qt::CustomContextMenu : Qt::NoContextMenu);
 }
 
-void MainWindow::setCompanyName(const QString &name) { m_empNom->setText(name); }
+void MainWindow::setCompanyName(const QString &name) { m_ui.companyName->setText(name); }
 
-void MainWindow::setUserButton(const QString &user) { m_userButton->setText(user); }
+void MainWindow::setUserButton(const QString &user) { m_ui.userButton->setText(user); }
 
-void MainWindow::updateSignature() { m_signature->setText(session().TextoAssinatura); }
+void MainWindow::updateSignature() { m_ui.signature->setText(session().TextoAssinatura); }
 
 void MainWindow::applyRights(const QHash<QString, bool> &allowed)
 {
@@ -304,7 +304,7 @@ void MainWindow::runCommand(const QString &name)
         m_logCheck();
 }
 
-void MainWindow::TesteConsultaLog(Database &general, int empNro)
+void MainWindow::showLogIndicator(Database &general, int empNro)
 {
     QColor fillColour;
     if (changeLogCount(general, empNro, QStringLiteral("N")) > 0)
@@ -313,12 +313,12 @@ void MainWindow::TesteConsultaLog(Database &general, int empNro)
         fillColour = Qt::white;
     const bool show = fillColour.isValid();
     if (show)
-        fill(m_shapeLog, fillColour);
-    m_shapeLog->setVisible(show);
-    m_botLog->setVisible(show);
+        fill(m_ui.logFrame, fillColour);
+    m_ui.logFrame->setVisible(show);
+    m_ui.logButton->setVisible(show);
 }
 
-bool MainWindow::FormActivate()
+bool MainWindow::activate()
 {
     if (m_closing)
         return false;
@@ -332,11 +332,11 @@ bool MainWindow::FormActivate()
     s.AplicacaoActual = QStringLiteral("LUMARVIA");
     updateSignature();
     const QString web = webPageAddress();
-    m_webPage->setText(web.isEmpty() ? QString()
+    m_ui.webPage->setText(web.isEmpty() ? QString()
                                      : QStringLiteral("<a href=\"#\">%1</a>").arg(web.toHtmlEscaped()));
     try {
         s.NomeComputador = readComputerName(computerNameFile());
-        m_computer->setText(s.NomeComputador);
+        m_ui.computer->setText(s.NomeComputador);
         s.TipoComputador = readComputerType(computerTypeFile());
     } catch (const Error &e) {
         Messages::show(e.message());
@@ -360,7 +360,7 @@ void MainWindow::changeEvent(QEvent *e)
 {
     QMainWindow::changeEvent(e);
     if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        FormActivate();
+        activate();
 }
 
 void MainWindow::closeEvent(QCloseEvent *e)

@@ -1,3 +1,4 @@
+// SALFMENU "Lumarvia": the main window of the payroll program.
 #pragma once
 
 #include <QHash>
@@ -39,7 +40,7 @@ public:
 
     // Every activation: window bounds, texts, the computer files, and the session
     // start on the first one. Returns false when the window was closed.
-    bool FormActivate();
+    bool activate();
     int activationCount() const { return m_activations; }
 
     // Enables the commands: governed ones by `allowed`, every one only when its
@@ -47,20 +48,35 @@ public:
     void applyRights(const QHash<QString, bool> &allowed);
 
     // Log indicator: red with unseen rows, white with only seen ones, hidden with none.
-    void TesteConsultaLog(Database &general, int empNro);
+    void showLogIndicator(Database &general, int empNro);
     // What the pop-up item and the return from the log form run: the session's own
-    // TesteConsultaLog.
+    // showLogIndicator.
     void setLogCheck(std::function<void()> check) { m_logCheck = std::move(check); }
     void setPopupLog(bool enabled);
 
     void setCompanyName(const QString &name);
     void setUserButton(const QString &user);
 
+    // The window's controls, reached by the session start, tests and the window sweep.
+    struct Controls
+    {
+        QTabWidget *notebook = nullptr;    // the reference tables' shortcuts
+        QCalendarWidget *calendar = nullptr; // the working date
+        QLabel *computer = nullptr;
+        QLineEdit *companyName = nullptr;
+        QToolButton *userButton = nullptr; // the user's name; changes the password
+        QFrame *logFrame = nullptr;        // the log indicator's colour
+        QToolButton *logButton = nullptr;
+        QMenu *popupLog = nullptr;
+        QLabel *signature = nullptr;
+        QLabel *webPage = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
+
+    // A menu command, a shortcut button or any control, by object name.
     QAction *command(const QString &name) const { return m_actions.value(name); }
     QToolButton *button(const QString &name) const;
     QWidget *component(const QString &name) const;
-    QCalendarWidget *calendar() const { return m_calendar; }
-    QMenu *popupLog() const { return m_popupLog; }
 
     // Runs a command the way the menu does.
     void runCommand(const QString &name);
@@ -82,16 +98,7 @@ private:
     std::function<void()> m_logCheck;
     int m_activations = 0;
     bool m_closing = false;
-    QTabWidget *m_notebook = nullptr;
-    QCalendarWidget *m_calendar = nullptr;
-    QLabel *m_computer = nullptr;
-    QLineEdit *m_empNom = nullptr;
-    QToolButton *m_userButton = nullptr;
-    QFrame *m_shapeLog = nullptr;
-    QToolButton *m_botLog = nullptr;
-    QMenu *m_popupLog = nullptr;
-    QLabel *m_signature = nullptr;
-    QLabel *m_webPage = nullptr;
+    Controls m_ui;
 };
 
 } // namespace zz

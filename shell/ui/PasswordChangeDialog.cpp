@@ -52,27 +52,27 @@ PasswordChangeDialog::PasswordChangeDialog(QWidget *owner) : QDialog(owner)
         grid->addWidget(e, row, 1);
         return e;
     };
-    Edit_Pass1 = field(0, "Nova Palavra-Passe : ", "Label1", "Edit_Pass1", &Label1);
-    Edit_Pass2 = field(1, "Confirme : ", "Label2", "Edit_Pass2", &Label2);
+    m_ui.password = field(0, "Nova Palavra-Passe : ", "Label1", "Edit_Pass1", &m_ui.passwordCaption);
+    m_ui.confirmation = field(1, "Confirme : ", "Label2", "Edit_Pass2", &m_ui.confirmationCaption);
     outer->addLayout(grid);
 
     auto *buttons = new QHBoxLayout;
-    BitTerminar = new QPushButton(QStringLiteral("&Confirmar"), this);
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    BotCancelar = new QPushButton(QStringLiteral("&Anular"), this);
-    BotCancelar->setObjectName(QStringLiteral("BotCancelar"));
-    for (QPushButton *b : {BitTerminar, BotCancelar}) {
+    m_ui.confirm = new QPushButton(QStringLiteral("&Confirmar"), this);
+    m_ui.confirm->setObjectName(QStringLiteral("BitTerminar"));
+    m_ui.cancel = new QPushButton(QStringLiteral("&Anular"), this);
+    m_ui.cancel->setObjectName(QStringLiteral("BotCancelar"));
+    for (QPushButton *b : {m_ui.confirm, m_ui.cancel}) {
         b->setAutoDefault(false);
         buttons->addWidget(b);
     }
     outer->addLayout(buttons);
-    connect(BitTerminar, &QPushButton::clicked, this, &PasswordChangeDialog::BitTerminarClick);
-    connect(BotCancelar, &QPushButton::clicked, this, &PasswordChangeDialog::BotCancelarClick);
+    connect(m_ui.confirm, &QPushButton::clicked, this, &PasswordChangeDialog::confirm);
+    connect(m_ui.cancel, &QPushButton::clicked, this, &PasswordChangeDialog::cancel);
 
-    onEnter(Edit_Pass1, [this] { fieldEnter(Label1); });
-    onEnter(Edit_Pass2, [this] { fieldEnter(Label2); });
-    onExit(Edit_Pass1, [this] { fieldExit(Label1, Edit_Pass1); });
-    onExit(Edit_Pass2, [this] { fieldExit(Label2, Edit_Pass2); });
+    onEnter(m_ui.password, [this] { fieldEnter(m_ui.passwordCaption); });
+    onEnter(m_ui.confirmation, [this] { fieldEnter(m_ui.confirmationCaption); });
+    onExit(m_ui.password, [this] { fieldExit(m_ui.passwordCaption, m_ui.password); });
+    onExit(m_ui.confirmation, [this] { fieldExit(m_ui.confirmationCaption, m_ui.confirmation); });
     installEventFilter(EnterMovesFocus::instance());
     for (QWidget *w : findChildren<QWidget *>())
         w->installEventFilter(EnterMovesFocus::instance());
@@ -81,10 +81,10 @@ PasswordChangeDialog::PasswordChangeDialog(QWidget *owner) : QDialog(owner)
 void PasswordChangeDialog::showEvent(QShowEvent *e)
 {
     QDialog::showEvent(e);
-    ResultPass = 9;
-    NovaPass.clear();
-    EnableEvents();
-    Edit_Pass1->setFocus();
+    m_answer = 9;
+    m_newPassword.clear();
+    m_events = true;
+    m_ui.password->setFocus();
 }
 
 void PasswordChangeDialog::fieldEnter(QLabel *label)
@@ -100,72 +100,72 @@ void PasswordChangeDialog::fieldExit(QLabel *label, QLineEdit *field)
     paint(label, windowColour());
     // Leaving for a button: "Anular" checks nothing, "Confirmar" runs both checks itself.
     const QWidget *to = QApplication::focusWidget();
-    if (to == BotCancelar || to == BitTerminar)
+    if (to == m_ui.cancel || to == m_ui.confirm)
         return;
-    if (field == Edit_Pass1)
-        checkPass1();
+    if (field == m_ui.password)
+        checkPassword();
     else
-        checkPass2();
+        checkConfirmation();
 }
 
-bool PasswordChangeDialog::checkPass1()
+bool PasswordChangeDialog::checkPassword()
 {
-    NovaPass = Edit_Pass1->text().left(kMaxPassword);
-    const QString error = passwordFieldError(Edit_Pass1->text());
+    m_newPassword = m_ui.password->text().left(kMaxPassword);
+    const QString error = passwordFieldError(m_ui.password->text());
     if (error.isEmpty())
         return true;
     Messages::error(error);
-    Edit_Pass1->setFocus(Qt::OtherFocusReason);
+    m_ui.password->setFocus(Qt::OtherFocusReason);
     return false;
 }
 
-bool PasswordChangeDialog::checkPass2()
+bool PasswordChangeDialog::checkConfirmation()
 {
-    const QString confirmation = Edit_Pass2->text().left(kMaxPassword);
-    const QString error = passwordFieldError(Edit_Pass2->text());
+    const QString confirmation = m_ui.confirmation->text().left(kMaxPassword);
+    const QString error = passwordFieldError(m_ui.confirmation->text());
     if (!error.isEmpty()) {
         Messages::error(error);
-        Edit_Pass2->setFocus(Qt::OtherFocusReason);
+        m_ui.confirmation->setFocus(Qt::OtherFocusReason);
         return false;
     }
-    if (confirmation != NovaPass) {
+    if (confirmation != m_newPassword) {
         Messages::error(kMsgConfirmacaoDiferente);
-        Edit_Pass1->setFocus(Qt::OtherFocusReason);
+        m_ui.password->setFocus(Qt::OtherFocusReason);
         return false;
     }
     return true;
 }
 
-void PasswordChangeDialog::BitTerminarClick()
+void PasswordChangeDialog::confirm()
 {
-    if (!checkPass1() || !checkPass2())
+    if (!checkPassword() || !checkConfirmation())
         return;
-    ResultPass = 0;
+    m_answer = 0;
     accept();
 }
 
-void PasswordChangeDialog::BotCancelarClick()
+void PasswordChangeDialog::cancel()
 {
-    ResultPass = 1;
-    NovaPass.clear();
+    m_answer = 1;
+    m_newPassword.clear();
     reject();
 }
 
 void PasswordChangeDialog::done(int result)
 {
-    DisableEvents();
+    m_events = false;
     QDialog::done(result);
 }
 
-void BotPassordClick(QWidget *owner)
+void changeUserPassword(QWidget *owner)
 {
     QString password;
     {
         PasswordChangeDialog dialog(owner);
         dialog.exec();
-        if (dialog.ResultPass != 0)
+        if (dialog.answer() != 0)
             return;
-        password = dialog.NovaPass;
+        password = dialog.newPassword();
     }
     try {
         storeNewPassword(*DTDATABASE().SALARIOS, session().UtilActual, password);

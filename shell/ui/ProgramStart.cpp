@@ -40,7 +40,7 @@ int runProgram(QApplication &app, const ProgramParts &parts)
     // The first activation starts the session, also where the platform sends none.
     QTimer::singleShot(0, &window, [&] {
         if (window.activationCount() == 0)
-            window.FormActivate();
+            window.activate();
     });
     const int rc = app.exec();
     return failed ? 1 : rc;

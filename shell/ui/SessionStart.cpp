@@ -3,7 +3,7 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/GerFVersao.h"
+#include "data/ui/VersionUpgradeWindow.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtEmpresas.h"
@@ -69,7 +69,7 @@ bool SessionStart::run()
         openParamUtil();
         s.DataProc = m_paramUtil->value(QStringLiteral("DATA")).toDateTime();
         if (s.DataProc.isValid())
-            m_window.calendar()->setSelectedDate(s.DataProc.date());
+            m_window.controls().calendar->setSelectedDate(s.DataProc.date());
         MudEmpr();
         if (m_hooks.workingDate)
             m_hooks.workingDate(*this);
@@ -138,9 +138,9 @@ void SessionStart::MudEmpr()
     s.FlagLogGeral = m_utilizadores->value(QStringLiteral("LOGGERAL")).toString();
     s.FlagConsultaLog = m_utilizadores->value(QStringLiteral("CONSULTALOG")).toString();
     m_window.setPopupLog(s.FlagConsultaLog == QLatin1String("S"));
-    m_window.setLogCheck([this] { m_window.TesteConsultaLog(*m_general, session().EmpNroActual); });
+    m_window.setLogCheck([this] { m_window.showLogIndicator(*m_general, session().EmpNroActual); });
     if (s.FlagConsultaLog == QLatin1String("S"))
-        m_window.TesteConsultaLog(*m_general, s.EmpNroActual);
+        m_window.showLogIndicator(*m_general, s.EmpNroActual);
     m_utilizadores->close();
 
     // 11. Both databases to the program's versions.

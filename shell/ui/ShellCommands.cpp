@@ -25,7 +25,7 @@ void registerShellCommands()
     r.add(QStringLiteral("AEmpresaeData1"),
           [](QWidget *owner) { runCommandForms(owner, {}, [](QWidget *o) { return new CompanyAndDateWindow(o); }); });
     r.add(QStringLiteral("EInformaosltimasalteraes1"), [](QWidget *) { BotPdfClick(); });
-    r.add(QStringLiteral("BotPassord"), [](QWidget *owner) { BotPassordClick(owner); });
+    r.add(QStringLiteral("BotPassord"), [](QWidget *owner) { changeUserPassword(owner); });
     r.add(QStringLiteral("BotBusca"), [](QWidget *owner) { BotBuscaClick(owner); });
     r.add(QStringLiteral("Label7"), [](QWidget *) { Label7Click(); });
 }

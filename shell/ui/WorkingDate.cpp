@@ -40,7 +40,7 @@ void Edit_DataChange(MainWindow &window, const QDate &date)
 
 void bindWorkingDate(MainWindow &window)
 {
-    QCalendarWidget *calendar = window.calendar();
+    QCalendarWidget *calendar = window.controls().calendar;
     // One binding per window, however many sessions it sees.
     static const char *kBound = "zzWorkingDateBound";
     if (!calendar->property(kBound).toBool()) {

@@ -86,7 +86,7 @@ void GeneralParametersWindow::buildPages()
     m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
     m_ui.close->setText(QStringLiteral("&Terminar"));
     m_ui.close->setFocusPolicy(Qt::NoFocus);
-    connect(m_ui.close, &QToolButton::clicked, this, &GeneralParametersWindow::BitTerminarClick);
+    connect(m_ui.close, &QToolButton::clicked, this, [this] { close(); });
     bar->addWidget(m_ui.close);
     layout->addLayout(bar);
     m_ui.pages = new QTabWidget(body());
@@ -144,7 +144,7 @@ void GeneralParametersWindow::buildPages()
         find->setShortcutContext(Qt::WidgetShortcut);
         e->addAction(find);
         e->setContextMenuPolicy(Qt::ActionsContextMenu);
-        connect(find, &QAction::triggered, this, [this, e] { Procurar(e); });
+        connect(find, &QAction::triggered, this, [this, e] { pickTransaction(e); });
         return e;
     };
     // A spin field that shows an empty column as empty and writes nothing until set.
@@ -497,7 +497,7 @@ void GeneralParametersWindow::refuse(QWidget *field, const QString &message)
     refocus(field);
 }
 
-void GeneralParametersWindow::Procurar(QLineEdit *field)
+void GeneralParametersWindow::pickTransaction(QLineEdit *field)
 {
     if (!field->isEnabled())
         return;
@@ -536,8 +536,6 @@ void GeneralParametersWindow::Procurar(QLineEdit *field)
         parger.edit();
     parger.setValue(m_controls.key(field), key.toInt());
 }
-
-void GeneralParametersWindow::BitTerminarClick() { close(); }
 
 bool GeneralParametersWindow::writeDataset(Dataset &ds)
 {

@@ -49,8 +49,7 @@ public:
 
     // "&Procurar" of a transaction field: the transactions look-up, standing on the
     // field's number; the row it is left on goes into that field.
-    void Procurar(QLineEdit *field);
-    void BitTerminarClick();
+    void pickTransaction(QLineEdit *field);
     // Writes the three rows; false keeps the window open.
     bool FormClose() override;
 

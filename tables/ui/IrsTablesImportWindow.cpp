@@ -106,9 +106,9 @@ IrsTablesImportWindow::IrsTablesImportWindow(QWidget *owner) : SystemForm(owner)
             }
         };
     };
-    connect(m_ui.select, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::BotSelectClick));
-    connect(m_ui.process, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::BotInserirClick));
-    connect(m_ui.close, &QToolButton::clicked, this, [this] { BitTerminarClick(); });
+    connect(m_ui.select, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::chooseFile));
+    connect(m_ui.process, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::importTables));
+    connect(m_ui.close, &QToolButton::clicked, this, [this] { close(); });
 
     // An earlier choice of this program run is shown again.
     if (!g_name.isEmpty())
@@ -116,7 +116,7 @@ IrsTablesImportWindow::IrsTablesImportWindow(QWidget *owner) : SystemForm(owner)
     resize(820, 520);
 }
 
-void IrsTablesImportWindow::BotSelectClick()
+void IrsTablesImportWindow::chooseFile()
 {
     QFileDialog dialog(this, windowTitle(), g_folder.isEmpty() ? QFileInfo(defaultPath()).absolutePath() : g_folder,
                        QStringLiteral("All DataBase Files (*.DB *.Db *.dB *.db)"));
@@ -167,7 +167,7 @@ void IrsTablesImportWindow::showFile()
     }
 }
 
-void IrsTablesImportWindow::BotInserirClick()
+void IrsTablesImportWindow::importTables()
 {
     if (!Messages::confirm(QStringLiteral("Importação Tabela de IRS !!! Confirma ?")))
         return;

@@ -30,11 +30,10 @@ public:
     };
     const Controls &controls() const { return m_ui; }
 
-    void BotSelectClick();
+    void chooseFile();
     // What the file dialog's OK does with the first marked file (tests call it directly).
     void selectFile(const QString &path);
-    void BotInserirClick();
-    void BitTerminarClick() { close(); }
+    void importTables();
 
     // The file "Processar" loads: the last one chosen in this program run, or the default.
     static QString chosenPath();

@@ -59,8 +59,8 @@ PrintSelectionForm::PrintSelectionForm(const RefTableMember &member, RefTableRep
             }
         };
     };
-    connect(m_ui.preview, &QPushButton::clicked, this, guarded([this] { BotPreviewClick(); }));
-    connect(m_ui.printNow, &QPushButton::clicked, this, guarded([this] { BotImprimirClick(); }));
+    connect(m_ui.preview, &QPushButton::clicked, this, guarded([this] { preview(); }));
+    connect(m_ui.printNow, &QPushButton::clicked, this, guarded([this] { print(); }));
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -72,13 +72,13 @@ void PrintSelectionForm::FormActivate()
 
 RefTableReport *PrintSelectionForm::chosen() const { return m_ui.completeList->isChecked() ? m_complete : m_simple; }
 
-void PrintSelectionForm::BotPreviewClick()
+void PrintSelectionForm::preview()
 {
     if (RefTableReport *r = chosen())
         r->preview(this);
 }
 
-void PrintSelectionForm::BotImprimirClick()
+void PrintSelectionForm::print()
 {
     RefTableReport *r = chosen();
     if (!r)

@@ -36,8 +36,8 @@ public:
 
     // The report of the chosen list type.
     RefTableReport *chosen() const;
-    void BotPreviewClick();
-    void BotImprimirClick();
+    void preview();
+    void print();
 
 protected:
     void FormActivate() override;

@@ -208,11 +208,11 @@ void RefTableForm::buildControls()
             }
         };
     };
-    connect(m_ui.insert, &QToolButton::clicked, this, run(&RefTableForm::BotInserirClick));
-    connect(m_ui.cancel, &QToolButton::clicked, this, run(&RefTableForm::BotCancelarClick));
-    connect(m_ui.remove, &QToolButton::clicked, this, run(&RefTableForm::BotDeleteClick));
-    connect(m_ui.print, &QToolButton::clicked, this, run(&RefTableForm::BitPrintClick));
-    connect(m_ui.close, &QToolButton::clicked, this, run(&RefTableForm::BitTerminarClick));
+    connect(m_ui.insert, &QToolButton::clicked, this, run(&RefTableForm::insertRow));
+    connect(m_ui.cancel, &QToolButton::clicked, this, run(&RefTableForm::cancelChanges));
+    connect(m_ui.remove, &QToolButton::clicked, this, run(&RefTableForm::deleteRow));
+    connect(m_ui.print, &QToolButton::clicked, this, run(&RefTableForm::print));
+    connect(m_ui.close, &QToolButton::clicked, this, [this] { close(); });
 
     if (m_member.import != AccountingImport::None) {
         auto *shape4 = new QFrame(body());
@@ -223,7 +223,7 @@ void RefTableForm::buildControls()
         m_ui.importAccounting = toolButton(shape4, "BotImportar", QStringLiteral("Importar"), QStringLiteral("Importar da Contabilidade"));
         m_ui.importAccounting->setEnabled(false);
         l4->addWidget(m_ui.importAccounting);
-        connect(m_ui.importAccounting, &QToolButton::clicked, this, run(&RefTableForm::BotImportarClick));
+        connect(m_ui.importAccounting, &QToolButton::clicked, this, run(&RefTableForm::importFromAccounting));
         auto *shapeGauge = new QFrame(body());
         shapeGauge->setObjectName(QStringLiteral("ShapeGauge"));
         shapeGauge->setFrameShape(QFrame::StyledPanel);
@@ -250,7 +250,7 @@ void RefTableForm::buildControls()
         m_ui.importFile = toolButton(body(), "BotImportExcel", m_member.importCaption, m_member.importHint);
         m_ui.importFile->hide(); // shown by the rights
         bar->addWidget(m_ui.importFile);
-        connect(m_ui.importFile, &QToolButton::clicked, this, run(&RefTableForm::BotImportExcelClick));
+        connect(m_ui.importFile, &QToolButton::clicked, this, run(&RefTableForm::openImportWindow));
     }
     bar->addStretch(1);
     bar->addWidget(m_ui.close);
@@ -402,12 +402,12 @@ void RefTableForm::buildControls()
         });
     }
 
-    // Edit_Codigo1Change: the key field follows the current row.
+    // showCurrentCode: the key field follows the current row.
     for (auto signal : {&Dataset::currentChanged, &Dataset::reset, &Dataset::stateChanged})
-        connect(&dataset(), signal, this, [this] { Edit_Codigo1Change(); });
+        connect(&dataset(), signal, this, [this] { showCurrentCode(); });
     connect(&dataset(), &Dataset::rowChanged, this, [this](int row) {
         if (row == dataset().recNo())
-            Edit_Codigo1Change();
+            showCurrentCode();
     });
     if (!m_dateEdits.isEmpty()) {
         // The dates follow the current row, not the edits of the row being changed.
@@ -533,7 +533,7 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
         edit->setToolTip(QStringLiteral("Tecla <Insert>, Procurar"));
         connect(procurar, &QAction::triggered, this, [this] {
             try {
-                ProcurarCodPostalClick();
+                findPostalCode();
             } catch (const Error &err) {
                 Messages::error(err.message());
             }
@@ -543,7 +543,7 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
         m_ui.postalCodes->hide(); // shown by the rights
         connect(m_ui.postalCodes, &QToolButton::clicked, this, [this] {
             try {
-                BotCodPostalClick();
+                openPostalCodes();
             } catch (const Error &err) {
                 Messages::error(err.message());
             }
@@ -640,8 +640,8 @@ void RefTableForm::FormActivate()
     try {
         if (auto *panel = statusBar()->findChild<QLabel *>(QStringLiteral("StatusPanel1")))
             panel->setText(session().TextoAssinatura);
-        ReadAcessosUtil();
-        DisableAcessosBotoes();
+        readRights();
+        showButtonsByRights();
         if (m_member.activated)
             m_member.activated(*this);
 
@@ -664,7 +664,7 @@ void RefTableForm::FormActivate()
             ds.open();
         if (m_member.postalCode && !DTTABELAS().CODPOSTAL.isOpen())
             DTTABELAS().CODPOSTAL.open();
-        Edit_Codigo1Change();
+        showCurrentCode();
         showDates();
         for (const ExtraColumn &e : m_member.extras)
             if (e.lookup)
@@ -685,20 +685,20 @@ void RefTableForm::FormActivate()
         ++m_quiet;
         m_ui.grid->setFocus(Qt::OtherFocusReason);
         --m_quiet;
-        DbGrid1Enter();
+        enterGrid();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
 }
 
-void RefTableForm::ReadAcessosUtil()
+void RefTableForm::readRights()
 {
     state().rights = zz::ReadAcessosUtil(QStringLiteral("Tabelas"), m_member.program,
                                          {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
                                           QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
 }
 
-void RefTableForm::DisableAcessosBotoes()
+void RefTableForm::showButtonsByRights()
 {
     const RightsFlags &r = state().rights;
     const bool may = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
@@ -714,7 +714,7 @@ void RefTableForm::DisableAcessosBotoes()
     applyEnabling();
 }
 
-void RefTableForm::DbGrid1Enter()
+void RefTableForm::enterGrid()
 {
     MemberState &st = state();
     Dataset &ds = dataset();
@@ -742,7 +742,7 @@ void RefTableForm::DbGrid1Enter()
         } else if (!st.currentCode.isNull()) {
             ds.locate(kCodigo, st.currentCode);
         }
-        Edit_Codigo1Change();
+        showCurrentCode();
         showDetail(true);
         return;
     }
@@ -766,7 +766,7 @@ void RefTableForm::DbGrid1Enter()
     if (!(reread && m_member.firstRowAfterWrite) && ds.isOpen() && ds.state() == Dataset::State::Browse
         && !st.currentCode.isNull())
         ds.locate(kCodigo, st.currentCode);
-    Edit_Codigo1Change();
+    showCurrentCode();
     if (m_member.detail) {
         m_detailEditing = false;
         showDetail(true);
@@ -775,7 +775,7 @@ void RefTableForm::DbGrid1Enter()
         m_member.gridEntered(*this);
 }
 
-void RefTableForm::DbGrid1Exit()
+void RefTableForm::leaveGrid()
 {
     MemberState &st = state();
     Dataset &ds = dataset();
@@ -804,7 +804,7 @@ void RefTableForm::DbGrid1Exit()
     focusControl(m_ui.designation);
 }
 
-void RefTableForm::BotInserirClick()
+void RefTableForm::insertRow()
 {
     MemberState &st = state();
     Dataset &ds = dataset();
@@ -830,7 +830,7 @@ void RefTableForm::BotInserirClick()
     focusControl(m_ui.code);
 }
 
-void RefTableForm::Edit_CodigoExit()
+void RefTableForm::leaveCode()
 {
     MemberState &st = state();
     if (!st.inserting)
@@ -896,7 +896,7 @@ void RefTableForm::Edit_CodigoExit()
     }
 }
 
-void RefTableForm::Edit_DesignacaoExit()
+void RefTableForm::leaveDesignation()
 {
     if (cancelled() || !m_member.designationRequired)
         return;
@@ -912,7 +912,7 @@ void RefTableForm::Edit_DesignacaoExit()
     focusControl(m_ui.designation);
 }
 
-void RefTableForm::Edit_Codigo1Change()
+void RefTableForm::showCurrentCode()
 {
     showTimes();
     if (inserting())
@@ -927,7 +927,7 @@ void RefTableForm::Edit_Codigo1Change()
     showDetail(false);
 }
 
-void RefTableForm::BotCancelarClick()
+void RefTableForm::cancelChanges()
 {
     MemberState &st = state();
     st.cancelled = true;
@@ -942,7 +942,7 @@ void RefTableForm::BotCancelarClick()
     focusControl(m_ui.grid);
 }
 
-void RefTableForm::BotDeleteClick()
+void RefTableForm::deleteRow()
 {
     Dataset &ds = dataset();
     if (!ds.isOpen() || ds.recNo() < 0)
@@ -978,7 +978,7 @@ void RefTableForm::BotDeleteClick()
 void RefTableForm::setCompleteReport(RefTableReport *report) { m_complete = report; }
 RefTableReport *RefTableForm::completeReport() const { return m_complete; }
 
-void RefTableForm::BitPrintClick()
+void RefTableForm::print()
 {
     if (m_complete) {
         PrintSelectionForm selection(m_member, m_report, m_complete, this);
@@ -989,9 +989,7 @@ void RefTableForm::BitPrintClick()
         m_report->preview(this);
 }
 
-void RefTableForm::BitTerminarClick() { close(); }
-
-void RefTableForm::BotImportarClick()
+void RefTableForm::importFromAccounting()
 {
     const bool centres = m_member.import == AccountingImport::CostCentres;
     const bool sectors = m_member.import == AccountingImport::Sectores;
@@ -1180,15 +1178,15 @@ bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
 void RefTableForm::leaving(QWidget *w)
 {
     if (w == m_ui.grid) {
-        DbGrid1Exit();
+        leaveGrid();
         return;
     }
     if (w == m_ui.code) {
-        Edit_CodigoExit();
+        leaveCode();
         return;
     }
     if (w == m_ui.designation) {
-        Edit_DesignacaoExit();
+        leaveDesignation();
         return;
     }
     for (const ExtraColumn &e : m_member.extras) {
@@ -1210,7 +1208,7 @@ void RefTableForm::leaving(QWidget *w)
                 }
             }
             if (m_member.postalCode && e.field.toUpper() == kCodPostal) {
-                if (!Edit_CodPostalExit())
+                if (!leavePostalCode())
                     focusControl(edit);
                 return;
             }
@@ -1237,7 +1235,7 @@ void RefTableForm::leaving(QWidget *w)
 void RefTableForm::entering(QWidget *w)
 {
     if (w == m_ui.grid) {
-        DbGrid1Enter();
+        enterGrid();
         return;
     }
     for (const ExtraColumn &e : m_member.extras) {
@@ -1323,7 +1321,7 @@ QString RefTableForm::localityOf(const QString &code) const
     return r < 0 ? QString() : cp.value(r, cp.fieldIndex(QStringLiteral("DESIGNACAO"))).toString();
 }
 
-bool RefTableForm::Edit_CodPostalExit()
+bool RefTableForm::leavePostalCode()
 {
     if (cancelled())
         return true;
@@ -1348,7 +1346,7 @@ bool RefTableForm::Edit_CodPostalExit()
     return false;
 }
 
-void RefTableForm::ProcurarCodPostalClick()
+void RefTableForm::findPostalCode()
 {
     if (state().rights.value(QStringLiteral("INSERIR")) != QLatin1String("S"))
         return;
@@ -1375,7 +1373,7 @@ void RefTableForm::ProcurarCodPostalClick()
     m_ui.locality->setText(localityOf(code));
 }
 
-void RefTableForm::BotCodPostalClick()
+void RefTableForm::openPostalCodes()
 {
     Dataset &cp = DTTABELAS().CODPOSTAL;
     cp.close();
@@ -1440,7 +1438,7 @@ void RefTableForm::buildDetail(QBoxLayout *into)
             b->setObjectName(QStringLiteral("BotRepete%1").arg(r + 1));
             b->setMinimumWidth(24);
             b->setEnabled(false);
-            connect(b, &QToolButton::clicked, this, [this, r] { BotRepeteClick(r); });
+            connect(b, &QToolButton::clicked, this, [this, r] { copyRowAbove(r); });
             grid->addWidget(b, r + 1, first);
             m_copyButtons[static_cast<size_t>(r)] = b;
         }
@@ -1487,7 +1485,7 @@ void RefTableForm::setDetailCells(const DetailCells &cells)
     m_detailDirty = false;
 }
 
-void RefTableForm::BotRepeteClick(int row)
+void RefTableForm::copyRowAbove(int row)
 {
     if (row <= 0 || row >= static_cast<int>(m_cells.size()))
         return;
@@ -1616,7 +1614,7 @@ bool RefTableForm::writeWithDetail()
     return true;
 }
 
-void RefTableForm::BotImportExcelClick()
+void RefTableForm::openImportWindow()
 {
     if (!m_member.importWindow)
         return;

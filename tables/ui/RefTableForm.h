@@ -77,7 +77,7 @@ public:
     QToolButton *copyButton(int row) const;
     DetailCells detailCells() const;
     // The "»" of a row: the row above's cells into it.
-    void BotRepeteClick(int row);
+    void copyRowAbove(int row);
     // The edit of a time of the header.
     QLineEdit *timeEdit(const QString &field) const { return m_timeEdits.value(field.toUpper()); }
     // The edit of a bound column (designation or extra), or null.
@@ -91,27 +91,26 @@ public:
 
     // Handlers.
     void FormActivate() override;
-    void ReadAcessosUtil();
-    void DisableAcessosBotoes();
-    void DbGrid1Enter();
-    void DbGrid1Exit();
-    void BotInserirClick();
-    void Edit_CodigoExit();
-    void Edit_DesignacaoExit();
-    void Edit_Codigo1Change();
-    void BotCancelarClick();
-    void BotDeleteClick();
-    void BitPrintClick();
-    void BitTerminarClick();
-    void BotImportarClick();
+    void readRights();
+    void showButtonsByRights();
+    void enterGrid();
+    void leaveGrid();
+    void insertRow();
+    void leaveCode();
+    void leaveDesignation();
+    void showCurrentCode();
+    void cancelChanges();
+    void deleteRow();
+    void print();
+    void importFromAccounting();
     // The postal-code field: leaving it (false keeps the focus), "&Procurar", the button.
-    bool Edit_CodPostalExit();
-    void ProcurarCodPostalClick();
-    void BotCodPostalClick();
+    bool leavePostalCode();
+    void findPostalCode();
+    void openPostalCodes();
     // The complete list of the members that have one (the print selection offers both).
     void setCompleteReport(RefTableReport *report);
     RefTableReport *completeReport() const;
-    void BotImportExcelClick();
+    void openImportWindow();
     // Writes or drops what is pending; false keeps the window open.
     bool FormClose() override;
 
@@ -122,7 +121,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     QWidget *focusGrid() const override;
-    void enterFocusGrid() override { DbGrid1Enter(); }
+    void enterFocusGrid() override { enterGrid(); }
 
 private:
     Controls m_ui;

@@ -5,7 +5,7 @@
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
 #include "data/UnitDtVersao.h"
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "tests/support/TestEnv.h"
 
 #include <gtest/gtest.h>

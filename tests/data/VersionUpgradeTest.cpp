@@ -1,5 +1,5 @@
 #include "data/Database.h"
-#include "data/ui/GerFVersao.h"
+#include "data/ui/VersionUpgradeWindow.h"
 #include "data/Schema.h"
 #include "data/VersionUpgrade.h"
 #include "platform/Messages.h"
@@ -414,7 +414,8 @@ TEST_F(VersionUpgradeTest, CompanyWindowShowsTheNewVersionAndCloses)
 {
     raiseStandard();
     QString v = upgrade.testActualVersao();
-    zz::TGERFVERSAO w(upgrade, v);
+    zz::CompanyDataUpgradeWindow w(upgrade, v);
+    EXPECT_EQ(w.objectName(), QStringLiteral("GERFVERSAO"));
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Actualização de Versão ..."));
     EXPECT_EQ(w.findChild<QLabel *>(QStringLiteral("Label_ActVersao"))->text(), QStringLiteral("01.000"));
     EXPECT_EQ(w.exec(), QDialog::Accepted);
@@ -424,7 +425,8 @@ TEST_F(VersionUpgradeTest, CompanyWindowShowsTheNewVersionAndCloses)
     EXPECT_TRUE(w.findChild<QLabel *>(QStringLiteral("Label_ActVersao"))->isHidden());
     EXPECT_EQ(storedCompany(), zz::kVersaoPrograma);
 
-    zz::TGERFVERSAO1 s(upgrade, zz::kVersaoStandard);
+    zz::StandardDataUpgradeWindow s(upgrade, zz::kVersaoStandard);
+    EXPECT_EQ(s.objectName(), QStringLiteral("GERFVERSAO1"));
     EXPECT_EQ(s.windowTitle(), QStringLiteral("Actualização de Versão ... Sqssalstandard"));
 }
 
@@ -432,7 +434,7 @@ TEST_F(VersionUpgradeTest, WindowStaysOpenAfterAFailure)
 {
     standard->exec(standard->dialect().addColumn(QStringLiteral("TRANS"), QStringLiteral("DETDIAS"),
                                                  QStringLiteral("varchar(1)")));
-    zz::TGERFVERSAO1 w(upgrade, upgrade.testActualVersaoSta());
+    zz::StandardDataUpgradeWindow w(upgrade, upgrade.testActualVersaoSta());
     w.show();
     QElapsedTimer t;
     t.start();

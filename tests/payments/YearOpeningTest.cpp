@@ -1,7 +1,7 @@
 // The year opening: what the new year's parameters, letterhead, cost centres and month
 // situations receive, the questions, the update-error answers and the all-or-nothing run.
 #include "data/SqlDialect.h"
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "payments/ui/YearClosingWindow.h"
 #include "payments/store/YearOpeningStore.h"
 #include "shell/ui/SystemForm.h"
@@ -328,9 +328,9 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
     c.rights[QStringLiteral("Fecho Ano")][QStringLiteral("INSERIR")] = QStringLiteral("S");
     c.refuse(QStringLiteral("CCUSTO"), QStringLiteral("ANO = '2025' AND CODIGO = 'B'"));
     QStringList dialogs;
-    zz::setUpdateErrorAnswer([&](zz::TUpdateErrorForm &f) {
-        dialogs << f.UpdateType->text();
-        QTest::mouseClick(f.IgnoreButton, Qt::LeftButton);
+    zz::setUpdateErrorAnswer([&](zz::UpdateErrorDialog &f) {
+        dialogs << f.controls().kind->text();
+        QTest::mouseClick(f.controls().ignore, Qt::LeftButton);
         return f.answer();
     });
     zz::YearClosingWindow w;

@@ -67,59 +67,59 @@ TEST(CalendarForms, CreationFormGeneratesAndDeletesTheYearOnTheScreen)
     zz::CalendarRecordWindow form(*f.db);
     showActive(form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Criação do Calendário"));
-    EXPECT_EQ(form.Edit_Ano->text(), QStringLiteral("2024"));
-    EXPECT_EQ(form.Edit_DiaSem->currentText(), QStringLiteral("DOM"));
-    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(form.controls().year->text(), QStringLiteral("2024"));
+    EXPECT_EQ(form.controls().firstWeekday->currentText(), QStringLiteral("DOM"));
+    EXPECT_EQ(form.controls().grid->model()->rowCount(), 0);
 
     // A weekday that is not in the list changes nothing and goes back to the field.
-    form.Edit_DiaSem->setCurrentText(QStringLiteral("SEGUNDA"));
-    form.BotInserir->click();
+    form.controls().firstWeekday->setCurrentText(QStringLiteral("SEGUNDA"));
+    form.controls().generate->click();
     EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgDiaSemanaInvalido});
     EXPECT_EQ(f.messages.beeps, 1);
-    EXPECT_EQ(QApplication::focusWidget(), form.Edit_DiaSem);
+    EXPECT_EQ(QApplication::focusWidget(), form.controls().firstWeekday);
     EXPECT_EQ(f.db->scalar(QStringLiteral("SELECT count(*) FROM CALENDARIO")).toInt(), 0);
 
-    form.Edit_DiaSem->setCurrentText(QStringLiteral("SEG"));
-    PaintedTexts painted(form.StatusPanel0);
-    form.BotInserir->click();
-    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 366);
+    form.controls().firstWeekday->setCurrentText(QStringLiteral("SEG"));
+    PaintedTexts painted(form.controls().statusPanel);
+    form.controls().generate->click();
+    EXPECT_EQ(form.controls().grid->model()->rowCount(), 366);
     // The status was on the screen day by day while the year was written.
     EXPECT_EQ(painted.texts.filter(QStringLiteral("CRIAÇÃO DA DATA : ")).size(), 366);
     EXPECT_TRUE(painted.texts.contains(QStringLiteral("CRIAÇÃO DA DATA : 07/01/2024 SEMANA : 2")));
-    EXPECT_TRUE(form.StatusPanel0->text().isEmpty());
-    EXPECT_EQ(QApplication::focusWidget(), form.DBGrid1);
-    const QAbstractItemModel *m = form.DBGrid1->model();
+    EXPECT_TRUE(form.controls().statusPanel->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), form.controls().grid);
+    const QAbstractItemModel *m = form.controls().grid->model();
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Data"));
     EXPECT_EQ(m->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Sem"));
     EXPECT_EQ(m->data(m->index(6, 0)).toString(), QStringLiteral("07/01/2024"));
     EXPECT_EQ(m->data(m->index(6, 1)).toString(), QStringLiteral("DOM"));
 
     // Another year typed: its (empty) days are shown.
-    focusOn(form.Edit_Ano);
-    form.Edit_Ano->setText(QStringLiteral("2025"));
-    focusOn(form.DBGrid1);
+    focusOn(form.controls().year);
+    form.controls().year->setText(QStringLiteral("2025"));
+    focusOn(form.controls().grid);
     EXPECT_EQ(form.year(), QStringLiteral("2025"));
-    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 0);
+    EXPECT_EQ(form.controls().grid->model()->rowCount(), 0);
 
     // An invalid year is refused before anything is deleted.
     f.messages.shown.clear();
-    form.Edit_Ano->setText(QStringLiteral("24"));
-    form.BotInserir->click();
+    form.controls().year->setText(QStringLiteral("24"));
+    form.controls().generate->click();
     EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgAnoCalendarioInvalido});
     EXPECT_EQ(f.db->scalar(QStringLiteral("SELECT count(*) FROM CALENDARIO")).toInt(), 366);
 
     // Deletion asks first; No keeps the year.
-    focusOn(form.Edit_Ano);
-    form.Edit_Ano->setText(QStringLiteral("2024"));
-    focusOn(form.DBGrid1);
+    focusOn(form.controls().year);
+    form.controls().year->setText(QStringLiteral("2024"));
+    focusOn(form.controls().grid);
     f.messages.answers = {false};
-    form.BotDeleteTodas->click();
+    form.controls().deleteYear->click();
     EXPECT_EQ(f.messages.confirmed, QStringList{zz::kMsgConfirmaEliminacaoCalendario});
-    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 366);
+    EXPECT_EQ(form.controls().grid->model()->rowCount(), 366);
     f.messages.answers = {true};
-    form.BotDeleteTodas->click();
-    EXPECT_EQ(form.DBGrid1->model()->rowCount(), 0);
-    EXPECT_EQ(form.StatusPanel0->text(), QStringLiteral("DATA : 31/12/2024 53"));
+    form.controls().deleteYear->click();
+    EXPECT_EQ(form.controls().grid->model()->rowCount(), 0);
+    EXPECT_EQ(form.controls().statusPanel->text(), QStringLiteral("DATA : 31/12/2024 53"));
     EXPECT_EQ(f.db->scalar(QStringLiteral("SELECT count(*) FROM CALENDARIO")).toInt(), 0);
 }
 
@@ -130,49 +130,49 @@ TEST(CalendarForms, MaintenanceWritesADayTypeWhenTheFocusReturnsToTheGrid)
     zz::CalendarMaintenanceWindow form(*f.db);
     showActive(form);
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Manutenção ao Calendário"));
-    ASSERT_EQ(form.DBGrid1->model()->rowCount(), 366);
-    EXPECT_EQ(QApplication::focusWidget(), form.DBGrid1);
-    EXPECT_FALSE(form.QueryCalend.updatesPending());
+    ASSERT_EQ(form.controls().grid->model()->rowCount(), 366);
+    EXPECT_EQ(QApplication::focusWidget(), form.controls().grid);
+    EXPECT_FALSE(form.days().updatesPending());
 
     // 25 December: Alterar, a wrong type, then a right one.
-    ASSERT_TRUE(form.QueryCalend.locate(QStringLiteral("DATA"), QDateTime(QDate(2024, 12, 25), QTime(0, 0))));
-    form.BotAlterar->click();
-    EXPECT_EQ(QApplication::focusWidget(), form.Edit_TipoDia);
-    EXPECT_EQ(form.QueryCalend.state(), zz::Dataset::State::Edit);
-    form.Edit_TipoDia->clear();
-    QTest::keyClicks(form.Edit_TipoDia, QStringLiteral("xx"));
-    EXPECT_EQ(form.Edit_TipoDia->text(), QStringLiteral("XX"));  // upper case as typed
-    focusOn(form.DBGrid1);
+    ASSERT_TRUE(form.days().locate(QStringLiteral("DATA"), QDateTime(QDate(2024, 12, 25), QTime(0, 0))));
+    form.controls().change->click();
+    EXPECT_EQ(QApplication::focusWidget(), form.controls().dayType);
+    EXPECT_EQ(form.days().state(), zz::Dataset::State::Edit);
+    form.controls().dayType->clear();
+    QTest::keyClicks(form.controls().dayType, QStringLiteral("xx"));
+    EXPECT_EQ(form.controls().dayType->text(), QStringLiteral("XX"));  // upper case as typed
+    focusOn(form.controls().grid);
     EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgDigiteTipoDia});
     EXPECT_EQ(f.messages.beeps, 1);
-    EXPECT_EQ(QApplication::focusWidget(), form.Edit_TipoDia);
+    EXPECT_EQ(QApplication::focusWidget(), form.controls().dayType);
     EXPECT_EQ(tipoDia(*f.db, QDate(2024, 12, 25)), QStringLiteral("TB"));
 
-    form.Edit_TipoDia->clear();
-    QTest::keyClicks(form.Edit_TipoDia, QStringLiteral("fr"));
+    form.controls().dayType->clear();
+    QTest::keyClicks(form.controls().dayType, QStringLiteral("fr"));
     // Enter moves on; a valid type sends the focus to the grid, which writes it.
-    QTest::keyClick(form.Edit_TipoDia, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), form.DBGrid1);
+    QTest::keyClick(form.controls().dayType, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), form.controls().grid);
     EXPECT_EQ(tipoDia(*f.db, QDate(2024, 12, 25)), QStringLiteral("FR"));
-    EXPECT_FALSE(form.QueryCalend.updatesPending());
+    EXPECT_FALSE(form.days().updatesPending());
     // Back on the day it changed.
-    EXPECT_EQ(form.QueryCalend.value(QStringLiteral("DATA")).toDateTime().date(), QDate(2024, 12, 25));
+    EXPECT_EQ(form.days().value(QStringLiteral("DATA")).toDateTime().date(), QDate(2024, 12, 25));
     EXPECT_EQ(form.fixedColour(), zz::focusColour());
 
     // Typing straight into the field (no Alterar) works too, for the grid's current day.
-    ASSERT_TRUE(form.QueryCalend.locate(QStringLiteral("DATA"), QDateTime(QDate(2024, 8, 1), QTime(0, 0))));
-    focusOn(form.Edit_TipoDia);
+    ASSERT_TRUE(form.days().locate(QStringLiteral("DATA"), QDateTime(QDate(2024, 8, 1), QTime(0, 0))));
+    focusOn(form.controls().dayType);
     EXPECT_EQ(form.fixedColour(), QColor(128, 170, 213));
-    form.Edit_TipoDia->clear();
-    QTest::keyClicks(form.Edit_TipoDia, QStringLiteral("FE"));
-    focusOn(form.DBGrid1);
+    form.controls().dayType->clear();
+    QTest::keyClicks(form.controls().dayType, QStringLiteral("FE"));
+    focusOn(form.controls().grid);
     EXPECT_EQ(tipoDia(*f.db, QDate(2024, 8, 1)), QStringLiteral("FE"));
 
     // Closing right after typing, without returning to the grid, writes nothing.
-    ASSERT_TRUE(form.QueryCalend.locate(QStringLiteral("DATA"), QDateTime(QDate(2024, 8, 2), QTime(0, 0))));
-    focusOn(form.Edit_TipoDia);
-    form.Edit_TipoDia->clear();
-    QTest::keyClicks(form.Edit_TipoDia, QStringLiteral("FE"));
+    ASSERT_TRUE(form.days().locate(QStringLiteral("DATA"), QDateTime(QDate(2024, 8, 2), QTime(0, 0))));
+    focusOn(form.controls().dayType);
+    form.controls().dayType->clear();
+    QTest::keyClicks(form.controls().dayType, QStringLiteral("FE"));
     form.close();
     EXPECT_EQ(tipoDia(*f.db, QDate(2024, 8, 2)), QStringLiteral("TB"));
     EXPECT_EQ(f.db->scalar(QStringLiteral("SELECT count(*) FROM CALENDARIO")).toInt(), 366);
@@ -183,9 +183,9 @@ TEST(CalendarForms, MaintenanceOfAYearWithoutDaysWritesNothing)
     CalendarFixture f;
     zz::CalendarMaintenanceWindow form(*f.db);
     showActive(form);
-    focusOn(form.Edit_TipoDia);
-    QTest::keyClicks(form.Edit_TipoDia, QStringLiteral("TB"));
-    focusOn(form.DBGrid1);
+    focusOn(form.controls().dayType);
+    QTest::keyClicks(form.controls().dayType, QStringLiteral("TB"));
+    focusOn(form.controls().grid);
     EXPECT_EQ(f.db->scalar(QStringLiteral("SELECT count(*) FROM CALENDARIO")).toInt(), 0);
     EXPECT_TRUE(f.messages.shown.isEmpty());
 }

@@ -112,7 +112,7 @@ TEST(MainWindow, LogIndicatorFollowsTheCompanysLogRows)
     zz::MainWindow w;
     const auto shape = [&] { return w.findChild<QFrame *>(QStringLiteral("ShapeLog")); };
     const auto state = [&] {
-        w.TesteConsultaLog(*general, 1);
+        w.showLogIndicator(*general, 1);
         if (shape()->isHidden())
             return QStringLiteral("hidden");
         EXPECT_FALSE(w.button(QStringLiteral("BotLog"))->isHidden());
@@ -137,8 +137,8 @@ TEST(MainWindow, PopupLogOnlyForUsersWhoConsultTheLog)
     EXPECT_EQ(w.contextMenuPolicy(), Qt::NoContextMenu);
     w.setPopupLog(true);
     EXPECT_EQ(w.contextMenuPolicy(), Qt::CustomContextMenu);
-    ASSERT_EQ(w.popupLog()->actions().size(), 1);
-    EXPECT_EQ(w.popupLog()->actions().first()->text(), QStringLiteral("Procura de Novidades de Log"));
+    ASSERT_EQ(w.controls().popupLog->actions().size(), 1);
+    EXPECT_EQ(w.controls().popupLog->actions().first()->text(), QStringLiteral("Procura de Novidades de Log"));
 }
 
 TEST(MainWindow, PopupItemAndReturnFromTheLogFormRecountTheLog)
@@ -149,7 +149,7 @@ TEST(MainWindow, PopupItemAndReturnFromTheLogFormRecountTheLog)
     w.setLogCheck([&] { ++checks; });
     Registered log(QStringLiteral("BotLog"), &runs);
     w.applyRights({});
-    w.popupLog()->actions().first()->trigger();
+    w.controls().popupLog->actions().first()->trigger();
     EXPECT_EQ(checks, 1);
     w.runCommand(QStringLiteral("BotLog"));
     EXPECT_EQ(runs, 1);

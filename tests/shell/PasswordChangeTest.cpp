@@ -47,20 +47,20 @@ TEST(PasswordChange, ConfirmChecksBothFieldsWithTheirMessages)
         zz::MessageRecorder messages;
         zz::PasswordChangeDialog dialog;
         showActive(dialog);
-        EXPECT_EQ(dialog.ResultPass, 9);
-        EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass1);
-        dialog.Edit_Pass1->setText(c.pass1);
-        dialog.Edit_Pass2->setText(c.pass2);
-        dialog.BitTerminar->click();
+        EXPECT_EQ(dialog.answer(), 9);
+        EXPECT_EQ(QApplication::focusWidget(), dialog.controls().password);
+        dialog.controls().password->setText(c.pass1);
+        dialog.controls().confirmation->setText(c.pass2);
+        dialog.controls().confirm->click();
         if (c.message.isEmpty()) {
             EXPECT_TRUE(messages.shown.isEmpty());
-            EXPECT_EQ(dialog.ResultPass, 0);
-            EXPECT_EQ(dialog.NovaPass, c.pass1);
+            EXPECT_EQ(dialog.answer(), 0);
+            EXPECT_EQ(dialog.newPassword(), c.pass1);
             EXPECT_FALSE(dialog.isVisible());
         } else {
             EXPECT_EQ(messages.shown, QStringList{c.message});
             EXPECT_EQ(messages.beeps, 1);
-            EXPECT_EQ(dialog.ResultPass, 9);
+            EXPECT_EQ(dialog.answer(), 9);
             EXPECT_TRUE(dialog.isVisible());
             EXPECT_EQ(QApplication::focusWidget()->objectName(), QString::fromLatin1(c.focusOn));
         }
@@ -73,32 +73,32 @@ TEST(PasswordChange, LeavingAFieldChecksItButCancellingDoesNot)
     zz::PasswordChangeDialog dialog;
     showActive(dialog);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Alteração de Palavra Passe"));
-    EXPECT_EQ(dialog.Edit_Pass1->echoMode(), QLineEdit::Password);
-    EXPECT_EQ(dialog.Label1->palette().color(QPalette::Window), zz::focusColour());
+    EXPECT_EQ(dialog.controls().password->echoMode(), QLineEdit::Password);
+    EXPECT_EQ(dialog.controls().passwordCaption->palette().color(QPalette::Window), zz::focusColour());
 
-    QTest::keyClicks(dialog.Edit_Pass1, QStringLiteral("abcdefghijklmnop"));
-    EXPECT_EQ(dialog.Edit_Pass1->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));  // upper case as typed
-    QTest::keyClick(dialog.Edit_Pass1, Qt::Key_Return);  // Enter leaves the field
+    QTest::keyClicks(dialog.controls().password, QStringLiteral("abcdefghijklmnop"));
+    EXPECT_EQ(dialog.controls().password->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));  // upper case as typed
+    QTest::keyClick(dialog.controls().password, Qt::Key_Return);  // Enter leaves the field
     EXPECT_EQ(messages.shown, QStringList{zz::kMsgExcedeuCaracteres});
-    EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass1);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.controls().password);
 
-    dialog.Edit_Pass1->setText(QStringLiteral("NOVA"));
-    QTest::keyClick(dialog.Edit_Pass1, Qt::Key_Return);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass2);
-    EXPECT_EQ(dialog.Label1->palette().color(QPalette::Window), zz::windowColour());
-    EXPECT_EQ(dialog.Label2->palette().color(QPalette::Window), zz::focusColour());
-    QTest::keyClicks(dialog.Edit_Pass2, QStringLiteral("OUTRA"));
-    dialog.Edit_Pass1->setFocus(Qt::MouseFocusReason);
+    dialog.controls().password->setText(QStringLiteral("NOVA"));
+    QTest::keyClick(dialog.controls().password, Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.controls().confirmation);
+    EXPECT_EQ(dialog.controls().passwordCaption->palette().color(QPalette::Window), zz::windowColour());
+    EXPECT_EQ(dialog.controls().confirmationCaption->palette().color(QPalette::Window), zz::focusColour());
+    QTest::keyClicks(dialog.controls().confirmation, QStringLiteral("OUTRA"));
+    dialog.controls().password->setFocus(Qt::MouseFocusReason);
     EXPECT_EQ(messages.shown.last(), zz::kMsgConfirmacaoDiferente);
-    EXPECT_EQ(QApplication::focusWidget(), dialog.Edit_Pass1);
+    EXPECT_EQ(QApplication::focusWidget(), dialog.controls().password);
 
     // Leaving for "Anular" checks nothing; it cancels.
     messages.shown.clear();
-    dialog.Edit_Pass1->clear();
-    dialog.BotCancelar->setFocus(Qt::MouseFocusReason);
-    dialog.BotCancelar->click();
+    dialog.controls().password->clear();
+    dialog.controls().cancel->setFocus(Qt::MouseFocusReason);
+    dialog.controls().cancel->click();
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(dialog.ResultPass, 1);
+    EXPECT_EQ(dialog.answer(), 1);
     EXPECT_FALSE(dialog.isVisible());
 }
 
@@ -123,15 +123,15 @@ TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
 {
     {
         zz::test::ShellSession f;
-        ASSERT_TRUE(f.window->FormActivate());
+        ASSERT_TRUE(f.window->activate());
         QToolButton *button = f.window->button(QStringLiteral("BotPassord"));
         ASSERT_TRUE(button->isEnabled());
         QTimer::singleShot(0, [] {
             auto *d = qobject_cast<zz::PasswordChangeDialog *>(QApplication::activeModalWidget());
             ASSERT_NE(d, nullptr);
-            d->Edit_Pass1->setText(QStringLiteral("SEGREDO"));
-            d->Edit_Pass2->setText(QStringLiteral("SEGREDO"));
-            d->BitTerminar->click();
+            d->controls().password->setText(QStringLiteral("SEGREDO"));
+            d->controls().confirmation->setText(QStringLiteral("SEGREDO"));
+            d->controls().confirm->click();
         });
         button->click();
         EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
@@ -143,7 +143,7 @@ TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
             zz::MainWindow window;
             zz::SessionStart start(window);
             window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
-            EXPECT_FALSE(window.FormActivate());
+            EXPECT_FALSE(window.activate());
             EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgPasswordInvalida});
             start.end();
         }
@@ -152,7 +152,7 @@ TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
         zz::MainWindow window;
         zz::SessionStart start(window);
         window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
-        EXPECT_TRUE(window.FormActivate());
+        EXPECT_TRUE(window.activate());
         EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
         start.end();
     }
@@ -170,6 +170,6 @@ TEST(PasswordChange, FramedAndItsMessagesOverIt)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     EXPECT_FALSE(dialog.windowFlags().testFlag(Qt::FramelessWindowHint));
     EXPECT_EQ(zz::Messages::parentWindow(), &dialog);
-    dialog.BotCancelarClick();
+    dialog.cancel();
     EXPECT_EQ(zz::Messages::parentWindow(), &main);
 }

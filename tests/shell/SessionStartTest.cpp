@@ -57,7 +57,7 @@ public:
 TEST(SessionStart, OpensTheDemoSession)
 {
     SessionFixture f;
-    ASSERT_TRUE(f.window.FormActivate());
+    ASSERT_TRUE(f.window.activate());
     EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(f.steps, (QStringList{"version", "date", "upgrade"}));
 
@@ -84,7 +84,7 @@ TEST(SessionStart, OpensTheDemoSession)
 
     // A later activation re-reads the computer files and starts nothing else.
     f.steps.clear();
-    ASSERT_TRUE(f.window.FormActivate());
+    ASSERT_TRUE(f.window.activate());
     EXPECT_TRUE(f.steps.isEmpty());
     EXPECT_EQ(f.window.activationCount(), 2);
 }
@@ -121,7 +121,7 @@ TEST(SessionStart, EveryFatalErrorEndsTheStartWithItsMessage)
         SCOPED_TRACE(c.what);
         SessionFixture f;
         c.breakIt(f);
-        EXPECT_FALSE(f.window.FormActivate());
+        EXPECT_FALSE(f.window.activate());
         EXPECT_EQ(f.messages.shown, QStringList{c.message});
         EXPECT_EQ(f.messages.beeps, 1);
         // Nothing after the failing step ran.
@@ -135,9 +135,9 @@ TEST(SessionStart, EveryFatalErrorEndsTheStartWithItsMessage)
 TEST(SessionStart, EmptyComputerFileLineEndsTheProgramOnAnyActivation)
 {
     SessionFixture f;
-    ASSERT_TRUE(f.window.FormActivate());
+    ASSERT_TRUE(f.window.activate());
     f.writeComputerFile("PC-TESTE\r\n\r\n");
-    EXPECT_FALSE(f.window.FormActivate());
+    EXPECT_FALSE(f.window.activate());
     EXPECT_EQ(f.messages.shown, QStringList{QStringLiteral("Parâmetros de Pc_Name não definidos ...")});
     EXPECT_EQ(f.window.activationCount(), 0); // closed: the session ended
     EXPECT_EQ(zz::DataModules::current(), nullptr);
@@ -152,7 +152,7 @@ TEST(SessionStart, ProgramHooksRaiseBothDatabasesAndShowTheMainWindow)
     zz::SessionStart start(window);
     window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
     window.show();
-    ASSERT_TRUE(window.FormActivate());
+    ASSERT_TRUE(window.activate());
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(zz::session().VersaoPrograma, QStringLiteral("01.039"));
 

@@ -87,7 +87,7 @@ TEST(UpgradeCheck, ComputerTypePicksTheInformationFile)
 
     // The last line of the type file counts.
     f.writeComputerType("S\r\nN\r\n");
-    ASSERT_TRUE(f.window->FormActivate());
+    ASSERT_TRUE(f.window->activate());
     EXPECT_EQ(zz::mainUpgrader(*f.window).infoFileUrl(), pub.url(QStringLiteral("outros.inf")));
     EXPECT_EQ(zz::mainUpgrader(*f.window).versionNumber(), QStringLiteral("01.039"));
 }
@@ -101,7 +101,7 @@ TEST(UpgradeCheck, UserWithoutTheRightGetsNoButtonAndNoOffer)
         f.writeSettings(pub.settings());
         zz::test::raiseToProgramVersion(f.inst);
         setLicense(f.inst, license);
-        ASSERT_TRUE(f.window->FormActivate());
+        ASSERT_TRUE(f.window->activate());
         EXPECT_TRUE(f.window->button(QStringLiteral("BotBusca"))->isHidden());
         // The check that waits ran (the newer version was seen) and offered nothing.
         EXPECT_FALSE(zz::mainUpgrader(*f.window).busy());
@@ -133,7 +133,7 @@ TEST(UpgradeCheck, AServerThatNeverAnswersHoldsTheStartOnlyUpToTheLimit)
     setLicense(f.inst, "N");
     QElapsedTimer clock;
     clock.start();
-    EXPECT_TRUE(f.window->FormActivate());
+    EXPECT_TRUE(f.window->activate());
     // Without the limit the stalled handshake would hold the start a minute; the
     // rest of the start may be slow on a busy machine.
     EXPECT_LT(clock.elapsed(), 12000);
@@ -160,7 +160,7 @@ TEST(UpgradeCheck, UserWithTheRightIsOfferedTheUpgradeAndAWrongDigestRunsNothing
 
     zz::AutoUpgrader &upgrader = zz::mainUpgrader(*f.window);
     QSignalSpy done(&upgrader, &zz::AutoUpgrader::finished);
-    ASSERT_TRUE(f.window->FormActivate());  // returns while the check runs on its own
+    ASSERT_TRUE(f.window->activate());  // returns while the check runs on its own
     QToolButton *busca = f.window->button(QStringLiteral("BotBusca"));
     EXPECT_FALSE(busca->isHidden());
     EXPECT_TRUE(busca->isEnabled());
@@ -185,7 +185,7 @@ TEST(UpgradeCheck, UserWithTheRightIsOfferedTheUpgradeAndAWrongDigestRunsNothing
 TEST(UpgradeCheck, UserMissingAtTheCheckEndsTheSession)
 {
     zz::test::ShellSession f;
-    ASSERT_TRUE(f.window->FormActivate());
+    ASSERT_TRUE(f.window->activate());
     try {
         zz::TesteActualizacoes(*f.window, *f.inst.company(), QStringLiteral("NINGUEM"));
         ADD_FAILURE() << "no error";
@@ -199,7 +199,7 @@ TEST(Documents, NewsDocumentAndWebPageOpenWithTheDesktop)
 {
     zz::test::ShellSession f;
     f.writeSettings("PaginaWeb = https://www.exemplo.pt/lumarvia?a=1&b=2\n");
-    ASSERT_TRUE(f.window->FormActivate());
+    ASSERT_TRUE(f.window->activate());
     UrlHandler handler;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &handler, "open");
     QDesktopServices::setUrlHandler(QStringLiteral("https"), &handler, "open");
@@ -237,7 +237,7 @@ TEST(Documents, NewsDocumentAndWebPageOpenWithTheDesktop)
 TEST(Documents, NewsItemOfAFreshDemoOpensItsDocument)
 {
     zz::test::ShellSession f;
-    ASSERT_TRUE(f.window->FormActivate());
+    ASSERT_TRUE(f.window->activate());
     UrlHandler handler;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &handler, "open");
     f.window->command(QStringLiteral("EInformaosltimasalteraes1"))->trigger();

@@ -67,7 +67,7 @@ TEST(WorkingDate, CalendarSetsTheWorkingDateYearPanelAndEmployees)
     // then the working date makes it the date's.
     const QDate today = QDate::currentDate();
     f.inst.general()->exec(QStringLiteral("UPDATE PARAMUTIL SET ANO = '2001'"));
-    ASSERT_TRUE(f.window->FormActivate());
+    ASSERT_TRUE(f.window->activate());
     ASSERT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
     zz::Session &s = zz::session();
     EXPECT_EQ(s.AnoTrabalho, QString::number(today.year()));
@@ -79,7 +79,7 @@ TEST(WorkingDate, CalendarSetsTheWorkingDateYearPanelAndEmployees)
     // A day of another year: red panel, that year for every form, employees of that month.
     zz::Database &db = *zz::DTDATABASE().SALARIOS;
     addEmployees(db);
-    f.window->calendar()->setSelectedDate(QDate(2023, 3, 15));
+    f.window->controls().calendar->setSelectedDate(QDate(2023, 3, 15));
     EXPECT_EQ(s.AnoTrabalho, QStringLiteral("2023"));
     EXPECT_EQ(s.DataProc, QDateTime(QDate(2023, 3, 15), QTime(0, 0)));
     EXPECT_EQ(panel->palette().color(QPalette::Window), QColor(Qt::red));
@@ -96,7 +96,7 @@ TEST(WorkingDate, CalendarSetsTheWorkingDateYearPanelAndEmployees)
     form.close();
 
     // Back to this year: light blue again.
-    f.window->calendar()->setSelectedDate(today);
+    f.window->controls().calendar->setSelectedDate(today);
     EXPECT_EQ(panel->palette().color(QPalette::Window), zz::windowColour());
     EXPECT_EQ(s.AnoTrabalho, QString::number(today.year()));
 }
@@ -104,7 +104,7 @@ TEST(WorkingDate, CalendarSetsTheWorkingDateYearPanelAndEmployees)
 TEST(WorkingDate, CompanyAndDateRunsFromTheMenu)
 {
     zz::test::ShellSession f;
-    ASSERT_TRUE(f.window->FormActivate());
+    ASSERT_TRUE(f.window->activate());
     QAction *item = f.window->command(QStringLiteral("AEmpresaeData1"));
     ASSERT_TRUE(item->isEnabled());
     QString shownDate;

@@ -1,4 +1,4 @@
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "platform/HandlerGuard.h"
 
 #include <gtest/gtest.h>

@@ -442,7 +442,7 @@ SweptPrograms::SweptPrograms(bool sampleData)
     m_start = std::make_unique<SessionStart>(*m_zazizezi, SessionStart::Hooks{});
     m_zazizezi->setSessionStart([this](MainWindow &) { return m_start->run(); });
     m_zazizezi->setSessionEnd([this] { m_start->end(); });
-    if (!m_zazizezi->FormActivate())
+    if (!m_zazizezi->activate())
         throw Error(QStringLiteral("Zazizezi's session did not start: ") + startMessages.shown.join(QLatin1Char('|')));
 }
 

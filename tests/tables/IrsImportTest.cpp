@@ -334,9 +334,9 @@ TEST(IrsImport, WindowLoadsTheChosenFileAfterConfirmation)
         EXPECT_FALSE(w.controls().process->isHidden());
         EXPECT_EQ(w.controls().grid->model()->rowCount(), 90);
         s.messages.answers = {false};
-        w.BotInserirClick();
+        w.importTables();
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM IRSDET")).toInt(), 0);
-        w.BotInserirClick();
+        w.importTables();
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM IRSDET")).toInt(), 90);
     }
     // The choice stays for the next opening in this program run.

@@ -1,4 +1,4 @@
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
@@ -142,9 +142,9 @@ TEST(RefTableForm, ARefusedRowGoesToTheUpdateErrorDialog)
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
     int asked = 0;
-    zz::setUpdateErrorAnswer([&](zz::TUpdateErrorForm &form) {
+    zz::setUpdateErrorAnswer([&](zz::UpdateErrorDialog &form) {
         ++asked;
-        QTest::mouseClick(form.AbortButton, Qt::LeftButton);
+        QTest::mouseClick(form.controls().abort, Qt::LeftButton);
         return form.answer();
     });
     QTest::mouseClick(f.controls().insert, Qt::LeftButton);

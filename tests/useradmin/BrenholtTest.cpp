@@ -43,9 +43,9 @@ TEST(BrenholtCompanyDialog, TakesACompanyFrom1To9999WithAPayrollDatabase)
     const Case cases[] = {
         {1, true, QString(), 0},
         {9999, true, QString(), 0},
-        {0, false, kMsgSelecioneEmpresa, 0},
-        {10000, false, kMsgSelecioneEmpresa, 0},
-        {5, false, kMsgSemBdZazizezi, 1},
+        {0, false, kMsgChooseCompany, 0},
+        {10000, false, kMsgChooseCompany, 0},
+        {5, false, kMsgNoPayrollDatabase, 1},
     };
     for (const Case &k : cases) {
         c.messages.shown.clear();
@@ -67,7 +67,7 @@ TEST(BrenholtCompanyDialog, TakesACompanyFrom1To9999WithAPayrollDatabase)
     c.messages.shown.clear();
     CompanyChoiceDialog empty(c.inst.aliases(), login);
     empty.choose();
-    EXPECT_EQ(c.messages.shown, QStringList{kMsgSelecioneEmpresa});
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgChooseCompany});
     empty.quit();
     EXPECT_EQ(empty.exitFlag(), 1);
 }
@@ -88,7 +88,7 @@ TEST(BrenholtMainWindow, ASupervisorsLoginOpensTheCompanyAndItsCloseMirrorsIt)
     const Case refused[] = {
         {QStringLiteral("demo"), QStringLiteral("dema"), false, zz::kMsgPasswordInvalida},
         {QStringLiteral("ninguem"), QStringLiteral("demo"), false, zz::kMsgPasswordInvalida},
-        {QStringLiteral("ana"), QStringLiteral("segredo"), false, kMsgSemAcessoGestao},
+        {QStringLiteral("ana"), QStringLiteral("segredo"), false, kMsgNoUserAdminAccess},
         {QStringLiteral("bia"), QStringLiteral("segredo"), false, zz::kMsgPasswordInvalida},
         {QStringLiteral("demo"), QStringLiteral("demo"), true, QString()},
     };

@@ -143,7 +143,7 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
     // An unknown code: the message, the focus back, nothing previewed.
     QTest::keyClicks(form.controls().user, QStringLiteral("rui"));
     QTest::keyClick(form.controls().user, Qt::Key_Tab);
-    EXPECT_EQ(c.messages.shown, QStringList{kMsgUtilizadorInexistente});
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgUnknownUser});
     EXPECT_EQ(c.messages.beeps, 1);
     EXPECT_TRUE(form.controls().user->hasFocus());
     form.previewReport();
@@ -180,7 +180,7 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
     form.controls().user->setText(QStringLiteral("BIA"));
     form.previewReport();
     EXPECT_EQ(previews.size(), 2);
-    EXPECT_EQ(c.messages.shown, QStringList{zz::useradmin::kMsgSemAcessosUtil.arg(QStringLiteral("BIA"))});
+    EXPECT_EQ(c.messages.shown, QStringList{zz::useradmin::kMsgUserHasNoRights.arg(QStringLiteral("BIA"))});
     c.messages.shown.clear();
 
     // "&Procurar" (Insert) lists the users; the row the list ends on comes back checked.
@@ -204,6 +204,6 @@ TEST(RightsReport, TheSelectionChecksTheUserAsTypedBeforeThePreview)
     form.controls().user->clear();
     form.previewReport();
     EXPECT_EQ(previews.size(), 2);
-    EXPECT_EQ(c.messages.shown, QStringList{zz::useradmin::kMsgSemAcessosTodos});
+    EXPECT_EQ(c.messages.shown, QStringList{zz::useradmin::kMsgNoUserHasRights});
     form.close();
 }

@@ -33,7 +33,7 @@ struct Zazizezi
         start = std::make_unique<zz::SessionStart>(window, zz::SessionStart::Hooks{});
         window.setSessionStart([this](zz::MainWindow &) { return start->run(); });
         window.setSessionEnd([this] { start->end(); });
-        started = window.FormActivate();
+        started = window.activate();
     }
     ~Zazizezi() { start->end(); }
     bool enabled(const char *command) const { return window.command(QString::fromLatin1(command))->isEnabled(); }

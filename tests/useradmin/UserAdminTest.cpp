@@ -26,7 +26,7 @@ TEST(UserAdminLogin, OnlyASupervisorWithTheRightPasswordGetsIn)
         {"DEMO", "DEMA", zz::kMsgPasswordInvalida},
         {"DEMO", "", zz::kMsgPasswordInvalida},
         {"NINGUEM", "DEMO", zz::kMsgPasswordInvalida},
-        {"ANA", "SEGREDO", kMsgSemAcessoGestao},
+        {"ANA", "SEGREDO", kMsgNoUserAdminAccess},
         {"BIA", "SEGREDO", zz::kMsgPasswordInvalida}, // no database login of her own
     };
     for (const Case &k : cases) {
@@ -78,7 +78,7 @@ TEST(UserAdminUsers, WritesLeaveTheStoredPasswordUnlessOneWasTyped)
 
     // A typed password replaces it (a supervisor's reset).
     users.edit();
-    users.setValue(kNovaPass, zz::hashPassword(QStringLiteral("RESET")));
+    users.setValue(kNewPasswordField, zz::hashPassword(QStringLiteral("RESET")));
     users.post();
     users.applyUpdates();
     EXPECT_TRUE(zz::verifyPassword(QStringLiteral("RESET"), hashOf("DEMO")));
@@ -88,7 +88,7 @@ TEST(UserAdminUsers, WritesLeaveTheStoredPasswordUnlessOneWasTyped)
     users.append();
     users.setValue(QStringLiteral("NRO"), QStringLiteral("ANA"));
     users.setValue(QStringLiteral("TIPOEMAIL"), 2);
-    users.setValue(kNovaPass, zz::hashPassword(QStringLiteral("ABC")));
+    users.setValue(kNewPasswordField, zz::hashPassword(QStringLiteral("ABC")));
     users.post();
     users.applyUpdates();
     EXPECT_TRUE(zz::verifyPassword(QStringLiteral("ABC"), hashOf("ANA")));

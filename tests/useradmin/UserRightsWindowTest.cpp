@@ -1,7 +1,7 @@
 #include "useradmin/ui/UserRightsWindow.h"
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/RightsStore.h"
 
@@ -241,9 +241,9 @@ TEST(RightsForm, ARefusedRowGoesToTheUpdateErrorDialog)
         }
         int shown = 0;
         QString refused;
-        zz::setUpdateErrorAnswer([&](zz::TUpdateErrorForm &d) {
+        zz::setUpdateErrorAnswer([&](zz::UpdateErrorDialog &d) {
             ++shown;
-            refused = d.UpdateErrorText->text();
+            refused = d.controls().errorText->text();
             auto *b = d.findChild<QPushButton *>(QString::fromLatin1(k.button));
             b->click();
             return d.answer();

@@ -83,7 +83,7 @@ TEST(UsersForm, OpensAUserOnlyByANewCodeAndWithAPassword)
     ASSERT_TRUE(f.form.controls().code->hasFocus());
     QTest::keyClicks(f.form.controls().code, QStringLiteral("demo"));
     QTest::keyClick(f.form.controls().code, Qt::Key_Tab);
-    EXPECT_EQ(c.messages.shown, QStringList{kMsgUtilAberto});
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgUserExists});
     EXPECT_FALSE(f.form.inserting());
     EXPECT_TRUE(f.form.controls().grid->hasFocus());
     EXPECT_EQ(f.users(), 1);
@@ -127,7 +127,7 @@ TEST(UsersForm, FieldChecksThePasswordResetAndTheLastSupervisor)
     clickField(f.edit("SUPUTIL"));
     retype(f.edit("SUPUTIL"), QStringLiteral("n"));
     clickField(f.edit("TITULO"));
-    EXPECT_EQ(c.messages.shown, QStringList{kMsgUmSuperUtil});
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgOneSupervisorNeeded});
     EXPECT_TRUE(f.edit("SUPUTIL")->hasFocus());
     retype(f.edit("SUPUTIL"), QStringLiteral("s"));
     clickRow(f.form.controls().grid, 0);
@@ -140,7 +140,7 @@ TEST(UsersForm, FieldChecksThePasswordResetAndTheLastSupervisor)
     for (const char *bad : {"3", ""}) {
         retype(f.edit("TIPOEMAIL"), QString::fromLatin1(bad));
         clickField(f.edit("SMTPSERVER"));
-        EXPECT_EQ(c.messages.shown, QStringList{kMsgDigite02}) << bad;
+        EXPECT_EQ(c.messages.shown, QStringList{kMsgTypeZeroToTwo}) << bad;
         EXPECT_TRUE(f.edit("TIPOEMAIL")->hasFocus());
         c.messages.shown.clear();
     }
@@ -148,7 +148,7 @@ TEST(UsersForm, FieldChecksThePasswordResetAndTheLastSupervisor)
     clickField(f.edit("SUPUTIL"));
     retype(f.edit("SUPUTIL"), QStringLiteral("x"));
     clickField(f.edit("NOM"));
-    EXPECT_EQ(c.messages.shown, QStringList{kMsgDigiteSN});
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgTypeYesNo});
     retype(f.edit("SUPUTIL"), QStringLiteral("s"));
     EXPECT_EQ(f.edit("SUPUTIL")->text(), QStringLiteral("S"));
     clickField(f.edit("NOM"));
@@ -172,7 +172,7 @@ TEST(UsersForm, FieldChecksThePasswordResetAndTheLastSupervisor)
     retype(f.edit("UPGRADE_LICENSE"), QStringLiteral("x"));
     const int beeps = c.messages.beeps;
     clickField(f.edit("NOM"));
-    EXPECT_EQ(c.messages.shown, QStringList{kMsgDigiteUpgrade});
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgTypeUpgradeYesNo});
     EXPECT_EQ(c.messages.beeps, beeps + 1);
 }
 
@@ -190,8 +190,8 @@ TEST(UsersForm, DeleteTakesTheRightsRowsAndARefusedWriteKeepsTheRow)
     clickRow(f.form.controls().grid, 1);
     ASSERT_EQ(f.form.controls().code->text(), QStringLiteral("DEMO"));
     click(f.form.controls().remove);
-    EXPECT_EQ(c.messages.confirmed, QStringList{kMsgEliminacao});
-    EXPECT_EQ(c.messages.shown, QStringList{kMsgUmSuperUtil});
+    EXPECT_EQ(c.messages.confirmed, QStringList{kMsgConfirmDeletion});
+    EXPECT_EQ(c.messages.shown, QStringList{kMsgOneSupervisorNeeded});
     EXPECT_EQ(f.users(), 2);
 
     // A write the database refuses: the error, and the row as typed.
@@ -244,7 +244,7 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
     general->exec(
         QStringLiteral("INSERT INTO UTILPASSWORD (UTIL, EMPRESA, BDUSERNAME, BDPASSWORD) "
                        "SELECT 'ANA', EMPRESA, BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = 'DEMO'"));
-    EXPECT_TRUE(s.window->FormActivate());
+    EXPECT_TRUE(s.window->activate());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(zz::session().UtilActual, QStringLiteral("ANA"));
     s.start->end();
@@ -253,7 +253,7 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
     zz::MainWindow window;
     zz::SessionStart start(window);
     window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
-    EXPECT_FALSE(window.FormActivate());
+    EXPECT_FALSE(window.activate());
     EXPECT_EQ(s.messages.shown, QStringList{zz::kMsgPasswordInvalida});
     start.end();
 }

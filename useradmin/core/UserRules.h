@@ -7,27 +7,27 @@
 
 namespace zz::useradmin {
 
-inline const QString kMsgSelecioneEmpresa = QStringLiteral("Seleccione a Empresa !!!");
-inline const QString kMsgSemBdZazizezi = QStringLiteral("Base de Dados Zazizezi Inexistente !!!");
-inline const QString kMsgSemAcessoGestao = QStringLiteral("Utilizador sem acesso à gestão de utilizadores");
-inline const QString kMsgUmSuperUtil = QStringLiteral("Tem de existir pelo menos um Super Utilizador");
-inline const QString kMsgUtilAberto = QStringLiteral("UTILIZADOR JÁ FOI ABERTO ... <ENTER>");
-inline const QString kMsgDigiteSN = QStringLiteral("Digite ... [S..N]");
-inline const QString kMsgDigite02 = QStringLiteral("Digite ... [0..2]");
-inline const QString kMsgDigiteUpgrade = QStringLiteral("Digite [S ... N] ...");
-inline const QString kMsgEliminacao = QStringLiteral("ELIMINAÇÃO !!! Confirma ?");
-inline const QString kMsgUtilizadorInexistente = QStringLiteral("Utilizador Inexistente ...");
+inline const QString kMsgChooseCompany = QStringLiteral("Seleccione a Empresa !!!");
+inline const QString kMsgNoPayrollDatabase = QStringLiteral("Base de Dados Zazizezi Inexistente !!!");
+inline const QString kMsgNoUserAdminAccess = QStringLiteral("Utilizador sem acesso à gestão de utilizadores");
+inline const QString kMsgOneSupervisorNeeded = QStringLiteral("Tem de existir pelo menos um Super Utilizador");
+inline const QString kMsgUserExists = QStringLiteral("UTILIZADOR JÁ FOI ABERTO ... <ENTER>");
+inline const QString kMsgTypeYesNo = QStringLiteral("Digite ... [S..N]");
+inline const QString kMsgTypeZeroToTwo = QStringLiteral("Digite ... [0..2]");
+inline const QString kMsgTypeUpgradeYesNo = QStringLiteral("Digite [S ... N] ...");
+inline const QString kMsgConfirmDeletion = QStringLiteral("ELIMINAÇÃO !!! Confirma ?");
+inline const QString kMsgUnknownUser = QStringLiteral("Utilizador Inexistente ...");
 // "&Preview" of the rights report with nothing to print: for one user (%1) or for all.
-inline const QString kMsgSemAcessosUtil =
+inline const QString kMsgUserHasNoRights =
     QStringLiteral("O utilizador %1 não tem acesso a nenhum programa desta empresa: não há nada a imprimir.");
-inline const QString kMsgSemAcessosTodos =
+inline const QString kMsgNoUserHasRights =
     QStringLiteral("Nenhum utilizador tem acesso a programas desta empresa: não há nada a imprimir.");
 
 // The 28 columns of a user's row, in their stored order.
 const QStringList &userColumns();
 
 // The field of the users' dataset that holds the hash of a password typed in the users window.
-inline const QString kNovaPass = QStringLiteral("NOVAPASS");
+inline const QString kNewPasswordField = QStringLiteral("NOVAPASS");
 
 // The message refusing a payroll database at version (empty: none recorded) when the
 // program needs required; empty when the database is current.

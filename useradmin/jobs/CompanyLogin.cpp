@@ -32,7 +32,7 @@ CompanyLogin loginCompany(const AliasesFile &aliases, Database &general, int emp
         return out;
     }
     if (!row.supervisor) {
-        out.message = kMsgSemAcessoGestao;
+        out.message = kMsgNoUserAdminAccess;
         return out;
     }
     out.message = payrollVersionRefusal(*payroll, empNro);

@@ -39,7 +39,7 @@ void setupUsersDataset(Dataset &users, Database &payroll)
     users.setDatabase(&payroll);
     users.setSql(
         QStringLiteral("SELECT U.*, CAST(NULL AS varchar(128)) AS NOVAPASS FROM UTILIZADORES U ORDER BY U.NRO"));
-    users.setFieldType(kNovaPass, FieldType::String);
+    users.setFieldType(kNewPasswordField, FieldType::String);
     QStringList sets, cols, params;
     for (const QString &c : userColumns()) {
         cols << c;

@@ -70,15 +70,15 @@ void CompanyChoiceDialog::choose()
 {
     const int empNro = m_companies->recNo() < 0 ? 0 : m_companies->value(QStringLiteral("EMPNRO")).toInt();
     if (empNro < 1 || empNro > 9999) {
-        Messages::show(kMsgSelecioneEmpresa);
+        Messages::show(kMsgChooseCompany);
         return;
     }
     ChosenCompany c;
     c.empNro = empNro;
-    c.nome = m_companies->value(QStringLiteral("NOME")).toString();
-    c.bdSalarios = m_companies->value(QStringLiteral("BDSALARIOS")).toString().trimmed();
-    if (c.bdSalarios.isEmpty()) {
-        Messages::error(kMsgSemBdZazizezi);
+    c.name = m_companies->value(QStringLiteral("NOME")).toString();
+    c.payrollDatabase = m_companies->value(QStringLiteral("BDSALARIOS")).toString().trimmed();
+    if (c.payrollDatabase.isEmpty()) {
+        Messages::error(kMsgNoPayrollDatabase);
         return;
     }
     m_chosen = c;

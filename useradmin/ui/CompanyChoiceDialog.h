@@ -23,8 +23,8 @@ namespace zz::useradmin {
 struct ChosenCompany
 {
     int empNro = 0;
-    QString nome;
-    QString bdSalarios;
+    QString name;
+    QString payrollDatabase; // the alias of its payroll database
 };
 
 // "Seleccione a Empresa": the companies of the general database; "Ok" takes the current

@@ -112,7 +112,7 @@ bool RightsReportWindow::checkUser()
         return true;
     }
     m_ui.name->clear();
-    Messages::error(kMsgUtilizadorInexistente);
+    Messages::error(kMsgUnknownUser);
     m_ui.user->setFocus(Qt::OtherFocusReason);
     return false;
 }
@@ -143,7 +143,7 @@ void RightsReportWindow::previewReport()
     try {
         // The report prints nothing when empty: the clerk is told why nothing came.
         if (!m_report.preview(m_user, this))
-            Messages::show(m_user.isEmpty() ? kMsgSemAcessosTodos : kMsgSemAcessosUtil.arg(m_user));
+            Messages::show(m_user.isEmpty() ? kMsgNoUserHasRights : kMsgUserHasNoRights.arg(m_user));
     } catch (const Error &e) {
         Messages::error(e.message());
     }

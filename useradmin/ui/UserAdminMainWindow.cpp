@@ -143,9 +143,9 @@ void UserAdminMainWindow::changeCompany()
         return;
     }
     // Closed by its window button: the company of the last "Ok", if any.
-    if (m_company.bdSalarios.isEmpty())
+    if (m_company.payrollDatabase.isEmpty())
         return;
-    m_ui.companyName->setText(m_company.nome);
+    m_ui.companyName->setText(m_company.name);
     login();
 }
 
@@ -153,13 +153,13 @@ void UserAdminMainWindow::login()
 {
     // A refused login asks again; only "Cancelar" gives up.
     for (;;) {
-        LoginDialog dialog(m_company.nome, this);
+        LoginDialog dialog(m_company.name, this);
         if (dialog.exec() != QDialog::Accepted)
             return;
         CompanyLogin admitted;
         try {
             auto general = Database::open(m_aliases, kGeneralAlias, m_general.user, m_general.password);
-            admitted = loginCompany(m_aliases, *general, m_company.empNro, m_company.bdSalarios, dialog.user(),
+            admitted = loginCompany(m_aliases, *general, m_company.empNro, m_company.payrollDatabase, dialog.user(),
                                     dialog.password());
         } catch (const Error &e) {
             admitted.message = e.message();
@@ -179,8 +179,8 @@ void UserAdminMainWindow::admit(CompanyLogin admitted, const QString &user)
     Session &s = session();
     s.UtilActual = user;
     s.EmpNroActual = m_company.empNro;
-    s.EmpNomActual = m_company.nome;
-    s.BdSalarios = m_company.bdSalarios;
+    s.EmpNomActual = m_company.name;
+    s.BdSalarios = m_company.payrollDatabase;
     enableForms();
 }
 
@@ -206,7 +206,7 @@ void UserAdminMainWindow::openRightsReport()
         return;
     RightsReport *report = nullptr;
     runCommandForms(this, {[this, &report]() -> QObject * {
-                        report = new RightsReport(*m_payroll, m_company.empNro, kAplicacao, m_company.nome);
+                        report = new RightsReport(*m_payroll, m_company.empNro, kAplicacao, m_company.name);
                         return report;
                     }},
                     [&report, this](QWidget *owner) { return new RightsReportWindow(*m_payroll, *report, owner); });

@@ -3,7 +3,7 @@
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "platform/Messages.h"
 #include "useradmin/store/RightsStore.h"
 #include "useradmin/store/UserStore.h"

@@ -324,7 +324,7 @@ void UsersWindow::leaveCode()
     const int nro = m_users->fieldIndex(kNro);
     for (int row = 0; row < m_users->recordCount(); ++row) {
         if (row != self && m_users->value(row, nro).toString() == code) {
-            Messages::error(kMsgUtilAberto);
+            Messages::error(kMsgUserExists);
             m_users->cancel();
             m_inserting = false;
             focusControl(m_ui.grid);
@@ -361,12 +361,12 @@ void UsersWindow::removeCurrentUser()
 {
     if (!m_users->isOpen() || m_users->recNo() < 0)
         return;
-    if (!Messages::confirm(kMsgEliminacao))
+    if (!Messages::confirm(kMsgConfirmDeletion))
         return;
     const QString nro = m_users->value(kNro).toString();
     try {
         if (deleteUser(m_payroll, nro) == DeleteResult::LastSupervisor)
-            Messages::error(kMsgUmSuperUtil);
+            Messages::error(kMsgOneSupervisorNeeded);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -380,7 +380,7 @@ bool UsersWindow::newUserHasPassword()
     if (!m_users->isOpen() || m_users->recNo() < 0)
         return true;
     const bool isNew = m_users->state() == Dataset::State::Insert || m_users->updateStatus() == UpdateStatus::Inserted;
-    if (!isNew || !m_users->value(kNovaPass).isNull())
+    if (!isNew || !m_users->value(kNewPasswordField).isNull())
         return true;
     Messages::beep();
     focusControl(m_ui.password);
@@ -417,27 +417,27 @@ bool UsersWindow::fieldExit(const QString &field)
     if (field == QLatin1String("SUPUTIL") || field == QLatin1String("LOGGERAL")
         || field == QLatin1String("CONSULTALOG")) {
         if (!yesNo) {
-            Messages::show(kMsgDigiteSN);
+            Messages::show(kMsgTypeYesNo);
             return false;
         }
         // The last supervisor keeps the flag.
         if (field == QLatin1String("SUPUTIL") && v == QLatin1String("N") && m_users->state() == Dataset::State::Edit
             && m_users->updateStatus() != UpdateStatus::Inserted
             && isLastSupervisor(m_payroll, m_users->oldValue(kNro).toString())) {
-            Messages::error(kMsgUmSuperUtil);
+            Messages::error(kMsgOneSupervisorNeeded);
             return false;
         }
         return true;
     }
     if (field == QLatin1String("TIPOEMAIL")) {
         if (v != QLatin1String("0") && v != QLatin1String("1") && v != QLatin1String("2")) {
-            Messages::show(kMsgDigite02);
+            Messages::show(kMsgTypeZeroToTwo);
             return false;
         }
         return true;
     }
     if (field == QLatin1String("UPGRADE_LICENSE") && !yesNo) {
-        Messages::error(kMsgDigiteUpgrade);
+        Messages::error(kMsgTypeUpgradeYesNo);
         return false;
     }
     return true;
@@ -450,7 +450,7 @@ void UsersWindow::passwordExit()
         if (m_users->state() == Dataset::State::Browse)
             m_users->edit();
         const QString typed = m_ui.password->text();
-        m_users->setValue(kNovaPass, typed.isEmpty() ? QVariant() : QVariant(hashPassword(typed)));
+        m_users->setValue(kNewPasswordField, typed.isEmpty() ? QVariant() : QVariant(hashPassword(typed)));
     }
     // A new user needs a password; an existing one keeps its own when none is typed.
     if (m_ui.password->text().isEmpty() && m_users->state() == Dataset::State::Insert) {

@@ -1,6 +1,7 @@
+// GERFVERSAO1 "Actualização de Versão ... Sqssalstandard" and GERFVERSAO "Actualização de Versão ...":
+// the two version windows of the session start and the version check that shows them.
 #pragma once
 
-// The two version windows of the session start and the version check that shows them.
 #include "data/VersionUpgrade.h"
 
 #include <QDialog>
@@ -13,53 +14,53 @@ namespace zz {
 // first shown, shows each version as its step runs, and at the end shows the new
 // version and closes. When a statement fails the error is shown and the window stays
 // open until the user closes it.
-class VersionWindow : public QDialog, public VersionProgress
+class VersionUpgradeWindow : public QDialog, public VersionProgress
 {
     Q_OBJECT
 public:
     UpgradeResult result() const { return m_result; }
-    const QString &versaoActual() const { return m_versaoActual; }
+    const QString &previousVersion() const { return m_previousVersion; }
 
 protected:
-    VersionWindow(VersionUpgrade &upgrade, Cascade cascade, const QString &versaoActual, const QString &caption,
-                  QWidget *parent);
+    VersionUpgradeWindow(VersionUpgrade &upgrade, Cascade cascade, const QString &previousVersion,
+                         const QString &formCode, const QString &caption, QWidget *parent);
     void showEvent(QShowEvent *event) override;
 
     void stepStarted(const QString &version) override;
     void upgradeFinished(const QString &version) override;
 
 private:
-    void formActivate();
+    void runCascade();
     void showEndLabels(bool visible);
 
     VersionUpgrade &m_upgrade;
     Cascade m_cascade;
-    QString m_versaoActual;
+    QString m_previousVersion;
     UpgradeResult m_result = UpgradeResult::Failed;
     bool m_started = false;
 
-    QLabel *m_labelAnterior;
-    QLabel *m_labelActVersao;
-    QLabel *m_labelFinalizada;
-    QLabel *m_labelSucesso;
-    QLabel *m_labelNovaVersao;
-    QLabel *m_labelVersao;
+    QLabel *m_previousCaption;
+    QLabel *m_currentVersion; // the previous version, then each version as its step runs
+    QLabel *m_finishedCaption;
+    QLabel *m_successCaption;
+    QLabel *m_newVersionCaption;
+    QLabel *m_newVersion;
 };
 
-// The standard-data cascade ("01.011").
-class TGERFVERSAO1 : public VersionWindow
+// GERFVERSAO1: the standard-data cascade ("01.011").
+class StandardDataUpgradeWindow : public VersionUpgradeWindow
 {
     Q_OBJECT
 public:
-    TGERFVERSAO1(VersionUpgrade &upgrade, const QString &versaoActual, QWidget *parent = nullptr);
+    StandardDataUpgradeWindow(VersionUpgrade &upgrade, const QString &previousVersion, QWidget *parent = nullptr);
 };
 
-// The company payroll cascade ("01.039").
-class TGERFVERSAO : public VersionWindow
+// GERFVERSAO: the company payroll cascade ("01.039").
+class CompanyDataUpgradeWindow : public VersionUpgradeWindow
 {
     Q_OBJECT
 public:
-    TGERFVERSAO(VersionUpgrade &upgrade, const QString &versaoActual, QWidget *parent = nullptr);
+    CompanyDataUpgradeWindow(VersionUpgrade &upgrade, const QString &previousVersion, QWidget *parent = nullptr);
 };
 
 struct VersionCheckResult

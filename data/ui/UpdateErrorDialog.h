@@ -1,3 +1,4 @@
+// UpdateErrorForm "Erro de actualização no Servidor": the shared dialog for a refused row.
 #pragma once
 
 #include "data/Dataset.h"
@@ -15,20 +16,20 @@ namespace zz {
 
 // The shared dialog for a row the database refused while a dataset's updates were
 // applied: the update kind, the error, the new and old value of each data field.
-class TUpdateErrorForm : public QDialog
+class UpdateErrorDialog : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TUpdateErrorForm(QWidget *parent = nullptr);
+    explicit UpdateErrorDialog(QWidget *parent = nullptr);
 
     // UpdateErrorForm: the one instance of the program run, made on first use; making it
     // installs the dialog as the data layer's update-error prompt.
-    static TUpdateErrorForm &instance();
+    static UpdateErrorDialog &instance();
 
     // Shows the kind's word and the error text, then fills the grid.
     void prepare(Dataset &dataset, const QString &errorText, UpdateKind kind);
     // One grid row per data field, in field order: new value, old value (null: empty).
-    void FillUpdateData(Dataset &dataset);
+    void fillUpdateData(Dataset &dataset);
     // The answer given by the last showing: Abort unless a button said otherwise.
     UpdateAction answer() const { return m_answer; }
     // The fields shown, one per grid row (indexes into the dataset's fields).
@@ -36,12 +37,17 @@ public:
 
     static QString kindWord(UpdateKind kind);
 
-    QLabel *UpdateType = nullptr;
-    QLabel *UpdateErrorText = nullptr;
-    QTableWidget *UpdateData = nullptr;
-    QPushButton *RetryButton = nullptr;
-    QPushButton *IgnoreButton = nullptr;
-    QPushButton *AbortButton = nullptr;
+    // The dialog's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLabel *kind = nullptr;
+        QLabel *errorText = nullptr;
+        QTableWidget *values = nullptr; // new and old value of each data field
+        QPushButton *retry = nullptr;
+        QPushButton *ignore = nullptr;
+        QPushButton *abort = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
 public slots:
     void reject() override; // closing the window answers abort
@@ -52,6 +58,7 @@ protected:
 private:
     void answerWith(UpdateAction a);
 
+    Controls m_ui;
     UpdateAction m_answer = UpdateAction::Abort;
     QList<int> m_fields;
 };
@@ -65,7 +72,7 @@ void installUpdateErrorDialog();
 
 // Replaces the modal wait: the function gets the prepared dialog and returns the answer
 // (tests click its buttons). An empty function restores the modal dialog.
-using UpdateErrorAnswer = std::function<UpdateAction(TUpdateErrorForm &form)>;
+using UpdateErrorAnswer = std::function<UpdateAction(UpdateErrorDialog &form)>;
 void setUpdateErrorAnswer(UpdateErrorAnswer answer);
 
 } // namespace zz

@@ -1,4 +1,4 @@
-#include "data/ui/UpdateErrorForm.h"
+#include "data/ui/UpdateErrorDialog.h"
 #include "tests/data/ItensTable.h"
 #include "tests/support/TestEnv.h"
 
@@ -11,8 +11,8 @@
 #include <gtest/gtest.h>
 
 using zz::Dataset;
-using zz::TUpdateErrorForm;
 using zz::UpdateAction;
+using zz::UpdateErrorDialog;
 
 namespace {
 
@@ -24,19 +24,19 @@ struct Shown
     QStringList oldValues;
 };
 
-Shown read(TUpdateErrorForm &f)
+Shown read(UpdateErrorDialog &f)
 {
     Shown s;
-    s.kind = f.UpdateType->text();
-    s.error = f.UpdateErrorText->text();
-    for (int r = 0; r < f.UpdateData->rowCount(); ++r) {
-        s.newValues << f.UpdateData->item(r, 0)->text();
-        s.oldValues << f.UpdateData->item(r, 1)->text();
+    s.kind = f.controls().kind->text();
+    s.error = f.controls().errorText->text();
+    for (int r = 0; r < f.controls().values->rowCount(); ++r) {
+        s.newValues << f.controls().values->item(r, 0)->text();
+        s.oldValues << f.controls().values->item(r, 1)->text();
     }
     return s;
 }
 
-class UpdateErrorFormTest : public ::testing::Test
+class UpdateErrorDialogTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -71,7 +71,7 @@ protected:
     Dataset ds{QStringLiteral("ITENS")};
 };
 
-TEST_F(UpdateErrorFormTest, ShowsTheRefusedInsertWithDataFieldsOnlyAndEmptyOldValues)
+TEST_F(UpdateErrorDialogTest, ShowsTheRefusedInsertWithDataFieldsOnlyAndEmptyOldValues)
 {
     ds.append();
     ds.setValue(QStringLiteral("CODIGO"), 2); // the key exists: refused
@@ -83,17 +83,17 @@ TEST_F(UpdateErrorFormTest, ShowsTheRefusedInsertWithDataFieldsOnlyAndEmptyOldVa
     int calls = 0;
     Shown shown;
     bool visible = false;
-    zz::setUpdateErrorAnswer([&](TUpdateErrorForm &f) {
+    zz::setUpdateErrorAnswer([&](UpdateErrorDialog &f) {
         ++calls;
         f.show();
         visible = f.isVisible();
         shown = read(f);
         EXPECT_EQ(f.windowTitle(), QStringLiteral("Erro de actualização no Servidor"));
-        EXPECT_EQ(f.UpdateData->horizontalHeaderItem(0)->text(), QStringLiteral("New Value"));
-        EXPECT_EQ(f.UpdateData->horizontalHeaderItem(1)->text(), QStringLiteral("Old Value"));
-        EXPECT_EQ(f.UpdateData->editTriggers(), QAbstractItemView::NoEditTriggers);
+        EXPECT_EQ(f.controls().values->horizontalHeaderItem(0)->text(), QStringLiteral("New Value"));
+        EXPECT_EQ(f.controls().values->horizontalHeaderItem(1)->text(), QStringLiteral("Old Value"));
+        EXPECT_EQ(f.controls().values->editTriggers(), QAbstractItemView::NoEditTriggers);
         EXPECT_EQ(f.fieldsShown(), (QList<int>{0, 1, 2, 3, 4}));
-        QTest::mouseClick(f.IgnoreButton, Qt::LeftButton);
+        QTest::mouseClick(f.controls().ignore, Qt::LeftButton);
         EXPECT_FALSE(f.isVisible());
         return f.answer();
     });
@@ -109,7 +109,7 @@ TEST_F(UpdateErrorFormTest, ShowsTheRefusedInsertWithDataFieldsOnlyAndEmptyOldVa
     EXPECT_TRUE(ds.updatesPending());
 }
 
-TEST_F(UpdateErrorFormTest, RetryShowsTheSameRowAgainAndClosingTheWindowAborts)
+TEST_F(UpdateErrorDialogTest, RetryShowsTheSameRowAgainAndClosingTheWindowAborts)
 {
     ASSERT_TRUE(ds.locate(QStringLiteral("CODIGO"), 3));
     ds.edit();
@@ -117,13 +117,13 @@ TEST_F(UpdateErrorFormTest, RetryShowsTheSameRowAgainAndClosingTheWindowAborts)
     ds.setValue(QStringLiteral("ESTADO"), QVariant());
     ds.post();
     QList<Shown> shown;
-    QList<TUpdateErrorForm *> forms;
-    zz::setUpdateErrorAnswer([&](TUpdateErrorForm &f) {
+    QList<UpdateErrorDialog *> forms;
+    zz::setUpdateErrorAnswer([&](UpdateErrorDialog &f) {
         forms << &f;
         f.show();
         shown << read(f);
         if (shown.size() == 1)
-            QTest::mouseClick(f.RetryButton, Qt::LeftButton);
+            QTest::mouseClick(f.controls().retry, Qt::LeftButton);
         else
             f.close();
         return f.answer();
@@ -137,22 +137,23 @@ TEST_F(UpdateErrorFormTest, RetryShowsTheSameRowAgainAndClosingTheWindowAborts)
     }
     // One dialog for the program run.
     EXPECT_EQ(forms.at(0), forms.at(1));
-    EXPECT_EQ(forms.at(0), &TUpdateErrorForm::instance());
+    EXPECT_EQ(forms.at(0), &UpdateErrorDialog::instance());
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT VALOR FROM ITENS WHERE CODIGO = 3")).toDouble(), 31.5);
     EXPECT_TRUE(ds.updatesPending());
 }
 
-TEST_F(UpdateErrorFormTest, ButtonsAnswerRetrySkipAbort)
+TEST_F(UpdateErrorDialogTest, ButtonsAnswerRetrySkipAbort)
 {
-    TUpdateErrorForm &f = TUpdateErrorForm::instance();
-    EXPECT_EQ(f.RetryButton->text(), QStringLiteral("&Repetir"));
-    EXPECT_EQ(f.IgnoreButton->text(), QStringLiteral("&Ignorar"));
-    EXPECT_EQ(f.AbortButton->text(), QStringLiteral("&Abortar"));
-    const std::pair<QPushButton *, UpdateAction> cases[] = {
-        {f.RetryButton, UpdateAction::Retry}, {f.IgnoreButton, UpdateAction::Skip}, {f.AbortButton, UpdateAction::Abort}};
+    UpdateErrorDialog &f = UpdateErrorDialog::instance();
+    EXPECT_EQ(f.controls().retry->text(), QStringLiteral("&Repetir"));
+    EXPECT_EQ(f.controls().ignore->text(), QStringLiteral("&Ignorar"));
+    EXPECT_EQ(f.controls().abort->text(), QStringLiteral("&Abortar"));
+    const std::pair<QPushButton *, UpdateAction> cases[] = {{f.controls().retry, UpdateAction::Retry},
+                                                            {f.controls().ignore, UpdateAction::Skip},
+                                                            {f.controls().abort, UpdateAction::Abort}};
     for (const auto &[button, action] : cases) {
         f.prepare(ds, QStringLiteral("erro"), zz::UpdateKind::Delete);
-        EXPECT_EQ(f.UpdateType->text(), QStringLiteral("Deleted"));
+        EXPECT_EQ(f.controls().kind->text(), QStringLiteral("Deleted"));
         f.show();
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(f.answer(), action);
@@ -160,7 +161,7 @@ TEST_F(UpdateErrorFormTest, ButtonsAnswerRetrySkipAbort)
     // Escape closes the window: abort.
     f.prepare(ds, QStringLiteral("erro"), zz::UpdateKind::Modify);
     f.show();
-    QTest::mouseClick(f.RetryButton, Qt::LeftButton);
+    QTest::mouseClick(f.controls().retry, Qt::LeftButton);
     f.show();
     QTest::keyClick(&f, Qt::Key_Escape);
     EXPECT_EQ(f.answer(), UpdateAction::Abort);
@@ -169,7 +170,7 @@ TEST_F(UpdateErrorFormTest, ButtonsAnswerRetrySkipAbort)
 
 // The data layer asks whatever prompt is installed when the row is refused, not when the
 // dataset was declared; with none the error rises as from a dataset with no handler.
-TEST_F(UpdateErrorFormTest, ARefusedRowGoesToThePromptInstalledWhenItIsRefused)
+TEST_F(UpdateErrorDialogTest, ARefusedRowGoesToThePromptInstalledWhenItIsRefused)
 {
     ds.append();
     ds.setValue(QStringLiteral("CODIGO"), 2); // the key exists: refused
@@ -195,7 +196,8 @@ TEST_F(UpdateErrorFormTest, ARefusedRowGoesToThePromptInstalledWhenItIsRefused)
     });
     EXPECT_EQ(ds.applyUpdates().skipped, 1);
     EXPECT_EQ(asked, 1);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("Item 2"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(),
+              QStringLiteral("Item 2"));
 }
 
 } // namespace
