@@ -1,5 +1,6 @@
 #include "data/OperationLock.h"
 #include "data/Session.h"
+#include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/ui/MonthlyDeclarationWindow.h"
 #include "platform/Error.h"
