@@ -1,51 +1,57 @@
 #include "legalmaps/core/MonthlyDeclarationRules.h"
 
-#include "platform/Money.h"
+#include "legalmaps/core/Cents.h"
 
+#include <cmath>
 #include <limits>
 
 namespace zz::legalmaps {
 
-double declarationShare(double amount, double part, double base)
+using Money::Amount;
+
+Amount declarationShare(Amount amount, Amount part, Amount base)
 {
     if (part == 0 || base == 0)
         return 0;
-    const double percentage = part * 100.0 / base;
-    return Money::round(amount * percentage / 100.0, 2);
+    // The share worked out whole and rounded once, to the cent: halves away from zero.
+    const long double cents = Money::units(amount) * Money::units(part) / Money::units(base) / Money::kCent;
+    return static_cast<Amount>(std::llroundl(cents)) * Money::kCent;
 }
 
-double subjectWorkingYear(double abono, double exempt)
+Amount subjectWorkingYear(Amount abono, Amount exempt)
 {
     if (exempt > 0)
-        return exempt < abono ? abono - exempt : 0.0;
+        return exempt < abono ? abono - exempt : 0;
     return abono;
 }
 
-double subjectEarlierYear(double abono, double exempt)
+Amount subjectEarlierYear(Amount abono, Amount exempt)
 {
     if (exempt == 0)
         return abono;
-    return exempt < abono ? abono - exempt : 0.0;
+    return exempt < abono ? abono - exempt : 0;
 }
 
-double notSubject(double abono, double exempt) { return exempt < abono ? exempt : abono; }
+Amount notSubject(Amount abono, Amount exempt) { return exempt < abono ? exempt : abono; }
 
 namespace declaration {
 
 namespace {
 
-// One income type being formed for a receipt, in euros.
+const auto cents = centsOf;
+
+// One income type being formed for a receipt.
 struct Part
 {
-    double working = 0;
-    double earlier = 0;
+    Amount working = 0;
+    Amount earlier = 0;
     QString earlierYear;
-    double irs = 0, surtax = 0, caixa = 0;
-    qint64 incomeCents() const { return Money::toUnits(working + earlier); }
+    Amount irs = 0, surtax = 0, caixa = 0;
+    qint64 incomeCents() const { return cents(working + earlier); }
 };
 
 // An earning line counts with its subject part (by its year's rule), a deduction against it.
-double subjectAmount(const Line &l, bool earlierRule)
+Amount subjectAmount(const Line &l, bool earlierRule)
 {
     if (l.tipo == QLatin1String("A"))
         return earlierRule ? subjectEarlierYear(l.abono, l.exempt) : subjectWorkingYear(l.abono, l.exempt);
@@ -79,25 +85,25 @@ void addSubjectTotals(Totals &totals, const Receipt &r, const std::vector<Line> 
 {
     if (r.type == QLatin1String("T"))
         return;
-    double exempt = 0;
+    Amount exempt = 0;
     for (const Line &l : lines)
         if (l.calculo != 24)
             exempt += l.exempt;
-    totals.subject[0] += Money::toUnits(r.gross - exempt);
-    totals.subject[1] += Money::toUnits(r.irs);
-    totals.subject[2] += Money::toUnits(r.caixa);
-    totals.subject[3] += Money::toUnits(r.dues);
-    totals.subject[4] += Money::toUnits(r.surtax);
+    totals.subject[0] += cents(r.gross - exempt);
+    totals.subject[1] += cents(r.irs);
+    totals.subject[2] += cents(r.caixa);
+    totals.subject[3] += cents(r.dues);
+    totals.subject[4] += cents(r.surtax);
     totals.subjectRecord = true;
 }
 
 void addNotSubjectTotal(Totals &totals, const std::vector<Line> &lines)
 {
-    double value = 0;
+    Amount value = 0;
     for (const Line &l : lines)
         if (l.exempt != 0 && l.abono != 0 && l.calculo != 24)
             value += notSubject(l.abono, l.exempt);
-    totals.notSubject += Money::toUnits(value);
+    totals.notSubject += cents(value);
 }
 
 std::optional<std::vector<ConsideredLine>> consideredLines(const Receipt &r, const std::vector<Line> &lines,
@@ -129,7 +135,7 @@ void WorkerLines::add(const Receipt &r, const Worker &w, const std::vector<Consi
     auto isEarlier = [this](const Line &l) { return !l.year.isEmpty() && l.year != m_workingYear; };
     bool nifChecked = false;
     bool nifValid = false;
-    auto write = [&](const QString &type, const Part &p, double irs, double caixa, double dues, double surtax) {
+    auto write = [&](const QString &type, const Part &p, Amount irs, Amount caixa, Amount dues, Amount surtax) {
         if (!nifChecked) {
             nifChecked = true;
             nifValid = isNineDigits(w.nif);
@@ -153,16 +159,16 @@ void WorkerLines::add(const Receipt &r, const Worker &w, const std::vector<Consi
             m_lines.push_back(std::move(nl));
         }
         WorkerLine &wl = m_lines[*at];
-        wl.earlier += Money::toUnits(p.earlier);
-        wl.working += Money::toUnits(p.working);
-        wl.irs += Money::toUnits(irs);
-        wl.caixa += Money::toUnits(caixa);
-        wl.dues += Money::toUnits(dues);
-        wl.surtax += Money::toUnits(surtax);
+        wl.earlier += cents(p.earlier);
+        wl.working += cents(p.working);
+        wl.irs += cents(irs);
+        wl.caixa += cents(caixa);
+        wl.dues += cents(dues);
+        wl.surtax += cents(surtax);
     };
     auto addSubject = [&isEarlier](Part &p, const Line &l) {
         const bool earlier = isEarlier(l);
-        const double v = subjectAmount(l, earlier);
+        const Amount v = subjectAmount(l, earlier);
         p.irs += v;
         if (l.surtax)
             p.surtax += v;
@@ -177,12 +183,12 @@ void WorkerLines::add(const Receipt &r, const Worker &w, const std::vector<Consi
     };
 
     // Receipt bases and marks.
-    double irsBase = 0, surtaxBase = 0, caixaBase = 0;
+    Amount irsBase = 0, surtaxBase = 0, caixaBase = 0;
     bool christmas = false, holiday = false, other = false, duesGiven = false;
     for (const auto &[l, t] : considered) {
         if (!isSubject(*l, *t))
             continue;
-        const double v = subjectAmount(*l, false);
+        const Amount v = subjectAmount(*l, false);
         irsBase += v;
         if (l->surtax)
             surtaxBase += v;
@@ -203,13 +209,13 @@ void WorkerLines::add(const Receipt &r, const Worker &w, const std::vector<Consi
         return p;
     };
     auto takeDues = [&]() {
-        const double d = duesGiven ? 0.0 : r.dues;
+        const Amount d = duesGiven ? 0 : r.dues;
         duesGiven = true;
         return d;
     };
 
     // "A  ": every family but the two subsidies.
-    double aIrs = 0, aCaixa = 0, aSurtax = 0;
+    Amount aIrs = 0, aCaixa = 0, aSurtax = 0;
     {
         const Part p =
             familyPart([](const QString &f) { return f != QLatin1String("SN") && f != QLatin1String("SF"); });
@@ -227,7 +233,7 @@ void WorkerLines::add(const Receipt &r, const Worker &w, const std::vector<Consi
         }
     }
     // "A3 ": the holiday subsidy.
-    double hIrs = 0, hCaixa = 0, hSurtax = 0;
+    Amount hIrs = 0, hCaixa = 0, hSurtax = 0;
     if (holiday) {
         const Part p = familyPart([](const QString &f) { return f == QLatin1String("SF"); });
         hIrs = declarationShare(r.irs, p.irs, irsBase);
@@ -238,17 +244,18 @@ void WorkerLines::add(const Receipt &r, const Worker &w, const std::vector<Consi
             hCaixa = r.caixa;
             hSurtax = r.surtax;
         } else if (other && !christmas) {
-            hIrs = Money::round(r.irs - aIrs, 2);
-            hCaixa = Money::round(r.caixa - aCaixa, 2);
-            hSurtax = Money::round(r.surtax - aSurtax, 2);
+            hIrs = Money::roundCents(r.irs - aIrs);
+            hCaixa = Money::roundCents(r.caixa - aCaixa);
+            hSurtax = Money::roundCents(r.surtax - aSurtax);
         }
         write(QStringLiteral("A3 "), p, hIrs, hCaixa, takeDues(), hSurtax);
     }
     // "A4 ": the Christmas subsidy takes what is left.
     if (christmas) {
         const Part p = familyPart([](const QString &f) { return f == QLatin1String("SN"); });
-        write(QStringLiteral("A4 "), p, Money::round(r.irs - aIrs - hIrs, 2),
-              Money::round(r.caixa - aCaixa - hCaixa, 2), takeDues(), Money::round(r.surtax - aSurtax - hSurtax, 2));
+        write(QStringLiteral("A4 "), p, Money::roundCents(r.irs - aIrs - hIrs),
+              Money::roundCents(r.caixa - aCaixa - hCaixa), takeDues(),
+              Money::roundCents(r.surtax - aSurtax - hSurtax));
     }
     // Allowances by nature of remuneration, then the coded types: income only.
     auto notSubjectPart = [&](auto belongs) {
@@ -261,7 +268,7 @@ void WorkerLines::add(const Receipt &r, const Worker &w, const std::vector<Consi
                 p.earlierYear = l->year;
             if (l->tipo != QLatin1String("A"))
                 continue;
-            const double v = notSubject(l->abono, l->exempt);
+            const Amount v = notSubject(l->abono, l->exempt);
             (earlier ? p.earlier : p.working) += v;
         }
         return p;
@@ -275,7 +282,7 @@ void WorkerLines::add(const Receipt &r, const Worker &w, const std::vector<Consi
     // "A23": the trainee's bursary and its share of the contributions.
     if (r.type == QLatin1String("T")) {
         Part p;
-        double part = 0;
+        Amount part = 0;
         for (const auto &[l, t] : considered) {
             if (l->trans != m_traineeTransaction)
                 continue;

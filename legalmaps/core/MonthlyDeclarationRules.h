@@ -2,6 +2,8 @@
 
 // The rules of the monthly declaration on the month's receipts as read: the company totals
 // and the worker lines by taxpayer number and income type, in cents.
+#include "platform/Amount.h"
+
 #include <QDate>
 #include <QHash>
 #include <QString>
@@ -16,16 +18,16 @@ namespace zz::legalmaps {
 
 // Share of a receipt's amount by part over base, to the cent (halves away from zero); a part
 // or a base of 0 gives 0.
-double declarationShare(double amount, double part, double base);
+Money::Amount declarationShare(Money::Amount amount, Money::Amount part, Money::Amount base);
 // The subject part of an earning line (ABONO, VALNSUJEITO) of the working year and of an
 // earlier year, and its not-subject part.
-double subjectWorkingYear(double abono, double exempt);
-double subjectEarlierYear(double abono, double exempt);
-double notSubject(double abono, double exempt);
+Money::Amount subjectWorkingYear(Money::Amount abono, Money::Amount exempt);
+Money::Amount subjectEarlierYear(Money::Amount abono, Money::Amount exempt);
+Money::Amount notSubject(Money::Amount abono, Money::Amount exempt);
 
 namespace declaration {
 
-// A receipt of the month (RECIBOMAS), in euros.
+// A receipt of the month (RECIBOMAS).
 struct Receipt
 {
     int recnro = 0;
@@ -33,16 +35,16 @@ struct Receipt
     int establishment = 0;
     int employee = 0;
     QString type; // TIPOFUNC, "T" a trainee
-    double gross = 0, irs = 0, caixa = 0, dues = 0, surtax = 0;
+    Money::Amount gross = 0, irs = 0, caixa = 0, dues = 0, surtax = 0;
     bool open = false;
 };
 
-// A receipt line (RECIBODET), in euros.
+// A receipt line (RECIBODET).
 struct Line
 {
     int trans = 0;
     QString tipo;
-    double abono = 0, desconto = 0, exempt = 0;
+    Money::Amount abono = 0, desconto = 0, exempt = 0;
     bool irs = false, surtax = false, caixa = false;
     QString family;
     int calculo = 0;

@@ -2,9 +2,9 @@
 
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
+#include "legalmaps/core/Cents.h"
 #include "legalmaps/store/YearReceiptsStore.h"
 #include "platform/Format.h"
-#include "platform/Money.h"
 
 #include <QHash>
 #include <QSet>
@@ -64,8 +64,8 @@ YearMapRun buildIncomeDeclaration(Database &company, const QString &user, const 
                 run.openReceipts << QStringLiteral("Func.Nº %1 de %2").arg(r.funcnro).arg(Format::date(r.date));
             // The run already took a code-24 earning off the IRS withheld; a code-24
             // deduction it does not apply, so that one still adds.
-            double irs = Money::round(r.irs, 2);
-            double incidence = 0;
+            Money::Amount irs = Money::roundCents(r.irs);
+            Money::Amount incidence = 0;
             for (const YearReceiptLine &l : lines) {
                 const auto t = calculation.constFind(l.trsnro);
                 if (t == calculation.cend()) {
@@ -89,11 +89,11 @@ YearMapRun buildIncomeDeclaration(Database &company, const QString &user, const 
                 rows.push_back({r.estnro, r.funcnro});
             }
             Totals &row = rows[*at];
-            row.incidence += Money::toUnits(incidence);
-            row.irs += Money::toUnits(irs);
-            row.caixa += Money::toUnits(r.caixa);
-            row.sindicato += Money::toUnits(r.sindicato);
-            row.surtax += Money::toUnits(r.irsExtra);
+            row.incidence += centsOf(incidence);
+            row.irs += centsOf(irs);
+            row.caixa += centsOf(r.caixa);
+            row.sindicato += centsOf(r.sindicato);
+            row.surtax += centsOf(r.irsExtra);
             return true;
         },
         progress);

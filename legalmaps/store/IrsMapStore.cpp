@@ -3,8 +3,8 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/UserWorkRows.h"
+#include "legalmaps/core/Cents.h"
 #include "legalmaps/store/YearReceiptsStore.h"
-#include "platform/Money.h"
 
 #include <QHash>
 #include <QSet>
@@ -61,17 +61,17 @@ void ensureYearMapTables(Database &company)
     ensureUserTables(company, {QStringLiteral("IRSMAS"), QStringLiteral("DECLREND")});
 }
 
-double irsIncidence(const QString &tipo, double abono, double desconto, double exempt)
+Money::Amount irsIncidence(const QString &tipo, Money::Amount abono, Money::Amount desconto, Money::Amount exempt)
 {
     if (tipo == QLatin1String("A")) {
-        const qint64 free = Money::toUnits(exempt);
+        const Money::Amount free = Money::roundCents(exempt);
         if (free <= 0)
             return abono;
-        return free < Money::toUnits(abono) ? abono - exempt : 0.0;
+        return free < Money::roundCents(abono) ? abono - exempt : 0;
     }
     if (tipo == QLatin1String("D"))
         return -desconto;
-    return 0.0;
+    return 0;
 }
 
 YearMapRun buildIrsMap(Database &company, const IrsMapRequest &rq, const YearMapProgress &progress)
@@ -112,7 +112,7 @@ YearMapRun buildIrsMap(Database &company, const IrsMapRequest &rq, const YearMap
             if (r.month < 1 || r.month > 12)
                 return true;
             const size_t m = static_cast<size_t>(r.month - 1);
-            double incidence = 0;
+            Money::Amount incidence = 0;
             qint64 surtaxIncidence = 0;
             for (const YearReceiptLine &l : lines) {
                 const auto t = transactions.constFind(l.trsnro);
@@ -126,7 +126,7 @@ YearMapRun buildIrsMap(Database &company, const IrsMapRequest &rq, const YearMap
                 if (t->irs && t->calculation != 23)
                     incidence += irsIncidence(l.tipo, l.abono, l.desconto, l.exempt);
                 if (t->surtax)
-                    surtaxIncidence += Money::toUnits(l.tipo == QLatin1String("A") ? l.net : -l.net);
+                    surtaxIncidence += centsOf(l.tipo == QLatin1String("A") ? l.net : -l.net);
             }
             auto at = rowIndex.constFind(k);
             if (at == rowIndex.cend()) {
@@ -138,9 +138,9 @@ YearMapRun buildIrsMap(Database &company, const IrsMapRequest &rq, const YearMap
                 rows.push_back(std::move(row));
             }
             EmployeeRow &row = rows[*at];
-            const qint64 irs = Money::toUnits(r.irs);
-            const qint64 surtax = Money::toUnits(r.irsExtra);
-            const qint64 incid = Money::toUnits(incidence);
+            const qint64 irs = centsOf(r.irs);
+            const qint64 surtax = centsOf(r.irsExtra);
+            const qint64 incid = centsOf(incidence);
             row.irs[m] += irs;
             row.irs[12] += irs;
             row.surtax[m] += surtax;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Amount.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -45,7 +47,7 @@ void ensureYearMapTables(Database &company);
 // The IRS incidence of one receipt line of a subject transaction: an earning less its
 // exempt part (nothing when the exempt part reaches the earning; compared in cents), a
 // deduction subtracted, anything else nothing.
-double irsIncidence(const QString &tipo, double abono, double desconto, double exempt);
+Money::Amount irsIncidence(const QString &tipo, Money::Amount abono, Money::Amount desconto, Money::Amount exempt);
 
 // Reads the year's closed receipts of the chosen kind and their lines once, sums per
 // employee in cents and replaces the user's rows of the year in one transaction. An

@@ -6,7 +6,7 @@
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
-#include "platform/Money.h"
+#include "platform/Amount.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -93,11 +93,11 @@ Month readMonth(Database &company, const QDate &first)
             r.establishment = q.intValue(2);
             r.employee = q.intValue(3);
             r.type = text(q, 4).trimmed();
-            r.gross = q.doubleValue(5);
-            r.irs = q.doubleValue(6);
-            r.caixa = q.doubleValue(7);
-            r.dues = q.doubleValue(8);
-            r.surtax = q.doubleValue(9);
+            r.gross = Money::amountOf(q.doubleValue(5));
+            r.irs = Money::amountOf(q.doubleValue(6));
+            r.caixa = Money::amountOf(q.doubleValue(7));
+            r.dues = Money::amountOf(q.doubleValue(8));
+            r.surtax = Money::amountOf(q.doubleValue(9));
             r.open = !yes(q, 10);
             month.receipts.push_back(std::move(r));
         }
@@ -115,9 +115,9 @@ Month readMonth(Database &company, const QDate &first)
             Line l;
             l.trans = q.intValue(1);
             l.tipo = text(q, 2).trimmed();
-            l.abono = q.doubleValue(3);
-            l.desconto = q.doubleValue(4);
-            l.exempt = q.doubleValue(5);
+            l.abono = Money::amountOf(q.doubleValue(3));
+            l.desconto = Money::amountOf(q.doubleValue(4));
+            l.exempt = Money::amountOf(q.doubleValue(5));
             l.irs = yes(q, 6);
             l.surtax = yes(q, 7);
             l.caixa = yes(q, 8);
