@@ -3,7 +3,7 @@
 
 #include "data/Database.h"
 #include "data/Session.h"
-#include "legalmaps/store/IncomeDeclarationStore.h"
+#include "legalmaps/jobs/IncomeDeclaration.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/IncomeDeclarationReport.h"
 #include "platform/Error.h"

@@ -5,7 +5,7 @@
 #include "data/Session.h"
 #include "data/DataModules.h"
 #include "data/UnitDtDatabase.h"
-#include "legalmaps/store/IrsMapStore.h"
+#include "legalmaps/jobs/IrsMap.h"
 #include "legalmaps/ui/IncomeDeclarationWindow.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/IrsMapReport.h"
