@@ -6,7 +6,7 @@
 // for the file its lines written to a buffered file), run and floor alternated three times and
 // the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
-#include "legalmaps/store/InsuranceMapStore.h"
+#include "legalmaps/jobs/InsuranceMap.h"
 #include "legalmaps/jobs/InsurerFile.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"

@@ -8,7 +8,8 @@
 // - letters: the letters laid out and written to PDF against their text items painted
 //   straight onto a QPdfWriter (goal: 3x).
 #include "BenchSupport.h"
-#include "legalmaps/store/IncomeDeclarationStore.h"
+#include "legalmaps/jobs/IncomeDeclaration.h"
+#include "legalmaps/jobs/IrsMap.h"
 #include "legalmaps/store/IrsMapStore.h"
 #include "legalmaps/ui/reports/IncomeDeclarationReport.h"
 #include "platform/Error.h"

@@ -7,6 +7,7 @@
 //   replaced by the same rows in one transaction (goal: 2x on SQLite, 3x on PostgreSQL);
 // - file: the worker lines read, then the file's bytes written by one QFile.
 #include "BenchSupport.h"
+#include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "platform/Error.h"
 

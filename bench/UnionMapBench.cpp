@@ -5,6 +5,7 @@
 // lines read, then the rows the run wrote replaced in one transaction), run and floor
 // alternated three times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 150 MB.
 #include "BenchSupport.h"
+#include "legalmaps/jobs/UnionMap.h"
 #include "legalmaps/store/UnionMapStore.h"
 #include "platform/Error.h"
 

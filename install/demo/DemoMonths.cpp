@@ -6,6 +6,7 @@
 #include "install/demo/DemoSupport.h"
 
 #include "data/Database.h"
+#include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"

@@ -17,4 +17,16 @@ RangeFault checkSurtaxRange(const DateRange &r)
     return RangeFault::None;
 }
 
+void addSurtaxReceipt(SurtaxMap &map, SurtaxReceipt r, const QDate &deadline)
+{
+    if (map.deadlines.empty() || map.deadlines.back().deadline != deadline)
+        map.deadlines.push_back({deadline, {}, 0});
+    SurtaxDeadline &group = map.deadlines.back();
+    group.totalCents += r.surtaxCents;
+    map.totalCents += r.surtaxCents;
+    if (!r.closed)
+        map.openReceipts.push_back(r);
+    group.receipts.push_back(std::move(r));
+}
+
 } // namespace zz::legalmaps

@@ -1,24 +1,27 @@
 #pragma once
 
-#include "legalmaps/store/IrsMapStore.h"
+#include "legalmaps/core/YearMapRules.h"
 
+#include <QHash>
+#include <QSet>
 #include <QString>
+
+#include <vector>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
-// The yearly totals of the income declaration (DECLREND) per employee: incidence, IRS,
-// surtax, social security and union dues withheld, kept per user.
-namespace zz::legalmaps {
+// The statements of the income declaration (DECLREND): what it reads of the transactions and
+// employees, and the user's rows of a year it replaces.
+namespace zz::legalmaps::yearmap {
 
-// Reads every receipt of the year, open or closed, of every kind of employee, and their
-// lines once, sums per employee in cents and replaces the user's rows of the year in one
-// transaction. The incidence follows the line's own IRS flag; the IRS is the receipt's
-// as withheld, plus the deduction of a code-24 deduction line. A missing employee stops
-// the run before anything is written; a missing transaction leaves the rest of its
-// receipt out. The open receipts taken in are listed in the result.
-YearMapRun buildIncomeDeclaration(Database &company, const QString &user, const QString &year,
-                                  const YearMapProgress &progress = {});
+// Every transaction's calculation by code.
+QHash<int, int> readTransactionCalculations(Database &company);
+// Every employee's employeeKey.
+QSet<qint64> readEmployeeKeys(Database &company);
+// The user's DECLREND rows of the year replaced by `rows`, in one transaction.
+void replaceIncomeDeclarationRows(Database &company, const QString &user, const QString &year,
+                                  const std::vector<IncomeDeclarationRow> &rows);
 
-} // namespace zz::legalmaps
+} // namespace zz::legalmaps::yearmap

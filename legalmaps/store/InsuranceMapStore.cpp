@@ -3,7 +3,6 @@
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
-#include "payroll/core/AbsenceRule.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
@@ -11,8 +10,6 @@
 #include <QSet>
 
 namespace zz::legalmaps {
-
-namespace absence = payroll::absence;
 
 namespace {
 
@@ -183,127 +180,39 @@ void ensureInsuranceTables(Database &company)
     ensureUserKey(company, QStringLiteral("MAPASEGR3"), {QStringLiteral("CODTAXA")});
 }
 
-InsuranceMapRun runInsuranceMap(Database &company, const InsuranceRequest &rq, const std::function<void(int)> &progress)
+QStringList readInsuranceCopies(Database &company, const QString &year)
 {
-    ensureInsuranceTables(company);
-    InsuranceMapRun run;
-    InsuranceEstablishment est;
-    run.problem = checkInsuranceEstablishment(company, QString::number(rq.establishment), &est);
-    if (!run.complete())
-        return run;
-    run.policy = est.policy;
-
-    const InsuranceReferences refs = InsuranceReferences::read(company, rq.establishment);
-    const std::vector<InsuranceReceipt> receipts = readInsuranceReceipts(company, rq);
-
-    const int total = static_cast<int>(receipts.size());
-    int lastPercent = -1;
-    int detail = 0;
-    for (int i = 0; i < total; ++i) {
-        const InsuranceReceipt &r = receipts[static_cast<size_t>(i)];
-        const auto emp = refs.employees.constFind(r.employee);
-        if (emp == refs.employees.cend()) {
-            run.problem = QStringLiteral("Funcionário Inexistente %1").arg(r.employee);
-            return run;
-        }
-        const auto sit = InsuranceReferences::find(refs.situations, emp->situation);
-        if (sit == refs.situations.cend()) {
-            run.problem = QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(r.employee);
-            return run;
-        }
-        ++detail;
-        const auto categoryMissing = [&r] {
-            return QStringLiteral("Categoria Inexistente do Funcionário : %1").arg(r.employee);
-        };
-        const auto cat = InsuranceReferences::find(refs.categories, emp->category);
-        bool hasRow = false;
-        auto addRow = [&](const QString &observation, int days) -> InsuranceMapRow & {
-            if (!hasRow) {
-                hasRow = true;
-                run.rows.push_back({detail, r.employee, emp->name.left(40), emp->birth, cat->left(30), days, 0, 0,
-                                    observation});
-            }
-            return run.rows.back();
-        };
-        if (sit->active) {
-            absence::DaysForm days(absence::HourRule::WeeklyDays);
-            for (const InsuranceLine &l : r.lines) {
-                const auto t = refs.transactions.constFind(l.trans);
-                if (t == refs.transactions.cend()) {
-                    run.problem = QStringLiteral("Transacção Inexistente %1").arg(l.trans);
-                    return run;
-                }
-                if (cat == refs.categories.cend()) {
-                    run.problem = categoryMissing();
-                    return run;
-                }
-                if (t->calculo == 23 || t->tipo == QLatin1String("E") || t->mapSeguro == QLatin1String("N"))
-                    continue;
-                const bool earning = t->tipo == QLatin1String("A");
-                const qint64 amount = Money::toUnits(earning ? l.abono : t->tipo == QLatin1String("D") ? l.desconto : 0.0);
-                const qint64 signedAmount = earning ? amount : -amount;
-                const qint64 col1 = t->column == 1 ? signedAmount : 0;
-                const qint64 col2 = t->column == 2 ? signedAmount : 0;
-                if (t->tipo == QLatin1String("D")) {
-                    days.add({l.tipo, l.family, t->calculo, l.qtd, l.unit, 0, emp->weeklyHours, emp->weeklyDays});
-                    if (days.noHoursPerDay()) {
-                        run.problem = emp->weeklyHours <= 0
-                                          ? QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...")
-                                                .arg(r.employee)
-                                          : QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...")
-                                                .arg(r.employee);
-                        return run;
-                    }
-                }
-                run.totalCents += col1 + col2;
-                InsuranceMapRow &row = addRow(QString(), 30);
-                row.column1Cents += col1;
-                row.column2Cents += col2;
-            }
-            if (hasRow)
-                run.rows.back().days = days.daysWorked();
-        } else {
-            if (cat == refs.categories.cend()) {
-                run.problem = categoryMissing();
-                return run;
-            }
-            addRow(sit->designation.left(30), 0);
-        }
-        if (progress) {
-            const int percent = (i + 1) * 100 / total;
-            if (percent != lastPercent)
-                progress(lastPercent = percent);
+    QStringList copies;
+    QSqlQuery q = company.query(QStringLiteral("SELECT TRFBANCVIA1, TRFBANCVIA2, TRFBANCVIA3, TRFBANCVIA4, "
+                                               "TRFBANCVIA5, TRFBANCVIA6, TRFBANCVIA7, TRFBANCVIA8 FROM PARGER "
+                                               "WHERE ANO = ? AND REGISTO = 1"),
+                                {year});
+    if (q.next()) {
+        for (int i = 0; i < 8; ++i) {
+            const QString caption = q.value(i).toString().left(15);
+            if (!caption.trimmed().isEmpty() && !copies.contains(caption))
+                copies << caption;
         }
     }
+    return copies;
+}
 
-    // One print row per distinct caption of the year.
-    {
-        QSqlQuery q = company.query(QStringLiteral("SELECT TRFBANCVIA1, TRFBANCVIA2, TRFBANCVIA3, TRFBANCVIA4, "
-                                                   "TRFBANCVIA5, TRFBANCVIA6, TRFBANCVIA7, TRFBANCVIA8 FROM PARGER "
-                                                   "WHERE ANO = ? AND REGISTO = 1"),
-                                    {rq.year});
-        if (q.next()) {
-            for (int i = 0; i < 8; ++i) {
-                const QString caption = q.value(i).toString().left(15);
-                if (!caption.trimmed().isEmpty() && !run.copies.contains(caption))
-                    run.copies << caption;
-            }
-        }
-    }
-
-    const QVariantList selection{rq.year, rq.month, rq.establishment, run.policy};
+void replaceInsuranceMapRows(Database &company, const QString &user, const InsuranceRequest &rq, const QString &policy,
+                             qint64 totalCents, const std::vector<InsuranceMapRow> &rows, const QStringList &copies)
+{
+    const QVariantList selection{rq.year, rq.month, rq.establishment, policy};
     WorkRows mas{QStringLiteral("SEGUROMAS"), kSelectionKey + QStringList{QStringLiteral("SEGUROVALOR")}, {}};
-    mas.rows.push_back(selection + QVariantList{static_cast<double>(run.totalCents) / 100.0});
+    mas.rows.push_back(selection + QVariantList{static_cast<double>(totalCents) / 100.0});
     WorkRows det{QStringLiteral("SEGURODET"),
                  kSelectionKey + QStringList{QStringLiteral("DETAIL"), QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"),
                                              QStringLiteral("FUNCDATANASC"), QStringLiteral("CATEGORIA"),
                                              QStringLiteral("TOTALDIAS"), QStringLiteral("VALORCOL1"),
                                              QStringLiteral("VALORCOL2"), QStringLiteral("OBSERV")},
                  {}};
-    det.rows.reserve(run.rows.size());
+    det.rows.reserve(rows.size());
     // The birth date as the text SQLite keeps and PostgreSQL reads as the timestamp: a date
     // value would take every row off the engines' bulk path.
-    for (const InsuranceMapRow &row : run.rows)
+    for (const InsuranceMapRow &row : rows)
         det.rows.push_back(selection
                            + QVariantList{row.detail, row.employee, row.name,
                                           row.birth.isValid()
@@ -312,10 +221,9 @@ InsuranceMapRun runInsuranceMap(Database &company, const InsuranceRequest &rq, c
                                           row.category, row.days, static_cast<double>(row.column1Cents) / 100.0,
                                           static_cast<double>(row.column2Cents) / 100.0, row.observation});
     WorkRows impr{QStringLiteral("SEGUROIMPR"), kSelectionKey + QStringList{QStringLiteral("VIA")}, {}};
-    for (const QString &caption : run.copies)
+    for (const QString &caption : copies)
         impr.rows.push_back(selection + QVariantList{caption});
-    replaceUserRows(company, rq.user, {mas, det, impr});
-    return run;
+    replaceUserRows(company, user, {mas, det, impr});
 }
 
 } // namespace zz::legalmaps

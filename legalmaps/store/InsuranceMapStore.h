@@ -148,25 +148,16 @@ struct InsuranceMapRow
     QString observation;
 };
 
-struct InsuranceMapRun
-{
-    // The first missing employee, situation, transaction or category, or an employee whose
-    // absence in hours cannot be turned into days, with the system's message; when set,
-    // nothing was written and the user's last map stands.
-    QString problem;
-    QString policy;
-    std::vector<InsuranceMapRow> rows;
-    qint64 totalCents = 0;
-    QStringList copies;           // the captions printed, one SEGUROIMPR row each
-    bool complete() const { return problem.isEmpty(); }
-};
-
 // Adds the user key to the map's and the file's work tables on an older database.
 void ensureInsuranceTables(Database &company);
 
-// Builds the map of the month and establishment (already checked) and replaces the user's
-// rows in one transaction. `progress` gets the percentage of receipts handled.
-InsuranceMapRun runInsuranceMap(Database &company, const InsuranceRequest &request,
-                                const std::function<void(int percent)> &progress = {});
+// The captions the map prints, one SEGUROIMPR row each: PARGER's of the year, each once.
+QStringList readInsuranceCopies(Database &company, const QString &year);
+
+// The user's rows of SEGUROMAS, SEGURODET and SEGUROIMPR replaced by the map's, in one
+// transaction.
+void replaceInsuranceMapRows(Database &company, const QString &user, const InsuranceRequest &request,
+                             const QString &policy, qint64 totalCents, const std::vector<InsuranceMapRow> &rows,
+                             const QStringList &copies);
 
 } // namespace zz::legalmaps

@@ -3,41 +3,12 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/UserWorkRows.h"
-#include "legalmaps/store/YearReceiptsStore.h"
-#include "platform/Money.h"
 
-#include <QHash>
-#include <QSet>
-
-#include <array>
-#include <vector>
+#include <QSqlQuery>
 
 namespace zz::legalmaps {
 
 namespace {
-
-struct TransactionFlags
-{
-    int calculation = 0;
-    bool irs = false;      // IRS_SN "S"
-    bool surtax = false;   // IRS_EXTRA "S"
-};
-
-// Twelve months and the year, in cents.
-using Months = std::array<qint64, 13>;
-
-struct EmployeeRow
-{
-    int estabel = 0;
-    int funcnro = 0;
-    QString name;
-    Months irs{}, incidence{}, surtax{}, surtaxIncidence{};
-};
-
-qint64 key(int estabel, int funcnro)
-{
-    return (static_cast<qint64>(estabel) << 32) | static_cast<quint32>(funcnro);
-}
 
 // "IRSMES1, IRSMES2, ..., IRSMES12, IRSTOT" and so on for the four blocks.
 QStringList amountColumns()
@@ -47,7 +18,7 @@ QStringList amountColumns()
         const QString b = QString::fromLatin1(block);
         for (int m = 1; m <= 12; ++m)
             c << b + QString::number(m);
-        c << (b == QLatin1String("IRSMES") ? QStringLiteral("IRSTOT")
+        c << (b == QLatin1String("IRSMES")        ? QStringLiteral("IRSTOT")
               : b == QLatin1String("IRSEXTRAMES") ? QStringLiteral("IRSEXTRATOT")
                                                   : b + QStringLiteral("TOT"));
     }
@@ -61,121 +32,49 @@ void ensureYearMapTables(Database &company)
     ensureUserTables(company, {QStringLiteral("IRSMAS"), QStringLiteral("DECLREND")});
 }
 
-double irsIncidence(const QString &tipo, double abono, double desconto, double exempt)
+namespace yearmap {
+
+QHash<int, TransactionFlags> readTransactionFlags(Database &company)
 {
-    if (tipo == QLatin1String("A")) {
-        const qint64 free = Money::toUnits(exempt);
-        if (free <= 0)
-            return abono;
-        return free < Money::toUnits(abono) ? abono - exempt : 0.0;
-    }
-    if (tipo == QLatin1String("D"))
-        return -desconto;
-    return 0.0;
+    QHash<int, TransactionFlags> transactions;
+    QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, CALCULO, IRS_SN, IRS_EXTRA FROM SQSSALSTANDARD.TRANS"));
+    while (q.next())
+        transactions.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString() == QLatin1String("S"),
+                                                 q.value(3).toString() == QLatin1String("S")});
+    return transactions;
 }
 
-YearMapRun buildIrsMap(Database &company, const IrsMapRequest &rq, const YearMapProgress &progress)
+QHash<qint64, QString> readEmployeeNames(Database &company)
 {
-    ensureYearMapTables(company);
-    YearMapRun run;
-
-    QHash<int, TransactionFlags> transactions;
-    {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, CALCULO, IRS_SN, IRS_EXTRA FROM SQSSALSTANDARD.TRANS"));
-        while (q.next())
-            transactions.insert(q.value(0).toInt(), {q.value(1).toInt(), q.value(2).toString() == QLatin1String("S"),
-                                                     q.value(3).toString() == QLatin1String("S")});
-    }
     QHash<qint64, QString> names;
-    {
-        QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC"));
-        while (q.next())
-            names.insert(key(q.value(0).toInt(), q.value(1).toInt()), q.value(2).toString());
-    }
+    QSqlQuery q = company.query(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC"));
+    while (q.next())
+        names.insert(employeeKey(q.value(0).toInt(), q.value(1).toInt()), q.value(2).toString());
+    return names;
+}
 
-    std::vector<EmployeeRow> rows;
-    QHash<qint64, size_t> rowIndex;
-    QSet<int> missing;
-    forEachYearReceipt(
-        company, rq.year,
-        rq.liberal ? QStringLiteral("M.FECHADO = 'S' AND M.TIPOFUNC = 'L'")
-                   : QStringLiteral("M.FECHADO = 'S' AND M.TIPOFUNC <> 'L'"),
-        {},
-        [&](const YearReceipt &r, const std::vector<YearReceiptLine> &lines) {
-            const qint64 k = key(r.estnro, r.funcnro);
-            const auto name = names.constFind(k);
-            if (name == names.cend()) {
-                run.stoppedOn = QStringLiteral("Funcionário Inexistente %1").arg(r.funcnro);
-                return false;
-            }
-            ++run.receipts;
-            if (r.month < 1 || r.month > 12)
-                return true;
-            const size_t m = static_cast<size_t>(r.month - 1);
-            double incidence = 0;
-            qint64 surtaxIncidence = 0;
-            for (const YearReceiptLine &l : lines) {
-                const auto t = transactions.constFind(l.trsnro);
-                if (t == transactions.cend()) {
-                    if (!missing.contains(l.trsnro)) {
-                        missing.insert(l.trsnro);
-                        run.missingTransactions << QStringLiteral("Transacção foi Eliminada %1").arg(l.trsnro);
-                    }
-                    break;
-                }
-                if (t->irs && t->calculation != 23)
-                    incidence += irsIncidence(l.tipo, l.abono, l.desconto, l.exempt);
-                if (t->surtax)
-                    surtaxIncidence += Money::toUnits(l.tipo == QLatin1String("A") ? l.net : -l.net);
-            }
-            auto at = rowIndex.constFind(k);
-            if (at == rowIndex.cend()) {
-                at = rowIndex.insert(k, rows.size());
-                EmployeeRow row;
-                row.estabel = r.estnro;
-                row.funcnro = r.funcnro;
-                row.name = *name;
-                rows.push_back(std::move(row));
-            }
-            EmployeeRow &row = rows[*at];
-            const qint64 irs = Money::toUnits(r.irs);
-            const qint64 surtax = Money::toUnits(r.irsExtra);
-            const qint64 incid = Money::toUnits(incidence);
-            row.irs[m] += irs;
-            row.irs[12] += irs;
-            row.surtax[m] += surtax;
-            row.surtax[12] += surtax;
-            row.incidence[m] += incid;
-            row.incidence[12] += incid;
-            row.surtaxIncidence[m] += surtaxIncidence;
-            row.surtaxIncidence[12] += surtaxIncidence;
-            return true;
-        },
-        progress);
-    if (!run.complete())
-        return run;
-
+void replaceIrsMapRows(Database &company, const QString &user, const QString &year, const std::vector<IrsMapRow> &rows)
+{
     WorkRows written{QStringLiteral("IRSMAS"),
                      QStringList{QStringLiteral("ANO"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"),
                                  QStringLiteral("FUNCNOME")}
                          + amountColumns(),
                      {}};
     written.rows.reserve(rows.size());
-    for (const EmployeeRow &row : rows) {
+    for (const IrsMapRow &row : rows) {
         QVariantList values;
         values.reserve(written.columns.size());
-        values << rq.year << row.estabel << row.funcnro << row.name;
+        values << year << row.estabel << row.funcnro << row.name;
         for (const Months *block : {&row.irs, &row.incidence, &row.surtax, &row.surtaxIncidence})
             for (qint64 cents : *block)
                 values << static_cast<double>(cents) / 100.0;
         written.rows.push_back(std::move(values));
     }
     Transaction tx(company);
-    company.exec(QStringLiteral("DELETE FROM IRSMAS WHERE UTIL = ? AND ANO = ?"), {rq.user, rq.year});
-    insertUserRows(company, rq.user, written);
+    company.exec(QStringLiteral("DELETE FROM IRSMAS WHERE UTIL = ? AND ANO = ?"), {user, year});
+    insertUserRows(company, user, written);
     tx.commit();
-    run.rows = static_cast<int>(rows.size());
-    return run;
 }
 
+} // namespace yearmap
 } // namespace zz::legalmaps

@@ -1,56 +1,39 @@
 #pragma once
 
-#include <QString>
-#include <QStringList>
+#include "legalmaps/core/YearMapRules.h"
 
-#include <functional>
+#include <QHash>
+#include <QString>
+
+#include <vector>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
-// The year's IRS map (IRSMAS) per employee and month: IRS and surtax withheld and their
-// incidence, built from the closed receipts of employees or of liberal professionals and
-// kept per user.
+// The statements of the yearly maps' IRS map (IRSMAS): what it reads of the transactions and
+// employees, and the user's rows of a year it replaces.
 namespace zz::legalmaps {
-
-struct IrsMapRequest
-{
-    QString user;
-    QString year;          // working year, "2024"
-    bool liberal = false;  // liberal professionals (TIPOFUNC "L") instead of employees
-};
-
-// What a run of the map or of the income declaration leaves for the form to say.
-struct YearMapRun
-{
-    // "Funcionário Inexistente N": the run stopped there and wrote nothing.
-    QString stoppedOn;
-    // "Transacção foi Eliminada N", once per missing transaction, in the order met.
-    QStringList missingTransactions;
-    // Income declaration only: the open receipts it took in, "Func.Nº N de dd/mm/yyyy".
-    QStringList openReceipts;
-    int receipts = 0;
-    int rows = 0;
-    bool complete() const { return stoppedOn.isEmpty(); }
-};
-
-// Progress of a run in percent of the receipts read.
-using YearMapProgress = std::function<void(int percent)>;
 
 // An older database's IRSMAS and DECLREND get their user key. Their rows carry no user
 // and no one can read them any more, so a table without UTIL is made again empty.
 void ensureYearMapTables(Database &company);
 
-// The IRS incidence of one receipt line of a subject transaction: an earning less its
-// exempt part (nothing when the exempt part reaches the earning; compared in cents), a
-// deduction subtracted, anything else nothing.
-double irsIncidence(const QString &tipo, double abono, double desconto, double exempt);
+namespace yearmap {
 
-// Reads the year's closed receipts of the chosen kind and their lines once, sums per
-// employee in cents and replaces the user's rows of the year in one transaction. An
-// employee missing from FUNC stops the run before anything is written; a transaction
-// missing from TRANS leaves the rest of its receipt out and the run goes on.
-YearMapRun buildIrsMap(Database &company, const IrsMapRequest &request, const YearMapProgress &progress = {});
+struct TransactionFlags
+{
+    int calculation = 0;
+    bool irs = false;    // IRS_SN "S"
+    bool surtax = false; // IRS_EXTRA "S"
+};
 
+// Every transaction's calculation and IRS flags by code.
+QHash<int, TransactionFlags> readTransactionFlags(Database &company);
+// Every employee's name by employeeKey.
+QHash<qint64, QString> readEmployeeNames(Database &company);
+// The user's IRSMAS rows of the year replaced by `rows`, in one transaction.
+void replaceIrsMapRows(Database &company, const QString &user, const QString &year, const std::vector<IrsMapRow> &rows);
+
+} // namespace yearmap
 } // namespace zz::legalmaps

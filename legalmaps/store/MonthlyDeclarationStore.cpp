@@ -2,22 +2,17 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
-#include "data/OperationLock.h"
 #include "data/Schema.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
-#include "platform/Format.h"
-#include "platform/Money.h"
+#include "platform/Amount.h"
 #include "platform/Paths.h"
-#include "platform/Settings.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlQuery>
-
-#include <limits>
 
 namespace zz::legalmaps {
 
@@ -29,71 +24,6 @@ const QString kT3 = QStringLiteral("MAPA_DMRAT3");
 const QString kNoEntity = QStringLiteral("000000000");
 constexpr int kRecord = 172;
 
-struct Receipt
-{
-    int recnro = 0;
-    QDate date;
-    int establishment = 0;
-    int employee = 0;
-    QString type;
-    double gross = 0, irs = 0, caixa = 0, dues = 0, surtax = 0;
-    bool open = false;
-};
-
-struct Line
-{
-    int trans = 0;
-    QString tipo;
-    double abono = 0, desconto = 0, exempt = 0;
-    bool irs = false, surtax = false, caixa = false;
-    QString family;
-    int calculo = 0;
-    QString year;
-};
-
-struct Trans
-{
-    QString nature;
-    bool retained = false;
-    QString code;   // DMR_TMOV
-};
-
-struct Worker
-{
-    QString nif;
-    QString name;
-};
-
-// One income type being formed for a receipt, in euros.
-struct Part
-{
-    double working = 0;
-    double earlier = 0;
-    QString earlierYear;
-    double irs = 0, surtax = 0, caixa = 0;
-    qint64 incomeCents() const { return Money::toUnits(working + earlier); }
-};
-
-// One worker line, in cents.
-struct WorkerLine
-{
-    int linha = 0;
-    QString nif;
-    QString type;
-    QString earlierYear;
-    qint64 earlier = 0, working = 0, irs = 0, caixa = 0, dues = 0, surtax = 0;
-};
-
-bool isNineDigits(const QString &s)
-{
-    if (s.size() != 9)
-        return false;
-    for (QChar c : s)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    return true;
-}
-
 QString text(const QSqlQuery &q, int i) { return q.value(i).toString(); }
 
 bool yes(const QSqlQuery &q, int i) { return q.value(i).toString().trimmed() == QLatin1String("S"); }
@@ -102,15 +32,10 @@ bool yes(const QSqlQuery &q, int i) { return q.value(i).toString().trimmed() == 
 bool yes(const NativeQuery &q, int i) { return QByteArrayView(q.utf8(i)).trimmed() == "S"; }
 QString text(const NativeQuery &q, int i) { return q.text(i); }
 
-// An earning line counts with its subject part (by its year's rule), a deduction against it.
-double subjectAmount(const Line &l, bool earlierRule)
-{
-    if (l.tipo == QLatin1String("A"))
-        return earlierRule ? subjectEarlierYear(l.abono, l.exempt) : subjectWorkingYear(l.abono, l.exempt);
-    if (l.tipo == QLatin1String("D"))
-        return -l.desconto;
-    return 0;
-}
+using declaration::isNineDigits;
+
+const QString kMonthWhere =
+    QStringLiteral("M.DATA >= ? AND M.DATA < ? AND (M.TIPOFUNC IS NULL OR M.TIPOFUNC <> 'N')");
 
 } // namespace
 
@@ -119,45 +44,42 @@ void ensureMonthlyDeclarationTables(Database &company)
     ensureUserTables(company, {kT1, kT2, kT3});
 }
 
-DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest &rq, const DeclarationProgress &progress)
+namespace declaration {
+
+std::optional<int> traineeTransaction(Database &company, const QString &year)
 {
-    if (rq.month < 1 || rq.month > 12)
-        throw Error(QStringLiteral("Mês Inválido"));
-    const OperationLock lock(company, kMonthlyDeclarationOperation);
-    ensureMonthlyDeclarationTables(company);
-    DeclarationRun run;
-    auto problem = [&run](const QString &text) {
-        if (!run.problems.contains(text))
-            run.problems << text;
-    };
-
     const QVariant trainee =
-        company.scalar(QStringLiteral("SELECT ESTAGIO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {rq.year});
+        company.scalar(QStringLiteral("SELECT ESTAGIO FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year});
     if (!trainee.isValid())
-        throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));
-    const int traineeTrans = trainee.toInt();
-    const int year = rq.year.toInt();
-    const QDate first(year, rq.month, 1);
-    if (!first.isValid())
-        throw Error(QStringLiteral("Ano de trabalho inválido: %1").arg(rq.year));
-    const QVariantList period{company.dialect().toDb(first), company.dialect().toDb(first.addMonths(1))};
-    const QString where = QStringLiteral("M.DATA >= ? AND M.DATA < ? AND (M.TIPOFUNC IS NULL OR M.TIPOFUNC <> 'N')");
+        return std::nullopt;
+    return trainee.toInt();
+}
 
-    QHash<int, Trans> transactions;
-    {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, NATREM, RETENSAO, DMR_TMOV FROM SQSSALSTANDARD.TRANS"));
-        while (q.next())
-            transactions.insert(q.value(0).toInt(), {text(q, 1).trimmed(), yes(q, 2), text(q, 3).trimmed()});
-    }
-    QHash<QPair<int, int>, Worker> workers;
-    {
-        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, CONTRIB, NOME FROM FUNC"));
-        while (q.next())
-            workers.insert({q.intValue(0), q.intValue(1)}, {text(q, 2).trimmed(), text(q, 3)});
-    }
+QHash<int, Transaction> readTransactions(Database &company)
+{
+    QHash<int, Transaction> transactions;
+    QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, NATREM, RETENSAO, DMR_TMOV FROM SQSSALSTANDARD.TRANS"));
+    while (q.next())
+        transactions.insert(q.value(0).toInt(), {text(q, 1).trimmed(), yes(q, 2), text(q, 3).trimmed()});
+    return transactions;
+}
+
+QHash<std::pair<int, int>, Worker> readWorkers(Database &company)
+{
+    QHash<std::pair<int, int>, Worker> workers;
+    NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, CONTRIB, NOME FROM FUNC"));
+    while (q.next())
+        workers.insert({q.intValue(0), q.intValue(1)}, {text(q, 2).trimmed(), text(q, 3)});
+    return workers;
+}
+
+Month readMonth(Database &company, const QDate &first)
+{
+    const QVariantList period{company.dialect().toDb(first), company.dialect().toDb(first.addMonths(1))};
+    const QString &where = kMonthWhere;
+    Month month;
     // The receipts and their lines are the bulk of the run: read natively, without a QVariant
     // for every value.
-    std::vector<Receipt> receipts;
     {
         NativeQuery q(company,
                       QStringLiteral("SELECT M.RECNRO, M.DATA, M.ESTNRO, M.FUNCNRO, M.TIPOFUNC, M.VALBRUTO, M.IRS, M.CAIXA, "
@@ -171,16 +93,15 @@ DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest
             r.establishment = q.intValue(2);
             r.employee = q.intValue(3);
             r.type = text(q, 4).trimmed();
-            r.gross = q.doubleValue(5);
-            r.irs = q.doubleValue(6);
-            r.caixa = q.doubleValue(7);
-            r.dues = q.doubleValue(8);
-            r.surtax = q.doubleValue(9);
+            r.gross = Money::amountOf(q.doubleValue(5));
+            r.irs = Money::amountOf(q.doubleValue(6));
+            r.caixa = Money::amountOf(q.doubleValue(7));
+            r.dues = Money::amountOf(q.doubleValue(8));
+            r.surtax = Money::amountOf(q.doubleValue(9));
             r.open = !yes(q, 10);
-            receipts.push_back(std::move(r));
+            month.receipts.push_back(std::move(r));
         }
     }
-    QHash<int, std::vector<Line>> lines;
     {
         NativeQuery q(company,
                       QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.IRS, "
@@ -194,9 +115,9 @@ DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest
             Line l;
             l.trans = q.intValue(1);
             l.tipo = text(q, 2).trimmed();
-            l.abono = q.doubleValue(3);
-            l.desconto = q.doubleValue(4);
-            l.exempt = q.doubleValue(5);
+            l.abono = Money::amountOf(q.doubleValue(3));
+            l.desconto = Money::amountOf(q.doubleValue(4));
+            l.exempt = Money::amountOf(q.doubleValue(5));
             l.irs = yes(q, 6);
             l.surtax = yes(q, 7);
             l.caixa = yes(q, 8);
@@ -207,293 +128,25 @@ DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest
             const int recnro = q.intValue(0);
             if (!of || recnro != current) {
                 current = recnro;
-                of = &lines[recnro];
+                of = &month.lines[recnro];
             }
             of->push_back(std::move(l));
         }
     }
-    run.receipts = static_cast<int>(receipts.size());
-    const int total = run.receipts;
-    auto report = [&progress, total](int phase, int done, int &last) {
-        if (!progress || total == 0)
-            return;
-        const int percent = done * 100 / total;
-        if (percent != last)
-            progress(phase, last = percent);
-    };
-    static const std::vector<Line> kNoLines;
-    auto linesOf = [&lines](int recnro) -> const std::vector<Line> & {
-        const auto it = lines.constFind(recnro);
-        return it == lines.cend() ? kNoLines : *it;
-    };
+    return month;
+}
 
-    // Phase 1: subject income and withholdings of every receipt but the trainees'.
-    bool have004 = false;
-    qint64 rs[5] = {0, 0, 0, 0, 0};
-    int last = -1;
-    for (int i = 0; i < total; ++i) {
-        const Receipt &r = receipts[static_cast<size_t>(i)];
-        if (r.open)
-            run.openReceipts.push_back({r.establishment, r.employee, workers.value({r.establishment, r.employee}).name,
-                                        r.date});
-        if (r.type != QLatin1String("T")) {
-            double exempt = 0;
-            for (const Line &l : linesOf(r.recnro))
-                if (l.calculo != 24)
-                    exempt += l.exempt;
-            rs[0] += Money::toUnits(r.gross - exempt);
-            rs[1] += Money::toUnits(r.irs);
-            rs[2] += Money::toUnits(r.caixa);
-            rs[3] += Money::toUnits(r.dues);
-            rs[4] += Money::toUnits(r.surtax);
-            have004 = true;
-        }
-        report(1, i + 1, last);
-    }
-
-    // Phase 2: income not subject, every receipt.
-    qint64 rns = 0;
-    last = -1;
-    for (int i = 0; i < total; ++i) {
-        const Receipt &r = receipts[static_cast<size_t>(i)];
-        double value = 0;
-        for (const Line &l : linesOf(r.recnro))
-            if (l.exempt != 0 && l.abono != 0 && l.calculo != 24)
-                value += notSubject(l.abono, l.exempt);
-        rns += Money::toUnits(value);
-        report(2, i + 1, last);
-    }
-
-    // Phase 3: the worker lines, merged by (NIF, type) in the order they are created.
-    std::vector<WorkerLine> out;
-    QHash<QPair<QString, QString>, size_t> lineIndex;
-    const QString year4 = rq.year;
-    auto isEarlier = [&year4](const Line &l) { return !l.year.isEmpty() && l.year != year4; };
-    last = -1;
-    for (int i = 0; i < total; ++i) {
-        const Receipt &r = receipts[static_cast<size_t>(i)];
-        report(3, i + 1, last);
-        const auto w = workers.constFind({r.establishment, r.employee});
-        if (w == workers.cend()) {
-            problem(QStringLiteral("Funcionário -> %1 %2 Inexistente !!!").arg(r.establishment).arg(r.employee));
-            continue;
-        }
-        // Every line the passes consider needs its transaction.
-        std::vector<std::pair<const Line *, const Trans *>> considered;
-        bool missing = false;
-        for (const Line &l : linesOf(r.recnro)) {
-            if (l.calculo == 24)
-                continue;
-            const auto t = transactions.constFind(l.trans);
-            if (t == transactions.cend()) {
-                problem(QStringLiteral("ERRO Transação -> %1Inexistente!!!  Funcionário : %2").arg(l.trans).arg(r.employee));
-                missing = true;
-                continue;
-            }
-            considered.emplace_back(&l, &*t);
-        }
-        if (missing)
-            continue;
-
-        bool nifChecked = false;
-        bool nifValid = false;
-        auto write = [&](const QString &type, const Part &p, double irs, double caixa, double dues, double surtax) {
-            if (!nifChecked) {
-                nifChecked = true;
-                nifValid = isNineDigits(w->nif);
-                if (!nifValid)
-                    problem(QStringLiteral("Nif Inválido !!! Estabel. %1 Func. %2 : \"%3\"")
-                                .arg(r.establishment)
-                                .arg(r.employee)
-                                .arg(w->nif));
-            }
-            if (!nifValid)
-                return;
-            const QPair<QString, QString> key(w->nif, type);
-            auto at = lineIndex.constFind(key);
-            if (at == lineIndex.cend()) {
-                WorkerLine nl;
-                nl.linha = static_cast<int>(out.size()) + 1;
-                nl.nif = w->nif;
-                nl.type = type;
-                nl.earlierYear = p.earlierYear;
-                at = lineIndex.insert(key, out.size());
-                out.push_back(std::move(nl));
-            }
-            WorkerLine &wl = out[*at];
-            wl.earlier += Money::toUnits(p.earlier);
-            wl.working += Money::toUnits(p.working);
-            wl.irs += Money::toUnits(irs);
-            wl.caixa += Money::toUnits(caixa);
-            wl.dues += Money::toUnits(dues);
-            wl.surtax += Money::toUnits(surtax);
-        };
-        auto isSubject = [](const Line &l, const Trans &t) {
-            if (!l.irs || l.calculo == 24 || t.retained)
-                return false;
-            if ((t.nature == QLatin1String("R") || t.nature == QLatin1String("A")) && l.exempt >= l.abono)
-                return false;
-            return true;
-        };
-        auto addSubject = [&isEarlier](Part &p, const Line &l) {
-            const bool earlier = isEarlier(l);
-            const double v = subjectAmount(l, earlier);
-            p.irs += v;
-            if (l.surtax)
-                p.surtax += v;
-            if (l.caixa)
-                p.caixa += v;
-            if (earlier) {
-                p.earlier += v;
-                p.earlierYear = l.year;
-            } else {
-                p.working += v;
-            }
-        };
-
-        // Receipt bases and marks.
-        double irsBase = 0, surtaxBase = 0, caixaBase = 0;
-        bool christmas = false, holiday = false, other = false, duesGiven = false;
-        for (const auto &[l, t] : considered) {
-            if (!isSubject(*l, *t))
-                continue;
-            const double v = subjectAmount(*l, false);
-            irsBase += v;
-            if (l->surtax)
-                surtaxBase += v;
-            if (l->caixa)
-                caixaBase += v;
-            if (l->family == QLatin1String("SN"))
-                christmas = true;
-            else if (l->family == QLatin1String("SF"))
-                holiday = true;
-            else
-                other = true;
-        }
-        auto familyPart = [&](auto belongs) {
-            Part p;
-            for (const auto &[l, t] : considered)
-                if (isSubject(*l, *t) && belongs(l->family))
-                    addSubject(p, *l);
-            return p;
-        };
-        auto takeDues = [&]() {
-            const double d = duesGiven ? 0.0 : r.dues;
-            duesGiven = true;
-            return d;
-        };
-
-        // "A  ": every family but the two subsidies.
-        double aIrs = 0, aCaixa = 0, aSurtax = 0;
-        {
-            const Part p = familyPart([](const QString &f) { return f != QLatin1String("SN") && f != QLatin1String("SF"); });
-            if (p.incomeCents() != 0) {
-                if (!christmas && !holiday) {
-                    aIrs = r.irs;
-                    aCaixa = r.caixa;
-                    aSurtax = r.surtax;
-                } else {
-                    aIrs = declarationShare(r.irs, p.irs, irsBase);
-                    aCaixa = declarationShare(r.caixa, p.caixa, caixaBase);
-                    aSurtax = declarationShare(r.surtax, p.surtax, surtaxBase);
-                }
-                write(QStringLiteral("A  "), p, aIrs, aCaixa, takeDues(), aSurtax);
-            }
-        }
-        // "A3 ": the holiday subsidy.
-        double hIrs = 0, hCaixa = 0, hSurtax = 0;
-        if (holiday) {
-            const Part p = familyPart([](const QString &f) { return f == QLatin1String("SF"); });
-            hIrs = declarationShare(r.irs, p.irs, irsBase);
-            hCaixa = declarationShare(r.caixa, p.caixa, caixaBase);
-            hSurtax = declarationShare(r.surtax, p.surtax, surtaxBase);
-            if (!other && !christmas) {
-                hIrs = r.irs;
-                hCaixa = r.caixa;
-                hSurtax = r.surtax;
-            } else if (other && !christmas) {
-                hIrs = Money::round(r.irs - aIrs, 2);
-                hCaixa = Money::round(r.caixa - aCaixa, 2);
-                hSurtax = Money::round(r.surtax - aSurtax, 2);
-            }
-            write(QStringLiteral("A3 "), p, hIrs, hCaixa, takeDues(), hSurtax);
-        }
-        // "A4 ": the Christmas subsidy takes what is left.
-        if (christmas) {
-            const Part p = familyPart([](const QString &f) { return f == QLatin1String("SN"); });
-            write(QStringLiteral("A4 "), p, Money::round(r.irs - aIrs - hIrs, 2), Money::round(r.caixa - aCaixa - hCaixa, 2),
-                  takeDues(), Money::round(r.surtax - aSurtax - hSurtax, 2));
-        }
-        // Allowances by nature of remuneration, then the coded types: income only.
-        auto notSubjectPart = [&](auto belongs) {
-            Part p;
-            for (const auto &[l, t] : considered) {
-                if (!belongs(*t))
-                    continue;
-                const bool earlier = isEarlier(*l);
-                if (earlier)
-                    p.earlierYear = l->year;
-                if (l->tipo != QLatin1String("A"))
-                    continue;
-                const double v = notSubject(l->abono, l->exempt);
-                (earlier ? p.earlier : p.working) += v;
-            }
-            return p;
-        };
-        for (const auto &[nature, type] : {std::pair{"R", "A21"}, std::pair{"A", "A22"}}) {
-            const QString n = QString::fromLatin1(nature);
-            const Part p = notSubjectPart([&n](const Trans &t) { return t.nature == n; });
-            if (p.incomeCents() > 0)
-                write(QString::fromLatin1(type), p, 0, 0, 0, 0);
-        }
-        // "A23": the trainee's bursary and its share of the contributions.
-        if (r.type == QLatin1String("T")) {
-            Part p;
-            double part = 0;
-            for (const auto &[l, t] : considered) {
-                if (l->trans != traineeTrans)
-                    continue;
-                if (l->tipo == QLatin1String("A")) {
-                    const bool earlier = isEarlier(*l);
-                    if (earlier) {
-                        p.earlier += l->exempt;
-                        p.earlierYear = l->year;
-                    } else {
-                        p.working += l->exempt;
-                    }
-                    if (l->caixa)
-                        part += l->abono;
-                } else if (l->tipo == QLatin1String("D") && l->caixa) {
-                    part -= l->desconto;
-                }
-            }
-            if (p.incomeCents() > 0)
-                write(QStringLiteral("A23"), p, 0, declarationShare(r.caixa, part, caixaBase + part), 0, 0);
-        }
-        for (const char *code : {"A20", "A24", "A25", "A30", "A15", "A16", "A18"}) {
-            const QString c = QString::fromLatin1(code);
-            const Part p = notSubjectPart([&c](const Trans &t) { return t.code == c; });
-            if (p.incomeCents() > 0)
-                write(c, p, 0, 0, 0, 0);
-        }
-    }
-
-    // The worker lines' columns are 32-bit.
-    for (const WorkerLine &l : out) {
-        for (qint64 v : {l.earlier, l.working, l.irs, l.caixa, l.dues, l.surtax})
-            if (v > std::numeric_limits<qint32>::max() || v < std::numeric_limits<qint32>::min())
-                problem(QStringLiteral("Valor demasiado grande na linha do NIF %1, tipo %2").arg(l.nif, l.type));
-    }
-    if (!run.problems.isEmpty())
-        return run;
-
-    const QString entity = setting(QStringLiteral("NifSegurancaSocial"), QStringLiteral("500715505")).trimmed();
+void replaceRows(Database &company, const QString &user, const Totals &totals, const std::vector<WorkerLine> &lines,
+                 const QString &entity)
+{
+    const qint64 *rs = totals.subject;
+    const qint64 rns = totals.notSubject;
     WorkRows t1{kT1,
                 {QStringLiteral("TIPOREG"), QStringLiteral("RS_VALOR"), QStringLiteral("RS_IRS"), QStringLiteral("RS_CAIXA"),
                  QStringLiteral("RS_SIND"), QStringLiteral("RS_SIRS"), QStringLiteral("RI_VALOR"), QStringLiteral("RI_IRS"),
                  QStringLiteral("RI_CAIXA"), QStringLiteral("RI_SIND"), QStringLiteral("RI_SIRS")},
                 {}};
-    if (have004)
+    if (totals.subjectRecord)
         t1.rows.push_back({QStringLiteral("004"), qlonglong(rs[0]), qlonglong(rs[1]), qlonglong(rs[2]), qlonglong(rs[3]),
                            qlonglong(rs[4]), 0, 0, 0, 0, 0});
     WorkRows t2{kT2,
@@ -511,18 +164,18 @@ DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest
                  QStringLiteral("CAIXA_ENT2"), QStringLiteral("CAIXA_ENT3"), QStringLiteral("SINDICATO"),
                  QStringLiteral("SIRS")},
                 {}};
-    t3.rows.reserve(out.size());
+    t3.rows.reserve(lines.size());
     const QString blanks(9, QLatin1Char(' '));
-    for (const WorkerLine &l : out) {
+    for (const WorkerLine &l : lines) {
         // The entity follows the line's total, whichever receipt created it.
         t3.rows.push_back({QStringLiteral("006"), l.linha, l.nif, qlonglong(l.earlier), l.earlierYear, qlonglong(l.working),
                            l.type, QStringLiteral("C "), qlonglong(l.irs), qlonglong(l.caixa),
                            l.caixa != 0 ? entity : kNoEntity, blanks, blanks, qlonglong(l.dues), qlonglong(l.surtax)});
     }
-    run.lines = static_cast<int>(out.size());
-    replaceUserRows(company, rq.user, {t1, t2, t3});
-    return run;
+    replaceUserRows(company, user, {t1, t2, t3});
 }
+
+} // namespace declaration
 
 // ---------------------------------------------------------------- the file
 

@@ -3,66 +3,52 @@
 #include "legalmaps/core/MonthlyDeclarationRules.h"
 
 #include <QDate>
+#include <QHash>
 #include <QString>
-#include <QStringList>
-#include <QtGlobal>
 
 #include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 namespace zz {
 class Database;
 }
 
-// The monthly remuneration declaration for the tax authority: the month's receipts turned
-// into the company totals (MAPA_DMRAT1, MAPA_DMRAT2) and one line per worker taxpayer number
-// and income type (MAPA_DMRAT3), kept per user; the declaration file written from them.
+// The statements of the monthly remuneration declaration: the month's receipts and what they
+// refer to, the user's rows of the company totals (MAPA_DMRAT1, MAPA_DMRAT2) and of the worker
+// lines (MAPA_DMRAT3), and the declaration file written from those rows.
 namespace zz::legalmaps {
-
-// The name of the run's lock (data/OperationLock.h): one workstation at a time.
-inline const QString kMonthlyDeclarationOperation = QStringLiteral("DECLARACAO MENSAL");
-
-struct DeclarationRequest
-{
-    QString user;
-    QString year;   // working year, "2024"
-    int month = 0;  // 1..12
-};
-
-// A receipt of the month still open: declared as it stands, listed for the clerk.
-struct OpenReceipt
-{
-    int establishment = 0;
-    int employee = 0;
-    QString name;
-    QDate date;
-};
-
-struct DeclarationRun
-{
-    // Each problem once, with the system's message; when any, nothing was written.
-    QStringList problems;
-    int receipts = 0;   // receipts of the month declared
-    int lines = 0;      // worker lines
-    std::vector<OpenReceipt> openReceipts;
-    bool complete() const { return problems.isEmpty(); }
-};
-
-// Progress of a run: the phase (1 subject totals, 2 not-subject and grand totals, 3 worker
-// lines) and a percentage.
-using DeclarationProgress = std::function<void(int phase, int percent)>;
 
 // The three tables keyed by the user; an older database's tables (shared by everyone, their
 // rows nobody's) are made again with the key.
 void ensureMonthlyDeclarationTables(Database &company);
 
-// Reads the month's receipts (open and closed, every type but "N"), their lines and the
-// transactions once each, forms the totals and the worker lines in cents and replaces the
-// user's rows of the three tables in one transaction. Missing general parameters throw
-// zz::Error; a missing employee or transaction, or a worker taxpayer number that is not
-// nine digits, is listed in problems and writes nothing.
-DeclarationRun runMonthlyDeclaration(Database &company, const DeclarationRequest &request,
-                                     const DeclarationProgress &progress = {});
+namespace declaration {
+
+// ESTAGIO of the year's general parameters: the trainee bursary's transaction; nothing when
+// the parameters are missing.
+std::optional<int> traineeTransaction(Database &company, const QString &year);
+// Every transaction by code.
+QHash<int, Transaction> readTransactions(Database &company);
+// Every employee by establishment and number.
+QHash<std::pair<int, int>, Worker> readWorkers(Database &company);
+
+// The receipts of a month (open and closed, every type but "N") in number order, and their
+// lines by receipt.
+struct Month
+{
+    std::vector<Receipt> receipts;
+    QHash<int, std::vector<Line>> lines;
+};
+Month readMonth(Database &company, const QDate &first);
+
+// The user's rows of the three tables replaced by the totals and the worker lines; `entity`
+// goes with a line's contribution.
+void replaceRows(Database &company, const QString &user, const Totals &totals, const std::vector<WorkerLine> &lines,
+                 const QString &entity);
+
+} // namespace declaration
 
 // ---- the file
 

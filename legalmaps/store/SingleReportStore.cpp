@@ -2,6 +2,7 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "platform/Amount.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
@@ -750,7 +751,7 @@ bool isMale(QByteArrayView bytes)
 struct WorkRow
 {
     int employee = 0;
-    std::array<double, 6> values{};
+    std::array<Money::Amount, 6> values{};   // the pay columns
     double paidHours = 0;
     double overtimeHours = 0;
 };
@@ -787,7 +788,7 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
             WorkRow r;
             r.employee = q.intValue(1);
             for (int c = 0; c < 6; ++c)
-                r.values[static_cast<size_t>(c)] = q.doubleValue(2 + c);
+                r.values[static_cast<size_t>(c)] = Money::amountOf(q.doubleValue(2 + c));
             r.paidHours = q.doubleValue(8);
             r.overtimeHours = q.doubleValue(9);
             if (!rows || q.intValue(0) != establishment) {
@@ -915,7 +916,7 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 if (f.missing >= 0)
                     return QString::fromUtf8(missingCode[f.missing]) + f.missingCode;
                 const auto &codes = f.codes;
-                const bool paid = Money::toUnits(w.values[0]) > 0;
+                const bool paid = Money::roundCents(w.values[0]) > 0;
                 const auto extra = overtime.find({e->code, w.employee});
 
                 x.start("trabalhador");
@@ -941,16 +942,16 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
                 x.coded("org_temp_trab", texts, f.organisation, "RU_ORG_TMP_TRB");
                 for (const char *pay : {"rem_devida_Out", "rem_paga_Out"}) {
                     if (paid)
-                        x.number(pay, w.values[0]);
+                        x.number(pay, Money::toDouble(w.values[0]));
                     else
                         x.w.asciiElement(pay, "0.0");
                 }
                 x.number("horas_remun_Out", w.paidHours);
-                x.number("sub_ref_Out", w.values[4]);
-                x.number("sub_turn_Out", w.values[5]);
-                x.number("out_sub_Out", w.values[1]);
-                x.number("prest_ir_Out", w.values[3]);
-                x.number("r_supl_Out", w.values[2]);
+                x.number("sub_ref_Out", Money::toDouble(w.values[4]));
+                x.number("sub_turn_Out", Money::toDouble(w.values[5]));
+                x.number("out_sub_Out", Money::toDouble(w.values[1]));
+                x.number("prest_ir_Out", Money::toDouble(w.values[3]));
+                x.number("r_supl_Out", Money::toDouble(w.values[2]));
                 x.number("horas_supl_Out", w.overtimeHours);
                 x.number("t_horas_1art227", Money::round(extra == overtime.end() ? 0.0 : extra->second, 0));
                 x.w.asciiElement("t_horas_2art227", "0");

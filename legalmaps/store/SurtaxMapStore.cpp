@@ -29,14 +29,7 @@ SurtaxMap readSurtaxMap(Database &company, const DateRange &range)
         r.name = q.value(4).toString();
         r.surtaxCents = Money::toUnits(q.value(5).toDouble());
         r.closed = q.value(6).toString() == QLatin1String("S");
-        if (map.deadlines.empty() || map.deadlines.back().deadline != deadline)
-            map.deadlines.push_back({deadline, {}, 0});
-        SurtaxDeadline &group = map.deadlines.back();
-        group.totalCents += r.surtaxCents;
-        map.totalCents += r.surtaxCents;
-        if (!r.closed)
-            map.openReceipts.push_back(r);
-        group.receipts.push_back(std::move(r));
+        addSurtaxReceipt(map, std::move(r), deadline);
     }
     return map;
 }

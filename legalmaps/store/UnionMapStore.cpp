@@ -3,10 +3,6 @@
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
-#include "platform/Error.h"
-#include "platform/Money.h"
-
-#include <QHash>
 
 #include <algorithm>
 
@@ -16,36 +12,6 @@ namespace {
 
 const QString kTable = QStringLiteral("SINDICATODET");
 
-struct Employee
-{
-    QString name;
-    int unionCode = 0;
-    QVariant category;
-};
-
-struct Transaction
-{
-    QString type;
-    int calculation = 0;
-    bool subject = true;
-};
-
-struct Line
-{
-    int trans = 0;
-    double abono = 0;
-    double desconto = 0;
-};
-
-struct Receipt
-{
-    int number = 0;
-    int employee = 0;
-    double dues = 0;
-    std::size_t firstLine = 0;   // its lines, together in the month's lines
-    std::size_t lineCount = 0;
-};
-
 } // namespace
 
 void ensureUnionMapTable(Database &company)
@@ -53,37 +19,45 @@ void ensureUnionMapTable(Database &company)
     ensureUserKey(company, kTable, {QStringLiteral("ESTABEL"), QStringLiteral("SINDICATO"), QStringLiteral("FUNCNRO")});
 }
 
-UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std::function<void(int)> &progress)
+namespace unionmap {
+
+QHash<int, Employee> readEmployees(Database &company, int establishment)
 {
-    ensureUnionMapTable(company);
-    UnionMapRun run;
-
     QHash<int, Employee> employees;
-    {
-        NativeQuery q(company, QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"),
-                      {rq.establishment});
-        while (q.next())
-            employees.insert(q.intValue(0),
-                             {q.text(1), q.intValue(2), q.isNull(3) ? QVariant() : QVariant(q.intValue(3))});
-    }
-    QHash<int, QString> categories;
-    {
-        NativeQuery q(company, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
-        while (q.next())
-            categories.insert(q.intValue(0), q.text(1));
-    }
-    QHash<int, Transaction> transactions;
-    {
-        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, SINDICATO_SN FROM SQSSALSTANDARD.TRANS"));
-        while (q.next())
-            transactions.insert(q.intValue(0),
-                                {q.text(1).trimmed(), q.intValue(2), q.text(3).trimmed() != QLatin1String("N")});
-    }
+    NativeQuery q(company, QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"),
+                  {establishment});
+    while (q.next())
+        employees.insert(q.intValue(0), {q.text(1), q.intValue(2), q.isNull(3) ? QVariant() : QVariant(q.intValue(3))});
+    return employees;
+}
 
+QHash<int, QString> readCategories(Database &company)
+{
+    QHash<int, QString> categories;
+    NativeQuery q(company, QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
+    while (q.next())
+        categories.insert(q.intValue(0), q.text(1));
+    return categories;
+}
+
+QHash<int, Transaction> readTransactions(Database &company)
+{
+    QHash<int, Transaction> transactions;
+    NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, SINDICATO_SN FROM SQSSALSTANDARD.TRANS"));
+    while (q.next())
+        transactions.insert(q.intValue(0),
+                            {q.text(1).trimmed(), q.intValue(2), q.text(3).trimmed() != QLatin1String("N")});
+    return transactions;
+}
+
+Month readMonth(Database &company, const QString &year, int month, int establishment, int unionCode)
+{
     // The month's closed receipts and, for the union's members only, their lines: one query each.
-    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
-    const QVariantList whereValues{rq.year, rq.month, rq.establishment};
-    std::vector<Receipt> receipts;
+    const QString where =
+        QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
+    const QVariantList whereValues{year, month, establishment};
+    Month m;
+    std::vector<Receipt> &receipts = m.receipts;
     QHash<int, std::size_t> receiptIndex;
     {
         NativeQuery q(company,
@@ -98,10 +72,10 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
     }
     // Every line in one array, grouped by receipt here and in transaction order within each:
     // the engine would sort every joined line.
-    std::vector<Line> lines;
+    std::vector<Line> &lines = m.lines;
     {
         QVariantList values = whereValues;
-        values << rq.unionCode;
+        values << unionCode;
         NativeQuery q(company,
                       QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO FROM RECIBODET D "
                                      "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
@@ -133,77 +107,23 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
                       [](const Line &x, const Line &y) { return x.trans < y.trans; });
         }
     }
+    return m;
+}
 
-    std::vector<UnionMapRow> rows;
-    rows.reserve(receipts.size());
-    QHash<int, size_t> rowOf;   // employee -> index in rows
-    rowOf.reserve(static_cast<qsizetype>(receipts.size()));
-    const int total = static_cast<int>(receipts.size());
-    int lastPercent = -1;
-    for (int i = 0; i < total; ++i) {
-        const Receipt &r = receipts[static_cast<size_t>(i)];
-        if (progress) {
-            const int percent = (i + 1) * 100 / total;
-            if (percent != lastPercent)
-                progress(lastPercent = percent);
-        }
-        const auto emp = employees.constFind(r.employee);
-        if (emp == employees.cend()) {
-            run.problem = QStringLiteral("Funcionário Inexistente %1").arg(r.employee);
-            return run;
-        }
-        if (emp->unionCode != rq.unionCode)
-            continue;
-        const auto cat = emp->category.isNull() ? categories.cend() : categories.constFind(emp->category.toInt());
-        if (cat == categories.cend()) {
-            run.problem = QStringLiteral("Categoria Inexistente do Funcionário : %1").arg(r.employee);
-            return run;
-        }
-        qint64 subject = 0;
-        for (std::size_t at = r.firstLine; at < r.firstLine + r.lineCount; ++at) {
-            const Line &l = lines[at];
-            const auto t = transactions.constFind(l.trans);
-            if (t == transactions.cend()) {
-                run.problem = QStringLiteral("Transacção Inexistente %1").arg(l.trans);
-                return run;
-            }
-            if (t->calculation == 23 || t->type == QLatin1String("E") || !t->subject)
-                continue;
-            if (t->type == QLatin1String("A"))
-                subject += Money::toUnits(l.abono);
-            else if (t->type == QLatin1String("D"))
-                subject -= Money::toUnits(l.desconto);
-        }
-        // Every receipt of the month adds its own dues: a second receipt deducts them too.
-        const qint64 dues = Money::toUnits(r.dues);
-        auto at = rowOf.constFind(r.employee);
-        if (at == rowOf.cend()) {
-            at = rowOf.insert(r.employee, rows.size());
-            rows.push_back({rq.establishment, rq.unionCode, r.employee, emp->name, *cat, 0, 0});
-        }
-        UnionMapRow &row = rows[*at];
-        row.subjectCents += subject;
-        row.duesCents += dues;
-    }
-
+void replaceRows(Database &company, const QString &user, const std::vector<UnionMapRow> &rows)
+{
     WorkRows table{kTable,
                    {QStringLiteral("ESTABEL"), QStringLiteral("SINDICATO"), QStringLiteral("FUNCNRO"),
                     QStringLiteral("FUNCNOME"), QStringLiteral("CATEGORIA"), QStringLiteral("VALINCID"),
                     QStringLiteral("VALOR")},
                    {}};
     table.rows.reserve(rows.size());
-    run.rows.reserve(rows.size());
-    for (UnionMapRow &row : rows) {
-        // Members without dues in the month are not on the map.
-        if (row.duesCents == 0)
-            continue;
+    for (const UnionMapRow &row : rows)
         table.rows.push_back({row.establishment, row.unionCode, row.employee, row.name.left(40), row.category.left(30),
                               static_cast<double>(row.subjectCents) / 100.0,
                               static_cast<double>(row.duesCents) / 100.0});
-        run.rows.push_back(std::move(row));
-    }
-    replaceUserRows(company, rq.user, {table});
-    return run;
+    replaceUserRows(company, user, {table});
 }
 
+} // namespace unionmap
 } // namespace zz::legalmaps

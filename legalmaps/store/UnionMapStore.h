@@ -1,56 +1,45 @@
 #pragma once
 
-#include <QString>
-#include <QVariantList>
+#include "legalmaps/core/UnionMapRules.h"
 
-#include <functional>
+#include <QHash>
+#include <QString>
+
 #include <vector>
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
-// The union map of a month: for one establishment and one union, each member's pay subject
-// to union dues and the dues deducted on the month's closed receipts, kept in the user's
-// rows of SINDICATODET.
+// The statements of the union map: the establishment's employees, the categories and the
+// transactions, the month's closed receipts and their members' lines, and the user's rows of
+// SINDICATODET.
 namespace zz::legalmaps {
-
-struct UnionMapRequest
-{
-    QString user;
-    QString year;   // working year, "2024"
-    int month = 0;  // 1..12
-    int establishment = 0;
-    int unionCode = 0;
-};
-
-struct UnionMapRow
-{
-    int establishment = 0;
-    int unionCode = 0;
-    int employee = 0;
-    QString name;
-    QString category;
-    qint64 subjectCents = 0;   // VALINCID
-    qint64 duesCents = 0;      // VALOR
-};
-
-struct UnionMapRun
-{
-    // The first missing employee, category or transaction, with the system's message; when
-    // set, nothing was written.
-    QString problem;
-    std::vector<UnionMapRow> rows;   // the rows written, members without dues left out
-    bool complete() const { return problem.isEmpty(); }
-};
 
 // Adds the user key to SINDICATODET on an older database.
 void ensureUnionMapTable(Database &company);
 
-// Reads the month's closed receipts of the establishment (liberal professionals left out)
-// and their lines once, sums incidence and dues in cents and replaces the user's rows in
-// one transaction. `progress` gets the percentage of receipts read.
-UnionMapRun runUnionMap(Database &company, const UnionMapRequest &request,
-                        const std::function<void(int percent)> &progress = {});
+namespace unionmap {
 
+// The establishment's employees by number.
+QHash<int, Employee> readEmployees(Database &company, int establishment);
+// Every category's name by code.
+QHash<int, QString> readCategories(Database &company);
+// Every transaction by code.
+QHash<int, Transaction> readTransactions(Database &company);
+
+// The month's closed receipts of the establishment (liberal professionals left out) in date,
+// establishment and employee order, and the lines of the union's members: together by
+// receipt, in transaction order within each.
+struct Month
+{
+    std::vector<Receipt> receipts;
+    std::vector<Line> lines;
+};
+Month readMonth(Database &company, const QString &year, int month, int establishment, int unionCode);
+
+// The user's rows replaced by `rows`, in one transaction.
+void replaceRows(Database &company, const QString &user, const std::vector<UnionMapRow> &rows);
+
+} // namespace unionmap
 } // namespace zz::legalmaps

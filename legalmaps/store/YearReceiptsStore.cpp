@@ -22,8 +22,9 @@ void visitReceipts(Query &q, const std::vector<YearReceipt> &receipts,
         const YearReceipt &r = receipts[i];
         lines.clear();
         while (pending && q.intValue(0) == r.recnro) {
-            lines.push_back({q.intValue(1), texts(q.utf8(2)), texts(q.utf8(3)), q.doubleValue(4), q.doubleValue(5),
-                             q.doubleValue(6), q.doubleValue(7)});
+            lines.push_back({q.intValue(1), texts(q.utf8(2)), texts(q.utf8(3)), Money::amountOf(q.doubleValue(4)),
+                             Money::amountOf(q.doubleValue(5)), Money::amountOf(q.doubleValue(6)),
+                             Money::amountOf(q.doubleValue(7))});
             pending = q.next();
         }
         if (!visit(r, lines))
@@ -62,10 +63,10 @@ void forEachYearReceipt(Database &company, const QString &year, const QString &w
             r.estnro = q.intValue(1);
             r.funcnro = q.intValue(2);
             r.month = q.intValue(3);
-            r.irs = q.doubleValue(4);
-            r.irsExtra = q.doubleValue(5);
-            r.caixa = q.doubleValue(6);
-            r.sindicato = q.doubleValue(7);
+            r.irs = Money::amountOf(q.doubleValue(4));
+            r.irsExtra = Money::amountOf(q.doubleValue(5));
+            r.caixa = Money::amountOf(q.doubleValue(6));
+            r.sindicato = Money::amountOf(q.doubleValue(7));
             r.date = q.date(8);
             r.closed = q.utf8(9) == QByteArrayView("S");
             receipts.push_back(r);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Amount.h"
+
 #include <QDate>
 #include <QString>
 #include <QVariantList>
@@ -21,10 +23,10 @@ struct YearReceipt
     int estnro = 0;
     int funcnro = 0;
     int month = 0;
-    double irs = 0;
-    double irsExtra = 0;   // null reads as 0
-    double caixa = 0;
-    double sindicato = 0;
+    Money::Amount irs = 0;
+    Money::Amount irsExtra = 0;   // null reads as 0
+    Money::Amount caixa = 0;
+    Money::Amount sindicato = 0;
     QDate date;
     bool closed = false;
 };
@@ -34,10 +36,10 @@ struct YearReceiptLine
     int trsnro = 0;
     QString tipo;
     QString irsFlag;   // the line's copy of the IRS subject flag
-    double abono = 0;
-    double desconto = 0;
-    double exempt = 0; // VALNSUJEITO
-    double net = 0;    // VALOR_LIQUIDO
+    Money::Amount abono = 0;
+    Money::Amount desconto = 0;
+    Money::Amount exempt = 0; // VALNSUJEITO
+    Money::Amount net = 0;    // VALOR_LIQUIDO
 };
 
 // Calls visit for each receipt of the year that matches `where` (on RECIBOMAS M, values

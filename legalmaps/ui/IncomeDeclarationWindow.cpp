@@ -3,7 +3,7 @@
 
 #include "data/Database.h"
 #include "data/Session.h"
-#include "legalmaps/store/IncomeDeclarationStore.h"
+#include "legalmaps/jobs/IncomeDeclaration.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/IncomeDeclarationReport.h"
 #include "platform/Error.h"
@@ -36,50 +36,50 @@ IncomeDeclarationWindow::IncomeDeclarationWindow(Database &company, QWidget *own
     auto *outer = new QVBoxLayout(body());
     auto *fields = new QGridLayout;
     outer->addLayout(fields);
-    LabelAno = new QLabel(body());
-    LabelAno->setObjectName(QStringLiteral("LabelAno"));
-    Label101 = new QLabel(QStringLiteral("Data Emissão da Carta : "), body());
-    Label101->setObjectName(QStringLiteral("Label101"));
-    Label101->setAutoFillBackground(true);
-    Edit_DataProc = new DateInput(body());
-    Edit_DataProc->setObjectName(QStringLiteral("Edit_DataProc"));
-    ChkCab = new QCheckBox(QStringLiteral("Imprime Cabeçalho?"), body());
-    ChkCab->setObjectName(QStringLiteral("ChkCab"));
-    ChkCab->setChecked(true);
-    RadMapa = new QRadioButton(QStringLiteral("Mapa"), body());
-    RadMapa->setObjectName(QStringLiteral("RadMapa"));
-    RadDeclRend = new QRadioButton(QStringLiteral("Declaração Rendimentos"), body());
-    RadDeclRend->setObjectName(QStringLiteral("RadDeclRend"));
-    RadDeclRend->setChecked(true);
+    m_ui.year = new QLabel(body());
+    m_ui.year->setObjectName(QStringLiteral("LabelAno"));
+    m_ui.dateLabel = new QLabel(QStringLiteral("Data Emissão da Carta : "), body());
+    m_ui.dateLabel->setObjectName(QStringLiteral("Label101"));
+    m_ui.dateLabel->setAutoFillBackground(true);
+    m_ui.letterDateEdit = new DateInput(body());
+    m_ui.letterDateEdit->setObjectName(QStringLiteral("Edit_DataProc"));
+    m_ui.header = new QCheckBox(QStringLiteral("Imprime Cabeçalho?"), body());
+    m_ui.header->setObjectName(QStringLiteral("ChkCab"));
+    m_ui.header->setChecked(true);
+    m_ui.mapChoice = new QRadioButton(QStringLiteral("Mapa"), body());
+    m_ui.mapChoice->setObjectName(QStringLiteral("RadMapa"));
+    m_ui.lettersChoice = new QRadioButton(QStringLiteral("Declaração Rendimentos"), body());
+    m_ui.lettersChoice->setObjectName(QStringLiteral("RadDeclRend"));
+    m_ui.lettersChoice->setChecked(true);
     fields->addWidget(new QLabel(QStringLiteral("Ano a que Respeita : "), body()), 0, 0);
-    fields->addWidget(LabelAno, 0, 1);
-    fields->addWidget(Label101, 1, 0);
-    fields->addWidget(Edit_DataProc, 1, 1);
-    fields->addWidget(ChkCab, 2, 1);
-    fields->addWidget(RadDeclRend, 3, 0);
-    fields->addWidget(RadMapa, 3, 1);
+    fields->addWidget(m_ui.year, 0, 1);
+    fields->addWidget(m_ui.dateLabel, 1, 0);
+    fields->addWidget(m_ui.letterDateEdit, 1, 1);
+    fields->addWidget(m_ui.header, 2, 1);
+    fields->addWidget(m_ui.lettersChoice, 3, 0);
+    fields->addWidget(m_ui.mapChoice, 3, 1);
 
-    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
+    m_ui.gauge = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
-    BitTerminar->setToolTip(QStringLiteral("Terminar"));
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
+    m_ui.close->setToolTip(QStringLiteral("Terminar"));
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    onEnter(Edit_DataProc, [this] {
-        QPalette p = Label101->palette();
+    onEnter(m_ui.letterDateEdit, [this] {
+        QPalette p = m_ui.dateLabel->palette();
         p.setColor(QPalette::Window, focusColour());
-        Label101->setPalette(p);
+        m_ui.dateLabel->setPalette(p);
     });
-    onExit(Edit_DataProc, [this] {
-        Label101->setPalette(palette());
+    onExit(m_ui.letterDateEdit, [this] {
+        m_ui.dateLabel->setPalette(palette());
         letterDate();
     });
     showPreview = [this](report::PageModel model) { report::preview(std::move(model), this); };
-    connect(BitPreview, &QPushButton::clicked, this, &IncomeDeclarationWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui.preview, &QPushButton::clicked, this, &IncomeDeclarationWindow::previewDeclaration);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void IncomeDeclarationWindow::FormActivate()
@@ -87,50 +87,50 @@ void IncomeDeclarationWindow::FormActivate()
     const Session &s = session();
     const RightsFlags rights =
         ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Mapa do I.R.S."), {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    ChkCab->setChecked(true);
-    Edit_DataProc->setText(Format::date(s.DataProc.date()));
-    LabelAno->setText(s.AnoTrabalho);
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.header->setChecked(true);
+    m_ui.letterDateEdit->setText(Format::date(s.DataProc.date()));
+    m_ui.year->setText(s.AnoTrabalho);
     const QVariant row = companyIdentificationYear(m_company, s.AnoTrabalho);
     if (!row.isValid())
         Messages::error(QStringLiteral("Ainda não parametrizou a Identificação da Empresa"));
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    m_ui.letterDateEdit->setFocus(Qt::OtherFocusReason);
 }
 
 QDate IncomeDeclarationWindow::letterDate()
 {
-    const QString text = Edit_DataProc->text();
+    const QString text = m_ui.letterDateEdit->text();
     const QDate d = DateText::toDate(text).value_or(QDate());
     if (!d.isValid())
         Messages::error(DateText::notADate(text));
     return d;
 }
 
-void IncomeDeclarationWindow::BitPreviewClick()
+void IncomeDeclarationWindow::previewDeclaration()
 {
     const QDate date = letterDate();
     if (!date.isValid())
         return;
     // What the letters need is taken now: an activation while the run shows its progress
     // sets the window up again.
-    const bool withLetterhead = ChkCab->isChecked();
-    const bool map = RadMapa->isChecked();
+    const bool withLetterhead = m_ui.header->isChecked();
+    const bool map = m_ui.mapChoice->isChecked();
     const Session &s = session();
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge1->setValue(0);
-    Gauge1->setVisible(true);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.gauge->setValue(0);
+    m_ui.gauge->setVisible(true);
     YearMapRun run;
     try {
         run = buildIncomeDeclaration(m_company, s.UtilActual, s.AnoTrabalho, [this](int percent) {
-            Gauge1->setValue(percent);
+            m_ui.gauge->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &e) {
-        Gauge1->setVisible(false);
+        m_ui.gauge->setVisible(false);
         Messages::error(e.message());
         return;
     }
-    Gauge1->setVisible(false);
+    m_ui.gauge->setVisible(false);
     if (!run.complete()) {
         Messages::error(run.stoppedOn);
         return;
@@ -152,7 +152,7 @@ void IncomeDeclarationWindow::BitPreviewClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 } // namespace zz::legalmaps

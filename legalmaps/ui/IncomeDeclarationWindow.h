@@ -28,18 +28,24 @@ class IncomeDeclarationWindow : public SystemForm
 public:
     explicit IncomeDeclarationWindow(Database &company, QWidget *owner = nullptr);
 
-    QLabel *LabelAno = nullptr;
-    QLabel *Label101 = nullptr;
-    QLineEdit *Edit_DataProc = nullptr;
-    QCheckBox *ChkCab = nullptr;
-    QRadioButton *RadMapa = nullptr;
-    QRadioButton *RadDeclRend = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLabel *year = nullptr;
+        QLabel *dateLabel = nullptr;
+        QLineEdit *letterDateEdit = nullptr;
+        QCheckBox *header = nullptr;        // the letters' heading printed
+        QRadioButton *mapChoice = nullptr;
+        QRadioButton *lettersChoice = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *gauge = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    void BitPreviewClick();
+    // Builds the year's totals and previews the letters or the map chosen.
+    void previewDeclaration();
 
     // Where the letters or the map go once built: the preview; tests read the model.
     std::function<void(report::PageModel)> showPreview;
@@ -52,6 +58,7 @@ private:
     // the text is not one.
     QDate letterDate();
 
+    Controls m_ui;
     Database &m_company;
 };
 

@@ -5,7 +5,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "legalmaps/store/InsuranceMapStore.h"
+#include "legalmaps/jobs/InsuranceMap.h"
 #include "legalmaps/jobs/InsurerFile.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/InsuranceMapReport.h"

@@ -5,7 +5,7 @@
 #include "data/Session.h"
 #include "data/DataModules.h"
 #include "data/UnitDtDatabase.h"
-#include "legalmaps/store/IrsMapStore.h"
+#include "legalmaps/jobs/IrsMap.h"
 #include "legalmaps/ui/IncomeDeclarationWindow.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/IrsMapReport.h"
@@ -34,62 +34,62 @@ IrsMapWindow::IrsMapWindow(Database &company, QWidget *owner) : SystemForm(owner
     setWindowTitle(QStringLiteral("Emissão Mapa do I.R.S."));
     resize(460, 220);
     auto *outer = new QVBoxLayout(body());
-    Panel1 = new QGroupBox(QStringLiteral("Selecione"), body());
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    auto *choice = new QVBoxLayout(Panel1);
-    ChkEmpregados = new QRadioButton(QStringLiteral("Empregados por Conta Outrem "), Panel1);
-    ChkEmpregados->setObjectName(QStringLiteral("ChkEmpregados"));
-    ChkEmpregados->setChecked(true);
-    ChkLivres = new QRadioButton(QStringLiteral("Profissionais Livres"), Panel1);
-    ChkLivres->setObjectName(QStringLiteral("ChkLivres"));
-    choice->addWidget(ChkEmpregados);
-    choice->addWidget(ChkLivres);
-    outer->addWidget(Panel1);
+    m_ui.kindBox = new QGroupBox(QStringLiteral("Selecione"), body());
+    m_ui.kindBox->setObjectName(QStringLiteral("Panel1"));
+    auto *choice = new QVBoxLayout(m_ui.kindBox);
+    m_ui.employees = new QRadioButton(QStringLiteral("Empregados por Conta Outrem "), m_ui.kindBox);
+    m_ui.employees->setObjectName(QStringLiteral("ChkEmpregados"));
+    m_ui.employees->setChecked(true);
+    m_ui.liberal = new QRadioButton(QStringLiteral("Profissionais Livres"), m_ui.kindBox);
+    m_ui.liberal->setObjectName(QStringLiteral("ChkLivres"));
+    choice->addWidget(m_ui.employees);
+    choice->addWidget(m_ui.liberal);
+    outer->addWidget(m_ui.kindBox);
 
-    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
+    m_ui.gauge = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
-    BitTerminar->setToolTip(QStringLiteral("Terminar"));
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
+    m_ui.close->setToolTip(QStringLiteral("Terminar"));
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
     showPreview = [this](report::PageModel model) { report::preview(std::move(model), this); };
-    connect(BitPreview, &QPushButton::clicked, this, &IrsMapWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui.preview, &QPushButton::clicked, this, &IrsMapWindow::previewMap);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void IrsMapWindow::FormActivate()
 {
     const RightsFlags rights =
         ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Mapa do I.R.S."), {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    ChkEmpregados->setChecked(true);
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.employees->setChecked(true);
     const QVariant row = yearParametersRow(m_company, session().AnoTrabalho);
     if (!row.isValid())
         QTimer::singleShot(0, this, &QDialog::reject);
 }
 
-void IrsMapWindow::BitPreviewClick()
+void IrsMapWindow::previewMap()
 {
     const Session &s = session();
-    IrsMapRequest rq{s.UtilActual, s.AnoTrabalho, ChkLivres->isChecked()};
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge1->setValue(0);
-    Gauge1->setVisible(true);
+    IrsMapRequest rq{s.UtilActual, s.AnoTrabalho, m_ui.liberal->isChecked()};
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.gauge->setValue(0);
+    m_ui.gauge->setVisible(true);
     YearMapRun run;
     try {
         run = buildIrsMap(m_company, rq, [this](int percent) {
-            Gauge1->setValue(percent);
+            m_ui.gauge->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &e) {
-        Gauge1->setVisible(false);
+        m_ui.gauge->setVisible(false);
         Messages::error(e.message());
         return;
     }
-    Gauge1->setVisible(false);
+    m_ui.gauge->setVisible(false);
     if (!run.complete()) {
         Messages::error(run.stoppedOn);
         return;
@@ -103,7 +103,7 @@ void IrsMapWindow::BitPreviewClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 void registerIrsCommands()

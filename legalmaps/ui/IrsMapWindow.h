@@ -25,15 +25,21 @@ class IrsMapWindow : public SystemForm
 public:
     explicit IrsMapWindow(Database &company, QWidget *owner = nullptr);
 
-    QGroupBox *Panel1 = nullptr;
-    QRadioButton *ChkEmpregados = nullptr;
-    QRadioButton *ChkLivres = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QGroupBox *kindBox = nullptr;
+        QRadioButton *employees = nullptr;
+        QRadioButton *liberal = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *gauge = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    void BitPreviewClick();
+    // Builds the map of the kind chosen and previews it.
+    void previewMap();
 
     // Where the map goes once built: the preview; tests read the page model instead.
     std::function<void(report::PageModel)> showPreview;
@@ -42,6 +48,7 @@ protected:
     void FormActivate() override;
 
 private:
+    Controls m_ui;
     Database &m_company;
 };
 

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "platform/Error.h"
 #include "platform/Format.h"

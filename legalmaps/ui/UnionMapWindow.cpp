@@ -7,7 +7,7 @@
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/UnionMapReport.h"
-#include "legalmaps/store/UnionMapStore.h"
+#include "legalmaps/jobs/UnionMap.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "install/Installer.h"
 #include "legalmaps/jobs/InsurerFile.h"
+#include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"

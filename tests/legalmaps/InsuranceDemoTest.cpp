@@ -1,6 +1,6 @@
 // The demo installation's closed months give the insurance map and the insurer file rows.
 #include "data/Database.h"
-#include "legalmaps/store/InsuranceMapStore.h"
+#include "legalmaps/jobs/InsuranceMap.h"
 #include "legalmaps/jobs/InsurerFile.h"
 #include "tests/support/TestEnv.h"
 

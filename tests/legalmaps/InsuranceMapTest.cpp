@@ -1,6 +1,6 @@
 // The insurance map: what each receipt puts in its row, the days worked, the stops that
 // leave the user's last map, the copies, and the report's copies and carried totals.
-#include "legalmaps/store/InsuranceMapStore.h"
+#include "legalmaps/jobs/InsuranceMap.h"
 #include "legalmaps/ui/InsuranceMapWindow.h"
 #include "legalmaps/ui/reports/InsuranceMapReport.h"
 #include "data/Session.h"

@@ -1,6 +1,6 @@
 // The yearly IRS map and the income declaration totals, read back from their tables.
-#include "legalmaps/store/IncomeDeclarationStore.h"
-#include "legalmaps/store/IrsMapStore.h"
+#include "legalmaps/jobs/IncomeDeclaration.h"
+#include "legalmaps/jobs/IrsMap.h"
 #include "platform/Messages.h"
 #include "tests/legalmaps/YearMapFixture.h"
 

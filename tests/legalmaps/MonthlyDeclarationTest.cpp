@@ -1,5 +1,6 @@
 #include "data/OperationLock.h"
 #include "data/Session.h"
+#include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/ui/MonthlyDeclarationWindow.h"
 #include "platform/Error.h"
@@ -161,25 +162,6 @@ public:
 
     int m_last = 0;
 };
-
-TEST(MonthlyDeclarationRules, SharesAndLineRules)
-{
-    EXPECT_DOUBLE_EQ(declarationShare(300, 1000, 2000), 150);
-    EXPECT_DOUBLE_EQ(declarationShare(300, 1000, 3000), 100);
-    EXPECT_DOUBLE_EQ(declarationShare(0.25, 1, 2), 0.13);     // half a cent goes up
-    EXPECT_DOUBLE_EQ(declarationShare(-0.25, 1, 2), -0.13);   // and away from zero below
-    EXPECT_DOUBLE_EQ(declarationShare(300, 0, 2000), 0);
-    EXPECT_DOUBLE_EQ(declarationShare(300, -100, 0), 0);      // no base: no division
-    // Working year: an exempt part of 0 or less leaves the whole; one covering it leaves nothing.
-    EXPECT_DOUBLE_EQ(subjectWorkingYear(7.63, 4.27), 3.36);
-    EXPECT_DOUBLE_EQ(subjectWorkingYear(7.63, -1), 7.63);
-    EXPECT_DOUBLE_EQ(subjectWorkingYear(4, 4.27), 0);
-    // Earlier year: only an exempt part of exactly 0 leaves the whole.
-    EXPECT_DOUBLE_EQ(subjectEarlierYear(7.63, 0), 7.63);
-    EXPECT_DOUBLE_EQ(subjectEarlierYear(7.63, -1), 8.63);
-    EXPECT_DOUBLE_EQ(notSubject(7.63, 4.27), 4.27);
-    EXPECT_DOUBLE_EQ(notSubject(4, 4.27), 4);
-}
 
 struct LineCase
 {

@@ -3,7 +3,7 @@
 #include "legalmaps/ui/SocialSecurityMapWindow.h"
 #include "legalmaps/ui/UnionMapWindow.h"
 #include "legalmaps/ui/reports/UnionMapReport.h"
-#include "legalmaps/store/UnionMapStore.h"
+#include "legalmaps/jobs/UnionMap.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "platform/Money.h"
+#include "platform/Amount.h"
 #include "platform/Months.h"
 #include "platform/report/PageFooter.h"
 #include "platform/report/Preview.h"
@@ -215,10 +215,9 @@ PageModel SocialSecurityMapSummary::layout(Database &company, const MapReportCon
     }
 
     const auto rows = totalsRows(company, c.user);
-    double toPay = 0;
+    Money::Amount toPay = 0;
     for (int r = 0; r < rows->rowCount(); ++r)
-        toPay += Row(rows.get(), r).number(QStringLiteral("TOTCON"));
-    toPay = Money::round(toPay, 2);
+        toPay += Money::amountOf(Row(rows.get(), r).number(QStringLiteral("TOTCON")));
 
     Report rep(QStringLiteral("Totais das Remunerações declaradas"));
     rep.setSource(rows.get());
@@ -273,7 +272,7 @@ PageModel SocialSecurityMapSummary::layout(Database &company, const MapReportCon
 
     Band &sum = rep.band(BandType::Summary, 10);
     sum.label(QStringLiteral("Total a Pagar : "), QRectF(60, 4, 45, 5), kHead).aligned(Align::Right);
-    sum.label(Format::money(toPay), QRectF(105, 4, 35, 5), kHead).aligned(Align::Right);
+    sum.label(Format::money(Money::stored(toPay)), QRectF(105, 4, 35, 5), kHead).aligned(Align::Right);
 
     Band &foot = rep.band(BandType::PageFooter, 36);
     foot.label(QStringLiteral("Pessoa a Contactar para Informações Complementares : "), QRectF(0, 0, kWidth, 5), kHead);
