@@ -4,6 +4,7 @@
 // Their list, their numbering from the first blank cheque form and the cheque
 // sheets; it also keeps the cheque printer's margins. The work is ChequeRun's.
 
+#include "payments/jobs/ChequeNumbering.h"
 #include "payments/store/ChequeRunStore.h"
 #include "platform/report/PageModel.h"
 #include "shell/ui/SystemForm.h"

@@ -5,7 +5,8 @@
 // (CashListWindow): month, establishment and processing date, for transfers also the paying
 // bank, the value date, the order and the receipts' grid. The work is PayList's.
 
-#include "payments/store/PayListStore.h"
+#include "payments/jobs/PayListPrint.h"
+#include "payments/jobs/TransferSheet.h"
 #include "platform/report/Preview.h"
 #include "shell/ui/SystemForm.h"
 

@@ -3,7 +3,8 @@
 #include "data/SqlDialect.h"
 #include "data/ui/UpdateErrorForm.h"
 #include "payments/ui/YearClosingWindow.h"
-#include "payments/store/YearOpeningStore.h"
+#include "payments/core/YearOpeningRules.h"
+#include "payments/jobs/YearOpening.h"
 #include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
 
