@@ -204,7 +204,7 @@ void BM_TransferRebuild(benchmark::State &state, bool postgres)
         if (r.written != kEmployees)
             state.SkipWithError("not every employee was written");
         const double peak = peakMegabytes();
-        dumpList(*c.db, QStringLiteral("paylist-%1").arg(postgres ? "pg" : "sqlite"), r.total);
+        dumpList(*c.db, QStringLiteral("paylist-%1").arg(postgres ? "pg" : "sqlite"), zz::Money::toDouble(r.total));
         const PayRows w = payRows(*c.db);
         const zz::bench::Compared times = zz::bench::alternated(
             [&] { return zz::bench::timed([&] { zz::payments::rebuildPayList(*c.db, transferRequest()); }); },

@@ -1,6 +1,5 @@
 #include "payments/core/ChequeLayout.h"
 
-#include "platform/Money.h"
 
 namespace zz::payments {
 
@@ -55,7 +54,7 @@ ChequeNumbers numberReceipts(const std::vector<ChequeReceipt> &receipts, qint64 
     PercentSteps percent(progress, static_cast<int>(receipts.size()));
     int done = 0;
     for (const ChequeReceipt &r : receipts) {
-        if (Money::round(r.net, 2) > 0) {
+        if (Money::roundCents(r.net) > 0) {
             if (out.next > 0) {
                 out.stamps.push_back({r.recNro, out.next});
                 ++out.next;

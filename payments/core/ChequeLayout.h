@@ -5,6 +5,7 @@
 // number.
 
 #include "payments/core/Progress.h"
+#include "platform/Amount.h"
 
 #include <QList>
 #include <QString>
@@ -32,7 +33,7 @@ struct ChequeReceipt
     int recNro = 0;
     int funcNro = 0;
     bool found = false; // the employee exists
-    double net = 0;
+    Money::Amount net = 0;
 };
 
 // "Funcionário Inexistente n" of the first receipt whose employee is missing; empty when

@@ -1,6 +1,5 @@
 #include "payments/core/PayListRules.h"
 
-#include "platform/Money.h"
 #include "platform/Months.h"
 #include "platform/Nib.h"
 
@@ -71,7 +70,8 @@ PayListSelection choosePaid(const std::vector<PayListReceipt> &recs, PayType typ
                 return s;
             }
             if (c == Nib::Check::BadCheckDigits) {
-                s.error = QStringLiteral("NIB Inválido (dígitos de controlo), Func.Nº : ") + QString::number(r.funcNro);
+                s.error =
+                    QStringLiteral("NIB Inválido (dígitos de controlo), Func.Nº : ") + QString::number(r.funcNro);
                 return s;
             }
         }
@@ -81,7 +81,7 @@ PayListSelection choosePaid(const std::vector<PayListReceipt> &recs, PayType typ
         if (employeeHere && !receiptElsewhere) {
             if (r.net > 0 && !seen.contains(r.funcNro)) {
                 seen.insert(r.funcNro);
-                s.paid.push_back({r.funcNro, r.nome, rightTrimmed(r.conta), Money::round(r.net, 2)});
+                s.paid.push_back({r.funcNro, r.nome, rightTrimmed(r.conta), Money::roundCents(r.net)});
             }
         } else if (r.net > 0 && (r.recMethod == own || employeeHere)) {
             s.leftOut.push_back({r.recNro, r.funcNro, r.recMethod, r.empMethod});
@@ -91,17 +91,18 @@ PayListSelection choosePaid(const std::vector<PayListReceipt> &recs, PayType typ
     return s;
 }
 
-double payListTotal(const QList<PaidEmployee> &paid)
+Money::Amount payListTotal(const QList<PaidEmployee> &paid)
 {
-    double total = 0;
+    Money::Amount total = 0;
     for (const PaidEmployee &p : paid)
         total += p.valor;
-    return Money::round(total, 2);
+    return total;
 }
 
 QList<PaidEmployee> inAccountOrder(QList<PaidEmployee> paid)
 {
-    std::stable_sort(paid.begin(), paid.end(), [](const PaidEmployee &a, const PaidEmployee &b) { return a.nib < b.nib; });
+    std::stable_sort(paid.begin(), paid.end(),
+                     [](const PaidEmployee &a, const PaidEmployee &b) { return a.nib < b.nib; });
     return paid;
 }
 

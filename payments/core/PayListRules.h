@@ -4,6 +4,7 @@
 // for, which receipts a list pays, and the message naming the receipts it passed over.
 
 #include "payments/core/Progress.h"
+#include "platform/Amount.h"
 
 #include <QDate>
 #include <QList>
@@ -38,7 +39,7 @@ struct PayListReceipt
     int recNro = 0;
     int funcNro = 0;
     QString recMethod; // the receipt's FORMAPAG, trimmed
-    double net = 0;
+    Money::Amount net = 0;
     bool found = false;
     QString nome, conta;
     QString empMethod; // the employee's FORMAPAG now, trimmed
@@ -50,7 +51,7 @@ struct PaidEmployee
     int funcNro = 0;
     QString nome;
     QString nib;
-    double valor = 0;
+    Money::Amount valor = 0; // at cents
 };
 
 struct PayListSelection
@@ -69,7 +70,7 @@ PayListSelection choosePaid(const std::vector<PayListReceipt> &receipts, PayType
                             const Progress &progress = {});
 
 // The list's total.
-double payListTotal(const QList<PaidEmployee> &paid);
+Money::Amount payListTotal(const QList<PaidEmployee> &paid);
 
 // The transfer sheet's order: by account, the list's order kept between equal ones.
 QList<PaidEmployee> inAccountOrder(QList<PaidEmployee> paid);

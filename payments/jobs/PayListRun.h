@@ -22,7 +22,7 @@ struct PayListResult
     QString error;    // the stopping message; empty when the list was built
     int receipts = 0; // receipts selected
     int written = 0;  // employees written
-    double total = 0;
+    Money::Amount total = 0;
     QList<LeftOut> leftOut;
     bool ok() const { return error.isEmpty(); }
 };

@@ -22,7 +22,7 @@ TransferSheet transferSheet(Database &db, const PayListRequest &rq)
     }
     const QString observ = transferObservation(r.dataProc);
     for (const PaidEmployee &p : inAccountOrder(s.paid))
-        out.rows->addRow({p.nib, p.valor, observ});
+        out.rows->addRow({p.nib, Money::toDouble(p.valor), observ});
     return out;
 }
 

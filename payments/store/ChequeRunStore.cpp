@@ -51,7 +51,8 @@ std::vector<ChequeReceipt> readNumberingReceipts(Database &db, const ChequeSelec
     const int recNro = column("RECNRO"), funcNro = column("FUNCNRO"), funcNome = column("FUNCNOME"),
               net = column("VALLIQUIDO");
     while (q.next())
-        recs.push_back({q.intValue(recNro), q.intValue(funcNro), !q.isNull(funcNome), q.doubleValue(net)});
+        recs.push_back(
+            {q.intValue(recNro), q.intValue(funcNro), !q.isNull(funcNome), Money::amountOf(q.doubleValue(net))});
     return recs;
 }
 

@@ -63,8 +63,8 @@ std::vector<PayListReceipt> readPayListReceipts(Database &db, const PayListReque
     std::vector<PayListReceipt> recs;
     NativeQuery q(db, sql, values);
     while (q.next()) {
-        recs.push_back({q.intValue(0), q.intValue(1), q.text(2).trimmed(), q.doubleValue(3), !q.isNull(4), q.text(5),
-                        q.text(6), q.text(7).trimmed()});
+        recs.push_back({q.intValue(0), q.intValue(1), q.text(2).trimmed(), Money::amountOf(q.doubleValue(3)),
+                        !q.isNull(4), q.text(5), q.text(6), q.text(7).trimmed()});
     }
     return recs;
 }
@@ -101,10 +101,10 @@ void writePayList(Database &db, const PayListRequest &rq, const QList<PaidEmploy
             if (transfer)
                 det.bind(i++, p.nib);
             det.bind(i++, p.nome);
-            det.bind(i, p.valor);
+            det.bind(i, Money::stored(p.valor));
             det.exec();
             mas.bind(5, p.funcNro);
-            mas.bind(6, p.valor);
+            mas.bind(6, Money::stored(p.valor));
             mas.exec();
         }
     } else if (pg_conn *h = pgHandle(db)) {
@@ -113,13 +113,13 @@ void writePayList(Database &db, const PayListRequest &rq, const QList<PaidEmploy
             det.add(rq.year).add(rq.month).add(rq.estabel).add(tipo).add(p.funcNro).add(1);
             if (transfer)
                 det.add(p.nib);
-            det.add(p.nome).add(p.valor);
+            det.add(p.nome).add(Money::stored(p.valor));
             det.endRow();
         }
         det.finish();
         PgCopy mas(h, QStringLiteral("COPY PAGAMMAS (%1) FROM STDIN").arg(masColumns));
         for (const PaidEmployee &p : paid) {
-            mas.add(rq.year).add(rq.month).add(rq.estabel).add(tipo).add(p.funcNro).add(p.valor);
+            mas.add(rq.year).add(rq.month).add(rq.estabel).add(tipo).add(p.funcNro).add(Money::stored(p.valor));
             mas.endRow();
         }
         mas.finish();
