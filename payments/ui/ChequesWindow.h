@@ -23,10 +23,12 @@ class QSpinBox;
 class QTableView;
 
 namespace zz {
-
 class Database;
 class Dataset;
 class DatasetModel;
+} // namespace zz
+
+namespace zz::payments {
 
 class ChequesWindow : public SystemForm
 {
@@ -69,13 +71,13 @@ public:
     std::function<void(const report::PageModel &)> listSink;
     std::function<void(const report::PageModel &, double left, double top)> chequeSink;
 
-    void BitPreviewClick();
-    void BitChequesClick();
-    void BotGravarClick();
-    void BitTerminarClick();
+    void previewList();
+    void printCheques();
+    void storeMargins();
+    void leave();
     // The field checks of the commands; false when refused.
     bool checkFields();
-    void OpenReciboMas();
+    void reopenReceipts();
     int selectionCount() const;
 
 protected:
@@ -99,4 +101,4 @@ private:
     QHash<QWidget *, QLabel *> m_captions;
 };
 
-} // namespace zz
+} // namespace zz::payments

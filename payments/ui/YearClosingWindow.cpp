@@ -18,7 +18,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::payments {
 
 YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
 {
@@ -49,8 +49,8 @@ YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
 
     m_ui.status = addStatusPanel();
 
-    connect(m_ui.start, &QPushButton::clicked, this, &YearClosingWindow::BotBeginClick);
-    connect(m_ui.close, &QPushButton::clicked, this, &YearClosingWindow::BitTerminarClick);
+    connect(m_ui.start, &QPushButton::clicked, this, &YearClosingWindow::openNextYear);
+    connect(m_ui.close, &QPushButton::clicked, this, &YearClosingWindow::leave);
 }
 
 void YearClosingWindow::FormActivate()
@@ -63,7 +63,7 @@ void YearClosingWindow::FormActivate()
     m_ui.newYear->setText(payments::nextYear(session().AnoTrabalho));
 }
 
-void YearClosingWindow::BotBeginClick()
+void YearClosingWindow::openNextYear()
 {
     if (!m_ui.start->isVisible())
         return;
@@ -92,7 +92,7 @@ void YearClosingWindow::BotBeginClick()
         Messages::show(payments::kMsgNoLetterhead);
 }
 
-void YearClosingWindow::BitTerminarClick() { close(); }
+void YearClosingWindow::leave() { close(); }
 
 void YearClosingWindow::done(int result)
 {
@@ -101,4 +101,4 @@ void YearClosingWindow::done(int result)
     SystemForm::done(result);
 }
 
-} // namespace zz
+} // namespace zz::payments

@@ -317,7 +317,7 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
     db.exec(QStringLiteral("UPDATE PARGEROBS SET ANO = '2023'"));
     c.rights[QStringLiteral("Fecho Ano")][QStringLiteral("INSERIR")] = QStringLiteral("N");
     {
-        zz::YearClosingWindow w;
+        zz::payments::YearClosingWindow w;
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -334,7 +334,7 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
         QTest::mouseClick(f.IgnoreButton, Qt::LeftButton);
         return f.answer();
     });
-    zz::YearClosingWindow w;
+    zz::payments::YearClosingWindow w;
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
