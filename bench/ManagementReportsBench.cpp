@@ -833,6 +833,7 @@ void BM_SapPosting(benchmark::State &state, bool postgres)
             state.SkipWithError("the posting file was not written from every receipt of the month");
             break;
         }
+        zz::bench::dumpFile(QStringLiteral("sap-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees), res.path);
         state.counters["run_s"] = seconds;
         state.counters["receipts/s"] = res.run.receipts / seconds;
         state.counters["lines"] = res.lines.size();

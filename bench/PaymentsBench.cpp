@@ -15,8 +15,10 @@
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
+#include "payments/jobs/ChequeNumbering.h"
+#include "payments/jobs/PayListPrint.h"
+#include "payments/jobs/TransferSheet.h"
 #include "payments/store/ChequeRunStore.h"
-#include "payments/store/PayListStore.h"
 #include "payments/ui/reports/PayListReport.h"
 #include "payments/jobs/Ps2File.h"
 #include "payments/jobs/SepaMessage.h"
@@ -157,6 +159,30 @@ zz::bench::Timing rebuildFloor(zz::Database &db, const PayRows &w)
     return zz::bench::timed([&] { rebuildFloorWork(db, w); });
 }
 
+// With ZZ_BENCH_DUMP set, the list's rows, its total and the transfer sheet of the same
+// period, so that two builds' lists compare byte for byte.
+void dumpList(zz::Database &db, const QString &tag, double total)
+{
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+        return;
+    zz::bench::dumpRows(db, tag + QStringLiteral("-mas"),
+                        QStringLiteral("SELECT * FROM PAGAMMAS ORDER BY ANO, MES, ESTABEL, TIPOPAG, FUNCNRO"));
+    zz::bench::dumpRows(db, tag + QStringLiteral("-det"),
+                        QStringLiteral("SELECT * FROM PAGAMDET ORDER BY ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL"));
+    QFile out(qEnvironmentVariable("ZZ_BENCH_DUMP") + QLatin1Char('-') + tag + QStringLiteral("-sheet.txt"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    out.write("total " + QByteArray::number(total, 'g', 17) + '\n');
+    const zz::payments::TransferSheet sheet = zz::payments::transferSheet(db, transferRequest());
+    out.write("error " + sheet.error.toUtf8() + '\n');
+    for (int i = 0; i < sheet.rows->rowCount(); ++i) {
+        QStringList texts;
+        for (int f = 0; f < sheet.rows->fieldCount(); ++f)
+            texts << sheet.rows->value(i, f).toString();
+        out.write(texts.join(QLatin1Char('|')).toUtf8() + '\n');
+    }
+}
+
 void BM_TransferRebuild(benchmark::State &state, bool postgres)
 {
     if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
@@ -178,6 +204,7 @@ void BM_TransferRebuild(benchmark::State &state, bool postgres)
         if (r.written != kEmployees)
             state.SkipWithError("not every employee was written");
         const double peak = peakMegabytes();
+        dumpList(*c.db, QStringLiteral("paylist-%1").arg(postgres ? "pg" : "sqlite"), zz::Money::toDouble(r.total));
         const PayRows w = payRows(*c.db);
         const zz::bench::Compared times = zz::bench::alternated(
             [&] { return zz::bench::timed([&] { zz::payments::rebuildPayList(*c.db, transferRequest()); }); },
@@ -232,6 +259,8 @@ void BM_TransferListPdf(benchmark::State &state, bool postgres)
         zz::report::writePdf(m, dir.filePath(QStringLiteral("list.pdf")));
         const double run = t.nsecsElapsed() / 1e9;
         state.PauseTiming();
+        zz::bench::dumpPages(zz::payments::payListPages(print, QString(), QDateTime(kDate, QTime(9, 0))),
+                             QStringLiteral("paylist-pages-%1").arg(postgres ? "pg" : "sqlite"));
         const double peak = peakMegabytes();
         const PayRows w = payRows(*c.db);
         const zz::bench::Compared times = zz::bench::alternated(
@@ -397,6 +426,7 @@ void BM_Ps2File(benchmark::State &state, bool postgres)
         state.PauseTiming();
         if (!r.ok() || r.details != kEmployees)
             state.SkipWithError(("PS2 file not written: " + r.error).toStdString().c_str());
+        zz::bench::dumpFile(QStringLiteral("ps2-%1").arg(postgres ? "pg" : "sqlite"), r.path);
         const double peak = peakMegabytes();
         // The file is written once (its run marks the list sent); its floor, the rebuild's
         // plus the lines written, is warmed once and the median of three kept.

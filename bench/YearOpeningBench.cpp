@@ -9,7 +9,7 @@
 //
 //   zz_bench_YearOpeningBench --benchmark_counters_tabular=true
 #include "BenchSupport.h"
-#include "payments/store/YearOpeningStore.h"
+#include "payments/jobs/YearOpening.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>

@@ -10,7 +10,7 @@
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"
-#include "payments/store/PayListStore.h"
+#include "payments/jobs/PayListRun.h"
 #include "payments/jobs/SepaMessage.h"
 #include "payments/store/TransferHashStore.h"
 #include "payroll/store/AutomaticMovementsStore.h"

@@ -1,5 +1,6 @@
 #include "payments/core/ChequeLayout.h"
 
+
 namespace zz::payments {
 
 QString checkNextCheque(const QString &text)
@@ -36,6 +37,33 @@ QList<ChequeSheet> layoutSheets(const QList<int> &recNros, const QString &startP
     if (position > 0)
         sheets << cur;
     return sheets;
+}
+
+QString missingPayee(const std::vector<ChequeReceipt> &receipts)
+{
+    for (const ChequeReceipt &r : receipts)
+        if (!r.found)
+            return QStringLiteral("Funcionário Inexistente ") + QString::number(r.funcNro);
+    return QString();
+}
+
+ChequeNumbers numberReceipts(const std::vector<ChequeReceipt> &receipts, qint64 first, const Progress &progress)
+{
+    ChequeNumbers out;
+    out.next = first;
+    PercentSteps percent(progress, static_cast<int>(receipts.size()));
+    int done = 0;
+    for (const ChequeReceipt &r : receipts) {
+        if (Money::roundCents(r.net) > 0) {
+            if (out.next > 0) {
+                out.stamps.push_back({r.recNro, out.next});
+                ++out.next;
+            }
+            out.laid << r.recNro;
+        }
+        percent.step(++done);
+    }
+    return out;
 }
 
 } // namespace zz::payments

@@ -22,6 +22,11 @@ QString sapFileKey(int establishment, const QString &year, const QDate &endDate)
         .arg(endDate.day(), 2, 10, QLatin1Char('0'));
 }
 
+Money::Amount sapEmployerCharge(Money::Amount subjectEarnings)
+{
+    return Money::fromUnits(Money::units(subjectEarnings) * static_cast<long double>(kSapEmployerChargeRate) / 100);
+}
+
 QString sapAmountField(double amount, bool credit, QChar separator)
 {
     qint64 cents = Money::toUnits(amount, 2);

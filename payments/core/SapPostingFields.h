@@ -3,6 +3,8 @@
 // The fields of the accounting system's posting file: its entity, name and key, and the
 // amount field; the employer's charge it posts per cost centre.
 
+#include "platform/Amount.h"
+
 #include <QChar>
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +14,10 @@ namespace zz::payments {
 
 // The employer's social security charge on an earning subject to it, in percent.
 inline constexpr double kSapEmployerChargeRate = 23.75;
+
+// The charge on earnings subject to it: worked out once on their sum, so that the
+// charges of many lines add up to the charge of their total.
+Money::Amount sapEmployerCharge(Money::Amount subjectEarnings);
 
 // The account of the charge's posting line per cost centre.
 inline const QString kSapChargeAccount = QStringLiteral("64410000");

@@ -4,7 +4,7 @@
 // transaction, as one header, one detail per employee and one trailer of 80 characters.
 // A plain routine: the transfer window and the benchmark call it.
 
-#include "payments/store/PayListStore.h"
+#include "payments/jobs/PayListRun.h"
 #include "payments/store/Ps2FileStore.h"
 
 #include <QDate>

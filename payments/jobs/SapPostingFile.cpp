@@ -17,7 +17,7 @@ namespace zz::payments {
 
 namespace {
 
-bool nonZero(double amount) { return Money::toUnits(amount, 2) != 0; }
+bool nonZero(Money::Amount amount) { return Money::roundCents(amount) != 0; }
 
 class Writer
 {
@@ -29,7 +29,7 @@ public:
     {
     }
 
-    FixedRecord posting(const QString &centre, int trsnro, const QString &account, double amount, bool credit,
+    FixedRecord posting(const QString &centre, int trsnro, const QString &account, Money::Amount amount, bool credit,
                         const QString &interface, const QString &text) const
     {
         const QString row = trsnro ? QStringLiteral("CCusto %1, Trans. %2").arg(centre).arg(trsnro)
@@ -46,7 +46,7 @@ public:
         return r;
     }
 
-    FixedRecord total(int order, const QString &account, double amount, bool credit, const QString &text,
+    FixedRecord total(int order, const QString &account, Money::Amount amount, bool credit, const QString &text,
                       int textWidth) const
     {
         const QString row = QStringLiteral("Total %1").arg(order);
@@ -63,12 +63,13 @@ public:
     }
 
 private:
-    QString field(double amount, bool credit, const QString &row) const
+    QString field(Money::Amount amount, bool credit, const QString &row) const
     {
-        const QString f = sapAmountField(amount, credit, m_separator);
+        const double value = Money::toDouble(amount);
+        const QString f = sapAmountField(value, credit, m_separator);
         if (f.isEmpty())
             throw Error(QStringLiteral("Registo (%1), campo Valor: %2 excede as 14 posições do campo")
-                            .arg(row, Money::toFixed(amount, 2)));
+                            .arg(row, Money::toFixed(value, 2)));
         return f;
     }
 
@@ -105,9 +106,9 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
     // The run's cost centres, their postings and the company's sums, with the taxes of the
     // company total by kind.
     const SapPostingRows rows = readSapPostingRows(company, rq.user, s.year, s.month(), s.establishment);
-    const double earnings = rows.earnings;
-    const double outDeduz = rows.otherDeductions;
-    double taxes = 0, socialSecurity = 0, irs = 0, irsExtra = 0, unionDues = 0;
+    const Money::Amount earnings = rows.earnings;
+    const Money::Amount outDeduz = rows.otherDeductions;
+    Money::Amount taxes = 0, socialSecurity = 0, irs = 0, irsExtra = 0, unionDues = 0;
     for (const auto &[n, v] : rows.taxes) {
         taxes += v;
         if (n > 990 && n < 1001)
@@ -140,46 +141,48 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
         file.write(h);
     }
 
-    // The charges by kind and the other deductions of the file.
-    double chargeOrdinary = 0, chargeCommissions = 0, chargeSF = 0, chargeSN = 0, chargeRT = 0;
-    double otherDeductions = 0;
+    // The earnings subject to the charge by kind, and the other deductions of the file; the
+    // charges are worked out on those sums.
+    Money::Amount subjectOrdinary = 0, subjectCommissions = 0, subjectSF = 0, subjectSN = 0, subjectRT = 0;
+    Money::Amount otherDeductions = 0;
     for (const SapCentre &cc : rows.centres) {
-        double centreCharge = 0;
+        Money::Amount centreSubject = 0;
         const std::vector<SapDetail> details = rows.details.value(cc.code);
         for (const SapDetail &d : details) {
             if (d.tipo != QLatin1String("A"))
                 continue;
-            const double charge = d.subject != QLatin1String("N") ? d.valor * kSapEmployerChargeRate / 100 : 0.0;
+            const Money::Amount subject = d.subject != QLatin1String("N") ? d.valor : 0;
             if (d.family == QLatin1String("SF")) {
-                chargeSF += charge;
+                subjectSF += subject;
                 continue;
             }
             if (d.family == QLatin1String("SN")) {
-                chargeSN += charge;
+                subjectSN += subject;
                 continue;
             }
             if (d.family == QLatin1String("RT")) {
-                chargeRT += charge;
+                subjectRT += subject;
                 continue;
             }
             if (d.valor == 0 || d.trsnro == 171)
                 continue;
             const bool commission = d.family == QLatin1String("CM");
             if (commission && d.account.startsWith(QLatin1Char('4'))) {
-                chargeCommissions += charge;
+                subjectCommissions += subject;
                 continue;
             }
             file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, false, cc.interface, d.designation));
             // A commission posted on its own account carries no charge.
             if (!commission) {
-                chargeOrdinary += charge;
-                centreCharge += charge;
+                subjectOrdinary += subject;
+                centreSubject += subject;
             }
         }
         for (const SapDetail &d : details) {
             if (d.tipo == QLatin1String("D") && d.trsnro == 311)
                 file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, true, cc.interface, d.designation));
         }
+        const Money::Amount centreCharge = sapEmployerCharge(centreSubject);
         if (centreCharge != 0)
             file.write(w.posting(cc.code, 0, kSapChargeAccount, centreCharge, false, cc.interface,
                                  QStringLiteral("TSU - Encargos Empresa")));
@@ -188,9 +191,11 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
 
     // The company's total lines, in their order; each only when it has an amount, the net
     // pay always.
-    auto total = [&](int order, const QString &account, double amount, bool credit, const QString &text,
+    auto total = [&](int order, const QString &account, Money::Amount amount, bool credit, const QString &text,
                      int width = 40) { file.write(w.total(order, account, amount, credit, text, width)); };
-    total(1, QStringLiteral("42814100"), earnings - outDeduz - taxes - totals.total311, true,
+    // The run's totals are read as amounts here.
+    const auto amount = [](double stored) { return Money::amountOf(stored); };
+    total(1, QStringLiteral("42814100"), earnings - outDeduz - taxes - amount(totals.total311), true,
           QStringLiteral("Valor Líquido"));
     if (nonZero(socialSecurity))
         total(2, QStringLiteral("42700000"), socialSecurity, true,
@@ -204,19 +209,24 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
     if (nonZero(otherDeductions))
         total(6, QStringLiteral("42320000"), otherDeductions, true,
               QStringLiteral("Descontos funcionários- Tribunais"));
-    if (nonZero(totals.total171))
-        total(7, totals.account171, totals.total171, false, QStringLiteral("FERIAS N/GOZADAS ANO ANT. CESS"));
-    if (nonZero(totals.commissions))
-        total(8, totals.commissionsAccount, totals.commissions + chargeCommissions, false, QStringLiteral("COMISSÕES"));
-    const double charges = chargeOrdinary + chargeSF + chargeSN + chargeRT + chargeCommissions;
+    if (nonZero(amount(totals.total171)))
+        total(7, totals.account171, amount(totals.total171), false, QStringLiteral("FERIAS N/GOZADAS ANO ANT. CESS"));
+    if (nonZero(amount(totals.commissions)))
+        total(8, totals.commissionsAccount, amount(totals.commissions) + sapEmployerCharge(subjectCommissions), false,
+              QStringLiteral("COMISSÕES"));
+    const Money::Amount charges =
+        sapEmployerCharge(subjectOrdinary + subjectSF + subjectSN + subjectRT + subjectCommissions);
     if (nonZero(charges))
         total(9, QStringLiteral("42700000"), charges, true, QStringLiteral("TSU - Encargos Empresa"), 50);
-    if (nonZero(totals.familySF))
-        total(10, QStringLiteral("42820020"), totals.familySF + chargeSF, false, QStringLiteral("Férias"), 50);
-    if (nonZero(totals.familySN))
-        total(11, QStringLiteral("42816100"), totals.familySN + chargeSN, false, QStringLiteral("Natal"), 50);
-    if (nonZero(totals.familyRT))
-        total(12, QStringLiteral("64111100"), totals.familyRT + chargeRT, false, QStringLiteral("Retroactivos"), 50);
+    if (nonZero(amount(totals.familySF)))
+        total(10, QStringLiteral("42820020"), amount(totals.familySF) + sapEmployerCharge(subjectSF), false,
+              QStringLiteral("Férias"), 50);
+    if (nonZero(amount(totals.familySN)))
+        total(11, QStringLiteral("42816100"), amount(totals.familySN) + sapEmployerCharge(subjectSN), false,
+              QStringLiteral("Natal"), 50);
+    if (nonZero(amount(totals.familyRT)))
+        total(12, QStringLiteral("64111100"), amount(totals.familyRT) + sapEmployerCharge(subjectRT), false,
+              QStringLiteral("Retroactivos"), 50);
     plain(QStringLiteral("END OF FILE"));
     file.commit();
     res.lines = readFixedWidthFile(res.path);

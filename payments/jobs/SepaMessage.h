@@ -6,7 +6,7 @@
 // A plain routine: the transfer window and the benchmark call it.
 
 #include "payments/core/SepaText.h"
-#include "payments/store/PayListStore.h"
+#include "payments/jobs/PayListRun.h"
 #include "payments/store/SepaMessageStore.h"
 
 #include <QDate>

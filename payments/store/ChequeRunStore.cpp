@@ -36,83 +36,51 @@ std::unique_ptr<report::SqlRowSource> readChequeReceipts(Database &db, const Che
         db.queryNamed(chequeSelectSql(withNumbered || sel.reprint), chequeSelectParams(sel)));
 }
 
-NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Progress &progress)
+void lockChequeReceipts(Database &db) { db.exec(db.dialect().lockForWrite(QStringLiteral("RECIBOMAS"))); }
+
+std::vector<ChequeReceipt> readNumberingReceipts(Database &db, const ChequeSelection &sel)
 {
-    NumberingResult res;
-    res.nextCheque = rq.nextCheque;
-    res.label = QString::number(rq.nextCheque).left(9);
-    Transaction t(db);
-    db.exec(db.dialect().lockForWrite(QStringLiteral("RECIBOMAS")));
-    // Read again under the lock: what another clerk numbered meanwhile is gone from it.
-    struct Rec
-    {
-        int recNro, funcNro;
-        bool found;
-        double net;
+    std::vector<ChequeReceipt> recs;
+    NativeQuery q(db, chequeSelectSql(sel.reprint), chequeSelectParams(sel));
+    const auto column = [&q](const char *name) {
+        for (int i = 0; i < q.columnCount(); ++i)
+            if (q.columnName(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+                return i;
+        throw Error(QStringLiteral("Coluna %1 em falta nos recibos").arg(QLatin1String(name)));
     };
-    std::vector<Rec> recs;
-    {
-        NativeQuery q(db, chequeSelectSql(rq.selection.reprint), chequeSelectParams(rq.selection));
-        const auto column = [&q](const char *name) {
-            for (int i = 0; i < q.columnCount(); ++i)
-                if (q.columnName(i).compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
-                    return i;
-            throw Error(QStringLiteral("Coluna %1 em falta nos recibos").arg(QLatin1String(name)));
-        };
-        const int recNro = column("RECNRO"), funcNro = column("FUNCNRO"), funcNome = column("FUNCNOME"),
-                  net = column("VALLIQUIDO");
-        while (q.next())
-            recs.push_back({q.intValue(recNro), q.intValue(funcNro), !q.isNull(funcNome), q.doubleValue(net)});
-    }
-    for (const Rec &r : recs) {
-        if (!r.found) {
-            res.error = QStringLiteral("Funcionário Inexistente ") + QString::number(r.funcNro);
-            return res; // rolls back
-        }
-    }
-    // The stamps go in one pass by key; the sheets replace the user's in one write.
+    const int recNro = column("RECNRO"), funcNro = column("FUNCNRO"), funcNome = column("FUNCNOME"),
+              net = column("VALLIQUIDO");
+    while (q.next())
+        recs.push_back(
+            {q.intValue(recNro), q.intValue(funcNro), !q.isNull(funcNome), Money::amountOf(q.doubleValue(net))});
+    return recs;
+}
+
+void stampCheques(Database &db, int banco, const QDate &dataCheque, const QList<ChequeStamp> &stamps)
+{
     KeyedUpdate upd(db, QStringLiteral("RECIBOMAS"),
                     {QStringLiteral("BANCO"), QStringLiteral("CHEQUENRO"), QStringLiteral("DATACHEQUE"),
                      QStringLiteral("CHEQIMPR")},
                     {QStringLiteral("RECNRO")});
-    const QDateTime chequeDay = rq.dataCheque.isValid() ? QDateTime(rq.dataCheque, QTime(0, 0)) : QDateTime();
+    const QDateTime chequeDay = dataCheque.isValid() ? QDateTime(dataCheque, QTime(0, 0)) : QDateTime();
     const QString printed = QStringLiteral("S");
-    QList<int> laid;
-    qint64 next = rq.nextCheque;
-    int done = 0, lastPercent = -1;
-    const int total = static_cast<int>(recs.size());
-    for (const Rec &r : recs) {
-        if (Money::round(r.net, 2) > 0) {
-            if (next > 0) {
-                upd.add(rq.banco).add(next).add(chequeDay).add(printed).add(r.recNro);
-                upd.endRow();
-                ++next;
-                ++res.numbered;
-            }
-            laid << r.recNro;
-        }
-        ++done;
-        const int percent = static_cast<int>(static_cast<qint64>(done) * 100 / total);
-        if (progress && percent != lastPercent) {
-            lastPercent = percent;
-            progress(percent);
-        }
+    for (const ChequeStamp &s : stamps) {
+        upd.add(banco).add(s.number).add(chequeDay).add(printed).add(s.recNro);
+        upd.endRow();
     }
     upd.finish();
-    res.nextCheque = next;
-    res.sheets = layoutSheets(laid, rq.startPosition);
-    if (res.sheets.isEmpty())
-        res.notice = kMsgNoChequesLeft;
-    WorkRows sheets{QStringLiteral("CHEQIMPR"),
-                    {QStringLiteral("CHQNRO"), QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"),
-                     QStringLiteral("AVISO2"), QStringLiteral("AVISO3")},
-                    {}};
-    sheets.rows.reserve(static_cast<std::size_t>(res.sheets.size()));
-    for (const ChequeSheet &s : res.sheets)
-        sheets.rows.push_back({res.label, s.pagNro, s.aviso[0], s.aviso[1], s.aviso[2]});
-    replaceUserRows(db, rq.util, {sheets});
-    t.commit();
-    return res;
+}
+
+void writeChequeSheets(Database &db, const QString &util, const QString &label, const QList<ChequeSheet> &sheets)
+{
+    WorkRows rows{QStringLiteral("CHEQIMPR"),
+                  {QStringLiteral("CHQNRO"), QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"),
+                   QStringLiteral("AVISO2"), QStringLiteral("AVISO3")},
+                  {}};
+    rows.rows.reserve(static_cast<std::size_t>(sheets.size()));
+    for (const ChequeSheet &s : sheets)
+        rows.rows.push_back({label, s.pagNro, s.aviso[0], s.aviso[1], s.aviso[2]});
+    replaceUserRows(db, util, {rows});
 }
 
 void deleteChequeSheets(Database &db, const QString &util)

@@ -1,8 +1,7 @@
 #pragma once
 
-// The cheque list: the closed cheque receipts of the open month, their numbering from the
-// first blank form, the stamp of bank, number and date, and the layout of the receipts
-// three to a sheet in the user's CHEQIMPR rows that the cheque report prints.
+// The cheque list's statements: the closed cheque receipts of the open month, the stamp of
+// bank, number and date, and the user's CHEQIMPR rows that the cheque report prints.
 
 #include "payments/core/ChequeLayout.h"
 #include "platform/report/RowSource.h"
@@ -13,8 +12,8 @@
 #include <QString>
 #include <QVariantMap>
 
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace zz {
 class Database;
@@ -41,39 +40,15 @@ QVariantMap chequeSelectParams(const ChequeSelection &sel);
 std::unique_ptr<report::SqlRowSource> readChequeReceipts(Database &db, const ChequeSelection &sel,
                                                          bool withNumbered = false);
 
-struct NumberingRequest
-{
-    ChequeSelection selection;
-    int banco = 0;
-    QDate dataCheque;
-    qint64 nextCheque = 0; // 0 numbers nothing: the cheques print with their stored numbers
-    QString startPosition; // "1", "2" or "3": where the first sheet starts
-    QString util;
-};
-
-// Said when the selection, read again under the lock, holds no cheque to issue: another
-// workstation numbered it meanwhile, or no receipt has an amount to pay.
-inline const QString kMsgNoChequesLeft =
-    QStringLiteral("Não há cheques a emitir: os recibos escolhidos já têm cheque ou não têm valor a pagar.");
-
-struct NumberingResult
-{
-    QString error;         // the stopping message; nothing stamped or laid out then
-    int numbered = 0;      // receipts stamped
-    qint64 nextCheque = 0; // the next unused number, for the field
-    QString label;         // CHQNRO of the sheets
-    QList<ChequeSheet> sheets;
-    QString notice; // kMsgNoChequesLeft when no sheet was laid out
-    bool ok() const { return error.isEmpty(); }
-};
-
-using Progress = std::function<void(int percent)>;
-
-// Numbers and lays out the selection in one transaction under the receipts' write lock,
-// reading the selection again inside it: every employee is checked before anything is
-// stamped, and a second clerk numbering the same receipts waits and then finds them
-// numbered. Only receipts with net above 0 take a number and a slot.
-NumberingResult numberCheques(Database &db, const NumberingRequest &rq, const Progress &progress = {});
+// Locks the receipts for the open transaction: a second clerk numbering the same receipts
+// waits, then reads them numbered.
+void lockChequeReceipts(Database &db);
+// The selection's receipts as the numbering reads them, in the list's order.
+std::vector<ChequeReceipt> readNumberingReceipts(Database &db, const ChequeSelection &sel);
+// BANCO, CHEQUENRO, DATACHEQUE and CHEQIMPR "S" of each stamped receipt, in one pass by key.
+void stampCheques(Database &db, int banco, const QDate &dataCheque, const QList<ChequeStamp> &stamps);
+// The user's CHEQIMPR rows replaced by `sheets`, all under the CHQNRO `label`.
+void writeChequeSheets(Database &db, const QString &util, const QString &label, const QList<ChequeSheet> &sheets);
 
 // The user's sheet rows go once the preview has closed.
 void deleteChequeSheets(Database &db, const QString &util);

@@ -1,8 +1,7 @@
 #pragma once
 
-// The pay lists by bank transfer ("T") and in cash ("D"): the period's rows of PAGAMMAS
-// and PAGAMDET rebuilt from the closed receipts of the open month, and what their report
-// reads. Plain routines: the list windows, the bank files and the benchmarks call them.
+// The pay lists' statements, by bank transfer ("T") and in cash ("D"): the closed receipts
+// of the open month, the period's rows of PAGAMMAS and PAGAMDET, and what their report reads.
 
 #include "payments/core/PayListRules.h"
 #include "platform/report/RowSource.h"
@@ -11,8 +10,8 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
 #include <memory>
+#include <vector>
 
 namespace zz {
 class Database;
@@ -30,37 +29,28 @@ struct PayListRequest
     QDate dataProc; // processing date of the receipts
 };
 
-struct PayListResult
-{
-    QString error;    // the stopping message; empty when the list was built
-    int receipts = 0; // receipts selected
-    int written = 0;  // employees written
-    double total = 0;
-    QList<LeftOut> leftOut;
-    bool ok() const { return error.isEmpty(); }
-};
-
-using Progress = std::function<void(int percent)>;
-
 // Field checks of the list windows; each returns the refusal or an empty text.
 QString checkEstablishment(Database &db, const QString &text);
 QString checkBank(Database &db, const QString &text);
 // PARGER.ULTMES of the year; 0 without the year's row.
 int openMonth(Database &db, const QString &year);
 
-// Rebuilds the period's list: checks month, establishment and (transfer) bank, deletes the
-// period's rows of the type, writes one PAGAMMAS and one PAGAMDET row per employee paid.
-// Runs in the caller's open transaction (under a savepoint) or in its own; a run that
-// stops leaves the period's previous list as it was.
-PayListResult rebuildPayList(Database &db, const PayListRequest &rq, const Progress &progress = {});
+// The closed receipts of the period (transfer: of the bank, paid by transfer) with their
+// employee, in one query, in the list's order.
+std::vector<PayListReceipt> readPayListReceipts(Database &db, const PayListRequest &rq);
+// The period's PAGAMMAS and PAGAMDET rows of the request's type.
+void deletePayList(Database &db, const PayListRequest &rq);
+// One PAGAMMAS and one PAGAMDET row per employee paid, written straight to the engine.
+void writePayList(Database &db, const PayListRequest &rq, const QList<PaidEmployee> &paid);
 
-// What the list's report prints.
-struct PayListPrint
+// The user's copy rows of the type replaced by the period's "Original" (none when
+// `original` is false).
+void replacePayListCopy(Database &db, const PayListRequest &rq, const QString &util, bool original);
+
+// What the list's report reads.
+struct PayListPrintRows
 {
-    PayListResult result;
-    PayListRequest request;
-    bool alphabetical = false;
-    QDate dataValor;
+    PayListPrintRows(); // the row sources empty, with their columns
     // PAGAMIMPR rows of the user and type: ANO, MES, ESTABEL, TIPOPAG, VIA.
     std::unique_ptr<report::VectorRowSource> copies;
     // PAGAMDET rows of the period: ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, FUNCNOME, NIB, VALOR.
@@ -68,24 +58,9 @@ struct PayListPrint
     QString estabNome;
     QString locality; // CODPOSTAL.DESIGNACAO of the establishment's postal code
     QString bancoNome, bancoAgencia, bancoNib;
-    QString companyName;
 };
-
-// The list window's command: the rebuild, the user's "Original" copy row and the print's
-// reads, in one transaction. On a stop result.error is set and nothing is to be printed.
-PayListPrint buildPayListPrint(Database &db, const PayListRequest &rq, const QString &util, bool alphabetical,
-                               const QDate &dataValor, const Progress &progress = {});
-
-// The transfer sheet for the bank: exactly what the transfer list pays, in account order:
-// "Conta nr.", "Valor", "Observações" ("2024/Mar"). Runs the list's checks; on a stop the
-// error is set and no rows come back.
-struct TransferSheet
-{
-    QString error;
-    QList<LeftOut> leftOut;
-    std::unique_ptr<report::VectorRowSource> rows; // BANCOCONTA, VALLIQUIDO, OBSERV
-};
-TransferSheet transferSheet(Database &db, const PayListRequest &rq);
+PayListPrintRows readPayListPrintRows(Database &db, const PayListRequest &rq, const QString &util,
+                                      bool alphabetical);
 
 // "Janeiro" .. "Dezembro"; empty outside 1 to 12 (the shared month names).
 QString monthName(int month);

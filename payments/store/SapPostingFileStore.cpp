@@ -22,7 +22,8 @@ SapPostingRows readSapPostingRows(Database &company, const QString &user, const 
                            "WHERE M.UTIL = ? AND M.ANO = ? AND M.MES = ? AND M.ESTABEL = ? ORDER BY M.CCUSTO"),
             key);
         while (q.next())
-            r.centres.push_back({q.value(0).toString(), q.value(1).toDouble(), q.value(2).toString().trimmed()});
+            r.centres.push_back(
+                {q.value(0).toString(), Money::amountOf(q.value(1).toDouble()), q.value(2).toString().trimmed()});
     }
     {
         QSqlQuery q = company.query(
@@ -35,20 +36,20 @@ SapPostingRows readSapPostingRows(Database &company, const QString &user, const 
             key);
         while (q.next())
             r.details[q.value(0).toString()].push_back(
-                {q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(), q.value(4).toDouble(),
-                 q.value(5).toString().trimmed(), q.value(6).toString().trimmed(), q.value(7).toString().trimmed()});
+                {q.value(1).toInt(), q.value(2).toString(), q.value(3).toString(),
+                 Money::amountOf(q.value(4).toDouble()), q.value(5).toString().trimmed(),
+                 q.value(6).toString().trimmed(), q.value(7).toString().trimmed()});
     }
-    r.earnings =
-        company
-            .scalar(
-                QStringLiteral("SELECT SUM(VALOR) FROM CCUSTODET WHERE %1 AND TIPO = 'A' AND CCUSTO <> ?").arg(where),
-                key + QVariantList{kTotais})
-            .toDouble();
-    r.otherDeductions =
-        company
-            .scalar(QStringLiteral("SELECT SUM(OUTDEDUZ) FROM CCUSTOMAS WHERE %1 AND CCUSTO <> ?").arg(where),
-                    key + QVariantList{kTotais})
-            .toDouble();
+    // The company's sums added here, each row read as an amount.
+    const auto sum = [&](const QString &sql) {
+        Money::Amount total = 0;
+        QSqlQuery q = company.query(sql, key + QVariantList{kTotais});
+        while (q.next())
+            total += Money::amountOf(q.value(0).toDouble());
+        return total;
+    };
+    r.earnings = sum(QStringLiteral("SELECT VALOR FROM CCUSTODET WHERE %1 AND TIPO = 'A' AND CCUSTO <> ?").arg(where));
+    r.otherDeductions = sum(QStringLiteral("SELECT OUTDEDUZ FROM CCUSTOMAS WHERE %1 AND CCUSTO <> ?").arg(where));
     {
         QSqlQuery q = company.query(
             QStringLiteral(
@@ -56,7 +57,7 @@ SapPostingRows readSapPostingRows(Database &company, const QString &user, const 
                 .arg(where),
             key + QVariantList{kTotais});
         while (q.next())
-            r.taxes.emplace_back(q.value(0).toInt(), q.value(1).toDouble());
+            r.taxes.emplace_back(q.value(0).toInt(), Money::amountOf(q.value(1).toDouble()));
     }
     return r;
 }

@@ -4,6 +4,8 @@
 // distribution: the cost centres with their SAP code, their earnings and deductions with
 // the transactions' accounts, and the company's sums.
 
+#include "platform/Amount.h"
+
 #include <QHash>
 #include <QString>
 
@@ -22,7 +24,7 @@ struct SapDetail
     int trsnro = 0;
     QString designation;
     QString tipo;
-    double valor = 0;
+    Money::Amount valor = 0;
     QString account; // TRANS.CONTABCRE
     QString subject; // TRANS.MAPCXA_SN
     QString family;  // TRANS.AGRUPATRANS
@@ -31,7 +33,7 @@ struct SapDetail
 struct SapCentre
 {
     QString code;
-    double otherDeductions = 0;
+    Money::Amount otherDeductions = 0;
     QString interface;
 };
 
@@ -39,9 +41,9 @@ struct SapPostingRows
 {
     std::vector<SapCentre> centres;                 // of the run, existing in the year, by code
     QHash<QString, std::vector<SapDetail>> details; // per centre: earnings and transaction 311
-    double earnings = 0;                            // the centres' earnings
-    double otherDeductions = 0;                     // the centres' other deductions
-    std::vector<std::pair<int, double>> taxes;      // the company total's deductions above 900
+    Money::Amount earnings = 0;                        // the centres' earnings
+    Money::Amount otherDeductions = 0;                 // the centres' other deductions
+    std::vector<std::pair<int, Money::Amount>> taxes; // the company total's deductions above 900
 };
 
 SapPostingRows readSapPostingRows(Database &company, const QString &user, const QString &year, int month,

@@ -1,10 +1,10 @@
 #include "payments/ui/BankTransferWindow.h"
 
-namespace zz {
+namespace zz::payments {
 
 BankTransferWindow::BankTransferWindow(Database &company, payments::PayListReport *report, QWidget *owner)
     : PayListWindow(payments::PayType::Transfer, company, report, owner)
 {
 }
 
-} // namespace zz
+} // namespace zz::payments

@@ -3,7 +3,7 @@
 
 #include "payments/ui/PayListWindow.h"
 
-namespace zz {
+namespace zz::payments {
 
 class BankTransferWindow : public PayListWindow
 {
@@ -12,4 +12,4 @@ public:
     explicit BankTransferWindow(Database &company, payments::PayListReport *report = nullptr, QWidget *owner = nullptr);
 };
 
-} // namespace zz
+} // namespace zz::payments

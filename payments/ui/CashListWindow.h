@@ -3,7 +3,7 @@
 
 #include "payments/ui/PayListWindow.h"
 
-namespace zz {
+namespace zz::payments {
 
 class CashListWindow : public PayListWindow
 {
@@ -12,4 +12,4 @@ public:
     explicit CashListWindow(Database &company, payments::PayListReport *report = nullptr, QWidget *owner = nullptr);
 };
 
-} // namespace zz
+} // namespace zz::payments

@@ -33,7 +33,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::payments {
 
 using namespace payments;
 
@@ -149,11 +149,11 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
     outer->addLayout(buttons);
     m_ui.status = addStatusPanel();
 
-    connect(m_ui.cheques, &QPushButton::clicked, this, &ChequesWindow::BitChequesClick);
-    connect(m_ui.preview, &QPushButton::clicked, this, &ChequesWindow::BitPreviewClick);
-    connect(m_ui.close, &QPushButton::clicked, this, &ChequesWindow::BitTerminarClick);
-    connect(m_ui.saveMargins, &QPushButton::clicked, this, &ChequesWindow::BotGravarClick);
-    connect(m_ui.reprint, &QCheckBox::clicked, this, [this] { OpenReciboMas(); });
+    connect(m_ui.cheques, &QPushButton::clicked, this, &ChequesWindow::printCheques);
+    connect(m_ui.preview, &QPushButton::clicked, this, &ChequesWindow::previewList);
+    connect(m_ui.close, &QPushButton::clicked, this, &ChequesWindow::leave);
+    connect(m_ui.saveMargins, &QPushButton::clicked, this, &ChequesWindow::storeMargins);
+    connect(m_ui.reprint, &QCheckBox::clicked, this, [this] { reopenReceipts(); });
 
     for (QLineEdit *f : {m_ui.firstEstablishment, m_ui.lastEstablishment, m_ui.firstEmployee, m_ui.lastEmployee, m_ui.bank}) {
         f->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -245,7 +245,7 @@ void ChequesWindow::FormActivate()
     m_ui.nextCheque->setText(QStringLiteral("0"));
     m_ui.startPosition->setText(QStringLiteral("1"));
     m_ui.reprint->setChecked(false);
-    OpenReciboMas();
+    reopenReceipts();
     m_handlers = true;
     m_ui.month->setFocus(Qt::OtherFocusReason);
 }
@@ -273,7 +273,7 @@ ChequeSelection ChequesWindow::selection() const
     return s;
 }
 
-void ChequesWindow::OpenReciboMas()
+void ChequesWindow::reopenReceipts()
 {
     const ChequeSelection s = selection();
     m_receipts->close();
@@ -323,7 +323,7 @@ bool ChequesWindow::fieldLeft(QWidget *f)
             refuse(m_ui.month, e);
             return false;
         }
-        OpenReciboMas();
+        reopenReceipts();
         return true;
     }
     auto range = [&](QLineEdit *first, QLineEdit *last, const QString &message) {
@@ -341,7 +341,7 @@ bool ChequesWindow::fieldLeft(QWidget *f)
                 refuse(first, message);
                 return false;
             }
-            OpenReciboMas();
+            reopenReceipts();
         }
         return true;
     };
@@ -356,7 +356,7 @@ bool ChequesWindow::fieldLeft(QWidget *f)
             return false;
         }
         m_ui.bankName->setText(bankName(m_company, m_ui.bank->text().trimmed().toInt()).toString());
-        OpenReciboMas();
+        reopenReceipts();
         return true;
     }
     if (f == m_ui.nextCheque) {
@@ -388,7 +388,7 @@ bool ChequesWindow::checkFields()
     return true;
 }
 
-void ChequesWindow::BitPreviewClick()
+void ChequesWindow::previewList()
 {
     if (!checkFields())
         return;
@@ -406,7 +406,7 @@ void ChequesWindow::BitPreviewClick()
     }
 }
 
-void ChequesWindow::BitChequesClick()
+void ChequesWindow::printCheques()
 {
     if (!checkFields())
         return;
@@ -442,14 +442,14 @@ void ChequesWindow::BitChequesClick()
         m_ui.progress->setVisible(false);
         m_ui.status->clear();
         Messages::error(e.message());
-        OpenReciboMas();
+        reopenReceipts();
         return;
     }
     m_ui.progress->setVisible(false);
     m_ui.status->clear();
     if (!res.ok()) {
         Messages::error(res.error);
-        OpenReciboMas();
+        reopenReceipts();
         return;
     }
     m_ui.nextCheque->setText(QString::number(res.nextCheque));
@@ -473,11 +473,11 @@ void ChequesWindow::BitChequesClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    OpenReciboMas();
+    reopenReceipts();
     m_ui.status->clear();
 }
 
-void ChequesWindow::BotGravarClick()
+void ChequesWindow::storeMargins()
 {
     try {
         saveChequeMargins(m_company, session().AnoTrabalho, m_ui.leftMargin->text().trimmed().toInt(),
@@ -487,7 +487,7 @@ void ChequesWindow::BotGravarClick()
     }
 }
 
-void ChequesWindow::BitTerminarClick() { close(); }
+void ChequesWindow::leave() { close(); }
 
 void ChequesWindow::lookup(QLineEdit *field)
 {
@@ -521,4 +521,4 @@ void ChequesWindow::lookup(QLineEdit *field)
         field->setText(key);
 }
 
-} // namespace zz
+} // namespace zz::payments

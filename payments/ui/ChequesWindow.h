@@ -4,6 +4,7 @@
 // Their list, their numbering from the first blank cheque form and the cheque
 // sheets; it also keeps the cheque printer's margins. The work is ChequeRun's.
 
+#include "payments/jobs/ChequeNumbering.h"
 #include "payments/store/ChequeRunStore.h"
 #include "platform/report/PageModel.h"
 #include "shell/ui/SystemForm.h"
@@ -22,10 +23,12 @@ class QSpinBox;
 class QTableView;
 
 namespace zz {
-
 class Database;
 class Dataset;
 class DatasetModel;
+} // namespace zz
+
+namespace zz::payments {
 
 class ChequesWindow : public SystemForm
 {
@@ -68,13 +71,13 @@ public:
     std::function<void(const report::PageModel &)> listSink;
     std::function<void(const report::PageModel &, double left, double top)> chequeSink;
 
-    void BitPreviewClick();
-    void BitChequesClick();
-    void BotGravarClick();
-    void BitTerminarClick();
+    void previewList();
+    void printCheques();
+    void storeMargins();
+    void leave();
     // The field checks of the commands; false when refused.
     bool checkFields();
-    void OpenReciboMas();
+    void reopenReceipts();
     int selectionCount() const;
 
 protected:
@@ -98,4 +101,4 @@ private:
     QHash<QWidget *, QLabel *> m_captions;
 };
 
-} // namespace zz
+} // namespace zz::payments

@@ -20,7 +20,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::payments {
 
 MonthClosingWindow::MonthClosingWindow(QWidget *owner) : SystemForm(owner)
 {
@@ -54,14 +54,14 @@ MonthClosingWindow::MonthClosingWindow(QWidget *owner) : SystemForm(owner)
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    connect(m_ui.start, &QPushButton::clicked, this, &MonthClosingWindow::BotBeginClick);
-    connect(m_ui.close, &QPushButton::clicked, this, &MonthClosingWindow::BitTerminarClick);
-    connect(m_ui.month, &QSpinBox::valueChanged, this, &MonthClosingWindow::ShowMes);
+    connect(m_ui.start, &QPushButton::clicked, this, &MonthClosingWindow::closeMonth);
+    connect(m_ui.close, &QPushButton::clicked, this, &MonthClosingWindow::leave);
+    connect(m_ui.month, &QSpinBox::valueChanged, this, &MonthClosingWindow::showMonthName);
 }
 
-void MonthClosingWindow::DisableAcessosBotoes(bool inserir) { m_ui.start->setVisible(inserir); }
+void MonthClosingWindow::allowClosing(bool inserir) { m_ui.start->setVisible(inserir); }
 
-void MonthClosingWindow::ShowMes() { m_ui.monthName->setText(Format::monthName(m_ui.month->value())); }
+void MonthClosingWindow::showMonthName() { m_ui.monthName->setText(Format::monthName(m_ui.month->value())); }
 
 void MonthClosingWindow::FormActivate()
 {
@@ -69,7 +69,7 @@ void MonthClosingWindow::FormActivate()
         ReadAcessosUtil(QStringLiteral("Proc. Periodicos"), QStringLiteral("Fecho Mes"),
                         {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
                          QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
-    DisableAcessosBotoes(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
+    allowClosing(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
     try {
         if (!requireParGer(this))
             return;
@@ -79,7 +79,7 @@ void MonthClosingWindow::FormActivate()
         return;
     }
     m_ui.month->setValue(DTTABELAS().PARGER.value(QStringLiteral("ULTMES")).toInt());
-    ShowMes();
+    showMonthName();
     m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
@@ -90,11 +90,11 @@ bool MonthClosingWindow::rereadParGer()
     if (ReadParGer(parger, session().AnoTrabalho))
         return false;
     m_ui.month->setValue(parger.value(QStringLiteral("ULTMES")).toInt());
-    ShowMes();
+    showMonthName();
     return true;
 }
 
-void MonthClosingWindow::BotBeginClick()
+void MonthClosingWindow::closeMonth()
 {
     if (!m_ui.start->isVisible())
         return;
@@ -136,7 +136,7 @@ void MonthClosingWindow::BotBeginClick()
     m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
-void MonthClosingWindow::BitTerminarClick() { close(); }
+void MonthClosingWindow::leave() { close(); }
 
 void MonthClosingWindow::done(int result)
 {
@@ -145,4 +145,4 @@ void MonthClosingWindow::done(int result)
     SystemForm::done(result);
 }
 
-} // namespace zz
+} // namespace zz::payments

@@ -9,7 +9,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 
-namespace zz {
+namespace zz::payments {
 
 class MonthClosingWindow : public SystemForm
 {
@@ -28,8 +28,8 @@ public:
     };
     const Controls &controls() const { return m_ui; }
 
-    void BotBeginClick();
-    void BitTerminarClick();
+    void closeMonth();
+    void leave();
     void done(int result) override;
 
 protected:
@@ -37,10 +37,10 @@ protected:
 
 private:
     Controls m_ui;
-    void DisableAcessosBotoes(bool inserir);
-    void ShowMes();
+    void allowClosing(bool inserir);
+    void showMonthName();
     // Reads the shared PARGER again and shows the stored month; false without the row.
     bool rereadParGer();
 };
 
-} // namespace zz
+} // namespace zz::payments

@@ -45,7 +45,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
-namespace zz {
+namespace zz::payments {
 
 using namespace payments;
 
@@ -127,9 +127,9 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
         a->setShortcutContext(Qt::WidgetShortcut);
         lookupField->addAction(a);
         if (lookupField == m_ui.establishment)
-            connect(a, &QAction::triggered, this, &PayListWindow::ProcEstabelClick);
+            connect(a, &QAction::triggered, this, &PayListWindow::lookUpEstablishment);
         else
-            connect(a, &QAction::triggered, this, &PayListWindow::ProcBancoClick);
+            connect(a, &QAction::triggered, this, &PayListWindow::lookUpBank);
     }
 
     if (transfer()) {
@@ -165,9 +165,9 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
         buttons->addWidget(m_ui.ps2File);
         buttons->addWidget(m_ui.bankSheet);
         buttons->addWidget(m_ui.sepaMessage);
-        connect(m_ui.bankSheet, &QPushButton::clicked, this, &PayListWindow::BotExcelClick);
-        connect(m_ui.ps2File, &QPushButton::clicked, this, &PayListWindow::BotDisketteClick);
-        connect(m_ui.sepaMessage, &QPushButton::clicked, this, &PayListWindow::BotXmlClick);
+        connect(m_ui.bankSheet, &QPushButton::clicked, this, &PayListWindow::exportBankSheet);
+        connect(m_ui.ps2File, &QPushButton::clicked, this, &PayListWindow::makePs2File);
+        connect(m_ui.sepaMessage, &QPushButton::clicked, this, &PayListWindow::makeSepaMessage);
 
         m_ui.ps2Panel = new QWidget(body());
         m_ui.ps2Panel->setObjectName(QStringLiteral("PanelDiskette"));
@@ -187,8 +187,8 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
     m_ui.close = namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(m_ui.preview, &QPushButton::clicked, this, &PayListWindow::BitPreviewClick);
-    connect(m_ui.close, &QPushButton::clicked, this, &PayListWindow::BitTerminarClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &PayListWindow::previewList);
+    connect(m_ui.close, &QPushButton::clicked, this, &PayListWindow::leave);
 
     m_ui.status = addStatusPanel();
 
@@ -205,11 +205,11 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
             if (!m_handlers)
                 return;
             if (f == m_ui.month)
-                Edit_MesExit();
+                checkMonthField();
             else if (f == m_ui.establishment)
-                Edit_EstabelExit();
+                checkEstablishmentField();
             else if (f == m_ui.bank)
-                Edit_BancoExit();
+                checkBankField();
             else if (f == m_ui.processingDate) {
                 m_dataProc = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
                 openReceipts();
@@ -218,7 +218,7 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
     }
     connect(m_ui.month, &QSpinBox::valueChanged, this, [this] {
         if (m_handlers)
-            Edit_MesExit();
+            checkMonthField();
     });
 }
 
@@ -339,7 +339,7 @@ void PayListWindow::refuse(QWidget *field, const QString &message)
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
-bool PayListWindow::Edit_MesExit()
+bool PayListWindow::checkMonthField()
 {
     m_failed = false;
     const int month = m_ui.month->value();
@@ -353,7 +353,7 @@ bool PayListWindow::Edit_MesExit()
     return true;
 }
 
-bool PayListWindow::Edit_EstabelExit()
+bool PayListWindow::checkEstablishmentField()
 {
     m_failed = false;
     const QString e = checkEstablishment(m_company, m_ui.establishment->text());
@@ -366,7 +366,7 @@ bool PayListWindow::Edit_EstabelExit()
     return true;
 }
 
-bool PayListWindow::Edit_BancoExit()
+bool PayListWindow::checkBankField()
 {
     m_failed = false;
     const QString e = checkBank(m_company, m_ui.bank->text());
@@ -391,7 +391,7 @@ PayListRequest PayListWindow::request() const
     return rq;
 }
 
-void PayListWindow::BitPreviewClick()
+void PayListWindow::previewList()
 {
     QDate valor;
     if (!checkSelection(transfer() ? &valor : nullptr))
@@ -428,9 +428,9 @@ void PayListWindow::BitPreviewClick()
     m_ui.status->clear();
 }
 
-void PayListWindow::BotExcelClick()
+void PayListWindow::exportBankSheet()
 {
-    if (!Edit_MesExit() || !Edit_EstabelExit() || !Edit_BancoExit())
+    if (!checkMonthField() || !checkEstablishmentField() || !checkBankField())
         return;
     try {
         const TransferSheet sheet = transferSheet(m_company, request());
@@ -458,7 +458,7 @@ void PayListWindow::BotExcelClick()
 
 bool PayListWindow::checkSelection(QDate *dataValor)
 {
-    if (!Edit_MesExit() || !Edit_EstabelExit() || (transfer() && !Edit_BancoExit()))
+    if (!checkMonthField() || !checkEstablishmentField() || (transfer() && !checkBankField()))
         return false;
     if (dataValor) {
         *dataValor = DateText::toDate(m_ui.valueDate->text()).value_or(QDate());
@@ -482,7 +482,7 @@ void PayListWindow::startRun()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void PayListWindow::BotDisketteClick()
+void PayListWindow::makePs2File()
 {
     m_ui.ps2Panel->setVisible(false);
     QDate valor;
@@ -555,7 +555,7 @@ QString PayListWindow::upload(const QString &path)
     return watcher.result();
 }
 
-void PayListWindow::BotXmlClick()
+void PayListWindow::makeSepaMessage()
 {
     QDate valor;
     if (!checkSelection(&valor))
@@ -600,9 +600,9 @@ void PayListWindow::BotXmlClick()
                         + failure);
 }
 
-void PayListWindow::BitTerminarClick() { close(); }
+void PayListWindow::leave() { close(); }
 
-void PayListWindow::ProcEstabelClick()
+void PayListWindow::lookUpEstablishment()
 {
     QList<QStringList> rows;
     QSqlQuery q = queryEstablishmentsLookup(m_company);
@@ -617,7 +617,7 @@ void PayListWindow::ProcEstabelClick()
     }
 }
 
-void PayListWindow::ProcBancoClick()
+void PayListWindow::lookUpBank()
 {
     QList<QStringList> rows;
     QSqlQuery q = queryBanksLookup(m_company);
@@ -633,4 +633,4 @@ void PayListWindow::ProcBancoClick()
     }
 }
 
-} // namespace zz
+} // namespace zz::payments

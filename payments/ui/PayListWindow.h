@@ -5,7 +5,8 @@
 // (CashListWindow): month, establishment and processing date, for transfers also the paying
 // bank, the value date, the order and the receipts' grid. The work is PayList's.
 
-#include "payments/store/PayListStore.h"
+#include "payments/jobs/PayListPrint.h"
+#include "payments/jobs/TransferSheet.h"
 #include "platform/report/Preview.h"
 #include "shell/ui/SystemForm.h"
 
@@ -25,14 +26,14 @@ class QSpinBox;
 class QTableView;
 
 namespace zz {
-
 class Database;
 class Dataset;
 class DatasetModel;
+} // namespace zz
 
-namespace payments {
+namespace zz::payments {
+
 class PayListReport;
-} // namespace payments
 
 class PayListWindow : public SystemForm
 {
@@ -80,18 +81,18 @@ public:
     // Called on the window's thread while the sending runs (tests look at the buttons).
     std::function<void()> whileUploading;
 
-    void BitPreviewClick();
-    void BotExcelClick();
-    void BotDisketteClick();
-    void BotXmlClick();
-    void BitTerminarClick();
-    void ProcEstabelClick();
-    void ProcBancoClick();
+    void previewList();
+    void exportBankSheet();
+    void makePs2File();
+    void makeSepaMessage();
+    void leave();
+    void lookUpEstablishment();
+    void lookUpBank();
 
     // The field checks; false when refused (the message shown, the focus back).
-    bool Edit_MesExit();
-    bool Edit_EstabelExit();
-    bool Edit_BancoExit();
+    bool checkMonthField();
+    bool checkEstablishmentField();
+    bool checkBankField();
 
 protected:
     void FormShow() override;
@@ -125,9 +126,7 @@ private:
     QHash<QWidget *, QLabel *> m_captions;
 };
 
-namespace payments {
 // RELAT002A, RELAT002B, RELAT002C, SEG001, PROCP001 and PROCP002.
 void registerCommands();
-} // namespace payments
 
-} // namespace zz
+} // namespace zz::payments

@@ -30,7 +30,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::payments {
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -74,7 +74,7 @@ SapTransfersWindow::SapTransfersWindow(Database &company, QWidget *owner) : Syst
     compare->setShortcut(QKeySequence(Qt::Key_Insert));
     compare->setShortcutContext(Qt::WidgetShortcut);
     m_ui.grid->addAction(compare);
-    connect(compare, &QAction::triggered, this, &SapTransfersWindow::ComparaHashClick);
+    connect(compare, &QAction::triggered, this, &SapTransfersWindow::focusTypedDigest);
     outer->addWidget(m_ui.grid, 1);
     auto *nav = new QHBoxLayout;
     const char *const navText[] = {"|<", "<", ">", ">|"};
@@ -117,19 +117,19 @@ SapTransfersWindow::SapTransfersWindow(Database &company, QWidget *owner) : Syst
     m_ui.close->setObjectName(QStringLiteral("BotTerminar"));
     bottom->addWidget(m_ui.close);
     outer->addLayout(bottom);
-    connect(m_ui.compare, &QPushButton::clicked, this, &SapTransfersWindow::BotCompareClick);
-    connect(m_ui.close, &QPushButton::clicked, this, &SapTransfersWindow::BotTerminarClick);
+    connect(m_ui.compare, &QPushButton::clicked, this, &SapTransfersWindow::compareDigest);
+    connect(m_ui.close, &QPushButton::clicked, this, &SapTransfersWindow::leave);
     connect(m_ui.history, &QCheckBox::toggled, this, [this] {
         if (m_handlers)
-            OpenHash();
+            openDigests();
     });
     onExit(m_ui.firstDate, [this] {
         if (m_handlers)
-            Edit_Data1Exit();
+            checkFirstDate();
     });
     onExit(m_ui.lastDate, [this] {
         if (m_handlers)
-            Edit_Data2Exit();
+            checkLastDate();
     });
 }
 
@@ -159,7 +159,7 @@ void SapTransfersWindow::FormActivate()
     m_last = range.last;
     m_ui.firstDate->setText(m_first.toString(kDateFormat));
     m_ui.lastDate->setText(m_last.toString(kDateFormat));
-    OpenHash();
+    openDigests();
     m_handlers = true;
     m_ui.firstDate->setFocus(Qt::OtherFocusReason);
 }
@@ -172,7 +172,7 @@ void SapTransfersWindow::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void SapTransfersWindow::OpenHash()
+void SapTransfersWindow::openDigests()
 {
     m_hash->close();
     m_hash->setSql(payments::transferDigestsSql(m_ui.history->isChecked()));
@@ -222,9 +222,9 @@ bool SapTransfersWindow::readDate(QLineEdit *field, QDate *date)
     return true;
 }
 
-bool SapTransfersWindow::Edit_Data1Exit() { return readDate(m_ui.firstDate, &m_first); }
+bool SapTransfersWindow::checkFirstDate() { return readDate(m_ui.firstDate, &m_first); }
 
-bool SapTransfersWindow::Edit_Data2Exit()
+bool SapTransfersWindow::checkLastDate()
 {
     if (!readDate(m_ui.lastDate, &m_last))
         return false;
@@ -233,13 +233,13 @@ bool SapTransfersWindow::Edit_Data2Exit()
         QTimer::singleShot(0, m_ui.firstDate, [this] { m_ui.firstDate->setFocus(Qt::OtherFocusReason); });
         return false;
     }
-    OpenHash();
+    openDigests();
     return true;
 }
 
-void SapTransfersWindow::ComparaHashClick() { m_ui.typedDigest->setFocus(Qt::OtherFocusReason); }
+void SapTransfersWindow::focusTypedDigest() { m_ui.typedDigest->setFocus(Qt::OtherFocusReason); }
 
-void SapTransfersWindow::BotCompareClick()
+void SapTransfersWindow::compareDigest()
 {
     if (!m_hash->isOpen() || m_hash->isEmpty())
         return;
@@ -269,6 +269,6 @@ void SapTransfersWindow::BotCompareClick()
     m_ui.grid->setFocus(Qt::OtherFocusReason);
 }
 
-void SapTransfersWindow::BotTerminarClick() { close(); }
+void SapTransfersWindow::leave() { close(); }
 
-} // namespace zz
+} // namespace zz::payments

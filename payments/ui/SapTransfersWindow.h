@@ -18,10 +18,12 @@ class QPushButton;
 class QTableView;
 
 namespace zz {
-
 class Database;
 class Dataset;
 class DatasetModel;
+} // namespace zz
+
+namespace zz::payments {
 
 class SapTransfersWindow : public SystemForm
 {
@@ -46,12 +48,12 @@ public:
 
     Dataset &list() { return *m_hash; }
 
-    void OpenHash();
-    bool Edit_Data1Exit();
-    bool Edit_Data2Exit();
-    void ComparaHashClick();
-    void BotCompareClick();
-    void BotTerminarClick();
+    void openDigests();
+    bool checkFirstDate();
+    bool checkLastDate();
+    void focusTypedDigest();
+    void compareDigest();
+    void leave();
 
 protected:
     void FormShow() override;
@@ -72,4 +74,4 @@ private:
     int m_activations = 0;
 };
 
-} // namespace zz
+} // namespace zz::payments

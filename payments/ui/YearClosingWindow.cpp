@@ -6,6 +6,8 @@
 #include "data/UnitDtTabelas.h"
 #include "data/ui/UpdateErrorDialog.h"
 #include "payments/store/YearOpeningStore.h"
+#include "payments/core/YearOpeningRules.h"
+#include "payments/jobs/YearOpening.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
@@ -17,7 +19,7 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::payments {
 
 YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
 {
@@ -48,8 +50,8 @@ YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
 
     m_ui.status = addStatusPanel();
 
-    connect(m_ui.start, &QPushButton::clicked, this, &YearClosingWindow::BotBeginClick);
-    connect(m_ui.close, &QPushButton::clicked, this, &YearClosingWindow::BitTerminarClick);
+    connect(m_ui.start, &QPushButton::clicked, this, &YearClosingWindow::openNextYear);
+    connect(m_ui.close, &QPushButton::clicked, this, &YearClosingWindow::leave);
 }
 
 void YearClosingWindow::FormActivate()
@@ -62,7 +64,7 @@ void YearClosingWindow::FormActivate()
     m_ui.newYear->setText(payments::nextYear(session().AnoTrabalho));
 }
 
-void YearClosingWindow::BotBeginClick()
+void YearClosingWindow::openNextYear()
 {
     if (!m_ui.start->isVisible())
         return;
@@ -91,7 +93,7 @@ void YearClosingWindow::BotBeginClick()
         Messages::show(payments::kMsgNoLetterhead);
 }
 
-void YearClosingWindow::BitTerminarClick() { close(); }
+void YearClosingWindow::leave() { close(); }
 
 void YearClosingWindow::done(int result)
 {
@@ -100,4 +102,4 @@ void YearClosingWindow::done(int result)
     SystemForm::done(result);
 }
 
-} // namespace zz
+} // namespace zz::payments

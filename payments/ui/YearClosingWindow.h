@@ -8,7 +8,7 @@
 class QLabel;
 class QPushButton;
 
-namespace zz {
+namespace zz::payments {
 
 class YearClosingWindow : public SystemForm
 {
@@ -27,8 +27,8 @@ public:
     };
     const Controls &controls() const { return m_ui; }
 
-    void BotBeginClick();
-    void BitTerminarClick();
+    void openNextYear();
+    void leave();
     void done(int result) override;
 
 protected:
@@ -37,4 +37,4 @@ private:
     Controls m_ui;
 };
 
-} // namespace zz
+} // namespace zz::payments

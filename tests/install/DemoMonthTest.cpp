@@ -8,7 +8,7 @@
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"
-#include "payments/store/PayListStore.h"
+#include "payments/jobs/PayListRun.h"
 #include "payments/jobs/Ps2File.h"
 #include "payments/jobs/SapPostingFile.h"
 #include "payments/jobs/SepaMessage.h"

@@ -1,6 +1,7 @@
 // Cheques: the amount in words and in boxes, the numbering from the first blank form, the
 // sheets of three, and what the cheque and list reports print.
 #include "data/Database.h"
+#include "payments/jobs/ChequeNumbering.h"
 #include "payments/store/ChequeRunStore.h"
 #include "payments/core/ChequeText.h"
 #include "payments/ui/reports/ChequeListReport.h"

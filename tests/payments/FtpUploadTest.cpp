@@ -401,7 +401,7 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
                   .arg(server.port)
                   .arg(kPassword)
                   .toUtf8());
-    zz::BankTransferWindow w(db);
+    zz::payments::BankTransferWindow w(db);
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -409,7 +409,7 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
     EXPECT_TRUE(w.controls().sepaMessage->isEnabled());
     bool disabledWhileSending = false;
     w.whileUploading = [&] { disabledWhileSending = !w.controls().sepaMessage->isEnabled() && !w.controls().close->isEnabled(); };
-    w.BotXmlClick();
+    w.makeSepaMessage();
     const QString path = c.inst.root() + QStringLiteral("/Interfaces/PT02_PAYROLL_1_20240331.XML");
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")});
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ficheiro -> ") + path + QStringLiteral(" Gerado com sucesso ...")});
@@ -425,7 +425,7 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
     // The server gone: the failure, the file and the booking stay, no success.
     server.stop();
     messages.shown.clear();
-    w.BotXmlClick();
+    w.makeSepaMessage();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Ficheiro -> ") + path + QStringLiteral(" gerado, mas não foi enviado: ")))
         << messages.shown[0].toStdString();
@@ -442,12 +442,12 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
 
 TEST_F(SepaWindow, WithoutSettingsTheClerkIsToldAndNothingIsBooked)
 {
-    zz::BankTransferWindow w(db);
+    zz::payments::BankTransferWindow w(db);
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     // No sending configured: the message is written and booked, the clerk told it was not sent.
-    w.BotXmlClick();
+    w.makeSepaMessage();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("não foi enviado: O envio por FTP (SEPA) não está configurado")))
         << messages.shown[0].toStdString();
@@ -457,7 +457,7 @@ TEST_F(SepaWindow, WithoutSettingsTheClerkIsToldAndNothingIsBooked)
     writeFile(QStringLiteral("Programas/Definicoes.ini"), "[General]\n");
     messages.shown.clear();
     messages.confirmed.clear();
-    w.BotXmlClick();
+    w.makeSepaMessage();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("SepaIdentificacao")));
     EXPECT_TRUE(messages.confirmed.isEmpty());
@@ -468,7 +468,7 @@ TEST_F(SepaWindow, WithoutSettingsTheClerkIsToldAndNothingIsBooked)
     w.controls().month->setValue(2);
     QApplication::processEvents();
     messages.shown.clear();
-    w.BotXmlClick();
+    w.makeSepaMessage();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Este Mês já foi Encerrado")});
     EXPECT_TRUE(messages.confirmed.isEmpty());
     EXPECT_EQ(bookings(), 1);

@@ -68,7 +68,7 @@ TEST_F(MonthClosingTest, EachPressClosesOneMonthAndDecemberStaysOpen)
         c.db().exec(QStringLiteral("DELETE FROM PARGER"));
         setParGer(QStringLiteral("2024"), k.open);
         c.messages.shown.clear();
-        zz::MonthClosingWindow w;
+        zz::payments::MonthClosingWindow w;
         showAndWait(w);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Fecho Mês"));
         EXPECT_EQ(w.controls().month->value(), k.open);
@@ -97,12 +97,12 @@ TEST_F(MonthClosingTest, WithoutTheInsertRightThereIsNoStartButton)
             c.rights.remove(QStringLiteral("Fecho Mes"));
         else
             c.rights[QStringLiteral("Fecho Mes")][QStringLiteral("INSERIR")] = QStringLiteral("N");
-        zz::MonthClosingWindow w;
+        zz::payments::MonthClosingWindow w;
         showAndWait(w);
         EXPECT_EQ(w.controls().month->value(), 5);
         EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Maio"));
         EXPECT_FALSE(w.controls().start->isVisible()) << rowMissing;
-        w.BotBeginClick();
+        w.closeMonth();
         EXPECT_EQ(c.openMonth(), 5);
         w.close();
     }
@@ -111,7 +111,7 @@ TEST_F(MonthClosingTest, WithoutTheInsertRightThereIsNoStartButton)
 TEST_F(MonthClosingTest, WithoutTheYearsParametersTheFormSaysSoAndCloses)
 {
     setParGer(QStringLiteral("2023"), 7);
-    zz::MonthClosingWindow w;
+    zz::payments::MonthClosingWindow w;
     w.show();
     QApplication::setActiveWindow(&w);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 10000));
@@ -127,21 +127,21 @@ TEST_F(MonthClosingTest, WithoutTheYearsParametersTheFormSaysSoAndCloses)
 TEST_F(MonthClosingTest, ASecondClerkClosingTheSameMonthIsRefusedAndSeesTheCurrentMonth)
 {
     setParGer(QStringLiteral("2024"), 3);
-    zz::MonthClosingWindow first;
+    zz::payments::MonthClosingWindow first;
     showAndWait(first);
-    zz::MonthClosingWindow second;
+    zz::payments::MonthClosingWindow second;
     showAndWait(second);
     ASSERT_EQ(second.controls().month->value(), 3);
     // Another workstation changes a parameter meanwhile.
     auto other = c.inst.company();
     other->exec(QStringLiteral("UPDATE PARGER SET SALARIO_MINIMO = 870 WHERE ANO = '2024'"));
 
-    first.BotBeginClick();
+    first.closeMonth();
     EXPECT_EQ(c.openMonth(), 4);
     EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgMonthClosed});
     c.messages.shown.clear();
     second.controls().month->setValue(3); // what it showed before the first closing
-    second.BotBeginClick();
+    second.closeMonth();
     EXPECT_EQ(c.openMonth(), 4);
     EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgClosedElsewhere});
     EXPECT_EQ(second.controls().month->value(), 4);
@@ -159,18 +159,18 @@ TEST_F(MonthClosingTest, OpenReceiptsRefuseTheClosingAndPendingMovementsAsk)
     receipt(3, QDate(2023, 3, 31), "N");
     movement(1, QDate(2024, 2, 29), "N");
     movement(2, QDate(2024, 3, 31), "S");
-    zz::MonthClosingWindow w;
+    zz::payments::MonthClosingWindow w;
     showAndWait(w);
 
     // Closed receipts and processed movements only: it closes without a question.
-    w.BotBeginClick();
+    w.closeMonth();
     EXPECT_EQ(c.openMonth(), 4);
     EXPECT_TRUE(c.messages.confirmed.isEmpty());
 
     receipt(4, QDate(2024, 4, 30), "N");
     receipt(5, QDate(2024, 4, 30), nullptr);
     c.messages.shown.clear();
-    w.BotBeginClick();
+    w.closeMonth();
     EXPECT_EQ(c.openMonth(), 4);
     ASSERT_EQ(c.messages.shown.size(), 1);
     EXPECT_TRUE(c.messages.shown.at(0).startsWith(pay::kMsgOpenReceipts));
@@ -181,13 +181,13 @@ TEST_F(MonthClosingTest, OpenReceiptsRefuseTheClosingAndPendingMovementsAsk)
     movement(3, QDate(2024, 4, 1), "N");
     c.messages.shown.clear();
     c.messages.answers = {false};
-    w.BotBeginClick();
+    w.closeMonth();
     EXPECT_EQ(c.messages.confirmed, QStringList{pay::kMsgPendingMovements});
     EXPECT_EQ(c.openMonth(), 4);
     EXPECT_TRUE(c.messages.shown.isEmpty());
 
     c.messages.answers = {true};
-    w.BotBeginClick();
+    w.closeMonth();
     EXPECT_EQ(c.openMonth(), 5);
     EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgMonthClosed});
     w.close();

@@ -1,7 +1,8 @@
 // The transfer and cash pay lists: what they select, pay, name and refuse, and what the
 // report and the bank's sheet show of them.
 #include "data/Database.h"
-#include "payments/store/PayListStore.h"
+#include "payments/jobs/PayListPrint.h"
+#include "payments/jobs/TransferSheet.h"
 #include "payments/ui/reports/PayListReport.h"
 #include "platform/Format.h"
 #include "tests/payments/PaymentsCompany.h"

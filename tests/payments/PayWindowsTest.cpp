@@ -75,7 +75,7 @@ protected:
 TEST_F(PayWindows, TheTransferWindowStartsAtTheOpenMonthAndRefusesAnyOther)
 {
     db.exec(QStringLiteral("UPDATE PARGER SET ULTMES = 4"));
-    zz::BankTransferWindow w(db);
+    zz::payments::BankTransferWindow w(db);
     QList<zz::report::PageModel> previews;
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     showAndWait(w);
@@ -97,7 +97,7 @@ TEST_F(PayWindows, TheTransferWindowStartsAtTheOpenMonthAndRefusesAnyOther)
         w.controls().month->setValue(month);
         QApplication::processEvents();
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Este Mês já foi Encerrado")}) << month;
-        w.BitPreviewClick();
+        w.previewList();
         EXPECT_TRUE(previews.isEmpty());
     }
     w.close();
@@ -109,7 +109,7 @@ TEST_F(PayWindows, TheTransferWindowPrintsTheListAndNamesTheReceiptsLeftOut)
     c.employee(1, 2, QStringLiteral("Bruno"), "D");
     c.receipt(1, 1, 100, "T");
     c.receipt(1, 2, 200, "T");
-    zz::BankTransferWindow w(db);
+    zz::payments::BankTransferWindow w(db);
     QList<zz::report::PageModel> previews;
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     std::vector<QStringList> exported;
@@ -121,20 +121,20 @@ TEST_F(PayWindows, TheTransferWindowPrintsTheListAndNamesTheReceiptsLeftOut)
     };
     showAndWait(w);
     EXPECT_EQ(w.controls().grid->model()->rowCount(), 2);
-    w.BitPreviewClick();
+    w.previewList();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Ana")));
     EXPECT_FALSE(previews[0].allTexts().contains(QStringLiteral("Bruno")));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Func.Nº : 2")));
-    w.BotExcelClick();
+    w.exportBankSheet();
     ASSERT_EQ(exported.size(), 1u);
     EXPECT_EQ(exported[0], QStringList{PaymentsCompany::nib(1) + QStringLiteral(" 2024/Mar")});
 
     // Without the print right the list cannot be printed.
     printRight = QStringLiteral("N");
     w.close();
-    zz::BankTransferWindow w2(db);
+    zz::payments::BankTransferWindow w2(db);
     showAndWait(w2);
     EXPECT_FALSE(w2.controls().preview->isVisible());
     w2.close();
@@ -147,15 +147,15 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
     db.exec(QStringLiteral("UPDATE BANCOS SET NIB = '000700001234567890160' WHERE CODIGO = 1"));
     c.employee(1, 1, QStringLiteral("Ana"), "T");
     c.receipt(1, 1, 100, "T");
-    zz::BankTransferWindow w(db);
+    zz::payments::BankTransferWindow w(db);
     showAndWait(w);
     messages.answers = {false};
-    w.BotDisketteClick();
+    w.makePs2File();
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")});
     EXPECT_FALSE(QFile::exists(c.inst.root() + QStringLiteral("/ps2.txt")));
     EXPECT_FALSE(w.controls().ps2Panel->isVisible());
 
-    w.BotDisketteClick();
+    w.makePs2File();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(w.controls().ps2Panel->isVisible());
     const QStringList shown = w.controls().ps2Text->toPlainText().split(QLatin1Char('\n'));
@@ -164,14 +164,14 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
 
     // Without receipts: the message and the panel stays hidden.
     db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
-    w.BotDisketteClick();
+    w.makePs2File();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Não foram encontrados movimentos")});
     EXPECT_FALSE(w.controls().ps2Panel->isVisible());
 
     // Without the print right the button is not shown.
     printRight = QStringLiteral("N");
     w.close();
-    zz::BankTransferWindow w2(db);
+    zz::payments::BankTransferWindow w2(db);
     showAndWait(w2);
     EXPECT_FALSE(w2.controls().ps2File->isVisible());
     EXPECT_FALSE(w2.controls().sepaMessage->isVisible());
@@ -182,7 +182,7 @@ TEST_F(PayWindows, TheCashWindowPrintsItsList)
 {
     c.employee(1, 1, QStringLiteral("Ana"), "D");
     c.receipt(1, 1, 100, "T");
-    zz::CashListWindow w(db);
+    zz::payments::CashListWindow w(db);
     QList<zz::report::PageModel> previews;
     w.previewSink = [&](const zz::report::PageModel &m) { previews << m; };
     showAndWait(w);
@@ -191,7 +191,7 @@ TEST_F(PayWindows, TheCashWindowPrintsItsList)
     typeAndLeave(w.controls().establishment, QStringLiteral("7"));
     EXPECT_EQ(messages.shown.value(0), QStringLiteral("Estabelecimento Inexistente !!!"));
     w.controls().establishment->setText(QStringLiteral("1"));
-    w.BitPreviewClick();
+    w.previewList();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Ana")));
     w.close();
@@ -208,7 +208,7 @@ TEST_F(PayWindows, TheChequeWindowNumbersFromTheFirstFormAndShowsTheNextUnusedNu
     c.receipt(1, 1, 100, "C", may);
     c.receipt(1, 2, 0, "C", may);
     c.receipt(1, 3, 50, "C", may);
-    zz::ChequesWindow w(db);
+    zz::payments::ChequesWindow w(db);
     QList<double> margins;
     int sheets = 0;
     w.chequeSink = [&](const zz::report::PageModel &m, double left, double top) {
@@ -233,13 +233,13 @@ TEST_F(PayWindows, TheChequeWindowNumbersFromTheFirstFormAndShowsTheNextUnusedNu
 
     // Ten digits: the message, and no question.
     w.controls().nextCheque->setText(QStringLiteral("1234567890"));
-    w.BitChequesClick();
+    w.printCheques();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Não pode exceder os 9 números ...")});
     EXPECT_TRUE(messages.confirmed.isEmpty());
 
     w.controls().nextCheque->setText(QStringLiteral("1001"));
     w.controls().leftMargin->setText(QStringLiteral("20"));
-    w.BitChequesClick();
+    w.printCheques();
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Emissão de Cheques !!! Confirma ?")});
     EXPECT_EQ(sheets, 1);
     EXPECT_EQ(margins, (QList<double>{20, 3}));
@@ -249,7 +249,7 @@ TEST_F(PayWindows, TheChequeWindowNumbersFromTheFirstFormAndShowsTheNextUnusedNu
 
     // Margins saved after another clerk closed the month: the month stays closed.
     c.inst.company()->exec(QStringLiteral("UPDATE PARGER SET ULTMES = 6"));
-    w.BotGravarClick();
+    w.storeMargins();
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT ULTMES FROM PARGER")).toInt(), 6);
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT LEFTMARG FROM PARGER")).toInt(), 20);
     w.close();

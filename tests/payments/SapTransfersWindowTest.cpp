@@ -49,14 +49,14 @@ protected:
     }
     void TearDown() override { zz::setSessionRightsLookup({}); }
 
-    void show(zz::SapTransfersWindow &w)
+    void show(zz::payments::SapTransfersWindow &w)
     {
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
         QApplication::processEvents();
     }
-    QStringList files(zz::SapTransfersWindow &w)
+    QStringList files(zz::payments::SapTransfersWindow &w)
     {
         QStringList out;
         for (int r = 0; r < w.list().recordCount(); ++r)
@@ -70,7 +70,7 @@ protected:
 TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
 {
     // The table is made when missing.
-    zz::SapTransfersWindow w(db);
+    zz::payments::SapTransfersWindow w(db);
     show(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Transferências bancárias - Segurança -Verificação de Hash"));
     EXPECT_EQ(w.controls().firstDate->text(), QStringLiteral("01/02/2024"));
@@ -78,7 +78,7 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     EXPECT_EQ(w.controls().history->text(), QStringLiteral("Histórico ? "));
     EXPECT_TRUE(w.controls().compare->isVisible());
     EXPECT_EQ(w.list().recordCount(), 0);
-    w.BotCompareClick(); // nothing to compare: nothing happens
+    w.compareDigest(); // nothing to compare: nothing happens
     EXPECT_TRUE(messages.shown.isEmpty());
     w.close();
 
@@ -86,7 +86,7 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     zz::payments::insertTransferHash(db, QStringLiteral("A.XML"), QDate(2024, 2, 29), kDigest);
     zz::payments::insertTransferHash(db, QStringLiteral("MARCO.XML"), QDate(2024, 3, 1), kDigest);
     zz::payments::insertTransferHash(db, QStringLiteral("JAN.XML"), QDate(2024, 1, 31), kDigest);
-    zz::SapTransfersWindow w2(db);
+    zz::payments::SapTransfersWindow w2(db);
     show(w2);
     EXPECT_EQ(files(w2), (QStringList{QStringLiteral("A.XML"), QStringLiteral("A.XML")}));
     EXPECT_EQ(w2.controls().digest->toPlainText(), kDigest);
@@ -94,7 +94,7 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     for (const QString &typed : {kDigest.toLower(), QLatin1Char(' ') + kDigest, kDigest + QLatin1Char(' ')}) {
         messages.shown.clear();
         w2.controls().typedDigest->setText(typed);
-        w2.BotCompareClick();
+        w2.compareDigest();
         EXPECT_EQ(messages.shown, QStringList{QStringLiteral("O Hash não é válido !!!")});
         EXPECT_TRUE(w2.controls().typedDigest->text().isEmpty());
     }
@@ -102,7 +102,7 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
 
     messages.shown.clear();
     w2.controls().typedDigest->setText(kDigest);
-    w2.BotCompareClick();
+    w2.compareDigest();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     QSqlQuery q =
         db.query(QStringLiteral("SELECT DOCNRO, CONFER, UTIL_CONFER, HASH_CONFER, DATE_CONFER FROM TRANSF_HASH "
@@ -116,7 +116,7 @@ TEST_F(DigestCheck, TheMonthOfTheWorkingDateIsListedAndOnlyAnExactDigestIsSeen)
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("N")); // the other row of the same name
     EXPECT_EQ(w2.list().recordCount(), 2);                 // stays until the list is opened again
 
-    w2.OpenHash();
+    w2.openDigests();
     EXPECT_EQ(w2.list().recordCount(), 1);
     w2.controls().history->setChecked(true);
     QApplication::processEvents();
@@ -129,30 +129,30 @@ TEST_F(DigestCheck, DatesAreCheckedAndTheRangeReopensTheList)
     zz::payments::ensureTransferHashTable(db);
     zz::payments::insertTransferHash(db, QStringLiteral("JAN.XML"), QDate(2024, 1, 31), kDigest);
     zz::session().DataProc = QDateTime(QDate(2023, 2, 3), QTime(0, 0));
-    zz::SapTransfersWindow w(db);
+    zz::payments::SapTransfersWindow w(db);
     show(w);
     EXPECT_EQ(w.controls().lastDate->text(), QStringLiteral("28/02/2023"));
     w.controls().firstDate->setText(QStringLiteral("31/02/2024"));
-    EXPECT_FALSE(w.Edit_Data1Exit());
+    EXPECT_FALSE(w.checkFirstDate());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("FOI INSERIDO UM DADO INVÁLIDO NESTE CAMPO  ....")});
     EXPECT_EQ(w.controls().firstDate->text().remove(QLatin1Char('/')).trimmed(), QString()); // blanked
 
     messages.shown.clear();
     w.controls().firstDate->setText(QStringLiteral("01/03/2024"));
     w.controls().lastDate->setText(QStringLiteral("31/01/2024"));
-    EXPECT_TRUE(w.Edit_Data1Exit());
-    EXPECT_FALSE(w.Edit_Data2Exit());
+    EXPECT_TRUE(w.checkFirstDate());
+    EXPECT_FALSE(w.checkLastDate());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Limite de datas inválido !!!")});
 
     w.controls().firstDate->setText(QStringLiteral("01/01/2024"));
-    EXPECT_TRUE(w.Edit_Data1Exit());
-    EXPECT_TRUE(w.Edit_Data2Exit());
+    EXPECT_TRUE(w.checkFirstDate());
+    EXPECT_TRUE(w.checkLastDate());
     EXPECT_EQ(files(w), QStringList{QStringLiteral("JAN.XML")});
     w.close();
 
     // Without the access right the compare button is hidden.
     access = QStringLiteral("N");
-    zz::SapTransfersWindow w2(db);
+    zz::payments::SapTransfersWindow w2(db);
     show(w2);
     EXPECT_FALSE(w2.controls().compare->isVisible());
     w2.close();

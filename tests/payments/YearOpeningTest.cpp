@@ -3,7 +3,8 @@
 #include "data/SqlDialect.h"
 #include "data/ui/UpdateErrorDialog.h"
 #include "payments/ui/YearClosingWindow.h"
-#include "payments/store/YearOpeningStore.h"
+#include "payments/core/YearOpeningRules.h"
+#include "payments/jobs/YearOpening.h"
 #include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
 
@@ -316,7 +317,7 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
     db.exec(QStringLiteral("UPDATE PARGEROBS SET ANO = '2023'"));
     c.rights[QStringLiteral("Fecho Ano")][QStringLiteral("INSERIR")] = QStringLiteral("N");
     {
-        zz::YearClosingWindow w;
+        zz::payments::YearClosingWindow w;
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -333,7 +334,7 @@ TEST_F(YearOpeningTest, TheWindowShowsTheNewYearAndRunsWithTheSharedErrorDialog)
         QTest::mouseClick(f.controls().ignore, Qt::LeftButton);
         return f.answer();
     });
-    zz::YearClosingWindow w;
+    zz::payments::YearClosingWindow w;
     w.show();
     QApplication::setActiveWindow(&w);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));

@@ -1,6 +1,7 @@
 #include "payments/ui/reports/PayListReport.h"
 
 #include "data/Session.h"
+#include "platform/Amount.h"
 #include "platform/Format.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
@@ -21,7 +22,7 @@ const Font kFooter{QStringLiteral("Arial"), 7};
 struct Carry
 {
     int count = 0;
-    double total = 0;
+    Money::Amount total = 0;
     bool endOfList = false;
 };
 } // namespace
@@ -73,7 +74,8 @@ PageModel payListPages(const PayListPrint &print, const QString &footerText, con
     ph.line({0, y + 5.5}, {w, y + 5.5});
     y += 7;
     ph.label(QStringLiteral("Transporte ..."), QRectF(w - 90, y, 50, 5), kBold);
-    ph.computed([carry](const PrintContext &) { return Format::money(carry->total); }, QRectF(w - 40, y, 40, 5), kBold)
+    ph.computed([carry](const PrintContext &) { return Format::money(Money::toDouble(carry->total)); },
+                QRectF(w - 40, y, 40, 5), kBold)
         .aligned(Align::Right)
         .named(QStringLiteral("Transporte"));
     ph.beforePrint = [carry](PrintContext &) {
@@ -95,7 +97,7 @@ PageModel payListPages(const PayListPrint &print, const QString &footerText, con
     det.field(QStringLiteral("VALOR"), QRectF(w - 32, 0, 32, 5), kText, FieldFormat::Money).aligned(Align::Right);
     det.afterPrint = [carry](PrintContext &c) {
         ++carry->count;
-        carry->total += c.row.number(QStringLiteral("VALOR"));
+        carry->total += Money::amountOf(c.row.number(QStringLiteral("VALOR")));
     };
 
     // One copy per caption, each numbering its pages from 1; the copy's end is where
@@ -117,7 +119,8 @@ PageModel payListPages(const PayListPrint &print, const QString &footerText, con
           },
           QRectF(w - 90, 1, 50, 5), kBold)
         .named(QStringLiteral("Rotulo"));
-    pf.computed([carry](const PrintContext &) { return Format::money(carry->total); }, QRectF(w - 40, 1, 40, 5), kBold)
+    pf.computed([carry](const PrintContext &) { return Format::money(Money::toDouble(carry->total)); },
+                QRectF(w - 40, 1, 40, 5), kBold)
         .aligned(Align::Right)
         .named(QStringLiteral("Transportar"));
     pf.line({0, 7}, {w, 7});

@@ -5,7 +5,7 @@
 // "Transporte ..." at the top of a page, "A Transportar ..." or "Totais ..." at its foot.
 // The transfer list adds the paying bank's box, the account column and the count.
 
-#include "payments/store/PayListStore.h"
+#include "payments/jobs/PayListPrint.h"
 #include "platform/report/PageModel.h"
 
 #include <QObject>
