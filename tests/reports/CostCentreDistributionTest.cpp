@@ -1,6 +1,7 @@
 // The cost-centre distribution: what each line and receipt posts, the notes of a run that
 // goes on, the stops that keep the user's previous rows, the SAP variant and the map.
 #include "platform/report/PageModel.h"
+#include "reports/jobs/CostCentreDistribution.h"
 #include "reports/store/CostCentreDistributionStore.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
 #include "tests/reports/ReportsCompany.h"

@@ -8,7 +8,7 @@
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
-#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/core/CostCentreDistributionRules.h"
 #include "reports/store/ReportRowsStore.h"
 
 #include <QHash>
