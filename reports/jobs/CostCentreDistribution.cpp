@@ -38,7 +38,14 @@ public:
     // False when the run stops (m_r.stop says why).
     bool post(const Receipt &rc);
 
-    std::vector<WorkRows> tables() const { return {m_mas.rows(), m_det.rows()}; }
+    // The rows to write, the money made doubles: the lines' values are whole cents, the taxes
+    // and incidences as the receipts hold them.
+    std::vector<WorkRows> tables() const
+    {
+        return {m_mas.toStored({mAbonos, mDescontos, mOutDeduz}, false), m_det.toStored({dValor, dIncid}, false)};
+    }
+    // The SAP totals into the result.
+    void publish() const;
 
 private:
     enum Det { dValor = 7, dPerc = 8, dIncid = 9 };
@@ -50,12 +57,12 @@ private:
         m_r.stop = message;
         return false;
     }
-    void line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo, double amount);
+    void line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo, Money::Amount amount);
     void tax(const Centre &centre, int trsnro, const QString &designation, double amount, double rate,
-             double incidence);
+             Money::Amount incidence);
     // A row of CCUSTODET by cost centre and transaction.
     static quint64 detKey(quint32 centre, int trsnro) { return (quint64(centre) << 32) | quint32(trsnro); }
-    void totals(const Centre &centre, double earnings, double netted, double other);
+    void totals(const Centre &centre, Money::Amount earnings, Money::Amount netted, Money::Amount other);
     QVariantList keyOf(const QString &centre) const { return {m_sel.year, m_sel.month(), m_sel.establishment, centre}; }
 
     const ReceiptSelection &m_sel;
@@ -65,60 +72,74 @@ private:
     const Centre m_totais{kTotais, QStringLiteral("TOTAIS DA EMPRESA"), 0};
     AccumulatedRows<quint64> m_det;
     AccumulatedRows<quint32> m_mas;
+    // What the SAP variant keeps apart, summed here and handed to m_r.sap by publish().
+    Money::Amount m_familySF = 0, m_familySN = 0, m_familyRT = 0, m_total171 = 0, m_commissions = 0, m_total311 = 0;
 };
 
-void Distribution::line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo,
-                        double amount)
+void Distribution::publish() const
 {
-    const double value = Money::round(amount, 2);
+    m_r.sap.familySF = Money::toDouble(m_familySF);
+    m_r.sap.familySN = Money::toDouble(m_familySN);
+    m_r.sap.familyRT = Money::toDouble(m_familyRT);
+    m_r.sap.total171 = Money::toDouble(m_total171);
+    m_r.sap.commissions = Money::toDouble(m_commissions);
+    m_r.sap.total311 = Money::toDouble(m_total311);
+}
+
+void Distribution::line(const Centre &centre, int trsnro, const QString &designation, const QString &tipo,
+                        Money::Amount amount)
+{
+    const Money::Amount value = Money::roundCents(amount);
     for (const Centre *cc : {&centre, &m_totais}) {
         const quint64 key = detKey(cc->index, trsnro);
         if (QVariantList *row = m_det.find(key)) {
-            m_det.add(*row, dValor, value);
+            m_det.addAmount(*row, dValor, value);
             continue;
         }
         QVariantList fresh = keyOf(cc->code);
-        fresh << trsnro << designation.left(40) << tipo << value << QVariant() << QVariant();
+        fresh << trsnro << designation.left(40) << tipo << qlonglong(value) << QVariant() << QVariant();
         m_det.add(key, std::move(fresh));
     }
 }
 
 void Distribution::tax(const Centre &centre, int trsnro, const QString &designation, double amount, double rate,
-                       double incidence)
+                       Money::Amount incidence)
 {
     if (amount == 0)
         return;
+    const Money::Amount value = Money::amountOf(amount);
     for (const Centre *cc : {&centre, &m_totais}) {
         const quint64 key = detKey(cc->index, trsnro);
         if (QVariantList *row = m_det.find(key)) {
-            m_det.add(*row, dValor, amount);
-            m_det.add(*row, dIncid, incidence);
+            m_det.addAmount(*row, dValor, value);
+            m_det.addAmount(*row, dIncid, incidence);
             continue;
         }
         QVariantList fresh = keyOf(cc->code);
-        fresh << trsnro << designation.left(40) << QStringLiteral("D") << amount << rate << incidence;
+        fresh << trsnro << designation.left(40) << QStringLiteral("D") << qlonglong(value) << rate
+              << qlonglong(incidence);
         m_det.add(key, std::move(fresh));
     }
 }
 
-void Distribution::totals(const Centre &centre, double earnings, double netted, double other)
+void Distribution::totals(const Centre &centre, Money::Amount earnings, Money::Amount netted, Money::Amount other)
 {
     if (QVariantList *row = m_mas.find(centre.index)) {
-        m_mas.add(*row, mAbonos, earnings);
-        m_mas.add(*row, mDescontos, netted);
-        m_mas.add(*row, mOutDeduz, other);
+        m_mas.addAmount(*row, mAbonos, earnings);
+        m_mas.addAmount(*row, mDescontos, netted);
+        m_mas.addAmount(*row, mOutDeduz, other);
     } else {
         QVariantList fresh = keyOf(centre.code);
-        fresh << centre.design.left(40) << earnings << netted << other;
+        fresh << centre.design.left(40) << qlonglong(earnings) << qlonglong(netted) << qlonglong(other);
         m_mas.add(centre.index, std::move(fresh));
     }
     // The company row has no other deductions.
     if (QVariantList *row = m_mas.find(0)) {
-        m_mas.add(*row, mAbonos, earnings);
-        m_mas.add(*row, mDescontos, netted);
+        m_mas.addAmount(*row, mAbonos, earnings);
+        m_mas.addAmount(*row, mDescontos, netted);
     } else {
         QVariantList fresh = keyOf(kTotais);
-        fresh << m_totais.design << earnings << netted << QVariant();
+        fresh << m_totais.design << qlonglong(earnings) << qlonglong(netted) << QVariant();
         m_mas.add(0, std::move(fresh));
     }
 }
@@ -138,8 +159,8 @@ bool Distribution::post(const Receipt &rc)
     const Centre &cc = *centreIt;
 
     // The receipt's sums, unrounded.
-    double earnings = 0, netted = 0, other = 0;
-    double sf = 0, sn = 0, rt = 0;
+    Money::Amount earnings = 0, netted = 0, other = 0;
+    Money::Amount sf = 0, sn = 0, rt = 0;
     for (const Receipt::Line &ln : rc.lines) {
         const auto t = m_l.transactions.constFind(ln.trsnro);
         if (t == m_l.transactions.constEnd())
@@ -148,19 +169,20 @@ bool Distribution::post(const Receipt &rc)
             continue;
         int number = ln.trsnro;
         const Trans *current = &*t;
+        const Money::Amount abono = Money::amountOf(ln.abono), desconto = Money::amountOf(ln.desconto);
         if (t->tipo == QLatin1String("A")) {
             if (ln.abono != 0)
-                line(cc, number, t->designacao, QStringLiteral("A"), ln.abono);
-            earnings += ln.abono;
+                line(cc, number, t->designacao, QStringLiteral("A"), abono);
+            earnings += abono;
         } else if (t->tipo == QLatin1String("D") && t->calculo == 23) {
             if (m_sap && ln.trsnro == 124)
                 continue;
             if (ln.desconto != 0)
-                line(cc, number, t->designacao, QStringLiteral("D"), ln.desconto);
+                line(cc, number, t->designacao, QStringLiteral("D"), desconto);
             if (m_sap && ln.trsnro == 311)
-                m_r.sap.total311 += ln.desconto;
+                m_total311 += desconto;
             else
-                other += ln.desconto;
+                other += desconto;
         } else {
             // Any other deduction comes off the employee's base transaction.
             number = emp->kind == QLatin1String("T")   ? m_l.estagio
@@ -173,12 +195,12 @@ bool Distribution::post(const Receipt &rc)
             }
             current = &*base;
             if (ln.desconto != 0)
-                line(cc, number, base->designacao, QStringLiteral("A"), -ln.desconto);
-            netted -= ln.desconto;
+                line(cc, number, base->designacao, QStringLiteral("A"), -desconto);
+            netted -= desconto;
         }
         if (!m_sap)
             continue;
-        const double signedAmount = current->tipo == QLatin1String("D") ? -ln.desconto : ln.abono;
+        const Money::Amount signedAmount = current->tipo == QLatin1String("D") ? -desconto : abono;
         if (current->family == QLatin1String("SF"))
             sf += signedAmount;
         else if (current->family == QLatin1String("SN"))
@@ -187,24 +209,25 @@ bool Distribution::post(const Receipt &rc)
             rt += signedAmount;
         if (number == 171) {
             m_r.sap.account171 = current->account.left(17);
-            m_r.sap.total171 += signedAmount;
+            m_total171 += signedAmount;
         }
         if (current->family == QLatin1String("CM") && !current->account.isEmpty()) {
             m_r.sap.commissionsAccount = current->account.left(17);
             if (current->account.startsWith(QLatin1Char('4')))
-                m_r.sap.commissions += signedAmount;
+                m_commissions += signedAmount;
         }
     }
-    m_r.sap.familySF += sf;
-    m_r.sap.familySN += sn;
-    m_r.sap.familyRT += rt;
+    m_familySF += sf;
+    m_familySN += sn;
+    m_familyRT += rt;
 
     const auto regime = m_l.regimes.constFind(emp->regime);
     if (regime == m_l.regimes.constEnd()) {
         note(rc, QStringLiteral("Caixa de Previdência Inválida : ") + QString::number(emp->regime));
         return true;
     }
-    const double incidence = m_sap ? rc.incidence - (sf + sn + rt) : rc.incidence;
+    const Money::Amount incidence =
+        m_sap ? Money::amountOf(rc.incidence) - (sf + sn + rt) : Money::amountOf(rc.incidence);
     tax(cc, 990 + emp->regime, regime->designacao, rc.caixa, regime->employerRate, incidence);
     if (rc.kind != QLatin1String("L")) {
         tax(cc, 1010, QStringLiteral("I.R.S."), rc.irs, 0, incidence);
@@ -246,14 +269,17 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     int done = 0;
     int shown = 0;
     for (const Receipt &rc : receipts) {
-        if (!dist.post(rc))
+        if (!dist.post(rc)) {
+            dist.publish();
             return r;
+        }
         ++done;
         const int percent = done * 100 / r.receipts;
         if (progress && percent != shown)
             progress(shown = percent);
     }
 
+    dist.publish();
     writeDistribution(company, user, dist.tables());
     r.done = true;
     return r;

@@ -1,6 +1,6 @@
 #include "reports/jobs/CostCentreEarnings.h"
 
-#include "platform/Money.h"
+#include "platform/Amount.h"
 #include "reports/store/CostCentreEarningsStore.h"
 #include "reports/store/ReportWindowsStore.h"
 
@@ -17,18 +17,18 @@ const QString kMas = QStringLiteral("FOLHAFERMAS");
 const QString kDet = QStringLiteral("FOLHAFERDET");
 constexpr int kCaption = 30; // FOLHAFERDET.TRSDES
 
-// The amounts of one row of FOLHAFERDET or FOLHAFERMAS, in cents for the lines and as the
-// receipts hold them for the master sums.
+// The amounts of one row of FOLHAFERDET or FOLHAFERMAS: each line at cents for the details,
+// as the receipts hold them for the master sums.
 struct DetAmounts
 {
     QString caption;
-    qint64 abono = 0, desconto = 0;
+    Money::Amount abono = 0, desconto = 0;
 };
 
 struct MasAmounts
 {
     QString name;
-    double abonos = 0, descontos = 0;
+    Money::Amount abonos = 0, descontos = 0;
 };
 
 } // namespace
@@ -51,14 +51,14 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
     QHash<quint64, MasAmounts> mas;
     std::vector<quint64> masOrder;
     QHash<quint64, QHash<int, DetAmounts>> det;
-    auto addDet = [&](quint64 key, int trsnro, const QString &caption, qint64 abono, qint64 desconto) {
+    auto addDet = [&](quint64 key, int trsnro, const QString &caption, Money::Amount abono, Money::Amount desconto) {
         DetAmounts &d = det[key][trsnro];
         if (d.caption.isNull())
             d.caption = caption.left(kCaption);
         d.abono += abono;
         d.desconto += desconto;
     };
-    auto addMas = [&](quint64 key, const QString &name, double abonos, double descontos) {
+    auto addMas = [&](quint64 key, const QString &name, Money::Amount abonos, Money::Amount descontos) {
         auto it = mas.find(key);
         if (it == mas.end()) {
             it = mas.insert(key, MasAmounts{name.left(40), 0, 0});
@@ -79,25 +79,25 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
             ++r.taken;
             const quint64 mine = employeeKey(rc.estabel, rc.employee);
             const quint64 total = employeeKey(rc.estabel, kSelectionTotal);
-            double earnings = 0, deductions = 0;
+            Money::Amount earnings = 0, deductions = 0;
             for (const CostCentreEarningsInput::Line &ln : rc.lines) {
                 const auto t = transactions.constFind(ln.trsnro);
                 if (t == transactions.cend()) {
                     r.stop = QStringLiteral("Transacção Inexistente ") + QString::number(ln.trsnro);
                     return r;
                 }
-                double abono = 0, desconto = 0;
+                Money::Amount abono = 0, desconto = 0;
                 if (t->tipo == QLatin1String("A")) {
-                    abono = ln.abono;
+                    abono = Money::amountOf(ln.abono);
                     earnings += abono;
                 } else if (t->tipo == QLatin1String("D")) {
-                    desconto = ln.desconto;
+                    desconto = Money::amountOf(ln.desconto);
                     deductions += desconto;
                 }
                 if (abono == 0 && desconto == 0)
                     continue;
                 for (quint64 key : {mine, total})
-                    addDet(key, ln.trsnro, t->designation, Money::toUnits(abono), Money::toUnits(desconto));
+                    addDet(key, ln.trsnro, t->designation, Money::roundCents(abono), Money::roundCents(desconto));
             }
             const struct
             {
@@ -111,7 +111,7 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
             for (const auto &tax : taxes)
                 if (tax.amount != 0)
                     for (quint64 key : {mine, total})
-                        addDet(key, tax.trsnro, tax.caption, 0, Money::toUnits(tax.amount));
+                        addDet(key, tax.trsnro, tax.caption, 0, Money::roundCents(Money::amountOf(tax.amount)));
             addMas(mine, emp->name, earnings, deductions);
             addMas(total, kSelectionTotalName, earnings, deductions);
         }
@@ -139,7 +139,7 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
         const int employee = static_cast<int>(quint32(k));
         const MasAmounts &m = mas.value(k);
         masRows.rows.push_back(
-            {s.year, s.month, estabel, employee, m.name, Money::round(m.abonos, 2), Money::round(m.descontos, 2)});
+            {s.year, s.month, estabel, employee, m.name, Money::stored(m.abonos), Money::stored(m.descontos)});
         const auto lines = det.constFind(k);
         if (lines == det.cend())
             continue;
@@ -148,7 +148,7 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
         for (int trsnro : codes) {
             const DetAmounts &d = *lines->constFind(trsnro);
             detRows.rows.push_back({s.year, s.month, estabel, employee, trsnro, d.caption,
-                                    static_cast<double>(d.abono) / 100.0, static_cast<double>(d.desconto) / 100.0});
+                                    Money::toDouble(d.abono), Money::toDouble(d.desconto)});
         }
     }
     writeCostCentreEarnings(db, user, {masRows, detRows});

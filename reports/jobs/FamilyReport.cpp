@@ -1,7 +1,7 @@
 #include "reports/jobs/FamilyReport.h"
 
 #include "payroll/core/AbsenceRule.h"
-#include "platform/Money.h"
+#include "platform/Amount.h"
 #include "reports/core/ReceiptSelectionRules.h"
 #include "reports/jobs/AccumulatedRows.h"
 #include "reports/store/FamilyReportStore.h"
@@ -70,6 +70,7 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
     AccumulatedRows<QPair<quint64, int>> movim(kMovim, {QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"),
                                                         QStringLiteral("TRSNRO"), QStringLiteral("HORAS")});
     FamilyTotals totals;
+    std::array<Money::Amount, kFamilies> values{}; // totals.values, summed here
     QSet<quint64> flagged;
 
     bool stopped = false;
@@ -109,12 +110,12 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
                 return true; // a family outside the fifteen belongs to no total and no row
             const Family fam = static_cast<Family>(t->familyIndex);
 
-            double value = 0;
+            Money::Amount value = 0;
             if (t->tipo == QLatin1String("A"))
-                value = Money::round(ln.abono, 2);
+                value = Money::roundCents(Money::amountOf(ln.abono));
             else if (t->tipo == QLatin1String("D"))
-                value = Money::round(ln.desconto, 2);
-            totals.values[t->familyIndex] += value;
+                value = Money::roundCents(Money::amountOf(ln.desconto));
+            values[t->familyIndex] += value;
 
             double hours = 0;
             const bool hourFamily = fam == Family::FI || fam == Family::FJ || fam == Family::EX;
@@ -140,7 +141,7 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
             }
             const int column = columnOf(fam);
             if (column >= 0) {
-                AccumulatedRows<quint64>::add(*calcRow, kCalcValues + column, value);
+                AccumulatedRows<quint64>::addAmount(*calcRow, kCalcValues + column, value);
                 AccumulatedRows<quint64>::add(*calcRow, kCalcHours + column, hours);
             }
 
@@ -149,7 +150,7 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
             if (!detRow)
                 detRow = &det.add(
                     dk, {estabel, codigo, QString::fromUtf8(familyInfo(fam).name), emp->nome.left(40), 0.0, 0.0});
-            AccumulatedRows<QPair<quint64, int>>::add(*detRow, 5, value);
+            AccumulatedRows<QPair<quint64, int>>::addAmount(*detRow, 5, value);
 
             if (hourFamily) {
                 const QPair<quint64, int> mk(ek, trsnro);
@@ -169,17 +170,12 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
         return r;
     }
 
-    // Sums of amounts of two decimals: written without the float noise of the additions.
-    WorkRows calcRows = calc.rows();
-    for (QVariantList &row : calcRows.rows)
-        for (int i = kCalcValues; i < kCalcHours; ++i)
-            row[i] = Money::round(row[i].toDouble(), 2);
-    WorkRows detRows = det.rows();
-    for (QVariantList &row : detRows.rows)
-        row[5] = Money::round(row[5].toDouble(), 2);
-    writeFamilyRows(db, user, {calcRows, detRows, movim.rows()});
-    for (double &v : totals.values)
-        v = Money::round(v, 2);
+    std::initializer_list<int> calcValues{kCalcValues,     kCalcValues + 1, kCalcValues + 2,
+                                          kCalcValues + 3, kCalcValues + 4, kCalcValues + 5,
+                                          kCalcValues + 6, kCalcValues + 7, kCalcValues + 8};
+    writeFamilyRows(db, user, {calc.toStored(calcValues, true), det.toStored({5}, true), movim.rows()});
+    for (int i = 0; i < kFamilies; ++i)
+        totals.values[static_cast<std::size_t>(i)] = Money::stored(values[static_cast<std::size_t>(i)]);
     r.totals = totals;
     if (progress)
         progress(100);

@@ -240,6 +240,21 @@ TEST_F(Distribution, TwoRegimesGiveTwoSocialSecurityLinesAndTheCompanySumsThem)
     EXPECT_NEAR(mas().at(QStringLiteral("TOTAIS")).abonos, 2500.008, 1e-9);
 }
 
+TEST_F(Distribution, SumsAreWrittenAsTheirExactAmounts)
+{
+    // 0.1 + 0.2 added as doubles is 0.30000000000000004, which a float column keeps.
+    c.employee(1, "CC1", 3);
+    c.employee(2, "CC2", 3);
+    c.receipt(1, {{1, 0.1, 0}}, Taxes{0.1, 0.1, 0, 0, 0});
+    c.receipt(2, {{1, 0.2, 0}}, Taxes{0.2, 0.2, 0, 0, 0});
+    ASSERT_TRUE(run().done);
+    const auto rows = det();
+    EXPECT_EQ(rows.at(QStringLiteral("TOTAIS/1")).valor, 0.3);
+    EXPECT_EQ(rows.at(QStringLiteral("TOTAIS/993")).valor, 0.3);
+    EXPECT_EQ(rows.at(QStringLiteral("TOTAIS/993")).incid.toDouble(), 0.3);
+    EXPECT_EQ(mas().at(QStringLiteral("TOTAIS")).abonos, 0.3);
+}
+
 TEST_F(Distribution, WhatARunLeavesOutIsNotedAndTheRestWritten)
 {
     c.employee(1, "CC1", 3, "E", 1, 9);   // situation 9 does not exist
