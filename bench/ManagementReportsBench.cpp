@@ -22,11 +22,14 @@
 #include "data/Database.h"
 #include "platform/Error.h"
 #include "payroll/core/AbsenceRule.h"
-#include "reports/store/AbsenteeismStore.h"
+#include "reports/jobs/Absenteeism.h"
+#include "reports/jobs/AnnualAbsence.h"
 #include "reports/store/AnnualAbsenceStore.h"
 #include "payments/jobs/SapPostingFile.h"
+#include "reports/jobs/EarningsMap.h"
 #include "reports/store/EarningsMapStore.h"
 #include "reports/store/EmployeeMovementsStore.h"
+#include "reports/jobs/FamilyReport.h"
 #include "reports/store/FamilyReportStore.h"
 #include "reports/ui/reports/EarningsMapReport.h"
 #include "reports/ui/reports/CostCentreAbsenteeismReport.h"
@@ -34,7 +37,9 @@
 #include "reports/ui/reports/CostCentreEarningsReport.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"
+#include "reports/jobs/CostCentreDistribution.h"
 #include "reports/store/CostCentreDistributionStore.h"
+#include "reports/jobs/CostCentreEarnings.h"
 #include "reports/store/CostCentreEarningsStore.h"
 
 #include <QElapsedTimer>
@@ -286,6 +291,7 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
         zz::bench::dumpRows(*c.company, QStringLiteral("ccdet") + tag,
                             QStringLiteral("SELECT * FROM CCUSTODET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
                             {kUser});
+        zz::bench::dumpPages(pages, QStringLiteral("ccpages") + tag);
         // The floor once to warm the caches as the run found them, then timed.
         const Grouped rows = distributionRows(*c.company);
         groupedFloorSeconds(*c.company, rows);
@@ -755,6 +761,18 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             mapRows = runRowsAsFloor(*c.company, {QStringLiteral("MAPAMAS"), QStringLiteral("MAPADET"),
                                                   QStringLiteral("MAPAIMPR"), QStringLiteral("SALDOS")});
         }
+        if (which == EarningsRun::ByCostCentre) {
+            const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
+            zz::bench::dumpRows(*c.company, QStringLiteral("ccearnings-mas-") + tag,
+                                QStringLiteral("SELECT * FROM FOLHAFERMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, FUNCNRO"),
+                                {kUser});
+            zz::bench::dumpRows(
+                *c.company, QStringLiteral("ccearnings-det-") + tag,
+                QStringLiteral("SELECT * FROM FOLHAFERDET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, FUNCNRO, TRSNRO"), {kUser});
+            zz::bench::dumpPages(zz::reports::CostCentreEarningsReport::layout(
+                                     *c.company, {kUser, byCentre, QStringLiteral("Empresa Gerada"), QString()}),
+                                 QStringLiteral("ccearnings-pages-") + tag);
+        }
         const zz::bench::Compared timings = zz::bench::alternated(
             [&] {
                 const Timed r = runOnce();
@@ -906,6 +924,16 @@ void BM_FamilyReport(benchmark::State &state, bool postgres)
             state.SkipWithError("the run did not read every line of the year");
             break;
         }
+        const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
+        zz::bench::dumpRows(*c.company, QStringLiteral("family-calc-") + tag,
+                            QStringLiteral("SELECT * FROM FUNCCALC WHERE UTIL = ? ORDER BY ESTABEL, CODIGO"), {kUser});
+        zz::bench::dumpRows(*c.company, QStringLiteral("family-det-") + tag,
+                            QStringLiteral("SELECT * FROM FUNCCALCDET WHERE UTIL = ? ORDER BY ESTABEL, CODIGO, FAMILIA"),
+                            {kUser});
+        zz::bench::dumpRows(*c.company, QStringLiteral("family-movim-") + tag,
+                            QStringLiteral("SELECT * FROM WORKRECMOVIM WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO, TRSNRO"),
+                            {kUser});
+        zz::bench::dumpPages(pages, QStringLiteral("family-pages-") + tag);
         familyFloorSeconds(*c.company);
         const double floorCpuStart = cpuSeconds();
         const double floor = familyFloorSeconds(*c.company);

@@ -7,7 +7,7 @@
 
 #include "payments/core/SapPostingFields.h"
 #include "reports/core/ReceiptSelectionRules.h"
-#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/jobs/CostCentreDistribution.h"
 #include "reports/store/ReceiptSelectionStore.h"
 
 #include <QChar>

@@ -24,6 +24,10 @@ struct AbsenteeismResult
 
 inline const QString kTotaisDesign = QStringLiteral("Totais da Empresa");
 
+// Whether the analysis leaves a transaction family out (base pay, complements, the
+// holiday and Christmas subsidies, meal allowance, others).
+bool absenteeismSkipsFamily(const QString &family);
+
 // "O Funcionário n não tem horas semanais definidas ...", a line per employee.
 QString noWeeklyHoursText(const std::vector<int> &employees);
 

@@ -4,6 +4,8 @@
 
 namespace zz::reports {
 
+QString centreKey(const QString &code) { return code.left(10).trimmed(); }
+
 QString notesText(const std::vector<DistributionNote> &notes)
 {
     QStringList lines;

@@ -52,6 +52,10 @@ inline const QString kMsgSemOrdenadoBase = QStringLiteral("A Transacção Ordena
 // Percentage of receipts handled.
 using DistributionProgress = std::function<void(int percent)>;
 
+// A cost-centre code as the runs match it: without the blanks a fixed-width column may pad
+// it with.
+QString centreKey(const QString &code);
+
 // The notes as one text to show after the run: a line per note.
 QString notesText(const std::vector<DistributionNote> &notes);
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <array>
 
@@ -27,6 +28,16 @@ enum EarningsColumn {
     ColSindicato,
     kEarningsColumns
 };
+
+// The map column of a counted line, or -1: by the transaction's COLMAPAABONDESC, a code-23
+// deduction of column 5 apart in 5A.
+int earningsColumnOf(int mapColumn, const QString &tipo, int calculo);
+
+// An employee's month situation by establishment, number, year and month.
+inline quint64 situationKey(int estabel, int codigo, int year, int month)
+{
+    return (quint64(quint32(estabel)) << 40) ^ (quint64(quint32(codigo)) << 16) ^ (quint64(year) << 4) ^ quint64(month);
+}
 
 struct EarningsMapRequest
 {

@@ -4,6 +4,7 @@
 // takes the receipts in.
 #include <QDate>
 #include <QString>
+#include <QtGlobal>
 
 #include <algorithm>
 #include <vector>
@@ -33,6 +34,12 @@ inline const QString kMsgEstabInexistente = QStringLiteral("Estabelecimento Inex
 QString checkStartDate(const QDate &first, const QString &workingYear);
 // The end date must lie in the start date's month of the same year, not before it.
 QString checkDatePair(const QDate &first, const QDate &last);
+
+// An employee's key by establishment and number, as the runs hold their rows.
+inline quint64 employeeKey(int establishment, int employee)
+{
+    return (quint64(quint32(establishment)) << 32) | quint32(employee);
+}
 
 // Receipts read unsorted put in the order of a run: by stored date text, establishment,
 // employee and number; each receipt's lines by transaction. The engine would sort every

@@ -4,16 +4,8 @@
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "payroll/core/AbsenceRule.h"
-#include "platform/Format.h"
-#include "platform/Money.h"
 
-#include <QHash>
 #include <QSqlQuery>
-
-#include <algorithm>
-#include <map>
-#include <optional>
-#include <tuple>
 
 namespace zz::reports {
 
@@ -50,8 +42,9 @@ QString monthColumns(const QString &pattern)
     return out.join(QStringLiteral(", "));
 }
 
-// The user's WORKFALTAS rows: establishment, employee, the twelve months and their total.
-WorkRows annualRows()
+} // namespace
+
+WorkRows emptyAnnualRows()
 {
     return {QStringLiteral("WORKFALTAS"),
             QStringList{QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO")}
@@ -60,27 +53,7 @@ WorkRows annualRows()
             {}};
 }
 
-QVariantList employeeRow(int estabel, int employee)
-{
-    QVariantList row{estabel, employee};
-    for (int m = 0; m < 13; ++m)
-        row << 0.0;
-    return row;
-}
-
-// The employee's row with the total of its months, into the rows to write.
-void addEmployeeRow(WorkRows &rows, QVariantList row)
-{
-    double total = 0;
-    for (int m = 1; m <= 12; ++m)
-        total += row[1 + m].toDouble();
-    row[14] = total;
-    rows.rows.push_back(std::move(row));
-}
-
-} // namespace
-
-AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &year, AbsenceKind kind)
+std::vector<AbsenceMonth> readAnnualAbsence(Database &db, const QString &year, AbsenceKind kind)
 {
     const absence::Variant &v = absence::kAnnualAbsence;
     QString codes =
@@ -108,70 +81,39 @@ AnnualResult runAnnualAbsence(Database &db, const QString &user, const QString &
                                        "ORDER BY M.ESTNRO, M.FUNCNRO, M.MES")
                             .arg(codes),
                   {year});
-
-    AnnualResult r;
-    WorkRows rows = annualRows();
-    // Employees whose day or month lines counted 0 for want of weekly figures: (number,
-    // establishment) and whether he has weekly hours.
-    std::vector<std::tuple<int, int, bool>> missing;
-    std::optional<std::pair<int, int>> current;
-    QVariantList row;
-    bool noted = false;
-    auto flush = [&] {
-        if (current)
-            addEmployeeRow(rows, std::move(row));
-    };
+    std::vector<AbsenceMonth> months;
     while (q.next()) {
-        const int est = q.intValue(0), emp = q.intValue(1), month = q.intValue(2);
-        const bool gone = q.isNull(6);
-        if (gone && q.intValue(4) == 0)
-            continue;
-        if (!current || current->first != est || current->second != emp) {
-            flush();
-            current = {est, emp};
-            row = employeeRow(est, emp);
-            noted = false;
-        }
-        // As SQL's NOT (HORASSEMANA > 0 AND DIASSEMANA > 0): a figure that is there and not above 0.
-        const bool hoursKnown = !q.isNull(7), daysKnown = !q.isNull(8);
-        const double hs = q.doubleValue(7), ds = q.doubleValue(8);
-        if (!gone && !noted && q.intValue(5) > 0 && ((hoursKnown && !(hs > 0)) || (daysKnown && !(ds > 0)))) {
-            missing.emplace_back(emp, est, hoursKnown && hs > 0);
-            noted = true;
-        }
-        if (month < 1 || month > 12)
-            continue;
-        const double hours = q.doubleValue(3);
-        row[1 + month] = row[1 + month].toDouble() + hours;
-        r.totals[month - 1] += hours;
-        r.totals[12] += hours;
+        AbsenceMonth &m = months.emplace_back();
+        m.estabel = q.intValue(0);
+        m.employee = q.intValue(1);
+        m.month = q.intValue(2);
+        m.hours = q.doubleValue(3);
+        m.hourLines = q.intValue(4);
+        m.dayLines = q.intValue(5);
+        m.gone = q.isNull(6);
+        m.hoursKnown = !q.isNull(7);
+        m.daysKnown = !q.isNull(8);
+        m.weeklyHours = q.doubleValue(7);
+        m.weeklyDays = q.doubleValue(8);
     }
-    flush();
-
-    Transaction tx(db);
-    replaceUserRows(db, user, {rows});
-    tx.commit();
-    std::sort(missing.begin(), missing.end());
-    for (const auto &[emp, est, hasHours] : missing)
-        r.messages << (hasHours
-                           ? QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp)
-                           : QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp));
-    return r;
+    return months;
 }
 
-AnnualResult runHoursWorked(Database &db, const QString &user, const QString &year)
+std::array<int, 13> readWorkingDays(Database &db, const QString &year)
+{
+    std::array<int, 13> workingDays{};
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM PARGER WHERE ANO = ? AND REGISTO = 1")
+                               .arg(monthColumns(QStringLiteral("DIASUTEIS%1"))),
+                           {year});
+    if (q.next())
+        for (int m = 1; m <= 12; ++m)
+            workingDays[m] = q.value(m - 1).toInt();
+    return workingDays;
+}
+
+std::vector<WorkedMonth> readWorkedMonths(Database &db, const QString &year)
 {
     const absence::Variant &v = absence::kHoursWorked;
-    std::array<int, 13> workingDays{};
-    {
-        QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM PARGER WHERE ANO = ? AND REGISTO = 1")
-                                   .arg(monthColumns(QStringLiteral("DIASUTEIS%1"))),
-                               {year});
-        if (q.next())
-            for (int m = 1; m <= 12; ++m)
-                workingDays[m] = q.value(m - 1).toInt();
-    }
-
     // Every employee and month with a receipt, with his weekly figures and, by one grouped pass,
     // the year's absence and overtime lines joined to it: the absence hours by the rule, how
     // many of them are hour lines (an employee gone from the register is named for those
@@ -183,9 +125,6 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
     const QString lineHours = absence::sqlLineHours(
         v, {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"), QStringLiteral("M.DIASUTEIS")}, kH);
 
-    Transaction tx(db);
-    AnnualResult r;
-    WorkRows rows = annualRows();
     NativeQuery q(db,
                   QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, M.MES, MIN(F.CODIGO), MIN(F.HORASSEMANA), "
                                  "MIN(F.DIASSEMANA), SUM(CASE WHEN %1 THEN %2 ELSE 0 END), "
@@ -199,46 +138,26 @@ AnnualResult runHoursWorked(Database &db, const QString &user, const QString &ye
                       + kYearRange
                       + QStringLiteral("GROUP BY M.ESTNRO, M.FUNCNRO, M.MES ORDER BY M.ESTNRO, M.FUNCNRO, M.MES"),
                   {year});
-    std::optional<std::pair<int, int>> current;
-    QVariantList row;
-    auto flush = [&] {
-        if (current)
-            addEmployeeRow(rows, std::move(row));
-    };
+    std::vector<WorkedMonth> months;
     while (q.next()) {
-        const int est = q.intValue(0), emp = q.intValue(1), month = q.intValue(2);
-        const double absentHours = q.doubleValue(6);
-        const int hourLines = q.intValue(7);
-        const double overtimeHours = q.doubleValue(8);
-        const double overtimeDays = q.doubleValue(9);
-        const bool gone = q.isNull(3);
-        if (gone && hourLines == 0)
-            continue;
-        if (!current || current->first != est || current->second != emp) {
-            flush();
-            current = {est, emp};
-            row = employeeRow(est, emp);
-            if (gone)
-                r.messages << QStringLiteral("Funcionário Inexistente ...%1").arg(emp);
-            else if (!(q.doubleValue(4) > 0))
-                r.messages << QStringLiteral("O Funcionário %1 não tem horas semanais definidas ...").arg(emp);
-            else if (!(q.intValue(5) > 0))
-                r.messages
-                    << QStringLiteral("O Funcionário %1 não tem dias de trabalho semanais definidos ...").arg(emp);
-        }
-        const std::optional<double> h =
-            gone ? std::nullopt : absence::hoursPerDay(v.hourRule, q.doubleValue(4), q.intValue(5));
-        if (!h || month < 1 || month > 12)
-            continue;
-        const double value = workingDays[month] * *h - absentHours + overtimeHours + overtimeDays * *h;
-        row[1 + month] = value;
-        r.totals[month - 1] += value;
-        r.totals[12] += value;
+        WorkedMonth &m = months.emplace_back();
+        m.estabel = q.intValue(0);
+        m.employee = q.intValue(1);
+        m.month = q.intValue(2);
+        m.gone = q.isNull(3);
+        m.weeklyHours = q.doubleValue(4);
+        m.weeklyDays = q.intValue(5);
+        m.absentHours = q.doubleValue(6);
+        m.hourLines = q.intValue(7);
+        m.overtimeHours = q.doubleValue(8);
+        m.overtimeDays = q.doubleValue(9);
     }
-    flush();
+    return months;
+}
+
+void writeAnnualRows(Database &db, const QString &user, const WorkRows &rows)
+{
     replaceUserRows(db, user, {rows});
-    tx.commit();
-    return r;
 }
 
 QString annualListSql(bool byEmployee)

@@ -3,15 +3,8 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
-#include "data/UserWorkRows.h"
-#include "platform/Money.h"
-#include "reports/store/AccumulatedRows.h"
 
-#include <QHash>
 #include <QSqlQuery>
-
-#include <algorithm>
-#include <vector>
 
 namespace zz::reports {
 
@@ -19,87 +12,39 @@ namespace {
 
 const QString kMas = QStringLiteral("FOLHAFERMAS");
 const QString kDet = QStringLiteral("FOLHAFERDET");
-constexpr int kCaption = 30; // FOLHAFERDET.TRSDES
-
-struct Employee
-{
-    QString name;
-    QString centre;
-    int regime = 0;
-};
-
-struct Trans
-{
-    QString tipo;
-    QString designation;
-};
-
-struct Line
-{
-    int trsnro = 0;
-    double abono = 0, desconto = 0;
-};
-
-struct Receipt
-{
-    int recnro = 0;
-    int estabel = 0;
-    int employee = 0;
-    QByteArray stored;                 // DATA as stored, for the order
-    double withheld[4] = {0, 0, 0, 0}; // CAIXA, IRS, IRS_EXTRA, SINDICATO
-    std::vector<Line> lines;
-};
-
-// The amounts of one row of FOLHAFERDET or FOLHAFERMAS, in cents for the lines and as the
-// receipts hold them for the master sums.
-struct DetAmounts
-{
-    QString caption;
-    qint64 abono = 0, desconto = 0;
-};
-
-struct MasAmounts
-{
-    QString name;
-    double abonos = 0, descontos = 0;
-};
-
-quint64 owner(int estabel, int employee) { return (quint64(quint32(estabel)) << 32) | quint32(employee); }
 
 } // namespace
 
 void ensureCostCentreEarningsTables(Database &company) { ensureUserTables(company, {kMas, kDet}); }
 
-CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user, const CostCentreEarningsSelection &s,
-                                               const std::function<void(int)> &progress)
+CostCentreEarningsInput readCostCentreEarnings(Database &db, const CostCentreEarningsSelection &s)
 {
-    CostCentreEarningsResult r;
-    db.exec(QStringLiteral("DELETE FROM SALDOS WHERE UTIL = ? AND PROGRAMA = ?"), {user, QStringLiteral("SALP068")});
-    if (progress)
-        progress(0);
-
+    using Employee = CostCentreEarningsInput::Employee;
+    using Trans = CostCentreEarningsInput::Trans;
+    using Receipt = CostCentreEarningsInput::Receipt;
+    CostCentreEarningsInput in;
     const QVariantList range{s.year, s.month, s.establishment1, s.establishment2, s.employee1, s.employee2};
     const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO BETWEEN ? AND ? "
                                          "AND M.FUNCNRO BETWEEN ? AND ? AND (M.TIPOFUNC <> 'L' OR M.TIPOFUNC IS NULL) "
                                          "AND M.FECHADO = 'S'");
 
-    QHash<quint64, Employee> employees;
+    QHash<quint64, Employee> &employees = in.employees;
     {
         NativeQuery q(db,
                       QStringLiteral("SELECT ESTABEL, CODIGO, NOME, CCUSTO, CXAPREV FROM FUNC "
                                      "WHERE ESTABEL BETWEEN ? AND ?"),
                       {s.establishment1, s.establishment2});
         while (q.next())
-            employees.insert(owner(q.intValue(0), q.intValue(1)), Employee{q.text(2), q.text(3), q.intValue(4)});
+            employees.insert(employeeKey(q.intValue(0), q.intValue(1)), Employee{q.text(2), q.text(3), q.intValue(4)});
     }
-    QHash<int, Trans> transactions;
+    QHash<int, Trans> &transactions = in.transactions;
     {
         QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, TIPO, DESIGNACAO FROM SQSSALSTANDARD.TRANS"));
         while (q.next())
             transactions.insert(q.value(0).toInt(), Trans{q.value(1).toString().trimmed(), q.value(2).toString()});
     }
 
-    std::vector<Receipt> receipts;
+    std::vector<Receipt> &receipts = in.receipts;
     {
         // Receipts and their lines by one query, put in order here (the engine would sort
         // every line where only the receipts need it): the sums run in the same order.
@@ -134,116 +79,13 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
         }
         sortReceiptsInRunOrder(receipts);
     }
-    r.receipts = static_cast<int>(receipts.size());
+    return in;
+}
 
-    // Rows in the order first written; the report reads them ordered.
-    QHash<quint64, MasAmounts> mas;
-    std::vector<quint64> masOrder;
-    QHash<quint64, QHash<int, DetAmounts>> det;
-    auto addDet = [&](quint64 key, int trsnro, const QString &caption, qint64 abono, qint64 desconto) {
-        DetAmounts &d = det[key][trsnro];
-        if (d.caption.isNull())
-            d.caption = caption.left(kCaption);
-        d.abono += abono;
-        d.desconto += desconto;
-    };
-    auto addMas = [&](quint64 key, const QString &name, double abonos, double descontos) {
-        auto it = mas.find(key);
-        if (it == mas.end()) {
-            it = mas.insert(key, MasAmounts{name.left(40), 0, 0});
-            masOrder.push_back(key);
-        }
-        it->abonos += abonos;
-        it->descontos += descontos;
-    };
-
-    int handled = 0, shown = -1;
-    for (const Receipt &rc : receipts) {
-        const auto emp = employees.constFind(owner(rc.estabel, rc.employee));
-        if (emp == employees.cend()) {
-            r.stop = QStringLiteral("Funcionário Inexistente ") + QString::number(rc.employee);
-            return r;
-        }
-        if (centreInRange(emp->centre, s.centre1, s.centre2)) {
-            ++r.taken;
-            const quint64 mine = owner(rc.estabel, rc.employee);
-            const quint64 total = owner(rc.estabel, kSelectionTotal);
-            double earnings = 0, deductions = 0;
-            for (const Line &ln : rc.lines) {
-                const auto t = transactions.constFind(ln.trsnro);
-                if (t == transactions.cend()) {
-                    r.stop = QStringLiteral("Transacção Inexistente ") + QString::number(ln.trsnro);
-                    return r;
-                }
-                double abono = 0, desconto = 0;
-                if (t->tipo == QLatin1String("A")) {
-                    abono = ln.abono;
-                    earnings += abono;
-                } else if (t->tipo == QLatin1String("D")) {
-                    desconto = ln.desconto;
-                    deductions += desconto;
-                }
-                if (abono == 0 && desconto == 0)
-                    continue;
-                for (quint64 key : {mine, total})
-                    addDet(key, ln.trsnro, t->designation, Money::toUnits(abono), Money::toUnits(desconto));
-            }
-            const struct
-            {
-                int trsnro;
-                QString caption;
-                double amount;
-            } taxes[] = {{kTrsSocialSecurityBase + emp->regime, QStringLiteral("Caixa de Previdência"), rc.withheld[0]},
-                         {kTrsIrs, QStringLiteral("I.R.S."), rc.withheld[1]},
-                         {kTrsIrsExtra, QStringLiteral("Sobretaxa Extraordinária I.R.S."), rc.withheld[2]},
-                         {kTrsUnion, QStringLiteral("Sindicato"), rc.withheld[3]}};
-            for (const auto &tax : taxes)
-                if (tax.amount != 0)
-                    for (quint64 key : {mine, total})
-                        addDet(key, tax.trsnro, tax.caption, 0, Money::toUnits(tax.amount));
-            addMas(mine, emp->name, earnings, deductions);
-            addMas(total, kSelectionTotalName, earnings, deductions);
-        }
-        ++handled;
-        const int percent = handled * 100 / r.receipts;
-        if (progress && percent != shown)
-            progress(shown = percent);
-    }
-
-    const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
-                          QStringLiteral("FUNCNRO")};
-    WorkRows masRows{
-        kMas, key + QStringList{QStringLiteral("FUNCNOME"), QStringLiteral("ABONOS"), QStringLiteral("DESCONTOS")}, {}};
-    WorkRows detRows{kDet,
-                     key
-                         + QStringList{QStringLiteral("TRSNRO"), QStringLiteral("TRSDES"), QStringLiteral("ABONO"),
-                                       QStringLiteral("DESCONTO")},
-                     {}};
-    // Written in the order of the tables' keys: each row goes at the end of the index.
-    std::sort(masOrder.begin(), masOrder.end());
-    masRows.rows.reserve(masOrder.size());
-    std::vector<int> codes;
-    for (quint64 k : masOrder) {
-        const int estabel = static_cast<int>(k >> 32);
-        const int employee = static_cast<int>(quint32(k));
-        const MasAmounts &m = mas.value(k);
-        masRows.rows.push_back(
-            {s.year, s.month, estabel, employee, m.name, Money::round(m.abonos, 2), Money::round(m.descontos, 2)});
-        const auto lines = det.constFind(k);
-        if (lines == det.cend())
-            continue;
-        codes.assign(lines->keyBegin(), lines->keyEnd());
-        std::sort(codes.begin(), codes.end());
-        for (int trsnro : codes) {
-            const DetAmounts &d = *lines->constFind(trsnro);
-            detRows.rows.push_back({s.year, s.month, estabel, employee, trsnro, d.caption,
-                                    static_cast<double>(d.abono) / 100.0, static_cast<double>(d.desconto) / 100.0});
-        }
-    }
+void writeCostCentreEarnings(Database &db, const QString &user, const std::vector<WorkRows> &tables)
+{
     ensureCostCentreEarningsTables(db);
-    replaceUserRows(db, user, {masRows, detRows});
-    r.done = true;
-    return r;
+    replaceUserRows(db, user, tables);
 }
 
 } // namespace zz::reports

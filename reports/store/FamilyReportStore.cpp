@@ -3,58 +3,17 @@
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
-#include "payroll/core/AbsenceRule.h"
 #include "platform/Money.h"
-#include "reports/store/AccumulatedRows.h"
-
-#include <QHash>
-#include <QSet>
-
-#include <optional>
+#include "reports/core/ReceiptSelectionRules.h"
 
 namespace zz::reports {
 
 namespace {
 
-namespace absence = zz::payroll::absence;
-
 const QString kCalc = QStringLiteral("FUNCCALC");
 const QString kCalcDet = QStringLiteral("FUNCCALCDET");
 const QString kMovim = QStringLiteral("WORKRECMOVIM");
 const QString kProgram = QStringLiteral("SALP069");
-
-// FUNCCALC's families with a column, in the column order of the table.
-constexpr std::array<Family, 9> kColumnFamilies{Family::VB, Family::FI, Family::FJ, Family::SA, Family::SF,
-                                                Family::SN, Family::EX, Family::CP, Family::OU};
-
-struct Employee
-{
-    QString nome;
-    double horasSemana = 0;
-    int diasSemana = 0;
-};
-
-struct Trans
-{
-    QString tipo;
-    QString family;
-    int calculo = 0;
-    int familyIndex = -1;
-};
-
-quint64 employeeKey(int estabel, int codigo) { return (quint64(quint32(estabel)) << 32) | quint32(codigo); }
-
-// FUNCCALC: ESTABEL, CODIGO, NOME, then VALOR_* and HORAS_* of the nine column families.
-constexpr int kCalcValues = 3;
-constexpr int kCalcHours = kCalcValues + 9;
-
-int columnOf(Family f)
-{
-    for (int i = 0; i < 9; ++i)
-        if (kColumnFamilies[i] == f)
-            return i;
-    return -1;
-}
 
 const QString &unitText(QByteArrayView u)
 {
@@ -73,26 +32,19 @@ void clearFamilyRows(Database &db, const QString &user)
     replaceUserRows(db, user, {{kCalc, {}, {}}, {kCalcDet, {}, {}}, {kMovim, {}, {}}});
 }
 
-FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun &run,
-                             const std::function<void(int)> &progress)
+FamilyInput readFamilyLookups(Database &db, const FamilyRun &run)
 {
-    FamilyResult r;
-    const QString refused = checkMonths(run.firstMonth, run.lastMonth);
-    if (!refused.isEmpty()) {
-        r.stop = refused;
-        return r;
-    }
-    if (progress)
-        progress(0);
-
-    QHash<quint64, Employee> employees;
+    using Employee = FamilyInput::Employee;
+    using Trans = FamilyInput::Trans;
+    FamilyInput in;
+    QHash<quint64, Employee> &employees = in.employees;
     {
         NativeQuery q(db, QStringLiteral("SELECT ESTABEL, CODIGO, NOME, HORASSEMANA, DIASSEMANA FROM FUNC"));
         while (q.next())
             employees.insert(employeeKey(q.intValue(0), q.intValue(1)),
                              Employee{q.text(2), q.doubleValue(3), q.intValue(4)});
     }
-    QHash<int, Trans> transactions;
+    QHash<int, Trans> &transactions = in.transactions;
     {
         NativeQuery q(db, QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO FROM SQSSALSTANDARD.TRANS"));
         while (q.next()) {
@@ -102,144 +54,42 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
         }
     }
     const QVariantList range{run.year, run.firstMonth, run.lastMonth};
-    r.receipts = db.scalar(QStringLiteral("SELECT COUNT(*) FROM RECIBOMAS M WHERE M.ANO = ? AND M.MES >= ? "
-                                          "AND M.MES <= ? AND M.FECHADO = 'S'"),
-                           range)
-                     .toInt();
+    in.receipts = db.scalar(QStringLiteral("SELECT COUNT(*) FROM RECIBOMAS M WHERE M.ANO = ? AND M.MES >= ? "
+                                           "AND M.MES <= ? AND M.FECHADO = 'S'"),
+                            range)
+                      .toInt();
+    return in;
+}
 
-    QStringList calcColumns{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("NOME")};
-    for (const char *prefix : {"VALOR_", "HORAS_"})
-        for (Family f : kColumnFamilies)
-            calcColumns << QLatin1String(prefix) + QLatin1String(familyInfo(f).column);
-    AccumulatedRows<quint64> calc(kCalc, calcColumns);
-    AccumulatedRows<QPair<quint64, int>> det(kCalcDet, {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"),
-                                                        QStringLiteral("FAMILIA"), QStringLiteral("NOME"),
-                                                        QStringLiteral("QTD_HORAS"), QStringLiteral("VALOR")});
-    AccumulatedRows<QPair<quint64, int>> movim(kMovim, {QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"),
-                                                        QStringLiteral("TRSNRO"), QStringLiteral("HORAS")});
-    FamilyTotals totals;
-    QSet<quint64> flagged;
-
-    bool stopped = false;
-    {
-        NativeQuery q(
-            db,
-            QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.DIASUTEIS, D.TRSNRO, D.ABONO, D.DESCONTO, "
-                           "D.QTD, D.UNIDADE FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                           "WHERE M.ANO = ? AND M.MES >= ? AND M.MES <= ? AND M.FECHADO = 'S' "
-                           "AND COALESCE(D.CALCULO, 0) <> 24 "
-                           "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO"),
-            range);
-        int recnro = -1, done = 0, shown = 0;
-        const Employee *emp = nullptr;
-        quint64 ek = 0;
-        int estabel = 0, codigo = 0;
-        QVariantList *calcRow = nullptr;
-        while (q.next()) {
-            if (q.intValue(0) != recnro) {
-                if (recnro != -1) {
-                    ++done;
-                    const int percent = r.receipts > 0 ? std::min(100, done * 100 / r.receipts) : 100;
-                    if (progress && percent != shown)
-                        progress(shown = percent);
-                }
-                recnro = q.intValue(0);
-                estabel = q.intValue(1);
-                codigo = q.intValue(2);
-                ek = employeeKey(estabel, codigo);
-                const auto it = employees.constFind(ek);
-                emp = it == employees.constEnd() ? nullptr : &*it;
-                calcRow = nullptr;
-            }
-            if (!emp)
-                continue; // the employee is gone: the receipt is not read
-            const int trsnro = q.intValue(4);
-            const auto t = transactions.constFind(trsnro);
-            if (t == transactions.constEnd()) {
-                r.stop = QStringLiteral("Transacção Inexistente ") + QString::number(trsnro);
-                stopped = true;
-                break;
-            }
-            ++r.lines;
-            if (t->familyIndex < 0)
-                continue; // a family outside the fifteen belongs to no total and no row
-            const Family fam = static_cast<Family>(t->familyIndex);
-
-            double value = 0;
-            if (t->tipo == QLatin1String("A"))
-                value = Money::round(q.doubleValue(5), 2);
-            else if (t->tipo == QLatin1String("D"))
-                value = Money::round(q.doubleValue(6), 2);
-            totals.values[t->familyIndex] += value;
-
-            double hours = 0;
-            const bool hourFamily = fam == Family::FI || fam == Family::FJ || fam == Family::EX;
-            if (hourFamily) {
-                const absence::Hours h = absence::classify(
-                    absence::kTransactionFamily, {t->tipo, t->family, t->calculo, q.doubleValue(7), unitText(q.utf8(8)),
-                                                  q.intValue(3), emp->horasSemana, emp->diasSemana});
-                hours = h.total();
-                if (h.noHoursPerDay && !flagged.contains(ek)) {
-                    flagged.insert(ek);
-                    r.noWeeklyHours.push_back(codigo);
-                }
-                (fam == Family::FI ? totals.hoursFI : fam == Family::FJ ? totals.hoursFJ : totals.hoursEX) += hours;
-            }
-
-            if (!calcRow)
-                calcRow = calc.find(ek);
-            if (!calcRow) {
-                QVariantList fresh{estabel, codigo, emp->nome.left(40)};
-                for (int i = 0; i < 18; ++i)
-                    fresh << 0.0;
-                calcRow = &calc.add(ek, std::move(fresh));
-            }
-            const int column = columnOf(fam);
-            if (column >= 0) {
-                AccumulatedRows<quint64>::add(*calcRow, kCalcValues + column, value);
-                AccumulatedRows<quint64>::add(*calcRow, kCalcHours + column, hours);
-            }
-
-            const QPair<quint64, int> dk(ek, t->familyIndex);
-            QVariantList *detRow = det.find(dk);
-            if (!detRow)
-                detRow = &det.add(
-                    dk, {estabel, codigo, QString::fromUtf8(familyInfo(fam).name), emp->nome.left(40), 0.0, 0.0});
-            AccumulatedRows<QPair<quint64, int>>::add(*detRow, 5, value);
-
-            if (hourFamily) {
-                const QPair<quint64, int> mk(ek, trsnro);
-                QVariantList *movRow = movim.find(mk);
-                if (!movRow)
-                    movRow = &movim.add(mk, {estabel, codigo, trsnro, 0.0});
-                AccumulatedRows<QPair<quint64, int>>::add(*movRow, 3, hours);
-            }
-        }
+void readFamilyLines(Database &db, const FamilyRun &run, const std::function<bool(const FamilyLine &)> &each)
+{
+    const QVariantList range{run.year, run.firstMonth, run.lastMonth};
+    NativeQuery q(db,
+                  QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.DIASUTEIS, D.TRSNRO, D.ABONO, D.DESCONTO, "
+                                 "D.QTD, D.UNIDADE FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                                 "WHERE M.ANO = ? AND M.MES >= ? AND M.MES <= ? AND M.FECHADO = 'S' "
+                                 "AND COALESCE(D.CALCULO, 0) <> 24 "
+                                 "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO"),
+                  range);
+    FamilyLine line;
+    while (q.next()) {
+        line.recnro = q.intValue(0);
+        line.estabel = q.intValue(1);
+        line.codigo = q.intValue(2);
+        line.diasUteis = q.intValue(3);
+        line.trsnro = q.intValue(4);
+        line.abono = q.doubleValue(5);
+        line.desconto = q.doubleValue(6);
+        line.qtd = q.doubleValue(7);
+        line.unit = &unitText(q.utf8(8));
+        if (!each(line))
+            return;
     }
+}
 
-    if (stopped) {
-        // Part of the months is no result: nothing is left to be read as one.
-        clearFamilyRows(db, user);
-        r.noWeeklyHours.clear();
-        return r;
-    }
-
-    // Sums of amounts of two decimals: written without the float noise of the additions.
-    WorkRows calcRows = calc.rows();
-    for (QVariantList &row : calcRows.rows)
-        for (int i = kCalcValues; i < kCalcHours; ++i)
-            row[i] = Money::round(row[i].toDouble(), 2);
-    WorkRows detRows = det.rows();
-    for (QVariantList &row : detRows.rows)
-        row[5] = Money::round(row[5].toDouble(), 2);
-    replaceUserRows(db, user, {calcRows, detRows, movim.rows()});
-    for (double &v : totals.values)
-        v = Money::round(v, 2);
-    r.totals = totals;
-    if (progress)
-        progress(100);
-    r.done = true;
-    return r;
+void writeFamilyRows(Database &db, const QString &user, const std::vector<WorkRows> &tables)
+{
+    replaceUserRows(db, user, tables);
 }
 
 void writeFamilySaldos(Database &db, const QString &user, const FamilyTotals &totals)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/UserWorkRows.h"
 #include "platform/report/RowSource.h"
 #include "platform/spreadsheet/Export.h"
 #include "reports/core/FamilyRules.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -17,23 +19,54 @@ namespace zz {
 class Database;
 } // namespace zz
 
-// The transaction-family report: the closed receipts of a range of months of a year,
-// every line (other than calculation code 24) summed per employee by the family of its
-// transaction, with the absence and overtime hours of the absence rule (variant
-// kTransactionFamily). The rows are the user's in FUNCCALC (one per employee),
-// FUNCCALCDET (per employee and family) and WORKRECMOVIM (hours per employee and FI, FJ or
-// EX transaction); the run keeps the family totals the window shows and prints.
+// The transaction-family report's reads and writes: the closed receipts of a range of months
+// of a year with their lines (other than calculation code 24), and the user's rows in FUNCCALC
+// (one per employee), FUNCCALCDET (per employee and family) and WORKRECMOVIM (hours per
+// employee and FI, FJ or EX transaction). The run is reports/jobs/FamilyReport.
 namespace zz::reports {
 
 // Empties the user's FUNCCALC, FUNCCALCDET and WORKRECMOVIM rows.
 void clearFamilyRows(Database &company, const QString &user);
 
-// The run: one ordered query over the closed receipts and their lines, the reference rows
-// read once, the rows summed in memory and written in one transaction after the user's rows
-// are deleted. A receipt whose employee is gone is skipped. A line whose transaction is
-// missing stops the run: the user's rows are left empty and the totals 0.
-FamilyResult runFamilyReport(Database &company, const QString &user, const FamilyRun &run,
-                             const std::function<void(int percent)> &progress = {});
+// The reference rows, read once, and how many receipts the run takes.
+struct FamilyInput
+{
+    struct Employee
+    {
+        QString nome;
+        double horasSemana = 0;
+        int diasSemana = 0;
+    };
+    struct Trans
+    {
+        QString tipo;
+        QString family;
+        int calculo = 0;
+        int familyIndex = -1;
+    };
+    QHash<quint64, Employee> employees; // every one, by employeeKey
+    QHash<int, Trans> transactions;
+    int receipts = 0; // closed receipts of the months
+};
+FamilyInput readFamilyLookups(Database &company, const FamilyRun &run);
+
+// One line of a closed receipt of the months.
+struct FamilyLine
+{
+    int recnro = 0;
+    int estabel = 0;
+    int codigo = 0;
+    int diasUteis = 0;
+    int trsnro = 0;
+    double abono = 0, desconto = 0, qtd = 0;
+    const QString *unit = nullptr; // "Hrs", "Dias" or empty
+};
+// Hands each line to `each` by one ordered query, by receipt (by date, establishment,
+// employee and number) and transaction; stops when it answers false.
+void readFamilyLines(Database &company, const FamilyRun &run, const std::function<bool(const FamilyLine &)> &each);
+
+// Replaces the user's rows of the three tables with the run's, in one transaction.
+void writeFamilyRows(Database &company, const QString &user, const std::vector<WorkRows> &tables);
 
 // The nine SALDOS rows of "SALP069" (the chart values of VB, FI, FJ, EX, SA, SF, SN, CP,
 // OU), replacing the user's.

@@ -9,7 +9,7 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/jobs/CostCentreDistribution.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/reports/AccountingPostingReport.h"

@@ -2,9 +2,10 @@
 
 // What the annual absence analysis (AbsenceAnalysisWindow) and the hours-worked analysis (HoursWorkedWindow) share:
 // the list of the user's rows, the employee and company charts, the photo, the thirteen
-// company totals and the print. The work is reports/store/AnnualAbsenceStore's.
+// company totals and the print. The work is reports/jobs/AnnualAbsence's.
 
 #include "platform/report/Preview.h"
+#include "reports/jobs/AnnualAbsence.h"
 #include "reports/store/AnnualAbsenceStore.h"
 #include "shell/ui/SystemForm.h"
 

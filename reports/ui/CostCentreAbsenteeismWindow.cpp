@@ -8,7 +8,7 @@
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
-#include "reports/store/AbsenteeismStore.h"
+#include "reports/jobs/Absenteeism.h"
 #include "reports/store/ReceiptSelectionStore.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/reports/CostCentreAbsenteeismReport.h"

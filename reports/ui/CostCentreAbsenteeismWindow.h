@@ -1,5 +1,5 @@
 // TSALF065 "Análise de Absentismo por Centro de Custo": a month of the working year and an
-// establishment; runs the absenteeism analysis (reports/store/AbsenteeismStore) and previews
+// establishment; runs the absenteeism analysis (reports/jobs/Absenteeism) and previews
 // CostCentreAbsenteeismReport.
 #pragma once
 

@@ -1,10 +1,10 @@
 // TSALF068 "Mapa  Abonos e Descontos por C.Custo": a month of the working year and ranges of
-// establishment, employee and cost centre; builds the map (reports/store/CostCentreEarningsStore) and
+// establishment, employee and cost centre; builds the map (reports/jobs/CostCentreEarnings) and
 // previews CostCentreEarningsReport.
 #pragma once
 
 #include "platform/report/Preview.h"
-#include "reports/store/CostCentreEarningsStore.h"
+#include "reports/jobs/CostCentreEarnings.h"
 #include "shell/ui/SystemForm.h"
 
 #include <QElapsedTimer>

@@ -1,6 +1,6 @@
 // TSALF061 "Emissão Mapa de Abonos e Descontos": processing dates inside one month, an
 // establishment and the class of employees (the shared receipt selection), "Gráfico ?";
-// builds the earnings and deductions map (reports/store/EarningsMapStore) and previews EarningsMapReport.
+// builds the earnings and deductions map (reports/jobs/EarningsMap) and previews EarningsMapReport.
 #pragma once
 
 #include "platform/report/Preview.h"

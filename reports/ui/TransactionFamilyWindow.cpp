@@ -10,7 +10,7 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
-#include "reports/store/AbsenteeismStore.h"
+#include "reports/core/AbsenteeismRules.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/LineChart.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"

@@ -1,9 +1,10 @@
 // TSALF069 "Funcionarios (P/Familia de Transação)": a range of months of the working year;
-// runs the transaction-family report (reports/store/FamilyReportStore), shows the user's rows, the
+// runs the transaction-family report (reports/jobs/FamilyReport), shows the user's rows, the
 // family totals and their chart, previews TransactionFamilyReport and exports the rows.
 #pragma once
 
 #include "platform/report/Preview.h"
+#include "reports/jobs/FamilyReport.h"
 #include "reports/store/FamilyReportStore.h"
 #include "shell/ui/SystemForm.h"
 

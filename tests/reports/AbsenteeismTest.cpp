@@ -3,7 +3,7 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/store/AbsenteeismStore.h"
+#include "reports/jobs/Absenteeism.h"
 #include "reports/store/ReceiptSelectionStore.h"
 #include "reports/ui/CostCentreAbsenteeismWindow.h"
 #include "reports/ui/reports/CostCentreAbsenteeismReport.h"

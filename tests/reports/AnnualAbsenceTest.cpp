@@ -1,6 +1,7 @@
 // The annual absence and hours-worked analyses: the batch, the months, the totals and notes.
 #include "data/Database.h"
 #include "payroll/core/AbsenceRule.h"
+#include "reports/jobs/AnnualAbsence.h"
 #include "reports/store/AnnualAbsenceStore.h"
 #include "tests/reports/ReportsCompany.h"
 

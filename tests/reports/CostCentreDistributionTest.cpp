@@ -1,6 +1,7 @@
 // The cost-centre distribution: what each line and receipt posts, the notes of a run that
 // goes on, the stops that keep the user's previous rows, the SAP variant and the map.
 #include "platform/report/PageModel.h"
+#include "reports/jobs/CostCentreDistribution.h"
 #include "reports/store/CostCentreDistributionStore.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
 #include "tests/reports/ReportsCompany.h"
@@ -237,6 +238,21 @@ TEST_F(Distribution, TwoRegimesGiveTwoSocialSecurityLinesAndTheCompanySumsThem)
     expectDet(rows, QStringLiteral("TOTAIS/1"), "A", 2500.00);
     expectDet(rows, QStringLiteral("CC2/1011"), "D", 3.333, 0.0, 700.0);
     EXPECT_NEAR(mas().at(QStringLiteral("TOTAIS")).abonos, 2500.008, 1e-9);
+}
+
+TEST_F(Distribution, SumsAreWrittenAsTheirExactAmounts)
+{
+    // 0.1 + 0.2 added as doubles is 0.30000000000000004, which a float column keeps.
+    c.employee(1, "CC1", 3);
+    c.employee(2, "CC2", 3);
+    c.receipt(1, {{1, 0.1, 0}}, Taxes{0.1, 0.1, 0, 0, 0});
+    c.receipt(2, {{1, 0.2, 0}}, Taxes{0.2, 0.2, 0, 0, 0});
+    ASSERT_TRUE(run().done);
+    const auto rows = det();
+    EXPECT_EQ(rows.at(QStringLiteral("TOTAIS/1")).valor, 0.3);
+    EXPECT_EQ(rows.at(QStringLiteral("TOTAIS/993")).valor, 0.3);
+    EXPECT_EQ(rows.at(QStringLiteral("TOTAIS/993")).incid.toDouble(), 0.3);
+    EXPECT_EQ(mas().at(QStringLiteral("TOTAIS")).abonos, 0.3);
 }
 
 TEST_F(Distribution, WhatARunLeavesOutIsNotedAndTheRestWritten)

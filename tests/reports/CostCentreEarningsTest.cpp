@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
+#include "reports/jobs/CostCentreEarnings.h"
 #include "reports/store/CostCentreEarningsStore.h"
 #include "reports/ui/CostCentreEarningsWindow.h"
 #include "shell/jobs/Rights.h"

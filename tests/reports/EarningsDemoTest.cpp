@@ -1,7 +1,7 @@
 // The demo installation's closed months give the earnings maps and the movements report rows.
 #include "data/Database.h"
-#include "reports/store/CostCentreEarningsStore.h"
-#include "reports/store/EarningsMapStore.h"
+#include "reports/jobs/CostCentreEarnings.h"
+#include "reports/jobs/EarningsMap.h"
 #include "reports/store/EmployeeMovementsStore.h"
 #include "tests/support/TestEnv.h"
 

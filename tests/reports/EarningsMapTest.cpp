@@ -3,7 +3,7 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/store/EarningsMapStore.h"
+#include "reports/jobs/EarningsMap.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/EarningsMapWindow.h"
 #include "shell/jobs/Rights.h"

@@ -6,6 +6,7 @@
 #include "platform/report/PageModel.h"
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
+#include "reports/jobs/FamilyReport.h"
 #include "reports/store/FamilyReportStore.h"
 #include "reports/ui/LineChart.h"
 #include "reports/ui/TransactionFamilyWindow.h"

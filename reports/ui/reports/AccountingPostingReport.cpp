@@ -2,13 +2,13 @@
 
 #include "data/Database.h"
 #include "platform/Format.h"
-#include "platform/Money.h"
+#include "platform/Amount.h"
 #include "platform/Months.h"
 #include "platform/report/PageFooter.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 #include "platform/report/RowSource.h"
-#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/core/CostCentreDistributionRules.h"
 #include "reports/store/ReportRowsStore.h"
 
 #include <QHash>
@@ -84,7 +84,7 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
     for (int i = 0; i < lines->rowCount(); ++i) {
         const Row row(lines.get(), i);
         CentreTotals &t = (*totals)[row.text(QStringLiteral("CCUSTO"))];
-        const double valor = row.number(QStringLiteral("VALOR"));
+        const Money::Amount valor = Money::amountOf(row.number(QStringLiteral("VALOR")));
         const double perc = row.number(QStringLiteral("PERC"));
         const LineRule r =
             ruleOf(trans, row.value(QStringLiteral("TRSNRO")).toInt(), row.text(QStringLiteral("TIPO")), perc);
@@ -96,15 +96,15 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
         } else
             t.deductions += valor;
         if (r.socialSecurity) {
-            const double incidence = row.number(QStringLiteral("CAIXAINCID"));
+            const Money::Amount incidence = Money::amountOf(row.number(QStringLiteral("CAIXAINCID")));
             t.incidence += incidence;
             if (perc > 0)
-                t.employerCharges += incidence * perc / 100.0;
+                t.employerCharges += Money::fromUnits(Money::units(incidence) * perc / 100.0L);
             t.employeeSocialSecurity += valor;
         }
     }
     for (CentreTotals &t : *totals)
-        t.employerCharges = Money::round(t.employerCharges, 2);
+        t.employerCharges = Money::roundCents(t.employerCharges);
 
     Report rep(QStringLiteral("Mapa de Integração c/ Contabilidade"));
     rep.setSource(centres.get());
@@ -166,9 +166,9 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
         .aligned(Align::Right);
 
     Band &gf = group.footer(52);
-    auto total = [totals](double (*pick)(const CentreTotals &)) {
+    auto total = [totals](Money::Amount (*pick)(const CentreTotals &)) {
         return [totals, pick](const PrintContext &ctx) {
-            return money(pick(totals->value(ctx.row.text(QStringLiteral("CCUSTO")))));
+            return money(Money::toDouble(pick(totals->value(ctx.row.text(QStringLiteral("CCUSTO"))))));
         };
     };
     gf.line({0, 1}, {kWidth, 1});
@@ -181,7 +181,7 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
     struct Line
     {
         const char *caption;
-        double (*pick)(const CentreTotals &);
+        Money::Amount (*pick)(const CentreTotals &);
     };
     const Line left[] = {
         {"Abonos : ", [](const CentreTotals &t) { return t.earnings; }},

@@ -2,6 +2,7 @@
 // one for the company ("TOTAIS"), from the user's rows of the cost-centre distribution.
 #pragma once
 
+#include "platform/Amount.h"
 #include "platform/report/PageModel.h"
 
 #include <QString>
@@ -27,15 +28,15 @@ struct AccountingMapContext
 // One cost centre's footer, from its lines by the map's rules.
 struct CentreTotals
 {
-    double earnings = 0;
-    double deductions = 0;
-    double otherDeductions = 0;
-    double incidence = 0;
-    double employeeSocialSecurity = 0;
-    double employerCharges = 0; // rounded to cents
+    Money::Amount earnings = 0;
+    Money::Amount deductions = 0;
+    Money::Amount otherDeductions = 0;
+    Money::Amount incidence = 0;
+    Money::Amount employeeSocialSecurity = 0;
+    Money::Amount employerCharges = 0; // rounded to cents
 
-    double net() const { return earnings - deductions; }
-    double toPay() const { return employeeSocialSecurity + employerCharges; }
+    Money::Amount net() const { return earnings - deductions; }
+    Money::Amount toPay() const { return employeeSocialSecurity + employerCharges; }
 };
 
 class AccountingPostingReport

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "platform/report/PageModel.h"
-#include "reports/store/CostCentreEarningsStore.h"
+#include "reports/core/CostCentreEarningsRules.h"
 
 #include <QString>
 

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/UserWorkRows.h"
+#include "platform/Amount.h"
 
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
+#include <initializer_list>
 #include <stdexcept>
 #include <utility>
 
@@ -49,6 +51,26 @@ public:
     {
         QVariant &v = row[column];
         v = (v.isNull() ? 0.0 : v.toDouble()) + amount;
+    }
+    // Adds money to a column held as a Money::Amount (a null value or 0.0 counts as 0); the
+    // column is made a double at the write (toStored).
+    static void addAmount(QVariantList &row, int column, Money::Amount amount)
+    {
+        QVariant &v = row[column];
+        v = static_cast<qlonglong>((v.isNull() ? 0 : v.toLongLong()) + amount);
+    }
+    // The rows with the money columns made doubles (a null stays null): to cents when
+    // `cents`, else at the four decimals summed.
+    WorkRows toStored(std::initializer_list<int> moneyColumns, bool cents) const
+    {
+        WorkRows out = m_rows;
+        for (QVariantList &row : out.rows)
+            for (int c : moneyColumns) {
+                QVariant &v = row[c];
+                if (!v.isNull())
+                    v = cents ? Money::stored(v.toLongLong()) : Money::toDouble(v.toLongLong());
+            }
+        return out;
     }
 
     std::size_t size() const { return m_rows.rows.size(); }

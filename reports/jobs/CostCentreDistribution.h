@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reports/core/CostCentreDistributionRules.h"
+#include "reports/core/ReceiptSelectionRules.h"
+
+#include <QString>
+
+namespace zz {
+class Database;
+} // namespace zz
+
+// The closed receipts of a selection spread over the employees' cost centres and the
+// company total "TOTAIS": the user's rows of CCUSTOMAS (one per cost centre) and
+// CCUSTODET (one per cost centre and transaction or tax), read by the accounting map and
+// the SAP posting file.
+namespace zz::reports {
+
+// Runs the distribution of the selection for `user`. Receipts and lines are read once
+// (reports/store/CostCentreDistributionStore) and the rows summed in memory; on reaching the
+// end the user's rows of both tables are replaced in one transaction (or inside the caller's
+// open one). A stop (no base transaction in the year's parameters, an employee, cost centre
+// or transaction missing) writes nothing: the user's previous rows stay. `sapAccounts` gives
+// the SAP variant the accounts it starts from.
+DistributionResult distributeCostCentres(Database &company, const QString &user, const ReceiptSelection &selection,
+                                         DistributionVariant variant = DistributionVariant::Map,
+                                         const SapTotals &sapAccounts = {}, const DistributionProgress &progress = {});
+
+} // namespace zz::reports
