@@ -146,6 +146,7 @@ void BM_ReceiptLayout(benchmark::State &state)
         ReceiptPages out = layoutPayrollReceipts(emission(), letterhead(), false, false);
         pages = out.pages.pageCount();
         benchmark::DoNotOptimize(out);
+        zz::bench::dumpPages(out.pages, QStringLiteral("receipts"));
     }
     state.counters["pages"] = pages;
     state.counters["receipts/s"] = benchmark::Counter(kEmployees, benchmark::Counter::kIsIterationInvariantRate);

@@ -4,12 +4,14 @@
 #include "data/Database.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/Format.h"
+#include "platform/Amount.h"
 #include "platform/Money.h"
 
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace zz::payroll {
 
@@ -139,16 +141,20 @@ QString forgetClockAdjustmentsSql(const QString &movementCondition)
 
 namespace {
 
-// What the steps look at and change in one movement.
+using Money::Amount;
+
+// What the steps look at and change in one movement: the value in money, hours and days
+// as quantities.
 struct Figures
 {
     int calculo = 0;
     double horas = 0;
-    double valor = 0;
+    Amount valor = 0;
     double dias = 0;
 };
 
 bool near(double a, double b) { return std::fabs(a - b) < 0.005; }
+bool near(Amount a, Amount b) { return std::llabs(a - b) < Money::kCent / 2; }
 bool sameFigures(const Figures &a, const Figures &b)
 {
     return near(a.horas, b.horas) && near(a.valor, b.valor) && near(a.dias, b.dias);
@@ -159,10 +165,16 @@ struct Recorded
 {
     bool created = false;
     double horas = 0; // added
-    double valor = 0; // taken off
+    Amount valor = 0; // taken off
     double dias = 0;  // taken off
     Figures left;
 };
+
+// A movement's figures as stored or as given to the run.
+Figures figuresOf(int calculo, double horas, double valor, double dias)
+{
+    return Figures{calculo, horas, Money::amountOf(valor), dias};
+}
 
 } // namespace
 
@@ -237,8 +249,8 @@ void ClientClockRun::load()
                       {d->date, d->codigoFrom, d->codigoTo});
         while (q.next())
             d->employees[q.intValue(0)].records[q.intValue(1)] =
-                Recorded{q.utf8(2).trimmed() == "S", q.doubleValue(3), q.doubleValue(4), q.doubleValue(5),
-                         Figures{0, q.doubleValue(6), q.doubleValue(7), q.doubleValue(8)}};
+                Recorded{q.utf8(2).trimmed() == "S", q.doubleValue(3), Money::amountOf(q.doubleValue(4)),
+                         q.doubleValue(5), figuresOf(0, q.doubleValue(6), q.doubleValue(7), q.doubleValue(8))};
     }
     if (d->employees.empty())
         return;
@@ -269,7 +281,8 @@ void ClientClockRun::load()
          {d->date, d->codigoFrom, d->codigoTo}, [](Impl::Employee &e, const NativeQuery &q) {
              if (q.utf8(1).trimmed() == "S" || q.intValue(2) >= 1)
                  e.locked = true;
-             e.movements[q.intValue(3)] = Figures{q.intValue(4), q.doubleValue(5), q.doubleValue(6), q.doubleValue(7)};
+             e.movements[q.intValue(3)] =
+                 figuresOf(q.intValue(4), q.doubleValue(5), q.doubleValue(6), q.doubleValue(7));
          });
 }
 
@@ -324,7 +337,7 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc, std::vector<Mov
     std::map<int, std::size_t> fresh; // transaction -> its row
     for (std::size_t i = from; i < rows.size(); ++i) {
         const MovementRow &m = rows[i];
-        current[m.key.trsnro] = Figures{m.calculo, m.horas, m.valor, m.dias};
+        current[m.key.trsnro] = figuresOf(m.calculo, m.horas, m.valor, m.dias);
         fresh[m.key.trsnro] = i;
     }
     std::map<int, Figures> base = current;
@@ -337,7 +350,7 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc, std::vector<Mov
             continue;
         }
         m->second.horas = Money::round(m->second.horas - rec.horas);
-        m->second.valor = Money::round(m->second.valor + rec.valor);
+        m->second.valor = Money::roundCents(m->second.valor + rec.valor);
         m->second.dias = Money::round(m->second.dias + rec.dias);
     }
 
@@ -347,10 +360,10 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc, std::vector<Mov
         if (trsnro > 0)
             target.erase(trsnro);
     };
-    const auto lessValue = [&](int trsnro, double amount) {
+    const auto lessValue = [&](int trsnro, double euros) {
         const auto m = target.find(trsnro);
         if (trsnro > 0 && m != target.end())
-            m->second.valor = Money::round(m->second.valor - amount);
+            m->second.valor = Money::roundCents(m->second.valor - Money::toAmount(euros));
     };
     const auto codeFour = [&] {
         std::vector<int> four;
@@ -459,11 +472,11 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc, std::vector<Mov
             ++out.deleted;
         } else if (!sameFigures(now, t->second)) {
             if (f == fresh.end()) {
-                writes.changed.push_back({trs, t->second.horas, t->second.valor, t->second.dias});
+                writes.changed.push_back({trs, t->second.horas, Money::toDouble(t->second.valor), t->second.dias});
             } else {
                 MovementRow &m = rows[f->second];
                 m.horas = t->second.horas;
-                m.valor = t->second.valor;
+                m.valor = Money::toDouble(t->second.valor);
                 m.dias = t->second.dias;
             }
             ++out.updated;
@@ -490,8 +503,8 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc, std::vector<Mov
             continue;
         const Figures given = created ? Figures{} : b->second;
         writes.records.push_back({trs, created, Money::round(f.horas - given.horas),
-                                  Money::round(given.valor - f.valor), Money::round(given.dias - f.dias), f.horas,
-                                  f.valor, f.dias});
+                                  Money::stored(given.valor - f.valor), Money::round(given.dias - f.dias), f.horas,
+                                  Money::toDouble(f.valor), f.dias});
     }
     return out;
 }

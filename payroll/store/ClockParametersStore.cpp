@@ -1,9 +1,7 @@
 #include "payroll/store/ClockParametersStore.h"
 
 #include "data/Database.h"
-#include "platform/Paths.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace zz::payroll {
@@ -20,56 +18,6 @@ std::optional<ClockParameters> readClockParameters(Database &company)
     p.locRelPonto = q.value(7).toString().trimmed();
     p.fornRelPonto = q.value(8).toString().trimmed();
     return p;
-}
-
-QString checkOvertimeField(const QString &text, const QSet<int> &overtimeCodes)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return QString();
-    bool ok = false;
-    const int n = t.toInt(&ok);
-    if (ok && (n == 0 || overtimeCodes.contains(n)))
-        return QString();
-    return kMsgTransaccaoInexistente;
-}
-
-QString checkSupplierField(const QString &text)
-{
-    const QString t = text.trimmed().toUpper();
-    if (t == kSupplierDatabase || t == kSupplierText)
-        return QString();
-    return kMsgOpcaoInvalida;
-}
-
-QString clockFilePath(const QString &locRelPonto)
-{
-    static const QRegularExpression drive(QStringLiteral("^[A-Za-z]:[\\\\/]"));
-    const QString p = locRelPonto.trimmed();
-    if (drive.match(p).hasMatch())
-        return mapSystemPath(p);
-    return p;
-}
-
-} // namespace zz::payroll
-
-namespace zz::payroll {
-
-QString checkClockWorkingDays(int days)
-{
-    if (days <= 0)
-        return QStringLiteral("Nº de Dias Inválido");
-    if (days > 22)
-        return QStringLiteral("Nº de Dias Superior a 22");
-    return QString();
-}
-
-QString noticeLines(const QStringList &lines, int max)
-{
-    QStringList shown = lines.mid(0, max);
-    if (lines.size() > max)
-        shown << QStringLiteral("... e mais %1").arg(lines.size() - max);
-    return shown.join(QLatin1Char('\n'));
 }
 
 } // namespace zz::payroll

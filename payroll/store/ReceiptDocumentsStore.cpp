@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "payroll/core/ReceiptEngine.h"
+#include "platform/Amount.h"
 #include "platform/Format.h"
 
 #include <QSqlQuery>
@@ -359,14 +360,16 @@ HourlyWage hourlyWage(const EmissionData &data, const ClosedReceipt &receipt)
         w.message = missingSalaryMessage(liberal ? tipo : QStringLiteral("E"));
         return w;
     }
-    if (fixed->second < 1) {
+    const Money::Amount salary = Money::amountOf(fixed->second);
+    if (salary < Money::kUnit) {
         w.message = QStringLiteral("Valor de Ordenado Inválido Func.Nº : %1 Ordenado : %2")
                         .arg(receipt.funcnro)
                         .arg(Format::plain(fixed->second));
         return w;
     }
     if (weeklyHours > 0)
-        w.value = fixed->second * 12 / (weeklyHours * 52);
+        w.value = Money::toDouble(
+            Money::fromUnits(Money::units(salary) * 12 / (static_cast<long double>(weeklyHours) * 52)));
     return w;
 }
 

@@ -1,12 +1,11 @@
 #pragma once
 
-// The receipts consult: the closed receipts of a range of months of the working year,
-// establishments and employees, and the listing's lines with its totals for employees
-// and for liberal professionals.
+// The receipts consult's reads: the closed receipts of a range of months of the working
+// year, establishments and employees, with the employees' names. The lines' values and
+// totals are in payroll/core/ReceiptsConsultRules.
 
-#include "platform/Amount.h"
+#include "payroll/core/ReceiptsConsultRules.h"
 
-#include <QDate>
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -19,41 +18,6 @@ class Database;
 
 namespace zz::payroll {
 
-struct ReceiptSelection
-{
-    QString ano; // the working year
-    int mes1 = 1;
-    int mes2 = 12;
-    int estabel1 = 1;
-    int estabel2 = 1;
-    int codigo1 = 1;
-    int codigo2 = 99999999;
-};
-
-// A closed receipt as the consult shows and lists it.
-struct ReceiptListLine
-{
-    int recnro = 0;
-    QDate data;
-    int estnro = 0;
-    int funcnro = 0;
-    QString tipoFunc;
-    QString nome; // from the register; empty when the employee is gone
-    Money::Amount abonos = 0;
-    Money::Amount descontos = 0;
-    Money::Amount valFaltas = 0;
-    Money::Amount valOutDeduz = 0;
-    Money::Amount valIva = 0;
-    Money::Amount valLiquido = 0;
-    Money::Amount caixa = 0;
-    Money::Amount irs = 0;
-    Money::Amount sindicato = 0;
-    Money::Amount caixaIncid = 0;
-    int mes = 0;
-
-    bool liberal() const { return tipoFunc == QLatin1String("L"); }
-};
-
 // The employees' names by (establishment, number), read in one query.
 QHash<std::pair<int, int>, QString> employeeNames(Database &company);
 
@@ -61,23 +25,5 @@ QHash<std::pair<int, int>, QString> employeeNames(Database &company);
 // names from `names`; none when the last month is below the first.
 QList<ReceiptListLine> closedReceipts(Database &company, const ReceiptSelection &selection,
                                       const QHash<std::pair<int, int>, QString> &names);
-
-// The listing's fourteen totals: those of the employees (every remuneration type but
-// "L") and those of the liberal professionals.
-struct ReceiptTotals
-{
-    struct Employees
-    {
-        Money::Amount abonos = 0, descontos = 0, valFaltas = 0, valOutDeduz = 0, valLiquido = 0, caixa = 0, irs = 0,
-                      sindicato = 0;
-    } employees;
-    struct Liberal
-    {
-        Money::Amount abonos = 0, descontos = 0, valFaltas = 0, valLiquido = 0, valIva = 0, irs = 0;
-    } liberal;
-
-    void add(const ReceiptListLine &line);
-};
-ReceiptTotals receiptTotals(const QList<ReceiptListLine> &lines);
 
 } // namespace zz::payroll

@@ -47,68 +47,68 @@ AnomalyCalendarWindow::AnomalyCalendarWindow(Database &company, const MovementKe
     , m_employee(employee)
     , m_hoursPerDay(hoursPerDay)
     , m_year(workingYear)
-    , m_pathFoto(pathFoto)
+    , m_photoFolder(pathFoto)
 {
     setObjectName(QStringLiteral("TSALF040CALEND"));
     setWindowTitle(QStringLiteral("Registo de Anomalias"));
     auto *outer = new QHBoxLayout(body());
     auto *left = new QVBoxLayout;
     outer->addLayout(left, 1);
-    PanelMes = new QLabel(body());
-    PanelMes->setObjectName(QStringLiteral("PanelMes"));
-    PanelMes->setAlignment(Qt::AlignCenter);
-    left->addWidget(PanelMes);
-    Calendar = new QCalendarWidget(body());
-    Calendar->setObjectName(QStringLiteral("Calendar"));
-    Calendar->setFirstDayOfWeek(Qt::Sunday);
-    Calendar->setNavigationBarVisible(false);
-    Calendar->setToolTip(QStringLiteral("Click 2 Vezes para seleccionar o Dia"));
+    m_ui.monthTitle = new QLabel(body());
+    m_ui.monthTitle->setObjectName(QStringLiteral("PanelMes"));
+    m_ui.monthTitle->setAlignment(Qt::AlignCenter);
+    left->addWidget(m_ui.monthTitle);
+    m_ui.calendar = new QCalendarWidget(body());
+    m_ui.calendar->setObjectName(QStringLiteral("Calendar"));
+    m_ui.calendar->setFirstDayOfWeek(Qt::Sunday);
+    m_ui.calendar->setNavigationBarVisible(false);
+    m_ui.calendar->setToolTip(QStringLiteral("Click 2 Vezes para seleccionar o Dia"));
     // Only the movement's month is offered.
     const QDate first(key.date.year(), key.date.month(), 1);
-    Calendar->setDateRange(first, first.addMonths(1).addDays(-1));
-    Calendar->setSelectedDate(first);
-    left->addWidget(Calendar);
+    m_ui.calendar->setDateRange(first, first.addMonths(1).addDays(-1));
+    m_ui.calendar->setSelectedDate(first);
+    left->addWidget(m_ui.calendar);
     auto *input = new QHBoxLayout;
-    LabelInput = new QLabel(body());
-    LabelInput->setObjectName(QStringLiteral("LabelInput"));
-    Edit_Horas = new QLineEdit(body());
-    Edit_Horas->setObjectName(QStringLiteral("Edit_Horas"));
-    Edit_Horas->setMaxLength(6);
-    input->addWidget(LabelInput);
-    input->addWidget(Edit_Horas);
+    m_ui.inputCaption = new QLabel(body());
+    m_ui.inputCaption->setObjectName(QStringLiteral("LabelInput"));
+    m_ui.hours = new QLineEdit(body());
+    m_ui.hours->setObjectName(QStringLiteral("Edit_Horas"));
+    m_ui.hours->setMaxLength(6);
+    input->addWidget(m_ui.inputCaption);
+    input->addWidget(m_ui.hours);
     left->addLayout(input);
 
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 1);
     right->addWidget(new QLabel(QStringLiteral("Tipo de Movimento a detalhar"), body()));
-    GridTipo = makeGrid(
+    m_ui.dayTypes = makeGrid(
         body(), QStringLiteral("GridTipo"),
         {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("CALCULO"), QStringLiteral("--")});
-    GridTipo->setFocusPolicy(Qt::NoFocus);
-    GridTipo->setMaximumHeight(60);
-    right->addWidget(GridTipo);
-    GridDias = makeGrid(body(), QStringLiteral("GridDias"),
-                        {QStringLiteral("Dia"), QStringLiteral("Nº Horas"), QStringLiteral("Dias")});
-    right->addWidget(GridDias, 1);
+    m_ui.dayTypes->setFocusPolicy(Qt::NoFocus);
+    m_ui.dayTypes->setMaximumHeight(60);
+    right->addWidget(m_ui.dayTypes);
+    m_ui.days = makeGrid(body(), QStringLiteral("GridDias"),
+                         {QStringLiteral("Dia"), QStringLiteral("Nº Horas"), QStringLiteral("Dias")});
+    right->addWidget(m_ui.days, 1);
     auto *buttons = new QHBoxLayout;
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(90, 110);
-    buttons->addWidget(Foto);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(90, 110);
+    buttons->addWidget(m_ui.photo);
     buttons->addStretch(1);
-    BotDelete = new QPushButton(QStringLiteral("Eliminar Movimento"), body());
-    BotDelete->setObjectName(QStringLiteral("BotDelete"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    for (QPushButton *b : {BotDelete, BitTerminar}) {
+    m_ui.remove = new QPushButton(QStringLiteral("Eliminar Movimento"), body());
+    m_ui.remove->setObjectName(QStringLiteral("BotDelete"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    for (QPushButton *b : {m_ui.remove, m_ui.close}) {
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     }
     right->addLayout(buttons);
 
-    connect(Calendar, &QCalendarWidget::activated, this, &AnomalyCalendarWindow::CalendarDblClick);
-    connect(BotDelete, &QPushButton::clicked, this, &AnomalyCalendarWindow::BotDeleteClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &AnomalyCalendarWindow::BitTerminarClick);
+    connect(m_ui.calendar, &QCalendarWidget::activated, this, &AnomalyCalendarWindow::storeDay);
+    connect(m_ui.remove, &QPushButton::clicked, this, &AnomalyCalendarWindow::removeDay);
+    connect(m_ui.close, &QPushButton::clicked, this, &AnomalyCalendarWindow::closeWindow);
     resize(760, 420);
 }
 
@@ -116,14 +116,14 @@ AnomalyCalendarWindow::~AnomalyCalendarWindow() = default;
 
 void AnomalyCalendarWindow::FormShow()
 {
-    PanelMes->setText(Format::monthName(m_key.date.month()));
-    GridTipo->setRowCount(1);
+    m_ui.monthTitle->setText(Format::monthName(m_key.date.month()));
+    m_ui.dayTypes->setRowCount(1);
     const QStringList tipo{QString::number(m_trans.codigo), m_trans.designacao, QString::number(m_trans.calculo),
                            m_trans.agrupaTrans};
     for (int c = 0; c < tipo.size(); ++c)
-        GridTipo->setItem(0, c, new QTableWidgetItem(tipo[c]));
+        m_ui.dayTypes->setItem(0, c, new QTableWidgetItem(tipo[c]));
     const CalcCode *code = calcCode(m_trans.calculo);
-    LabelInput->setText(code ? code->dayCaption : QStringLiteral("Nº Horas : "));
+    m_ui.inputCaption->setText(code ? code->dayCaption : QStringLiteral("Nº Horas : "));
     try {
         // Code 14 is a whole month of working days: they are written on every opening.
         if (m_trans.calculo == 14)
@@ -132,24 +132,24 @@ void AnomalyCalendarWindow::FormShow()
         Messages::error(e.message());
     }
     reloadDays();
-    showEmployeePhoto(Foto, m_pathFoto, m_employee.nomeFoto);
-    Edit_Horas->setFocus(Qt::OtherFocusReason);
+    showEmployeePhoto(m_ui.photo, m_photoFolder, m_employee.nomeFoto);
+    m_ui.hours->setFocus(Qt::OtherFocusReason);
 }
 
 void AnomalyCalendarWindow::reloadDays()
 {
     const QList<DayRow> rows = dayRows(m_company, m_key);
-    GridDias->setRowCount(static_cast<int>(rows.size()));
+    m_ui.days->setRowCount(static_cast<int>(rows.size()));
     for (int r = 0; r < rows.size(); ++r) {
-        GridDias->setItem(r, 0, new QTableWidgetItem(QString::number(rows[r].dia)));
-        GridDias->setItem(r, 1, new QTableWidgetItem(Format::plain(rows[r].horas)));
-        GridDias->setItem(r, 2, new QTableWidgetItem(Format::plain(rows[r].dias)));
+        m_ui.days->setItem(r, 0, new QTableWidgetItem(QString::number(rows[r].dia)));
+        m_ui.days->setItem(r, 1, new QTableWidgetItem(Format::plain(rows[r].horas)));
+        m_ui.days->setItem(r, 2, new QTableWidgetItem(Format::plain(rows[r].dias)));
     }
 }
 
-void AnomalyCalendarWindow::CalendarDblClick(const QDate &day)
+void AnomalyCalendarWindow::storeDay(const QDate &day)
 {
-    const QString typed = Edit_Horas->text().trimmed();
+    const QString typed = m_ui.hours->text().trimmed();
     const std::optional<double> n = typed.isEmpty() ? std::optional<double>(0) : NumberText::toNumber(typed);
     if (!n) {
         Messages::error(QStringLiteral("'%1' não é um número válido").arg(typed));
@@ -171,7 +171,7 @@ void AnomalyCalendarWindow::CalendarDblClick(const QDate &day)
             return;
         if (*n == 0) {
             Messages::beep();
-            Edit_Horas->setFocus(Qt::OtherFocusReason);
+            m_ui.hours->setFocus(Qt::OtherFocusReason);
             return;
         }
         writeDay(m_company, m_key, day.day(), m_trans.descred, m_trans.calculo, *n);
@@ -182,20 +182,20 @@ void AnomalyCalendarWindow::CalendarDblClick(const QDate &day)
     reloadDays();
 }
 
-void AnomalyCalendarWindow::BotDeleteClick()
+void AnomalyCalendarWindow::removeDay()
 {
-    const int r = GridDias->currentRow();
-    if (r < 0 || !GridDias->item(r, 0))
+    const int r = m_ui.days->currentRow();
+    if (r < 0 || !m_ui.days->item(r, 0))
         return;
     try {
-        deleteDay(m_company, m_key, GridDias->item(r, 0)->text().toInt());
+        deleteDay(m_company, m_key, m_ui.days->item(r, 0)->text().toInt());
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     reloadDays();
 }
 
-void AnomalyCalendarWindow::BitTerminarClick() { close(); }
+void AnomalyCalendarWindow::closeWindow() { close(); }
 
 void AnomalyCalendarWindow::computeSums()
 {

@@ -25,23 +25,28 @@ public:
                           const QString &pathFoto, QWidget *owner = nullptr);
     ~AnomalyCalendarWindow() override;
 
-    QLabel *PanelMes = nullptr;
-    QCalendarWidget *Calendar = nullptr;
-    QTableWidget *GridTipo = nullptr;
-    QLabel *LabelInput = nullptr;
-    QLineEdit *Edit_Horas = nullptr;
-    QTableWidget *GridDias = nullptr;
-    QPushButton *BotDelete = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *Foto = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLabel *monthTitle = nullptr;
+        QCalendarWidget *calendar = nullptr;
+        QTableWidget *dayTypes = nullptr;
+        QLabel *inputCaption = nullptr;
+        QLineEdit *hours = nullptr;
+        QTableWidget *days = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *photo = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The sums of the movement's days, as computed when the window closed.
     const payroll::DaySums &sums() const { return m_sums; }
 
     // Stores the typed number on a day of the calendar (a double click).
-    void CalendarDblClick(const QDate &day);
-    void BotDeleteClick();
-    void BitTerminarClick();
+    void storeDay(const QDate &day);
+    void removeDay();
+    void closeWindow();
 
 protected:
     void FormShow() override;
@@ -49,6 +54,7 @@ protected:
     void done(int r) override;
 
 private:
+    Controls m_ui;
     void reloadDays();
     void computeSums();
 
@@ -58,7 +64,7 @@ private:
     payroll::EmployeeInfo m_employee;
     double m_hoursPerDay = 0;
     QString m_year;
-    QString m_pathFoto;
+    QString m_photoFolder;
     payroll::DaySums m_sums;
 };
 

@@ -64,120 +64,121 @@ AutomaticMovementsWindow::AutomaticMovementsWindow(Database &company, QWidget *o
     outer->addLayout(top);
     auto *grid = new QGridLayout;
     top->addLayout(grid, 1);
-    ML1 = new QLabel(body());
-    ML1->setObjectName(QStringLiteral("ML1"));
-    ML1->setFixedSize(120, 150);
-    ML1->setFrameShape(QFrame::Box);
-    top->addWidget(ML1);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("ML1"));
+    m_ui.photo->setFixedSize(120, 150);
+    m_ui.photo->setFrameShape(QFrame::Box);
+    top->addWidget(m_ui.photo);
 
-    Edit_DataProc = new DateInput(body());
-    addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
-    BotData = new QPushButton(QStringLiteral("&D"), body());
-    BotData->setObjectName(QStringLiteral("BotData"));
-    BotData->setToolTip(QStringLiteral("Data do Sistema"));
-    BotData->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(BotData, 0, 2);
-    Edit_DiasUteis = new QLineEdit(body());
-    addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), Edit_DiasUteis, QStringLiteral("Edit_DiasUteis"));
-    Edit_Estabel1 = new QLineEdit(body());
-    addField(2, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
-    Edit_Estabel2 = new QLineEdit(body());
-    addField(2, 3, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
-    Edit_Codigo1 = new QLineEdit(body());
-    addField(3, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
-    Edit_Codigo2 = new QLineEdit(body());
-    addField(3, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addEstablishmentLookup(this, m_company, Edit_Estabel1);
-    addEstablishmentLookup(this, m_company, Edit_Estabel2);
-    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
-    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
+    m_ui.processingDate = new DateInput(body());
+    addField(0, 0, QStringLiteral("Data Process. : "), m_ui.processingDate, QStringLiteral("Edit_DataProc"));
+    m_ui.systemDate = new QPushButton(QStringLiteral("&D"), body());
+    m_ui.systemDate->setObjectName(QStringLiteral("BotData"));
+    m_ui.systemDate->setToolTip(QStringLiteral("Data do Sistema"));
+    m_ui.systemDate->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_ui.systemDate, 0, 2);
+    m_ui.workingDays = new QLineEdit(body());
+    addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), m_ui.workingDays, QStringLiteral("Edit_DiasUteis"));
+    m_ui.establishmentFrom = new QLineEdit(body());
+    addField(2, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
+    m_ui.establishmentTo = new QLineEdit(body());
+    addField(2, 3, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
+    m_ui.employeeFrom = new QLineEdit(body());
+    addField(3, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
+    m_ui.employeeTo = new QLineEdit(body());
+    addField(3, 3, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
+    addEstablishmentLookup(this, m_company, m_ui.establishmentFrom);
+    addEstablishmentLookup(this, m_company, m_ui.establishmentTo);
+    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
 
     auto *boxes = new QHBoxLayout;
-    ChkOrdenados = new QCheckBox(QStringLiteral("Ordenados?"), body());
-    ChkOrdenados->setObjectName(QStringLiteral("ChkOrdenados"));
-    ChkOrdenados->setChecked(true);
-    ChkFerias = new QCheckBox(QStringLiteral("Subsídio Férias?"), body());
-    ChkFerias->setObjectName(QStringLiteral("ChkFerias"));
-    ChkNatal = new QCheckBox(QStringLiteral("Subsídio Natal?"), body());
-    ChkNatal->setObjectName(QStringLiteral("ChkNatal"));
-    boxes->addWidget(ChkOrdenados);
-    boxes->addWidget(ChkFerias);
-    boxes->addWidget(ChkNatal);
+    m_ui.salaries = new QCheckBox(QStringLiteral("Ordenados?"), body());
+    m_ui.salaries->setObjectName(QStringLiteral("ChkOrdenados"));
+    m_ui.salaries->setChecked(true);
+    m_ui.holidayPay = new QCheckBox(QStringLiteral("Subsídio Férias?"), body());
+    m_ui.holidayPay->setObjectName(QStringLiteral("ChkFerias"));
+    m_ui.christmasPay = new QCheckBox(QStringLiteral("Subsídio Natal?"), body());
+    m_ui.christmasPay->setObjectName(QStringLiteral("ChkNatal"));
+    boxes->addWidget(m_ui.salaries);
+    boxes->addWidget(m_ui.holidayPay);
+    boxes->addWidget(m_ui.christmasPay);
     boxes->addStretch(1);
     outer->addLayout(boxes);
 
-    DBGrid1 = new QTableWidget(0, 5, body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setHorizontalHeaderLabels({QStringLiteral("TF"), QStringLiteral("Act"), QStringLiteral("Estabel."),
-                                        QStringLiteral("Func.Nº"), QStringLiteral("Nome")});
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    DBGrid1->verticalHeader()->setVisible(false);
-    fitGridColumns(DBGrid1);
+    m_ui.employees = new QTableWidget(0, 5, body());
+    m_ui.employees->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.employees->setHorizontalHeaderLabels({QStringLiteral("TF"), QStringLiteral("Act"), QStringLiteral("Estabel."),
+                                               QStringLiteral("Func.Nº"), QStringLiteral("Nome")});
+    m_ui.employees->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.employees->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.employees->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.employees->horizontalHeader()->setStretchLastSection(true);
+    m_ui.employees->verticalHeader()->setVisible(false);
+    fitGridColumns(m_ui.employees);
     auto *grids = new QHBoxLayout;
-    grids->addWidget(DBGrid1, 3);
+    grids->addWidget(m_ui.employees, 3);
     outer->addLayout(grids, 1);
 
-    PanelJustificacoes = new QGroupBox(QStringLiteral("Justificações Relógio"), body());
-    PanelJustificacoes->setObjectName(QStringLiteral("PanelJustificacoes"));
-    auto *jl = new QVBoxLayout(PanelJustificacoes);
-    DBGrid2 = new QTableWidget(0, 6, PanelJustificacoes);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setHorizontalHeaderLabels({QStringLiteral("Func.Nº"), QStringLiteral("Sigla"), QStringLiteral("Just."),
-                                        QStringLiteral("Dia"), QStringLiteral("Horas"), QStringLiteral("H.Noct.")});
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->verticalHeader()->setVisible(false);
-    jl->addWidget(DBGrid2);
-    PanelRelPonto = new QGroupBox(QStringLiteral("Data Recolha Rel.Ponto"), PanelJustificacoes);
-    PanelRelPonto->setObjectName(QStringLiteral("PanelRelPonto"));
-    auto *rl = new QHBoxLayout(PanelRelPonto);
-    rl->addWidget(new QLabel(QStringLiteral("De : "), PanelRelPonto));
-    LabelRelPontoDe = new QLabel(PanelRelPonto);
-    LabelRelPontoDe->setObjectName(QStringLiteral("LabelRelPontoDe"));
-    rl->addWidget(LabelRelPontoDe);
-    rl->addWidget(new QLabel(QStringLiteral("a : "), PanelRelPonto));
-    LabelRelPontoA = new QLabel(PanelRelPonto);
-    LabelRelPontoA->setObjectName(QStringLiteral("LabelRelPontoA"));
-    rl->addWidget(LabelRelPontoA);
+    m_ui.justificationsPanel = new QGroupBox(QStringLiteral("Justificações Relógio"), body());
+    m_ui.justificationsPanel->setObjectName(QStringLiteral("PanelJustificacoes"));
+    auto *jl = new QVBoxLayout(m_ui.justificationsPanel);
+    m_ui.justifications = new QTableWidget(0, 6, m_ui.justificationsPanel);
+    m_ui.justifications->setObjectName(QStringLiteral("DBGrid2"));
+    m_ui.justifications->setHorizontalHeaderLabels({QStringLiteral("Func.Nº"), QStringLiteral("Sigla"),
+                                                    QStringLiteral("Just."), QStringLiteral("Dia"),
+                                                    QStringLiteral("Horas"), QStringLiteral("H.Noct.")});
+    m_ui.justifications->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.justifications->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.justifications->verticalHeader()->setVisible(false);
+    jl->addWidget(m_ui.justifications);
+    m_ui.clockWindowPanel = new QGroupBox(QStringLiteral("Data Recolha Rel.Ponto"), m_ui.justificationsPanel);
+    m_ui.clockWindowPanel->setObjectName(QStringLiteral("PanelRelPonto"));
+    auto *rl = new QHBoxLayout(m_ui.clockWindowPanel);
+    rl->addWidget(new QLabel(QStringLiteral("De : "), m_ui.clockWindowPanel));
+    m_ui.clockWindowFrom = new QLabel(m_ui.clockWindowPanel);
+    m_ui.clockWindowFrom->setObjectName(QStringLiteral("LabelRelPontoDe"));
+    rl->addWidget(m_ui.clockWindowFrom);
+    rl->addWidget(new QLabel(QStringLiteral("a : "), m_ui.clockWindowPanel));
+    m_ui.clockWindowTo = new QLabel(m_ui.clockWindowPanel);
+    m_ui.clockWindowTo->setObjectName(QStringLiteral("LabelRelPontoA"));
+    rl->addWidget(m_ui.clockWindowTo);
     rl->addStretch(1);
-    PanelRelPonto->setVisible(false);
-    jl->addWidget(PanelRelPonto);
-    PanelJustificacoes->setVisible(false);
-    grids->addWidget(PanelJustificacoes, 2);
+    m_ui.clockWindowPanel->setVisible(false);
+    jl->addWidget(m_ui.clockWindowPanel);
+    m_ui.justificationsPanel->setVisible(false);
+    grids->addWidget(m_ui.justificationsPanel, 2);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotProcessa = new QPushButton(QStringLiteral("&Processar"), body());
-    BotProcessa->setObjectName(QStringLiteral("BotProcessa"));
-    BotProcessa->setToolTip(QStringLiteral("Processar Trans. Fixas"));
-    BotAnular = new QPushButton(QStringLiteral("Anular"), body());
-    BotAnular->setObjectName(QStringLiteral("BotAnular"));
-    BotAnular->setToolTip(QStringLiteral("Anular Processamento"));
-    BotEliminar = new QPushButton(QStringLiteral("Eliminar"), body());
-    BotEliminar->setObjectName(QStringLiteral("BotEliminar"));
-    BotEliminar->setToolTip(QStringLiteral("Eliminar todos os Movimentos"));
-    for (QPushButton *b : {BotProcessa, BotAnular, BotEliminar}) {
+    m_ui.process = new QPushButton(QStringLiteral("&Processar"), body());
+    m_ui.process->setObjectName(QStringLiteral("BotProcessa"));
+    m_ui.process->setToolTip(QStringLiteral("Processar Trans. Fixas"));
+    m_ui.annul = new QPushButton(QStringLiteral("Anular"), body());
+    m_ui.annul->setObjectName(QStringLiteral("BotAnular"));
+    m_ui.annul->setToolTip(QStringLiteral("Anular Processamento"));
+    m_ui.remove = new QPushButton(QStringLiteral("Eliminar"), body());
+    m_ui.remove->setObjectName(QStringLiteral("BotEliminar"));
+    m_ui.remove->setToolTip(QStringLiteral("Eliminar todos os Movimentos"));
+    for (QPushButton *b : {m_ui.process, m_ui.annul, m_ui.remove}) {
         b->setVisible(false);
         buttons->addWidget(b);
     }
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitTerminar);
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotData, &QPushButton::clicked, this, &AutomaticMovementsWindow::BotDataClick);
-    connect(BotProcessa, &QPushButton::clicked, this, &AutomaticMovementsWindow::BotProcessaClick);
-    connect(BotAnular, &QPushButton::clicked, this, &AutomaticMovementsWindow::BotAnularClick);
-    connect(BotEliminar, &QPushButton::clicked, this, &AutomaticMovementsWindow::BotEliminarClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &AutomaticMovementsWindow::BitTerminarClick);
-    connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this] {
+    connect(m_ui.systemDate, &QPushButton::clicked, this, &AutomaticMovementsWindow::useSystemDate);
+    connect(m_ui.process, &QPushButton::clicked, this, &AutomaticMovementsWindow::processMovements);
+    connect(m_ui.annul, &QPushButton::clicked, this, &AutomaticMovementsWindow::annulProcessed);
+    connect(m_ui.remove, &QPushButton::clicked, this, &AutomaticMovementsWindow::deleteProcessed);
+    connect(m_ui.close, &QPushButton::clicked, this, &AutomaticMovementsWindow::closeWindow);
+    connect(m_ui.employees, &QTableWidget::currentCellChanged, this, [this] {
         if (m_photoFollows)
-            ShowFoto();
+            showPhoto();
     });
 }
 
@@ -206,18 +207,18 @@ void AutomaticMovementsWindow::FormShow()
                         {QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR")});
     const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     const bool remove = rights.value(QStringLiteral("ELIMINAR")) == QLatin1String("S");
-    BotProcessa->setVisible(insert);
-    BotAnular->setVisible(remove);
-    BotEliminar->setVisible(remove);
-    ML1->clear();
+    m_ui.process->setVisible(insert);
+    m_ui.annul->setVisible(remove);
+    m_ui.remove->setVisible(remove);
+    m_ui.photo->clear();
     try {
         const Bounds estab = establishmentBounds(m_company);
-        Edit_Estabel1->setText(estab.found ? QString::number(estab.first) : QString());
-        Edit_Estabel2->setText(estab.found ? QString::number(estab.last) : QString());
-        Edit_DiasUteis->setText(QStringLiteral("22"));
+        m_ui.establishmentFrom->setText(estab.found ? QString::number(estab.first) : QString());
+        m_ui.establishmentTo->setText(estab.found ? QString::number(estab.last) : QString());
+        m_ui.workingDays->setText(QStringLiteral("22"));
         const Bounds emp = employeeBounds(m_company, estab.first, estab.last);
-        Edit_Codigo1->setText(emp.found ? QString::number(emp.first) : QString());
-        Edit_Codigo2->setText(emp.found ? QString::number(emp.last + 1) : QString());
+        m_ui.employeeFrom->setText(emp.found ? QString::number(emp.first) : QString());
+        m_ui.employeeTo->setText(emp.found ? QString::number(emp.last + 1) : QString());
         const std::optional<YearParameters> p = readYearParameters(m_company, s.AnoTrabalho);
         if (!p) {
             Messages::error(QStringLiteral("Parâmetros Gerais Inexistentes"));
@@ -225,8 +226,8 @@ void AutomaticMovementsWindow::FormShow()
             return;
         }
         m_openMonth = p->ultMes;
-        m_diasUteis = p->diasUteis;
-        m_pathFoto = yearPhotoFolder(m_company, s.AnoTrabalho).toString().trimmed();
+        m_workingDays = p->diasUteis;
+        m_photoFolder = yearPhotoFolder(m_company, s.AnoTrabalho).toString().trimmed();
     } catch (const Error &e) {
         Messages::error(e.message());
         QTimer::singleShot(0, this, &QDialog::reject);
@@ -234,13 +235,13 @@ void AutomaticMovementsWindow::FormShow()
     }
     const QDate working = s.DataProc.date();
     m_date = working;
-    Edit_DataProc->setText(working.toString(kDateFormat));
+    m_ui.processingDate->setText(working.toString(kDateFormat));
     if (working.isValid())
-        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
-    ShowDataRelp(working);
-    OpenFuncProc();
+        m_ui.workingDays->setText(QString::number(m_workingDays[static_cast<std::size_t>(working.month() - 1)]));
+    showClockWindow(working);
+    loadEmployees();
     m_watch->setActive(true);
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
 }
 
 void AutomaticMovementsWindow::closeEvent(QCloseEvent *e)
@@ -251,9 +252,9 @@ void AutomaticMovementsWindow::closeEvent(QCloseEvent *e)
 
 void AutomaticMovementsWindow::fieldEntered(QWidget *field)
 {
-    if (field == Edit_Estabel1 || field == Edit_Estabel2)
+    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo)
         setStatus(kEstablishmentHint);
-    else if (field == Edit_Codigo1 || field == Edit_Codigo2)
+    else if (field == m_ui.employeeFrom || field == m_ui.employeeTo)
         setStatus(kEmployeeHint);
     else
         setStatus(QString());
@@ -263,78 +264,78 @@ void AutomaticMovementsWindow::fieldLeft(QWidget *widget)
 {
     auto *field = static_cast<QLineEdit *>(widget);
     const QString text = field->text().trimmed();
-    if (field == Edit_DataProc) {
+    if (field == m_ui.processingDate) {
         const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return m_watch->refuse(field, refused);
-        if (!ShowDataRelp(d) && m_clock.relCliente > 0)
+        if (!showClockWindow(d) && m_clock.relCliente > 0)
             return m_watch->refuse(field, kMsgJanelaRelogio);
         m_date = d;
-        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
-        OpenFuncProc();
+        m_ui.workingDays->setText(QString::number(m_workingDays[static_cast<std::size_t>(d.month() - 1)]));
+        loadEmployees();
         return;
     }
-    if (field == Edit_DiasUteis) {
+    if (field == m_ui.workingDays) {
         const QString refused = checkWorkingDays(wholeNumber(field).value_or(0));
         if (!refused.isEmpty())
             m_watch->refuse(field, refused);
         return;
     }
-    if (field == Edit_Estabel1 || field == Edit_Estabel2) {
+    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_DataProc);
+            return m_watch->refocus(m_ui.processingDate);
         const std::optional<int> n = wholeNumber(field);
-        if (!n || *n == 0 || (field == Edit_Estabel2 && *n < wholeNumber(Edit_Estabel1).value_or(0)))
+        if (!n || *n == 0 || (field == m_ui.establishmentTo && *n < wholeNumber(m_ui.establishmentFrom).value_or(0)))
             return m_watch->refuse(field, checkEstablishmentRange(0, 0));
-        OpenFuncProc();
+        loadEmployees();
         return;
     }
-    if (field == Edit_Codigo1) {
+    if (field == m_ui.employeeFrom) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_Estabel2);
+            return m_watch->refocus(m_ui.establishmentTo);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n == 0)
             return m_watch->refuse(field, checkEmployeeRange(0, 0));
-        OpenFuncProc();
+        loadEmployees();
         return;
     }
-    if (field == Edit_Codigo2) {
+    if (field == m_ui.employeeTo) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_Codigo1);
+            return m_watch->refocus(m_ui.employeeFrom);
         const std::optional<int> n = wholeNumber(field);
-        if (!n || *n < wholeNumber(Edit_Codigo1).value_or(0))
-            return m_watch->refuse(Edit_Codigo1, checkEmployeeRange(0, 0));
-        OpenFuncProc();
+        if (!n || *n < wholeNumber(m_ui.employeeFrom).value_or(0))
+            return m_watch->refuse(m_ui.employeeFrom, checkEmployeeRange(0, 0));
+        loadEmployees();
     }
 }
 
-void AutomaticMovementsWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void AutomaticMovementsWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
-void AutomaticMovementsWindow::OpenFuncProc()
+void AutomaticMovementsWindow::loadEmployees()
 {
-    QSqlQuery q = activeEmployeesInRanges(m_company, wholeNumber(Edit_Estabel1).value_or(0),
-                                          wholeNumber(Edit_Estabel2).value_or(0), wholeNumber(Edit_Codigo1).value_or(0),
-                                          wholeNumber(Edit_Codigo2).value_or(0));
-    DBGrid1->setRowCount(0);
+    QSqlQuery q = activeEmployeesInRanges(
+        m_company, wholeNumber(m_ui.establishmentFrom).value_or(0), wholeNumber(m_ui.establishmentTo).value_or(0),
+        wholeNumber(m_ui.employeeFrom).value_or(0), wholeNumber(m_ui.employeeTo).value_or(0));
+    m_ui.employees->setRowCount(0);
     while (q.next()) {
-        const int row = DBGrid1->rowCount();
-        DBGrid1->insertRow(row);
+        const int row = m_ui.employees->rowCount();
+        m_ui.employees->insertRow(row);
         for (int c = 0; c < 5; ++c) {
             auto *item = new QTableWidgetItem(q.value(c).toString().trimmed());
             if (c == 0)
                 item->setData(Qt::UserRole, q.value(5).toString().trimmed());
-            DBGrid1->setItem(row, c, item);
+            m_ui.employees->setItem(row, c, item);
         }
     }
-    if (DBGrid1->rowCount() > 0)
-        DBGrid1->setCurrentCell(0, 0);
+    if (m_ui.employees->rowCount() > 0)
+        m_ui.employees->setCurrentCell(0, 0);
     else
-        ML1->clear();
-    OpenJustificacoes();
+        m_ui.photo->clear();
+    loadJustifications();
 }
 
-bool AutomaticMovementsWindow::ShowDataRelp(const QDate &date)
+bool AutomaticMovementsWindow::showClockWindow(const QDate &date)
 {
     m_clock = ClockParameters{};
     try {
@@ -343,30 +344,30 @@ bool AutomaticMovementsWindow::ShowDataRelp(const QDate &date)
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    PanelJustificacoes->setVisible(m_clock.relCliente > 0);
+    m_ui.justificationsPanel->setVisible(m_clock.relCliente > 0);
     const bool valid = m_clock.relCliente > 0 && m_clock.windowValid();
-    PanelRelPonto->setVisible(valid);
+    m_ui.clockWindowPanel->setVisible(valid);
     if (valid) {
-        LabelRelPontoDe->setText(m_clock.windowFirst.toString(kDateFormat));
-        LabelRelPontoA->setText(m_clock.windowLast.toString(kDateFormat));
+        m_ui.clockWindowFrom->setText(m_clock.windowFirst.toString(kDateFormat));
+        m_ui.clockWindowTo->setText(m_clock.windowLast.toString(kDateFormat));
     }
     return valid;
 }
 
-void AutomaticMovementsWindow::OpenJustificacoes()
+void AutomaticMovementsWindow::loadJustifications()
 {
-    DBGrid2->setRowCount(0);
+    m_ui.justifications->setRowCount(0);
     if (m_clock.relCliente <= 0 || !m_clock.windowValid())
         return;
     QList<JustificationRow> rows;
     try {
-        rows = readJustifications(m_company, wholeNumber(Edit_Codigo1).value_or(0),
-                                  wholeNumber(Edit_Codigo2).value_or(0), m_clock.windowFirst, m_clock.windowLast);
+        rows = readJustifications(m_company, wholeNumber(m_ui.employeeFrom).value_or(0),
+                                  wholeNumber(m_ui.employeeTo).value_or(0), m_clock.windowFirst, m_clock.windowLast);
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
     }
-    DBGrid2->setRowCount(static_cast<int>(rows.size()));
+    m_ui.justifications->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const JustificationRow &j = rows.at(i);
         const QStringList cells{QString::number(j.funcionario),
@@ -376,33 +377,33 @@ void AutomaticMovementsWindow::OpenJustificacoes()
                                 Format::number(j.horas, 2),
                                 QString::number(j.horasNocturnas)};
         for (int c = 0; c < cells.size(); ++c)
-            DBGrid2->setItem(i, c, new QTableWidgetItem(cells.at(c)));
+            m_ui.justifications->setItem(i, c, new QTableWidgetItem(cells.at(c)));
     }
 }
 
-void AutomaticMovementsWindow::ShowFoto()
+void AutomaticMovementsWindow::showPhoto()
 {
-    const int row = DBGrid1->currentRow();
-    if (row < 0 || !DBGrid1->item(row, 0)) {
-        ML1->clear();
+    const int row = m_ui.employees->currentRow();
+    if (row < 0 || !m_ui.employees->item(row, 0)) {
+        m_ui.photo->clear();
         return;
     }
-    showEmployeePhoto(ML1, m_pathFoto, DBGrid1->item(row, 0)->data(Qt::UserRole).toString());
+    showEmployeePhoto(m_ui.photo, m_photoFolder, m_ui.employees->item(row, 0)->data(Qt::UserRole).toString());
 }
 
 AutoRequest AutomaticMovementsWindow::request() const
 {
     const Session &s = session();
     AutoRequest r;
-    r.date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
-    r.workingDays = wholeNumber(Edit_DiasUteis).value_or(0);
-    r.estabelFrom = wholeNumber(Edit_Estabel1).value_or(0);
-    r.estabelTo = wholeNumber(Edit_Estabel2).value_or(0);
-    r.codigoFrom = wholeNumber(Edit_Codigo1).value_or(0);
-    r.codigoTo = wholeNumber(Edit_Codigo2).value_or(0);
-    r.ordenados = ChkOrdenados->isChecked();
-    r.ferias = ChkFerias->isChecked();
-    r.natal = ChkNatal->isChecked();
+    r.date = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
+    r.workingDays = wholeNumber(m_ui.workingDays).value_or(0);
+    r.estabelFrom = wholeNumber(m_ui.establishmentFrom).value_or(0);
+    r.estabelTo = wholeNumber(m_ui.establishmentTo).value_or(0);
+    r.codigoFrom = wholeNumber(m_ui.employeeFrom).value_or(0);
+    r.codigoTo = wholeNumber(m_ui.employeeTo).value_or(0);
+    r.ordenados = m_ui.salaries->isChecked();
+    r.ferias = m_ui.holidayPay->isChecked();
+    r.natal = m_ui.christmasPay->isChecked();
     r.workingYear = s.AnoTrabalho;
     r.workingDate = s.DataProc.date();
     return r;
@@ -412,26 +413,27 @@ void AutomaticMovementsWindow::busy(bool on)
 {
     m_watch->setActive(!on);
     m_photoFollows = !on;
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_DataProc, Edit_DiasUteis, Edit_Estabel1, Edit_Estabel2,
-                                                       Edit_Codigo1, Edit_Codigo2, ChkOrdenados, ChkFerias, ChkNatal,
-                                                       BotData, BotProcessa, BotAnular, BotEliminar, BitTerminar})
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             m_ui.processingDate, m_ui.workingDays, m_ui.establishmentFrom, m_ui.establishmentTo, m_ui.employeeFrom,
+             m_ui.employeeTo, m_ui.salaries, m_ui.holidayPay, m_ui.christmasPay, m_ui.systemDate, m_ui.process,
+             m_ui.annul, m_ui.remove, m_ui.close})
         w->setEnabled(!on);
     if (on)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-void AutomaticMovementsWindow::BotDataClick()
+void AutomaticMovementsWindow::useSystemDate()
 {
-    Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat));
+    m_ui.processingDate->setText(session().DataProc.date().toString(kDateFormat));
 }
 
-void AutomaticMovementsWindow::BitTerminarClick() { close(); }
+void AutomaticMovementsWindow::closeWindow() { close(); }
 
-void AutomaticMovementsWindow::BotProcessaClick()
+void AutomaticMovementsWindow::processMovements()
 {
     AutoRequest r = request();
     m_date = r.date;
-    OpenFuncProc();
+    loadEmployees();
     r.step = [this](const QString &step) {
         setStatus(step);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -453,18 +455,18 @@ void AutomaticMovementsWindow::BotProcessaClick()
         return;
     setStatus(QString());
     Messages::show(autoReportSummary(*m_report, AutoRun::Process));
-    ShowFoto();
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    showPhoto();
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
 }
 
-void AutomaticMovementsWindow::BotAnularClick()
+void AutomaticMovementsWindow::annulProcessed()
 {
     const bool deleteAutomatic = Messages::confirm(kMsgConfirmaAnular);
     const AutoRequest r = request();
     if (!r.date.isValid())
-        return m_watch->refuse(Edit_DataProc, QStringLiteral("Data de Processamento Inválida !!!"));
+        return m_watch->refuse(m_ui.processingDate, QStringLiteral("Data de Processamento Inválida !!!"));
     m_date = r.date;
-    OpenFuncProc();
+    loadEmployees();
     busy(true);
     try {
         m_report = annulMovements(m_company, r, deleteAutomatic);
@@ -474,10 +476,10 @@ void AutomaticMovementsWindow::BotAnularClick()
         Messages::error(e.message());
     }
     busy(false);
-    ShowFoto();
+    showPhoto();
 }
 
-void AutomaticMovementsWindow::BotEliminarClick()
+void AutomaticMovementsWindow::deleteProcessed()
 {
     if (!Messages::confirm(kMsgConfirmaEliminar))
         return;

@@ -34,55 +34,61 @@ public:
     explicit AutomaticMovementsWindow(Database &company, QWidget *owner = nullptr);
     ~AutomaticMovementsWindow() override;
 
-    QLineEdit *Edit_DataProc = nullptr;
-    QLineEdit *Edit_DiasUteis = nullptr;
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QCheckBox *ChkOrdenados = nullptr;
-    QCheckBox *ChkFerias = nullptr;
-    QCheckBox *ChkNatal = nullptr;
-    QPushButton *BotData = nullptr;
-    QPushButton *BotProcessa = nullptr;
-    QPushButton *BotAnular = nullptr;
-    QPushButton *BotEliminar = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QTableWidget *DBGrid1 = nullptr;
-    QLabel *ML1 = nullptr;
-    QLabel *StatusPanel0 = nullptr;
-    // The client clock: its justifications and its collection window (REL_CLIENTE above 0).
-    QGroupBox *PanelJustificacoes = nullptr;
-    QTableWidget *DBGrid2 = nullptr;
-    QGroupBox *PanelRelPonto = nullptr;
-    QLabel *LabelRelPontoDe = nullptr;
-    QLabel *LabelRelPontoA = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *processingDate = nullptr;
+        QLineEdit *workingDays = nullptr;
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QCheckBox *salaries = nullptr;
+        QCheckBox *holidayPay = nullptr;
+        QCheckBox *christmasPay = nullptr;
+        QPushButton *systemDate = nullptr;
+        QPushButton *process = nullptr;
+        QPushButton *annul = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *close = nullptr;
+        QTableWidget *employees = nullptr;
+        QLabel *photo = nullptr;
+        QLabel *status = nullptr;
+        // The client clock: its justifications and its collection window (REL_CLIENTE above 0).
+        QGroupBox *justificationsPanel = nullptr;
+        QTableWidget *justifications = nullptr;
+        QGroupBox *clockWindowPanel = nullptr;
+        QLabel *clockWindowFrom = nullptr;
+        QLabel *clockWindowTo = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The report of the last Processar, Anular or Eliminar.
     const std::optional<payroll::AutoReport> &lastReport() const { return m_report; }
 
-    void BotDataClick();
-    void BotProcessaClick();
-    void BotAnularClick();
-    void BotEliminarClick();
-    void BitTerminarClick();
+    void useSystemDate();
+    void processMovements();
+    void annulProcessed();
+    void deleteProcessed();
+    void closeWindow();
 
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
     void setStatus(const QString &text);
     // FUNCPROC: the active employees of the ranges, into the grid.
-    void OpenFuncProc();
-    void ShowFoto();
+    void loadEmployees();
+    void showPhoto();
     // Sets the clock's collection window of the date's month; false (with the panel
     // hidden) when it is not valid.
-    bool ShowDataRelp(const QDate &date);
-    void OpenJustificacoes();
+    bool showClockWindow(const QDate &date);
+    void loadJustifications();
     payroll::AutoRequest request() const;
     void busy(bool on);
 
@@ -90,8 +96,8 @@ private:
     FieldWatch *m_watch = nullptr;
     bool m_photoFollows = true;
     int m_openMonth = 0;
-    std::array<int, 12> m_diasUteis{};
-    QString m_pathFoto;
+    std::array<int, 12> m_workingDays{};
+    QString m_photoFolder;
     payroll::ClockParameters m_clock;
     QDate m_date; // the date last taken, Eliminar's
     std::optional<payroll::AutoReport> m_report;

@@ -65,36 +65,36 @@ ClockParametersWindow::ClockParametersWindow(QWidget *owner) : SystemForm(owner)
         l->setObjectName(QStringLiteral("Label_Extra%1").arg(n + 1));
         l->setMinimumWidth(220);
         grid->addWidget(l, n, 2);
-        Edit_Extra[static_cast<std::size_t>(n)] = e;
-        Label_Extra[static_cast<std::size_t>(n)] = l;
+        m_ui.overtime[static_cast<std::size_t>(n)] = e;
+        m_ui.overtimeNames[static_cast<std::size_t>(n)] = l;
         e->setContextMenuPolicy(Qt::ActionsContextMenu);
         auto *find = new QAction(QStringLiteral("&Procurar"), e);
         find->setObjectName(QStringLiteral("ProcTrans%1").arg(n + 1));
         find->setShortcut(QKeySequence(Qt::Key_Insert));
         find->setShortcutContext(Qt::WidgetShortcut);
         e->addAction(find);
-        connect(find, &QAction::triggered, this, [this, n] { ProcTransClick(n); });
+        connect(find, &QAction::triggered, this, [this, n] { lookUpTransaction(n); });
     }
-    Edit_LocRelPonto = new QLineEdit(body());
-    Edit_LocRelPonto->setMaxLength(40);
-    caption(7, QStringLiteral("Localiz.Ficheiro ASCII : "), Edit_LocRelPonto, QStringLiteral("Edit_LocRelPonto"));
-    grid->addWidget(Edit_LocRelPonto, 7, 1, 1, 2);
-    Edit_FornRelPonto = new QLineEdit(body());
-    Edit_FornRelPonto->setMaxLength(1);
-    Edit_FornRelPonto->setMaximumWidth(40);
-    setUpperCase(Edit_FornRelPonto);
-    caption(8, QStringLiteral("Fornecedor do Relógio : "), Edit_FornRelPonto, QStringLiteral("Edit_FornRelPonto"));
+    m_ui.textFileFolder = new QLineEdit(body());
+    m_ui.textFileFolder->setMaxLength(40);
+    caption(7, QStringLiteral("Localiz.Ficheiro ASCII : "), m_ui.textFileFolder, QStringLiteral("Edit_LocRelPonto"));
+    grid->addWidget(m_ui.textFileFolder, 7, 1, 1, 2);
+    m_ui.clockMaker = new QLineEdit(body());
+    m_ui.clockMaker->setMaxLength(1);
+    m_ui.clockMaker->setMaximumWidth(40);
+    setUpperCase(m_ui.clockMaker);
+    caption(8, QStringLiteral("Fornecedor do Relógio : "), m_ui.clockMaker, QStringLiteral("Edit_FornRelPonto"));
     auto *legend = new QLabel(QStringLiteral("[R] - Tavrilo\n[M] - Quendrax"), body());
     legend->setObjectName(QStringLiteral("Legenda"));
     grid->addWidget(legend, 8, 2);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitTerminar);
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(BitTerminar, &QPushButton::clicked, this, &ClockParametersWindow::BitTerminarClick);
+    connect(m_ui.close, &QPushButton::clicked, this, &ClockParametersWindow::closeWindow);
 
     for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it) {
         QLineEdit *field = it.key();
@@ -104,8 +104,8 @@ ClockParametersWindow::ClockParametersWindow(QWidget *owner) : SystemForm(owner)
             if (!m_ready || isClosing())
                 return;
             for (int n = 0; n < 7; ++n)
-                if (field == Edit_Extra[static_cast<std::size_t>(n)])
-                    ShowTransaccao(n);
+                if (field == m_ui.overtime[static_cast<std::size_t>(n)])
+                    showTransactionName(n);
             const QString refused = checkField(field);
             if (!refused.isEmpty())
                 refuse(field, refused);
@@ -142,32 +142,32 @@ void ClockParametersWindow::FormShow()
         if (!m_binder) {
             m_binder = new FieldBinder(ds, this);
             for (int n = 0; n < 7; ++n)
-                m_binder->bind(Edit_Extra[static_cast<std::size_t>(n)], extraColumn(n));
-            m_binder->bind(Edit_LocRelPonto, QStringLiteral("LOCRELPONTO"));
-            m_binder->bind(Edit_FornRelPonto, QStringLiteral("FORNRELPONTO"));
+                m_binder->bind(m_ui.overtime[static_cast<std::size_t>(n)], extraColumn(n));
+            m_binder->bind(m_ui.textFileFolder, QStringLiteral("LOCRELPONTO"));
+            m_binder->bind(m_ui.clockMaker, QStringLiteral("FORNRELPONTO"));
             // Each field's own check refuses a text with its message.
-            for (QLineEdit *e : Edit_Extra)
+            for (QLineEdit *e : m_ui.overtime)
                 m_binder->setOwnCheck(e);
-            m_binder->setOwnCheck(Edit_LocRelPonto);
-            m_binder->setOwnCheck(Edit_FornRelPonto);
+            m_binder->setOwnCheck(m_ui.textFileFolder);
+            m_binder->setOwnCheck(m_ui.clockMaker);
         }
-        ReadParRelPonto();
+        readParameters();
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
     }
     m_ready = true;
-    Edit_Extra[0]->setFocus(Qt::OtherFocusReason);
+    m_ui.overtime[0]->setFocus(Qt::OtherFocusReason);
 }
 
-void ClockParametersWindow::ReadParRelPonto()
+void ClockParametersWindow::readParameters()
 {
     Dataset &ds = DTTABELAS().PARRELPONTO;
     if (ds.locate(QStringLiteral("REGISTO"), 1)) {
         ds.edit();
         m_binder->refresh();
         for (int n = 0; n < 7; ++n)
-            ShowTransaccao(n);
+            showTransactionName(n);
         return;
     }
     ds.append();
@@ -177,16 +177,16 @@ void ClockParametersWindow::ReadParRelPonto()
     ds.setValue(QStringLiteral("FORNRELPONTO"), kSupplierDatabase);
     ds.setValue(QStringLiteral("LOCRELPONTO"), QString());
     m_binder->refresh();
-    for (QLabel *l : Label_Extra)
+    for (QLabel *l : m_ui.overtimeNames)
         l->clear();
 }
 
-void ClockParametersWindow::ShowTransaccao(int n)
+void ClockParametersWindow::showTransactionName(int n)
 {
-    QLabel *label = Label_Extra[static_cast<std::size_t>(n)];
+    QLabel *label = m_ui.overtimeNames[static_cast<std::size_t>(n)];
     label->clear();
     bool ok = false;
-    const int code = Edit_Extra[static_cast<std::size_t>(n)]->text().trimmed().toInt(&ok);
+    const int code = m_ui.overtime[static_cast<std::size_t>(n)]->text().trimmed().toInt(&ok);
     if (!ok || code == 0)
         return;
     if (m_trans.locate(QStringLiteral("CODIGO"), code))
@@ -197,9 +197,9 @@ void ClockParametersWindow::ShowTransaccao(int n)
 
 QString ClockParametersWindow::checkField(QLineEdit *field) const
 {
-    if (field == Edit_FornRelPonto)
+    if (field == m_ui.clockMaker)
         return checkSupplierField(field->text());
-    for (QLineEdit *e : Edit_Extra)
+    for (QLineEdit *e : m_ui.overtime)
         if (field == e)
             return checkOvertimeField(field->text(), m_overtime);
     return QString();
@@ -214,9 +214,9 @@ void ClockParametersWindow::refuse(QLineEdit *field, const QString &message)
     });
 }
 
-void ClockParametersWindow::ProcTransClick(int n)
+void ClockParametersWindow::lookUpTransaction(int n)
 {
-    QLineEdit *field = Edit_Extra[static_cast<std::size_t>(n)];
+    QLineEdit *field = m_ui.overtime[static_cast<std::size_t>(n)];
     if (!m_ready || !m_insert)
         return;
     QList<QStringList> rows;
@@ -239,10 +239,10 @@ void ClockParametersWindow::ProcTransClick(int n)
         ds.edit();
     ds.setValue(extraColumn(n), key.toInt());
     m_binder->refresh();
-    ShowTransaccao(n);
+    showTransactionName(n);
 }
 
-void ClockParametersWindow::BitTerminarClick() { close(); }
+void ClockParametersWindow::closeWindow() { close(); }
 
 bool ClockParametersWindow::FormClose()
 {
@@ -262,8 +262,8 @@ bool ClockParametersWindow::FormClose()
     // correct before he may leave.
     std::vector<std::pair<QLineEdit *, QString>> fields;
     for (int n = 0; n < 7; ++n)
-        fields.emplace_back(Edit_Extra[static_cast<std::size_t>(n)], extraColumn(n));
-    fields.emplace_back(Edit_FornRelPonto, QStringLiteral("FORNRELPONTO"));
+        fields.emplace_back(m_ui.overtime[static_cast<std::size_t>(n)], extraColumn(n));
+    fields.emplace_back(m_ui.clockMaker, QStringLiteral("FORNRELPONTO"));
     for (const auto &[f, column] : fields) {
         const QVariant stored = ds.oldValue(column);
         if (stored.isValid() && f->text().trimmed() == stored.toString().trimmed())

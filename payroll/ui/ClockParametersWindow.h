@@ -27,15 +27,20 @@ public:
     explicit ClockParametersWindow(QWidget *owner = nullptr);
     ~ClockParametersWindow() override;
 
-    std::array<QLineEdit *, 7> Edit_Extra{};
-    std::array<QLabel *, 7> Label_Extra{};
-    QLineEdit *Edit_LocRelPonto = nullptr;
-    QLineEdit *Edit_FornRelPonto = nullptr;
-    QPushButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        std::array<QLineEdit *, 7> overtime{};
+        std::array<QLabel *, 7> overtimeNames{};
+        QLineEdit *textFileFolder = nullptr;
+        QLineEdit *clockMaker = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The overtime transactions look-up of field n (0..6): the chosen code goes into it.
-    void ProcTransClick(int n);
-    void BitTerminarClick();
+    void lookUpTransaction(int n);
+    void closeWindow();
     // Checks every field and writes the row; false keeps the window open.
     bool FormClose() override;
 
@@ -43,8 +48,9 @@ protected:
     void FormShow() override;
 
 private:
-    void ReadParRelPonto();
-    void ShowTransaccao(int n);
+    Controls m_ui;
+    void readParameters();
+    void showTransactionName(int n);
     void refuse(QLineEdit *field, const QString &message);
     QString checkField(QLineEdit *field) const;
     void highlight(QLineEdit *field, bool on);

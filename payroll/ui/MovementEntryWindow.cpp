@@ -88,123 +88,123 @@ MovementEntryWindow::MovementEntryWindow(Database &company, QWidget *owner) : Sy
     outer->addLayout(top);
     auto *grid = new QGridLayout;
     top->addLayout(grid, 1);
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(120, 150);
-    Foto->setFrameShape(QFrame::Box);
-    top->addWidget(Foto);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(120, 150);
+    m_ui.photo->setFrameShape(QFrame::Box);
+    top->addWidget(m_ui.photo);
 
-    Edit_DataProc = new DateInput(body());
-    addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
-    BotData = new QPushButton(QStringLiteral("&D"), body());
-    BotData->setObjectName(QStringLiteral("BotData"));
-    grid->addWidget(BotData, 0, 2);
-    Edit_Estabel = new QLineEdit(body());
-    Edit_Estabel->setReadOnly(true);
-    Edit_Estabel->setFocusPolicy(Qt::NoFocus);
-    addField(1, 0, QStringLiteral("Estabel. Nº : "), Edit_Estabel, QStringLiteral("Edit_Estabel"));
-    Edit_Codigo = new QLineEdit(body());
-    addField(2, 0, QStringLiteral("Func.Nº : "), Edit_Codigo, QStringLiteral("Edit_Codigo"));
-    LabelNome = new QLabel(body());
-    LabelNome->setObjectName(QStringLiteral("LabelNome"));
-    grid->addWidget(LabelNome, 2, 2, 1, 3);
-    Edit_TrsNro = new QLineEdit(body());
-    addField(3, 0, QStringLiteral("Transação Nº : "), Edit_TrsNro, QStringLiteral("Edit_TrsNro"));
-    LabelTrsDes = new QLabel(body());
-    LabelTrsDes->setObjectName(QStringLiteral("LabelTrsDes"));
-    grid->addWidget(LabelTrsDes, 3, 2);
-    LabelTipo = new QLabel(body());
-    LabelTipo->setObjectName(QStringLiteral("LabelTipo"));
-    grid->addWidget(LabelTipo, 3, 3);
-    LabelcalculoDes = new QLabel(body());
-    LabelcalculoDes->setObjectName(QStringLiteral("LabelcalculoDes"));
-    grid->addWidget(LabelcalculoDes, 4, 2, 1, 3);
-    Edit_Ano = new QLineEdit(body());
-    Edit_Ano->setMaxLength(4);
-    addField(4, 0, QStringLiteral("Ano dos Rendimentos : "), Edit_Ano, QStringLiteral("Edit_Ano"));
-    Edit_MapCxaDias = new QLineEdit(body());
-    addField(5, 0, QStringLiteral("Dias para efeito do Mapa da Caixa : "), Edit_MapCxaDias,
+    m_ui.processingDate = new DateInput(body());
+    addField(0, 0, QStringLiteral("Data Process. : "), m_ui.processingDate, QStringLiteral("Edit_DataProc"));
+    m_ui.systemDate = new QPushButton(QStringLiteral("&D"), body());
+    m_ui.systemDate->setObjectName(QStringLiteral("BotData"));
+    grid->addWidget(m_ui.systemDate, 0, 2);
+    m_ui.establishment = new QLineEdit(body());
+    m_ui.establishment->setReadOnly(true);
+    m_ui.establishment->setFocusPolicy(Qt::NoFocus);
+    addField(1, 0, QStringLiteral("Estabel. Nº : "), m_ui.establishment, QStringLiteral("Edit_Estabel"));
+    m_ui.employee = new QLineEdit(body());
+    addField(2, 0, QStringLiteral("Func.Nº : "), m_ui.employee, QStringLiteral("Edit_Codigo"));
+    m_ui.employeeName = new QLabel(body());
+    m_ui.employeeName->setObjectName(QStringLiteral("LabelNome"));
+    grid->addWidget(m_ui.employeeName, 2, 2, 1, 3);
+    m_ui.transaction = new QLineEdit(body());
+    addField(3, 0, QStringLiteral("Transação Nº : "), m_ui.transaction, QStringLiteral("Edit_TrsNro"));
+    m_ui.transactionName = new QLabel(body());
+    m_ui.transactionName->setObjectName(QStringLiteral("LabelTrsDes"));
+    grid->addWidget(m_ui.transactionName, 3, 2);
+    m_ui.transactionType = new QLabel(body());
+    m_ui.transactionType->setObjectName(QStringLiteral("LabelTipo"));
+    grid->addWidget(m_ui.transactionType, 3, 3);
+    m_ui.calculationName = new QLabel(body());
+    m_ui.calculationName->setObjectName(QStringLiteral("LabelcalculoDes"));
+    grid->addWidget(m_ui.calculationName, 4, 2, 1, 3);
+    m_ui.year = new QLineEdit(body());
+    m_ui.year->setMaxLength(4);
+    addField(4, 0, QStringLiteral("Ano dos Rendimentos : "), m_ui.year, QStringLiteral("Edit_Ano"));
+    m_ui.socialSecurityDays = new QLineEdit(body());
+    addField(5, 0, QStringLiteral("Dias para efeito do Mapa da Caixa : "), m_ui.socialSecurityDays,
              QStringLiteral("Edit_MapCxaDias"), 6);
-    Edit_SubAlim = new QLineEdit(body());
-    addField(6, 0, QStringLiteral("Dias a Deduzir Subs.Alimentação : "), Edit_SubAlim, QStringLiteral("Edit_SubAlim"),
-             6);
-    Edit_Horas = new QLineEdit(body());
-    addField(7, 0, QStringLiteral("Nº Horas : "), Edit_Horas, QStringLiteral("Edit_Horas"), 6);
-    Edit_Dias = new QLineEdit(body());
-    addField(7, 2, QStringLiteral("Nº Dias : "), Edit_Dias, QStringLiteral("Edit_Dias"), 6);
-    Edit_Perc = new QLineEdit(body());
-    addField(8, 0, QStringLiteral("( % ) : "), Edit_Perc, QStringLiteral("Edit_Perc"), 6);
-    Edit_Qtd = new QLineEdit(body());
-    addField(8, 2, QStringLiteral("Quantidade : "), Edit_Qtd, QStringLiteral("Edit_Qtd"), 6);
-    Edit_Valor = new QLineEdit(body());
-    addField(9, 0, QStringLiteral("Valor : "), Edit_Valor, QStringLiteral("Edit_Valor"), 11);
-    Edit_Confirma = new QLineEdit(body());
-    setUpperCase(Edit_Confirma);
-    addField(10, 0, QStringLiteral("Confirma ? "), Edit_Confirma, QStringLiteral("Edit_Confirma"), 1);
+    m_ui.mealAllowanceDays = new QLineEdit(body());
+    addField(6, 0, QStringLiteral("Dias a Deduzir Subs.Alimentação : "), m_ui.mealAllowanceDays,
+             QStringLiteral("Edit_SubAlim"), 6);
+    m_ui.hours = new QLineEdit(body());
+    addField(7, 0, QStringLiteral("Nº Horas : "), m_ui.hours, QStringLiteral("Edit_Horas"), 6);
+    m_ui.days = new QLineEdit(body());
+    addField(7, 2, QStringLiteral("Nº Dias : "), m_ui.days, QStringLiteral("Edit_Dias"), 6);
+    m_ui.percentage = new QLineEdit(body());
+    addField(8, 0, QStringLiteral("( % ) : "), m_ui.percentage, QStringLiteral("Edit_Perc"), 6);
+    m_ui.quantity = new QLineEdit(body());
+    addField(8, 2, QStringLiteral("Quantidade : "), m_ui.quantity, QStringLiteral("Edit_Qtd"), 6);
+    m_ui.value = new QLineEdit(body());
+    addField(9, 0, QStringLiteral("Valor : "), m_ui.value, QStringLiteral("Edit_Valor"), 11);
+    m_ui.confirm = new QLineEdit(body());
+    setUpperCase(m_ui.confirm);
+    addField(10, 0, QStringLiteral("Confirma ? "), m_ui.confirm, QStringLiteral("Edit_Confirma"), 1);
 
     // Popup commands and their keys.
-    addShortcut(Edit_DataProc, QStringLiteral("Importar do Excel"), QKeySequence(Qt::Key_F1),
-                [this] { BotExcelClick(); });
-    addShortcut(Edit_Codigo, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert),
-                [this] { ProcNumericaClick(); });
-    addShortcut(Edit_Codigo, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-                [this] { ProcuraAlfabticaClick(); });
-    addShortcut(Edit_Codigo, QStringLiteral("Alterar a Data de Processamento"), QKeySequence(Qt::Key_F1),
-                [this] { AlteraodeData1Click(); });
-    addShortcut(Edit_TrsNro, QStringLiteral("&Procurar Todas"), QKeySequence(Qt::Key_Insert),
-                [this] { OpenTrans({}); });
-    addShortcut(Edit_TrsNro, QStringLiteral("Procurar Faltas"), QKeySequence(Qt::Key_F2), [this] {
-        OpenTrans({QStringLiteral("FI"), QStringLiteral("FJ")});
+    addShortcut(m_ui.processingDate, QStringLiteral("Importar do Excel"), QKeySequence(Qt::Key_F1),
+                [this] { importFromSheet(); });
+    addShortcut(m_ui.employee, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert),
+                [this] { lookUpEmployeeByNumber(); });
+    addShortcut(m_ui.employee, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
+                [this] { lookUpEmployeeByName(); });
+    addShortcut(m_ui.employee, QStringLiteral("Alterar a Data de Processamento"), QKeySequence(Qt::Key_F1),
+                [this] { changeDate(); });
+    addShortcut(m_ui.transaction, QStringLiteral("&Procurar Todas"), QKeySequence(Qt::Key_Insert),
+                [this] { lookUpTransaction({}); });
+    addShortcut(m_ui.transaction, QStringLiteral("Procurar Faltas"), QKeySequence(Qt::Key_F2), [this] {
+        lookUpTransaction({QStringLiteral("FI"), QStringLiteral("FJ")});
     });
-    addShortcut(Edit_TrsNro, QStringLiteral("Procurar Extras"), QKeySequence(Qt::Key_F3),
-                [this] { OpenTrans({QStringLiteral("EX")}); });
-    addShortcut(Edit_TrsNro, QStringLiteral("Alteração de  Funcionário"), QKeySequence(Qt::Key_F1),
-                [this] { AlteraodeFuncionrio1Click(); });
-    for (QLineEdit *f :
-         {Edit_Ano, Edit_MapCxaDias, Edit_SubAlim, Edit_Horas, Edit_Dias, Edit_Perc, Edit_Qtd, Edit_Valor})
-        addShortcut(f, QStringLiteral("&Cancelar"), QKeySequence(Qt::Key_F7), [this] { ProcCancelarClick(); });
+    addShortcut(m_ui.transaction, QStringLiteral("Procurar Extras"), QKeySequence(Qt::Key_F3),
+                [this] { lookUpTransaction({QStringLiteral("EX")}); });
+    addShortcut(m_ui.transaction, QStringLiteral("Alteração de  Funcionário"), QKeySequence(Qt::Key_F1),
+                [this] { changeEmployee(); });
+    for (QLineEdit *f : {m_ui.year, m_ui.socialSecurityDays, m_ui.mealAllowanceDays, m_ui.hours, m_ui.days,
+                         m_ui.percentage, m_ui.quantity, m_ui.value})
+        addShortcut(f, QStringLiteral("&Cancelar"), QKeySequence(Qt::Key_F7), [this] { cancelMovement(); });
 
     auto *gridTitle = new QLabel(QStringLiteral("Movimentos Mensais"), body());
     outer->addWidget(gridTitle);
-    DbGrid1 = makeGrid(body(), QStringLiteral("DbGrid1"),
-                       {QStringLiteral("DATAPROC"), QStringLiteral("Est."), QStringLiteral("CODIGO"),
-                        QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"), QStringLiteral("CALCULO"),
-                        QStringLiteral("T"), QStringLiteral("Dias S.Alim"), QStringLiteral("C"), QStringLiteral("I"),
-                        QStringLiteral("S"), QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("( % )"),
-                        QStringLiteral("Qtd."), QStringLiteral("VALOR"), QStringLiteral("M")});
-    outer->addWidget(DbGrid1, 2);
-    DbGrid2 = makeGrid(body(), QStringLiteral("DbGrid2"),
-                       {QStringLiteral("Dia"), QStringLiteral("Movimento"), QStringLiteral("Nº Horas"),
-                        QStringLiteral("%"), QStringLiteral("Qtd")});
-    outer->addWidget(DbGrid2, 1);
-    connect(DbGrid1, &QTableWidget::currentCellChanged, this, [this] { reloadDays(); });
+    m_ui.movements = makeGrid(
+        body(), QStringLiteral("DbGrid1"),
+        {QStringLiteral("DATAPROC"), QStringLiteral("Est."), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
+         QStringLiteral("DESCRED"), QStringLiteral("CALCULO"), QStringLiteral("T"), QStringLiteral("Dias S.Alim"),
+         QStringLiteral("C"), QStringLiteral("I"), QStringLiteral("S"), QStringLiteral("Horas"), QStringLiteral("Dias"),
+         QStringLiteral("( % )"), QStringLiteral("Qtd."), QStringLiteral("VALOR"), QStringLiteral("M")});
+    outer->addWidget(m_ui.movements, 2);
+    m_ui.dayRows = makeGrid(body(), QStringLiteral("DbGrid2"),
+                            {QStringLiteral("Dia"), QStringLiteral("Movimento"), QStringLiteral("Nº Horas"),
+                             QStringLiteral("%"), QStringLiteral("Qtd")});
+    outer->addWidget(m_ui.dayRows, 1);
+    connect(m_ui.movements, &QTableWidget::currentCellChanged, this, [this] { reloadDays(); });
 
     auto *buttons = new QHBoxLayout;
-    BotTransaccao = new QPushButton(QStringLiteral("Transacções"), body());
-    BotTransaccao->setObjectName(QStringLiteral("BotTransaccao"));
-    BotExcel = new QPushButton(QStringLiteral("&Importar"), body());
-    BotExcel->setObjectName(QStringLiteral("BotExcel"));
-    BotDelete = new QPushButton(QStringLiteral("&Eliminar"), body());
-    BotDelete->setObjectName(QStringLiteral("BotDelete"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BotTransaccao);
-    buttons->addWidget(BotExcel);
+    m_ui.transactions = new QPushButton(QStringLiteral("Transacções"), body());
+    m_ui.transactions->setObjectName(QStringLiteral("BotTransaccao"));
+    m_ui.importSheet = new QPushButton(QStringLiteral("&Importar"), body());
+    m_ui.importSheet->setObjectName(QStringLiteral("BotExcel"));
+    m_ui.remove = new QPushButton(QStringLiteral("&Eliminar"), body());
+    m_ui.remove->setObjectName(QStringLiteral("BotDelete"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(m_ui.transactions);
+    buttons->addWidget(m_ui.importSheet);
     buttons->addStretch(1);
-    buttons->addWidget(BotDelete);
-    buttons->addWidget(BitTerminar);
+    buttons->addWidget(m_ui.remove);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
     // Buttons take no focus, so pressing one is no leaving of the field being typed.
-    for (QPushButton *b : {BotData, BotTransaccao, BotExcel, BotDelete, BitTerminar})
+    for (QPushButton *b : {m_ui.systemDate, m_ui.transactions, m_ui.importSheet, m_ui.remove, m_ui.close})
         b->setFocusPolicy(Qt::NoFocus);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotData, &QPushButton::clicked, this, &MovementEntryWindow::BotDataClick);
-    connect(BotDelete, &QPushButton::clicked, this, &MovementEntryWindow::BotDeleteClick);
-    connect(BotTransaccao, &QPushButton::clicked, this, &MovementEntryWindow::BotTransaccaoClick);
-    connect(BotExcel, &QPushButton::clicked, this, &MovementEntryWindow::BotExcelClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &MovementEntryWindow::BitTerminarClick);
+    connect(m_ui.systemDate, &QPushButton::clicked, this, &MovementEntryWindow::useSystemDate);
+    connect(m_ui.remove, &QPushButton::clicked, this, &MovementEntryWindow::removeMovement);
+    connect(m_ui.transactions, &QPushButton::clicked, this, &MovementEntryWindow::openTransactions);
+    connect(m_ui.importSheet, &QPushButton::clicked, this, &MovementEntryWindow::importFromSheet);
+    connect(m_ui.close, &QPushButton::clicked, this, &MovementEntryWindow::closeWindow);
     resize(860, 640);
 }
 
@@ -245,34 +245,34 @@ void MovementEntryWindow::FormShow()
 {
     const Session &s = session();
     // The transactions window, when it exists and the user may open it.
-    BotTransaccao->setVisible(transactionsFormAllowed());
+    m_ui.transactions->setVisible(transactionsFormAllowed());
     const RightsFlags rights =
         ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Recolha de Movimentos"),
                         {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
                          QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
-    BotDelete->setVisible(rights.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
-    BotExcel->setVisible(rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
+    m_ui.remove->setVisible(rights.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    m_ui.importSheet->setVisible(rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
     m_insert = rights.value(QStringLiteral("INSERIR"));
-    m_estabel.reset();
+    m_establishment.reset();
     try {
         const std::optional<YearParameters> p = readYearParameters(m_company, s.AnoTrabalho);
         if (!p)
             return parGerMissing(this);
         m_openMonth = p->ultMes;
-        m_pathFoto = yearPhotoFolder(m_company, s.AnoTrabalho).toString();
+        m_photoFolder = yearPhotoFolder(m_company, s.AnoTrabalho).toString();
     } catch (const Error &e) {
         Messages::error(e.message());
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
     setValueFieldsEnabled(false);
-    Edit_MapCxaDias->setEnabled(false);
-    Edit_SubAlim->setEnabled(false);
-    BotDelete->setEnabled(false);
-    BotExcel->setEnabled(false); // until the date field has the focus
-    Edit_DataProc->setText(s.DataProc.date().toString(kDateFormat));
+    m_ui.socialSecurityDays->setEnabled(false);
+    m_ui.mealAllowanceDays->setEnabled(false);
+    m_ui.remove->setEnabled(false);
+    m_ui.importSheet->setEnabled(false); // until the date field has the focus
+    m_ui.processingDate->setText(s.DataProc.date().toString(kDateFormat));
     m_watch->setActive(true);
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
 }
 
 void MovementEntryWindow::closeEvent(QCloseEvent *e)
@@ -281,52 +281,52 @@ void MovementEntryWindow::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void MovementEntryWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void MovementEntryWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
 void MovementEntryWindow::fieldEntered(QLineEdit *field)
 {
-    if (field == Edit_DataProc) {
+    if (field == m_ui.processingDate) {
         setStatus(kHintDate);
-        BotExcel->setEnabled(true);
-        Foto->clear();
-    } else if (field == Edit_Codigo) {
+        m_ui.importSheet->setEnabled(true);
+        m_ui.photo->clear();
+    } else if (field == m_ui.employee) {
         setStatus(kHintEmployee);
-        LabelTrsDes->clear();
-        LabelTipo->clear();
-        LabelcalculoDes->clear();
-        BotDelete->setEnabled(false);
-    } else if (field == Edit_TrsNro) {
+        m_ui.transactionName->clear();
+        m_ui.transactionType->clear();
+        m_ui.calculationName->clear();
+        m_ui.remove->setEnabled(false);
+    } else if (field == m_ui.transaction) {
         setStatus(kHintTransaction);
-        LabelTrsDes->clear();
-        LabelTipo->clear();
-        LabelcalculoDes->clear();
-        BotDelete->setEnabled(false);
+        m_ui.transactionName->clear();
+        m_ui.transactionType->clear();
+        m_ui.calculationName->clear();
+        m_ui.remove->setEnabled(false);
         setValueFieldsEnabled(false);
-    } else if (field == Edit_MapCxaDias) {
+    } else if (field == m_ui.socialSecurityDays) {
         setStatus(kHintMapCxa);
-    } else if (field != Edit_Confirma) {
+    } else if (field != m_ui.confirm) {
         setStatus(kHintValue);
     }
 }
 
 void MovementEntryWindow::fieldLeft(QLineEdit *field)
 {
-    if (field == Edit_DataProc) {
-        BotExcel->setEnabled(false);
+    if (field == m_ui.processingDate) {
+        m_ui.importSheet->setEnabled(false);
         return dateLeft();
     }
-    if (field == Edit_Codigo)
+    if (field == m_ui.employee)
         return employeeLeft();
-    if (field == Edit_TrsNro) {
+    if (field == m_ui.transaction) {
         transactionLeft();
         setStatus(QString());
         return;
     }
-    if (field == Edit_Ano) {
+    if (field == m_ui.year) {
         setStatus(QString());
         return yearLeft();
     }
-    if (field == Edit_Confirma)
+    if (field == m_ui.confirm)
         return confirmLeft();
     setStatus(QString());
     valueLeft(field);
@@ -348,10 +348,10 @@ MovementKey MovementEntryWindow::currentKey() const
 
 void MovementEntryWindow::dateLeft()
 {
-    const QDate d = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+    const QDate d = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
     const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
     if (!refused.isEmpty())
-        return m_watch->refuse(Edit_DataProc, refused);
+        return m_watch->refuse(m_ui.processingDate, refused);
     if (d != m_date) {
         m_date = d;
         reloadMovements();
@@ -360,95 +360,96 @@ void MovementEntryWindow::dateLeft()
 
 void MovementEntryWindow::employeeLeft()
 {
-    const QString t = Edit_Codigo->text().trimmed();
+    const QString t = m_ui.employee->text().trimmed();
     if (t.isEmpty())
-        return m_watch->refocus(Edit_DataProc);
+        return m_watch->refocus(m_ui.processingDate);
     const std::optional<qint64> n = NumberText::toWhole(t);
     if (!n || *n <= 0 || *n > std::numeric_limits<int>::max())
-        return m_watch->refuse(Edit_Codigo, QStringLiteral("Código de Funcionário Inválido !!!"));
-    if (!ShowFunc(static_cast<int>(*n)))
-        m_watch->refocus(Edit_Codigo);
+        return m_watch->refuse(m_ui.employee, QStringLiteral("Código de Funcionário Inválido !!!"));
+    if (!showEmployee(static_cast<int>(*n)))
+        m_watch->refocus(m_ui.employee);
 }
 
-bool MovementEntryWindow::ShowFunc(int codigo)
+bool MovementEntryWindow::showEmployee(int codigo)
 {
     EmployeeInfo e;
-    const QString refused = checkEmployee(m_company, m_estabel, codigo, &e);
+    const QString refused = checkEmployee(m_company, m_establishment, codigo, &e);
     m_employee.reset();
     if (refused.isEmpty() || e.codigo != 0)
-        LabelNome->setText(e.nome);
+        m_ui.employeeName->setText(e.nome);
     if (!refused.isEmpty()) {
         Messages::error(refused);
         reloadMovements();
         return false;
     }
     m_employee = e;
-    Edit_Estabel->setText(QString::number(e.estabel));
-    showEmployeePhoto(Foto, m_pathFoto, e.nomeFoto);
+    m_ui.establishment->setText(QString::number(e.estabel));
+    showEmployeePhoto(m_ui.photo, m_photoFolder, e.nomeFoto);
     reloadMovements();
-    Edit_Ano->setText(session().AnoTrabalho);
+    m_ui.year->setText(session().AnoTrabalho);
     return true;
 }
 
 void MovementEntryWindow::setValueFieldsEnabled(bool on)
 {
-    for (QLineEdit *f : {Edit_Horas, Edit_Dias, Edit_Perc, Edit_Qtd, Edit_Valor})
+    for (QLineEdit *f : {m_ui.hours, m_ui.days, m_ui.percentage, m_ui.quantity, m_ui.value})
         f->setEnabled(on);
 }
 
-void MovementEntryWindow::CleanFields()
+void MovementEntryWindow::clearValueFields()
 {
-    for (QLineEdit *f : {Edit_MapCxaDias, Edit_SubAlim, Edit_Horas, Edit_Dias, Edit_Perc, Edit_Qtd, Edit_Valor})
+    for (QLineEdit *f : {m_ui.socialSecurityDays, m_ui.mealAllowanceDays, m_ui.hours, m_ui.days, m_ui.percentage,
+                         m_ui.quantity, m_ui.value})
         f->clear();
-    Edit_Confirma->setText(QStringLiteral("S"));
+    m_ui.confirm->setText(QStringLiteral("S"));
 }
 
 void MovementEntryWindow::transactionLeft()
 {
-    const QString t = Edit_TrsNro->text().trimmed();
+    const QString t = m_ui.transaction->text().trimmed();
     if (t.isEmpty())
-        return m_watch->refocus(Edit_Codigo);
+        return m_watch->refocus(m_ui.employee);
     if (!m_employee)
-        return m_watch->refocus(Edit_Codigo);
+        return m_watch->refocus(m_ui.employee);
     const std::optional<qint64> n = NumberText::toWhole(t);
     if (!n || *n <= 0 || *n > 32767)
-        return m_watch->refuse(Edit_TrsNro, QStringLiteral("Código de Transacção Inválido !!!"));
-    CleanFields();
+        return m_watch->refuse(m_ui.transaction, QStringLiteral("Código de Transacção Inválido !!!"));
+    clearValueFields();
     m_located = false;
     m_trans = readTransaction(m_company, static_cast<int>(*n));
     if (!m_trans)
-        return m_watch->refuse(Edit_TrsNro, QStringLiteral("Transaccao Inexistente !!!"));
-    LabelTrsDes->setText(m_trans->descred);
+        return m_watch->refuse(m_ui.transaction, QStringLiteral("Transaccao Inexistente !!!"));
+    m_ui.transactionName->setText(m_trans->descred);
     if (m_trans->valFixo != 0)
-        Edit_Valor->setText(plain(m_trans->valFixo));
-    LabelTipo->setText(typeWord(m_trans->tipo));
+        m_ui.value->setText(plain(m_trans->valFixo));
+    m_ui.transactionType->setText(typeWord(m_trans->tipo));
     const CalcCode *code = calcCode(m_trans->calculo);
-    LabelcalculoDes->setText(code ? code->caption : QString());
+    m_ui.calculationName->setText(code ? code->caption : QString());
 
     const MovementKey key = currentKey();
     const std::optional<MovementRow> m = readMovement(m_company, key);
     if (m) {
         m_located = true;
         m_locatedKey = key;
-        BotDelete->setEnabled(true);
-        Edit_MapCxaDias->setText(QString::number(m->mapCxaDias));
-        Edit_SubAlim->setText(QString::number(m->subAlim));
-        Edit_Horas->setText(plain(m->horas));
-        Edit_Dias->setText(plain(m->dias));
-        Edit_Perc->setText(plain(m->perc));
-        Edit_Qtd->setText(plain(m->qtd));
-        Edit_Valor->setText(plain(m->valor));
-        Edit_Ano->setText(m->ano);
-        for (int r = 0; r < DbGrid1->rowCount(); ++r) {
-            if (DbGrid1->item(r, 3) && DbGrid1->item(r, 3)->text() == QString::number(key.trsnro))
-                DbGrid1->setCurrentCell(r, 0);
+        m_ui.remove->setEnabled(true);
+        m_ui.socialSecurityDays->setText(QString::number(m->mapCxaDias));
+        m_ui.mealAllowanceDays->setText(QString::number(m->subAlim));
+        m_ui.hours->setText(plain(m->horas));
+        m_ui.days->setText(plain(m->dias));
+        m_ui.percentage->setText(plain(m->perc));
+        m_ui.quantity->setText(plain(m->qtd));
+        m_ui.value->setText(plain(m->valor));
+        m_ui.year->setText(m->ano);
+        for (int r = 0; r < m_ui.movements->rowCount(); ++r) {
+            if (m_ui.movements->item(r, 3) && m_ui.movements->item(r, 3)->text() == QString::number(key.trsnro))
+                m_ui.movements->setCurrentCell(r, 0);
         }
         if (m->processed()) {
             m_trans.reset();
-            return m_watch->refuse(Edit_TrsNro, kMsgNaoPodeAlterar);
+            return m_watch->refuse(m_ui.transaction, kMsgNaoPodeAlterar);
         }
     } else {
-        Edit_Ano->setText(session().AnoTrabalho);
+        m_ui.year->setText(session().AnoTrabalho);
     }
 
     if (m_trans->detDias == QLatin1String("S")) {
@@ -464,64 +465,65 @@ void MovementEntryWindow::transactionLeft()
         if (m_dayRegister) {
             sums = m_dayRegister(key, *m_trans, *m_employee, perDay);
         } else {
-            AnomalyCalendarWindow reg(m_company, key, *m_trans, *m_employee, perDay, session().AnoTrabalho, m_pathFoto,
-                                      this);
+            AnomalyCalendarWindow reg(m_company, key, *m_trans, *m_employee, perDay, session().AnoTrabalho,
+                                      m_photoFolder, this);
             reg.exec();
             sums = reg.sums();
         }
         reloadDays();
         if (sums.horas != 0)
-            Edit_Horas->setText(plain(sums.horas));
+            m_ui.hours->setText(plain(sums.horas));
         if (sums.dias != 0)
-            Edit_Dias->setText(plain(sums.dias));
+            m_ui.days->setText(plain(sums.dias));
         if (sums.perc != 0)
-            Edit_Perc->setText(plain(sums.perc));
+            m_ui.percentage->setText(plain(sums.perc));
         if (sums.qtd != 0)
-            Edit_Qtd->setText(plain(sums.qtd));
+            m_ui.quantity->setText(plain(sums.qtd));
     }
 }
 
 void MovementEntryWindow::yearLeft()
 {
     if (!m_trans)
-        return m_watch->refocus(Edit_TrsNro);
-    if (Edit_Ano->text().trimmed().isEmpty()) {
+        return m_watch->refocus(m_ui.transaction);
+    if (m_ui.year->text().trimmed().isEmpty()) {
         Messages::beep();
-        return m_watch->refocus(Edit_TrsNro);
+        return m_watch->refocus(m_ui.transaction);
     }
-    PutFieldsOnOff();
+    enableValueFields();
 }
 
-void MovementEntryWindow::PutFieldsOnOff()
+void MovementEntryWindow::enableValueFields()
 {
     const CalcCode *code = calcCode(m_trans->calculo);
     if (code) {
-        Edit_Horas->setEnabled(code->horas);
-        Edit_Dias->setEnabled(code->dias);
-        Edit_Perc->setEnabled(code->perc);
-        Edit_Qtd->setEnabled(code->qtd);
-        Edit_Valor->setEnabled(code->valor);
+        m_ui.hours->setEnabled(code->horas);
+        m_ui.days->setEnabled(code->dias);
+        m_ui.percentage->setEnabled(code->perc);
+        m_ui.quantity->setEnabled(code->qtd);
+        m_ui.value->setEnabled(code->valor);
     }
     const QString natRem = m_trans->natRem;
-    Edit_MapCxaDias->setEnabled(natRem == QLatin1String("P") || natRem == QLatin1String("0")
-                                || natRem == QLatin1String("2"));
-    Edit_SubAlim->setEnabled(m_trans->subAlim == QLatin1String("S"));
+    m_ui.socialSecurityDays->setEnabled(natRem == QLatin1String("P") || natRem == QLatin1String("0")
+                                        || natRem == QLatin1String("2"));
+    m_ui.mealAllowanceDays->setEnabled(m_trans->subAlim == QLatin1String("S"));
     QLineEdit *first = nullptr;
-    for (QLineEdit *f : {Edit_MapCxaDias, Edit_SubAlim, Edit_Horas, Edit_Dias, Edit_Perc, Edit_Qtd, Edit_Valor}) {
+    for (QLineEdit *f : {m_ui.socialSecurityDays, m_ui.mealAllowanceDays, m_ui.hours, m_ui.days, m_ui.percentage,
+                         m_ui.quantity, m_ui.value}) {
         if (f->isEnabled()) {
             first = f;
             break;
         }
     }
-    m_watch->refocus(first ? first : Edit_Confirma);
+    m_watch->refocus(first ? first : m_ui.confirm);
 }
 
 QLineEdit *MovementEntryWindow::firstEnabledValueField() const
 {
-    for (QLineEdit *f : {Edit_Horas, Edit_Dias, Edit_Perc, Edit_Qtd, Edit_Valor})
+    for (QLineEdit *f : {m_ui.hours, m_ui.days, m_ui.percentage, m_ui.quantity, m_ui.value})
         if (f->isEnabled())
             return f;
-    return Edit_Confirma;
+    return m_ui.confirm;
 }
 
 void MovementEntryWindow::valueLeft(QLineEdit *field)
@@ -529,14 +531,15 @@ void MovementEntryWindow::valueLeft(QLineEdit *field)
     if (!m_trans)
         return;
     const QString t = field->text().trimmed();
-    const bool mayBeEmpty = field == Edit_Perc || field == Edit_MapCxaDias || field == Edit_SubAlim;
+    const bool mayBeEmpty =
+        field == m_ui.percentage || field == m_ui.socialSecurityDays || field == m_ui.mealAllowanceDays;
     if (t.isEmpty()) {
         if (mayBeEmpty)
             return;
         Messages::beep();
-        return m_watch->refocus(Edit_TrsNro);
+        return m_watch->refocus(m_ui.transaction);
     }
-    const bool whole = field == Edit_MapCxaDias || field == Edit_SubAlim;
+    const bool whole = field == m_ui.socialSecurityDays || field == m_ui.mealAllowanceDays;
     const bool ok = whole ? NumberText::toWhole(t).has_value() : NumberText::toNumber(t).has_value();
     if (!ok)
         m_watch->refuse(field, QStringLiteral("'%1' não é um número válido").arg(t));
@@ -544,33 +547,34 @@ void MovementEntryWindow::valueLeft(QLineEdit *field)
 
 void MovementEntryWindow::confirmLeft()
 {
-    const QString t = Edit_Confirma->text().trimmed();
+    const QString t = m_ui.confirm->text().trimmed();
     if (t == QLatin1String("N"))
         return m_watch->refocus(firstEnabledValueField());
     if (t != QLatin1String("S")) {
         Messages::beep();
-        return m_watch->refocus(Edit_Confirma);
+        return m_watch->refocus(m_ui.confirm);
     }
-    GravaFields();
+    writeMovement();
 }
 
-void MovementEntryWindow::GravaFields()
+void MovementEntryWindow::writeMovement()
 {
     if (!m_trans || !m_employee)
-        return m_watch->refocus(Edit_TrsNro);
+        return m_watch->refocus(m_ui.transaction);
     if (m_insert != QLatin1String("S"))
-        return m_watch->refuse(Edit_TrsNro, QStringLiteral("Sem permissão para gravar movimentos"));
+        return m_watch->refuse(m_ui.transaction, QStringLiteral("Sem permissão para gravar movimentos"));
     EntryValues v;
-    v.ano = Edit_Ano->text().trimmed();
+    v.ano = m_ui.year->text().trimmed();
     // Every field counts, enabled or not: a fixed value or a sum shown in a disabled field is stored too.
-    const std::optional<qint64> mapCxa = Edit_MapCxaDias->text().trimmed().isEmpty()
+    const std::optional<qint64> mapCxa = m_ui.socialSecurityDays->text().trimmed().isEmpty()
                                              ? std::optional<qint64>(0)
-                                             : NumberText::toWhole(Edit_MapCxaDias->text());
-    const std::optional<qint64> subAlim =
-        Edit_SubAlim->text().trimmed().isEmpty() ? std::optional<qint64>(0) : NumberText::toWhole(Edit_SubAlim->text());
+                                             : NumberText::toWhole(m_ui.socialSecurityDays->text());
+    const std::optional<qint64> subAlim = m_ui.mealAllowanceDays->text().trimmed().isEmpty()
+                                              ? std::optional<qint64>(0)
+                                              : NumberText::toWhole(m_ui.mealAllowanceDays->text());
     if (!mapCxa || !subAlim || *mapCxa > std::numeric_limits<int>::max() || *mapCxa < std::numeric_limits<int>::min()
         || *subAlim > std::numeric_limits<int>::max() || *subAlim < std::numeric_limits<int>::min())
-        return m_watch->refuse(Edit_Confirma, QStringLiteral("Os dias têm de ser números inteiros"));
+        return m_watch->refuse(m_ui.confirm, QStringLiteral("Os dias têm de ser números inteiros"));
     v.mapCxaDias = static_cast<int>(*mapCxa);
     v.subAlim = static_cast<int>(*subAlim);
     struct Target
@@ -578,33 +582,33 @@ void MovementEntryWindow::GravaFields()
         QLineEdit *field;
         double *value;
     };
-    for (const Target &t : {Target{Edit_Horas, &v.horas}, Target{Edit_Dias, &v.dias}, Target{Edit_Perc, &v.perc},
-                            Target{Edit_Qtd, &v.qtd}, Target{Edit_Valor, &v.valor}}) {
+    for (const Target &t : {Target{m_ui.hours, &v.horas}, Target{m_ui.days, &v.dias}, Target{m_ui.percentage, &v.perc},
+                            Target{m_ui.quantity, &v.qtd}, Target{m_ui.value, &v.valor}}) {
         const std::optional<double> n = number(t.field);
         if (!n)
-            return m_watch->refuse(t.field->isEnabled() ? t.field : Edit_Confirma,
+            return m_watch->refuse(t.field->isEnabled() ? t.field : m_ui.confirm,
                                    QStringLiteral("'%1' não é um número válido").arg(t.field->text().trimmed()));
         *t.value = *n;
     }
     try {
         storeEntry(m_company, currentKey(), v, session().AnoTrabalho);
     } catch (const Error &e) {
-        return m_watch->refuse(Edit_TrsNro, e.message());
+        return m_watch->refuse(m_ui.transaction, e.message());
     }
     const int trsnro = currentKey().trsnro;
     reloadMovements();
-    for (int r = 0; r < DbGrid1->rowCount(); ++r) {
-        if (DbGrid1->item(r, 3) && DbGrid1->item(r, 3)->text() == QString::number(trsnro))
-            DbGrid1->setCurrentCell(r, 0);
+    for (int r = 0; r < m_ui.movements->rowCount(); ++r) {
+        if (m_ui.movements->item(r, 3) && m_ui.movements->item(r, 3)->text() == QString::number(trsnro))
+            m_ui.movements->setCurrentCell(r, 0);
     }
-    CleanFields();
-    Edit_TrsNro->clear();
+    clearValueFields();
+    m_ui.transaction->clear();
     m_trans.reset();
     m_located = false;
-    m_watch->refocus(Edit_TrsNro);
+    m_watch->refocus(m_ui.transaction);
 }
 
-void MovementEntryWindow::BotDeleteClick()
+void MovementEntryWindow::removeMovement()
 {
     // A processed movement is located too (the transaction is then let go), so that the
     // clerk hears why it stays.
@@ -613,33 +617,33 @@ void MovementEntryWindow::BotDeleteClick()
     const MovementKey key = m_locatedKey;
     const std::optional<MovementRow> m = readMovement(m_company, key);
     if (m && m->processed())
-        return m_watch->refuse(Edit_TrsNro, kMsgNaoPodeEliminar);
+        return m_watch->refuse(m_ui.transaction, kMsgNaoPodeEliminar);
     if (!Messages::confirm(QStringLiteral("ELIMINAÇÃO !!! Confirma ?")))
         return;
     try {
         deleteMovement(m_company, key);
     } catch (const Error &e) {
-        return m_watch->refuse(Edit_TrsNro, e.message());
+        return m_watch->refuse(m_ui.transaction, e.message());
     }
     reloadMovements();
-    CleanFields();
-    Edit_TrsNro->clear();
-    Edit_Ano->setText(session().AnoTrabalho);
+    clearValueFields();
+    m_ui.transaction->clear();
+    m_ui.year->setText(session().AnoTrabalho);
     m_trans.reset();
     m_located = false;
-    BotDelete->setEnabled(false);
-    Edit_TrsNro->setEnabled(true);
-    m_watch->refocus(Edit_TrsNro);
+    m_ui.remove->setEnabled(false);
+    m_ui.transaction->setEnabled(true);
+    m_watch->refocus(m_ui.transaction);
 }
 
-void MovementEntryWindow::ProcCancelarClick()
+void MovementEntryWindow::cancelMovement()
 {
-    CleanFields();
-    Edit_TrsNro->clear();
+    clearValueFields();
+    m_ui.transaction->clear();
     m_trans.reset();
     m_located = false;
     // Back to the transaction without the checks of the field being left.
-    m_watch->focus(Edit_TrsNro);
+    m_watch->focus(m_ui.transaction);
 }
 
 void MovementEntryWindow::clearEmployee()
@@ -647,37 +651,37 @@ void MovementEntryWindow::clearEmployee()
     m_employee.reset();
     m_trans.reset();
     m_located = false;
-    Edit_Codigo->clear();
-    LabelNome->clear();
-    Foto->clear();
+    m_ui.employee->clear();
+    m_ui.employeeName->clear();
+    m_ui.photo->clear();
 }
 
-void MovementEntryWindow::AlteraodeFuncionrio1Click()
+void MovementEntryWindow::changeEmployee()
 {
     clearEmployee();
-    Edit_TrsNro->clear();
-    CleanFields();
+    m_ui.transaction->clear();
+    clearValueFields();
     reloadMovements();
-    m_watch->focus(Edit_Codigo);
+    m_watch->focus(m_ui.employee);
 }
 
-void MovementEntryWindow::AlteraodeData1Click()
+void MovementEntryWindow::changeDate()
 {
     clearEmployee();
     reloadMovements();
-    m_watch->focus(Edit_DataProc);
+    m_watch->focus(m_ui.processingDate);
 }
 
 void MovementEntryWindow::showEmployeeFromLookup(int estabel, int codigo)
 {
     if (!readEmployee(m_company, estabel, codigo))
         return;
-    m_estabel = estabel;
-    Edit_Estabel->setText(QString::number(estabel));
-    Edit_Codigo->setText(QString::number(codigo));
+    m_establishment = estabel;
+    m_ui.establishment->setText(QString::number(estabel));
+    m_ui.employee->setText(QString::number(codigo));
 }
 
-void MovementEntryWindow::ProcNumericaClick()
+void MovementEntryWindow::lookUpEmployeeByNumber()
 {
     LookupDialog d(QStringLiteral("Procurar ..."),
                    {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"), QStringLiteral("Nome Funcionário"),
@@ -689,7 +693,7 @@ void MovementEntryWindow::ProcNumericaClick()
         showEmployeeFromLookup(d.grid()->item(r, 0)->text().toInt(), d.grid()->item(r, 1)->text().toInt());
 }
 
-void MovementEntryWindow::ProcuraAlfabticaClick()
+void MovementEntryWindow::lookUpEmployeeByName()
 {
     LookupDialog d(QStringLiteral("Procurar ..."),
                    {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
@@ -701,14 +705,14 @@ void MovementEntryWindow::ProcuraAlfabticaClick()
         showEmployeeFromLookup(d.grid()->item(r, 1)->text().toInt(), d.grid()->item(r, 2)->text().toInt());
 }
 
-void MovementEntryWindow::OpenTrans(const QStringList &families)
+void MovementEntryWindow::lookUpTransaction(const QStringList &families)
 {
     const QString key = LookupDialog::pick(
         this, QStringLiteral("Procurar ..."),
         {QStringLiteral("Trans.Nº"), QStringLiteral("Designação"), QStringLiteral("Tipo"), QStringLiteral("Cálculo")},
-        transactionLookupRows(m_company, families), 0, Edit_TrsNro->text().trimmed());
+        transactionLookupRows(m_company, families), 0, m_ui.transaction->text().trimmed());
     if (!key.isEmpty())
-        Edit_TrsNro->setText(key);
+        m_ui.transaction->setText(key);
 }
 
 void MovementEntryWindow::reloadMovements()
@@ -734,39 +738,43 @@ void MovementEntryWindow::reloadMovements()
                                 Format::money(m.valor),
                                 m.tipMov};
     }
-    fillGrid(DbGrid1, rows);
+    fillGrid(m_ui.movements, rows);
     reloadDays();
 }
 
 void MovementEntryWindow::reloadDays()
 {
     QList<QStringList> rows;
-    const int r = DbGrid1->currentRow();
-    if (m_employee && r >= 0 && DbGrid1->item(r, 3)) {
-        const MovementKey key{m_date, m_employee->estabel, m_employee->codigo, DbGrid1->item(r, 3)->text().toInt()};
+    const int r = m_ui.movements->currentRow();
+    if (m_employee && r >= 0 && m_ui.movements->item(r, 3)) {
+        const MovementKey key{m_date, m_employee->estabel, m_employee->codigo,
+                              m_ui.movements->item(r, 3)->text().toInt()};
         for (const DayRow &d : dayRows(m_company, key))
             rows << QStringList{QString::number(d.dia), d.descred, plain(d.horas), plain(d.perc), plain(d.qtd)};
     }
-    fillGrid(DbGrid2, rows);
+    fillGrid(m_ui.dayRows, rows);
 }
 
-void MovementEntryWindow::BotDataClick() { Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat)); }
+void MovementEntryWindow::useSystemDate()
+{
+    m_ui.processingDate->setText(session().DataProc.date().toString(kDateFormat));
+}
 
-void MovementEntryWindow::BitTerminarClick() { close(); }
+void MovementEntryWindow::closeWindow() { close(); }
 
-void MovementEntryWindow::BotTransaccaoClick()
+void MovementEntryWindow::openTransactions()
 {
     if (transactionsFormAllowed())
         CommandRegistry::instance().run(QStringLiteral("TAB019"), this);
 }
 
-void MovementEntryWindow::BotExcelClick()
+void MovementEntryWindow::importFromSheet()
 {
-    if (!BotExcel->isVisible())
+    if (!m_ui.importSheet->isVisible())
         return;
     const Session &s = session();
     ImportRequest rq;
-    rq.date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+    rq.date = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
     rq.workingYear = s.AnoTrabalho;
     rq.openMonth = m_openMonth;
     rq.user = s.UtilActual;

@@ -29,32 +29,37 @@ public:
     explicit MovementEntryWindow(Database &company, QWidget *owner = nullptr);
     ~MovementEntryWindow() override;
 
-    QLineEdit *Edit_DataProc = nullptr;
-    QLineEdit *Edit_Estabel = nullptr;
-    QLineEdit *Edit_Codigo = nullptr;
-    QLineEdit *Edit_TrsNro = nullptr;
-    QLineEdit *Edit_Ano = nullptr;
-    QLineEdit *Edit_MapCxaDias = nullptr;
-    QLineEdit *Edit_SubAlim = nullptr;
-    QLineEdit *Edit_Horas = nullptr;
-    QLineEdit *Edit_Dias = nullptr;
-    QLineEdit *Edit_Perc = nullptr;
-    QLineEdit *Edit_Qtd = nullptr;
-    QLineEdit *Edit_Valor = nullptr;
-    QLineEdit *Edit_Confirma = nullptr;
-    QLabel *LabelNome = nullptr;
-    QLabel *LabelTrsDes = nullptr;
-    QLabel *LabelTipo = nullptr;
-    QLabel *LabelcalculoDes = nullptr;
-    QLabel *Foto = nullptr;
-    QPushButton *BotData = nullptr;
-    QPushButton *BotDelete = nullptr;
-    QPushButton *BotTransaccao = nullptr;
-    QPushButton *BotExcel = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QTableWidget *DbGrid1 = nullptr; // the employee's movements of the date
-    QTableWidget *DbGrid2 = nullptr; // the day rows of the movement
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *processingDate = nullptr;
+        QLineEdit *establishment = nullptr;
+        QLineEdit *employee = nullptr;
+        QLineEdit *transaction = nullptr;
+        QLineEdit *year = nullptr;
+        QLineEdit *socialSecurityDays = nullptr;
+        QLineEdit *mealAllowanceDays = nullptr;
+        QLineEdit *hours = nullptr;
+        QLineEdit *days = nullptr;
+        QLineEdit *percentage = nullptr;
+        QLineEdit *quantity = nullptr;
+        QLineEdit *value = nullptr;
+        QLineEdit *confirm = nullptr;
+        QLabel *employeeName = nullptr;
+        QLabel *transactionName = nullptr;
+        QLabel *transactionType = nullptr;
+        QLabel *calculationName = nullptr;
+        QLabel *photo = nullptr;
+        QPushButton *systemDate = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *transactions = nullptr;
+        QPushButton *importSheet = nullptr;
+        QPushButton *close = nullptr;
+        QTableWidget *movements = nullptr; // the employee's movements of the date
+        QTableWidget *dayRows = nullptr;   // the day rows of the movement
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The register of days a test can drive in place of the modal window: it gets the
     // movement and returns the four sums, as the window would on closing.
@@ -62,23 +67,24 @@ public:
                                                        const payroll::EmployeeInfo &, double hoursPerDay)>;
     void setDayRegister(DayRegister r) { m_dayRegister = std::move(r); }
 
-    void BotDataClick();
-    void BotDeleteClick();
-    void BotTransaccaoClick();
-    void BotExcelClick();
-    void BitTerminarClick();
-    void ProcNumericaClick();
-    void ProcuraAlfabticaClick();
-    void AlteraodeData1Click();
-    void OpenTrans(const QStringList &families);
-    void AlteraodeFuncionrio1Click();
-    void ProcCancelarClick();
+    void useSystemDate();
+    void removeMovement();
+    void openTransactions();
+    void importFromSheet();
+    void closeWindow();
+    void lookUpEmployeeByNumber();
+    void lookUpEmployeeByName();
+    void changeDate();
+    void lookUpTransaction(const QStringList &families);
+    void changeEmployee();
+    void cancelMovement();
 
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     QLabel *addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name,
                      int maxLength = 0);
     void addShortcut(QLineEdit *field, const QString &text, const QKeySequence &key, std::function<void()> handler);
@@ -88,14 +94,14 @@ private:
 
     void dateLeft();
     void employeeLeft();
-    bool ShowFunc(int codigo);
+    bool showEmployee(int codigo);
     void transactionLeft();
     void yearLeft();
-    void PutFieldsOnOff();
+    void enableValueFields();
     void valueLeft(QLineEdit *field);
     void confirmLeft();
-    void GravaFields();
-    void CleanFields();
+    void writeMovement();
+    void clearValueFields();
     void clearEmployee();
     void showEmployeeFromLookup(int estabel, int codigo);
     void setValueFieldsEnabled(bool on);
@@ -108,10 +114,10 @@ private:
     Database &m_company;
     FieldWatch *m_watch = nullptr;
     int m_openMonth = 0;
-    QString m_pathFoto;
+    QString m_photoFolder;
     QString m_insert;
     QDate m_date;
-    std::optional<int> m_estabel;
+    std::optional<int> m_establishment;
     std::optional<payroll::EmployeeInfo> m_employee;
     std::optional<payroll::TransInfo> m_trans;
     bool m_located = false;            // the movement exists

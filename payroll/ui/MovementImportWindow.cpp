@@ -35,44 +35,44 @@ MovementImportWindow::MovementImportWindow(Database &company, const ImportReques
     auto *outer = new QVBoxLayout(body());
     auto *file = new QHBoxLayout;
     file->addWidget(new QLabel(QStringLiteral("Importar Movimentos : "), body()));
-    Edit_Ficheiro = new QLineEdit(body());
-    Edit_Ficheiro->setObjectName(QStringLiteral("Edit_Ficheiro"));
-    Edit_Ficheiro->setReadOnly(true);
-    file->addWidget(Edit_Ficheiro, 1);
-    BotLocalizar = new QPushButton(QStringLiteral("Loc"), body());
-    BotLocalizar->setObjectName(QStringLiteral("BotLocalizar"));
-    file->addWidget(BotLocalizar);
+    m_ui.fileName = new QLineEdit(body());
+    m_ui.fileName->setObjectName(QStringLiteral("Edit_Ficheiro"));
+    m_ui.fileName->setReadOnly(true);
+    file->addWidget(m_ui.fileName, 1);
+    m_ui.locate = new QPushButton(QStringLiteral("Loc"), body());
+    m_ui.locate->setObjectName(QStringLiteral("BotLocalizar"));
+    file->addWidget(m_ui.locate);
     outer->addLayout(file);
 
-    DbGrid1 = new QTableWidget(0, 7, body());
-    DbGrid1->setObjectName(QStringLiteral("DbGrid1"));
-    DbGrid1->setHorizontalHeaderLabels({QStringLiteral("Estab.Nº"), QStringLiteral("Func.Nº"),
-                                        QStringLiteral("Trans.Nº"), QStringLiteral("Dias Mapa Caixa"),
-                                        QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("Valor")});
-    DbGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbGrid1->verticalHeader()->hide();
-    outer->addWidget(DbGrid1, 2);
-    Recusadas = new QPlainTextEdit(body());
-    Recusadas->setObjectName(QStringLiteral("Recusadas"));
-    Recusadas->setReadOnly(true);
-    Recusadas->setVisible(false);
-    outer->addWidget(Recusadas, 1);
+    m_ui.movements = new QTableWidget(0, 7, body());
+    m_ui.movements->setObjectName(QStringLiteral("DbGrid1"));
+    m_ui.movements->setHorizontalHeaderLabels(
+        {QStringLiteral("Estab.Nº"), QStringLiteral("Func.Nº"), QStringLiteral("Trans.Nº"),
+         QStringLiteral("Dias Mapa Caixa"), QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("Valor")});
+    m_ui.movements->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.movements->verticalHeader()->hide();
+    outer->addWidget(m_ui.movements, 2);
+    m_ui.refused = new QPlainTextEdit(body());
+    m_ui.refused->setObjectName(QStringLiteral("Recusadas"));
+    m_ui.refused->setReadOnly(true);
+    m_ui.refused->setVisible(false);
+    outer->addWidget(m_ui.refused, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotImportar = new QPushButton(QStringLiteral("&Importar"), body());
-    BotImportar->setObjectName(QStringLiteral("BotImportar"));
-    BotTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BotTerminar->setObjectName(QStringLiteral("BotTerminar"));
-    buttons->addWidget(BotImportar);
-    buttons->addWidget(BotTerminar);
+    m_ui.import = new QPushButton(QStringLiteral("&Importar"), body());
+    m_ui.import->setObjectName(QStringLiteral("BotImportar"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BotTerminar"));
+    buttons->addWidget(m_ui.import);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotLocalizar, &QPushButton::clicked, this, &MovementImportWindow::BotLocalizarClick);
-    connect(BotImportar, &QPushButton::clicked, this, &MovementImportWindow::BotImportarClick);
-    connect(BotTerminar, &QPushButton::clicked, this, &MovementImportWindow::BotTerminarClick);
+    connect(m_ui.locate, &QPushButton::clicked, this, &MovementImportWindow::chooseFile);
+    connect(m_ui.import, &QPushButton::clicked, this, &MovementImportWindow::importSheet);
+    connect(m_ui.close, &QPushButton::clicked, this, &MovementImportWindow::closeWindow);
     resize(720, 480);
 }
 
@@ -80,7 +80,7 @@ MovementImportWindow::~MovementImportWindow() = default;
 
 void MovementImportWindow::FormShow()
 {
-    BotImportar->setEnabled(true);
+    m_ui.import->setEnabled(true);
     try {
         clearWorkRows(m_company, m_request.user);
     } catch (const Error &e) {
@@ -92,53 +92,53 @@ void MovementImportWindow::FormShow()
 void MovementImportWindow::setFileName(const QString &path)
 {
     m_path = path;
-    Edit_Ficheiro->setText(QDir::toNativeSeparators(path));
+    m_ui.fileName->setText(QDir::toNativeSeparators(path));
 }
 
-void MovementImportWindow::BotLocalizarClick()
+void MovementImportWindow::chooseFile()
 {
     const QString path =
         QFileDialog::getOpenFileName(this, QStringLiteral("Importar Movimentos"), QString(),
                                      QStringLiteral("Folhas de Cálculo (*.xlsx *.xls *.csv);;Todos (*)"));
     if (path.isEmpty()) {
-        StatusPanel0->setText(QStringLiteral("Seleccione o Ficheiro por favor ..."));
+        m_ui.status->setText(QStringLiteral("Seleccione o Ficheiro por favor ..."));
         return;
     }
     setFileName(path);
 }
 
-void MovementImportWindow::BotImportarClick()
+void MovementImportWindow::importSheet()
 {
     if (m_path.isEmpty() || !QFileInfo(m_path).isFile()) {
         Messages::beep();
-        StatusPanel0->setText(QStringLiteral("Folha de Cálculo Inexistente ..."));
+        m_ui.status->setText(QStringLiteral("Folha de Cálculo Inexistente ..."));
         return;
     }
     // One import per opening.
-    BotImportar->setEnabled(false);
-    Recusadas->clear();
-    Recusadas->setVisible(false);
-    StatusPanel0->setText(QStringLiteral("Detecção de Células ..."));
+    m_ui.import->setEnabled(false);
+    m_ui.refused->clear();
+    m_ui.refused->setVisible(false);
+    m_ui.status->setText(QStringLiteral("Detecção de Células ..."));
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
         const spreadsheet::Sheet sheet = spreadsheet::Sheet::read(m_path);
         m_result = importMovements(m_company, sheet, m_request);
     } catch (const Error &e) {
-        StatusPanel0->clear();
+        m_ui.status->clear();
         Messages::error(e.message());
         reloadGrid();
         return;
     }
     const ImportResult &r = *m_result;
-    StatusPanel0->setText(QStringLiteral("Linhas lidas: %1; movimentos criados: %2; já existentes: %3; repetidas: %4")
-                              .arg(r.rowsRead)
-                              .arg(r.created)
-                              .arg(r.leftExisting)
-                              .arg(r.leftRepeated));
+    m_ui.status->setText(QStringLiteral("Linhas lidas: %1; movimentos criados: %2; já existentes: %3; repetidas: %4")
+                             .arg(r.rowsRead)
+                             .arg(r.created)
+                             .arg(r.leftExisting)
+                             .arg(r.leftRepeated));
     if (!r.refused.isEmpty()) {
         const QStringList lines = payroll::refusedRowTexts(r.refused);
-        Recusadas->setPlainText(lines.join(QLatin1Char('\n')));
-        Recusadas->setVisible(true);
+        m_ui.refused->setPlainText(lines.join(QLatin1Char('\n')));
+        m_ui.refused->setVisible(true);
         Messages::error(
             QStringLiteral("%1 linha(s) não importada(s) em %2 lidas:\n").arg(r.refused.size()).arg(r.rowsRead)
             + payroll::noticeLines(lines));
@@ -146,7 +146,7 @@ void MovementImportWindow::BotImportarClick()
     reloadGrid();
 }
 
-void MovementImportWindow::BotTerminarClick() { close(); }
+void MovementImportWindow::closeWindow() { close(); }
 
 void MovementImportWindow::reloadGrid()
 {
@@ -156,14 +156,14 @@ void MovementImportWindow::reloadGrid()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    DbGrid1->setRowCount(static_cast<int>(rows.size()));
+    m_ui.movements->setRowCount(static_cast<int>(rows.size()));
     for (int i = 0; i < rows.size(); ++i) {
         const ImportRow &r = rows[i];
         const QStringList cells{QString::number(r.estabel),    QString::number(r.codigo), QString::number(r.trsnro),
                                 QString::number(r.mapCxaDias), Format::plain(r.horas),    Format::plain(r.dias),
                                 Format::money(r.valor)};
         for (int c = 0; c < cells.size(); ++c)
-            DbGrid1->setItem(i, c, new QTableWidgetItem(cells[c]));
+            m_ui.movements->setItem(i, c, new QTableWidgetItem(cells[c]));
     }
 }
 

@@ -25,26 +25,32 @@ public:
     MovementImportWindow(Database &company, const payroll::ImportRequest &request, QWidget *owner = nullptr);
     ~MovementImportWindow() override;
 
-    QLineEdit *Edit_Ficheiro = nullptr;
-    QPushButton *BotLocalizar = nullptr;
-    QPushButton *BotImportar = nullptr;
-    QPushButton *BotTerminar = nullptr;
-    QTableWidget *DbGrid1 = nullptr;
-    QPlainTextEdit *Recusadas = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *fileName = nullptr;
+        QPushButton *locate = nullptr;
+        QPushButton *import = nullptr;
+        QPushButton *close = nullptr;
+        QTableWidget *movements = nullptr;
+        QPlainTextEdit *refused = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The file the import opens (what "Loc" chooses).
     void setFileName(const QString &path);
     const std::optional<payroll::ImportResult> &lastResult() const { return m_result; }
 
-    void BotLocalizarClick();
-    void BotImportarClick();
-    void BotTerminarClick();
+    void chooseFile();
+    void importSheet();
+    void closeWindow();
 
 protected:
     void FormShow() override;
 
 private:
+    Controls m_ui;
     void reloadGrid();
 
     Database &m_company;

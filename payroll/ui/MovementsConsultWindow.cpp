@@ -90,51 +90,55 @@ MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsRepor
     outer->addLayout(top);
     auto *grid = new QGridLayout;
     top->addLayout(grid, 1);
-    Edit_DataProc1 = addField(body(), grid, 0, 0, QStringLiteral("Data de : "), QStringLiteral("Edit_DataProc1"), 90);
-    Edit_DataProc2 = addField(body(), grid, 0, 2, QString(), QStringLiteral("Edit_DataProc2"), 90);
-    Edit_Estabel1 = addField(body(), grid, 1, 0, QStringLiteral("Estab.de : "), QStringLiteral("Edit_Estabel1"), 90);
-    Edit_Estabel2 = addField(body(), grid, 1, 2, QString(), QStringLiteral("Edit_Estabel2"), 90);
-    Edit_Codigo1 = addField(body(), grid, 2, 0, QStringLiteral("Func de : "), QStringLiteral("Edit_Codigo1"), 90);
-    Edit_Codigo2 = addField(body(), grid, 2, 2, QString(), QStringLiteral("Edit_Codigo2"), 90);
-    Edit_TipoFunc = addField(body(), grid, 0, 4, QStringLiteral("Tipo Func. : "), QStringLiteral("Edit_TipoFunc"), 40);
-    Edit_SitEmpr = addField(body(), grid, 1, 4, QStringLiteral("Atividade : "), QStringLiteral("Edit_SitEmpr"), 40);
-    Edit_EstadoCivil =
+    m_ui.dateFrom = addField(body(), grid, 0, 0, QStringLiteral("Data de : "), QStringLiteral("Edit_DataProc1"), 90);
+    m_ui.dateTo = addField(body(), grid, 0, 2, QString(), QStringLiteral("Edit_DataProc2"), 90);
+    m_ui.establishmentFrom =
+        addField(body(), grid, 1, 0, QStringLiteral("Estab.de : "), QStringLiteral("Edit_Estabel1"), 90);
+    m_ui.establishmentTo = addField(body(), grid, 1, 2, QString(), QStringLiteral("Edit_Estabel2"), 90);
+    m_ui.employeeFrom = addField(body(), grid, 2, 0, QStringLiteral("Func de : "), QStringLiteral("Edit_Codigo1"), 90);
+    m_ui.employeeTo = addField(body(), grid, 2, 2, QString(), QStringLiteral("Edit_Codigo2"), 90);
+    m_ui.employeeType =
+        addField(body(), grid, 0, 4, QStringLiteral("Tipo Func. : "), QStringLiteral("Edit_TipoFunc"), 40);
+    m_ui.companySituation =
+        addField(body(), grid, 1, 4, QStringLiteral("Atividade : "), QStringLiteral("Edit_SitEmpr"), 40);
+    m_ui.maritalStatus =
         addField(body(), grid, 2, 4, QStringLiteral("Estado Civil : "), QStringLiteral("Edit_EstadoCivil"), 40);
-    Edit_Sexo = addField(body(), grid, 3, 4, QStringLiteral("Sexo : "), QStringLiteral("Edit_Sexo"), 40);
-    Edit_Nome = addField(body(), grid, 3, 0, QStringLiteral("Nome? : "), QStringLiteral("Edit_Nome"), 150);
-    Edit_CatProf =
+    m_ui.sex = addField(body(), grid, 3, 4, QStringLiteral("Sexo : "), QStringLiteral("Edit_Sexo"), 40);
+    m_ui.name = addField(body(), grid, 3, 0, QStringLiteral("Nome? : "), QStringLiteral("Edit_Nome"), 150);
+    m_ui.category =
         addField(body(), grid, 4, 0, QStringLiteral("Cat. Profis.? : "), QStringLiteral("Edit_CatProf"), 150);
-    Edit_Profissao =
+    m_ui.profession =
         addField(body(), grid, 4, 4, QStringLiteral("Profissão? : "), QStringLiteral("Edit_Profissao"), 150);
-    for (QLineEdit *e : {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo})
+    for (QLineEdit *e : {m_ui.employeeType, m_ui.companySituation, m_ui.maritalStatus, m_ui.sex})
         setUpperCase(e);
-    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Procurar ..."));
-    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Procurar ..."));
+    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Procurar ..."));
+    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Procurar ..."));
 
     auto *order = new QGroupBox(QStringLiteral("Tipo de Ordenação"), body());
     auto *orderLayout = new QVBoxLayout(order);
-    OrdemNumerica = new QRadioButton(QStringLiteral("Numérica"), order);
-    OrdemNumerica->setObjectName(QStringLiteral("OrdemNumerica"));
-    OrdemAlfabetica = new QRadioButton(QStringLiteral("Alfabética"), order);
-    OrdemAlfabetica->setObjectName(QStringLiteral("OrdemAlfabetica"));
-    OrdemNumerica->setChecked(true);
-    orderLayout->addWidget(OrdemNumerica);
-    orderLayout->addWidget(OrdemAlfabetica);
+    m_ui.byNumber = new QRadioButton(QStringLiteral("Numérica"), order);
+    m_ui.byNumber->setObjectName(QStringLiteral("OrdemNumerica"));
+    m_ui.byName = new QRadioButton(QStringLiteral("Alfabética"), order);
+    m_ui.byName->setObjectName(QStringLiteral("OrdemAlfabetica"));
+    m_ui.byNumber->setChecked(true);
+    orderLayout->addWidget(m_ui.byNumber);
+    orderLayout->addWidget(m_ui.byName);
     top->addWidget(order);
-    CheckDetalhe = new QCheckBox(QStringLiteral("Análise Detalhada?"), body());
-    CheckDetalhe->setObjectName(QStringLiteral("CheckDetalhe"));
-    top->addWidget(CheckDetalhe);
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(120, 150);
-    Foto->setFrameShape(QFrame::Box);
-    top->addWidget(Foto);
+    m_ui.detail = new QCheckBox(QStringLiteral("Análise Detalhada?"), body());
+    m_ui.detail->setObjectName(QStringLiteral("CheckDetalhe"));
+    top->addWidget(m_ui.detail);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(120, 150);
+    m_ui.photo->setFrameShape(QFrame::Box);
+    top->addWidget(m_ui.photo);
 
-    DbGrid1 = makeGrid(body(), QStringLiteral("DbGrid1"),
-                       {QStringLiteral("Act?"), QStringLiteral("T"), QStringLiteral("Est.Nº"),
-                        QStringLiteral("Func. Nº"), QStringLiteral("Nome do Funcionário"), QStringLiteral("Est.Civ."),
-                        QStringLiteral("Sexo"), QStringLiteral("Profissão"), QStringLiteral("Categoria Profissional")});
-    outer->addWidget(DbGrid1, 2);
+    m_ui.employees =
+        makeGrid(body(), QStringLiteral("DbGrid1"),
+                 {QStringLiteral("Act?"), QStringLiteral("T"), QStringLiteral("Est.Nº"), QStringLiteral("Func. Nº"),
+                  QStringLiteral("Nome do Funcionário"), QStringLiteral("Est.Civ."), QStringLiteral("Sexo"),
+                  QStringLiteral("Profissão"), QStringLiteral("Categoria Profissional")});
+    outer->addWidget(m_ui.employees, 2);
     auto *nav = new QHBoxLayout;
     const std::pair<const char *, const char *> moves[] = {
         {"|<", "Primeiro Registo"}, {"<", "Registo Anterior"}, {">", "Próximo Registo"}, {">|", "Último Registo"}};
@@ -145,57 +149,58 @@ MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsRepor
         b->setFocusPolicy(Qt::NoFocus);
         nav->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, i] {
-            const int n = DbGrid1->rowCount();
+            const int n = m_ui.employees->rowCount();
             if (n == 0)
                 return;
-            const int cur = DbGrid1->currentRow();
+            const int cur = m_ui.employees->currentRow();
             const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
-            DbGrid1->setCurrentCell(to, 0);
+            m_ui.employees->setCurrentCell(to, 0);
         });
     }
     nav->addStretch(1);
     outer->addLayout(nav);
     auto *lower = new QHBoxLayout;
-    DbGrid2 = makeGrid(body(), QStringLiteral("DbGrid2"),
-                       {QStringLiteral("DATAPROC"), QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"),
-                        QStringLiteral("CALCULO"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("I"),
-                        QStringLiteral("S"), QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("( % )"),
-                        QStringLiteral("Qtd."), QStringLiteral("VALOR"), QStringLiteral("P"), QStringLiteral("M")});
-    DbGrid3 =
+    m_ui.movements =
+        makeGrid(body(), QStringLiteral("DbGrid2"),
+                 {QStringLiteral("DATAPROC"), QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"),
+                  QStringLiteral("CALCULO"), QStringLiteral("T"), QStringLiteral("C"), QStringLiteral("I"),
+                  QStringLiteral("S"), QStringLiteral("Horas"), QStringLiteral("Dias"), QStringLiteral("( % )"),
+                  QStringLiteral("Qtd."), QStringLiteral("VALOR"), QStringLiteral("P"), QStringLiteral("M")});
+    m_ui.dayRows =
         makeGrid(body(), QStringLiteral("DbGrid3"),
                  {QStringLiteral("Dia"), QStringLiteral("Nº Horas"), QStringLiteral("Dias"), QStringLiteral("Quant.")});
-    lower->addWidget(DbGrid2, 3);
-    lower->addWidget(DbGrid3, 1);
+    lower->addWidget(m_ui.movements, 3);
+    lower->addWidget(m_ui.dayRows, 1);
     outer->addLayout(lower, 2);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitPrint = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitPrint->setObjectName(QStringLiteral("BitPrint"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitPrint);
-    buttons->addWidget(BitTerminar);
+    m_ui.print = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.print->setObjectName(QStringLiteral("BitPrint"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(m_ui.print);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    connect(DbGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+    connect(m_ui.employees, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous)
             employeeChanged();
     });
-    connect(DbGrid2, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
+    connect(m_ui.movements, &QTableWidget::currentCellChanged, this, [this](int row, int, int previous, int) {
         if (row != previous)
             movementChanged();
     });
-    connect(OrdemNumerica, &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_ui.byNumber, &QRadioButton::toggled, this, [this](bool on) {
         if (on && m_watch->active())
-            OpenFiles();
+            loadEmployees();
     });
-    connect(OrdemAlfabetica, &QRadioButton::toggled, this, [this](bool on) {
+    connect(m_ui.byName, &QRadioButton::toggled, this, [this](bool on) {
         if (on && m_watch->active())
-            OpenFiles();
+            loadEmployees();
     });
-    connect(BitPrint, &QPushButton::clicked, this, &MovementsConsultWindow::BitPrintClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &MovementsConsultWindow::BitTerminarClick);
+    connect(m_ui.print, &QPushButton::clicked, this, &MovementsConsultWindow::printListing);
+    connect(m_ui.close, &QPushButton::clicked, this, &MovementsConsultWindow::closeWindow);
     resize(1000, 680);
 }
 
@@ -224,35 +229,35 @@ void MovementsConsultWindow::FormShow()
     const Session &s = session();
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"),
                                                QStringLiteral("Consulta de Movimentos"), {QStringLiteral("IMPRIMIR")});
-    BitPrint->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.print->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
 
     m_selection = MovementSelection{};
     m_selection.date1 = s.DataProc.date();
     m_selection.date2 = s.DataProc.date();
-    Edit_DataProc1->setText(m_selection.date1.toString(kDateFormat));
-    Edit_DataProc2->setText(m_selection.date2.toString(kDateFormat));
-    Edit_Estabel1->setText(QString::number(m_selection.estabel1));
-    Edit_Estabel2->setText(QString::number(m_selection.estabel2));
-    Edit_Codigo1->setText(QString::number(m_selection.codigo1));
-    Edit_Codigo2->setText(QString::number(m_selection.codigo2));
-    for (QLineEdit *e :
-         {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo, Edit_Nome, Edit_CatProf, Edit_Profissao})
+    m_ui.dateFrom->setText(m_selection.date1.toString(kDateFormat));
+    m_ui.dateTo->setText(m_selection.date2.toString(kDateFormat));
+    m_ui.establishmentFrom->setText(QString::number(m_selection.estabel1));
+    m_ui.establishmentTo->setText(QString::number(m_selection.estabel2));
+    m_ui.employeeFrom->setText(QString::number(m_selection.codigo1));
+    m_ui.employeeTo->setText(QString::number(m_selection.codigo2));
+    for (QLineEdit *e : {m_ui.employeeType, m_ui.companySituation, m_ui.maritalStatus, m_ui.sex, m_ui.name,
+                         m_ui.category, m_ui.profession})
         e->setText(QStringLiteral("%"));
-    OrdemNumerica->setChecked(true);
-    CheckDetalhe->setChecked(false);
+    m_ui.byNumber->setChecked(true);
+    m_ui.detail->setChecked(false);
 
     // The year's parameters only give the photo folder; without them the session's.
-    m_pathFoto = s.PathFoto;
+    m_photoFolder = s.PathFoto;
     try {
         const QVariant path = yearPhotoFolder(m_company, s.AnoTrabalho);
         if (path.isValid() && !path.isNull())
-            m_pathFoto = path.toString();
-        OpenFiles();
+            m_photoFolder = path.toString();
+        loadEmployees();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     m_watch->setActive(true);
-    Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+    m_ui.dateFrom->setFocus(Qt::OtherFocusReason);
 }
 
 void MovementsConsultWindow::closeEvent(QCloseEvent *e)
@@ -264,26 +269,26 @@ void MovementsConsultWindow::closeEvent(QCloseEvent *e)
 void MovementsConsultWindow::fieldLeft(QLineEdit *field)
 {
     const QString text = field->text().trimmed();
-    if (field == Edit_DataProc1 || field == Edit_DataProc2) {
+    if (field == m_ui.dateFrom || field == m_ui.dateTo) {
         const QDate d = DateText::toDate(field->text()).value_or(QDate());
         if (!d.isValid()) {
             Messages::error(DateText::notADate(field->text()));
             return m_watch->refocus(field);
         }
-        if (field == Edit_DataProc1) {
+        if (field == m_ui.dateFrom) {
             m_selection.date1 = d;
         } else {
             m_selection.date2 = d;
             const QString refused = checkMovementDates(m_selection.date1, d);
             if (!refused.isEmpty()) {
                 Messages::error(refused);
-                return m_watch->refocus(Edit_DataProc1);
+                return m_watch->refocus(m_ui.dateFrom);
             }
         }
-        return OpenFiles();
+        return loadEmployees();
     }
-    const bool estab = field == Edit_Estabel1 || field == Edit_Estabel2;
-    if (estab || field == Edit_Codigo1 || field == Edit_Codigo2) {
+    const bool estab = field == m_ui.establishmentFrom || field == m_ui.establishmentTo;
+    if (estab || field == m_ui.employeeFrom || field == m_ui.employeeTo) {
         if (text.isEmpty())
             return m_watch->refocus(field);
         bool ok = false;
@@ -292,40 +297,40 @@ void MovementsConsultWindow::fieldLeft(QLineEdit *field)
             Messages::error(QStringLiteral("'%1' não é um número inteiro válido").arg(text));
             return m_watch->refocus(field);
         }
-        int &target = field == Edit_Estabel1   ? m_selection.estabel1
-                      : field == Edit_Estabel2 ? m_selection.estabel2
-                      : field == Edit_Codigo1  ? m_selection.codigo1
-                                               : m_selection.codigo2;
+        int &target = field == m_ui.establishmentFrom ? m_selection.estabel1
+                      : field == m_ui.establishmentTo ? m_selection.estabel2
+                      : field == m_ui.employeeFrom    ? m_selection.codigo1
+                                                      : m_selection.codigo2;
         target = n;
         const QString refused = estab ? checkEstablishmentLimits(m_selection.estabel1, m_selection.estabel2)
                                       : checkEmployeeLimits(m_selection.codigo1, m_selection.codigo2);
         if (!refused.isEmpty()) {
             Messages::error(refused);
-            return m_watch->refocus(estab ? Edit_Estabel1 : Edit_Codigo1);
+            return m_watch->refocus(estab ? m_ui.establishmentFrom : m_ui.employeeFrom);
         }
-        return OpenFiles();
+        return loadEmployees();
     }
     // A pattern field.
     if (text.isEmpty())
         field->setText(QStringLiteral("%"));
-    OpenFiles();
+    loadEmployees();
 }
 
-void MovementsConsultWindow::OpenFiles()
+void MovementsConsultWindow::loadEmployees()
 {
-    for (QLineEdit *e :
-         {Edit_TipoFunc, Edit_SitEmpr, Edit_EstadoCivil, Edit_Sexo, Edit_Nome, Edit_CatProf, Edit_Profissao}) {
+    for (QLineEdit *e : {m_ui.employeeType, m_ui.companySituation, m_ui.maritalStatus, m_ui.sex, m_ui.name,
+                         m_ui.category, m_ui.profession}) {
         if (e->text().trimmed().isEmpty())
             e->setText(QStringLiteral("%"));
     }
-    m_selection.tipoFunc = Edit_TipoFunc->text();
-    m_selection.sitEmpr = Edit_SitEmpr->text();
-    m_selection.estadoCivil = Edit_EstadoCivil->text();
-    m_selection.sexo = Edit_Sexo->text();
-    m_selection.nome = Edit_Nome->text();
-    m_selection.catProf = Edit_CatProf->text();
-    m_selection.profissao = Edit_Profissao->text();
-    m_selection.byName = OrdemAlfabetica->isChecked();
+    m_selection.tipoFunc = m_ui.employeeType->text();
+    m_selection.sitEmpr = m_ui.companySituation->text();
+    m_selection.estadoCivil = m_ui.maritalStatus->text();
+    m_selection.sexo = m_ui.sex->text();
+    m_selection.nome = m_ui.name->text();
+    m_selection.catProf = m_ui.category->text();
+    m_selection.profissao = m_ui.profession->text();
+    m_selection.byName = m_ui.byName->isChecked();
     m_selection = normalised(m_selection);
 
     m_employees = consultEmployees(m_company, m_selection);
@@ -341,23 +346,23 @@ void MovementsConsultWindow::OpenFiles()
                             e.sexo,
                             e.profiss,
                             e.catProf};
-    fillGrid(DbGrid1, rows);
+    fillGrid(m_ui.employees, rows);
     if (!m_employees.isEmpty()) {
-        const QSignalBlocker block(DbGrid1);
-        DbGrid1->setCurrentCell(0, 0);
+        const QSignalBlocker block(m_ui.employees);
+        m_ui.employees->setCurrentCell(0, 0);
     }
     employeeChanged();
 }
 
 void MovementsConsultWindow::employeeChanged()
 {
-    const int row = DbGrid1->currentRow();
+    const int row = m_ui.employees->currentRow();
     m_movements.clear();
     if (row < 0 || row >= m_employees.size()) {
-        Foto->clear();
+        m_ui.photo->clear();
     } else {
         const ConsultEmployee &e = m_employees.at(row);
-        showEmployeePhoto(Foto, m_pathFoto, e.nomeFoto);
+        showEmployeePhoto(m_ui.photo, m_photoFolder, e.nomeFoto);
         m_movements = movementsInRange(m_company, m_selection.date1, m_selection.date2, e.estabel, e.codigo);
     }
     QList<QStringList> rows;
@@ -377,29 +382,29 @@ void MovementsConsultWindow::employeeChanged()
                             Format::money(m.valor),
                             m.processado,
                             m.tipMov};
-    fillGrid(DbGrid2, rows);
+    fillGrid(m_ui.movements, rows);
     if (!m_movements.isEmpty()) {
-        const QSignalBlocker block(DbGrid2);
-        DbGrid2->setCurrentCell(0, 0);
+        const QSignalBlocker block(m_ui.movements);
+        m_ui.movements->setCurrentCell(0, 0);
     }
     movementChanged();
 }
 
 void MovementsConsultWindow::movementChanged()
 {
-    const int row = DbGrid2->currentRow();
+    const int row = m_ui.movements->currentRow();
     QList<QStringList> rows;
     if (row >= 0 && row < m_movements.size()) {
         for (const DayRow &d : dayRows(m_company, m_movements.at(row).key))
             rows << QStringList{QString::number(d.dia), plain(d.horas), plain(d.dias), plain(d.qtd)};
     }
-    fillGrid(DbGrid3, rows);
+    fillGrid(m_ui.dayRows, rows);
 }
 
-void MovementsConsultWindow::BitPrintClick()
+void MovementsConsultWindow::printListing()
 {
     MovementSelection s = m_selection;
-    s.detail = CheckDetalhe->isChecked();
+    s.detail = m_ui.detail->isChecked();
     try {
         const report::PageModel model = m_report.layout(m_company, s);
         m_preview(model);
@@ -409,7 +414,7 @@ void MovementsConsultWindow::BitPrintClick()
     }
 }
 
-void MovementsConsultWindow::BitTerminarClick() { close(); }
+void MovementsConsultWindow::closeWindow() { close(); }
 
 namespace payroll {
 

@@ -33,28 +33,33 @@ public:
     MovementsConsultWindow(Database &company, MovementsReport &report, QWidget *owner = nullptr);
     ~MovementsConsultWindow() override;
 
-    QLineEdit *Edit_DataProc1 = nullptr;
-    QLineEdit *Edit_DataProc2 = nullptr;
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QLineEdit *Edit_TipoFunc = nullptr;
-    QLineEdit *Edit_SitEmpr = nullptr;
-    QLineEdit *Edit_EstadoCivil = nullptr;
-    QLineEdit *Edit_Sexo = nullptr;
-    QLineEdit *Edit_Nome = nullptr;
-    QLineEdit *Edit_CatProf = nullptr;
-    QLineEdit *Edit_Profissao = nullptr;
-    QRadioButton *OrdemNumerica = nullptr;
-    QRadioButton *OrdemAlfabetica = nullptr;
-    QCheckBox *CheckDetalhe = nullptr;
-    QTableWidget *DbGrid1 = nullptr; // employees
-    QTableWidget *DbGrid2 = nullptr; // movements of the selected employee
-    QTableWidget *DbGrid3 = nullptr; // day rows of the selected movement
-    QLabel *Foto = nullptr;
-    QPushButton *BitPrint = nullptr;
-    QPushButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *dateFrom = nullptr;
+        QLineEdit *dateTo = nullptr;
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QLineEdit *employeeType = nullptr;
+        QLineEdit *companySituation = nullptr;
+        QLineEdit *maritalStatus = nullptr;
+        QLineEdit *sex = nullptr;
+        QLineEdit *name = nullptr;
+        QLineEdit *category = nullptr;
+        QLineEdit *profession = nullptr;
+        QRadioButton *byNumber = nullptr;
+        QRadioButton *byName = nullptr;
+        QCheckBox *detail = nullptr;
+        QTableWidget *employees = nullptr; // employees
+        QTableWidget *movements = nullptr; // movements of the selected employee
+        QTableWidget *dayRows = nullptr;   // day rows of the selected movement
+        QLabel *photo = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The selection as the fields stand.
     const payroll::MovementSelection &selection() const { return m_selection; }
@@ -63,15 +68,16 @@ public:
     // Where the listing goes; the preview unless a test replaces it.
     void setPreview(std::function<void(const report::PageModel &)> preview) { m_preview = std::move(preview); }
 
-    void OpenFiles();
-    void BitPrintClick();
-    void BitTerminarClick();
+    void loadEmployees();
+    void printListing();
+    void closeWindow();
 
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     QLineEdit *addField(QWidget *parent, QGridLayout *grid, int row, int column, const QString &caption,
                         const QString &name, int width);
     void fieldLeft(QLineEdit *field);
@@ -81,7 +87,7 @@ private:
     Database &m_company;
     MovementsReport &m_report;
     FieldWatch *m_watch = nullptr;
-    QString m_pathFoto;
+    QString m_photoFolder;
     payroll::MovementSelection m_selection;
     QList<payroll::ConsultEmployee> m_employees;
     QList<payroll::MovementRow> m_movements;

@@ -53,41 +53,41 @@ QuendraxClockImportWindow::QuendraxClockImportWindow(Database &company, QWidget 
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
-    Edit_DataProc = new DateInput(body());
-    addField(0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
-    BotData = new QPushButton(QStringLiteral("&D"), body());
-    BotData->setObjectName(QStringLiteral("BotData"));
-    BotData->setToolTip(QStringLiteral("Data do Sistema"));
-    BotData->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(BotData, 0, 2);
-    Edit_DiasUteis = new QLineEdit(body());
-    addField(1, QStringLiteral("Nº de Dias Úteis : "), Edit_DiasUteis, QStringLiteral("Edit_DiasUteis"));
+    m_ui.processingDate = new DateInput(body());
+    addField(0, QStringLiteral("Data Process. : "), m_ui.processingDate, QStringLiteral("Edit_DataProc"));
+    m_ui.systemDate = new QPushButton(QStringLiteral("&D"), body());
+    m_ui.systemDate->setObjectName(QStringLiteral("BotData"));
+    m_ui.systemDate->setToolTip(QStringLiteral("Data do Sistema"));
+    m_ui.systemDate->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_ui.systemDate, 0, 2);
+    m_ui.workingDays = new QLineEdit(body());
+    addField(1, QStringLiteral("Nº de Dias Úteis : "), m_ui.workingDays, QStringLiteral("Edit_DiasUteis"));
 
     outer->addWidget(new QLabel(QStringLiteral(" Relógio de Ponto : "), body()));
-    TextoRelPonto = new QPlainTextEdit(body());
-    TextoRelPonto->setObjectName(QStringLiteral("TextoRelPonto"));
-    TextoRelPonto->setReadOnly(true);
-    TextoRelPonto->setLineWrapMode(QPlainTextEdit::NoWrap);
-    TextoRelPonto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    TextoRelPonto->setFont(QFont(QStringLiteral("Liberation Mono")));
-    outer->addWidget(TextoRelPonto, 1);
+    m_ui.clockText = new QPlainTextEdit(body());
+    m_ui.clockText->setObjectName(QStringLiteral("TextoRelPonto"));
+    m_ui.clockText->setReadOnly(true);
+    m_ui.clockText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_ui.clockText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ui.clockText->setFont(QFont(QStringLiteral("Liberation Mono")));
+    outer->addWidget(m_ui.clockText, 1);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotProcessa = new QPushButton(QStringLiteral("&Processar"), body());
-    BotProcessa->setObjectName(QStringLiteral("BotProcessa"));
-    BotProcessa->setVisible(false);
-    buttons->addWidget(BotProcessa);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BitTerminar);
+    m_ui.process = new QPushButton(QStringLiteral("&Processar"), body());
+    m_ui.process->setObjectName(QStringLiteral("BotProcessa"));
+    m_ui.process->setVisible(false);
+    buttons->addWidget(m_ui.process);
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotData, &QPushButton::clicked, this, &QuendraxClockImportWindow::BotDataClick);
-    connect(BotProcessa, &QPushButton::clicked, this, &QuendraxClockImportWindow::BotProcessaClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QuendraxClockImportWindow::BitTerminarClick);
+    connect(m_ui.systemDate, &QPushButton::clicked, this, &QuendraxClockImportWindow::useSystemDate);
+    connect(m_ui.process, &QPushButton::clicked, this, &QuendraxClockImportWindow::importClock);
+    connect(m_ui.close, &QPushButton::clicked, this, &QuendraxClockImportWindow::closeWindow);
 }
 
 QuendraxClockImportWindow::~QuendraxClockImportWindow() = default;
@@ -108,7 +108,7 @@ void QuendraxClockImportWindow::addField(int row, const QString &caption, QLineE
         if (!m_handlers)
             return;
         paint(m_captions.value(edit), focusColour());
-        if (edit == Edit_DataProc)
+        if (edit == m_ui.processingDate)
             setStatus(QString());
     });
     onExit(edit, [this, edit] {
@@ -124,8 +124,8 @@ void QuendraxClockImportWindow::FormShow()
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"),
                                                QStringLiteral("Importacao do Relogio"), {QStringLiteral("INSERIR")});
     m_insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    BotProcessa->setVisible(false);
-    Edit_DiasUteis->setText(QStringLiteral("22"));
+    m_ui.process->setVisible(false);
+    m_ui.workingDays->setText(QStringLiteral("22"));
     std::optional<ClockParameters> params;
     try {
         const std::optional<YearParameters> p = readYearParameters(m_company, session().AnoTrabalho);
@@ -134,7 +134,7 @@ void QuendraxClockImportWindow::FormShow()
             return;
         }
         m_openMonth = p->ultMes;
-        m_diasUteis = p->diasUteis;
+        m_workingDays = p->diasUteis;
         params = readClockParameters(m_company);
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -146,19 +146,20 @@ void QuendraxClockImportWindow::FormShow()
         return;
     }
     const QDate working = session().DataProc.date();
-    Edit_DataProc->setText(working.toString(kDateFormat));
+    m_ui.processingDate->setText(working.toString(kDateFormat));
     if (working.isValid())
-        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
+        m_ui.workingDays->setText(QString::number(m_workingDays[static_cast<std::size_t>(working.month() - 1)]));
     m_path = clockFilePath(params->locRelPonto);
-    ReadTextFile();
-    BotProcessa->setVisible(m_insert && params->fornRelPonto == kSupplierText && !TextoRelPonto->document()->isEmpty());
+    readClockFile();
+    m_ui.process->setVisible(m_insert && params->fornRelPonto == kSupplierText
+                             && !m_ui.clockText->document()->isEmpty());
     m_handlers = true;
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
 }
 
-void QuendraxClockImportWindow::ReadTextFile()
+void QuendraxClockImportWindow::readClockFile()
 {
-    TextoRelPonto->clear();
+    m_ui.clockText->clear();
     if (m_path.isEmpty() || !QFileInfo(m_path).isFile()) {
         Messages::error(kMsgFicheiroInexistente + m_path);
         return;
@@ -167,7 +168,7 @@ void QuendraxClockImportWindow::ReadTextFile()
         QStringList lines = clockFileLines(m_path);
         for (QString &l : lines)
             l.prepend(QStringLiteral("•  "));
-        TextoRelPonto->setPlainText(lines.join(QLatin1Char('\n')));
+        m_ui.clockText->setPlainText(lines.join(QLatin1Char('\n')));
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -190,15 +191,15 @@ void QuendraxClockImportWindow::refuse(QLineEdit *field, const QString &message)
 
 void QuendraxClockImportWindow::fieldLeft(QLineEdit *field)
 {
-    if (field == Edit_DataProc) {
+    if (field == m_ui.processingDate) {
         const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return refuse(field, refused);
-        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
+        m_ui.workingDays->setText(QString::number(m_workingDays[static_cast<std::size_t>(d.month() - 1)]));
         return;
     }
-    if (field == Edit_DiasUteis) {
+    if (field == m_ui.workingDays) {
         bool ok = false;
         const int n = field->text().trimmed().toInt(&ok);
         const QString refused = checkClockWorkingDays(ok ? n : 0);
@@ -207,19 +208,19 @@ void QuendraxClockImportWindow::fieldLeft(QLineEdit *field)
     }
 }
 
-void QuendraxClockImportWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void QuendraxClockImportWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
-void QuendraxClockImportWindow::BotDataClick()
+void QuendraxClockImportWindow::useSystemDate()
 {
-    Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat));
+    m_ui.processingDate->setText(session().DataProc.date().toString(kDateFormat));
 }
 
-void QuendraxClockImportWindow::BitTerminarClick() { close(); }
+void QuendraxClockImportWindow::closeWindow() { close(); }
 
-void QuendraxClockImportWindow::BotProcessaClick()
+void QuendraxClockImportWindow::importClock()
 {
     const Session &s = session();
-    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+    const QDate date = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
     const QDate working = s.DataProc.date();
     if (date.isValid() && (date.year() != working.year() || date.month() != working.month()))
         Messages::error(kMsgDataDiferente);
@@ -235,7 +236,7 @@ void QuendraxClockImportWindow::BotProcessaClick()
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     m_handlers = false;
-    BotProcessa->setEnabled(false);
+    m_ui.process->setEnabled(false);
     setStatus(QString());
     try {
         m_result = importTextClock(m_company, r);
@@ -243,7 +244,7 @@ void QuendraxClockImportWindow::BotProcessaClick()
         m_result.reset();
         Messages::error(e.message());
     }
-    BotProcessa->setEnabled(true);
+    m_ui.process->setEnabled(true);
     setStatus(QString());
     if (m_result && m_result->written()) {
         const QString done = textClockSummary(*m_result);
@@ -254,10 +255,10 @@ void QuendraxClockImportWindow::BotProcessaClick()
         // The whole list stays in the viewer; the message shows its head.
         const QStringList lines = refusedRowTexts(m_result->refused);
         Messages::error(QStringLiteral("%1 linha(s) não importada(s):\n").arg(lines.size()) + noticeLines(lines));
-        TextoRelPonto->setPlainText(lines.join(QLatin1Char('\n')));
+        m_ui.clockText->setPlainText(lines.join(QLatin1Char('\n')));
     }
     m_handlers = true;
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
 }
 
 namespace payroll {

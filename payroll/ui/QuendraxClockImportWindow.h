@@ -27,27 +27,33 @@ public:
     explicit QuendraxClockImportWindow(Database &company, QWidget *owner = nullptr);
     ~QuendraxClockImportWindow() override;
 
-    QLineEdit *Edit_DataProc = nullptr;
-    QLineEdit *Edit_DiasUteis = nullptr;
-    QPushButton *BotData = nullptr;
-    QPlainTextEdit *TextoRelPonto = nullptr;
-    QPushButton *BotProcessa = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *processingDate = nullptr;
+        QLineEdit *workingDays = nullptr;
+        QPushButton *systemDate = nullptr;
+        QPlainTextEdit *clockText = nullptr;
+        QPushButton *process = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The result of the last Processar that ran the import.
     const std::optional<payroll::TextClockResult> &lastResult() const { return m_result; }
 
-    void BotDataClick();
-    void BotProcessaClick();
-    void BitTerminarClick();
+    void useSystemDate();
+    void importClock();
+    void closeWindow();
 
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
-    void ReadTextFile();
+    Controls m_ui;
+    void readClockFile();
     void addField(int row, const QString &caption, QLineEdit *edit, const QString &name);
     void fieldLeft(QLineEdit *field);
     void refuse(QLineEdit *field, const QString &message);
@@ -57,7 +63,7 @@ private:
     bool m_handlers = false;
     bool m_insert = false;
     int m_openMonth = 0;
-    std::array<int, 12> m_diasUteis{};
+    std::array<int, 12> m_workingDays{};
     QString m_path; // the file as it lies on this machine
     QHash<QLineEdit *, QLabel *> m_captions;
     std::optional<payroll::TextClockResult> m_result;

@@ -53,27 +53,27 @@ ReceiptRunWindow::ReceiptRunWindow(Database &company, QWidget *owner) : SystemFo
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
-    Edit_DataProc = new DateInput(body());
-    addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
-    BotData = new QPushButton(QStringLiteral("&D"), body());
-    BotData->setObjectName(QStringLiteral("BotData"));
-    BotData->setToolTip(QStringLiteral("Data do Sistema"));
-    BotData->setFocusPolicy(Qt::NoFocus);
-    grid->addWidget(BotData, 0, 2);
-    Edit_DiasUteis = new QLineEdit(body());
-    addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), Edit_DiasUteis, QStringLiteral("Edit_DiasUteis"));
-    Edit_Estabel1 = new QLineEdit(body());
-    addField(2, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
-    Edit_Estabel2 = new QLineEdit(body());
-    addField(2, 3, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
-    Edit_Codigo1 = new QLineEdit(body());
-    addField(3, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
-    Edit_Codigo2 = new QLineEdit(body());
-    addField(3, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addEstablishmentLookup(this, m_company, Edit_Estabel1);
-    addEstablishmentLookup(this, m_company, Edit_Estabel2);
-    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Procurar ..."));
-    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Procurar ..."));
+    m_ui.processingDate = new DateInput(body());
+    addField(0, 0, QStringLiteral("Data Process. : "), m_ui.processingDate, QStringLiteral("Edit_DataProc"));
+    m_ui.systemDate = new QPushButton(QStringLiteral("&D"), body());
+    m_ui.systemDate->setObjectName(QStringLiteral("BotData"));
+    m_ui.systemDate->setToolTip(QStringLiteral("Data do Sistema"));
+    m_ui.systemDate->setFocusPolicy(Qt::NoFocus);
+    grid->addWidget(m_ui.systemDate, 0, 2);
+    m_ui.workingDays = new QLineEdit(body());
+    addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), m_ui.workingDays, QStringLiteral("Edit_DiasUteis"));
+    m_ui.establishmentFrom = new QLineEdit(body());
+    addField(2, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
+    m_ui.establishmentTo = new QLineEdit(body());
+    addField(2, 3, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
+    m_ui.employeeFrom = new QLineEdit(body());
+    addField(3, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
+    m_ui.employeeTo = new QLineEdit(body());
+    addField(3, 3, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
+    addEstablishmentLookup(this, m_company, m_ui.establishmentFrom);
+    addEstablishmentLookup(this, m_company, m_ui.establishmentTo);
+    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Procurar ..."));
+    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Procurar ..."));
 
     // The phase labels and the gauge under them, hidden outside a phase.
     auto *phases = new QHBoxLayout;
@@ -85,28 +85,28 @@ ReceiptRunWindow::ReceiptRunWindow(Database &company, QWidget *owner) : SystemFo
         m_phaseLabels << l;
     }
     outer->addLayout(phases);
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->setVisible(false);
-    outer->addWidget(Gauge);
+    m_ui.progress = new QProgressBar(body());
+    m_ui.progress->setObjectName(QStringLiteral("Gauge"));
+    m_ui.progress->setRange(0, 100);
+    m_ui.progress->setVisible(false);
+    outer->addWidget(m_ui.progress);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotProcessa = new QPushButton(QStringLiteral("&Processar"), body());
-    BotProcessa->setObjectName(QStringLiteral("BotProcessa"));
-    BotProcessa->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BotProcessa);
-    buttons->addWidget(BitTerminar);
+    m_ui.process = new QPushButton(QStringLiteral("&Processar"), body());
+    m_ui.process->setObjectName(QStringLiteral("BotProcessa"));
+    m_ui.process->setVisible(false);
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(m_ui.process);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotData, &QPushButton::clicked, this, &ReceiptRunWindow::BotDataClick);
-    connect(BotProcessa, &QPushButton::clicked, this, &ReceiptRunWindow::BotProcessaClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &ReceiptRunWindow::BitTerminarClick);
+    connect(m_ui.systemDate, &QPushButton::clicked, this, &ReceiptRunWindow::useSystemDate);
+    connect(m_ui.process, &QPushButton::clicked, this, &ReceiptRunWindow::startRun);
+    connect(m_ui.close, &QPushButton::clicked, this, &ReceiptRunWindow::closeWindow);
 }
 
 ReceiptRunWindow::~ReceiptRunWindow() = default;
@@ -130,16 +130,16 @@ void ReceiptRunWindow::FormShow()
     const Session &s = session();
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Processamentos"),
                                                QStringLiteral("Processamento de Recibos"), {QStringLiteral("INSERIR")});
-    BotProcessa->setVisible(rights.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
-    BotProcessa->setEnabled(true);
+    m_ui.process->setVisible(rights.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
+    m_ui.process->setEnabled(true);
     try {
         const Bounds estab = establishmentBounds(m_company);
-        Edit_Estabel1->setText(estab.found ? QString::number(estab.first) : QString());
-        Edit_Estabel2->setText(estab.found ? QString::number(estab.last) : QString());
-        Edit_DiasUteis->setText(QStringLiteral("22"));
+        m_ui.establishmentFrom->setText(estab.found ? QString::number(estab.first) : QString());
+        m_ui.establishmentTo->setText(estab.found ? QString::number(estab.last) : QString());
+        m_ui.workingDays->setText(QStringLiteral("22"));
         const Bounds emp = employeeBounds(m_company, estab.first, estab.last);
-        Edit_Codigo1->setText(emp.found ? QString::number(emp.first) : QString());
-        Edit_Codigo2->setText(emp.found ? QString::number(emp.last) : QString());
+        m_ui.employeeFrom->setText(emp.found ? QString::number(emp.first) : QString());
+        m_ui.employeeTo->setText(emp.found ? QString::number(emp.last) : QString());
         const std::optional<YearParameters> p = readYearParameters(m_company, s.AnoTrabalho);
         if (!p) {
             Messages::error(QStringLiteral("Parâmetros Gerais Inexistentes"));
@@ -147,18 +147,18 @@ void ReceiptRunWindow::FormShow()
             return;
         }
         m_openMonth = p->ultMes;
-        m_diasUteis = p->diasUteis;
+        m_workingDays = p->diasUteis;
     } catch (const Error &e) {
         Messages::error(e.message());
         QTimer::singleShot(0, this, &QDialog::reject);
         return;
     }
     const QDate working = s.DataProc.date();
-    Edit_DataProc->setText(working.toString(kDateFormat));
+    m_ui.processingDate->setText(working.toString(kDateFormat));
     if (working.isValid())
-        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
+        m_ui.workingDays->setText(QString::number(m_workingDays[static_cast<std::size_t>(working.month() - 1)]));
     m_watch->setActive(true);
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
 }
 
 void ReceiptRunWindow::closeEvent(QCloseEvent *e)
@@ -169,11 +169,11 @@ void ReceiptRunWindow::closeEvent(QCloseEvent *e)
 
 void ReceiptRunWindow::fieldEntered(QWidget *field)
 {
-    if (field == Edit_Estabel1 || field == Edit_Estabel2)
+    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo)
         setStatus(kEstablishmentHint);
-    else if (field == Edit_Codigo1 || field == Edit_Codigo2)
+    else if (field == m_ui.employeeFrom || field == m_ui.employeeTo)
         setStatus(kEmployeeHint);
-    else if (field == Edit_DataProc)
+    else if (field == m_ui.processingDate)
         setStatus(QString());
 }
 
@@ -181,52 +181,56 @@ void ReceiptRunWindow::fieldLeft(QWidget *widget)
 {
     auto *field = static_cast<QLineEdit *>(widget);
     const QString text = field->text().trimmed();
-    if (field == Edit_DataProc) {
+    if (field == m_ui.processingDate) {
         const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return m_watch->refuse(field, refused);
-        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
+        m_ui.workingDays->setText(QString::number(m_workingDays[static_cast<std::size_t>(d.month() - 1)]));
         return;
     }
-    if (field == Edit_DiasUteis) {
+    if (field == m_ui.workingDays) {
         const std::optional<int> n = wholeNumber(field);
         const QString refused = checkWorkingDays(n.value_or(0));
         if (!refused.isEmpty())
             m_watch->refuse(field, refused);
         return;
     }
-    if (field == Edit_Estabel1 || field == Edit_Estabel2) {
+    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_DataProc);
+            return m_watch->refocus(m_ui.processingDate);
         const std::optional<int> n = wholeNumber(field);
-        const bool bad = !n || *n == 0 || (field == Edit_Estabel2 && *n < wholeNumber(Edit_Estabel1).value_or(0));
+        const bool bad =
+            !n || *n == 0 || (field == m_ui.establishmentTo && *n < wholeNumber(m_ui.establishmentFrom).value_or(0));
         if (bad)
             m_watch->refuse(field, checkEstablishmentRange(0, 0));
         return;
     }
-    if (field == Edit_Codigo1) {
+    if (field == m_ui.employeeFrom) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_Estabel2);
+            return m_watch->refocus(m_ui.establishmentTo);
         const std::optional<int> n = wholeNumber(field);
         if (!n || *n == 0)
             m_watch->refuse(field, checkEmployeeRange(0, 0));
         return;
     }
-    if (field == Edit_Codigo2) {
+    if (field == m_ui.employeeTo) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_Codigo1);
+            return m_watch->refocus(m_ui.employeeFrom);
         const std::optional<int> n = wholeNumber(field);
-        if (!n || *n < wholeNumber(Edit_Codigo1).value_or(0))
-            m_watch->refuse(Edit_Codigo1, checkEmployeeRange(0, 0));
+        if (!n || *n < wholeNumber(m_ui.employeeFrom).value_or(0))
+            m_watch->refuse(m_ui.employeeFrom, checkEmployeeRange(0, 0));
     }
 }
 
-void ReceiptRunWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void ReceiptRunWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
-void ReceiptRunWindow::BotDataClick() { Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat)); }
+void ReceiptRunWindow::useSystemDate()
+{
+    m_ui.processingDate->setText(session().DataProc.date().toString(kDateFormat));
+}
 
-void ReceiptRunWindow::BitTerminarClick() { close(); }
+void ReceiptRunWindow::closeWindow() { close(); }
 
 void ReceiptRunWindow::showPhase(RunPhase phase, int total)
 {
@@ -237,9 +241,10 @@ void ReceiptRunWindow::showPhase(RunPhase phase, int total)
     for (int k = 0; k < m_phaseLabels.size(); ++k)
         m_phaseLabels[k]->setVisible(k == i);
     setStatus(QString::fromUtf8(status[i]));
-    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(QLatin1String(colour[i])));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
+    m_ui.progress->setStyleSheet(
+        QStringLiteral("QProgressBar::chunk { background-color: %1; }").arg(QLatin1String(colour[i])));
+    m_ui.progress->setValue(0);
+    m_ui.progress->setVisible(true);
     m_total = total;
     m_percent = -1;
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -249,22 +254,22 @@ void ReceiptRunWindow::hidePhase()
 {
     for (QLabel *l : m_phaseLabels)
         l->setVisible(false);
-    Gauge->setVisible(false);
+    m_ui.progress->setVisible(false);
 }
 
-void ReceiptRunWindow::BotProcessaClick()
+void ReceiptRunWindow::startRun()
 {
     const Session &s = session();
-    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+    const QDate date = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
     if (!date.isValid())
-        return m_watch->refuse(Edit_DataProc, QStringLiteral("Data de Processamento Inválida !!!"));
+        return m_watch->refuse(m_ui.processingDate, QStringLiteral("Data de Processamento Inválida !!!"));
     RunRequest rq;
     rq.date = date;
-    rq.workingDays = wholeNumber(Edit_DiasUteis).value_or(0);
-    rq.estabelFrom = wholeNumber(Edit_Estabel1).value_or(0);
-    rq.estabelTo = wholeNumber(Edit_Estabel2).value_or(0);
-    rq.codigoFrom = wholeNumber(Edit_Codigo1).value_or(0);
-    rq.codigoTo = wholeNumber(Edit_Codigo2).value_or(0);
+    rq.workingDays = wholeNumber(m_ui.workingDays).value_or(0);
+    rq.estabelFrom = wholeNumber(m_ui.establishmentFrom).value_or(0);
+    rq.estabelTo = wholeNumber(m_ui.establishmentTo).value_or(0);
+    rq.codigoFrom = wholeNumber(m_ui.employeeFrom).value_or(0);
+    rq.codigoTo = wholeNumber(m_ui.employeeTo).value_or(0);
     rq.workingYear = s.AnoTrabalho;
     rq.workingDate = s.DataProc.date();
 
@@ -274,7 +279,7 @@ void ReceiptRunWindow::BotProcessaClick()
         const int percent = m_total > 0 ? static_cast<int>(static_cast<qint64>(done) * 100 / m_total) : 0;
         if (percent != m_percent) {
             m_percent = percent;
-            Gauge->setValue(percent);
+            m_ui.progress->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
     };
@@ -284,9 +289,10 @@ void ReceiptRunWindow::BotProcessaClick()
 
     // One run per showing; the inputs wait while it works.
     m_watch->setActive(false);
-    BotProcessa->setEnabled(false);
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_DataProc, Edit_DiasUteis, Edit_Estabel1, Edit_Estabel2,
-                                                       Edit_Codigo1, Edit_Codigo2, BotData, BitTerminar})
+    m_ui.process->setEnabled(false);
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.processingDate, m_ui.workingDays, m_ui.establishmentFrom,
+                                                       m_ui.establishmentTo, m_ui.employeeFrom, m_ui.employeeTo,
+                                                       m_ui.systemDate, m_ui.close})
         w->setEnabled(false);
     try {
         m_report = runReceipts(m_company, rq, observer);
@@ -294,13 +300,14 @@ void ReceiptRunWindow::BotProcessaClick()
         hidePhase();
         Messages::error(e.message());
     }
-    for (QWidget *w : std::initializer_list<QWidget *>{Edit_DataProc, Edit_DiasUteis, Edit_Estabel1, Edit_Estabel2,
-                                                       Edit_Codigo1, Edit_Codigo2, BotData, BitTerminar})
+    for (QWidget *w : std::initializer_list<QWidget *>{m_ui.processingDate, m_ui.workingDays, m_ui.establishmentFrom,
+                                                       m_ui.establishmentTo, m_ui.employeeFrom, m_ui.employeeTo,
+                                                       m_ui.systemDate, m_ui.close})
         w->setEnabled(true);
     hidePhase();
     setStatus(QString());
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
-    Edit_DataProc->selectAll();
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
+    m_ui.processingDate->selectAll();
     m_watch->setActive(true);
     if (m_report)
         showReport(*m_report);

@@ -31,30 +31,36 @@ public:
     explicit ReceiptRunWindow(Database &company, QWidget *owner = nullptr);
     ~ReceiptRunWindow() override;
 
-    QLineEdit *Edit_DataProc = nullptr;
-    QLineEdit *Edit_DiasUteis = nullptr;
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QPushButton *BotData = nullptr;
-    QPushButton *BotProcessa = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *processingDate = nullptr;
+        QLineEdit *workingDays = nullptr;
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QPushButton *systemDate = nullptr;
+        QPushButton *process = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *progress = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The end-of-run report of the last run.
     const std::optional<payroll::RunReport> &lastReport() const { return m_report; }
 
-    void BotDataClick();
-    void BotProcessaClick();
-    void BitTerminarClick();
+    void useSystemDate();
+    void startRun();
+    void closeWindow();
 
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     QLabel *addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
     void fieldEntered(QWidget *field);
     // The check of a field left; a refusal sends the focus back.
@@ -67,7 +73,7 @@ private:
     Database &m_company;
     FieldWatch *m_watch = nullptr;
     int m_openMonth = 0;
-    std::array<int, 12> m_diasUteis{};
+    std::array<int, 12> m_workingDays{};
     QList<QLabel *> m_phaseLabels;
     int m_total = 0;
     int m_percent = -1;

@@ -149,33 +149,33 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
-    Edit_DataProc1 = new DateInput(body());
-    Edit_DataProc2 = new DateInput(body());
-    addField(grid, 0, 0, QStringLiteral("Da Data : "), Edit_DataProc1, QStringLiteral("Edit_DataProc1"));
-    addField(grid, 0, 2, QStringLiteral("À Data : "), Edit_DataProc2, QStringLiteral("Edit_DataProc2"));
-    Edit_Estabel1 = new QLineEdit(body());
-    Edit_Estabel2 = new QLineEdit(body());
-    addField(grid, 1, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
-    addField(grid, 1, 2, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
-    Edit_Codigo1 = new QLineEdit(body());
-    Edit_Codigo2 = new QLineEdit(body());
-    addField(grid, 2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
-    addField(grid, 2, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addEstablishmentLookup(this, m_company, Edit_Estabel1);
-    addEstablishmentLookup(this, m_company, Edit_Estabel2);
-    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
-    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
-    ChkFotografia = new QCheckBox(QStringLiteral("Fotografia?"), body());
-    ChkFotografia->setObjectName(QStringLiteral("ChkFotografia"));
-    ChkProfLivres = new QCheckBox(QStringLiteral("Imprime Prof.Livres ?"), body());
-    ChkProfLivres->setObjectName(QStringLiteral("ChkProfLivres"));
-    grid->addWidget(ChkFotografia, 0, 4);
-    grid->addWidget(ChkProfLivres, 1, 4);
+    m_ui.dateFrom = new DateInput(body());
+    m_ui.dateTo = new DateInput(body());
+    addField(grid, 0, 0, QStringLiteral("Da Data : "), m_ui.dateFrom, QStringLiteral("Edit_DataProc1"));
+    addField(grid, 0, 2, QStringLiteral("À Data : "), m_ui.dateTo, QStringLiteral("Edit_DataProc2"));
+    m_ui.establishmentFrom = new QLineEdit(body());
+    m_ui.establishmentTo = new QLineEdit(body());
+    addField(grid, 1, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
+    addField(grid, 1, 2, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
+    m_ui.employeeFrom = new QLineEdit(body());
+    m_ui.employeeTo = new QLineEdit(body());
+    addField(grid, 2, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
+    addField(grid, 2, 2, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
+    addEstablishmentLookup(this, m_company, m_ui.establishmentFrom);
+    addEstablishmentLookup(this, m_company, m_ui.establishmentTo);
+    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
+    m_ui.showPhoto = new QCheckBox(QStringLiteral("Fotografia?"), body());
+    m_ui.showPhoto->setObjectName(QStringLiteral("ChkFotografia"));
+    m_ui.liberalProfessions = new QCheckBox(QStringLiteral("Imprime Prof.Livres ?"), body());
+    m_ui.liberalProfessions->setObjectName(QStringLiteral("ChkProfLivres"));
+    grid->addWidget(m_ui.showPhoto, 0, 4);
+    grid->addWidget(m_ui.liberalProfessions, 1, 4);
 
-    GridRecibos = makeGrid(body(),
-                           {QStringLiteral("Recibo Nº"), QStringLiteral("Data"), QStringLiteral("Estab."),
-                            QStringLiteral("Func.Nº"), QStringLiteral("Tipo"), QStringLiteral("A Pagar")},
-                           QStringLiteral("GridRecibos"));
+    m_ui.receipts = makeGrid(body(),
+                             {QStringLiteral("Recibo Nº"), QStringLiteral("Data"), QStringLiteral("Estab."),
+                              QStringLiteral("Func.Nº"), QStringLiteral("Tipo"), QStringLiteral("A Pagar")},
+                             QStringLiteral("GridRecibos"));
     auto *nav = new QHBoxLayout;
     const char *navTexts[] = {"|<", "<", ">", ">|"};
     for (int i = 0; i < 4; ++i) {
@@ -183,13 +183,13 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
         b->setFocusPolicy(Qt::NoFocus);
         nav->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] {
-            const int n = GridRecibos->rowCount();
+            const int n = m_ui.receipts->rowCount();
             if (n == 0)
                 return;
-            const int cur = GridRecibos->currentRow();
+            const int cur = m_ui.receipts->currentRow();
             const int to = i == 0 ? 0 : i == 1 ? std::max(0, cur - 1) : i == 2 ? std::min(n - 1, cur + 1) : n - 1;
-            GridRecibos->setCurrentCell(to, 0);
-            StatusPanel0->clear();
+            m_ui.receipts->setCurrentCell(to, 0);
+            m_ui.status->clear();
         });
     }
     nav->addStretch(1);
@@ -211,15 +211,15 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
         m_panel.insert(caption, value);
         ++at;
     }
-    ImageFoto = new QLabel(body());
-    ImageFoto->setObjectName(QStringLiteral("ImageFoto"));
-    ImageFoto->setFixedSize(96, 96);
-    ImageFoto->setFrameShape(QFrame::Box);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("ImageFoto"));
+    m_ui.photo->setFixedSize(96, 96);
+    m_ui.photo->setFrameShape(QFrame::Box);
     auto *middle = new QHBoxLayout;
     middle->addLayout(panel, 1);
-    middle->addWidget(ImageFoto);
+    middle->addWidget(m_ui.photo);
 
-    GridLinhas = makeGrid(body(),
+    m_ui.lines = makeGrid(body(),
                           {QStringLiteral("Designação"), QStringLiteral("Trsn.Nº"), QStringLiteral("Tipo"),
                            QStringLiteral("Qtd."), QStringLiteral("Und."), QStringLiteral("C"), QStringLiteral("I"),
                            QStringLiteral("S"), QStringLiteral("Abonos"), QStringLiteral("Descontos")},
@@ -235,34 +235,34 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
         box->setMinimumWidth(28);
         dayGrid->addWidget(caption, (d / 16) * 2, d % 16);
         dayGrid->addWidget(box, (d / 16) * 2 + 1, d % 16);
-        DayBoxes[static_cast<std::size_t>(d)] = box;
+        m_ui.dayBoxes[static_cast<std::size_t>(d)] = box;
     }
 
-    outer->addWidget(GridRecibos, 2);
+    outer->addWidget(m_ui.receipts, 2);
     outer->addLayout(nav);
     outer->addLayout(middle);
-    outer->addWidget(GridLinhas, 2);
+    outer->addWidget(m_ui.lines, 2);
     outer->addWidget(days);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotImprimir = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BotImprimir->setObjectName(QStringLiteral("BotImprimir"));
-    BotImprimir->setVisible(false);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BotImprimir);
-    buttons->addWidget(BitTerminar);
+    m_ui.print = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.print->setObjectName(QStringLiteral("BotImprimir"));
+    m_ui.print->setVisible(false);
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(m_ui.print);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotImprimir, &QPushButton::clicked, this, &ReceiptsConsultWindow::BotImprimirClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &ReceiptsConsultWindow::BitTerminarClick);
-    connect(ChkFotografia, &QCheckBox::clicked, this, &ReceiptsConsultWindow::ChkFotografiaClick);
-    connect(GridRecibos, &QTableWidget::currentCellChanged, this,
+    connect(m_ui.print, &QPushButton::clicked, this, &ReceiptsConsultWindow::printReceipts);
+    connect(m_ui.close, &QPushButton::clicked, this, &ReceiptsConsultWindow::closeWindow);
+    connect(m_ui.showPhoto, &QCheckBox::clicked, this, &ReceiptsConsultWindow::togglePhoto);
+    connect(m_ui.receipts, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { setCurrentReceipt(row); });
-    connect(GridLinhas, &QTableWidget::currentCellChanged, this,
+    connect(m_ui.lines, &QTableWidget::currentCellChanged, this,
             [this](int row, int, int, int) { setCurrentLine(row); });
     resize(900, 720);
 }
@@ -285,36 +285,36 @@ void ReceiptsConsultWindow::addField(QGridLayout *grid, int row, int column, con
 void ReceiptsConsultWindow::FormShow()
 {
     Session &s = session();
-    ChkFotografia->setChecked(false);
+    m_ui.showPhoto->setChecked(false);
     s.ImprimeFotografia = 0;
     const QDate working = s.DataProc.date();
-    Edit_DataProc1->setText(working.toString(kDateFormat));
-    Edit_DataProc2->setText(working.toString(kDateFormat));
+    m_ui.dateFrom->setText(working.toString(kDateFormat));
+    m_ui.dateTo->setText(working.toString(kDateFormat));
     try {
         const Bounds estab = establishmentBounds(m_company);
-        Edit_Estabel1->setText(estab.found ? QString::number(estab.first) : QString());
-        Edit_Estabel2->setText(estab.found ? QString::number(estab.last) : QString());
-        Edit_Codigo1->setText(QStringLiteral("1"));
-        Edit_Codigo2->setText(QStringLiteral("99999999"));
-        ImageFoto->clear();
+        m_ui.establishmentFrom->setText(estab.found ? QString::number(estab.first) : QString());
+        m_ui.establishmentTo->setText(estab.found ? QString::number(estab.last) : QString());
+        m_ui.employeeFrom->setText(QStringLiteral("1"));
+        m_ui.employeeTo->setText(QStringLiteral("99999999"));
+        m_ui.photo->clear();
         if (companyIdentificationRows(m_company, s.AnoTrabalho) == 0)
             Messages::error(QStringLiteral("Ainda não parametrizou a Identificação da Empresa"));
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     m_watch->setActive(true);
-    Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+    m_ui.dateFrom->setFocus(Qt::OtherFocusReason);
 }
 
 void ReceiptsConsultWindow::FormActivate()
 {
     const RightsFlags rights = ReadAcessosUtil(
         QStringLiteral("Processamentos"), QStringLiteral("Consulta/Emissao de Recibos"), {QStringLiteral("IMPRIMIR")});
-    BotImprimir->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.print->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     // The consult works without the year's parameters; only the photos need them.
     try {
         const std::optional<EmissionParameters> p = readEmissionParameters(m_company, session().AnoTrabalho);
-        m_pathFoto = p ? p->pathFoto : QString();
+        m_photoFolder = p ? p->pathFoto : QString();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -328,12 +328,12 @@ void ReceiptsConsultWindow::closeEvent(QCloseEvent *e)
 
 void ReceiptsConsultWindow::fieldEntered(QWidget *field)
 {
-    if (field == Edit_Estabel1 || field == Edit_Estabel2)
-        StatusPanel0->setText(kEstablishmentHint);
-    else if (field == Edit_Codigo1 || field == Edit_Codigo2)
-        StatusPanel0->setText(kEmployeeHint);
+    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo)
+        m_ui.status->setText(kEstablishmentHint);
+    else if (field == m_ui.employeeFrom || field == m_ui.employeeTo)
+        m_ui.status->setText(kEmployeeHint);
     else
-        StatusPanel0->clear();
+        m_ui.status->clear();
 }
 
 void ReceiptsConsultWindow::fieldLeft(QWidget *widget)
@@ -341,80 +341,80 @@ void ReceiptsConsultWindow::fieldLeft(QWidget *widget)
     auto *field = static_cast<QLineEdit *>(widget);
     const QString text = field->text().trimmed();
     const QString year = session().AnoTrabalho;
-    if (field == Edit_DataProc1) {
+    if (field == m_ui.dateFrom) {
         const QString refused = checkConsultYear(DateText::toDate(field->text()).value_or(QDate()), year);
         if (!refused.isEmpty())
             m_watch->refuse(field, refused);
         return;
     }
-    if (field == Edit_DataProc2) {
+    if (field == m_ui.dateTo) {
         const QDate to = DateText::toDate(field->text()).value_or(QDate());
         QString refused = checkConsultYear(to, year);
         if (refused.isEmpty())
-            refused = checkConsultDates(DateText::toDate(Edit_DataProc1->text()).value_or(QDate()), to);
+            refused = checkConsultDates(DateText::toDate(m_ui.dateFrom->text()).value_or(QDate()), to);
         if (!refused.isEmpty())
             return m_watch->refuse(field, refused);
         return reopenBrowse();
     }
-    if (field == Edit_Estabel1) {
+    if (field == m_ui.establishmentFrom) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_DataProc2);
+            return m_watch->refocus(m_ui.dateTo);
         if (wholeNumber(field).value_or(0) == 0)
             m_watch->refuse(field, kBadEstablishment);
         return;
     }
-    if (field == Edit_Estabel2) {
+    if (field == m_ui.establishmentTo) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_Estabel1);
+            return m_watch->refocus(m_ui.establishmentFrom);
         const std::optional<int> n = wholeNumber(field);
-        if (!n || *n < wholeNumber(Edit_Estabel1).value_or(0))
+        if (!n || *n < wholeNumber(m_ui.establishmentFrom).value_or(0))
             return m_watch->refuse(field, kBadEstablishment);
         return reopenBrowse();
     }
-    if (field == Edit_Codigo1) {
+    if (field == m_ui.employeeFrom) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_Estabel2);
+            return m_watch->refocus(m_ui.establishmentTo);
         if (wholeNumber(field).value_or(0) == 0)
             m_watch->refuse(field, kBadEmployee);
         return;
     }
-    if (field == Edit_Codigo2) {
+    if (field == m_ui.employeeTo) {
         if (text.isEmpty())
-            return m_watch->refocus(Edit_Codigo1);
+            return m_watch->refocus(m_ui.employeeFrom);
         const std::optional<int> n = wholeNumber(field);
-        if (!n || *n < wholeNumber(Edit_Codigo1).value_or(0))
-            return m_watch->refuse(Edit_Codigo1, kBadEmployee);
+        if (!n || *n < wholeNumber(m_ui.employeeFrom).value_or(0))
+            return m_watch->refuse(m_ui.employeeFrom, kBadEmployee);
         return reopenBrowse();
     }
 }
 
 void ReceiptsConsultWindow::reopenBrowse()
 {
-    m_selection.from = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
-    m_selection.to = DateText::toDate(Edit_DataProc2->text()).value_or(QDate());
-    m_selection.estabelFrom = wholeNumber(Edit_Estabel1).value_or(0);
-    m_selection.estabelTo = wholeNumber(Edit_Estabel2).value_or(0);
-    m_selection.codigoFrom = wholeNumber(Edit_Codigo1).value_or(0);
-    m_selection.codigoTo = wholeNumber(Edit_Codigo2).value_or(0);
+    m_selection.from = DateText::toDate(m_ui.dateFrom->text()).value_or(QDate());
+    m_selection.to = DateText::toDate(m_ui.dateTo->text()).value_or(QDate());
+    m_selection.estabelFrom = wholeNumber(m_ui.establishmentFrom).value_or(0);
+    m_selection.estabelTo = wholeNumber(m_ui.establishmentTo).value_or(0);
+    m_selection.codigoFrom = wholeNumber(m_ui.employeeFrom).value_or(0);
+    m_selection.codigoTo = wholeNumber(m_ui.employeeTo).value_or(0);
     try {
         m_receipts = readClosedReceipts(m_company, m_selection);
     } catch (const Error &e) {
         m_receipts.clear();
         Messages::error(e.message());
     }
-    const QSignalBlocker block(GridRecibos);
-    GridRecibos->setRowCount(static_cast<int>(m_receipts.size()));
+    const QSignalBlocker block(m_ui.receipts);
+    m_ui.receipts->setRowCount(static_cast<int>(m_receipts.size()));
     for (int i = 0; i < static_cast<int>(m_receipts.size()); ++i) {
         const ClosedReceipt &r = m_receipts[static_cast<std::size_t>(i)];
-        GridRecibos->setItem(i, 0, cell(QString::number(r.recnro), true));
-        GridRecibos->setItem(i, 1, cell(Format::date(r.data)));
-        GridRecibos->setItem(i, 2, cell(QString::number(r.estnro), true));
-        GridRecibos->setItem(i, 3, cell(QString::number(r.funcnro), true));
-        GridRecibos->setItem(i, 4, cell(r.tipoFunc));
-        GridRecibos->setItem(i, 5, cell(Format::money(r.valLiquido), true));
+        m_ui.receipts->setItem(i, 0, cell(QString::number(r.recnro), true));
+        m_ui.receipts->setItem(i, 1, cell(Format::date(r.data)));
+        m_ui.receipts->setItem(i, 2, cell(QString::number(r.estnro), true));
+        m_ui.receipts->setItem(i, 3, cell(QString::number(r.funcnro), true));
+        m_ui.receipts->setItem(i, 4, cell(r.tipoFunc));
+        m_ui.receipts->setItem(i, 5, cell(Format::money(r.valLiquido), true));
     }
     if (!m_receipts.empty())
-        GridRecibos->setCurrentCell(0, 0);
+        m_ui.receipts->setCurrentCell(0, 0);
     setCurrentReceipt(m_receipts.empty() ? -1 : 0);
 }
 
@@ -434,10 +434,10 @@ void ReceiptsConsultWindow::setCurrentReceipt(int row)
 {
     for (QLabel *l : std::as_const(m_panel))
         l->clear();
-    ImageFoto->clear();
+    m_ui.photo->clear();
     m_lines.clear();
-    const QSignalBlocker block(GridLinhas);
-    GridLinhas->setRowCount(0);
+    const QSignalBlocker block(m_ui.lines);
+    m_ui.lines->setRowCount(0);
     if (row < 0 || row >= static_cast<int>(m_receipts.size())) {
         setCurrentLine(-1);
         return;
@@ -467,7 +467,7 @@ void ReceiptsConsultWindow::setCurrentReceipt(int row)
         setPanel(QStringLiteral("Sobretaxa Extraordinária"), Format::money(r.irsExtra));
         setPanel(QStringLiteral("Sindicato"), Format::money(r.sindicato));
         if (v.found)
-            showEmployeePhoto(ImageFoto, m_pathFoto, v.employee.nomeFoto);
+            showEmployeePhoto(m_ui.photo, m_photoFolder, v.employee.nomeFoto);
         m_lines = readReceiptLines(m_company, r.recnro);
         // The day boxes follow the lines only when the employee's establishment is there.
         if (!v.establishmentFound)
@@ -475,7 +475,7 @@ void ReceiptsConsultWindow::setCurrentReceipt(int row)
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    GridLinhas->setRowCount(static_cast<int>(m_lines.size()));
+    m_ui.lines->setRowCount(static_cast<int>(m_lines.size()));
     for (int i = 0; i < static_cast<int>(m_lines.size()); ++i) {
         const ClosedReceiptLine &l = m_lines[static_cast<std::size_t>(i)];
         const QStringList texts{l.designacao,
@@ -489,18 +489,18 @@ void ReceiptsConsultWindow::setCurrentReceipt(int row)
                                 Format::money(l.abono),
                                 Format::money(l.desconto)};
         for (int c = 0; c < texts.size(); ++c)
-            GridLinhas->setItem(i, c, cell(texts[c], c == 1 || c == 3 || c >= 8));
+            m_ui.lines->setItem(i, c, cell(texts[c], c == 1 || c == 3 || c >= 8));
     }
     if (!m_lines.empty())
-        GridLinhas->setCurrentCell(0, 0);
+        m_ui.lines->setCurrentCell(0, 0);
     setCurrentLine(m_lines.empty() ? -1 : 0);
 }
 
 void ReceiptsConsultWindow::setCurrentLine(int row)
 {
-    for (QLabel *b : DayBoxes)
+    for (QLabel *b : m_ui.dayBoxes)
         b->clear();
-    const int rec = GridRecibos->currentRow();
+    const int rec = m_ui.receipts->currentRow();
     if (row < 0 || row >= static_cast<int>(m_lines.size()) || rec < 0 || rec >= static_cast<int>(m_receipts.size()))
         return;
     const ClosedReceipt &r = m_receipts[static_cast<std::size_t>(rec)];
@@ -508,15 +508,15 @@ void ReceiptsConsultWindow::setCurrentLine(int row)
         const std::array<QString, 31> boxes =
             readDayBoxes(m_company, r.data, r.estnro, r.funcnro, m_lines[static_cast<std::size_t>(row)].trsnro);
         for (std::size_t d = 0; d < 31; ++d)
-            DayBoxes[d]->setText(boxes[d]);
+            m_ui.dayBoxes[d]->setText(boxes[d]);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
 }
 
-void ReceiptsConsultWindow::ChkFotografiaClick() { session().ImprimeFotografia = ChkFotografia->isChecked() ? 1 : 0; }
+void ReceiptsConsultWindow::togglePhoto() { session().ImprimeFotografia = m_ui.showPhoto->isChecked() ? 1 : 0; }
 
-void ReceiptsConsultWindow::BitTerminarClick() { close(); }
+void ReceiptsConsultWindow::closeWindow() { close(); }
 
 void ReceiptsConsultWindow::preview(ReceiptLayout layout, const EmissionData &data,
                                     const std::vector<LetterheadParams> &letterhead)
@@ -539,18 +539,18 @@ void ReceiptsConsultWindow::preview(ReceiptLayout layout, const EmissionData &da
     }
 }
 
-void ReceiptsConsultWindow::BotImprimirClick()
+void ReceiptsConsultWindow::printReceipts()
 {
     if (!Messages::confirm(QStringLiteral("EMISSÃO DE RECIBOS !!! Confirma ?")))
         return;
     const Session &s = session();
     EmissionOutcome out;
     try {
-        out =
-            emitReceipts(m_company, s.UtilActual, s.AnoTrabalho, s.EmpNroActual, m_receipts, ChkProfLivres->isChecked(),
-                         [this](ReceiptLayout l, const EmissionData &d, const std::vector<LetterheadParams> &h) {
-                             preview(l, d, h);
-                         });
+        out = emitReceipts(m_company, s.UtilActual, s.AnoTrabalho, s.EmpNroActual, m_receipts,
+                           m_ui.liberalProfessions->isChecked(),
+                           [this](ReceiptLayout l, const EmissionData &d, const std::vector<LetterheadParams> &h) {
+                               preview(l, d, h);
+                           });
     } catch (const Error &e) {
         Messages::error(e.message());
         return;

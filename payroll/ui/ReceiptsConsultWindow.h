@@ -66,21 +66,26 @@ public:
                           PayReceiptDuplicate *continuous, QWidget *owner = nullptr);
     ~ReceiptsConsultWindow() override;
 
-    QLineEdit *Edit_DataProc1 = nullptr;
-    QLineEdit *Edit_DataProc2 = nullptr;
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QCheckBox *ChkFotografia = nullptr;
-    QCheckBox *ChkProfLivres = nullptr;
-    QTableWidget *GridRecibos = nullptr;
-    QTableWidget *GridLinhas = nullptr;
-    QLabel *ImageFoto = nullptr;
-    std::array<QLabel *, 31> DayBoxes{};
-    QPushButton *BotImprimir = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *dateFrom = nullptr;
+        QLineEdit *dateTo = nullptr;
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QCheckBox *showPhoto = nullptr;
+        QCheckBox *liberalProfessions = nullptr;
+        QTableWidget *receipts = nullptr;
+        QTableWidget *lines = nullptr;
+        QLabel *photo = nullptr;
+        std::array<QLabel *, 31> dayBoxes{};
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The browse as it stands.
     const std::vector<payroll::ClosedReceipt> &receipts() const { return m_receipts; }
@@ -91,9 +96,9 @@ public:
     // Replaces the preview (tests): receives what would be previewed.
     payroll::EmissionShow showOverride;
 
-    void BotImprimirClick();
-    void BitTerminarClick();
-    void ChkFotografiaClick();
+    void printReceipts();
+    void closeWindow();
+    void togglePhoto();
     void reopenBrowse();
     void setCurrentReceipt(int row);
     void setCurrentLine(int row);
@@ -104,6 +109,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
@@ -120,7 +126,7 @@ private:
     std::vector<payroll::ClosedReceipt> m_receipts;
     std::vector<payroll::ClosedReceiptLine> m_lines;
     QHash<QString, QLabel *> m_panel;
-    QString m_pathFoto;
+    QString m_photoFolder;
 };
 
 namespace payroll {

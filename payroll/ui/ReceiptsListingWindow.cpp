@@ -135,57 +135,58 @@ ReceiptsListingWindow::ReceiptsListingWindow(Database &company, ReceiptsListingR
     outer->addLayout(top);
     auto *grid = new QGridLayout;
     top->addLayout(grid, 1);
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(120, 150);
-    Foto->setFrameShape(QFrame::Box);
-    top->addWidget(Foto);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(120, 150);
+    m_ui.photo->setFrameShape(QFrame::Box);
+    top->addWidget(m_ui.photo);
 
-    Edit_Mes1 = new QSpinBox(body());
-    Edit_Mes2 = new QSpinBox(body());
-    for (QSpinBox *m : {Edit_Mes1, Edit_Mes2})
+    m_ui.monthFrom = new QSpinBox(body());
+    m_ui.monthTo = new QSpinBox(body());
+    for (QSpinBox *m : {m_ui.monthFrom, m_ui.monthTo})
         m->setRange(1, 12);
-    addField(0, 0, QStringLiteral("Do Mês : "), Edit_Mes1, QStringLiteral("Edit_Mes1"));
-    addField(0, 2, QStringLiteral("Ao Mês : "), Edit_Mes2, QStringLiteral("Edit_Mes2"));
-    Edit_Estabel1 = new QLineEdit(body());
-    Edit_Estabel2 = new QLineEdit(body());
-    addField(1, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
-    addField(1, 2, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
-    Edit_Codigo1 = new QLineEdit(body());
-    Edit_Codigo2 = new QLineEdit(body());
-    addField(2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
-    addField(2, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addEstablishmentLookup(this, m_company, Edit_Estabel1);
-    addEstablishmentLookup(this, m_company, Edit_Estabel2);
-    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
-    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
+    addField(0, 0, QStringLiteral("Do Mês : "), m_ui.monthFrom, QStringLiteral("Edit_Mes1"));
+    addField(0, 2, QStringLiteral("Ao Mês : "), m_ui.monthTo, QStringLiteral("Edit_Mes2"));
+    m_ui.establishmentFrom = new QLineEdit(body());
+    m_ui.establishmentTo = new QLineEdit(body());
+    addField(1, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
+    addField(1, 2, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
+    m_ui.employeeFrom = new QLineEdit(body());
+    m_ui.employeeTo = new QLineEdit(body());
+    addField(2, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
+    addField(2, 2, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
+    addEstablishmentLookup(this, m_company, m_ui.establishmentFrom);
+    addEstablishmentLookup(this, m_company, m_ui.establishmentTo);
+    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
 
-    DbGrid1 = new QTableView(body());
-    DbGrid1->setObjectName(QStringLiteral("DbGrid1"));
-    DbGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DbGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbGrid1->verticalHeader()->hide();
+    m_ui.receipts = new QTableView(body());
+    m_ui.receipts->setObjectName(QStringLiteral("DbGrid1"));
+    m_ui.receipts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.receipts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.receipts->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.receipts->verticalHeader()->hide();
     auto *model = new ReceiptBrowseModel(m_receipts, this);
     m_model = model;
-    DbGrid1->setModel(model);
-    outer->addWidget(DbGrid1, 1);
-    connect(DbGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { receiptChanged(); });
+    m_ui.receipts->setModel(model);
+    outer->addWidget(m_ui.receipts, 1);
+    connect(m_ui.receipts->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { receiptChanged(); });
     auto *navigator = new QHBoxLayout;
-    addRowMoves(navigator, body(), DbGrid1, [this] { return m_model->rowCount(); });
+    addRowMoves(navigator, body(), m_ui.receipts, [this] { return m_model->rowCount(); });
     outer->addLayout(navigator);
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotImprimir = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BotImprimir->setObjectName(QStringLiteral("BotImprimir"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    buttons->addWidget(BotImprimir);
-    buttons->addWidget(BitTerminar);
+    m_ui.print = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.print->setObjectName(QStringLiteral("BotImprimir"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    buttons->addWidget(m_ui.print);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(BotImprimir, &QPushButton::clicked, this, &ReceiptsListingWindow::BotImprimirClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &ReceiptsListingWindow::BitTerminarClick);
+    connect(m_ui.print, &QPushButton::clicked, this, &ReceiptsListingWindow::printListing);
+    connect(m_ui.close, &QPushButton::clicked, this, &ReceiptsListingWindow::closeWindow);
     resize(1000, 600);
 }
 
@@ -215,7 +216,7 @@ void ReceiptsListingWindow::FormShow()
         ReadAcessosUtil(QStringLiteral("Processamentos"), QStringLiteral("Consulta e Listagem de Recibos"),
                         {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ALTERAR"),
                          QStringLiteral("ELIMINAR"), QStringLiteral("IMPRIMIR")});
-    BotImprimir->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.print->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
 
     m_selection = ReceiptSelection{};
     m_selection.ano = s.AnoTrabalho;
@@ -223,7 +224,7 @@ void ReceiptsListingWindow::FormShow()
     m_selection.mes1 = m_selection.mes2 = month;
     m_selection.codigo1 = 1;
     m_selection.codigo2 = 99999999;
-    Foto->clear();
+    m_ui.photo->clear();
     closeBrowse();
     try {
         const Bounds estab = establishmentBounds(m_company);
@@ -232,21 +233,21 @@ void ReceiptsListingWindow::FormShow()
         if (companyIdentificationRows(m_company, s.AnoTrabalho) == 0)
             Messages::error(QStringLiteral("Ainda não parametrizou a Identificação da Empresa"));
         // The year's photo folder; without the year's parameters, the session's.
-        m_pathFoto = s.PathFoto;
+        m_photoFolder = s.PathFoto;
         const QVariant path = yearPhotoFolder(m_company, s.AnoTrabalho);
         if (path.isValid() && !path.isNull())
-            m_pathFoto = path.toString();
+            m_photoFolder = path.toString();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    Edit_Mes1->setValue(m_selection.mes1);
-    Edit_Mes2->setValue(m_selection.mes2);
-    Edit_Estabel1->setText(QString::number(m_selection.estabel1));
-    Edit_Estabel2->setText(QString::number(m_selection.estabel2));
-    Edit_Codigo1->setText(QString::number(m_selection.codigo1));
-    Edit_Codigo2->setText(QString::number(m_selection.codigo2));
+    m_ui.monthFrom->setValue(m_selection.mes1);
+    m_ui.monthTo->setValue(m_selection.mes2);
+    m_ui.establishmentFrom->setText(QString::number(m_selection.estabel1));
+    m_ui.establishmentTo->setText(QString::number(m_selection.estabel2));
+    m_ui.employeeFrom->setText(QString::number(m_selection.codigo1));
+    m_ui.employeeTo->setText(QString::number(m_selection.codigo2));
     m_watch->setActive(true);
-    Edit_Mes1->setFocus(Qt::OtherFocusReason);
+    m_ui.monthFrom->setFocus(Qt::OtherFocusReason);
 }
 
 void ReceiptsListingWindow::closeEvent(QCloseEvent *e)
@@ -257,18 +258,18 @@ void ReceiptsListingWindow::closeEvent(QCloseEvent *e)
 
 void ReceiptsListingWindow::fieldEntered(QWidget *field)
 {
-    const bool employee = field == Edit_Codigo1 || field == Edit_Codigo2;
+    const bool employee = field == m_ui.employeeFrom || field == m_ui.employeeTo;
     statusBar()->showMessage(employee ? kEmployeeHint : QString());
 }
 
 void ReceiptsListingWindow::fieldLeft(QWidget *field)
 {
-    if (field == Edit_Mes1) {
-        m_selection.mes1 = Edit_Mes1->value();
+    if (field == m_ui.monthFrom) {
+        m_selection.mes1 = m_ui.monthFrom->value();
         return;
     }
-    if (field == Edit_Mes2) {
-        m_selection.mes2 = Edit_Mes2->value();
+    if (field == m_ui.monthTo) {
+        m_selection.mes2 = m_ui.monthTo->value();
         return reopen();
     }
     auto *edit = static_cast<QLineEdit *>(field);
@@ -276,35 +277,35 @@ void ReceiptsListingWindow::fieldLeft(QWidget *field)
     const std::optional<int> n = wholeNumber(edit);
     const QString badEstab = checkEstablishmentRange(0, 0);
     const QString badEmployee = checkEmployeeRange(0, 0);
-    if (field == Edit_Estabel1) {
+    if (field == m_ui.establishmentFrom) {
         if (empty)
-            return m_watch->refocus(Edit_Mes2);
+            return m_watch->refocus(m_ui.monthTo);
         if (!n || *n == 0)
-            return m_watch->refuse(Edit_Estabel1, badEstab);
+            return m_watch->refuse(m_ui.establishmentFrom, badEstab);
         m_selection.estabel1 = *n;
         return;
     }
-    if (field == Edit_Estabel2) {
+    if (field == m_ui.establishmentTo) {
         if (empty)
-            return m_watch->refocus(Edit_Estabel1);
+            return m_watch->refocus(m_ui.establishmentFrom);
         if (!n || *n < m_selection.estabel1)
-            return m_watch->refuse(Edit_Estabel2, badEstab);
+            return m_watch->refuse(m_ui.establishmentTo, badEstab);
         m_selection.estabel2 = *n;
         return reopen();
     }
-    if (field == Edit_Codigo1) {
+    if (field == m_ui.employeeFrom) {
         if (empty)
-            return m_watch->refocus(Edit_Estabel2);
+            return m_watch->refocus(m_ui.establishmentTo);
         if (!n || *n == 0)
-            return m_watch->refuse(Edit_Codigo1, badEmployee);
+            return m_watch->refuse(m_ui.employeeFrom, badEmployee);
         m_selection.codigo1 = *n;
         return;
     }
-    if (field == Edit_Codigo2) {
+    if (field == m_ui.employeeTo) {
         if (empty)
-            return m_watch->refocus(Edit_Codigo1);
+            return m_watch->refocus(m_ui.employeeFrom);
         if (!n || *n < m_selection.codigo1)
-            return m_watch->refuse(Edit_Codigo1, badEmployee);
+            return m_watch->refuse(m_ui.employeeFrom, badEmployee);
         m_selection.codigo2 = *n;
         reopen();
     }
@@ -314,7 +315,7 @@ void ReceiptsListingWindow::closeBrowse()
 {
     m_receipts.clear();
     static_cast<ReceiptBrowseModel *>(m_model)->reset();
-    Foto->clear();
+    m_ui.photo->clear();
 }
 
 void ReceiptsListingWindow::reopen()
@@ -323,25 +324,25 @@ void ReceiptsListingWindow::reopen()
     m_receipts = closedReceipts(m_company, m_selection, {});
     static_cast<ReceiptBrowseModel *>(m_model)->reset();
     if (!m_receipts.isEmpty())
-        DbGrid1->setCurrentIndex(m_model->index(0, 0));
+        m_ui.receipts->setCurrentIndex(m_model->index(0, 0));
     receiptChanged();
 }
 
 void ReceiptsListingWindow::receiptChanged()
 {
-    const int row = DbGrid1->currentIndex().row();
+    const int row = m_ui.receipts->currentIndex().row();
     if (row < 0 || row >= m_receipts.size()) {
-        Foto->clear();
+        m_ui.photo->clear();
         return;
     }
     const ReceiptListLine &l = m_receipts.at(row);
     const QString nomeFoto = employeePhotoName(m_company, l.estnro, l.funcnro);
-    showEmployeePhoto(Foto, m_pathFoto, nomeFoto);
+    showEmployeePhoto(m_ui.photo, m_photoFolder, nomeFoto);
 }
 
-void ReceiptsListingWindow::BotImprimirClick()
+void ReceiptsListingWindow::printListing()
 {
-    const int row = DbGrid1->currentIndex().row();
+    const int row = m_ui.receipts->currentIndex().row();
     closeBrowse();
     try {
         m_preview(m_report.layout(m_company, m_selection));
@@ -350,10 +351,10 @@ void ReceiptsListingWindow::BotImprimirClick()
     }
     reopen();
     if (row >= 0 && row < m_receipts.size())
-        DbGrid1->setCurrentIndex(m_model->index(row, 0));
+        m_ui.receipts->setCurrentIndex(m_model->index(row, 0));
 }
 
-void ReceiptsListingWindow::BitTerminarClick() { close(); }
+void ReceiptsListingWindow::closeWindow() { close(); }
 
 namespace payroll {
 

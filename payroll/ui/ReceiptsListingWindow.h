@@ -32,16 +32,21 @@ public:
     ReceiptsListingWindow(Database &company, ReceiptsListingReport &report, QWidget *owner = nullptr);
     ~ReceiptsListingWindow() override;
 
-    QSpinBox *Edit_Mes1 = nullptr;
-    QSpinBox *Edit_Mes2 = nullptr;
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QTableView *DbGrid1 = nullptr;
-    QLabel *Foto = nullptr;
-    QPushButton *BotImprimir = nullptr;
-    QPushButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QSpinBox *monthFrom = nullptr;
+        QSpinBox *monthTo = nullptr;
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QTableView *receipts = nullptr;
+        QLabel *photo = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     const payroll::ReceiptSelection &selection() const { return m_selection; }
     // The browse's receipts.
@@ -49,14 +54,15 @@ public:
 
     void setPreview(std::function<void(const report::PageModel &)> preview) { m_preview = std::move(preview); }
 
-    void BotImprimirClick();
-    void BitTerminarClick();
+    void printListing();
+    void closeWindow();
 
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void addField(int row, int column, const QString &caption, QWidget *edit, const QString &name);
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
@@ -67,7 +73,7 @@ private:
     Database &m_company;
     ReceiptsListingReport &m_report;
     FieldWatch *m_watch = nullptr;
-    QString m_pathFoto;
+    QString m_photoFolder;
     payroll::ReceiptSelection m_selection;
     QList<payroll::ReceiptListLine> m_receipts;
     QAbstractTableModel *m_model = nullptr;

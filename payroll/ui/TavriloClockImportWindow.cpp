@@ -119,21 +119,21 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
     auto *outer = new QVBoxLayout(body());
     auto *fields = new QGridLayout;
     outer->addLayout(fields);
-    Edit_DataProc = new DateInput(body());
-    addField(0, 0, QStringLiteral("Data Process. : "), Edit_DataProc, QStringLiteral("Edit_DataProc"));
-    BotData = new QPushButton(QStringLiteral("&D"), body());
-    BotData->setObjectName(QStringLiteral("BotData"));
-    BotData->setToolTip(QStringLiteral("Data do Sistema"));
-    BotData->setFocusPolicy(Qt::NoFocus);
-    fields->addWidget(BotData, 0, 2);
-    Edit_DiasUteis = new QLineEdit(body());
-    addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), Edit_DiasUteis, QStringLiteral("Edit_DiasUteis"));
-    Edit_Codigo1 = new QLineEdit(body());
-    addField(2, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
-    Edit_Codigo2 = new QLineEdit(body());
-    addField(2, 3, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    addEmployeeLookups(this, m_company, Edit_Codigo1, QStringLiteral("Localizar"));
-    addEmployeeLookups(this, m_company, Edit_Codigo2, QStringLiteral("Localizar"));
+    m_ui.processingDate = new DateInput(body());
+    addField(0, 0, QStringLiteral("Data Process. : "), m_ui.processingDate, QStringLiteral("Edit_DataProc"));
+    m_ui.systemDate = new QPushButton(QStringLiteral("&D"), body());
+    m_ui.systemDate->setObjectName(QStringLiteral("BotData"));
+    m_ui.systemDate->setToolTip(QStringLiteral("Data do Sistema"));
+    m_ui.systemDate->setFocusPolicy(Qt::NoFocus);
+    fields->addWidget(m_ui.systemDate, 0, 2);
+    m_ui.workingDays = new QLineEdit(body());
+    addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), m_ui.workingDays, QStringLiteral("Edit_DiasUteis"));
+    m_ui.employeeFrom = new QLineEdit(body());
+    addField(2, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
+    m_ui.employeeTo = new QLineEdit(body());
+    addField(2, 3, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
+    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
+    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
 
     auto *grids = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -142,16 +142,16 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
                                    QStringLiteral("E2"), QStringLiteral("E3"), QStringLiteral("Trs.Nº"),
                                    QStringLiteral("Min.Just.")},
                                   this);
-    DBGridRelogio = grid(body(), QStringLiteral("DBGridRelogio"), m_source);
-    left->addWidget(DBGridRelogio, 1);
+    m_ui.clockRows = grid(body(), QStringLiteral("DBGridRelogio"), m_source);
+    left->addWidget(m_ui.clockRows, 1);
     auto *right = new QVBoxLayout;
     right->addWidget(new QLabel(QStringLiteral("Processamento em Salários"), body()));
     m_work = new ClockRowsModel({QStringLiteral("Func.Nº"), QStringLiteral("Trs.Nº"), QStringLiteral("Hrs.Extras"),
                                  QStringLiteral("(%)"), QStringLiteral("Hrs.Hor.Normal"),
                                  QStringLiteral("Hrs S/ Justif."), QStringLiteral("Hrs.Hor.Noturno")},
                                 this);
-    DBGridSalarios = grid(body(), QStringLiteral("DBGridSalarios"), m_work);
-    right->addWidget(DBGridSalarios, 1);
+    m_ui.workRows = grid(body(), QStringLiteral("DBGridSalarios"), m_work);
+    right->addWidget(m_ui.workRows, 1);
     grids->addLayout(left, 1);
     grids->addLayout(right, 1);
     outer->addLayout(grids, 1);
@@ -163,27 +163,27 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
     auto *phase2 = new QLabel(QStringLiteral("Fase de Atualização Salários"), body());
     phase2->setObjectName(QStringLiteral("LegendaFase2"));
     paint(phase2, QPalette::WindowText, Qt::blue);
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->setValue(0);
+    m_ui.progress = new QProgressBar(body());
+    m_ui.progress->setObjectName(QStringLiteral("Gauge"));
+    m_ui.progress->setRange(0, 100);
+    m_ui.progress->setValue(0);
     bottom->addWidget(phase1);
     bottom->addWidget(phase2);
-    bottom->addWidget(Gauge, 1);
-    BotProcessa = new QPushButton(QStringLiteral("&Processar"), body());
-    BotProcessa->setObjectName(QStringLiteral("BotProcessa"));
-    BotProcessa->setVisible(false);
-    bottom->addWidget(BotProcessa);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    bottom->addWidget(BitTerminar);
+    bottom->addWidget(m_ui.progress, 1);
+    m_ui.process = new QPushButton(QStringLiteral("&Processar"), body());
+    m_ui.process->setObjectName(QStringLiteral("BotProcessa"));
+    m_ui.process->setVisible(false);
+    bottom->addWidget(m_ui.process);
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    bottom->addWidget(m_ui.close);
     outer->addLayout(bottom);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotData, &QPushButton::clicked, this, &TavriloClockImportWindow::BotDataClick);
-    connect(BotProcessa, &QPushButton::clicked, this, &TavriloClockImportWindow::BotProcessaClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &TavriloClockImportWindow::BitTerminarClick);
+    connect(m_ui.systemDate, &QPushButton::clicked, this, &TavriloClockImportWindow::useSystemDate);
+    connect(m_ui.process, &QPushButton::clicked, this, &TavriloClockImportWindow::importClock);
+    connect(m_ui.close, &QPushButton::clicked, this, &TavriloClockImportWindow::closeWindow);
 }
 
 TavriloClockImportWindow::~TavriloClockImportWindow() = default;
@@ -205,7 +205,7 @@ void TavriloClockImportWindow::addField(int row, int column, const QString &capt
         if (!m_handlers)
             return;
         paint(m_captions.value(edit), QPalette::Window, focusColour());
-        setStatus(edit == Edit_Codigo1 || edit == Edit_Codigo2 ? kEmployeeHint : QString());
+        setStatus(edit == m_ui.employeeFrom || edit == m_ui.employeeTo ? kEmployeeHint : QString());
     });
     onExit(edit, [this, edit] {
         paint(m_captions.value(edit), QPalette::Window, windowColour());
@@ -222,20 +222,20 @@ void TavriloClockImportWindow::FormShow()
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Relogio de Ponto"),
                                                QStringLiteral("Importacao do Relogio"), {QStringLiteral("INSERIR")});
     const bool insert = rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    BotProcessa->setVisible(false);
-    Edit_DiasUteis->setText(QStringLiteral("22"));
+    m_ui.process->setVisible(false);
+    m_ui.workingDays->setText(QStringLiteral("22"));
     std::optional<ClockParameters> params;
     try {
         const Bounds emp = employeeBounds(m_company, 1, 1);
-        Edit_Codigo1->setText(emp.found ? QString::number(emp.first) : QString());
-        Edit_Codigo2->setText(emp.found ? QString::number(emp.last) : QString());
+        m_ui.employeeFrom->setText(emp.found ? QString::number(emp.first) : QString());
+        m_ui.employeeTo->setText(emp.found ? QString::number(emp.last) : QString());
         const std::optional<YearParameters> p = readYearParameters(m_company, session().AnoTrabalho);
         if (!p) {
             parGerMissing(this);
             return;
         }
         m_openMonth = p->ultMes;
-        m_diasUteis = p->diasUteis;
+        m_workingDays = p->diasUteis;
         params = readClockParameters(m_company);
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -243,18 +243,18 @@ void TavriloClockImportWindow::FormShow()
         return;
     }
     const QDate working = session().DataProc.date();
-    Edit_DataProc->setText(working.toString(kDateFormat));
+    m_ui.processingDate->setText(working.toString(kDateFormat));
     if (!params) {
         Messages::error(kMsgErroParRelPonto);
         return;
     }
     if (working.isValid())
-        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(working.month() - 1)]));
-    BotProcessa->setVisible(insert && params->fornRelPonto == kSupplierDatabase);
-    OpenSource();
-    OpenWorkRows();
+        m_ui.workingDays->setText(QString::number(m_workingDays[static_cast<std::size_t>(working.month() - 1)]));
+    m_ui.process->setVisible(insert && params->fornRelPonto == kSupplierDatabase);
+    loadClockRows();
+    loadWorkRows();
     m_handlers = true;
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
 }
 
 void TavriloClockImportWindow::closeEvent(QCloseEvent *e)
@@ -263,17 +263,17 @@ void TavriloClockImportWindow::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void TavriloClockImportWindow::OpenSource()
+void TavriloClockImportWindow::loadClockRows()
 {
-    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+    const QDate date = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
     auto rows = std::make_shared<std::vector<ClockSourceRow>>();
     if (date.isValid()) {
         try {
             ClockSource source(clockDataSourceName());
             ClockSourceQuery q;
             q.company = session().EmpNroActual;
-            q.codigoFrom = number(Edit_Codigo1);
-            q.codigoTo = number(Edit_Codigo2);
+            q.codigoFrom = number(m_ui.employeeFrom);
+            q.codigoTo = number(m_ui.employeeTo);
             std::tie(q.from, q.to) = collectionWindow(m_company, session().AnoTrabalho, date);
             readClockSource(source, q, [&rows](const ClockSourceRow &r) { rows->push_back(r); });
         } catch (const Error &e) {
@@ -299,10 +299,10 @@ void TavriloClockImportWindow::OpenSource()
     });
 }
 
-void TavriloClockImportWindow::OpenWorkRows()
+void TavriloClockImportWindow::loadWorkRows()
 {
     auto rows = std::make_shared<QList<QVariantList>>(
-        clockWorkRows(m_company, session().EmpNroActual, number(Edit_Codigo1), number(Edit_Codigo2)));
+        clockWorkRows(m_company, session().EmpNroActual, number(m_ui.employeeFrom), number(m_ui.employeeTo)));
     // Grid columns: employee, transaction, overtime, percentage, justified, to justify, night.
     static const int source[] = {1, 2, 4, 5, 6, 7, 8};
     m_work->reset(static_cast<int>(rows->size()), [rows](int row, int column) -> QVariant {
@@ -323,15 +323,15 @@ void TavriloClockImportWindow::refuse(QLineEdit *field, const QString &message)
 void TavriloClockImportWindow::fieldLeft(QLineEdit *field)
 {
     const QString text = field->text().trimmed();
-    if (field == Edit_DataProc) {
+    if (field == m_ui.processingDate) {
         const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);
         if (!refused.isEmpty())
             return refuse(field, refused);
-        Edit_DiasUteis->setText(QString::number(m_diasUteis[static_cast<std::size_t>(d.month() - 1)]));
+        m_ui.workingDays->setText(QString::number(m_workingDays[static_cast<std::size_t>(d.month() - 1)]));
         return;
     }
-    if (field == Edit_DiasUteis) {
+    if (field == m_ui.workingDays) {
         bool ok = false;
         const int n = text.toInt(&ok);
         const QString refused = checkClockWorkingDays(ok ? n : 0);
@@ -342,48 +342,48 @@ void TavriloClockImportWindow::fieldLeft(QLineEdit *field)
     const QString badCode = QStringLiteral("Código de Funcionário Inválido !!!");
     bool ok = false;
     const int n = text.toInt(&ok);
-    if (field == Edit_Codigo1) {
+    if (field == m_ui.employeeFrom) {
         if (text.isEmpty()) {
-            Edit_DiasUteis->setFocus(Qt::OtherFocusReason);
+            m_ui.workingDays->setFocus(Qt::OtherFocusReason);
             return;
         }
         if (!ok || n <= 0)
             return refuse(field, badCode);
-        OpenSource();
+        loadClockRows();
         return;
     }
-    if (field == Edit_Codigo2) {
+    if (field == m_ui.employeeTo) {
         if (text.isEmpty()) {
-            Edit_Codigo1->setFocus(Qt::OtherFocusReason);
+            m_ui.employeeFrom->setFocus(Qt::OtherFocusReason);
             return;
         }
-        if (!ok || n < number(Edit_Codigo1))
-            return refuse(Edit_Codigo1, badCode);
-        OpenSource();
-        OpenWorkRows();
+        if (!ok || n < number(m_ui.employeeFrom))
+            return refuse(m_ui.employeeFrom, badCode);
+        loadClockRows();
+        loadWorkRows();
     }
 }
 
-void TavriloClockImportWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void TavriloClockImportWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
-void TavriloClockImportWindow::BotDataClick()
+void TavriloClockImportWindow::useSystemDate()
 {
-    Edit_DataProc->setText(session().DataProc.date().toString(kDateFormat));
+    m_ui.processingDate->setText(session().DataProc.date().toString(kDateFormat));
 }
 
-void TavriloClockImportWindow::BitTerminarClick() { close(); }
+void TavriloClockImportWindow::closeWindow() { close(); }
 
-void TavriloClockImportWindow::BotProcessaClick()
+void TavriloClockImportWindow::importClock()
 {
     const Session &s = session();
-    const QDate date = DateText::toDate(Edit_DataProc->text()).value_or(QDate());
+    const QDate date = DateText::toDate(m_ui.processingDate->text()).value_or(QDate());
     const QDate working = s.DataProc.date();
     if (date.isValid() && (date.year() != working.year() || date.month() != working.month()))
         Messages::error(kMsgDataDiferente);
     DatabaseClockRequest r;
     r.company = s.EmpNroActual;
-    r.codigoFrom = number(Edit_Codigo1);
-    r.codigoTo = number(Edit_Codigo2);
+    r.codigoFrom = number(m_ui.employeeFrom);
+    r.codigoTo = number(m_ui.employeeTo);
     r.date = date;
     r.workingYear = s.AnoTrabalho;
     r.openMonth = m_openMonth;
@@ -391,13 +391,13 @@ void TavriloClockImportWindow::BotProcessaClick()
         if (phase != shownPhase && phase == 2)
             setStatus(QStringLiteral("Actualização Programa de Salários ... Aguarde por Favor"));
         shownPhase = phase;
-        paint(Gauge, QPalette::Highlight, phase == 1 ? QColor(Qt::red) : QColor(Qt::blue));
-        Gauge->setValue(percent);
+        paint(m_ui.progress, QPalette::Highlight, phase == 1 ? QColor(Qt::red) : QColor(Qt::blue));
+        m_ui.progress->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     m_handlers = false;
-    BotProcessa->setEnabled(false);
-    Gauge->setValue(0);
+    m_ui.process->setEnabled(false);
+    m_ui.progress->setValue(0);
     setStatus(QStringLiteral("Leitura do Relógio de Ponto em Curso ... Aguarde por Favor"));
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     try {
@@ -407,7 +407,7 @@ void TavriloClockImportWindow::BotProcessaClick()
         m_result.reset();
         Messages::error(e.message());
     }
-    BotProcessa->setEnabled(true);
+    m_ui.process->setEnabled(true);
     setStatus(QString());
     if (m_result) {
         QString done = QStringLiteral("%1 registos do relógio lidos, %2 movimentos criados")
@@ -422,10 +422,10 @@ void TavriloClockImportWindow::BotProcessaClick()
         const QStringList lines = refusedRowTexts(m_result->refused);
         Messages::error(QStringLiteral("%1 registo(s) não importado(s):\n").arg(lines.size()) + noticeLines(lines));
     }
-    OpenSource();
-    OpenWorkRows();
+    loadClockRows();
+    loadWorkRows();
     m_handlers = true;
-    Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    m_ui.processingDate->setFocus(Qt::OtherFocusReason);
 }
 
 namespace payroll {

@@ -33,41 +33,47 @@ public:
     explicit TavriloClockImportWindow(Database &company, QWidget *owner = nullptr);
     ~TavriloClockImportWindow() override;
 
-    QLineEdit *Edit_DataProc = nullptr;
-    QLineEdit *Edit_DiasUteis = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QPushButton *BotData = nullptr;
-    QPushButton *BotProcessa = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QTableView *DBGridRelogio = nullptr;  // the clock's rows
-    QTableView *DBGridSalarios = nullptr; // SALRELOGIO
-    QProgressBar *Gauge = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *processingDate = nullptr;
+        QLineEdit *workingDays = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QPushButton *systemDate = nullptr;
+        QPushButton *process = nullptr;
+        QPushButton *close = nullptr;
+        QTableView *clockRows = nullptr; // the clock's rows
+        QTableView *workRows = nullptr;  // SALRELOGIO
+        QProgressBar *progress = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     const std::optional<payroll::DatabaseClockResult> &lastResult() const { return m_result; }
 
-    void BotDataClick();
-    void BotProcessaClick();
-    void BitTerminarClick();
+    void useSystemDate();
+    void importClock();
+    void closeWindow();
 
 protected:
     void FormShow() override;
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
     void fieldLeft(QLineEdit *field);
     void refuse(QLineEdit *field, const QString &message);
     void setStatus(const QString &text);
-    void OpenSource();
-    void OpenWorkRows();
+    void loadClockRows();
+    void loadWorkRows();
     int number(const QLineEdit *e) const;
 
     Database &m_company;
     bool m_handlers = false;
     int m_openMonth = 0;
-    std::array<int, 12> m_diasUteis{};
+    std::array<int, 12> m_workingDays{};
     QHash<QLineEdit *, QLabel *> m_captions;
     payroll::ClockRowsModel *m_source = nullptr;
     payroll::ClockRowsModel *m_work = nullptr;

@@ -75,24 +75,24 @@ TEST_F(AutomaticMovementsWindow, SetUpAndRights)
     zz::AutomaticMovementsWindow w(db);
     showAndWait(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Processamento de Movimentos"));
-    EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("31/03/2024"));
-    EXPECT_EQ(w.Edit_DiasUteis->text(), QStringLiteral("21"));
-    EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Edit_Estabel2->text(), QStringLiteral("2"));
-    EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("5"));
-    EXPECT_TRUE(w.ChkOrdenados->isChecked());
-    EXPECT_FALSE(w.ChkFerias->isChecked());
-    EXPECT_EQ(w.DBGrid1->rowCount(), 2);   // the inactive employee is not listed
-    EXPECT_TRUE(w.BotProcessa->isVisible());
-    EXPECT_TRUE(w.BotAnular->isVisible());
-    EXPECT_TRUE(w.BotEliminar->isVisible());
+    EXPECT_EQ(w.controls().processingDate->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().workingDays->text(), QStringLiteral("21"));
+    EXPECT_EQ(w.controls().establishmentFrom->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().establishmentTo->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().employeeFrom->text(), QStringLiteral("5"));
+    EXPECT_TRUE(w.controls().salaries->isChecked());
+    EXPECT_FALSE(w.controls().holidayPay->isChecked());
+    EXPECT_EQ(w.controls().employees->rowCount(), 2); // the inactive employee is not listed
+    EXPECT_TRUE(w.controls().process->isVisible());
+    EXPECT_TRUE(w.controls().annul->isVisible());
+    EXPECT_TRUE(w.controls().remove->isVisible());
 
     deleteRight = QStringLiteral("N");
     zz::AutomaticMovementsWindow onlyInsert(db);
     showAndWait(onlyInsert);
-    EXPECT_TRUE(onlyInsert.BotProcessa->isVisible());
-    EXPECT_FALSE(onlyInsert.BotAnular->isVisible());
-    EXPECT_FALSE(onlyInsert.BotEliminar->isVisible());
+    EXPECT_TRUE(onlyInsert.controls().process->isVisible());
+    EXPECT_FALSE(onlyInsert.controls().annul->isVisible());
+    EXPECT_FALSE(onlyInsert.controls().remove->isVisible());
 }
 
 TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
@@ -100,7 +100,7 @@ TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
     c.addMovement(1, 5, 20, 0, 1, 0);   // a manual movement
     zz::AutomaticMovementsWindow w(db);
     showAndWait(w);
-    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    QTest::mouseClick(w.controls().process, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(automatic(), 2);
     ASSERT_TRUE(w.lastReport().has_value());
@@ -109,20 +109,20 @@ TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("2 movimentos criados para 2 funcionários")});
 
     messages.answers = {false};   // Anular: keep the automatic ones
-    QTest::mouseClick(w.BotAnular, Qt::LeftButton);
+    QTest::mouseClick(w.controls().annul, Qt::LeftButton);
     EXPECT_EQ(messages.confirmed.value(0), QStringLiteral("Deseja Anular Movimentos Automáticos !!! Confirma ?"));
     EXPECT_EQ(automatic(), 2);
     messages.answers = {true};
-    QTest::mouseClick(w.BotAnular, Qt::LeftButton);
+    QTest::mouseClick(w.controls().annul, Qt::LeftButton);
     EXPECT_EQ(automatic(), 0);
     EXPECT_EQ(messages.shown.last(), QStringLiteral("2 movimentos anulados, 0 recibos eliminados"));
 
     messages.answers = {false};
-    QTest::mouseClick(w.BotEliminar, Qt::LeftButton);
+    QTest::mouseClick(w.controls().remove, Qt::LeftButton);
     EXPECT_EQ(messages.confirmed.value(2), QStringLiteral("Deseja Anular todos os Movimentos !!! Confirma ?"));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM")), 1);
     messages.answers = {true};
-    QTest::mouseClick(w.BotEliminar, Qt::LeftButton);
+    QTest::mouseClick(w.controls().remove, Qt::LeftButton);
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM")), 0);
     EXPECT_EQ(messages.shown.last(), QStringLiteral("1 movimentos eliminados"));
 }
@@ -132,9 +132,9 @@ TEST_F(AutomaticMovementsWindow, ProcessarStopsOnTheInitialTest)
     db.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE CODIGO = 9"));
     zz::AutomaticMovementsWindow w(db);
     showAndWait(w);
-    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    QTest::mouseClick(w.controls().process, Qt::LeftButton);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Existem alterações para aprovar no Funcionário Nº : 9")});
-    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("Fase de Teste Inicial"));
+    EXPECT_EQ(w.controls().status->text(), QStringLiteral("Fase de Teste Inicial"));
     EXPECT_EQ(automatic(), 0);
 }
 
@@ -142,28 +142,28 @@ TEST_F(AutomaticMovementsWindow, ClockWindowShownAndChecked)
 {
     zz::AutomaticMovementsWindow plain(db);
     showAndWait(plain);
-    EXPECT_FALSE(plain.PanelJustificacoes->isVisible());   // no client clock
+    EXPECT_FALSE(plain.controls().justificationsPanel->isVisible()); // no client clock
     plain.close();
 
     db.exec(QStringLiteral("UPDATE PARGER SET REL_CLIENTE = 2, RELP_DATA031 = ?, RELP_DATA032 = ?"),
             {QDate(2024, 2, 26), QDate(2024, 3, 25)});
     zz::AutomaticMovementsWindow w(db);
     showAndWait(w);
-    EXPECT_TRUE(w.PanelJustificacoes->isVisible());
-    EXPECT_TRUE(w.PanelRelPonto->isVisible());
-    EXPECT_EQ(w.LabelRelPontoDe->text(), QStringLiteral("26/02/2024"));
-    EXPECT_EQ(w.LabelRelPontoA->text(), QStringLiteral("25/03/2024"));
-    EXPECT_EQ(w.DBGrid2->rowCount(), 0);   // the clock's database is not reachable here
+    EXPECT_TRUE(w.controls().justificationsPanel->isVisible());
+    EXPECT_TRUE(w.controls().clockWindowPanel->isVisible());
+    EXPECT_EQ(w.controls().clockWindowFrom->text(), QStringLiteral("26/02/2024"));
+    EXPECT_EQ(w.controls().clockWindowTo->text(), QStringLiteral("25/03/2024"));
+    EXPECT_EQ(w.controls().justifications->rowCount(), 0); // the clock's database is not reachable here
 
     // A window ending before it starts refuses the date.
     db.exec(QStringLiteral("UPDATE PARGER SET RELP_DATA032 = ?"), {QDate(2024, 2, 1)});
-    w.Edit_DataProc->setFocus(Qt::OtherFocusReason);
+    w.controls().processingDate->setFocus(Qt::OtherFocusReason);
     QApplication::processEvents();
-    w.Edit_DataProc->setText(QStringLiteral("30/03/2024"));
-    w.Edit_DiasUteis->setFocus(Qt::TabFocusReason);
+    w.controls().processingDate->setText(QStringLiteral("30/03/2024"));
+    w.controls().workingDays->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     EXPECT_EQ(messages.shown, QStringList{zz::payroll::kMsgJanelaRelogio});
-    EXPECT_FALSE(w.PanelRelPonto->isVisible());
+    EXPECT_FALSE(w.controls().clockWindowPanel->isVisible());
 }
 
 TEST(AutomaticMovementsWindowCommand, IsRegistered)

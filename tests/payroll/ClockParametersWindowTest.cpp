@@ -70,8 +70,8 @@ TEST_F(ClockParametersWindow, TheFirstOpeningMakesTheRowWrittenAtClose)
         open(w);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Parametros do Relógio"));
         EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM PARRELPONTO")), 0);   // not yet
-        EXPECT_EQ(w.Edit_FornRelPonto->text(), QStringLiteral("R"));
-        EXPECT_EQ(w.Edit_Extra[0]->text(), QStringLiteral("0"));
+        EXPECT_EQ(w.controls().clockMaker->text(), QStringLiteral("R"));
+        EXPECT_EQ(w.controls().overtime[0]->text(), QStringLiteral("0"));
         w.close();
         EXPECT_FALSE(w.isVisible());
     }
@@ -81,13 +81,13 @@ TEST_F(ClockParametersWindow, TheFirstOpeningMakesTheRowWrittenAtClose)
     // overtime code shown with its designation.
     zz::ClockParametersWindow w;
     open(w);
-    type(w.Edit_Extra[1], QStringLiteral("31"));
-    QTest::keyClick(w.Edit_Extra[1], Qt::Key_Tab);
+    type(w.controls().overtime[1], QStringLiteral("31"));
+    QTest::keyClick(w.controls().overtime[1], Qt::Key_Tab);
     settle();
-    EXPECT_EQ(w.Label_Extra[1]->text(), QStringLiteral("Transacção 31"));
-    type(w.Edit_FornRelPonto, QStringLiteral("m"));
-    EXPECT_EQ(w.Edit_FornRelPonto->text(), QStringLiteral("M"));
-    type(w.Edit_LocRelPonto, QStringLiteral("C:\\Qarn\\relogio.txt"));
+    EXPECT_EQ(w.controls().overtimeNames[1]->text(), QStringLiteral("Transacção 31"));
+    type(w.controls().clockMaker, QStringLiteral("m"));
+    EXPECT_EQ(w.controls().clockMaker->text(), QStringLiteral("M"));
+    type(w.controls().textFileFolder, QStringLiteral("C:\\Qarn\\relogio.txt"));
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(row(), (QVariantList{1, 0, 31, 0, 0, 0, 0, 0, QStringLiteral("M"), QStringLiteral("C:\\Qarn\\relogio.txt")}));
@@ -99,36 +99,36 @@ TEST_F(ClockParametersWindow, RefusedValuesKeepTheFocusAndTheWindowOpen)
     s.setParameters(QStringLiteral("R"), QString(), {30});
     zz::ClockParametersWindow w;
     open(w);
-    EXPECT_EQ(w.Label_Extra[0]->text(), QStringLiteral("Transacção 30"));
+    EXPECT_EQ(w.controls().overtimeNames[0]->text(), QStringLiteral("Transacção 30"));
 
     // A transaction of another family, then a letter.
     for (const QString &bad : {QStringLiteral("40"), QStringLiteral("x")}) {
         s.messages.shown.clear();
-        type(w.Edit_Extra[2], bad);
-        QTest::keyClick(w.Edit_Extra[2], Qt::Key_Tab);
+        type(w.controls().overtime[2], bad);
+        QTest::keyClick(w.controls().overtime[2], Qt::Key_Tab);
         settle();
         EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Transaccao Inexistente")});
-        EXPECT_TRUE(w.Edit_Extra[2]->hasFocus());
+        EXPECT_TRUE(w.controls().overtime[2]->hasFocus());
     }
     // Empty is none: the label cleared, no message.
     s.messages.shown.clear();
-    type(w.Edit_Extra[0], QString());
-    QTest::keyClick(w.Edit_Extra[0], Qt::Key_Tab);
+    type(w.controls().overtime[0], QString());
+    QTest::keyClick(w.controls().overtime[0], Qt::Key_Tab);
     settle();
-    EXPECT_TRUE(w.Label_Extra[0]->text().isEmpty());
-    type(w.Edit_Extra[2], QStringLiteral("0"));
+    EXPECT_TRUE(w.controls().overtimeNames[0]->text().isEmpty());
+    type(w.controls().overtime[2], QStringLiteral("0"));
 
     // A refused supplier, closed while its field has the focus: the window stays.
     s.messages.shown.clear();
-    type(w.Edit_FornRelPonto, QStringLiteral("x"));
+    type(w.controls().clockMaker, QStringLiteral("x"));
     w.close();
     settle();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Opção Inválida")});
-    EXPECT_TRUE(w.Edit_FornRelPonto->hasFocus());
+    EXPECT_TRUE(w.controls().clockMaker->hasFocus());
     EXPECT_EQ(row().value(8), QStringLiteral("R"));
 
-    type(w.Edit_FornRelPonto, QStringLiteral("M"));
+    type(w.controls().clockMaker, QStringLiteral("M"));
     w.close();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(row(), (QVariantList{1, 0, 0, 0, 0, 0, 0, 0, QStringLiteral("M"), QString()}));
@@ -146,9 +146,9 @@ TEST_F(ClockParametersWindow, WithoutTheInsertRightNothingIsWritten)
             s.setParameters(QStringLiteral("R"), QString(), {30});
         zz::ClockParametersWindow w;
         open(w);
-        EXPECT_FALSE(w.Edit_Extra[0]->isEnabled());
-        EXPECT_FALSE(w.Edit_FornRelPonto->isEnabled());
-        QTest::keyClicks(w.Edit_FornRelPonto, QStringLiteral("M"));
+        EXPECT_FALSE(w.controls().overtime[0]->isEnabled());
+        EXPECT_FALSE(w.controls().clockMaker->isEnabled());
+        QTest::keyClicks(w.controls().clockMaker, QStringLiteral("M"));
         w.close();
         EXPECT_FALSE(w.isVisible());
         EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM PARRELPONTO WHERE FORNRELPONTO = 'R'")), hasRow ? 1 : 0);

@@ -105,9 +105,9 @@ protected:
             }
         });
         poll->start();
-        w.Edit_Codigo->setFocus(Qt::OtherFocusReason);
+        w.controls().employee->setFocus(Qt::OtherFocusReason);
         settle();
-        w.ProcNumericaClick();
+        w.lookUpEmployeeByNumber();
         // The window is active again once the dialog is gone.
         QApplication::setActiveWindow(&w);
         settle();
@@ -116,8 +116,8 @@ protected:
     void reachTransaction(zz::MovementEntryWindow &w, int trsnro)
     {
         pickEmployee(w, 1, 5);
-        typeAndLeave(w.Edit_Codigo, QStringLiteral("5"));
-        typeAndLeave(w.Edit_TrsNro, QString::number(trsnro));
+        typeAndLeave(w.controls().employee, QStringLiteral("5"));
+        typeAndLeave(w.controls().transaction, QString::number(trsnro));
     }
 };
 
@@ -127,38 +127,38 @@ TEST_F(EntryWindow, AnEmployeeNeedsTheLookUpsEstablishmentAndDatesOutsideTheOpen
 {
     zz::MovementEntryWindow w(db);
     open(w);
-    EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("31/03/2024"));
-    EXPECT_TRUE(w.BotDelete->isVisible());
-    EXPECT_TRUE(w.BotExcel->isVisible());
-    EXPECT_FALSE(w.BotTransaccao->isVisible());  // no transactions window registered
+    EXPECT_EQ(w.controls().processingDate->text(), QStringLiteral("31/03/2024"));
+    EXPECT_TRUE(w.controls().remove->isVisible());
+    EXPECT_TRUE(w.controls().importSheet->isVisible());
+    EXPECT_FALSE(w.controls().transactions->isVisible()); // no transactions window registered
     // Import works from the date field only: enabled on entering it, disabled on leaving it.
-    EXPECT_TRUE(w.Edit_DataProc->hasFocus());
-    EXPECT_TRUE(w.BotExcel->isEnabled());
-    w.Edit_Codigo->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(w.controls().processingDate->hasFocus());
+    EXPECT_TRUE(w.controls().importSheet->isEnabled());
+    w.controls().employee->setFocus(Qt::TabFocusReason);
     settle();
-    EXPECT_FALSE(w.BotExcel->isEnabled());
-    w.Edit_DataProc->setFocus(Qt::TabFocusReason);
+    EXPECT_FALSE(w.controls().importSheet->isEnabled());
+    w.controls().processingDate->setFocus(Qt::TabFocusReason);
     settle();
-    EXPECT_TRUE(w.BotExcel->isEnabled());
+    EXPECT_TRUE(w.controls().importSheet->isEnabled());
 
     for (const char *bad : {"31/03/2023", "30/04/2024"}) {
-        typeAndLeave(w.Edit_DataProc, QString::fromLatin1(bad));
+        typeAndLeave(w.controls().processingDate, QString::fromLatin1(bad));
         EXPECT_EQ(messages.shown.value(messages.shown.size() - 1), QStringLiteral("Data de Processamento Inválida !!!"));
-        EXPECT_TRUE(w.Edit_DataProc->hasFocus());
+        EXPECT_TRUE(w.controls().processingDate->hasFocus());
     }
     messages.shown.clear();
-    typeAndLeave(w.Edit_DataProc, QStringLiteral("31/03/2024"));
+    typeAndLeave(w.controls().processingDate, QStringLiteral("31/03/2024"));
     EXPECT_TRUE(messages.shown.isEmpty());
 
-    typeAndLeave(w.Edit_Codigo, QStringLiteral("5"));
+    typeAndLeave(w.controls().employee, QStringLiteral("5"));
     EXPECT_EQ(messages.shown.value(0), QStringLiteral("Funcionário Inexistente !!!"));
     pickEmployee(w, 2, 5);
-    EXPECT_EQ(w.Edit_Estabel->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().establishment->text(), QStringLiteral("2"));
     messages.shown.clear();
-    typeAndLeave(w.Edit_Codigo, QStringLiteral("5"));
+    typeAndLeave(w.controls().employee, QStringLiteral("5"));
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
-    EXPECT_EQ(w.LabelNome->text(), QStringLiteral("Funcionário 5"));
-    EXPECT_EQ(w.Edit_Ano->text(), kYear);
+    EXPECT_EQ(w.controls().employeeName->text(), QStringLiteral("Funcionário 5"));
+    EXPECT_EQ(w.controls().year->text(), kYear);
 }
 
 TEST_F(EntryWindow, AFixedValueInADisabledFieldIsStoredAndF7WritesNothing)
@@ -166,49 +166,49 @@ TEST_F(EntryWindow, AFixedValueInADisabledFieldIsStoredAndF7WritesNothing)
     zz::MovementEntryWindow w(db);
     open(w);
     reachTransaction(w, 33);
-    EXPECT_EQ(w.LabelcalculoDes->text(), QStringLiteral("Nº de Horas * Valor Horário"));
-    EXPECT_EQ(w.LabelTipo->text(), QStringLiteral("Abono"));
-    EXPECT_EQ(w.Edit_Valor->text(), QStringLiteral("12,5"));
-    typeAndLeave(w.Edit_Ano, kYear);
-    EXPECT_TRUE(w.Edit_Horas->hasFocus());
-    EXPECT_FALSE(w.Edit_Valor->isEnabled());
+    EXPECT_EQ(w.controls().calculationName->text(), QStringLiteral("Nº de Horas * Valor Horário"));
+    EXPECT_EQ(w.controls().transactionType->text(), QStringLiteral("Abono"));
+    EXPECT_EQ(w.controls().value->text(), QStringLiteral("12,5"));
+    typeAndLeave(w.controls().year, kYear);
+    EXPECT_TRUE(w.controls().hours->hasFocus());
+    EXPECT_FALSE(w.controls().value->isEnabled());
 
     // F7 abandons the new movement.
-    w.Edit_Horas->setText(QStringLiteral("3"));
-    QTest::keyClick(w.Edit_Horas, Qt::Key_F7);
+    w.controls().hours->setText(QStringLiteral("3"));
+    QTest::keyClick(w.controls().hours, Qt::Key_F7);
     settle();
-    EXPECT_TRUE(w.Edit_TrsNro->hasFocus());
+    EXPECT_TRUE(w.controls().transaction->hasFocus());
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")), 0);
 
-    typeAndLeave(w.Edit_TrsNro, QStringLiteral("33"));
-    typeAndLeave(w.Edit_Ano, kYear);
-    typeAndLeave(w.Edit_Horas, QStringLiteral("2,5"));
-    typeAndLeave(w.Edit_Confirma, QStringLiteral("S"));
+    typeAndLeave(w.controls().transaction, QStringLiteral("33"));
+    typeAndLeave(w.controls().year, kYear);
+    typeAndLeave(w.controls().hours, QStringLiteral("2,5"));
+    typeAndLeave(w.controls().confirm, QStringLiteral("S"));
     const std::optional<MovementRow> m = readMovement(db, key(5, 33));
     ASSERT_TRUE(m.has_value()) << messages.shown.join(u'\n').toStdString();
     EXPECT_DOUBLE_EQ(m->horas, 2.5);
     EXPECT_DOUBLE_EQ(m->valor, 12.5);
-    EXPECT_EQ(w.DbGrid1->rowCount(), 1);
-    EXPECT_TRUE(w.Edit_TrsNro->text().isEmpty());
+    EXPECT_EQ(w.controls().movements->rowCount(), 1);
+    EXPECT_TRUE(w.controls().transaction->text().isEmpty());
 
     // A processed movement can be neither changed nor deleted, and the clerk is told both.
     db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'S'"));
     messages.shown.clear();
-    typeAndLeave(w.Edit_TrsNro, QStringLiteral("33"));
-    w.BotDeleteClick();
+    typeAndLeave(w.controls().transaction, QStringLiteral("33"));
+    w.removeMovement();
     EXPECT_EQ(messages.shown, (QStringList{kMsgNaoPodeAlterar, kMsgNaoPodeEliminar}));
     EXPECT_TRUE(messages.confirmed.isEmpty());
     EXPECT_TRUE(readMovement(db, key(5, 33)).has_value());
     db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'N'"));
-    w.Edit_TrsNro->clear();
+    w.controls().transaction->clear();
 
     // Deleting it asks first; No keeps it.
-    typeAndLeave(w.Edit_TrsNro, QStringLiteral("33"));
-    EXPECT_TRUE(w.BotDelete->isEnabled());
+    typeAndLeave(w.controls().transaction, QStringLiteral("33"));
+    EXPECT_TRUE(w.controls().remove->isEnabled());
     messages.answers = {false, true};
-    w.BotDeleteClick();
+    w.removeMovement();
     EXPECT_TRUE(readMovement(db, key(5, 33)).has_value());
-    w.BotDeleteClick();
+    w.removeMovement();
     EXPECT_FALSE(readMovement(db, key(5, 33)).has_value());
     EXPECT_EQ(messages.confirmed.value(0), QStringLiteral("ELIMINAÇÃO !!! Confirma ?"));
 }
@@ -220,13 +220,13 @@ TEST_F(EntryWindow, RightsHideDeleteAndImportAndWithoutInsertNothingIsStored)
     zz::MovementEntryWindow w(db);
     open(w);
     zz::CommandRegistry::instance().remove(QStringLiteral("TAB019"));
-    EXPECT_FALSE(w.BotDelete->isVisible());
-    EXPECT_FALSE(w.BotExcel->isVisible());
-    EXPECT_TRUE(w.BotTransaccao->isVisible());
+    EXPECT_FALSE(w.controls().remove->isVisible());
+    EXPECT_FALSE(w.controls().importSheet->isVisible());
+    EXPECT_TRUE(w.controls().transactions->isVisible());
     reachTransaction(w, 33);
-    typeAndLeave(w.Edit_Ano, kYear);
-    typeAndLeave(w.Edit_Horas, QStringLiteral("2"));
-    typeAndLeave(w.Edit_Confirma, QStringLiteral("S"));
+    typeAndLeave(w.controls().year, kYear);
+    typeAndLeave(w.controls().hours, QStringLiteral("2"));
+    typeAndLeave(w.controls().confirm, QStringLiteral("S"));
     EXPECT_FALSE(readMovement(db, key(5, 33)).has_value());
 }
 
@@ -241,12 +241,12 @@ TEST_F(EntryWindow, ThePerDaySumsComeBackIntoTheFields)
     });
     open(w);
     reachTransaction(w, 34);
-    EXPECT_EQ(w.Edit_Horas->text(), QStringLiteral("10"));
-    EXPECT_TRUE(w.Edit_Perc->text().isEmpty());
-    typeAndLeave(w.Edit_Ano, kYear);
-    typeAndLeave(w.Edit_Horas, QStringLiteral("10"));
-    typeAndLeave(w.Edit_Perc, QString());
-    typeAndLeave(w.Edit_Confirma, QStringLiteral("S"));
+    EXPECT_EQ(w.controls().hours->text(), QStringLiteral("10"));
+    EXPECT_TRUE(w.controls().percentage->text().isEmpty());
+    typeAndLeave(w.controls().year, kYear);
+    typeAndLeave(w.controls().hours, QStringLiteral("10"));
+    typeAndLeave(w.controls().percentage, QString());
+    typeAndLeave(w.controls().confirm, QStringLiteral("S"));
     const std::optional<MovementRow> m = readMovement(db, key(5, 34));
     ASSERT_TRUE(m.has_value()) << messages.shown.join(u'\n').toStdString();
     EXPECT_DOUBLE_EQ(m->horas, 10);
@@ -255,7 +255,7 @@ TEST_F(EntryWindow, ThePerDaySumsComeBackIntoTheFields)
     // An employee without weekly days gets no register.
     db.exec(QStringLiteral("UPDATE FUNC SET DIASSEMANA = 0"));
     messages.shown.clear();
-    typeAndLeave(w.Edit_TrsNro, QStringLiteral("34"));
+    typeAndLeave(w.controls().transaction, QStringLiteral("34"));
     EXPECT_EQ(messages.shown.value(0), QStringLiteral("Nº de Horas Diárias Errado"));
 }
 
@@ -267,22 +267,22 @@ TEST_F(EntryWindow, TheDayRegisterStoresWorkingDaysAndAsksForTheOthers)
     zz::AnomalyCalendarWindow w(db, key(5, 34), t, e, 8, kYear, QString());
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.PanelMes->text(), QStringLiteral("Março"));
-    EXPECT_EQ(w.LabelInput->text(), QStringLiteral("Nº Horas : "));
-    EXPECT_EQ(w.Calendar->firstDayOfWeek(), Qt::Sunday);
-    EXPECT_EQ(w.Calendar->maximumDate(), QDate(2024, 3, 31));
+    EXPECT_EQ(w.controls().monthTitle->text(), QStringLiteral("Março"));
+    EXPECT_EQ(w.controls().inputCaption->text(), QStringLiteral("Nº Horas : "));
+    EXPECT_EQ(w.controls().calendar->firstDayOfWeek(), Qt::Sunday);
+    EXPECT_EQ(w.controls().calendar->maximumDate(), QDate(2024, 3, 31));
 
-    w.Edit_Horas->setText(QStringLiteral("8,5"));
-    w.CalendarDblClick(QDate(2024, 3, 4));
+    w.controls().hours->setText(QStringLiteral("8,5"));
+    w.storeDay(QDate(2024, 3, 4));
     EXPECT_EQ(messages.shown.value(0), QStringLiteral("Nº de Horas não pode exceder : 8 Hrs"));
-    w.Edit_Horas->setText(QStringLiteral("8"));
-    w.CalendarDblClick(QDate(2024, 3, 4));
+    w.controls().hours->setText(QStringLiteral("8"));
+    w.storeDay(QDate(2024, 3, 4));
     messages.answers = {false};
-    w.CalendarDblClick(QDate(2024, 3, 2));  // a Saturday, answered No
+    w.storeDay(QDate(2024, 3, 2)); // a Saturday, answered No
     EXPECT_EQ(messages.confirmed.value(0), QStringLiteral("Não seleccionou um dia Útil !!! Confirma o Movimento?"));
-    EXPECT_EQ(w.GridDias->rowCount(), 1);
-    w.Edit_Horas->setText(QStringLiteral("2"));
-    w.CalendarDblClick(QDate(2024, 3, 5));
+    EXPECT_EQ(w.controls().days->rowCount(), 1);
+    w.controls().hours->setText(QStringLiteral("2"));
+    w.storeDay(QDate(2024, 3, 5));
     w.close();
     EXPECT_DOUBLE_EQ(w.sums().horas, 10);
     EXPECT_DOUBLE_EQ(w.sums().perc, 0);
@@ -305,14 +305,15 @@ TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsAndTheRefusedRows)
         w.show();
         QApplication::processEvents();
         w.setFileName(bad);
-        w.BotImportarClick();
+        w.importSheet();
         // The refused row is listed once, the good one written.
-        EXPECT_EQ(w.Recusadas->toPlainText(),
-                  QStringLiteral("Linha 3, Func.Nº 5: coluna 1 (Estabelecimento): «1.5» não é um número inteiro positivo"));
+        EXPECT_EQ(
+            w.controls().refused->toPlainText(),
+            QStringLiteral("Linha 3, Func.Nº 5: coluna 1 (Estabelecimento): «1.5» não é um número inteiro positivo"));
         ASSERT_FALSE(messages.shown.isEmpty());
         EXPECT_TRUE(messages.shown.last().contains(QStringLiteral("Linha 3, Func.Nº 5")));
-        EXPECT_EQ(w.DbGrid1->rowCount(), 1);
-        EXPECT_FALSE(w.BotImportar->isEnabled());
+        EXPECT_EQ(w.controls().movements->rowCount(), 1);
+        EXPECT_FALSE(w.controls().import->isEnabled());
         EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM")), 1);
     }
     db.exec(QStringLiteral("DELETE FROM RECMOVIM"));
@@ -320,8 +321,8 @@ TEST_F(EntryWindow, TheImportWindowShowsTheWorkRowsAndTheRefusedRows)
     w.show();
     QApplication::processEvents();
     w.setFileName(good);
-    w.BotImportarClick();
-    ASSERT_EQ(w.DbGrid1->rowCount(), 1);
-    EXPECT_EQ(w.DbGrid1->item(0, 4)->text(), QStringLiteral("8,5"));
+    w.importSheet();
+    ASSERT_EQ(w.controls().movements->rowCount(), 1);
+    EXPECT_EQ(w.controls().movements->item(0, 4)->text(), QStringLiteral("8,5"));
     EXPECT_DOUBLE_EQ(readMovement(db, key(5, 33))->horas, 8.5);
 }

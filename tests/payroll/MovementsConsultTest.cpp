@@ -337,42 +337,42 @@ TEST_F(MovementsConsultWindowTest, DefaultsBrowseAndTheRangeMessages)
 {
     zz::MovementsConsultWindow w(db, report);
     showAndWait(w);
-    EXPECT_TRUE(w.BitPrint->isVisible());
-    EXPECT_EQ(w.DbGrid1->rowCount(), 4);
-    EXPECT_EQ(w.DbGrid2->rowCount(), 1); // employee 1's movement of the working date
+    EXPECT_TRUE(w.controls().print->isVisible());
+    EXPECT_EQ(w.controls().employees->rowCount(), 4);
+    EXPECT_EQ(w.controls().movements->rowCount(), 1); // employee 1's movement of the working date
     EXPECT_TRUE(messages.shown.isEmpty());
 
-    typeAndLeave(w.Edit_DataProc2, QStringLiteral("01/01/2025"));
+    typeAndLeave(w.controls().dateTo, QStringLiteral("01/01/2025"));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.last(), QStringLiteral("Limite de Datas Inválido, o Ano tem de ser o mesmo"));
     messages.shown.clear();
 
-    typeAndLeave(w.Edit_DataProc2, QStringLiteral("01/03/2024")); // before the first: empty, no message
+    typeAndLeave(w.controls().dateTo, QStringLiteral("01/03/2024")); // before the first: empty, no message
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(w.DbGrid2->rowCount(), 0);
+    EXPECT_EQ(w.controls().movements->rowCount(), 0);
 
-    typeAndLeave(w.Edit_Estabel1, QStringLiteral("5"));
+    typeAndLeave(w.controls().establishmentFrom, QStringLiteral("5"));
     EXPECT_TRUE(messages.shown.isEmpty()); // 5 to 999999999
-    typeAndLeave(w.Edit_Estabel2, QStringLiteral("4"));
+    typeAndLeave(w.controls().establishmentTo, QStringLiteral("4"));
     ASSERT_FALSE(messages.shown.isEmpty());
     EXPECT_EQ(messages.shown.last(), QStringLiteral("Limite de Estabelecimentos Inválido ..."));
-    EXPECT_EQ(QApplication::focusWidget(), w.Edit_Estabel1);
-    typeAndLeave(w.Edit_Estabel1, QStringLiteral("1"));
+    EXPECT_EQ(QApplication::focusWidget(), w.controls().establishmentFrom);
+    typeAndLeave(w.controls().establishmentFrom, QStringLiteral("1"));
     const qsizetype shown = messages.shown.size();
-    typeAndLeave(w.Edit_Codigo1, QStringLiteral("9"));
+    typeAndLeave(w.controls().employeeFrom, QStringLiteral("9"));
     EXPECT_EQ(messages.shown.size(), shown);
-    typeAndLeave(w.Edit_Codigo2, QStringLiteral("3"));
+    typeAndLeave(w.controls().employeeTo, QStringLiteral("3"));
     EXPECT_EQ(messages.shown.last(), QStringLiteral("Limite de Funcionários Inválido ..."));
 
-    typeAndLeave(w.Edit_Codigo1, QStringLiteral("1"));
-    typeAndLeave(w.Edit_Codigo2, QStringLiteral("99"));
-    typeAndLeave(w.Edit_Estabel2, QStringLiteral("9"));
-    EXPECT_EQ(w.DbGrid1->rowCount(), 4);
-    typeAndLeave(w.Edit_SitEmpr, QString()); // an emptied pattern is "%" again
-    EXPECT_EQ(w.Edit_SitEmpr->text(), QStringLiteral("%"));
-    typeAndLeave(w.Edit_SitEmpr, QStringLiteral("n"));
-    EXPECT_EQ(w.Edit_SitEmpr->text(), QStringLiteral("N"));
-    EXPECT_EQ(w.DbGrid1->rowCount(), 0);
+    typeAndLeave(w.controls().employeeFrom, QStringLiteral("1"));
+    typeAndLeave(w.controls().employeeTo, QStringLiteral("99"));
+    typeAndLeave(w.controls().establishmentTo, QStringLiteral("9"));
+    EXPECT_EQ(w.controls().employees->rowCount(), 4);
+    typeAndLeave(w.controls().companySituation, QString()); // an emptied pattern is "%" again
+    EXPECT_EQ(w.controls().companySituation->text(), QStringLiteral("%"));
+    typeAndLeave(w.controls().companySituation, QStringLiteral("n"));
+    EXPECT_EQ(w.controls().companySituation->text(), QStringLiteral("N"));
+    EXPECT_EQ(w.controls().employees->rowCount(), 0);
 }
 
 TEST_F(MovementsConsultWindowTest, PrintSendsTheSelectionToTheListing)
@@ -381,9 +381,9 @@ TEST_F(MovementsConsultWindowTest, PrintSendsTheSelectionToTheListing)
     std::optional<report::PageModel> printed;
     w.setPreview([&](const report::PageModel &m) { printed = m; });
     showAndWait(w);
-    w.BitPrint->click();
+    w.controls().print->click();
     ASSERT_TRUE(printed.has_value());
     EXPECT_TRUE(printed->allTexts().contains(QStringLiteral("Zulmira Silva")));
     EXPECT_EQ(printed->allTexts().count(QStringLiteral("Funcionário : ")), 1);
-    EXPECT_EQ(w.DbGrid2->rowCount(), 1);
+    EXPECT_EQ(w.controls().movements->rowCount(), 1);
 }

@@ -63,11 +63,11 @@ TEST_F(TextClockWindow, ProcessarShowsOnlyForTheTextClockWithAFileAndTheRight)
         zz::QuendraxClockImportWindow w(s.db());
         open(w);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Importação do Relógio de Ponto"));
-        EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("07/03/2024"));
-        EXPECT_EQ(w.Edit_DiasUteis->text(), QStringLiteral("21"));
-        EXPECT_EQ(w.TextoRelPonto->toPlainText(),
+        EXPECT_EQ(w.controls().processingDate->text(), QStringLiteral("07/03/2024"));
+        EXPECT_EQ(w.controls().workingDays->text(), QStringLiteral("21"));
+        EXPECT_EQ(w.controls().clockText->toPlainText(),
                   QStringLiteral("•  000000150101000 X30100012,5\n•  000000150101000 X30100002,0"));
-        EXPECT_TRUE(w.BotProcessa->isVisible());
+        EXPECT_TRUE(w.controls().process->isVisible());
     }
     struct Case
     {
@@ -87,7 +87,7 @@ TEST_F(TextClockWindow, ProcessarShowsOnlyForTheTextClockWithAFileAndTheRight)
         s.rights[QStringLiteral("Importacao do Relogio")][QStringLiteral("INSERIR")] = QString::fromLatin1(c.insert);
         zz::QuendraxClockImportWindow w(s.db());
         open(w);
-        EXPECT_FALSE(w.BotProcessa->isVisible()) << c.supplier << c.file << c.insert;
+        EXPECT_FALSE(w.controls().process->isVisible()) << c.supplier << c.file << c.insert;
         if (c.message) {
             ASSERT_EQ(s.messages.shown.size(), 1);
             EXPECT_TRUE(s.messages.shown[0].startsWith(QString::fromUtf8(c.message)));
@@ -99,7 +99,7 @@ TEST_F(TextClockWindow, ProcessarShowsOnlyForTheTextClockWithAFileAndTheRight)
     s.messages.shown.clear();
     zz::QuendraxClockImportWindow w(s.db());
     open(w);
-    EXPECT_FALSE(w.BotProcessa->isVisible());
+    EXPECT_FALSE(w.controls().process->isVisible());
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Erro de Leitura em Parâmetros do Relógio")});
 }
 
@@ -107,8 +107,8 @@ TEST_F(TextClockWindow, ProcessarImportsAndAsksBeforeTheSameFileAgain)
 {
     zz::QuendraxClockImportWindow w(s.db());
     open(w);
-    w.Edit_DataProc->setText(QStringLiteral("31/03/2024"));
-    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    w.controls().processingDate->setText(QStringLiteral("31/03/2024"));
+    QTest::mouseClick(w.controls().process, Qt::LeftButton);
     // What was written is said: both lines into one new movement.
     EXPECT_EQ(s.messages.shown,
               QStringList{QStringLiteral("Importação do relógio: 2 linha(s) lida(s), 1 movimento(s) criado(s), 0 movimento(s) "
@@ -119,7 +119,7 @@ TEST_F(TextClockWindow, ProcessarImportsAndAsksBeforeTheSameFileAgain)
     // Not imported again: nothing said.
     s.messages.shown.clear();
     s.messages.answers = {false};
-    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    QTest::mouseClick(w.controls().process, Qt::LeftButton);
     ASSERT_EQ(s.messages.confirmed.size(), 1);
     EXPECT_TRUE(s.messages.confirmed[0].startsWith(QStringLiteral("Este ficheiro já foi importado para esta data")));
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
@@ -128,7 +128,7 @@ TEST_F(TextClockWindow, ProcessarImportsAndAsksBeforeTheSameFileAgain)
     // A file with a bad line and one with employee 0: the counts, then the bad line listed,
     // the good line added to the movement.
     write({"000000150101000 X30100001,0", "000000150101000 X40300008,0", "000000000101000 X30100001,0"});
-    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    QTest::mouseClick(w.controls().process, Qt::LeftButton);
     ASSERT_EQ(s.messages.shown.size(), 2);
     EXPECT_EQ(s.messages.shown[0],
               QStringLiteral("Importação do relógio: 3 linha(s) lida(s), 0 movimento(s) criado(s), 1 movimento(s) "

@@ -77,37 +77,37 @@ TEST_F(ReceiptWindow, SetUpProposesTheWorkingDateDaysAndRangesAndTheRightShowsPr
     zz::ReceiptRunWindow w(db);
     showAndWait(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Processamento de Recibos"));
-    EXPECT_EQ(w.Edit_DataProc->text(), QStringLiteral("31/03/2024"));
-    EXPECT_EQ(w.Edit_DiasUteis->text(), QStringLiteral("21"));
-    EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Edit_Estabel2->text(), QStringLiteral("2"));
-    EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("5"));
-    EXPECT_EQ(w.Edit_Codigo2->text(), QStringLiteral("12"));
-    EXPECT_TRUE(w.BotProcessa->isVisible());
-    EXPECT_FALSE(w.Gauge->isVisible());
-    EXPECT_TRUE(w.Edit_DataProc->hasFocus());
+    EXPECT_EQ(w.controls().processingDate->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().workingDays->text(), QStringLiteral("21"));
+    EXPECT_EQ(w.controls().establishmentFrom->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().establishmentTo->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().employeeFrom->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.controls().employeeTo->text(), QStringLiteral("12"));
+    EXPECT_TRUE(w.controls().process->isVisible());
+    EXPECT_FALSE(w.controls().progress->isVisible());
+    EXPECT_TRUE(w.controls().processingDate->hasFocus());
     EXPECT_EQ(zz::session().CapituloActual, QStringLiteral("Processamentos"));
 
     insertRight = QStringLiteral("N");
     zz::ReceiptRunWindow denied(db);
     showAndWait(denied);
-    EXPECT_FALSE(denied.BotProcessa->isVisible());
+    EXPECT_FALSE(denied.controls().process->isVisible());
 }
 
 TEST_F(ReceiptWindow, FieldsAreCheckedAsTheyAreLeft)
 {
     zz::ReceiptRunWindow w(db);
     showAndWait(w);
-    typeAndLeave(w.Edit_DataProc, QStringLiteral("30/04/2024"));
+    typeAndLeave(w.controls().processingDate, QStringLiteral("30/04/2024"));
     EXPECT_EQ(messages.shown.value(0), QStringLiteral("Data de Processamento Inválida !!!"));
-    EXPECT_TRUE(w.Edit_DataProc->hasFocus());
+    EXPECT_TRUE(w.controls().processingDate->hasFocus());
 
     messages.shown.clear();
     db.exec(QStringLiteral("UPDATE PARGER SET DIASUTEIS3 = 19"));
-    w.Edit_DiasUteis->setText(QStringLiteral("5"));
-    typeAndLeave(w.Edit_DataProc, QStringLiteral("15/03/2024"));
+    w.controls().workingDays->setText(QStringLiteral("5"));
+    typeAndLeave(w.controls().processingDate, QStringLiteral("15/03/2024"));
     EXPECT_TRUE(messages.shown.isEmpty());
-    EXPECT_EQ(w.Edit_DiasUteis->text(), QStringLiteral("21"));   // the days of March as the window read them
+    EXPECT_EQ(w.controls().workingDays->text(), QStringLiteral("21")); // the days of March as the window read them
 
     const struct
     {
@@ -116,17 +116,17 @@ TEST_F(ReceiptWindow, FieldsAreCheckedAsTheyAreLeft)
         const char *message;
         QLineEdit *focus;
     } cases[] = {
-        {w.Edit_DiasUteis, "24", "Nº de Dias Superior a 23", w.Edit_DiasUteis},
-        {w.Edit_DiasUteis, "0", "Nº de Dias Inválido", w.Edit_DiasUteis},
-        {w.Edit_DiasUteis, "23", nullptr, w.Edit_Estabel1},
-        {w.Edit_Estabel1, "0", "Estabelecimento Inválido !!!", w.Edit_Estabel1},
-        {w.Edit_Estabel1, "2", nullptr, w.Edit_Estabel2},
-        {w.Edit_Estabel2, "1", "Estabelecimento Inválido !!!", w.Edit_Estabel2},
-        {w.Edit_Estabel2, "", nullptr, w.Edit_DataProc},
-        {w.Edit_Codigo1, "0", "Código de Funcionário Inválido !!!", w.Edit_Codigo1},
-        {w.Edit_Codigo1, "9", nullptr, w.Edit_Codigo2},
-        {w.Edit_Codigo2, "7", "Código de Funcionário Inválido !!!", w.Edit_Codigo1},
-        {w.Edit_Codigo2, "", nullptr, w.Edit_Codigo1},
+        {w.controls().workingDays, "24", "Nº de Dias Superior a 23", w.controls().workingDays},
+        {w.controls().workingDays, "0", "Nº de Dias Inválido", w.controls().workingDays},
+        {w.controls().workingDays, "23", nullptr, w.controls().establishmentFrom},
+        {w.controls().establishmentFrom, "0", "Estabelecimento Inválido !!!", w.controls().establishmentFrom},
+        {w.controls().establishmentFrom, "2", nullptr, w.controls().establishmentTo},
+        {w.controls().establishmentTo, "1", "Estabelecimento Inválido !!!", w.controls().establishmentTo},
+        {w.controls().establishmentTo, "", nullptr, w.controls().processingDate},
+        {w.controls().employeeFrom, "0", "Código de Funcionário Inválido !!!", w.controls().employeeFrom},
+        {w.controls().employeeFrom, "9", nullptr, w.controls().employeeTo},
+        {w.controls().employeeTo, "7", "Código de Funcionário Inválido !!!", w.controls().employeeFrom},
+        {w.controls().employeeTo, "", nullptr, w.controls().employeeFrom},
     };
     for (const auto &k : cases) {
         SCOPED_TRACE(k.field->objectName().toStdString() + " " + k.text);
@@ -138,9 +138,9 @@ TEST_F(ReceiptWindow, FieldsAreCheckedAsTheyAreLeft)
             EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'\n').toStdString();
         EXPECT_TRUE(k.focus->hasFocus()) << QApplication::focusWidget()->objectName().toStdString();
         // Put a good value back for the next case.
-        if (k.field == w.Edit_Estabel2)
+        if (k.field == w.controls().establishmentTo)
             k.field->setText(QStringLiteral("2"));
-        if (k.field == w.Edit_Codigo2)
+        if (k.field == w.controls().employeeTo)
             k.field->setText(QStringLiteral("12"));
     }
 }
@@ -153,15 +153,15 @@ TEST_F(ReceiptWindow, ProcessarRunsOnceAndReportsWhatIsLeftOpen)
     db.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 8 WHERE CODIGO = 12"));   // no such regime
     zz::ReceiptRunWindow w(db);
     showAndWait(w);
-    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    QTest::mouseClick(w.controls().process, Qt::LeftButton);
     QApplication::processEvents();
 
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE FECHADO = 'S'")), 2);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE FECHADO = 'N'")), 1);
-    EXPECT_FALSE(w.BotProcessa->isEnabled());
-    EXPECT_FALSE(w.Gauge->isVisible());
-    EXPECT_TRUE(w.StatusPanel0->text().isEmpty());
-    EXPECT_EQ(w.focusWidget(), w.Edit_DataProc);   // the report, when there is one, is in front
+    EXPECT_FALSE(w.controls().process->isEnabled());
+    EXPECT_FALSE(w.controls().progress->isVisible());
+    EXPECT_TRUE(w.controls().status->text().isEmpty());
+    EXPECT_EQ(w.focusWidget(), w.controls().processingDate); // the report, when there is one, is in front
     ASSERT_TRUE(w.lastReport().has_value());
     EXPECT_EQ(w.lastReport()->receiptsClosed, 2);
     auto *report = w.findChild<QDialog *>(QStringLiteral("RecibosPorConcluir"));

@@ -231,22 +231,22 @@ TEST_F(ReceiptsListingWindowTest, RangeChecksAndThePreviewKeepTheBrowse)
     zz::ReceiptsListingWindow w(db, report);
     showAndWait(w);
     EXPECT_TRUE(messages.shown.isEmpty()); // PARGEROBS is there
-    EXPECT_EQ(w.Edit_Mes1->value(), 3);
-    EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Edit_Estabel2->text(), QStringLiteral("2"));
-    EXPECT_EQ(w.DbGrid1->model()->rowCount(), 0); // opens when a range is confirmed
+    EXPECT_EQ(w.controls().monthFrom->value(), 3);
+    EXPECT_EQ(w.controls().establishmentFrom->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().establishmentTo->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().receipts->model()->rowCount(), 0); // opens when a range is confirmed
 
-    typeAndLeave(w.Edit_Estabel1, QStringLiteral("0"));
+    typeAndLeave(w.controls().establishmentFrom, QStringLiteral("0"));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown.last(), QStringLiteral("Estabelecimento Inválido !!!"));
-    typeAndLeave(w.Edit_Estabel1, QStringLiteral("1"));
-    typeAndLeave(w.Edit_Estabel2, QStringLiteral("2"));
+    typeAndLeave(w.controls().establishmentFrom, QStringLiteral("1"));
+    typeAndLeave(w.controls().establishmentTo, QStringLiteral("2"));
     EXPECT_EQ(messages.shown.size(), 1);
-    EXPECT_EQ(w.DbGrid1->model()->rowCount(), 3);
-    typeAndLeave(w.Edit_Codigo2, QStringLiteral("0"));
+    EXPECT_EQ(w.controls().receipts->model()->rowCount(), 3);
+    typeAndLeave(w.controls().employeeTo, QStringLiteral("0"));
     EXPECT_EQ(messages.shown.last(), QStringLiteral("Código de Funcionário Inválido !!!"));
-    typeAndLeave(w.Edit_Codigo2, QStringLiteral("2"));
-    EXPECT_EQ(w.DbGrid1->model()->rowCount(), 2);
+    typeAndLeave(w.controls().employeeTo, QStringLiteral("2"));
+    EXPECT_EQ(w.controls().receipts->model()->rowCount(), 2);
 
     // The navigator under the grid moves through the browse.
     const auto press = [&w](const char *text) {
@@ -256,27 +256,27 @@ TEST_F(ReceiptsListingWindowTest, RangeChecksAndThePreviewKeepTheBrowse)
         ADD_FAILURE() << "no visible button " << text;
     };
     press(">|");
-    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(w.controls().receipts->currentIndex().row(), 1);
     press("<");
-    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(w.controls().receipts->currentIndex().row(), 0);
     press(">");
-    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 1);
+    EXPECT_EQ(w.controls().receipts->currentIndex().row(), 1);
     press("|<");
-    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 0);
+    EXPECT_EQ(w.controls().receipts->currentIndex().row(), 0);
 
     std::optional<report::PageModel> printed;
     w.setPreview([&](const report::PageModel &m) {
         printed = m;
-        EXPECT_EQ(w.DbGrid1->model()->rowCount(), 0); // the browse is closed meanwhile
+        EXPECT_EQ(w.controls().receipts->model()->rowCount(), 0); // the browse is closed meanwhile
     });
-    w.DbGrid1->setCurrentIndex(w.DbGrid1->model()->index(1, 0));
-    w.BotImprimir->click();
+    w.controls().receipts->setCurrentIndex(w.controls().receipts->model()->index(1, 0));
+    w.controls().print->click();
     ASSERT_TRUE(printed.has_value());
     EXPECT_TRUE(printed->allTexts().contains(QStringLiteral("Funcionário 2")));
     EXPECT_FALSE(printed->allTexts().contains(QStringLiteral("Funcionário 3")));
-    EXPECT_EQ(w.DbGrid1->model()->rowCount(), 2);
-    EXPECT_EQ(w.DbGrid1->currentIndex().row(), 1);
-    EXPECT_EQ(w.Edit_Codigo2->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().receipts->model()->rowCount(), 2);
+    EXPECT_EQ(w.controls().receipts->currentIndex().row(), 1);
+    EXPECT_EQ(w.controls().employeeTo->text(), QStringLiteral("2"));
     EXPECT_EQ(w.selection().codigo2, 2);
 }
 

@@ -111,17 +111,17 @@ TEST_F(ReceiptConsult, SetUpClearsThePhotoSwitchProposesTheWorkingDateAndOpensNo
     showAndWait(w);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Consulta de Recibos"));
     EXPECT_EQ(zz::session().ImprimeFotografia, 0);
-    EXPECT_FALSE(w.ChkFotografia->isChecked());
-    EXPECT_EQ(w.Edit_DataProc1->text(), QStringLiteral("31/03/2024"));
-    EXPECT_EQ(w.Edit_DataProc2->text(), QStringLiteral("31/03/2024"));
-    EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Edit_Estabel2->text(), QStringLiteral("2"));
-    EXPECT_EQ(w.Edit_Codigo2->text(), QStringLiteral("99999999"));
-    EXPECT_TRUE(w.BotImprimir->isVisible());
-    EXPECT_EQ(w.BotImprimir->text(), QStringLiteral("&Imprimir"));
+    EXPECT_FALSE(w.controls().showPhoto->isChecked());
+    EXPECT_EQ(w.controls().dateFrom->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().dateTo->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().establishmentFrom->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().establishmentTo->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().employeeTo->text(), QStringLiteral("99999999"));
+    EXPECT_TRUE(w.controls().print->isVisible());
+    EXPECT_EQ(w.controls().print->text(), QStringLiteral("&Imprimir"));
     EXPECT_TRUE(w.receipts().empty());
     EXPECT_TRUE(messages.shown.isEmpty());
-    w.ChkFotografia->click();
+    w.controls().showPhoto->click();
     EXPECT_EQ(zz::session().ImprimeFotografia, 1);
 }
 
@@ -131,7 +131,7 @@ TEST_F(ReceiptConsult, WithoutThePrintRightNoImprimirAndWithoutTheLetterheadAMes
     db.exec(QStringLiteral("DELETE FROM PARGEROBS"));
     zz::ReceiptsConsultWindow w(db, &portrait, &landscape, &continuous);
     showAndWait(w);
-    EXPECT_FALSE(w.BotImprimir->isVisible());
+    EXPECT_FALSE(w.controls().print->isVisible());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ainda não parametrizou a Identificação da Empresa")});
     EXPECT_TRUE(w.isVisible());
 }
@@ -140,27 +140,27 @@ TEST_F(ReceiptConsult, DateChecksAndTheBrowseWithItsEmployeeLinesAndDays)
 {
     zz::ReceiptsConsultWindow w(db, &portrait, &landscape, &continuous);
     showAndWait(w);
-    typeAndLeave(w.Edit_DataProc1, QStringLiteral("31/12/2023"));
+    typeAndLeave(w.controls().dateFrom, QStringLiteral("31/12/2023"));
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ano Inválido")});
-    w.Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
+    w.controls().dateFrom->setText(QStringLiteral("01/03/2024"));
     messages.shown.clear();
-    typeAndLeave(w.Edit_DataProc2, QStringLiteral("29/02/2024"));
+    typeAndLeave(w.controls().dateTo, QStringLiteral("29/02/2024"));
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Mes Inválido!!! Faça a selecção dentro do mesmo Mês")});
     messages.shown.clear();
-    typeAndLeave(w.Edit_DataProc2, QStringLiteral("31/03/2024"));
+    typeAndLeave(w.controls().dateTo, QStringLiteral("31/03/2024"));
     EXPECT_TRUE(messages.shown.isEmpty());
     // The liberal professional's receipt is browsed like any other.
     EXPECT_EQ(browsed(w), (std::vector<int>{20, 19, 18}));
-    EXPECT_EQ(w.GridRecibos->rowCount(), 3);
+    EXPECT_EQ(w.controls().receipts->rowCount(), 3);
     EXPECT_EQ(w.panelValue(QStringLiteral("Nome : ")), QStringLiteral("Funcionário 5"));
     EXPECT_EQ(w.panelValue(QStringLiteral("Seguradora : ")), QStringLiteral("Seguros Tejo"));
     EXPECT_EQ(w.panelValue(QStringLiteral("A Pagar : ")), QStringLiteral("800,00"));
-    EXPECT_EQ(w.GridLinhas->rowCount(), 2);
-    EXPECT_EQ(w.DayBoxes[0]->text(), QStringLiteral("1"));
-    w.GridLinhas->setCurrentCell(1, 0);
-    EXPECT_EQ(w.DayBoxes[0]->text(), QString());
-    EXPECT_EQ(w.DayBoxes[1]->text(), QStringLiteral("7,5"));
-    typeAndLeave(w.Edit_Estabel2, QStringLiteral("1"));
+    EXPECT_EQ(w.controls().lines->rowCount(), 2);
+    EXPECT_EQ(w.controls().dayBoxes[0]->text(), QStringLiteral("1"));
+    w.controls().lines->setCurrentCell(1, 0);
+    EXPECT_EQ(w.controls().dayBoxes[0]->text(), QString());
+    EXPECT_EQ(w.controls().dayBoxes[1]->text(), QStringLiteral("7,5"));
+    typeAndLeave(w.controls().establishmentTo, QStringLiteral("1"));
     EXPECT_EQ(browsed(w), (std::vector<int>{20, 19}));
 }
 
@@ -168,7 +168,7 @@ TEST_F(ReceiptConsult, EmissionPrintsTwoCopiesPerReceiptLeavesOutLiberalsAndReop
 {
     zz::ReceiptsConsultWindow w(db, &portrait, &landscape, &continuous);
     showAndWait(w);
-    typeAndLeave(w.Edit_DataProc2, QStringLiteral("31/03/2024"));
+    typeAndLeave(w.controls().dateTo, QStringLiteral("31/03/2024"));
     ASSERT_EQ(browsed(w), (std::vector<int>{20, 19, 18}));
     const zz::payroll::ReceiptDateSelection before = w.selection();
     int shown = 0;
@@ -185,9 +185,9 @@ TEST_F(ReceiptConsult, EmissionPrintsTwoCopiesPerReceiptLeavesOutLiberalsAndReop
         EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBOIMPR WHERE UTIL = 'DEMO'")), 4);
     };
     messages.answers = {false};
-    w.BotImprimir->click();
+    w.controls().print->click();
     EXPECT_EQ(shown, 0);
-    w.BotImprimir->click();
+    w.controls().print->click();
     EXPECT_EQ(messages.confirmed, (QStringList{QStringLiteral("EMISSÃO DE RECIBOS !!! Confirma ?"),
                                                QStringLiteral("EMISSÃO DE RECIBOS !!! Confirma ?")}));
     EXPECT_EQ(shown, 1);
@@ -197,18 +197,18 @@ TEST_F(ReceiptConsult, EmissionPrintsTwoCopiesPerReceiptLeavesOutLiberalsAndReop
     EXPECT_EQ(w.selection().codigoTo, before.codigoTo);
 
     // Liberal professionals on request.
-    w.ChkProfLivres->setChecked(true);
+    w.controls().liberalProfessions->setChecked(true);
     w.showOverride = [&](ReceiptLayout, const EmissionData &d, const auto &) { EXPECT_EQ(d.rows.size(), 6u); ++shown; };
-    w.BotImprimir->click();
+    w.controls().print->click();
     EXPECT_EQ(shown, 2);
 
     // A layout the parameters do not name prints nothing; without the year's parameters, a message.
     db.exec(QStringLiteral("UPDATE PARGER SET MODRECIBO = '4'"));
-    w.BotImprimir->click();
+    w.controls().print->click();
     EXPECT_EQ(shown, 2);
     db.exec(QStringLiteral("DELETE FROM PARGER"));
     messages.shown.clear();
-    w.BotImprimir->click();
+    w.controls().print->click();
     EXPECT_EQ(shown, 2);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Parâmetros Gerais Inexistentes")});
     EXPECT_EQ(browsed(w), (std::vector<int>{20, 19, 18}));

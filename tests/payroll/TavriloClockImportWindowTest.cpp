@@ -54,21 +54,21 @@ TEST_F(DatabaseClockWindow, ShowsTheMonthsRowsAndProcessarImportsThem)
     zz::TavriloClockImportWindow w(s.db());
     open(w);
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
-    EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Edit_Codigo2->text(), QStringLiteral("2"));
-    EXPECT_EQ(w.DBGridRelogio->model()->rowCount(), 2);
-    EXPECT_EQ(w.DBGridRelogio->model()->index(0, 0).data().toString(), QStringLiteral("05/03/2024"));
-    EXPECT_EQ(w.DBGridSalarios->model()->rowCount(), 0);
-    ASSERT_TRUE(w.BotProcessa->isVisible());
+    EXPECT_EQ(w.controls().employeeFrom->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().employeeTo->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().clockRows->model()->rowCount(), 2);
+    EXPECT_EQ(w.controls().clockRows->model()->index(0, 0).data().toString(), QStringLiteral("05/03/2024"));
+    EXPECT_EQ(w.controls().workRows->model()->rowCount(), 0);
+    ASSERT_TRUE(w.controls().process->isVisible());
 
-    QTest::mouseClick(w.BotProcessa, Qt::LeftButton);
+    QTest::mouseClick(w.controls().process, Qt::LeftButton);
     // The run says what it did.
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("2 registos do relógio lidos, 2 movimentos criados")});
     ASSERT_TRUE(w.lastResult().has_value());
     EXPECT_EQ(w.lastResult()->created, 2);
-    EXPECT_EQ(w.DBGridSalarios->model()->rowCount(), 2);
-    EXPECT_EQ(w.DBGridSalarios->model()->index(0, 2).data().toString(), QStringLiteral("2,00"));
-    EXPECT_EQ(w.Gauge->value(), 100);
+    EXPECT_EQ(w.controls().workRows->model()->rowCount(), 2);
+    EXPECT_EQ(w.controls().workRows->model()->index(0, 2).data().toString(), QStringLiteral("2,00"));
+    EXPECT_EQ(w.controls().progress->value(), 100);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE TIPMOV = 'A'")), 2);
 }
 
@@ -78,14 +78,14 @@ TEST_F(DatabaseClockWindow, ProcessarOnlyForTheDatabaseClockAndAnUnreachableSour
     {
         zz::TavriloClockImportWindow w(s.db());
         open(w);
-        EXPECT_FALSE(w.BotProcessa->isVisible());
+        EXPECT_FALSE(w.controls().process->isVisible());
     }
     s.setParameters(QStringLiteral("R"), QString(), {30});
     s.rights.clear();
     {
         zz::TavriloClockImportWindow w(s.db());
         open(w);
-        EXPECT_FALSE(w.BotProcessa->isVisible());
+        EXPECT_FALSE(w.controls().process->isVisible());
     }
     // The setting names a data source that does not exist.
     QFile ini(zz::settingsFile());
@@ -99,7 +99,7 @@ TEST_F(DatabaseClockWindow, ProcessarOnlyForTheDatabaseClockAndAnUnreachableSour
     EXPECT_TRUE(s.messages.shown[0].startsWith(
         QStringLiteral("A origem de dados do relógio «NaoExiste» não está definida neste computador")))
         << s.messages.shown[0].toStdString();
-    EXPECT_EQ(w.DBGridRelogio->model()->rowCount(), 0);
+    EXPECT_EQ(w.controls().clockRows->model()->rowCount(), 0);
 }
 
 TEST(DatabaseClockWindowCommand, IsRegistered)
