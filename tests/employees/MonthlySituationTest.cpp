@@ -138,11 +138,11 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
         Pages() { zz::employees::registerRegisterPages(); }
         ~Pages()
         {
-            for (const QString &title : zz::employeePageTitles())
-                zz::unregisterEmployeePage(title);
+            for (const QString &title : zz::employees::employeePageTitles())
+                zz::employees::unregisterEmployeePage(title);
         }
     } pages;
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     w.terminate = [] {};
     w.show();
     QApplication::setActiveWindow(&w);
@@ -150,30 +150,30 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
     QApplication::processEvents();
     auto *page = static_cast<zz::employees::SituationPage *>(w.page(QStringLiteral("Sit.Empresa")));
     ASSERT_NE(page, nullptr);
-    w.NB->setCurrentIndex(w.NB->indexOf(page->widget()));
-    EXPECT_EQ(page->LabelMes->text(), QStringLiteral("Seleccione a Sit.Empresa para o Mês : 3"));
+    w.controls().pages->setCurrentIndex(w.controls().pages->indexOf(page->widget()));
+    EXPECT_EQ(page->controls().month->text(), QStringLiteral("Seleccione a Sit.Empresa para o Mês : 3"));
     w.edit(QStringLiteral("NOME"))->setFocus();
     QApplication::processEvents();
     w.edit(QStringLiteral("NOME"))->setText(QStringLiteral("Eva Renomeada"));
-    page->Edit_SitEmpresa->setFocus();
+    page->controls().situation->setFocus();
     QApplication::processEvents();
-    page->Edit_SitEmpresa->setText(QStringLiteral("9"));
-    page->GravarClick();
+    page->controls().situation->setText(QStringLiteral("9"));
+    page->saveSituations();
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(months().size(), 12);
     EXPECT_EQ(funcState(), QStringLiteral("9/D/Eva Renomeada"));
     EXPECT_EQ(zz::DTFILES().FUNCSITEMPR.recordCount(), 12);
 
-    page->Edit_SitEmpresa->setText(QStringLiteral("0"));
-    page->GravarClick();
+    page->controls().situation->setText(QStringLiteral("0"));
+    page->saveSituations();
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Código Inválido")});
 
     // Text that is no situation is refused before anything is written.
     for (const auto &[typed, said] : {std::pair{"9x", "'9x' não é um número válido"},
                                       std::pair{" ", "Código Inválido"}}) {
         s.messages.shown.clear();
-        page->Edit_SitEmpresa->setText(QString::fromUtf8(typed));
-        page->GravarClick();
+        page->controls().situation->setText(QString::fromUtf8(typed));
+        page->saveSituations();
         EXPECT_EQ(s.messages.shown, QStringList{QString::fromUtf8(said)}) << typed;
         EXPECT_EQ(funcState(), QStringLiteral("9/D/Eva Renomeada")) << typed;
     }
