@@ -239,7 +239,8 @@ void SituationPage::saveSituations()
     c.sitEmpresa = n ? static_cast<int>(*n) : 0; // none typed: refused as code 0
     c.funcChanges = m_form.pendingChanges();
     try {
-        CreateFuncSitEmpr(m_form.company(), c);
+        CreateFuncSitEmpr(m_form.company(), c,
+                          [](int month) { return Messages::confirm(laterMonthsQuestion(month)); });
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
