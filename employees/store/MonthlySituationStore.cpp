@@ -3,7 +3,6 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "platform/Error.h"
-#include "platform/Messages.h"
 
 #include <QSet>
 
@@ -14,7 +13,7 @@ QString laterMonthsQuestion(int month)
     return QStringLiteral("Mês = %1 Deseja colocar a nova situação para os meses seguintes !!! Confirma ?").arg(month);
 }
 
-void CreateFuncSitEmpr(Database &company, const SituationChange &c)
+void CreateFuncSitEmpr(Database &company, const SituationChange &c, const LaterMonthsAnswer &writeLaterMonths)
 {
     if (c.sitEmpresa == 0 || c.month < 1 || c.month > 12)
         throw Error(kMsgCodigoInvalido);
@@ -52,7 +51,7 @@ void CreateFuncSitEmpr(Database &company, const SituationChange &c)
     for (int m = c.month + 1; m <= 12 && firstLater == 0; ++m)
         if (existing.contains(m))
             firstLater = m;
-    const bool writeLater = firstLater == 0 || Messages::confirm(laterMonthsQuestion(firstLater));
+    const bool writeLater = firstLater == 0 || (writeLaterMonths && writeLaterMonths(firstLater));
 
     Transaction tx(company);
     for (int m = 1; m <= 12; ++m) {

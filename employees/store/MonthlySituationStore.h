@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 namespace zz {
 class Database;
 } // namespace zz
@@ -28,13 +30,17 @@ inline const QString kMsgCodigoInvalido = QStringLiteral("Código Inválido");
 // The question asked at the first later month that already has a row.
 QString laterMonthsQuestion(int month);
 
+// Asked at the first later month that already has a row (laterMonthsQuestion): true writes
+// the later months too.
+using LaterMonthsAnswer = std::function<bool(int firstLaterMonth)>;
+
 // CreateFuncSitEmpr and RewriteFunc: every month of the year without a row gets one with
 // the new situation; the working month is rewritten; later months that have rows are
-// rewritten only when the clerk says Yes to the one question (asked before anything is
-// written, through Messages::confirm); No leaves them, and every later month, as they are.
-// Then FUNC takes the new situation, the working month's activity as ACTUAL and the other
-// changes given. All of it in one transaction. Throws Error (situation 0 or unknown:
-// "Código Inválido") or DbError with nothing written.
-void CreateFuncSitEmpr(Database &company, const SituationChange &change);
+// rewritten only when `writeLaterMonths` says Yes to the one question (asked before anything
+// is written); No leaves them, and every later month, as they are. Then FUNC takes the new
+// situation, the working month's activity as ACTUAL and the other changes given. All of it
+// in one transaction. Throws Error (situation 0 or unknown: "Código Inválido") or DbError
+// with nothing written.
+void CreateFuncSitEmpr(Database &company, const SituationChange &change, const LaterMonthsAnswer &writeLaterMonths);
 
 } // namespace zz::employees

@@ -32,9 +32,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
 namespace {
 
@@ -90,136 +89,136 @@ AnnualConsultWindow::AnnualConsultWindow(AnnualConsultReport *report, QWidget *o
         m_watch->add(e, l);
     };
     m_rangeFields = std::make_unique<RangeFields>(body(), sel, m_watch);
-    Edit_Estabel1 = m_rangeFields->estabel1;
-    Edit_Estabel2 = m_rangeFields->estabel2;
-    Edit_Codigo1 = m_rangeFields->codigo1;
-    Edit_Codigo2 = m_rangeFields->codigo2;
-    field(Edit_Data1, "Edit_Data1", "Da Data : ", 2, 0);
-    field(Edit_Data2, "Edit_Data2", "À Data : ", 2, 2);
+    m_ui.establishmentFrom = m_rangeFields->estabel1;
+    m_ui.establishmentTo = m_rangeFields->estabel2;
+    m_ui.employeeFrom = m_rangeFields->codigo1;
+    m_ui.employeeTo = m_rangeFields->codigo2;
+    field(m_ui.dateFrom, "Edit_Data1", "Da Data : ", 2, 0);
+    field(m_ui.dateTo, "Edit_Data2", "À Data : ", 2, 2);
 
-    GridFunc = grid(body(), m_func, QStringLiteral("GridFunc"),
+    m_ui.employeeGrid = grid(body(), m_employees, QStringLiteral("GridFunc"),
                     {{"ESTABEL", "Est.Nº"}, {"CODIGO", "Func. Nº"}, {"NOME", "Nome"}});
-    left->addWidget(GridFunc, 1);
-    connect(&m_func, &Dataset::currentChanged, this, [this] {
+    left->addWidget(m_ui.employeeGrid, 1);
+    connect(&m_employees, &Dataset::currentChanged, this, [this] {
         if (m_attached)
-            Edit_FuncNroChange();
+            showCurrentEmployee();
     });
-    GridMov = grid(body(), m_movs, QStringLiteral("GridMov"),
+    m_ui.movementGrid = grid(body(), m_movements, QStringLiteral("GridMov"),
                    {{"DATA", "Data"},
                     {"DESIGNACAO", "Movimento"},
                     {"TIPO", "Tipo"},
                     {"NHORAS", "Horas"},
                     {"NHORAS_SALDO", "Saldo"}});
-    left->addWidget(GridMov, 1);
+    left->addWidget(m_ui.movementGrid, 1);
     auto *sums = new QHBoxLayout;
     left->addLayout(sums);
     sums->addWidget(new QLabel(QStringLiteral("Débitos : "), body()));
-    LabelDebitos = new QLabel(body());
-    LabelDebitos->setObjectName(QStringLiteral("LabelDebitos"));
-    sums->addWidget(LabelDebitos);
+    m_ui.debits = new QLabel(body());
+    m_ui.debits->setObjectName(QStringLiteral("LabelDebitos"));
+    sums->addWidget(m_ui.debits);
     sums->addWidget(new QLabel(QStringLiteral("Créditos : "), body()));
-    LabelCreditos = new QLabel(body());
-    LabelCreditos->setObjectName(QStringLiteral("LabelCreditos"));
-    sums->addWidget(LabelCreditos);
+    m_ui.credits = new QLabel(body());
+    m_ui.credits->setObjectName(QStringLiteral("LabelCreditos"));
+    sums->addWidget(m_ui.credits);
     sums->addStretch(1);
     auto *buttons = new QHBoxLayout;
     left->addLayout(buttons);
-    BotPrint = new QPushButton(QStringLiteral("&Mapa"), body());
-    BotPrint->setObjectName(QStringLiteral("BotPrint"));
-    BotPrint->setToolTip(QStringLiteral("Mapa de Movimentos"));
-    BotPrint->setFocusPolicy(Qt::NoFocus);
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    BitTerminar->setFocusPolicy(Qt::NoFocus);
-    buttons->addWidget(BotPrint);
+    m_ui.print = new QPushButton(QStringLiteral("&Mapa"), body());
+    m_ui.print->setObjectName(QStringLiteral("BotPrint"));
+    m_ui.print->setToolTip(QStringLiteral("Mapa de Movimentos"));
+    m_ui.print->setFocusPolicy(Qt::NoFocus);
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    m_ui.close->setFocusPolicy(Qt::NoFocus);
+    buttons->addWidget(m_ui.print);
     buttons->addStretch(1);
-    buttons->addWidget(BitTerminar);
-    connect(BotPrint, &QPushButton::clicked, this, &AnnualConsultWindow::BotPrintClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
+    buttons->addWidget(m_ui.close);
+    connect(m_ui.print, &QPushButton::clicked, this, &AnnualConsultWindow::previewMap);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::close);
 
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(120, 140);
-    Foto->setFrameStyle(QFrame::Box);
-    outer->addWidget(Foto, 0, Qt::AlignTop);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(120, 140);
+    m_ui.photo->setFrameStyle(QFrame::Box);
+    outer->addWidget(m_ui.photo, 0, Qt::AlignTop);
 }
 
 AnnualConsultWindow::~AnnualConsultWindow() = default;
 
 void AnnualConsultWindow::FormShow()
 {
-    Foto->clear();
+    m_ui.photo->clear();
     m_attached = false;
     const Session &s = session();
     try {
-        m_func.setDatabase(&company());
-        m_movs.setDatabase(&company());
-        m_func.setSql(employeesInRangeSql());
-        m_movs.setSql(hoursPeriodSql());
-        m_sel.data1 = m_sel.data2 = s.DataProc.date();
-        m_rangeFields->start(this, company(), m_sel);
+        m_employees.setDatabase(&company());
+        m_movements.setDatabase(&company());
+        m_employees.setSql(employeesInRangeSql());
+        m_movements.setSql(hoursPeriodSql());
+        m_selection.data1 = m_selection.data2 = s.DataProc.date();
+        m_rangeFields->start(this, company(), m_selection);
         reopenEmployees();
         // The consult needs no parameters row; the photos take the folder of the year's row.
-        m_pathFoto = yearPhotoFolder(company(), s.AnoTrabalho).toString();
+        m_photoFolder = yearPhotoFolder(company(), s.AnoTrabalho).toString();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_rangeFields->show(m_sel);
-    Edit_Data1->setText(m_sel.data1.toString(kDateFormat));
-    Edit_Data2->setText(m_sel.data2.toString(kDateFormat));
+    m_rangeFields->show(m_selection);
+    m_ui.dateFrom->setText(m_selection.data1.toString(kDateFormat));
+    m_ui.dateTo->setText(m_selection.data2.toString(kDateFormat));
     m_watch->setActive(true);
-    Edit_Estabel1->setFocus(Qt::OtherFocusReason);
+    m_ui.establishmentFrom->setFocus(Qt::OtherFocusReason);
 }
 
 void AnnualConsultWindow::FormActivate()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Banco de Horas"), QStringLiteral("Consulta de Movimentos"),
                                           {QStringLiteral("IMPRIMIR")});
-    BotPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.print->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
 }
 
 void AnnualConsultWindow::closeEvent(QCloseEvent *e)
 {
     m_watch->setActive(false);
     m_attached = false;
-    m_func.close();
-    m_movs.close();
+    m_employees.close();
+    m_movements.close();
     SystemForm::closeEvent(e);
 }
 
 void AnnualConsultWindow::reopenEmployees()
 {
-    m_func.setParam(QStringLiteral("WEstabel1"), m_sel.estabel1);
-    m_func.setParam(QStringLiteral("WEstabel2"), m_sel.estabel2);
-    m_func.setParam(QStringLiteral("WCodigo1"), m_sel.codigo1);
-    m_func.setParam(QStringLiteral("WCodigo2"), m_sel.codigo2);
-    m_func.open();
+    m_employees.setParam(QStringLiteral("WEstabel1"), m_selection.estabel1);
+    m_employees.setParam(QStringLiteral("WEstabel2"), m_selection.estabel2);
+    m_employees.setParam(QStringLiteral("WCodigo1"), m_selection.codigo1);
+    m_employees.setParam(QStringLiteral("WCodigo2"), m_selection.codigo2);
+    m_employees.open();
     if (m_attached)
-        Edit_FuncNroChange();
+        showCurrentEmployee();
 }
 
-void AnnualConsultWindow::Edit_FuncNroChange()
+void AnnualConsultWindow::showCurrentEmployee()
 {
-    LabelDebitos->clear();
-    LabelCreditos->clear();
-    m_movs.close();
-    if (!m_func.isOpen() || m_func.isEmpty()) {
-        Foto->clear();
+    m_ui.debits->clear();
+    m_ui.credits->clear();
+    m_movements.close();
+    if (!m_employees.isOpen() || m_employees.isEmpty()) {
+        m_ui.photo->clear();
         return;
     }
-    const int estabel = m_func.value(QStringLiteral("ESTABEL")).toInt();
-    const int codigo = m_func.value(QStringLiteral("CODIGO")).toInt();
+    const int estabel = m_employees.value(QStringLiteral("ESTABEL")).toInt();
+    const int codigo = m_employees.value(QStringLiteral("CODIGO")).toInt();
     try {
-        showEmployeePhoto(Foto, m_pathFoto, m_func.value(QStringLiteral("NOMEFOTO")).toString());
-        m_movs.setParam(QStringLiteral("WEstabel"), estabel);
-        m_movs.setParam(QStringLiteral("WCodigo"), codigo);
-        m_movs.setParam(QStringLiteral("WData1"), QDateTime(m_sel.data1, QTime(0, 0)));
-        m_movs.setParam(QStringLiteral("WData2"), QDateTime(m_sel.data2, QTime(0, 0)));
-        m_movs.open();
-        m_movs.last();
+        showEmployeePhoto(m_ui.photo, m_photoFolder, m_employees.value(QStringLiteral("NOMEFOTO")).toString());
+        m_movements.setParam(QStringLiteral("WEstabel"), estabel);
+        m_movements.setParam(QStringLiteral("WCodigo"), codigo);
+        m_movements.setParam(QStringLiteral("WData1"), QDateTime(m_selection.data1, QTime(0, 0)));
+        m_movements.setParam(QStringLiteral("WData2"), QDateTime(m_selection.data2, QTime(0, 0)));
+        m_movements.open();
+        m_movements.last();
         const HoursTotals t = hoursTotals(company(), estabel, codigo);
-        LabelDebitos->setText(Format::plain(t.debit));
-        LabelCreditos->setText(Format::plain(t.credit));
+        m_ui.debits->setText(Format::plain(t.debit));
+        m_ui.credits->setText(Format::plain(t.credit));
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -227,7 +226,7 @@ void AnnualConsultWindow::Edit_FuncNroChange()
 
 bool AnnualConsultWindow::fieldExit(QLineEdit *field)
 {
-    if (field == Edit_Data1 || field == Edit_Data2) {
+    if (field == m_ui.dateFrom || field == m_ui.dateTo) {
         if (DateText::isBlank(field->text())) {
             m_watch->refocus(field);
             return false;
@@ -237,23 +236,23 @@ bool AnnualConsultWindow::fieldExit(QLineEdit *field)
             m_watch->refuse(field, DateText::notADate(field->text()));
             return false;
         }
-        if (field == Edit_Data1) {
-            m_sel.data1 = d;
+        if (field == m_ui.dateFrom) {
+            m_selection.data1 = d;
             return true;
         }
-        if (d < m_sel.data1) {
-            m_watch->refuse(Edit_Data1, QStringLiteral("Limite de Datas Inválido !!!"));
+        if (d < m_selection.data1) {
+            m_watch->refuse(m_ui.dateFrom, QStringLiteral("Limite de Datas Inválido !!!"));
             return false;
         }
-        m_sel.data2 = d;
+        m_selection.data2 = d;
         reopenEmployees();
         return true;
     }
-    if (!m_rangeFields->check(field, m_sel))
+    if (!m_rangeFields->check(field, m_selection))
         return false;
-    if (field == Edit_Estabel2 || field == Edit_Codigo2) {
+    if (field == m_ui.establishmentTo || field == m_ui.employeeTo) {
         try {
-            m_attached = m_attached || field == Edit_Estabel2;
+            m_attached = m_attached || field == m_ui.establishmentTo;
             reopenEmployees();
         } catch (const Error &e) {
             Messages::error(e.message());
@@ -263,12 +262,12 @@ bool AnnualConsultWindow::fieldExit(QLineEdit *field)
     return true;
 }
 
-void AnnualConsultWindow::BotPrintClick()
+void AnnualConsultWindow::previewMap()
 {
-    if (BotPrint->isHidden())
+    if (m_ui.print->isHidden())
         return;
     try {
-        const report::PageModel m = layoutHoursMap(company(), m_sel, session().TextoRodape, session().EmpNomActual);
+        const report::PageModel m = layoutHoursMap(company(), m_selection, session().TextoRodape, session().EmpNomActual);
         if (previewer)
             previewer(m);
     } catch (const Error &e) {
@@ -276,7 +275,6 @@ void AnnualConsultWindow::BotPrintClick()
     }
 }
 
-namespace employees {
 
 void registerHoursConsultCommand()
 {
@@ -287,6 +285,5 @@ void registerHoursConsultCommand()
     });
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

@@ -24,6 +24,8 @@ class RangeFields;
 } // namespace employees
 class AnnualConsultReport;
 
+namespace employees {
+
 class AnnualConsultWindow : public SystemForm
 {
     Q_OBJECT
@@ -31,26 +33,31 @@ public:
     explicit AnnualConsultWindow(AnnualConsultReport *report = nullptr, QWidget *owner = nullptr);
     ~AnnualConsultWindow() override;
 
-    QLineEdit *Edit_Estabel1 = nullptr, *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr, *Edit_Codigo2 = nullptr;
-    QLineEdit *Edit_Data1 = nullptr, *Edit_Data2 = nullptr;
-    QTableView *GridFunc = nullptr;
-    QTableView *GridMov = nullptr;
-    QLabel *LabelDebitos = nullptr;
-    QLabel *LabelCreditos = nullptr;
-    QLabel *Foto = nullptr;
-    QPushButton *BotPrint = nullptr;
-    QPushButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishmentFrom = nullptr, *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr, *employeeTo = nullptr;
+        QLineEdit *dateFrom = nullptr, *dateTo = nullptr;
+        QTableView *employeeGrid = nullptr;
+        QTableView *movementGrid = nullptr;
+        QLabel *debits = nullptr;
+        QLabel *credits = nullptr;
+        QLabel *photo = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    Dataset &employees() { return m_func; }
-    Dataset &movements() { return m_movs; }
-    const employees::HoursMapSelection &selection() const { return m_sel; }
+    Dataset &employees() { return m_employees; }
+    Dataset &movements() { return m_movements; }
+    const employees::HoursMapSelection &selection() const { return m_selection; }
     // The preview; tests put a recorder here. Returns whether it was printed or saved.
     std::function<bool(const report::PageModel &)> previewer;
 
     // The exits of the six fields; false when the focus stays or is sent elsewhere.
     bool fieldExit(QLineEdit *field);
-    void BotPrintClick();
+    void previewMap();
 
 protected:
     void FormShow() override;
@@ -58,20 +65,20 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void reopenEmployees();
-    void Edit_FuncNroChange();
+    void showCurrentEmployee();
 
-    Dataset m_func{QStringLiteral("FUNC")};
-    Dataset m_movs{QStringLiteral("FUNCBANCOHORAS")};
+    Dataset m_employees{QStringLiteral("FUNC")};
+    Dataset m_movements{QStringLiteral("FUNCBANCOHORAS")};
     FieldWatch *m_watch = nullptr;
     std::unique_ptr<employees::RangeFields> m_rangeFields;
     AnnualConsultReport *m_report = nullptr;
-    employees::HoursMapSelection m_sel;
-    QString m_pathFoto;
+    employees::HoursMapSelection m_selection;
+    QString m_photoFolder;
     bool m_attached = false;
 };
 
-namespace employees {
 // Registers "&B - Consulta de Funcionários" (FUNC009).
 void registerHoursConsultCommand();
 } // namespace employees

@@ -7,7 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
 const std::vector<std::pair<QString, QString>> &CalculationTypesWindow::calculationTypes()
 {
@@ -77,4 +77,4 @@ void showCalculationTypes(QWidget *owner)
     delete form;
 }
 
-} // namespace zz
+} // namespace zz::employees

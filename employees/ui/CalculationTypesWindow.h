@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace zz {
+namespace zz::employees {
 
 class CalculationTypesWindow : public QDialog
 {
@@ -23,4 +23,4 @@ public:
 // Shows the list modally, owned by `owner`, and frees it.
 void showCalculationTypes(QWidget *owner);
 
-} // namespace zz
+} // namespace zz::employees

@@ -28,9 +28,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -63,71 +62,71 @@ ChangeLogWindow::ChangeLogWindow(Database &company, QWidget *owner) : SystemForm
         m_watch->add(edit, label);
         return edit;
     };
-    Edit_Data1 = addDate(QStringLiteral("Da data : "), QStringLiteral("Edit_Data1"));
-    Edit_Data2 = addDate(QStringLiteral("a : "), QStringLiteral("Edit_Data2"));
-    CheckHistorico = new QCheckBox(QStringLiteral("Histórico ? "), body());
-    CheckHistorico->setObjectName(QStringLiteral("CheckHistorico"));
+    m_ui.dateFrom = addDate(QStringLiteral("Da data : "), QStringLiteral("Edit_Data1"));
+    m_ui.dateTo = addDate(QStringLiteral("a : "), QStringLiteral("Edit_Data2"));
+    m_ui.history = new QCheckBox(QStringLiteral("Histórico ? "), body());
+    m_ui.history->setObjectName(QStringLiteral("CheckHistorico"));
     top->addSpacing(20);
-    top->addWidget(CheckHistorico);
+    top->addWidget(m_ui.history);
     top->addStretch(1);
     outer->addLayout(top);
 
-    LabelAssunto = new QLabel(body());
-    LabelAssunto->setObjectName(QStringLiteral("LabelAssunto"));
-    LabelAssunto->setWordWrap(true);
-    LabelAssunto->setFrameShape(QFrame::Panel);
-    LabelAssunto->setMinimumHeight(36);
-    outer->addWidget(LabelAssunto);
+    m_ui.subject = new QLabel(body());
+    m_ui.subject->setObjectName(QStringLiteral("LabelAssunto"));
+    m_ui.subject->setWordWrap(true);
+    m_ui.subject->setFrameShape(QFrame::Panel);
+    m_ui.subject->setMinimumHeight(36);
+    outer->addWidget(m_ui.subject);
 
     m_list.setDatabase(&m_company);
     m_list.setTable(QStringLiteral("QARNGERAL.LOGGERAL"),
                     {QStringLiteral("EMPNRO"), QStringLiteral("UTIL"), QStringLiteral("APLICACAO"),
                      QStringLiteral("PROGRAMA"), QStringLiteral("DETAIL")});
     useUpdateErrorDialog(m_list);
-    DbGrid = new QTableView(body());
-    DbGrid->setObjectName(QStringLiteral("DbGrid"));
-    DbGrid->setToolTip(QStringLiteral("Click 2 vezes para Marcar como Lida"));
-    DbGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DbGrid->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    m_ui.grid = new QTableView(body());
+    m_ui.grid->setObjectName(QStringLiteral("DbGrid"));
+    m_ui.grid->setToolTip(QStringLiteral("Click 2 vezes para Marcar como Lida"));
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
     m_model = new DatasetModel(m_list, this);
     m_model->setColumns({QStringLiteral("UTIL"), QStringLiteral("DATAHORA"), QStringLiteral("ENTIDADE"),
                          QStringLiteral("ASSUNTO_SIGLA"), QStringLiteral("HISTORICO"), QStringLiteral("VISTO_UTIL"),
                          QStringLiteral("VISTO_DATAHORA")});
-    m_model->bindView(DbGrid);
-    outer->addWidget(DbGrid, 1);
-    EliminarLog = new QAction(QStringLiteral("Eliminar Registo de Log Seleccionado"), DbGrid);
-    EliminarLog->setObjectName(QStringLiteral("EliminarLog"));
-    EliminarLog->setShortcut(QKeySequence(Qt::Key_Delete));
-    EliminarLog->setShortcutContext(Qt::WidgetShortcut);
-    DbGrid->addAction(EliminarLog);
+    m_model->bindView(m_ui.grid);
+    outer->addWidget(m_ui.grid, 1);
+    m_ui.removeEntryAction = new QAction(QStringLiteral("Eliminar Registo de Log Seleccionado"), m_ui.grid);
+    m_ui.removeEntryAction->setObjectName(QStringLiteral("EliminarLog"));
+    m_ui.removeEntryAction->setShortcut(QKeySequence(Qt::Key_Delete));
+    m_ui.removeEntryAction->setShortcutContext(Qt::WidgetShortcut);
+    m_ui.grid->addAction(m_ui.removeEntryAction);
 
     auto *buttons = new QHBoxLayout;
-    BotOk = new QPushButton(QStringLiteral("Marcar como Lida"), body());
-    BotOk->setObjectName(QStringLiteral("BotOk"));
-    BotDelete = new QPushButton(QStringLiteral("Limpar todos os registos de Log"), body());
-    BotDelete->setObjectName(QStringLiteral("BotDelete"));
-    Botprint = new QPushButton(QStringLiteral("&Imprimir"), body());
-    Botprint->setObjectName(QStringLiteral("Botprint"));
-    Botprint->setToolTip(QStringLiteral("Imprimir Relatório"));
-    BotTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BotTerminar->setObjectName(QStringLiteral("BotTerminar"));
-    buttons->addWidget(BotOk);
-    buttons->addWidget(BotDelete);
+    m_ui.approve = new QPushButton(QStringLiteral("Marcar como Lida"), body());
+    m_ui.approve->setObjectName(QStringLiteral("BotOk"));
+    m_ui.remove = new QPushButton(QStringLiteral("Limpar todos os registos de Log"), body());
+    m_ui.remove->setObjectName(QStringLiteral("BotDelete"));
+    m_ui.print = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.print->setObjectName(QStringLiteral("Botprint"));
+    m_ui.print->setToolTip(QStringLiteral("Imprimir Relatório"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BotTerminar"));
+    buttons->addWidget(m_ui.approve);
+    buttons->addWidget(m_ui.remove);
     buttons->addStretch(1);
-    buttons->addWidget(Botprint);
-    buttons->addWidget(BotTerminar);
+    buttons->addWidget(m_ui.print);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
     resize(900, 560);
 
-    connect(BotOk, &QPushButton::clicked, this, &ChangeLogWindow::BotOkClick);
-    connect(BotDelete, &QPushButton::clicked, this, &ChangeLogWindow::BotDeleteClick);
-    connect(Botprint, &QPushButton::clicked, this, &ChangeLogWindow::BotprintClick);
-    connect(BotTerminar, &QPushButton::clicked, this, &ChangeLogWindow::BotTerminarClick);
-    connect(EliminarLog, &QAction::triggered, this, &ChangeLogWindow::EliminarLogClick);
-    connect(DbGrid, &QTableView::doubleClicked, this, [this] { BotOkClick(); });
-    connect(CheckHistorico, &QCheckBox::toggled, this, [this] { OpenLoggeral(); });
+    connect(m_ui.approve, &QPushButton::clicked, this, &ChangeLogWindow::markSeen);
+    connect(m_ui.remove, &QPushButton::clicked, this, &ChangeLogWindow::removeSeen);
+    connect(m_ui.print, &QPushButton::clicked, this, &ChangeLogWindow::previewReport);
+    connect(m_ui.close, &QPushButton::clicked, this, &ChangeLogWindow::closeWindow);
+    connect(m_ui.removeEntryAction, &QAction::triggered, this, &ChangeLogWindow::removeEntry);
+    connect(m_ui.grid, &QTableView::doubleClicked, this, [this] { markSeen(); });
+    connect(m_ui.history, &QCheckBox::toggled, this, [this] { reopenList(); });
     connect(&m_list, &Dataset::currentChanged, this, [this] { showSubject(); });
     connect(&m_list, &Dataset::reset, this, [this] { showSubject(); });
 }
@@ -138,14 +137,14 @@ void ChangeLogWindow::FormShow()
 {
     m_watch->setActive(false);
     const LogPeriod p = defaultLogPeriod(session().DataProc.date());
-    Edit_Data1->setText(p.start.toString(kDateFormat));
-    Edit_Data2->setText(p.end.toString(kDateFormat));
+    m_ui.dateFrom->setText(p.start.toString(kDateFormat));
+    m_ui.dateTo->setText(p.end.toString(kDateFormat));
     if (!requireParGer(this, terminate))
         return;
     applyRights();
-    OpenLoggeral();
+    reopenList();
     m_watch->setActive(true);
-    Edit_Data1->setFocus(Qt::OtherFocusReason);
+    m_ui.dateFrom->setFocus(Qt::OtherFocusReason);
 }
 
 void ChangeLogWindow::FormActivate() { applyRights(); }
@@ -163,17 +162,17 @@ void ChangeLogWindow::applyRights()
     const RightsFlags r =
         ReadAcessosUtil(QStringLiteral("Log"), QStringLiteral("Aprovacao Alteracoes"), {QStringLiteral("INSERIR")});
     m_mayApprove = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    BotOk->setVisible(m_mayApprove);
-    BotDelete->setVisible(m_mayApprove);
-    EliminarLog->setVisible(m_mayApprove);
-    EliminarLog->setEnabled(m_mayApprove);
+    m_ui.approve->setVisible(m_mayApprove);
+    m_ui.remove->setVisible(m_mayApprove);
+    m_ui.removeEntryAction->setVisible(m_mayApprove);
+    m_ui.removeEntryAction->setEnabled(m_mayApprove);
 }
 
 std::optional<LogPeriod> ChangeLogWindow::period() const
 {
     bool blank1 = false, blank2 = false;
-    const std::optional<QDate> d1 = dateOf(Edit_Data1, &blank1);
-    const std::optional<QDate> d2 = dateOf(Edit_Data2, &blank2);
+    const std::optional<QDate> d1 = dateOf(m_ui.dateFrom, &blank1);
+    const std::optional<QDate> d2 = dateOf(m_ui.dateTo, &blank2);
     if (!d1 || !d2 || *d1 > *d2)
         return std::nullopt;
     return LogPeriod{*d1, *d2};
@@ -188,25 +187,25 @@ void ChangeLogWindow::fieldLeft(QWidget *widget)
         field->clear();
         return m_watch->refuse(field, kMsgLogDataInvalida);
     }
-    if (field != Edit_Data2)
+    if (field != m_ui.dateTo)
         return;
     bool blank1 = false;
-    const std::optional<QDate> start = dateOf(Edit_Data1, &blank1);
+    const std::optional<QDate> start = dateOf(m_ui.dateFrom, &blank1);
     if (!start || !d)
         return;
     if (*start > *d)
-        return m_watch->refuse(Edit_Data1, kMsgLogLimiteDatas);
-    OpenLoggeral();
+        return m_watch->refuse(m_ui.dateFrom, kMsgLogLimiteDatas);
+    reopenList();
 }
 
-void ChangeLogWindow::OpenLoggeral()
+void ChangeLogWindow::reopenList()
 {
     const std::optional<LogPeriod> p = period();
     if (!p)
         return;
     try {
         m_list.close();
-        m_list.setSql(logListSql(CheckHistorico->isChecked()));
+        m_list.setSql(logListSql(m_ui.history->isChecked()));
         m_list.setParam(QStringLiteral("WEmpNro"), session().EmpNroActual);
         m_list.setParam(QStringLiteral("WInicio"), QDateTime(p->start, QTime(0, 0)));
         m_list.setParam(QStringLiteral("WDepois"), QDateTime(p->end.addDays(1), QTime(0, 0)));
@@ -218,7 +217,7 @@ void ChangeLogWindow::OpenLoggeral()
         m_list.setDisplayLabel(QStringLiteral("HISTORICO"), QStringLiteral("Visto?"));
         m_list.setDisplayLabel(QStringLiteral("VISTO_UTIL"), QStringLiteral("Visto Por"));
         m_list.setDisplayLabel(QStringLiteral("VISTO_DATAHORA"), QStringLiteral("Visto Em?"));
-        fitGridColumns(DbGrid, 3);
+        fitGridColumns(m_ui.grid, 3);
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -226,18 +225,18 @@ void ChangeLogWindow::OpenLoggeral()
     m_list.first();
     showSubject();
     if (m_watch->active())
-        DbGrid->setFocus(Qt::OtherFocusReason);
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
 }
 
 void ChangeLogWindow::showSubject()
 {
     const bool any = m_list.isOpen() && !m_list.isEmpty() && m_list.recNo() >= 0;
-    LabelAssunto->setText(any ? m_list.value(QStringLiteral("ASSUNTO")).toString() : QString());
+    m_ui.subject->setText(any ? m_list.value(QStringLiteral("ASSUNTO")).toString() : QString());
     if (any)
-        DbGrid->selectRow(m_list.recNo());
+        m_ui.grid->selectRow(m_list.recNo());
 }
 
-void ChangeLogWindow::BotOkClick()
+void ChangeLogWindow::markSeen()
 {
     if (!m_mayApprove || !m_list.isOpen() || m_list.isEmpty() || m_list.recNo() < 0)
         return;
@@ -258,12 +257,12 @@ void ChangeLogWindow::BotOkClick()
         return;
     }
     const int at = m_list.recNo();
-    OpenLoggeral();
+    reopenList();
     if (!m_list.isEmpty())
         m_list.moveTo(std::min(at, m_list.recordCount() - 1));
 }
 
-void ChangeLogWindow::EliminarLogClick()
+void ChangeLogWindow::removeEntry()
 {
     if (!m_mayApprove || !m_list.isOpen() || m_list.isEmpty() || m_list.recNo() < 0)
         return;
@@ -279,10 +278,10 @@ void ChangeLogWindow::EliminarLogClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    OpenLoggeral();
+    reopenList();
 }
 
-void ChangeLogWindow::BotDeleteClick()
+void ChangeLogWindow::removeSeen()
 {
     if (!m_mayApprove)
         return;
@@ -293,10 +292,10 @@ void ChangeLogWindow::BotDeleteClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    OpenLoggeral();
+    reopenList();
 }
 
-void ChangeLogWindow::BotprintClick()
+void ChangeLogWindow::previewReport()
 {
     const std::optional<LogPeriod> p = period();
     if (!p)
@@ -305,7 +304,7 @@ void ChangeLogWindow::BotprintClick()
     LogReportContext c;
     c.empNro = s.EmpNroActual;
     c.period = *p;
-    c.historico = CheckHistorico->isChecked();
+    c.historico = m_ui.history->isChecked();
     c.companyName = s.EmpNomActual;
     c.footerText = s.TextoRodape;
     try {
@@ -315,9 +314,8 @@ void ChangeLogWindow::BotprintClick()
     }
 }
 
-void ChangeLogWindow::BotTerminarClick() { close(); }
+void ChangeLogWindow::closeWindow() { close(); }
 
-namespace employees {
 
 void registerChangeLogCommands()
 {
@@ -325,6 +323,5 @@ void registerChangeLogCommands()
                    [](QWidget *o) -> QDialog * { return new ChangeLogWindow(*DTDATABASE().SALARIOS, o); });
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

@@ -23,6 +23,8 @@ class Database;
 class DatasetModel;
 class FieldWatch;
 
+namespace employees {
+
 class ChangeLogWindow : public SystemForm
 {
     Q_OBJECT
@@ -30,26 +32,31 @@ public:
     explicit ChangeLogWindow(Database &company, QWidget *owner = nullptr);
     ~ChangeLogWindow() override;
 
-    QLineEdit *Edit_Data1 = nullptr;
-    QLineEdit *Edit_Data2 = nullptr;
-    QCheckBox *CheckHistorico = nullptr;
-    QLabel *LabelAssunto = nullptr;
-    QTableView *DbGrid = nullptr;
-    QPushButton *BotOk = nullptr;
-    QPushButton *BotDelete = nullptr;
-    QPushButton *Botprint = nullptr;
-    QPushButton *BotTerminar = nullptr;
-    QAction *EliminarLog = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *dateFrom = nullptr;
+        QLineEdit *dateTo = nullptr;
+        QCheckBox *history = nullptr;
+        QLabel *subject = nullptr;
+        QTableView *grid = nullptr;
+        QPushButton *approve = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+        QAction *removeEntryAction = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     Dataset &list() { return m_list; }
     std::optional<employees::LogPeriod> period() const;
 
-    void OpenLoggeral();
-    void BotOkClick();
-    void EliminarLogClick();
-    void BotDeleteClick();
-    void BotprintClick();
-    void BotTerminarClick();
+    void reopenList();
+    void markSeen();
+    void removeEntry();
+    void removeSeen();
+    void previewReport();
+    void closeWindow();
 
     // What the program does when the year has no general parameters (ends it); tests
     // put something harmless here.
@@ -61,6 +68,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void fieldLeft(QWidget *field);
     void applyRights();
     void showSubject();
@@ -72,7 +80,6 @@ private:
     bool m_mayApprove = false;
 };
 
-namespace employees {
 // Registers the log window's command (BotLog).
 void registerChangeLogCommands();
 } // namespace employees

@@ -38,9 +38,8 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
 namespace {
 const QString kChapter = QStringLiteral("Funcionarios");
@@ -89,21 +88,21 @@ DisciplinaryRecordWindow::DisciplinaryRecordWindow(Database &company, QWidget *o
 
     auto *outer = new QVBoxLayout(body());
     auto *toolbar = new QHBoxLayout;
-    BotPrint = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BotPrint->setObjectName(QStringLiteral("BotPrint"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    toolbar->addWidget(BotPrint);
-    toolbar->addWidget(BitTerminar);
+    m_ui.print = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.print->setObjectName(QStringLiteral("BotPrint"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    toolbar->addWidget(m_ui.print);
+    toolbar->addWidget(m_ui.close);
     toolbar->addStretch(1);
     outer->addLayout(toolbar);
-    NB = new QTabWidget(body());
-    NB->setObjectName(QStringLiteral("NB"));
-    outer->addWidget(NB, 1);
+    m_ui.pages = new QTabWidget(body());
+    m_ui.pages->setObjectName(QStringLiteral("NB"));
+    outer->addWidget(m_ui.pages, 1);
 
     // First page.
-    auto *page1 = new QWidget(NB);
-    NB->addTab(page1, QStringLiteral("Criação de Processos Disciplinares"));
+    auto *page1 = new QWidget(m_ui.pages);
+    m_ui.pages->addTab(page1, QStringLiteral("Criação de Processos Disciplinares"));
     auto *p1 = new QHBoxLayout(page1);
     auto *left = new QVBoxLayout;
     p1->addLayout(left, 2);
@@ -122,116 +121,116 @@ DisciplinaryRecordWindow::DisciplinaryRecordWindow(Database &company, QWidget *o
             grid->addWidget(beside, row, 2);
         m_watch->add(edit, label);
     };
-    Label_NomeEstabel = new QLabel(page1);
-    Label_Nome = new QLabel(page1);
-    Label_Categoria = new QLabel(page1);
-    field(0, QStringLiteral("Estabel. Nº : "), Edit_Estabel, QStringLiteral("Edit_Estabel"), Label_NomeEstabel);
-    field(1, QStringLiteral("Func.Nº : "), Edit_FuncNro, QStringLiteral("Edit_FuncNro"), Label_Nome);
-    grid->addWidget(Label_Categoria, 2, 2);
-    field(3, QStringLiteral("Processo Nº : "), Edit_ProcNro, QStringLiteral("Edit_ProcNro"));
-    field(4, QStringLiteral("Fase : "), Edit_Fase, QStringLiteral("Edit_Fase"));
-    field(5, QStringLiteral("Data  : "), Edit_Data, QStringLiteral("Edit_Data"));
-    field(6, QStringLiteral("Deseja Gravar ? "), Edit_Grava, QStringLiteral("Edit_Grava"),
+    m_ui.establishmentName = new QLabel(page1);
+    m_ui.name = new QLabel(page1);
+    m_ui.category = new QLabel(page1);
+    field(0, QStringLiteral("Estabel. Nº : "), m_ui.establishment, QStringLiteral("Edit_Estabel"), m_ui.establishmentName);
+    field(1, QStringLiteral("Func.Nº : "), m_ui.employee, QStringLiteral("Edit_FuncNro"), m_ui.name);
+    grid->addWidget(m_ui.category, 2, 2);
+    field(3, QStringLiteral("Processo Nº : "), m_ui.process, QStringLiteral("Edit_ProcNro"));
+    field(4, QStringLiteral("Fase : "), m_ui.phase, QStringLiteral("Edit_Fase"));
+    field(5, QStringLiteral("Data  : "), m_ui.date, QStringLiteral("Edit_Data"));
+    field(6, QStringLiteral("Deseja Gravar ? "), m_ui.saveAnswer, QStringLiteral("Edit_Grava"),
           new QLabel(QStringLiteral("(S .. N)"), page1));
-    Edit_ProcNro->setMaxLength(20);
-    Edit_Fase->setMaxLength(1);
-    Edit_Grava->setMaxLength(1);
-    setUpperCase(Edit_Fase);
-    setUpperCase(Edit_Grava);
+    m_ui.process->setMaxLength(20);
+    m_ui.phase->setMaxLength(1);
+    m_ui.saveAnswer->setMaxLength(1);
+    setUpperCase(m_ui.phase);
+    setUpperCase(m_ui.saveAnswer);
     for (int r = 0; r < 4; ++r) {
         auto *l = new QLabel(phaseCaption(r + 1), page1);
         grid->addWidget(l, 7 + r, 1, 1, 2);
     }
     left->addWidget(new QLabel(QStringLiteral("Observações : "), page1));
-    DBMemo = new QTextEdit(page1);
-    DBMemo->setObjectName(QStringLiteral("DBMemo"));
-    DBMemo->setAcceptRichText(true);
-    left->addWidget(DBMemo, 1);
+    m_ui.remarks = new QTextEdit(page1);
+    m_ui.remarks->setObjectName(QStringLiteral("DBMemo"));
+    m_ui.remarks->setAcceptRichText(true);
+    left->addWidget(m_ui.remarks, 1);
     auto *buttons = new QHBoxLayout;
-    BotDelete = new QPushButton(QStringLiteral("Eliminar"), page1);
-    BotDelete->setObjectName(QStringLiteral("BotDelete"));
-    BotCancelar = new QPushButton(QStringLiteral("Cancelar"), page1);
-    BotCancelar->setObjectName(QStringLiteral("BotCancelar"));
-    BotCancelar->setFocusPolicy(Qt::NoFocus);
-    BotDelete->setFocusPolicy(Qt::NoFocus);
-    buttons->addWidget(BotDelete);
-    buttons->addWidget(BotCancelar);
+    m_ui.remove = new QPushButton(QStringLiteral("Eliminar"), page1);
+    m_ui.remove->setObjectName(QStringLiteral("BotDelete"));
+    m_ui.cancel = new QPushButton(QStringLiteral("Cancelar"), page1);
+    m_ui.cancel->setObjectName(QStringLiteral("BotCancelar"));
+    m_ui.cancel->setFocusPolicy(Qt::NoFocus);
+    m_ui.remove->setFocusPolicy(Qt::NoFocus);
+    buttons->addWidget(m_ui.remove);
+    buttons->addWidget(m_ui.cancel);
     buttons->addStretch(1);
     left->addLayout(buttons);
     auto *right = new QVBoxLayout;
     p1->addLayout(right, 1);
-    Foto = new QLabel(page1);
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(120, 150);
-    Foto->setFrameShape(QFrame::Box);
-    right->addWidget(Foto);
-    DBGrid1 = readOnlyGrid(page1, QStringLiteral("DBGrid1"));
-    DBGrid1->setFocusPolicy(Qt::NoFocus);
-    right->addWidget(DBGrid1, 1);
+    m_ui.photo = new QLabel(page1);
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(120, 150);
+    m_ui.photo->setFrameShape(QFrame::Box);
+    right->addWidget(m_ui.photo);
+    m_ui.entryGrid = readOnlyGrid(page1, QStringLiteral("DBGrid1"));
+    m_ui.entryGrid->setFocusPolicy(Qt::NoFocus);
+    right->addWidget(m_ui.entryGrid, 1);
     m_entryModel = new QStandardItemModel(0, 3, this);
     m_entryModel->setHorizontalHeaderLabels(
         {QStringLiteral("Processo Nº"), QStringLiteral("Fase"), QStringLiteral("Data")});
-    DBGrid1->setModel(m_entryModel);
+    m_ui.entryGrid->setModel(m_entryModel);
 
     // Second page.
-    auto *page2 = new QWidget(NB);
-    NB->addTab(page2, QStringLiteral("Anexação Documentos"));
+    auto *page2 = new QWidget(m_ui.pages);
+    m_ui.pages->addTab(page2, QStringLiteral("Anexação Documentos"));
     auto *p2 = new QVBoxLayout(page2);
-    Label_Entry = new QLabel(page2);
-    Label_Entry->setObjectName(QStringLiteral("Label_Entry"));
-    p2->addWidget(Label_Entry);
+    m_ui.entry = new QLabel(page2);
+    m_ui.entry->setObjectName(QStringLiteral("Label_Entry"));
+    p2->addWidget(m_ui.entry);
     auto *row2 = new QHBoxLayout;
     p2->addLayout(row2, 1);
-    DBGrid2 = readOnlyGrid(page2, QStringLiteral("DBGrid2"));
-    DBGrid2->setModel(m_entryModel);
-    row2->addWidget(DBGrid2, 1);
-    DBMemo1 = new QTextEdit(page2);
-    DBMemo1->setObjectName(QStringLiteral("DBMemo1"));
-    DBMemo1->setReadOnly(true);
-    row2->addWidget(DBMemo1, 2);
-    DBGrid3 = readOnlyGrid(page2, QStringLiteral("DBGrid3"));
+    m_ui.documentEntryGrid = readOnlyGrid(page2, QStringLiteral("DBGrid2"));
+    m_ui.documentEntryGrid->setModel(m_entryModel);
+    row2->addWidget(m_ui.documentEntryGrid, 1);
+    m_ui.entryRemarks = new QTextEdit(page2);
+    m_ui.entryRemarks->setObjectName(QStringLiteral("DBMemo1"));
+    m_ui.entryRemarks->setReadOnly(true);
+    row2->addWidget(m_ui.entryRemarks, 2);
+    m_ui.documentGrid = readOnlyGrid(page2, QStringLiteral("DBGrid3"));
     m_docModel = new QStandardItemModel(0, 2, this);
     m_docModel->setHorizontalHeaderLabels({QStringLiteral("Nº Pág."), QStringLiteral("Documento Anexo")});
-    DBGrid3->setModel(m_docModel);
-    p2->addWidget(DBGrid3, 1);
+    m_ui.documentGrid->setModel(m_docModel);
+    p2->addWidget(m_ui.documentGrid, 1);
     auto *docButtons = new QHBoxLayout;
-    BotAnexo = new QPushButton(QStringLiteral("Anexar Documento"), page2);
-    BotAnexo->setObjectName(QStringLiteral("BotAnexo"));
-    BotVisualizar = new QPushButton(QStringLiteral("Visualizar Documento"), page2);
-    BotVisualizar->setObjectName(QStringLiteral("BotVisualizar"));
-    BotDelAnexo = new QPushButton(QStringLiteral("Eliminar Documento"), page2);
-    BotDelAnexo->setObjectName(QStringLiteral("BotDelAnexo"));
-    docButtons->addWidget(BotAnexo);
-    docButtons->addWidget(BotVisualizar);
-    docButtons->addWidget(BotDelAnexo);
+    m_ui.attach = new QPushButton(QStringLiteral("Anexar Documento"), page2);
+    m_ui.attach->setObjectName(QStringLiteral("BotAnexo"));
+    m_ui.view = new QPushButton(QStringLiteral("Visualizar Documento"), page2);
+    m_ui.view->setObjectName(QStringLiteral("BotVisualizar"));
+    m_ui.removeAttachment = new QPushButton(QStringLiteral("Eliminar Documento"), page2);
+    m_ui.removeAttachment->setObjectName(QStringLiteral("BotDelAnexo"));
+    docButtons->addWidget(m_ui.attach);
+    docButtons->addWidget(m_ui.view);
+    docButtons->addWidget(m_ui.removeAttachment);
     docButtons->addStretch(1);
     p2->addLayout(docButtons);
 
-    connect(addFieldAction(Edit_Estabel, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)),
+    connect(addFieldAction(m_ui.establishment, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)),
             &QAction::triggered, this, [this] { pickEstablishment(); });
-    connect(addFieldAction(Edit_FuncNro, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
+    connect(addFieldAction(m_ui.employee, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
             &QAction::triggered, this, [this] { pickEmployee(false); });
     connect(
-        addFieldAction(Edit_FuncNro, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
+        addFieldAction(m_ui.employee, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
         &QAction::triggered, this, [this] { pickEmployee(true); });
-    for (QLineEdit *e : {Edit_ProcNro, Edit_Fase, Edit_Data})
+    for (QLineEdit *e : {m_ui.process, m_ui.phase, m_ui.date})
         connect(addFieldAction(e, QStringLiteral("Localizar processo"), QKeySequence(Qt::Key_Insert)),
-                &QAction::triggered, this, [this] { ProcProcessoClick(); });
+                &QAction::triggered, this, [this] { pickProcess(); });
 
-    connect(BotCancelar, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotCancelarClick);
-    connect(BotDelete, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotDeleteClick);
-    connect(BotPrint, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotPrintClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
-    connect(NB, &QTabWidget::currentChanged, this, [this](int index) {
+    connect(m_ui.cancel, &QPushButton::clicked, this, &DisciplinaryRecordWindow::cancelEntry);
+    connect(m_ui.remove, &QPushButton::clicked, this, &DisciplinaryRecordWindow::removeEntry);
+    connect(m_ui.print, &QPushButton::clicked, this, &DisciplinaryRecordWindow::openListing);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)
-            NBClick();
+            pageChanged();
     });
-    connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    connect(m_ui.documentEntryGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &i) { selectEntry(i.row()); });
-    connect(BotAnexo, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotAnexoClick);
-    connect(BotVisualizar, &QPushButton::clicked, this, &DisciplinaryRecordWindow::DBGrid3DblClick);
-    connect(DBGrid3, &QTableView::doubleClicked, this, &DisciplinaryRecordWindow::DBGrid3DblClick);
-    connect(BotDelAnexo, &QPushButton::clicked, this, &DisciplinaryRecordWindow::BotDelAnexoClick);
+    connect(m_ui.attach, &QPushButton::clicked, this, &DisciplinaryRecordWindow::attachFile);
+    connect(m_ui.view, &QPushButton::clicked, this, &DisciplinaryRecordWindow::viewDocument);
+    connect(m_ui.documentGrid, &QTableView::doubleClicked, this, &DisciplinaryRecordWindow::viewDocument);
+    connect(m_ui.removeAttachment, &QPushButton::clicked, this, &DisciplinaryRecordWindow::removeDocument);
     resize(980, 620);
 }
 
@@ -241,27 +240,27 @@ void DisciplinaryRecordWindow::FormShow()
 {
     m_watch->setActive(false);
     const Session &s = session();
-    NB->setCurrentIndex(0);
-    m_data = s.DataProc.date();
-    Edit_Data->setText(Format::date(m_data));
+    m_ui.pages->setCurrentIndex(0);
+    m_date = s.DataProc.date();
+    m_ui.date->setText(Format::date(m_date));
     // The employee-documents folder of the working year; without the year's row, the session's.
     QString folder = s.PathInfFunc;
-    m_pathFoto = s.PathFoto;
+    m_photoFolder = s.PathFoto;
     try {
         QSqlQuery q = yearFolders(m_company, s.AnoTrabalho);
         if (q.next()) {
             folder = q.value(0).toString();
-            m_pathFoto = q.value(1).toString();
+            m_photoFolder = q.value(1).toString();
         }
         const QVariant first = firstEstablishment(m_company);
-        m_estabel = first.isNull() ? 0 : first.toInt();
+        m_establishment = first.isNull() ? 0 : first.toInt();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     m_folder = folder.trimmed().isEmpty() ? QString() : mapSystemPath(folder.trimmed());
-    m_codigo = 0;
-    Edit_Estabel->setText(QString::number(m_estabel));
-    Edit_FuncNro->clear();
+    m_employee = 0;
+    m_ui.establishment->setText(QString::number(m_establishment));
+    m_ui.employee->clear();
     m_entries.clear();
     m_entryModel->removeRows(0, m_entryModel->rowCount());
     resetDefaults();
@@ -272,12 +271,12 @@ void DisciplinaryRecordWindow::FormActivate()
     const RightsFlags rights = ReadAcessosUtil(
         kChapter, kProgram, {QStringLiteral("ACEDER"), QStringLiteral("ELIMINAR"), QStringLiteral("IMPRIMIR")});
     const bool del = rights.value(QStringLiteral("ELIMINAR")) == QLatin1String("S");
-    BotDelete->setVisible(del);
-    BotDelAnexo->setVisible(del);
-    BotPrint->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.remove->setVisible(del);
+    m_ui.removeAttachment->setVisible(del);
+    m_ui.print->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     m_watch->setActive(true);
-    if (NB->currentIndex() == 0)
-        m_watch->focus(Edit_Estabel);
+    if (m_ui.pages->currentIndex() == 0)
+        m_watch->focus(m_ui.establishment);
 }
 
 void DisciplinaryRecordWindow::closeEvent(QCloseEvent *e)
@@ -293,48 +292,48 @@ void DisciplinaryRecordWindow::closeEvent(QCloseEvent *e)
 
 void DisciplinaryRecordWindow::fieldEntered(QWidget *field)
 {
-    if (field == Edit_Estabel) {
+    if (field == m_ui.establishment) {
         statusBar()->showMessage(QStringLiteral("«INSERT» Procurar ..."));
-        Edit_EstabelEnter();
-    } else if (field == Edit_FuncNro)
+        enterEstablishment();
+    } else if (field == m_ui.employee)
         statusBar()->showMessage(QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética"));
-    else if (field == Edit_ProcNro || field == Edit_Fase || field == Edit_Data)
+    else if (field == m_ui.process || field == m_ui.phase || field == m_ui.date)
         statusBar()->showMessage(kHintProcess);
     else
         statusBar()->clearMessage();
-    if (field == Edit_ProcNro)
-        BotDelete->setEnabled(false);
+    if (field == m_ui.process)
+        m_ui.remove->setEnabled(false);
 }
 
 void DisciplinaryRecordWindow::fieldLeft(QWidget *field)
 {
-    if (field == Edit_Estabel)
-        Edit_EstabelExit();
-    else if (field == Edit_FuncNro)
-        Edit_FuncNroExit();
-    else if (field == Edit_ProcNro)
-        Edit_ProcNroExit();
-    else if (field == Edit_Fase)
-        Edit_FaseExit();
-    else if (field == Edit_Data)
-        Edit_DataExit();
-    else if (field == Edit_Grava)
-        Edit_GravaExit();
+    if (field == m_ui.establishment)
+        leaveEstablishment();
+    else if (field == m_ui.employee)
+        leaveEmployee();
+    else if (field == m_ui.process)
+        leaveProcess();
+    else if (field == m_ui.phase)
+        leavePhase();
+    else if (field == m_ui.date)
+        leaveDate();
+    else if (field == m_ui.saveAnswer)
+        leaveSaveAnswer();
 }
 
 void DisciplinaryRecordWindow::resetDefaults()
 {
-    Edit_Fase->setText(QStringLiteral("1"));
-    Edit_Grava->setText(QStringLiteral("S"));
-    Edit_ProcNro->clear();
-    m_procNro.clear();
-    m_fase = 1;
+    m_ui.phase->setText(QStringLiteral("1"));
+    m_ui.saveAnswer->setText(QStringLiteral("S"));
+    m_ui.process->clear();
+    m_process.clear();
+    m_phase = 1;
     m_editing = false;
-    DBMemo->clear();
-    BotDelete->setEnabled(false);
+    m_ui.remarks->clear();
+    m_ui.remove->setEnabled(false);
 }
 
-void DisciplinaryRecordWindow::Edit_EstabelEnter()
+void DisciplinaryRecordWindow::enterEstablishment()
 {
     resetDefaults();
     m_entries.clear();
@@ -343,121 +342,121 @@ void DisciplinaryRecordWindow::Edit_EstabelEnter()
     m_cancel = false;
 }
 
-bool DisciplinaryRecordWindow::Edit_EstabelExit()
+bool DisciplinaryRecordWindow::leaveEstablishment()
 {
     if (m_cancel)
         return true;
-    const QString text = Edit_Estabel->text().trimmed();
-    const std::optional<int> n = text.isEmpty() ? std::optional<int>(0) : wholeNumber(Edit_Estabel);
+    const QString text = m_ui.establishment->text().trimmed();
+    const std::optional<int> n = text.isEmpty() ? std::optional<int>(0) : wholeNumber(m_ui.establishment);
     QSqlQuery q = establishmentName(m_company, n.value_or(0));
     if (!n || !q.next()) {
-        m_watch->refuse(Edit_Estabel, kMsgEstabel);
+        m_watch->refuse(m_ui.establishment, kMsgEstabel);
         return false;
     }
-    m_estabel = *n;
-    Label_NomeEstabel->setText(q.value(0).toString());
+    m_establishment = *n;
+    m_ui.establishmentName->setText(q.value(0).toString());
     m_inProgress = true;
     return true;
 }
 
-bool DisciplinaryRecordWindow::Edit_FuncNroExit()
+bool DisciplinaryRecordWindow::leaveEmployee()
 {
     if (m_cancel)
         return true;
-    const QString text = Edit_FuncNro->text().trimmed();
-    const std::optional<int> n = text.isEmpty() ? std::optional<int>(0) : wholeNumber(Edit_FuncNro);
+    const QString text = m_ui.employee->text().trimmed();
+    const std::optional<int> n = text.isEmpty() ? std::optional<int>(0) : wholeNumber(m_ui.employee);
     // Only employees whose category exists, as the register's look-ups list them.
-    QSqlQuery q = employeeWithCategory(m_company, m_estabel, n.value_or(0));
+    QSqlQuery q = employeeWithCategory(m_company, m_establishment, n.value_or(0));
     if (!n || !q.next()) {
         Messages::error(kMsgFunc);
-        m_watch->refocus(Edit_Estabel);
+        m_watch->refocus(m_ui.establishment);
         return false;
     }
-    m_codigo = *n;
-    Label_Nome->setText(q.value(0).toString());
-    Label_Categoria->setText(q.value(2).toString());
-    showEmployeePhoto(Foto, m_pathFoto, q.value(1).toString());
+    m_employee = *n;
+    m_ui.name->setText(q.value(0).toString());
+    m_ui.category->setText(q.value(2).toString());
+    showEmployeePhoto(m_ui.photo, m_photoFolder, q.value(1).toString());
     reopenEntries();
     if (!m_entries.isEmpty()) {
         const DisciplinaryEntry &last = m_entries.last();
-        Edit_ProcNro->setText(last.key.procNro);
-        m_procNro = last.key.procNro;
+        m_ui.process->setText(last.key.procNro);
+        m_process = last.key.procNro;
         if (!last.key.procNro.isEmpty()) {
-            Edit_Fase->setText(QString::number(last.key.fase));
-            Edit_Data->setText(Format::date(last.key.data));
-            m_fase = last.key.fase;
-            m_data = last.key.data;
+            m_ui.phase->setText(QString::number(last.key.fase));
+            m_ui.date->setText(Format::date(last.key.data));
+            m_phase = last.key.fase;
+            m_date = last.key.data;
         }
     }
     return true;
 }
 
-void DisciplinaryRecordWindow::Edit_ProcNroExit()
+void DisciplinaryRecordWindow::leaveProcess()
 {
     if (m_cancel)
         return;
-    m_procNro = Edit_ProcNro->text().trimmed();
+    m_process = m_ui.process->text().trimmed();
 }
 
-bool DisciplinaryRecordWindow::Edit_FaseExit()
+bool DisciplinaryRecordWindow::leavePhase()
 {
     if (m_cancel)
         return true;
-    const QString t = Edit_Fase->text().trimmed();
+    const QString t = m_ui.phase->text().trimmed();
     if (t.size() != 1 || t.at(0) < QLatin1Char('1') || t.at(0) > QLatin1Char('4')) {
-        m_watch->refuse(Edit_Fase, kMsgFase);
+        m_watch->refuse(m_ui.phase, kMsgFase);
         return false;
     }
-    m_fase = t.toInt();
+    m_phase = t.toInt();
     return true;
 }
 
-bool DisciplinaryRecordWindow::Edit_DataExit()
+bool DisciplinaryRecordWindow::leaveDate()
 {
     if (m_cancel)
         return true;
-    const QString text = Edit_Data->text();
+    const QString text = m_ui.date->text();
     const std::optional<QDate> d = DateText::toDate(text);
     if (!d) {
-        m_watch->refuse(Edit_Data, DateText::notADate(text));
+        m_watch->refuse(m_ui.date, DateText::notADate(text));
         return false;
     }
-    m_data = *d;
+    m_date = *d;
     const std::optional<DisciplinaryEntry> found = findEntry(m_company, currentKey());
     m_editing = true;
     if (found) {
-        DBMemo->setHtml(found->memo);
-        BotDelete->setEnabled(true);
+        m_ui.remarks->setHtml(found->memo);
+        m_ui.remove->setEnabled(true);
     } else {
-        DBMemo->clear();
-        BotDelete->setEnabled(false);
+        m_ui.remarks->clear();
+        m_ui.remove->setEnabled(false);
     }
     return true;
 }
 
-bool DisciplinaryRecordWindow::Edit_GravaExit()
+bool DisciplinaryRecordWindow::leaveSaveAnswer()
 {
     if (m_cancel)
         return true;
-    const QString t = Edit_Grava->text().trimmed();
+    const QString t = m_ui.saveAnswer->text().trimmed();
     if (t != QLatin1String("S") && t != QLatin1String("N")) {
-        m_watch->refuse(Edit_Grava, kMsgGrava);
+        m_watch->refuse(m_ui.saveAnswer, kMsgGrava);
         return false;
     }
     if (t == QLatin1String("N")) {
         m_editing = false;
-        DBMemo->clear();
-        m_watch->refocus(Edit_ProcNro);
+        m_ui.remarks->clear();
+        m_watch->refocus(m_ui.process);
         return true;
     }
     // WritePDisciplinar
-    if (m_fase < 1 || m_fase > 4) {
-        Messages::error(QStringLiteral("Fase inválida ... ") + QString::number(m_fase));
+    if (m_phase < 1 || m_phase > 4) {
+        Messages::error(QStringLiteral("Fase inválida ... ") + QString::number(m_phase));
         return false;
     }
     if (m_editing) {
         try {
-            saveEntry(m_company, currentKey(), DBMemo->toHtml());
+            saveEntry(m_company, currentKey(), m_ui.remarks->toHtml());
         } catch (const Error &e) {
             Messages::error(e.message());
             return false;
@@ -465,39 +464,39 @@ bool DisciplinaryRecordWindow::Edit_GravaExit()
     }
     reopenEntries();
     resetDefaults();
-    m_watch->refocus(Edit_ProcNro);
+    m_watch->refocus(m_ui.process);
     return true;
 }
 
 DisciplinaryKey DisciplinaryRecordWindow::currentKey() const
 {
-    return DisciplinaryKey{m_estabel, m_codigo, m_procNro, m_fase, m_data};
+    return DisciplinaryKey{m_establishment, m_employee, m_process, m_phase, m_date};
 }
 
 void DisciplinaryRecordWindow::reopenEntries()
 {
-    m_entries = m_codigo > 0 ? employeeEntries(m_company, m_estabel, m_codigo) : QList<DisciplinaryEntry>();
+    m_entries = m_employee > 0 ? employeeEntries(m_company, m_establishment, m_employee) : QList<DisciplinaryEntry>();
     m_entryModel->removeRows(0, m_entryModel->rowCount());
     for (const DisciplinaryEntry &e : m_entries)
         m_entryModel->appendRow({new QStandardItem(e.key.procNro), new QStandardItem(QString::number(e.key.fase)),
                                  new QStandardItem(Format::date(e.key.data))});
 }
 
-void DisciplinaryRecordWindow::BotCancelarClick()
+void DisciplinaryRecordWindow::cancelEntry()
 {
     m_cancel = true;
     m_editing = false;
     reopenEntries();
     resetDefaults();
-    m_watch->focus(Edit_Estabel);
+    m_watch->focus(m_ui.establishment);
     // Entering the establishment clears the flags; when the focus was there already, so does this.
-    Edit_EstabelEnter();
+    enterEstablishment();
     reopenEntries();
 }
 
-void DisciplinaryRecordWindow::BotDeleteClick()
+void DisciplinaryRecordWindow::removeEntry()
 {
-    if (!BotDelete->isEnabled())
+    if (!m_ui.remove->isEnabled())
         return;
     if (!Messages::confirm(QStringLiteral("Eliminação, Informação e Documentos Anexos ao Processo !!! Confirma ?")))
         return;
@@ -509,10 +508,10 @@ void DisciplinaryRecordWindow::BotDeleteClick()
     }
     reopenEntries();
     resetDefaults();
-    m_watch->refocus(Edit_ProcNro);
+    m_watch->refocus(m_ui.process);
 }
 
-void DisciplinaryRecordWindow::ProcProcessoClick()
+void DisciplinaryRecordWindow::pickProcess()
 {
     if (m_entries.isEmpty())
         return;
@@ -530,13 +529,13 @@ void DisciplinaryRecordWindow::ProcProcessoClick()
     if (key.isEmpty())
         return;
     const DisciplinaryEntry &e = m_entries.at(key.toInt());
-    Edit_ProcNro->setText(e.key.procNro);
-    Edit_Fase->setText(QString::number(e.key.fase));
-    Edit_Data->setText(Format::date(e.key.data));
-    m_procNro = e.key.procNro;
-    m_fase = e.key.fase;
-    m_data = e.key.data;
-    BotDelete->setEnabled(true);
+    m_ui.process->setText(e.key.procNro);
+    m_ui.phase->setText(QString::number(e.key.fase));
+    m_ui.date->setText(Format::date(e.key.data));
+    m_process = e.key.procNro;
+    m_phase = e.key.fase;
+    m_date = e.key.data;
+    m_ui.remove->setEnabled(true);
 }
 
 void DisciplinaryRecordWindow::pickEstablishment()
@@ -547,53 +546,53 @@ void DisciplinaryRecordWindow::pickEstablishment()
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                            {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows,
-                                           0, Edit_Estabel->text().trimmed());
+                                           0, m_ui.establishment->text().trimmed());
     if (!key.isEmpty())
-        Edit_Estabel->setText(key);
+        m_ui.establishment->setText(key);
 }
 
 void DisciplinaryRecordWindow::pickEmployee(bool byName)
 {
     QList<QStringList> rows;
-    QSqlQuery q = establishmentEmployeesWithCategory(m_company, m_estabel, byName);
+    QSqlQuery q = establishmentEmployeesWithCategory(m_company, m_establishment, byName);
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                            {QStringLiteral("Func.Nº"), QStringLiteral("Nome Funcionário")}, rows, 0,
-                                           Edit_FuncNro->text().trimmed());
+                                           m_ui.employee->text().trimmed());
     if (!key.isEmpty())
-        Edit_FuncNro->setText(key);
+        m_ui.employee->setText(key);
 }
 
-void DisciplinaryRecordWindow::NBClick()
+void DisciplinaryRecordWindow::pageChanged()
 {
-    const bool there = m_codigo > 0 && employeeExists(m_company, m_estabel, m_codigo);
+    const bool there = m_employee > 0 && employeeExists(m_company, m_establishment, m_employee);
     if (!there) {
-        NB->setCurrentIndex(0);
+        m_ui.pages->setCurrentIndex(0);
         return;
     }
-    Label_Entry->setText(Label_NomeEstabel->text() + QStringLiteral(" - ") + Label_Nome->text() + QStringLiteral(" - ")
-                         + Label_Categoria->text() + QStringLiteral(" - Processo Nº : ") + m_procNro);
+    m_ui.entry->setText(m_ui.establishmentName->text() + QStringLiteral(" - ") + m_ui.name->text() + QStringLiteral(" - ")
+                         + m_ui.category->text() + QStringLiteral(" - Processo Nº : ") + m_process);
     reopenEntries();
     selectEntry(m_entries.isEmpty() ? -1 : 0);
 }
 
 int DisciplinaryRecordWindow::selectedEntryRow() const
 {
-    const int r = DBGrid2->currentIndex().row();
+    const int r = m_ui.documentEntryGrid->currentIndex().row();
     return r >= 0 && r < m_entries.size() ? r : -1;
 }
 
 int DisciplinaryRecordWindow::selectedDocumentRow() const
 {
-    const int r = DBGrid3->currentIndex().row();
+    const int r = m_ui.documentGrid->currentIndex().row();
     return r >= 0 && r < m_docs.size() ? r : -1;
 }
 
 void DisciplinaryRecordWindow::selectEntry(int row)
 {
-    if (row >= 0 && row < m_entries.size() && DBGrid2->currentIndex().row() != row) {
-        DBGrid2->setCurrentIndex(m_entryModel->index(row, 0));
+    if (row >= 0 && row < m_entries.size() && m_ui.documentEntryGrid->currentIndex().row() != row) {
+        m_ui.documentEntryGrid->setCurrentIndex(m_entryModel->index(row, 0));
         return; // the row change comes back here
     }
     reloadDocuments();
@@ -602,7 +601,7 @@ void DisciplinaryRecordWindow::selectEntry(int row)
 void DisciplinaryRecordWindow::selectDocument(int row)
 {
     if (row >= 0 && row < m_docs.size())
-        DBGrid3->setCurrentIndex(m_docModel->index(row, 0));
+        m_ui.documentGrid->setCurrentIndex(m_docModel->index(row, 0));
 }
 
 void DisciplinaryRecordWindow::reloadDocuments()
@@ -611,18 +610,18 @@ void DisciplinaryRecordWindow::reloadDocuments()
     m_docs.clear();
     m_docModel->removeRows(0, m_docModel->rowCount());
     if (row < 0) {
-        DBMemo1->clear();
+        m_ui.entryRemarks->clear();
         return;
     }
     // The selected entry's own documents (its own process number, not the one typed on the first page).
     const DisciplinaryEntry &e = m_entries.at(row);
-    DBMemo1->setHtml(e.memo);
+    m_ui.entryRemarks->setHtml(e.memo);
     m_docs = entryDocuments(m_company, e.key);
     for (const DisciplinaryDocument &d : m_docs)
         m_docModel->appendRow({new QStandardItem(QString::number(d.pagina)), new QStandardItem(d.path)});
 }
 
-void DisciplinaryRecordWindow::BotAnexoClick()
+void DisciplinaryRecordWindow::attachFile()
 {
     const int row = selectedEntryRow();
     if (row < 0)
@@ -643,7 +642,7 @@ void DisciplinaryRecordWindow::BotAnexoClick()
             selectDocument(i);
 }
 
-void DisciplinaryRecordWindow::DBGrid3DblClick()
+void DisciplinaryRecordWindow::viewDocument()
 {
     const int row = selectedDocumentRow();
     const QString file = row < 0 ? QString() : documentFile(m_folder, m_docs.at(row).path);
@@ -655,7 +654,7 @@ void DisciplinaryRecordWindow::DBGrid3DblClick()
         openDocument(file);
 }
 
-void DisciplinaryRecordWindow::BotDelAnexoClick()
+void DisciplinaryRecordWindow::removeDocument()
 {
     const int entry = selectedEntryRow();
     const int row = selectedDocumentRow();
@@ -673,13 +672,12 @@ void DisciplinaryRecordWindow::BotDelAnexoClick()
     reloadDocuments();
 }
 
-void DisciplinaryRecordWindow::BotPrintClick()
+void DisciplinaryRecordWindow::openListing()
 {
     if (showListing)
         showListing(this);
 }
 
-namespace employees {
 
 void registerDisciplinaryCommands()
 {
@@ -687,6 +685,5 @@ void registerDisciplinaryCommands()
                    [](QWidget *o) -> QDialog * { return new DisciplinaryRecordWindow(*DTDATABASE().SALARIOS, o); });
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

@@ -21,6 +21,8 @@ namespace zz {
 class Database;
 class FieldWatch;
 
+namespace employees {
+
 class DisciplinaryRecordWindow : public SystemForm
 {
     Q_OBJECT
@@ -28,32 +30,37 @@ public:
     explicit DisciplinaryRecordWindow(Database &company, QWidget *owner = nullptr);
     ~DisciplinaryRecordWindow() override;
 
-    QTabWidget *NB = nullptr;
-    // "Criação de Processos Disciplinares"
-    QLineEdit *Edit_Estabel = nullptr;
-    QLineEdit *Edit_FuncNro = nullptr;
-    QLineEdit *Edit_ProcNro = nullptr;
-    QLineEdit *Edit_Fase = nullptr;
-    QLineEdit *Edit_Data = nullptr;
-    QLineEdit *Edit_Grava = nullptr;
-    QTextEdit *DBMemo = nullptr;
-    QLabel *Label_NomeEstabel = nullptr;
-    QLabel *Label_Nome = nullptr;
-    QLabel *Label_Categoria = nullptr;
-    QLabel *Foto = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QPushButton *BotDelete = nullptr;
-    QPushButton *BotCancelar = nullptr;
-    QPushButton *BotPrint = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    // "Anexação Documentos"
-    QLabel *Label_Entry = nullptr;
-    QTableView *DBGrid2 = nullptr;
-    QTextEdit *DBMemo1 = nullptr;
-    QTableView *DBGrid3 = nullptr;
-    QPushButton *BotAnexo = nullptr;
-    QPushButton *BotVisualizar = nullptr;
-    QPushButton *BotDelAnexo = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTabWidget *pages = nullptr;
+        // "Criação de Processos Disciplinares"
+        QLineEdit *establishment = nullptr;
+        QLineEdit *employee = nullptr;
+        QLineEdit *process = nullptr;
+        QLineEdit *phase = nullptr;
+        QLineEdit *date = nullptr;
+        QLineEdit *saveAnswer = nullptr;
+        QTextEdit *remarks = nullptr;
+        QLabel *establishmentName = nullptr;
+        QLabel *name = nullptr;
+        QLabel *category = nullptr;
+        QLabel *photo = nullptr;
+        QTableView *entryGrid = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *cancel = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+        // "Anexação Documentos"
+        QLabel *entry = nullptr;
+        QTableView *documentEntryGrid = nullptr;
+        QTextEdit *entryRemarks = nullptr;
+        QTableView *documentGrid = nullptr;
+        QPushButton *attach = nullptr;
+        QPushButton *view = nullptr;
+        QPushButton *removeAttachment = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Seams for tests: the file dialog, the desktop opening a document, the listing window.
     std::function<QString(QWidget *)> pickDocumentFile;
@@ -61,22 +68,22 @@ public:
     std::function<void(QWidget *)> showListing;
 
     // The input checks, run when the input is left (tests call them directly).
-    void Edit_EstabelEnter();
-    bool Edit_EstabelExit();
-    bool Edit_FuncNroExit();
-    void Edit_ProcNroExit();
-    bool Edit_FaseExit();
-    bool Edit_DataExit();
-    bool Edit_GravaExit();
-    void BotCancelarClick();
-    void BotDeleteClick();
-    void ProcProcessoClick();
+    void enterEstablishment();
+    bool leaveEstablishment();
+    bool leaveEmployee();
+    void leaveProcess();
+    bool leavePhase();
+    bool leaveDate();
+    bool leaveSaveAnswer();
+    void cancelEntry();
+    void removeEntry();
+    void pickProcess();
     // Second page.
-    void NBClick();
-    void BotAnexoClick();
-    void DBGrid3DblClick();
-    void BotDelAnexoClick();
-    void BotPrintClick();
+    void pageChanged();
+    void attachFile();
+    void viewDocument();
+    void removeDocument();
+    void openListing();
 
     bool inProgress() const { return m_inProgress; }
     bool editing() const { return m_editing; }
@@ -94,6 +101,7 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
     void resetDefaults();
@@ -111,18 +119,17 @@ private:
     QList<employees::DisciplinaryEntry> m_entries;
     QList<employees::DisciplinaryDocument> m_docs;
     QString m_folder;
-    QString m_pathFoto;
-    int m_estabel = 0;
-    int m_codigo = 0;
-    QString m_procNro;
-    int m_fase = 1;
-    QDate m_data;
+    QString m_photoFolder;
+    int m_establishment = 0;
+    int m_employee = 0;
+    QString m_process;
+    int m_phase = 1;
+    QDate m_date;
     bool m_editing = false; // an entry is open (new or existing)
     bool m_cancel = false;
     bool m_inProgress = false;
 };
 
-namespace employees {
 // FUNC007.
 void registerDisciplinaryCommands();
 } // namespace employees

@@ -29,9 +29,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
 DisciplinaryReportWindow::DisciplinaryReportWindow(Database &company, QWidget *owner)
     : SystemForm(owner)
@@ -61,10 +60,10 @@ DisciplinaryReportWindow::DisciplinaryReportWindow(Database &company, QWidget *o
         grid->addWidget(edit, row, col + 1);
         m_watch->add(edit, label);
     };
-    field(0, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
-    field(0, 2, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
-    field(1, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
-    field(1, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
+    field(0, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
+    field(0, 2, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
+    field(1, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
+    field(1, 2, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
     auto lookup = [this](QLineEdit *edit, const QString &text, const QKeySequence &key, bool employee, bool byName) {
         connect(addFieldAction(edit, text, key), &QAction::triggered, this, [this, edit, employee, byName] {
             QList<QStringList> rows;
@@ -81,62 +80,62 @@ DisciplinaryReportWindow::DisciplinaryReportWindow(Database &company, QWidget *o
                 edit->setText(key);
         });
     };
-    for (QLineEdit *e : {Edit_Estabel1, Edit_Estabel2})
+    for (QLineEdit *e : {m_ui.establishmentFrom, m_ui.establishmentTo})
         lookup(e, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert), false, false);
-    for (QLineEdit *e : {Edit_Codigo1, Edit_Codigo2}) {
+    for (QLineEdit *e : {m_ui.employeeFrom, m_ui.employeeTo}) {
         lookup(e, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert), true, false);
         lookup(e, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert), true, true);
     }
 
     auto *situation = new QGroupBox(QStringLiteral("Situação"), body());
     auto *sl = new QVBoxLayout(situation);
-    RadioActivos = new QRadioButton(QStringLiteral("Só os Activos"), situation);
-    RadioInactivos = new QRadioButton(QStringLiteral("Só os Inactivos"), situation);
-    RadioDemitidos = new QRadioButton(QStringLiteral("Só os Demitidos"), situation);
-    RadioTodos = new QRadioButton(QStringLiteral("Todos "), situation);
-    for (QRadioButton *r : {RadioActivos, RadioInactivos, RadioDemitidos, RadioTodos})
+    m_ui.onlyActive = new QRadioButton(QStringLiteral("Só os Activos"), situation);
+    m_ui.onlyInactive = new QRadioButton(QStringLiteral("Só os Inactivos"), situation);
+    m_ui.dismissed = new QRadioButton(QStringLiteral("Só os Demitidos"), situation);
+    m_ui.all = new QRadioButton(QStringLiteral("Todos "), situation);
+    for (QRadioButton *r : {m_ui.onlyActive, m_ui.onlyInactive, m_ui.dismissed, m_ui.all})
         sl->addWidget(r);
     auto *order = new QGroupBox(QStringLiteral("Ordenação"), body());
     auto *ol = new QVBoxLayout(order);
-    RadioNumerica = new QRadioButton(QStringLiteral("Numérica"), order);
-    RadioAlfabetica = new QRadioButton(QStringLiteral("Alfabética"), order);
-    ol->addWidget(RadioNumerica);
-    ol->addWidget(RadioAlfabetica);
+    m_ui.byNumber = new QRadioButton(QStringLiteral("Numérica"), order);
+    m_ui.byName = new QRadioButton(QStringLiteral("Alfabética"), order);
+    ol->addWidget(m_ui.byNumber);
+    ol->addWidget(m_ui.byName);
     grid->addWidget(situation, 2, 0, 1, 2);
     grid->addWidget(order, 2, 2, 1, 2);
-    for (QRadioButton *r : {RadioActivos, RadioInactivos, RadioDemitidos, RadioTodos, RadioNumerica, RadioAlfabetica})
+    for (QRadioButton *r : {m_ui.onlyActive, m_ui.onlyInactive, m_ui.dismissed, m_ui.all, m_ui.byNumber, m_ui.byName})
         connect(r, &QRadioButton::toggled, this, [this](bool on) {
             if (on)
-                TipoOrdenacao();
+                reorder();
         });
-    Foto = new QLabel(body());
-    Foto->setFixedSize(120, 150);
-    Foto->setFrameShape(QFrame::Box);
-    top->addWidget(Foto);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setFixedSize(120, 150);
+    m_ui.photo->setFrameShape(QFrame::Box);
+    top->addWidget(m_ui.photo);
 
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->verticalHeader()->hide();
+    m_ui.employeeGrid = new QTableView(body());
+    m_ui.employeeGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.employeeGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.employeeGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.employeeGrid->verticalHeader()->hide();
     m_model = new QStandardItemModel(0, 5, this);
     m_model->setHorizontalHeaderLabels({QStringLiteral("TP"), QStringLiteral("Activo?"), QStringLiteral("Estab.Nº"),
                                         QStringLiteral("Func.Nº"), QStringLiteral("Nome do Funcionário")});
-    DBGrid1->setModel(m_model);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
-    outer->addWidget(DBGrid1, 1);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showPhoto(); });
+    m_ui.employeeGrid->setModel(m_model);
+    m_ui.employeeGrid->horizontalHeader()->setStretchLastSection(true);
+    outer->addWidget(m_ui.employeeGrid, 1);
+    connect(m_ui.employeeGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showPhoto(); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BotPrint = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BotPrint->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    buttons->addWidget(BotPrint);
-    buttons->addWidget(BitTerminar);
+    m_ui.print = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.print->setToolTip(QStringLiteral("Impressão c/ Preview"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    buttons->addWidget(m_ui.print);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(BotPrint, &QPushButton::clicked, this, &DisciplinaryReportWindow::BotPrintClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui.print, &QPushButton::clicked, this, &DisciplinaryReportWindow::previewReport);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::accept);
     resize(760, 560);
 }
 
@@ -145,18 +144,18 @@ DisciplinaryReportWindow::~DisciplinaryReportWindow() = default;
 void DisciplinaryReportWindow::FormShow()
 {
     m_watch->setActive(false);
-    m_sel = DisciplinaryListing{};
+    m_selection = DisciplinaryListing{};
     {
-        const QSignalBlocker b1(RadioActivos), b2(RadioNumerica);
-        RadioActivos->setChecked(true);
-        RadioNumerica->setChecked(true);
+        const QSignalBlocker b1(m_ui.onlyActive), b2(m_ui.byNumber);
+        m_ui.onlyActive->setChecked(true);
+        m_ui.byNumber->setChecked(true);
     }
-    m_pathFoto = session().PathFoto;
+    m_photoFolder = session().PathFoto;
     try {
         const QVariant p = yearPhotoFolder(m_company, session().AnoTrabalho);
         if (p.isValid() && !p.isNull())
-            m_pathFoto = p.toString();
-        TipoOrdenacao();
+            m_photoFolder = p.toString();
+        reorder();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -166,113 +165,113 @@ void DisciplinaryReportWindow::FormActivate()
 {
     if (!requireParGer(this, terminate))
         return;
-    Edit_Estabel1->setText(QString::number(m_sel.estabel1));
-    Edit_Estabel2->setText(QString::number(m_sel.estabel2));
-    Edit_Codigo1->setText(QString::number(m_sel.codigo1));
-    Edit_Codigo2->setText(QString::number(m_sel.codigo2));
+    m_ui.establishmentFrom->setText(QString::number(m_selection.estabel1));
+    m_ui.establishmentTo->setText(QString::number(m_selection.estabel2));
+    m_ui.employeeFrom->setText(QString::number(m_selection.codigo1));
+    m_ui.employeeTo->setText(QString::number(m_selection.codigo2));
     m_watch->setActive(true);
-    m_watch->focus(Edit_Estabel1);
+    m_watch->focus(m_ui.establishmentFrom);
 }
 
 bool DisciplinaryReportWindow::fieldExit(QLineEdit *field)
 {
     const bool empty = field->text().trimmed().isEmpty();
     const std::optional<int> n = wholeNumber(field);
-    if (field == Edit_Estabel1) {
+    if (field == m_ui.establishmentFrom) {
         if (empty) {
             Messages::beep();
-            m_watch->refocus(Edit_Estabel1);
+            m_watch->refocus(m_ui.establishmentFrom);
             return false;
         }
         if (!n || *n == 0) {
-            m_watch->refuse(Edit_Estabel1, QStringLiteral("Código de Estabelecimento Inválido !!!"));
+            m_watch->refuse(m_ui.establishmentFrom, QStringLiteral("Código de Estabelecimento Inválido !!!"));
             return false;
         }
-        m_sel.estabel1 = *n;
+        m_selection.estabel1 = *n;
         return true;
     }
-    if (field == Edit_Estabel2) {
+    if (field == m_ui.establishmentTo) {
         if (empty) {
             Messages::beep();
-            m_watch->refocus(Edit_Estabel1);
+            m_watch->refocus(m_ui.establishmentFrom);
             return false;
         }
-        if (!n || *n < m_sel.estabel1) {
-            m_watch->refuse(Edit_Estabel2, QStringLiteral("Limite de Estabelecimentos Inválido !!!"));
+        if (!n || *n < m_selection.estabel1) {
+            m_watch->refuse(m_ui.establishmentTo, QStringLiteral("Limite de Estabelecimentos Inválido !!!"));
             return false;
         }
-        m_sel.estabel2 = *n;
-        TipoOrdenacao();
+        m_selection.estabel2 = *n;
+        reorder();
         return true;
     }
-    if (field == Edit_Codigo1) {
+    if (field == m_ui.employeeFrom) {
         if (empty) {
             Messages::beep();
-            m_watch->refocus(Edit_Estabel2);
+            m_watch->refocus(m_ui.establishmentTo);
             return false;
         }
         if (!n || *n == 0) {
-            m_watch->refuse(Edit_Codigo1, QStringLiteral("Código de Funcionário Inválido !!!"));
+            m_watch->refuse(m_ui.employeeFrom, QStringLiteral("Código de Funcionário Inválido !!!"));
             return false;
         }
-        m_sel.codigo1 = *n;
+        m_selection.codigo1 = *n;
         return true;
     }
-    if (field == Edit_Codigo2) {
+    if (field == m_ui.employeeTo) {
         if (empty) {
             Messages::beep();
-            m_watch->refocus(Edit_Codigo1);
+            m_watch->refocus(m_ui.employeeFrom);
             return false;
         }
-        if (!n || *n < m_sel.codigo1) {
-            m_watch->refuse(Edit_Codigo1, QStringLiteral("Limite de Funcionários Inválido !!!"));
+        if (!n || *n < m_selection.codigo1) {
+            m_watch->refuse(m_ui.employeeFrom, QStringLiteral("Limite de Funcionários Inválido !!!"));
             return false;
         }
-        m_sel.codigo2 = *n;
-        TipoOrdenacao();
+        m_selection.codigo2 = *n;
+        reorder();
         return true;
     }
     return true;
 }
 
-void DisciplinaryReportWindow::TipoOrdenacao()
+void DisciplinaryReportWindow::reorder()
 {
     using S = DisciplinaryListing::Situation;
-    m_sel.situation = RadioInactivos->isChecked()   ? S::Inactivos
-                      : RadioDemitidos->isChecked() ? S::Demitidos
-                      : RadioTodos->isChecked()     ? S::Todos
+    m_selection.situation = m_ui.onlyInactive->isChecked()   ? S::Inactivos
+                      : m_ui.dismissed->isChecked() ? S::Demitidos
+                      : m_ui.all->isChecked()     ? S::Todos
                                                     : S::Activos;
-    m_sel.byName = RadioAlfabetica->isChecked();
-    m_list = listingEmployees(m_company, m_sel);
+    m_selection.byName = m_ui.byName->isChecked();
+    m_listed = listingEmployees(m_company, m_selection);
     m_model->removeRows(0, m_model->rowCount());
-    for (const ListingEmployee &e : m_list)
+    for (const ListingEmployee &e : m_listed)
         m_model->appendRow({new QStandardItem(e.tipoFunc), new QStandardItem(e.actual),
                             new QStandardItem(QString::number(e.estabel)), new QStandardItem(QString::number(e.codigo)),
                             new QStandardItem(e.nome)});
-    if (!m_list.isEmpty())
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+    if (!m_listed.isEmpty())
+        m_ui.employeeGrid->setCurrentIndex(m_model->index(0, 0));
     showPhoto();
 }
 
 void DisciplinaryReportWindow::showPhoto()
 {
-    const int r = DBGrid1->currentIndex().row();
-    if (r < 0 || r >= m_list.size()) {
-        Foto->clear();
+    const int r = m_ui.employeeGrid->currentIndex().row();
+    if (r < 0 || r >= m_listed.size()) {
+        m_ui.photo->clear();
         return;
     }
-    showEmployeePhoto(Foto, m_pathFoto, m_list.at(r).nomeFoto);
+    showEmployeePhoto(m_ui.photo, m_photoFolder, m_listed.at(r).nomeFoto);
 }
 
-void DisciplinaryReportWindow::BotPrintClick()
+void DisciplinaryReportWindow::previewReport()
 {
     try {
-        TipoOrdenacao();
+        reorder();
         const Session &s = session();
-        previewSink(DisciplinaryReport::layout(m_company, m_sel, s.EmpNomActual, s.TextoRodape));
+        previewSink(DisciplinaryReport::layout(m_company, m_selection, s.EmpNomActual, s.TextoRodape));
     } catch (const Error &e) {
         Messages::error(e.message());
     }
 }
 
-} // namespace zz
+} // namespace zz::employees

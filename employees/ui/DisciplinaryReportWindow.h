@@ -20,6 +20,8 @@ namespace zz {
 class Database;
 class FieldWatch;
 
+namespace employees {
+
 class DisciplinaryReportWindow : public SystemForm
 {
     Q_OBJECT
@@ -27,20 +29,25 @@ public:
     explicit DisciplinaryReportWindow(Database &company, QWidget *owner = nullptr);
     ~DisciplinaryReportWindow() override;
 
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QRadioButton *RadioActivos = nullptr;
-    QRadioButton *RadioInactivos = nullptr;
-    QRadioButton *RadioDemitidos = nullptr;
-    QRadioButton *RadioTodos = nullptr;
-    QRadioButton *RadioNumerica = nullptr;
-    QRadioButton *RadioAlfabetica = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QLabel *Foto = nullptr;
-    QPushButton *BotPrint = nullptr;
-    QPushButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QRadioButton *onlyActive = nullptr;
+        QRadioButton *onlyInactive = nullptr;
+        QRadioButton *dismissed = nullptr;
+        QRadioButton *all = nullptr;
+        QRadioButton *byNumber = nullptr;
+        QRadioButton *byName = nullptr;
+        QTableView *employeeGrid = nullptr;
+        QLabel *photo = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the listing goes instead of the preview window (tests).
     report::PreviewSink previewSink;
@@ -48,24 +55,27 @@ public:
     std::function<void()> terminate;
 
     bool fieldExit(QLineEdit *field);
-    void TipoOrdenacao();
-    void BotPrintClick();
-    const employees::DisciplinaryListing &selection() const { return m_sel; }
-    const QList<employees::ListingEmployee> &listed() const { return m_list; }
+    void reorder();
+    void previewReport();
+    const employees::DisciplinaryListing &selection() const { return m_selection; }
+    const QList<employees::ListingEmployee> &listed() const { return m_listed; }
 
 protected:
     void FormShow() override;
     void FormActivate() override;
 
 private:
+    Controls m_ui;
     void showPhoto();
 
     Database &m_company;
     FieldWatch *m_watch = nullptr;
     QStandardItemModel *m_model = nullptr;
-    employees::DisciplinaryListing m_sel;
-    QList<employees::ListingEmployee> m_list;
-    QString m_pathFoto;
+    employees::DisciplinaryListing m_selection;
+    QList<employees::ListingEmployee> m_listed;
+    QString m_photoFolder;
 };
+
+} // namespace employees
 
 } // namespace zz

@@ -39,9 +39,8 @@
 #include <QVBoxLayout>
 #include <QValueAxis>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
 namespace {
 const QString kMsgInvalid = QStringLiteral("Código de Funcionário Inválido !!!");
@@ -128,7 +127,7 @@ EmployeeConsultWindow::EmployeeConsultWindow(Database &company, QWidget *owner) 
     previewSink = [this](const report::PageModel &m) { report::preview(m, this); };
     m_watch = new FieldWatch(this);
     m_watch->onEntered([this](QWidget *f) {
-        const bool employee = f == Edit_Codigo1 || f == Edit_Codigo2;
+        const bool employee = f == m_ui.employeeFrom || f == m_ui.employeeTo;
         statusBar()->showMessage(employee ? QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética")
                                           : QStringLiteral("«INSERT» Procurar"));
     });
@@ -148,67 +147,67 @@ EmployeeConsultWindow::EmployeeConsultWindow(Database &company, QWidget *owner) 
         fields->addWidget(edit, row, col + 1);
         m_watch->add(edit, label);
     };
-    field(0, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
-    field(0, 2, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
-    field(1, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
-    field(1, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
+    field(0, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
+    field(0, 2, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
+    field(1, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
+    field(1, 2, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
     auto addAction = [this](QLineEdit *e, const QString &text, const QKeySequence &key, bool employee, bool byName) {
         connect(addFieldAction(e, text, key), &QAction::triggered, this,
                 [this, e, employee, byName] { pick(e, employee, byName); });
     };
-    for (QLineEdit *e : {Edit_Estabel1, Edit_Estabel2})
+    for (QLineEdit *e : {m_ui.establishmentFrom, m_ui.establishmentTo})
         addAction(e, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert), false, false);
-    for (QLineEdit *e : {Edit_Codigo1, Edit_Codigo2}) {
+    for (QLineEdit *e : {m_ui.employeeFrom, m_ui.employeeTo}) {
         addAction(e, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert), true, false);
         addAction(e, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert), true, true);
     }
-    BotProcessa = new QPushButton(QStringLiteral("&Inciar"), body());
-    BotProcessa->setToolTip(QStringLiteral("Iniciar Cálculos"));
-    BotPrint = new QPushButton(QStringLiteral("&Imprimir"), body());
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    for (QPushButton *b : {BotProcessa, BotPrint, BitTerminar})
+    m_ui.process = new QPushButton(QStringLiteral("&Inciar"), body());
+    m_ui.process->setToolTip(QStringLiteral("Iniciar Cálculos"));
+    m_ui.print = new QPushButton(QStringLiteral("&Imprimir"), body());
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    for (QPushButton *b : {m_ui.process, m_ui.print, m_ui.close})
         top->addWidget(b);
-    Foto = new QLabel(body());
-    Foto->setFixedSize(100, 125);
-    Foto->setFrameShape(QFrame::Box);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setFixedSize(100, 125);
+    m_ui.photo->setFrameShape(QFrame::Box);
     top->addStretch(1);
-    top->addWidget(Foto);
-    Gauge = new QProgressBar(body());
-    Gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: red; }"));
-    Gauge->hide();
-    outer->addWidget(Gauge);
+    top->addWidget(m_ui.photo);
+    m_ui.progress = new QProgressBar(body());
+    m_ui.progress->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: red; }"));
+    m_ui.progress->hide();
+    outer->addWidget(m_ui.progress);
 
     auto *middle = new QHBoxLayout;
     outer->addLayout(middle, 1);
-    DBGrid1 = grid(body(), QStringLiteral("DBGrid1"));
+    m_ui.browse = grid(body(), QStringLiteral("DBGrid1"));
     m_browse = new QStandardItemModel(0, 4, this);
     m_browse->setHorizontalHeaderLabels(
         {QStringLiteral("TF"), QStringLiteral("Est.Nº"), QStringLiteral("Func. Nº"), QStringLiteral("Nome")});
-    DBGrid1->setModel(m_browse);
-    fitGridColumns(DBGrid1);
-    middle->addWidget(DBGrid1, 2);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
+    m_ui.browse->setModel(m_browse);
+    fitGridColumns(m_ui.browse);
+    middle->addWidget(m_ui.browse, 2);
+    connect(m_ui.browse->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] {
         if (m_watching)
-            Edit_FuncNroChange();
+            showCurrentEmployee();
     });
 
     auto *right = new QVBoxLayout;
     middle->addLayout(right, 3);
-    TabSet = new QTabWidget(body());
-    right->addWidget(TabSet, 1);
+    m_ui.tabs = new QTabWidget(body());
+    right->addWidget(m_ui.tabs, 1);
     for (size_t i = 0; i < pages().size(); ++i) {
         const TabLayout &tab = pages()[i];
-        auto *page = new QWidget(TabSet);
+        auto *page = new QWidget(m_ui.tabs);
         auto *pl = new QVBoxLayout(page);
         pl->addWidget(new QLabel(QString::fromUtf8(tab.title), page));
-        Grids[i] = grid(page, QStringLiteral("Grid%1").arg(i + 1));
+        m_ui.grids[i] = grid(page, QStringLiteral("Grid%1").arg(i + 1));
         QStringList titles{QStringLiteral("Mês")};
         for (const Column &c : tab.columns)
             titles << QString::fromUtf8(c.title);
         m_pageModels[i] = new QStandardItemModel(0, static_cast<int>(titles.size()), this);
         m_pageModels[i]->setHorizontalHeaderLabels(titles);
-        Grids[i]->setModel(m_pageModels[i]);
-        pl->addWidget(Grids[i], 1);
+        m_ui.grids[i]->setModel(m_pageModels[i]);
+        pl->addWidget(m_ui.grids[i], 1);
         auto *totals = new QHBoxLayout;
         totals->addWidget(new QLabel(QStringLiteral("Totais : "), page));
         for (const char *name : tab.totals) {
@@ -220,17 +219,17 @@ EmployeeConsultWindow::EmployeeConsultWindow(Database &company, QWidget *owner) 
             m_totals.insert(QString::fromLatin1(name), l);
         }
         pl->addLayout(totals);
-        TabSet->addTab(page, QString::fromUtf8(tab.caption));
+        m_ui.tabs->addTab(page, QString::fromUtf8(tab.caption));
     }
-    connect(TabSet, &QTabWidget::currentChanged, this, [this] { TabSetClick(); });
+    connect(m_ui.tabs, &QTabWidget::currentChanged, this, [this] { tabChanged(); });
 
-    Series1 = new QLineSeries;
-    Series1->setPen(QPen(Qt::red, 2));
-    Series1->setPointsVisible(false);
-    Series1->setPointLabelsVisible(true);
-    Series1->setPointLabelsFormat(QStringLiteral("@yPoint"));
+    m_ui.series = new QLineSeries;
+    m_ui.series->setPen(QPen(Qt::red, 2));
+    m_ui.series->setPointsVisible(false);
+    m_ui.series->setPointLabelsVisible(true);
+    m_ui.series->setPointLabelsFormat(QStringLiteral("@yPoint"));
     auto *chart = new QChart;
-    chart->addSeries(Series1);
+    chart->addSeries(m_ui.series);
     chart->legend()->hide();
     auto *axisX = new QBarCategoryAxis(chart);
     QStringList labels;
@@ -238,18 +237,18 @@ EmployeeConsultWindow::EmployeeConsultWindow(Database &company, QWidget *owner) 
         labels << Format::monthName(m).left(3);
     axisX->append(labels);
     chart->addAxis(axisX, Qt::AlignBottom);
-    Series1->attachAxis(axisX);
+    m_ui.series->attachAxis(axisX);
     auto *axisY = new QValueAxis(chart);
     chart->addAxis(axisY, Qt::AlignLeft);
-    Series1->attachAxis(axisY);
-    Chart1 = new QChartView(chart, body());
-    Chart1->setObjectName(QStringLiteral("Chart1"));
-    Chart1->setMinimumHeight(200);
-    right->addWidget(Chart1, 1);
+    m_ui.series->attachAxis(axisY);
+    m_ui.chart = new QChartView(chart, body());
+    m_ui.chart->setObjectName(QStringLiteral("Chart1"));
+    m_ui.chart->setMinimumHeight(200);
+    right->addWidget(m_ui.chart, 1);
 
-    connect(BotProcessa, &QPushButton::clicked, this, &EmployeeConsultWindow::BotProcessaClick);
-    connect(BotPrint, &QPushButton::clicked, this, &EmployeeConsultWindow::BotPrintClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QWidget::close);
+    connect(m_ui.process, &QPushButton::clicked, this, &EmployeeConsultWindow::processYear);
+    connect(m_ui.print, &QPushButton::clicked, this, &EmployeeConsultWindow::previewReport);
+    connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
     resize(1100, 680);
 }
 
@@ -261,16 +260,16 @@ void EmployeeConsultWindow::FormShow()
 {
     m_watch->setActive(false);
     m_watching = false;
-    Foto->clear();
-    Chart1->hide();
+    m_ui.photo->clear();
+    m_ui.chart->hide();
     const Session &s = session();
     m_range = ConsultRange{};
     m_range.ano = s.AnoTrabalho;
-    m_pathFoto = s.PathFoto;
+    m_photoFolder = s.PathFoto;
     try {
         const QVariant p = yearPhotoFolder(m_company, s.AnoTrabalho);
         if (p.isValid() && !p.isNull())
-            m_pathFoto = p.toString();
+            m_photoFolder = p.toString();
         QSqlQuery e = establishmentBounds(m_company);
         if (e.next()) {
             m_range.estabel1 = e.value(0).toInt();
@@ -287,10 +286,10 @@ void EmployeeConsultWindow::FormShow()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    Edit_Estabel1->setText(QString::number(m_range.estabel1));
-    Edit_Estabel2->setText(QString::number(m_range.estabel2));
-    Edit_Codigo1->setText(QString::number(m_range.codigo1));
-    Edit_Codigo2->setText(QString::number(m_range.codigo2));
+    m_ui.establishmentFrom->setText(QString::number(m_range.estabel1));
+    m_ui.establishmentTo->setText(QString::number(m_range.estabel2));
+    m_ui.employeeFrom->setText(QString::number(m_range.codigo1));
+    m_ui.employeeTo->setText(QString::number(m_range.codigo2));
 }
 
 void EmployeeConsultWindow::FormActivate()
@@ -298,9 +297,9 @@ void EmployeeConsultWindow::FormActivate()
     const RightsFlags rights =
         ReadAcessosUtil(QStringLiteral("Funcionarios"), QStringLiteral("Consulta de Funcionarios"),
                         {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
-    BotPrint->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.print->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     m_watch->setActive(true);
-    m_watch->focus(Edit_Estabel1);
+    m_watch->focus(m_ui.establishmentFrom);
 }
 
 void EmployeeConsultWindow::closeEvent(QCloseEvent *e)
@@ -332,36 +331,36 @@ bool EmployeeConsultWindow::rangeExit(QLineEdit *field)
     const bool empty = field->text().trimmed().isEmpty();
     // Text that is not a whole number is refused as 0 is.
     const int n = wholeNumber(field).value_or(0);
-    if (field == Edit_Estabel1) {
+    if (field == m_ui.establishmentFrom) {
         if (empty)
-            return m_watch->refocus(Edit_Estabel1), false;
+            return m_watch->refocus(m_ui.establishmentFrom), false;
         if (n == 0)
-            return m_watch->refuse(Edit_Estabel1, kMsgInvalid), false;
+            return m_watch->refuse(m_ui.establishmentFrom, kMsgInvalid), false;
         m_range.estabel1 = n;
         return true;
     }
-    if (field == Edit_Estabel2) {
+    if (field == m_ui.establishmentTo) {
         if (empty)
-            return m_watch->refocus(Edit_Estabel1), false;
+            return m_watch->refocus(m_ui.establishmentFrom), false;
         if (n == 0 || n < m_range.estabel1)
-            return m_watch->refuse(Edit_Estabel2, kMsgInvalid), false;
+            return m_watch->refuse(m_ui.establishmentTo, kMsgInvalid), false;
         m_range.estabel2 = n;
         reopenBrowse();
         return true;
     }
-    if (field == Edit_Codigo1) {
+    if (field == m_ui.employeeFrom) {
         if (empty)
-            return m_watch->refocus(Edit_Estabel2), false;
+            return m_watch->refocus(m_ui.establishmentTo), false;
         if (n == 0)
-            return m_watch->refuse(Edit_Codigo1, kMsgInvalid), false;
+            return m_watch->refuse(m_ui.employeeFrom, kMsgInvalid), false;
         m_range.codigo1 = n;
         return true;
     }
-    if (field == Edit_Codigo2) {
+    if (field == m_ui.employeeTo) {
         if (empty)
-            return m_watch->refocus(Edit_Codigo1), false;
+            return m_watch->refocus(m_ui.employeeFrom), false;
         if (n == 0 || n < m_range.codigo1)
-            return m_watch->refuse(Edit_Codigo1, kMsgInvalid), false;
+            return m_watch->refuse(m_ui.employeeFrom, kMsgInvalid), false;
         m_range.codigo2 = n;
         reopenBrowse();
         return true;
@@ -381,7 +380,7 @@ void EmployeeConsultWindow::reopenBrowse()
                              new QStandardItem(q.value(1).toString()), new QStandardItem(q.value(2).toString())});
     }
     if (!m_rows.isEmpty())
-        DBGrid1->setCurrentIndex(m_browse->index(0, 0));
+        m_ui.browse->setCurrentIndex(m_browse->index(0, 0));
 }
 
 int EmployeeConsultWindow::browseRows() const { return static_cast<int>(m_rows.size()); }
@@ -389,52 +388,52 @@ int EmployeeConsultWindow::browseRows() const { return static_cast<int>(m_rows.s
 void EmployeeConsultWindow::selectBrowseRow(int row)
 {
     if (row >= 0 && row < m_rows.size())
-        DBGrid1->setCurrentIndex(m_browse->index(row, 0));
+        m_ui.browse->setCurrentIndex(m_browse->index(row, 0));
 }
 
-void EmployeeConsultWindow::BotProcessaClick()
+void EmployeeConsultWindow::processYear()
 {
     m_watching = false;
-    Chart1->hide();
+    m_ui.chart->hide();
     statusBar()->showMessage(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->show();
+    m_ui.progress->setValue(0);
+    m_ui.progress->show();
     ConsultResult r;
     try {
         r = runAnnualConsult(m_company, session().UtilActual, m_range,
-                             [this](int done, int total) { Gauge->setValue(total > 0 ? done * 100 / total : 100); });
+                             [this](int done, int total) { m_ui.progress->setValue(total > 0 ? done * 100 / total : 100); });
     } catch (const Error &e) {
         r.stop = e.message();
     }
-    Gauge->hide();
+    m_ui.progress->hide();
     if (!r.complete()) {
         Messages::error(r.stop);
         return;
     }
     statusBar()->clearMessage();
     m_watching = true;
-    Edit_FuncNroChange();
+    showCurrentEmployee();
 }
 
-void EmployeeConsultWindow::Edit_FuncNroChange()
+void EmployeeConsultWindow::showCurrentEmployee()
 {
-    const int row = DBGrid1->currentIndex().row();
+    const int row = m_ui.browse->currentIndex().row();
     if (row < 0 || row >= m_rows.size()) {
-        m_estabel = m_codigo = 0;
+        m_establishment = m_employee = 0;
         m_months.clear();
     } else {
-        m_estabel = m_rows.at(row).estabel;
-        m_codigo = m_rows.at(row).codigo;
-        m_months = employeeMonths(m_company, session().UtilActual, m_range.ano, m_estabel, m_codigo);
-        showEmployeePhoto(Foto, m_pathFoto, m_rows.at(row).nomeFoto);
+        m_establishment = m_rows.at(row).estabel;
+        m_employee = m_rows.at(row).codigo;
+        m_months = employeeMonths(m_company, session().UtilActual, m_range.ano, m_establishment, m_employee);
+        showEmployeePhoto(m_ui.photo, m_photoFolder, m_rows.at(row).nomeFoto);
     }
-    TabSetClick();
+    tabChanged();
 }
 
-void EmployeeConsultWindow::TabSetClick()
+void EmployeeConsultWindow::tabChanged()
 {
-    const int index = TabSet->currentIndex();
-    Chart1->hide();
+    const int index = m_ui.tabs->currentIndex();
+    m_ui.chart->hide();
     for (size_t i = 0; i < pages().size(); ++i) {
         const TabLayout &tab = pages()[i];
         QStandardItemModel *model = m_pageModels[i];
@@ -456,26 +455,26 @@ void EmployeeConsultWindow::TabSetClick()
                 ->setText(tab.columns[c].money ? moneyText(sums[c]) : hoursText(sums[c]));
     }
     const TabLayout &tab = pages()[static_cast<size_t>(index < 0 ? 0 : index)];
-    Series1->clear();
+    m_ui.series->clear();
     if (!tab.chart)
         return;
     const std::array<double, 12> points = chartPoints(m_months, tab.chart);
     double top = 0;
     for (int m = 0; m < 12; ++m) {
-        Series1->append(m, points[static_cast<size_t>(m)]);
+        m_ui.series->append(m, points[static_cast<size_t>(m)]);
         top = std::max(top, points[static_cast<size_t>(m)]);
     }
-    Series1->setPointLabelsColor(tab.points);
-    const auto axes = Series1->attachedAxes();
+    m_ui.series->setPointLabelsColor(tab.points);
+    const auto axes = m_ui.series->attachedAxes();
     for (QAbstractAxis *a : axes)
         if (auto *v = qobject_cast<QValueAxis *>(a))
             v->setRange(0, top > 0 ? top * 1.15 : 1);
-    Chart1->show();
+    m_ui.chart->show();
 }
 
-void EmployeeConsultWindow::BotPrintClick()
+void EmployeeConsultWindow::previewReport()
 {
-    const int row = DBGrid1->currentIndex().row();
+    const int row = m_ui.browse->currentIndex().row();
     const int estabel = row >= 0 && row < m_rows.size() ? m_rows.at(row).estabel : 0;
     const int codigo = row >= 0 && row < m_rows.size() ? m_rows.at(row).codigo : 0;
     if (estabel == 0 || codigo == 0) {
@@ -494,7 +493,7 @@ void EmployeeConsultWindow::BotPrintClick()
         c.funcnro = codigo;
         c.nome = b.nome;
         c.categoria = b.categoria;
-        c.photoFile = employeePhotoPath(m_pathFoto, b.nomeFoto);
+        c.photoFile = employeePhotoPath(m_photoFolder, b.nomeFoto);
         c.companyName = s.EmpNomActual;
         c.footerText = s.TextoRodape;
         previewSink(EmployeeConsultReport::layout(m_company, c));
@@ -503,7 +502,6 @@ void EmployeeConsultWindow::BotPrintClick()
     }
 }
 
-namespace employees {
 
 void registerAnnualConsultCommands()
 {
@@ -511,6 +509,5 @@ void registerAnnualConsultCommands()
                    [](QWidget *o) -> QDialog * { return new EmployeeConsultWindow(*DTDATABASE().SALARIOS, o); });
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

@@ -28,6 +28,8 @@ namespace zz {
 class Database;
 class FieldWatch;
 
+namespace employees {
+
 class EmployeeConsultWindow : public SystemForm
 {
     Q_OBJECT
@@ -35,20 +37,25 @@ public:
     explicit EmployeeConsultWindow(Database &company, QWidget *owner = nullptr);
     ~EmployeeConsultWindow() override;
 
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QPushButton *BotProcessa = nullptr;
-    QPushButton *BotPrint = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QLabel *Foto = nullptr;
-    QTabWidget *TabSet = nullptr;
-    QTableView *Grids[4] = {};
-    QChartView *Chart1 = nullptr;
-    QLineSeries *Series1 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QPushButton *process = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *progress = nullptr;
+        QTableView *browse = nullptr;
+        QLabel *photo = nullptr;
+        QTabWidget *tabs = nullptr;
+        QTableView *grids[4] = {};
+        QChartView *chart = nullptr;
+        QLineSeries *series = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
     // Totals, by the names the window gives them.
     QLabel *total(const QString &name) const;
 
@@ -56,9 +63,9 @@ public:
     report::PreviewSink previewSink;
 
     bool rangeExit(QLineEdit *field);
-    void BotProcessaClick();
-    void BotPrintClick();
-    void TabSetClick();
+    void processYear();
+    void previewReport();
+    void tabChanged();
     // The browse row under the cursor (tests move it).
     void selectBrowseRow(int row);
     int browseRows() const;
@@ -72,8 +79,9 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void reopenBrowse();
-    void Edit_FuncNroChange();
+    void showCurrentEmployee();
     void pick(QLineEdit *field, bool employee, bool byName);
 
     Database &m_company;
@@ -92,13 +100,12 @@ private:
     QList<BrowseRow> m_rows;
     QList<employees::MonthFigures> m_months;
     employees::ConsultRange m_range;
-    QString m_pathFoto;
-    int m_estabel = 0;
-    int m_codigo = 0;
+    QString m_photoFolder;
+    int m_establishment = 0;
+    int m_employee = 0;
     bool m_watching = false;
 };
 
-namespace employees {
 // FUNC004.
 void registerAnnualConsultCommands();
 } // namespace employees

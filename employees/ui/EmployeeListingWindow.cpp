@@ -35,11 +35,9 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
-namespace employees {
 
 namespace {
 
@@ -107,7 +105,6 @@ const ListingMember &listingMember(ListingKind kind)
     return members[static_cast<int>(kind)];
 }
 
-} // namespace employees
 
 namespace {
 
@@ -191,19 +188,19 @@ EmployeeListingWindow::EmployeeListingWindow(ListingKind kind, Database &company
         grid->addWidget(edit, row, col + 1);
         m_watch->add(edit, label);
     };
-    field(0, 0, QStringLiteral("Do Estabel. Nº : "), Edit_Estabel1, QStringLiteral("Edit_Estabel1"));
-    field(0, 2, QStringLiteral("Ao Estabel. Nº : "), Edit_Estabel2, QStringLiteral("Edit_Estabel2"));
-    field(1, 0, QStringLiteral("Do Func.Nº : "), Edit_Codigo1, QStringLiteral("Edit_Codigo1"));
-    field(1, 2, QStringLiteral("Ao Func.Nº : "), Edit_Codigo2, QStringLiteral("Edit_Codigo2"));
-    for (QLineEdit *e : {Edit_Estabel1, Edit_Estabel2})
+    field(0, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
+    field(0, 2, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
+    field(1, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
+    field(1, 2, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
+    for (QLineEdit *e : {m_ui.establishmentFrom, m_ui.establishmentTo})
         payroll::addEstablishmentLookup(this, m_company, e);
-    for (QLineEdit *e : {Edit_Codigo1, Edit_Codigo2})
+    for (QLineEdit *e : {m_ui.employeeFrom, m_ui.employeeTo})
         payroll::addEmployeeLookups(this, m_company, e, QStringLiteral("Localizar Funcionário"));
     int nextRow = 2;
     if (m_member.costCentres) {
-        field(2, 0, QStringLiteral("Do C.Custo : "), Edit_CCusto1, QStringLiteral("Edit_CCusto1"));
-        field(2, 2, QStringLiteral("Ao C.Custo : "), Edit_CCusto2, QStringLiteral("Edit_CCusto2"));
-        for (QLineEdit *e : {Edit_CCusto1, Edit_CCusto2}) {
+        field(2, 0, QStringLiteral("Do C.Custo : "), m_ui.costCentreFrom, QStringLiteral("Edit_CCusto1"));
+        field(2, 2, QStringLiteral("Ao C.Custo : "), m_ui.costCentreTo, QStringLiteral("Edit_CCusto2"));
+        for (QLineEdit *e : {m_ui.costCentreFrom, m_ui.costCentreTo}) {
             e->setMaxLength(10);
             e->setContextMenuPolicy(Qt::ActionsContextMenu);
             auto *a = new QAction(QStringLiteral("&Procura Numérica"), e);
@@ -227,67 +224,67 @@ EmployeeListingWindow::EmployeeListingWindow(ListingKind kind, Database &company
         options->addWidget(box);
     };
     if (m_member.situation)
-        radios(QStringLiteral("Situação"), {{&RadSoActivos, "Só os Activos"},
-                                            {&RadSoInactivos, "Só os Inactivos"},
-                                            {&RadDemitidos, "Só os Demitidos"},
-                                            {&RadTodos, "Todos "}});
-    radios(QStringLiteral("Ordenação"), {{&RadNumerica, "Numérica"}, {&RadAlfabetica, "Alfabética"}});
+        radios(QStringLiteral("Situação"), {{&m_ui.onlyActive, "Só os Activos"},
+                                            {&m_ui.onlyInactive, "Só os Inactivos"},
+                                            {&m_ui.dismissed, "Só os Demitidos"},
+                                            {&m_ui.all, "Todos "}});
+    radios(QStringLiteral("Ordenação"), {{&m_ui.byNumber, "Numérica"}, {&m_ui.byName, "Alfabética"}});
     if (m_member.listKinds)
-        radios(QStringLiteral("Listagem"), {{&RadIdentificacao, "Identificação"}, {&RadFormacao, "Ac.Formação"}});
-    for (QRadioButton *r : {RadSoActivos, RadSoInactivos, RadDemitidos, RadTodos, RadNumerica, RadAlfabetica,
-                            RadIdentificacao, RadFormacao})
+        radios(QStringLiteral("Listagem"), {{&m_ui.identification, "Identificação"}, {&m_ui.training, "Ac.Formação"}});
+    for (QRadioButton *r : {m_ui.onlyActive, m_ui.onlyInactive, m_ui.dismissed, m_ui.all, m_ui.byNumber, m_ui.byName,
+                            m_ui.identification, m_ui.training})
         if (r)
             connect(r, &QRadioButton::toggled, this, [this](bool on) {
                 if (on && m_started)
-                    TipoOrdenacao();
+                    reorder();
             });
-    CheckExcel = new QCheckBox(QStringLiteral("Exportar para Ficheiro"), body());
-    CheckExcel->setObjectName(QStringLiteral("CheckExcel"));
-    grid->addWidget(CheckExcel, nextRow + 1, 0, 1, 4);
+    m_ui.exportToFile = new QCheckBox(QStringLiteral("Exportar para Ficheiro"), body());
+    m_ui.exportToFile->setObjectName(QStringLiteral("CheckExcel"));
+    grid->addWidget(m_ui.exportToFile, nextRow + 1, 0, 1, 4);
 
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(120, 150);
-    Foto->setFrameShape(QFrame::Box);
-    top->addWidget(Foto);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(120, 150);
+    m_ui.photo->setFrameShape(QFrame::Box);
+    top->addWidget(m_ui.photo);
 
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->verticalHeader()->hide();
+    m_ui.employeeGrid = new QTableView(body());
+    m_ui.employeeGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.employeeGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.employeeGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.employeeGrid->verticalHeader()->hide();
     m_model = new RowsModel(m_rows.employees, m_member.gridColumns, this);
-    DBGrid1->setModel(m_model);
+    m_ui.employeeGrid->setModel(m_model);
     // The name takes the free width; short codes after it keep theirs.
     int nameColumn = -1;
     for (int c = 0; c < m_member.gridColumns.size(); ++c)
         if (m_member.gridColumns.at(c).first == QLatin1String("NOME"))
             nameColumn = c;
-    fitGridColumns(DBGrid1, nameColumn);
-    outer->addWidget(DBGrid1, 1);
-    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentChanged(); });
+    fitGridColumns(m_ui.employeeGrid, nameColumn);
+    outer->addWidget(m_ui.employeeGrid, 1);
+    connect(m_ui.employeeGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentChanged(); });
 
     if (m_member.fixedGrid) {
         auto *fixedBox = new QHBoxLayout;
-        DBGrid2 = new QTableView(body());
-        DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-        DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-        DBGrid2->verticalHeader()->hide();
+        m_ui.fixedGrid = new QTableView(body());
+        m_ui.fixedGrid->setObjectName(QStringLiteral("DBGrid2"));
+        m_ui.fixedGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        m_ui.fixedGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+        m_ui.fixedGrid->verticalHeader()->hide();
         m_fixedModel = new QStandardItemModel(0, 7, this);
         m_fixedModel->setHorizontalHeaderLabels(
             {QStringLiteral("Trs."), QStringLiteral("Desc.Reduz."), QStringLiteral("T"), QStringLiteral("Nº Horas"),
              QStringLiteral("Nº Dias"), QStringLiteral("( % )"), QStringLiteral("Valor")});
-        DBGrid2->setModel(m_fixedModel);
-        fitGridColumns(DBGrid2);
-        fixedBox->addWidget(DBGrid2, 1);
+        m_ui.fixedGrid->setModel(m_fixedModel);
+        fitGridColumns(m_ui.fixedGrid);
+        fixedBox->addWidget(m_ui.fixedGrid, 1);
         auto *values = new QGridLayout;
         int r = 0;
-        for (auto [edit, caption] : {std::pair{&Edit_Horas, "Horas : "},
-                                     {&Edit_Perc, "(%) : "},
-                                     {&Edit_Valor, "Valor : "},
-                                     {&Edit_Dias, "Dias : "},
-                                     {&Edit_Qtd, "Qtd.: "}}) {
+        for (auto [edit, caption] : {std::pair{&m_ui.hours, "Horas : "},
+                                     {&m_ui.percent, "(%) : "},
+                                     {&m_ui.value, "Valor : "},
+                                     {&m_ui.days, "Dias : "},
+                                     {&m_ui.quantity, "Qtd.: "}}) {
             *edit = new QLineEdit(body());
             (*edit)->setReadOnly(true);
             (*edit)->setFocusPolicy(Qt::NoFocus);
@@ -297,39 +294,39 @@ EmployeeListingWindow::EmployeeListingWindow(ListingKind kind, Database &company
         }
         fixedBox->addLayout(values);
         outer->addLayout(fixedBox, 1);
-        connect(DBGrid2->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
+        connect(m_ui.fixedGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
             auto text = [&](int col) {
                 QStandardItem *it = m_fixedModel->item(i.row(), col);
                 return it ? it->data(Qt::UserRole).toString() : QString();
             };
-            Edit_Horas->setText(text(3));
-            Edit_Dias->setText(text(4));
-            Edit_Perc->setText(text(5));
-            Edit_Valor->setText(text(6));
+            m_ui.hours->setText(text(3));
+            m_ui.days->setText(text(4));
+            m_ui.percent->setText(text(5));
+            m_ui.value->setText(text(6));
             QStandardItem *q = m_fixedModel->item(i.row(), 0);
-            Edit_Qtd->setText(q ? q->data(Qt::UserRole + 1).toString() : QString());
+            m_ui.quantity->setText(q ? q->data(Qt::UserRole + 1).toString() : QString());
         });
         // The title row turns light yellow while the grid has the focus.
-        onEnter(DBGrid2, [this] {
+        onEnter(m_ui.fixedGrid, [this] {
             statusBar()->clearMessage();
-            DBGrid2->horizontalHeader()->setStyleSheet(
+            m_ui.fixedGrid->horizontalHeader()->setStyleSheet(
                 QStringLiteral("QHeaderView::section { background-color: %1; }").arg(focusColour().name()));
         });
-        onExit(DBGrid2, [this] { DBGrid2->horizontalHeader()->setStyleSheet(QString()); });
+        onExit(m_ui.fixedGrid, [this] { m_ui.fixedGrid->horizontalHeader()->setStyleSheet(QString()); });
     }
-    onEnter(DBGrid1, [this] { statusBar()->clearMessage(); });
+    onEnter(m_ui.employeeGrid, [this] { statusBar()->clearMessage(); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitPreview = new QPushButton(m_member.previewCaption, body());
-    BitPreview->setObjectName(QStringLiteral("BitPreview"));
-    BitPreview->setToolTip(QStringLiteral("Impressão c/ Preview"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    buttons->addWidget(BitPreview);
-    buttons->addWidget(BitTerminar);
+    m_ui.preview = new QPushButton(m_member.previewCaption, body());
+    m_ui.preview->setObjectName(QStringLiteral("BitPreview"));
+    m_ui.preview->setToolTip(QStringLiteral("Impressão c/ Preview"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    buttons->addWidget(m_ui.preview);
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(BitPreview, &QPushButton::clicked, this, &EmployeeListingWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::accept);
+    connect(m_ui.preview, &QPushButton::clicked, this, &EmployeeListingWindow::previewListing);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::accept);
     resize(800, 600);
 }
 
@@ -339,17 +336,17 @@ void EmployeeListingWindow::FormShow()
 {
     m_watch->setActive(false);
     m_started = false;
-    for (QRadioButton *r : {RadSoActivos, RadNumerica, RadIdentificacao})
+    for (QRadioButton *r : {m_ui.onlyActive, m_ui.byNumber, m_ui.identification})
         if (r)
             r->setChecked(true);
-    CheckExcel->setChecked(false);
+    m_ui.exportToFile->setChecked(false);
     try {
-        m_sel = defaultListingSelection(m_company, m_member.kind);
+        m_selection = defaultListingSelection(m_company, m_member.kind);
         const Session &s = session();
-        m_pathFoto = s.PathFoto;
+        m_photoFolder = s.PathFoto;
         if (m_member.photoFromParGer) {
             const QVariant p = yearPhotoFolder(m_company, s.AnoTrabalho);
-            m_pathFoto = p.isNull() ? QString() : p.toString();
+            m_photoFolder = p.isNull() ? QString() : p.toString();
         }
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -360,39 +357,39 @@ void EmployeeListingWindow::FormActivate()
 {
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Funcionarios"), m_member.rightsProgram,
                                                {QStringLiteral("ACEDER"), QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (m_member.needsParGer && !requireParGer(this, terminate))
         return;
     const bool first = !m_started;
     if (first) {
         m_started = true;
-        TipoOrdenacao();
+        reorder();
     }
     // 031 shows the bounds once a showing; the others at every activation.
     if (first || m_member.kind != ListingKind::Movements)
         showBounds();
     m_watch->setActive(true);
-    m_watch->focus(Edit_Estabel1);
+    m_watch->focus(m_ui.establishmentFrom);
 }
 
 void EmployeeListingWindow::showBounds()
 {
-    Edit_Estabel1->setText(QString::number(m_sel.estabel1));
-    Edit_Estabel2->setText(QString::number(m_sel.estabel2));
-    Edit_Codigo1->setText(QString::number(m_sel.codigo1));
-    Edit_Codigo2->setText(QString::number(m_sel.codigo2));
-    if (Edit_CCusto1) {
-        Edit_CCusto1->setText(m_sel.ccusto1);
-        Edit_CCusto2->setText(m_sel.ccusto2);
+    m_ui.establishmentFrom->setText(QString::number(m_selection.estabel1));
+    m_ui.establishmentTo->setText(QString::number(m_selection.estabel2));
+    m_ui.employeeFrom->setText(QString::number(m_selection.codigo1));
+    m_ui.employeeTo->setText(QString::number(m_selection.codigo2));
+    if (m_ui.costCentreFrom) {
+        m_ui.costCentreFrom->setText(m_selection.ccusto1);
+        m_ui.costCentreTo->setText(m_selection.ccusto2);
     }
 }
 
 void EmployeeListingWindow::fieldEnter(QLineEdit *field)
 {
     QString prompt;
-    if (field == Edit_Estabel1 || field == Edit_Estabel2)
+    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo)
         prompt = m_member.kind == ListingKind::Movements ? kPromptEstabel031 : kPromptEstabel;
-    else if (field == Edit_Codigo1 || field == Edit_Codigo2)
+    else if (field == m_ui.employeeFrom || field == m_ui.employeeTo)
         prompt = kPromptFunc;
     else
         prompt = kPromptCCusto;
@@ -406,43 +403,43 @@ bool EmployeeListingWindow::fieldExit(QLineEdit *field)
     const int n = wholeNumber(field).value_or(0);
     if (m_member.kind == ListingKind::Movements) {
         const QString invalid = QStringLiteral("Código de Funcionário Inválido !!!");
-        if (field == Edit_Estabel1) {
-            m_sel.estabel1 = n;
+        if (field == m_ui.establishmentFrom) {
+            m_selection.estabel1 = n;
             if (n == 0) {
                 m_watch->refuse(field, invalid);
                 return false;
             }
-        } else if (field == Edit_Estabel2) {
-            m_sel.estabel2 = n;
-            if (n < m_sel.estabel1) {
+        } else if (field == m_ui.establishmentTo) {
+            m_selection.estabel2 = n;
+            if (n < m_selection.estabel1) {
                 m_watch->refuse(field, invalid);
                 return false;
             }
-        } else if (field == Edit_Codigo1) {
-            m_sel.codigo1 = n;
-        } else if (field == Edit_Codigo2) {
-            m_sel.codigo2 = n;
-            if (n < m_sel.codigo1) {
-                m_watch->refuse(Edit_Codigo1, invalid);
+        } else if (field == m_ui.employeeFrom) {
+            m_selection.codigo1 = n;
+        } else if (field == m_ui.employeeTo) {
+            m_selection.codigo2 = n;
+            if (n < m_selection.codigo1) {
+                m_watch->refuse(m_ui.employeeFrom, invalid);
                 return false;
             }
         }
-        TipoOrdenacao();
+        reorder();
         return true;
     }
 
     statusBar()->clearMessage();
-    if (field == Edit_CCusto1) {
-        m_sel.ccusto1 = field->text().left(10);
+    if (field == m_ui.costCentreFrom) {
+        m_selection.ccusto1 = field->text().left(10);
         return true;
     }
-    if (field == Edit_CCusto2) {
-        m_sel.ccusto2 = field->text().left(10);
-        if (!costCentreBoundsInOrder(m_sel.ccusto1, m_sel.ccusto2)) {
-            m_watch->refuse(Edit_CCusto1, QStringLiteral("Limite de C.Custo Inválido !!!"));
+    if (field == m_ui.costCentreTo) {
+        m_selection.ccusto2 = field->text().left(10);
+        if (!costCentreBoundsInOrder(m_selection.ccusto1, m_selection.ccusto2)) {
+            m_watch->refuse(m_ui.costCentreFrom, QStringLiteral("Limite de C.Custo Inválido !!!"));
             return false;
         }
-        TipoOrdenacao();
+        reorder();
         return true;
     }
     struct Rule
@@ -455,14 +452,14 @@ bool EmployeeListingWindow::fieldExit(QLineEdit *field)
         QLineEdit *refusedFocus;
         bool rebuild;
     };
-    const Rule rules[] = {{Edit_Estabel1, Edit_Estabel1, &m_sel.estabel1, nullptr,
-                           QStringLiteral("Código de Estabelecimento Inválido !!!"), Edit_Estabel1, false},
-                          {Edit_Estabel2, Edit_Estabel1, &m_sel.estabel2, &m_sel.estabel1,
-                           QStringLiteral("Limite de Estabelecimentos Inválido !!!"), Edit_Estabel2, true},
-                          {Edit_Codigo1, Edit_Estabel2, &m_sel.codigo1, nullptr,
-                           QStringLiteral("Código de Funcionário Inválido !!!"), Edit_Codigo1, false},
-                          {Edit_Codigo2, Edit_Codigo1, &m_sel.codigo2, &m_sel.codigo1,
-                           QStringLiteral("Limite de Funcionários Inválido !!!"), Edit_Codigo1, true}};
+    const Rule rules[] = {{m_ui.establishmentFrom, m_ui.establishmentFrom, &m_selection.estabel1, nullptr,
+                           QStringLiteral("Código de Estabelecimento Inválido !!!"), m_ui.establishmentFrom, false},
+                          {m_ui.establishmentTo, m_ui.establishmentFrom, &m_selection.estabel2, &m_selection.estabel1,
+                           QStringLiteral("Limite de Estabelecimentos Inválido !!!"), m_ui.establishmentTo, true},
+                          {m_ui.employeeFrom, m_ui.establishmentTo, &m_selection.codigo1, nullptr,
+                           QStringLiteral("Código de Funcionário Inválido !!!"), m_ui.employeeFrom, false},
+                          {m_ui.employeeTo, m_ui.employeeFrom, &m_selection.codigo2, &m_selection.codigo1,
+                           QStringLiteral("Limite de Funcionários Inválido !!!"), m_ui.employeeFrom, true}};
     for (const Rule &r : rules) {
         if (r.field != field)
             continue;
@@ -477,7 +474,7 @@ bool EmployeeListingWindow::fieldExit(QLineEdit *field)
             return false;
         }
         if (r.rebuild)
-            TipoOrdenacao();
+            reorder();
         return true;
     }
     return true;
@@ -497,47 +494,47 @@ void EmployeeListingWindow::pickCostCentre(QLineEdit *field)
         return;
     field->setText(key);
     // The chosen code is the bound at once.
-    (field == Edit_CCusto1 ? m_sel.ccusto1 : m_sel.ccusto2) = key.left(10);
+    (field == m_ui.costCentreFrom ? m_selection.ccusto1 : m_selection.ccusto2) = key.left(10);
 }
 
-void EmployeeListingWindow::TipoOrdenacao()
+void EmployeeListingWindow::reorder()
 {
-    if (RadSoActivos) {
-        m_sel.situation = RadSoInactivos->isChecked() ? QStringLiteral("N")
-                          : RadDemitidos->isChecked() ? QStringLiteral("D")
-                          : RadTodos->isChecked()     ? QString()
+    if (m_ui.onlyActive) {
+        m_selection.situation = m_ui.onlyInactive->isChecked() ? QStringLiteral("N")
+                          : m_ui.dismissed->isChecked() ? QStringLiteral("D")
+                          : m_ui.all->isChecked()     ? QString()
                                                       : QStringLiteral("S");
     }
-    m_sel.byName = RadAlfabetica->isChecked();
-    if (RadFormacao)
-        m_sel.list = RadFormacao->isChecked() ? CompleteList::Training : CompleteList::Identification;
+    m_selection.byName = m_ui.byName->isChecked();
+    if (m_ui.training)
+        m_selection.list = m_ui.training->isChecked() ? CompleteList::Training : CompleteList::Identification;
     try {
-        m_rows = readListingRows(m_company, m_member.kind, m_sel, session().AnoTrabalho, m_pathFoto);
+        m_rows = readListingRows(m_company, m_member.kind, m_selection, session().AnoTrabalho, m_photoFolder);
     } catch (const Error &e) {
         m_rows = ListingRows{};
         Messages::error(e.message());
     }
     static_cast<RowsModel *>(m_model)->refresh();
     if (m_rows.employees.rowCount() > 0)
-        DBGrid1->setCurrentIndex(m_model->index(0, 0));
+        m_ui.employeeGrid->setCurrentIndex(m_model->index(0, 0));
     currentChanged();
 }
 
-bool EmployeeListingWindow::photoShown() const { return !Foto->pixmap().isNull(); }
+bool EmployeeListingWindow::photoShown() const { return !m_ui.photo->pixmap().isNull(); }
 
 void EmployeeListingWindow::currentChanged()
 {
-    const int r = DBGrid1->currentIndex().row();
+    const int r = m_ui.employeeGrid->currentIndex().row();
     const bool valid = r >= 0 && r < m_rows.employees.rowCount();
     const report::Row row(&m_rows.employees, valid ? r : -1);
     if (!valid)
-        Foto->clear();
+        m_ui.photo->clear();
     else
-        showEmployeePhoto(Foto, m_pathFoto, row.text(QStringLiteral("NOMEFOTO")));
+        showEmployeePhoto(m_ui.photo, m_photoFolder, row.text(QStringLiteral("NOMEFOTO")));
     if (!m_fixedModel)
         return;
     m_fixedModel->removeRows(0, m_fixedModel->rowCount());
-    for (QLineEdit *e : {Edit_Horas, Edit_Perc, Edit_Valor, Edit_Dias, Edit_Qtd})
+    for (QLineEdit *e : {m_ui.hours, m_ui.percent, m_ui.value, m_ui.days, m_ui.quantity})
         e->clear();
     if (!valid)
         return;
@@ -564,14 +561,14 @@ void EmployeeListingWindow::currentChanged()
         m_fixedModel->appendRow(items);
     }
     if (m_fixedModel->rowCount() > 0)
-        DBGrid2->setCurrentIndex(m_fixedModel->index(0, 0));
+        m_ui.fixedGrid->setCurrentIndex(m_fixedModel->index(0, 0));
 }
 
-void EmployeeListingWindow::BitPreviewClick()
+void EmployeeListingWindow::previewListing()
 {
     Session &s = session();
-    s.ListagemExcel = CheckExcel->isChecked();
-    TipoOrdenacao();
+    s.ListagemExcel = m_ui.exportToFile->isChecked();
+    reorder();
     try {
         QStringList messages;
         ListingPrint print;
@@ -588,7 +585,6 @@ void EmployeeListingWindow::BitPreviewClick()
     }
 }
 
-namespace employees {
 
 void registerListingCommands()
 {
@@ -611,6 +607,5 @@ void registerListingCommands()
     }
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

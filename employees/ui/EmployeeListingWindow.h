@@ -46,8 +46,6 @@ struct ListingMember
 
 const ListingMember &listingMember(ListingKind kind);
 
-} // namespace employees
-
 class EmployeeListingWindow : public SystemForm
 {
     Q_OBJECT
@@ -55,28 +53,33 @@ public:
     EmployeeListingWindow(employees::ListingKind kind, Database &company, QWidget *owner = nullptr);
     ~EmployeeListingWindow() override;
 
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QLineEdit *Edit_CCusto1 = nullptr; // 035
-    QLineEdit *Edit_CCusto2 = nullptr;
-    QRadioButton *RadSoActivos = nullptr;
-    QRadioButton *RadSoInactivos = nullptr;
-    QRadioButton *RadDemitidos = nullptr;
-    QRadioButton *RadTodos = nullptr;
-    QRadioButton *RadNumerica = nullptr;
-    QRadioButton *RadAlfabetica = nullptr;
-    QRadioButton *RadIdentificacao = nullptr; // 032
-    QRadioButton *RadFormacao = nullptr;
-    QCheckBox *CheckExcel = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QTableView *DBGrid2 = nullptr; // 031
-    QLineEdit *Edit_Horas = nullptr, *Edit_Perc = nullptr, *Edit_Valor = nullptr, *Edit_Dias = nullptr,
-              *Edit_Qtd = nullptr; // 031: the current fixed transaction
-    QLabel *Foto = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QLineEdit *costCentreFrom = nullptr; // 035
+        QLineEdit *costCentreTo = nullptr;
+        QRadioButton *onlyActive = nullptr;
+        QRadioButton *onlyInactive = nullptr;
+        QRadioButton *dismissed = nullptr;
+        QRadioButton *all = nullptr;
+        QRadioButton *byNumber = nullptr;
+        QRadioButton *byName = nullptr;
+        QRadioButton *identification = nullptr; // 032
+        QRadioButton *training = nullptr;
+        QCheckBox *exportToFile = nullptr;
+        QTableView *employeeGrid = nullptr;
+        QTableView *fixedGrid = nullptr; // 031
+        QLineEdit *hours = nullptr, *percent = nullptr, *value = nullptr, *days = nullptr,
+                  *quantity = nullptr; // 031: the current fixed transaction
+        QLabel *photo = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the listing goes instead of the preview window (tests).
     std::function<void(const report::PageModel &)> previewSink;
@@ -84,20 +87,21 @@ public:
     std::function<void()> terminate;
 
     const employees::ListingMember &member() const { return m_member; }
-    const employees::ListingSelection &selection() const { return m_sel; }
+    const employees::ListingSelection &selection() const { return m_selection; }
     const employees::ListingRows &rows() const { return m_rows; }
     bool photoShown() const;
 
     // Leaving a range edit: its check; false when it refused the value.
     bool fieldExit(QLineEdit *field);
-    void TipoOrdenacao();
-    void BitPreviewClick();
+    void reorder();
+    void previewListing();
 
 protected:
     void FormShow() override;
     void FormActivate() override;
 
 private:
+    Controls m_ui;
     void fieldEnter(QLineEdit *field);
     void showBounds();
     void currentChanged();
@@ -108,9 +112,9 @@ private:
     FieldWatch *m_watch = nullptr;
     QAbstractTableModel *m_model = nullptr;
     QStandardItemModel *m_fixedModel = nullptr;
-    employees::ListingSelection m_sel;
+    employees::ListingSelection m_selection;
     employees::ListingRows m_rows;
-    QString m_pathFoto;
+    QString m_photoFolder;
     bool m_started = false;
 };
 
@@ -150,7 +154,6 @@ public:
     }
 };
 
-namespace employees {
 // Registers FUNC001, FUNC002, FUNC003 and FUNC005.
 void registerListingCommands();
 } // namespace employees

@@ -2,7 +2,7 @@
 
 #include <map>
 
-namespace zz {
+namespace zz::employees {
 
 namespace {
 std::map<QString, EmployeePageEntry> &pages()
@@ -36,4 +36,4 @@ const EmployeePageEntry *employeePage(const QString &title)
     return it == pages().end() ? nullptr : &it->second;
 }
 
-} // namespace zz
+} // namespace zz::employees

@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace zz {
+namespace zz::employees {
 
 class EmployeeRegisterWindow;
 
@@ -45,4 +45,4 @@ bool registerEmployeePage(const QString &title, EmployeePageEntry entry);
 void unregisterEmployeePage(const QString &title);
 const EmployeePageEntry *employeePage(const QString &title);
 
-} // namespace zz
+} // namespace zz::employees

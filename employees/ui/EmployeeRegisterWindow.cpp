@@ -60,9 +60,8 @@
 
 #include <limits>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
 namespace {
 const QString kMsgErroGrave =
@@ -311,21 +310,21 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
     m_keyCaption->setAutoFillBackground(true);
     paintCaption(m_keyCaption, windowColour());
     // What is typed stays shown; leaving the key says why it cannot be taken.
-    Edit_Estabel = new NumberInput(body(), 0, std::numeric_limits<int>::max());
-    Edit_Estabel->setObjectName(QStringLiteral("Edit_Estabel"));
-    Edit_Codigo = new NumberInput(body(), 0, std::numeric_limits<int>::max());
-    Edit_Codigo->setObjectName(QStringLiteral("Edit_Codigo"));
+    m_ui.establishment = new NumberInput(body(), 0, std::numeric_limits<int>::max());
+    m_ui.establishment->setObjectName(QStringLiteral("Edit_Estabel"));
+    m_ui.employee = new NumberInput(body(), 0, std::numeric_limits<int>::max());
+    m_ui.employee->setObjectName(QStringLiteral("Edit_Codigo"));
     key->addWidget(m_keyCaption, 0, 0);
-    key->addWidget(Edit_Estabel, 0, 1);
-    key->addWidget(Edit_Codigo, 0, 2);
-    for (QLineEdit *e : {Edit_Estabel, Edit_Codigo}) {
+    key->addWidget(m_ui.establishment, 0, 1);
+    key->addWidget(m_ui.employee, 0, 2);
+    for (QLineEdit *e : {m_ui.establishment, m_ui.employee}) {
         e->installEventFilter(this);
         e->setContextMenuPolicy(Qt::ActionsContextMenu);
     }
-    auto *procEstabel = new QAction(QStringLiteral("Procurar"), Edit_Estabel);
+    auto *procEstabel = new QAction(QStringLiteral("Procurar"), m_ui.establishment);
     procEstabel->setShortcut(QKeySequence(Qt::Key_Insert));
     procEstabel->setShortcutContext(Qt::WidgetShortcut);
-    Edit_Estabel->addAction(procEstabel);
+    m_ui.establishment->addAction(procEstabel);
     connect(procEstabel, &QAction::triggered, this, [this] {
         Dataset &est = DTTABELAS().ESTABEL;
         if (!est.isOpen())
@@ -337,9 +336,9 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
         bool cancelled = false;
         const QString code = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                                 {QStringLiteral("Estabel.Nº"), QStringLiteral("Designação")}, rows, 0,
-                                                Edit_Estabel->text(), &cancelled);
+                                                m_ui.establishment->text(), &cancelled);
         if (!cancelled && !code.isEmpty())
-            Edit_Estabel->setText(code);
+            m_ui.establishment->setText(code);
     });
 
     auto *nameCaption = new QLabel(QStringLiteral("Nome : "), body());
@@ -360,11 +359,11 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
         m_order << f;
     }
 
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(100, 120);
-    Foto->setFrameShape(QFrame::Box);
-    top->addWidget(Foto);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(100, 120);
+    m_ui.photo->setFrameShape(QFrame::Box);
+    top->addWidget(m_ui.photo);
     auto *photoButtons = new QVBoxLayout;
     top->addLayout(photoButtons);
     auto photoButton = [this, photoButtons](QPushButton *&b, const QString &text, const QString &hint,
@@ -375,17 +374,17 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
         b->setFocusPolicy(Qt::NoFocus);
         photoButtons->addWidget(b);
     };
-    photoButton(BotLocalizar, QStringLiteral("&Localizar"), QStringLiteral("Localizar Fotografia"),
+    photoButton(m_ui.locate, QStringLiteral("&Localizar"), QStringLiteral("Localizar Fotografia"),
                 QStringLiteral("BotLocalizar"));
-    photoButton(BotScan, QStringLiteral("Scanne&r"), QStringLiteral("Digitalizar"), QStringLiteral("BotScan"));
-    photoButton(BotScanSelect, QStringLiteral("Sel.Sca&n"), QStringLiteral("Seleccionar Scanner"),
+    photoButton(m_ui.scan, QStringLiteral("Scanne&r"), QStringLiteral("Digitalizar"), QStringLiteral("BotScan"));
+    photoButton(m_ui.chooseScanner, QStringLiteral("Sel.Sca&n"), QStringLiteral("Seleccionar Scanner"),
                 QStringLiteral("BotScanSelect"));
-    photoButton(BotDeleteFoto, QStringLiteral("X"), QStringLiteral("Eliminar Foto"), QStringLiteral("BotDeleteFoto"));
+    photoButton(m_ui.removePhoto, QStringLiteral("X"), QStringLiteral("Eliminar Foto"), QStringLiteral("BotDeleteFoto"));
     photoButtons->addStretch(1);
-    connect(BotLocalizar, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotLocalizarClick);
-    connect(BotScan, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotScanClick);
-    connect(BotScanSelect, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotScanSelectClick);
-    connect(BotDeleteFoto, &QPushButton::clicked, this, &EmployeeRegisterWindow::DeleteFoto);
+    connect(m_ui.locate, &QPushButton::clicked, this, &EmployeeRegisterWindow::locatePhoto);
+    connect(m_ui.scan, &QPushButton::clicked, this, &EmployeeRegisterWindow::scanPhoto);
+    connect(m_ui.chooseScanner, &QPushButton::clicked, this, &EmployeeRegisterWindow::pickScanner);
+    connect(m_ui.removePhoto, &QPushButton::clicked, this, &EmployeeRegisterWindow::deletePhoto);
     pickPhotoFile = [](QWidget *parent) {
         return QFileDialog::getOpenFileName(parent, QStringLiteral("Localizar Fotografia"), rootFolder(),
                                             QStringLiteral("Fotografias (*.bmp *.jpg *.jpeg)"), nullptr,
@@ -401,85 +400,85 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
         b->setFocusPolicy(Qt::NoFocus);
         toolbar->addWidget(b);
     };
-    button(BotInserir, QStringLiteral("&Inserir"), QStringLiteral("BotInserir"));
-    button(BotCancelar, QStringLiteral("&Cancelar"), QStringLiteral("BotCancelar"));
-    button(BotDelete, QStringLiteral("&Eliminar"), QStringLiteral("BotDelete"));
-    button(BitProcurar, QStringLiteral("&Proc. (Num)"), QStringLiteral("BitProcurar"));
-    button(BitProcurarAlfa, QStringLiteral("Proc. (Al&fa)"), QStringLiteral("BitProcurarAlfa"));
-    button(BotExcel, QStringLiteral("Exportar para Excel"), QStringLiteral("BotExcel"));
-    LabelCount = new QLabel(body());
-    LabelCount->setObjectName(QStringLiteral("LabelCount"));
-    toolbar->addWidget(LabelCount);
+    button(m_ui.insert, QStringLiteral("&Inserir"), QStringLiteral("BotInserir"));
+    button(m_ui.cancel, QStringLiteral("&Cancelar"), QStringLiteral("BotCancelar"));
+    button(m_ui.remove, QStringLiteral("&Eliminar"), QStringLiteral("BotDelete"));
+    button(m_ui.search, QStringLiteral("&Proc. (Num)"), QStringLiteral("BitProcurar"));
+    button(m_ui.searchByName, QStringLiteral("Proc. (Al&fa)"), QStringLiteral("BitProcurarAlfa"));
+    button(m_ui.exportSheet, QStringLiteral("Exportar para Excel"), QStringLiteral("BotExcel"));
+    m_ui.count = new QLabel(body());
+    m_ui.count->setObjectName(QStringLiteral("LabelCount"));
+    toolbar->addWidget(m_ui.count);
     toolbar->addStretch(1);
-    button(BitTerminar, QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"));
-    connect(BotInserir, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotInserirClick);
-    connect(BotCancelar, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotCancelarClick);
-    connect(BotDelete, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotDeleteClick);
-    connect(BitProcurar, &QPushButton::clicked, this, &EmployeeRegisterWindow::BitProcurarClick);
-    connect(BitProcurarAlfa, &QPushButton::clicked, this, &EmployeeRegisterWindow::BitProcurarAlfaClick);
-    connect(BotExcel, &QPushButton::clicked, this, &EmployeeRegisterWindow::BotExcelClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &EmployeeRegisterWindow::BitTerminarClick);
+    button(m_ui.close, QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"));
+    connect(m_ui.insert, &QPushButton::clicked, this, &EmployeeRegisterWindow::insertEmployee);
+    connect(m_ui.cancel, &QPushButton::clicked, this, &EmployeeRegisterWindow::cancelChanges);
+    connect(m_ui.remove, &QPushButton::clicked, this, &EmployeeRegisterWindow::removeEmployee);
+    connect(m_ui.search, &QPushButton::clicked, this, &EmployeeRegisterWindow::findByNumber);
+    connect(m_ui.searchByName, &QPushButton::clicked, this, &EmployeeRegisterWindow::findByName);
+    connect(m_ui.exportSheet, &QPushButton::clicked, this, &EmployeeRegisterWindow::exportToSpreadsheet);
+    connect(m_ui.close, &QPushButton::clicked, this, &EmployeeRegisterWindow::closeWindow);
 
-    NB = new QTabWidget(body());
-    NB->setObjectName(QStringLiteral("NB"));
-    NB->setFocusPolicy(Qt::NoFocus);
-    outer->addWidget(NB, 3);
+    m_ui.pages = new QTabWidget(body());
+    m_ui.pages->setObjectName(QStringLiteral("NB"));
+    m_ui.pages->setFocusPolicy(Qt::NoFocus);
+    outer->addWidget(m_ui.pages, 3);
     buildRecordPages();
     buildOtherPages();
-    connect(NB, &QTabWidget::currentChanged, this, &EmployeeRegisterWindow::pageChanged);
+    connect(m_ui.pages, &QTabWidget::currentChanged, this, &EmployeeRegisterWindow::pageChanged);
 
-    PanelTipoFunc = new QLabel(QStringLiteral("Tipo de Remuneração\n"
+    m_ui.employeeType = new QLabel(QStringLiteral("Tipo de Remuneração\n"
                                               "E - P/ conta de outrém\n"
                                               "L - Profissional liberal\n"
                                               "T - Bolsa de estágio\n"
                                               "N - Não Residentes"),
                                body());
-    PanelTipoFunc->setObjectName(QStringLiteral("PanelTipoFunc"));
-    PanelTipoFunc->setFrameStyle(QFrame::Box);
-    PanelTipoFunc->hide();
-    outer->addWidget(PanelTipoFunc);
+    m_ui.employeeType->setObjectName(QStringLiteral("PanelTipoFunc"));
+    m_ui.employeeType->setFrameStyle(QFrame::Box);
+    m_ui.employeeType->hide();
+    outer->addWidget(m_ui.employeeType);
 
-    DbGrid1 = new QTableView(body());
-    DbGrid1->setObjectName(QStringLiteral("DbGrid1"));
-    DbGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DbGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DbGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DbGrid1->setTabKeyNavigation(false);
+    m_ui.grid = new QTableView(body());
+    m_ui.grid->setObjectName(QStringLiteral("DbGrid1"));
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->setTabKeyNavigation(false);
     // Reached by a click or by the window, never by Tab or Enter: entering it saves.
-    DbGrid1->setFocusPolicy(Qt::ClickFocus);
-    DbGrid1->verticalHeader()->hide();
-    DbGrid1->installEventFilter(this);
-    DbGrid1->setContextMenuPolicy(Qt::ActionsContextMenu);
-    outer->addWidget(DbGrid1, 2);
+    m_ui.grid->setFocusPolicy(Qt::ClickFocus);
+    m_ui.grid->verticalHeader()->hide();
+    m_ui.grid->installEventFilter(this);
+    m_ui.grid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    outer->addWidget(m_ui.grid, 2);
     auto gridAction = [this](const QString &text, const QKeySequence &keys, std::function<void()> f) {
-        auto *a = new QAction(text, DbGrid1);
+        auto *a = new QAction(text, m_ui.grid);
         a->setShortcut(keys);
         a->setShortcutContext(Qt::WidgetShortcut);
-        DbGrid1->addAction(a);
+        m_ui.grid->addAction(a);
         connect(a, &QAction::triggered, this, [f = std::move(f)] { f(); });
     };
-    gridAction(QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert), [this] { BitProcurarClick(); });
+    gridAction(QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert), [this] { findByNumber(); });
     gridAction(QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
-               [this] { BitProcurarAlfaClick(); });
-    gridAction(QStringLiteral("Só os Activos"), QKeySequence(Qt::Key_F1), [this] { SosActivos1Click(); });
-    gridAction(QStringLiteral("Só os Inactivos"), QKeySequence(Qt::Key_F2), [this] { SoosInactivos1Click(); });
-    gridAction(QStringLiteral("Só os Demitidos"), QKeySequence(Qt::Key_F3), [this] { SosDemitidos1Click(); });
+               [this] { findByName(); });
+    gridAction(QStringLiteral("Só os Activos"), QKeySequence(Qt::Key_F1), [this] { showOnlyActive(); });
+    gridAction(QStringLiteral("Só os Inactivos"), QKeySequence(Qt::Key_F2), [this] { showOnlyInactive(); });
+    gridAction(QStringLiteral("Só os Demitidos"), QKeySequence(Qt::Key_F3), [this] { showDismissed(); });
     gridAction(QStringLiteral("Todos os Funcionários"), QKeySequence(Qt::Key_F4),
-               [this] { TodososFuncionrios1Click(); });
+               [this] { showAll(); });
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
     Database *pay = DTDATABASE().SALARIOS.get();
-    for (Dataset *ds : {&m_grelha, &m_lista, &m_alfa})
+    for (Dataset *ds : {&m_grid, &m_byNumber, &m_byName})
         ds->setDatabase(pay);
-    m_lista.setSql(employeesByCodeSql());
-    m_alfa.setSql(employeesByNameSql());
-    m_model = new DatasetModel(m_grelha, this);
+    m_byNumber.setSql(employeesByCodeSql());
+    m_byName.setSql(employeesByNameSql());
+    m_model = new DatasetModel(m_grid, this);
     m_model->setColumns({QStringLiteral("TIPOFUNC"), QStringLiteral("ACTUAL"), QStringLiteral("ESTABEL"),
                          QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("SIGLA")});
-    DbGrid1->setModel(m_model);
-    m_model->bindView(DbGrid1);
-    connect(&m_grelha, &Dataset::currentChanged, this, &EmployeeRegisterWindow::Edit_FuncGrelhaChange);
+    m_ui.grid->setModel(m_model);
+    m_model->bindView(m_ui.grid);
+    connect(&m_grid, &Dataset::currentChanged, this, &EmployeeRegisterWindow::gridRowChanged);
     m_lookup = datasetLookup(DTTABELAS());
     resize(900, 720);
 }
@@ -559,7 +558,7 @@ QLineEdit *EmployeeRegisterWindow::addField(QGridLayout *grid, int row, int col,
         a->setShortcut(QKeySequence(Qt::Key_Insert));
         a->setShortcutContext(Qt::WidgetShortcut);
         e->addAction(a);
-        connect(a, &QAction::triggered, this, [this, field] { procurar(field); });
+        connect(a, &QAction::triggered, this, [this, field] { lookUp(field); });
     }
     if (tableCommands().contains(field)) {
         auto *b = new QToolButton(parent);
@@ -593,7 +592,7 @@ void EmployeeRegisterWindow::buildRecordPages()
             previous = m_captions.value(field);
         }
         grid->setRowStretch(half + 1, 1);
-        NB->addTab(page, kRecordPages.at(p));
+        m_ui.pages->addTab(page, kRecordPages.at(p));
     }
     m_labelBiNro = m_captions.value(QStringLiteral("BINRO"));
     m_labelBiData = m_captions.value(QStringLiteral("BIDATEMI"));
@@ -617,9 +616,9 @@ void EmployeeRegisterWindow::buildOtherPages()
         const EmployeePageEntry *entry = employeePage(title);
         std::unique_ptr<EmployeePage> page = entry ? entry->create(*this) : nullptr;
         QWidget *w = page ? page->widget() : new QWidget;
-        const int index = NB->addTab(w, title);
+        const int index = m_ui.pages->addTab(w, title);
         // A page whose part is not built shows nothing and cannot be chosen.
-        NB->setTabEnabled(index, page != nullptr);
+        m_ui.pages->setTabEnabled(index, page != nullptr);
         m_pages.emplace_back(title, std::move(page));
     }
 }
@@ -632,7 +631,7 @@ void EmployeeRegisterWindow::FormShow()
     m_ready = false;
     const Session &s = session();
     applyRights();
-    NB->setCurrentIndex(0);
+    m_ui.pages->setCurrentIndex(0);
     m_firstEntry = true;
     m_inserting = false;
     try {
@@ -640,8 +639,8 @@ void EmployeeRegisterWindow::FormShow()
             return;
         Dataset &parger = DTTABELAS().PARGER;
         m_vencBase = parger.value(QStringLiteral("VENCBASE")).toInt();
-        m_ultMes = parger.value(QStringLiteral("ULTMES")).toInt();
-        m_pathFoto = parger.value(QStringLiteral("PATHFOTO")).toString();
+        m_lastMonth = parger.value(QStringLiteral("ULTMES")).toInt();
+        m_photoFolder = parger.value(QStringLiteral("PATHFOTO")).toString();
         openReferenceDatasets();
         const std::optional<employees::NoticeSettings> notice = employees::readNoticeSettings(company(), s.UtilActual);
         if (!notice) {
@@ -649,27 +648,27 @@ void EmployeeRegisterWindow::FormShow()
             return;
         }
         m_notice = *notice;
-        m_estabel = 1;
-        Edit_Estabel->setText(QStringLiteral("1"));
+        m_establishment = 1;
+        m_ui.establishment->setText(QStringLiteral("1"));
         func().open();
         m_filter = QStringLiteral("S");
         m_ready = true;
-        OpenFuncGrelha();
-        m_lista.open();
-        m_alfa.open();
-        LabelCount->setText(QString::number(func().recordCount()));
+        reopenGrid();
+        m_byNumber.open();
+        m_byName.open();
+        m_ui.count->setText(QString::number(func().recordCount()));
         showRecord();
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
     }
-    DbGrid1->setFocus(Qt::OtherFocusReason);
+    m_ui.grid->setFocus(Qt::OtherFocusReason);
     // Where the platform gives the grid the focus later (the window not yet active), the
     // first entry still only ends the set-up.
-    if (!DbGrid1->hasFocus())
+    if (!m_ui.grid->hasFocus())
         QTimer::singleShot(0, this, [this] {
             if (m_firstEntry)
-                DbGrid1Enter();
+                enterGrid();
         });
 }
 
@@ -687,7 +686,7 @@ employees::ChangeAuthor EmployeeRegisterWindow::changeAuthor() const
     a.empNro = s.EmpNroActual;
     a.util = s.UtilActual;
     a.logged = s.FlagLogGeral == QLatin1String("S");
-    a.mayApprove = m_aprovado == QLatin1String("S");
+    a.mayApprove = m_approval == QLatin1String("S");
     return a;
 }
 
@@ -719,7 +718,7 @@ void EmployeeRegisterWindow::applyRights()
     }
     const RightsFlags approval =
         ReadAcessosUtil(QStringLiteral("Log"), QStringLiteral("Aprovacao Alteracoes"), {QStringLiteral("INSERIR")});
-    m_aprovado =
+    m_approval =
         approval.value(QStringLiteral("INSERIR")) == QLatin1String("S") ? QStringLiteral("S") : QStringLiteral("N");
     const RightsFlags r = ReadAcessosUtil(
         QStringLiteral("Funcionarios"), QStringLiteral("Ficha dos Funcionarios"),
@@ -728,12 +727,12 @@ void EmployeeRegisterWindow::applyRights()
     for (auto it = r.cbegin(); it != r.cend(); ++it)
         m_rights.insert(it.key(), it.value());
     const bool insert = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    BotInserir->setVisible(insert);
-    BotCancelar->setVisible(insert);
-    BotDelete->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
-    BotDeleteFoto->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
-    BotScan->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
-    BotScanSelect->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
+    m_ui.insert->setVisible(insert);
+    m_ui.cancel->setVisible(insert);
+    m_ui.remove->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    m_ui.removePhoto->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    m_ui.scan->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
+    m_ui.chooseScanner->setVisible(r.value(QStringLiteral("SCANNER")) == QLatin1String("S"));
     setKeyBoxesEnabled(insert && !((editing() || m_recordOpen) && !m_inserting));
     for (auto &[title, page] : m_pages)
         if (page)
@@ -754,8 +753,8 @@ QPushButton *EmployeeRegisterWindow::addToolbarButton(const QString &text, const
 void EmployeeRegisterWindow::setKeyBoxesEnabled(bool on)
 {
     const bool insert = m_rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    Edit_Estabel->setEnabled(on && insert);
-    Edit_Codigo->setEnabled(on && insert);
+    m_ui.establishment->setEnabled(on && insert);
+    m_ui.employee->setEnabled(on && insert);
 }
 
 void EmployeeRegisterWindow::openReferenceDatasets()
@@ -792,24 +791,24 @@ void EmployeeRegisterWindow::afterDetour()
 // ---------------------------------------------------------------------------------------
 // Grid
 
-void EmployeeRegisterWindow::OpenFuncGrelha()
+void EmployeeRegisterWindow::reopenGrid()
 {
     if (!m_ready)
         return;
     m_showing = true;
-    m_grelha.close();
-    m_grelha.setSql(registerGridSql(!m_filter.isEmpty()));
+    m_grid.close();
+    m_grid.setSql(registerGridSql(!m_filter.isEmpty()));
     if (!m_filter.isEmpty())
-        m_grelha.setParam(QStringLiteral("WActual"), m_filter);
-    m_grelha.setDisplayLabel(QStringLiteral("TIPOFUNC"), QStringLiteral("TP"));
-    m_grelha.setDisplayLabel(QStringLiteral("ACTUAL"), QStringLiteral("Ativ?"));
-    m_grelha.setDisplayLabel(QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº"));
-    m_grelha.setDisplayLabel(QStringLiteral("CODIGO"), QStringLiteral("Func. Nº"));
-    m_grelha.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome do Funcionário"));
-    m_grelha.setDisplayLabel(QStringLiteral("SIGLA"), QStringLiteral("Sigla"));
-    m_grelha.open();
+        m_grid.setParam(QStringLiteral("WActual"), m_filter);
+    m_grid.setDisplayLabel(QStringLiteral("TIPOFUNC"), QStringLiteral("TP"));
+    m_grid.setDisplayLabel(QStringLiteral("ACTUAL"), QStringLiteral("Ativ?"));
+    m_grid.setDisplayLabel(QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº"));
+    m_grid.setDisplayLabel(QStringLiteral("CODIGO"), QStringLiteral("Func. Nº"));
+    m_grid.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome do Funcionário"));
+    m_grid.setDisplayLabel(QStringLiteral("SIGLA"), QStringLiteral("Sigla"));
+    m_grid.open();
     m_showing = false;
-    Edit_FuncGrelhaChange();
+    gridRowChanged();
 }
 
 void EmployeeRegisterWindow::setFilter(const QString &filter)
@@ -817,44 +816,44 @@ void EmployeeRegisterWindow::setFilter(const QString &filter)
     if (editing())
         return;
     m_filter = filter;
-    OpenFuncGrelha();
+    reopenGrid();
 }
 
 bool EmployeeRegisterWindow::locateGrid(int estabel, int codigo)
 {
-    if (!m_grelha.isOpen())
+    if (!m_grid.isOpen())
         return false;
-    return m_grelha.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo});
+    return m_grid.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo});
 }
 
-void EmployeeRegisterWindow::Edit_FuncGrelhaChange()
+void EmployeeRegisterWindow::gridRowChanged()
 {
-    if (m_showing || !m_ready || m_grelha.isEmpty() || m_grelha.recNo() < 0)
+    if (m_showing || !m_ready || m_grid.isEmpty() || m_grid.recNo() < 0)
         return;
     Dataset &f = func();
     if (isEditState(f))
         return;
-    const int estabel = m_grelha.value(QStringLiteral("ESTABEL")).toInt();
-    const int codigo = m_grelha.value(QStringLiteral("CODIGO")).toInt();
+    const int estabel = m_grid.value(QStringLiteral("ESTABEL")).toInt();
+    const int codigo = m_grid.value(QStringLiteral("CODIGO")).toInt();
     if (!f.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo}))
         return;
-    m_estabel = estabel;
-    m_codigo = codigo;
+    m_establishment = estabel;
+    m_employee = codigo;
     showRecord();
 }
 
-void EmployeeRegisterWindow::DbGrid1Exit()
+void EmployeeRegisterWindow::leaveGrid()
 {
     if (!m_ready)
         return;
     if (!m_inserting) {
         // An empty grid has no employee to edit.
-        if (m_grelha.isEmpty() || m_grelha.recNo() < 0)
+        if (m_grid.isEmpty() || m_grid.recNo() < 0)
             return;
-        m_returnEstabel = m_grelha.value(QStringLiteral("ESTABEL")).toInt();
-        m_returnCodigo = m_grelha.value(QStringLiteral("CODIGO")).toInt();
+        m_returnEstablishment = m_grid.value(QStringLiteral("ESTABEL")).toInt();
+        m_returnEmployee = m_grid.value(QStringLiteral("CODIGO")).toInt();
         Dataset &f = func();
-        if (!f.locate(QStringLiteral("ESTABEL;CODIGO"), {m_returnEstabel, m_returnCodigo})) {
+        if (!f.locate(QStringLiteral("ESTABEL;CODIGO"), {m_returnEstablishment, m_returnEmployee})) {
             setBrowseButtons(false);
             Messages::error(kMsgErroGrave);
             return;
@@ -862,8 +861,8 @@ void EmployeeRegisterWindow::DbGrid1Exit()
         showRecord();
         // The record stands open; its edit begins when the clerk changes something.
         m_recordOpen = true;
-        m_codigo = m_returnCodigo;
-        Edit_Codigo->setText(QString::number(m_codigo));
+        m_employee = m_returnEmployee;
+        m_ui.employee->setText(QString::number(m_employee));
         setKeyBoxesEnabled(false);
         QWidget *now = QApplication::focusWidget();
         if (!m_fieldOf.contains(qobject_cast<QLineEdit *>(now)) && !m_pageControls.contains(now))
@@ -876,8 +875,8 @@ void EmployeeRegisterWindow::DbGrid1Exit()
 void EmployeeRegisterWindow::setBrowseButtons(bool on)
 {
     // "&Terminar" is never among them: closing writes what was typed or asks to leave without it.
-    for (QPushButton *b : {BotInserir, BotDelete, BitProcurar, BitProcurarAlfa, BotExcel, BotDeleteFoto, BotScan,
-                           BotScanSelect, BotLocalizar})
+    for (QPushButton *b : {m_ui.insert, m_ui.remove, m_ui.search, m_ui.searchByName, m_ui.exportSheet, m_ui.removePhoto, m_ui.scan,
+                           m_ui.chooseScanner, m_ui.locate})
         b->setEnabled(on);
 }
 
@@ -889,14 +888,14 @@ void EmployeeRegisterWindow::beginEdit()
     f.edit();
 }
 
-void EmployeeRegisterWindow::DbGrid1Enter()
+void EmployeeRegisterWindow::enterGrid()
 {
     if (!m_ready)
         return;
     m_recordOpen = false;
     Dataset &f = func();
     setStatus(QString());
-    PanelTipoFunc->hide();
+    m_ui.employeeType->hide();
     if (m_firstEntry) {
         m_firstEntry = false;
         m_inserting = false;
@@ -939,17 +938,17 @@ void EmployeeRegisterWindow::DbGrid1Enter()
             } else {
                 f.applyUpdates();
             }
-            m_estabel = estabel;
-            m_codigo = codigo;
+            m_establishment = estabel;
+            m_employee = codigo;
         }
         f.open();
-        m_lista.open();
-        m_alfa.open();
-        OpenFuncGrelha();
-        LabelCount->setText(QString::number(f.recordCount()));
-        if (m_returnCodigo != 0 && locateGrid(m_returnEstabel, m_returnCodigo))
-            Edit_FuncGrelhaChange();
-        changeLogged(logged, author, m_estabel, m_codigo);
+        m_byNumber.open();
+        m_byName.open();
+        reopenGrid();
+        m_ui.count->setText(QString::number(f.recordCount()));
+        if (m_returnEmployee != 0 && locateGrid(m_returnEstablishment, m_returnEmployee))
+            gridRowChanged();
+        changeLogged(logged, author, m_establishment, m_employee);
     } catch (const Error &e) {
         // The change stays in the cache; the clerk may correct it and come back.
         Messages::error(e.message());
@@ -979,9 +978,9 @@ void EmployeeRegisterWindow::showRecord()
     }
     setIdentCaptions(f.value(QStringLiteral("TIPO_IDENT")).toString());
     if (!m_inserting) {
-        Edit_Estabel->setText(f.isEmpty() ? QString() : f.value(QStringLiteral("ESTABEL")).toString());
-        Edit_Codigo->setText(f.isEmpty() ? QString() : f.value(QStringLiteral("CODIGO")).toString());
-        showEmployeePhoto(Foto, m_pathFoto, f.isEmpty() ? QString() : f.value(QStringLiteral("NOMEFOTO")).toString());
+        m_ui.establishment->setText(f.isEmpty() ? QString() : f.value(QStringLiteral("ESTABEL")).toString());
+        m_ui.employee->setText(f.isEmpty() ? QString() : f.value(QStringLiteral("CODIGO")).toString());
+        showEmployeePhoto(m_ui.photo, m_photoFolder, f.isEmpty() ? QString() : f.value(QStringLiteral("NOMEFOTO")).toString());
         showDescriptions();
     }
     m_showing = false;
@@ -1016,7 +1015,7 @@ void EmployeeRegisterWindow::showDescription(const QString &field)
     }
 }
 
-void EmployeeRegisterWindow::CleanLabels()
+void EmployeeRegisterWindow::clearDescriptions()
 {
     for (QLabel *l : std::as_const(m_descriptions))
         l->clear();
@@ -1069,9 +1068,9 @@ bool EmployeeRegisterWindow::checkTypedFields()
         if (refused.isEmpty())
             continue;
         QLineEdit *e = m_edits.value(field);
-        for (int p = 0; p < NB->count(); ++p)
-            if (NB->widget(p)->isAncestorOf(e))
-                NB->setCurrentIndex(p);
+        for (int p = 0; p < m_ui.pages->count(); ++p)
+            if (m_ui.pages->widget(p)->isAncestorOf(e))
+                m_ui.pages->setCurrentIndex(p);
         Messages::error(refused);
         refocus(e);
         return false;
@@ -1119,20 +1118,20 @@ bool EmployeeRegisterWindow::eventFilter(QObject *watched, QEvent *event)
     if (!focusMovesWithin(watched, event))
         return SystemForm::eventFilter(watched, event);
     const bool in = event->type() == QEvent::FocusIn;
-    if (watched == DbGrid1) {
+    if (watched == m_ui.grid) {
         if (!m_checking) {
             if (in)
-                DbGrid1Enter();
+                enterGrid();
             else
-                DbGrid1Exit();
+                leaveGrid();
         }
         return SystemForm::eventFilter(watched, event);
     }
-    if (watched == Edit_Estabel || watched == Edit_Codigo) {
+    if (watched == m_ui.establishment || watched == m_ui.employee) {
         paintCaption(m_keyCaption, in ? focusColour() : windowColour());
         if (!in && !m_checking && m_inserting) {
             m_checking = true;
-            if (watched == Edit_Estabel)
+            if (watched == m_ui.establishment)
                 estabelLeft();
             else
                 codigoLeft();
@@ -1157,7 +1156,7 @@ bool EmployeeRegisterWindow::eventFilter(QObject *watched, QEvent *event)
     return SystemForm::eventFilter(watched, event);
 }
 
-void EmployeeRegisterWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void EmployeeRegisterWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
 void EmployeeRegisterWindow::refocus(QWidget *w)
 {
@@ -1179,10 +1178,10 @@ void EmployeeRegisterWindow::fieldEntered(const QString &field)
     if (hints().contains(field))
         setStatus(hints().value(field));
     if (field == QLatin1String("TIPOFUNC"))
-        PanelTipoFunc->show();
+        m_ui.employeeType->show();
     if (field == QLatin1String("SITEMPRESA")) {
         QLineEdit *e = m_edits.value(field);
-        if (m_ultMes == session().DataProc.date().month()) {
+        if (m_lastMonth == session().DataProc.date().month()) {
             setStatus(QString());
             paintEdit(e, Qt::white);
         } else {
@@ -1199,7 +1198,7 @@ void EmployeeRegisterWindow::fieldLeft(const QString &field)
     if (hints().contains(field))
         setStatus(QString());
     if (field == QLatin1String("TIPOFUNC"))
-        PanelTipoFunc->hide();
+        m_ui.employeeType->hide();
     Dataset &f = func();
     if (!isEditState(f) || m_showing)
         return;
@@ -1208,7 +1207,7 @@ void EmployeeRegisterWindow::fieldLeft(const QString &field)
     if (!refused.isEmpty()) {
         // Nothing is written until the text is mended or emptied. Going to the grid, its
         // save refuses it (once).
-        if (QApplication::focusWidget() != DbGrid1) {
+        if (QApplication::focusWidget() != m_ui.grid) {
             Messages::error(refused);
             refocus(e);
         }
@@ -1245,13 +1244,13 @@ void EmployeeRegisterWindow::fieldLeft(const QString &field)
     else if (field == QLatin1String("LEI2098"))
         next = 3;
     if (next >= 0) {
-        NB->setCurrentIndex(next);
+        m_ui.pages->setCurrentIndex(next);
         const QString first = QString::fromLatin1(pageFields().at(static_cast<size_t>(next)).front().field);
         refocus(m_edits.value(first));
     }
     if (field == QLatin1String("CCUSTO")) {
         // A valid cost centre ends the record: back to the grid, which saves.
-        QTimer::singleShot(0, this, [this] { DbGrid1->setFocus(Qt::OtherFocusReason); });
+        QTimer::singleShot(0, this, [this] { m_ui.grid->setFocus(Qt::OtherFocusReason); });
     }
 }
 
@@ -1267,60 +1266,60 @@ void EmployeeRegisterWindow::applyTipoFunc(const QString &tipo)
 // ---------------------------------------------------------------------------------------
 // Creating
 
-void EmployeeRegisterWindow::BotInserirClick()
+void EmployeeRegisterWindow::insertEmployee()
 {
     if (!m_ready || m_rights.value(QStringLiteral("INSERIR")) != QLatin1String("S"))
         return;
     Dataset &f = func();
     if (isEditState(f))
         return;
-    CleanLabels();
-    Foto->clear();
-    NB->setCurrentIndex(0);
+    clearDescriptions();
+    m_ui.photo->clear();
+    m_ui.pages->setCurrentIndex(0);
     m_edits.value(QStringLiteral("INDICATIVO"))->clear();
     m_inserting = true;
     m_keyAccepted = false;
     setKeyBoxesEnabled(true);
-    Edit_Estabel->setText(QString::number(m_estabel));
-    Edit_Codigo->clear();
+    m_ui.establishment->setText(QString::number(m_establishment));
+    m_ui.employee->clear();
     f.append();
     showRecord();
     setBrowseButtons(false);
     updatePagesEnabled();
-    Edit_Estabel->setFocus(Qt::OtherFocusReason);
+    m_ui.establishment->setFocus(Qt::OtherFocusReason);
 }
 
 void EmployeeRegisterWindow::estabelLeft()
 {
-    const std::optional<qint64> n = NumberText::toWhole(Edit_Estabel->text().trimmed());
+    const std::optional<qint64> n = NumberText::toWhole(m_ui.establishment->text().trimmed());
     if (!n || *n <= 0 || *n > std::numeric_limits<int>::max()) {
         Messages::error(QStringLiteral("Estabelecimento Inválido !!!"));
-        return refocus(Edit_Estabel);
+        return refocus(m_ui.establishment);
     }
     Dataset &est = DTTABELAS().ESTABEL;
     if (!est.isOpen())
         est.open();
     if (!est.locate(QStringLiteral("CODIGO"), static_cast<int>(*n))) {
         Messages::error(QStringLiteral("Estabelecimento Inexistente !!!"));
-        return refocus(Edit_Estabel);
+        return refocus(m_ui.establishment);
     }
-    m_estabel = static_cast<int>(*n);
+    m_establishment = static_cast<int>(*n);
     try {
-        Edit_Codigo->setText(QString::number(proposeEmployeeNumber(company(), m_estabel)));
+        m_ui.employee->setText(QString::number(proposeEmployeeNumber(company(), m_establishment)));
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
     }
-    refocus(Edit_Codigo);
+    refocus(m_ui.employee);
 }
 
 void EmployeeRegisterWindow::codigoLeft()
 {
-    const std::optional<qint64> n = NumberText::toWhole(Edit_Codigo->text().trimmed());
-    const std::optional<qint64> est = NumberText::toWhole(Edit_Estabel->text().trimmed());
+    const std::optional<qint64> n = NumberText::toWhole(m_ui.employee->text().trimmed());
+    const std::optional<qint64> est = NumberText::toWhole(m_ui.establishment->text().trimmed());
     if (!n || *n <= 0 || *n > std::numeric_limits<int>::max() || !est || *est > std::numeric_limits<int>::max()) {
         Messages::error(QStringLiteral("Código Inválido !!!"));
-        return refocus(Edit_Codigo);
+        return refocus(m_ui.employee);
     }
     const int estabel = static_cast<int>(*est);
     const int codigo = static_cast<int>(*n);
@@ -1331,16 +1330,16 @@ void EmployeeRegisterWindow::codigoLeft()
                   || (keyHasHistory(company(), estabel, codigo) && !Messages::confirm(kMsgHistoryConfirm));
     } catch (const Error &e) {
         Messages::error(e.message());
-        return refocus(Edit_Codigo);
+        return refocus(m_ui.employee);
     }
     if (refused) {
         Messages::error(QStringLiteral("Funcionário já existe"));
-        QTimer::singleShot(0, this, [this] { BotCancelarClick(); });
+        QTimer::singleShot(0, this, [this] { cancelChanges(); });
         return;
     }
-    m_estabel = estabel;
-    m_codigo = codigo;
-    beginNewEmployee(func(), estabel, codigo, m_aprovado);
+    m_establishment = estabel;
+    m_employee = codigo;
+    beginNewEmployee(func(), estabel, codigo, m_approval);
     m_keyAccepted = true;
     m_showing = true;
     for (auto it = m_edits.cbegin(); it != m_edits.cend(); ++it) {
@@ -1353,11 +1352,11 @@ void EmployeeRegisterWindow::codigoLeft()
     refocus(m_edits.value(QStringLiteral("NOME")));
 }
 
-void EmployeeRegisterWindow::BotCancelarClick()
+void EmployeeRegisterWindow::cancelChanges()
 {
     if (!m_ready)
         return;
-    NB->setCurrentIndex(0);
+    m_ui.pages->setCurrentIndex(0);
     paintCaption(m_keyCaption, windowColour());
     m_inserting = false;
     m_keyAccepted = false;
@@ -1368,12 +1367,12 @@ void EmployeeRegisterWindow::BotCancelarClick()
     if (f.updatesPending() && Messages::confirm(kMsgSairSemGravar))
         dropPending();
     setKeyBoxesEnabled(true);
-    if (DbGrid1->hasFocus())
-        DbGrid1Enter();
+    if (m_ui.grid->hasFocus())
+        enterGrid();
     else
-        DbGrid1->setFocus(Qt::OtherFocusReason);
-    if (!DbGrid1->hasFocus())
-        DbGrid1Enter(); // where the window is not active the focus event never comes
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
+    if (!m_ui.grid->hasFocus())
+        enterGrid(); // where the window is not active the focus event never comes
     showRecord();
 }
 
@@ -1383,7 +1382,7 @@ void EmployeeRegisterWindow::updatePagesEnabled()
         const auto &[title, page] = m_pages[static_cast<size_t>(i)];
         const EmployeePageEntry *entry = employeePage(title);
         const bool closed = !page || (m_inserting && entry && entry->writesUnderKey);
-        NB->setTabEnabled(kRecordPages.size() + i, !closed);
+        m_ui.pages->setTabEnabled(kRecordPages.size() + i, !closed);
     }
 }
 
@@ -1397,27 +1396,27 @@ void EmployeeRegisterWindow::pageChanged(int index)
 // ---------------------------------------------------------------------------------------
 // Deleting, searching, exporting, closing
 
-void EmployeeRegisterWindow::BotDeleteClick()
+void EmployeeRegisterWindow::removeEmployee()
 {
     Dataset &f = func();
     if (!m_ready || isEditState(f) || f.isEmpty())
         return;
     if (!Messages::confirm(QStringLiteral("Eliminação !!! Confirma ?")))
         return;
-    m_estabel = f.value(QStringLiteral("ESTABEL")).toInt();
-    m_codigo = f.value(QStringLiteral("CODIGO")).toInt();
+    m_establishment = f.value(QStringLiteral("ESTABEL")).toInt();
+    m_employee = f.value(QStringLiteral("CODIGO")).toInt();
     try {
-        deleteEmployee(company(), m_estabel, m_codigo, m_pathFoto);
+        deleteEmployee(company(), m_establishment, m_employee, m_photoFolder);
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
     }
     try {
         f.open();
-        m_lista.open();
-        m_alfa.open();
-        OpenFuncGrelha();
-        LabelCount->setText(QString::number(f.recordCount()));
+        m_byNumber.open();
+        m_byName.open();
+        reopenGrid();
+        m_ui.count->setText(QString::number(f.recordCount()));
         showRecord();
     } catch (const Error &e) {
         Messages::error(e.message());
@@ -1454,27 +1453,27 @@ void EmployeeRegisterWindow::pickEmployee(Dataset &list, const QStringList &head
     // Outside the grid's filter: the grid shows everyone and stands on him.
     if (!locateGrid(estabel, codigo)) {
         m_filter.clear();
-        OpenFuncGrelha();
+        reopenGrid();
         locateGrid(estabel, codigo);
     }
-    Edit_FuncGrelhaChange();
+    gridRowChanged();
 }
 
-void EmployeeRegisterWindow::BitProcurarClick()
+void EmployeeRegisterWindow::findByNumber()
 {
-    pickEmployee(m_lista,
+    pickEmployee(m_byNumber,
                  {QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"), QStringLiteral("Nome Funcionário")},
                  {QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("NOME")});
 }
 
-void EmployeeRegisterWindow::BitProcurarAlfaClick()
+void EmployeeRegisterWindow::findByName()
 {
-    pickEmployee(m_alfa,
+    pickEmployee(m_byName,
                  {QStringLiteral("Nome Funcionário"), QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº")},
                  {QStringLiteral("NOME"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")});
 }
 
-void EmployeeRegisterWindow::procurar(const QString &field)
+void EmployeeRegisterWindow::lookUp(const QString &field)
 {
     Dataset &f = func();
     beginEdit();
@@ -1522,7 +1521,7 @@ void EmployeeRegisterWindow::openTable(const QString &field)
     afterDetour();
 }
 
-void EmployeeRegisterWindow::BotExcelClick()
+void EmployeeRegisterWindow::exportToSpreadsheet()
 {
     Dataset &f = func();
     if (!f.isOpen())
@@ -1536,13 +1535,13 @@ void EmployeeRegisterWindow::BotExcelClick()
     setStatus(QString());
 }
 
-void EmployeeRegisterWindow::BotVerClick()
+void EmployeeRegisterWindow::listCalculationTypes()
 {
     showCalculationTypes(this);
     afterDetour();
 }
 
-void EmployeeRegisterWindow::BitTerminarClick() { close(); }
+void EmployeeRegisterWindow::closeWindow() { close(); }
 
 void EmployeeRegisterWindow::dropPending()
 {
@@ -1568,7 +1567,7 @@ bool EmployeeRegisterWindow::saveBeforeClose()
         return true;
     // A change typed and not yet saved is written, as coming back to the grid would.
     m_firstEntry = false;
-    DbGrid1Enter();
+    enterGrid();
     if (!isEditState(f) && !f.updatesPending())
         return true;
     // The write failed and said why: the clerk may leave without it.
@@ -1622,12 +1621,12 @@ void EmployeeRegisterWindow::recordWritten(int estabel, int codigo)
         f.cancel();
     try {
         f.open();
-        m_lista.open();
-        m_alfa.open();
-        OpenFuncGrelha();
-        LabelCount->setText(QString::number(f.recordCount()));
+        m_byNumber.open();
+        m_byName.open();
+        reopenGrid();
+        m_ui.count->setText(QString::number(f.recordCount()));
         if (locateGrid(estabel, codigo))
-            Edit_FuncGrelhaChange();
+            gridRowChanged();
         if (f.locate(QStringLiteral("ESTABEL;CODIGO"), {estabel, codigo})) {
             showRecord();
             if (wasEditing)
@@ -1653,10 +1652,10 @@ bool EmployeeRegisterWindow::photoPreconditions(bool toStatusBar)
     };
     if (!m_ready || editing())
         return false;
-    if (Edit_Codigo->text().trimmed().isEmpty() || func().isEmpty())
+    if (m_ui.employee->text().trimmed().isEmpty() || func().isEmpty())
         return refuse(toStatusBar ? QStringLiteral("Funcionário ainda não tem Código !!!")
                                   : QStringLiteral("O Funcionário ainda não tem Código ..."));
-    if (m_pathFoto.trimmed().isEmpty())
+    if (m_photoFolder.trimmed().isEmpty())
         return refuse(toStatusBar ? QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO !!!")
                                   : QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO (Parâmetros Gerais)"));
     return true;
@@ -1673,7 +1672,7 @@ void EmployeeRegisterWindow::reloadRecord(int estabel, int codigo)
     showRecord();
 }
 
-void EmployeeRegisterWindow::DeleteFoto()
+void EmployeeRegisterWindow::deletePhoto()
 {
     Dataset &f = func();
     if (!m_ready || editing() || f.isEmpty())
@@ -1683,14 +1682,14 @@ void EmployeeRegisterWindow::DeleteFoto()
     const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
     const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
     try {
-        deleteEmployeePhoto(company(), m_pathFoto, estabel, codigo);
+        deleteEmployeePhoto(company(), m_photoFolder, estabel, codigo);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     reloadRecord(estabel, codigo);
 }
 
-void EmployeeRegisterWindow::BotScanClick()
+void EmployeeRegisterWindow::scanPhoto()
 {
     if (!photoPreconditions(false))
         return;
@@ -1716,7 +1715,7 @@ void EmployeeRegisterWindow::BotScanClick()
         return;
     }
     try {
-        storeScannedPhoto(company(), m_pathFoto, session().EmpNroActual, estabel, codigo, outcome.image);
+        storeScannedPhoto(company(), m_photoFolder, session().EmpNroActual, estabel, codigo, outcome.image);
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -1724,7 +1723,7 @@ void EmployeeRegisterWindow::BotScanClick()
     reloadRecord(estabel, codigo);
 }
 
-void EmployeeRegisterWindow::BotScanSelectClick()
+void EmployeeRegisterWindow::pickScanner()
 {
     if (!m_ready || editing())
         return;
@@ -1748,7 +1747,7 @@ void EmployeeRegisterWindow::BotScanSelectClick()
         setChosenScanner(device);
 }
 
-void EmployeeRegisterWindow::BotLocalizarClick()
+void EmployeeRegisterWindow::locatePhoto()
 {
     if (!photoPreconditions(true))
         return;
@@ -1756,7 +1755,7 @@ void EmployeeRegisterWindow::BotLocalizarClick()
     const int estabel = f.value(QStringLiteral("ESTABEL")).toInt();
     const int codigo = f.value(QStringLiteral("CODIGO")).toInt();
     const QString nomeFoto = f.value(QStringLiteral("NOMEFOTO")).toString();
-    if (!employeePhotoPath(m_pathFoto, nomeFoto).isEmpty()) {
+    if (!employeePhotoPath(m_photoFolder, nomeFoto).isEmpty()) {
         if (!Messages::confirm(QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?")))
             return;
         // The old photo goes only once the new one is in place: a cancel keeps it.
@@ -1767,7 +1766,7 @@ void EmployeeRegisterWindow::BotLocalizarClick()
     if (picked.isEmpty())
         return;
     try {
-        copyPhotoFile(company(), m_pathFoto, session().EmpNroActual, estabel, codigo, picked);
+        copyPhotoFile(company(), m_photoFolder, session().EmpNroActual, estabel, codigo, picked);
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -1775,7 +1774,6 @@ void EmployeeRegisterWindow::BotLocalizarClick()
     reloadRecord(estabel, codigo);
 }
 
-namespace employees {
 
 void registerEmployeeCommands()
 {
@@ -1788,6 +1786,5 @@ void registerEmployeeCommands()
     addFormCommand(QStringLiteral("FUNC000"), [](QWidget *o) -> QDialog * { return new EmployeeRegisterWindow(o); });
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

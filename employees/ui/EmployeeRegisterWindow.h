@@ -32,6 +32,8 @@ namespace zz {
 class Database;
 class DatasetModel;
 
+namespace employees {
+
 class EmployeeRegisterWindow : public SystemForm
 {
     Q_OBJECT
@@ -40,25 +42,30 @@ public:
     ~EmployeeRegisterWindow() override;
 
     // ---- controls ----
-    QLineEdit *Edit_Estabel = nullptr;
-    QLineEdit *Edit_Codigo = nullptr;
-    QLabel *Foto = nullptr;
-    QLabel *LabelCount = nullptr;
-    QLabel *StatusPanel0 = nullptr;
-    QLabel *PanelTipoFunc = nullptr;
-    QTabWidget *NB = nullptr;
-    QTableView *DbGrid1 = nullptr;
-    QPushButton *BotInserir = nullptr;
-    QPushButton *BotCancelar = nullptr;
-    QPushButton *BotDelete = nullptr;
-    QPushButton *BitProcurar = nullptr;
-    QPushButton *BitProcurarAlfa = nullptr;
-    QPushButton *BotExcel = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QPushButton *BotDeleteFoto = nullptr;
-    QPushButton *BotScan = nullptr;
-    QPushButton *BotScanSelect = nullptr;
-    QPushButton *BotLocalizar = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishment = nullptr;
+        QLineEdit *employee = nullptr;
+        QLabel *photo = nullptr;
+        QLabel *count = nullptr;
+        QLabel *status = nullptr;
+        QLabel *employeeType = nullptr;
+        QTabWidget *pages = nullptr;
+        QTableView *grid = nullptr;
+        QPushButton *insert = nullptr;
+        QPushButton *cancel = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *search = nullptr;
+        QPushButton *searchByName = nullptr;
+        QPushButton *exportSheet = nullptr;
+        QPushButton *close = nullptr;
+        QPushButton *removePhoto = nullptr;
+        QPushButton *scan = nullptr;
+        QPushButton *chooseScanner = nullptr;
+        QPushButton *locate = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The input of a FUNC column (NOME, SIGLA and every field of the four record pages).
     QLineEdit *edit(const QString &field) const { return m_edits.value(field); }
@@ -73,13 +80,13 @@ public:
     // ---- state other pages read ----
     Database &company() const;
     Dataset &func() const;
-    Dataset &grid() { return m_grelha; }
+    Dataset &grid() { return m_grid; }
     bool inserting() const { return m_inserting; }
     bool editing() const;
-    int currentEstabel() const { return m_estabel; }
-    int currentCodigo() const { return m_codigo; }
+    int currentEstabel() const { return m_establishment; }
+    int currentCodigo() const { return m_employee; }
     QString filter() const { return m_filter; }
-    QString approvalValue() const { return m_aprovado; }
+    QString approvalValue() const { return m_approval; }
     // The user as the change log sees him: log flag and approval right.
     employees::ChangeAuthor changeAuthor() const;
     // After a change that wrote a log entry (subject given): the record being edited
@@ -89,7 +96,7 @@ public:
     const QHash<QString, QString> &rights() const { return m_rights; }
     int vencBase() const { return m_vencBase; }
     EmployeePage *page(const QString &title) const;
-    int ultMes() const { return m_ultMes; }
+    int ultMes() const { return m_lastMonth; }
     // A button of a page on the register's toolbar (before "&Terminar").
     QPushButton *addToolbarButton(const QString &text, const QString &name, const QString &hint);
     // A control of a page: the focus going there from the grid stays there.
@@ -108,30 +115,30 @@ public:
     std::function<QString(QWidget *parent)> pickPhotoFile;
 
     // ---- handlers ----
-    void BotInserirClick();
-    void BotCancelarClick();
-    void BotDeleteClick();
-    void BitProcurarClick();
-    void BitProcurarAlfaClick();
-    void BotExcelClick();
-    void BotVerClick();
-    void BitTerminarClick();
-    void DeleteFoto();
-    void BotScanClick();
-    void BotScanSelectClick();
-    void BotLocalizarClick();
+    void insertEmployee();
+    void cancelChanges();
+    void removeEmployee();
+    void findByNumber();
+    void findByName();
+    void exportToSpreadsheet();
+    void listCalculationTypes();
+    void closeWindow();
+    void deletePhoto();
+    void scanPhoto();
+    void pickScanner();
+    void locatePhoto();
     // The photos folder of the year's parameters.
-    QString pathFoto() const { return m_pathFoto; }
-    void SosActivos1Click() { setFilter(QStringLiteral("S")); }
-    void SoosInactivos1Click() { setFilter(QStringLiteral("N")); }
-    void SosDemitidos1Click() { setFilter(QStringLiteral("D")); }
-    void TodososFuncionrios1Click() { setFilter(QString()); }
+    QString pathFoto() const { return m_photoFolder; }
+    void showOnlyActive() { setFilter(QStringLiteral("S")); }
+    void showOnlyInactive() { setFilter(QStringLiteral("N")); }
+    void showDismissed() { setFilter(QStringLiteral("D")); }
+    void showAll() { setFilter(QString()); }
     void setFilter(const QString &filter);
-    void OpenFuncGrelha();
-    void DbGrid1Exit();
-    void DbGrid1Enter();
+    void reopenGrid();
+    void leaveGrid();
+    void enterGrid();
     // The search dialog of a coded field (its pop-up "Procurar", key Insert).
-    void procurar(const QString &field);
+    void lookUp(const QString &field);
     // The reference-table form of a coded field (its small button).
     void openTable(const QString &field);
     // Locates the grid (and the record) at an employee; false when the grid has no such row.
@@ -148,17 +155,18 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Controls m_ui;
     void buildRecordPages();
     void buildOtherPages();
     QLineEdit *addField(QGridLayout *grid, int row, int col, const QString &field, const QString &captionText,
                         QLabel *sharedCaption = nullptr);
     void applyRights();
     void openReferenceDatasets();
-    void Edit_FuncGrelhaChange();
+    void gridRowChanged();
     void showRecord();
     void showDescriptions();
     void showDescription(const QString &field);
-    void CleanLabels();
+    void clearDescriptions();
     void writeField(const QString &field);
     void writeAllFields();
     QVariant parse(const QString &field, const QString &text, bool *ok) const;
@@ -189,9 +197,9 @@ private:
     void reloadRecord(int estabel, int codigo);
     void pickEmployee(Dataset &list, const QStringList &headers, const QStringList &columns);
 
-    Dataset m_grelha{QStringLiteral("FUNCGRELHA")};
-    Dataset m_lista{QStringLiteral("FUNCLISTA")};
-    Dataset m_alfa{QStringLiteral("FUNCALFA")};
+    Dataset m_grid{QStringLiteral("FUNCGRELHA")};
+    Dataset m_byNumber{QStringLiteral("FUNCLISTA")};
+    Dataset m_byName{QStringLiteral("FUNCALFA")};
     DatasetModel *m_model = nullptr;
     employees::CodeLookup m_lookup;
 
@@ -216,19 +224,18 @@ private:
     bool m_keyAccepted = false; // the new employee's number was accepted
     bool m_recordOpen = false;  // the grid was left on an employee: a change begins his edit
     QString m_filter = QStringLiteral("S");
-    int m_estabel = 1;
-    int m_codigo = 0;
-    int m_returnEstabel = 0;
-    int m_returnCodigo = 0;
+    int m_establishment = 1;
+    int m_employee = 0;
+    int m_returnEstablishment = 0;
+    int m_returnEmployee = 0;
     int m_vencBase = 0;
-    int m_ultMes = 0;
-    QString m_pathFoto;
-    QString m_aprovado = QStringLiteral("N");
+    int m_lastMonth = 0;
+    QString m_photoFolder;
+    QString m_approval = QStringLiteral("N");
     QHash<QString, QString> m_rights;
     employees::NoticeSettings m_notice;
 };
 
-namespace employees {
 // Registers the register's command (FUNC000).
 void registerEmployeeCommands();
 } // namespace employees

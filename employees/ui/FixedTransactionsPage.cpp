@@ -62,23 +62,23 @@ FixedTransactionsPage::FixedTransactionsPage(EmployeeRegisterWindow &form) : m_f
     m_widget->setObjectName(QStringLiteral("PageTranscAutom"));
     auto *v = new QVBoxLayout(m_widget);
 
-    DBGrid2 = new QTableView(m_widget);
-    DBGrid2->setObjectName(QStringLiteral("DBGrid2"));
-    DBGrid2->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid2->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid2->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid2->setTabKeyNavigation(false);
-    DBGrid2->setFocusPolicy(Qt::ClickFocus);
-    DBGrid2->verticalHeader()->hide();
-    DBGrid2->installEventFilter(this);
-    v->addWidget(DBGrid2, 2);
+    m_ui.grid = new QTableView(m_widget);
+    m_ui.grid->setObjectName(QStringLiteral("DBGrid2"));
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.grid->setTabKeyNavigation(false);
+    m_ui.grid->setFocusPolicy(Qt::ClickFocus);
+    m_ui.grid->verticalHeader()->hide();
+    m_ui.grid->installEventFilter(this);
+    v->addWidget(m_ui.grid, 2);
     Dataset &ds = DTFILES().FUNCFIXAS;
-    auto *model = new DatasetModel(ds, DBGrid2);
+    auto *model = new DatasetModel(ds, m_ui.grid);
     model->setColumns({QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"), QStringLiteral("TIPO"),
                        QStringLiteral("HORAS"), QStringLiteral("DIAS"), QStringLiteral("PERC"), QStringLiteral("QTD"),
                        QStringLiteral("VALOR")});
-    DBGrid2->setModel(model);
-    model->bindView(DBGrid2);
+    m_ui.grid->setModel(model);
+    model->bindView(m_ui.grid);
     QObject::connect(&ds, &Dataset::currentChanged, this, [this] {
         if (!m_inserting && !m_altering)
             showSelectedRow();
@@ -109,24 +109,24 @@ FixedTransactionsPage::FixedTransactionsPage(EmployeeRegisterWindow &form) : m_f
         m_captions.insert(e, label);
         m_form.addPageControl(e);
     };
-    input(Edit_TrsNro, QStringLiteral("Edit_TrsNro"), QStringLiteral("Transação : "), 0, 0);
-    input(Edit_Horas, QStringLiteral("Edit_Horas"), QStringLiteral("Nº Horas : "), 1, 0);
-    input(Edit_Dias, QStringLiteral("Edit_Dias"), QStringLiteral("Nº Dias : "), 2, 0);
-    input(Edit_Valor, QStringLiteral("Edit_Valor"), QStringLiteral("Valor : "), 3, 0);
-    input(Edit_ValEquip, QStringLiteral("Edit_ValEquip"), QStringLiteral("Val.Equiparado : "), 4, 0);
-    input(Edit_Tipo, QStringLiteral("Edit_Tipo"), QStringLiteral("Tipo Trans. : "), 0, 2);
-    input(Edit_Perc, QStringLiteral("Edit_Perc"), QStringLiteral("Percent.(%) : "), 1, 2);
-    input(Edit_Qtd, QStringLiteral("Edit_Qtd"), QStringLiteral("Quantidade : "), 2, 2);
-    input(Edit_Calculo, QStringLiteral("Edit_Calculo"), QStringLiteral("Cálculo : "), 3, 2);
-    input(Edit_DatIni, QStringLiteral("Edit_DatIni"), QStringLiteral("Incio em : "), 4, 2);
-    input(Edit_DatFim, QStringLiteral("Edit_DatFim"), QStringLiteral("Fim em : "), 5, 2);
-    Edit_Tipo->setMaxLength(1);
-    Edit_TrsNro->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *proc = new QAction(QStringLiteral("&Procurar"), Edit_TrsNro);
+    input(m_ui.transaction, QStringLiteral("Edit_TrsNro"), QStringLiteral("Transação : "), 0, 0);
+    input(m_ui.hours, QStringLiteral("Edit_Horas"), QStringLiteral("Nº Horas : "), 1, 0);
+    input(m_ui.days, QStringLiteral("Edit_Dias"), QStringLiteral("Nº Dias : "), 2, 0);
+    input(m_ui.value, QStringLiteral("Edit_Valor"), QStringLiteral("Valor : "), 3, 0);
+    input(m_ui.equivalentValue, QStringLiteral("Edit_ValEquip"), QStringLiteral("Val.Equiparado : "), 4, 0);
+    input(m_ui.type, QStringLiteral("Edit_Tipo"), QStringLiteral("Tipo Trans. : "), 0, 2);
+    input(m_ui.percent, QStringLiteral("Edit_Perc"), QStringLiteral("Percent.(%) : "), 1, 2);
+    input(m_ui.quantity, QStringLiteral("Edit_Qtd"), QStringLiteral("Quantidade : "), 2, 2);
+    input(m_ui.calculation, QStringLiteral("Edit_Calculo"), QStringLiteral("Cálculo : "), 3, 2);
+    input(m_ui.startDate, QStringLiteral("Edit_DatIni"), QStringLiteral("Incio em : "), 4, 2);
+    input(m_ui.endDate, QStringLiteral("Edit_DatFim"), QStringLiteral("Fim em : "), 5, 2);
+    m_ui.type->setMaxLength(1);
+    m_ui.transaction->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *proc = new QAction(QStringLiteral("&Procurar"), m_ui.transaction);
     proc->setShortcut(QKeySequence(Qt::Key_Insert));
     proc->setShortcutContext(Qt::WidgetShortcut);
-    Edit_TrsNro->addAction(proc);
-    QObject::connect(proc, &QAction::triggered, this, [this] { ProcTransaccaoClick(); });
+    m_ui.transaction->addAction(proc);
+    QObject::connect(proc, &QAction::triggered, this, [this] { pickTransaction(); });
 
     auto *buttons = new QHBoxLayout;
     v->addLayout(buttons);
@@ -139,23 +139,23 @@ FixedTransactionsPage::FixedTransactionsPage(EmployeeRegisterWindow &form) : m_f
         if (f)
             QObject::connect(b, &QPushButton::clicked, this, [this, f] { (this->*f)(); });
     };
-    button(BotInserir1, QStringLiteral("Ins&erir"), QStringLiteral("BotInserir1"),
-           &FixedTransactionsPage::BotInserir1Click);
-    button(BotAlterar1, QStringLiteral("Alte&rar"), QStringLiteral("BotAlterar1"),
-           &FixedTransactionsPage::BotAlterar1Click);
-    button(BotEliminar1, QStringLiteral("Eliminar"), QStringLiteral("BotEliminar1"),
-           &FixedTransactionsPage::BotEliminar1Click);
-    button(BotCancelar1, QStringLiteral("Cance&lar"), QStringLiteral("BotCancelar1"),
-           &FixedTransactionsPage::BotCancelar1Click);
-    button(BotTransaccao, QStringLiteral("Transacçoes"), QStringLiteral("BotTransaccao"),
-           &FixedTransactionsPage::BotTransaccaoClick);
-    button(BotVer, QStringLiteral("Visualizar Tipos de Cálculo"), QStringLiteral("BotVer1"), nullptr);
-    QObject::connect(BotVer, &QPushButton::clicked, this, [this] { showCalculationTypes(&m_form); });
-    button(BotImportar, QStringLiteral("Importar Subs.Férias e Natal"), QStringLiteral("BotImportar"), nullptr);
-    QObject::connect(BotImportar, &QPushButton::clicked, this, [this] {
+    button(m_ui.insert, QStringLiteral("Ins&erir"), QStringLiteral("BotInserir1"),
+           &FixedTransactionsPage::insertTransaction);
+    button(m_ui.alter, QStringLiteral("Alte&rar"), QStringLiteral("BotAlterar1"),
+           &FixedTransactionsPage::alterTransaction);
+    button(m_ui.remove, QStringLiteral("Eliminar"), QStringLiteral("BotEliminar1"),
+           &FixedTransactionsPage::removeTransaction);
+    button(m_ui.cancel, QStringLiteral("Cance&lar"), QStringLiteral("BotCancelar1"),
+           &FixedTransactionsPage::cancelChanges);
+    button(m_ui.transactions, QStringLiteral("Transacçoes"), QStringLiteral("BotTransaccao"),
+           &FixedTransactionsPage::openTransactions);
+    button(m_ui.calculationTypes, QStringLiteral("Visualizar Tipos de Cálculo"), QStringLiteral("BotVer1"), nullptr);
+    QObject::connect(m_ui.calculationTypes, &QPushButton::clicked, this, [this] { showCalculationTypes(&m_form); });
+    button(m_ui.importPlan, QStringLiteral("Importar Subs.Férias e Natal"), QStringLiteral("BotImportar"), nullptr);
+    QObject::connect(m_ui.importPlan, &QPushButton::clicked, this, [this] {
         if (m_inserting || m_altering || !importForCurrentEmployee(m_form))
             return;
-        reopen(m_trsNro);
+        reopen(m_transaction);
         showSelectedRow();
     });
 }
@@ -169,27 +169,27 @@ FixedTransactionsPage::~FixedTransactionsPage()
 
 QLineEdit *FixedTransactionsPage::valueInput(const QString &column) const
 {
-    static const QHash<QString, QLineEdit * FixedTransactionsPage::*> inputs{
-        {QStringLiteral("HORAS"), &FixedTransactionsPage::Edit_Horas},
-        {QStringLiteral("DIAS"), &FixedTransactionsPage::Edit_Dias},
-        {QStringLiteral("PERC"), &FixedTransactionsPage::Edit_Perc},
-        {QStringLiteral("QTD"), &FixedTransactionsPage::Edit_Qtd},
-        {QStringLiteral("VALOR"), &FixedTransactionsPage::Edit_Valor},
-        {QStringLiteral("VALEQUIP"), &FixedTransactionsPage::Edit_ValEquip}};
+    static const QHash<QString, QLineEdit * Controls::*> inputs{
+        {QStringLiteral("HORAS"), &Controls::hours},
+        {QStringLiteral("DIAS"), &Controls::days},
+        {QStringLiteral("PERC"), &Controls::percent},
+        {QStringLiteral("QTD"), &Controls::quantity},
+        {QStringLiteral("VALOR"), &Controls::value},
+        {QStringLiteral("VALEQUIP"), &Controls::equivalentValue}};
     const auto m = inputs.value(column, nullptr);
-    return m ? this->*m : nullptr;
+    return m ? m_ui.*m : nullptr;
 }
 
 void FixedTransactionsPage::setInputsEnabled(bool on)
 {
-    for (QLineEdit *e : {Edit_TrsNro, Edit_Horas, Edit_Dias, Edit_Valor, Edit_ValEquip, Edit_Tipo, Edit_Perc, Edit_Qtd,
-                         Edit_Calculo, Edit_DatIni, Edit_DatFim})
+    for (QLineEdit *e : {m_ui.transaction, m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.type, m_ui.percent, m_ui.quantity,
+                         m_ui.calculation, m_ui.startDate, m_ui.endDate})
         e->setEnabled(on);
 }
 
 void FixedTransactionsPage::setBrowseButtons(bool on)
 {
-    for (QPushButton *b : {BotInserir1, BotEliminar1, BotAlterar1})
+    for (QPushButton *b : {m_ui.insert, m_ui.remove, m_ui.alter})
         b->setEnabled(on);
 }
 
@@ -209,18 +209,18 @@ void FixedTransactionsPage::shown()
 {
     const QHash<QString, QString> &r = m_form.rights();
     const bool insert = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    BotInserir1->setVisible(insert);
-    BotCancelar1->setVisible(insert);
-    BotAlterar1->setVisible(insert);
-    BotEliminar1->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
-    BotTransaccao->setEnabled(transactionsFormAllowed());
-    BotImportar->setEnabled(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
+    m_ui.insert->setVisible(insert);
+    m_ui.cancel->setVisible(insert);
+    m_ui.alter->setVisible(insert);
+    m_ui.remove->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
+    m_ui.transactions->setEnabled(transactionsFormAllowed());
+    m_ui.importPlan->setEnabled(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
     m_inserting = m_altering = false;
-    m_trsNro = 0;
+    m_transaction = 0;
     reopen(0);
     setInputsEnabled(false);
     setBrowseButtons(true);
-    DBGrid2->setFocus(Qt::OtherFocusReason);
+    m_ui.grid->setFocus(Qt::OtherFocusReason);
     showSelectedRow();
 }
 
@@ -252,30 +252,30 @@ void FixedTransactionsPage::reopen(int trsnro)
     }
 }
 
-bool FixedTransactionsPage::ShowTransaccao()
+bool FixedTransactionsPage::showTransaction()
 {
     Dataset &t = DTTABELAS().TRANS;
-    m_calculo = -1;
-    Edit_Calculo->clear();
+    m_calculation = -1;
+    m_ui.calculation->clear();
     if (!t.isOpen())
         t.open();
-    if (m_trsNro == 0 || !t.locate(QStringLiteral("CODIGO"), m_trsNro))
-        return m_trsNro == 0;
-    m_calculo = t.value(QStringLiteral("CALCULO")).toInt();
-    Edit_Calculo->setText(t.value(QStringLiteral("CALCULO")).toString());
+    if (m_transaction == 0 || !t.locate(QStringLiteral("CODIGO"), m_transaction))
+        return m_transaction == 0;
+    m_calculation = t.value(QStringLiteral("CALCULO")).toInt();
+    m_ui.calculation->setText(t.value(QStringLiteral("CALCULO")).toString());
     return true;
 }
 
 void FixedTransactionsPage::placeCursor()
 {
-    if (QLineEdit *e = valueInput(inputForCalculation(m_calculo)))
+    if (QLineEdit *e = valueInput(inputForCalculation(m_calculation)))
         refocus(e);
 }
 
 void FixedTransactionsPage::clearInputs()
 {
-    for (QLineEdit *e : {Edit_TrsNro, Edit_Horas, Edit_Dias, Edit_Valor, Edit_ValEquip, Edit_Tipo, Edit_Perc, Edit_Qtd,
-                         Edit_Calculo, Edit_DatIni, Edit_DatFim})
+    for (QLineEdit *e : {m_ui.transaction, m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.type, m_ui.percent, m_ui.quantity,
+                         m_ui.calculation, m_ui.startDate, m_ui.endDate})
         e->clear();
 }
 
@@ -284,52 +284,52 @@ void FixedTransactionsPage::showSelectedRow()
     Dataset &ds = DTFILES().FUNCFIXAS;
     clearInputs();
     if (!ds.isOpen() || ds.isEmpty() || ds.recNo() < 0) {
-        m_trsNro = 0;
+        m_transaction = 0;
         return;
     }
-    m_trsNro = ds.value(QStringLiteral("TRSNRO")).toInt();
-    Edit_TrsNro->setText(QString::number(m_trsNro));
-    ShowTransaccao();
+    m_transaction = ds.value(QStringLiteral("TRSNRO")).toInt();
+    m_ui.transaction->setText(QString::number(m_transaction));
+    showTransaction();
     for (const char *c : {"HORAS", "DIAS", "PERC", "QTD", "VALOR", "VALEQUIP"})
         valueInput(QString::fromLatin1(c))->setText(numberText(ds.value(QString::fromLatin1(c))));
-    Edit_Tipo->setText(ds.value(QStringLiteral("TIPO")).toString());
+    m_ui.type->setText(ds.value(QStringLiteral("TIPO")).toString());
     const QDate ini = SqlDialect::dateFromDb(ds.value(QStringLiteral("DATINI"))).toDate();
     const QDate fim = SqlDialect::dateFromDb(ds.value(QStringLiteral("DATFIM"))).toDate();
-    Edit_DatIni->setText(ini.isValid() ? ini.toString(kDateFormat) : QString());
-    Edit_DatFim->setText(fim.isValid() ? fim.toString(kDateFormat) : QString());
+    m_ui.startDate->setText(ini.isValid() ? ini.toString(kDateFormat) : QString());
+    m_ui.endDate->setText(fim.isValid() ? fim.toString(kDateFormat) : QString());
 }
 
-void FixedTransactionsPage::BotInserir1Click()
+void FixedTransactionsPage::insertTransaction()
 {
     if (m_inserting || m_altering || m_form.func().isEmpty())
         return;
     m_inserting = true;
-    m_trsNro = 0;
+    m_transaction = 0;
     setInputsEnabled(true);
     clearInputs();
-    refocus(Edit_TrsNro);
+    refocus(m_ui.transaction);
 }
 
-void FixedTransactionsPage::Edit_TrsNroExit()
+void FixedTransactionsPage::leaveTransaction()
 {
     if (!m_inserting)
         return;
-    const std::optional<qint64> n = NumberText::toWhole(Edit_TrsNro->text().trimmed());
+    const std::optional<qint64> n = NumberText::toWhole(m_ui.transaction->text().trimmed());
     if (!n || *n == 0) {
         Messages::error(kMsgCodigoInvalidoTrs);
-        refocus(Edit_TrsNro);
+        refocus(m_ui.transaction);
         return;
     }
     // Beyond the column's range.
-    if (const QString why = static_cast<NumberInput *>(Edit_TrsNro)->refusal(); !why.isEmpty()) {
+    if (const QString why = static_cast<NumberInput *>(m_ui.transaction)->refusal(); !why.isEmpty()) {
         Messages::error(why);
-        refocus(Edit_TrsNro);
+        refocus(m_ui.transaction);
         return;
     }
-    m_trsNro = static_cast<int>(*n);
-    if (!ShowTransaccao() || m_calculo < 0) {
+    m_transaction = static_cast<int>(*n);
+    if (!showTransaction() || m_calculation < 0) {
         Messages::error(kMsgTrsInexistente);
-        QTimer::singleShot(0, this, [this] { BotCancelar1Click(); });
+        QTimer::singleShot(0, this, [this] { cancelChanges(); });
         return;
     }
     Dataset &f = m_form.func();
@@ -338,39 +338,39 @@ void FixedTransactionsPage::Edit_TrsNroExit()
     QString refused;
     if (estabel == 0 || codigo == 0)
         refused = kMsgSemFuncionario;
-    else if (hasFixedTransaction(m_form.company(), estabel, codigo, m_trsNro))
+    else if (hasFixedTransaction(m_form.company(), estabel, codigo, m_transaction))
         refused = kMsgTrsExiste;
     if (!refused.isEmpty()) {
         Messages::error(refused);
-        QTimer::singleShot(0, this, [this] { BotCancelar1Click(); });
+        QTimer::singleShot(0, this, [this] { cancelChanges(); });
         return;
     }
     const QDate start = session().DataProc.date();
-    Edit_DatIni->setText(start.toString(kDateFormat));
-    Edit_DatFim->setText(fixedTransactionEnd(start).toString(kDateFormat));
-    Edit_Tipo->setText(DTTABELAS().TRANS.value(QStringLiteral("TIPO")).toString());
+    m_ui.startDate->setText(start.toString(kDateFormat));
+    m_ui.endDate->setText(fixedTransactionEnd(start).toString(kDateFormat));
+    m_ui.type->setText(DTTABELAS().TRANS.value(QStringLiteral("TIPO")).toString());
     placeCursor();
 }
 
-void FixedTransactionsPage::BotAlterar1Click()
+void FixedTransactionsPage::alterTransaction()
 {
     if (m_inserting || m_altering)
         return;
     Dataset &ds = DTFILES().FUNCFIXAS;
     if (!ds.isOpen() || ds.isEmpty() || ds.value(QStringLiteral("TRSNRO")).toInt() <= 0) {
-        DBGrid2->setFocus(Qt::OtherFocusReason);
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
         return;
     }
     showSelectedRow();
     m_altering = true;
     setInputsEnabled(true);
-    Edit_TrsNro->setEnabled(false);
+    m_ui.transaction->setEnabled(false);
     placeCursor();
 }
 
-bool FixedTransactionsPage::Edit_DatFimExit()
+bool FixedTransactionsPage::leaveEndDate()
 {
-    for (QLineEdit *e : {Edit_DatIni, Edit_DatFim}) {
+    for (QLineEdit *e : {m_ui.startDate, m_ui.endDate}) {
         bool blank = false;
         if (!dateOf(e, &blank) && !blank) {
             Messages::show(kMsgDataInvalida); // no beep for a conversion
@@ -379,24 +379,24 @@ bool FixedTransactionsPage::Edit_DatFimExit()
             return false;
         }
     }
-    const std::optional<QDate> ini = dateOf(Edit_DatIni);
-    const std::optional<QDate> fim = dateOf(Edit_DatFim);
+    const std::optional<QDate> ini = dateOf(m_ui.startDate);
+    const std::optional<QDate> fim = dateOf(m_ui.endDate);
     if (ini && fim && *fim < *ini) {
         Messages::error(kMsgLimiteDatas);
-        refocus(Edit_DatIni);
+        refocus(m_ui.startDate);
         return false;
     }
     return true;
 }
 
-void FixedTransactionsPage::DBGrid2Enter()
+void FixedTransactionsPage::enterGrid()
 {
-    m_form.StatusPanel0->clear();
+    m_form.controls().status->clear();
     setInputsEnabled(false);
     setBrowseButtons(true);
     if (!m_inserting && !m_altering)
         return;
-    if (m_trsNro == 0) {
+    if (m_transaction == 0) {
         // An insertion that never got its transaction writes nothing.
         m_inserting = m_altering = false;
         showSelectedRow();
@@ -404,7 +404,7 @@ void FixedTransactionsPage::DBGrid2Enter()
     }
     // A number or date that cannot be read is refused, never saved as empty.
     for (QLineEdit *e :
-         {Edit_Horas, Edit_Dias, Edit_Valor, Edit_ValEquip, Edit_Perc, Edit_Qtd, Edit_DatIni, Edit_DatFim}) {
+         {m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.percent, m_ui.quantity, m_ui.startDate, m_ui.endDate}) {
         auto *date = qobject_cast<DateInput *>(e);
         const QString refused = date ? (date->refusal().isEmpty() ? QString() : kMsgDataInvalida)
                                      : static_cast<NumberInput *>(e)->refusal();
@@ -413,7 +413,7 @@ void FixedTransactionsPage::DBGrid2Enter()
         Messages::error(refused);
         setInputsEnabled(true);
         if (m_altering)
-            Edit_TrsNro->setEnabled(false);
+            m_ui.transaction->setEnabled(false);
         refocus(e);
         return;
     }
@@ -421,7 +421,7 @@ void FixedTransactionsPage::DBGrid2Enter()
     FixedTransaction r;
     r.estabel = f.value(QStringLiteral("ESTABEL")).toInt();
     r.codigo = f.value(QStringLiteral("CODIGO")).toInt();
-    r.trsnro = m_trsNro;
+    r.trsnro = m_transaction;
     const auto number = [this](const char *column) {
         const std::optional<double> n = NumberText::toNumber(valueInput(QString::fromLatin1(column))->text().trimmed());
         return n ? QVariant(*n) : QVariant();
@@ -432,8 +432,8 @@ void FixedTransactionsPage::DBGrid2Enter()
     r.qtd = number("QTD");
     r.valor = number("VALOR");
     r.valequip = number("VALEQUIP");
-    r.datIni = dateOf(Edit_DatIni);
-    r.datFim = dateOf(Edit_DatFim);
+    r.datIni = dateOf(m_ui.startDate);
+    r.datFim = dateOf(m_ui.endDate);
     const ChangeAuthor author = m_form.changeAuthor();
     std::optional<QString> logged;
     try {
@@ -443,8 +443,8 @@ void FixedTransactionsPage::DBGrid2Enter()
         Messages::error(e.message());
         setInputsEnabled(true);
         if (m_altering)
-            Edit_TrsNro->setEnabled(false);
-        refocus(e.message() == kMsgLimiteDatas || e.message() == kMsgDataInvalida ? Edit_DatIni : Edit_TrsNro);
+            m_ui.transaction->setEnabled(false);
+        refocus(e.message() == kMsgLimiteDatas || e.message() == kMsgDataInvalida ? m_ui.startDate : m_ui.transaction);
         return;
     }
     m_inserting = m_altering = false;
@@ -453,20 +453,20 @@ void FixedTransactionsPage::DBGrid2Enter()
     m_form.changeLogged(logged, author, r.estabel, r.codigo);
 }
 
-void FixedTransactionsPage::DBGrid2Exit()
+void FixedTransactionsPage::leaveGrid()
 {
     if (!m_altering)
-        Edit_TrsNro->setEnabled(true);
+        m_ui.transaction->setEnabled(true);
     setBrowseButtons(false);
 }
 
-void FixedTransactionsPage::BotEliminar1Click()
+void FixedTransactionsPage::removeTransaction()
 {
     if (m_inserting || m_altering)
         return;
     Dataset &ds = DTFILES().FUNCFIXAS;
     if (!ds.isOpen() || ds.isEmpty() || ds.value(QStringLiteral("TRSNRO")).toInt() <= 0) {
-        DBGrid2->setFocus(Qt::OtherFocusReason);
+        m_ui.grid->setFocus(Qt::OtherFocusReason);
         return;
     }
     if (!Messages::confirm(QStringLiteral("ELIMINAÇÃO TRANSACÇÃO !!! Confirma ?")))
@@ -481,24 +481,24 @@ void FixedTransactionsPage::BotEliminar1Click()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_trsNro = 0;
+    m_transaction = 0;
     reopen(0);
     showSelectedRow();
     m_form.changeLogged(logged, author, estabel, codigo);
 }
 
-void FixedTransactionsPage::BotCancelar1Click()
+void FixedTransactionsPage::cancelChanges()
 {
-    m_trsNro = 0;
+    m_transaction = 0;
     m_inserting = m_altering = false;
     setInputsEnabled(false);
-    Edit_TrsNro->setEnabled(true);
+    m_ui.transaction->setEnabled(true);
     showSelectedRow();
-    DBGrid2->setFocus(Qt::OtherFocusReason);
+    m_ui.grid->setFocus(Qt::OtherFocusReason);
     setBrowseButtons(true);
 }
 
-void FixedTransactionsPage::BotTransaccaoClick()
+void FixedTransactionsPage::openTransactions()
 {
     const QString command = QStringLiteral("TAB019");
     if (!transactionsFormAllowed())
@@ -511,10 +511,10 @@ void FixedTransactionsPage::BotTransaccaoClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    ShowTransaccao();
+    showTransaction();
 }
 
-void FixedTransactionsPage::ProcTransaccaoClick()
+void FixedTransactionsPage::pickTransaction()
 {
     Dataset &t = DTTABELAS().TRANS;
     if (!t.isOpen())
@@ -531,12 +531,12 @@ void FixedTransactionsPage::ProcTransaccaoClick()
         LookupDialog::pick(m_widget, QStringLiteral("Localizar"),
                            {QStringLiteral("Trans.Nº"), QStringLiteral("Desc.Reduz."), QStringLiteral("Tipo"),
                             QStringLiteral("Calc."), QStringLiteral("( % )"), QStringLiteral("Valor Fixo")},
-                           rows, 0, Edit_TrsNro->text(), &cancelled);
+                           rows, 0, m_ui.transaction->text(), &cancelled);
     if (cancelled || code.isEmpty())
         return;
-    Edit_TrsNro->setText(code);
-    m_trsNro = code.toInt();
-    ShowTransaccao();
+    m_ui.transaction->setText(code);
+    m_transaction = code.toInt();
+    showTransaction();
 }
 
 bool FixedTransactionsPage::eventFilter(QObject *watched, QEvent *event)
@@ -546,13 +546,13 @@ bool FixedTransactionsPage::eventFilter(QObject *watched, QEvent *event)
     if (!focusMovesWithin(watched, event))
         return QObject::eventFilter(watched, event);
     const bool in = event->type() == QEvent::FocusIn;
-    if (watched == DBGrid2) {
+    if (watched == m_ui.grid) {
         if (!m_busy) {
             m_busy = true;
             if (in)
-                DBGrid2Enter();
+                enterGrid();
             else
-                DBGrid2Exit();
+                leaveGrid();
             m_busy = false;
         }
         return QObject::eventFilter(watched, event);
@@ -561,10 +561,10 @@ bool FixedTransactionsPage::eventFilter(QObject *watched, QEvent *event)
     paintCaption(m_captions.value(e), in ? focusColour() : windowColour());
     if (!in && !m_busy) {
         m_busy = true;
-        if (e == Edit_TrsNro)
-            Edit_TrsNroExit();
-        else if (e == Edit_DatFim)
-            Edit_DatFimExit();
+        if (e == m_ui.transaction)
+            leaveTransaction();
+        else if (e == m_ui.endDate)
+            leaveEndDate();
         m_busy = false;
     }
     return QObject::eventFilter(watched, event);

@@ -67,50 +67,50 @@ HistoryPage::HistoryPage(EmployeeRegisterWindow &form) : m_form(form)
     auto *left = new QVBoxLayout;
     h->addLayout(left, 1);
     left->addWidget(new QLabel(QStringLiteral("Seleccione a Transação"), m_widget));
-    GridTrans = readOnlyGrid(m_widget, QStringLiteral("GridTransHistorico"));
-    left->addWidget(GridTrans, 1);
+    m_ui.transactionGrid = readOnlyGrid(m_widget, QStringLiteral("GridTransHistorico"));
+    left->addWidget(m_ui.transactionGrid, 1);
     Dataset &trans = DTTABELAS().TRANS;
-    auto *tm = new DatasetModel(trans, GridTrans);
+    auto *tm = new DatasetModel(trans, m_ui.transactionGrid);
     tm->setColumns({QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO")});
-    tm->bindView(GridTrans);
+    tm->bindView(m_ui.transactionGrid);
     QObject::connect(&trans, &Dataset::currentChanged, this, [this] {
         if (m_widget->isVisible())
-            Edit_TrsNroChChange();
+            transactionChanged();
     });
 
     auto *right = new QVBoxLayout;
     h->addLayout(right, 1);
-    DBGrid5 = readOnlyGrid(m_widget, QStringLiteral("DBGrid5"));
-    DBGrid5->setToolTip(QStringLiteral("Click c/ o botão do lado direito do Rato para alterar Categoria"));
+    m_ui.historyGrid = readOnlyGrid(m_widget, QStringLiteral("DBGrid5"));
+    m_ui.historyGrid->setToolTip(QStringLiteral("Click c/ o botão do lado direito do Rato para alterar Categoria"));
     m_history.setDatabase(&m_form.company());
     m_history.setSql(historySelect());
-    bindDatasetColumns(m_history, DBGrid5, historyColumnTitles(), DBGrid5).release();
-    DBGrid5->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *proc = new QAction(QStringLiteral("&Procurar"), DBGrid5);
+    bindDatasetColumns(m_history, m_ui.historyGrid, historyColumnTitles(), m_ui.historyGrid).release();
+    m_ui.historyGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *proc = new QAction(QStringLiteral("&Procurar"), m_ui.historyGrid);
     proc->setShortcut(QKeySequence(Qt::Key_Insert));
     proc->setShortcutContext(Qt::WidgetShortcut);
-    DBGrid5->addAction(proc);
-    QObject::connect(proc, &QAction::triggered, this, [this] { ProcCategoria1Click(); });
-    right->addWidget(DBGrid5, 1);
-    BotExcelHistorico = new QPushButton(QStringLiteral("Exportar para Excel"), m_widget);
-    BotExcelHistorico->setObjectName(QStringLiteral("BotExcelHistorico"));
-    BotExcelHistorico->setToolTip(QStringLiteral("Exportar para Excel, Histórico Funcionários"));
-    BotExcelHistorico->setFocusPolicy(Qt::NoFocus);
-    right->addWidget(BotExcelHistorico, 0, Qt::AlignLeft);
-    QObject::connect(BotExcelHistorico, &QPushButton::clicked, this, [this] { BotExcelHistoricoClick(); });
-    m_form.addPageControl(GridTrans);
-    m_form.addPageControl(DBGrid5);
+    m_ui.historyGrid->addAction(proc);
+    QObject::connect(proc, &QAction::triggered, this, [this] { changeCategory(); });
+    right->addWidget(m_ui.historyGrid, 1);
+    m_ui.exportHistory = new QPushButton(QStringLiteral("Exportar para Excel"), m_widget);
+    m_ui.exportHistory->setObjectName(QStringLiteral("BotExcelHistorico"));
+    m_ui.exportHistory->setToolTip(QStringLiteral("Exportar para Excel, Histórico Funcionários"));
+    m_ui.exportHistory->setFocusPolicy(Qt::NoFocus);
+    right->addWidget(m_ui.exportHistory, 0, Qt::AlignLeft);
+    QObject::connect(m_ui.exportHistory, &QPushButton::clicked, this, [this] { exportToSpreadsheet(); });
+    m_form.addPageControl(m_ui.transactionGrid);
+    m_form.addPageControl(m_ui.historyGrid);
 
-    BotImportarHistorico =
+    m_ui.rebuild =
         m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarHistorico"),
                                 QStringLiteral("Importar Histórico de Vencimentos (todos os funcionários)"));
-    QObject::connect(BotImportarHistorico, &QPushButton::clicked, this, [this] { BotImportarHistoricoClick(); });
+    QObject::connect(m_ui.rebuild, &QPushButton::clicked, this, [this] { openRebuild(); });
     rightsChanged();
 }
 
 HistoryPage::~HistoryPage() = default;
 
-void HistoryPage::rightsChanged() { BotImportarHistorico->setEnabled(flag(m_form, "IMPORTAR")); }
+void HistoryPage::rightsChanged() { m_ui.rebuild->setEnabled(flag(m_form, "IMPORTAR")); }
 
 void HistoryPage::shown()
 {
@@ -120,7 +120,7 @@ void HistoryPage::shown()
         if (!trans.isOpen())
             trans.open();
         if (trans.locate(QStringLiteral("CODIGO"), m_form.vencBase()))
-            Edit_TrsNroChChange();
+            transactionChanged();
         else
             reopen();
     } catch (const Error &e) {
@@ -134,10 +134,10 @@ void HistoryPage::recordChanged()
         reopen();
 }
 
-void HistoryPage::Edit_TrsNroChChange()
+void HistoryPage::transactionChanged()
 {
     Dataset &trans = DTTABELAS().TRANS;
-    m_trsNro = trans.isOpen() && !trans.isEmpty() ? trans.value(QStringLiteral("CODIGO")).toInt() : 0;
+    m_transaction = trans.isOpen() && !trans.isEmpty() ? trans.value(QStringLiteral("CODIGO")).toInt() : 0;
     reopen();
 }
 
@@ -149,7 +149,7 @@ void HistoryPage::reopen()
         return;
     m_history.setParam(QStringLiteral("WEstabel"), f.value(QStringLiteral("ESTABEL")));
     m_history.setParam(QStringLiteral("WCodigo"), f.value(QStringLiteral("CODIGO")));
-    m_history.setParam(QStringLiteral("WTrsNro"), m_trsNro);
+    m_history.setParam(QStringLiteral("WTrsNro"), m_transaction);
     try {
         m_history.open();
     } catch (const Error &e) {
@@ -157,7 +157,7 @@ void HistoryPage::reopen()
     }
 }
 
-void HistoryPage::ProcCategoria1Click()
+void HistoryPage::changeCategory()
 {
     if (!m_history.isOpen() || m_history.isEmpty())
         return;
@@ -195,21 +195,21 @@ void HistoryPage::ProcCategoria1Click()
     reopen();
 }
 
-void HistoryPage::BotExcelHistoricoClick()
+void HistoryPage::exportToSpreadsheet()
 {
     if (!m_history.isOpen())
         return;
-    m_form.StatusPanel0->setText(kMsgExportacaoEmCurso);
-    m_form.StatusPanel0->repaint();
+    m_form.controls().status->setText(kMsgExportacaoEmCurso);
+    m_form.controls().status->repaint();
     try {
         exportHistory(m_history);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_form.StatusPanel0->clear();
+    m_form.controls().status->clear();
 }
 
-void HistoryPage::BotImportarHistoricoClick()
+void HistoryPage::openRebuild()
 {
     if (!flag(m_form, "IMPORTAR") || m_form.inserting())
         return;
@@ -226,10 +226,10 @@ TrainingPage::TrainingPage(EmployeeRegisterWindow &form) : m_form(form)
     m_widget = new QWidget;
     m_widget->setObjectName(QStringLiteral("PageFormacao"));
     auto *v = new QVBoxLayout(m_widget);
-    DBGridFormacao = readOnlyGrid(m_widget, QStringLiteral("DBGridFormacao"));
+    m_ui.grid = readOnlyGrid(m_widget, QStringLiteral("DBGridFormacao"));
     m_actions.setDatabase(&m_form.company());
     m_actions.setSql(trainingActionsSql());
-    auto *model = new DatasetModel(m_actions, DBGridFormacao);
+    auto *model = new DatasetModel(m_actions, m_ui.grid);
     const std::pair<const char *, const char *> columns[] = {{"NOMEACCAO", "Nome da Acção"},
                                                              {"TEMPO", "Duração (Hrs)"},
                                                              {"ENTIDADE_FORM", "Entidade Formadora"},
@@ -243,13 +243,13 @@ TrainingPage::TrainingPage(EmployeeRegisterWindow &form) : m_form(form)
         m_actions.setDisplayLabel(QString::fromLatin1(field), QString::fromUtf8(label));
     }
     model->setColumns(names);
-    model->bindView(DBGridFormacao);
+    model->bindView(m_ui.grid);
     QObject::connect(&m_actions, &Dataset::currentChanged, this, [this] {
         if (m_mode == Mode::None)
             showSelected();
     });
-    v->addWidget(DBGridFormacao, 1);
-    m_form.addPageControl(DBGridFormacao);
+    v->addWidget(m_ui.grid, 1);
+    m_form.addPageControl(m_ui.grid);
 
     auto *g = new QGridLayout;
     v->addLayout(g);
@@ -264,22 +264,22 @@ TrainingPage::TrainingPage(EmployeeRegisterWindow &form) : m_form(form)
         g->addWidget(e, row, col + 1);
         m_form.addPageControl(e);
     };
-    input(Edit_NomeAccao, "Edit_NomeAccao", "Nome da Ação", 0, 0, 30);
-    input(Edit_Tempo, "Edit_Tempo", "Duração (Hrs)", 1, 0, 0, 32767);
-    input(Edit_Entidade, "Edit_Entidade", "Entidade Formadora", 2, 0, 30);
-    input(Edit_Mes, "Edit_Mes", "Mês", 3, 0, 2);
-    input(Edit_Ano, "Edit_AnoFormacao", "Ano", 0, 2, 4, 9999);
-    input(Edit_Classif, "Edit_Classif", "% Classificação", 1, 2, 0, 999);
-    input(Edit_Observ, "Edit_Observ", "Observações", 2, 2, 30);
-    input(Edit_Confirma, "Edit_Confirma", "Confirma?", 3, 2, 1);
-    for (QLineEdit *e : {Edit_Tempo, Edit_Ano, Edit_Classif})
+    input(m_ui.actionName, "Edit_NomeAccao", "Nome da Ação", 0, 0, 30);
+    input(m_ui.duration, "Edit_Tempo", "Duração (Hrs)", 1, 0, 0, 32767);
+    input(m_ui.entity, "Edit_Entidade", "Entidade Formadora", 2, 0, 30);
+    input(m_ui.month, "Edit_Mes", "Mês", 3, 0, 2);
+    input(m_ui.year, "Edit_AnoFormacao", "Ano", 0, 2, 4, 9999);
+    input(m_ui.grade, "Edit_Classif", "% Classificação", 1, 2, 0, 999);
+    input(m_ui.remarks, "Edit_Observ", "Observações", 2, 2, 30);
+    input(m_ui.confirm, "Edit_Confirma", "Confirma?", 3, 2, 1);
+    for (QLineEdit *e : {m_ui.duration, m_ui.year, m_ui.grade})
         onExit(e, [this, e] {
             if (!m_busy && e->isEnabled())
                 static_cast<NumberInput *>(e)->check();
         });
-    Edit_Confirma->setText(QStringLiteral("S"));
-    onExit(Edit_Mes, [this] { Edit_MesExit(); });
-    onExit(Edit_Confirma, [this] { Edit_ConfirmaExit(); });
+    m_ui.confirm->setText(QStringLiteral("S"));
+    onExit(m_ui.month, [this] { leaveMonth(); });
+    onExit(m_ui.confirm, [this] { leaveConfirm(); });
 
     auto *buttons = new QHBoxLayout;
     v->addLayout(buttons);
@@ -291,12 +291,12 @@ TrainingPage::TrainingPage(EmployeeRegisterWindow &form) : m_form(form)
         buttons->addWidget(b);
         QObject::connect(b, &QPushButton::clicked, this, [this, f] { (this->*f)(); });
     };
-    button(BotInsForm, "Inserir", "BotInsForm", &TrainingPage::BotInsFormClick);
-    button(BotAlteraForm, "Alterar", "BotAlteraForm", &TrainingPage::BotAlteraFormClick);
-    button(BotEliminaForm, "Eliminar", "BotEliminaForm", &TrainingPage::BotEliminaFormClick);
-    button(BotCancForm, "Cancelar", "BotCancForm", &TrainingPage::BotCancFormClick);
+    button(m_ui.insert, "Inserir", "BotInsForm", &TrainingPage::insertAction);
+    button(m_ui.alter, "Alterar", "BotAlteraForm", &TrainingPage::alterAction);
+    button(m_ui.remove, "Eliminar", "BotEliminaForm", &TrainingPage::removeAction);
+    button(m_ui.cancel, "Cancelar", "BotCancForm", &TrainingPage::cancelAction);
     buttons->addStretch(1);
-    DisableFormacaoFileds();
+    disableInputs();
     rightsChanged();
 }
 
@@ -304,30 +304,30 @@ TrainingPage::~TrainingPage() = default;
 
 QList<QLineEdit *> TrainingPage::inputs() const
 {
-    return {Edit_NomeAccao, Edit_Tempo, Edit_Entidade, Edit_Mes, Edit_Ano, Edit_Classif, Edit_Observ};
+    return {m_ui.actionName, m_ui.duration, m_ui.entity, m_ui.month, m_ui.year, m_ui.grade, m_ui.remarks};
 }
 
 void TrainingPage::rightsChanged()
 {
     const bool insert = flag(m_form, "INSERIR");
-    BotInsForm->setVisible(insert);
-    BotAlteraForm->setVisible(insert);
-    BotCancForm->setVisible(insert);
-    BotEliminaForm->setVisible(flag(m_form, "ELIMINAR"));
+    m_ui.insert->setVisible(insert);
+    m_ui.alter->setVisible(insert);
+    m_ui.cancel->setVisible(insert);
+    m_ui.remove->setVisible(flag(m_form, "ELIMINAR"));
 }
 
-void TrainingPage::EnableFormacaoFileds()
+void TrainingPage::enableInputs()
 {
     for (QLineEdit *e : inputs())
         e->setEnabled(true);
-    Edit_Confirma->setEnabled(true);
+    m_ui.confirm->setEnabled(true);
 }
 
-void TrainingPage::DisableFormacaoFileds()
+void TrainingPage::disableInputs()
 {
     for (QLineEdit *e : inputs())
         e->setEnabled(false);
-    Edit_Confirma->setEnabled(false);
+    m_ui.confirm->setEnabled(false);
 }
 
 void TrainingPage::shown()
@@ -371,13 +371,13 @@ void TrainingPage::showSelected()
     const auto text = [this, has](const char *field) {
         return has ? Dataset::textOf(m_actions.value(QString::fromLatin1(field)), FieldType::Unknown) : QString();
     };
-    Edit_NomeAccao->setText(text("NOMEACCAO"));
-    Edit_Tempo->setText(text("TEMPO"));
-    Edit_Entidade->setText(text("ENTIDADE_FORM"));
-    Edit_Mes->setText(text("MES"));
-    Edit_Ano->setText(text("ANO"));
-    Edit_Classif->setText(text("CLASSIF"));
-    Edit_Observ->setText(text("OBSERV"));
+    m_ui.actionName->setText(text("NOMEACCAO"));
+    m_ui.duration->setText(text("TEMPO"));
+    m_ui.entity->setText(text("ENTIDADE_FORM"));
+    m_ui.month->setText(text("MES"));
+    m_ui.year->setText(text("ANO"));
+    m_ui.grade->setText(text("CLASSIF"));
+    m_ui.remarks->setText(text("OBSERV"));
 }
 
 void TrainingPage::refocus(QWidget *w)
@@ -392,89 +392,89 @@ void TrainingPage::refocus(QWidget *w)
     });
 }
 
-void TrainingPage::BotInsFormClick()
+void TrainingPage::insertAction()
 {
     Dataset &f = m_form.func();
     if (!flag(m_form, "INSERIR") || !f.isOpen() || f.isEmpty() || m_form.inserting())
         return;
     reopen();
     try {
-        m_sequencial = nextTrainingSequence(m_form.company(), f.value(QStringLiteral("ESTABEL")).toInt(),
+        m_sequence = nextTrainingSequence(m_form.company(), f.value(QStringLiteral("ESTABEL")).toInt(),
                                             f.value(QStringLiteral("CODIGO")).toInt());
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
     }
     m_mode = Mode::Insert;
-    EnableFormacaoFileds();
+    enableInputs();
     for (QLineEdit *e : inputs())
         e->clear();
-    Edit_Confirma->setText(QStringLiteral("S"));
-    refocus(Edit_NomeAccao);
+    m_ui.confirm->setText(QStringLiteral("S"));
+    refocus(m_ui.actionName);
 }
 
-void TrainingPage::BotAlteraFormClick()
+void TrainingPage::alterAction()
 {
     if (!flag(m_form, "INSERIR"))
         return;
-    EnableFormacaoFileds();
+    enableInputs();
     if (!m_actions.isOpen() || m_actions.isEmpty())
         return;
     m_mode = Mode::Edit;
-    m_sequencial = m_actions.value(QStringLiteral("SEQUENCIAL")).toInt();
+    m_sequence = m_actions.value(QStringLiteral("SEQUENCIAL")).toInt();
     showSelected();
-    Edit_Confirma->setText(QStringLiteral("S"));
-    refocus(Edit_NomeAccao);
+    m_ui.confirm->setText(QStringLiteral("S"));
+    refocus(m_ui.actionName);
 }
 
-bool TrainingPage::Edit_MesExit()
+bool TrainingPage::leaveMonth()
 {
-    if (m_busy || !Edit_Mes->isEnabled())
+    if (m_busy || !m_ui.month->isEnabled())
         return true;
-    if (validTrainingMonth(Edit_Mes->text()))
+    if (validTrainingMonth(m_ui.month->text()))
         return true;
     Messages::beep();
-    refocus(Edit_Mes);
+    refocus(m_ui.month);
     return false;
 }
 
-bool TrainingPage::Edit_ConfirmaExit()
+bool TrainingPage::leaveConfirm()
 {
-    if (m_busy || !Edit_Confirma->isEnabled())
+    if (m_busy || !m_ui.confirm->isEnabled())
         return true;
-    const std::optional<bool> answer = confirmAnswer(Edit_Confirma->text());
+    const std::optional<bool> answer = confirmAnswer(m_ui.confirm->text());
     if (!answer) {
         Messages::beep();
-        refocus(Edit_Confirma);
+        refocus(m_ui.confirm);
         return false;
     }
     if (!*answer) {
-        refocus(Edit_NomeAccao);
+        refocus(m_ui.actionName);
         return true;
     }
     if (m_mode == Mode::None)
         return true;
-    if (!validTrainingMonth(Edit_Mes->text())) {
+    if (!validTrainingMonth(m_ui.month->text())) {
         Messages::beep();
-        refocus(Edit_Mes);
+        refocus(m_ui.month);
         return false;
     }
     // A number that is none is never saved as an empty one.
-    for (QLineEdit *e : {Edit_Tempo, Edit_Ano, Edit_Classif})
+    for (QLineEdit *e : {m_ui.duration, m_ui.year, m_ui.grade})
         if (!static_cast<NumberInput *>(e)->check())
             return false;
     Dataset &f = m_form.func();
     TrainingAction a;
     a.estabel = f.value(QStringLiteral("ESTABEL")).toInt();
     a.codigo = f.value(QStringLiteral("CODIGO")).toInt();
-    a.sequencial = m_sequencial;
-    a.nome = Edit_NomeAccao->text().trimmed();
-    a.tempo = numberOrNull(Edit_Tempo->text());
-    a.entidade = Edit_Entidade->text().trimmed();
-    a.mes = Edit_Mes->text().trimmed().toInt();
-    a.ano = Edit_Ano->text().trimmed();
-    a.classif = numberOrNull(Edit_Classif->text());
-    a.observ = Edit_Observ->text().trimmed();
+    a.sequencial = m_sequence;
+    a.nome = m_ui.actionName->text().trimmed();
+    a.tempo = numberOrNull(m_ui.duration->text());
+    a.entidade = m_ui.entity->text().trimmed();
+    a.mes = m_ui.month->text().trimmed().toInt();
+    a.ano = m_ui.year->text().trimmed();
+    a.classif = numberOrNull(m_ui.grade->text());
+    a.observ = m_ui.remarks->text().trimmed();
     try {
         saveTrainingAction(m_form.company(), a, m_mode == Mode::Insert);
     } catch (const Error &e) {
@@ -484,11 +484,11 @@ bool TrainingPage::Edit_ConfirmaExit()
     m_mode = Mode::None;
     reopen();
     m_actions.locate(QStringLiteral("SEQUENCIAL"), a.sequencial);
-    refocus(DBGridFormacao);
+    refocus(m_ui.grid);
     return true;
 }
 
-void TrainingPage::BotEliminaFormClick()
+void TrainingPage::removeAction()
 {
     if (!flag(m_form, "ELIMINAR") || m_mode != Mode::None || !m_actions.isOpen() || m_actions.isEmpty())
         return;
@@ -503,14 +503,14 @@ void TrainingPage::BotEliminaFormClick()
         return;
     }
     reopen();
-    refocus(DBGridFormacao);
+    refocus(m_ui.grid);
 }
 
-void TrainingPage::BotCancFormClick()
+void TrainingPage::cancelAction()
 {
     m_mode = Mode::None;
     showSelected();
-    refocus(DBGridFormacao);
+    refocus(m_ui.grid);
 }
 
 void registerHistoryPages()

@@ -23,25 +23,31 @@ public:
     void recordChanged() override;
     void rightsChanged() override;
 
-    void Edit_TrsNroChChange();
-    void ProcCategoria1Click();
-    void BotExcelHistoricoClick();
-    void BotImportarHistoricoClick();
+    void transactionChanged();
+    void changeCategory();
+    void exportToSpreadsheet();
+    void openRebuild();
     void reopen();
 
     Dataset &history() { return m_history; }
-    int transaction() const { return m_trsNro; }
+    int transaction() const { return m_transaction; }
 
-    QTableView *GridTrans = nullptr;
-    QTableView *DBGrid5 = nullptr;
-    QPushButton *BotExcelHistorico = nullptr;
-    QPushButton *BotImportarHistorico = nullptr;
+    // The page's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTableView *transactionGrid = nullptr;
+        QTableView *historyGrid = nullptr;
+        QPushButton *exportHistory = nullptr;
+        QPushButton *rebuild = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
 private:
+    Controls m_ui;
     EmployeeRegisterWindow &m_form;
     QWidget *m_widget = nullptr;
     Dataset m_history{QStringLiteral("FUNCHISTORICO")};
-    int m_trsNro = 0;
+    int m_transaction = 0;
 };
 
 class TrainingPage : public QObject, public EmployeePage
@@ -54,34 +60,40 @@ public:
     void recordChanged() override;
     void rightsChanged() override;
 
-    void BotInsFormClick();
-    void BotAlteraFormClick();
-    void BotEliminaFormClick();
-    void BotCancFormClick();
+    void insertAction();
+    void alterAction();
+    void removeAction();
+    void cancelAction();
     // The exits; false when the focus is kept.
-    bool Edit_MesExit();
-    bool Edit_ConfirmaExit();
-    void EnableFormacaoFileds();
-    void DisableFormacaoFileds();
+    bool leaveMonth();
+    bool leaveConfirm();
+    void enableInputs();
+    void disableInputs();
 
     Dataset &actions() { return m_actions; }
     bool pending() const { return m_mode != Mode::None; }
 
-    QTableView *DBGridFormacao = nullptr;
-    QLineEdit *Edit_NomeAccao = nullptr;
-    QLineEdit *Edit_Tempo = nullptr;
-    QLineEdit *Edit_Entidade = nullptr;
-    QLineEdit *Edit_Mes = nullptr;
-    QLineEdit *Edit_Ano = nullptr;
-    QLineEdit *Edit_Classif = nullptr;
-    QLineEdit *Edit_Observ = nullptr;
-    QLineEdit *Edit_Confirma = nullptr;
-    QPushButton *BotInsForm = nullptr;
-    QPushButton *BotAlteraForm = nullptr;
-    QPushButton *BotEliminaForm = nullptr;
-    QPushButton *BotCancForm = nullptr;
+    // The page's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTableView *grid = nullptr;
+        QLineEdit *actionName = nullptr;
+        QLineEdit *duration = nullptr;
+        QLineEdit *entity = nullptr;
+        QLineEdit *month = nullptr;
+        QLineEdit *year = nullptr;
+        QLineEdit *grade = nullptr;
+        QLineEdit *remarks = nullptr;
+        QLineEdit *confirm = nullptr;
+        QPushButton *insert = nullptr;
+        QPushButton *alter = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *cancel = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
 private:
+    Controls m_ui;
     enum class Mode { None, Insert, Edit };
     void reopen();
     void showSelected();
@@ -92,7 +104,7 @@ private:
     QWidget *m_widget = nullptr;
     Dataset m_actions{QStringLiteral("FUNCFORMACAO")};
     Mode m_mode = Mode::None;
-    int m_sequencial = 0;
+    int m_sequence = 0;
     bool m_busy = false;
 };
 

@@ -33,9 +33,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
 namespace {
 
@@ -62,26 +61,26 @@ HoursBankWindow::HoursBankWindow(QWidget *owner) : SystemForm(owner)
     setWindowTitle(QStringLiteral("Registo de Banco de Horas"));
     m_watch = new FieldWatch(this);
     m_watch->onEntered([this](QWidget *f) {
-        if (f == Edit_Estabel) {
+        if (f == m_ui.establishment) {
             statusBar()->showMessage(QStringLiteral("«INSERT» Procurar"));
             enterChoosing();
-        } else if (f == Edit_Codigo) {
+        } else if (f == m_ui.employee) {
             statusBar()->showMessage(QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética"));
-            m_movs.close();
+            m_movements.close();
             showSums();
         }
     });
     m_watch->onLeft([this](QWidget *f) {
-        if (f == Edit_Estabel)
-            Edit_EstabelExit();
-        else if (f == Edit_Codigo)
-            Edit_CodigoExit();
-        else if (f == Edit_Tipo)
-            Edit_TipoExit();
-        else if (f == Edit_Data)
-            Edit_DataExit();
-        else if (f == Edit_Horas)
-            Edit_HorasExit();
+        if (f == m_ui.establishment)
+            leaveEstablishment();
+        else if (f == m_ui.employee)
+            leaveEmployee();
+        else if (f == m_ui.type)
+            leaveType();
+        else if (f == m_ui.date)
+            leaveDate();
+        else if (f == m_ui.hours)
+            leaveHours();
     });
 
     auto *outer = new QHBoxLayout(body());
@@ -90,30 +89,30 @@ HoursBankWindow::HoursBankWindow(QWidget *owner) : SystemForm(owner)
     auto *keys = new QGridLayout;
     left->addLayout(keys);
     QLabel *capEst = caption(body(), QStringLiteral("Estabelecimento : "));
-    Edit_Estabel = new QLineEdit(body());
-    Edit_Estabel->setObjectName(QStringLiteral("Edit_Estabel"));
+    m_ui.establishment = new QLineEdit(body());
+    m_ui.establishment->setObjectName(QStringLiteral("Edit_Estabel"));
     QLabel *capFunc = caption(body(), QStringLiteral("Funcionário : "));
-    Edit_Codigo = new QLineEdit(body());
-    Edit_Codigo->setObjectName(QStringLiteral("Edit_Codigo"));
-    LabelNome = new QLabel(body());
-    LabelNome->setObjectName(QStringLiteral("LabelNome"));
+    m_ui.employee = new QLineEdit(body());
+    m_ui.employee->setObjectName(QStringLiteral("Edit_Codigo"));
+    m_ui.name = new QLabel(body());
+    m_ui.name->setObjectName(QStringLiteral("LabelNome"));
     keys->addWidget(capEst, 0, 0);
-    keys->addWidget(Edit_Estabel, 0, 1);
+    keys->addWidget(m_ui.establishment, 0, 1);
     keys->addWidget(capFunc, 1, 0);
-    keys->addWidget(Edit_Codigo, 1, 1);
-    keys->addWidget(LabelNome, 1, 2);
-    m_watch->add(Edit_Estabel, capEst);
-    m_watch->add(Edit_Codigo, capFunc);
+    keys->addWidget(m_ui.employee, 1, 1);
+    keys->addWidget(m_ui.name, 1, 2);
+    m_watch->add(m_ui.establishment, capEst);
+    m_watch->add(m_ui.employee, capFunc);
 
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    DBGrid1->installEventFilter(this);
-    m_movs.setSql(hoursRegisterSql());
-    auto *model = new DatasetModel(m_movs, DBGrid1);
+    m_ui.movementGrid = new QTableView(body());
+    m_ui.movementGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.movementGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.movementGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.movementGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.movementGrid->verticalHeader()->hide();
+    m_ui.movementGrid->installEventFilter(this);
+    m_movements.setSql(hoursRegisterSql());
+    auto *model = new DatasetModel(m_movements, m_ui.movementGrid);
     const std::pair<const char *, const char *> cols[] = {{"DATA", "Data"},
                                                           {"DESIGNACAO", "Movimento"},
                                                           {"TIPO", "Tipo"},
@@ -122,48 +121,48 @@ HoursBankWindow::HoursBankWindow(QWidget *owner) : SystemForm(owner)
     QStringList names;
     for (const auto &[f, label] : cols) {
         names << QString::fromLatin1(f);
-        m_movs.setDisplayLabel(QString::fromLatin1(f), QString::fromUtf8(label));
+        m_movements.setDisplayLabel(QString::fromLatin1(f), QString::fromUtf8(label));
     }
     model->setColumns(names);
-    model->bindView(DBGrid1);
-    connect(&m_movs, &Dataset::currentChanged, this, [this] { followRow(); });
-    onEnter(DBGrid1, [this] { DBGrid1Enter(); });
-    left->addWidget(DBGrid1, 1);
+    model->bindView(m_ui.movementGrid);
+    connect(&m_movements, &Dataset::currentChanged, this, [this] { followRow(); });
+    onEnter(m_ui.movementGrid, [this] { enterGrid(); });
+    left->addWidget(m_ui.movementGrid, 1);
 
     auto *entry = new QGridLayout;
     left->addLayout(entry);
-    LabelTipo = caption(body(), QStringLiteral("D, Debitar - C, Creditar"));
-    Edit_Tipo = new QLineEdit(body());
-    Edit_Tipo->setObjectName(QStringLiteral("Edit_Tipo"));
-    Edit_Tipo->setMaxLength(1);
-    Edit_Tipo->setToolTip(QStringLiteral("Prima <F1> para Credor ; <F2> para Devedor"));
-    Edit_Tipo->installEventFilter(this);
-    setUpperCase(Edit_Tipo);
+    m_ui.typeName = caption(body(), QStringLiteral("D, Debitar - C, Creditar"));
+    m_ui.type = new QLineEdit(body());
+    m_ui.type->setObjectName(QStringLiteral("Edit_Tipo"));
+    m_ui.type->setMaxLength(1);
+    m_ui.type->setToolTip(QStringLiteral("Prima <F1> para Credor ; <F2> para Devedor"));
+    m_ui.type->installEventFilter(this);
+    setUpperCase(m_ui.type);
     QLabel *capData = caption(body(), QStringLiteral("Data : "));
-    Edit_Data = new DateInput(body());
-    Edit_Data->setObjectName(QStringLiteral("Edit_Data"));
-    BotData = new QToolButton(body());
-    BotData->setObjectName(QStringLiteral("BotData"));
-    BotData->setText(QStringLiteral("..."));
-    BotData->setToolTip(QStringLiteral("Data do Sistema"));
-    BotData->setFocusPolicy(Qt::NoFocus);
-    connect(BotData, &QToolButton::clicked, this, &HoursBankWindow::BotDataClick);
+    m_ui.date = new DateInput(body());
+    m_ui.date->setObjectName(QStringLiteral("Edit_Data"));
+    m_ui.dateButton = new QToolButton(body());
+    m_ui.dateButton->setObjectName(QStringLiteral("BotData"));
+    m_ui.dateButton->setText(QStringLiteral("..."));
+    m_ui.dateButton->setToolTip(QStringLiteral("Data do Sistema"));
+    m_ui.dateButton->setFocusPolicy(Qt::NoFocus);
+    connect(m_ui.dateButton, &QToolButton::clicked, this, &HoursBankWindow::pickDate);
     QLabel *capHoras = caption(body(), QStringLiteral("Nº Horas : "));
-    Edit_Horas = new QLineEdit(body());
-    Edit_Horas->setObjectName(QStringLiteral("Edit_Horas"));
-    LabelMovimento = new QLabel(body());
-    LabelMovimento->setObjectName(QStringLiteral("LabelMovimento"));
-    entry->addWidget(LabelTipo, 0, 0);
-    entry->addWidget(Edit_Tipo, 0, 1);
-    entry->addWidget(LabelMovimento, 0, 2, 1, 2);
+    m_ui.hours = new QLineEdit(body());
+    m_ui.hours->setObjectName(QStringLiteral("Edit_Horas"));
+    m_ui.movementName = new QLabel(body());
+    m_ui.movementName->setObjectName(QStringLiteral("LabelMovimento"));
+    entry->addWidget(m_ui.typeName, 0, 0);
+    entry->addWidget(m_ui.type, 0, 1);
+    entry->addWidget(m_ui.movementName, 0, 2, 1, 2);
     entry->addWidget(capData, 1, 0);
-    entry->addWidget(Edit_Data, 1, 1);
-    entry->addWidget(BotData, 1, 2);
+    entry->addWidget(m_ui.date, 1, 1);
+    entry->addWidget(m_ui.dateButton, 1, 2);
     entry->addWidget(capHoras, 2, 0);
-    entry->addWidget(Edit_Horas, 2, 1);
-    m_watch->add(Edit_Tipo, LabelTipo);
-    m_watch->add(Edit_Data, capData);
-    m_watch->add(Edit_Horas, capHoras);
+    entry->addWidget(m_ui.hours, 2, 1);
+    m_watch->add(m_ui.type, m_ui.typeName);
+    m_watch->add(m_ui.date, capData);
+    m_watch->add(m_ui.hours, capHoras);
 
     auto *sums = new QHBoxLayout;
     left->addLayout(sums);
@@ -175,9 +174,9 @@ HoursBankWindow::HoursBankWindow(QWidget *owner) : SystemForm(owner)
         l->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         sums->addWidget(l);
     };
-    sum(Devedor, "Devedor : ", "Devedor");
-    sum(Credor, "Credor : ", "Credor");
-    sum(Saldo, "Saldo : ", "Saldo");
+    sum(m_ui.debits, "Devedor : ", "Devedor");
+    sum(m_ui.credits, "Credor : ", "Credor");
+    sum(m_ui.balance, "Saldo : ", "Saldo");
     sums->addStretch(1);
 
     auto *buttons = new QHBoxLayout;
@@ -188,27 +187,27 @@ HoursBankWindow::HoursBankWindow(QWidget *owner) : SystemForm(owner)
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     };
-    button(BotInserir, "&Inserir", "BotInserir");
-    button(BotAlterar, "&Alterar", "BotAlterar");
-    button(BotCancelar, "&Cancelar", "BotCancelar");
-    button(BotDelete, "&Eliminar", "BotDelete");
+    button(m_ui.insert, "&Inserir", "BotInserir");
+    button(m_ui.alter, "&Alterar", "BotAlterar");
+    button(m_ui.cancel, "&Cancelar", "BotCancelar");
+    button(m_ui.remove, "&Eliminar", "BotDelete");
     buttons->addStretch(1);
-    button(BitTerminar, "&Terminar", "BitTerminar");
-    connect(BotInserir, &QPushButton::clicked, this, &HoursBankWindow::BotInserirClick);
-    connect(BotAlterar, &QPushButton::clicked, this, &HoursBankWindow::BotAlterarClick);
-    connect(BotCancelar, &QPushButton::clicked, this, &HoursBankWindow::BotCancelarClick);
-    connect(BotDelete, &QPushButton::clicked, this, &HoursBankWindow::BotDeleteClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
+    button(m_ui.close, "&Terminar", "BitTerminar");
+    connect(m_ui.insert, &QPushButton::clicked, this, &HoursBankWindow::insertMovement);
+    connect(m_ui.alter, &QPushButton::clicked, this, &HoursBankWindow::alterMovement);
+    connect(m_ui.cancel, &QPushButton::clicked, this, &HoursBankWindow::cancelChanges);
+    connect(m_ui.remove, &QPushButton::clicked, this, &HoursBankWindow::removeMovement);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::close);
 
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 2);
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(120, 140);
-    Foto->setFrameStyle(QFrame::Box);
-    right->addWidget(Foto, 0, Qt::AlignHCenter);
-    Informacao = new EmployeeInfoPanel(body());
-    right->addWidget(Informacao);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(120, 140);
+    m_ui.photo->setFrameStyle(QFrame::Box);
+    right->addWidget(m_ui.photo, 0, Qt::AlignHCenter);
+    m_ui.info = new EmployeeInfoPanel(body());
+    right->addWidget(m_ui.info);
     right->addStretch(1);
     setState(State::Choosing);
 }
@@ -218,8 +217,8 @@ HoursBankWindow::~HoursBankWindow() = default;
 void HoursBankWindow::readRights()
 {
     const RightsFlags r = ReadAcessosUtil(kChapter, kProgram, {QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR")});
-    m_inserir = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
-    m_eliminar = r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S");
+    m_mayInsert = r.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+    m_mayDelete = r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S");
     setState(m_state);
 }
 
@@ -234,8 +233,8 @@ void HoursBankWindow::FormShow()
 {
     m_ready = false;
     m_closing = false;
-    Foto->clear();
-    Informacao->clear();
+    m_ui.photo->clear();
+    m_ui.info->clear();
     m_estabel = 1;
     readRights();
     try {
@@ -246,10 +245,10 @@ void HoursBankWindow::FormShow()
             return;
         }
         Dataset &parger = DTTABELAS().PARGER;
-        m_pathFoto = parger.value(QStringLiteral("PATHFOTO")).toString();
+        m_photoFolder = parger.value(QStringLiteral("PATHFOTO")).toString();
         const int deb = parger.value(QStringLiteral("TRSBANCOHORAS_DEB")).toInt();
         const int cre = parger.value(QStringLiteral("TRSBANCOHORAS_CRE")).toInt();
-        const QString refused = checkHoursTransactions(company(), deb, cre, &m_trans);
+        const QString refused = checkHoursTransactions(company(), deb, cre, &m_transactions);
         if (!refused.isEmpty())
             return closeLater(refused);
         TDTTABELAS &t = DTTABELAS();
@@ -259,17 +258,17 @@ void HoursBankWindow::FormShow()
         const QVariant first = firstEstablishment(company());
         if (!first.isNull())
             m_estabel = first.toInt();
-        Edit_Estabel->setText(QString::number(m_estabel));
-        m_movs.setDatabase(&company());
-        payroll::addEstablishmentLookup(this, company(), Edit_Estabel);
-        payroll::addEmployeeLookups(this, company(), Edit_Codigo, QStringLiteral("Localizar"));
+        m_ui.establishment->setText(QString::number(m_estabel));
+        m_movements.setDatabase(&company());
+        payroll::addEstablishmentLookup(this, company(), m_ui.establishment);
+        payroll::addEmployeeLookups(this, company(), m_ui.employee, QStringLiteral("Localizar"));
         m_ready = true;
     } catch (const Error &e) {
         closeLater(e.message());
         return;
     }
     m_watch->setActive(true);
-    Edit_Estabel->setFocus(Qt::OtherFocusReason);
+    m_ui.establishment->setFocus(Qt::OtherFocusReason);
 }
 
 void HoursBankWindow::FormActivate() { readRights(); }
@@ -278,7 +277,7 @@ bool HoursBankWindow::FormClose()
 {
     m_watch->setActive(false);
     m_ready = false;
-    m_movs.close();
+    m_movements.close();
     return true;
 }
 
@@ -286,26 +285,26 @@ bool HoursBankWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const auto *k = static_cast<QKeyEvent *>(event);
-        if (watched == DBGrid1) {
-            if (k->key() == Qt::Key_Insert && BotInserir->isEnabled()) {
-                BotInserirClick();
+        if (watched == m_ui.movementGrid) {
+            if (k->key() == Qt::Key_Insert && m_ui.insert->isEnabled()) {
+                insertMovement();
                 return true;
             }
-            if (k->key() == Qt::Key_F1 && BotAlterar->isEnabled()) {
-                BotAlterarClick();
+            if (k->key() == Qt::Key_F1 && m_ui.alter->isEnabled()) {
+                alterMovement();
                 return true;
             }
-            if (k->key() == Qt::Key_Delete && BotDelete->isEnabled()) {
-                BotDeleteClick();
+            if (k->key() == Qt::Key_Delete && m_ui.remove->isEnabled()) {
+                removeMovement();
                 return true;
             }
-        } else if (watched == Edit_Tipo) {
+        } else if (watched == m_ui.type) {
             if (k->key() == Qt::Key_F1) {
-                Credor1Click();
+                chooseCredit();
                 return true;
             }
             if (k->key() == Qt::Key_F2) {
-                Devedor1Click();
+                chooseDebit();
                 return true;
             }
         }
@@ -320,188 +319,188 @@ void HoursBankWindow::setState(State s)
     // starts the choice again): the grid takes it first.
     if (s != State::Inserting && s != State::Altering) {
         QWidget *f = focusWidget();
-        if (f == Edit_Tipo || f == Edit_Data || f == Edit_Horas)
-            m_watch->focus(DBGrid1);
+        if (f == m_ui.type || f == m_ui.date || f == m_ui.hours)
+            m_watch->focus(m_ui.movementGrid);
     }
     const bool browsing = s == State::Browsing;
     const bool entering = s == State::Inserting || s == State::Altering;
-    BotInserir->setEnabled(browsing && m_inserir);
-    BotAlterar->setEnabled(browsing && m_inserir && m_movs.isOpen() && !m_movs.isEmpty());
-    BotCancelar->setEnabled((browsing || entering) && m_inserir);
-    BotDelete->setEnabled(browsing && m_eliminar && m_movs.isOpen() && !m_movs.isEmpty());
-    Edit_Tipo->setEnabled(s == State::Inserting);
-    Edit_Data->setEnabled(s == State::Inserting);
-    BotData->setEnabled(s == State::Inserting);
-    Edit_Horas->setEnabled(entering);
+    m_ui.insert->setEnabled(browsing && m_mayInsert);
+    m_ui.alter->setEnabled(browsing && m_mayInsert && m_movements.isOpen() && !m_movements.isEmpty());
+    m_ui.cancel->setEnabled((browsing || entering) && m_mayInsert);
+    m_ui.remove->setEnabled(browsing && m_mayDelete && m_movements.isOpen() && !m_movements.isEmpty());
+    m_ui.type->setEnabled(s == State::Inserting);
+    m_ui.date->setEnabled(s == State::Inserting);
+    m_ui.dateButton->setEnabled(s == State::Inserting);
+    m_ui.hours->setEnabled(entering);
 }
 
 void HoursBankWindow::enterChoosing()
 {
-    Informacao->clear();
-    Foto->clear();
-    m_movs.close();
+    m_ui.info->clear();
+    m_ui.photo->clear();
+    m_movements.close();
     showSums();
-    Edit_Codigo->clear();
-    LabelNome->clear();
+    m_ui.employee->clear();
+    m_ui.name->clear();
     m_codigo = 0;
     setState(State::Choosing);
 }
 
 void HoursBankWindow::refuse(QWidget *field, const QString &message) { m_watch->refuse(field, message); }
 
-bool HoursBankWindow::Edit_EstabelExit()
+bool HoursBankWindow::leaveEstablishment()
 {
-    if (Edit_Estabel->text().trimmed().isEmpty()) {
-        m_watch->refocus(Edit_Estabel);
+    if (m_ui.establishment->text().trimmed().isEmpty()) {
+        m_watch->refocus(m_ui.establishment);
         return false;
     }
-    const std::optional<int> n = wholeNumber(Edit_Estabel);
+    const std::optional<int> n = wholeNumber(m_ui.establishment);
     if (!n || *n == 0) {
-        refuse(Edit_Estabel, kMsgEstabelInvalido);
+        refuse(m_ui.establishment, kMsgEstabelInvalido);
         return false;
     }
     m_estabel = *n;
     return true;
 }
 
-bool HoursBankWindow::Edit_CodigoExit()
+bool HoursBankWindow::leaveEmployee()
 {
-    if (Edit_Codigo->text().trimmed().isEmpty()) {
-        m_watch->refocus(Edit_Estabel);
+    if (m_ui.employee->text().trimmed().isEmpty()) {
+        m_watch->refocus(m_ui.establishment);
         return false;
     }
-    const std::optional<int> n = wholeNumber(Edit_Codigo);
+    const std::optional<int> n = wholeNumber(m_ui.employee);
     if (!n || *n == 0) {
-        refuse(Edit_Codigo, QStringLiteral("Código de Funcionário Inválido !!!"));
+        refuse(m_ui.employee, QStringLiteral("Código de Funcionário Inválido !!!"));
         return false;
     }
     try {
         const QVariant nome = employeeName(company(), m_estabel, *n);
         if (nome.isNull()) {
             Messages::show(kMsgInsiraFuncionario);
-            LabelNome->clear();
-            m_watch->refocus(Edit_Codigo);
+            m_ui.name->clear();
+            m_watch->refocus(m_ui.employee);
             return false;
         }
         m_codigo = *n;
-        LabelNome->setText(nome.toString());
+        m_ui.name->setText(nome.toString());
         openMovements(true);
-        ShowFunc();
+        showEmployee();
     } catch (const Error &e) {
         Messages::error(e.message());
         return false;
     }
-    m_watch->focus(DBGrid1);
-    DBGrid1Enter();
+    m_watch->focus(m_ui.movementGrid);
+    enterGrid();
     return true;
 }
 
 void HoursBankWindow::openMovements(bool toLast)
 {
-    m_movs.setParam(QStringLiteral("WEstabel"), m_estabel);
-    m_movs.setParam(QStringLiteral("WCodigo"), m_codigo);
-    m_movs.open();
+    m_movements.setParam(QStringLiteral("WEstabel"), m_estabel);
+    m_movements.setParam(QStringLiteral("WCodigo"), m_codigo);
+    m_movements.open();
     if (toLast)
-        m_movs.last();
+        m_movements.last();
     showSums();
 }
 
 void HoursBankWindow::showSums()
 {
     HoursSums s;
-    if (m_movs.isOpen()) {
+    if (m_movements.isOpen()) {
         try {
             s = hoursSums(company(), m_estabel, m_codigo);
         } catch (const Error &e) {
             Messages::error(e.message());
         }
     }
-    Devedor->setText(sumText(s.debit));
-    Credor->setText(sumText(s.credit));
-    Saldo->setText(sumText(s.saldo));
+    m_ui.debits->setText(sumText(s.debit));
+    m_ui.credits->setText(sumText(s.credit));
+    m_ui.balance->setText(sumText(s.saldo));
 }
 
-void HoursBankWindow::ShowFunc()
+void HoursBankWindow::showEmployee()
 {
-    Informacao->showInfo(readEmployeeInfo(company(), m_estabel, m_codigo, session().DataProc.date()));
+    m_ui.info->showInfo(readEmployeeInfo(company(), m_estabel, m_codigo, session().DataProc.date()));
     const QString nomeFoto = employeePhotoName(company(), m_estabel, m_codigo).toString();
-    showEmployeePhoto(Foto, m_pathFoto, nomeFoto);
+    showEmployeePhoto(m_ui.photo, m_photoFolder, nomeFoto);
 }
 
 void HoursBankWindow::followRow()
 {
-    if (m_state != State::Browsing || !m_movs.isOpen() || m_movs.isEmpty())
+    if (m_state != State::Browsing || !m_movements.isOpen() || m_movements.isEmpty())
         return;
-    const QString tipo = m_movs.value(QStringLiteral("TIPO")).toString();
+    const QString tipo = m_movements.value(QStringLiteral("TIPO")).toString();
     if (tipo.isEmpty())
         return;
-    Edit_Tipo->setText(tipo);
-    Edit_Data->setText(Format::toDateTime(m_movs.value(QStringLiteral("DATA"))).date().toString(kDateFormat));
-    Edit_Horas->setText(Format::plain(m_movs.value(QStringLiteral("NHORAS")).toDouble()));
+    m_ui.type->setText(tipo);
+    m_ui.date->setText(Format::toDateTime(m_movements.value(QStringLiteral("DATA"))).date().toString(kDateFormat));
+    m_ui.hours->setText(Format::plain(m_movements.value(QStringLiteral("NHORAS")).toDouble()));
 }
 
-void HoursBankWindow::DBGrid1Enter()
+void HoursBankWindow::enterGrid()
 {
-    if (!m_movs.isOpen())
+    if (!m_movements.isOpen())
         return;
     statusBar()->clearMessage();
     setState(State::Browsing);
     followRow();
 }
 
-void HoursBankWindow::BotInserirClick()
+void HoursBankWindow::insertMovement()
 {
-    if (!m_inserir || !m_movs.isOpen() || m_state != State::Browsing)
+    if (!m_mayInsert || !m_movements.isOpen() || m_state != State::Browsing)
         return;
-    Edit_Tipo->clear();
-    Edit_Data->clear();
-    Edit_Horas->clear();
-    LabelMovimento->clear();
-    m_trs = 0;
+    m_ui.type->clear();
+    m_ui.date->clear();
+    m_ui.hours->clear();
+    m_ui.movementName->clear();
+    m_transaction = 0;
     m_pendingDate = QDate();
     setState(State::Inserting);
-    m_watch->focus(Edit_Tipo);
+    m_watch->focus(m_ui.type);
 }
 
-void HoursBankWindow::Devedor1Click()
+void HoursBankWindow::chooseDebit()
 {
     if (m_state != State::Inserting)
         return;
-    Edit_Tipo->setText(QStringLiteral("D"));
-    m_trs = m_trans.debit;
+    m_ui.type->setText(QStringLiteral("D"));
+    m_transaction = m_transactions.debit;
 }
 
-void HoursBankWindow::Credor1Click()
+void HoursBankWindow::chooseCredit()
 {
     if (m_state != State::Inserting)
         return;
-    Edit_Tipo->setText(QStringLiteral("C"));
-    m_trs = m_trans.credit;
-    if (Edit_TipoExit())
-        m_watch->focus(Edit_Data);
+    m_ui.type->setText(QStringLiteral("C"));
+    m_transaction = m_transactions.credit;
+    if (leaveType())
+        m_watch->focus(m_ui.date);
 }
 
-bool HoursBankWindow::Edit_TipoExit()
+bool HoursBankWindow::leaveType()
 {
     if (m_state != State::Inserting)
         return true;
-    const QString tipo = Edit_Tipo->text().trimmed().toUpper();
+    const QString tipo = m_ui.type->text().trimmed().toUpper();
     if (tipo == QLatin1String("D"))
-        m_trs = m_trans.debit;
+        m_transaction = m_transactions.debit;
     else if (tipo == QLatin1String("C"))
-        m_trs = m_trans.credit;
+        m_transaction = m_transactions.credit;
     else {
-        refuse(Edit_Tipo, kMsgTipoHorasInvalido);
+        refuse(m_ui.type, kMsgTipoHorasInvalido);
         return false;
     }
     try {
-        const std::optional<QString> name = transactionDesignation(company(), m_trs);
+        const std::optional<QString> name = transactionDesignation(company(), m_transaction);
         if (!name) {
             Messages::error(kMsgMovimentoEliminado);
-            BotCancelarClick();
+            cancelChanges();
             return false;
         }
-        LabelMovimento->setText(*name);
+        m_ui.movementName->setText(*name);
     } catch (const Error &e) {
         Messages::error(e.message());
         return false;
@@ -509,23 +508,23 @@ bool HoursBankWindow::Edit_TipoExit()
     return true;
 }
 
-bool HoursBankWindow::Edit_DataExit()
+bool HoursBankWindow::leaveDate()
 {
     if (m_state != State::Inserting)
         return true;
-    if (DateText::isBlank(Edit_Data->text())) {
-        refuse(Edit_Data, kMsgIntroduzaData);
+    if (DateText::isBlank(m_ui.date->text())) {
+        refuse(m_ui.date, kMsgIntroduzaData);
         return false;
     }
-    const QDate d = DateText::toDate(Edit_Data->text()).value_or(QDate());
+    const QDate d = DateText::toDate(m_ui.date->text()).value_or(QDate());
     if (!d.isValid()) {
-        refuse(Edit_Data, DateText::notADate(Edit_Data->text()));
+        refuse(m_ui.date, DateText::notADate(m_ui.date->text()));
         return false;
     }
     try {
-        if (hoursMovementExists(company(), HoursKey{m_estabel, m_codigo, d, m_trs})) {
-            Messages::error(duplicateHoursMessage(Edit_Tipo->text().trimmed().toUpper()));
-            BotCancelarClick();
+        if (hoursMovementExists(company(), HoursKey{m_estabel, m_codigo, d, m_transaction})) {
+            Messages::error(duplicateHoursMessage(m_ui.type->text().trimmed().toUpper()));
+            cancelChanges();
             return false;
         }
     } catch (const Error &e) {
@@ -536,33 +535,33 @@ bool HoursBankWindow::Edit_DataExit()
     return true;
 }
 
-void HoursBankWindow::BotDataClick()
+void HoursBankWindow::pickDate()
 {
     if (m_state == State::Inserting)
-        Edit_Data->setText(session().DataProc.date().toString(kDateFormat));
+        m_ui.date->setText(session().DataProc.date().toString(kDateFormat));
 }
 
-bool HoursBankWindow::Edit_HorasExit()
+bool HoursBankWindow::leaveHours()
 {
     if (m_state != State::Inserting && m_state != State::Altering)
         return true;
-    if (m_state == State::Inserting && (!m_pendingDate.isValid() || m_trs == 0))
+    if (m_state == State::Inserting && (!m_pendingDate.isValid() || m_transaction == 0))
         return true; // type and date are not through their checks yet
-    const std::optional<double> hours = validHours(Edit_Horas->text());
+    const std::optional<double> hours = validHours(m_ui.hours->text());
     if (!hours) {
-        refuse(Edit_Horas, kMsgIntroduzaHoras);
+        refuse(m_ui.hours, kMsgIntroduzaHoras);
         return false;
     }
     if (!Messages::confirm(kMsgGravacaoConfirma)) {
-        m_watch->refocus(Edit_Horas);
+        m_watch->refocus(m_ui.hours);
         return false;
     }
     HoursKey key;
     try {
         if (m_state == State::Inserting) {
-            const QString tipo = Edit_Tipo->text().trimmed().toUpper();
-            key = HoursKey{m_estabel, m_codigo, m_pendingDate, m_trs};
-            insertHoursMovement(company(), key, LabelMovimento->text(), tipo, *hours);
+            const QString tipo = m_ui.type->text().trimmed().toUpper();
+            key = HoursKey{m_estabel, m_codigo, m_pendingDate, m_transaction};
+            insertHoursMovement(company(), key, m_ui.movementName->text(), tipo, *hours);
         } else {
             key = m_altered;
             alterHoursMovement(company(), key, *hours);
@@ -570,7 +569,7 @@ bool HoursBankWindow::Edit_HorasExit()
     } catch (const Error &e) {
         // The entry stays as it was, for another try or "&Cancelar".
         Messages::error(e.message());
-        m_watch->refocus(Edit_Horas);
+        m_watch->refocus(m_ui.hours);
         return false;
     }
     m_pendingDate = QDate();
@@ -580,53 +579,52 @@ bool HoursBankWindow::Edit_HorasExit()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_watch->focus(DBGrid1);
-    DBGrid1Enter();
+    m_watch->focus(m_ui.movementGrid);
+    enterGrid();
     return true;
 }
 
-void HoursBankWindow::BotAlterarClick()
+void HoursBankWindow::alterMovement()
 {
-    if (!m_inserir || m_state != State::Browsing || !m_movs.isOpen() || m_movs.isEmpty())
+    if (!m_mayInsert || m_state != State::Browsing || !m_movements.isOpen() || m_movements.isEmpty())
         return;
-    m_altered = HoursKey{m_estabel, m_codigo, Format::toDateTime(m_movs.value(QStringLiteral("DATA"))).date(),
-                         m_movs.value(QStringLiteral("TRSNRO")).toInt()};
+    m_altered = HoursKey{m_estabel, m_codigo, Format::toDateTime(m_movements.value(QStringLiteral("DATA"))).date(),
+                         m_movements.value(QStringLiteral("TRSNRO")).toInt()};
     followRow();
     setState(State::Altering);
-    m_watch->focus(Edit_Horas);
-    Edit_Horas->selectAll();
+    m_watch->focus(m_ui.hours);
+    m_ui.hours->selectAll();
 }
 
-void HoursBankWindow::BotCancelarClick()
+void HoursBankWindow::cancelChanges()
 {
     if (m_state == State::Choosing)
         return;
     m_pendingDate = QDate();
-    m_trs = 0;
+    m_transaction = 0;
     setState(State::Browsing);
-    m_watch->focus(DBGrid1);
-    DBGrid1Enter();
+    m_watch->focus(m_ui.movementGrid);
+    enterGrid();
 }
 
-void HoursBankWindow::BotDeleteClick()
+void HoursBankWindow::removeMovement()
 {
-    if (!m_eliminar || m_state != State::Browsing || !m_movs.isOpen() || m_movs.isEmpty())
+    if (!m_mayDelete || m_state != State::Browsing || !m_movements.isOpen() || m_movements.isEmpty())
         return;
     if (!Messages::confirm(kMsgEliminacaoHorasConfirma))
         return;
-    const HoursKey key{m_estabel, m_codigo, Format::toDateTime(m_movs.value(QStringLiteral("DATA"))).date(),
-                       m_movs.value(QStringLiteral("TRSNRO")).toInt()};
+    const HoursKey key{m_estabel, m_codigo, Format::toDateTime(m_movements.value(QStringLiteral("DATA"))).date(),
+                       m_movements.value(QStringLiteral("TRSNRO")).toInt()};
     try {
         deleteHoursMovement(company(), key);
         openMovements(true);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_watch->focus(DBGrid1);
-    DBGrid1Enter();
+    m_watch->focus(m_ui.movementGrid);
+    enterGrid();
 }
 
-namespace employees {
 
 void registerHoursRegisterCommand()
 {
@@ -635,6 +633,5 @@ void registerHoursRegisterCommand()
     });
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

@@ -18,6 +18,8 @@ namespace zz {
 class EmployeeInfoPanel;
 class FieldWatch;
 
+namespace employees {
+
 class HoursBankWindow : public SystemForm
 {
     Q_OBJECT
@@ -27,46 +29,51 @@ public:
     explicit HoursBankWindow(QWidget *owner = nullptr);
     ~HoursBankWindow() override;
 
-    QLineEdit *Edit_Estabel = nullptr;
-    QLineEdit *Edit_Codigo = nullptr;
-    QLabel *LabelNome = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QLineEdit *Edit_Tipo = nullptr;
-    QLineEdit *Edit_Data = nullptr;
-    QLineEdit *Edit_Horas = nullptr;
-    QToolButton *BotData = nullptr;
-    QLabel *LabelMovimento = nullptr;
-    QLabel *LabelTipo = nullptr;
-    QLabel *Devedor = nullptr;
-    QLabel *Credor = nullptr;
-    QLabel *Saldo = nullptr;
-    QPushButton *BotInserir = nullptr;
-    QPushButton *BotAlterar = nullptr;
-    QPushButton *BotCancelar = nullptr;
-    QPushButton *BotDelete = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *Foto = nullptr;
-    EmployeeInfoPanel *Informacao = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishment = nullptr;
+        QLineEdit *employee = nullptr;
+        QLabel *name = nullptr;
+        QTableView *movementGrid = nullptr;
+        QLineEdit *type = nullptr;
+        QLineEdit *date = nullptr;
+        QLineEdit *hours = nullptr;
+        QToolButton *dateButton = nullptr;
+        QLabel *movementName = nullptr;
+        QLabel *typeName = nullptr;
+        QLabel *debits = nullptr;
+        QLabel *credits = nullptr;
+        QLabel *balance = nullptr;
+        QPushButton *insert = nullptr;
+        QPushButton *alter = nullptr;
+        QPushButton *cancel = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *photo = nullptr;
+        EmployeeInfoPanel *info = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     State state() const { return m_state; }
-    Dataset &movements() { return m_movs; }
+    Dataset &movements() { return m_movements; }
     bool closing() const { return m_closing; }
 
     // The handlers, callable by tests as the controls call them. The exits return false
     // when the focus stays (or goes back).
-    bool Edit_EstabelExit();
-    bool Edit_CodigoExit();
-    void DBGrid1Enter();
-    void BotInserirClick();
-    void BotAlterarClick();
-    void BotCancelarClick();
-    void BotDeleteClick();
-    void Devedor1Click(); // F2 in the type field
-    void Credor1Click();  // F1 in the type field
-    bool Edit_TipoExit();
-    bool Edit_DataExit();
-    bool Edit_HorasExit();
-    void BotDataClick();
+    bool leaveEstablishment();
+    bool leaveEmployee();
+    void enterGrid();
+    void insertMovement();
+    void alterMovement();
+    void cancelChanges();
+    void removeMovement();
+    void chooseDebit(); // F2 in the type field
+    void chooseCredit();  // F1 in the type field
+    bool leaveType();
+    bool leaveDate();
+    bool leaveHours();
+    void pickDate();
 
 protected:
     void FormShow() override;
@@ -75,33 +82,33 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Controls m_ui;
     void readRights();
     void setState(State s);
     void enterChoosing();
     void openMovements(bool toLast);
     void showSums();
-    void ShowFunc();
+    void showEmployee();
     void followRow();
     void refuse(QWidget *field, const QString &message);
     void closeLater(const QString &message);
 
-    Dataset m_movs{QStringLiteral("FUNCBANCOHORAS")};
+    Dataset m_movements{QStringLiteral("FUNCBANCOHORAS")};
     FieldWatch *m_watch = nullptr;
     State m_state = State::Choosing;
-    employees::HoursTransactions m_trans;
+    employees::HoursTransactions m_transactions;
     int m_estabel = 1;
     int m_codigo = 0;
-    int m_trs = 0;       // the transaction of the movement being inserted
+    int m_transaction = 0;       // the transaction of the movement being inserted
     QDate m_pendingDate; // set once the date check accepted the day
     employees::HoursKey m_altered;
-    QString m_pathFoto;
-    bool m_inserir = false;
-    bool m_eliminar = false;
+    QString m_photoFolder;
+    bool m_mayInsert = false;
+    bool m_mayDelete = false;
     bool m_ready = false;
     bool m_closing = false;
 };
 
-namespace employees {
 // Registers "&A - Registo de Horas" (FUNC008).
 void registerHoursRegisterCommand();
 } // namespace employees

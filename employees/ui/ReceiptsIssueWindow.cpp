@@ -36,9 +36,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
-using namespace employees;
 
 namespace {
 
@@ -70,72 +69,72 @@ ReceiptsIssueWindow::ReceiptsIssueWindow(HoursReceiptReport *report, QWidget *ow
         m_watch->add(e, l);
     };
     m_rangeFields = std::make_unique<RangeFields>(body(), sel, m_watch);
-    Edit_Estabel1 = m_rangeFields->estabel1;
-    Edit_Estabel2 = m_rangeFields->estabel2;
-    Edit_Codigo1 = m_rangeFields->codigo1;
-    Edit_Codigo2 = m_rangeFields->codigo2;
-    field(Edit_Ano, "Edit_Ano", "Ano : ", 2, 0);
-    field(Edit_Mes, "Edit_Mes", "Mês : ", 2, 2);
-    LabelMes = new QLabel(body());
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    sel->addWidget(LabelMes, 2, 4);
+    m_ui.establishmentFrom = m_rangeFields->estabel1;
+    m_ui.establishmentTo = m_rangeFields->estabel2;
+    m_ui.employeeFrom = m_rangeFields->codigo1;
+    m_ui.employeeTo = m_rangeFields->codigo2;
+    field(m_ui.year, "Edit_Ano", "Ano : ", 2, 0);
+    field(m_ui.month, "Edit_Mes", "Mês : ", 2, 2);
+    m_ui.monthName = new QLabel(body());
+    m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
+    sel->addWidget(m_ui.monthName, 2, 4);
 
     auto *choice = new QHBoxLayout;
     outer->addLayout(choice);
-    ChkGera = new QCheckBox(QStringLiteral("Geração "), body());
-    ChkGera->setObjectName(QStringLiteral("ChkGera"));
-    ChkAnula = new QCheckBox(QStringLiteral("Anulação "), body());
-    ChkAnula->setObjectName(QStringLiteral("ChkAnula"));
-    ChkReimpressao = new QCheckBox(QStringLiteral("Reimpressão ?"), body());
-    ChkReimpressao->setObjectName(QStringLiteral("ChkReimpressao"));
-    for (QCheckBox *c : {ChkGera, ChkAnula, ChkReimpressao}) {
+    m_ui.generate = new QCheckBox(QStringLiteral("Geração "), body());
+    m_ui.generate->setObjectName(QStringLiteral("ChkGera"));
+    m_ui.annul = new QCheckBox(QStringLiteral("Anulação "), body());
+    m_ui.annul->setObjectName(QStringLiteral("ChkAnula"));
+    m_ui.reprint = new QCheckBox(QStringLiteral("Reimpressão ?"), body());
+    m_ui.reprint->setObjectName(QStringLiteral("ChkReimpressao"));
+    for (QCheckBox *c : {m_ui.generate, m_ui.annul, m_ui.reprint}) {
         c->setFocusPolicy(Qt::NoFocus);
         choice->addWidget(c);
     }
-    connect(ChkGera, &QCheckBox::clicked, this, &ReceiptsIssueWindow::ChkGeraClick);
-    connect(ChkAnula, &QCheckBox::clicked, this, &ReceiptsIssueWindow::ChkAnulaClick);
+    connect(m_ui.generate, &QCheckBox::clicked, this, &ReceiptsIssueWindow::generateToggled);
+    connect(m_ui.annul, &QCheckBox::clicked, this, &ReceiptsIssueWindow::annulToggled);
     choice->addStretch(1);
 
-    GridFunc = new QTableView(body());
-    GridFunc->setObjectName(QStringLiteral("GridFunc"));
-    GridFunc->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridFunc->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridFunc->setSelectionMode(QAbstractItemView::SingleSelection);
-    GridFunc->setFocusPolicy(Qt::NoFocus);
-    GridFunc->verticalHeader()->hide();
-    m_func.setDisplayLabel(QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº"));
-    m_func.setDisplayLabel(QStringLiteral("CODIGO"), QStringLiteral("Func. Nº"));
-    m_func.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome"));
-    auto *funcModel = new DatasetModel(m_func, GridFunc);
+    m_ui.employeeGrid = new QTableView(body());
+    m_ui.employeeGrid->setObjectName(QStringLiteral("GridFunc"));
+    m_ui.employeeGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.employeeGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.employeeGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.employeeGrid->setFocusPolicy(Qt::NoFocus);
+    m_ui.employeeGrid->verticalHeader()->hide();
+    m_employees.setDisplayLabel(QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº"));
+    m_employees.setDisplayLabel(QStringLiteral("CODIGO"), QStringLiteral("Func. Nº"));
+    m_employees.setDisplayLabel(QStringLiteral("NOME"), QStringLiteral("Nome"));
+    auto *funcModel = new DatasetModel(m_employees, m_ui.employeeGrid);
     funcModel->setColumns({QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("NOME")});
-    funcModel->bindView(GridFunc);
-    outer->addWidget(GridFunc, 1);
+    funcModel->bindView(m_ui.employeeGrid);
+    outer->addWidget(m_ui.employeeGrid, 1);
 
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->hide();
-    outer->addWidget(Gauge);
+    m_ui.progress = new QProgressBar(body());
+    m_ui.progress->setObjectName(QStringLiteral("Gauge"));
+    m_ui.progress->setRange(0, 100);
+    m_ui.progress->hide();
+    outer->addWidget(m_ui.progress);
 
     auto *buttons = new QHBoxLayout;
     outer->addLayout(buttons);
-    BotProc = new QPushButton(QStringLiteral("&Processar"), body());
-    BotProc->setObjectName(QStringLiteral("BotProc"));
-    BotProc->setToolTip(QStringLiteral("Processar"));
-    BotPrint = new QPushButton(QStringLiteral("&Emissão"), body());
-    BotPrint->setObjectName(QStringLiteral("BotPrint"));
-    BotPrint->setToolTip(QStringLiteral("Emissão de Recibos"));
-    BitTerminar = new QPushButton(QStringLiteral("&Terminar"), body());
-    BitTerminar->setObjectName(QStringLiteral("BitTerminar"));
-    for (QPushButton *b : {BotProc, BotPrint, BitTerminar})
+    m_ui.process = new QPushButton(QStringLiteral("&Processar"), body());
+    m_ui.process->setObjectName(QStringLiteral("BotProc"));
+    m_ui.process->setToolTip(QStringLiteral("Processar"));
+    m_ui.print = new QPushButton(QStringLiteral("&Emissão"), body());
+    m_ui.print->setObjectName(QStringLiteral("BotPrint"));
+    m_ui.print->setToolTip(QStringLiteral("Emissão de Recibos"));
+    m_ui.close = new QPushButton(QStringLiteral("&Terminar"), body());
+    m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
+    for (QPushButton *b : {m_ui.process, m_ui.print, m_ui.close})
         b->setFocusPolicy(Qt::NoFocus);
-    buttons->addWidget(BotProc);
-    buttons->addWidget(BotPrint);
+    buttons->addWidget(m_ui.process);
+    buttons->addWidget(m_ui.print);
     buttons->addStretch(1);
-    buttons->addWidget(BitTerminar);
-    connect(BotProc, &QPushButton::clicked, this, &ReceiptsIssueWindow::BotProcClick);
-    connect(BotPrint, &QPushButton::clicked, this, &ReceiptsIssueWindow::BotPrintClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
+    buttons->addWidget(m_ui.close);
+    connect(m_ui.process, &QPushButton::clicked, this, &ReceiptsIssueWindow::processReceipts);
+    connect(m_ui.print, &QPushButton::clicked, this, &ReceiptsIssueWindow::previewReceipts);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::close);
 }
 
 ReceiptsIssueWindow::~ReceiptsIssueWindow() = default;
@@ -143,14 +142,14 @@ ReceiptsIssueWindow::~ReceiptsIssueWindow() = default;
 void ReceiptsIssueWindow::FormShow()
 {
     const Session &s = session();
-    ChkGera->setChecked(true);
-    ChkAnula->setChecked(false);
+    m_ui.generate->setChecked(true);
+    m_ui.annul->setChecked(false);
     try {
         m_range.year = s.DataProc.date().year();
         m_range.month = s.DataProc.date().month();
         m_rangeFields->start(this, company(), m_range);
-        m_func.setDatabase(&company());
-        m_func.setSql(employeesInRangeSql());
+        m_employees.setDatabase(&company());
+        m_employees.setSql(employeesInRangeSql());
         reopenEmployees();
         if (yearLetterheadRows(company(), s.AnoTrabalho) == 0)
             Messages::error(kMsgSemIdentificacao);
@@ -158,40 +157,40 @@ void ReceiptsIssueWindow::FormShow()
         Messages::error(e.message());
     }
     m_rangeFields->show(m_range);
-    Edit_Ano->setText(s.AnoTrabalho);
-    Edit_Mes->setText(QString::number(m_range.month));
-    LabelMes->setText(Format::monthName(m_range.month));
+    m_ui.year->setText(s.AnoTrabalho);
+    m_ui.month->setText(QString::number(m_range.month));
+    m_ui.monthName->setText(Format::monthName(m_range.month));
     m_watch->setActive(true);
-    Edit_Estabel1->setFocus(Qt::OtherFocusReason);
+    m_ui.establishmentFrom->setFocus(Qt::OtherFocusReason);
 }
 
 void ReceiptsIssueWindow::FormActivate()
 {
     const RightsFlags r =
         ReadAcessosUtil(QStringLiteral("Banco de Horas"), QStringLiteral("Recibos"), {QStringLiteral("IMPRIMIR")});
-    BotPrint->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.print->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
 }
 
 void ReceiptsIssueWindow::closeEvent(QCloseEvent *e)
 {
     m_watch->setActive(false);
-    m_func.close();
+    m_employees.close();
     SystemForm::closeEvent(e);
 }
 
 void ReceiptsIssueWindow::reopenEmployees()
 {
-    m_func.setParam(QStringLiteral("WEstabel1"), m_range.estabel1);
-    m_func.setParam(QStringLiteral("WEstabel2"), m_range.estabel2);
-    m_func.setParam(QStringLiteral("WCodigo1"), m_range.codigo1);
-    m_func.setParam(QStringLiteral("WCodigo2"), m_range.codigo2);
-    m_func.open();
+    m_employees.setParam(QStringLiteral("WEstabel1"), m_range.estabel1);
+    m_employees.setParam(QStringLiteral("WEstabel2"), m_range.estabel2);
+    m_employees.setParam(QStringLiteral("WCodigo1"), m_range.codigo1);
+    m_employees.setParam(QStringLiteral("WCodigo2"), m_range.codigo2);
+    m_employees.open();
 }
 
 bool ReceiptsIssueWindow::fieldExit(QLineEdit *field)
 {
     const QString text = field->text().trimmed();
-    if (field == Edit_Ano) {
+    if (field == m_ui.year) {
         const std::optional<int> year = hoursReceiptYear(text);
         if (!year) {
             m_watch->refuse(field, kMsgInsiraAno);
@@ -200,7 +199,7 @@ bool ReceiptsIssueWindow::fieldExit(QLineEdit *field)
         m_range.year = *year;
         return true;
     }
-    if (field == Edit_Mes) {
+    if (field == m_ui.month) {
         if (text.isEmpty()) {
             m_watch->refuse(field, kMsgInsiraMes);
             return false;
@@ -211,7 +210,7 @@ bool ReceiptsIssueWindow::fieldExit(QLineEdit *field)
             return false;
         }
         m_range.month = *n;
-        LabelMes->setText(Format::monthName(*n));
+        m_ui.monthName->setText(Format::monthName(*n));
         return true;
     }
     const EmployeeRange before = m_range;
@@ -228,19 +227,19 @@ bool ReceiptsIssueWindow::fieldExit(QLineEdit *field)
     return true;
 }
 
-void ReceiptsIssueWindow::ChkGeraClick() { ChkAnula->setChecked(!ChkGera->isChecked()); }
+void ReceiptsIssueWindow::generateToggled() { m_ui.annul->setChecked(!m_ui.generate->isChecked()); }
 
-void ReceiptsIssueWindow::ChkAnulaClick() { ChkGera->setChecked(!ChkAnula->isChecked()); }
+void ReceiptsIssueWindow::annulToggled() { m_ui.generate->setChecked(!m_ui.annul->isChecked()); }
 
-void ReceiptsIssueWindow::BotProcClick()
+void ReceiptsIssueWindow::processReceipts()
 {
-    const bool generate = ChkGera->isChecked();
-    Gauge->setStyleSheet(generate ? QStringLiteral("QProgressBar::chunk { background: red; }")
+    const bool generate = m_ui.generate->isChecked();
+    m_ui.progress->setStyleSheet(generate ? QStringLiteral("QProgressBar::chunk { background: red; }")
                                   : QStringLiteral("QProgressBar::chunk { background: yellow; }"));
-    Gauge->setValue(0);
-    Gauge->show();
+    m_ui.progress->setValue(0);
+    m_ui.progress->show();
     const auto progress = [this](int p) {
-        Gauge->setValue(p);
+        m_ui.progress->setValue(p);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     try {
@@ -254,12 +253,12 @@ void ReceiptsIssueWindow::BotProcClick()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    Gauge->hide();
+    m_ui.progress->hide();
 }
 
-void ReceiptsIssueWindow::BotPrintClick()
+void ReceiptsIssueWindow::previewReceipts()
 {
-    if (BotPrint->isHidden())
+    if (m_ui.print->isHidden())
         return;
     if (!Messages::confirm(kMsgEmissaoRecibosConfirma))
         return;
@@ -267,7 +266,7 @@ void ReceiptsIssueWindow::BotPrintClick()
     try {
         HoursPrintRequest rq;
         rq.range = m_range;
-        rq.reprint = ChkReimpressao->isChecked();
+        rq.reprint = m_ui.reprint->isChecked();
         rq.util = s.UtilActual;
         rq.empNro = s.EmpNroActual;
         QSqlQuery q = yearReceiptCaptions(company(), s.AnoTrabalho);
@@ -284,7 +283,6 @@ void ReceiptsIssueWindow::BotPrintClick()
     }
 }
 
-namespace employees {
 
 void registerHoursReceiptsCommand()
 {
@@ -295,6 +293,5 @@ void registerHoursReceiptsCommand()
     });
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

@@ -26,6 +26,8 @@ class RangeFields;
 } // namespace employees
 class HoursReceiptReport;
 
+namespace employees {
+
 class ReceiptsIssueWindow : public SystemForm
 {
     Q_OBJECT
@@ -33,28 +35,33 @@ public:
     explicit ReceiptsIssueWindow(HoursReceiptReport *report = nullptr, QWidget *owner = nullptr);
     ~ReceiptsIssueWindow() override;
 
-    QLineEdit *Edit_Estabel1 = nullptr, *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr, *Edit_Codigo2 = nullptr;
-    QLineEdit *Edit_Ano = nullptr, *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QCheckBox *ChkGera = nullptr;
-    QCheckBox *ChkAnula = nullptr;
-    QCheckBox *ChkReimpressao = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QPushButton *BotProc = nullptr;
-    QPushButton *BotPrint = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QTableView *GridFunc = nullptr; // the employees within the bounds
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishmentFrom = nullptr, *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr, *employeeTo = nullptr;
+        QLineEdit *year = nullptr, *month = nullptr;
+        QLabel *monthName = nullptr;
+        QCheckBox *generate = nullptr;
+        QCheckBox *annul = nullptr;
+        QCheckBox *reprint = nullptr;
+        QProgressBar *progress = nullptr;
+        QPushButton *process = nullptr;
+        QPushButton *print = nullptr;
+        QPushButton *close = nullptr;
+        QTableView *employeeGrid = nullptr; // the employees within the bounds
+    };
+    const Controls &controls() const { return m_ui; }
 
     const employees::HoursReceiptRange &range() const { return m_range; }
     // The preview; tests put a recorder here. Returns whether it was printed or saved.
     std::function<bool(const report::PageModel &)> previewer;
 
     bool fieldExit(QLineEdit *field);
-    void ChkGeraClick();
-    void ChkAnulaClick();
-    void BotProcClick();
-    void BotPrintClick();
+    void generateToggled();
+    void annulToggled();
+    void processReceipts();
+    void previewReceipts();
 
 protected:
     void FormShow() override;
@@ -62,15 +69,15 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     FieldWatch *m_watch = nullptr;
     std::unique_ptr<employees::RangeFields> m_rangeFields;
     HoursReceiptReport *m_report = nullptr;
     employees::HoursReceiptRange m_range;
-    Dataset m_func{QStringLiteral("FUNC")};
+    Dataset m_employees{QStringLiteral("FUNC")};
     void reopenEmployees();
 };
 
-namespace employees {
 // Registers "&C - Emissão de Recibos" (FUNC010).
 void registerHoursReceiptsCommand();
 } // namespace employees

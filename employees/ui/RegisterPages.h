@@ -27,16 +27,22 @@ public:
     void shown() override;
     void recordChanged() override;
 
-    void GravarClick();
+    void saveSituations();
 
-    QLineEdit *Edit_SitEmpresa = nullptr;
-    QLabel *LabelSitEmpresaDes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QTableView *GridSit = nullptr;
-    QPushButton *BotGravar = nullptr;
+    // The page's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *situation = nullptr;
+        QLabel *situationName = nullptr;
+        QLabel *month = nullptr;
+        QTableView *grid = nullptr;
+        QPushButton *save = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
 private:
-    void procurar();
+    Controls m_ui;
+    void lookUpSituation();
     void situationLeft();
     void reopen();
 
@@ -56,48 +62,54 @@ public:
     void shown() override;
     void recordChanged() override;
 
-    void BotInserir1Click();
-    void BotAlterar1Click();
-    void BotEliminar1Click();
-    void BotCancelar1Click();
-    void BotTransaccaoClick();
-    void ProcTransaccaoClick();
-    void Edit_TrsNroExit();
-    bool Edit_DatFimExit();
-    void DBGrid2Enter();
-    void DBGrid2Exit();
+    void insertTransaction();
+    void alterTransaction();
+    void removeTransaction();
+    void cancelChanges();
+    void openTransactions();
+    void pickTransaction();
+    void leaveTransaction();
+    bool leaveEndDate();
+    void enterGrid();
+    void leaveGrid();
 
     bool inserting() const { return m_inserting; }
-    int currentTransaction() const { return m_trsNro; }
+    int currentTransaction() const { return m_transaction; }
 
-    QTableView *DBGrid2 = nullptr;
-    QLineEdit *Edit_TrsNro = nullptr;
-    QLineEdit *Edit_Horas = nullptr;
-    QLineEdit *Edit_Dias = nullptr;
-    QLineEdit *Edit_Valor = nullptr;
-    QLineEdit *Edit_ValEquip = nullptr;
-    QLineEdit *Edit_Tipo = nullptr;
-    QLineEdit *Edit_Perc = nullptr;
-    QLineEdit *Edit_Qtd = nullptr;
-    QLineEdit *Edit_Calculo = nullptr;
-    QLineEdit *Edit_DatIni = nullptr;
-    QLineEdit *Edit_DatFim = nullptr;
-    QPushButton *BotInserir1 = nullptr;
-    QPushButton *BotAlterar1 = nullptr;
-    QPushButton *BotEliminar1 = nullptr;
-    QPushButton *BotCancelar1 = nullptr;
-    QPushButton *BotTransaccao = nullptr;
-    QPushButton *BotVer = nullptr;
-    QPushButton *BotImportar = nullptr;
+    // The page's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTableView *grid = nullptr;
+        QLineEdit *transaction = nullptr;
+        QLineEdit *hours = nullptr;
+        QLineEdit *days = nullptr;
+        QLineEdit *value = nullptr;
+        QLineEdit *equivalentValue = nullptr;
+        QLineEdit *type = nullptr;
+        QLineEdit *percent = nullptr;
+        QLineEdit *quantity = nullptr;
+        QLineEdit *calculation = nullptr;
+        QLineEdit *startDate = nullptr;
+        QLineEdit *endDate = nullptr;
+        QPushButton *insert = nullptr;
+        QPushButton *alter = nullptr;
+        QPushButton *remove = nullptr;
+        QPushButton *cancel = nullptr;
+        QPushButton *transactions = nullptr;
+        QPushButton *calculationTypes = nullptr;
+        QPushButton *importPlan = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Controls m_ui;
     QLineEdit *valueInput(const QString &column) const;
     void setInputsEnabled(bool on);
     void setBrowseButtons(bool on);
-    bool ShowTransaccao();
+    bool showTransaction();
     void placeCursor();
     void showSelectedRow();
     void clearInputs();
@@ -110,8 +122,8 @@ private:
     bool m_inserting = false;
     bool m_altering = false;
     bool m_busy = false;
-    int m_trsNro = 0;
-    int m_calculo = -1;
+    int m_transaction = 0;
+    int m_calculation = -1;
 };
 
 } // namespace zz::employees

@@ -35,7 +35,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
 namespace {
 Database &company() { return *DTDATABASE().SALARIOS; }
@@ -70,40 +70,40 @@ SalaryChangeWindow::SalaryChangeWindow(QWidget *owner) : SystemForm(owner)
         e->setObjectName(QString::fromLatin1(name));
         sel->addWidget(e, row, col + 1);
     };
-    input(Edit_Estabel1, "Edit_Estabel1", "Do Estabel. Nº : ", 0, 0);
-    input(Edit_Estabel2, "Edit_Estabel2", "Ao Estabel. Nº : ", 0, 2);
-    input(Edit_Codigo1, "Edit_Codigo1", "Do Func.Nº : ", 1, 0);
-    input(Edit_Codigo2, "Edit_Codigo2", "Ao Func.Nº : ", 1, 2);
-    input(Edit_Categoria, "Edit_Categoria", "Categoria : ", 2, 0);
-    LabelCategoria = new QLabel(body());
-    LabelCategoria->setObjectName(QStringLiteral("LabelCategoria"));
-    sel->addWidget(LabelCategoria, 2, 2, 1, 2);
-    for (QLineEdit *e : {Edit_Estabel1, Edit_Estabel2, Edit_Categoria})
+    input(m_ui.establishmentFrom, "Edit_Estabel1", "Do Estabel. Nº : ", 0, 0);
+    input(m_ui.establishmentTo, "Edit_Estabel2", "Ao Estabel. Nº : ", 0, 2);
+    input(m_ui.employeeFrom, "Edit_Codigo1", "Do Func.Nº : ", 1, 0);
+    input(m_ui.employeeTo, "Edit_Codigo2", "Ao Func.Nº : ", 1, 2);
+    input(m_ui.category, "Edit_Categoria", "Categoria : ", 2, 0);
+    m_ui.categoryName = new QLabel(body());
+    m_ui.categoryName->setObjectName(QStringLiteral("LabelCategoria"));
+    sel->addWidget(m_ui.categoryName, 2, 2, 1, 2);
+    for (QLineEdit *e : {m_ui.establishmentFrom, m_ui.establishmentTo, m_ui.category})
         e->setToolTip(QStringLiteral("«INSERT» Procurar"));
-    for (QLineEdit *e : {Edit_Codigo1, Edit_Codigo2})
+    for (QLineEdit *e : {m_ui.employeeFrom, m_ui.employeeTo})
         e->setToolTip(QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética"));
-    addLookup(Edit_Estabel1, QKeySequence(Qt::Key_Insert), [this] { ProcEstabelClick(Edit_Estabel1); });
-    addLookup(Edit_Estabel2, QKeySequence(Qt::Key_Insert), [this] { ProcEstabelClick(Edit_Estabel2); });
-    addLookup(Edit_Codigo1, QKeySequence(Qt::Key_Insert), [this] { ProcuraNumericaClick(Edit_Codigo1); });
-    addLookup(Edit_Codigo1, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { ProcuraAlfabeticaClick(Edit_Codigo1); });
-    addLookup(Edit_Codigo2, QKeySequence(Qt::Key_Insert), [this] { ProcuraNumericaClick(Edit_Codigo2); });
-    addLookup(Edit_Codigo2, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { ProcuraAlfabeticaClick(Edit_Codigo2); });
-    addLookup(Edit_Categoria, QKeySequence(Qt::Key_Insert), [this] { ProcCategoriaClick(); });
-    onExit(Edit_Estabel1, [this] { Edit_Estabel1Exit(); });
-    onExit(Edit_Estabel2, [this] { Edit_Estabel2Exit(); });
-    onExit(Edit_Codigo1, [this] { Edit_Codigo1Exit(); });
-    onExit(Edit_Codigo2, [this] { Edit_Codigo2Exit(); });
-    onExit(Edit_Categoria, [this] { Edit_CategoriaExit(); });
+    addLookup(m_ui.establishmentFrom, QKeySequence(Qt::Key_Insert), [this] { pickEstablishment(m_ui.establishmentFrom); });
+    addLookup(m_ui.establishmentTo, QKeySequence(Qt::Key_Insert), [this] { pickEstablishment(m_ui.establishmentTo); });
+    addLookup(m_ui.employeeFrom, QKeySequence(Qt::Key_Insert), [this] { pickEmployeeByNumber(m_ui.employeeFrom); });
+    addLookup(m_ui.employeeFrom, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { pickEmployeeByName(m_ui.employeeFrom); });
+    addLookup(m_ui.employeeTo, QKeySequence(Qt::Key_Insert), [this] { pickEmployeeByNumber(m_ui.employeeTo); });
+    addLookup(m_ui.employeeTo, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { pickEmployeeByName(m_ui.employeeTo); });
+    addLookup(m_ui.category, QKeySequence(Qt::Key_Insert), [this] { pickCategory(); });
+    onExit(m_ui.establishmentFrom, [this] { leaveEstablishmentFrom(); });
+    onExit(m_ui.establishmentTo, [this] { leaveEstablishmentTo(); });
+    onExit(m_ui.employeeFrom, [this] { leaveEmployeeFrom(); });
+    onExit(m_ui.employeeTo, [this] { leaveEmployeeTo(); });
+    onExit(m_ui.category, [this] { leaveCategory(); });
 
-    DBGrid1 = new QTableView(body());
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->verticalHeader()->hide();
-    m_simula.setDatabase(&company());
-    m_simula.setSql(employees::salarySimulationSql());
-    auto *model = new DatasetModel(m_simula, DBGrid1);
+    m_ui.simulationGrid = new QTableView(body());
+    m_ui.simulationGrid->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.simulationGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.simulationGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.simulationGrid->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_ui.simulationGrid->verticalHeader()->hide();
+    m_simulation.setDatabase(&company());
+    m_simulation.setSql(employees::salarySimulationSql());
+    auto *model = new DatasetModel(m_simulation, m_ui.simulationGrid);
     const std::pair<const char *, const char *> cols[] = {{"ESTABEL", "Est.Nº"},
                                                           {"CODIGO", "Código"},
                                                           {"NOME", "Nome do Funcionário"},
@@ -112,24 +112,24 @@ SalaryChangeWindow::SalaryChangeWindow(QWidget *owner) : SystemForm(owner)
     QStringList names;
     for (const auto &[f, label] : cols) {
         names << QString::fromLatin1(f);
-        m_simula.setDisplayLabel(QString::fromLatin1(f), QString::fromUtf8(label));
+        m_simulation.setDisplayLabel(QString::fromLatin1(f), QString::fromUtf8(label));
     }
     model->setColumns(names);
-    model->bindView(DBGrid1);
-    connect(&m_simula, &Dataset::currentChanged, this, [this] { Edit_FuncNroChange(); });
-    onEnter(DBGrid1, [this] { statusBar()->clearMessage(); });
-    left->addWidget(DBGrid1, 1);
+    model->bindView(m_ui.simulationGrid);
+    connect(&m_simulation, &Dataset::currentChanged, this, [this] { showCurrentEmployee(); });
+    onEnter(m_ui.simulationGrid, [this] { statusBar()->clearMessage(); });
+    left->addWidget(m_ui.simulationGrid, 1);
 
     auto *raise = new QGridLayout;
     left->addLayout(raise);
     raise->addWidget(new QLabel(QStringLiteral("Aumentar em (%) : "), body()), 0, 0);
-    Edit_Perc = new QLineEdit(body());
-    Edit_Perc->setObjectName(QStringLiteral("Edit_Perc"));
-    raise->addWidget(Edit_Perc, 0, 1);
+    m_ui.percent = new QLineEdit(body());
+    m_ui.percent->setObjectName(QStringLiteral("Edit_Perc"));
+    raise->addWidget(m_ui.percent, 0, 1);
     raise->addWidget(new QLabel(QStringLiteral("Aumentar em (€) : "), body()), 1, 0);
-    Edit_Valor = new QLineEdit(body());
-    Edit_Valor->setObjectName(QStringLiteral("Edit_Valor"));
-    raise->addWidget(Edit_Valor, 1, 1);
+    m_ui.value = new QLineEdit(body());
+    m_ui.value->setObjectName(QStringLiteral("Edit_Valor"));
+    raise->addWidget(m_ui.value, 1, 1);
 
     const auto totals = [this](QVBoxLayout *into, const char *title, QLabel *&m, QLabel *&a, QLabel *&x) {
         auto *box = new QGroupBox(QString::fromUtf8(title), body());
@@ -146,15 +146,15 @@ SalaryChangeWindow::SalaryChangeWindow(QWidget *owner) : SystemForm(owner)
     };
     auto *right = new QVBoxLayout;
     outer->addLayout(right, 2);
-    Foto = new QLabel(body());
-    Foto->setObjectName(QStringLiteral("Foto"));
-    Foto->setFixedSize(120, 140);
-    Foto->setFrameStyle(QFrame::Box);
-    right->addWidget(Foto, 0, Qt::AlignHCenter);
-    Informacao = new EmployeeInfoPanel(body());
-    right->addWidget(Informacao);
-    totals(right, "Total Seleccão (€ur)", TotMensal, TotAnual, Tot14);
-    totals(right, "Ordenado Base (€ur)", FuncMensal, FuncAnual, Func14);
+    m_ui.photo = new QLabel(body());
+    m_ui.photo->setObjectName(QStringLiteral("Foto"));
+    m_ui.photo->setFixedSize(120, 140);
+    m_ui.photo->setFrameStyle(QFrame::Box);
+    right->addWidget(m_ui.photo, 0, Qt::AlignHCenter);
+    m_ui.info = new EmployeeInfoPanel(body());
+    right->addWidget(m_ui.info);
+    totals(right, "Total Seleccão (€ur)", m_ui.selectionMonthly, m_ui.selectionAnnual, m_ui.selection14);
+    totals(right, "Ordenado Base (€ur)", m_ui.employeeMonthly, m_ui.employeeAnnual, m_ui.employee14);
 
     auto *buttons = new QHBoxLayout;
     left->addLayout(buttons);
@@ -165,15 +165,15 @@ SalaryChangeWindow::SalaryChangeWindow(QWidget *owner) : SystemForm(owner)
         b->setFocusPolicy(Qt::NoFocus);
         buttons->addWidget(b);
     };
-    button(BotSimular, "&Simular", "BotSimular", "Simular Novo Vencimento");
-    button(BotGravar, "&Gravar", "BotGravar", "Gravar o Novo Vencimento");
-    button(BotAnular, "&Anular", "BotAnular", "Anular Simulação");
+    button(m_ui.simulate, "&Simular", "BotSimular", "Simular Novo Vencimento");
+    button(m_ui.save, "&Gravar", "BotGravar", "Gravar o Novo Vencimento");
+    button(m_ui.annul, "&Anular", "BotAnular", "Anular Simulação");
     buttons->addStretch(1);
-    button(BitTerminar, "&Terminar", "BitTerminar", "");
-    connect(BotSimular, &QPushButton::clicked, this, &SalaryChangeWindow::BotSimularClick);
-    connect(BotGravar, &QPushButton::clicked, this, &SalaryChangeWindow::BotGravarClick);
-    connect(BotAnular, &QPushButton::clicked, this, &SalaryChangeWindow::BotAnularClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::close);
+    button(m_ui.close, "&Terminar", "BitTerminar", "");
+    connect(m_ui.simulate, &QPushButton::clicked, this, &SalaryChangeWindow::simulateSelection);
+    connect(m_ui.save, &QPushButton::clicked, this, &SalaryChangeWindow::saveRaise);
+    connect(m_ui.annul, &QPushButton::clicked, this, &SalaryChangeWindow::annulRaise);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::close);
 }
 
 SalaryChangeWindow::~SalaryChangeWindow() = default;
@@ -187,24 +187,24 @@ void SalaryChangeWindow::readRights()
 {
     const RightsFlags r = ReadAcessosUtil(QStringLiteral("Funcionarios"), QStringLiteral("Alteracao de Remuneracoes"),
                                           {QStringLiteral("INSERIR")});
-    BotGravar->setEnabled(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
+    m_ui.save->setEnabled(r.value(QStringLiteral("INSERIR")) == QLatin1String("S"));
 }
 
 void SalaryChangeWindow::FormShow()
 {
     m_ready = false;
     readRights();
-    Foto->clear();
-    Informacao->clear();
-    LabelCategoria->clear();
-    Edit_Categoria->clear();
-    m_sel.categoria = 0;
+    m_ui.photo->clear();
+    m_ui.info->clear();
+    m_ui.categoryName->clear();
+    m_ui.category->clear();
+    m_selection.categoria = 0;
     try {
         if (!requireParGer(this))
             return;
         Dataset &parger = DTTABELAS().PARGER;
         m_vencBase = parger.value(QStringLiteral("VENCBASE")).toInt();
-        m_pathFoto = parger.value(QStringLiteral("PATHFOTO")).toString();
+        m_photoFolder = parger.value(QStringLiteral("PATHFOTO")).toString();
         if (m_vencBase == 0) {
             Messages::beep();
             Messages::show(employees::kMsgVencBaseNaoParametrizado);
@@ -217,16 +217,16 @@ void SalaryChangeWindow::FormShow()
                 ds->open();
         const QVariant first = employees::firstEstablishment(company());
         const QVariant last = employees::lastEstablishment(company());
-        m_sel.estabel1 = first.isNull() ? 1 : first.toInt();
-        m_sel.estabel2 = last.isNull() ? 1 : last.toInt();
-        m_sel.codigo1 = 1;
-        m_sel.codigo2 = 99999999;
-        Edit_Estabel1->setText(QString::number(m_sel.estabel1));
-        Edit_Estabel2->setText(QString::number(m_sel.estabel2));
-        Edit_Codigo1->setText(QString::number(m_sel.codigo1));
-        Edit_Codigo2->setText(QString::number(m_sel.codigo2));
+        m_selection.estabel1 = first.isNull() ? 1 : first.toInt();
+        m_selection.estabel2 = last.isNull() ? 1 : last.toInt();
+        m_selection.codigo1 = 1;
+        m_selection.codigo2 = 99999999;
+        m_ui.establishmentFrom->setText(QString::number(m_selection.estabel1));
+        m_ui.establishmentTo->setText(QString::number(m_selection.estabel2));
+        m_ui.employeeFrom->setText(QString::number(m_selection.codigo1));
+        m_ui.employeeTo->setText(QString::number(m_selection.codigo2));
         m_ready = true;
-        TipoOrdenacao();
+        reorder();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
@@ -237,14 +237,14 @@ void SalaryChangeWindow::FormActivate()
     readRights();
     if (!m_ready)
         return;
-    Edit_FuncNroChange();
-    refocus(Edit_Estabel1);
+    showCurrentEmployee();
+    refocus(m_ui.establishmentFrom);
 }
 
 void SalaryChangeWindow::closeEvent(QCloseEvent *e)
 {
     m_ready = false;
-    m_simula.close();
+    m_simulation.close();
     SystemForm::closeEvent(e);
 }
 
@@ -260,19 +260,19 @@ void SalaryChangeWindow::refocus(QWidget *w)
     });
 }
 
-void SalaryChangeWindow::TipoOrdenacao()
+void SalaryChangeWindow::reorder()
 {
     if (!m_ready)
         return;
     try {
-        employees::buildSalarySimulation(company(), session().UtilActual, m_vencBase, m_sel);
-        m_simula.setParam(QStringLiteral("WUtil"), session().UtilActual);
-        m_simula.open();
+        employees::buildSalarySimulation(company(), session().UtilActual, m_vencBase, m_selection);
+        m_simulation.setParam(QStringLiteral("WUtil"), session().UtilActual);
+        m_simulation.open();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     showTotals();
-    Edit_FuncNroChange();
+    showCurrentEmployee();
 }
 
 void SalaryChangeWindow::showTotals()
@@ -284,137 +284,137 @@ void SalaryChangeWindow::showTotals()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    if (m_simula.isOpen() && !m_simula.isEmpty())
-        one = employees::salaryTotals(Money::amountOf(m_simula.value(QStringLiteral("VALOR")).toDouble()));
-    TotMensal->setText(Format::money(Money::toDouble(all.monthly)));
-    TotAnual->setText(Format::money(Money::toDouble(all.annual)));
-    Tot14->setText(Format::money(Money::toDouble(all.x14by11)));
-    FuncMensal->setText(Format::money(Money::toDouble(one.monthly)));
-    FuncAnual->setText(Format::money(Money::toDouble(one.annual)));
-    Func14->setText(Format::money(Money::toDouble(one.x14by11)));
+    if (m_simulation.isOpen() && !m_simulation.isEmpty())
+        one = employees::salaryTotals(Money::amountOf(m_simulation.value(QStringLiteral("VALOR")).toDouble()));
+    m_ui.selectionMonthly->setText(Format::money(Money::toDouble(all.monthly)));
+    m_ui.selectionAnnual->setText(Format::money(Money::toDouble(all.annual)));
+    m_ui.selection14->setText(Format::money(Money::toDouble(all.x14by11)));
+    m_ui.employeeMonthly->setText(Format::money(Money::toDouble(one.monthly)));
+    m_ui.employeeAnnual->setText(Format::money(Money::toDouble(one.annual)));
+    m_ui.employee14->setText(Format::money(Money::toDouble(one.x14by11)));
 }
 
-void SalaryChangeWindow::Edit_FuncNroChange()
+void SalaryChangeWindow::showCurrentEmployee()
 {
-    if (!m_simula.isOpen() || m_simula.isEmpty()) {
-        Informacao->clear();
-        Foto->clear();
+    if (!m_simulation.isOpen() || m_simulation.isEmpty()) {
+        m_ui.info->clear();
+        m_ui.photo->clear();
         showTotals();
         return;
     }
-    const int estabel = m_simula.value(QStringLiteral("ESTABEL")).toInt();
-    const int codigo = m_simula.value(QStringLiteral("CODIGO")).toInt();
+    const int estabel = m_simulation.value(QStringLiteral("ESTABEL")).toInt();
+    const int codigo = m_simulation.value(QStringLiteral("CODIGO")).toInt();
     try {
-        Informacao->showInfo(readEmployeeInfo(company(), estabel, codigo, session().DataProc.date()));
+        m_ui.info->showInfo(readEmployeeInfo(company(), estabel, codigo, session().DataProc.date()));
         const QString nomeFoto = employees::employeePhotoName(company(), estabel, codigo).toString();
-        showEmployeePhoto(Foto, m_pathFoto, nomeFoto);
+        showEmployeePhoto(m_ui.photo, m_photoFolder, nomeFoto);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     showTotals();
 }
 
-bool SalaryChangeWindow::Edit_Estabel1Exit()
+bool SalaryChangeWindow::leaveEstablishmentFrom()
 {
     if (m_busy)
         return true;
-    const std::optional<int> n = whole(Edit_Estabel1);
+    const std::optional<int> n = whole(m_ui.establishmentFrom);
     if (!n) {
-        refocus(Edit_Estabel1);
+        refocus(m_ui.establishmentFrom);
         return false;
     }
     if (*n == 0) {
         Messages::beep();
         Messages::show(employees::kMsgCodigoFuncInvalido);
-        refocus(Edit_Estabel1);
+        refocus(m_ui.establishmentFrom);
         return false;
     }
-    m_sel.estabel1 = *n;
+    m_selection.estabel1 = *n;
     return true;
 }
 
-bool SalaryChangeWindow::Edit_Estabel2Exit()
+bool SalaryChangeWindow::leaveEstablishmentTo()
 {
     if (m_busy)
         return true;
-    const std::optional<int> n = whole(Edit_Estabel2);
+    const std::optional<int> n = whole(m_ui.establishmentTo);
     if (!n) {
-        refocus(Edit_Estabel1);
+        refocus(m_ui.establishmentFrom);
         return false;
     }
-    if (*n < m_sel.estabel1) {
+    if (*n < m_selection.estabel1) {
         Messages::beep();
         Messages::show(employees::kMsgCodigoFuncInvalido);
-        refocus(Edit_Estabel2);
+        refocus(m_ui.establishmentTo);
         return false;
     }
-    m_sel.estabel2 = *n;
-    TipoOrdenacao();
+    m_selection.estabel2 = *n;
+    reorder();
     return true;
 }
 
-bool SalaryChangeWindow::Edit_Codigo1Exit()
+bool SalaryChangeWindow::leaveEmployeeFrom()
 {
     if (m_busy)
         return true;
-    const std::optional<int> n = whole(Edit_Codigo1);
+    const std::optional<int> n = whole(m_ui.employeeFrom);
     if (!n) {
-        refocus(Edit_Estabel2);
+        refocus(m_ui.establishmentTo);
         return false;
     }
     if (*n == 0) {
         Messages::beep();
         Messages::show(employees::kMsgCodigoFuncInvalido);
-        refocus(Edit_Codigo1);
+        refocus(m_ui.employeeFrom);
         return false;
     }
-    m_sel.codigo1 = *n;
+    m_selection.codigo1 = *n;
     return true;
 }
 
-bool SalaryChangeWindow::Edit_Codigo2Exit()
+bool SalaryChangeWindow::leaveEmployeeTo()
 {
     if (m_busy)
         return true;
-    const std::optional<int> n = whole(Edit_Codigo2);
+    const std::optional<int> n = whole(m_ui.employeeTo);
     if (!n) {
-        refocus(Edit_Codigo1);
+        refocus(m_ui.employeeFrom);
         return false;
     }
-    if (*n < m_sel.codigo1) {
+    if (*n < m_selection.codigo1) {
         Messages::beep();
         Messages::show(employees::kMsgCodigoFuncInvalido);
-        refocus(Edit_Codigo1);
+        refocus(m_ui.employeeFrom);
         return false;
     }
-    m_sel.codigo2 = *n;
-    TipoOrdenacao();
+    m_selection.codigo2 = *n;
+    reorder();
     return true;
 }
 
-bool SalaryChangeWindow::Edit_CategoriaExit()
+bool SalaryChangeWindow::leaveCategory()
 {
     if (m_busy)
         return true;
-    if (Edit_Categoria->text().trimmed().isEmpty()) {
-        m_sel.categoria = 0;
-        LabelCategoria->clear();
-        TipoOrdenacao();
+    if (m_ui.category->text().trimmed().isEmpty()) {
+        m_selection.categoria = 0;
+        m_ui.categoryName->clear();
+        reorder();
         return true;
     }
-    const std::optional<int> n = whole(Edit_Categoria);
+    const std::optional<int> n = whole(m_ui.category);
     Dataset &cat = DTTABELAS().CATEGORIAS;
     if (!n || !cat.isOpen() || !cat.locate(QStringLiteral("CODIGO"), *n)) {
-        refocus(Edit_Categoria);
+        refocus(m_ui.category);
         return false;
     }
-    LabelCategoria->setText(cat.value(QStringLiteral("DESIGNACAO")).toString());
-    m_sel.categoria = *n;
-    TipoOrdenacao();
+    m_ui.categoryName->setText(cat.value(QStringLiteral("DESIGNACAO")).toString());
+    m_selection.categoria = *n;
+    reorder();
     return true;
 }
 
-void SalaryChangeWindow::ProcEstabelClick(QLineEdit *target)
+void SalaryChangeWindow::pickEstablishment(QLineEdit *target)
 {
     Dataset &e = DTTABELAS().ESTABEL;
     QList<QStringList> rows;
@@ -429,7 +429,7 @@ void SalaryChangeWindow::ProcEstabelClick(QLineEdit *target)
         target->setText(code);
 }
 
-void SalaryChangeWindow::ProcuraNumericaClick(QLineEdit *target)
+void SalaryChangeWindow::pickEmployeeByNumber(QLineEdit *target)
 {
     QList<QStringList> rows;
     try {
@@ -448,7 +448,7 @@ void SalaryChangeWindow::ProcuraNumericaClick(QLineEdit *target)
         target->setText(code);
 }
 
-void SalaryChangeWindow::ProcuraAlfabeticaClick(QLineEdit *target)
+void SalaryChangeWindow::pickEmployeeByName(QLineEdit *target)
 {
     QList<QStringList> rows;
     try {
@@ -467,7 +467,7 @@ void SalaryChangeWindow::ProcuraAlfabeticaClick(QLineEdit *target)
         target->setText(code);
 }
 
-void SalaryChangeWindow::ProcCategoriaClick()
+void SalaryChangeWindow::pickCategory()
 {
     Dataset &c = DTTABELAS().CATEGORIAS;
     QList<QStringList> rows;
@@ -477,12 +477,12 @@ void SalaryChangeWindow::ProcCategoriaClick()
     bool cancelled = false;
     const QString code =
         LookupDialog::pick(this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Designação")},
-                           rows, 0, Edit_Categoria->text(), &cancelled);
+                           rows, 0, m_ui.category->text(), &cancelled);
     if (!cancelled && !code.isEmpty())
-        Edit_Categoria->setText(code);
+        m_ui.category->setText(code);
 }
 
-void SalaryChangeWindow::BotSimularClick()
+void SalaryChangeWindow::simulateSelection()
 {
     const auto read = [](QLineEdit *e, double *out) {
         const QString t = e->text().trimmed();
@@ -499,62 +499,61 @@ void SalaryChangeWindow::BotSimularClick()
         return true;
     };
     double perc = 0, amount = 0;
-    if (!read(Edit_Perc, &perc) || !read(Edit_Valor, &amount))
+    if (!read(m_ui.percent, &perc) || !read(m_ui.value, &amount))
         return;
     try {
         if (!employees::simulateRaise(company(), session().UtilActual, perc, Money::amountOf(amount))) {
             Messages::beep();
             Messages::show(employees::kMsgIndiquePercValor);
-            refocus(Edit_Perc);
+            refocus(m_ui.percent);
             return;
         }
-        const int row = m_simula.recNo();
-        m_simula.open();
+        const int row = m_simulation.recNo();
+        m_simulation.open();
         if (row >= 0)
-            m_simula.moveTo(std::min(row, m_simula.recordCount() - 1));
+            m_simulation.moveTo(std::min(row, m_simulation.recordCount() - 1));
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     showTotals();
 }
 
-void SalaryChangeWindow::BotGravarClick()
+void SalaryChangeWindow::saveRaise()
 {
-    if (!BotGravar->isEnabled() || !m_ready)
+    if (!m_ui.save->isEnabled() || !m_ready)
         return;
     if (!Messages::confirm(employees::kMsgConfirmaOrdenado))
         return;
     try {
-        employees::saveSalaryChange(company(), session().UtilActual, m_vencBase, m_sel, noticeSender);
+        employees::saveSalaryChange(company(), session().UtilActual, m_vencBase, m_selection, noticeSender);
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
     }
     try {
-        m_simula.open();
+        m_simulation.open();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
     showTotals();
 }
 
-void SalaryChangeWindow::BotAnularClick()
+void SalaryChangeWindow::annulRaise()
 {
-    Informacao->clear();
-    Foto->clear();
+    m_ui.info->clear();
+    m_ui.photo->clear();
     try {
         employees::clearSalarySimulation(company(), session().UtilActual);
-        m_simula.open();
+        m_simulation.open();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    Edit_Perc->clear();
-    Edit_Valor->clear();
+    m_ui.percent->clear();
+    m_ui.value->clear();
     showTotals();
-    refocus(Edit_Estabel1);
+    refocus(m_ui.establishmentFrom);
 }
 
-namespace employees {
 
 void registerSalaryChangeCommand()
 {
@@ -563,6 +562,5 @@ void registerSalaryChangeCommand()
     });
 }
 
-} // namespace employees
 
-} // namespace zz
+} // namespace zz::employees

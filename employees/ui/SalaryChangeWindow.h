@@ -18,6 +18,8 @@ namespace zz {
 
 class EmployeeInfoPanel;
 
+namespace employees {
+
 class SalaryChangeWindow : public SystemForm
 {
     Q_OBJECT
@@ -25,44 +27,49 @@ public:
     explicit SalaryChangeWindow(QWidget *owner = nullptr);
     ~SalaryChangeWindow() override;
 
-    QLineEdit *Edit_Estabel1 = nullptr;
-    QLineEdit *Edit_Estabel2 = nullptr;
-    QLineEdit *Edit_Codigo1 = nullptr;
-    QLineEdit *Edit_Codigo2 = nullptr;
-    QLineEdit *Edit_Categoria = nullptr;
-    QLabel *LabelCategoria = nullptr;
-    QLineEdit *Edit_Perc = nullptr;
-    QLineEdit *Edit_Valor = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QPushButton *BotSimular = nullptr;
-    QPushButton *BotGravar = nullptr;
-    QPushButton *BotAnular = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *Foto = nullptr;
-    EmployeeInfoPanel *Informacao = nullptr;
-    // "Total Seleccão (€ur)" and "Ordenado Base (€ur)": monthly, annual, x 14 / 11.
-    QLabel *TotMensal = nullptr, *TotAnual = nullptr, *Tot14 = nullptr;
-    QLabel *FuncMensal = nullptr, *FuncAnual = nullptr, *Func14 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QLineEdit *category = nullptr;
+        QLabel *categoryName = nullptr;
+        QLineEdit *percent = nullptr;
+        QLineEdit *value = nullptr;
+        QTableView *simulationGrid = nullptr;
+        QPushButton *simulate = nullptr;
+        QPushButton *save = nullptr;
+        QPushButton *annul = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *photo = nullptr;
+        EmployeeInfoPanel *info = nullptr;
+        // "Total Seleccão (€ur)" and "Ordenado Base (€ur)": monthly, annual, x 14 / 11.
+        QLabel *selectionMonthly = nullptr, *selectionAnnual = nullptr, *selection14 = nullptr;
+        QLabel *employeeMonthly = nullptr, *employeeAnnual = nullptr, *employee14 = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    Dataset &simulation() { return m_simula; }
-    employees::SalarySelection selection() const { return m_sel; }
+    Dataset &simulation() { return m_simulation; }
+    employees::SalarySelection selection() const { return m_selection; }
     // How the notice goes out; tests put a local server or a failure here.
     employees::SalaryNoticeSender noticeSender;
 
-    void TipoOrdenacao();
-    void BotSimularClick();
-    void BotGravarClick();
-    void BotAnularClick();
+    void reorder();
+    void simulateSelection();
+    void saveRaise();
+    void annulRaise();
     // The exits of the selection inputs; false when the focus is sent elsewhere or kept.
-    bool Edit_Estabel1Exit();
-    bool Edit_Estabel2Exit();
-    bool Edit_Codigo1Exit();
-    bool Edit_Codigo2Exit();
-    bool Edit_CategoriaExit();
-    void ProcEstabelClick(QLineEdit *target);
-    void ProcuraNumericaClick(QLineEdit *target);
-    void ProcuraAlfabeticaClick(QLineEdit *target);
-    void ProcCategoriaClick();
+    bool leaveEstablishmentFrom();
+    bool leaveEstablishmentTo();
+    bool leaveEmployeeFrom();
+    bool leaveEmployeeTo();
+    bool leaveCategory();
+    void pickEstablishment(QLineEdit *target);
+    void pickEmployeeByNumber(QLineEdit *target);
+    void pickEmployeeByName(QLineEdit *target);
+    void pickCategory();
 
 protected:
     void FormShow() override;
@@ -70,21 +77,21 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    Controls m_ui;
     void readRights();
-    void Edit_FuncNroChange();
+    void showCurrentEmployee();
     void showTotals();
     void refocus(QWidget *w);
     void addLookup(QLineEdit *e, const QKeySequence &key, std::function<void()> f);
 
-    Dataset m_simula{QStringLiteral("SIMULAFUNC")};
-    employees::SalarySelection m_sel;
+    Dataset m_simulation{QStringLiteral("SIMULAFUNC")};
+    employees::SalarySelection m_selection;
     int m_vencBase = 0;
-    QString m_pathFoto;
+    QString m_photoFolder;
     bool m_ready = false;
     bool m_busy = false;
 };
 
-namespace employees {
 // Registers "Alteração de Remunerações" (FUNC006).
 void registerSalaryChangeCommand();
 } // namespace employees

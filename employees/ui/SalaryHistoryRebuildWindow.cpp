@@ -13,7 +13,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace zz {
+namespace zz::employees {
 
 SalaryHistoryRebuildWindow::SalaryHistoryRebuildWindow(QWidget *owner) : SystemForm(owner)
 {
@@ -23,39 +23,39 @@ SalaryHistoryRebuildWindow::SalaryHistoryRebuildWindow(QWidget *owner) : SystemF
     auto *g = new QGridLayout;
     v->addLayout(g);
     g->addWidget(new QLabel(QStringLiteral("Ano >= ?"), body()), 0, 0);
-    Edit_Ano = new QSpinBox(body());
-    Edit_Ano->setObjectName(QStringLiteral("Edit_Ano"));
-    Edit_Ano->setRange(2001, 2030);
-    g->addWidget(Edit_Ano, 0, 1);
+    m_ui.year = new QSpinBox(body());
+    m_ui.year->setObjectName(QStringLiteral("Edit_Ano"));
+    m_ui.year->setRange(2001, 2030);
+    g->addWidget(m_ui.year, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("(2001...)"), body()), 0, 2);
     g->addWidget(new QLabel(QStringLiteral("Mês ="), body()), 1, 0);
-    Edit_Mes = new QSpinBox(body());
-    Edit_Mes->setObjectName(QStringLiteral("Edit_Mes"));
-    Edit_Mes->setRange(1, 12);
-    g->addWidget(Edit_Mes, 1, 1);
-    BotImportarHistorico = new QPushButton(QStringLiteral("Importar"), body());
-    BotImportarHistorico->setObjectName(QStringLiteral("BotImportarHistorico"));
-    BotImportarHistorico->setToolTip(QStringLiteral("Importar Histórico de Vencimentos (todos os Movimentos"));
-    v->addWidget(BotImportarHistorico);
-    connect(BotImportarHistorico, &QPushButton::clicked, this, &SalaryHistoryRebuildWindow::BotImportarHistoricoClick);
+    m_ui.month = new QSpinBox(body());
+    m_ui.month->setObjectName(QStringLiteral("Edit_Mes"));
+    m_ui.month->setRange(1, 12);
+    g->addWidget(m_ui.month, 1, 1);
+    m_ui.rebuild = new QPushButton(QStringLiteral("Importar"), body());
+    m_ui.rebuild->setObjectName(QStringLiteral("BotImportarHistorico"));
+    m_ui.rebuild->setToolTip(QStringLiteral("Importar Histórico de Vencimentos (todos os Movimentos"));
+    v->addWidget(m_ui.rebuild);
+    connect(m_ui.rebuild, &QPushButton::clicked, this, &SalaryHistoryRebuildWindow::rebuildHistory);
 }
 
 void SalaryHistoryRebuildWindow::FormActivate()
 {
     const QDate today = QDate::currentDate();
-    Edit_Ano->setValue(today.year());
-    Edit_Mes->setValue(today.month());
+    m_ui.year->setValue(today.year());
+    m_ui.month->setValue(today.month());
 }
 
-void SalaryHistoryRebuildWindow::BotImportarHistoricoClick()
+void SalaryHistoryRebuildWindow::rebuildHistory()
 {
-    const int year = Edit_Ano->value();
+    const int year = m_ui.year->value();
     if (year <= 2000)
         return;
     if (!Messages::confirm(employees::kMsgImportHistoricoConfirma))
         return;
     try {
-        employees::rebuildHistory(*DTDATABASE().SALARIOS, year, Edit_Mes->value());
+        employees::rebuildHistory(*DTDATABASE().SALARIOS, year, m_ui.month->value());
     } catch (const Error &e) {
         Messages::error(e.message());
         return;
@@ -64,4 +64,4 @@ void SalaryHistoryRebuildWindow::BotImportarHistoricoClick()
         rebuilt();
 }
 
-} // namespace zz
+} // namespace zz::employees

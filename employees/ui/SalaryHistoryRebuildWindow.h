@@ -9,7 +9,7 @@
 class QPushButton;
 class QSpinBox;
 
-namespace zz {
+namespace zz::employees {
 
 class SalaryHistoryRebuildWindow : public SystemForm
 {
@@ -17,17 +17,24 @@ class SalaryHistoryRebuildWindow : public SystemForm
 public:
     explicit SalaryHistoryRebuildWindow(QWidget *owner = nullptr);
 
-    QSpinBox *Edit_Ano = nullptr;
-    QSpinBox *Edit_Mes = nullptr;
-    QPushButton *BotImportarHistorico = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QSpinBox *year = nullptr;
+        QSpinBox *month = nullptr;
+        QPushButton *rebuild = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Run after a rebuild (the register reads its history again).
     std::function<void()> rebuilt;
 
-    void BotImportarHistoricoClick();
+    void rebuildHistory();
 
 protected:
     void FormActivate() override;
+private:
+    Controls m_ui;
 };
 
-} // namespace zz
+} // namespace zz::employees

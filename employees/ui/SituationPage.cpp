@@ -65,57 +65,57 @@ SituationPage::SituationPage(EmployeeRegisterWindow &form) : m_form(form)
     auto *v = new QVBoxLayout(m_widget);
     auto *row = new QGridLayout;
     v->addLayout(row);
-    LabelMes = new QLabel(m_widget);
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    row->addWidget(LabelMes, 0, 0, 1, 3);
+    m_ui.month = new QLabel(m_widget);
+    m_ui.month->setObjectName(QStringLiteral("LabelMes"));
+    row->addWidget(m_ui.month, 0, 0, 1, 3);
     row->addWidget(new QLabel(QStringLiteral("Sit.Empresa : "), m_widget), 1, 0);
-    Edit_SitEmpresa = new NumberInput(m_widget, 0, std::numeric_limits<int>::max());
-    Edit_SitEmpresa->setObjectName(QStringLiteral("Edit_SitEmpresaPage"));
-    Edit_SitEmpresa->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *proc = new QAction(QStringLiteral("Procurar"), Edit_SitEmpresa);
+    m_ui.situation = new NumberInput(m_widget, 0, std::numeric_limits<int>::max());
+    m_ui.situation->setObjectName(QStringLiteral("Edit_SitEmpresaPage"));
+    m_ui.situation->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *proc = new QAction(QStringLiteral("Procurar"), m_ui.situation);
     proc->setShortcut(QKeySequence(Qt::Key_Insert));
     proc->setShortcutContext(Qt::WidgetShortcut);
-    Edit_SitEmpresa->addAction(proc);
-    QObject::connect(proc, &QAction::triggered, m_widget, [this] { procurar(); });
-    row->addWidget(Edit_SitEmpresa, 1, 1);
-    LabelSitEmpresaDes = new QLabel(m_widget);
-    row->addWidget(LabelSitEmpresaDes, 1, 2);
-    BotGravar = new QPushButton(QStringLiteral("Gravar"), m_widget);
-    BotGravar->setObjectName(QStringLiteral("BotGravar"));
-    BotGravar->setToolTip(QStringLiteral("Gravar Nova Situação"));
-    BotGravar->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(BotGravar, 1, 3);
-    QObject::connect(BotGravar, &QPushButton::clicked, m_widget, [this] { GravarClick(); });
+    m_ui.situation->addAction(proc);
+    QObject::connect(proc, &QAction::triggered, m_widget, [this] { lookUpSituation(); });
+    row->addWidget(m_ui.situation, 1, 1);
+    m_ui.situationName = new QLabel(m_widget);
+    row->addWidget(m_ui.situationName, 1, 2);
+    m_ui.save = new QPushButton(QStringLiteral("Gravar"), m_widget);
+    m_ui.save->setObjectName(QStringLiteral("BotGravar"));
+    m_ui.save->setToolTip(QStringLiteral("Gravar Nova Situação"));
+    m_ui.save->setFocusPolicy(Qt::NoFocus);
+    row->addWidget(m_ui.save, 1, 3);
+    QObject::connect(m_ui.save, &QPushButton::clicked, m_widget, [this] { saveSituations(); });
     m_filter = new SituationFilter(
-        Edit_SitEmpresa,
+        m_ui.situation,
         [this] {
             Dataset &f = m_form.func();
             if (f.isOpen() && !f.isEmpty() && f.state() == Dataset::State::Browse)
                 f.edit();
             if (m_form.ultMes() != session().DataProc.date().month()) {
                 Messages::beep();
-                m_form.StatusPanel0->setText(kMsgSitEmpresa);
+                m_form.controls().status->setText(kMsgSitEmpresa);
             }
         },
         [this] { situationLeft(); });
-    Edit_SitEmpresa->installEventFilter(m_filter);
-    m_form.addPageControl(Edit_SitEmpresa);
+    m_ui.situation->installEventFilter(m_filter);
+    m_form.addPageControl(m_ui.situation);
 
-    GridSit = new QTableView(m_widget);
-    GridSit->setObjectName(QStringLiteral("GridSitEmpresa"));
-    GridSit->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    GridSit->setSelectionBehavior(QAbstractItemView::SelectRows);
-    GridSit->verticalHeader()->hide();
-    GridSit->setFocusPolicy(Qt::NoFocus);
-    v->addWidget(GridSit, 1);
+    m_ui.grid = new QTableView(m_widget);
+    m_ui.grid->setObjectName(QStringLiteral("GridSitEmpresa"));
+    m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_ui.grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.grid->verticalHeader()->hide();
+    m_ui.grid->setFocusPolicy(Qt::NoFocus);
+    v->addWidget(m_ui.grid, 1);
     Dataset &ds = DTFILES().FUNCSITEMPR;
     ds.setDisplayLabel(QStringLiteral("SITEMPR"), QStringLiteral("Sit.Empr."));
     ds.setDisplayLabel(QStringLiteral("SITEMPRDES"), QStringLiteral("Designação"));
-    auto *model = new DatasetModel(ds, GridSit);
+    auto *model = new DatasetModel(ds, m_ui.grid);
     model->setColumns({QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("SITEMPR"),
                        QStringLiteral("SITEMPRDES"), QStringLiteral("ACTUAL")});
-    GridSit->setModel(model);
-    model->bindView(GridSit);
+    m_ui.grid->setModel(model);
+    model->bindView(m_ui.grid);
 
     auto *nota1 = new QLabel(
         QStringLiteral(
@@ -140,7 +140,7 @@ SituationPage::~SituationPage()
 
 void SituationPage::shown()
 {
-    LabelMes->setText(QStringLiteral("Seleccione a Sit.Empresa para o Mês : ")
+    m_ui.month->setText(QStringLiteral("Seleccione a Sit.Empresa para o Mês : ")
                       + QString::number(session().DataProc.date().month()));
     reopen();
 }
@@ -149,12 +149,12 @@ void SituationPage::recordChanged()
 {
     Dataset &f = m_form.func();
     const bool has = f.isOpen() && !f.isEmpty() && !m_form.inserting();
-    Edit_SitEmpresa->setText(has ? f.value(QStringLiteral("SITEMPRESA")).toString() : QString());
-    LabelSitEmpresaDes->clear();
+    m_ui.situation->setText(has ? f.value(QStringLiteral("SITEMPRESA")).toString() : QString());
+    m_ui.situationName->clear();
     if (has) {
         Dataset &sit = DTTABELAS().SITEMPR;
         if (sit.isOpen() && sit.locate(QStringLiteral("CODIGO"), f.value(QStringLiteral("SITEMPRESA"))))
-            LabelSitEmpresaDes->setText(sit.value(QStringLiteral("DESIGNACAO")).toString());
+            m_ui.situationName->setText(sit.value(QStringLiteral("DESIGNACAO")).toString());
     }
     reopen();
 }
@@ -176,7 +176,7 @@ void SituationPage::reopen()
     }
 }
 
-void SituationPage::procurar()
+void SituationPage::lookUpSituation()
 {
     Dataset &sit = DTTABELAS().SITEMPR;
     if (!sit.isOpen())
@@ -190,9 +190,9 @@ void SituationPage::procurar()
     const QString code =
         LookupDialog::pick(m_widget, QStringLiteral("Localizar"),
                            {QStringLiteral("Código"), QStringLiteral("Actividade"), QStringLiteral("Designação")}, rows,
-                           0, Edit_SitEmpresa->text(), &cancelled);
+                           0, m_ui.situation->text(), &cancelled);
     if (!cancelled && !code.isEmpty()) {
-        Edit_SitEmpresa->setText(code);
+        m_ui.situation->setText(code);
         situationLeft();
     }
 }
@@ -200,8 +200,8 @@ void SituationPage::procurar()
 void SituationPage::situationLeft()
 {
     Dataset &f = m_form.func();
-    LabelSitEmpresaDes->clear();
-    auto *input = static_cast<NumberInput *>(Edit_SitEmpresa);
+    m_ui.situationName->clear();
+    auto *input = static_cast<NumberInput *>(m_ui.situation);
     if (!input->check())
         return;
     const std::optional<qint64> n = NumberText::toWhole(input->text().trimmed());
@@ -212,7 +212,7 @@ void SituationPage::situationLeft()
         sit.open();
     if (!sit.locate(QStringLiteral("CODIGO"), static_cast<int>(*n)))
         return;
-    LabelSitEmpresaDes->setText(sit.value(QStringLiteral("DESIGNACAO")).toString());
+    m_ui.situationName->setText(sit.value(QStringLiteral("DESIGNACAO")).toString());
     // The record's own field follows, so the register's save writes the same situation.
     if (QLineEdit *e = m_form.edit(QStringLiteral("SITEMPRESA")))
         e->setText(QString::number(*n));
@@ -222,12 +222,12 @@ void SituationPage::situationLeft()
     }
 }
 
-void SituationPage::GravarClick()
+void SituationPage::saveSituations()
 {
     Dataset &f = m_form.func();
     if (!f.isOpen() || f.isEmpty() || m_form.inserting())
         return;
-    auto *input = static_cast<NumberInput *>(Edit_SitEmpresa);
+    auto *input = static_cast<NumberInput *>(m_ui.situation);
     if (!input->check())
         return;
     const std::optional<qint64> n = NumberText::toWhole(input->text().trimmed());
@@ -239,7 +239,8 @@ void SituationPage::GravarClick()
     c.sitEmpresa = n ? static_cast<int>(*n) : 0; // none typed: refused as code 0
     c.funcChanges = m_form.pendingChanges();
     try {
-        CreateFuncSitEmpr(m_form.company(), c);
+        CreateFuncSitEmpr(m_form.company(), c,
+                          [](int month) { return Messages::confirm(laterMonthsQuestion(month)); });
     } catch (const Error &e) {
         Messages::error(e.message());
         return;

@@ -78,17 +78,17 @@ SubsidyPage::SubsidyPage(EmployeeRegisterWindow &form) : m_form(form)
             m_inputs.append({cols[c], e});
         }
     }
-    BotImportar = new QPushButton(QStringLiteral("Importar"), m_widget);
-    BotImportar->setObjectName(QStringLiteral("BotImportarSubsidios"));
-    BotImportar->setToolTip(QStringLiteral("Importar Parâmetros Gerais"));
-    BotImportar->setFocusPolicy(Qt::NoFocus);
-    v->addWidget(BotImportar, 0, Qt::AlignLeft);
+    m_ui.importPlan = new QPushButton(QStringLiteral("Importar"), m_widget);
+    m_ui.importPlan->setObjectName(QStringLiteral("BotImportarSubsidios"));
+    m_ui.importPlan->setToolTip(QStringLiteral("Importar Parâmetros Gerais"));
+    m_ui.importPlan->setFocusPolicy(Qt::NoFocus);
+    v->addWidget(m_ui.importPlan, 0, Qt::AlignLeft);
     v->addStretch(1);
-    QObject::connect(BotImportar, &QPushButton::clicked, this, [this] { BotImportarClick(); });
+    QObject::connect(m_ui.importPlan, &QPushButton::clicked, this, [this] { importForEmployee(); });
 
-    BotImportarTodos = m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarTodos"),
+    m_ui.importPlanForAll = m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarTodos"),
                                                QStringLiteral("Importar Períodos de Férias e Natal"));
-    QObject::connect(BotImportarTodos, &QPushButton::clicked, this, [this] { BotImportarTodosClick(); });
+    QObject::connect(m_ui.importPlanForAll, &QPushButton::clicked, this, [this] { importForAll(); });
     rightsChanged();
 }
 
@@ -110,8 +110,8 @@ QLineEdit *SubsidyPage::input(const QString &column) const
 void SubsidyPage::rightsChanged()
 {
     const bool on = m_form.rights().value(QStringLiteral("IMPORTAR")) == QLatin1String("S");
-    BotImportar->setEnabled(on);
-    BotImportarTodos->setEnabled(on);
+    m_ui.importPlan->setEnabled(on);
+    m_ui.importPlanForAll->setEnabled(on);
 }
 
 void SubsidyPage::shown() { load(); }
@@ -202,19 +202,19 @@ bool SubsidyPage::eventFilter(QObject *watched, QEvent *event)
     return false;
 }
 
-void SubsidyPage::BotImportarClick()
+void SubsidyPage::importForEmployee()
 {
     if (importForCurrentEmployee(m_form))
         load();
 }
 
-void SubsidyPage::BotImportarTodosClick()
+void SubsidyPage::importForAll()
 {
     if (!canImport(m_form))
         return;
     if (!Messages::confirm(kMsgImportarTodosConfirma))
         return;
-    QLabel *panel = m_form.StatusPanel0;
+    QLabel *panel = m_form.controls().status;
     panel->clear();
     SubsidyImportResult r;
     try {

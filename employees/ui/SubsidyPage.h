@@ -24,18 +24,24 @@ public:
     void recordChanged() override;
     void rightsChanged() override;
 
-    void BotImportarClick();
-    void BotImportarTodosClick();
+    void importForEmployee();
+    void importForAll();
 
     // The input of a plan column (P1_DATAPROC .. P6_NATDUODECIM).
     QLineEdit *input(const QString &column) const;
-    QPushButton *BotImportar = nullptr;
-    QPushButton *BotImportarTodos = nullptr;
+    // The page's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QPushButton *importPlan = nullptr;
+        QPushButton *importPlanForAll = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    Controls m_ui;
     void load();
     bool save(QLineEdit *e);
 

@@ -249,38 +249,38 @@ TEST_F(AnnualConsult, TheWindowRefusesBadRangesBrowsesTheActiveAndShowsTheTabs)
     w.previewSink = [&](const report::PageModel &m) { printed = m; };
     w.show();
     w.runFormActivate();
-    EXPECT_TRUE(w.BotPrint->isVisible());
+    EXPECT_TRUE(w.controls().print->isVisible());
     for (const char *bad : {"abc", "0"}) {
-        w.Edit_Codigo1->setText(QString::fromLatin1(bad));
-        EXPECT_FALSE(w.rangeExit(w.Edit_Codigo1)) << bad;
+        w.controls().employeeFrom->setText(QString::fromLatin1(bad));
+        EXPECT_FALSE(w.rangeExit(w.controls().employeeFrom)) << bad;
     }
     EXPECT_EQ(s.messages.shown, (QStringList{"Código de Funcionário Inválido !!!", "Código de Funcionário Inválido !!!"}));
-    w.Edit_Codigo1->setText(QStringLiteral("5"));
-    ASSERT_TRUE(w.rangeExit(w.Edit_Codigo1));
-    w.Edit_Codigo2->setText(QStringLiteral("7"));
-    ASSERT_TRUE(w.rangeExit(w.Edit_Codigo2));
+    w.controls().employeeFrom->setText(QStringLiteral("5"));
+    ASSERT_TRUE(w.rangeExit(w.controls().employeeFrom));
+    w.controls().employeeTo->setText(QStringLiteral("7"));
+    ASSERT_TRUE(w.rangeExit(w.controls().employeeTo));
     ASSERT_EQ(w.browseRows(), 2);  // Rui (dismissed) is not browsed
 
     EXPECT_FALSE(w.watching());
-    w.BotProcessaClick();
+    w.processYear();
     EXPECT_TRUE(w.watching());
     EXPECT_EQ(rows(user), 2);       // but his payslip was processed
     ASSERT_EQ(w.months().size(), 1);
-    w.TabSet->setCurrentIndex(3);
+    w.controls().tabs->setCurrentIndex(3);
     EXPECT_EQ(w.total(QStringLiteral("Label_TotValExtras"))->text(), QStringLiteral("30,00"));
     EXPECT_EQ(w.total(QStringLiteral("Label_TotHrsExtras"))->text(), QStringLiteral("2,0"));
-    ASSERT_EQ(w.Series1->count(), 12);
-    EXPECT_DOUBLE_EQ(w.Series1->at(11).y(), 30);
+    ASSERT_EQ(w.controls().series->count(), 12);
+    EXPECT_DOUBLE_EQ(w.controls().series->at(11).y(), 30);
     // Ivo has no payslip: zeros and twelve points of 0.
     w.selectBrowseRow(1);
     EXPECT_TRUE(w.months().isEmpty());
     EXPECT_EQ(w.total(QStringLiteral("Label_TotValExtras"))->text(), QStringLiteral("0,00"));
-    ASSERT_EQ(w.Series1->count(), 12);
+    ASSERT_EQ(w.controls().series->count(), 12);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ(w.Series1->at(i).y(), 0);
+        EXPECT_EQ(w.controls().series->at(i).y(), 0);
 
     w.selectBrowseRow(0);
-    w.BotPrintClick();
+    w.previewReport();
     EXPECT_FALSE(printed.pages.empty());
     EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT VALOR FROM SALDOS2 WHERE UTIL = 'DEMO' AND SEQUENCIA = 12"))
                          .toDouble(),
@@ -295,7 +295,7 @@ TEST_F(AnnualConsult, WithoutThePrintRightThePrintButtonIsHidden)
     EmployeeConsultWindow w(db);
     w.show();
     w.runFormActivate();
-    EXPECT_FALSE(w.BotPrint->isVisible());
+    EXPECT_FALSE(w.controls().print->isVisible());
     w.close();
 }
 

@@ -47,7 +47,7 @@ protected:
     {
         return s.general->scalar(QStringLiteral("SELECT COUNT(*) FROM LOGGERAL WHERE ") + where).toInt();
     }
-    void open(zz::ChangeLogWindow &w)
+    void open(zz::employees::ChangeLogWindow &w)
     {
         w.terminate = [] {};
         w.show();
@@ -61,7 +61,7 @@ protected:
             QApplication::processEvents();
     }
     // "UTIL/DETAIL" of the listed entries.
-    static QStringList listed(zz::ChangeLogWindow &w)
+    static QStringList listed(zz::employees::ChangeLogWindow &w)
     {
         QStringList out;
         zz::Dataset &l = w.list();
@@ -70,7 +70,7 @@ protected:
                        .arg(l.value(r, l.fieldIndex(QStringLiteral("DETAIL"))).toInt());
         return out;
     }
-    static bool select(zz::ChangeLogWindow &w, const char *util, int detail)
+    static bool select(zz::employees::ChangeLogWindow &w, const char *util, int detail)
     {
         return w.list().locate(QStringLiteral("UTIL;DETAIL"), {QString::fromLatin1(util), detail});
     }
@@ -101,27 +101,27 @@ TEST_F(LogWindow, ThePeriodTakesItsWholeLastDayAndTheSeenOnlyWithTheHistory)
     add("DEMO", 4, QDateTime(QDate(2024, 2, 29), QTime(23, 59)), 1, 4);
     add("OUTRO", 1, QDateTime(QDate(2024, 3, 15), QTime(9, 0)), 1, 7);
     allowApproval(true);
-    zz::ChangeLogWindow w(s.payroll());
+    zz::employees::ChangeLogWindow w(s.payroll());
     open(w);
-    EXPECT_EQ(w.Edit_Data1->text(), QStringLiteral("01/03/2024"));
-    EXPECT_EQ(w.Edit_Data2->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().dateFrom->text(), QStringLiteral("01/03/2024"));
+    EXPECT_EQ(w.controls().dateTo->text(), QStringLiteral("31/03/2024"));
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("DEMO/1"), QStringLiteral("OUTRO/1")}));
-    w.CheckHistorico->setChecked(true);
+    w.controls().history->setChecked(true);
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("DEMO/1"), QStringLiteral("OUTRO/1"), QStringLiteral("DEMO/2")}));
     ASSERT_TRUE(select(w, "DEMO", 2));
-    EXPECT_EQ(w.LabelAssunto->text(), QStringLiteral("Última do mês"));
+    EXPECT_EQ(w.controls().subject->text(), QStringLiteral("Última do mês"));
 
     // The date checks.
-    w.Edit_Data1->setFocus();
+    w.controls().dateFrom->setFocus();
     settle();
-    w.Edit_Data1->setText(QStringLiteral("31/02/2024"));
-    w.Edit_Data2->setFocus();
+    w.controls().dateFrom->setText(QStringLiteral("31/02/2024"));
+    w.controls().dateTo->setFocus();
     settle();
     EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("FOI INSERIDO UM DADO INVÁLIDO NESTE CAMPO  ...."));
-    w.Edit_Data1->setText(QStringLiteral("01/04/2024"));
-    w.Edit_Data2->setFocus();
+    w.controls().dateFrom->setText(QStringLiteral("01/04/2024"));
+    w.controls().dateTo->setFocus();
     settle();
-    w.CheckHistorico->setFocus();
+    w.controls().history->setFocus();
     settle();
     EXPECT_EQ(s.messages.shown.value(1), QStringLiteral("Limite de datas inválido !!!"));
     EXPECT_EQ(listed(w).size(), 3);
@@ -134,16 +134,16 @@ TEST_F(LogWindow, MarkingTheLastUnseenEntryApprovesTheEmployee)
     add("DEMO", 2, when.addSecs(60), 1, 4, QString());  // VISTO_UTIL empty
     add("DEMO", 3, when.addSecs(120), 2, 7);
     allowApproval(true);
-    zz::ChangeLogWindow w(s.payroll());
+    zz::employees::ChangeLogWindow w(s.payroll());
     open(w);
     ASSERT_EQ(listed(w).size(), 3);
     ASSERT_TRUE(select(w, "DEMO", 1));
-    w.BotOkClick();
+    w.markSeen();
     EXPECT_EQ(aprovado(1, 4), QStringLiteral("N"));  // one of two
     EXPECT_EQ(count(QStringLiteral("HISTORICO = 'S' AND VISTO_UTIL = 'DEMO' AND VISTO_DATAHORA IS NOT NULL")), 1);
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("DEMO/2"), QStringLiteral("DEMO/3")}));
     ASSERT_TRUE(select(w, "DEMO", 2));
-    w.BotOkClick();
+    w.markSeen();
     EXPECT_EQ(aprovado(1, 4), QStringLiteral("S"));
     EXPECT_EQ(aprovado(2, 7), QStringLiteral("N"));  // the other establishment's 7 keeps waiting
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
@@ -151,7 +151,7 @@ TEST_F(LogWindow, MarkingTheLastUnseenEntryApprovesTheEmployee)
     // An entry of an employee that is gone: named, marked, nobody approved.
     s.payroll().exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = 2 AND CODIGO = 7"));
     ASSERT_TRUE(select(w, "DEMO", 3));
-    w.BotOkClick();
+    w.markSeen();
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Erro em actualização de ficha de funcionário -> 2 7")});
     EXPECT_EQ(count(QStringLiteral("DETAIL = 3 AND HISTORICO = 'S'")), 1);
 }
@@ -167,10 +167,10 @@ TEST_F(LogWindow, ARefusedApprovalLeavesTheEntryUnseen)
         s.payroll().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON FUNC BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     }
     allowApproval(true);
-    zz::ChangeLogWindow w(s.payroll());
+    zz::employees::ChangeLogWindow w(s.payroll());
     open(w);
     ASSERT_TRUE(select(w, "DEMO", 1));
-    w.BotOkClick();
+    w.markSeen();
     EXPECT_EQ(s.messages.shown.size(), 1);
     EXPECT_EQ(count(QStringLiteral("HISTORICO = 'N' AND (VISTO_UTIL IS NULL OR VISTO_UTIL = '')")), 1);
     EXPECT_EQ(aprovado(1, 4), QStringLiteral("N"));
@@ -184,24 +184,24 @@ TEST_F(LogWindow, DeletionsTakeOnlySeenEntriesAndTheCurrentUsersForAll)
     add("DEMO", 3, QDateTime(QDate(2023, 5, 1), QTime(8, 0)), 1, 4, QStringLiteral("DEMO"));  // another period
     add("OUTRO", 1, when.addSecs(120), 1, 7, QStringLiteral("CHEFE"));  // seen by another user
     allowApproval(true);
-    zz::ChangeLogWindow w(s.payroll());
+    zz::employees::ChangeLogWindow w(s.payroll());
     open(w);
-    w.CheckHistorico->setChecked(true);
+    w.controls().history->setChecked(true);
     ASSERT_TRUE(select(w, "DEMO", 1));
-    w.EliminarLogClick();
+    w.removeEntry();
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("em 1º lugar dê este registo como Visto !!!")});
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 4);
 
     ASSERT_TRUE(select(w, "OUTRO", 1));
     s.messages.answers = {false, true};
-    w.EliminarLogClick();
+    w.removeEntry();
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 4);
-    w.EliminarLogClick();
+    w.removeEntry();
     EXPECT_EQ(s.messages.confirmed.value(0), QStringLiteral("Eliminação do Registo Seleccionado !!! Confirma ?"));
     EXPECT_EQ(count(QStringLiteral("UTIL = 'OUTRO'")), 0);
     add("OUTRO", 1, when.addSecs(120), 1, 7, QStringLiteral("CHEFE"));
 
-    w.BotDeleteClick();
+    w.removeSeen();
     EXPECT_EQ(s.messages.confirmed.value(2),
               QStringLiteral("Eliminação de todos os Registos da Tabela de (Log) Para Funcionários !!! Confirma ?"));
     EXPECT_EQ(count(QStringLiteral("UTIL = 'DEMO'")), 1);  // the unseen one
@@ -214,18 +214,18 @@ TEST_F(LogWindow, WithoutTheApprovalRightNothingCanBeMarkedOrDeleted)
     add("DEMO", 1, QDateTime(QDate(2024, 3, 10), QTime(12, 0)), 1, 4);
     add("DEMO", 2, QDateTime(QDate(2024, 3, 10), QTime(13, 0)), 1, 4, QStringLiteral("DEMO"));
     allowApproval(false);
-    zz::ChangeLogWindow w(s.payroll());
+    zz::employees::ChangeLogWindow w(s.payroll());
     open(w);
-    EXPECT_FALSE(w.BotOk->isVisible());
-    EXPECT_FALSE(w.BotDelete->isVisible());
-    EXPECT_FALSE(w.EliminarLog->isEnabled());
-    EXPECT_TRUE(w.Botprint->isVisible());
+    EXPECT_FALSE(w.controls().approve->isVisible());
+    EXPECT_FALSE(w.controls().remove->isVisible());
+    EXPECT_FALSE(w.controls().removeEntryAction->isEnabled());
+    EXPECT_TRUE(w.controls().print->isVisible());
     ASSERT_TRUE(select(w, "DEMO", 1));
-    w.BotOkClick();
-    w.BotDeleteClick();
-    w.CheckHistorico->setChecked(true);
+    w.markSeen();
+    w.removeSeen();
+    w.controls().history->setChecked(true);
     ASSERT_TRUE(select(w, "DEMO", 2));
-    w.EliminarLogClick();
+    w.removeEntry();
     EXPECT_EQ(count(QStringLiteral("HISTORICO = 'S'")), 1);
     EXPECT_EQ(count(QStringLiteral("1 = 1")), 2);
     EXPECT_EQ(aprovado(1, 4), QStringLiteral("N"));

@@ -189,21 +189,21 @@ protected:
     // Walks the first page's inputs as a clerk does.
     void enter(DisciplinaryRecordWindow &w, int cod, const QString &proc, const QString &fase, const QString &date, const QString &memo)
     {
-        w.Edit_EstabelEnter();
-        w.Edit_Estabel->setText(QStringLiteral("1"));
-        ASSERT_TRUE(w.Edit_EstabelExit());
-        w.Edit_FuncNro->setText(QString::number(cod));
-        ASSERT_TRUE(w.Edit_FuncNroExit());
-        w.Edit_ProcNro->setText(proc);
-        w.Edit_ProcNroExit();
-        w.Edit_Fase->setText(fase);
-        ASSERT_TRUE(w.Edit_FaseExit());
-        w.Edit_Data->setText(date);
-        ASSERT_TRUE(w.Edit_DataExit());
+        w.enterEstablishment();
+        w.controls().establishment->setText(QStringLiteral("1"));
+        ASSERT_TRUE(w.leaveEstablishment());
+        w.controls().employee->setText(QString::number(cod));
+        ASSERT_TRUE(w.leaveEmployee());
+        w.controls().process->setText(proc);
+        w.leaveProcess();
+        w.controls().phase->setText(fase);
+        ASSERT_TRUE(w.leavePhase());
+        w.controls().date->setText(date);
+        ASSERT_TRUE(w.leaveDate());
         if (!memo.isNull())
-            w.DBMemo->setHtml(memo);
-        w.Edit_Grava->setText(QStringLiteral("S"));
-        ASSERT_TRUE(w.Edit_GravaExit());
+            w.controls().remarks->setHtml(memo);
+        w.controls().saveAnswer->setText(QStringLiteral("S"));
+        ASSERT_TRUE(w.leaveSaveAnswer());
     }
 };
 
@@ -214,25 +214,25 @@ TEST_F(DisciplinaryWindow, AnEntryOnAKeyThatExistsOpensItInsteadOfASecondRow)
     enter(w, 5, QStringLiteral("P"), QStringLiteral("2"), QStringLiteral("07/03/2024"), QStringLiteral("<b>defesa</b>"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 1);
     // Again on the same key: the remarks come back, "Eliminar" is offered, saving changes them.
-    w.Edit_ProcNro->setText(QStringLiteral("P"));
-    w.Edit_ProcNroExit();
-    w.Edit_Fase->setText(QStringLiteral("2"));
-    ASSERT_TRUE(w.Edit_FaseExit());
-    w.Edit_Data->setText(QStringLiteral("07/03/2024"));
-    ASSERT_TRUE(w.Edit_DataExit());
-    EXPECT_TRUE(w.DBMemo->toPlainText().contains(QLatin1String("defesa")));
-    EXPECT_TRUE(w.BotDelete->isEnabled());
-    w.DBMemo->setPlainText(QStringLiteral("alterado"));
-    w.Edit_Grava->setText(QStringLiteral("S"));
-    ASSERT_TRUE(w.Edit_GravaExit());
+    w.controls().process->setText(QStringLiteral("P"));
+    w.leaveProcess();
+    w.controls().phase->setText(QStringLiteral("2"));
+    ASSERT_TRUE(w.leavePhase());
+    w.controls().date->setText(QStringLiteral("07/03/2024"));
+    ASSERT_TRUE(w.leaveDate());
+    EXPECT_TRUE(w.controls().remarks->toPlainText().contains(QLatin1String("defesa")));
+    EXPECT_TRUE(w.controls().remove->isEnabled());
+    w.controls().remarks->setPlainText(QStringLiteral("alterado"));
+    w.controls().saveAnswer->setText(QStringLiteral("S"));
+    ASSERT_TRUE(w.leaveSaveAnswer());
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 1);
     EXPECT_TRUE(findEntry(db, key(5, "P", 2))->memo.contains(QLatin1String("alterado")));
     // The employee's last entry is proposed when the employee is taken again.
-    w.Edit_FuncNro->setText(QStringLiteral("5"));
-    ASSERT_TRUE(w.Edit_FuncNroExit());
-    EXPECT_EQ(w.Edit_ProcNro->text(), QStringLiteral("P"));
-    EXPECT_EQ(w.Edit_Fase->text(), QStringLiteral("2"));
-    w.Edit_EstabelEnter();
+    w.controls().employee->setText(QStringLiteral("5"));
+    ASSERT_TRUE(w.leaveEmployee());
+    EXPECT_EQ(w.controls().process->text(), QStringLiteral("P"));
+    EXPECT_EQ(w.controls().phase->text(), QStringLiteral("2"));
+    w.enterEstablishment();
     w.close();
 }
 
@@ -240,21 +240,21 @@ TEST_F(DisciplinaryWindow, ChecksRefuseWhatIsNotAllowed)
 {
     DisciplinaryRecordWindow w(db);
     w.show();
-    w.Edit_EstabelEnter();
-    w.Edit_Estabel->setText(QStringLiteral("99"));
-    EXPECT_FALSE(w.Edit_EstabelExit());
-    w.Edit_Estabel->setText(QStringLiteral("1"));
-    EXPECT_TRUE(w.Edit_EstabelExit());
-    w.Edit_FuncNro->setText(QStringLiteral("404"));
-    EXPECT_FALSE(w.Edit_FuncNroExit());
+    w.enterEstablishment();
+    w.controls().establishment->setText(QStringLiteral("99"));
+    EXPECT_FALSE(w.leaveEstablishment());
+    w.controls().establishment->setText(QStringLiteral("1"));
+    EXPECT_TRUE(w.leaveEstablishment());
+    w.controls().employee->setText(QStringLiteral("404"));
+    EXPECT_FALSE(w.leaveEmployee());
     for (const char *bad : {"5", "0", "A"}) {
-        w.Edit_Fase->setText(QString::fromLatin1(bad));
-        EXPECT_FALSE(w.Edit_FaseExit()) << bad;
+        w.controls().phase->setText(QString::fromLatin1(bad));
+        EXPECT_FALSE(w.leavePhase()) << bad;
     }
-    w.Edit_Grava->setText(QStringLiteral("X"));
-    EXPECT_FALSE(w.Edit_GravaExit());
-    w.Edit_Data->setText(QStringLiteral("31/02/2024"));
-    EXPECT_FALSE(w.Edit_DataExit());
+    w.controls().saveAnswer->setText(QStringLiteral("X"));
+    EXPECT_FALSE(w.leaveSaveAnswer());
+    w.controls().date->setText(QStringLiteral("31/02/2024"));
+    EXPECT_FALSE(w.leaveDate());
     EXPECT_EQ(s.messages.shown.mid(0, 6),
               (QStringList{"Código de Estabelecimento Inválido !!!", "Código de Funcionário Inválido !!!",
                            "Digite a Fase de [1..4] ...", "Digite a Fase de [1..4] ...", "Digite a Fase de [1..4] ...",
@@ -265,7 +265,7 @@ TEST_F(DisciplinaryWindow, ChecksRefuseWhatIsNotAllowed)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(s.messages.shown,
               QStringList{"Ainda não pode desligar o Programa, finalize o processo em curso ..."});
-    w.BotCancelarClick();
+    w.cancelEntry();
     EXPECT_FALSE(w.inProgress());
     w.close();
     EXPECT_FALSE(w.isVisible());
@@ -282,28 +282,28 @@ TEST_F(DisciplinaryWindow, DocumentsOfTheSelectedEntryAreAttachedShownAndDeleted
     };
     w.show();
     enter(w, 5, QStringLiteral("P"), QStringLiteral("1"), QStringLiteral("07/03/2024"), QStringLiteral("início"));
-    w.NB->setCurrentIndex(1);
+    w.controls().pages->setCurrentIndex(1);
     ASSERT_EQ(w.entries().size(), 1);
     const QString file = source(QStringLiteral("carta.pdf"));
     w.pickDocumentFile = [&](QWidget *) { return file; };
-    w.BotAnexoClick();
+    w.attachFile();
     ASSERT_EQ(w.documents().size(), 1);
     EXPECT_EQ(w.documents().at(0).path, QStringLiteral("Proc_1_1_1_5_20240307.pdf"));
     w.selectDocument(0);
-    w.DBGrid3DblClick();
+    w.viewDocument();
     EXPECT_EQ(opened, QDir(folder).filePath(QStringLiteral("Proc_1_1_1_5_20240307.pdf")));
     QFile::remove(opened);
     opened.clear();
-    w.DBGrid3DblClick();
+    w.viewDocument();
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(s.messages.shown.last(), QStringLiteral("Seleccione 1º o Ficheiro que Deseja ..."));
-    w.BotDelAnexoClick();
+    w.removeDocument();
     EXPECT_EQ(s.messages.shown.last(),
               QStringLiteral("Ficheiro : Proc_1_1_1_5_20240307.pdf ,não foi encontrado"));
     EXPECT_TRUE(w.documents().isEmpty());
     EXPECT_EQ(docRows(), 0);
-    w.NB->setCurrentIndex(0);
-    w.BotCancelarClick();
+    w.controls().pages->setCurrentIndex(0);
+    w.cancelEntry();
 }
 
 TEST_F(DisciplinaryWindow, RightsHideTheDeleteAndPrintButtons)
@@ -313,17 +313,17 @@ TEST_F(DisciplinaryWindow, RightsHideTheDeleteAndPrintButtons)
         DisciplinaryRecordWindow w(db);
         w.show();
         w.runFormActivate();
-        EXPECT_FALSE(w.BotDelete->isVisible());
-        EXPECT_FALSE(w.BotDelAnexo->isVisibleTo(&w));
-        EXPECT_TRUE(w.BotPrint->isVisible());
+        EXPECT_FALSE(w.controls().remove->isVisible());
+        EXPECT_FALSE(w.controls().removeAttachment->isVisibleTo(&w));
+        EXPECT_TRUE(w.controls().print->isVisible());
         w.close();
     }
     s.rights.remove(QStringLiteral("Registo Cadastro Disciplinar"));
     DisciplinaryRecordWindow w(db);
     w.show();
     w.runFormActivate();
-    EXPECT_FALSE(w.BotDelete->isVisible());
-    EXPECT_FALSE(w.BotPrint->isVisible());
+    EXPECT_FALSE(w.controls().remove->isVisible());
+    EXPECT_FALSE(w.controls().print->isVisible());
     w.close();
 }
 
@@ -374,19 +374,19 @@ TEST_F(Disciplinary, TheSelectionWindowChecksItsRangesAndFollowsTheSituation)
     report::PageModel printed;
     w.previewSink = [&](const report::PageModel &m) { printed = m; };
     w.show();
-    w.Edit_Estabel2->setText(QStringLiteral("0"));
-    EXPECT_FALSE(w.fieldExit(w.Edit_Estabel2));
-    w.Edit_Codigo1->setText(QStringLiteral("10"));
-    EXPECT_TRUE(w.fieldExit(w.Edit_Codigo1));
-    w.Edit_Codigo2->setText(QStringLiteral("9"));
-    EXPECT_FALSE(w.fieldExit(w.Edit_Codigo2));
+    w.controls().establishmentTo->setText(QStringLiteral("0"));
+    EXPECT_FALSE(w.fieldExit(w.controls().establishmentTo));
+    w.controls().employeeFrom->setText(QStringLiteral("10"));
+    EXPECT_TRUE(w.fieldExit(w.controls().employeeFrom));
+    w.controls().employeeTo->setText(QStringLiteral("9"));
+    EXPECT_FALSE(w.fieldExit(w.controls().employeeTo));
     EXPECT_EQ(s.messages.shown,
               (QStringList{"Limite de Estabelecimentos Inválido !!!", "Limite de Funcionários Inválido !!!"}));
-    w.RadioDemitidos->setChecked(true);
+    w.controls().dismissed->setChecked(true);
     ASSERT_EQ(w.listed().size(), 1);
     EXPECT_EQ(w.listed().at(0).codigo, 16);
     saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"));
-    w.BotPrintClick();
+    w.previewReport();
     EXPECT_TRUE(texts(printed).contains(QStringLiteral("Ivo")));
     w.close();
 }

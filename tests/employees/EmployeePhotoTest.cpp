@@ -43,7 +43,7 @@ protected:
         QDir().mkpath(folder);
         name = zz::employees::photoFileName(zz::session().EmpNroActual, 1, 25, QStringLiteral(".Jpg"));
     }
-    void open(zz::EmployeeRegisterWindow &w)
+    void open(zz::employees::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
         w.pickPhotoFile = [](QWidget *) { return QString(); };  // never a real dialog
@@ -88,16 +88,16 @@ protected:
 TEST_F(RegisterPhoto, ScanWritesTheJpegAndItsNameAtOnceAndASecondScanReplacesIt)
 {
     zz::test::SaneTestConfig sane;
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
-    w.BotScanClick();
+    w.scanPhoto();
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(nomeFoto(), name);
     EXPECT_EQ(QImage(inFolder(name)).size(), QSize(157, 196));
-    EXPECT_FALSE(w.Foto->pixmap().isNull());
+    EXPECT_FALSE(w.controls().photo->pixmap().isNull());
 
     write(inFolder(name), "not a picture");
-    w.BotScanClick();
+    w.scanPhoto();
     EXPECT_EQ(QImage(inFolder(name)).size(), QSize(157, 196));
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});  // no temporary file left
 }
@@ -118,9 +118,9 @@ TEST_F(RegisterPhoto, AFailedOrCancelledScanOrNoScannerKeepsTheOldPhoto)
         SCOPED_TRACE(c.status.isEmpty() ? "no device" : c.status.constData());
         zz::test::SaneTestConfig sane(c.status, c.backends);
         s.messages.shown.clear();
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         open(w);
-        w.BotScanClick();
+        w.scanPhoto();
         EXPECT_EQ(read(inFolder(name)), old);
         EXPECT_EQ(nomeFoto(), name);
         EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 1);
@@ -142,10 +142,10 @@ TEST_F(RegisterPhoto, APickedFileBecomesThePhotoUnderTheBuiltNameAndReplacesTheO
     write(inFolder(bmp), "a leftover");
     givePhoto();
 
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     w.pickPhotoFile = [&](QWidget *) { return ana; };
-    w.BotLocalizarClick();
+    w.locatePhoto();
     EXPECT_EQ(s.messages.confirmed,
               (QStringList{QStringLiteral("ESTA FOTOGRAFIA JÁ EXISTE !!! Deseja Continuar ?"),
                            QStringLiteral("A FOTOGRAFIA VAI SER ELIMINADA !!! Confirma Eliminação ?")}));
@@ -162,7 +162,7 @@ TEST_F(RegisterPhoto, NoToTheQuestionOrAnUnreadablePickKeepsThePhoto)
     const QString picks[] = {QString(), elsewhere.path(), QDir(elsewhere.path()).filePath(QStringLiteral("gone.jpg"))};
     for (const QString &pick : picks) {
         SCOPED_TRACE(pick.toStdString());
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         open(w);
         bool asked = false;
         w.pickPhotoFile = [&](QWidget *) {
@@ -172,7 +172,7 @@ TEST_F(RegisterPhoto, NoToTheQuestionOrAnUnreadablePickKeepsThePhoto)
         s.messages.shown.clear();
         if (pick.isEmpty())
             s.messages.answers = {false};  // No to "ESTA FOTOGRAFIA JÁ EXISTE"
-        w.BotLocalizarClick();
+        w.locatePhoto();
         EXPECT_EQ(asked, !pick.isEmpty());
         EXPECT_EQ(read(inFolder(name)), old);
         EXPECT_EQ(nomeFoto(), name);
@@ -183,22 +183,22 @@ TEST_F(RegisterPhoto, NoToTheQuestionOrAnUnreadablePickKeepsThePhoto)
 
 TEST_F(RegisterPhoto, MissingNumberOrFolderIsRefusedWithTheMessages)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
-    w.Edit_Codigo->clear();
-    w.BotLocalizarClick();
-    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("Funcionário ainda não tem Código !!!"));
-    w.BotScanClick();
+    w.controls().employee->clear();
+    w.locatePhoto();
+    EXPECT_EQ(w.controls().status->text(), QStringLiteral("Funcionário ainda não tem Código !!!"));
+    w.scanPhoto();
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("O Funcionário ainda não tem Código ...")});
 
     s.payroll().exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = NULL WHERE ANO = '2024'"));
     zz::DTTABELAS().PARGER.close();
     s.messages.shown.clear();
-    zz::EmployeeRegisterWindow w2;
+    zz::employees::EmployeeRegisterWindow w2;
     open(w2);
-    w2.BotLocalizarClick();
-    EXPECT_EQ(w2.StatusPanel0->text(), QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO !!!"));
-    w2.BotScanClick();
+    w2.locatePhoto();
+    EXPECT_EQ(w2.controls().status->text(), QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO !!!"));
+    w2.scanPhoto();
     EXPECT_EQ(s.messages.shown,
               QStringList{QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO (Parâmetros Gerais)")});
     EXPECT_GE(s.messages.beeps, 4);
@@ -208,20 +208,20 @@ TEST_F(RegisterPhoto, DeleteEmptiesTheNameAndRemovesTheFileButNeverOutsideTheFol
 {
     givePhoto();
     {
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         open(w);
-        w.DeleteFoto();
+        w.deletePhoto();
         EXPECT_EQ(s.messages.confirmed, QStringList{QStringLiteral("ELIMINAÇÃO FOTOGRAFIA !!! Confirma ?")});
         EXPECT_TRUE(nomeFoto().isEmpty());
         EXPECT_FALSE(QFile::exists(inFolder(name)));
-        EXPECT_TRUE(w.Foto->pixmap().isNull());
+        EXPECT_TRUE(w.controls().photo->pixmap().isNull());
     }
     write(QDir(s.inst.root()).filePath(QStringLiteral("x.Jpg")), "outside");
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = '../x.Jpg' WHERE ESTABEL = 1 AND CODIGO = 25"));
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
-    EXPECT_TRUE(w.Foto->pixmap().isNull());
-    w.DeleteFoto();
+    EXPECT_TRUE(w.controls().photo->pixmap().isNull());
+    w.deletePhoto();
     EXPECT_TRUE(QFile::exists(QDir(s.inst.root()).filePath(QStringLiteral("x.Jpg"))));
 }
 

@@ -40,7 +40,7 @@ protected:
             zz::CommandRegistry::instance().remove(QString::fromLatin1(c));
     }
 
-    void open(zz::EmployeeRegisterWindow &w)
+    void open(zz::employees::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
         w.show();
@@ -67,7 +67,7 @@ protected:
         settle();
     }
     // The grid's rows as "estabel/codigo".
-    static QStringList gridKeys(zz::EmployeeRegisterWindow &w)
+    static QStringList gridKeys(zz::employees::EmployeeRegisterWindow &w)
     {
         QStringList out;
         zz::Dataset &g = w.grid();
@@ -115,22 +115,22 @@ protected:
 
 TEST_F(RegisterWindow, FiltersListTheirEmployeesOnBothBackends)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     EXPECT_EQ(gridKeys(w), (QStringList{QStringLiteral("1/1"), QStringLiteral("1/2")}));
-    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("4"));
+    EXPECT_EQ(w.controls().count->text(), QStringLiteral("4"));
     EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Ana Activa"));
-    w.SoosInactivos1Click();
+    w.showOnlyInactive();
     EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("1/5")});
     EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Carla Inactiva"));
-    w.SosDemitidos1Click();
+    w.showDismissed();
     EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("2/3")});
-    w.TodososFuncionrios1Click();
+    w.showAll();
     EXPECT_EQ(gridKeys(w), (QStringList{QStringLiteral("1/1"), QStringLiteral("1/2"), QStringLiteral("1/5"),
                                         QStringLiteral("2/3")}));
     // F2 on the grid is the same as the menu.
-    enter(w.DbGrid1);
-    QTest::keyClick(w.DbGrid1, Qt::Key_F2);
+    enter(w.controls().grid);
+    QTest::keyClick(w.controls().grid, Qt::Key_F2);
     settle();
     EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("1/5")});
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
@@ -138,31 +138,31 @@ TEST_F(RegisterWindow, FiltersListTheirEmployeesOnBothBackends)
 
 TEST_F(RegisterWindow, EditingBeginsAtTheFirstChangeAndReturningSaves)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
-    EXPECT_TRUE(w.DbGrid1->hasFocus());
+    EXPECT_TRUE(w.controls().grid->hasFocus());
     w.grid().moveTo(1);  // Bruno
     settle();
     // Leaving the grid only looks.
     enter(w.edit(QStringLiteral("MORADA1")));
     EXPECT_FALSE(w.editing());
-    EXPECT_FALSE(w.Edit_Codigo->isEnabled());
+    EXPECT_FALSE(w.controls().employee->isEnabled());
     typeAndLeave(w.edit(QStringLiteral("MORADA1")), QStringLiteral("Rua Nova, 3"));
     EXPECT_TRUE(w.editing());
     // "&Terminar" stays: closing writes what was typed.
-    EXPECT_TRUE(w.BitTerminar->isEnabled());
-    EXPECT_FALSE(w.Edit_Codigo->isEnabled());
-    enter(w.DbGrid1);
+    EXPECT_TRUE(w.controls().close->isEnabled());
+    EXPECT_FALSE(w.controls().employee->isEnabled());
+    enter(w.controls().grid);
     EXPECT_FALSE(w.editing());
     EXPECT_EQ(funcValue(1, 2, "MORADA1"), QStringLiteral("Rua Nova, 3"));
     EXPECT_EQ(w.grid().value(QStringLiteral("CODIGO")).toInt(), 2);  // back where the edit began
-    EXPECT_TRUE(w.BitTerminar->isEnabled());
+    EXPECT_TRUE(w.controls().close->isEnabled());
 }
 
 TEST_F(RegisterWindow, AnEmptyGridBeginsNoEditSilently)
 {
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET ACTUAL = 'N'"));
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.grid().isEmpty());
     enter(w.edit(QStringLiteral("NOME")));
@@ -175,25 +175,25 @@ TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
 {
     s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
     zz::session().FlagLogGeral = QStringLiteral("S");
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
-    w.BotInserirClick();
+    w.insertEmployee();
     settle();
-    EXPECT_TRUE(w.Edit_Estabel->hasFocus());
-    typeAndLeave(w.Edit_Estabel, QStringLiteral("0"));
+    EXPECT_TRUE(w.controls().establishment->hasFocus());
+    typeAndLeave(w.controls().establishment, QStringLiteral("0"));
     EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Estabelecimento Inválido !!!"));
-    typeAndLeave(w.Edit_Estabel, QStringLiteral("7"));
+    typeAndLeave(w.controls().establishment, QStringLiteral("7"));
     EXPECT_EQ(s.messages.shown.value(1), QStringLiteral("Estabelecimento Inexistente !!!"));
-    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
-    EXPECT_EQ(w.Edit_Codigo->text(), QStringLiteral("6"));  // after 1, 2 and 5
-    EXPECT_TRUE(w.Edit_Codigo->hasFocus());
-    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    typeAndLeave(w.controls().establishment, QStringLiteral("1"));
+    EXPECT_EQ(w.controls().employee->text(), QStringLiteral("6"));  // after 1, 2 and 5
+    EXPECT_TRUE(w.controls().employee->hasFocus());
+    typeAndLeave(w.controls().employee, QStringLiteral("6"));
     EXPECT_EQ(s.messages.shown.size(), 2) << s.messages.shown.join(u'\n').toStdString();
     EXPECT_TRUE(w.edit(QStringLiteral("NOME"))->hasFocus());
     EXPECT_EQ(w.edit(QStringLiteral("TIPOFUNC"))->text(), QStringLiteral("E"));
     typeAndLeave(w.edit(QStringLiteral("NOME")), QStringLiteral("Eva Nova"));
     typeAndLeave(w.edit(QStringLiteral("SIGLA")), QStringLiteral("Eva"));
-    enter(w.DbGrid1);
+    enter(w.controls().grid);
     EXPECT_FALSE(w.inserting());
     EXPECT_EQ(funcValue(1, 6, "NOME"), QStringLiteral("Eva Nova"));
     EXPECT_EQ(funcValue(1, 6, "TIPOFUNC"), QStringLiteral("E"));
@@ -202,7 +202,7 @@ TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
     EXPECT_EQ(funcValue(1, 6, "DEFICIENTE"), QStringLiteral("N"));
     EXPECT_EQ(funcValue(1, 6, "ACTUAL"), QStringLiteral("S"));
     EXPECT_EQ(funcValue(1, 6, "APROVADO"), QStringLiteral("N"));  // the user may not approve
-    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.controls().count->text(), QStringLiteral("5"));
     // The creation's log entry, written with the record.
     EXPECT_EQ(s.payroll()
                   .scalar(QStringLiteral("SELECT ASSUNTO FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO' AND ENTIDADE = 6 "
@@ -217,14 +217,14 @@ TEST_F(RegisterWindow, ANewEmployeeIsLoggedOnlyForLoggedUsersAndWithHisRecord)
     s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
     zz::session().FlagLogGeral = QStringLiteral("N");
     const auto create = [&](int codigo, const QString &nome) {
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         open(w);
-        w.BotInserirClick();
+        w.insertEmployee();
         settle();
-        typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
-        typeAndLeave(w.Edit_Codigo, QString::number(codigo));
+        typeAndLeave(w.controls().establishment, QStringLiteral("1"));
+        typeAndLeave(w.controls().employee, QString::number(codigo));
         typeAndLeave(w.edit(QStringLiteral("NOME")), nome);
-        enter(w.DbGrid1);
+        enter(w.controls().grid);
     };
     create(6, QStringLiteral("Eva Nova"));
     EXPECT_EQ(funcValue(1, 6, "APROVADO"), QStringLiteral("S"));
@@ -247,12 +247,12 @@ TEST_F(RegisterWindow, ANewEmployeeIsLoggedOnlyForLoggedUsersAndWithHisRecord)
 
 TEST_F(RegisterWindow, ExistingNumberIsRefusedAndNothingInserted)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
-    w.BotInserirClick();
+    w.insertEmployee();
     settle();
-    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
-    typeAndLeave(w.Edit_Codigo, QStringLiteral("2"));
+    typeAndLeave(w.controls().establishment, QStringLiteral("1"));
+    typeAndLeave(w.controls().employee, QStringLiteral("2"));
     settle();
     EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Funcionário já existe"));
     EXPECT_FALSE(w.inserting());
@@ -263,16 +263,16 @@ TEST_F(RegisterWindow, ExistingNumberIsRefusedAndNothingInserted)
 
 TEST_F(RegisterWindow, AFailedSaveCanBeDroppedAndTheWindowLeft)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
-    w.BotInserirClick();
+    w.insertEmployee();
     settle();
-    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
-    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    typeAndLeave(w.controls().establishment, QStringLiteral("1"));
+    typeAndLeave(w.controls().employee, QStringLiteral("6"));
     typeAndLeave(w.edit(QStringLiteral("NOME")), QStringLiteral("Eva Nova"));
     // Another workstation saves number 6 meanwhile.
     s.addEmployee(1, 6, QStringLiteral("Outro Posto"));
-    enter(w.DbGrid1);
+    enter(w.controls().grid);
     ASSERT_EQ(s.messages.shown.size(), 1);
     EXPECT_EQ(s.messages.shown.first(), QStringLiteral("Já existe um registo com esta chave: estabelecimento 1, código 6"));
 
@@ -283,12 +283,12 @@ TEST_F(RegisterWindow, AFailedSaveCanBeDroppedAndTheWindowLeft)
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar});
     // "&Cancelar" offers it too; "Yes" drops it and reads the register again.
-    w.BotCancelar->click();
+    w.controls().cancel->click();
     settle();
     EXPECT_EQ(s.messages.confirmed.size(), 2);
     EXPECT_FALSE(zz::DTFILES().FUNC.updatesPending());
     // Nothing is left to ask about: the window closes.
-    w.BitTerminar->click();
+    w.controls().close->click();
     settle();
     EXPECT_FALSE(w.isVisible());
     EXPECT_EQ(s.messages.confirmed.size(), 2);
@@ -300,27 +300,27 @@ TEST_F(RegisterWindow, DeletedEmployeesNumberAsksBeforeItIsUsedAgain)
 {
     s.payroll().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                     "VALUES (1, 6, '2024', 1, 1, 'S')"));
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
-    w.BotInserirClick();
+    w.insertEmployee();
     settle();
-    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
-    EXPECT_EQ(w.Edit_Codigo->text(), QStringLiteral("7"));  // 6 has a deleted employee's rows
+    typeAndLeave(w.controls().establishment, QStringLiteral("1"));
+    EXPECT_EQ(w.controls().employee->text(), QStringLiteral("7"));  // 6 has a deleted employee's rows
     s.messages.answers = {false};
-    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    typeAndLeave(w.controls().employee, QStringLiteral("6"));
     settle();
     EXPECT_EQ(s.messages.confirmed.value(0), QStringLiteral("O Nº já tem registos de um funcionário eliminado. Confirma ?"));
     EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Funcionário já existe"));
     EXPECT_FALSE(w.inserting());
     // Yes takes the number.
-    w.BotInserirClick();
+    w.insertEmployee();
     settle();
-    typeAndLeave(w.Edit_Estabel, QStringLiteral("1"));
+    typeAndLeave(w.controls().establishment, QStringLiteral("1"));
     s.messages.answers = {true};
-    typeAndLeave(w.Edit_Codigo, QStringLiteral("6"));
+    typeAndLeave(w.controls().employee, QStringLiteral("6"));
     EXPECT_TRUE(w.inserting());
     typeAndLeave(w.edit(QStringLiteral("NOME")), QStringLiteral("Fábio"));
-    enter(w.DbGrid1);
+    enter(w.controls().grid);
     EXPECT_EQ(funcValue(1, 6, "NOME"), QStringLiteral("Fábio"));
 }
 
@@ -328,10 +328,10 @@ TEST_F(RegisterWindow, FieldChecksOnTheWindow)
 {
     // The required codes the focus passes through are filled.
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET BANCO = 1, CCUSTO = '101010', REFORMADO = 'N', MAIORIDADE = 'S' WHERE CODIGO = 1"));
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     QLineEdit *forma = w.edit(QStringLiteral("FORMAPAG"));
-    w.NB->setCurrentIndex(3);
+    w.controls().pages->setCurrentIndex(3);
     settle();
     forma->setFocus(Qt::OtherFocusReason);
     settle();
@@ -352,7 +352,7 @@ TEST_F(RegisterWindow, FieldChecksOnTheWindow)
     EXPECT_TRUE(w.edit(QStringLiteral("BANCOCONTA"))->text().isEmpty());
 
     // A liberal professional has only the fixed IRS rate and the VAT rate.
-    w.NB->setCurrentIndex(1);
+    w.controls().pages->setCurrentIndex(1);
     settle();
     typeAndLeave(w.edit(QStringLiteral("TIPOFUNC")), QStringLiteral("L"));
     EXPECT_FALSE(w.edit(QStringLiteral("CODIRS"))->isEnabled());
@@ -361,7 +361,7 @@ TEST_F(RegisterWindow, FieldChecksOnTheWindow)
     EXPECT_TRUE(w.edit(QStringLiteral("TAXAIVA"))->isEnabled());
 
     // A cost centre that is not a posting centre is refused; a good one returns to the grid.
-    w.NB->setCurrentIndex(3);
+    w.controls().pages->setCurrentIndex(3);
     settle();
     s.messages.shown.clear();
     typeAndLeave(w.edit(QStringLiteral("CCUSTO")), QStringLiteral("10"));
@@ -384,15 +384,15 @@ TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
                    s.payroll().scalar(QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 2").arg(QString::fromLatin1(column))))
             .date();
     };
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     w.grid().moveTo(1);  // Bruno
     settle();
     // Typed key by key, then the focus taken elsewhere in the window.
     const auto type = [&](QLineEdit *e, const QString &text, QWidget *next) {
-        for (int i = 0; i < w.NB->count(); ++i)
-            if (w.NB->widget(i)->isAncestorOf(e))
-                w.NB->setCurrentIndex(i);
+        for (int i = 0; i < w.controls().pages->count(); ++i)
+            if (w.controls().pages->widget(i)->isAncestorOf(e))
+                w.controls().pages->setCurrentIndex(i);
         enter(e);
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
@@ -412,7 +412,7 @@ TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
     EXPECT_EQ(adm->text(), QStringLiteral("31/02/2020"));
     // Back to the grid (the save): refused once more, nothing of the record written.
     s.messages.shown.clear();
-    enter(w.DbGrid1);
+    enter(w.controls().grid);
     EXPECT_EQ(s.messages.shown, QStringList{refused});
     EXPECT_TRUE(w.editing());
     EXPECT_TRUE(adm->hasFocus());
@@ -420,7 +420,7 @@ TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
     EXPECT_EQ(stored("DATADMISSAO"), QDate(2019, 9, 1));
     EXPECT_TRUE(funcValue(1, 2, "MORADA1").isEmpty());
     // Mended, the whole record is saved.
-    type(adm, QStringLiteral("01/03/2020"), w.DbGrid1);
+    type(adm, QStringLiteral("01/03/2020"), w.controls().grid);
     EXPECT_FALSE(w.editing());
     EXPECT_EQ(stored("DATANASC"), QDate(1980, 2, 1));
     EXPECT_EQ(stored("DATADMISSAO"), QDate(2020, 3, 1));
@@ -433,7 +433,7 @@ TEST_F(RegisterWindow, RightsShapeTheButtons)
     s.denied.insert(QStringLiteral("Sindicatos"));
     s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
                    {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("N")}});
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.tableButton(QStringLiteral("SINDICATO"))->isHidden());
     EXPECT_FALSE(w.tableButton(QStringLiteral("CXAPREV"))->isHidden());
@@ -441,12 +441,12 @@ TEST_F(RegisterWindow, RightsShapeTheButtons)
     EXPECT_FALSE(w.tableButton(QStringLiteral("NACIONALIDADE"))->isHidden());
     // Table windows not registered here cannot be opened.
     EXPECT_FALSE(w.tableButton(QStringLiteral("CXAPREV"))->isEnabled());
-    EXPECT_FALSE(w.BotInserir->isVisible());
-    EXPECT_FALSE(w.BotCancelar->isVisible());
-    EXPECT_FALSE(w.BotDelete->isVisible());
-    EXPECT_FALSE(w.Edit_Estabel->isEnabled());
-    EXPECT_FALSE(w.Edit_Codigo->isEnabled());
-    w.BotInserirClick();
+    EXPECT_FALSE(w.controls().insert->isVisible());
+    EXPECT_FALSE(w.controls().cancel->isVisible());
+    EXPECT_FALSE(w.controls().remove->isVisible());
+    EXPECT_FALSE(w.controls().establishment->isEnabled());
+    EXPECT_FALSE(w.controls().employee->isEnabled());
+    w.insertEmployee();
     EXPECT_FALSE(w.inserting());
 }
 
@@ -456,10 +456,10 @@ TEST_F(RegisterWindow, TableDetourKeepsTheEditAndFindsTheNewCode)
     zz::CommandRegistry::instance().add(QStringLiteral("TAB012"), [this](QWidget *) {
         s.standard().exec(QStringLiteral("INSERT INTO SINDICATOS (CODIGO, DESIGNACAO) VALUES (99, 'Novo Sindicato')"));
     });
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.tableButton(QStringLiteral("SINDICATO"))->isEnabled());
-    w.NB->setCurrentIndex(1);
+    w.controls().pages->setCurrentIndex(1);
     settle();
     typeAndLeave(w.edit(QStringLiteral("TITULARES")), QStringLiteral("2"));
     typeAndLeave(w.edit(QStringLiteral("SINDICATO")), QStringLiteral("99"));
@@ -480,10 +480,10 @@ TEST_F(RegisterWindow, TableDetourKeepsTheEditAndFindsTheNewCode)
 
 TEST_F(RegisterWindow, SearchOutsideTheFilterShowsEveryoneAndStandsOnHim)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     answerLookup(QStringLiteral("2"), QStringLiteral("3"));
-    w.BitProcurarClick();
+    w.findByNumber();
     settle();
     EXPECT_TRUE(w.filter().isEmpty());
     EXPECT_EQ(w.grid().value(QStringLiteral("ESTABEL")).toInt(), 2);
@@ -491,30 +491,30 @@ TEST_F(RegisterWindow, SearchOutsideTheFilterShowsEveryoneAndStandsOnHim)
     EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Duarte Demitido"));
     // Escape leaves everything where it was.
     answerLookup(QStringLiteral("1"), QStringLiteral("1"), false);
-    w.BitProcurarClick();
+    w.findByNumber();
     settle();
     EXPECT_EQ(w.edit(QStringLiteral("NOME"))->text(), QStringLiteral("Duarte Demitido"));
 }
 
 TEST_F(RegisterWindow, FieldSearchWritesTheChosenCodeAndEscapeNothing)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     typeAndLeave(w.edit(QStringLiteral("MORADA1")), QStringLiteral("Rua"));
     ASSERT_TRUE(w.editing());
     answerLookup(QStringLiteral("1100-148"), QString(), false);
-    w.procurar(QStringLiteral("CODPOSTAL"));
+    w.lookUp(QStringLiteral("CODPOSTAL"));
     QApplication::setActiveWindow(&w);
     settle();
     EXPECT_TRUE(w.edit(QStringLiteral("CODPOSTAL"))->text().isEmpty());
     answerLookup(QStringLiteral("1100-148"), QString());
-    w.procurar(QStringLiteral("CODPOSTAL"));
+    w.lookUp(QStringLiteral("CODPOSTAL"));
     QApplication::setActiveWindow(&w);
     settle();
     EXPECT_EQ(w.edit(QStringLiteral("CODPOSTAL"))->text(), QStringLiteral("1100-148"));
     EXPECT_EQ(w.description(QStringLiteral("CODPOSTAL"))->text(), QStringLiteral("Lisboa"));
     EXPECT_EQ(w.edit(QStringLiteral("INDICATIVO"))->text(), QStringLiteral("21"));
-    enter(w.DbGrid1);
+    enter(w.controls().grid);
     EXPECT_EQ(funcValue(1, 1, "CODPOSTAL"), QStringLiteral("1100-148"));
     EXPECT_EQ(funcValue(1, 1, "INDICATIVO"), QStringLiteral("21"));
 }
@@ -523,50 +523,50 @@ TEST_F(RegisterWindow, DeleteAsksThenKeepsTheHistory)
 {
     s.payroll().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                     "VALUES (1, 2, '2024', 1, 1, 'S')"));
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     w.grid().moveTo(1);
     settle();
     s.messages.answers = {false};
-    w.BotDeleteClick();
+    w.removeEmployee();
     EXPECT_EQ(s.messages.confirmed.value(0), QStringLiteral("Eliminação !!! Confirma ?"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC")), 4);
-    w.BotDeleteClick();
+    w.removeEmployee();
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNC WHERE CODIGO = 2")), 0);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSITEMPR WHERE CODIGO = 2")), 1);
     EXPECT_EQ(gridKeys(w), QStringList{QStringLiteral("1/1")});
-    EXPECT_EQ(w.LabelCount->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.controls().count->text(), QStringLiteral("3"));
 }
 
 TEST_F(RegisterWindow, PagesWritingUnderTheKeyStayClosedWhileCreating)
 {
-    struct Page : zz::EmployeePage
+    struct Page : zz::employees::EmployeePage
     {
         QWidget *w = new QWidget;
         int shownCount = 0;
         QWidget *widget() override { return w; }
         void shown() override { ++shownCount; }
     };
-    zz::registerEmployeePage(QStringLiteral("Histórico"),
-                             {true, [](zz::EmployeeRegisterWindow &) { return std::make_unique<Page>(); }});
+    zz::employees::registerEmployeePage(QStringLiteral("Histórico"),
+                             {true, [](zz::employees::EmployeeRegisterWindow &) { return std::make_unique<Page>(); }});
     {
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         open(w);
-        const int historico = w.NB->count() - 2;
-        const int formacao = w.NB->count() - 1;
-        EXPECT_EQ(w.NB->tabText(historico), QStringLiteral("Histórico"));
-        EXPECT_TRUE(w.NB->isTabEnabled(historico));
-        EXPECT_FALSE(w.NB->isTabEnabled(formacao));  // nothing registered
-        w.NB->setCurrentIndex(historico);
+        const int historico = w.controls().pages->count() - 2;
+        const int formacao = w.controls().pages->count() - 1;
+        EXPECT_EQ(w.controls().pages->tabText(historico), QStringLiteral("Histórico"));
+        EXPECT_TRUE(w.controls().pages->isTabEnabled(historico));
+        EXPECT_FALSE(w.controls().pages->isTabEnabled(formacao));  // nothing registered
+        w.controls().pages->setCurrentIndex(historico);
         EXPECT_EQ(static_cast<Page *>(w.page(QStringLiteral("Histórico")))->shownCount, 1);
-        w.BotInserirClick();
+        w.insertEmployee();
         settle();
-        EXPECT_FALSE(w.NB->isTabEnabled(historico));
-        w.BotCancelarClick();
+        EXPECT_FALSE(w.controls().pages->isTabEnabled(historico));
+        w.cancelChanges();
         settle();
-        EXPECT_TRUE(w.NB->isTabEnabled(historico));
+        EXPECT_TRUE(w.controls().pages->isTabEnabled(historico));
     }
-    zz::unregisterEmployeePage(QStringLiteral("Histórico"));
+    zz::employees::unregisterEmployeePage(QStringLiteral("Histórico"));
 }
 
 TEST_F(RegisterWindow, ExportLeavesOutTheAreaCode)
@@ -590,11 +590,11 @@ TEST_F(RegisterWindow, ExportLeavesOutTheAreaCode)
 
 TEST(CalculationTypes, TwentyTwoCodes)
 {
-    const auto &t = zz::CalculationTypesWindow::calculationTypes();
+    const auto &t = zz::employees::CalculationTypesWindow::calculationTypes();
     ASSERT_EQ(t.size(), 22u);
     EXPECT_EQ(t.front().first, QStringLiteral("01"));
     EXPECT_EQ(t.back().second, QStringLiteral("Nº de Dias Úteis * Valor Fixo"));
-    zz::CalculationTypesWindow form;
+    zz::employees::CalculationTypesWindow form;
     EXPECT_EQ(form.findChild<QLabel *>(QStringLiteral("Formula08"))->text(), QStringLiteral("Percentagem S/ Ordenado"));
 }
 

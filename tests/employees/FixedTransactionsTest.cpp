@@ -154,11 +154,11 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString &title : zz::employeePageTitles())
-            zz::unregisterEmployeePage(title);
+        for (const QString &title : zz::employees::employeePageTitles())
+            zz::employees::unregisterEmployeePage(title);
         zz::CommandRegistry::instance().remove(QStringLiteral("TAB019"));
     }
-    zz::employees::FixedTransactionsPage *open(zz::EmployeeRegisterWindow &w)
+    zz::employees::FixedTransactionsPage *open(zz::employees::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
         w.show();
@@ -166,7 +166,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         settle();
         auto *page = static_cast<zz::employees::FixedTransactionsPage *>(w.page(QStringLiteral("Transc.Autom.")));
-        w.NB->setCurrentIndex(w.NB->indexOf(page->widget()));
+        w.controls().pages->setCurrentIndex(w.controls().pages->indexOf(page->widget()));
         settle();
         return page;
     }
@@ -185,7 +185,7 @@ protected:
     }
     static void backToGrid(zz::employees::FixedTransactionsPage *p)
     {
-        p->DBGrid2->setFocus(Qt::OtherFocusReason);
+        p->controls().grid->setFocus(Qt::OtherFocusReason);
         settle();
     }
 };
@@ -194,12 +194,12 @@ protected:
 // "&Terminar" closes the register at once, asking nothing.
 TEST_F(FixedTransactionsPage, LookingBeginsNoEditAndTerminarCloses)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     open(w);
     EXPECT_FALSE(w.editing());
     EXPECT_FALSE(w.func().updatesPending());
-    ASSERT_TRUE(w.BitTerminar->isEnabled());
-    w.BitTerminar->click();
+    ASSERT_TRUE(w.controls().close->isEnabled());
+    w.controls().close->click();
     settle();
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
@@ -208,26 +208,26 @@ TEST_F(FixedTransactionsPage, LookingBeginsNoEditAndTerminarCloses)
 
 TEST_F(FixedTransactionsPage, InsertionTakesTheWorkingDateAndPlacesTheCursorByCalculation)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open(w);
-    const std::pair<int, QLineEdit *zz::employees::FixedTransactionsPage::*> cases[] = {
-        {901, &zz::employees::FixedTransactionsPage::Edit_Horas},
-        {902, &zz::employees::FixedTransactionsPage::Edit_Perc},
-        {903, &zz::employees::FixedTransactionsPage::Edit_Qtd},
+    const std::pair<int, QLineEdit *zz::employees::FixedTransactionsPage::Controls::*> cases[] = {
+        {901, &zz::employees::FixedTransactionsPage::Controls::hours},
+        {902, &zz::employees::FixedTransactionsPage::Controls::percent},
+        {903, &zz::employees::FixedTransactionsPage::Controls::quantity},
         {904, nullptr}};
     for (const auto &[code, input] : cases) {
         SCOPED_TRACE(code);
-        p->BotInserir1Click();
+        p->insertTransaction();
         settle();
-        typeAndLeave(p->Edit_TrsNro, QString::number(code));
-        EXPECT_EQ(p->Edit_DatIni->text(), QStringLiteral("01/02/2024"));
-        EXPECT_EQ(p->Edit_DatFim->text(), QStringLiteral("31/01/2025"));
+        typeAndLeave(p->controls().transaction, QString::number(code));
+        EXPECT_EQ(p->controls().startDate->text(), QStringLiteral("01/02/2024"));
+        EXPECT_EQ(p->controls().endDate->text(), QStringLiteral("31/01/2025"));
         if (input)
-            EXPECT_EQ(QApplication::focusWidget(), p->*input);
+            EXPECT_EQ(QApplication::focusWidget(), p->controls().*input);
         else
-            EXPECT_FALSE(QApplication::focusWidget() == p->Edit_Horas || QApplication::focusWidget() == p->Edit_Perc
-                         || QApplication::focusWidget() == p->Edit_Qtd || QApplication::focusWidget() == p->Edit_Valor);
-        p->Edit_Tipo->setText(QStringLiteral("E"));
+            EXPECT_FALSE(QApplication::focusWidget() == p->controls().hours || QApplication::focusWidget() == p->controls().percent
+                         || QApplication::focusWidget() == p->controls().quantity || QApplication::focusWidget() == p->controls().value);
+        p->controls().type->setText(QStringLiteral("E"));
         backToGrid(p);
         EXPECT_FALSE(p->inserting());
     }
@@ -241,11 +241,11 @@ TEST_F(FixedTransactionsPage, InsertionTakesTheWorkingDateAndPlacesTheCursorByCa
         {"901", "Transacção já existe"}, {"0", "Código Inválido !!!"}, {"777", "Transacção Inexistente"}};
     for (const auto &[typed, message] : refused) {
         s.messages.shown.clear();
-        p->BotInserir1Click();
+        p->insertTransaction();
         settle();
-        typeAndLeave(p->Edit_TrsNro, QString::fromLatin1(typed));
+        typeAndLeave(p->controls().transaction, QString::fromLatin1(typed));
         EXPECT_EQ(s.messages.shown, QStringList{QString::fromUtf8(message)});
-        p->BotCancelar1Click();
+        p->cancelChanges();
         settle();
     }
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCFIXAS WHERE CODIGO = 4")), 4);
@@ -254,37 +254,37 @@ TEST_F(FixedTransactionsPage, InsertionTakesTheWorkingDateAndPlacesTheCursorByCa
 TEST_F(FixedTransactionsPage, AStartMovedPastTheEndIsRefusedAtTheSave)
 {
     zz::employees::saveFixedTransaction(s.payroll(), row(905), true);
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open(w);
     backToGrid(p);
-    p->BotAlterar1Click();
+    p->alterTransaction();
     settle();
-    EXPECT_FALSE(p->Edit_TrsNro->isEnabled());
-    typeAndLeave(p->Edit_DatFim, QStringLiteral("01/03/2024"));  // equal to the start: accepted
+    EXPECT_FALSE(p->controls().transaction->isEnabled());
+    typeAndLeave(p->controls().endDate, QStringLiteral("01/03/2024"));  // equal to the start: accepted
     EXPECT_TRUE(s.messages.shown.isEmpty());
-    typeAndLeave(p->Edit_DatIni, QStringLiteral("02/03/2024"));
+    typeAndLeave(p->controls().startDate, QStringLiteral("02/03/2024"));
     backToGrid(p);
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Limite de Datas Inválido ...")});
     EXPECT_EQ(stored(905), QStringLiteral("Vencimento A S S S S N 800 01/03/2024 28/02/2025"));
-    typeAndLeave(p->Edit_DatIni, QStringLiteral("01/03/2024"));
-    p->Edit_Valor->setText(QStringLiteral("850,5"));
+    typeAndLeave(p->controls().startDate, QStringLiteral("01/03/2024"));
+    p->controls().value->setText(QStringLiteral("850,5"));
     backToGrid(p);
     EXPECT_EQ(stored(905), QStringLiteral("Vencimento A S S S S N 850.5 01/03/2024 01/03/2024"));
 }
 
 TEST_F(FixedTransactionsPage, DeleteOnAnEmptyGridDoesNothingAndOnARowAsksFirst)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open(w);
-    p->BotEliminar1Click();
+    p->removeTransaction();
     EXPECT_TRUE(s.messages.confirmed.isEmpty());
 
     zz::employees::saveFixedTransaction(s.payroll(), row(905), true);
     p->shown();
     s.messages.answers = {false};
-    p->BotEliminar1Click();
+    p->removeTransaction();
     EXPECT_FALSE(stored(905).isEmpty());
-    p->BotEliminar1Click();
+    p->removeTransaction();
     EXPECT_EQ(s.messages.confirmed.size(), 2);
     EXPECT_EQ(s.messages.confirmed.front(), QStringLiteral("ELIMINAÇÃO TRANSACÇÃO !!! Confirma ?"));
     EXPECT_TRUE(stored(905).isEmpty());
@@ -298,14 +298,14 @@ TEST_F(FixedTransactionsPage, FlagsComeFromTheRowsOwnTransactionAfterADetour)
     zz::CommandRegistry::instance().add(QStringLiteral("TAB019"), [this](QWidget *) {
         s.standard().exec(QStringLiteral("UPDATE TRANS SET IRS_SN = 'N', SEGURO_SN = 'N' WHERE CODIGO = 905"));
     });
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open(w);
     backToGrid(p);
-    p->BotTransaccaoClick();
+    p->openTransactions();
     zz::DTTABELAS().TRANS.locate(QStringLiteral("CODIGO"), 901);  // the shared table stands elsewhere
-    p->BotAlterar1Click();
+    p->alterTransaction();
     settle();
-    EXPECT_EQ(QApplication::focusWidget(), p->Edit_Valor);
+    EXPECT_EQ(QApplication::focusWidget(), p->controls().value);
     backToGrid(p);
     EXPECT_FALSE(p->inserting());
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
@@ -320,12 +320,12 @@ TEST_F(FixedTransactionsPage, TheTransactionsButtonNeedsTheRightToTheTransaction
         SCOPED_TRACE(aceder);
         s.flags.insert(QStringLiteral("Tabelas/Transaccoes"), {{QStringLiteral("ACEDER"), QString::fromLatin1(aceder)}});
         opened = 0;
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         auto *p = open(w);
         backToGrid(p);
         const bool allowed = QLatin1String(aceder) == QLatin1String("S");
-        EXPECT_EQ(p->BotTransaccao->isEnabled(), allowed);
-        p->BotTransaccaoClick();
+        EXPECT_EQ(p->controls().transactions->isEnabled(), allowed);
+        p->openTransactions();
         EXPECT_EQ(opened, allowed ? 1 : 0);
     }
 }
@@ -338,29 +338,29 @@ TEST_F(FixedTransactionsPage, ALoggedChangeKeepsTheEmployeeWaitingWhateverTheReg
     const auto aprovado = [&] {
         return s.payroll().scalar(QStringLiteral("SELECT APROVADO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 4")).toString();
     };
-    const auto change = [&](zz::EmployeeRegisterWindow &w, const QString &valor) {
+    const auto change = [&](zz::employees::EmployeeRegisterWindow &w, const QString &valor) {
         auto *p = open(w);
         backToGrid(p);
-        p->BotAlterar1Click();
+        p->alterTransaction();
         settle();
-        p->Edit_Valor->setText(valor);
+        p->controls().value->setText(valor);
         backToGrid(p);
     };
     // "&Cancelar" on the register after the change.
     {
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         change(w, QStringLiteral("850"));
         EXPECT_EQ(aprovado(), QStringLiteral("N"));
-        w.BotCancelarClick();
+        w.cancelChanges();
         settle();
         EXPECT_EQ(aprovado(), QStringLiteral("N"));
     }
     // The register saving its record after the change.
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'S'"));
     {
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         change(w, QStringLiteral("900"));
-        w.DbGrid1->setFocus(Qt::OtherFocusReason);
+        w.controls().grid->setFocus(Qt::OtherFocusReason);
         settle();
         EXPECT_FALSE(w.editing());
         EXPECT_EQ(aprovado(), QStringLiteral("N"));

@@ -150,11 +150,11 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString &title : zz::employeePageTitles())
-            zz::unregisterEmployeePage(title);
+        for (const QString &title : zz::employees::employeePageTitles())
+            zz::employees::unregisterEmployeePage(title);
     }
     template <typename P>
-    P *open(zz::EmployeeRegisterWindow &w, const char *title)
+    P *open(zz::employees::EmployeeRegisterWindow &w, const char *title)
     {
         w.terminate = [] {};
         w.show();
@@ -162,7 +162,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         settle();
         auto *page = static_cast<P *>(w.page(QString::fromUtf8(title)));
-        w.NB->setCurrentIndex(w.NB->indexOf(page->widget()));
+        w.controls().pages->setCurrentIndex(w.controls().pages->indexOf(page->widget()));
         settle();
         return page;
     }
@@ -211,22 +211,22 @@ TEST_F(HistoryPagesTest, HistoryPageShowsTheBaseSalaryAndChangesACategoryOnlyWhe
     for (int ano : {2020, 2021})
         for (int trs : {1, 2})
             historyRow(ano, 1, trs, 4, trs * 100.0);
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open<HistoryPage>(w, "Histórico");
     EXPECT_EQ(p->transaction(), 1);  // PARGER.VENCBASE
     ASSERT_EQ(p->history().recordCount(), 2);
     QStringList titles;
-    const QAbstractItemModel *grid = p->DBGrid5->model();
+    const QAbstractItemModel *grid = p->controls().historyGrid->model();
     for (int c = 0; c < grid->columnCount(); ++c)
         titles << grid->headerData(c, Qt::Horizontal).toString();
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Ano"), QStringLiteral("Est.Nº"), QStringLiteral("Func.Nº"),
                                    QStringLiteral("Valor"), QStringLiteral("Categoria")}));
     p->history().last();
     answerLookup(QStringLiteral("5"), false);
-    p->ProcCategoria1Click();
+    p->changeCategory();
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCHISTORICO WHERE CATEGORIA = 5")), 0);
     answerLookup(QStringLiteral("5"), true);
-    p->ProcCategoria1Click();
+    p->changeCategory();
     EXPECT_EQ(rows(), (QStringList{QStringLiteral("2020/1/1:4=100"), QStringLiteral("2020/1/2:4=200"),
                                    QStringLiteral("2021/1/1:5=100"), QStringLiteral("2021/1/2:5=200")}));
     p->history().last();
@@ -244,47 +244,47 @@ TEST_F(HistoryPagesTest, HistoryPageShowsTheBaseSalaryAndChangesACategoryOnlyWhe
 TEST_F(HistoryPagesTest, RebuildWindowAsksAndFollowsTheImportRight)
 {
     movement(2023, 12, 31, 1, 1, 1000);
-    zz::SalaryHistoryRebuildWindow b;
-    b.Edit_Ano->setValue(2023);
-    b.Edit_Mes->setValue(12);
+    zz::employees::SalaryHistoryRebuildWindow b;
+    b.controls().year->setValue(2023);
+    b.controls().month->setValue(12);
     int rebuilt = 0;
     b.rebuilt = [&rebuilt] { ++rebuilt; };
     s.messages.answers = {false, true};
-    b.BotImportarHistoricoClick();
+    b.rebuildHistory();
     EXPECT_TRUE(rows().isEmpty());
-    b.BotImportarHistoricoClick();
+    b.rebuildHistory();
     EXPECT_EQ(s.messages.confirmed, (QStringList{kMsgImportHistoricoConfirma, kMsgImportHistoricoConfirma}));
     EXPECT_EQ(rows(), QStringList{QStringLiteral("2023/1/1:4=1000")});
     EXPECT_EQ(rebuilt, 1);
 
     s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"), {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open<HistoryPage>(w, "Histórico");
-    EXPECT_FALSE(p->BotImportarHistorico->isEnabled());
+    EXPECT_FALSE(p->controls().rebuild->isEnabled());
 }
 
 TEST_F(HistoryPagesTest, TrainingPageChecksMonthAndAnswerAndNumbersActions)
 {
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open<TrainingPage>(w, "Ações Formação");
-    EXPECT_FALSE(p->Edit_NomeAccao->isEnabled());
-    p->BotInsFormClick();
+    EXPECT_FALSE(p->controls().actionName->isEnabled());
+    p->insertAction();
     settle();
-    EXPECT_TRUE(p->Edit_NomeAccao->isEnabled());
-    p->Edit_NomeAccao->setText(QStringLiteral("Segurança no Trabalho"));
+    EXPECT_TRUE(p->controls().actionName->isEnabled());
+    p->controls().actionName->setText(QStringLiteral("Segurança no Trabalho"));
     for (const char *bad : {"13", "0"}) {
         const int beeps = s.messages.beeps;
-        typeAndLeave(p->Edit_Mes, QString::fromLatin1(bad));
+        typeAndLeave(p->controls().month, QString::fromLatin1(bad));
         EXPECT_EQ(s.messages.beeps, beeps + 1) << bad;
-        EXPECT_EQ(QApplication::focusWidget(), p->Edit_Mes) << bad;
+        EXPECT_EQ(QApplication::focusWidget(), p->controls().month) << bad;
     }
     EXPECT_TRUE(s.messages.shown.isEmpty());
-    typeAndLeave(p->Edit_Mes, QStringLiteral("5"));
+    typeAndLeave(p->controls().month, QStringLiteral("5"));
     const int beeps = s.messages.beeps;
-    typeAndLeave(p->Edit_Confirma, QStringLiteral("n"));
+    typeAndLeave(p->controls().confirm, QStringLiteral("n"));
     EXPECT_EQ(s.messages.beeps, beeps + 1);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCFORMACAO")), 0);
-    typeAndLeave(p->Edit_Confirma, QStringLiteral("S"));
+    typeAndLeave(p->controls().confirm, QStringLiteral("S"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCFORMACAO WHERE ESTABEL = 1 AND CODIGO = 1 AND SEQUENCIAL = 1 "
                                      "AND MES = 5")),
               1);
@@ -292,7 +292,7 @@ TEST_F(HistoryPagesTest, TrainingPageChecksMonthAndAnswerAndNumbersActions)
     EXPECT_EQ(p->actions().recordCount(), 1);
 
     s.messages.answers = {true};
-    p->BotEliminaFormClick();
+    p->removeAction();
     EXPECT_EQ(s.messages.confirmed.last(), kMsgEliminacaoFormacao);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCFORMACAO")), 0);
 }
@@ -301,12 +301,12 @@ TEST_F(HistoryPagesTest, TrainingButtonsFollowTheRegisterRights)
 {
     s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
                    {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("S")}});
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open<TrainingPage>(w, "Ações Formação");
-    EXPECT_FALSE(p->BotInsForm->isVisible());
-    EXPECT_FALSE(p->BotAlteraForm->isVisible());
-    EXPECT_FALSE(p->BotCancForm->isVisible());
-    EXPECT_TRUE(p->BotEliminaForm->isVisible());
+    EXPECT_FALSE(p->controls().insert->isVisible());
+    EXPECT_FALSE(p->controls().alter->isVisible());
+    EXPECT_FALSE(p->controls().cancel->isVisible());
+    EXPECT_TRUE(p->controls().remove->isVisible());
 }
 
 } // namespace

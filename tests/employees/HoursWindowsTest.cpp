@@ -53,23 +53,23 @@ protected:
     // The register on an employee.
     void choose(HoursBankWindow &w, int codigo)
     {
-        w.Edit_Codigo->setText(QString::number(codigo));
-        ASSERT_TRUE(w.Edit_CodigoExit());
+        w.controls().employee->setText(QString::number(codigo));
+        ASSERT_TRUE(w.leaveEmployee());
         settle();
     }
     // Type, date and hours through their checks; `yes` answers "Gravação !!! Confirma ?".
     void enter(HoursBankWindow &w, const char *tipo, const char *date, const char *hours, bool yes = true)
     {
-        w.BotInserirClick();
-        w.Edit_Tipo->setText(QString::fromLatin1(tipo));
-        if (!w.Edit_TipoExit())
+        w.insertMovement();
+        w.controls().type->setText(QString::fromLatin1(tipo));
+        if (!w.leaveType())
             return;
-        w.Edit_Data->setText(QString::fromLatin1(date));
-        if (!w.Edit_DataExit())
+        w.controls().date->setText(QString::fromLatin1(date));
+        if (!w.leaveDate())
             return;
-        w.Edit_Horas->setText(QString::fromLatin1(hours));
+        w.controls().hours->setText(QString::fromLatin1(hours));
         s.messages.answers << yes;
-        w.Edit_HorasExit();
+        w.leaveHours();
         settle();
     }
     int rows() { return s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCBANCOHORAS")); }
@@ -106,17 +106,17 @@ TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
     choose(w, 10);
     // No movements: an empty grid and sums, and "&Inserir" works.
     EXPECT_EQ(w.movements().recordCount(), 0);
-    EXPECT_TRUE(w.Saldo->text().isEmpty());
-    EXPECT_TRUE(w.BotInserir->isEnabled());
-    EXPECT_FALSE(w.BotDelete->isEnabled());
+    EXPECT_TRUE(w.controls().balance->text().isEmpty());
+    EXPECT_TRUE(w.controls().insert->isEnabled());
+    EXPECT_FALSE(w.controls().remove->isEnabled());
 
     enter(w, "C", "05/03/2024", "4");
     enter(w, "D", "05/03/2024", "1,5");
     EXPECT_EQ(rows(), 2);
     EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
-    EXPECT_EQ(w.Saldo->text(), QStringLiteral("2,50"));
-    EXPECT_EQ(w.Devedor->text(), QStringLiteral("-1,50"));
-    EXPECT_EQ(w.Credor->text(), QStringLiteral("4,00"));
+    EXPECT_EQ(w.controls().balance->text(), QStringLiteral("2,50"));
+    EXPECT_EQ(w.controls().debits->text(), QStringLiteral("-1,50"));
+    EXPECT_EQ(w.controls().credits->text(), QStringLiteral("4,00"));
 
     // A second debit that day: its message, the entry cancelled, nothing written.
     s.messages.shown.clear();
@@ -132,36 +132,36 @@ TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
     EXPECT_EQ(s.messages.confirmed.size(), 2);   // refused hours ask nothing
     s.messages.answers.clear();
     EXPECT_EQ(w.state(), HoursBankWindow::State::Inserting);
-    w.Edit_Horas->setText(QStringLiteral("0"));
-    EXPECT_FALSE(w.Edit_HorasExit());
+    w.controls().hours->setText(QStringLiteral("0"));
+    EXPECT_FALSE(w.leaveHours());
     // No to the confirmation keeps the row pending; "&Cancelar" drops it.
-    w.Edit_Horas->setText(QStringLiteral("3"));
+    w.controls().hours->setText(QStringLiteral("3"));
     s.messages.answers << false;
-    EXPECT_FALSE(w.Edit_HorasExit());
+    EXPECT_FALSE(w.leaveHours());
     EXPECT_EQ(w.state(), HoursBankWindow::State::Inserting);
     EXPECT_EQ(rows(), 2);
-    w.BotCancelarClick();
+    w.cancelChanges();
     EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
     EXPECT_EQ(rows(), 2);
 
     // Altering the last row (the debit): only its hours, the sign from its type.
     w.movements().last();
-    w.BotAlterarClick();
+    w.alterMovement();
     EXPECT_EQ(w.state(), HoursBankWindow::State::Altering);
-    EXPECT_FALSE(w.Edit_Data->isEnabled());
-    EXPECT_FALSE(w.Edit_Tipo->isEnabled());
-    w.Edit_Horas->setText(QStringLiteral("3"));
+    EXPECT_FALSE(w.controls().date->isEnabled());
+    EXPECT_FALSE(w.controls().type->isEnabled());
+    w.controls().hours->setText(QStringLiteral("3"));
     s.messages.answers << true;
-    EXPECT_TRUE(w.Edit_HorasExit());
-    EXPECT_EQ(w.Saldo->text(), QStringLiteral("1,00"));
+    EXPECT_TRUE(w.leaveHours());
+    EXPECT_EQ(w.controls().balance->text(), QStringLiteral("1,00"));
     EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT NHORAS_REAL FROM FUNCBANCOHORAS WHERE TIPO = 'D'")).toDouble(), -3);
 
     // Deleting the credit moves the balance of the debit after it.
     w.movements().first();
     s.messages.answers << true;
-    w.BotDeleteClick();
+    w.removeMovement();
     EXPECT_EQ(rows(), 1);
-    EXPECT_EQ(w.Saldo->text(), QStringLiteral("-3,00"));
+    EXPECT_EQ(w.controls().balance->text(), QStringLiteral("-3,00"));
     EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT NHORAS_SALDO FROM FUNCBANCOHORAS")).toDouble(), -3);
 }
 
@@ -175,13 +175,13 @@ TEST_F(HoursWindows, RegisterWithoutRightsOnlyBrowses)
     open(w);
     choose(w, 10);
     EXPECT_EQ(w.movements().recordCount(), 1);
-    EXPECT_EQ(w.Saldo->text(), QStringLiteral("4,00"));
-    for (QPushButton *b : {w.BotInserir, w.BotAlterar, w.BotCancelar, w.BotDelete})
+    EXPECT_EQ(w.controls().balance->text(), QStringLiteral("4,00"));
+    for (QPushButton *b : {w.controls().insert, w.controls().alter, w.controls().cancel, w.controls().remove})
         EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
-    w.BotInserirClick();
-    w.BotAlterarClick();
+    w.insertMovement();
+    w.alterMovement();
     s.messages.answers << true;
-    w.BotDeleteClick();
+    w.removeMovement();
     EXPECT_EQ(w.state(), HoursBankWindow::State::Browsing);
     EXPECT_EQ(rows(), 1);
     EXPECT_TRUE(s.messages.confirmed.isEmpty());
@@ -200,25 +200,25 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
         return false;
     };
     open(w);
-    EXPECT_TRUE(w.BotPrint->isVisible());
-    ASSERT_TRUE(w.fieldExit(w.Edit_Estabel2));   // the movements follow the cursor from here on
-    w.Edit_Data1->setText(QStringLiteral("01/03/2024"));
-    ASSERT_TRUE(w.fieldExit(w.Edit_Data1));
-    w.Edit_Data2->setText(QStringLiteral("31/03/2024"));
-    ASSERT_TRUE(w.fieldExit(w.Edit_Data2));
+    EXPECT_TRUE(w.controls().print->isVisible());
+    ASSERT_TRUE(w.fieldExit(w.controls().establishmentTo));   // the movements follow the cursor from here on
+    w.controls().dateFrom->setText(QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(w.fieldExit(w.controls().dateFrom));
+    w.controls().dateTo->setText(QStringLiteral("31/03/2024"));
+    ASSERT_TRUE(w.fieldExit(w.controls().dateTo));
     ASSERT_TRUE(w.employees().locate(QStringLiteral("CODIGO"), 10));
     settle();
     EXPECT_EQ(w.movements().recordCount(), 1);
     // The stored balance, over all the employee's movements.
     EXPECT_DOUBLE_EQ(w.movements().value(QStringLiteral("NHORAS_SALDO")).toDouble(), 3);
-    EXPECT_EQ(w.LabelDebitos->text(), QStringLiteral("2"));
-    EXPECT_EQ(w.LabelCreditos->text(), QStringLiteral("5"));
+    EXPECT_EQ(w.controls().debits->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().credits->text(), QStringLiteral("5"));
 
     // A last date before the first is refused.
-    w.Edit_Data2->setText(QStringLiteral("29/02/2024"));
-    EXPECT_FALSE(w.fieldExit(w.Edit_Data2));
+    w.controls().dateTo->setText(QStringLiteral("29/02/2024"));
+    EXPECT_FALSE(w.fieldExit(w.controls().dateTo));
 
-    w.BotPrintClick();
+    w.previewMap();
     ASSERT_EQ(maps.size(), 1u);
     QStringList texts;
     for (const report::TextItem &t : maps[0].pages[0].texts)
@@ -230,11 +230,11 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     EXPECT_TRUE(texts.contains(QStringLiteral("3,00")));
 
     // A period without movements: one page with the heading and the footer only.
-    w.Edit_Data1->setText(QStringLiteral("01/01/2023"));
-    ASSERT_TRUE(w.fieldExit(w.Edit_Data1));
-    w.Edit_Data2->setText(QStringLiteral("31/01/2023"));
-    ASSERT_TRUE(w.fieldExit(w.Edit_Data2));
-    w.BotPrintClick();
+    w.controls().dateFrom->setText(QStringLiteral("01/01/2023"));
+    ASSERT_TRUE(w.fieldExit(w.controls().dateFrom));
+    w.controls().dateTo->setText(QStringLiteral("31/01/2023"));
+    ASSERT_TRUE(w.fieldExit(w.controls().dateTo));
+    w.previewMap();
     ASSERT_EQ(maps.size(), 2u);
     ASSERT_EQ(maps[1].pageCount(), 1);
     QStringList empty;
@@ -246,7 +246,7 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     s.flags[QStringLiteral("Banco de Horas/Consulta de Movimentos")] = {{QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
     AnnualConsultWindow denied;
     open(denied);
-    EXPECT_FALSE(denied.BotPrint->isVisible());
+    EXPECT_FALSE(denied.controls().print->isVisible());
 }
 
 TEST_F(HoursWindows, ReceiptsWindowChecksGeneratesAndEmits)
@@ -261,42 +261,42 @@ TEST_F(HoursWindows, ReceiptsWindowChecksGeneratesAndEmits)
         return true;
     };
     open(w);
-    EXPECT_TRUE(w.ChkGera->isChecked());
-    EXPECT_TRUE(w.BotPrint->isVisible());
-    w.ChkAnula->click();
-    EXPECT_FALSE(w.ChkGera->isChecked());
-    w.ChkAnula->click();
-    EXPECT_TRUE(w.ChkGera->isChecked());
+    EXPECT_TRUE(w.controls().generate->isChecked());
+    EXPECT_TRUE(w.controls().print->isVisible());
+    w.controls().annul->click();
+    EXPECT_FALSE(w.controls().generate->isChecked());
+    w.controls().annul->click();
+    EXPECT_TRUE(w.controls().generate->isChecked());
 
     s.messages.shown.clear();
     for (const char *bad : {"24", "", "2O24"}) {
-        w.Edit_Ano->setText(QString::fromLatin1(bad));
-        EXPECT_FALSE(w.fieldExit(w.Edit_Ano)) << bad;
+        w.controls().year->setText(QString::fromLatin1(bad));
+        EXPECT_FALSE(w.fieldExit(w.controls().year)) << bad;
     }
     EXPECT_EQ(s.messages.shown.size(), 3);
     EXPECT_EQ(s.messages.shown.front(), kMsgInsiraAno);
-    w.Edit_Ano->setText(QStringLiteral("2024"));
-    EXPECT_TRUE(w.fieldExit(w.Edit_Ano));
-    w.Edit_Mes->setText(QStringLiteral("13"));
-    EXPECT_FALSE(w.fieldExit(w.Edit_Mes));
-    w.Edit_Mes->setText(QStringLiteral("2"));
-    EXPECT_TRUE(w.fieldExit(w.Edit_Mes));
-    EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Fevereiro"));
+    w.controls().year->setText(QStringLiteral("2024"));
+    EXPECT_TRUE(w.fieldExit(w.controls().year));
+    w.controls().month->setText(QStringLiteral("13"));
+    EXPECT_FALSE(w.fieldExit(w.controls().month));
+    w.controls().month->setText(QStringLiteral("2"));
+    EXPECT_TRUE(w.fieldExit(w.controls().month));
+    EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Fevereiro"));
 
-    w.BotProcClick();
+    w.processReceipts();
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMAS_BNCHORAS WHERE DATA = ?"), {QDate(2024, 2, 29)}), 1);
     s.messages.answers << true;
-    w.BotPrintClick();
+    w.previewReceipts();
     EXPECT_EQ(previews, 1);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMAS_BNCHORAS WHERE PRINTE = 'S'")), 1);
-    w.ChkAnula->click();
-    w.BotProcClick();
+    w.controls().annul->click();
+    w.processReceipts();
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMAS_BNCHORAS")), 0);
 
     s.flags[QStringLiteral("Banco de Horas/Recibos")] = {{QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
     ReceiptsIssueWindow denied;
     open(denied);
-    EXPECT_FALSE(denied.BotPrint->isVisible());
+    EXPECT_FALSE(denied.controls().print->isVisible());
 }
 
 TEST_F(HoursWindows, RangeFieldsStartAtTheBoundsAndRefuseBadLimits)
@@ -304,21 +304,21 @@ TEST_F(HoursWindows, RangeFieldsStartAtTheBoundsAndRefuseBadLimits)
     s.addEmployee(1, 3, QStringLiteral("Carla Horas"));
     ReceiptsIssueWindow w;
     open(w);
-    EXPECT_EQ(w.Edit_Estabel1->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.Edit_Codigo1->text(), QStringLiteral("3"));
-    EXPECT_EQ(w.Edit_Codigo2->text(), QStringLiteral("11"));
+    EXPECT_EQ(w.controls().establishmentFrom->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().employeeFrom->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.controls().employeeTo->text(), QStringLiteral("11"));
     // The employees within the bounds, under their captions.
     const auto gridRows = [&w] {
         QStringList rows;
-        const QAbstractItemModel *m = w.GridFunc->model();
+        const QAbstractItemModel *m = w.controls().employeeGrid->model();
         for (int r = 0; r < m->rowCount(); ++r)
             rows << m->index(r, 0).data().toString() + QLatin1Char('|') + m->index(r, 1).data().toString()
                         + QLatin1Char('|') + m->index(r, 2).data().toString();
         return rows;
     };
-    ASSERT_EQ(w.GridFunc->model()->columnCount(), 3);
+    ASSERT_EQ(w.controls().employeeGrid->model()->columnCount(), 3);
     for (int c = 0; c < 3; ++c)
-        EXPECT_EQ(w.GridFunc->model()->headerData(c, Qt::Horizontal).toString(),
+        EXPECT_EQ(w.controls().employeeGrid->model()->headerData(c, Qt::Horizontal).toString(),
                   (QStringList{QStringLiteral("Est.Nº"), QStringLiteral("Func. Nº"), QStringLiteral("Nome")}.at(c)));
     EXPECT_EQ(gridRows(), (QStringList{QStringLiteral("1|3|Carla Horas"), QStringLiteral("1|10|Ana Horas"),
                                        QStringLiteral("1|11|Bruno Horas")}));
@@ -331,19 +331,19 @@ TEST_F(HoursWindows, RangeFieldsStartAtTheBoundsAndRefuseBadLimits)
     };
     const QString badEmployee = QStringLiteral("Código de Funcionário Inválido !!!");
     const std::vector<Case> refused = {
-        {w.Edit_Estabel1, "0", kMsgEstabelInvalido},
-        {w.Edit_Estabel1, "x", QStringLiteral("'x' não é um valor inteiro válido")},
-        {w.Edit_Estabel2, "0", kMsgLimiteEstabel},
-        {w.Edit_Codigo1, "0", badEmployee},
-        {w.Edit_Codigo2, "2", badEmployee},
-        {w.Edit_Codigo2, "", QString()},
+        {w.controls().establishmentFrom, "0", kMsgEstabelInvalido},
+        {w.controls().establishmentFrom, "x", QStringLiteral("'x' não é um valor inteiro válido")},
+        {w.controls().establishmentTo, "0", kMsgLimiteEstabel},
+        {w.controls().employeeFrom, "0", badEmployee},
+        {w.controls().employeeTo, "2", badEmployee},
+        {w.controls().employeeTo, "", QString()},
     };
     for (const Case &c : refused) {
         s.messages.shown.clear();
-        w.Edit_Estabel1->setText(QStringLiteral("1"));
-        w.Edit_Codigo1->setText(QStringLiteral("3"));
-        ASSERT_TRUE(w.fieldExit(w.Edit_Estabel1));
-        ASSERT_TRUE(w.fieldExit(w.Edit_Codigo1));
+        w.controls().establishmentFrom->setText(QStringLiteral("1"));
+        w.controls().employeeFrom->setText(QStringLiteral("3"));
+        ASSERT_TRUE(w.fieldExit(w.controls().establishmentFrom));
+        ASSERT_TRUE(w.fieldExit(w.controls().employeeFrom));
         c.field->setText(QString::fromLatin1(c.text));
         EXPECT_FALSE(w.fieldExit(c.field)) << c.field->objectName().toStdString() << " " << c.text;
         if (c.message.isEmpty())
@@ -351,8 +351,8 @@ TEST_F(HoursWindows, RangeFieldsStartAtTheBoundsAndRefuseBadLimits)
         else
             EXPECT_EQ(s.messages.shown.value(0), c.message) << c.text;
     }
-    w.Edit_Codigo2->setText(QStringLiteral("10"));
-    EXPECT_TRUE(w.fieldExit(w.Edit_Codigo2));
+    w.controls().employeeTo->setText(QStringLiteral("10"));
+    EXPECT_TRUE(w.fieldExit(w.controls().employeeTo));
     EXPECT_EQ(w.range().codigo1, 3);
     EXPECT_EQ(w.range().codigo2, 10);
     EXPECT_EQ(gridRows(), (QStringList{QStringLiteral("1|3|Carla Horas"), QStringLiteral("1|10|Ana Horas")}));

@@ -144,28 +144,28 @@ TEST_F(Listings, DefaultSelectionOfEachMember)
         EmployeeListingWindow f(k, db);
         f.runFormShow();
         f.runFormActivate();
-        EXPECT_EQ(f.Edit_Estabel1->text(), QString::number(defaultListingSelection(db, k).estabel1));
-        EXPECT_EQ(f.Edit_Codigo2->text(), QString::number(defaultListingSelection(db, k).codigo2));
-        EXPECT_TRUE(f.RadNumerica->isChecked());
-        EXPECT_FALSE(f.CheckExcel->isChecked());
-        EXPECT_EQ(f.RadSoActivos != nullptr, k != ListingKind::Movements);
-        if (f.RadSoActivos) {
-            EXPECT_TRUE(f.RadSoActivos->isChecked());
+        EXPECT_EQ(f.controls().establishmentFrom->text(), QString::number(defaultListingSelection(db, k).estabel1));
+        EXPECT_EQ(f.controls().employeeTo->text(), QString::number(defaultListingSelection(db, k).codigo2));
+        EXPECT_TRUE(f.controls().byNumber->isChecked());
+        EXPECT_FALSE(f.controls().exportToFile->isChecked());
+        EXPECT_EQ(f.controls().onlyActive != nullptr, k != ListingKind::Movements);
+        if (f.controls().onlyActive) {
+            EXPECT_TRUE(f.controls().onlyActive->isChecked());
         }
-        EXPECT_EQ(f.RadIdentificacao != nullptr, k == ListingKind::Complete);
-        if (f.RadIdentificacao) {
-            EXPECT_TRUE(f.RadIdentificacao->isChecked());
+        EXPECT_EQ(f.controls().identification != nullptr, k == ListingKind::Complete);
+        if (f.controls().identification) {
+            EXPECT_TRUE(f.controls().identification->isChecked());
         }
-        EXPECT_EQ(f.Edit_CCusto2 != nullptr, k == ListingKind::CostCentre);
-        if (f.Edit_CCusto2) {
-            EXPECT_EQ(f.Edit_CCusto2->text(), QStringLiteral("ZZZZZZZZZZ"));
+        EXPECT_EQ(f.controls().costCentreTo != nullptr, k == ListingKind::CostCentre);
+        if (f.controls().costCentreTo) {
+            EXPECT_EQ(f.controls().costCentreTo->text(), QStringLiteral("ZZZZZZZZZZ"));
         }
         // The browse holds the report's own rows.
-        EXPECT_EQ(f.DBGrid1->model()->rowCount(), f.rows().employees.rowCount());
+        EXPECT_EQ(f.controls().employeeGrid->model()->rowCount(), f.rows().employees.rowCount());
         // At the window's size the name takes the free width, not the last column.
         f.show();
         QApplication::processEvents();
-        const QAbstractItemModel *grid = f.DBGrid1->model();
+        const QAbstractItemModel *grid = f.controls().employeeGrid->model();
         int name = -1;
         for (int c = 0; c < grid->columnCount(); ++c)
             if (grid->headerData(c, Qt::Horizontal).toString().startsWith(QLatin1String("Nome")))
@@ -173,7 +173,7 @@ TEST_F(Listings, DefaultSelectionOfEachMember)
         ASSERT_GE(name, 0);
         for (int c = 0; c < grid->columnCount(); ++c) {
             if (c != name) {
-                EXPECT_GT(f.DBGrid1->columnWidth(name), f.DBGrid1->columnWidth(c))
+                EXPECT_GT(f.controls().employeeGrid->columnWidth(name), f.controls().employeeGrid->columnWidth(c))
                     << grid->headerData(c, Qt::Horizontal).toString().toStdString();
             }
         }
@@ -436,8 +436,8 @@ TEST_F(Listings, RangeChecksRefuseWithEachMembersMessageAndKeepTheBound)
         f.runFormShow();
         f.runFormActivate();
         const QString field = QString::fromLatin1(c.field);
-        QLineEdit *from = field == "codigo" ? f.Edit_Codigo1 : field == "estabel" ? f.Edit_Estabel1 : f.Edit_CCusto1;
-        QLineEdit *to = field == "codigo" ? f.Edit_Codigo2 : field == "estabel" ? f.Edit_Estabel2 : f.Edit_CCusto2;
+        QLineEdit *from = field == "codigo" ? f.controls().employeeFrom : field == "estabel" ? f.controls().establishmentFrom : f.controls().costCentreFrom;
+        QLineEdit *to = field == "codigo" ? f.controls().employeeTo : field == "estabel" ? f.controls().establishmentTo : f.controls().costCentreTo;
         s.messages.shown.clear();
         from->setText(c.from);
         EXPECT_TRUE(f.fieldExit(from));
@@ -447,7 +447,7 @@ TEST_F(Listings, RangeChecksRefuseWithEachMembersMessageAndKeepTheBound)
         // The refused value stays the bound: a preview lists nobody.
         PageModel shown;
         f.previewSink = [&](const PageModel &m) { shown = m; };
-        f.BitPreviewClick();
+        f.previewListing();
         EXPECT_EQ(f.rows().employees.rowCount(), 0) << c.field;
     }
 
@@ -457,12 +457,12 @@ TEST_F(Listings, RangeChecksRefuseWithEachMembersMessageAndKeepTheBound)
     f.runFormActivate();
     s.messages.shown.clear();
     const int beeps = s.messages.beeps;
-    f.Edit_Estabel1->setText(QString());
-    EXPECT_FALSE(f.fieldExit(f.Edit_Estabel1));
+    f.controls().establishmentFrom->setText(QString());
+    EXPECT_FALSE(f.fieldExit(f.controls().establishmentFrom));
     EXPECT_EQ(s.messages.beeps, beeps + 1);
     EXPECT_TRUE(s.messages.shown.isEmpty());
-    f.Edit_Estabel1->setText(QStringLiteral("x"));
-    EXPECT_FALSE(f.fieldExit(f.Edit_Estabel1));
+    f.controls().establishmentFrom->setText(QStringLiteral("x"));
+    EXPECT_FALSE(f.fieldExit(f.controls().establishmentFrom));
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Código de Estabelecimento Inválido !!!")});
 }
 
@@ -473,18 +473,18 @@ TEST_F(Listings, WindowBrowseFollowsTheSelectionAndPreviewSetsTheExportChoice)
     f.previewSink = [&](const PageModel &m) { shown = m; };
     f.runFormShow();
     f.runFormActivate();
-    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 2);
-    f.RadTodos->setChecked(true);
-    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 4);
-    f.RadAlfabetica->setChecked(true);
-    EXPECT_EQ(f.DBGrid1->model()->index(0, 4).data().toString(), QStringLiteral("Alice"));
-    f.CheckExcel->setChecked(true);
-    f.BitPreviewClick();
+    EXPECT_EQ(f.controls().employeeGrid->model()->rowCount(), 2);
+    f.controls().all->setChecked(true);
+    EXPECT_EQ(f.controls().employeeGrid->model()->rowCount(), 4);
+    f.controls().byName->setChecked(true);
+    EXPECT_EQ(f.controls().employeeGrid->model()->index(0, 4).data().toString(), QStringLiteral("Alice"));
+    f.controls().exportToFile->setChecked(true);
+    f.previewListing();
     EXPECT_TRUE(session().ListagemExcel);
     EXPECT_FALSE(shown.allTexts().contains(QStringLiteral("Total de Vencimentos : ")));
     EXPECT_EQ(shown.allTexts().indexOf(QStringLiteral("Alice")) < shown.allTexts().indexOf(QStringLiteral("Bruno")), true);
-    f.CheckExcel->setChecked(false);
-    f.BitPreviewClick();
+    f.controls().exportToFile->setChecked(false);
+    f.previewListing();
     EXPECT_FALSE(session().ListagemExcel);
     EXPECT_TRUE(shown.allTexts().contains(QStringLiteral("Total de Vencimentos : ")));
 }
@@ -498,13 +498,13 @@ TEST_F(Listings, WithoutPrintRightNoPreviewButTheGridStillLists)
         EmployeeListingWindow f(k, db);
         f.runFormShow();
         f.runFormActivate();
-        EXPECT_TRUE(f.BitPreview->isHidden());
-        EXPECT_GT(f.DBGrid1->model()->rowCount(), 0);
+        EXPECT_TRUE(f.controls().preview->isHidden());
+        EXPECT_GT(f.controls().employeeGrid->model()->rowCount(), 0);
     }
     EmployeeListingWindow ok(ListingKind::Category, db);
     ok.runFormShow();
     ok.runFormActivate();
-    EXPECT_FALSE(ok.BitPreview->isHidden());
+    EXPECT_FALSE(ok.controls().preview->isHidden());
 }
 
 TEST_F(Listings, WithoutTheYearsParametersTheProgramEnds)
@@ -527,7 +527,7 @@ TEST_F(Listings, WithoutTheYearsParametersTheProgramEnds)
     f.runFormShow();
     f.runFormActivate();
     EXPECT_FALSE(ended);
-    EXPECT_EQ(f.DBGrid1->model()->rowCount(), 3);
+    EXPECT_EQ(f.controls().employeeGrid->model()->rowCount(), 3);
 }
 
 TEST_F(Listings, MovementsWindowShowsTheCurrentEmployeesFixedRows)
@@ -535,11 +535,11 @@ TEST_F(Listings, MovementsWindowShowsTheCurrentEmployeesFixedRows)
     MovementsListingWindow f(db);
     f.runFormShow();
     f.runFormActivate();
-    ASSERT_EQ(f.DBGrid2->model()->rowCount(), 4);  // Carla's
-    EXPECT_EQ(f.Edit_Valor->text(), QStringLiteral("1.000,00"));
-    f.DBGrid1->setCurrentIndex(f.DBGrid1->model()->index(2, 0));  // Alice: none
-    EXPECT_EQ(f.DBGrid2->model()->rowCount(), 0);
-    EXPECT_EQ(f.Edit_Valor->text(), QString());
+    ASSERT_EQ(f.controls().fixedGrid->model()->rowCount(), 4);  // Carla's
+    EXPECT_EQ(f.controls().value->text(), QStringLiteral("1.000,00"));
+    f.controls().employeeGrid->setCurrentIndex(f.controls().employeeGrid->model()->index(2, 0));  // Alice: none
+    EXPECT_EQ(f.controls().fixedGrid->model()->rowCount(), 0);
+    EXPECT_EQ(f.controls().value->text(), QString());
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "employees/ui/RegisterPages.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"
+#include "platform/Messages.h"
 #include "tests/employees/EmployeesFixture.h"
 
 #include <QApplication>
@@ -50,6 +51,11 @@ protected:
             base[m - 1] = QStringLiteral("%1:%2/%3").arg(m).arg(sit).arg(actual);
         return base;
     }
+    // The clerk's answer to the later months' question, as the page asks it.
+    static bool askLaterMonths(int month)
+    {
+        return zz::Messages::confirm(zz::employees::laterMonthsQuestion(month));
+    }
     static zz::employees::SituationChange change(int month, int sit)
     {
         zz::employees::SituationChange c;
@@ -68,7 +74,7 @@ TEST_F(MonthlySituation, WithoutRowsTheYearIsCreatedWithoutAQuestion)
 {
     zz::employees::SituationChange c = change(6, 9);
     c.funcChanges.insert(QStringLiteral("NOME"), QStringLiteral("Eva Demitida"));
-    zz::employees::CreateFuncSitEmpr(s.payroll(), c);
+    zz::employees::CreateFuncSitEmpr(s.payroll(), c, askLaterMonths);
     EXPECT_TRUE(s.messages.confirmed.isEmpty());
     EXPECT_EQ(months(), expected(1, 12, 9, QStringLiteral("D"), QStringList(12)));
     EXPECT_EQ(funcState(), QStringLiteral("9/D/Eva Demitida"));
@@ -80,7 +86,7 @@ TEST_F(MonthlySituation, LaterMonthsFollowOnlyOnYesAndEarlierMonthsNeverChange)
     const QStringList all = expected(1, 12, 1, QStringLiteral("S"), QStringList(12));
 
     s.messages.answers = {false};
-    zz::employees::CreateFuncSitEmpr(s.payroll(), change(8, 9));
+    zz::employees::CreateFuncSitEmpr(s.payroll(), change(8, 9), askLaterMonths);
     EXPECT_EQ(s.messages.confirmed, QStringList{zz::employees::laterMonthsQuestion(9)});
     EXPECT_EQ(s.messages.confirmed.front(),
               QStringLiteral("Mês = 9 Deseja colocar a nova situação para os meses seguintes !!! Confirma ?"));
@@ -89,12 +95,12 @@ TEST_F(MonthlySituation, LaterMonthsFollowOnlyOnYesAndEarlierMonthsNeverChange)
 
     s.messages.confirmed.clear();
     s.messages.answers = {true};
-    zz::employees::CreateFuncSitEmpr(s.payroll(), change(8, 9));
+    zz::employees::CreateFuncSitEmpr(s.payroll(), change(8, 9), askLaterMonths);
     EXPECT_EQ(s.messages.confirmed.size(), 1);
     EXPECT_EQ(months(), expected(8, 12, 9, QStringLiteral("D"), all));
 
     s.messages.confirmed.clear();
-    zz::employees::CreateFuncSitEmpr(s.payroll(), change(12, 1));
+    zz::employees::CreateFuncSitEmpr(s.payroll(), change(12, 1), askLaterMonths);
     EXPECT_TRUE(s.messages.confirmed.isEmpty());
     EXPECT_EQ(months(), expected(12, 12, 1, QStringLiteral("S"), expected(8, 12, 9, QStringLiteral("D"), all)));
     EXPECT_EQ(funcState(), QStringLiteral("1/S/Eva Situada"));
@@ -106,7 +112,7 @@ TEST_F(MonthlySituation, SituationZeroOrAFailedMonthWritesNothing)
     const QStringList before = months();
     const QString func = funcState();
     try {
-        zz::employees::CreateFuncSitEmpr(s.payroll(), change(8, 0));
+        zz::employees::CreateFuncSitEmpr(s.payroll(), change(8, 0), askLaterMonths);
         FAIL() << "situation 0 accepted";
     } catch (const zz::Error &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Código Inválido"));
@@ -125,7 +131,7 @@ TEST_F(MonthlySituation, SituationZeroOrAFailedMonthWritesNothing)
                                         "EXECUTE FUNCTION NO_OCTOBER()"));
     }
     s.messages.answers = {true};
-    EXPECT_THROW(zz::employees::CreateFuncSitEmpr(s.payroll(), change(8, 9)), zz::Error);
+    EXPECT_THROW(zz::employees::CreateFuncSitEmpr(s.payroll(), change(8, 9), askLaterMonths), zz::Error);
     EXPECT_EQ(months(), before);
     EXPECT_EQ(funcState(), func);
     EXPECT_FALSE(s.payroll().inTransaction());
@@ -138,11 +144,11 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
         Pages() { zz::employees::registerRegisterPages(); }
         ~Pages()
         {
-            for (const QString &title : zz::employeePageTitles())
-                zz::unregisterEmployeePage(title);
+            for (const QString &title : zz::employees::employeePageTitles())
+                zz::employees::unregisterEmployeePage(title);
         }
     } pages;
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     w.terminate = [] {};
     w.show();
     QApplication::setActiveWindow(&w);
@@ -150,30 +156,30 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
     QApplication::processEvents();
     auto *page = static_cast<zz::employees::SituationPage *>(w.page(QStringLiteral("Sit.Empresa")));
     ASSERT_NE(page, nullptr);
-    w.NB->setCurrentIndex(w.NB->indexOf(page->widget()));
-    EXPECT_EQ(page->LabelMes->text(), QStringLiteral("Seleccione a Sit.Empresa para o Mês : 3"));
+    w.controls().pages->setCurrentIndex(w.controls().pages->indexOf(page->widget()));
+    EXPECT_EQ(page->controls().month->text(), QStringLiteral("Seleccione a Sit.Empresa para o Mês : 3"));
     w.edit(QStringLiteral("NOME"))->setFocus();
     QApplication::processEvents();
     w.edit(QStringLiteral("NOME"))->setText(QStringLiteral("Eva Renomeada"));
-    page->Edit_SitEmpresa->setFocus();
+    page->controls().situation->setFocus();
     QApplication::processEvents();
-    page->Edit_SitEmpresa->setText(QStringLiteral("9"));
-    page->GravarClick();
+    page->controls().situation->setText(QStringLiteral("9"));
+    page->saveSituations();
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(months().size(), 12);
     EXPECT_EQ(funcState(), QStringLiteral("9/D/Eva Renomeada"));
     EXPECT_EQ(zz::DTFILES().FUNCSITEMPR.recordCount(), 12);
 
-    page->Edit_SitEmpresa->setText(QStringLiteral("0"));
-    page->GravarClick();
+    page->controls().situation->setText(QStringLiteral("0"));
+    page->saveSituations();
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Código Inválido")});
 
     // Text that is no situation is refused before anything is written.
     for (const auto &[typed, said] : {std::pair{"9x", "'9x' não é um número válido"},
                                       std::pair{" ", "Código Inválido"}}) {
         s.messages.shown.clear();
-        page->Edit_SitEmpresa->setText(QString::fromUtf8(typed));
-        page->GravarClick();
+        page->controls().situation->setText(QString::fromUtf8(typed));
+        page->saveSituations();
         EXPECT_EQ(s.messages.shown, QStringList{QString::fromUtf8(said)}) << typed;
         EXPECT_EQ(funcState(), QStringLiteral("9/D/Eva Renomeada")) << typed;
     }

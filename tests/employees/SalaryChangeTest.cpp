@@ -240,7 +240,7 @@ TEST_F(SalaryChange, InformationPanel)
 class SalaryWindow : public SalaryChange
 {
 protected:
-    void open(zz::SalaryChangeWindow &w)
+    void open(zz::employees::SalaryChangeWindow &w)
     {
         w.show();
         QApplication::setActiveWindow(&w);
@@ -264,54 +264,54 @@ protected:
 
 TEST_F(SalaryWindow, SimulatesShowsTotalsAndSavesWithTheInsertRight)
 {
-    zz::SalaryChangeWindow w;
+    zz::employees::SalaryChangeWindow w;
     open(w);
     EXPECT_EQ(w.simulation().recordCount(), 3);
-    EXPECT_EQ(w.TotMensal->text(), QStringLiteral("3.120,50"));
-    EXPECT_TRUE(w.BotGravar->isEnabled());
+    EXPECT_EQ(w.controls().selectionMonthly->text(), QStringLiteral("3.120,50"));
+    EXPECT_TRUE(w.controls().save->isEnabled());
 
     // "0" and nothing: refused, nothing zeroed.
-    w.Edit_Perc->setText(QStringLiteral("0"));
-    w.BotSimularClick();
+    w.controls().percent->setText(QStringLiteral("0"));
+    w.simulateSelection();
     settle();
     EXPECT_EQ(s.messages.shown.last(), kMsgIndiquePercValor);
-    EXPECT_EQ(QApplication::focusWidget(), w.Edit_Perc);
-    EXPECT_EQ(w.TotMensal->text(), QStringLiteral("3.120,50"));
+    EXPECT_EQ(QApplication::focusWidget(), w.controls().percent);
+    EXPECT_EQ(w.controls().selectionMonthly->text(), QStringLiteral("3.120,50"));
 
-    typeAndLeave(w.Edit_Estabel2, QStringLiteral("1"));
+    typeAndLeave(w.controls().establishmentTo, QStringLiteral("1"));
     EXPECT_EQ(w.simulation().recordCount(), 2);
-    EXPECT_EQ(w.TotMensal->text(), QStringLiteral("2.020,50"));
-    w.Edit_Perc->setText(QStringLiteral("2,5"));
-    w.BotSimularClick();
+    EXPECT_EQ(w.controls().selectionMonthly->text(), QStringLiteral("2.020,50"));
+    w.controls().percent->setText(QStringLiteral("2,5"));
+    w.simulateSelection();
     w.simulation().first();
     settle();
-    EXPECT_EQ(w.FuncMensal->text(), QStringLiteral("1.025,00"));
-    EXPECT_EQ(w.FuncAnual->text(), QStringLiteral("14.350,00"));
+    EXPECT_EQ(w.controls().employeeMonthly->text(), QStringLiteral("1.025,00"));
+    EXPECT_EQ(w.controls().employeeAnnual->text(), QStringLiteral("14.350,00"));
 
     s.messages.answers = {true};
-    w.BotGravarClick();
+    w.saveRaise();
     EXPECT_EQ(s.messages.confirmed.last(), kMsgConfirmaOrdenado);
     EXPECT_DOUBLE_EQ(base(1), 1025);
     EXPECT_DOUBLE_EQ(base(5), 1100);
 
-    typeAndLeave(w.Edit_Estabel2, QStringLiteral("0"));
+    typeAndLeave(w.controls().establishmentTo, QStringLiteral("0"));
     EXPECT_EQ(s.messages.shown.last(), kMsgCodigoFuncInvalido);
-    w.BotAnularClick();
+    w.annulRaise();
     settle();
     EXPECT_EQ(w.simulation().recordCount(), 0);
-    EXPECT_EQ(w.TotMensal->text(), QStringLiteral("0,00"));
+    EXPECT_EQ(w.controls().selectionMonthly->text(), QStringLiteral("0,00"));
 }
 
 TEST_F(SalaryWindow, WithoutInsertRightOnlySimulates)
 {
     s.flags.insert(QStringLiteral("Funcionarios/Alteracao de Remuneracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
-    zz::SalaryChangeWindow w;
+    zz::employees::SalaryChangeWindow w;
     open(w);
-    EXPECT_FALSE(w.BotGravar->isEnabled());
-    w.Edit_Valor->setText(QStringLiteral("30"));
-    w.BotSimularClick();
-    EXPECT_EQ(w.TotMensal->text(), QStringLiteral("3.210,50"));
-    w.BotGravarClick();
+    EXPECT_FALSE(w.controls().save->isEnabled());
+    w.controls().value->setText(QStringLiteral("30"));
+    w.simulateSelection();
+    EXPECT_EQ(w.controls().selectionMonthly->text(), QStringLiteral("3.210,50"));
+    w.saveRaise();
     EXPECT_DOUBLE_EQ(base(1), 1000);
 }
 
@@ -320,13 +320,13 @@ TEST_F(SalaryWindow, CategoryFilterAndItsRemoval)
     s.standard().exec(QStringLiteral("DELETE FROM CATEGORIAS WHERE CODIGO IN (4, 5)"));
     s.standard().exec(QStringLiteral("INSERT INTO CATEGORIAS (CODIGO, DESIGNACAO) VALUES (5, 'Chefe')"));
     zz::DTTABELAS().CATEGORIAS.close();
-    zz::SalaryChangeWindow w;
+    zz::employees::SalaryChangeWindow w;
     open(w);
-    typeAndLeave(w.Edit_Categoria, QStringLiteral("5"));
-    EXPECT_EQ(w.LabelCategoria->text(), QStringLiteral("Chefe"));
+    typeAndLeave(w.controls().category, QStringLiteral("5"));
+    EXPECT_EQ(w.controls().categoryName->text(), QStringLiteral("Chefe"));
     EXPECT_EQ(w.simulation().recordCount(), 1);
-    typeAndLeave(w.Edit_Categoria, QString());
-    EXPECT_TRUE(w.LabelCategoria->text().isEmpty());
+    typeAndLeave(w.controls().category, QString());
+    EXPECT_TRUE(w.controls().categoryName->text().isEmpty());
     EXPECT_EQ(w.simulation().recordCount(), 3);
 }
 

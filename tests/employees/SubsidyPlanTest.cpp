@@ -240,10 +240,10 @@ protected:
     }
     void TearDown() override
     {
-        for (const QString &title : zz::employeePageTitles())
-            zz::unregisterEmployeePage(title);
+        for (const QString &title : zz::employees::employeePageTitles())
+            zz::employees::unregisterEmployeePage(title);
     }
-    zz::employees::SubsidyPage *open(zz::EmployeeRegisterWindow &w)
+    zz::employees::SubsidyPage *open(zz::employees::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
         w.show();
@@ -251,7 +251,7 @@ protected:
         EXPECT_TRUE(QTest::qWaitForWindowActive(&w));
         settle();
         auto *page = static_cast<zz::employees::SubsidyPage *>(w.page(QStringLiteral("Férias e Natal")));
-        w.NB->setCurrentIndex(w.NB->indexOf(page->widget()));
+        w.controls().pages->setCurrentIndex(w.controls().pages->indexOf(page->widget()));
         settle();
         return page;
     }
@@ -275,7 +275,7 @@ TEST_F(SubsidyPageTest, EachInputIsSavedAsItIsLeft)
 {
     addEmployee(1);
     addFixed(1, 1, 1300);
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open(w);
     // Showing the page gives the employee his plan row.
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 1 AND DETAIL = 1")), 1);
@@ -289,7 +289,7 @@ TEST_F(SubsidyPageTest, EachInputIsSavedAsItIsLeft)
     EXPECT_EQ(zz::Format::toDateTime(plan(1, "P2_NATDATAPROC")).date(), QDate(2024, 12, 15));
 
     s.messages.answers = {true};
-    p->BotImportarClick();
+    p->importForEmployee();
     settle();
     EXPECT_EQ(s.messages.confirmed, QStringList{kMsgImportarSubsConfirma});
     EXPECT_EQ(p->input(QStringLiteral("P1_DUODECIM"))->text(), QStringLiteral("12"));
@@ -303,25 +303,25 @@ TEST_F(SubsidyPageTest, ImportsFollowTheImportRight)
     addFixed(1, 1, 1300);
     s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"), {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
     {
-        zz::EmployeeRegisterWindow w;
+        zz::employees::EmployeeRegisterWindow w;
         auto *p = open(w);
-        EXPECT_FALSE(p->BotImportarTodos->isEnabled());
-        EXPECT_FALSE(p->BotImportar->isEnabled());
-        p->BotImportarTodosClick();
+        EXPECT_FALSE(p->controls().importPlanForAll->isEnabled());
+        EXPECT_FALSE(p->controls().importPlan->isEnabled());
+        p->importForAll();
         EXPECT_FALSE(fixed(1, 20));
     }
     s.flags.clear();
-    zz::EmployeeRegisterWindow w;
+    zz::employees::EmployeeRegisterWindow w;
     auto *p = open(w);
-    ASSERT_TRUE(p->BotImportarTodos->isEnabled());
+    ASSERT_TRUE(p->controls().importPlanForAll->isEnabled());
     s.messages.answers = {false, true};
-    p->BotImportarTodos->click();
+    p->controls().importPlanForAll->click();
     EXPECT_FALSE(fixed(1, 20));
-    p->BotImportarTodos->click();
+    p->controls().importPlanForAll->click();
     EXPECT_EQ(s.messages.confirmed, (QStringList{kMsgImportarTodosConfirma, kMsgImportarTodosConfirma}));
     EXPECT_TRUE(fixed(1, 20));
     EXPECT_EQ(p->input(QStringLiteral("P1_NATDUODECIM"))->text(), QStringLiteral("12"));
-    EXPECT_TRUE(w.StatusPanel0->text().isEmpty());
+    EXPECT_TRUE(w.controls().status->text().isEmpty());
 }
 
 } // namespace
