@@ -198,20 +198,26 @@ void readClockSource(ClockSource &source, const ClockSourceQuery &query,
 {
     ReadBudget budget(QStringLiteral("QARN"), QStringLiteral("registos"), query.limits);
     QSqlQuery q(source.database());
+    // The driver's own words are for the supporter, in the log; the clerk is told in words.
+    const auto failed = [&q] {
+        qCWarning(lcPayroll).noquote() << QStringLiteral("clock data source read failed: %1").arg(q.lastError().text());
+        return Error(QStringLiteral("Erro de leitura do relógio de ponto: a tabela QARN da origem de dados não pôde "
+                                    "ser lida; o pormenor ficou no registo do programa"));
+    };
     q.setForwardOnly(true);
     const QString sql = QStringLiteral(
         "SELECT Codigo, Departamento, E1, E2, E3, E4, E5, E6, E7, Dia, Justificacao, Justificado_Normal, "
         "Justificado_Noturno, A_Justificar FROM QARN WHERE Empresa = ? AND Codigo BETWEEN ? AND ? "
         "AND Dia >= ? AND Dia < ? ORDER BY Codigo");
     if (!q.prepare(sql))
-        throw Error(QStringLiteral("Erro de leitura do relógio de ponto: ") + q.lastError().text());
+        throw failed();
     q.addBindValue(query.company);
     q.addBindValue(query.codigoFrom);
     q.addBindValue(query.codigoTo);
     q.addBindValue(query.from);
     q.addBindValue(query.to.addDays(1)); // the last day whatever its time
     if (!q.exec())
-        throw Error(QStringLiteral("Erro de leitura do relógio de ponto: ") + q.lastError().text());
+        throw failed();
     ClockSourceRow r;
     while (q.next()) {
         budget.takeItems();
@@ -238,7 +244,7 @@ void readClockSource(ClockSource &source, const ClockSourceQuery &query,
         row(r);
     }
     if (q.lastError().isValid())
-        throw Error(QStringLiteral("Erro de leitura do relógio de ponto: ") + q.lastError().text());
+        throw failed();
 }
 
 std::pair<QDate, QDate> collectionWindow(Database &company, const QString &workingYear, const QDate &date)

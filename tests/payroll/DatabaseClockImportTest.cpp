@@ -240,3 +240,19 @@ TEST_F(DatabaseClock, TheReadIsBounded)
     EXPECT_THROW(importDatabaseClock(s.db(), source, r), zz::Error);
     EXPECT_EQ(count("SALRELOGIO"), 0);
 }
+
+TEST_F(DatabaseClock, AnUnreadableClockTableIsSaidInWordsAndWritesNothing)
+{
+    src.add(1, day, {90});
+    src.exec(QStringLiteral("DROP TABLE QARN"));
+    try {
+        run();
+        ADD_FAILURE() << "no error";
+    } catch (const zz::Error &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro de leitura do relógio de ponto"))) << e.message().toStdString();
+        for (const char *driver : {"no such table", "QODBC", "[SQLite]", "Unable to"})
+            EXPECT_FALSE(e.message().contains(QLatin1String(driver), Qt::CaseInsensitive)) << e.message().toStdString();
+    }
+    EXPECT_EQ(count("SALRELOGIO"), 0);
+    EXPECT_EQ(count("RECMOVIM"), 0);
+}
