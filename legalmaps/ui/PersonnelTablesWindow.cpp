@@ -57,45 +57,45 @@ PersonnelTablesWindow::PersonnelTablesWindow(Database &company, QWidget *owner) 
     resize(760, 520);
     auto *outer = new QVBoxLayout(body());
 
-    NB = new QTabWidget(body());
-    NB->setObjectName(QStringLiteral("NB"));
-    auto *info = new QWidget(NB);
+    m_ui.pages = new QTabWidget(body());
+    m_ui.pages->setObjectName(QStringLiteral("NB"));
+    auto *info = new QWidget(m_ui.pages);
     auto *form = new QFormLayout(info);
-    Edit_Contacto = edit(info, QStringLiteral("Edit_Contacto"), 100);
-    Edit_Telefone1 = edit(info, QStringLiteral("Edit_Telefone1"), 9);
-    Edit_Telefone2 = edit(info, QStringLiteral("Edit_Telefone2"), 9);
-    Edit_TelFax = edit(info, QStringLiteral("Edit_TelFax"), 9);
-    Edit_EMail = edit(info, QStringLiteral("Edit_EMail"), 60);
-    Edit_EmprProd = readOnly(info, QStringLiteral("Edit_EmprProd"), personnelProducer());
-    Edit_NomeAplica = readOnly(info, QStringLiteral("Edit_NomeAplica"), personnelApplication());
-    Edit_VersaoAplica = readOnly(info, QStringLiteral("Edit_VersaoAplica"), personnelApplicationVersion());
+    m_ui.contact = edit(info, QStringLiteral("Edit_Contacto"), 100);
+    m_ui.phone1 = edit(info, QStringLiteral("Edit_Telefone1"), 9);
+    m_ui.phone2 = edit(info, QStringLiteral("Edit_Telefone2"), 9);
+    m_ui.fax = edit(info, QStringLiteral("Edit_TelFax"), 9);
+    m_ui.email = edit(info, QStringLiteral("Edit_EMail"), 60);
+    m_ui.producer = readOnly(info, QStringLiteral("Edit_EmprProd"), personnelProducer());
+    m_ui.applicationName = readOnly(info, QStringLiteral("Edit_NomeAplica"), personnelApplication());
+    m_ui.applicationVersion = readOnly(info, QStringLiteral("Edit_VersaoAplica"), personnelApplicationVersion());
     auto *phones = new QHBoxLayout;
-    phones->addWidget(Edit_Telefone1);
-    phones->addWidget(Edit_Telefone2);
-    form->addRow(QStringLiteral("Contacto : "), Edit_Contacto);
+    phones->addWidget(m_ui.phone1);
+    phones->addWidget(m_ui.phone2);
+    form->addRow(QStringLiteral("Contacto : "), m_ui.contact);
     form->addRow(QStringLiteral("Telefone : "), phones);
-    form->addRow(QStringLiteral("Fax : "), Edit_TelFax);
-    form->addRow(QStringLiteral("Email : "), Edit_EMail);
-    form->addRow(QStringLiteral("Nome da Empresa Produtora :"), Edit_EmprProd);
-    form->addRow(QStringLiteral("Nome do Aplicacional : "), Edit_NomeAplica);
-    form->addRow(QStringLiteral("Versão do Aplicacional : "), Edit_VersaoAplica);
-    NB->addTab(info, QStringLiteral("Informação"));
-    QpTexto = new QPlainTextEdit(NB);
-    QpTexto->setObjectName(QStringLiteral("QpTexto"));
-    QpTexto->setReadOnly(true);
-    QpTexto->setLineWrapMode(QPlainTextEdit::NoWrap);
-    QpTexto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    QpTexto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    QpTexto->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    NB->addTab(QpTexto, QStringLiteral("Ficheiro"));
-    outer->addWidget(NB, 1);
+    form->addRow(QStringLiteral("Fax : "), m_ui.fax);
+    form->addRow(QStringLiteral("Email : "), m_ui.email);
+    form->addRow(QStringLiteral("Nome da Empresa Produtora :"), m_ui.producer);
+    form->addRow(QStringLiteral("Nome do Aplicacional : "), m_ui.applicationName);
+    form->addRow(QStringLiteral("Versão do Aplicacional : "), m_ui.applicationVersion);
+    m_ui.pages->addTab(info, QStringLiteral("Informação"));
+    m_ui.fileText = new QPlainTextEdit(m_ui.pages);
+    m_ui.fileText->setObjectName(QStringLiteral("QpTexto"));
+    m_ui.fileText->setReadOnly(true);
+    m_ui.fileText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_ui.fileText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_ui.fileText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ui.fileText->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ui.pages->addTab(m_ui.fileText, QStringLiteral("Ficheiro"));
+    outer->addWidget(m_ui.pages, 1);
 
     outer->addWidget(new QLabel(QStringLiteral("Em Parametros Gerais indique o Nome do Ficheiro e sua Localização"), body()));
-    Gauge = new QProgressBar(body());
-    Gauge->setObjectName(QStringLiteral("Gauge"));
-    Gauge->setRange(0, 100);
-    Gauge->setVisible(false);
-    outer->addWidget(Gauge);
+    m_ui.gauge = new QProgressBar(body());
+    m_ui.gauge->setObjectName(QStringLiteral("Gauge"));
+    m_ui.gauge->setRange(0, 100);
+    m_ui.gauge->setVisible(false);
+    outer->addWidget(m_ui.gauge);
 
     auto *buttons = new QHBoxLayout;
     auto button = [this, buttons](const QString &text, const QString &name, const QString &hint) {
@@ -106,18 +106,18 @@ PersonnelTablesWindow::PersonnelTablesWindow(Database &company, QWidget *owner) 
         return b;
     };
     buttons->addStretch(1);
-    BotDiskette = button(QStringLiteral("&Diskette"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
-    BitPreview = button(QStringLiteral("&Mapa"), QStringLiteral("BitPreview"), QStringLiteral("Impressão c/ Preview"));
-    BitTerminar = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
+    m_ui.fileButton = button(QStringLiteral("&Diskette"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
+    m_ui.preview = button(QStringLiteral("&Mapa"), QStringLiteral("BitPreview"), QStringLiteral("Impressão c/ Preview"));
+    m_ui.close = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     outer->addLayout(buttons);
-    BotDiskette->setVisible(false);
-    BitPreview->setVisible(false);
+    m_ui.fileButton->setVisible(false);
+    m_ui.preview->setVisible(false);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotDiskette, &QPushButton::clicked, this, &PersonnelTablesWindow::BotDisketteClick);
-    connect(BitPreview, &QPushButton::clicked, this, [this] { BitPreviewClick(); });
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui.fileButton, &QPushButton::clicked, this, &PersonnelTablesWindow::writeFile);
+    connect(m_ui.preview, &QPushButton::clicked, this, [this] { previewMap(); });
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void PersonnelTablesWindow::FormActivate()
@@ -125,32 +125,32 @@ void PersonnelTablesWindow::FormActivate()
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Mapa Quadro de Pessoal"),
                                                {QStringLiteral("IMPRIMIR")});
     const bool print = rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
-    BotDiskette->setVisible(print);
-    BitPreview->setVisible(print);
-    QpTexto->clear();
-    NB->setCurrentIndex(0);
+    m_ui.fileButton->setVisible(print);
+    m_ui.preview->setVisible(print);
+    m_ui.fileText->clear();
+    m_ui.pages->setCurrentIndex(0);
     const QVariant path = personnelTablesFolder(m_company, session().AnoTrabalho);
     m_ready = path.isValid();
     if (!m_ready) {
-        BotDiskette->setVisible(false);
-        BitPreview->setVisible(false);
+        m_ui.fileButton->setVisible(false);
+        m_ui.preview->setVisible(false);
         parGerMissing(this);
         return;
     }
     m_path = path.toString().trimmed();
 }
 
-void PersonnelTablesWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void PersonnelTablesWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
 bool PersonnelTablesWindow::rebuild()
 {
     if (!m_ready)
         return false;
     setStatus(QStringLiteral("Processamento em Curso"));
-    Gauge->setValue(0);
-    Gauge->setVisible(true);
+    m_ui.gauge->setValue(0);
+    m_ui.gauge->setVisible(true);
     auto progress = [this](int percent) {
-        Gauge->setValue(percent);
+        m_ui.gauge->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     PersonnelTables tables;
@@ -161,7 +161,7 @@ bool PersonnelTablesWindow::rebuild()
     } catch (const Error &e) {
         failure = e.message();
     }
-    Gauge->setVisible(false);
+    m_ui.gauge->setVisible(false);
     setStatus(QString());
     if (!failure.isEmpty()) {
         Messages::error(failure);
@@ -170,7 +170,7 @@ bool PersonnelTablesWindow::rebuild()
     return true;
 }
 
-bool PersonnelTablesWindow::BitPreviewClick()
+bool PersonnelTablesWindow::previewMap()
 {
     if (!rebuild())
         return false;
@@ -185,14 +185,14 @@ bool PersonnelTablesWindow::BitPreviewClick()
     return true;
 }
 
-void PersonnelTablesWindow::BotDisketteClick()
+void PersonnelTablesWindow::writeFile()
 {
-    const PersonnelContact contact{Edit_Contacto->text(), Edit_Telefone1->text(), Edit_Telefone2->text(),
-                                   Edit_TelFax->text(), Edit_EMail->text()};
+    const PersonnelContact contact{m_ui.contact->text(), m_ui.phone1->text(), m_ui.phone2->text(),
+                                   m_ui.fax->text(), m_ui.email->text()};
     const QString problem = personnelContactProblem(contact);
     if (!problem.isEmpty()) {
         Messages::error(problem);
-        Edit_Contacto->setFocus();
+        m_ui.contact->setFocus();
         return;
     }
     if (!Messages::confirm(QStringLiteral("Processamento Mapa Quadro de Pessoal (Diskette) !!! Confirma ?")))
@@ -218,12 +218,12 @@ void PersonnelTablesWindow::BotDisketteClick()
     if (!run.notices.isEmpty())
         Messages::error(run.notices.join(QLatin1Char('\n')));
     if (!QFile::exists(path)) {
-        QpTexto->setVisible(false);
+        m_ui.fileText->setVisible(false);
         return;
     }
-    QpTexto->setPlainText(readFixedWidthFile(path).join(QLatin1Char('\n')));
-    QpTexto->setVisible(true);
-    NB->setCurrentIndex(1);
+    m_ui.fileText->setPlainText(readFixedWidthFile(path).join(QLatin1Char('\n')));
+    m_ui.fileText->setVisible(true);
+    m_ui.pages->setCurrentIndex(1);
 }
 
 void registerPersonnelTablesCommand()

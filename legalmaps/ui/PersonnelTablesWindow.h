@@ -23,26 +23,32 @@ class PersonnelTablesWindow : public SystemForm
 public:
     explicit PersonnelTablesWindow(Database &company, QWidget *owner = nullptr);
 
-    QTabWidget *NB = nullptr;
-    QLineEdit *Edit_Contacto = nullptr;
-    QLineEdit *Edit_Telefone1 = nullptr;
-    QLineEdit *Edit_Telefone2 = nullptr;
-    QLineEdit *Edit_TelFax = nullptr;
-    QLineEdit *Edit_EMail = nullptr;
-    QLineEdit *Edit_EmprProd = nullptr;
-    QLineEdit *Edit_NomeAplica = nullptr;
-    QLineEdit *Edit_VersaoAplica = nullptr;
-    QPlainTextEdit *QpTexto = nullptr;
-    QPushButton *BotDiskette = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QTabWidget *pages = nullptr;
+        // The contact page: who answers for the file and the application that made it.
+        QLineEdit *contact = nullptr;
+        QLineEdit *phone1 = nullptr;
+        QLineEdit *phone2 = nullptr;
+        QLineEdit *fax = nullptr;
+        QLineEdit *email = nullptr;
+        QLineEdit *producer = nullptr;
+        QLineEdit *applicationName = nullptr;
+        QLineEdit *applicationVersion = nullptr;
+        QPlainTextEdit *fileText = nullptr;   // the file written, shown on its page
+        QPushButton *fileButton = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *gauge = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // "&Mapa": rebuilds the tables and previews the map; false when the rebuild failed.
-    bool BitPreviewClick();
+    bool previewMap();
     // "&Diskette": checks the contact page, asks, rebuilds and writes the file.
-    void BotDisketteClick();
+    void writeFile();
 
     // The work of "&Mapa" without the preview (tests read the page model).
     bool rebuild();
@@ -54,6 +60,7 @@ protected:
 private:
     void setStatus(const QString &text);
 
+    Controls m_ui;
     Database &m_company;
     QString m_path;
     bool m_ready = false;

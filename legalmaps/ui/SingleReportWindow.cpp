@@ -33,30 +33,30 @@ SingleReportWindow::SingleReportWindow(Database &company, QWidget *owner) : Syst
         b->setToolTip(hint);
         return b;
     };
-    BotAnexoZero = button(QStringLiteral("ANEXO ZERO - Folha de Rosto"), QStringLiteral("BotAnexoZero"),
+    m_ui.annexZero = button(QStringLiteral("ANEXO ZERO - Folha de Rosto"), QStringLiteral("BotAnexoZero"),
                           QStringLiteral("Anexo Zero - Folha de Rosto"));
-    BotAnexoA = button(QStringLiteral("ANEXO A - Quadro de Pessoal"), QStringLiteral("BotAnexoA"), QStringLiteral("Anexo A - Quadro"));
-    outer->addWidget(BotAnexoZero);
-    outer->addWidget(BotAnexoA);
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setValue(0);
-    outer->addWidget(Gauge1);
+    m_ui.annexA = button(QStringLiteral("ANEXO A - Quadro de Pessoal"), QStringLiteral("BotAnexoA"), QStringLiteral("Anexo A - Quadro"));
+    outer->addWidget(m_ui.annexZero);
+    outer->addWidget(m_ui.annexA);
+    m_ui.gauge = new QProgressBar(body());
+    m_ui.gauge->setObjectName(QStringLiteral("Gauge1"));
+    m_ui.gauge->setRange(0, 100);
+    m_ui.gauge->setValue(0);
+    outer->addWidget(m_ui.gauge);
     outer->addStretch(1);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    BitTerminar = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
-    buttons->addWidget(BitTerminar);
+    m_ui.close = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
+    buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    BotAnexoZero->setVisible(false);
-    BotAnexoA->setVisible(false);
+    m_ui.annexZero->setVisible(false);
+    m_ui.annexA->setVisible(false);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(BotAnexoZero, &QPushButton::clicked, this, [this] { BotAnexoZEroClick(); });
-    connect(BotAnexoA, &QPushButton::clicked, this, [this] { BotAnexoAClick(); });
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui.annexZero, &QPushButton::clicked, this, [this] { publishAnnexZero(); });
+    connect(m_ui.annexA, &QPushButton::clicked, this, [this] { publishAnnexA(); });
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 // Set up on every activation: the rights, then the year's parameters.
@@ -65,14 +65,14 @@ void SingleReportWindow::FormActivate()
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Anexos Relatorio Unico"),
                                                {QStringLiteral("IMPRIMIR")});
     const bool print = rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
-    BotAnexoZero->setVisible(print);
-    BotAnexoA->setVisible(print);
+    m_ui.annexZero->setVisible(print);
+    m_ui.annexA->setVisible(print);
     m_ready = yearParametersCount(m_company, session().AnoTrabalho)
                   .toInt()
               > 0;
     if (!m_ready) {
-        BotAnexoZero->setVisible(false);
-        BotAnexoA->setVisible(false);
+        m_ui.annexZero->setVisible(false);
+        m_ui.annexA->setVisible(false);
         parGerMissing(this);
     }
 }
@@ -89,11 +89,11 @@ bool SingleReportWindow::publish(int annex, const QString &failure, const QByteA
         Messages::error(problem);
         return false;
     }
-    StatusPanel0->clear();
+    m_ui.status->clear();
     return true;
 }
 
-bool SingleReportWindow::BotAnexoZEroClick()
+bool SingleReportWindow::publishAnnexZero()
 {
     if (!m_ready)
         return false;
@@ -106,15 +106,15 @@ bool SingleReportWindow::BotAnexoZEroClick()
     }
 }
 
-bool SingleReportWindow::BotAnexoAClick()
+bool SingleReportWindow::publishAnnexA()
 {
     if (!m_ready)
         return false;
     const Session &s = session();
-    StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge1->setValue(0);
+    m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.gauge->setValue(0);
     auto progress = [this](int percent) {
-        Gauge1->setValue(percent);
+        m_ui.gauge->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     try {

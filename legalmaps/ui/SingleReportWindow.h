@@ -21,15 +21,20 @@ class SingleReportWindow : public SystemForm
 public:
     explicit SingleReportWindow(Database &company, QWidget *owner = nullptr);
 
-    QPushButton *BotAnexoZero = nullptr;
-    QPushButton *BotAnexoA = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QPushButton *annexZero = nullptr;
+        QPushButton *annexA = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *gauge = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Each true when both files of the annex were published.
-    bool BotAnexoZEroClick();
-    bool BotAnexoAClick();
+    bool publishAnnexZero();
+    bool publishAnnexA();
 
 protected:
     void FormActivate() override;
@@ -37,6 +42,7 @@ protected:
 private:
     bool publish(int annex, const QString &failure, const QByteArray &bytes);
 
+    Controls m_ui;
     Database &m_company;
     bool m_ready = false;
 };

@@ -53,31 +53,31 @@ SurtaxMapWindow::SurtaxMapWindow(Database &company, SurtaxReport report, QWidget
         e->setObjectName(name);
         return e;
     };
-    Edit_DataProc1 = dateField(QStringLiteral("Edit_DataProc1"));
-    Edit_DataProc2 = dateField(QStringLiteral("Edit_DataProc2"));
+    m_ui.firstDate = dateField(QStringLiteral("Edit_DataProc1"));
+    m_ui.lastDate = dateField(QStringLiteral("Edit_DataProc2"));
     fields->addWidget(new QLabel(QStringLiteral("Da Data Processamento : "), body()), 0, 0);
-    fields->addWidget(Edit_DataProc1, 0, 1);
+    fields->addWidget(m_ui.firstDate, 0, 1);
     fields->addWidget(new QLabel(QStringLiteral("À Data Processamento : "), body()), 1, 0);
-    fields->addWidget(Edit_DataProc2, 1, 1);
+    fields->addWidget(m_ui.lastDate, 1, 1);
     fields->setColumnStretch(2, 1);
     outer->addStretch(1);
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    onExit(Edit_DataProc1, [this] {
+    onExit(m_ui.firstDate, [this] {
         if (isVisible() && !m_checking)
-            Edit_DataProc1Exit();
+            checkFirstDate();
     });
-    onExit(Edit_DataProc2, [this] {
+    onExit(m_ui.lastDate, [this] {
         if (isVisible() && !m_checking)
-            Edit_DataProc2Exit();
+            checkLastDate();
     });
-    connect(BitPreview, &QPushButton::clicked, this, &SurtaxMapWindow::BitPreviewClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui.preview, &QPushButton::clicked, this, &SurtaxMapWindow::previewMap);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 SurtaxMapWindow::~SurtaxMapWindow() = default;
@@ -88,7 +88,7 @@ void SurtaxMapWindow::FormShow()
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"),
                                                QStringLiteral("Mapa da Sobretaxa Extraordinária"),
                                                {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (!yearParametersFlag(m_company, s.AnoTrabalho)
              .isValid()) {
         parGerMissing(this);
@@ -96,10 +96,10 @@ void SurtaxMapWindow::FormShow()
     }
     m_range = proposedSurtaxRange(s.DataProc.date());
     m_checking = true;
-    Edit_DataProc1->setText(m_range.first.toString(kDateFormat));
-    Edit_DataProc2->setText(m_range.last.toString(kDateFormat));
+    m_ui.firstDate->setText(m_range.first.toString(kDateFormat));
+    m_ui.lastDate->setText(m_range.last.toString(kDateFormat));
     m_checking = false;
-    Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+    m_ui.firstDate->setFocus(Qt::OtherFocusReason);
 }
 
 void SurtaxMapWindow::refocus(QLineEdit *field)
@@ -107,45 +107,45 @@ void SurtaxMapWindow::refocus(QLineEdit *field)
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
-bool SurtaxMapWindow::Edit_DataProc1Exit()
+bool SurtaxMapWindow::checkFirstDate()
 {
-    if (blank(Edit_DataProc1)) {
+    if (blank(m_ui.firstDate)) {
         Messages::show(QStringLiteral("Insira a data de processamento ..."));
-        refocus(Edit_DataProc1);
+        refocus(m_ui.firstDate);
         return false;
     }
-    const QDate d = DateText::toDate(Edit_DataProc1->text()).value_or(QDate());
+    const QDate d = DateText::toDate(m_ui.firstDate->text()).value_or(QDate());
     if (!d.isValid()) {
-        Messages::error(DateText::notADate(Edit_DataProc1->text()));
-        refocus(Edit_DataProc1);
+        Messages::error(DateText::notADate(m_ui.firstDate->text()));
+        refocus(m_ui.firstDate);
         return false;
     }
     m_range.first = d;
     return true;
 }
 
-bool SurtaxMapWindow::Edit_DataProc2Exit()
+bool SurtaxMapWindow::checkLastDate()
 {
-    if (blank(Edit_DataProc2)) {
+    if (blank(m_ui.lastDate)) {
         Messages::show(QStringLiteral("Insira a data de Processamento ..."));
-        refocus(Edit_DataProc2);
+        refocus(m_ui.lastDate);
         return false;
     }
-    const QDate d = DateText::toDate(Edit_DataProc2->text()).value_or(QDate());
+    const QDate d = DateText::toDate(m_ui.lastDate->text()).value_or(QDate());
     if (!d.isValid()) {
-        Messages::error(DateText::notADate(Edit_DataProc2->text()));
-        refocus(Edit_DataProc2);
+        Messages::error(DateText::notADate(m_ui.lastDate->text()));
+        refocus(m_ui.lastDate);
         return false;
     }
     m_range.last = d;
     switch (checkSurtaxRange(m_range)) {
     case RangeFault::EndBeforeStart:
         Messages::show(QStringLiteral("LImite de datas Inválido !!!"));
-        refocus(Edit_DataProc1);
+        refocus(m_ui.firstDate);
         return false;
     case RangeFault::DifferentMonths:
         Messages::error(QStringLiteral("O limite de datas de Processamento deverá ser dentro do mesmo mês/ano"));
-        refocus(Edit_DataProc1);
+        refocus(m_ui.firstDate);
         return false;
     case RangeFault::None:
         break;
@@ -153,10 +153,10 @@ bool SurtaxMapWindow::Edit_DataProc2Exit()
     return true;
 }
 
-void SurtaxMapWindow::BitPreviewClick()
+void SurtaxMapWindow::previewMap()
 {
     m_checking = true;
-    const bool valid = Edit_DataProc1Exit() && Edit_DataProc2Exit();
+    const bool valid = checkFirstDate() && checkLastDate();
     m_checking = false;
     if (!valid)
         return;
@@ -171,7 +171,7 @@ void SurtaxMapWindow::BitPreviewClick()
         Messages::error(e.message());
         return;
     }
-    StatusPanel0->clear();
+    m_ui.status->clear();
 }
 
 void registerSurtaxMapCommand()

@@ -23,17 +23,23 @@ public:
     SurtaxMapWindow(Database &company, SurtaxReport report, QWidget *owner = nullptr);
     ~SurtaxMapWindow() override;
 
-    QLineEdit *Edit_DataProc1 = nullptr;
-    QLineEdit *Edit_DataProc2 = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *firstDate = nullptr;   // of the processing dates
+        QLineEdit *lastDate = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The field checks: each says what is wrong, puts the focus on the field to mend and
     // returns false.
-    bool Edit_DataProc1Exit();
-    bool Edit_DataProc2Exit();
-    void BitPreviewClick();
+    bool checkFirstDate();
+    bool checkLastDate();
+    // Checks the range and previews its map, or says there is nothing to list.
+    void previewMap();
 
     DateRange range() const { return m_range; }
 
@@ -43,6 +49,7 @@ protected:
 private:
     void refocus(QLineEdit *field);
 
+    Controls m_ui;
     Database &m_company;
     SurtaxReport m_report;
     DateRange m_range;

@@ -161,9 +161,9 @@ TEST_F(PersonnelMap, TheWindowChecksTheContactAndWritesTheFile)
         w.show();
         w.runFormActivate();
         QApplication::processEvents();
-        EXPECT_FALSE(w.BotDiskette->isVisible());
-        EXPECT_FALSE(w.BitPreview->isVisible());
-        EXPECT_TRUE(w.BitTerminar->isVisible());
+        EXPECT_FALSE(w.controls().fileButton->isVisible());
+        EXPECT_FALSE(w.controls().preview->isVisible());
+        EXPECT_TRUE(w.controls().close->isVisible());
     }
 
     allowPrinting(true);
@@ -172,32 +172,32 @@ TEST_F(PersonnelMap, TheWindowChecksTheContactAndWritesTheFile)
         w.show();
         w.runFormActivate();
         QApplication::processEvents();
-        EXPECT_TRUE(w.BotDiskette->isVisible());
-        EXPECT_TRUE(w.BitPreview->isVisible());
-        EXPECT_EQ(w.NB->currentIndex(), 0);
-        EXPECT_EQ(w.Edit_EmprProd->text(), QStringLiteral("QarnSoftware"));
+        EXPECT_TRUE(w.controls().fileButton->isVisible());
+        EXPECT_TRUE(w.controls().preview->isVisible());
+        EXPECT_EQ(w.controls().pages->currentIndex(), 0);
+        EXPECT_EQ(w.controls().producer->text(), QStringLiteral("QarnSoftware"));
 
-        w.BotDisketteClick();
+        w.writeFile();
         EXPECT_EQ(messages.shown.value(0), QStringLiteral("O Campo Contacto e Telefone(1) são Obrigatórios"));
-        w.Edit_Contacto->setText(QStringLiteral("Maria Silva"));
-        w.Edit_Telefone1->setText(QStringLiteral("0"));
-        w.BotDisketteClick();
+        w.controls().contact->setText(QStringLiteral("Maria Silva"));
+        w.controls().phone1->setText(QStringLiteral("0"));
+        w.writeFile();
         EXPECT_EQ(messages.shown.value(1), QStringLiteral("O Campo Telefone(1) é Obrigatório"));
         EXPECT_TRUE(messages.confirmed.isEmpty());
 
-        w.Edit_Telefone1->setText(QStringLiteral("912345678"));
+        w.controls().phone1->setText(QStringLiteral("912345678"));
         messages.answers = {false};
-        w.BotDisketteClick();
+        w.writeFile();
         EXPECT_EQ(messages.confirmed,
                   QStringList{QStringLiteral("Processamento Mapa Quadro de Pessoal (Diskette) !!! Confirma ?")});
         EXPECT_FALSE(QFile::exists(file));
         EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QUADPESSOALDET")), 0);
 
         messages.answers = {true};
-        w.BotDisketteClick();
+        w.writeFile();
         ASSERT_TRUE(QFile::exists(file)) << messages.shown.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(w.NB->currentIndex(), 1);
-        const QStringList lines = w.QpTexto->toPlainText().split(QLatin1Char('\n'));
+        EXPECT_EQ(w.controls().pages->currentIndex(), 1);
+        const QStringList lines = w.controls().fileText->toPlainText().split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 8);   // 00, 10, two 20, two 30, two 40
         EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("00Maria Silva")));
         EXPECT_EQ(lines.at(6).mid(103, 3), QStringLiteral("160"));
@@ -209,9 +209,9 @@ TEST_F(PersonnelMap, TheWindowChecksTheContactAndWritesTheFile)
 
         // Coming back to the window shows the contact page again, with what was typed.
         w.runFormActivate();
-        EXPECT_EQ(w.NB->currentIndex(), 0);
-        EXPECT_TRUE(w.QpTexto->toPlainText().isEmpty());
-        EXPECT_EQ(w.Edit_Contacto->text(), QStringLiteral("Maria Silva"));
+        EXPECT_EQ(w.controls().pages->currentIndex(), 0);
+        EXPECT_TRUE(w.controls().fileText->toPlainText().isEmpty());
+        EXPECT_EQ(w.controls().contact->text(), QStringLiteral("Maria Silva"));
     }
     zz::setSessionRightsLookup({});
 }

@@ -517,9 +517,9 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
         w.show();
         w.runFormActivate();
         QApplication::processEvents();
-        EXPECT_FALSE(w.BotAnexoZero->isVisible());
-        EXPECT_FALSE(w.BotAnexoA->isVisible());
-        EXPECT_TRUE(w.BitTerminar->isVisible());
+        EXPECT_FALSE(w.controls().annexZero->isVisible());
+        EXPECT_FALSE(w.controls().annexA->isVisible());
+        EXPECT_TRUE(w.controls().close->isVisible());
     }
 
     allowPrinting(true);
@@ -527,29 +527,29 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
     w.show();
     w.runFormActivate();
     QApplication::processEvents();
-    EXPECT_TRUE(w.BotAnexoZero->isVisible());
-    EXPECT_TRUE(w.BotAnexoA->isVisible());
+    EXPECT_TRUE(w.controls().annexZero->isVisible());
+    EXPECT_TRUE(w.controls().annexA->isVisible());
 
     // The folder is not created.
-    EXPECT_FALSE(w.BotAnexoZEroClick());
+    EXPECT_FALSE(w.publishAnnexZero());
     EXPECT_EQ(messages.shown.value(0), QStringLiteral("Pasta Inexistente : %1").arg(QDir::toNativeSeparators(singleReportFolder())));
     EXPECT_TRUE(singleReportFolder().startsWith(folder));
     EXPECT_FALSE(QFile::exists(folder));
 
     ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(w.BotAnexoZEroClick()) << messages.shown.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(w.publishAnnexZero()) << messages.shown.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(readAll(zero + QStringLiteral(".txt")), readAll(zero + QStringLiteral(".XML")));
     EXPECT_TRUE(readAll(zero + QStringLiteral(".XML")).contains("<anexo_zero"));
-    ASSERT_TRUE(w.BotAnexoAClick()) << messages.shown.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(w.publishAnnexA()) << messages.shown.join(QLatin1Char('\n')).toStdString();
     const QByteArray published = readAll(a + QStringLiteral(".XML"));
     EXPECT_EQ(readAll(a + QStringLiteral(".txt")), published);
     EXPECT_TRUE(published.contains("JOAO CONCEICAO"));
-    EXPECT_TRUE(w.StatusPanel0->text().isEmpty());
+    EXPECT_TRUE(w.controls().status->text().isEmpty());
 
     // A code missing from its table: beep, the message, both previous files byte for byte.
     const int beeps = messages.beeps;
     company->exec(QStringLiteral("UPDATE FUNC SET NACIONALIDADE = 99 WHERE CODIGO = 9"));
-    EXPECT_FALSE(w.BotAnexoAClick());
+    EXPECT_FALSE(w.publishAnnexA());
     EXPECT_EQ(messages.beeps, beeps + 1);
     EXPECT_EQ(messages.shown.last(), QStringLiteral("Código de Nacionalidade Inexistente : 99"));
     EXPECT_EQ(readAll(a + QStringLiteral(".txt")), published);
@@ -558,9 +558,9 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
     // A rebuild stopped on a missing employee: the status text stays, no file is touched.
     company->exec(QStringLiteral("UPDATE FUNC SET NACIONALIDADE = 1"));
     addLine(addReceipt(3, 7), 1, 500, 0);
-    EXPECT_FALSE(w.BotAnexoAClick());
+    EXPECT_FALSE(w.publishAnnexA());
     EXPECT_EQ(messages.shown.last(), QStringLiteral("Funcionário Inexistente 7"));
-    EXPECT_EQ(w.StatusPanel0->text(), QStringLiteral("Processamento em Curso"));
+    EXPECT_EQ(w.controls().status->text(), QStringLiteral("Processamento em Curso"));
     EXPECT_EQ(readAll(a + QStringLiteral(".XML")), published);
     zz::setSessionRightsLookup({});
 }

@@ -61,9 +61,9 @@ protected:
     {
         messages.shown.clear();
         const size_t before = previews.size();
-        w.Edit_DataProc1->setText(first);
-        w.Edit_DataProc2->setText(last);
-        w.BitPreviewClick();
+        w.controls().firstDate->setText(first);
+        w.controls().lastDate->setText(last);
+        w.previewMap();
         return previews.size() > before;
     }
 
@@ -90,9 +90,9 @@ TEST_F(SurtaxSelection, ProposesTheWorkingMonthToItsLastDay)
     SurtaxMapWindow w(*company, report());
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.Edit_DataProc1->text(), QStringLiteral("01/04/2024"));
-    EXPECT_EQ(w.Edit_DataProc2->text(), QStringLiteral("30/04/2024"));
-    EXPECT_TRUE(w.BitPreview->isVisible());
+    EXPECT_EQ(w.controls().firstDate->text(), QStringLiteral("01/04/2024"));
+    EXPECT_EQ(w.controls().lastDate->text(), QStringLiteral("30/04/2024"));
+    EXPECT_TRUE(w.controls().preview->isVisible());
 }
 
 TEST_F(SurtaxSelection, RefusesABadRangeWithItsMessage)
@@ -116,7 +116,7 @@ TEST_F(SurtaxSelection, RefusesABadRangeWithItsMessage)
         EXPECT_FALSE(run(w, QString::fromUtf8(c.first), QString::fromUtf8(c.last))) << c.first << " " << c.last;
         EXPECT_EQ(messages.shown, QStringList{QString::fromUtf8(c.message)}) << c.first << " " << c.last;
         QApplication::processEvents();
-        EXPECT_EQ(w.focusWidget(), c.focusOnEnd ? w.Edit_DataProc2 : w.Edit_DataProc1) << c.first << " " << c.last;
+        EXPECT_EQ(w.focusWidget(), c.focusOnEnd ? w.controls().lastDate : w.controls().firstDate) << c.first << " " << c.last;
     }
     EXPECT_TRUE(run(w, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024")));
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -153,8 +153,8 @@ TEST_F(SurtaxSelection, AReceiptCountsWhetherOpenOrOfAnEmployeeNoLongerThere)
     SurtaxMapWindow w(*company, report());
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.Edit_DataProc2->text(), QStringLiteral("29/02/2024"));
-    w.BitPreviewClick();
+    EXPECT_EQ(w.controls().lastDate->text(), QStringLiteral("29/02/2024"));
+    w.previewMap();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_EQ(previews.front().last, QDate(2024, 2, 29));
 }
@@ -165,6 +165,6 @@ TEST_F(SurtaxSelection, WithoutThePrintRightOnlyTerminarShows)
     SurtaxMapWindow w(*company, report());
     w.show();
     QApplication::processEvents();
-    EXPECT_FALSE(w.BitPreview->isVisible());
-    EXPECT_TRUE(w.BitTerminar->isVisible());
+    EXPECT_FALSE(w.controls().preview->isVisible());
+    EXPECT_TRUE(w.controls().close->isVisible());
 }
