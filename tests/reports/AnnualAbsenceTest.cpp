@@ -290,7 +290,7 @@ TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
     w.controls().absenceTabs->setCurrentIndex(2);
     EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("20,5"));
 
-    w.BitPreviewClick();
+    w.print();
     ASSERT_EQ(previews.size(), 1);
     const QStringList t = texts(previews[0]);
     EXPECT_TRUE(t.contains(QStringLiteral("Faltas Justificadas")));
@@ -316,7 +316,7 @@ TEST_F(AnnualWindows, HoursWorkedWindowShowsTwoDecimalsAndTheEmployeeChart)
     EXPECT_EQ(w.Totais[1]->text(), QStringLiteral("163,50"));
     EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("320,50"));
     ASSERT_EQ(w.rows().size(), 3u);
-    w.BitPreviewClick();
+    w.print();
     ASSERT_EQ(previews.size(), 1);
     const QStringList t = texts(previews[0]);
     EXPECT_TRUE(t.contains(QStringLiteral("Análise anual de Horas trabalhadas por Funcionário ")));

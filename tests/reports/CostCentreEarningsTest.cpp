@@ -262,10 +262,10 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
         QString message;
     };
     const Case cases[] = {
-        {f.controls().firstEstablishment, "0", &CostCentreEarningsWindow::Edit_Estabel1Exit, kMsgCodigoInvalido068},
-        {f.controls().firstEstablishment, "x", &CostCentreEarningsWindow::Edit_Estabel1Exit, QString()},   // refused, no message
-        {f.controls().lastEmployee, "4", &CostCentreEarningsWindow::Edit_FuncNro2Exit, kMsgCodigoInvalido068},
-        {f.controls().lastCentre, "CB", &CostCentreEarningsWindow::Edit_CCusto2Exit, kMsgCentroInvalido},
+        {f.controls().firstEstablishment, "0", &CostCentreEarningsWindow::checkFirstEstablishment, kMsgCodigoInvalido068},
+        {f.controls().firstEstablishment, "x", &CostCentreEarningsWindow::checkFirstEstablishment, QString()},   // refused, no message
+        {f.controls().lastEmployee, "4", &CostCentreEarningsWindow::checkLastEmployee, kMsgCodigoInvalido068},
+        {f.controls().lastCentre, "CB", &CostCentreEarningsWindow::checkLastCentre, kMsgCentroInvalido},
     };
     for (const Case &k : cases) {
         messages.shown.clear();
@@ -277,10 +277,10 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
         (f.*k.exit)();
     }
     f.controls().firstCentre->setText(QStringLiteral("CC2"));
-    f.Edit_CCusto1Exit();
+    f.checkFirstCentre();
     zz::report::PageModel printed;
     f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
-    f.BitPreviewClick();
+    f.print();
     const QStringList t = printed.allTexts();
     EXPECT_TRUE(t.contains(QStringLiteral("Funcionário 6")));
     EXPECT_FALSE(t.contains(QStringLiteral("Funcionário 5")));
