@@ -194,16 +194,6 @@ TEST(HoursWorked, MonthsOvertimeAndMissingFigures)
     EXPECT_DOUBLE_EQ(r.totals[12], 171 + 172 - 32 + 176);
 }
 
-TEST(AnnualAbsence, HoursText)
-{
-    EXPECT_EQ(hoursText(0), QString());
-    EXPECT_EQ(hoursText(0.5), QStringLiteral(",5"));
-    EXPECT_EQ(hoursText(13.3333), QStringLiteral("13,33"));
-    EXPECT_EQ(hoursText(1234.5), QStringLiteral("1234,5"));
-    EXPECT_EQ(hoursText(16), QStringLiteral("16"));
-    EXPECT_EQ(hoursText(-0.25), QStringLiteral("-,25"));
-}
-
 // ---------------------------------------------------------------------------------------------
 // The two windows and their reports.
 

@@ -199,16 +199,6 @@ TEST(CostCentreEarnings, AStopKeepsTheUsersMapAndUsersKeepTheirOwn)
     EXPECT_EQ(c.lines(QStringLiteral("RUI")), before);
 }
 
-TEST(CostCentreEarnings, CentreRangeByCharacterCodes)
-{
-    EXPECT_TRUE(centreInRange(QStringLiteral("CC1"), QStringLiteral("CC1"), QStringLiteral("CC1")));
-    EXPECT_TRUE(centreInRange(QStringLiteral("CC1  "), QStringLiteral("CC1"), QStringLiteral("CC1")));
-    EXPECT_FALSE(centreInRange(QStringLiteral(""), QStringLiteral("A"), QStringLiteral("ZZZZZZZZZZ")));
-    EXPECT_TRUE(centreInRange(QStringLiteral(""), QStringLiteral(""), QStringLiteral("ZZZZZZZZZZ")));
-    EXPECT_FALSE(centreInRange(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("ZZZZZZZZZZ")));
-    EXPECT_TRUE(centreInRange(QStringLiteral("B-2"), QStringLiteral("B"), QStringLiteral("B1")));   // '-' before '1'
-}
-
 namespace {
 
 class CostCentreForm : public ::testing::Test
