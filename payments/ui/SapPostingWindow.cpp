@@ -118,7 +118,7 @@ void SapPostingWindow::setUp()
         return;
     }
     m_ui.selection->setDefaults(session().DataProc.date());
-    m_ui.selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+    m_ui.selection->controls().firstDate->setFocus(Qt::OtherFocusReason);
 }
 
 void SapPostingWindow::closeEvent(QCloseEvent *e)

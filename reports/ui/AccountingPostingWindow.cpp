@@ -52,14 +52,14 @@ AccountingPostingWindow::AccountingPostingWindow(Database &company, QWidget *own
     auto *outer = new QVBoxLayout(body());
     m_ui.selection = new ReceiptSelectionPanel(m_company, body());
     outer->addWidget(m_ui.selection, 1);
-    m_ui.firstDate = m_ui.selection->Edit_DataProc1;
-    m_ui.lastDate = m_ui.selection->Edit_DataProc2;
-    m_ui.establishment = m_ui.selection->Edit_Estabel;
-    m_ui.establishmentName = m_ui.selection->LabelEstabel;
-    m_ui.employees = m_ui.selection->ChkEmpregados;
-    m_ui.liberals = m_ui.selection->ChkLivres;
-    m_ui.receipts = m_ui.selection->DBGrid1;
-    m_ui.navigator = m_ui.selection->BotNavig;
+    m_ui.firstDate = m_ui.selection->controls().firstDate;
+    m_ui.lastDate = m_ui.selection->controls().lastDate;
+    m_ui.establishment = m_ui.selection->controls().establishment;
+    m_ui.establishmentName = m_ui.selection->controls().establishmentName;
+    m_ui.employees = m_ui.selection->controls().employees;
+    m_ui.liberals = m_ui.selection->controls().liberals;
+    m_ui.receipts = m_ui.selection->controls().receipts;
+    m_ui.navigator = m_ui.selection->controls().navigator;
     m_ui.selection->dialogEnded = [this] { ownDialogEnded(); };
 
     m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge"));
@@ -73,7 +73,7 @@ AccountingPostingWindow::AccountingPostingWindow(Database &company, QWidget *own
     buttons->addWidget(m_ui.preview);
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(m_ui.preview, &QPushButton::clicked, this, &AccountingPostingWindow::BitPreviewClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &AccountingPostingWindow::print);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();
@@ -115,13 +115,13 @@ void AccountingPostingWindow::closeEvent(QCloseEvent *e)
 ReceiptSelection AccountingPostingWindow::selection() const { return m_ui.selection->selection(); }
 Dataset &AccountingPostingWindow::receipts() const { return m_ui.selection->receipts(); }
 QLabel *AccountingPostingWindow::caption(QWidget *field) const { return m_ui.selection->caption(field); }
-bool AccountingPostingWindow::Edit_DataProc1Exit() { return m_ui.selection->Edit_DataProc1Exit(); }
-bool AccountingPostingWindow::Edit_DataProc2Exit() { return m_ui.selection->Edit_DataProc2Exit(); }
-bool AccountingPostingWindow::Edit_EstabelExit() { return m_ui.selection->Edit_EstabelExit(); }
-void AccountingPostingWindow::ChkEmpregadosClick() { m_ui.selection->ChkEmpregadosClick(); }
-void AccountingPostingWindow::ProcEstabelClick() { m_ui.selection->ProcEstabelClick(); }
+bool AccountingPostingWindow::checkFirstDate() { return m_ui.selection->checkFirstDate(); }
+bool AccountingPostingWindow::checkLastDate() { return m_ui.selection->checkLastDate(); }
+bool AccountingPostingWindow::checkEstablishmentField() { return m_ui.selection->checkEstablishmentField(); }
+void AccountingPostingWindow::chooseEmployeeClass() { m_ui.selection->chooseEmployeeClass(); }
+void AccountingPostingWindow::lookUpEstablishment() { m_ui.selection->lookUpEstablishment(); }
 
-void AccountingPostingWindow::BitPreviewClick()
+void AccountingPostingWindow::print()
 {
     const Session &s = session();
     clearSavedSelection(m_company, s.UtilActual, kProgram);

@@ -60,12 +60,12 @@ public:
     report::PreviewSink previewSink;
 
     // The field checks; false when refused (the message shown, the focus back).
-    bool Edit_DataProc1Exit();
-    bool Edit_DataProc2Exit();
-    bool Edit_EstabelExit();
-    void ChkEmpregadosClick();
-    void ProcEstabelClick();
-    void BitPreviewClick();
+    bool checkFirstDate();
+    bool checkLastDate();
+    bool checkEstablishmentField();
+    void chooseEmployeeClass();
+    void lookUpEstablishment();
+    void print();
 
     ReceiptSelection selection() const;
     Dataset &receipts() const;

@@ -63,7 +63,7 @@ AnnualAnalysisPanel::AnnualAnalysisPanel(Database &company, Mode mode, QWidget *
         outer->addWidget(m_ui.absenceTabs);
         connect(m_ui.absenceTabs, &QTabBar::currentChanged, this, [this](int t) {
             if (!m_running && m_activations > 0)
-                NbFaltasClick(t);
+                showAbsenceKind(t);
         });
     }
     m_ui.rowGrid = new QTableView(body());
@@ -137,7 +137,7 @@ AnnualAnalysisPanel::AnnualAnalysisPanel(Database &company, Mode mode, QWidget *
     const PrintButtons buttons = addPrintButtons(body(), outer);
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
-    connect(m_ui.preview, &QPushButton::clicked, this, &AnnualAnalysisPanel::BitPreviewClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &AnnualAnalysisPanel::print);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();
@@ -181,7 +181,7 @@ void AnnualAnalysisPanel::FormActivate()
         m_ui.pages->setCurrentIndex(m_mode == Mode::Absence ? 0 : 1);
         m_running = false;
     }
-    ProcessaMapa();
+    runAnalysis();
 }
 
 void AnnualAnalysisPanel::closeEvent(QCloseEvent *e)
@@ -190,9 +190,9 @@ void AnnualAnalysisPanel::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void AnnualAnalysisPanel::NbFaltasClick(int) { ProcessaMapa(); }
+void AnnualAnalysisPanel::showAbsenceKind(int) { runAnalysis(); }
 
-void AnnualAnalysisPanel::ProcessaMapa()
+void AnnualAnalysisPanel::runAnalysis()
 {
     m_running = true;
     m_ui.status->setText(QStringLiteral("Processamento em Curso ... Aguarde por favor"));
@@ -281,7 +281,7 @@ void AnnualAnalysisPanel::showEmployee(int row)
     showEmployeePhoto(m_ui.photo, session().PathFoto, photo);
 }
 
-void AnnualAnalysisPanel::BitPreviewClick()
+void AnnualAnalysisPanel::print()
 {
     report::layoutAndPreview([&] { return layoutReport(); }, previewSink, this);
 }

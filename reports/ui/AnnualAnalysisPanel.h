@@ -72,9 +72,9 @@ public:
     // Where the report goes instead of the preview window (tests).
     report::PreviewSink previewSink;
 
-    void ProcessaMapa();
-    void NbFaltasClick(int tab);
-    void BitPreviewClick();
+    void runAnalysis();
+    void showAbsenceKind(int tab);
+    void print();
     void showEmployee(int row);
 
     AbsenceKind kind() const;

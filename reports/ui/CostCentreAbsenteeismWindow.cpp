@@ -80,7 +80,7 @@ CostCentreAbsenteeismWindow::CostCentreAbsenteeismWindow(Database &company, QWid
     search->setShortcut(QKeySequence(Qt::Key_Insert));
     search->setShortcutContext(Qt::WidgetShortcut);
     m_ui.establishment->addAction(search);
-    connect(search, &QAction::triggered, this, &CostCentreAbsenteeismWindow::ProcEstabelClick);
+    connect(search, &QAction::triggered, this, &CostCentreAbsenteeismWindow::lookUpEstablishment);
 
     m_ui.progress = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
     outer->addStretch(1);
@@ -88,7 +88,7 @@ CostCentreAbsenteeismWindow::CostCentreAbsenteeismWindow(Database &company, QWid
     const PrintButtons buttons = addPrintButtons(body(), outer);
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
-    connect(m_ui.preview, &QPushButton::clicked, this, &CostCentreAbsenteeismWindow::BitPreviewClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &CostCentreAbsenteeismWindow::print);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();
@@ -105,14 +105,14 @@ CostCentreAbsenteeismWindow::CostCentreAbsenteeismWindow(Database &company, QWid
             if (!m_handlers)
                 return;
             if (f == m_ui.month)
-                Edit_MesExit();
+                checkMonth();
             else
-                Edit_EstabelExit();
+                checkEstablishmentField();
         });
     }
     connect(m_ui.month, &QSpinBox::valueChanged, this, [this](int) {
         if (m_handlers)
-            Edit_MesExit();
+            checkMonth();
     });
 }
 
@@ -169,7 +169,7 @@ void CostCentreAbsenteeismWindow::refuse(QWidget *field, const QString &message)
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
-bool CostCentreAbsenteeismWindow::Edit_MesExit()
+bool CostCentreAbsenteeismWindow::checkMonth()
 {
     const int m = month();
     m_ui.monthName->setText(Format::monthName(m));
@@ -180,7 +180,7 @@ bool CostCentreAbsenteeismWindow::Edit_MesExit()
     return true;
 }
 
-bool CostCentreAbsenteeismWindow::Edit_EstabelExit()
+bool CostCentreAbsenteeismWindow::checkEstablishmentField()
 {
     const QString e = checkEstablishment(m_company, m_ui.establishment->text());
     if (!e.isEmpty()) {
@@ -192,7 +192,7 @@ bool CostCentreAbsenteeismWindow::Edit_EstabelExit()
     return true;
 }
 
-void CostCentreAbsenteeismWindow::ProcEstabelClick()
+void CostCentreAbsenteeismWindow::lookUpEstablishment()
 {
     QList<QStringList> rows;
     QSqlQuery q = queryEstablishmentsLookup(m_company);
@@ -208,11 +208,11 @@ void CostCentreAbsenteeismWindow::ProcEstabelClick()
     }
 }
 
-void CostCentreAbsenteeismWindow::BitPreviewClick()
+void CostCentreAbsenteeismWindow::print()
 {
     const Session &s = session();
     clearSavedSelection(m_company, s.UtilActual, kProgram);
-    if (!Edit_MesExit() || !Edit_EstabelExit())
+    if (!checkMonth() || !checkEstablishmentField())
         return;
     const AbsenteeismSelection sel{s.AnoTrabalho, month(), m_ui.establishment->text().trimmed().toInt()};
 

@@ -47,10 +47,10 @@ public:
     report::PreviewSink previewSink;
 
     // The field checks; false when refused (the message shown, the focus back).
-    bool Edit_MesExit();
-    bool Edit_EstabelExit();
-    void ProcEstabelClick();
-    void BitPreviewClick();
+    bool checkMonth();
+    bool checkEstablishmentField();
+    void lookUpEstablishment();
+    void print();
 
     int month() const;
     QLabel *caption(QWidget *field) const { return m_captions.value(field); }

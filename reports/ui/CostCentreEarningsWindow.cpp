@@ -130,14 +130,14 @@ CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *o
     const PrintButtons buttons = addPrintButtons(body(), outer);
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
-    connect(m_ui.preview, &QPushButton::clicked, this, &CostCentreEarningsWindow::BitPreviewClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &CostCentreEarningsWindow::print);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();
 
     connect(m_ui.month, &QSpinBox::valueChanged, this, [this](int) {
         if (m_handlers)
-            Edit_MesExit();
+            checkMonth();
     });
     for (QWidget *f : m_captions.keys()) {
         onEnter(f, [this, f] {
@@ -154,19 +154,19 @@ CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *o
             if (!m_handlers)
                 return;
             if (f == m_ui.month)
-                Edit_MesExit();
+                checkMonth();
             else if (f == m_ui.firstEstablishment)
-                Edit_Estabel1Exit();
+                checkFirstEstablishment();
             else if (f == m_ui.lastEstablishment)
-                Edit_Estabel2Exit();
+                checkLastEstablishment();
             else if (f == m_ui.firstEmployee)
-                Edit_FuncNro1Exit();
+                checkFirstEmployee();
             else if (f == m_ui.lastEmployee)
-                Edit_FuncNro2Exit();
+                checkLastEmployee();
             else if (f == m_ui.firstCentre)
-                Edit_CCusto1Exit();
+                checkFirstCentre();
             else
-                Edit_CCusto2Exit();
+                checkLastCentre();
         });
     }
 }
@@ -209,7 +209,7 @@ void CostCentreEarningsWindow::setUp()
     m_ui.lastCentre->setText(m_sel.centre2);
     openReciboMas();
     m_handlers = true;
-    Edit_FuncNro2Exit();
+    checkLastEmployee();
     m_ui.firstEstablishment->setFocus(Qt::OtherFocusReason);
 }
 
@@ -260,7 +260,7 @@ void CostCentreEarningsWindow::openReciboMas()
     }
 }
 
-bool CostCentreEarningsWindow::Edit_MesExit()
+bool CostCentreEarningsWindow::checkMonth()
 {
     const int m = m_ui.month->value();
     if (m < 1 || m > 12) {
@@ -273,7 +273,7 @@ bool CostCentreEarningsWindow::Edit_MesExit()
     return true;
 }
 
-bool CostCentreEarningsWindow::Edit_Estabel1Exit()
+bool CostCentreEarningsWindow::checkFirstEstablishment()
 {
     int n = 0;
     if (!readBound(m_ui.firstEstablishment, &n)) {
@@ -288,7 +288,7 @@ bool CostCentreEarningsWindow::Edit_Estabel1Exit()
     return true;
 }
 
-bool CostCentreEarningsWindow::Edit_Estabel2Exit()
+bool CostCentreEarningsWindow::checkLastEstablishment()
 {
     int n = 0;
     if (!readBound(m_ui.lastEstablishment, &n)) {
@@ -304,7 +304,7 @@ bool CostCentreEarningsWindow::Edit_Estabel2Exit()
     return true;
 }
 
-bool CostCentreEarningsWindow::Edit_FuncNro1Exit()
+bool CostCentreEarningsWindow::checkFirstEmployee()
 {
     int n = 0;
     if (!readBound(m_ui.firstEmployee, &n)) {
@@ -319,7 +319,7 @@ bool CostCentreEarningsWindow::Edit_FuncNro1Exit()
     return true;
 }
 
-bool CostCentreEarningsWindow::Edit_FuncNro2Exit()
+bool CostCentreEarningsWindow::checkLastEmployee()
 {
     int n = 0;
     if (!readBound(m_ui.lastEmployee, &n)) {
@@ -335,13 +335,13 @@ bool CostCentreEarningsWindow::Edit_FuncNro2Exit()
     return true;
 }
 
-bool CostCentreEarningsWindow::Edit_CCusto1Exit()
+bool CostCentreEarningsWindow::checkFirstCentre()
 {
     m_sel.centre1 = m_ui.firstCentre->text().left(10);
     return true;
 }
 
-bool CostCentreEarningsWindow::Edit_CCusto2Exit()
+bool CostCentreEarningsWindow::checkLastCentre()
 {
     if (m_ui.lastCentre->text().isEmpty()) {
         focusTo(m_ui.firstCentre);
@@ -379,15 +379,15 @@ void CostCentreEarningsWindow::pickCentre(QLineEdit *field, bool byName)
         field->setText(key);
 }
 
-void CostCentreEarningsWindow::BitPreviewClick()
+void CostCentreEarningsWindow::print()
 {
     const Session &s = session();
     clearSavedSelection(m_company, s.UtilActual, QStringLiteral("SALP068"));
-    if (!Edit_MesExit() || !Edit_Estabel2Exit() || !Edit_FuncNro2Exit())
+    if (!checkMonth() || !checkLastEstablishment() || !checkLastEmployee())
         return;
     // The bounds as they stand (a lower bound may not have been left yet).
-    Edit_CCusto1Exit();
-    if (!Edit_CCusto2Exit())
+    checkFirstCentre();
+    if (!checkLastCentre())
         return;
 
     m_ui.status->setText(QStringLiteral("Processamento em Curso"));

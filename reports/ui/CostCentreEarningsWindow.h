@@ -62,14 +62,14 @@ public:
     report::PreviewSink previewSink;
 
     // The field checks; false when refused or left for another field.
-    bool Edit_MesExit();
-    bool Edit_Estabel1Exit();
-    bool Edit_Estabel2Exit();
-    bool Edit_FuncNro1Exit();
-    bool Edit_FuncNro2Exit();
-    bool Edit_CCusto1Exit();
-    bool Edit_CCusto2Exit();
-    void BitPreviewClick();
+    bool checkMonth();
+    bool checkFirstEstablishment();
+    bool checkLastEstablishment();
+    bool checkFirstEmployee();
+    bool checkLastEmployee();
+    bool checkFirstCentre();
+    bool checkLastCentre();
+    void print();
     // The cost-centre look-ups (type "L", one row per code), by code or by designation.
     void pickCentre(QLineEdit *field, bool byName);
 

@@ -49,7 +49,7 @@ EarningsMapWindow::EarningsMapWindow(Database &company, QWidget *owner) : System
     const PrintButtons buttons = addPrintButtons(body(), outer);
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
-    connect(m_ui.preview, &QPushButton::clicked, this, &EarningsMapWindow::BitPreviewClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &EarningsMapWindow::print);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();
@@ -80,7 +80,7 @@ void EarningsMapWindow::setUp()
     }
     m_ui.selection->setDefaults(session().DataProc.date());
     m_ui.chart->setChecked(false);
-    m_ui.selection->Edit_DataProc1->setFocus(Qt::OtherFocusReason);
+    m_ui.selection->controls().firstDate->setFocus(Qt::OtherFocusReason);
 }
 
 void EarningsMapWindow::closeEvent(QCloseEvent *e)
@@ -89,7 +89,7 @@ void EarningsMapWindow::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void EarningsMapWindow::BitPreviewClick()
+void EarningsMapWindow::print()
 {
     const Session &s = session();
     // The user's chart rows go whatever the run does.

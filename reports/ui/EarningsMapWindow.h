@@ -50,7 +50,7 @@ public:
     // Where the map goes instead of the preview window (tests).
     report::PreviewSink previewSink;
 
-    void BitPreviewClick();
+    void print();
 
 protected:
     void FormActivate() override;

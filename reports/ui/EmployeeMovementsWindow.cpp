@@ -90,7 +90,7 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
     kl->addWidget(m_ui.liberals);
     grid->addWidget(kind, 0, 3, 4, 1);
     m_ui.employees->setChecked(true);
-    connect(m_ui.employees, &QRadioButton::toggled, this, [this](bool) { ChkEmpregadosClick(); });
+    connect(m_ui.employees, &QRadioButton::toggled, this, [this](bool) { chooseEmployeeClass(); });
 
     // Look-ups: the establishment's name shows at once; an employee number is tested when
     // its field is left.
@@ -98,7 +98,7 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
     for (QAction *a : m_ui.establishment->actions())
         connect(a, &QAction::triggered, this, [this] {
             ownDialogEnded();
-            Edit_EstabelExit();
+            checkEstablishmentField();
         });
     payroll::addEmployeeLookups(this, m_company, m_ui.firstEmployee, QStringLiteral("Localizar"));
     payroll::addEmployeeLookups(this, m_company, m_ui.lastEmployee, QStringLiteral("Localizar"));
@@ -117,7 +117,7 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
     const PrintButtons buttons = addPrintButtons(body(), outer);
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
-    connect(m_ui.preview, &QPushButton::clicked, this, &EmployeeMovementsWindow::BitPreviewClick);
+    connect(m_ui.preview, &QPushButton::clicked, this, &EmployeeMovementsWindow::print);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();
@@ -136,15 +136,15 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
             if (!m_handlers)
                 return;
             if (f == m_ui.establishment)
-                Edit_EstabelExit();
+                checkEstablishmentField();
             else if (f == m_ui.firstEmployee)
-                Edit_Codigo1Exit();
+                checkFirstEmployee();
             else if (f == m_ui.lastEmployee)
-                Edit_Codigo2Exit();
+                checkLastEmployee();
             else if (f == m_ui.firstDate)
-                Edit_DataProc1Exit();
+                checkFirstDate();
             else if (f == m_ui.lastDate)
-                Edit_DataProc2Exit();
+                checkLastDate();
             else
                 flagExit(static_cast<QLineEdit *>(f));
         });
@@ -229,7 +229,7 @@ void EmployeeMovementsWindow::showEstabel()
     m_ui.establishmentName->setText(establishmentName(m_company, m_sel.establishment).toString());
 }
 
-bool EmployeeMovementsWindow::Edit_EstabelExit()
+bool EmployeeMovementsWindow::checkEstablishmentField()
 {
     int code = 0;
     const QString e = checkEstablishment(m_company, m_ui.establishment->text(), &code);
@@ -244,7 +244,7 @@ bool EmployeeMovementsWindow::Edit_EstabelExit()
     return true;
 }
 
-bool EmployeeMovementsWindow::Edit_Codigo1Exit()
+bool EmployeeMovementsWindow::checkFirstEmployee()
 {
     int n = 0;
     if (!readEmployeeNumber(m_ui.firstEmployee->text(), &n)) {
@@ -256,7 +256,7 @@ bool EmployeeMovementsWindow::Edit_Codigo1Exit()
     return true;
 }
 
-bool EmployeeMovementsWindow::Edit_Codigo2Exit()
+bool EmployeeMovementsWindow::checkLastEmployee()
 {
     int n = 0;
     if (!readEmployeeNumber(m_ui.lastEmployee->text(), &n)) {
@@ -296,7 +296,7 @@ bool EmployeeMovementsWindow::checkDates(bool showRefusal)
     return true;
 }
 
-bool EmployeeMovementsWindow::Edit_DataProc1Exit()
+bool EmployeeMovementsWindow::checkFirstDate()
 {
     const QDate first = DateText::toDate(m_ui.firstDate->text()).value_or(QDate());
     const QString e = checkStartDate(first, m_sel.year);
@@ -310,7 +310,7 @@ bool EmployeeMovementsWindow::Edit_DataProc1Exit()
     return true;
 }
 
-bool EmployeeMovementsWindow::Edit_DataProc2Exit()
+bool EmployeeMovementsWindow::checkLastDate()
 {
     if (!checkDates(true))
         return false;
@@ -335,17 +335,17 @@ bool EmployeeMovementsWindow::flagExit(QLineEdit *flag)
     return true;
 }
 
-void EmployeeMovementsWindow::ChkEmpregadosClick()
+void EmployeeMovementsWindow::chooseEmployeeClass()
 {
     m_sel.kind = m_ui.liberals->isChecked() ? EmployeeClass::Liberal : EmployeeClass::Employees;
     if (m_handlers)
         openReciboMas();
 }
 
-void EmployeeMovementsWindow::BitPreviewClick()
+void EmployeeMovementsWindow::print()
 {
     // Every field as it stands, in the order of entry.
-    if (!Edit_EstabelExit() || !Edit_Codigo1Exit() || !Edit_Codigo2Exit() || !checkDates(true)
+    if (!checkEstablishmentField() || !checkFirstEmployee() || !checkLastEmployee() || !checkDates(true)
         || !flagExit(m_ui.earnings) || !flagExit(m_ui.deductions) || !flagExit(m_ui.statistics))
         return;
     report::layoutAndPreview(

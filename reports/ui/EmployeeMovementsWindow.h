@@ -59,14 +59,14 @@ public:
     report::PreviewSink previewSink;
 
     // The field checks; false when refused (the message shown, the focus moved).
-    bool Edit_EstabelExit();
-    bool Edit_Codigo1Exit();
-    bool Edit_Codigo2Exit();
-    bool Edit_DataProc1Exit();
-    bool Edit_DataProc2Exit();
+    bool checkEstablishmentField();
+    bool checkFirstEmployee();
+    bool checkLastEmployee();
+    bool checkFirstDate();
+    bool checkLastDate();
     bool flagExit(QLineEdit *flag);
-    void ChkEmpregadosClick();
-    void BitPreviewClick();
+    void chooseEmployeeClass();
+    void print();
 
     // The accepted selection and the receipts it lists.
     const MovementsSelection &selection() const { return m_sel; }

@@ -50,48 +50,48 @@ ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent)
         grid->addWidget(edit, row, 1);
         m_captions.insert(edit, l);
     };
-    Edit_DataProc1 = new DateInput(this);
-    field(QStringLiteral("Da Data Process. : "), Edit_DataProc1, 0, QStringLiteral("Edit_DataProc1"));
-    Edit_DataProc2 = new DateInput(this);
-    field(QStringLiteral("À Data Process. : "), Edit_DataProc2, 1, QStringLiteral("Edit_DataProc2"));
-    Edit_Estabel = new QLineEdit(this);
-    field(QStringLiteral("Do Estabel. Nº : "), Edit_Estabel, 2, QStringLiteral("Edit_Estabel"));
-    LabelEstabel = new QLabel(this);
-    LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
-    grid->addWidget(LabelEstabel, 2, 2);
+    m_ui.firstDate = new DateInput(this);
+    field(QStringLiteral("Da Data Process. : "), m_ui.firstDate, 0, QStringLiteral("Edit_DataProc1"));
+    m_ui.lastDate = new DateInput(this);
+    field(QStringLiteral("À Data Process. : "), m_ui.lastDate, 1, QStringLiteral("Edit_DataProc2"));
+    m_ui.establishment = new QLineEdit(this);
+    field(QStringLiteral("Do Estabel. Nº : "), m_ui.establishment, 2, QStringLiteral("Edit_Estabel"));
+    m_ui.establishmentName = new QLabel(this);
+    m_ui.establishmentName->setObjectName(QStringLiteral("LabelEstabel"));
+    grid->addWidget(m_ui.establishmentName, 2, 2);
 
     auto *kind = new QGroupBox(this);
     auto *kl = new QVBoxLayout(kind);
-    ChkEmpregados = new QRadioButton(QStringLiteral("Empregados por Conta Outrem "), kind);
-    ChkEmpregados->setObjectName(QStringLiteral("ChkEmpregados"));
-    ChkLivres = new QRadioButton(QStringLiteral("Profissionais Livres"), kind);
-    ChkLivres->setObjectName(QStringLiteral("ChkLivres"));
-    kl->addWidget(ChkEmpregados);
-    kl->addWidget(ChkLivres);
+    m_ui.employees = new QRadioButton(QStringLiteral("Empregados por Conta Outrem "), kind);
+    m_ui.employees->setObjectName(QStringLiteral("ChkEmpregados"));
+    m_ui.liberals = new QRadioButton(QStringLiteral("Profissionais Livres"), kind);
+    m_ui.liberals->setObjectName(QStringLiteral("ChkLivres"));
+    kl->addWidget(m_ui.employees);
+    kl->addWidget(m_ui.liberals);
     grid->addWidget(kind, 0, 3, 3, 1);
-    ChkEmpregados->setChecked(true);
+    m_ui.employees->setChecked(true);
 
-    Edit_Estabel->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *search = new QAction(QStringLiteral("&Procura Numérica"), Edit_Estabel);
+    m_ui.establishment->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto *search = new QAction(QStringLiteral("&Procura Numérica"), m_ui.establishment);
     search->setObjectName(QStringLiteral("ProcEstabel"));
     search->setShortcut(QKeySequence(Qt::Key_Insert));
     search->setShortcutContext(Qt::WidgetShortcut);
-    Edit_Estabel->addAction(search);
-    connect(search, &QAction::triggered, this, &ReceiptSelectionPanel::ProcEstabelClick);
+    m_ui.establishment->addAction(search);
+    connect(search, &QAction::triggered, this, &ReceiptSelectionPanel::lookUpEstablishment);
 
     m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
     m_receipts->setDatabase(&m_company);
-    DBGrid1 = new QTableView(this);
-    DBGrid1->setObjectName(QStringLiteral("DBGrid1"));
-    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    outer->addWidget(DBGrid1, 1);
-    BotNavig = new QWidget(this);
-    BotNavig->setObjectName(QStringLiteral("BotNavig"));
-    auto *nav = new QHBoxLayout(BotNavig);
+    m_ui.receipts = new QTableView(this);
+    m_ui.receipts->setObjectName(QStringLiteral("DBGrid1"));
+    m_ui.receipts->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_ui.receipts->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outer->addWidget(m_ui.receipts, 1);
+    m_ui.navigator = new QWidget(this);
+    m_ui.navigator->setObjectName(QStringLiteral("BotNavig"));
+    auto *nav = new QHBoxLayout(m_ui.navigator);
     nav->setContentsMargins(0, 0, 0, 0);
-    addRowMoves(nav, BotNavig, DBGrid1, [this] { return m_receipts->isOpen() ? m_receipts->recordCount() : 0; });
-    outer->addWidget(BotNavig);
+    addRowMoves(nav, m_ui.navigator, m_ui.receipts, [this] { return m_receipts->isOpen() ? m_receipts->recordCount() : 0; });
+    outer->addWidget(m_ui.navigator);
 
     // The field handlers act only once the defaults are written.
     for (QWidget *f : m_captions.keys()) {
@@ -100,21 +100,21 @@ ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent)
                 return;
             paintCaption(m_captions.value(f), focusColour());
             if (m_hint)
-                m_hint->setText(f == Edit_Estabel ? QStringLiteral("Tecla <Insert> Procurar") : QString());
+                m_hint->setText(f == m_ui.establishment ? QStringLiteral("Tecla <Insert> Procurar") : QString());
         });
         onExit(f, [this, f] {
             paintCaption(m_captions.value(f), windowColour());
             if (!m_handlers)
                 return;
-            if (f == Edit_DataProc1)
-                Edit_DataProc1Exit();
-            else if (f == Edit_DataProc2)
-                Edit_DataProc2Exit();
+            if (f == m_ui.firstDate)
+                checkFirstDate();
+            else if (f == m_ui.lastDate)
+                checkLastDate();
             else
-                Edit_EstabelExit();
+                checkEstablishmentField();
         });
     }
-    connect(ChkEmpregados, &QRadioButton::toggled, this, [this](bool) { ChkEmpregadosClick(); });
+    connect(m_ui.employees, &QRadioButton::toggled, this, [this](bool) { chooseEmployeeClass(); });
 }
 
 ReceiptSelectionPanel::~ReceiptSelectionPanel() = default;
@@ -122,12 +122,12 @@ ReceiptSelectionPanel::~ReceiptSelectionPanel() = default;
 void ReceiptSelectionPanel::setDefaults(const QDate &workingDate)
 {
     m_handlers = false;
-    ChkEmpregados->setChecked(true);
+    m_ui.employees->setChecked(true);
     m_first = workingDate;
     m_last = workingDate;
-    Edit_DataProc1->setText(workingDate.toString(kDateFormat));
-    Edit_DataProc2->setText(workingDate.toString(kDateFormat));
-    Edit_Estabel->setText(QStringLiteral("1"));
+    m_ui.firstDate->setText(workingDate.toString(kDateFormat));
+    m_ui.lastDate->setText(workingDate.toString(kDateFormat));
+    m_ui.establishment->setText(QStringLiteral("1"));
     showEstabel();
     openReciboMas();
     if (m_hint)
@@ -147,8 +147,8 @@ ReceiptSelection ReceiptSelectionPanel::selection() const
     s.year = session().AnoTrabalho;
     s.firstDate = m_first;
     s.lastDate = m_last;
-    s.establishment = Edit_Estabel->text().trimmed().toInt();
-    s.kind = ChkLivres->isChecked() ? EmployeeClass::Liberal : EmployeeClass::Employees;
+    s.establishment = m_ui.establishment->text().trimmed().toInt();
+    s.kind = m_ui.liberals->isChecked() ? EmployeeClass::Liberal : EmployeeClass::Employees;
     return s;
 }
 
@@ -172,15 +172,15 @@ void ReceiptSelectionPanel::openReciboMas()
                                                   {QStringLiteral("DATA"), QStringLiteral("Data")},
                                                   {QStringLiteral("FUNCNRO"), QStringLiteral("Func.Nº")},
                                                   {QStringLiteral("VALLIQUIDO"), QStringLiteral("Valor Liquido")}};
-        m_model = bindDatasetColumns(*m_receipts, DBGrid1, cols);
+        m_model = bindDatasetColumns(*m_receipts, m_ui.receipts, cols);
     }
 }
 
 void ReceiptSelectionPanel::showEstabel()
 {
     bool ok = false;
-    const int n = Edit_Estabel->text().trimmed().toInt(&ok);
-    LabelEstabel->setText(ok ? establishmentName(m_company, n).toString() : QString());
+    const int n = m_ui.establishment->text().trimmed().toInt(&ok);
+    m_ui.establishmentName->setText(ok ? establishmentName(m_company, n).toString() : QString());
 }
 
 void ReceiptSelectionPanel::refuse(QWidget *field, const QString &message)
@@ -201,14 +201,14 @@ bool ReceiptSelectionPanel::readDate(QLineEdit *field, QDate *date)
     return true;
 }
 
-bool ReceiptSelectionPanel::Edit_DataProc1Exit()
+bool ReceiptSelectionPanel::checkFirstDate()
 {
     QDate d;
-    if (!readDate(Edit_DataProc1, &d))
+    if (!readDate(m_ui.firstDate, &d))
         return false;
     const QString e = checkStartDate(d, session().AnoTrabalho);
     if (!e.isEmpty()) {
-        refuse(Edit_DataProc1, e);
+        refuse(m_ui.firstDate, e);
         return false;
     }
     m_first = d;
@@ -216,14 +216,14 @@ bool ReceiptSelectionPanel::Edit_DataProc1Exit()
     return true;
 }
 
-bool ReceiptSelectionPanel::Edit_DataProc2Exit()
+bool ReceiptSelectionPanel::checkLastDate()
 {
     QDate d;
-    if (!readDate(Edit_DataProc2, &d))
+    if (!readDate(m_ui.lastDate, &d))
         return false;
     const QString e = checkDatePair(m_first, d);
     if (!e.isEmpty()) {
-        refuse(Edit_DataProc2, e);
+        refuse(m_ui.lastDate, e);
         return false;
     }
     m_last = d;
@@ -231,12 +231,12 @@ bool ReceiptSelectionPanel::Edit_DataProc2Exit()
     return true;
 }
 
-bool ReceiptSelectionPanel::Edit_EstabelExit()
+bool ReceiptSelectionPanel::checkEstablishmentField()
 {
-    const QString e = checkEstablishment(m_company, Edit_Estabel->text());
+    const QString e = checkEstablishment(m_company, m_ui.establishment->text());
     if (!e.isEmpty()) {
-        LabelEstabel->clear();
-        refuse(Edit_Estabel, e);
+        m_ui.establishmentName->clear();
+        refuse(m_ui.establishment, e);
         return false;
     }
     showEstabel();
@@ -244,13 +244,13 @@ bool ReceiptSelectionPanel::Edit_EstabelExit()
     return true;
 }
 
-void ReceiptSelectionPanel::ChkEmpregadosClick()
+void ReceiptSelectionPanel::chooseEmployeeClass()
 {
     if (m_handlers)
         openReciboMas();
 }
 
-void ReceiptSelectionPanel::ProcEstabelClick()
+void ReceiptSelectionPanel::lookUpEstablishment()
 {
     QList<QStringList> rows;
     QSqlQuery q = queryEstablishmentsLookup(m_company);
@@ -258,10 +258,10 @@ void ReceiptSelectionPanel::ProcEstabelClick()
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                            {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows,
-                                           0, Edit_Estabel->text().trimmed());
+                                           0, m_ui.establishment->text().trimmed());
     ended();
     if (!key.isEmpty()) {
-        Edit_Estabel->setText(key);
+        m_ui.establishment->setText(key);
         showEstabel();
         openReciboMas();
     }
@@ -270,22 +270,22 @@ void ReceiptSelectionPanel::ProcEstabelClick()
 bool ReceiptSelectionPanel::checkForRun()
 {
     QDate first;
-    if (!readDate(Edit_DataProc1, &first))
+    if (!readDate(m_ui.firstDate, &first))
         return false;
     QString e = checkStartDate(first, session().AnoTrabalho);
     if (!e.isEmpty()) {
-        refuse(Edit_DataProc1, e);
+        refuse(m_ui.firstDate, e);
         return false;
     }
     m_first = first;
     e = checkDatePair(m_first, m_last);
     if (!e.isEmpty()) {
-        refuse(Edit_DataProc2, e);
+        refuse(m_ui.lastDate, e);
         return false;
     }
-    e = checkEstablishment(m_company, Edit_Estabel->text());
+    e = checkEstablishment(m_company, m_ui.establishment->text());
     if (!e.isEmpty()) {
-        refuse(Edit_Estabel, e);
+        refuse(m_ui.establishment, e);
         return false;
     }
     return true;

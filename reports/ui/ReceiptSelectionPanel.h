@@ -34,14 +34,18 @@ public:
     explicit ReceiptSelectionPanel(Database &company, QWidget *parent = nullptr);
     ~ReceiptSelectionPanel() override;
 
-    QLineEdit *Edit_DataProc1 = nullptr;
-    QLineEdit *Edit_DataProc2 = nullptr;
-    QLineEdit *Edit_Estabel = nullptr;
-    QLabel *LabelEstabel = nullptr;
-    QRadioButton *ChkEmpregados = nullptr;
-    QRadioButton *ChkLivres = nullptr;
-    QTableView *DBGrid1 = nullptr;
-    QWidget *BotNavig = nullptr;
+    struct Controls
+    {
+        QLineEdit *firstDate = nullptr;
+        QLineEdit *lastDate = nullptr;
+        QLineEdit *establishment = nullptr;
+        QLabel *establishmentName = nullptr;
+        QRadioButton *employees = nullptr;
+        QRadioButton *liberals = nullptr;
+        QTableView *receipts = nullptr;
+        QWidget *navigator = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // Where the field hints go (the form's status panel 0).
     void setHintLabel(QLabel *label) { m_hint = label; }
@@ -56,11 +60,11 @@ public:
     void detach();
 
     // The field checks; false when refused (the message shown, the focus back).
-    bool Edit_DataProc1Exit();
-    bool Edit_DataProc2Exit();
-    bool Edit_EstabelExit();
-    void ChkEmpregadosClick();
-    void ProcEstabelClick();
+    bool checkFirstDate();
+    bool checkLastDate();
+    bool checkEstablishmentField();
+    void chooseEmployeeClass();
+    void lookUpEstablishment();
 
     // What a command repeats before it runs: the start date as typed, the pair (a start
     // moved after the end was accepted), the establishment. False: refused.
@@ -81,6 +85,7 @@ private:
             dialogEnded();
     }
 
+    Controls m_ui;
     Database &m_company;
     std::unique_ptr<Dataset> m_receipts;
     std::unique_ptr<DatasetModel> m_model;

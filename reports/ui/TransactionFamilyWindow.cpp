@@ -188,13 +188,13 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
     outer->addLayout(buttons);
     m_ui.print->setEnabled(false);
     m_ui.start->setEnabled(false);
-    connect(m_ui.start, &QPushButton::clicked, this, &TransactionFamilyWindow::BotBeginClick);
-    connect(m_ui.print, &QPushButton::clicked, this, &TransactionFamilyWindow::BotPrintClick);
-    connect(m_ui.exportRows, &QPushButton::clicked, this, &TransactionFamilyWindow::BotExcelClick);
-    connect(m_ui.exportOvertime, &QPushButton::clicked, this, &TransactionFamilyWindow::BotExtraClick);
+    connect(m_ui.start, &QPushButton::clicked, this, &TransactionFamilyWindow::runReport);
+    connect(m_ui.print, &QPushButton::clicked, this, &TransactionFamilyWindow::print);
+    connect(m_ui.exportRows, &QPushButton::clicked, this, &TransactionFamilyWindow::exportFamilies);
+    connect(m_ui.exportOvertime, &QPushButton::clicked, this, &TransactionFamilyWindow::exportOvertime);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
-    connect(m_ui.byCode, &QRadioButton::clicked, this, &TransactionFamilyWindow::TipoOrdenacao);
-    connect(m_ui.byName, &QRadioButton::clicked, this, &TransactionFamilyWindow::TipoOrdenacao);
+    connect(m_ui.byCode, &QRadioButton::clicked, this, &TransactionFamilyWindow::reorderList);
+    connect(m_ui.byName, &QRadioButton::clicked, this, &TransactionFamilyWindow::reorderList);
 
     m_ui.status = addStatusPanel();
 
@@ -204,12 +204,12 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
                 return;
             paintCaption(caption(f), focusColour());
             if (f == m_ui.firstMonth)
-                Edit_Mes1Enter();
+                clearResults();
         });
         onExit(f, [this, f] {
             paintCaption(caption(f), windowColour());
             if (m_activations && f == m_ui.lastMonth)
-                Edit_Mes2Exit();
+                checkLastMonth();
         });
     }
     showResults(false);
@@ -271,7 +271,7 @@ void TransactionFamilyWindow::showResults(bool on)
     m_ui.employeeGrid->setVisible(!on);
 }
 
-void TransactionFamilyWindow::Edit_Mes1Enter()
+void TransactionFamilyWindow::clearResults()
 {
     m_ui.print->setEnabled(false);
     showResults(false);
@@ -288,7 +288,7 @@ void TransactionFamilyWindow::Edit_Mes1Enter()
     }
 }
 
-bool TransactionFamilyWindow::Edit_Mes2Exit()
+bool TransactionFamilyWindow::checkLastMonth()
 {
     const QString refused = checkMonths(m_ui.firstMonth->value(), m_ui.lastMonth->value());
     if (refused.isEmpty())
@@ -299,10 +299,10 @@ bool TransactionFamilyWindow::Edit_Mes2Exit()
     return false;
 }
 
-void TransactionFamilyWindow::BotBeginClick()
+void TransactionFamilyWindow::runReport()
 {
     m_totals = FamilyTotals();
-    if (!Edit_Mes2Exit())
+    if (!checkLastMonth())
         return;
     const bool yes = Messages::confirm(QStringLiteral("Processamento !!! Confirma ?"));
     m_ownDialog.start();
@@ -338,8 +338,8 @@ void TransactionFamilyWindow::BotBeginClick()
     }
     m_totals = run.totals;
     showResults(true);
-    ShowChart();
-    TipoOrdenacao();
+    showChart();
+    reorderList();
     m_ui.print->setEnabled(m_canPrint);
     if (!run.noWeeklyHours.empty()) {
         Messages::error(noWeeklyHoursText(run.noWeeklyHours));
@@ -347,7 +347,7 @@ void TransactionFamilyWindow::BotBeginClick()
     }
 }
 
-void TransactionFamilyWindow::ShowChart()
+void TransactionFamilyWindow::showChart()
 {
     for (int i = 0; i < kFamilies; ++i)
         LabelFamilia[i]->setText(Format::money(m_totals.values[i]));
@@ -364,7 +364,7 @@ void TransactionFamilyWindow::ShowChart()
     m_ui.chart->update();
 }
 
-void TransactionFamilyWindow::TipoOrdenacao()
+void TransactionFamilyWindow::reorderList()
 {
     m_calc->close();
     m_calc->setSql(familyListSql(m_ui.byName->isChecked()));
@@ -372,7 +372,7 @@ void TransactionFamilyWindow::TipoOrdenacao()
     m_calc->open();
 }
 
-void TransactionFamilyWindow::BotPrintClick()
+void TransactionFamilyWindow::print()
 {
     if (!m_canPrint || !m_ui.print->isEnabled())
         return;
@@ -404,7 +404,7 @@ void TransactionFamilyWindow::exportRows(const FamilyExport &e)
     m_ownDialog.start();
 }
 
-void TransactionFamilyWindow::BotExcelClick()
+void TransactionFamilyWindow::exportFamilies()
 {
     try {
         exportRows(familyExport(m_company, session().UtilActual));
@@ -413,7 +413,7 @@ void TransactionFamilyWindow::BotExcelClick()
     }
 }
 
-void TransactionFamilyWindow::BotExtraClick()
+void TransactionFamilyWindow::exportOvertime()
 {
     try {
         exportRows(overtimeExport(m_company, session().UtilActual));

@@ -69,13 +69,13 @@ public:
     report::PreviewSink previewSink;
     std::function<void(const FamilyExport &)> exportSink;
 
-    void Edit_Mes1Enter();
-    bool Edit_Mes2Exit();
-    void BotBeginClick();
-    void TipoOrdenacao();
-    void BotPrintClick();
-    void BotExcelClick();
-    void BotExtraClick();
+    void clearResults();
+    bool checkLastMonth();
+    void runReport();
+    void reorderList();
+    void print();
+    void exportFamilies();
+    void exportOvertime();
 
     const FamilyTotals &totals() const { return m_totals; }
     QLineSeries *series() const { return m_series; }
@@ -93,7 +93,7 @@ protected:
 private:
     Controls m_ui;
     void showResults(bool on);
-    void ShowChart();
+    void showChart();
     void exportRows(const FamilyExport &e);
 
     Database &m_company;

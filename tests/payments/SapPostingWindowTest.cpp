@@ -103,7 +103,7 @@ TEST_F(SapWindow, TheInsertRightShowsBothButtons)
     EXPECT_EQ(w.controls().process->text(), QStringLiteral("&Processar"));
     // Nothing to send before a file is written.
     EXPECT_FALSE(w.controls().send->isEnabled());
-    EXPECT_EQ(w.controls().selection->Edit_DataProc1->text(), QStringLiteral("31/03/2024"));
+    EXPECT_EQ(w.controls().selection->controls().firstDate->text(), QStringLiteral("31/03/2024"));
     EXPECT_EQ(w.controls().selection->receipts().recordCount(), 1);
 }
 
@@ -123,8 +123,8 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     SapPostingWindow w(db);
     w.clock = [] { return QDateTime(QDate(2024, 4, 2), QTime(9, 30, 5)); };
     w.runFormActivate();
-    w.controls().selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
-    ASSERT_TRUE(w.controls().selection->Edit_DataProc1Exit());
+    w.controls().selection->controls().firstDate->setText(QStringLiteral("01/03/2024"));
+    ASSERT_TRUE(w.controls().selection->checkFirstDate());
     w.BitPreviewClick();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Caixa de Previdência Inválida : 42")));

@@ -230,18 +230,18 @@ TEST_F(AbsenteeismWindow, SetsUpFromTheOpenMonthAndPrintsAPagePerCentre)
     EXPECT_EQ(w.controls().establishmentName->text(), QStringLiteral("Sede"));
 
     spinText(w.controls().month)->setText(QString());
-    EXPECT_FALSE(w.Edit_MesExit());
+    EXPECT_FALSE(w.checkMonth());
     w.controls().month->setValue(3);
     spinText(w.controls().month)->setText(QStringLiteral("3"));
     w.controls().establishment->setText(QStringLiteral("9"));
-    EXPECT_FALSE(w.Edit_EstabelExit());
-    w.BitPreviewClick();
+    EXPECT_FALSE(w.checkEstablishmentField());
+    w.print();
     EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("Mês Inválido"), kMsgEstabInexistente, kMsgEstabInexistente}));
     EXPECT_TRUE(previews.isEmpty());
     messages.shown.clear();
 
     w.controls().establishment->setText(QStringLiteral("1"));
-    w.BitPreviewClick();
+    w.print();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(previews.size(), 1);
     const auto &pages = previews[0].pages;
@@ -259,7 +259,7 @@ TEST_F(AbsenteeismWindow, SetsUpFromTheOpenMonthAndPrintsAPagePerCentre)
 
     // A stop shows its message and no report.
     c.company->exec(QStringLiteral("UPDATE FUNC SET CCUSTO = 'XX' WHERE CODIGO = 5"));
-    w.BitPreviewClick();
+    w.print();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("CCusto Inexistente, Func Nº : 5")});
     EXPECT_EQ(previews.size(), 1);
 }

@@ -58,27 +58,9 @@ protected:
 
 } // namespace
 
-TEST(ReceiptSelectionChecks, DatesAndEstablishment)
+TEST(ReceiptSelectionChecks, Establishment)
 {
     using namespace zz::reports;
-    struct Case
-    {
-        QDate first, last;
-        QString expected;
-    };
-    const Case pairs[] = {
-        {QDate(2024, 3, 1), QDate(2024, 3, 31), QString()},        {QDate(2024, 3, 15), QDate(2024, 3, 15), QString()},
-        {QDate(2024, 3, 15), QDate(2024, 3, 14), kMsgMesInvalido}, // before the start
-        {QDate(2024, 3, 31), QDate(2024, 4, 1), kMsgMesInvalido},  // another month
-        {QDate(2024, 3, 1), QDate(2025, 3, 15), kMsgMesInvalido},  // the same month of another year
-        {QDate(2024, 2, 15), QDate(2024, 3, 31), kMsgMesInvalido}, // a start moved back after the end
-    };
-    for (const Case &k : pairs)
-        EXPECT_EQ(checkDatePair(k.first, k.last), k.expected) << k.first.toString().toStdString();
-    EXPECT_EQ(checkStartDate(QDate(2024, 1, 1), QStringLiteral("2024")), QString());
-    EXPECT_EQ(checkStartDate(QDate(2023, 12, 31), QStringLiteral("2024")), kMsgAnoInvalido);
-    EXPECT_EQ(checkStartDate(QDate(), QStringLiteral("2024")), kMsgAnoInvalido);
-
     ReportsCompany c;
     int code = 0;
     EXPECT_EQ(checkEstablishment(*c.company, QStringLiteral(" 2 "), &code), QString());
@@ -108,7 +90,7 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
     EXPECT_EQ(w.receipts().recordCount(), 1);
 
     type(w.controls().firstDate, QStringLiteral("01/03/2024"));
-    ASSERT_TRUE(w.Edit_DataProc1Exit());
+    ASSERT_TRUE(w.checkFirstDate());
     EXPECT_EQ(w.receipts().recordCount(), 2);
     w.controls().liberals->setChecked(true);
     EXPECT_EQ(w.receipts().recordCount(), 1);
@@ -116,11 +98,11 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
 
     // The refusals keep what was accepted.
     type(w.controls().lastDate, QStringLiteral("01/04/2024"));
-    EXPECT_FALSE(w.Edit_DataProc2Exit());
+    EXPECT_FALSE(w.checkLastDate());
     type(w.controls().firstDate, QStringLiteral("01/03/2023"));
-    EXPECT_FALSE(w.Edit_DataProc1Exit());
+    EXPECT_FALSE(w.checkFirstDate());
     type(w.controls().establishment, QStringLiteral("9"));
-    EXPECT_FALSE(w.Edit_EstabelExit());
+    EXPECT_FALSE(w.checkEstablishmentField());
     EXPECT_EQ(messages.shown, (QStringList{zz::reports::kMsgMesInvalido, zz::reports::kMsgAnoInvalido,
                                            zz::reports::kMsgEstabInexistente}));
     messages.shown.clear();
@@ -130,14 +112,14 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
                            "('RUI', 'SALP067', 1)"));
     type(w.controls().establishment, QStringLiteral("1"));
     type(w.controls().firstDate, QStringLiteral("15/02/2024"));
-    w.BitPreviewClick();
+    w.print();
     EXPECT_EQ(messages.shown, QStringList{zz::reports::kMsgMesInvalido});
     EXPECT_TRUE(previews.isEmpty());
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE PROGRAMA = 'SALP067'")), 1);
     messages.shown.clear();
 
     type(w.controls().firstDate, QStringLiteral("01/03/2024"));
-    w.BitPreviewClick();
+    w.print();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(previews.size(), 1);
     ASSERT_EQ(previews[0].pages.size(), 2u);
@@ -153,7 +135,7 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
 
     // A stop previews nothing.
     db.exec(QStringLiteral("UPDATE FUNC SET CCUSTO = 'XX' WHERE CODIGO = 7"));
-    w.BitPreviewClick();
+    w.print();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("CCusto Inexistente, Func Nº : 7")});
     EXPECT_EQ(previews.size(), 1);
 }

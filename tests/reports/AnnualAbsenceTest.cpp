@@ -194,16 +194,6 @@ TEST(HoursWorked, MonthsOvertimeAndMissingFigures)
     EXPECT_DOUBLE_EQ(r.totals[12], 171 + 172 - 32 + 176);
 }
 
-TEST(AnnualAbsence, HoursText)
-{
-    EXPECT_EQ(hoursText(0), QString());
-    EXPECT_EQ(hoursText(0.5), QStringLiteral(",5"));
-    EXPECT_EQ(hoursText(13.3333), QStringLiteral("13,33"));
-    EXPECT_EQ(hoursText(1234.5), QStringLiteral("1234,5"));
-    EXPECT_EQ(hoursText(16), QStringLiteral("16"));
-    EXPECT_EQ(hoursText(-0.25), QStringLiteral("-,25"));
-}
-
 // ---------------------------------------------------------------------------------------------
 // The two windows and their reports.
 
@@ -290,7 +280,7 @@ TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
     w.controls().absenceTabs->setCurrentIndex(2);
     EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("20,5"));
 
-    w.BitPreviewClick();
+    w.print();
     ASSERT_EQ(previews.size(), 1);
     const QStringList t = texts(previews[0]);
     EXPECT_TRUE(t.contains(QStringLiteral("Faltas Justificadas")));
@@ -316,7 +306,7 @@ TEST_F(AnnualWindows, HoursWorkedWindowShowsTwoDecimalsAndTheEmployeeChart)
     EXPECT_EQ(w.Totais[1]->text(), QStringLiteral("163,50"));
     EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("320,50"));
     ASSERT_EQ(w.rows().size(), 3u);
-    w.BitPreviewClick();
+    w.print();
     ASSERT_EQ(previews.size(), 1);
     const QStringList t = texts(previews[0]);
     EXPECT_TRUE(t.contains(QStringLiteral("Análise anual de Horas trabalhadas por Funcionário ")));

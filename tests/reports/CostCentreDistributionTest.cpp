@@ -151,6 +151,26 @@ TEST_F(Distribution, TheMapPrintsTheCentreAndTheCompanyTotals)
     }
 }
 
+TEST_F(Distribution, TheMapsEmployerChargesAreRoundedOnceFromTheExactProducts)
+{
+    // 0.021 x 23.75 % = 0.0049875: no cent, though at four decimals it would be 0.0050.
+    c.employee(7, "CC1", 3);
+    c.receipt(7, {{1, 100, 0}}, Taxes{1.00, 0.021, 0, 0, 0});
+    ASSERT_TRUE(run().done);
+    const zz::report::PageModel pages = zz::reports::AccountingPostingReport::layout(
+        db, {QStringLiteral("ANA"), QStringLiteral("2024"), 3, 1, QStringLiteral("Empresa Demo"), QString()});
+    ASSERT_EQ(pages.pages.size(), 2u);
+    for (int p = 0; p < 2; ++p) {
+        QStringList texts;
+        for (const auto &t : pages.pages[p].texts)
+            texts << t.text;
+        SCOPED_TRACE(texts.join(QLatin1Char('|')).toStdString());
+        EXPECT_TRUE(texts.contains(QStringLiteral("0,00")));   // the charges
+        EXPECT_FALSE(texts.contains(QStringLiteral("0,01")));
+        EXPECT_FALSE(texts.contains(QStringLiteral("1,01")));  // to pay: 1.00 withheld + 0.00
+    }
+}
+
 TEST_F(Distribution, MapLineRules)
 {
     // Regime 7 at 0 % prints under "Descontos" without incidence; code 24 prints but is no earning.

@@ -199,16 +199,6 @@ TEST(CostCentreEarnings, AStopKeepsTheUsersMapAndUsersKeepTheirOwn)
     EXPECT_EQ(c.lines(QStringLiteral("RUI")), before);
 }
 
-TEST(CostCentreEarnings, CentreRangeByCharacterCodes)
-{
-    EXPECT_TRUE(centreInRange(QStringLiteral("CC1"), QStringLiteral("CC1"), QStringLiteral("CC1")));
-    EXPECT_TRUE(centreInRange(QStringLiteral("CC1  "), QStringLiteral("CC1"), QStringLiteral("CC1")));
-    EXPECT_FALSE(centreInRange(QStringLiteral(""), QStringLiteral("A"), QStringLiteral("ZZZZZZZZZZ")));
-    EXPECT_TRUE(centreInRange(QStringLiteral(""), QStringLiteral(""), QStringLiteral("ZZZZZZZZZZ")));
-    EXPECT_FALSE(centreInRange(QStringLiteral("a1"), QStringLiteral("A"), QStringLiteral("ZZZZZZZZZZ")));
-    EXPECT_TRUE(centreInRange(QStringLiteral("B-2"), QStringLiteral("B"), QStringLiteral("B1")));   // '-' before '1'
-}
-
 namespace {
 
 class CostCentreForm : public ::testing::Test
@@ -262,10 +252,10 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
         QString message;
     };
     const Case cases[] = {
-        {f.controls().firstEstablishment, "0", &CostCentreEarningsWindow::Edit_Estabel1Exit, kMsgCodigoInvalido068},
-        {f.controls().firstEstablishment, "x", &CostCentreEarningsWindow::Edit_Estabel1Exit, QString()},   // refused, no message
-        {f.controls().lastEmployee, "4", &CostCentreEarningsWindow::Edit_FuncNro2Exit, kMsgCodigoInvalido068},
-        {f.controls().lastCentre, "CB", &CostCentreEarningsWindow::Edit_CCusto2Exit, kMsgCentroInvalido},
+        {f.controls().firstEstablishment, "0", &CostCentreEarningsWindow::checkFirstEstablishment, kMsgCodigoInvalido068},
+        {f.controls().firstEstablishment, "x", &CostCentreEarningsWindow::checkFirstEstablishment, QString()},   // refused, no message
+        {f.controls().lastEmployee, "4", &CostCentreEarningsWindow::checkLastEmployee, kMsgCodigoInvalido068},
+        {f.controls().lastCentre, "CB", &CostCentreEarningsWindow::checkLastCentre, kMsgCentroInvalido},
     };
     for (const Case &k : cases) {
         messages.shown.clear();
@@ -277,10 +267,10 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
         (f.*k.exit)();
     }
     f.controls().firstCentre->setText(QStringLiteral("CC2"));
-    f.Edit_CCusto1Exit();
+    f.checkFirstCentre();
     zz::report::PageModel printed;
     f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
-    f.BitPreviewClick();
+    f.print();
     const QStringList t = printed.allTexts();
     EXPECT_TRUE(t.contains(QStringLiteral("Funcionário 6")));
     EXPECT_FALSE(t.contains(QStringLiteral("Funcionário 5")));

@@ -297,13 +297,13 @@ TEST(EarningsMapForm, RunsTheSelectionWithItsChartAndPreviews)
     zz::report::PageModel printed;
     f.previewSink = [&](const zz::report::PageModel &m) { printed = m; };
     // A start date moved out of the month of the end: refused, nothing runs.
-    f.controls().selection->Edit_DataProc1->setText(QStringLiteral("01/02/2024"));
-    f.BitPreviewClick();
+    f.controls().selection->controls().firstDate->setText(QStringLiteral("01/02/2024"));
+    f.print();
     EXPECT_EQ(messages.shown, QStringList{kMsgMesInvalido});
     EXPECT_EQ(printed.pageCount(), 0);
-    f.controls().selection->Edit_DataProc1->setText(QStringLiteral("01/03/2024"));
+    f.controls().selection->controls().firstDate->setText(QStringLiteral("01/03/2024"));
     f.controls().chart->setChecked(true);
-    f.BitPreviewClick();
+    f.print();
     EXPECT_TRUE(printed.allTexts().contains(QStringLiteral("836,76")));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA' AND PROGRAMA = 'SALP061'")), 10);
     zz::setSessionRightsLookup({});

@@ -280,8 +280,8 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
         messages.shown.clear();
         f.controls().firstDate->setText(QString::fromLatin1(k.first));
         f.controls().lastDate->setText(QString::fromLatin1(k.last));
-        f.Edit_DataProc1Exit();
-        EXPECT_EQ(f.Edit_DataProc2Exit(), k.accepted) << k.first << " " << k.last;
+        f.checkFirstDate();
+        EXPECT_EQ(f.checkLastDate(), k.accepted) << k.first << " " << k.last;
         EXPECT_EQ(messages.shown.isEmpty(), k.accepted) << k.first << " " << k.last;
         // A refused pair leaves the last accepted one and its list.
         EXPECT_EQ(f.selection().firstDate, QDate(2024, 3, 1)) << k.first;
@@ -291,13 +291,13 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
 
     // Employees: an empty or unreadable bound, an upper bound below the lower.
     f.controls().firstEmployee->setText(QStringLiteral("abc"));
-    EXPECT_FALSE(f.Edit_Codigo1Exit());
+    EXPECT_FALSE(f.checkFirstEmployee());
     f.controls().firstEmployee->setText(QStringLiteral("6"));
-    EXPECT_TRUE(f.Edit_Codigo1Exit());
+    EXPECT_TRUE(f.checkFirstEmployee());
     EXPECT_EQ(f.receipts().recordCount(), 1);
     f.controls().lastEmployee->setText(QStringLiteral("5"));
     messages.shown.clear();
-    EXPECT_FALSE(f.Edit_Codigo2Exit());
+    EXPECT_FALSE(f.checkLastEmployee());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Limite de Funcionários Inválido !!!")});
 
     // Flags: upper case S or N only.
@@ -313,14 +313,14 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
         previewed = true;
         printed = m;
     };
-    f.BitPreviewClick();
+    f.print();
     EXPECT_FALSE(previewed);
     f.controls().lastEmployee->setText(QStringLiteral("99999999"));
     f.controls().earnings->setText(QStringLiteral("S"));
     f.controls().firstDate->setText(QStringLiteral("01/03/2024"));
     f.controls().lastDate->setText(QStringLiteral("31/03/2024"));
     c.settle();
-    f.BitPreviewClick();
+    f.print();
     ASSERT_TRUE(previewed);
     EXPECT_TRUE(printed.allTexts().contains(QStringLiteral("400,00")));
 }

@@ -392,7 +392,7 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_EQ(w->controls().lastMonth->value(), 3);
     EXPECT_TRUE(w->controls().byCode->isChecked());
 
-    w->BotBeginClick();
+    w->runReport();
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Processamento !!! Confirma ?")});
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(w->controls().print->isEnabled());
@@ -416,7 +416,7 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     w->controls().chart->resize(600, 300);
     EXPECT_FALSE(w->controls().chart->grab().isNull());   // the chart draws its value texts
 
-    w->BotPrintClick();
+    w->print();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("3.285,76")));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA' AND PROGRAMA = 'SALP069'")), 9);
@@ -426,16 +426,16 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_EQ(c.company->scalar(QStringLiteral("SELECT LEGENDA FROM SALDOS WHERE UTIL = 'ANA' AND SEQUENCIA = 6")).toString(),
               QStringLiteral("Subs.Féri"));
 
-    w->BotExcelClick();
-    w->BotExtraClick();
+    w->exportFamilies();
+    w->exportOvertime();
     EXPECT_EQ(exports, (QStringList{QStringLiteral("Funcionários p/ Família de Transacções:1"),
                                     QStringLiteral("Horas Extra:0")}));
 
     // Ordering by name, then entering "Do Mês": the results go.
     w->controls().byName->setChecked(true);
-    w->TipoOrdenacao();
+    w->reorderList();
     EXPECT_EQ(w->funcCalc().recordCount(), 1);
-    w->Edit_Mes1Enter();
+    w->clearResults();
     EXPECT_FALSE(w->controls().print->isEnabled());
     EXPECT_FALSE(w->controls().totals->isVisibleTo(w.get()));
     EXPECT_EQ(c.rows("FUNCCALC"), 0);
@@ -449,7 +449,7 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     // "Ao Mês" below "Do Mês": the message, no run.
     w->controls().firstMonth->setValue(4);
     w->controls().lastMonth->setValue(3);
-    w->BotBeginClick();
+    w->runReport();
     EXPECT_EQ(messages.shown, QStringList{kMsgMesesInvalidos});
     EXPECT_TRUE(messages.confirmed.isEmpty());
     EXPECT_EQ(c.rows("FUNCCALC"), 0);
@@ -458,19 +458,19 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     // No to the question: no run.
     w->controls().firstMonth->setValue(3);
     messages.answers << false;
-    w->BotBeginClick();
+    w->runReport();
     EXPECT_EQ(c.rows("FUNCCALC"), 0);
     EXPECT_FALSE(w->controls().print->isEnabled());
 
     // No receipts in the range: every point 0.
     w->controls().firstMonth->setValue(1);
     w->controls().lastMonth->setValue(2);
-    w->BotBeginClick();
+    w->runReport();
     ASSERT_EQ(w->series()->points().size(), 15);
     for (const QPointF &p : w->series()->points())
         EXPECT_EQ(p.y(), 0);
     EXPECT_EQ(w->controls().generalTotal->text(), QStringLiteral("0,00"));
-    w->BotPrintClick();   // an empty report still prints its page with the summary
+    w->print();   // an empty report still prints its page with the summary
     ASSERT_EQ(previews.size(), 1);
     ASSERT_EQ(previews[0].pages.size(), 1u);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Totais : ")));
@@ -478,18 +478,18 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
 
     // A missing transaction: the message, nothing shown, no print, an empty export.
     w->controls().lastMonth->setValue(3);
-    w->BotBeginClick();
+    w->runReport();
     ASSERT_TRUE(w->controls().print->isEnabled());
     c.company->exec(QStringLiteral("UPDATE RECIBODET SET TRSNRO = 777 WHERE TRSNRO = 63"));
-    w->BotBeginClick();
+    w->runReport();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Transacção Inexistente 777")});
     EXPECT_FALSE(w->controls().print->isEnabled());
     EXPECT_FALSE(w->controls().totals->isVisibleTo(w.get()));
     EXPECT_EQ(w->totals().general(), 0);
     EXPECT_EQ(w->funcCalc().recordCount(), 0);
-    w->BotExcelClick();
+    w->exportFamilies();
     EXPECT_EQ(exports, QStringList{QStringLiteral("Funcionários p/ Família de Transacções:0")});
-    w->BotPrintClick();
+    w->print();
     EXPECT_EQ(previews.size(), 1);
 }
 
@@ -499,12 +499,12 @@ TEST_F(FamilyWindow, PrintNeedsItsRightAndStartNeedsAccess)
     printRight = QStringLiteral("N");
     {
         auto w = open();
-        w->BotBeginClick();
+        w->runReport();
         EXPECT_EQ(c.rows("FUNCCALC"), 1);
         EXPECT_FALSE(w->controls().print->isEnabled());
-        w->BotPrintClick();
+        w->print();
         EXPECT_TRUE(previews.isEmpty());
-        w->BotExtraClick();
+        w->exportOvertime();
         EXPECT_EQ(exports.size(), 1);
     }
     accessRight = QStringLiteral("N");

@@ -65,6 +65,20 @@ LineRule ruleOf(const QHash<int, TransInfo> &trans, int trsnro, const QString &t
 
 QString money(double v) { return Format::money(v); }
 
+// A sum of incidence x rate products in 10^-8 euro-percent, exact.
+__extension__ typedef __int128 Wide;
+
+// The charges to cents, half away from zero, as an amount.
+Money::Amount centsOfCharges(Wide sum)
+{
+    constexpr Wide kPerCent = 100000000; // 10^-8 euro-percent in a cent
+    Wide cents = sum / kPerCent;
+    const Wide rest = sum % kPerCent;
+    if (2 * (rest < 0 ? -rest : rest) >= kPerCent)
+        cents += sum < 0 ? -1 : 1;
+    return static_cast<Money::Amount>(cents) * Money::kCent;
+}
+
 } // namespace
 
 PageModel AccountingPostingReport::layout(Database &company, const AccountingMapContext &c)
@@ -79,11 +93,14 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
     auto centres = std::make_shared<SqlRowSource>(queryDistributionCentres(company, key));
     auto lines = std::make_shared<SqlRowSource>(queryDistributionLines(company, key));
 
-    // Each cost centre's totals, by the rules its lines print by.
+    // Each cost centre's totals, by the rules its lines print by. The employer's charges are
+    // summed exact (incidence x rate, both in ten-thousandths) and rounded to cents once.
     auto totals = std::make_shared<QHash<QString, CentreTotals>>();
+    QHash<QString, Wide> charges;
     for (int i = 0; i < lines->rowCount(); ++i) {
         const Row row(lines.get(), i);
-        CentreTotals &t = (*totals)[row.text(QStringLiteral("CCUSTO"))];
+        const QString centre = row.text(QStringLiteral("CCUSTO"));
+        CentreTotals &t = (*totals)[centre];
         const Money::Amount valor = Money::amountOf(row.number(QStringLiteral("VALOR")));
         const double perc = row.number(QStringLiteral("PERC"));
         const LineRule r =
@@ -99,12 +116,12 @@ PageModel AccountingPostingReport::layout(Database &company, const AccountingMap
             const Money::Amount incidence = Money::amountOf(row.number(QStringLiteral("CAIXAINCID")));
             t.incidence += incidence;
             if (perc > 0)
-                t.employerCharges += Money::fromUnits(Money::units(incidence) * perc / 100.0L);
+                charges[centre] += Wide(incidence) * Money::amountOf(perc);
             t.employeeSocialSecurity += valor;
         }
     }
-    for (CentreTotals &t : *totals)
-        t.employerCharges = Money::roundCents(t.employerCharges);
+    for (auto it = totals->begin(); it != totals->end(); ++it)
+        it->employerCharges = centsOfCharges(charges.value(it.key()));
 
     Report rep(QStringLiteral("Mapa de Integração c/ Contabilidade"));
     rep.setSource(centres.get());
