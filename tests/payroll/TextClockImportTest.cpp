@@ -1,5 +1,6 @@
 // The text time-clock import: the 27 positions of a line, the movements it adds to, and
 // what refuses a file whole.
+#include "payroll/jobs/TextClockImport.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Error.h"
 #include "tests/payroll/ClockFixture.h"
