@@ -10,6 +10,7 @@
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
+#include "payroll/jobs/TextClockImport.h"
 #include "payroll/store/DatabaseClockImportStore.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Aliases.h"

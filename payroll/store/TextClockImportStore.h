@@ -1,23 +1,19 @@
 #pragma once
 
-// The import of the text-export time clock: each line gives an employee of establishment
-// 1, a transaction and a number of hours, added to the manual movements of the processing
-// date (hours, meal days and social security days accumulate over the lines of one key).
-// A line that cannot be read or taken is listed with its reason and the import goes on
-// with the next; the movements of the good lines go in in one transaction, and the file is
-// recorded so that importing it again for the same date is asked about.
+// The reads and statements of the text-export time clock's import: the clock file, the
+// head office's employees, and the record of each file imported (so that importing it again
+// for the same date is asked about). The import run is payroll/jobs/TextClockImport; the
+// line reader and the sums are in payroll/core/TextClockRules.
 
-#include "payroll/core/RefusedRows.h"
+#include "payroll/core/TextClockRules.h"
 #include "platform/ReadLimits.h"
 
 #include <QByteArray>
 #include <QDate>
-#include <QDateTime>
-#include <QList>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 namespace zz {
@@ -26,72 +22,20 @@ class Database;
 
 namespace zz::payroll {
 
-inline const QString kMsgFaltasEmHoras = QStringLiteral("As Faltas deverão ser contabilizadas em Horas Func.Nº : ");
-inline const QString kMsgTransaccaoInex = QStringLiteral("Transacção Inex., Func Nº : ");
-inline const QString kMsgFuncionarioInexistente = QStringLiteral("Funcionário Inexistente : ");
-
-// One line as read. Blank: the employee field is empty, which ends the file.
-struct ClockLine
-{
-    enum Kind { Fields, Blank, Unreadable };
-    Kind kind = Fields;
-    int codigo = 0;   // positions 1-8
-    int trsnro = 0;   // positions 18-20
-    double horas = 0; // positions 21-25 and the tenths at 27
-    QString message;  // Unreadable: why
-};
-// Reads the 27 positions of a line (its bytes, without the line end).
-ClockLine readClockLine(const QByteArray &line);
-
-// A line of the file (or a row of the clock's database) that an import passed over.
-using ClockNotice = RefusedRow;
-
-// A file imported before for the same date.
-struct PreviousImport
-{
-    QDateTime when;
-    QString user;
-};
-
-struct TextClockRequest
-{
-    QString path;        // the file, as it lies on this machine
-    QDate date;          // processing date
-    QString workingYear; // the session's working year
-    int openMonth = 0;   // PARGER.ULTMES of the working year
-    QString user;        // who imports
-    ReadLimits limits;
-    // Asked when the same file was imported for the date before; false: nothing is done.
-    std::function<bool(const PreviousImport &)> importAgain;
-    // Called now and then while lines are checked: lines done.
-    std::function<void(int)> progress;
-};
-
-struct TextClockResult
-{
-    int lines = 0;              // lines read up to the end or the first blank line
-    int created = 0;            // movements written
-    int addedTo = 0;            // movements that existed and were added to
-    int ignored = 0;            // lines with employee or transaction 0
-    QList<ClockNotice> refused; // lines passed over, in file order
-    bool cancelled = false;     // the repeated import was not confirmed: nothing written
-    bool written() const { return !cancelled; }
-};
-
-// The question asked before a file is imported again for a date.
-QString importAgainQuestion(const PreviousImport &previous);
-
-// The whole import. Throws zz::Error for a missing or unreadable file, a file beyond
-// the limits, or a processing date outside the open month of the working year (all
-// before anything is written); DbError when the database refuses a statement, with
-// nothing written.
-TextClockResult importTextClock(Database &company, const TextClockRequest &request);
-
-// What an import did, for the clerk and the log: lines read, movements created and added
-// to, lines passed over.
-QString textClockSummary(const TextClockResult &result);
+// The clock file's bytes, counted against `budget`; zz::Error when it is missing or cannot
+// be read.
+QByteArray readClockFile(const QString &path, ReadBudget &budget);
 
 // The file's lines for the viewer: the first 27 characters of each, up to the end.
 QStringList clockFileLines(const QString &path, const ReadLimits &limits = ReadLimits());
+
+// The employees of establishment 1: number -> remuneration type.
+QHash<int, QString> headOfficeEmployees(Database &company);
+
+// The import of the file of SHA-256 `sha` for the date, when one was recorded (the record
+// table is made when missing).
+std::optional<PreviousImport> previousImport(Database &company, const QDate &date, const QString &sha);
+// Records the import of the file for the date, in place of an earlier one.
+void recordImport(Database &company, const QDate &date, const QString &sha, const QString &user);
 
 } // namespace zz::payroll

@@ -1,6 +1,8 @@
 #include "payroll/ui/MovementImportWindow.h"
 
 #include "data/Database.h"
+#include "payroll/jobs/MovementImport.h"
+#include "payroll/store/MovementImportStore.h"
 #include "payroll/store/ClockParametersStore.h"
 #include "platform/Error.h"
 #include "platform/Format.h"

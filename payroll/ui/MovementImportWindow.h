@@ -1,9 +1,9 @@
 // TSALF040EXCEL "Importação de Movimentos de Excel": the movements of the processing date
-// imported from a sheet (payroll/store/MovementImportStore), the user's work rows shown in the grid
+// imported from a sheet (payroll/jobs/MovementImport), the user's work rows shown in the grid
 // and every refused row listed.
 #pragma once
 
-#include "payroll/store/MovementImportStore.h"
+#include "payroll/core/MovementImportRules.h"
 #include "shell/ui/SystemForm.h"
 
 #include <optional>

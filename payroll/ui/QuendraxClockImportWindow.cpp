@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "payroll/jobs/TextClockImport.h"
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/ReceiptRunStore.h"

@@ -1,5 +1,6 @@
 // The import of movements from a sheet: the cells as read, the refused rows listed and the
 // good ones written.
+#include "payroll/jobs/MovementImport.h"
 #include "payroll/store/MovementImportStore.h"
 #include "platform/Error.h"
 #include "platform/spreadsheet/SheetReader.h"

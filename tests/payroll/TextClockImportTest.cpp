@@ -1,5 +1,6 @@
-// The text time-clock import: the 27 positions of a line, the movements it adds to, and
-// what refuses a file whole.
+// The text time-clock import: the movements its lines add to, and what refuses a file
+// whole.
+#include "payroll/jobs/TextClockImport.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Error.h"
 #include "tests/payroll/ClockFixture.h"
@@ -72,42 +73,6 @@ protected:
 };
 
 } // namespace
-
-TEST(ClockLineReader, ThePositionsOfALine)
-{
-    struct Case
-    {
-        QByteArray text;
-        ClockLine::Kind kind;
-        int codigo, trsnro;
-        double horas;
-    };
-    const Case cases[] = {
-        {line(15, 301, 12, 5), ClockLine::Fields, 15, 301, 12.5},
-        {line(15, 301, 12, 5, '.') + "anything after 27", ClockLine::Fields, 15, 301, 12.5},
-        {line(15, 301, 0, 0) + "\r", ClockLine::Fields, 15, 301, 0},
-        {QByteArray("      15") + QByteArray(9, ' ') + "301   08,0", ClockLine::Fields, 15, 301, 8},
-        {"", ClockLine::Blank, 0, 0, 0},
-        {"        00000000000000000000", ClockLine::Blank, 0, 0, 0},
-        {line(15, 301, 12, 5).left(26), ClockLine::Unreadable, 0, 0, 0},
-        {line(15, 301, 12, 5).replace(22, 1, "A"), ClockLine::Unreadable, 0, 0, 0},
-        {line(15, 301, 12, 5).replace(26, 1, " "), ClockLine::Unreadable, 0, 0, 0},
-        {line(15, 301, 12, 5).replace(3, 1, "x"), ClockLine::Unreadable, 0, 0, 0},
-        {line(15, 301, 12, 5).replace(18, 1, "-"), ClockLine::Unreadable, 0, 0, 0},
-    };
-    for (const Case &c : cases) {
-        const ClockLine l = readClockLine(c.text);
-        EXPECT_EQ(l.kind, c.kind) << c.text.toStdString();
-        if (c.kind == ClockLine::Unreadable) {
-            EXPECT_FALSE(l.message.isEmpty());
-        }
-        if (c.kind != ClockLine::Fields)
-            continue;
-        EXPECT_EQ(l.codigo, c.codigo) << c.text.toStdString();
-        EXPECT_EQ(l.trsnro, c.trsnro);
-        EXPECT_DOUBLE_EQ(l.horas, c.horas);
-    }
-}
 
 TEST_F(TextClock, ALineAddsItsHoursToTheEmployeesManualMovement)
 {

@@ -1,0 +1,116 @@
+#include "payroll/jobs/TextClockImport.h"
+
+#include "data/Database.h"
+#include "payroll/store/MovementsStore.h"
+#include "payroll/store/ReceiptRunStore.h"
+#include "payroll/store/TextClockImportStore.h"
+#include "platform/Error.h"
+
+#include <QCryptographicHash>
+#include <QHash>
+
+#include <map>
+#include <optional>
+
+namespace zz::payroll {
+
+TextClockResult importTextClock(Database &company, const TextClockRequest &request)
+{
+    const QString refusedDate = checkProcessingDate(request.date, request.workingYear, request.openMonth);
+    if (!refusedDate.isEmpty())
+        throw Error(refusedDate);
+
+    ReadBudget budget(request.path, QStringLiteral("linhas"), request.limits);
+    const QByteArray bytes = readClockFile(request.path, budget);
+    const QString sha = QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+
+    // What the lines are checked against, read once.
+    const QHash<int, QString> employees = headOfficeEmployees(company); // number -> remuneration type
+    const QHash<int, TransInfo> trans = readTransactions(company);
+    QHash<QPair<int, int>, MovementRow> existing;
+    for (const MovementRow &m : dateMovements(company, request.date, 1))
+        existing.insert({m.key.codigo, m.key.trsnro}, m);
+
+    TextClockResult result;
+    std::map<std::pair<int, int>, ClockSum> sums; // by employee and transaction
+    qsizetype from = 0;
+    int lineNo = 0;
+    while (from < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', from);
+        if (end < 0)
+            end = bytes.size();
+        const ClockLine l = readClockLine(QByteArray::fromRawData(bytes.constData() + from, end - from));
+        from = end + 1;
+        ++lineNo;
+        budget.takeItems();
+        if (request.progress && lineNo % 1000 == 0)
+            request.progress(lineNo);
+        if (l.kind == ClockLine::Blank)
+            break;
+        ++result.lines;
+        if (l.kind == ClockLine::Unreadable) {
+            result.refused << ClockNotice{lineNo, 0, l.message};
+            continue;
+        }
+        if (l.codigo == 0) {
+            ++result.ignored;
+            continue;
+        }
+        if (!employees.contains(l.codigo)) {
+            result.refused << ClockNotice{lineNo, l.codigo, kMsgFuncionarioInexistente + QString::number(l.codigo)};
+            continue;
+        }
+        if (l.trsnro == 0) {
+            ++result.ignored;
+            continue;
+        }
+        const auto t = trans.constFind(l.trsnro);
+        if (t == trans.constEnd()) {
+            result.refused << ClockNotice{lineNo, l.codigo, kMsgTransaccaoInex + QString::number(l.codigo)};
+            continue;
+        }
+        const bool absence = t->tipo == QLatin1String("D") || t->tipo == QLatin1String("E");
+        if (absence && !clockAbsenceInHours(t->calculo)) {
+            result.refused << ClockNotice{lineNo, l.codigo, kMsgFaltasEmHoras + QString::number(l.codigo)};
+            continue;
+        }
+        const auto m = existing.constFind({l.codigo, l.trsnro});
+        if (m != existing.constEnd() && (m->processed() || m->recnro != 0)) {
+            result.refused << ClockNotice{lineNo, l.codigo, kMsgNaoPodeAlterar};
+            continue;
+        }
+        sums[{l.codigo, l.trsnro}].add(l.horas, t->subAlim == QLatin1String("S"), absence);
+    }
+    if (request.progress)
+        request.progress(lineNo);
+
+    if (const std::optional<PreviousImport> previous = previousImport(company, request.date, sha)) {
+        if (!request.importAgain || !request.importAgain(*previous)) {
+            result.cancelled = true;
+            return result;
+        }
+    }
+
+    zz::Transaction tx(company);
+    MovementWriter writer(company);
+    for (const auto &[key, s] : sums) {
+        const MovementKey k{request.date, 1, key.first, key.second};
+        if (existing.contains({key.first, key.second})) {
+            writer.add(k, s.horas, s.subAlim, s.mapCxaDias);
+            ++result.addedTo;
+            continue;
+        }
+        MovementRow m = newMovement(k, trans.value(key.second), employees.value(key.first), request.workingYear);
+        m.horas = s.horas;
+        m.subAlim = s.subAlim;
+        m.mapCxaDias = s.mapCxaDias;
+        writer.insert(m);
+        ++result.created;
+    }
+    recordImport(company, request.date, sha, request.user);
+    tx.commit();
+    logRefusedRows(QStringLiteral("Importação do Relógio de Ponto (ficheiro)"), result.refused);
+    return result;
+}
+
+} // namespace zz::payroll
