@@ -3,6 +3,7 @@
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
 #include "employees/ui/SalaryChangeWindow.h"
+#include "employees/jobs/SalaryChange.h"
 #include "employees/store/SalaryChangeStore.h"
 #include "platform/Paths.h"
 #include "shell/ui/EmployeeInfoPanel.h"
