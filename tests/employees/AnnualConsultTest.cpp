@@ -1,6 +1,7 @@
 // The annual employee consult: a line's hours by the shared absence rule, the run into the
 // user's month rows (all or nothing), the chart points and tables, the annual report and the
 // window's checks, browse and tabs.
+#include "employees/jobs/AnnualConsult.h"
 #include "employees/store/AnnualConsultStore.h"
 #include "employees/ui/EmployeeConsultWindow.h"
 #include "employees/ui/reports/EmployeeConsultReport.h"
