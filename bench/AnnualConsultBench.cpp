@@ -6,6 +6,7 @@
 // reads and the same FUNCESTAT rows written), run and floor alternated three times and the
 // medians kept. Goal: within 2x of the floor on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
+#include "employees/jobs/AnnualConsult.h"
 #include "employees/store/AnnualConsultStore.h"
 #include "platform/Error.h"
 

@@ -8,6 +8,7 @@
 // SQLite, 3x on PostgreSQL.
 //   zz_bench_SubsidySalaryBench --benchmark_counters_tabular=true
 #include "BenchSupport.h"
+#include "employees/jobs/SalaryChange.h"
 #include "employees/store/SalaryChangeStore.h"
 #include "employees/store/SubsidyPlanStore.h"
 

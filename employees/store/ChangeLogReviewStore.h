@@ -1,11 +1,15 @@
-// The supervisor's side of the change log: the entries of a period, marking one seen (and
-// approving its employee once none of his entries is left unseen) and deleting seen ones.
-// Everything runs on the company connection, so marking and approving commit together.
+// The statements of the supervisor's side of the change log: the entries of a period, one
+// entry's state, marking it seen, the employee's unseen entries and his approval, and
+// deleting seen ones. Marking and approving run on the company connection, so a caller's
+// transaction holds them together (jobs/ChangeLogReview).
 #pragma once
 
-#include <QDate>
+#include "employees/core/ChangeLogReviewRules.h"
+
 #include <QDateTime>
 #include <QString>
+
+#include <optional>
 
 namespace zz {
 class Database;
@@ -13,35 +17,27 @@ class Database;
 
 namespace zz::employees {
 
-inline const QString kMsgLogDataInvalida = QStringLiteral("FOI INSERIDO UM DADO INVÁLIDO NESTE CAMPO  ....");
-inline const QString kMsgLogLimiteDatas = QStringLiteral("Limite de datas inválido !!!");
-inline const QString kMsgLogMarcarPrimeiro = QStringLiteral("em 1º lugar dê este registo como Visto !!!");
-inline const QString kMsgLogEliminarUm = QStringLiteral("Eliminação do Registo Seleccionado !!! Confirma ?");
-inline const QString kMsgLogEliminarTodos =
-    QStringLiteral("Eliminação de todos os Registos da Tabela de (Log) Para Funcionários !!! Confirma ?");
-inline const QString kMsgLogFuncInexistente = QStringLiteral("Erro em actualização de ficha de funcionário -> ");
-
-struct LogPeriod
-{
-    QDate start;
-    QDate end; // inclusive: the whole day counts
-};
-
-// The working month of a date: its 1st to its last day.
-LogPeriod defaultLogPeriod(const QDate &workingDate);
-
 // The list of the window (historico: the entries already seen too), with the parameters
 // :WEmpNro, :WInicio and :WDepois (the day after the period's end); ordered by DATAHORA, UTIL.
 QString logListSql(bool historico);
 
-enum class MarkResult { Marked, AlreadySeen, EmployeeMissing };
+// An entry as marking it reads it: whether it was seen, and its employee.
+struct LogEntryState
+{
+    bool seen = false; // HISTORICO "S"
+    int estabel = 0;
+    int entidade = 0;
+};
 
-// Marks the entry (company, its author, DETAIL) seen by `viewer` and, when its employee
-// exists and has no unseen entry left, sets his APROVADO to "S"; one transaction. An entry
-// already seen is left as it is. EmployeeMissing: the entry is marked, nobody approved.
-// A database failure throws with nothing written.
-MarkResult markLogEntrySeen(Database &company, int empNro, const QString &viewer, const QString &entryUtil, int detail,
-                            const QDateTime &now = QDateTime::currentDateTime());
+// The entry (company, its author, DETAIL); nothing when there is none.
+std::optional<LogEntryState> readLogEntry(Database &company, int empNro, const QString &entryUtil, int detail);
+// Marks the entry seen by `viewer` at `now`.
+void markLogEntry(Database &company, int empNro, const QString &viewer, const QString &entryUtil, int detail,
+                  const QDateTime &now);
+// The employee's entries nobody saw yet (an empty and a null VISTO_UTIL both mean unseen).
+int unseenLogEntries(Database &company, int empNro, int estabel, int entidade);
+// APROVADO "S" on the employee.
+void approveEmployee(Database &company, int estabel, int codigo);
 
 // Deletes every entry of the company that `viewer` marked seen, of any period. Returns how many.
 int deleteSeenLogEntries(Database &company, int empNro, const QString &viewer);

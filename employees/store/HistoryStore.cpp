@@ -1,35 +1,9 @@
 #include "employees/store/HistoryStore.h"
 
 #include "data/Database.h"
-#include "data/Dataset.h"
-#include "data/DatasetRowSource.h"
 #include "platform/Error.h"
-#include "platform/NumberText.h"
-#include "platform/spreadsheet/Export.h"
 
 namespace zz::employees {
-
-QList<QPair<QString, QString>> historyColumnTitles()
-{
-    return {{QStringLiteral("ANO"), QStringLiteral("Ano")},
-            {QStringLiteral("ESTABEL"), QStringLiteral("Est.Nº")},
-            {QStringLiteral("CODIGO"), QStringLiteral("Func.Nº")},
-            {QStringLiteral("VALOR"), QStringLiteral("Valor")},
-            {QStringLiteral("CATDESIGN"), QStringLiteral("Categoria")}};
-}
-
-namespace {
-QList<spreadsheet::ExportColumn> historyColumns()
-{
-    using K = spreadsheet::ExportColumn::Kind;
-    const K kinds[] = {K::Number, K::Number, K::Number, K::Money, K::Text};
-    QList<spreadsheet::ExportColumn> out;
-    const auto titles = historyColumnTitles();
-    for (qsizetype i = 0; i < titles.size(); ++i)
-        out.push_back({titles[i].first, titles[i].second, kinds[i]});
-    return out;
-}
-} // namespace
 
 QString historySelect()
 {
@@ -69,18 +43,6 @@ void changeHistoryCategory(Database &company, int estabel, int codigo, int fromY
     tx.commit();
 }
 
-void exportHistory(const QString &path, const Dataset &history)
-{
-    const DatasetRowSource rows(history);
-    spreadsheet::exportRows(path, kHistoryExportTitle, rows, historyColumns());
-}
-
-QString exportHistory(const Dataset &history)
-{
-    const DatasetRowSource rows(history);
-    return spreadsheet::exportAndOpen(kHistoryExportTitle, rows, historyColumns());
-}
-
 int nextTrainingSequence(Database &company, int estabel, int codigo)
 {
     return company
@@ -88,21 +50,6 @@ int nextTrainingSequence(Database &company, int estabel, int codigo)
                        {estabel, codigo})
                .toInt()
            + 1;
-}
-
-bool validTrainingMonth(const QString &text)
-{
-    const std::optional<qint64> n = NumberText::toWhole(text.trimmed());
-    return n && *n >= 1 && *n <= 12;
-}
-
-std::optional<bool> confirmAnswer(const QString &text)
-{
-    if (text == QLatin1String("S"))
-        return true;
-    if (text == QLatin1String("N"))
-        return false;
-    return std::nullopt;
 }
 
 void saveTrainingAction(Database &company, const TrainingAction &a, bool inserting)

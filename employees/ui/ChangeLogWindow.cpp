@@ -1,4 +1,5 @@
 #include "employees/ui/ChangeLogWindow.h"
+#include "employees/jobs/ChangeLogReview.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"

@@ -1,4 +1,5 @@
 #include "employees/ui/EmployeeConsultWindow.h"
+#include "employees/jobs/AnnualConsult.h"
 #include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"

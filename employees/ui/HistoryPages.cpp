@@ -6,6 +6,7 @@
 #include "data/ui/DatasetModel.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "employees/jobs/History.h"
 #include "employees/store/HistoryStore.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/SalaryHistoryRebuildWindow.h"

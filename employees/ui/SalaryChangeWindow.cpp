@@ -1,4 +1,5 @@
 #include "employees/ui/SalaryChangeWindow.h"
+#include "employees/jobs/SalaryChange.h"
 #include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/DataModules.h"

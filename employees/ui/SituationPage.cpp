@@ -5,7 +5,7 @@
 #include "data/Session.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
-#include "employees/store/MonthlySituationStore.h"
+#include "employees/jobs/MonthlySituation.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/HistoryPages.h"
 #include "employees/ui/SubsidyPage.h"

@@ -1,5 +1,6 @@
 // The salary history (rebuild, category change, export, its page) and the training actions.
 #include "data/Dataset.h"
+#include "employees/jobs/History.h"
 #include "employees/store/HistoryStore.h"
 #include "employees/ui/HistoryPages.h"
 #include "employees/ui/RegisterPages.h"

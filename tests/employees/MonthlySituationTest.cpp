@@ -1,7 +1,7 @@
 // The month situations of "Gravar": the months written, the one question, FUNC with them,
 // and all of it or nothing.
 #include "data/UnitDtFiles.h"
-#include "employees/store/MonthlySituationStore.h"
+#include "employees/jobs/MonthlySituation.h"
 #include "employees/ui/RegisterPages.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"

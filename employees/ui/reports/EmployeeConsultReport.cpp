@@ -2,6 +2,7 @@
 #include "employees/store/EmployeeLookupsStore.h"
 
 #include "data/Database.h"
+#include "employees/jobs/AnnualConsult.h"
 #include "employees/store/AnnualConsultStore.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
