@@ -1,6 +1,7 @@
 #include "reports/jobs/Absenteeism.h"
 
 #include "payroll/core/AbsenceRule.h"
+#include "platform/Amount.h"
 #include "platform/Money.h"
 #include "reports/core/CostCentreDistributionRules.h"
 #include "reports/jobs/AccumulatedRows.h"
@@ -22,13 +23,15 @@ const QString kDet = QStringLiteral("ABSENTDET");
 
 using Centre = AbsenteeismInput::Centre;
 
-// A row of ABSENTDET while amounts are added to it: VALOR, HRSTRAB and the five hour columns.
+// A row of ABSENTDET while amounts are added to it: VALOR in whole ten-thousandths, then HRSTRAB
+// and the five hour columns.
 struct DetRow
 {
     QString costCentre;
     int trsnro = 0;
     QString designation;
-    std::array<double, 7> amounts{};
+    Money::Amount value = 0;
+    std::array<double, 6> hours{};
 };
 
 } // namespace
@@ -89,13 +92,13 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
             else if (h.hourClass == absence::HourClass::JustifiedUnpaid
                      || h.hourClass == absence::HourClass::UnjustifiedUnpaid)
                 money = ln.desconto * h.contributions;
-            const double amounts[] = {Money::round(money, 2),
-                                      0,
-                                      Money::round(h.justifiedPaid, 2),
-                                      Money::round(h.justifiedUnpaid, 2),
-                                      Money::round(h.unjustifiedPaid, 2),
-                                      Money::round(h.unjustifiedUnpaid, 2),
-                                      Money::round(h.overtime, 2)};
+            const Money::Amount value = Money::toAmount(Money::round(money, 2));
+            const double hours[] = {0,
+                                    Money::round(h.justifiedPaid, 2),
+                                    Money::round(h.justifiedUnpaid, 2),
+                                    Money::round(h.unjustifiedPaid, 2),
+                                    Money::round(h.unjustifiedUnpaid, 2),
+                                    Money::round(h.overtime, 2)};
             for (const Centre *cc : {cit, &totais}) {
                 const quint64 k = (quint64(cc->index) << 32) | quint32(ln.trsnro);
                 auto at = detAt.constFind(k);
@@ -104,8 +107,9 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
                     det.push_back({cc->code, ln.trsnro, t->designacao.left(30), {}});
                 }
                 DetRow &row = det[*at];
-                for (int i = 0; i < 7; ++i)
-                    row.amounts[static_cast<std::size_t>(i)] += amounts[i];
+                row.value += value;
+                for (std::size_t i = 0; i < row.hours.size(); ++i)
+                    row.hours[i] += hours[i];
             }
         }
         for (const Centre *cc : {cit, &totais})
@@ -128,8 +132,9 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
     for (const DetRow &row : det) {
         QVariantList values{s.year, s.month, s.establishment, row.costCentre, row.trsnro, row.designation};
         values.reserve(13);
-        for (double amount : row.amounts)
-            values << amount;
+        values << Money::stored(row.value);
+        for (double hours : row.hours)
+            values << hours;
         detRows.rows.push_back(std::move(values));
     }
     writeAbsenteeism(db, user, {mas.rows(), detRows});

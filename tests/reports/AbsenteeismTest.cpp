@@ -136,6 +136,19 @@ TEST(Absenteeism, ClassesHoursAndMoneyPerCentreAndTotals)
     EXPECT_TRUE(r.noWeeklyHours.empty());
 }
 
+TEST(Absenteeism, AmountsAreWrittenAsTheirExactSums)
+{
+    // 0.1 + 0.2 added as doubles is 0.30000000000000004, which a float column keeps.
+    AbsenteeismCompany c;
+    c.worker(5, "CC1");
+    c.worker(6, "CC1");
+    c.slip(5, {{56, 1, "Hrs", 0.1, 0}});
+    c.slip(6, {{56, 2, "Hrs", 0.2, 0}});
+    ASSERT_TRUE(runAbsenteeism(*c.company, QStringLiteral("ANA"), kMarch).done);
+    EXPECT_EQ(c.row("ANA", "CC1", 56)->valor, 0.3);
+    EXPECT_EQ(c.row("ANA", "TOTAIS", 56)->valor, 0.3);
+}
+
 TEST(Absenteeism, StopsKeepTheUsersRowsAndOthersAreUntouched)
 {
     AbsenteeismCompany c;
