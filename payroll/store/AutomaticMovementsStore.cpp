@@ -474,7 +474,7 @@ QString checkAutoRequest(Database &company, const AutoRequest &r)
     if (m.isEmpty())
         m = checkEmployeeRange(r.codigoFrom, r.codigoTo);
     if (m.isEmpty()) {
-        const std::optional<ClockParameters> clock = readClockParameters(company, r.workingYear, r.date);
+        const std::optional<ClientClockParameters> clock = readClockParameters(company, r.workingYear, r.date);
         if (clock) {
             m = checkCollectionWindow(*clock);
             if (m.isEmpty() && clock->relCliente == 1 && !clockReachable(company))
@@ -515,7 +515,7 @@ AutoReport runAutomaticMovements(Database &company, const AutoRequest &r)
     std::unique_ptr<ClientClockRun> clock;
     if (m.isEmpty()) {
         transactions = transactionsOf(company);
-        const std::optional<ClockParameters> cp = readClockParameters(company, r.workingYear, r.date);
+        const std::optional<ClientClockParameters> cp = readClockParameters(company, r.workingYear, r.date);
         if (cp && cp->relCliente == 1) {
             clock = std::make_unique<ClientClockRun>(company, *cp, r.date, r.codigoFrom, r.codigoTo, transactions);
             clock->load();

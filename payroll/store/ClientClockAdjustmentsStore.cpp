@@ -37,7 +37,7 @@ QString conversionMessage(const QString &code)
 
 } // namespace
 
-std::optional<ClockParameters> readClockParameters(Database &company, const QString &workingYear, const QDate &date)
+std::optional<ClientClockParameters> readClockParameters(Database &company, const QString &workingYear, const QDate &date)
 {
     const QString mm = QStringLiteral("%1").arg(date.isValid() ? date.month() : 1, 2, 10, QLatin1Char('0'));
     const QString first = QStringLiteral("RELP_DATA") + mm + QLatin1Char('1');
@@ -48,7 +48,7 @@ std::optional<ClockParameters> readClockParameters(Database &company, const QStr
                                 {workingYear});
     if (!q.next())
         return std::nullopt;
-    ClockParameters p;
+    ClientClockParameters p;
     p.relCliente = q.value(0).toInt();
     p.windowFirst = dateOf(q.value(1));
     p.windowLast = dateOf(q.value(2));
@@ -58,7 +58,7 @@ std::optional<ClockParameters> readClockParameters(Database &company, const QStr
     return p;
 }
 
-QString checkCollectionWindow(const ClockParameters &p)
+QString checkCollectionWindow(const ClientClockParameters &p)
 {
     return p.relCliente > 0 && !p.windowValid() ? kMsgJanelaRelogio : QString();
 }
@@ -181,7 +181,7 @@ Figures figuresOf(int calculo, double horas, double valor, double dias)
 struct ClientClockRun::Impl
 {
     Database &company;
-    ClockParameters p;
+    ClientClockParameters p;
     QDate date;
     int codigoFrom = 0;
     int codigoTo = 0;
@@ -199,7 +199,7 @@ struct ClientClockRun::Impl
     };
     std::map<int, Employee> employees;
 
-    Impl(Database &c, const ClockParameters &params, const QDate &d, int from, int to,
+    Impl(Database &c, const ClientClockParameters &params, const QDate &d, int from, int to,
          const std::unordered_map<int, TransInfo> &t)
         : company(c)
         , p(params)
@@ -224,7 +224,7 @@ struct ClientClockRun::Impl
     }
 };
 
-ClientClockRun::ClientClockRun(Database &company, const ClockParameters &p, const QDate &date, int codigoFrom,
+ClientClockRun::ClientClockRun(Database &company, const ClientClockParameters &p, const QDate &date, int codigoFrom,
                                int codigoTo, const std::unordered_map<int, TransInfo> &transactions)
     : d(std::make_unique<Impl>(company, p, date, codigoFrom, codigoTo, transactions))
 {
@@ -326,7 +326,7 @@ ClientResult ClientClockRun::adjust(int codigo, bool inFuncProc, std::vector<Mov
     if (it == d->employees.end() || it->second.locked)
         return out;
     Impl::Employee &e = it->second;
-    const ClockParameters &p = d->p;
+    const ClientClockParameters &p = d->p;
     writes.codigo = codigo;
 
     // The movements as the fixed transactions and the clerk left them: what an earlier run

@@ -38,7 +38,7 @@ inline const QString kMsgSemRelogio =
 inline const QString kClockRecordTable = QStringLiteral("AJUSTESRELOGIO");
 
 // What the general parameters say of the client clock, for one month.
-struct ClockParameters
+struct ClientClockParameters
 {
     int relCliente = 0; // above 0: window and justifications shown; 1: the steps run
     QDate windowFirst;  // RELP_DATAmm1, RELP_DATAmm2: invalid when not set
@@ -51,10 +51,10 @@ struct ClockParameters
 };
 
 // The working year's row for the month of `date`; nullopt without the row.
-std::optional<ClockParameters> readClockParameters(Database &company, const QString &workingYear, const QDate &date);
+std::optional<ClientClockParameters> readClockParameters(Database &company, const QString &workingYear, const QDate &date);
 
 // The window's check when REL_CLIENTE is above 0: its message, or empty.
-QString checkCollectionWindow(const ClockParameters &p);
+QString checkCollectionWindow(const ClientClockParameters &p);
 
 // True when the company connection reaches the clock's justifications table.
 bool clockReachable(Database &company);
@@ -122,7 +122,7 @@ struct ClockWrites
 class ClientClockRun
 {
 public:
-    ClientClockRun(Database &company, const ClockParameters &p, const QDate &date, int codigoFrom, int codigoTo,
+    ClientClockRun(Database &company, const ClientClockParameters &p, const QDate &date, int codigoFrom, int codigoTo,
                    const std::unordered_map<int, TransInfo> &transactions);
     ~ClientClockRun();
 

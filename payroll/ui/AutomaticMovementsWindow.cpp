@@ -337,9 +337,9 @@ void AutomaticMovementsWindow::loadEmployees()
 
 bool AutomaticMovementsWindow::showClockWindow(const QDate &date)
 {
-    m_clock = ClockParameters{};
+    m_clock = ClientClockParameters{};
     try {
-        if (const std::optional<ClockParameters> p = readClockParameters(m_company, session().AnoTrabalho, date))
+        if (const std::optional<ClientClockParameters> p = readClockParameters(m_company, session().AnoTrabalho, date))
             m_clock = *p;
     } catch (const Error &e) {
         Messages::error(e.message());

@@ -98,7 +98,7 @@ private:
     int m_openMonth = 0;
     std::array<int, 12> m_workingDays{};
     QString m_photoFolder;
-    payroll::ClockParameters m_clock;
+    payroll::ClientClockParameters m_clock;
     QDate m_date; // the date last taken, Eliminar's
     std::optional<payroll::AutoReport> m_report;
 };
