@@ -61,7 +61,7 @@ void createSharedDialogs()
 
 SessionStart::Hooks sessionHooks()
 {
-    return SessionStart::defaultHooks();
+    return defaultSessionHooks();
 }
 
 } // namespace zz

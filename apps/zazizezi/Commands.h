@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/SessionStart.h"
+#include "shell/ui/SessionHooks.h"
 
 namespace zz {
 

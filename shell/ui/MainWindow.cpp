@@ -251,6 +251,8 @@ void MainWindow::setPopupLog(bool enabled)
     setContextMenuPolicy(enabled ? Qt::CustomContextMenu : Qt::NoContextMenu);
 }
 
+void MainWindow::setCalendarDate(const QDate &date) { m_ui.calendar->setSelectedDate(date); }
+
 void MainWindow::setCompanyName(const QString &name) { m_ui.companyName->setText(name); }
 
 void MainWindow::setUserButton(const QString &user) { m_ui.userButton->setText(user); }

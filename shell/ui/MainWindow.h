@@ -1,6 +1,8 @@
 // SALFMENU "Lumarvia": the main window of the payroll program.
 #pragma once
 
+#include "shell/jobs/SessionView.h"
+
 #include <QHash>
 #include <QMainWindow>
 
@@ -21,7 +23,7 @@ class Database;
 
 // The main window: the menu, the notebook of reference-table shortcuts, the window's
 // shortcut buttons, the session panels, the log indicator.
-class MainWindow : public QMainWindow
+class MainWindow : public QMainWindow, public SessionView
 {
     Q_OBJECT
 public:
@@ -45,17 +47,19 @@ public:
 
     // Enables the commands: governed ones by `allowed`, every one only when its
     // form is registered; hides the notebook shortcuts of denied tables.
-    void applyRights(const QHash<QString, bool> &allowed);
+    void applyRights(const QHash<QString, bool> &allowed) override;
 
     // Log indicator: red with unseen rows, white with only seen ones, hidden with none.
-    void showLogIndicator(Database &general, int empNro);
+    void showLogIndicator(Database &general, int empNro) override;
     // What the pop-up item and the return from the log form run: the session's own
     // showLogIndicator.
-    void setLogCheck(std::function<void()> check) { m_logCheck = std::move(check); }
-    void setPopupLog(bool enabled);
+    void setLogCheck(std::function<void()> check) override { m_logCheck = std::move(check); }
+    void setPopupLog(bool enabled) override;
 
-    void setCompanyName(const QString &name);
-    void setUserButton(const QString &user);
+    // The calendar's date: its selection change sets the working date once bound.
+    void setCalendarDate(const QDate &date) override;
+    void setCompanyName(const QString &name) override;
+    void setUserButton(const QString &user) override;
 
     // The window's controls, reached by the session start, tests and the window sweep.
     struct Controls

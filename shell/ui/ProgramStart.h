@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/ui/SessionStart.h"
+#include "shell/ui/SessionHooks.h"
 
 #include <functional>
 
@@ -14,7 +14,7 @@ struct ProgramParts
 {
     std::function<void()> registerCommands;
     std::function<void()> createSharedDialogs;
-    SessionStart::Hooks hooks = SessionStart::defaultHooks();
+    SessionStart::Hooks hooks = defaultSessionHooks();
 };
 
 // The program body once the application object exists: splash, title, main window,

@@ -6,7 +6,7 @@
 #include "platform/Settings.h"
 #include "platform/Upgrader.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/SessionStart.h"
+#include "shell/core/SessionErrors.h"
 
 #include <QToolButton>
 
@@ -32,7 +32,7 @@ AutoUpgrader &mainUpgrader(MainWindow &window)
     return *u;
 }
 
-void TesteActualizacoes(MainWindow &window, Database &company, const QString &paramUtilUser)
+void checkForUpgrades(MainWindow &window, Database &company, const QString &paramUtilUser)
 {
     Session &s = session();
     AutoUpgrader &upgrader = mainUpgrader(window);

@@ -19,12 +19,12 @@ QString upgradeInfoAddress(const QString &tipoComputador);
 // The main window's upgrader (made on first use).
 AutoUpgrader &mainUpgrader(MainWindow &window);
 
-// TesteActualizacoes: points the upgrader at this computer's information file; the
+// checkForUpgrades: points the upgrader at this computer's information file; the
 // session's user (UtilActual := `paramUtilUser`) with the right to run updates gets the
 // background check and the button "Actualizar", any other user the check that waits and
 // offers nothing, and no button. A user who is not in UTILIZADORES ends the session
 // (FatalSessionError).
-void TesteActualizacoes(MainWindow &window, Database &company, const QString &paramUtilUser);
+void checkForUpgrades(MainWindow &window, Database &company, const QString &paramUtilUser);
 
 // BotBuscaClick: starts the background check again.
 void BotBuscaClick(QWidget *mainWindow);

@@ -23,7 +23,7 @@ void UpdateFuncActual(Database &company, const QString &ano, int month)
     t.commit();
 }
 
-void Edit_DataChange(MainWindow &window, const QDate &date)
+void setWorkingDate(MainWindow &window, const QDate &date)
 {
     Session &s = session();
     s.DataProc = QDateTime(date, QTime(0, 0));
@@ -49,13 +49,13 @@ void bindWorkingDate(MainWindow &window)
             if (!DataModules::current())
                 return;
             try {
-                Edit_DataChange(window, calendar->selectedDate());
+                setWorkingDate(window, calendar->selectedDate());
             } catch (const Error &e) {
                 Messages::error(e.message());
             }
         });
     }
-    Edit_DataChange(window, calendar->selectedDate());
+    setWorkingDate(window, calendar->selectedDate());
 }
 
 } // namespace zz

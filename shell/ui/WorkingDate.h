@@ -13,12 +13,12 @@ class MainWindow;
 // statement; an employee without such a row keeps both.
 void UpdateFuncActual(Database &company, const QString &ano, int month);
 
-// Edit_DataChange: the working date becomes `date` (DataProc), the working year its
+// setWorkingDate: the working date becomes `date` (DataProc), the working year its
 // year (AnoTrabalho); the date panel turns light blue in the current year and red in
 // any other; the employees follow the working month. A database error rises.
-void Edit_DataChange(MainWindow &window, const QDate &date);
+void setWorkingDate(MainWindow &window, const QDate &date);
 
-// The session start's step: binds the main window's calendar to Edit_DataChange (a
+// The session start's step: binds the main window's calendar to setWorkingDate (a
 // database error on a change is shown) and runs it once on the calendar's date.
 void bindWorkingDate(MainWindow &window);
 

@@ -141,7 +141,7 @@ TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
         auto general = f.inst.general();
         {
             zz::MainWindow window;
-            zz::SessionStart start(window);
+            zz::SessionStart start(window, zz::defaultSessionHooks());
             window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
             EXPECT_FALSE(window.activate());
             EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgPasswordInvalida});
@@ -150,7 +150,7 @@ TEST(PasswordChange, TheUserButtonChangesThePasswordTheNextSessionChecks)
         general->exec(QStringLiteral("UPDATE PARAMUTIL SET PASSWOR = 'SEGREDO'"));
         f.messages.shown.clear();
         zz::MainWindow window;
-        zz::SessionStart start(window);
+        zz::SessionStart start(window, zz::defaultSessionHooks());
         window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
         EXPECT_TRUE(window.activate());
         EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();

@@ -4,7 +4,7 @@
 #include "shell/core/ComputerFiles.h"
 #include "shell/ui/ProgramStart.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/SessionStart.h"
+#include "shell/ui/SessionHooks.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -149,7 +149,7 @@ TEST(SessionStart, ProgramHooksRaiseBothDatabasesAndShowTheMainWindow)
     zz::test::ScopedEnv env("VELQUARISEN_ROOT", inst.root().toUtf8());
     zz::MessageRecorder messages;
     zz::MainWindow window;
-    zz::SessionStart start(window);
+    zz::SessionStart start(window, zz::defaultSessionHooks());
     window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
     window.show();
     ASSERT_TRUE(window.activate());

@@ -6,7 +6,7 @@
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/SessionStart.h"
+#include "shell/ui/SessionHooks.h"
 #include "shell/ui/ShellCommands.h"
 #include "tests/support/TestEnv.h"
 
@@ -51,7 +51,7 @@ public:
     ShellSession() : env("VELQUARISEN_ROOT", inst.root().toUtf8())
     {
         window = std::make_unique<MainWindow>();
-        start = std::make_unique<SessionStart>(*window, SessionStart::defaultHooks());
+        start = std::make_unique<SessionStart>(*window, defaultSessionHooks());
         window->setSessionStart([this](MainWindow &) { return start->run(); });
         window->setSessionEnd([this] { start->end(); });
     }

@@ -187,7 +187,7 @@ TEST(UpgradeCheck, UserMissingAtTheCheckEndsTheSession)
     zz::test::ShellSession f;
     ASSERT_TRUE(f.window->activate());
     try {
-        zz::TesteActualizacoes(*f.window, *f.inst.company(), QStringLiteral("NINGUEM"));
+        zz::checkForUpgrades(*f.window, *f.inst.company(), QStringLiteral("NINGUEM"));
         ADD_FAILURE() << "no error";
     } catch (const zz::FatalSessionError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Utilizador Inexistente (Teste Actualização) : NINGUEM"));

@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/SessionStart.h"
+#include "shell/ui/SessionHooks.h"
 #include "tests/shell/ShellSession.h"
 #include "useradmin/ui/LoginDialog.h"
 #include "useradmin/ui/UserAdminMainWindow.h"

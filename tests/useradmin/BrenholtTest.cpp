@@ -1,7 +1,7 @@
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "platform/Credentials.h"
-#include "shell/ui/SessionStart.h"
+#include "shell/jobs/SessionStart.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/UserStore.h"
 #include "useradmin/ui/CompanyChoiceDialog.h"

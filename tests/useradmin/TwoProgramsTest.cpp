@@ -5,7 +5,7 @@
 #include "data/Session.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/MainWindow.h"
-#include "shell/ui/SessionStart.h"
+#include "shell/jobs/SessionStart.h"
 #include "tables/ui/TablesCommands.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/UserStore.h"

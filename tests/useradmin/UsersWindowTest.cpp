@@ -251,7 +251,7 @@ TEST(UsersForm, AUserOpenedHereStartsThePayrollProgramWithItsPassword)
 
     general->exec(QStringLiteral("UPDATE PARAMUTIL SET PASSWOR = 'SEGREDA'"));
     zz::MainWindow window;
-    zz::SessionStart start(window);
+    zz::SessionStart start(window, zz::defaultSessionHooks());
     window.setSessionStart([&](zz::MainWindow &) { return start.run(); });
     EXPECT_FALSE(window.activate());
     EXPECT_EQ(s.messages.shown, QStringList{zz::kMsgPasswordInvalida});

@@ -1,9 +1,8 @@
-#include "shell/ui/SessionStart.h"
+#include "shell/jobs/SessionStart.h"
 
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/VersionUpgradeWindow.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtEmpresas.h"
@@ -14,34 +13,12 @@
 #include "platform/PasswordHash.h"
 #include "platform/Paths.h"
 #include "shell/jobs/Rights.h"
+#include "shell/jobs/SessionView.h"
 #include "shell/store/RightsStore.h"
-#include "shell/ui/MainWindow.h"
-#include "shell/ui/UpgradeCheck.h"
-#include "shell/ui/WorkingDate.h"
-
-#include <QCalendarWidget>
 
 namespace zz {
 
-SessionStart::Hooks SessionStart::defaultHooks()
-{
-    Hooks h;
-    h.versionCheck = [](SessionStart &start) {
-        Session &s = session();
-        s.VersaoStandard = kVersaoStandard;
-        s.VersaoPrograma = kVersaoPrograma;
-        const VersionCheckResult r = runVersionCheck(start.general(), *DTDATABASE().SALSTANDARD, *DTDATABASE().SALARIOS,
-                                                     s.EmpNroActual, s.DataProc, &start.m_window);
-        s.VersaoActual = r.companyVersion;
-    };
-    h.workingDate = [](SessionStart &start) { bindWorkingDate(start.window()); };
-    h.upgradeCheck = [](SessionStart &start) {
-        TesteActualizacoes(start.window(), *DTDATABASE().SALARIOS, start.PARAMUTIL().value(QStringLiteral("UTIL")).toString());
-    };
-    return h;
-}
-
-SessionStart::SessionStart(MainWindow &window, Hooks hooks) : m_window(window), m_hooks(std::move(hooks)) {}
+SessionStart::SessionStart(SessionView &view, Hooks hooks) : m_view(view), m_hooks(std::move(hooks)) {}
 
 SessionStart::~SessionStart() { end(); }
 
@@ -69,7 +46,7 @@ bool SessionStart::run()
         openParamUtil();
         s.DataProc = m_paramUtil->value(QStringLiteral("DATA")).toDateTime();
         if (s.DataProc.isValid())
-            m_window.controls().calendar->setSelectedDate(s.DataProc.date());
+            m_view.setCalendarDate(s.DataProc.date());
         MudEmpr();
         if (m_hooks.workingDate)
             m_hooks.workingDate(*this);
@@ -122,7 +99,7 @@ void SessionStart::MudEmpr()
 
     // 7. The data modules (TDTEMPRESAS writes the session row PARAMTMP).
     m_modules = std::make_unique<DataModules>(s, *m_general);
-    m_window.setCompanyName(DTEMPRESAS().PARAMTMP.value(QStringLiteral("EMPNOM")).toString());
+    m_view.setCompanyName(DTEMPRESAS().PARAMTMP.value(QStringLiteral("EMPNOM")).toString());
 
     // 8-9. The user and the password typed for this computer's session row, checked
     // against the stored hash.
@@ -137,10 +114,10 @@ void SessionStart::MudEmpr()
     // 10. Log flags and indicator.
     s.FlagLogGeral = m_utilizadores->value(QStringLiteral("LOGGERAL")).toString();
     s.FlagConsultaLog = m_utilizadores->value(QStringLiteral("CONSULTALOG")).toString();
-    m_window.setPopupLog(s.FlagConsultaLog == QLatin1String("S"));
-    m_window.setLogCheck([this] { m_window.showLogIndicator(*m_general, session().EmpNroActual); });
+    m_view.setPopupLog(s.FlagConsultaLog == QLatin1String("S"));
+    m_view.setLogCheck([this] { m_view.showLogIndicator(*m_general, session().EmpNroActual); });
     if (s.FlagConsultaLog == QLatin1String("S"))
-        m_window.showLogIndicator(*m_general, s.EmpNroActual);
+        m_view.showLogIndicator(*m_general, s.EmpNroActual);
     m_utilizadores->close();
 
     // 11. Both databases to the program's versions.
@@ -167,24 +144,25 @@ void SessionStart::MudEmpr()
     // outvote a revocation), and any row where it has none.
     const int sessionEmpNro = s.EmpNroActual;
     setSessionRightsLookup([&rights, sessionEmpNro](const QString &app, const QString &chapter, const QString &program,
-                                             const QString &util, RightsFlags *row) {
-        if (!rights.locate(QStringLiteral("APLICACAO;CAPITULO;PROGRAMA;EMPNRO;UTIL"), {app, chapter, program, sessionEmpNro, util})
+                                                    const QString &util, RightsFlags *row) {
+        if (!rights.locate(QStringLiteral("APLICACAO;CAPITULO;PROGRAMA;EMPNRO;UTIL"),
+                           {app, chapter, program, sessionEmpNro, util})
             && !rights.locate(QStringLiteral("APLICACAO;CAPITULO;PROGRAMA;UTIL"), {app, chapter, program, util}))
             return false;
-        for (const char *flag : {"ACEDER", "INSERIR", "ALTERAR", "ELIMINAR", "IMPORTAR", "IMPRIMIR", "ARQUIVAR", "MAIL",
-                                 "SCANNER"})
+        for (const char *flag :
+             {"ACEDER", "INSERIR", "ALTERAR", "ELIMINAR", "IMPORTAR", "IMPRIMIR", "ARQUIVAR", "MAIL", "SCANNER"})
             row->insert(QString::fromLatin1(flag), rights.value(QString::fromLatin1(flag)).toString());
         return true;
     });
-    m_window.applyRights(readMainWindowRights(sessionRightsLookup()));
+    m_view.applyRights(readMainWindowRights(sessionRightsLookup()));
 
     // 15.
-    m_window.setUserButton(s.UtilActual);
+    m_view.setUserButton(s.UtilActual);
 }
 
 void SessionStart::end()
 {
-    m_window.setLogCheck({});
+    m_view.setLogCheck({});
     setSessionRightsLookup({});
     m_utilizadores.reset();
     m_empresas.reset();

@@ -1,5 +1,5 @@
 // The employee photo: the photos folder of the parameters on the installation, and a plain name.
-#include "shell/ui/EmployeePhoto.h"
+#include "shell/core/PhotoFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,7 +21,8 @@ TEST(EmployeePhoto, FindsThePhotoUnderTheRootAndRefusesNamesThatLeaveTheFolder)
     outside.close();
 
     const QString folder = QStringLiteral("C:\\Velquarisen\\fotos");
-    EXPECT_EQ(zz::employeePhotoPath(folder, QStringLiteral("F0005.jpg")), root.filePath(QStringLiteral("Fotos/F0005.jpg")));
+    EXPECT_EQ(zz::employeePhotoPath(folder, QStringLiteral("F0005.jpg")),
+              root.filePath(QStringLiteral("Fotos/F0005.jpg")));
     EXPECT_TRUE(zz::employeePhotoPath(folder, QStringLiteral("F0006.jpg")).isEmpty());
     EXPECT_TRUE(zz::employeePhotoPath(folder, QStringLiteral("..\\segredo.jpg")).isEmpty());
     EXPECT_TRUE(zz::employeePhotoPath(folder, QStringLiteral("../segredo.jpg")).isEmpty());

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "shell/core/ComputerFiles.h"
+#include "platform/Error.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +20,13 @@ QString write(const QTemporaryDir &dir, const QByteArray &text)
 TEST(ComputerFiles, LastLineCountsAndEmptyLinesEndTheProgram)
 {
     QTemporaryDir dir;
-    struct Case { QByteArray text; const char *name; const char *type; const char *error; };
+    struct Case
+    {
+        QByteArray text;
+        const char *name;
+        const char *type;
+        const char *error;
+    };
     const Case cases[] = {
         {"PC-ANTIGO\r\nPC-NOVO\r\n", "PC-NOVO", "P", nullptr},
         {"PC-SEM-FIM", "PC-SEM-FIM", "P", nullptr},

@@ -10,11 +10,11 @@ namespace zz {
 class DataModules;
 class Database;
 class Dataset;
-class MainWindow;
+class SessionView;
 
-// The session of this computer: the general database connection, the main window's
-// session datasets, the data modules. Started on the main window's first activation,
-// ended when it closes.
+// The session of this computer: the general database connection, the session
+// datasets, the data modules, shown on a SessionView (the main window). Started on
+// the main window's first activation, ended when it closes.
 class SessionStart
 {
 public:
@@ -28,11 +28,9 @@ public:
         std::function<void(SessionStart &)> upgradeCheck;
     };
 
-    // The hooks the program runs with: the version check of the two databases, the
-    // working date (Edit_DataChange) and the upgrade check (TesteActualizacoes).
-    static Hooks defaultHooks();
-
-    explicit SessionStart(MainWindow &window, Hooks hooks = defaultHooks());
+    // The program's hooks come from the shell's windows (defaultSessionHooks); none
+    // set runs none of the three.
+    SessionStart(SessionView &view, Hooks hooks);
     ~SessionStart();
 
     // The first activation's steps: credentials, the general database, PARAMUTIL,
@@ -45,7 +43,7 @@ public:
     // The company session start; throws FatalSessionError.
     void MudEmpr();
 
-    MainWindow &window() const { return m_window; }
+    SessionView &view() const { return m_view; }
     Database &general() const { return *m_general; }
     DataModules *modules() const { return m_modules.get(); }
     Dataset &PARAMUTIL() const { return *m_paramUtil; }
@@ -56,7 +54,7 @@ private:
     void connectGeneral();
     void openParamUtil();
 
-    MainWindow &m_window;
+    SessionView &m_view;
     Hooks m_hooks;
     std::unique_ptr<Database> m_general;
     std::unique_ptr<Dataset> m_paramUtil;
