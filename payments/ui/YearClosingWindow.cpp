@@ -5,7 +5,6 @@
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "data/ui/UpdateErrorDialog.h"
-#include "payments/store/YearOpeningStore.h"
 #include "payments/core/YearOpeningRules.h"
 #include "payments/jobs/YearOpening.h"
 #include "platform/Error.h"
