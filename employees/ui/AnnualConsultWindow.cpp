@@ -6,10 +6,8 @@
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "employees/ui/RangeFields.h"
+#include "employees/ui/HoursRangePanel.h"
 #include "employees/ui/reports/AnnualConsultReport.h"
-#include "payroll/ui/RangePickers.h"
-#include "payroll/store/ReceiptRunStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -71,7 +69,7 @@ AnnualConsultWindow::AnnualConsultWindow(AnnualConsultReport *report, QWidget *o
     setWindowTitle(QStringLiteral("Consulta de Funcionários"));
     previewer = [this](const report::PageModel &m) { return report::preview(m, this); };
     m_watch = new FieldWatch(this);
-    m_watch->onEntered([this](QWidget *f) { statusBar()->showMessage(m_rangeFields->hint(f)); });
+    m_watch->onEntered([this](QWidget *f) { statusBar()->showMessage(m_rangePanel->hint(f)); });
     m_watch->onLeft([this](QWidget *f) { fieldExit(static_cast<QLineEdit *>(f)); });
 
     auto *outer = new QHBoxLayout(body());
@@ -88,11 +86,11 @@ AnnualConsultWindow::AnnualConsultWindow(AnnualConsultReport *report, QWidget *o
         sel->addWidget(e, row, col + 1);
         m_watch->add(e, l);
     };
-    m_rangeFields = std::make_unique<RangeFields>(body(), sel, m_watch);
-    m_ui.establishmentFrom = m_rangeFields->estabel1;
-    m_ui.establishmentTo = m_rangeFields->estabel2;
-    m_ui.employeeFrom = m_rangeFields->codigo1;
-    m_ui.employeeTo = m_rangeFields->codigo2;
+    m_rangePanel = addHoursRange(this, sel, m_watch, []() -> Database & { return company(); });
+    m_ui.establishmentFrom = m_rangePanel->controls().establishmentFrom;
+    m_ui.establishmentTo = m_rangePanel->controls().establishmentTo;
+    m_ui.employeeFrom = m_rangePanel->controls().employeeFrom;
+    m_ui.employeeTo = m_rangePanel->controls().employeeTo;
     field(m_ui.dateFrom, "Edit_Data1", "Da Data : ", 2, 0);
     field(m_ui.dateTo, "Edit_Data2", "À Data : ", 2, 2);
 
@@ -156,14 +154,14 @@ void AnnualConsultWindow::FormShow()
         m_employees.setSql(employeesInRangeSql());
         m_movements.setSql(hoursPeriodSql());
         m_selection.data1 = m_selection.data2 = s.DataProc.date();
-        m_rangeFields->start(this, company(), m_selection);
+        startHoursRange(*m_rangePanel, m_selection);
         reopenEmployees();
         // The consult needs no parameters row; the photos take the folder of the year's row.
         m_photoFolder = yearPhotoFolder(company(), s.AnoTrabalho).toString();
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_rangeFields->show(m_selection);
+    showHoursRange(*m_rangePanel, m_selection);
     m_ui.dateFrom->setText(m_selection.data1.toString(kDateFormat));
     m_ui.dateTo->setText(m_selection.data2.toString(kDateFormat));
     m_watch->setActive(true);
@@ -248,7 +246,7 @@ bool AnnualConsultWindow::fieldExit(QLineEdit *field)
         reopenEmployees();
         return true;
     }
-    if (!m_rangeFields->check(field, m_selection))
+    if (!checkHoursRange(*m_rangePanel, field, m_selection))
         return false;
     if (field == m_ui.establishmentTo || field == m_ui.employeeTo) {
         try {

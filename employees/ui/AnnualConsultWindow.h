@@ -19,9 +19,7 @@ class QTableView;
 namespace zz {
 
 class FieldWatch;
-namespace employees {
-class RangeFields;
-} // namespace employees
+class RangePanel;
 class AnnualConsultReport;
 
 namespace employees {
@@ -72,7 +70,7 @@ private:
     Dataset m_employees{QStringLiteral("FUNC")};
     Dataset m_movements{QStringLiteral("FUNCBANCOHORAS")};
     FieldWatch *m_watch = nullptr;
-    std::unique_ptr<employees::RangeFields> m_rangeFields;
+    RangePanel *m_rangePanel = nullptr;
     AnnualConsultReport *m_report = nullptr;
     employees::HoursMapSelection m_selection;
     QString m_photoFolder;

@@ -6,7 +6,6 @@
 #include "data/ui/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "payroll/ui/RangePickers.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -14,6 +13,7 @@
 #include "shell/core/CommandRegistry.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/LookupDialog.h"
 #include "shell/jobs/Rights.h"
 
@@ -188,14 +188,17 @@ EmployeeListingWindow::EmployeeListingWindow(ListingKind kind, Database &company
         grid->addWidget(edit, row, col + 1);
         m_watch->add(edit, label);
     };
-    field(0, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
-    field(0, 2, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
-    field(1, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
-    field(1, 2, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
-    for (QLineEdit *e : {m_ui.establishmentFrom, m_ui.establishmentTo})
-        payroll::addEstablishmentLookup(this, m_company, e);
-    for (QLineEdit *e : {m_ui.employeeFrom, m_ui.employeeTo})
-        payroll::addEmployeeLookups(this, m_company, e, QStringLiteral("Localizar Funcionário"));
+    RangePanel::Layout range;
+    range.establishmentFrom = {0, 0};
+    range.establishmentTo = {0, 2};
+    range.employeeFrom = {1, 0};
+    range.employeeTo = {1, 2};
+    range.employeeLookupTitle = QStringLiteral("Localizar Funcionário");
+    const RangePanel::Controls &fields = (new RangePanel(this, grid, m_watch, m_company, range))->controls();
+    m_ui.establishmentFrom = fields.establishmentFrom;
+    m_ui.establishmentTo = fields.establishmentTo;
+    m_ui.employeeFrom = fields.employeeFrom;
+    m_ui.employeeTo = fields.employeeTo;
     int nextRow = 2;
     if (m_member.costCentres) {
         field(2, 0, QStringLiteral("Do C.Custo : "), m_ui.costCentreFrom, QStringLiteral("Edit_CCusto1"));

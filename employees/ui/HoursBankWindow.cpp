@@ -7,7 +7,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -260,8 +260,8 @@ void HoursBankWindow::FormShow()
             m_estabel = first.toInt();
         m_ui.establishment->setText(QString::number(m_estabel));
         m_movements.setDatabase(&company());
-        payroll::addEstablishmentLookup(this, company(), m_ui.establishment);
-        payroll::addEmployeeLookups(this, company(), m_ui.employee, QStringLiteral("Localizar"));
+        RangePanel::addEstablishmentLookup(this, company(), m_ui.establishment);
+        RangePanel::addEmployeeLookups(this, company(), m_ui.employee, QStringLiteral("Localizar"));
         m_ready = true;
     } catch (const Error &e) {
         closeLater(e.message());

@@ -8,10 +8,8 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "employees/store/HoursBankStore.h"
-#include "employees/ui/RangeFields.h"
+#include "employees/ui/HoursRangePanel.h"
 #include "employees/ui/reports/HoursReceiptReport.h"
-#include "payroll/ui/RangePickers.h"
-#include "payroll/store/ReceiptRunStore.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -53,7 +51,7 @@ ReceiptsIssueWindow::ReceiptsIssueWindow(HoursReceiptReport *report, QWidget *ow
     setWindowTitle(QStringLiteral("Recibos de Banco de Horas"));
     previewer = [this](const report::PageModel &m) { return report::preview(m, this); };
     m_watch = new FieldWatch(this);
-    m_watch->onEntered([this](QWidget *f) { statusBar()->showMessage(m_rangeFields->hint(f)); });
+    m_watch->onEntered([this](QWidget *f) { statusBar()->showMessage(m_rangePanel->hint(f)); });
     m_watch->onLeft([this](QWidget *f) { fieldExit(static_cast<QLineEdit *>(f)); });
 
     auto *outer = new QVBoxLayout(body());
@@ -68,11 +66,11 @@ ReceiptsIssueWindow::ReceiptsIssueWindow(HoursReceiptReport *report, QWidget *ow
         sel->addWidget(e, row, col + 1);
         m_watch->add(e, l);
     };
-    m_rangeFields = std::make_unique<RangeFields>(body(), sel, m_watch);
-    m_ui.establishmentFrom = m_rangeFields->estabel1;
-    m_ui.establishmentTo = m_rangeFields->estabel2;
-    m_ui.employeeFrom = m_rangeFields->codigo1;
-    m_ui.employeeTo = m_rangeFields->codigo2;
+    m_rangePanel = addHoursRange(this, sel, m_watch, []() -> Database & { return company(); });
+    m_ui.establishmentFrom = m_rangePanel->controls().establishmentFrom;
+    m_ui.establishmentTo = m_rangePanel->controls().establishmentTo;
+    m_ui.employeeFrom = m_rangePanel->controls().employeeFrom;
+    m_ui.employeeTo = m_rangePanel->controls().employeeTo;
     field(m_ui.year, "Edit_Ano", "Ano : ", 2, 0);
     field(m_ui.month, "Edit_Mes", "Mês : ", 2, 2);
     m_ui.monthName = new QLabel(body());
@@ -147,7 +145,7 @@ void ReceiptsIssueWindow::FormShow()
     try {
         m_range.year = s.DataProc.date().year();
         m_range.month = s.DataProc.date().month();
-        m_rangeFields->start(this, company(), m_range);
+        startHoursRange(*m_rangePanel, m_range);
         m_employees.setDatabase(&company());
         m_employees.setSql(employeesInRangeSql());
         reopenEmployees();
@@ -156,7 +154,7 @@ void ReceiptsIssueWindow::FormShow()
     } catch (const Error &e) {
         Messages::error(e.message());
     }
-    m_rangeFields->show(m_range);
+    showHoursRange(*m_rangePanel, m_range);
     m_ui.year->setText(s.AnoTrabalho);
     m_ui.month->setText(QString::number(m_range.month));
     m_ui.monthName->setText(Format::monthName(m_range.month));
@@ -214,7 +212,7 @@ bool ReceiptsIssueWindow::fieldExit(QLineEdit *field)
         return true;
     }
     const EmployeeRange before = m_range;
-    if (!m_rangeFields->check(field, m_range))
+    if (!checkHoursRange(*m_rangePanel, field, m_range))
         return false;
     if (m_range.estabel1 != before.estabel1 || m_range.estabel2 != before.estabel2 || m_range.codigo1 != before.codigo1
         || m_range.codigo2 != before.codigo2) {

@@ -21,9 +21,7 @@ class QTableView;
 namespace zz {
 
 class FieldWatch;
-namespace employees {
-class RangeFields;
-} // namespace employees
+class RangePanel;
 class HoursReceiptReport;
 
 namespace employees {
@@ -71,7 +69,7 @@ protected:
 private:
     Controls m_ui;
     FieldWatch *m_watch = nullptr;
-    std::unique_ptr<employees::RangeFields> m_rangeFields;
+    RangePanel *m_rangePanel = nullptr;
     HoursReceiptReport *m_report = nullptr;
     employees::HoursReceiptRange m_range;
     Dataset m_employees{QStringLiteral("FUNC")};
