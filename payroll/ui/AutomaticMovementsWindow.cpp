@@ -7,7 +7,7 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -44,8 +44,6 @@ using namespace payroll;
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
-const QString kEstablishmentHint = QStringLiteral("«INSERT» Procurar");
 
 } // namespace
 
@@ -79,18 +77,21 @@ AutomaticMovementsWindow::AutomaticMovementsWindow(Database &company, QWidget *o
     grid->addWidget(m_ui.systemDate, 0, 2);
     m_ui.workingDays = new QLineEdit(body());
     addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), m_ui.workingDays, QStringLiteral("Edit_DiasUteis"));
-    m_ui.establishmentFrom = new QLineEdit(body());
-    addField(2, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
-    m_ui.establishmentTo = new QLineEdit(body());
-    addField(2, 3, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
-    m_ui.employeeFrom = new QLineEdit(body());
-    addField(3, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
-    m_ui.employeeTo = new QLineEdit(body());
-    addField(3, 3, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
-    addEstablishmentLookup(this, m_company, m_ui.establishmentFrom);
-    addEstablishmentLookup(this, m_company, m_ui.establishmentTo);
-    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
-    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
+    RangePanel::Layout range;
+    range.establishmentFrom = {2, 0};
+    range.establishmentTo = {2, 3};
+    range.employeeFrom = {3, 0};
+    range.employeeTo = {3, 3};
+    range.employeeLookupTitle = QStringLiteral("Localizar");
+    range.namedCaptions = true;
+    m_range = new RangePanel(this, grid, m_watch, m_company, range);
+    m_ui.establishmentFrom = m_range->controls().establishmentFrom;
+    m_ui.establishmentTo = m_range->controls().establishmentTo;
+    m_ui.employeeFrom = m_range->controls().employeeFrom;
+    m_ui.employeeTo = m_range->controls().employeeTo;
+    // An establishment left empty sends the clerk back to the date.
+    m_range->setEmptyTarget(m_ui.establishmentFrom, m_ui.processingDate);
+    m_range->setEmptyTarget(m_ui.establishmentTo, m_ui.processingDate);
 
     auto *boxes = new QHBoxLayout;
     m_ui.salaries = new QCheckBox(QStringLiteral("Ordenados?"), body());
@@ -212,11 +213,12 @@ void AutomaticMovementsWindow::FormShow()
     m_ui.remove->setVisible(remove);
     m_ui.photo->clear();
     try {
-        const Bounds estab = establishmentBounds(m_company);
+        const RangePanel::FirstToLast bounds = m_range->firstToLast(RangePanel::EmployeeOrder::ByEstablishment);
+        const range::Bounds &estab = bounds.establishments;
         m_ui.establishmentFrom->setText(estab.found ? QString::number(estab.first) : QString());
         m_ui.establishmentTo->setText(estab.found ? QString::number(estab.last) : QString());
         m_ui.workingDays->setText(QStringLiteral("22"));
-        const Bounds emp = employeeBounds(m_company, estab.first, estab.last);
+        const range::Bounds &emp = bounds.employees;
         m_ui.employeeFrom->setText(emp.found ? QString::number(emp.first) : QString());
         m_ui.employeeTo->setText(emp.found ? QString::number(emp.last + 1) : QString());
         const std::optional<YearParameters> p = readYearParameters(m_company, s.AnoTrabalho);
@@ -252,10 +254,8 @@ void AutomaticMovementsWindow::closeEvent(QCloseEvent *e)
 
 void AutomaticMovementsWindow::fieldEntered(QWidget *field)
 {
-    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo)
-        setStatus(kEstablishmentHint);
-    else if (field == m_ui.employeeFrom || field == m_ui.employeeTo)
-        setStatus(kEmployeeHint);
+    if (m_range->holds(field))
+        setStatus(m_range->hint(field));
     else
         setStatus(QString());
 }
@@ -282,32 +282,8 @@ void AutomaticMovementsWindow::fieldLeft(QWidget *widget)
             m_watch->refuse(field, refused);
         return;
     }
-    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo) {
-        if (text.isEmpty())
-            return m_watch->refocus(m_ui.processingDate);
-        const std::optional<int> n = wholeNumber(field);
-        if (!n || *n == 0 || (field == m_ui.establishmentTo && *n < wholeNumber(m_ui.establishmentFrom).value_or(0)))
-            return m_watch->refuse(field, checkEstablishmentRange(0, 0));
+    if (m_range->holds(field) && m_range->check(field))
         loadEmployees();
-        return;
-    }
-    if (field == m_ui.employeeFrom) {
-        if (text.isEmpty())
-            return m_watch->refocus(m_ui.establishmentTo);
-        const std::optional<int> n = wholeNumber(field);
-        if (!n || *n == 0)
-            return m_watch->refuse(field, checkEmployeeRange(0, 0));
-        loadEmployees();
-        return;
-    }
-    if (field == m_ui.employeeTo) {
-        if (text.isEmpty())
-            return m_watch->refocus(m_ui.employeeFrom);
-        const std::optional<int> n = wholeNumber(field);
-        if (!n || *n < wholeNumber(m_ui.employeeFrom).value_or(0))
-            return m_watch->refuse(m_ui.employeeFrom, checkEmployeeRange(0, 0));
-        loadEmployees();
-    }
 }
 
 void AutomaticMovementsWindow::setStatus(const QString &text) { m_ui.status->setText(text); }

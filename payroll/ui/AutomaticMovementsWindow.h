@@ -24,6 +24,7 @@ class QTableWidget;
 namespace zz {
 
 class FieldWatch;
+class RangePanel;
 
 class Database;
 
@@ -94,6 +95,7 @@ private:
 
     Database &m_company;
     FieldWatch *m_watch = nullptr;
+    RangePanel *m_range = nullptr;
     bool m_photoFollows = true;
     int m_openMonth = 0;
     std::array<int, 12> m_workingDays{};

@@ -21,6 +21,7 @@ class QPushButton;
 namespace zz {
 
 class FieldWatch;
+class RangePanel;
 
 class Database;
 
@@ -72,6 +73,7 @@ private:
 
     Database &m_company;
     FieldWatch *m_watch = nullptr;
+    RangePanel *m_range = nullptr;
     int m_openMonth = 0;
     std::array<int, 12> m_workingDays{};
     QList<QLabel *> m_phaseLabels;
