@@ -263,7 +263,6 @@ void AutomaticMovementsWindow::fieldEntered(QWidget *field)
 void AutomaticMovementsWindow::fieldLeft(QWidget *widget)
 {
     auto *field = static_cast<QLineEdit *>(widget);
-    const QString text = field->text().trimmed();
     if (field == m_ui.processingDate) {
         const QDate d = DateText::toDate(field->text()).value_or(QDate());
         const QString refused = checkProcessingDate(d, session().AnoTrabalho, m_openMonth);

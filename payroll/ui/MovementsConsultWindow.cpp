@@ -7,7 +7,7 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "payroll/ui/reports/MovementsReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
@@ -111,8 +111,8 @@ MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsRepor
         addField(body(), grid, 4, 4, QStringLiteral("Profissão? : "), QStringLiteral("Edit_Profissao"), 150);
     for (QLineEdit *e : {m_ui.employeeType, m_ui.companySituation, m_ui.maritalStatus, m_ui.sex})
         setUpperCase(e);
-    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Procurar ..."));
-    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Procurar ..."));
+    RangePanel::addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Procurar ..."));
+    RangePanel::addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Procurar ..."));
 
     auto *order = new QGroupBox(QStringLiteral("Tipo de Ordenação"), body());
     auto *orderLayout = new QVBoxLayout(order);

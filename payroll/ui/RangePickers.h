@@ -1,25 +1,27 @@
 #pragma once
 
-#include <QString>
+// The range look-ups live on the shared range panel; these names stay only for the
+// windows outside payroll that still call them, until they move onto the panel.
 
-class QLineEdit;
-class QWidget;
-
-namespace zz {
-class Database;
-} // namespace zz
+#include "shell/ui/RangePanel.h"
 
 namespace zz::payroll {
 
-// The look-ups of the employee and establishment range fields: the chosen key goes into
-// the field, a cancel leaves it as it was. `byName` lists the employees by name first.
-void pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byName, const QString &title);
-// True when the clerk chose one (the field then holds it).
-bool pickEstablishment(QWidget *owner, Database &company, QLineEdit *field);
-
-// The field's look-up actions (its context menu and keys): Insert looks employees up by
-// number, Ctrl+Insert by name; on an establishment field Insert looks establishments up.
-void addEmployeeLookups(QWidget *owner, Database &company, QLineEdit *field, const QString &title);
-void addEstablishmentLookup(QWidget *owner, Database &company, QLineEdit *field);
+inline void pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byName, const QString &title)
+{
+    RangePanel::pickEmployee(owner, company, field, byName, title);
+}
+inline bool pickEstablishment(QWidget *owner, Database &company, QLineEdit *field)
+{
+    return RangePanel::pickEstablishment(owner, company, field);
+}
+inline void addEmployeeLookups(QWidget *owner, Database &company, QLineEdit *field, const QString &title)
+{
+    RangePanel::addEmployeeLookups(owner, company, field, title);
+}
+inline void addEstablishmentLookup(QWidget *owner, Database &company, QLineEdit *field)
+{
+    RangePanel::addEstablishmentLookup(owner, company, field);
+}
 
 } // namespace zz::payroll

@@ -7,7 +7,7 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "payroll/ui/reports/PayReceiptDuplicate.h"
 #include "payroll/ui/reports/PayReceiptLandscape.h"
 #include "payroll/ui/reports/PayReceiptPortrait.h"
@@ -104,10 +104,6 @@ QString emissionSummary(const EmissionOutcome &out)
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
-const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
-const QString kEstablishmentHint = QStringLiteral("«INSERT» Procurar");
-const QString kBadEstablishment = QStringLiteral("Estabelecimento Inválido !!!");
-const QString kBadEmployee = QStringLiteral("Código de Funcionário Inválido !!!");
 
 QTableWidget *makeGrid(QWidget *parent, const QStringList &headings, const QString &name)
 {
@@ -149,22 +145,24 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
     auto *outer = new QVBoxLayout(body());
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
-    m_ui.dateFrom = new DateInput(body());
-    m_ui.dateTo = new DateInput(body());
-    addField(grid, 0, 0, QStringLiteral("Da Data : "), m_ui.dateFrom, QStringLiteral("Edit_DataProc1"));
-    addField(grid, 0, 2, QStringLiteral("À Data : "), m_ui.dateTo, QStringLiteral("Edit_DataProc2"));
-    m_ui.establishmentFrom = new QLineEdit(body());
-    m_ui.establishmentTo = new QLineEdit(body());
-    addField(grid, 1, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
-    addField(grid, 1, 2, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
-    m_ui.employeeFrom = new QLineEdit(body());
-    m_ui.employeeTo = new QLineEdit(body());
-    addField(grid, 2, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
-    addField(grid, 2, 2, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
-    addEstablishmentLookup(this, m_company, m_ui.establishmentFrom);
-    addEstablishmentLookup(this, m_company, m_ui.establishmentTo);
-    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
-    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
+    RangePanel::Layout range;
+    range.dateFrom = {0, 0, QStringLiteral("Da Data : ")};
+    range.dateTo = {0, 2, QStringLiteral("À Data : ")};
+    range.establishmentFrom = {1, 0};
+    range.establishmentTo = {1, 2};
+    range.employeeFrom = {2, 0};
+    range.employeeTo = {2, 2};
+    range.namedCaptions = true;
+    m_range = new RangePanel(this, grid, m_watch, m_company, range);
+    const RangePanel::Controls &fields = m_range->controls();
+    m_ui.dateFrom = fields.dateFrom;
+    m_ui.dateTo = fields.dateTo;
+    m_ui.establishmentFrom = fields.establishmentFrom;
+    m_ui.establishmentTo = fields.establishmentTo;
+    m_ui.employeeFrom = fields.employeeFrom;
+    m_ui.employeeTo = fields.employeeTo;
+    // An empty first establishment goes back to the dates.
+    m_range->setEmptyTarget(m_ui.establishmentFrom, m_ui.dateTo);
     m_ui.showPhoto = new QCheckBox(QStringLiteral("Fotografia?"), body());
     m_ui.showPhoto->setObjectName(QStringLiteral("ChkFotografia"));
     m_ui.liberalProfessions = new QCheckBox(QStringLiteral("Imprime Prof.Livres ?"), body());
@@ -269,19 +267,6 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
 
 ReceiptsConsultWindow::~ReceiptsConsultWindow() = default;
 
-void ReceiptsConsultWindow::addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit,
-                                     const QString &name)
-{
-    auto *label = new QLabel(caption, body());
-    label->setObjectName(QStringLiteral("Label_") + name.mid(5));
-    label->setAutoFillBackground(true);
-    label->setBuddy(edit);
-    edit->setObjectName(name);
-    grid->addWidget(label, row, column);
-    grid->addWidget(edit, row, column + 1);
-    m_watch->add(edit, label);
-}
-
 void ReceiptsConsultWindow::FormShow()
 {
     Session &s = session();
@@ -291,7 +276,7 @@ void ReceiptsConsultWindow::FormShow()
     m_ui.dateFrom->setText(working.toString(kDateFormat));
     m_ui.dateTo->setText(working.toString(kDateFormat));
     try {
-        const Bounds estab = establishmentBounds(m_company);
+        const range::Bounds estab = m_range->establishmentBounds();
         m_ui.establishmentFrom->setText(estab.found ? QString::number(estab.first) : QString());
         m_ui.establishmentTo->setText(estab.found ? QString::number(estab.last) : QString());
         m_ui.employeeFrom->setText(QStringLiteral("1"));
@@ -328,18 +313,12 @@ void ReceiptsConsultWindow::closeEvent(QCloseEvent *e)
 
 void ReceiptsConsultWindow::fieldEntered(QWidget *field)
 {
-    if (field == m_ui.establishmentFrom || field == m_ui.establishmentTo)
-        m_ui.status->setText(kEstablishmentHint);
-    else if (field == m_ui.employeeFrom || field == m_ui.employeeTo)
-        m_ui.status->setText(kEmployeeHint);
-    else
-        m_ui.status->clear();
+    m_ui.status->setText(m_range->hint(field));
 }
 
 void ReceiptsConsultWindow::fieldLeft(QWidget *widget)
 {
     auto *field = static_cast<QLineEdit *>(widget);
-    const QString text = field->text().trimmed();
     const QString year = session().AnoTrabalho;
     if (field == m_ui.dateFrom) {
         const QString refused = checkConsultYear(DateText::toDate(field->text()).value_or(QDate()), year);
@@ -356,36 +335,10 @@ void ReceiptsConsultWindow::fieldLeft(QWidget *widget)
             return m_watch->refuse(field, refused);
         return reopenBrowse();
     }
-    if (field == m_ui.establishmentFrom) {
-        if (text.isEmpty())
-            return m_watch->refocus(m_ui.dateTo);
-        if (wholeNumber(field).value_or(0) == 0)
-            m_watch->refuse(field, kBadEstablishment);
-        return;
-    }
-    if (field == m_ui.establishmentTo) {
-        if (text.isEmpty())
-            return m_watch->refocus(m_ui.establishmentFrom);
-        const std::optional<int> n = wholeNumber(field);
-        if (!n || *n < wholeNumber(m_ui.establishmentFrom).value_or(0))
-            return m_watch->refuse(field, kBadEstablishment);
-        return reopenBrowse();
-    }
-    if (field == m_ui.employeeFrom) {
-        if (text.isEmpty())
-            return m_watch->refocus(m_ui.establishmentTo);
-        if (wholeNumber(field).value_or(0) == 0)
-            m_watch->refuse(field, kBadEmployee);
-        return;
-    }
-    if (field == m_ui.employeeTo) {
-        if (text.isEmpty())
-            return m_watch->refocus(m_ui.employeeFrom);
-        const std::optional<int> n = wholeNumber(field);
-        if (!n || *n < wholeNumber(m_ui.employeeFrom).value_or(0))
-            return m_watch->refuse(m_ui.employeeFrom, kBadEmployee);
-        return reopenBrowse();
-    }
+    // The browse follows each accepted last limit.
+    if (m_range->holds(field) && m_range->check(field)
+        && (field == m_ui.establishmentTo || field == m_ui.employeeTo))
+        reopenBrowse();
 }
 
 void ReceiptsConsultWindow::reopenBrowse()

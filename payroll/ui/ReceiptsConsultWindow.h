@@ -24,6 +24,7 @@ class QTableWidget;
 namespace zz {
 
 class FieldWatch;
+class RangePanel;
 
 class Database;
 class PayReceiptPortrait;
@@ -110,7 +111,6 @@ protected:
 
 private:
     Controls m_ui;
-    void addField(QGridLayout *grid, int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
     void fieldEntered(QWidget *field);
     void fieldLeft(QWidget *field);
     void setPanel(const QString &caption, const QString &value);
@@ -122,6 +122,7 @@ private:
     PayReceiptLandscape *m_landscape;
     PayReceiptDuplicate *m_continuous;
     FieldWatch *m_watch = nullptr;
+    RangePanel *m_range = nullptr;
     payroll::ReceiptDateSelection m_selection;
     std::vector<payroll::ClosedReceipt> m_receipts;
     std::vector<payroll::ClosedReceiptLine> m_lines;

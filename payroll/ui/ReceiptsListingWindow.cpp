@@ -6,7 +6,7 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "payroll/ui/reports/ReceiptsListingReport.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -43,7 +43,6 @@ namespace zz {
 using namespace payroll;
 
 namespace {
-const QString kEmployeeHint = QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética");
 
 // The browse: a read-only view of the receipts the window holds.
 class ReceiptBrowseModel : public QAbstractTableModel
@@ -147,18 +146,19 @@ ReceiptsListingWindow::ReceiptsListingWindow(Database &company, ReceiptsListingR
         m->setRange(1, 12);
     addField(0, 0, QStringLiteral("Do Mês : "), m_ui.monthFrom, QStringLiteral("Edit_Mes1"));
     addField(0, 2, QStringLiteral("Ao Mês : "), m_ui.monthTo, QStringLiteral("Edit_Mes2"));
-    m_ui.establishmentFrom = new QLineEdit(body());
-    m_ui.establishmentTo = new QLineEdit(body());
-    addField(1, 0, QStringLiteral("Do Estabel. Nº : "), m_ui.establishmentFrom, QStringLiteral("Edit_Estabel1"));
-    addField(1, 2, QStringLiteral("Ao Estabel. Nº : "), m_ui.establishmentTo, QStringLiteral("Edit_Estabel2"));
-    m_ui.employeeFrom = new QLineEdit(body());
-    m_ui.employeeTo = new QLineEdit(body());
-    addField(2, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
-    addField(2, 2, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
-    addEstablishmentLookup(this, m_company, m_ui.establishmentFrom);
-    addEstablishmentLookup(this, m_company, m_ui.establishmentTo);
-    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
-    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
+    RangePanel::Layout range;
+    range.establishmentFrom = {1, 0};
+    range.establishmentTo = {1, 2};
+    range.employeeFrom = {2, 0};
+    range.employeeTo = {2, 2};
+    range.namedCaptions = true;
+    m_range = new RangePanel(this, grid, m_watch, m_company, range);
+    m_ui.establishmentFrom = m_range->controls().establishmentFrom;
+    m_ui.establishmentTo = m_range->controls().establishmentTo;
+    m_ui.employeeFrom = m_range->controls().employeeFrom;
+    m_ui.employeeTo = m_range->controls().employeeTo;
+    // An empty first establishment goes back to the months.
+    m_range->setEmptyTarget(m_ui.establishmentFrom, m_ui.monthTo);
 
     m_ui.receipts = new QTableView(body());
     m_ui.receipts->setObjectName(QStringLiteral("DbGrid1"));
@@ -227,7 +227,7 @@ void ReceiptsListingWindow::FormShow()
     m_ui.photo->clear();
     closeBrowse();
     try {
-        const Bounds estab = establishmentBounds(m_company);
+        const range::Bounds estab = m_range->establishmentBounds();
         m_selection.estabel1 = estab.found ? estab.first : 0;
         m_selection.estabel2 = estab.found ? estab.last : 0;
         if (companyIdentificationRows(m_company, s.AnoTrabalho) == 0)
@@ -259,7 +259,7 @@ void ReceiptsListingWindow::closeEvent(QCloseEvent *e)
 void ReceiptsListingWindow::fieldEntered(QWidget *field)
 {
     const bool employee = field == m_ui.employeeFrom || field == m_ui.employeeTo;
-    statusBar()->showMessage(employee ? kEmployeeHint : QString());
+    statusBar()->showMessage(employee ? m_range->hint(field) : QString());
 }
 
 void ReceiptsListingWindow::fieldLeft(QWidget *field)
@@ -273,40 +273,18 @@ void ReceiptsListingWindow::fieldLeft(QWidget *field)
         return reopen();
     }
     auto *edit = static_cast<QLineEdit *>(field);
-    const bool empty = edit->text().trimmed().isEmpty();
-    const std::optional<int> n = wholeNumber(edit);
-    const QString badEstab = checkEstablishmentRange(0, 0);
-    const QString badEmployee = checkEmployeeRange(0, 0);
+    if (!m_range->holds(edit) || !m_range->check(edit))
+        return;
+    const RangePanel::Range typed = m_range->range();
     if (field == m_ui.establishmentFrom) {
-        if (empty)
-            return m_watch->refocus(m_ui.monthTo);
-        if (!n || *n == 0)
-            return m_watch->refuse(m_ui.establishmentFrom, badEstab);
-        m_selection.estabel1 = *n;
-        return;
-    }
-    if (field == m_ui.establishmentTo) {
-        if (empty)
-            return m_watch->refocus(m_ui.establishmentFrom);
-        if (!n || *n < m_selection.estabel1)
-            return m_watch->refuse(m_ui.establishmentTo, badEstab);
-        m_selection.estabel2 = *n;
-        return reopen();
-    }
-    if (field == m_ui.employeeFrom) {
-        if (empty)
-            return m_watch->refocus(m_ui.establishmentTo);
-        if (!n || *n == 0)
-            return m_watch->refuse(m_ui.employeeFrom, badEmployee);
-        m_selection.codigo1 = *n;
-        return;
-    }
-    if (field == m_ui.employeeTo) {
-        if (empty)
-            return m_watch->refocus(m_ui.employeeFrom);
-        if (!n || *n < m_selection.codigo1)
-            return m_watch->refuse(m_ui.employeeFrom, badEmployee);
-        m_selection.codigo2 = *n;
+        m_selection.estabel1 = typed.establishmentFrom;
+    } else if (field == m_ui.establishmentTo) {
+        m_selection.estabel2 = typed.establishmentTo;
+        reopen();
+    } else if (field == m_ui.employeeFrom) {
+        m_selection.codigo1 = typed.employeeFrom;
+    } else if (field == m_ui.employeeTo) {
+        m_selection.codigo2 = typed.employeeTo;
         reopen();
     }
 }

@@ -21,6 +21,7 @@ class QTableView;
 namespace zz {
 
 class FieldWatch;
+class RangePanel;
 
 class Database;
 class ReceiptsListingReport;
@@ -73,6 +74,7 @@ private:
     Database &m_company;
     ReceiptsListingReport &m_report;
     FieldWatch *m_watch = nullptr;
+    RangePanel *m_range = nullptr;
     QString m_photoFolder;
     payroll::ReceiptSelection m_selection;
     QList<payroll::ReceiptListLine> m_receipts;

@@ -7,7 +7,7 @@
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -132,8 +132,8 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
     addField(2, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
     m_ui.employeeTo = new QLineEdit(body());
     addField(2, 3, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
-    addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
-    addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
+    RangePanel::addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
+    RangePanel::addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
 
     auto *grids = new QHBoxLayout;
     auto *left = new QVBoxLayout;
