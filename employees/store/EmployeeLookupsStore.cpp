@@ -53,18 +53,6 @@ QSqlQuery establishmentsByCode(Database &company)
     return company.query(QStringLiteral("SELECT CODIGO, NOME FROM ESTABEL ORDER BY CODIGO"));
 }
 
-int firstEmployeeCode(Database &company, int estabel1, int estabel2)
-{
-    const QString codes = QStringLiteral(" FROM FUNC WHERE ESTABEL BETWEEN ? AND ?");
-    return company.scalar(QStringLiteral("SELECT MIN(CODIGO)") + codes, {estabel1, estabel2}).toInt();
-}
-
-int lastEmployeeCode(Database &company, int estabel1, int estabel2)
-{
-    const QString codes = QStringLiteral(" FROM FUNC WHERE ESTABEL BETWEEN ? AND ?");
-    return company.scalar(QStringLiteral("SELECT MAX(CODIGO)") + codes, {estabel1, estabel2}).toInt();
-}
-
 QVariant employeeName(Database &company, int estabel, int codigo)
 {
     return company.scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo});

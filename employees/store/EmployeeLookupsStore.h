@@ -31,9 +31,6 @@ QSqlQuery establishmentName(Database &company, int code);
 // Every establishment (CODIGO, NOME) by code.
 QSqlQuery establishmentsByCode(Database &company);
 
-// The lowest and the highest employee number of an establishment range; 0 when none.
-int firstEmployeeCode(Database &company, int estabel1, int estabel2);
-int lastEmployeeCode(Database &company, int estabel1, int estabel2);
 // The employee's name and photo file name; null when he is not there.
 QVariant employeeName(Database &company, int estabel, int codigo);
 QVariant employeePhotoName(Database &company, int estabel, int codigo);

@@ -39,23 +39,6 @@ struct RunRequest
 // PARGER of the working year as the run reads it; nullopt when the row is missing.
 std::optional<YearParameters> readYearParameters(Database &company, const QString &workingYear);
 
-// The default ranges of the window: the lowest and highest establishment, and the
-// employee numbers of the first and last employee of the establishment range in
-// establishment-then-number order. found is false when there is none.
-struct Bounds
-{
-    int first = 0;
-    int last = 0;
-    bool found = false;
-};
-Bounds establishmentBounds(Database &company);
-Bounds employeeBounds(Database &company, int estabelFrom, int estabelTo);
-
-// The rows of the look-up dialogs: employees (establishment, number, name, remuneration
-// type; by name: name first) and establishments (number, name).
-QList<QStringList> employeeLookupRows(Database &company, bool byName);
-QList<QStringList> establishmentLookupRows(Database &company);
-
 // Gives RECIBOMAS one receipt per date, establishment and employee (a unique index),
 // when it does not have it yet.
 void ensureReceiptKey(Database &company);

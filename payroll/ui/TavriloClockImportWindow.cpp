@@ -7,6 +7,7 @@
 #include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/ReceiptRunStore.h"
+#include "shell/store/RangeStore.h"
 #include "shell/ui/RangePanel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
@@ -226,7 +227,7 @@ void TavriloClockImportWindow::FormShow()
     m_ui.workingDays->setText(QStringLiteral("22"));
     std::optional<ClockParameters> params;
     try {
-        const Bounds emp = employeeBounds(m_company, 1, 1);
+        const range::Bounds emp = range::employeeBounds(m_company, 1, 1);
         m_ui.employeeFrom->setText(emp.found ? QString::number(emp.first) : QString());
         m_ui.employeeTo->setText(emp.found ? QString::number(emp.last) : QString());
         const std::optional<YearParameters> p = readYearParameters(m_company, session().AnoTrabalho);
