@@ -6,7 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/MonthSpin.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
@@ -160,7 +160,7 @@ bool MonthEstablishmentPanel::checkMonth()
 
 void MonthEstablishmentPanel::lookUpEstablishment()
 {
-    if (payroll::pickEstablishment(this, m_company, m_ui.establishment))
+    if (RangePanel::pickEstablishment(this, m_company, m_ui.establishment))
         checkEstablishment();
 }
 
