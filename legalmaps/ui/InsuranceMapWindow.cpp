@@ -27,11 +27,12 @@ InsuranceMapWindow::InsuranceMapWindow(Database &company, QWidget *owner)
                              QStringLiteral("Mapa do Seguro"), owner)
 {
     resize(560, 220);
-    BotFicheiro = new QPushButton(QStringLiteral("&Ficheiro"), body());
-    BotFicheiro->setObjectName(QStringLiteral("BotFicheiro"));
-    BotFicheiro->setToolTip(QStringLiteral("Geração de Ficheiro"));
-    addButton(BotFicheiro);
-    connect(BotFicheiro, &QPushButton::clicked, this, &InsuranceMapWindow::BotFicheiroClick);
+    static_cast<MonthEstablishmentPanel::Controls &>(m_ui) = MonthEstablishmentPanel::controls();
+    m_ui.file = new QPushButton(QStringLiteral("&Ficheiro"), body());
+    m_ui.file->setObjectName(QStringLiteral("BotFicheiro"));
+    m_ui.file->setToolTip(QStringLiteral("Geração de Ficheiro"));
+    addButton(m_ui.file);
+    connect(m_ui.file, &QPushButton::clicked, this, &InsuranceMapWindow::writeFile);
 }
 
 InsuranceMapWindow::~InsuranceMapWindow() = default;
@@ -51,34 +52,34 @@ void InsuranceMapWindow::FormShow()
     });
 }
 
-bool InsuranceMapWindow::Edit_EstabelExit()
+bool InsuranceMapWindow::checkEstablishment()
 {
     if (!establishmentTyped())
         return false;
     InsuranceEstablishment est;
-    const QString problem = checkInsuranceEstablishment(m_company, Edit_Estabel->text(), &est);
-    const QVariant name = establishmentName(m_company, Edit_Estabel->text().trimmed().toInt());
-    LabelEstabel->setText(name.toString());
+    const QString problem = checkInsuranceEstablishment(m_company, m_ui.establishment->text(), &est);
+    const QVariant name = establishmentName(m_company, m_ui.establishment->text().trimmed().toInt());
+    m_ui.establishmentName->setText(name.toString());
     if (!problem.isEmpty()) {
         Messages::error(problem);
         // The policy and the NIF are mended in the establishments' table, not here.
-        if (!name.isValid() || Edit_Estabel->text().trimmed().isEmpty())
-            refocus(Edit_Estabel);
+        if (!name.isValid() || m_ui.establishment->text().trimmed().isEmpty())
+            refocus(m_ui.establishment);
         return false;
     }
     return true;
 }
 
-void InsuranceMapWindow::BitPreviewClick()
+void InsuranceMapWindow::previewMap()
 {
-    if (!checkAll({[this] { return Edit_MesExit(); }, [this] { return Edit_EstabelExit(); }}))
+    if (!checkAll({[this] { return checkMonth(); }, [this] { return checkEstablishment(); }}))
         return;
     const Session &s = session();
     InsuranceRequest rq;
     rq.user = s.UtilActual;
     rq.year = s.AnoTrabalho;
-    rq.month = Edit_Mes->value();
-    rq.establishment = Edit_Estabel->text().trimmed().toInt();
+    rq.month = m_ui.month->value();
+    rq.establishment = m_ui.establishment->text().trimmed().toInt();
     startRun();
     try {
         const InsuranceMapRun run = runInsuranceMap(m_company, rq, gaugeProgress());
@@ -98,23 +99,23 @@ void InsuranceMapWindow::BitPreviewClick()
     }
 }
 
-void InsuranceMapWindow::BotFicheiroClick()
+void InsuranceMapWindow::writeFile()
 {
-    if (!checkAll({[this] { return Edit_MesExit(); }, [this] { return Edit_EstabelExit(); }}))
+    if (!checkAll({[this] { return checkMonth(); }, [this] { return checkEstablishment(); }}))
         return;
     const Session &s = session();
     InsurerFileRequest rq;
     rq.user = s.UtilActual;
     rq.year = s.AnoTrabalho;
-    rq.month = Edit_Mes->value();
-    rq.establishment = Edit_Estabel->text().trimmed();
+    rq.month = m_ui.month->value();
+    rq.establishment = m_ui.establishment->text().trimmed();
     rq.companyName = m_companyName;
     rq.folder = m_folder;
     startRun(false);
     InsurerFileRun run;
     try {
         run = writeInsurerFile(m_company, rq, [this, gauge = gaugeProgress()](int percent, int employee) {
-            StatusPanel0->setText(employeeStatus(employee));
+            m_ui.status->setText(employeeStatus(employee));
             gauge(percent);
         });
     } catch (const Error &e) {

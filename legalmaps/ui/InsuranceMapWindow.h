@@ -17,11 +17,17 @@ public:
     explicit InsuranceMapWindow(Database &company, QWidget *owner = nullptr);
     ~InsuranceMapWindow() override;
 
-    QPushButton *BotFicheiro = nullptr;
+    // The frame's controls and "&Ficheiro".
+    struct Controls : MonthEstablishmentPanel::Controls
+    {
+        QPushButton *file = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    bool Edit_EstabelExit() override;
-    void BitPreviewClick() override;
-    void BotFicheiroClick();
+    bool checkEstablishment() override;
+    void previewMap() override;
+    // Writes the insurer remuneration file of the month and establishment.
+    void writeFile();
 
     // Where the insurer file goes (tests); empty: the system's folder.
     void setFileFolder(const QString &folder) { m_folder = folder; }
@@ -30,6 +36,7 @@ protected:
     void FormShow() override;
 
 private:
+    Controls m_ui;
     QString m_folder;
     QString m_companyName;
 };

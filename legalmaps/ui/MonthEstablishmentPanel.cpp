@@ -6,7 +6,7 @@
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/MonthSpin.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
@@ -38,59 +38,59 @@ MonthEstablishmentPanel::MonthEstablishmentPanel(Database &company, const QStrin
     m_fields = new QGridLayout;
     outer->addLayout(m_fields);
 
-    Edit_Mes = new MonthSpin(body());
-    Edit_Mes->setObjectName(QStringLiteral("Edit_Mes"));
-    LabelMes = new QLabel(body());
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    Edit_Estabel = new NumberInput(body(), 0, 999999999);
-    Edit_Estabel->setObjectName(QStringLiteral("Edit_Estabel"));
-    LabelEstabel = new QLabel(body());
-    LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
+    m_ui.month = new MonthSpin(body());
+    m_ui.month->setObjectName(QStringLiteral("Edit_Mes"));
+    m_ui.monthName = new QLabel(body());
+    m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
+    m_ui.establishment = new NumberInput(body(), 0, 999999999);
+    m_ui.establishment->setObjectName(QStringLiteral("Edit_Estabel"));
+    m_ui.establishmentName = new QLabel(body());
+    m_ui.establishmentName->setObjectName(QStringLiteral("LabelEstabel"));
     // Captions name their field: the form base highlights them while it has the focus.
     auto *monthCaption = new QLabel(QStringLiteral("Mês a Processar : "), body());
-    monthCaption->setBuddy(Edit_Mes);
+    monthCaption->setBuddy(m_ui.month);
     auto *estabelCaption = new QLabel(QStringLiteral("Do Estabel. Nº : "), body());
-    estabelCaption->setBuddy(Edit_Estabel);
+    estabelCaption->setBuddy(m_ui.establishment);
     m_fields->addWidget(monthCaption, 0, 0);
-    m_fields->addWidget(Edit_Mes, 0, 1);
-    m_fields->addWidget(LabelMes, 0, 2);
+    m_fields->addWidget(m_ui.month, 0, 1);
+    m_fields->addWidget(m_ui.monthName, 0, 2);
     m_fields->addWidget(estabelCaption, 1, 0);
-    m_fields->addWidget(Edit_Estabel, 1, 1);
-    m_fields->addWidget(LabelEstabel, 1, 2);
+    m_fields->addWidget(m_ui.establishment, 1, 1);
+    m_fields->addWidget(m_ui.establishmentName, 1, 2);
     m_fields->setColumnStretch(2, 1);
 
-    connect(addFieldAction(Edit_Estabel, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
-            &QAction::triggered, this, &MonthEstablishmentPanel::ProcEstabelClick);
+    connect(addFieldAction(m_ui.establishment, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
+            &QAction::triggered, this, &MonthEstablishmentPanel::lookUpEstablishment);
 
-    Gauge1 = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
+    m_ui.gauge = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
     outer->addStretch(1);
 
     const PrintButtons buttons = addPrintButtons(body(), outer);
     m_buttons = buttons.row;
-    BitPreview = buttons.preview;
-    BitTerminar = buttons.close;
+    m_ui.preview = buttons.preview;
+    m_ui.close = buttons.close;
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, [this] {
+    connect(m_ui.month, &QSpinBox::valueChanged, this, [this] {
         if (isVisible() && !m_checking)
-            Edit_MesExit();
+            checkMonth();
     });
-    checkOnExit(Edit_Mes, [this] { return Edit_MesExit(); });
-    checkOnExit(Edit_Estabel, [this] { return Edit_EstabelExit(); });
-    onEnter(Edit_Estabel, [this] { StatusPanel0->setText(QStringLiteral("Tecla <Insert> Procurar")); });
-    onEnter(Edit_Mes, [this] { StatusPanel0->clear(); });
-    connect(BitPreview, &QPushButton::clicked, this, [this] { BitPreviewClick(); });
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::reject);
+    checkOnExit(m_ui.month, [this] { return checkMonth(); });
+    checkOnExit(m_ui.establishment, [this] { return checkEstablishment(); });
+    onEnter(m_ui.establishment, [this] { m_ui.status->setText(QStringLiteral("Tecla <Insert> Procurar")); });
+    onEnter(m_ui.month, [this] { m_ui.status->clear(); });
+    connect(m_ui.preview, &QPushButton::clicked, this, [this] { previewMap(); });
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 MonthEstablishmentPanel::~MonthEstablishmentPanel() = default;
 
-bool MonthEstablishmentPanel::establishmentTyped() { return static_cast<NumberInput *>(Edit_Estabel)->check(); }
+bool MonthEstablishmentPanel::establishmentTyped() { return static_cast<NumberInput *>(m_ui.establishment)->check(); }
 
 void MonthEstablishmentPanel::addButton(QPushButton *button)
 {
-    m_buttons->insertWidget(m_buttons->indexOf(BitTerminar), button);
+    m_buttons->insertWidget(m_buttons->indexOf(m_ui.close), button);
 }
 
 void MonthEstablishmentPanel::checkOnExit(QWidget *field, std::function<bool()> check)
@@ -119,7 +119,7 @@ bool MonthEstablishmentPanel::showDefaults(const std::function<bool()> &ready)
 {
     const Session &s = session();
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"), m_program, {QStringLiteral("IMPRIMIR")});
-    BitPreview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     const QVariant lastMonth =
         lastMonthProcessed(m_company, s.AnoTrabalho);
     if (!lastMonth.isValid()) {
@@ -129,45 +129,45 @@ bool MonthEstablishmentPanel::showDefaults(const std::function<bool()> &ready)
     if (ready && !ready())
         return false;
     m_checking = true;
-    Edit_Mes->setValue(std::clamp(lastMonth.toInt(), 1, 12));
-    ShowMes();
-    Edit_Estabel->setText(QStringLiteral("1"));
-    LabelEstabel->setText(firstEstablishmentName(m_company).toString());
+    m_ui.month->setValue(std::clamp(lastMonth.toInt(), 1, 12));
+    showMonthName();
+    m_ui.establishment->setText(QStringLiteral("1"));
+    m_ui.establishmentName->setText(firstEstablishmentName(m_company).toString());
     m_checking = false;
-    Edit_Mes->setFocus(Qt::OtherFocusReason);
+    m_ui.month->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
-void MonthEstablishmentPanel::ShowMes() { LabelMes->setText(Format::monthName(Edit_Mes->value())); }
+void MonthEstablishmentPanel::showMonthName() { m_ui.monthName->setText(Format::monthName(m_ui.month->value())); }
 
 void MonthEstablishmentPanel::refocus(QWidget *field)
 {
     QTimer::singleShot(0, field, [field] { field->setFocus(Qt::OtherFocusReason); });
 }
 
-bool MonthEstablishmentPanel::Edit_MesExit()
+bool MonthEstablishmentPanel::checkMonth()
 {
-    const int m = Edit_Mes->value();
+    const int m = m_ui.month->value();
     if (m < 1 || m > 12) {
-        LabelMes->clear();
+        m_ui.monthName->clear();
         Messages::error(QStringLiteral("Mês Inválido"));
-        refocus(Edit_Mes);
+        refocus(m_ui.month);
         return false;
     }
-    ShowMes();
+    showMonthName();
     return true;
 }
 
-void MonthEstablishmentPanel::ProcEstabelClick()
+void MonthEstablishmentPanel::lookUpEstablishment()
 {
-    if (payroll::pickEstablishment(this, m_company, Edit_Estabel))
-        Edit_EstabelExit();
+    if (RangePanel::pickEstablishment(this, m_company, m_ui.establishment))
+        checkEstablishment();
 }
 
 std::function<void(int)> MonthEstablishmentPanel::gaugeProgress()
 {
     return [this](int percent) {
-        Gauge1->setValue(percent);
+        m_ui.gauge->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
 }
@@ -177,15 +177,15 @@ QString employeeStatus(int employee) { return QStringLiteral("Funcionário Nº :
 void MonthEstablishmentPanel::startRun(bool withStatus)
 {
     if (withStatus)
-        StatusPanel0->setText(QStringLiteral("Processamento em Curso"));
-    Gauge1->setValue(0);
-    Gauge1->setVisible(true);
+        m_ui.status->setText(QStringLiteral("Processamento em Curso"));
+    m_ui.gauge->setValue(0);
+    m_ui.gauge->setVisible(true);
 }
 
 void MonthEstablishmentPanel::endRun()
 {
-    Gauge1->setVisible(false);
-    StatusPanel0->clear();
+    m_ui.gauge->setVisible(false);
+    m_ui.status->clear();
 }
 
 void MonthEstablishmentPanel::showReport(const report::PageModel &model)

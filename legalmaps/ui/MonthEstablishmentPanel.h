@@ -32,22 +32,28 @@ class MonthEstablishmentPanel : public SystemForm
 public:
     ~MonthEstablishmentPanel() override;
 
-    QSpinBox *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QLineEdit *Edit_Estabel = nullptr;
-    QLabel *LabelEstabel = nullptr;
-    QPushButton *BitPreview = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The frame's controls, reached by tests and the window sweep; a map's window extends them.
+    struct Controls
+    {
+        QSpinBox *month = nullptr;
+        QLabel *monthName = nullptr;
+        QLineEdit *establishment = nullptr;
+        QLabel *establishmentName = nullptr;
+        QPushButton *preview = nullptr;
+        QPushButton *close = nullptr;
+        QProgressBar *gauge = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
     // The field checks: each says what is wrong, puts the focus back and returns false.
-    bool Edit_MesExit();
-    virtual bool Edit_EstabelExit() = 0;
+    bool checkMonth();
+    virtual bool checkEstablishment() = 0;
     // False, with the refusal said, when the establishment input holds no whole number in range.
     bool establishmentTyped();
-    void ProcEstabelClick();
-    virtual void BitPreviewClick() = 0;
+    void lookUpEstablishment();
+    // Checks the fields, runs the map and previews it.
+    virtual void previewMap() = 0;
 
     // Replaces the preview window (tests): receives the page model instead.
     void setPreview(std::function<void(const report::PageModel &)> preview) { m_preview = std::move(preview); }
@@ -79,8 +85,9 @@ protected:
     Database &m_company;
 
 private:
-    void ShowMes();
+    void showMonthName();
 
+    Controls m_ui;
     QString m_program;
     QGridLayout *m_fields = nullptr;
     QHBoxLayout *m_buttons = nullptr;

@@ -56,48 +56,48 @@ MonthlyDeclarationWindow::MonthlyDeclarationWindow(Database &company, QWidget *o
         l->setObjectName(name);
         return l;
     };
-    Edit_Mes = new QSpinBox(body());
-    Edit_Mes->setObjectName(QStringLiteral("Edit_Mes"));
-    Edit_Mes->setRange(1, 12);
-    LabelMes = label(QString(), QStringLiteral("LabelMes"));
-    Edit_DataMapa = new DateInput(body());
-    Edit_DataMapa->setObjectName(QStringLiteral("Edit_DataMapa"));
-    Edit_Data_Lei = new DateInput(body());
-    Edit_Data_Lei->setObjectName(QStringLiteral("Edit_Data_Lei"));
-    Chk1Decl = new QCheckBox(QStringLiteral("1ª Declaração ? "), body());
-    Chk1Decl->setObjectName(QStringLiteral("Chk1Decl"));
-    ChkApres = new QCheckBox(QStringLiteral("Declaração apresentada nos termos  da al. d), nº1, artº 119º ? "), body());
-    ChkApres->setObjectName(QStringLiteral("ChkApres"));
+    m_ui.month = new QSpinBox(body());
+    m_ui.month->setObjectName(QStringLiteral("Edit_Mes"));
+    m_ui.month->setRange(1, 12);
+    m_ui.monthName = label(QString(), QStringLiteral("LabelMes"));
+    m_ui.fileDate = new DateInput(body());
+    m_ui.fileDate->setObjectName(QStringLiteral("Edit_DataMapa"));
+    m_ui.factDate = new DateInput(body());
+    m_ui.factDate->setObjectName(QStringLiteral("Edit_Data_Lei"));
+    m_ui.firstDeclaration = new QCheckBox(QStringLiteral("1ª Declaração ? "), body());
+    m_ui.firstDeclaration->setObjectName(QStringLiteral("Chk1Decl"));
+    m_ui.article119 = new QCheckBox(QStringLiteral("Declaração apresentada nos termos  da al. d), nº1, artº 119º ? "), body());
+    m_ui.article119->setObjectName(QStringLiteral("ChkApres"));
     // Captions name their field: the form base highlights them while it has the focus.
     QLabel *monthCaption = label(QStringLiteral("Mês a Processar : "), QStringLiteral("Label101"));
-    monthCaption->setBuddy(Edit_Mes);
+    monthCaption->setBuddy(m_ui.month);
     QLabel *fileDateCaption = label(QStringLiteral("Data do Ficheiro : "), QStringLiteral("Label104"));
-    fileDateCaption->setBuddy(Edit_DataMapa);
+    fileDateCaption->setBuddy(m_ui.fileDate);
     fields->addWidget(monthCaption, 0, 0);
-    fields->addWidget(Edit_Mes, 0, 1);
-    fields->addWidget(LabelMes, 0, 2);
+    fields->addWidget(m_ui.month, 0, 1);
+    fields->addWidget(m_ui.monthName, 0, 2);
     fields->addWidget(fileDateCaption, 1, 0);
-    fields->addWidget(Edit_DataMapa, 1, 1);
+    fields->addWidget(m_ui.fileDate, 1, 1);
     auto *factCaption = label(QStringLiteral("Data do facto que determinou a obrigação de declarar ou alterar rendimentos "
                                              "já declarados"),
                               QStringLiteral("Label105"));
     factCaption->setWordWrap(true);
-    factCaption->setBuddy(Edit_Data_Lei);
+    factCaption->setBuddy(m_ui.factDate);
     fields->addWidget(factCaption, 2, 0, 1, 3);
-    fields->addWidget(Edit_Data_Lei, 3, 1);
-    fields->addWidget(Chk1Decl, 4, 0, 1, 3);
-    fields->addWidget(ChkApres, 5, 0, 1, 3);
-    Label2 = label(QString(), QStringLiteral("Label2"));
-    Label4 = label(QString(), QStringLiteral("Label4"));
-    fields->addWidget(Label2, 6, 0, 1, 2);
-    fields->addWidget(Label4, 6, 2);
+    fields->addWidget(m_ui.factDate, 3, 1);
+    fields->addWidget(m_ui.firstDeclaration, 4, 0, 1, 3);
+    fields->addWidget(m_ui.article119, 5, 0, 1, 3);
+    m_ui.folder = label(QString(), QStringLiteral("Label2"));
+    m_ui.fileName = label(QString(), QStringLiteral("Label4"));
+    fields->addWidget(m_ui.folder, 6, 0, 1, 2);
+    fields->addWidget(m_ui.fileName, 6, 2);
 
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setVisible(false);
+    m_ui.gauge = new QProgressBar(body());
+    m_ui.gauge->setObjectName(QStringLiteral("Gauge1"));
+    m_ui.gauge->setRange(0, 100);
+    m_ui.gauge->setVisible(false);
     outer->addStretch(1);
-    outer->addWidget(Gauge1);
+    outer->addWidget(m_ui.gauge);
 
     auto *buttons = new QHBoxLayout;
     auto button = [this, buttons](const QString &text, const QString &name, const QString &hint) {
@@ -109,34 +109,34 @@ MonthlyDeclarationWindow::MonthlyDeclarationWindow(Database &company, QWidget *o
         return b;
     };
     buttons->addStretch(1);
-    BotProcessa = button(QStringLiteral("&Processar"), QStringLiteral("BotProcessa"), QStringLiteral("Iniciar Processamento"));
-    BotDiskette = button(QStringLiteral("&Ficheiro"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
+    m_ui.process = button(QStringLiteral("&Processar"), QStringLiteral("BotProcessa"), QStringLiteral("Iniciar Processamento"));
+    m_ui.file = button(QStringLiteral("&Ficheiro"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
     outer->addLayout(buttons);
-    BotProcessa->setVisible(false);
-    BotDiskette->setVisible(false);
+    m_ui.process->setVisible(false);
+    m_ui.file->setVisible(false);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, &MonthlyDeclarationWindow::Edit_MesExit);
-    onEnter(Edit_Mes, [this] { setStatus(QString()); });
-    onEnter(Edit_DataMapa, [this] { setStatus(QString()); });
-    onExit(Edit_DataMapa, [this] {
-        if (isVisible() && !readDate(Edit_DataMapa).isValid())
-            Messages::error(QStringLiteral("Data do Ficheiro inválida: %1").arg(Edit_DataMapa->text()));
+    connect(m_ui.month, &QSpinBox::valueChanged, this, &MonthlyDeclarationWindow::monthChanged);
+    onEnter(m_ui.month, [this] { setStatus(QString()); });
+    onEnter(m_ui.fileDate, [this] { setStatus(QString()); });
+    onExit(m_ui.fileDate, [this] {
+        if (isVisible() && !readDate(m_ui.fileDate).isValid())
+            Messages::error(QStringLiteral("Data do Ficheiro inválida: %1").arg(m_ui.fileDate->text()));
     });
-    connect(BotProcessa, &QPushButton::clicked, this, &MonthlyDeclarationWindow::BotProcessaClick);
-    connect(BotDiskette, &QPushButton::clicked, this, &MonthlyDeclarationWindow::CreateDiskette);
+    connect(m_ui.process, &QPushButton::clicked, this, &MonthlyDeclarationWindow::runDeclaration);
+    connect(m_ui.file, &QPushButton::clicked, this, &MonthlyDeclarationWindow::writeFile);
 }
 
 MonthlyDeclarationWindow::~MonthlyDeclarationWindow() = default;
 
-void MonthlyDeclarationWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void MonthlyDeclarationWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
 void MonthlyDeclarationWindow::showGauge(const char *colour)
 {
-    Gauge1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(QLatin1String(colour)));
-    Gauge1->setValue(0);
-    Gauge1->setVisible(true);
+    m_ui.gauge->setStyleSheet(QStringLiteral("QProgressBar::chunk { background: %1; }").arg(QLatin1String(colour)));
+    m_ui.gauge->setValue(0);
+    m_ui.gauge->setVisible(true);
 }
 
 void MonthlyDeclarationWindow::FormShow()
@@ -144,10 +144,10 @@ void MonthlyDeclarationWindow::FormShow()
     const Session &s = session();
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Declaracao Mensal Rendimentos"),
                                                {QStringLiteral("IMPRIMIR")});
-    BotProcessa->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    BotDiskette->setVisible(false);
-    Chk1Decl->setChecked(true);
-    ChkApres->setChecked(true);
+    m_ui.process->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.file->setVisible(false);
+    m_ui.firstDeclaration->setChecked(true);
+    m_ui.article119->setChecked(true);
 
     auto closeForm = [this](const QString &message) {
         Messages::error(message);
@@ -179,41 +179,41 @@ void MonthlyDeclarationWindow::FormShow()
         return;
     }
     {
-        const QSignalBlocker block(Edit_Mes);
-        Edit_Mes->setValue(std::clamp(lastMonth.toInt(), 1, 12));
+        const QSignalBlocker block(m_ui.month);
+        m_ui.month->setValue(std::clamp(lastMonth.toInt(), 1, 12));
     }
-    ShowMes();
-    Edit_DataMapa->setText(s.DataProc.date().toString(kDateFormat));
-    Edit_Data_Lei->setText(s.DataProc.date().toString(kDateFormat));
-    Label2->setText(QDir::toNativeSeparators(monthlyDeclarationFolder()));
-    Label4->setText(fileName);
-    Edit_Mes->setFocus(Qt::OtherFocusReason);
+    showMonthName();
+    m_ui.fileDate->setText(s.DataProc.date().toString(kDateFormat));
+    m_ui.factDate->setText(s.DataProc.date().toString(kDateFormat));
+    m_ui.folder->setText(QDir::toNativeSeparators(monthlyDeclarationFolder()));
+    m_ui.fileName->setText(fileName);
+    m_ui.month->setFocus(Qt::OtherFocusReason);
 }
 
-void MonthlyDeclarationWindow::ShowMes() { LabelMes->setText(Format::monthName(Edit_Mes->value())); }
+void MonthlyDeclarationWindow::showMonthName() { m_ui.monthName->setText(Format::monthName(m_ui.month->value())); }
 
-void MonthlyDeclarationWindow::Edit_MesExit()
+void MonthlyDeclarationWindow::monthChanged()
 {
     // The rows belong to the month that was processed: another month needs its own run.
-    BotDiskette->setVisible(false);
+    m_ui.file->setVisible(false);
     setStatus(QString());
-    ShowMes();
+    showMonthName();
 }
 
-void MonthlyDeclarationWindow::BotProcessaClick()
+void MonthlyDeclarationWindow::runDeclaration()
 {
-    BotDiskette->setVisible(false);
-    ShowMes();
-    const QDate fileDate = readDate(Edit_DataMapa);
-    const QDate factDate = readDate(Edit_Data_Lei);
+    m_ui.file->setVisible(false);
+    showMonthName();
+    const QDate fileDate = readDate(m_ui.fileDate);
+    const QDate factDate = readDate(m_ui.factDate);
     if (!fileDate.isValid()) {
-        Messages::error(QStringLiteral("Data do Ficheiro inválida: %1").arg(Edit_DataMapa->text()));
-        Edit_DataMapa->setFocus();
+        Messages::error(QStringLiteral("Data do Ficheiro inválida: %1").arg(m_ui.fileDate->text()));
+        m_ui.fileDate->setFocus();
         return;
     }
     if (!factDate.isValid()) {
-        Messages::error(QStringLiteral("Data do facto inválida: %1").arg(Edit_Data_Lei->text()));
-        Edit_Data_Lei->setFocus();
+        Messages::error(QStringLiteral("Data do facto inválida: %1").arg(m_ui.factDate->text()));
+        m_ui.factDate->setFocus();
         return;
     }
     setStatus(QStringLiteral("Processamento em Curso"));
@@ -221,25 +221,25 @@ void MonthlyDeclarationWindow::BotProcessaClick()
     DeclarationRequest rq;
     rq.user = session().UtilActual;
     rq.year = session().AnoTrabalho;
-    rq.month = Edit_Mes->value();
+    rq.month = m_ui.month->value();
     int shownPhase = 0;
     auto progress = [this, &shownPhase](int phase, int percent) {
         if (phase != shownPhase) {
             shownPhase = phase;
             showGauge(phase == 1 ? "red" : phase == 2 ? "blue" : "yellow");
         }
-        Gauge1->setValue(percent);
+        m_ui.gauge->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     DeclarationRun run;
     try {
         run = runMonthlyDeclaration(m_company, rq, progress);
     } catch (const Error &e) {
-        Gauge1->setVisible(false);
+        m_ui.gauge->setVisible(false);
         Messages::error(e.message());
         return;
     }
-    Gauge1->setVisible(false);
+    m_ui.gauge->setVisible(false);
     if (!run.complete()) {
         Messages::error(run.problems.join(QLatin1Char('\n')));
         return;
@@ -259,21 +259,21 @@ void MonthlyDeclarationWindow::BotProcessaClick()
     m_runMonth = rq.month;
     m_factDate = factDate;
     setStatus(QString());
-    BotDiskette->setVisible(true);
+    m_ui.file->setVisible(true);
 }
 
-void MonthlyDeclarationWindow::CreateDiskette()
+void MonthlyDeclarationWindow::writeFile()
 {
     DeclarationFileOptions o;
     o.year = session().AnoTrabalho;
     o.month = m_runMonth;
-    o.fileDate = readDate(Edit_DataMapa);
-    o.firstDeclaration = Chk1Decl->isChecked();
-    o.article119 = ChkApres->isChecked();
+    o.fileDate = readDate(m_ui.fileDate);
+    o.firstDeclaration = m_ui.firstDeclaration->isChecked();
+    o.article119 = m_ui.article119->isChecked();
     o.factDate = m_factDate;
     if (!o.fileDate.isValid()) {
-        Messages::error(QStringLiteral("Data do Ficheiro inválida: %1").arg(Edit_DataMapa->text()));
-        Edit_DataMapa->setFocus();
+        Messages::error(QStringLiteral("Data do Ficheiro inválida: %1").arg(m_ui.fileDate->text()));
+        m_ui.fileDate->setFocus();
         return;
     }
     QString path;
@@ -281,15 +281,15 @@ void MonthlyDeclarationWindow::CreateDiskette()
         path = monthlyDeclarationPath(m_company);
         showGauge("orange");
         writeMonthlyDeclarationFile(m_company, session().UtilActual, o, path, [this](int percent) {
-            Gauge1->setValue(percent);
+            m_ui.gauge->setValue(percent);
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         });
     } catch (const Error &e) {
-        Gauge1->setVisible(false);
+        m_ui.gauge->setVisible(false);
         Messages::error(e.message());
         return;
     }
-    Gauge1->setVisible(false);
+    m_ui.gauge->setVisible(false);
     Messages::show(QDir::toNativeSeparators(path) + QStringLiteral(" --> Gerado com sucesso !!"));
 }
 

@@ -26,31 +26,39 @@ public:
     explicit MonthlyDeclarationWindow(Database &company, QWidget *owner = nullptr);
     ~MonthlyDeclarationWindow() override;
 
-    QSpinBox *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QLineEdit *Edit_DataMapa = nullptr;
-    QLineEdit *Edit_Data_Lei = nullptr;
-    QCheckBox *Chk1Decl = nullptr;
-    QCheckBox *ChkApres = nullptr;
-    QPushButton *BotProcessa = nullptr;
-    QPushButton *BotDiskette = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QLabel *StatusPanel0 = nullptr;
-    QLabel *Label2 = nullptr;
-    QLabel *Label4 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QSpinBox *month = nullptr;
+        QLabel *monthName = nullptr;
+        QLineEdit *fileDate = nullptr;
+        QLineEdit *factDate = nullptr;
+        QCheckBox *firstDeclaration = nullptr;
+        QCheckBox *article119 = nullptr; // presented under art. 119
+        QPushButton *process = nullptr;
+        QPushButton *file = nullptr;
+        QProgressBar *gauge = nullptr;
+        QLabel *status = nullptr;
+        QLabel *folder = nullptr;   // where the file goes
+        QLabel *fileName = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    void BotProcessaClick();
-    void CreateDiskette();
-    void ShowMes();
+    // Turns the month's receipts into the declaration's rows.
+    void runDeclaration();
+    // Writes the declaration's file from the rows.
+    void writeFile();
 
 protected:
     void FormShow() override;
 
 private:
-    void Edit_MesExit();
+    void showMonthName();
+    void monthChanged();
     void setStatus(const QString &text);
     void showGauge(const char *colour);
 
+    Controls m_ui;
     Database &m_company;
     int m_runMonth = 0;
     QDate m_factDate;

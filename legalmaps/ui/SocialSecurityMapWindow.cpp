@@ -111,72 +111,72 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
     auto *fields = new QGridLayout;
     outer->addLayout(fields);
 
-    Edit_Estabel = new QLineEdit(body());
-    Edit_Estabel->setObjectName(QStringLiteral("Edit_Estabel"));
-    LabelEstabel = new QLabel(body());
-    LabelEstabel->setObjectName(QStringLiteral("LabelEstabel"));
-    Edit_CxaPrev1 = new QLineEdit(body());
-    Edit_CxaPrev1->setObjectName(QStringLiteral("Edit_CxaPrev1"));
-    Edit_CxaPrev2 = new QLineEdit(body());
-    Edit_CxaPrev2->setObjectName(QStringLiteral("Edit_CxaPrev2"));
-    Edit_Mes = new QSpinBox(body());
-    Edit_Mes->setObjectName(QStringLiteral("Edit_Mes"));
-    Edit_Mes->setRange(1, 12);
-    LabelMes = new QLabel(body());
-    LabelMes->setObjectName(QStringLiteral("LabelMes"));
-    Edit_DataMapa = new DateInput(body());
-    Edit_DataMapa->setObjectName(QStringLiteral("Edit_DataMapa"));
-    ChkEstorno = new QCheckBox(QStringLiteral("Estornar Valores?"), body());
-    ChkEstorno->setObjectName(QStringLiteral("ChkEstorno"));
-    fields->addWidget(caption(body(), QStringLiteral("Do Estabel. Nº : "), Edit_Estabel), 0, 0);
-    fields->addWidget(Edit_Estabel, 0, 1);
-    fields->addWidget(LabelEstabel, 0, 2, 1, 3);
-    fields->addWidget(caption(body(), QStringLiteral("Da Caixa Prev. : "), Edit_CxaPrev1), 1, 0);
-    fields->addWidget(Edit_CxaPrev1, 1, 1);
-    fields->addWidget(caption(body(), QStringLiteral("à Caixa Prev. : "), Edit_CxaPrev2), 1, 2);
-    fields->addWidget(Edit_CxaPrev2, 1, 3);
-    fields->addWidget(caption(body(), QStringLiteral("Mês a Processar : "), Edit_Mes), 2, 0);
-    fields->addWidget(Edit_Mes, 2, 1);
-    fields->addWidget(LabelMes, 2, 2);
-    fields->addWidget(caption(body(), QStringLiteral("Data do Mapa : "), Edit_DataMapa), 3, 0);
-    fields->addWidget(Edit_DataMapa, 3, 1);
-    fields->addWidget(ChkEstorno, 3, 2);
+    m_ui.establishment = new QLineEdit(body());
+    m_ui.establishment->setObjectName(QStringLiteral("Edit_Estabel"));
+    m_ui.establishmentName = new QLabel(body());
+    m_ui.establishmentName->setObjectName(QStringLiteral("LabelEstabel"));
+    m_ui.firstRegime = new QLineEdit(body());
+    m_ui.firstRegime->setObjectName(QStringLiteral("Edit_CxaPrev1"));
+    m_ui.lastRegime = new QLineEdit(body());
+    m_ui.lastRegime->setObjectName(QStringLiteral("Edit_CxaPrev2"));
+    m_ui.month = new QSpinBox(body());
+    m_ui.month->setObjectName(QStringLiteral("Edit_Mes"));
+    m_ui.month->setRange(1, 12);
+    m_ui.monthName = new QLabel(body());
+    m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
+    m_ui.mapDate = new DateInput(body());
+    m_ui.mapDate->setObjectName(QStringLiteral("Edit_DataMapa"));
+    m_ui.reversal = new QCheckBox(QStringLiteral("Estornar Valores?"), body());
+    m_ui.reversal->setObjectName(QStringLiteral("ChkEstorno"));
+    fields->addWidget(caption(body(), QStringLiteral("Do Estabel. Nº : "), m_ui.establishment), 0, 0);
+    fields->addWidget(m_ui.establishment, 0, 1);
+    fields->addWidget(m_ui.establishmentName, 0, 2, 1, 3);
+    fields->addWidget(caption(body(), QStringLiteral("Da Caixa Prev. : "), m_ui.firstRegime), 1, 0);
+    fields->addWidget(m_ui.firstRegime, 1, 1);
+    fields->addWidget(caption(body(), QStringLiteral("à Caixa Prev. : "), m_ui.lastRegime), 1, 2);
+    fields->addWidget(m_ui.lastRegime, 1, 3);
+    fields->addWidget(caption(body(), QStringLiteral("Mês a Processar : "), m_ui.month), 2, 0);
+    fields->addWidget(m_ui.month, 2, 1);
+    fields->addWidget(m_ui.monthName, 2, 2);
+    fields->addWidget(caption(body(), QStringLiteral("Data do Mapa : "), m_ui.mapDate), 3, 0);
+    fields->addWidget(m_ui.mapDate, 3, 1);
+    fields->addWidget(m_ui.reversal, 3, 2);
 
-    auto *search = new QAction(QStringLiteral("&Procura Numérica"), Edit_Estabel);
+    auto *search = new QAction(QStringLiteral("&Procura Numérica"), m_ui.establishment);
     search->setShortcut(QKeySequence(Qt::Key_Insert));
     search->setShortcutContext(Qt::WidgetShortcut);
-    Edit_Estabel->addAction(search);
-    connect(search, &QAction::triggered, this, &SocialSecurityMapWindow::ProcEstabelClick);
+    m_ui.establishment->addAction(search);
+    connect(search, &QAction::triggered, this, &SocialSecurityMapWindow::lookUpEstablishment);
 
-    NB = new QTabWidget(body());
-    NB->setObjectName(QStringLiteral("NB"));
-    auto *calc = new QWidget(NB);
+    m_ui.pages = new QTabWidget(body());
+    m_ui.pages->setObjectName(QStringLiteral("NB"));
+    auto *calc = new QWidget(m_ui.pages);
     auto *cl = new QVBoxLayout(calc);
-    GridR1 = grid(calc, QStringLiteral("GridR1"));
-    GridR2 = grid(calc, QStringLiteral("GridR2"));
-    GridR3 = grid(calc, QStringLiteral("GridR3"));
-    cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R1) - Estabelecimentos/Taxas"), GridR1), 1);
-    cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R2) - Funcionários"), GridR2), 3);
-    cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R3) - Totais"), GridR3), 1);
-    NB->addTab(calc, QStringLiteral(" Cálculos "));
-    MapaCaixaTexto = new QPlainTextEdit(NB);
-    MapaCaixaTexto->setObjectName(QStringLiteral("MapaCaixaTexto"));
-    MapaCaixaTexto->setReadOnly(true);
-    MapaCaixaTexto->setLineWrapMode(QPlainTextEdit::NoWrap);
-    MapaCaixaTexto->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    MapaCaixaTexto->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    NB->addTab(MapaCaixaTexto, QStringLiteral("---.Txt "));
-    outer->addWidget(NB, 1);
+    m_ui.establishmentRows = grid(calc, QStringLiteral("GridR1"));
+    m_ui.employeeRows = grid(calc, QStringLiteral("GridR2"));
+    m_ui.totalRows = grid(calc, QStringLiteral("GridR3"));
+    cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R1) - Estabelecimentos/Taxas"), m_ui.establishmentRows), 1);
+    cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R2) - Funcionários"), m_ui.employeeRows), 3);
+    cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R3) - Totais"), m_ui.totalRows), 1);
+    m_ui.pages->addTab(calc, QStringLiteral(" Cálculos "));
+    m_ui.fileText = new QPlainTextEdit(m_ui.pages);
+    m_ui.fileText->setObjectName(QStringLiteral("MapaCaixaTexto"));
+    m_ui.fileText->setReadOnly(true);
+    m_ui.fileText->setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_ui.fileText->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    m_ui.fileText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ui.pages->addTab(m_ui.fileText, QStringLiteral("---.Txt "));
+    outer->addWidget(m_ui.pages, 1);
 
-    GaugeLegend = new QLabel(body());
-    GaugeLegend->setObjectName(QStringLiteral("GaugeLegend"));
-    GaugeLegend->setVisible(false);
-    Gauge1 = new QProgressBar(body());
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setRange(0, 100);
-    Gauge1->setVisible(false);
-    outer->addWidget(GaugeLegend);
-    outer->addWidget(Gauge1);
+    m_ui.gaugeLegend = new QLabel(body());
+    m_ui.gaugeLegend->setObjectName(QStringLiteral("GaugeLegend"));
+    m_ui.gaugeLegend->setVisible(false);
+    m_ui.gauge = new QProgressBar(body());
+    m_ui.gauge->setObjectName(QStringLiteral("Gauge1"));
+    m_ui.gauge->setRange(0, 100);
+    m_ui.gauge->setVisible(false);
+    outer->addWidget(m_ui.gaugeLegend);
+    outer->addWidget(m_ui.gauge);
 
     auto *buttons = new QHBoxLayout;
     auto button = [this, buttons](const QString &text, const QString &name, const QString &hint) {
@@ -187,16 +187,16 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
         return b;
     };
     buttons->addStretch(1);
-    BotProcessa = button(QStringLiteral("&Processar"), QStringLiteral("BotProcessa"), QStringLiteral("Iniciar Processamento"));
-    BotDiskette = button(QStringLiteral("&Ficheiro"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
-    BotMapa = button(QStringLiteral("&Mapa"), QStringLiteral("BotMapa"), QStringLiteral("Impressão Mapa"));
-    BotGuia = button(QStringLiteral("&Guia Pagam."), QStringLiteral("BotGuia"), QStringLiteral("Impressão Guia Pagamento"));
-    BitTerminar = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
+    m_ui.process = button(QStringLiteral("&Processar"), QStringLiteral("BotProcessa"), QStringLiteral("Iniciar Processamento"));
+    m_ui.file = button(QStringLiteral("&Ficheiro"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
+    m_ui.map = button(QStringLiteral("&Mapa"), QStringLiteral("BotMapa"), QStringLiteral("Impressão Mapa"));
+    m_ui.paymentSheet = button(QStringLiteral("&Guia Pagam."), QStringLiteral("BotGuia"), QStringLiteral("Impressão Guia Pagamento"));
+    m_ui.close = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     outer->addLayout(buttons);
-    BotProcessa->setVisible(false);
+    m_ui.process->setVisible(false);
     setButtons(false);
 
-    StatusPanel0 = addStatusPanel();
+    m_ui.status = addStatusPanel();
 
     // The user's rows in the three grids.
     const QString user = session().UtilActual;
@@ -206,7 +206,7 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
         setupSocialSecurityRowsDataset(*ds, m_company, record, user);
         model = bindDatasetColumns(*ds, view, columns, this).release();
     };
-    open(m_r1, m_m1, GridR1, 1,
+    open(m_r1, m_m1, m_ui.establishmentRows, 1,
          {{QStringLiteral("TIPREG"), QStringLiteral("Reg")},
           {QStringLiteral("NUMCONT"), QStringLiteral("Num.Contrib.")},
           {QStringLiteral("CAIXAPREV"), QStringLiteral("Cxa.Prev")},
@@ -219,7 +219,7 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
           {QStringLiteral("VALREM"), QStringLiteral("Val.Rem.")},
           {QStringLiteral("TAXA"), QStringLiteral("Taxa")},
           {QStringLiteral("VALPAGAR"), QStringLiteral("A Pagar")}});
-    open(m_r2, m_m2, GridR2, 2,
+    open(m_r2, m_m2, m_ui.employeeRows, 2,
          {{QStringLiteral("TIPREG"), QStringLiteral("Reg")},
           {QStringLiteral("NUMCONT"), QStringLiteral("Num.Contrib.")},
           {QStringLiteral("CAIXAPREV"), QStringLiteral("Cxa.Prev")},
@@ -236,7 +236,7 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
           {QStringLiteral("NATREM"), QStringLiteral("NR")},
           {QStringLiteral("VALREM"), QStringLiteral("Val.Rem")},
           {QStringLiteral("SINREM"), QStringLiteral("S")}});
-    open(m_r3, m_m3, GridR3, 3,
+    open(m_r3, m_m3, m_ui.totalRows, 3,
          {{QStringLiteral("TIPREG"), QStringLiteral("Reg")},
           {QStringLiteral("NUMCONT"), QStringLiteral("Num.Contrib.")},
           {QStringLiteral("TOTREM"), QStringLiteral("Total.Remun.")},
@@ -248,17 +248,17 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
     m_m1->setDecimals(QStringLiteral("TAXA"), 2);
     m_m3->setDecimals(QStringLiteral("TAXA"), 2);
 
-    onExit(Edit_Estabel, [this] {
+    onExit(m_ui.establishment, [this] {
         if (isVisible() && !checkEstablishment())
-            Edit_Estabel->setFocus();
+            m_ui.establishment->setFocus();
     });
-    onEnter(Edit_Estabel, [this] { setStatus(QStringLiteral("Tecla <Insert> Procurar")); });
-    connect(Edit_Mes, &QSpinBox::valueChanged, this, &SocialSecurityMapWindow::ShowMes);
-    connect(BotProcessa, &QPushButton::clicked, this, &SocialSecurityMapWindow::BotProcessaClick);
-    connect(BotDiskette, &QPushButton::clicked, this, &SocialSecurityMapWindow::CreateDiskette);
-    connect(BotMapa, &QPushButton::clicked, this, &SocialSecurityMapWindow::BotMapaClick);
-    connect(BotGuia, &QPushButton::clicked, this, &SocialSecurityMapWindow::BotGuiaClick);
-    connect(BitTerminar, &QPushButton::clicked, this, &QDialog::reject);
+    onEnter(m_ui.establishment, [this] { setStatus(QStringLiteral("Tecla <Insert> Procurar")); });
+    connect(m_ui.month, &QSpinBox::valueChanged, this, &SocialSecurityMapWindow::showMonthName);
+    connect(m_ui.process, &QPushButton::clicked, this, &SocialSecurityMapWindow::runMap);
+    connect(m_ui.file, &QPushButton::clicked, this, &SocialSecurityMapWindow::writeFile);
+    connect(m_ui.map, &QPushButton::clicked, this, &SocialSecurityMapWindow::previewMap);
+    connect(m_ui.paymentSheet, &QPushButton::clicked, this, &SocialSecurityMapWindow::previewPaymentSheet);
+    connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 SocialSecurityMapWindow::~SocialSecurityMapWindow() = default;
@@ -268,23 +268,23 @@ void SocialSecurityMapWindow::FormShow()
     const Session &s = session();
     const RightsFlags rights =
         ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Mapa da Seguranca Social"), {QStringLiteral("IMPRIMIR")});
-    BotProcessa->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
+    m_ui.process->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     setButtons(false);
     const QVariant lastMonth = lastMonthProcessed(m_company, s.AnoTrabalho);
     if (!lastMonth.isValid()) {
         parGerMissing(this);
         return;
     }
-    Edit_Mes->setValue(std::clamp(lastMonth.toInt(), 1, 12));
-    ChkEstorno->setChecked(false);
-    Edit_Estabel->setText(QStringLiteral("1"));
+    m_ui.month->setValue(std::clamp(lastMonth.toInt(), 1, 12));
+    m_ui.reversal->setChecked(false);
+    m_ui.establishment->setText(QStringLiteral("1"));
     checkEstablishment();
-    Edit_CxaPrev1->setText(QStringLiteral("1"));
-    Edit_CxaPrev2->setText(QStringLiteral("999999999"));
-    ShowMes();
-    Edit_DataMapa->setText(s.DataProc.date().toString(kDateFormat));
+    m_ui.firstRegime->setText(QStringLiteral("1"));
+    m_ui.lastRegime->setText(QStringLiteral("999999999"));
+    showMonthName();
+    m_ui.mapDate->setText(s.DataProc.date().toString(kDateFormat));
     reopenGrids();
-    Edit_Estabel->setFocus(Qt::OtherFocusReason);
+    m_ui.establishment->setFocus(Qt::OtherFocusReason);
 }
 
 void SocialSecurityMapWindow::closeEvent(QCloseEvent *e)
@@ -295,16 +295,16 @@ void SocialSecurityMapWindow::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-int SocialSecurityMapWindow::establishment() const { return Edit_Estabel->text().trimmed().toInt(); }
-int SocialSecurityMapWindow::month() const { return Edit_Mes->value(); }
+int SocialSecurityMapWindow::establishment() const { return m_ui.establishment->text().trimmed().toInt(); }
+int SocialSecurityMapWindow::month() const { return m_ui.month->value(); }
 
-void SocialSecurityMapWindow::setStatus(const QString &text) { StatusPanel0->setText(text); }
+void SocialSecurityMapWindow::setStatus(const QString &text) { m_ui.status->setText(text); }
 
 void SocialSecurityMapWindow::setButtons(bool visible)
 {
-    BotDiskette->setVisible(visible);
-    BotMapa->setVisible(visible);
-    BotGuia->setVisible(visible);
+    m_ui.file->setVisible(visible);
+    m_ui.map->setVisible(visible);
+    m_ui.paymentSheet->setVisible(visible);
 }
 
 void SocialSecurityMapWindow::reopenGrids()
@@ -314,11 +314,11 @@ void SocialSecurityMapWindow::reopenGrids()
     m_r3->open();
 }
 
-void SocialSecurityMapWindow::ShowMes() { LabelMes->setText(Format::monthName(Edit_Mes->value())); }
+void SocialSecurityMapWindow::showMonthName() { m_ui.monthName->setText(Format::monthName(m_ui.month->value())); }
 
 bool SocialSecurityMapWindow::checkEstablishment()
 {
-    const QString t = Edit_Estabel->text().trimmed();
+    const QString t = m_ui.establishment->text().trimmed();
     if (t.isEmpty()) {
         Messages::error(QStringLiteral("Estabelecimento Inválido !!!"));
         return false;
@@ -326,33 +326,33 @@ bool SocialSecurityMapWindow::checkEstablishment()
     bool number = false;
     t.toInt(&number);
     if (!number) {
-        LabelEstabel->clear();
-        Messages::error(notAnInteger(Edit_Estabel));
+        m_ui.establishmentName->clear();
+        Messages::error(notAnInteger(m_ui.establishment));
         return false;
     }
     const QVariant name = establishmentName(m_company, t.toInt());
-    LabelEstabel->setText(name.toString());
+    m_ui.establishmentName->setText(name.toString());
     return name.isValid();
 }
 
-void SocialSecurityMapWindow::ProcEstabelClick()
+void SocialSecurityMapWindow::lookUpEstablishment()
 {
     const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
                                            {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")},
-                                           establishments(m_company), 0, Edit_Estabel->text().trimmed());
+                                           establishments(m_company), 0, m_ui.establishment->text().trimmed());
     if (!key.isEmpty()) {
-        Edit_Estabel->setText(key);
+        m_ui.establishment->setText(key);
         checkEstablishment();
     }
 }
 
-void SocialSecurityMapWindow::BotProcessaClick()
+void SocialSecurityMapWindow::runMap()
 {
     if (!checkEstablishment()) {
-        Edit_Estabel->setFocus();
+        m_ui.establishment->setFocus();
         return;
     }
-    for (QLineEdit *e : {Edit_CxaPrev1, Edit_CxaPrev2}) {
+    for (QLineEdit *e : {m_ui.firstRegime, m_ui.lastRegime}) {
         bool number = false;
         regimeValue(e, &number);
         if (!number) {
@@ -362,14 +362,14 @@ void SocialSecurityMapWindow::BotProcessaClick()
         }
     }
     bool ok = false;
-    const int first = regimeValue(Edit_CxaPrev1, &ok);
-    const int last = regimeValue(Edit_CxaPrev2, &ok);
+    const int first = regimeValue(m_ui.firstRegime, &ok);
+    const int last = regimeValue(m_ui.lastRegime, &ok);
     if (last < first) {
         Messages::error(QStringLiteral("Limite Inválido ..."));
-        Edit_CxaPrev1->setFocus();
+        m_ui.firstRegime->setFocus();
         return;
     }
-    NB->setCurrentIndex(0);
+    m_ui.pages->setCurrentIndex(0);
     setButtons(false);
     if (!Messages::confirm(QStringLiteral("Processamento Mapa da Caixa !!! Confirma ?")))
         return;
@@ -382,34 +382,34 @@ void SocialSecurityMapWindow::BotProcessaClick()
     rq.establishment = establishment();
     rq.firstRegime = first;
     rq.lastRegime = last;
-    rq.reversal = ChkEstorno->isChecked();
+    rq.reversal = m_ui.reversal->isChecked();
     int shownPhase = -1;
     auto progress = [this, &shownPhase](int phase, int percent, int employee) {
         if (employee != 0)
             setStatus(employeeStatus(employee));
         if (phase != shownPhase) {
             shownPhase = phase;
-            Gauge1->setStyleSheet(phase == 0 ? QStringLiteral("QProgressBar::chunk { background: red; }")
+            m_ui.gauge->setStyleSheet(phase == 0 ? QStringLiteral("QProgressBar::chunk { background: red; }")
                                              : QStringLiteral("QProgressBar::chunk { background: blue; }"));
-            GaugeLegend->setText(phase == 0 ? QStringLiteral("Calcular Registo R2 - Funcionários")
+            m_ui.gaugeLegend->setText(phase == 0 ? QStringLiteral("Calcular Registo R2 - Funcionários")
                                             : QStringLiteral("Calcular Sinalização de Remunerações"));
-            GaugeLegend->setVisible(true);
-            Gauge1->setVisible(true);
+            m_ui.gaugeLegend->setVisible(true);
+            m_ui.gauge->setVisible(true);
         }
-        Gauge1->setValue(percent);
+        m_ui.gauge->setValue(percent);
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     };
     SocialSecurityRun run;
     try {
         run = runSocialSecurityMap(m_company, rq, progress);
     } catch (const Error &e) {
-        Gauge1->setVisible(false);
-        GaugeLegend->setVisible(false);
+        m_ui.gauge->setVisible(false);
+        m_ui.gaugeLegend->setVisible(false);
         Messages::error(e.message());
         return;
     }
-    Gauge1->setVisible(false);
-    GaugeLegend->setVisible(false);
+    m_ui.gauge->setVisible(false);
+    m_ui.gaugeLegend->setVisible(false);
     if (!run.complete()) {
         Messages::error(run.problems.join(QLatin1Char('\n')));
         return;
@@ -421,7 +421,7 @@ void SocialSecurityMapWindow::BotProcessaClick()
     setButtons(true);
 }
 
-void SocialSecurityMapWindow::CreateDiskette()
+void SocialSecurityMapWindow::writeFile()
 {
     QString path;
     try {
@@ -431,12 +431,12 @@ void SocialSecurityMapWindow::CreateDiskette()
         Messages::error(e.message());
         return;
     }
-    MapaCaixaTexto->setPlainText(readFixedWidthFile(path).join(QLatin1Char('\n')));
-    MapaCaixaTexto->setVisible(true);
-    NB->setCurrentIndex(1);
+    m_ui.fileText->setPlainText(readFixedWidthFile(path).join(QLatin1Char('\n')));
+    m_ui.fileText->setVisible(true);
+    m_ui.pages->setCurrentIndex(1);
 }
 
-void SocialSecurityMapWindow::BotMapaClick()
+void SocialSecurityMapWindow::previewMap()
 {
     const Session &s = session();
     const MapReportContext c{s.UtilActual, m_runEstablishment, m_runMonth, s.AnoTrabalho,
@@ -448,7 +448,7 @@ void SocialSecurityMapWindow::BotMapaClick()
     }
 }
 
-void SocialSecurityMapWindow::BotGuiaClick()
+void SocialSecurityMapWindow::previewPaymentSheet()
 {
     const Session &s = session();
     const MapReportContext c{s.UtilActual, m_runEstablishment, m_runMonth, s.AnoTrabalho,

@@ -34,34 +34,40 @@ public:
     explicit SocialSecurityMapWindow(Database &company, QWidget *owner = nullptr);
     ~SocialSecurityMapWindow() override;
 
-    QLineEdit *Edit_Estabel = nullptr;
-    QLabel *LabelEstabel = nullptr;
-    QLineEdit *Edit_CxaPrev1 = nullptr;
-    QLineEdit *Edit_CxaPrev2 = nullptr;
-    QSpinBox *Edit_Mes = nullptr;
-    QLabel *LabelMes = nullptr;
-    QLineEdit *Edit_DataMapa = nullptr;
-    QCheckBox *ChkEstorno = nullptr;
-    QPushButton *BotProcessa = nullptr;
-    QPushButton *BotDiskette = nullptr;
-    QPushButton *BotMapa = nullptr;
-    QPushButton *BotGuia = nullptr;
-    QPushButton *BitTerminar = nullptr;
-    QTabWidget *NB = nullptr;
-    QTableView *GridR1 = nullptr;
-    QTableView *GridR2 = nullptr;
-    QTableView *GridR3 = nullptr;
-    QPlainTextEdit *MapaCaixaTexto = nullptr;
-    QProgressBar *Gauge1 = nullptr;
-    QLabel *GaugeLegend = nullptr;
-    QLabel *StatusPanel0 = nullptr;
+    // The window's controls, reached by tests and the window sweep.
+    struct Controls
+    {
+        QLineEdit *establishment = nullptr;
+        QLabel *establishmentName = nullptr;
+        QLineEdit *firstRegime = nullptr;   // of the range of regimes
+        QLineEdit *lastRegime = nullptr;
+        QSpinBox *month = nullptr;
+        QLabel *monthName = nullptr;
+        QLineEdit *mapDate = nullptr;
+        QCheckBox *reversal = nullptr;
+        QPushButton *process = nullptr;
+        QPushButton *file = nullptr;
+        QPushButton *map = nullptr;
+        QPushButton *paymentSheet = nullptr;
+        QPushButton *close = nullptr;
+        QTabWidget *pages = nullptr;         // the three grids, then the file's text
+        QTableView *establishmentRows = nullptr; // R1
+        QTableView *employeeRows = nullptr;      // R2
+        QTableView *totalRows = nullptr;         // R3
+        QPlainTextEdit *fileText = nullptr;
+        QProgressBar *gauge = nullptr;
+        QLabel *gaugeLegend = nullptr;
+        QLabel *status = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    void BotProcessaClick();
-    void CreateDiskette();
-    void BotMapaClick();
-    void BotGuiaClick();
-    void ProcEstabelClick();
-    void ShowMes();
+    // Checks the fields and, confirmed, runs the map into the user's rows.
+    void runMap();
+    // Writes the remuneration file of the rows and shows its text.
+    void writeFile();
+    void previewMap();
+    void previewPaymentSheet();
+    void lookUpEstablishment();
 
     // The work of the buttons, without the previews (tests read the page models).
     int establishment() const;
@@ -72,11 +78,13 @@ protected:
     void closeEvent(QCloseEvent *e) override;
 
 private:
+    void showMonthName();
     bool checkEstablishment();
     void setStatus(const QString &text);
     void setButtons(bool visible);
     void reopenGrids();
 
+    Controls m_ui;
     Database &m_company;
     std::unique_ptr<Dataset> m_r1, m_r2, m_r3;
     DatasetModel *m_m1 = nullptr;

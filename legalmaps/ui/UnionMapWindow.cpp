@@ -40,20 +40,21 @@ UnionMapWindow::UnionMapWindow(Database &company, QWidget *owner)
                              QStringLiteral("Mapa do Sindicato"), owner)
 {
     resize(560, 240);
-    Edit_Sindicato = new NumberInput(body(), 0, 999999999);
-    Edit_Sindicato->setObjectName(QStringLiteral("Edit_Sindicato"));
-    LabelSindicato = new QLabel(body());
-    LabelSindicato->setObjectName(QStringLiteral("LabelSindicato"));
+    static_cast<MonthEstablishmentPanel::Controls &>(m_ui) = MonthEstablishmentPanel::controls();
+    m_ui.unionCode = new NumberInput(body(), 0, 999999999);
+    m_ui.unionCode->setObjectName(QStringLiteral("Edit_Sindicato"));
+    m_ui.unionName = new QLabel(body());
+    m_ui.unionName->setObjectName(QStringLiteral("LabelSindicato"));
     auto *unionCaption = new QLabel(QStringLiteral("Sindicato Nº : "), body());
-    unionCaption->setBuddy(Edit_Sindicato);
+    unionCaption->setBuddy(m_ui.unionCode);
     fieldGrid()->addWidget(unionCaption, 2, 0);
-    fieldGrid()->addWidget(Edit_Sindicato, 2, 1);
-    fieldGrid()->addWidget(LabelSindicato, 2, 2);
+    fieldGrid()->addWidget(m_ui.unionCode, 2, 1);
+    fieldGrid()->addWidget(m_ui.unionName, 2, 2);
 
-    connect(addFieldAction(Edit_Sindicato, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)),
-            &QAction::triggered, this, &UnionMapWindow::ProcSindicatoClick);
-    checkOnExit(Edit_Sindicato, [this] { return Edit_SindicatoExit(); });
-    onEnter(Edit_Sindicato, [this] { StatusPanel0->setText(QStringLiteral("Tecla <Insert> Procurar")); });
+    connect(addFieldAction(m_ui.unionCode, QStringLiteral("&Procurar"), QKeySequence(Qt::Key_Insert)),
+            &QAction::triggered, this, &UnionMapWindow::lookUpUnion);
+    checkOnExit(m_ui.unionCode, [this] { return checkUnion(); });
+    onEnter(m_ui.unionCode, [this] { m_ui.status->setText(QStringLiteral("Tecla <Insert> Procurar")); });
 }
 
 UnionMapWindow::~UnionMapWindow() = default;
@@ -61,77 +62,77 @@ UnionMapWindow::~UnionMapWindow() = default;
 void UnionMapWindow::FormShow()
 {
     if (showDefaults()) {
-        Edit_Sindicato->clear();
-        LabelSindicato->clear();
+        m_ui.unionCode->clear();
+        m_ui.unionName->clear();
     }
 }
 
-bool UnionMapWindow::Edit_EstabelExit()
+bool UnionMapWindow::checkEstablishment()
 {
     if (!establishmentTyped())
         return false;
-    const QString t = Edit_Estabel->text().trimmed();
+    const QString t = m_ui.establishment->text().trimmed();
     if (t.isEmpty()) {
         Messages::error(QStringLiteral("Estabelecimento Inválido !!!"));
-        refocus(Edit_Estabel);
+        refocus(m_ui.establishment);
         return false;
     }
     const QVariant name = establishmentName(m_company, t.toInt());
-    LabelEstabel->setText(name.toString());
+    m_ui.establishmentName->setText(name.toString());
     if (!name.isValid()) {
         Messages::error(QStringLiteral("Estabelecimento Inexistente !!!"));
-        refocus(Edit_Estabel);
+        refocus(m_ui.establishment);
         return false;
     }
     return true;
 }
 
-bool UnionMapWindow::Edit_SindicatoExit()
+bool UnionMapWindow::checkUnion()
 {
-    if (!static_cast<NumberInput *>(Edit_Sindicato)->check())
+    if (!static_cast<NumberInput *>(m_ui.unionCode)->check())
         return false;
-    const QString t = Edit_Sindicato->text().trimmed();
+    const QString t = m_ui.unionCode->text().trimmed();
     if (t.isEmpty()) {
-        LabelSindicato->clear();
+        m_ui.unionName->clear();
         Messages::error(QStringLiteral("Código de Sindicato Invalido !!!"));
-        refocus(Edit_Sindicato);
+        refocus(m_ui.unionCode);
         return false;
     }
     const QVariant name =
         unionName(m_company, t.toInt());
-    LabelSindicato->setText(name.toString());
+    m_ui.unionName->setText(name.toString());
     if (!name.isValid()) {
         Messages::error(QStringLiteral("Código de Sindicato Inexistente !!!"));
-        refocus(Edit_Sindicato);
+        refocus(m_ui.unionCode);
         return false;
     }
     return true;
 }
 
-void UnionMapWindow::ProcSindicatoClick()
+void UnionMapWindow::lookUpUnion()
 {
     const QString key = LookupDialog::pick(
         this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Sindicato")},
         rowsOf(queryUnions(m_company)), 0,
-        Edit_Sindicato->text().trimmed());
+        m_ui.unionCode->text().trimmed());
     if (!key.isEmpty()) {
-        Edit_Sindicato->setText(key);
-        Edit_SindicatoExit();
+        m_ui.unionCode->setText(key);
+        checkUnion();
     }
 }
 
-void UnionMapWindow::BitPreviewClick()
+void UnionMapWindow::previewMap()
 {
-    if (!checkAll({[this] { return Edit_MesExit(); }, [this] { return Edit_EstabelExit(); },
-                   [this] { return Edit_SindicatoExit(); }}))
+    if (!checkAll({[this] { return checkMonth(); }, [this] { return checkEstablishment(); },
+                   [this] { return checkUnion(); }}))
         return;
     const Session &s = session();
     UnionMapRequest rq;
     rq.user = s.UtilActual;
     rq.year = s.AnoTrabalho;
-    rq.month = Edit_Mes->value();
-    rq.establishment = Edit_Estabel->text().trimmed().toInt();
-    rq.unionCode = Edit_Sindicato->text().trimmed().toInt();
+    rq.month = m_ui.month->value();
+    rq.establishment = m_ui.establishment->text().trimmed().toInt();
+    rq.unionCode = m_ui.unionCode->text().trimmed().toInt();
     startRun();
     try {
         const UnionMapRun run = runUnionMap(m_company, rq, gaugeProgress());
@@ -140,7 +141,7 @@ void UnionMapWindow::BitPreviewClick()
             Messages::error(run.problem);
             return;
         }
-        const UnionReportContext c{rq.user, rq.month, rq.year, LabelSindicato->text(),
+        const UnionReportContext c{rq.user, rq.month, rq.year, m_ui.unionName->text(),
                                    sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual), s.TextoRodape};
         showReport(UnionMapReport::layout(m_company, c));
     } catch (const Error &e) {

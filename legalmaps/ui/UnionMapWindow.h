@@ -17,16 +17,24 @@ public:
     explicit UnionMapWindow(Database &company, QWidget *owner = nullptr);
     ~UnionMapWindow() override;
 
-    QLineEdit *Edit_Sindicato = nullptr;
-    QLabel *LabelSindicato = nullptr;
+    // The frame's controls and the union's field.
+    struct Controls : MonthEstablishmentPanel::Controls
+    {
+        QLineEdit *unionCode = nullptr;
+        QLabel *unionName = nullptr;
+    };
+    const Controls &controls() const { return m_ui; }
 
-    bool Edit_EstabelExit() override;
-    bool Edit_SindicatoExit();
-    void ProcSindicatoClick();
-    void BitPreviewClick() override;
+    bool checkEstablishment() override;
+    bool checkUnion();
+    void lookUpUnion();
+    void previewMap() override;
 
 protected:
     void FormShow() override;
+
+private:
+    Controls m_ui;
 };
 
 // Registers MAPLEG007.

@@ -79,8 +79,8 @@ SapPostingWindow::SapPostingWindow(Database &company, QWidget *owner) : SystemFo
     buttons->addWidget(m_ui.send);
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
-    connect(m_ui.process, &QPushButton::clicked, this, &SapPostingWindow::BitPreviewClick);
-    connect(m_ui.send, &QPushButton::clicked, this, &SapPostingWindow::BitFtpClick);
+    connect(m_ui.process, &QPushButton::clicked, this, &SapPostingWindow::writePostingFile);
+    connect(m_ui.send, &QPushButton::clicked, this, &SapPostingWindow::sendFile);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_upload, &QFutureWatcher<QString>::finished, this, &SapPostingWindow::uploadFinished);
 
@@ -132,7 +132,7 @@ void SapPostingWindow::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void SapPostingWindow::BitPreviewClick()
+void SapPostingWindow::writePostingFile()
 {
     const Session &s = session();
     clearSavedSelection(m_company, s.UtilActual, kProgram);
@@ -176,7 +176,7 @@ void SapPostingWindow::BitPreviewClick()
     ownDialogEnded();
 }
 
-void SapPostingWindow::BitFtpClick()
+void SapPostingWindow::sendFile()
 {
     const QString path = lastWritten();
     if (path.isEmpty() || m_upload.isRunning())

@@ -55,8 +55,10 @@ public:
     std::function<QDateTime()> clock;
     std::function<QString(const QString &path)> uploader;
 
-    void BitPreviewClick();
-    void BitFtpClick();
+    // Runs the distribution over the selection and writes the posting file ("&Processar").
+    void writePostingFile();
+    // Sends the file written last, off the window's thread ("Enviar Ficheiro").
+    void sendFile();
     bool uploading() const { return m_upload.isRunning(); }
 
     // The file written last in this session of the program (what "Enviar Ficheiro" sends).

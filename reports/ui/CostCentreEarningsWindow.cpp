@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
@@ -96,10 +96,10 @@ CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *o
     m_ui.firstCentre->setMaxLength(10);
     m_ui.lastCentre->setMaxLength(10);
 
-    payroll::addEstablishmentLookup(this, m_company, m_ui.firstEstablishment);
-    payroll::addEstablishmentLookup(this, m_company, m_ui.lastEstablishment);
-    payroll::addEmployeeLookups(this, m_company, m_ui.firstEmployee, QStringLiteral("Localizar"));
-    payroll::addEmployeeLookups(this, m_company, m_ui.lastEmployee, QStringLiteral("Localizar"));
+    RangePanel::addEstablishmentLookup(this, m_company, m_ui.firstEstablishment);
+    RangePanel::addEstablishmentLookup(this, m_company, m_ui.lastEstablishment);
+    RangePanel::addEmployeeLookups(this, m_company, m_ui.firstEmployee, QStringLiteral("Localizar"));
+    RangePanel::addEmployeeLookups(this, m_company, m_ui.lastEmployee, QStringLiteral("Localizar"));
     for (QLineEdit *f : {m_ui.firstEstablishment, m_ui.lastEstablishment, m_ui.firstEmployee, m_ui.lastEmployee})
         for (QAction *a : f->actions())
             connect(a, &QAction::triggered, this, [this] { ownDialogEnded(); });

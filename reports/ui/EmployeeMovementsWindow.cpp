@@ -4,7 +4,7 @@
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "payroll/ui/RangePickers.h"
+#include "shell/ui/RangePanel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
@@ -94,14 +94,14 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
 
     // Look-ups: the establishment's name shows at once; an employee number is tested when
     // its field is left.
-    payroll::addEstablishmentLookup(this, m_company, m_ui.establishment);
+    RangePanel::addEstablishmentLookup(this, m_company, m_ui.establishment);
     for (QAction *a : m_ui.establishment->actions())
         connect(a, &QAction::triggered, this, [this] {
             ownDialogEnded();
             checkEstablishmentField();
         });
-    payroll::addEmployeeLookups(this, m_company, m_ui.firstEmployee, QStringLiteral("Localizar"));
-    payroll::addEmployeeLookups(this, m_company, m_ui.lastEmployee, QStringLiteral("Localizar"));
+    RangePanel::addEmployeeLookups(this, m_company, m_ui.firstEmployee, QStringLiteral("Localizar"));
+    RangePanel::addEmployeeLookups(this, m_company, m_ui.lastEmployee, QStringLiteral("Localizar"));
     for (QLineEdit *f : {m_ui.firstEmployee, m_ui.lastEmployee})
         for (QAction *a : f->actions())
             connect(a, &QAction::triggered, this, [this] { ownDialogEnded(); });

@@ -9,6 +9,7 @@
 #include "platform/Messages.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "shell/ui/FieldWatch.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/SystemForm.h"
 #include "shell/ui/LookupDialog.h"
 #include "shell/ui/TypedInputs.h"
@@ -40,22 +41,17 @@ ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent)
     outer->setContentsMargins(0, 0, 0, 0);
     auto *grid = new QGridLayout;
     outer->addLayout(grid);
-    auto field = [&](const QString &text, QLineEdit *edit, int row, const QString &name) {
-        auto *l = new QLabel(text, this);
-        l->setAutoFillBackground(true);
-        paintCaption(l, windowColour());
-        l->setBuddy(edit);
-        edit->setObjectName(name);
-        grid->addWidget(l, row, 0);
-        grid->addWidget(edit, row, 1);
-        m_captions.insert(edit, l);
-    };
-    m_ui.firstDate = new DateInput(this);
-    field(QStringLiteral("Da Data Process. : "), m_ui.firstDate, 0, QStringLiteral("Edit_DataProc1"));
-    m_ui.lastDate = new DateInput(this);
-    field(QStringLiteral("À Data Process. : "), m_ui.lastDate, 1, QStringLiteral("Edit_DataProc2"));
-    m_ui.establishment = new QLineEdit(this);
-    field(QStringLiteral("Do Estabel. Nº : "), m_ui.establishment, 2, QStringLiteral("Edit_Estabel"));
+    // The processing dates and the establishment are the range fields every selection
+    // window shares; the captions and object names are theirs.
+    m_watch = new FieldWatch(this);
+    RangePanel::Layout layout;
+    layout.dateFrom = {0, 0};
+    layout.dateTo = {1, 0};
+    layout.establishmentFrom = {2, 0, std::nullopt, QStringLiteral("Edit_Estabel")};
+    m_range = new RangePanel(this, grid, m_watch, m_company, layout);
+    m_ui.firstDate = m_range->controls().dateFrom;
+    m_ui.lastDate = m_range->controls().dateTo;
+    m_ui.establishment = m_range->controls().establishmentFrom;
     m_ui.establishmentName = new QLabel(this);
     m_ui.establishmentName->setObjectName(QStringLiteral("LabelEstabel"));
     grid->addWidget(m_ui.establishmentName, 2, 2);
@@ -71,12 +67,10 @@ ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent)
     grid->addWidget(kind, 0, 3, 3, 1);
     m_ui.employees->setChecked(true);
 
-    m_ui.establishment->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto *search = new QAction(QStringLiteral("&Procura Numérica"), m_ui.establishment);
+    // The range's look-up of the establishment, which here also names it and lists its receipts.
+    QAction *search = m_ui.establishment->actions().constFirst();
     search->setObjectName(QStringLiteral("ProcEstabel"));
-    search->setShortcut(QKeySequence(Qt::Key_Insert));
-    search->setShortcutContext(Qt::WidgetShortcut);
-    m_ui.establishment->addAction(search);
+    disconnect(search, &QAction::triggered, m_range, nullptr);
     connect(search, &QAction::triggered, this, &ReceiptSelectionPanel::lookUpEstablishment);
 
     m_receipts = std::make_unique<Dataset>(QStringLiteral("RECIBOMAS"));
@@ -94,34 +88,28 @@ ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent)
     outer->addWidget(m_ui.navigator);
 
     // The field handlers act only once the defaults are written.
-    for (QWidget *f : m_captions.keys()) {
-        onEnter(f, [this, f] {
-            if (!m_handlers)
-                return;
-            paintCaption(m_captions.value(f), focusColour());
-            if (m_hint)
-                m_hint->setText(f == m_ui.establishment ? QStringLiteral("Tecla <Insert> Procurar") : QString());
-        });
-        onExit(f, [this, f] {
-            paintCaption(m_captions.value(f), windowColour());
-            if (!m_handlers)
-                return;
-            if (f == m_ui.firstDate)
-                checkFirstDate();
-            else if (f == m_ui.lastDate)
-                checkLastDate();
-            else
-                checkEstablishmentField();
-        });
-    }
+    m_watch->onEntered([this](QWidget *f) {
+        if (m_hint)
+            m_hint->setText(f == m_ui.establishment ? QStringLiteral("Tecla <Insert> Procurar") : QString());
+    });
+    m_watch->onLeft([this](QWidget *f) {
+        if (f == m_ui.firstDate)
+            checkFirstDate();
+        else if (f == m_ui.lastDate)
+            checkLastDate();
+        else
+            checkEstablishmentField();
+    });
     connect(m_ui.employees, &QRadioButton::toggled, this, [this](bool) { chooseEmployeeClass(); });
 }
 
 ReceiptSelectionPanel::~ReceiptSelectionPanel() = default;
 
+QLabel *ReceiptSelectionPanel::caption(QWidget *field) const { return m_range->caption(field); }
+
 void ReceiptSelectionPanel::setDefaults(const QDate &workingDate)
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     m_ui.employees->setChecked(true);
     m_first = workingDate;
     m_last = workingDate;
@@ -132,12 +120,12 @@ void ReceiptSelectionPanel::setDefaults(const QDate &workingDate)
     openReciboMas();
     if (m_hint)
         m_hint->clear();
-    m_handlers = true;
+    m_watch->setActive(true);
 }
 
 void ReceiptSelectionPanel::detach()
 {
-    m_handlers = false;
+    m_watch->setActive(false);
     m_receipts->close();
 }
 
@@ -246,22 +234,15 @@ bool ReceiptSelectionPanel::checkEstablishmentField()
 
 void ReceiptSelectionPanel::chooseEmployeeClass()
 {
-    if (m_handlers)
+    if (m_watch->active())
         openReciboMas();
 }
 
 void ReceiptSelectionPanel::lookUpEstablishment()
 {
-    QList<QStringList> rows;
-    QSqlQuery q = queryEstablishmentsLookup(m_company);
-    while (q.next())
-        rows << QStringList{q.value(0).toString(), q.value(1).toString()};
-    const QString key = LookupDialog::pick(this, QStringLiteral("Localizar"),
-                                           {QStringLiteral("Estabel.Nº"), QStringLiteral("Nome Estabelecimento")}, rows,
-                                           0, m_ui.establishment->text().trimmed());
+    const bool chosen = RangePanel::pickEstablishment(this, m_company, m_ui.establishment);
     ended();
-    if (!key.isEmpty()) {
-        m_ui.establishment->setText(key);
+    if (chosen) {
         showEstabel();
         openReciboMas();
     }

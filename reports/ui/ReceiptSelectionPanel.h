@@ -23,6 +23,8 @@ namespace zz {
 
 class Database;
 class Dataset;
+class FieldWatch;
+class RangePanel;
 class DatasetModel;
 
 namespace reports {
@@ -72,7 +74,7 @@ public:
 
     ReceiptSelection selection() const;
     Dataset &receipts() const { return *m_receipts; }
-    QLabel *caption(QWidget *field) const { return m_captions.value(field); }
+    QLabel *caption(QWidget *field) const;
 
 private:
     void openReciboMas();
@@ -89,9 +91,9 @@ private:
     Database &m_company;
     std::unique_ptr<Dataset> m_receipts;
     std::unique_ptr<DatasetModel> m_model;
-    QHash<QWidget *, QLabel *> m_captions;
+    FieldWatch *m_watch = nullptr; // off until the defaults are written
+    RangePanel *m_range = nullptr;
     QLabel *m_hint = nullptr;
-    bool m_handlers = false;
     QDate m_first;
     QDate m_last;
 };

@@ -147,13 +147,13 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
         return l;
     };
     for (int i = 0; i < kFamilies; ++i)
-        LabelFamilia[i] = value(QString::fromUtf8(families()[i].caption),
+        m_ui.familyTotals[i] = value(QString::fromUtf8(families()[i].caption),
                                 QStringLiteral("Label") + QLatin1String(families()[i].code));
     m_ui.generalTotal = value(QStringLiteral("Total Geral : "), QStringLiteral("LabelTotalGeral"));
     pl->addWidget(new QLabel(QStringLiteral("Total de Horas"), m_ui.totals), row++, 0);
-    LabelHoras[0] = value(QString::fromUtf8(familyInfo(Family::FI).caption), QStringLiteral("LabelHorasFI"));
-    LabelHoras[1] = value(QString::fromUtf8(familyInfo(Family::FJ).caption), QStringLiteral("LabelHorasFJ"));
-    LabelHoras[2] = value(QString::fromUtf8(familyInfo(Family::EX).caption), QStringLiteral("LabelHorasEX"));
+    m_ui.hourTotals[0] = value(QString::fromUtf8(familyInfo(Family::FI).caption), QStringLiteral("LabelHorasFI"));
+    m_ui.hourTotals[1] = value(QString::fromUtf8(familyInfo(Family::FJ).caption), QStringLiteral("LabelHorasFJ"));
+    m_ui.hourTotals[2] = value(QString::fromUtf8(familyInfo(Family::EX).caption), QStringLiteral("LabelHorasEX"));
     lower->addWidget(m_ui.totals, 1);
 
     QStringList codes;
@@ -275,10 +275,10 @@ void TransactionFamilyWindow::clearResults()
 {
     m_ui.print->setEnabled(false);
     showResults(false);
-    for (QLabel *l : LabelFamilia)
+    for (QLabel *l : m_ui.familyTotals)
         l->clear();
     m_ui.generalTotal->clear();
-    for (QLabel *l : LabelHoras)
+    for (QLabel *l : m_ui.hourTotals)
         l->clear();
     try {
         clearFamilyRows(m_company, session().UtilActual);
@@ -350,11 +350,11 @@ void TransactionFamilyWindow::runReport()
 void TransactionFamilyWindow::showChart()
 {
     for (int i = 0; i < kFamilies; ++i)
-        LabelFamilia[i]->setText(Format::money(m_totals.values[i]));
+        m_ui.familyTotals[i]->setText(Format::money(m_totals.values[i]));
     m_ui.generalTotal->setText(Format::money(m_totals.general()));
-    LabelHoras[0]->setText(Format::money(m_totals.hoursFI));
-    LabelHoras[1]->setText(Format::money(m_totals.hoursFJ));
-    LabelHoras[2]->setText(Format::money(m_totals.hoursEX));
+    m_ui.hourTotals[0]->setText(Format::money(m_totals.hoursFI));
+    m_ui.hourTotals[1]->setText(Format::money(m_totals.hoursFJ));
+    m_ui.hourTotals[2]->setText(Format::money(m_totals.hoursEX));
     std::vector<double> values;
     for (Family f : chartOrder())
         values.push_back(m_totals.chartValue(f));

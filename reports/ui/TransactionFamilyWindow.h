@@ -51,6 +51,8 @@ public:
         QTableView *employeeGrid = nullptr; // employees
         QTableView *rowGrid = nullptr;      // the user's FUNCCALC
         QGroupBox *totals = nullptr;
+        std::array<QLabel *, kFamilies> familyTotals{}; // by Family
+        std::array<QLabel *, 3> hourTotals{};           // FI, FJ, EX
         QLabel *generalTotal = nullptr;
         LineChartView *chart = nullptr;
         QProgressBar *progress = nullptr;
@@ -62,8 +64,6 @@ public:
         QLabel *status = nullptr;
     };
     const Controls &controls() const { return m_ui; }
-    std::array<QLabel *, kFamilies> LabelFamilia{}; // by Family
-    std::array<QLabel *, 3> LabelHoras{};           // FI, FJ, EX
 
     // Where the report and the exports go instead of the preview and the spreadsheet (tests).
     report::PreviewSink previewSink;

@@ -250,8 +250,8 @@ TEST_F(InsuranceMapTest, TheFormChecksTheEstablishmentAndPreviewsOnlyWithThePrin
         InsuranceMapWindow w(*company);
         w.show();
         QApplication::processEvents();
-        EXPECT_EQ(w.BitPreview->isVisible(), print);
-        EXPECT_TRUE(w.BotFicheiro->isVisible());
+        EXPECT_EQ(w.controls().preview->isVisible(), print);
+        EXPECT_TRUE(w.controls().file->isVisible());
     }
     zz::setSessionRightsLookup({});
 
@@ -270,13 +270,13 @@ TEST_F(InsuranceMapTest, TheFormChecksTheEstablishmentAndPreviewsOnlyWithThePrin
                           Case{"UPDATE ESTABEL SET CODIGO = 2", QStringLiteral("Estabelecimento Inexistente !!!")}}) {
         company->exec(QString::fromLatin1(c.sql));
         messages.shown.clear();
-        w.BitPreviewClick();
+        w.previewMap();
         EXPECT_EQ(messages.shown, QStringList{c.message});
     }
     EXPECT_TRUE(previews.empty());
     company->exec(QStringLiteral("UPDATE ESTABEL SET CODIGO = 1, APOLICE = '55', NIF = '500000000'"));
     messages.shown.clear();
-    w.BitPreviewClick();
+    w.previewMap();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join('|').toStdString();
     EXPECT_EQ(previews.size(), 1u);
 }

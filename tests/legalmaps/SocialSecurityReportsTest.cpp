@@ -183,47 +183,47 @@ TEST_F(SocialSecurityReports, TheWindowRunsTheMapWritesTheFileAndShowsIt)
         SocialSecurityMapWindow w(*company);
         w.show();
         QApplication::processEvents();
-        EXPECT_EQ(w.Edit_Mes->value(), kOpenMonth);
-        EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Março"));
-        EXPECT_TRUE(w.BotProcessa->isVisible());
-        EXPECT_FALSE(w.BotDiskette->isVisible());
-        w.Edit_Estabel->setText(QStringLiteral("3"));
+        EXPECT_EQ(w.controls().month->value(), kOpenMonth);
+        EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Março"));
+        EXPECT_TRUE(w.controls().process->isVisible());
+        EXPECT_FALSE(w.controls().file->isVisible());
+        w.controls().establishment->setText(QStringLiteral("3"));
 
         messages.answers = {false};
-        w.BotProcessaClick();
+        w.runMap();
         EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Processamento Mapa da Caixa !!! Confirma ?")});
-        EXPECT_FALSE(w.BotDiskette->isVisible());
+        EXPECT_FALSE(w.controls().file->isVisible());
 
-        w.Edit_CxaPrev1->setText(QStringLiteral("5"));
-        w.Edit_CxaPrev2->setText(QStringLiteral("2"));
-        w.BotProcessaClick();
+        w.controls().firstRegime->setText(QStringLiteral("5"));
+        w.controls().lastRegime->setText(QStringLiteral("2"));
+        w.runMap();
         EXPECT_EQ(messages.shown.value(0), QStringLiteral("Limite Inválido ..."));
 
         // A field that holds no number says so; nothing runs.
         messages.shown.clear();
-        w.Edit_CxaPrev1->setText(QStringLiteral("1A"));
-        w.BotProcessaClick();
-        w.Edit_CxaPrev1->setText(QStringLiteral("1"));
-        w.Edit_Estabel->setText(QStringLiteral("X3"));
-        w.BotProcessaClick();
+        w.controls().firstRegime->setText(QStringLiteral("1A"));
+        w.runMap();
+        w.controls().firstRegime->setText(QStringLiteral("1"));
+        w.controls().establishment->setText(QStringLiteral("X3"));
+        w.runMap();
         EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("'1A' não é um número inteiro válido"),
                                                QStringLiteral("'X3' não é um número inteiro válido")}));
         EXPECT_EQ(messages.confirmed.size(), 1);
-        w.Edit_Estabel->setText(QStringLiteral("3"));
+        w.controls().establishment->setText(QStringLiteral("3"));
 
-        w.Edit_CxaPrev1->setText(QStringLiteral("1"));
-        w.Edit_CxaPrev2->setText(QStringLiteral("999999999"));
+        w.controls().firstRegime->setText(QStringLiteral("1"));
+        w.controls().lastRegime->setText(QStringLiteral("999999999"));
         messages.answers = {true};
-        w.BotProcessaClick();
-        EXPECT_TRUE(w.BotDiskette->isVisible());
-        EXPECT_TRUE(w.BotMapa->isVisible());
-        EXPECT_TRUE(w.BotGuia->isVisible());
-        EXPECT_EQ(w.GridR2->model()->rowCount(), 1);
-        EXPECT_EQ(w.GridR1->model()->rowCount(), 1);
+        w.runMap();
+        EXPECT_TRUE(w.controls().file->isVisible());
+        EXPECT_TRUE(w.controls().map->isVisible());
+        EXPECT_TRUE(w.controls().paymentSheet->isVisible());
+        EXPECT_EQ(w.controls().employeeRows->model()->rowCount(), 1);
+        EXPECT_EQ(w.controls().establishmentRows->model()->rowCount(), 1);
 
-        w.CreateDiskette();
-        EXPECT_EQ(w.NB->currentIndex(), 1);
-        const QStringList lines = w.MapaCaixaTexto->toPlainText().split(QLatin1Char('\n'));
+        w.writeFile();
+        EXPECT_EQ(w.controls().pages->currentIndex(), 1);
+        const QStringList lines = w.controls().fileText->toPlainText().split(QLatin1Char('\n'));
         ASSERT_EQ(lines.size(), 4);
         EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("R0RC4008")));
         EXPECT_TRUE(QFile::exists(root.filePath(QStringLiteral("Cxa.Txt"))));

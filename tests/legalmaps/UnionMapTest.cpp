@@ -273,11 +273,11 @@ TEST_F(UnionMapWindowTest, FieldChecksRefuseWhatIsNotThere)
     UnionMapWindow w(*company);
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.Edit_Mes->value(), kOpenMonth);
-    EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Março"));
-    EXPECT_EQ(w.Edit_Estabel->text(), QStringLiteral("1"));
-    EXPECT_EQ(w.LabelEstabel->text(), QStringLiteral("Sede"));
-    EXPECT_TRUE(w.BitPreview->isVisible());
+    EXPECT_EQ(w.controls().month->value(), kOpenMonth);
+    EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Março"));
+    EXPECT_EQ(w.controls().establishment->text(), QStringLiteral("1"));
+    EXPECT_EQ(w.controls().establishmentName->text(), QStringLiteral("Sede"));
+    EXPECT_TRUE(w.controls().preview->isVisible());
     EXPECT_TRUE(messages.shown.isEmpty());
 
     struct Case
@@ -288,28 +288,28 @@ TEST_F(UnionMapWindowTest, FieldChecksRefuseWhatIsNotThere)
         QLabel *label;
         const char *name;
     };
-    for (const Case &c : {Case{w.Edit_Sindicato, "", "Código de Sindicato Invalido !!!", w.LabelSindicato, ""},
-                          Case{w.Edit_Sindicato, "999", "Código de Sindicato Inexistente !!!", w.LabelSindicato, ""},
-                          Case{w.Edit_Sindicato, "5", nullptr, w.LabelSindicato, "Sindicato do Comércio"},
-                          Case{w.Edit_Sindicato, "5a", "'5a' não é um número válido", w.LabelSindicato,
+    for (const Case &c : {Case{w.controls().unionCode, "", "Código de Sindicato Invalido !!!", w.controls().unionName, ""},
+                          Case{w.controls().unionCode, "999", "Código de Sindicato Inexistente !!!", w.controls().unionName, ""},
+                          Case{w.controls().unionCode, "5", nullptr, w.controls().unionName, "Sindicato do Comércio"},
+                          Case{w.controls().unionCode, "5a", "'5a' não é um número válido", w.controls().unionName,
                                "Sindicato do Comércio"},
-                          Case{w.Edit_Estabel, "", "Estabelecimento Inválido !!!", w.LabelEstabel, "Sede"},
-                          Case{w.Edit_Estabel, "99", "Estabelecimento Inexistente !!!", w.LabelEstabel, ""},
-                          Case{w.Edit_Estabel, "1", nullptr, w.LabelEstabel, "Sede"},
-                          Case{w.Edit_Estabel, "1x", "'1x' não é um número válido", w.LabelEstabel, "Sede"}}) {
+                          Case{w.controls().establishment, "", "Estabelecimento Inválido !!!", w.controls().establishmentName, "Sede"},
+                          Case{w.controls().establishment, "99", "Estabelecimento Inexistente !!!", w.controls().establishmentName, ""},
+                          Case{w.controls().establishment, "1", nullptr, w.controls().establishmentName, "Sede"},
+                          Case{w.controls().establishment, "1x", "'1x' não é um número válido", w.controls().establishmentName, "Sede"}}) {
         messages.shown.clear();
         c.field->setText(QString::fromUtf8(c.text));
-        const bool ok = c.field == w.Edit_Sindicato ? w.Edit_SindicatoExit() : w.Edit_EstabelExit();
+        const bool ok = c.field == w.controls().unionCode ? w.checkUnion() : w.checkEstablishment();
         EXPECT_EQ(ok, c.message == nullptr) << c.text;
         EXPECT_EQ(messages.shown, c.message ? QStringList{QString::fromUtf8(c.message)} : QStringList()) << c.text;
         EXPECT_EQ(c.label->text(), QString::fromUtf8(c.name)) << c.text;
     }
     messages.shown.clear();
-    w.Edit_Mes->setValue(13);
+    w.controls().month->setValue(13);
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Mês Inválido")});
-    EXPECT_FALSE(w.Edit_MesExit());
-    w.Edit_Mes->setValue(4);
-    EXPECT_EQ(w.LabelMes->text(), QStringLiteral("Abril"));
+    EXPECT_FALSE(w.checkMonth());
+    w.controls().month->setValue(4);
+    EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Abril"));
 }
 
 TEST_F(UnionMapWindowTest, RunPreviewsTheMapOrStopsOnAnError)
@@ -323,24 +323,24 @@ TEST_F(UnionMapWindowTest, RunPreviewsTheMapOrStopsOnAnError)
     QApplication::processEvents();
 
     // No union chosen: the run does not start.
-    w.BitPreviewClick();
+    w.previewMap();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Código de Sindicato Invalido !!!")});
     EXPECT_TRUE(previews.empty());
 
     messages.shown.clear();
-    w.Edit_Sindicato->setText(QStringLiteral("5"));
-    w.BitPreviewClick();
+    w.controls().unionCode->setText(QStringLiteral("5"));
+    w.previewMap();
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
     ASSERT_EQ(previews.size(), 1u);
     EXPECT_TRUE(previews.back().pages.front().findText(QStringLiteral("Sindicato : Sindicato do Comércio")));
     EXPECT_TRUE(previews.back().pages.front().findText(QStringLiteral("Funcionário 1")));
-    EXPECT_TRUE(w.StatusPanel0->text().isEmpty());
-    EXPECT_FALSE(w.Gauge1->isVisible());
+    EXPECT_TRUE(w.controls().status->text().isEmpty());
+    EXPECT_FALSE(w.controls().gauge->isVisible());
 
     // A member without a category: the message, no preview, the earlier rows kept.
     addMember(7, 5, 3);
     addLine(addReceipt(7, 5), 1, 100);
-    w.BitPreviewClick();
+    w.previewMap();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Categoria Inexistente do Funcionário : 7")});
     EXPECT_EQ(previews.size(), 1u);
     EXPECT_EQ(rows().size(), 1);
@@ -352,8 +352,8 @@ TEST_F(UnionMapWindowTest, WithoutThePrintRightOnlyTerminarShows)
     UnionMapWindow w(*company);
     w.show();
     QApplication::processEvents();
-    EXPECT_FALSE(w.BitPreview->isVisible());
-    EXPECT_TRUE(w.BitTerminar->isVisible());
+    EXPECT_FALSE(w.controls().preview->isVisible());
+    EXPECT_TRUE(w.controls().close->isVisible());
 }
 
 TEST(UnionMapDemo, TheDemoHasTwoUnionsWithTheirMembers)

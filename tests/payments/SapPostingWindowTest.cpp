@@ -125,7 +125,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
     w.runFormActivate();
     w.controls().selection->controls().firstDate->setText(QStringLiteral("01/03/2024"));
     ASSERT_TRUE(w.controls().selection->checkFirstDate());
-    w.BitPreviewClick();
+    w.writePostingFile();
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("Caixa de Previdência Inválida : 42")));
     EXPECT_FALSE(w.controls().fileText->isVisibleTo(&w));
@@ -135,7 +135,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
 
     db.exec(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = ?"), {rec8});
     db.exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = ?"), {rec8});
-    w.BitPreviewClick();
+    w.writePostingFile();
     const QString path = QDir(zz::mapSystemPath(QStringLiteral("C:\\Velquarisen\\Interfaces\\")))
                              .filePath(QStringLiteral("FIPYKTAV_31_20240402093005.out"));
     EXPECT_EQ(messages.shown,
@@ -151,7 +151,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
 
     // The click returns at once; the outcome comes when the sending ends.
     QSignalSpy ended(&w, &SapPostingWindow::uploadEnded);
-    w.BitFtpClick();
+    w.sendFile();
     EXPECT_FALSE(w.controls().send->isEnabled());
     ASSERT_TRUE(ended.count() == 1 || ended.wait(30000));
     EXPECT_EQ(ended.at(0).at(0).toString(), QString());
@@ -167,7 +167,7 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
 
     // A stopped server is reported, without the password.
     server.stop();
-    w.BitFtpClick();
+    w.sendFile();
     ASSERT_TRUE(ended.count() == 2 || ended.wait(30000));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(

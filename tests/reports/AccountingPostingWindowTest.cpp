@@ -7,12 +7,15 @@
 #include "platform/report/PageModel.h"
 #include "reports/store/ReceiptSelectionStore.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/ui/SystemForm.h"
 #include "reports/core/ReceiptSelectionRules.h"
 #include "reports/ui/AccountingPostingWindow.h"
 #include "tests/support/PrintedText.h"
 #include "tests/reports/ReportsCompany.h"
 #include "tests/support/PrintedText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +23,7 @@
 #include <QRadioButton>
 #include <QSqlQuery>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +142,51 @@ TEST_F(AccountingMap, SetsUpListsTheReceiptsAndPreviewsTheRun)
     w.print();
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("CCusto Inexistente, Func Nº : 7")});
     EXPECT_EQ(previews.size(), 1);
+}
+
+TEST_F(AccountingMap, LeavingTheEstablishmentChecksItAndItsLookUpNamesItAndListsItsReceipts)
+{
+    c.employee(7, "CC1", 3);
+    c.receipt(7, {{1, 1000, 0}}, Taxes{});
+    zz::reports::AccountingPostingWindow w(db);
+    w.show();
+    QApplication::setActiveWindow(&w);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+    };
+    settle();
+    ASSERT_EQ(w.receipts().recordCount(), 1);
+
+    QLineEdit *establishment = w.controls().establishment;
+    establishment->setFocus();
+    settle();
+    EXPECT_EQ(w.caption(establishment)->palette().color(QPalette::Window), zz::focusColour());
+    type(establishment, QStringLiteral("9"));
+    w.controls().firstDate->setFocus();
+    settle();
+    EXPECT_EQ(messages.shown, QStringList{zz::reports::kMsgEstabInexistente});
+    EXPECT_TRUE(w.controls().establishmentName->text().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), establishment);
+    EXPECT_EQ(w.caption(establishment)->palette().color(QPalette::Window), zz::focusColour());
+
+    // Insert: the establishment chosen is named and its receipts listed at once.
+    type(establishment, QStringLiteral("1"));
+    QTimer::singleShot(0, [] {
+        auto *d = qobject_cast<zz::LookupDialog *>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        d->locate(QStringLiteral("2"));
+        d->accept();
+    });
+    auto *lookUp = establishment->findChild<QAction *>(QStringLiteral("ProcEstabel"));
+    ASSERT_NE(lookUp, nullptr);
+    lookUp->trigger();
+    settle();
+    EXPECT_EQ(establishment->text(), QStringLiteral("2"));
+    EXPECT_EQ(w.controls().establishmentName->text(), QStringLiteral("Filial"));
+    EXPECT_EQ(w.receipts().recordCount(), 0);
+    EXPECT_EQ(messages.shown.size(), 1);
 }
 
 TEST_F(AccountingMap, WithoutPrintRightOrParametersThereIsNothingToRun)

@@ -398,10 +398,10 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_TRUE(w->controls().print->isEnabled());
     EXPECT_TRUE(w->controls().totals->isVisibleTo(w.get()));
     EXPECT_FALSE(w->controls().employeeGrid->isVisibleTo(w.get()));
-    EXPECT_EQ(w->LabelFamilia[static_cast<int>(Family::VB)]->text(), QStringLiteral("1.010,00"));
-    EXPECT_EQ(w->LabelFamilia[static_cast<int>(Family::OU)]->text(), QStringLiteral("2.000,00"));
+    EXPECT_EQ(w->controls().familyTotals[static_cast<int>(Family::VB)]->text(), QStringLiteral("1.010,00"));
+    EXPECT_EQ(w->controls().familyTotals[static_cast<int>(Family::OU)]->text(), QStringLiteral("2.000,00"));
     EXPECT_EQ(w->controls().generalTotal->text(), QStringLiteral("3.285,76"));
-    EXPECT_EQ(w->LabelHoras[0]->text(), QStringLiteral("16,00"));
+    EXPECT_EQ(w->controls().hourTotals[0]->text(), QStringLiteral("16,00"));
     EXPECT_EQ(w->funcCalc().recordCount(), 1);
     EXPECT_EQ(w->controls().rowGrid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Faltas.Injust."));
     const QList<QPointF> points = w->series()->points();
