@@ -14,6 +14,7 @@
 #include "data/UnitDtEmpresas.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
+#include "employees/jobs/ChangeLog.h"
 #include "employees/jobs/EmployeeExport.h"
 #include "employees/store/EmployeePhotoFilesStore.h"
 #include "employees/store/EmployeeRegisterStore.h"

@@ -1,5 +1,6 @@
 // The change log of critical employee changes: the entries and their texts, the approval
 // written with them, their commit with the change, and the notice to the supervisor.
+#include "employees/jobs/ChangeLog.h"
 #include "employees/store/ChangeLogStore.h"
 #include "employees/store/FixedTransactionsStore.h"
 #include "platform/Error.h"
