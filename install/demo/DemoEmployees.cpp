@@ -4,8 +4,8 @@
 #include "install/demo/DemoSupport.h"
 
 #include "data/Database.h"
+#include "employees/jobs/FixedTransactions.h"
 #include "employees/store/EmployeeRegisterStore.h"
-#include "employees/store/FixedTransactionsStore.h"
 #include "employees/store/SubsidyPlanStore.h"
 #include "platform/Error.h"
 
