@@ -16,7 +16,7 @@
 #include "data/UnitDtTabelas.h"
 #include "employees/jobs/ChangeLog.h"
 #include "employees/jobs/EmployeeExport.h"
-#include "employees/store/EmployeePhotoFilesStore.h"
+#include "employees/jobs/EmployeePhotoFiles.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "employees/ui/AnnualConsultWindow.h"
 #include "employees/ui/CalculationTypesWindow.h"
