@@ -17,6 +17,7 @@
 #include "employees/jobs/ChangeLog.h"
 #include "employees/jobs/EmployeeExport.h"
 #include "employees/jobs/EmployeePhotoFiles.h"
+#include "employees/jobs/EmployeeRegister.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "employees/ui/AnnualConsultWindow.h"
 #include "employees/ui/CalculationTypesWindow.h"
