@@ -5,8 +5,8 @@
 
 #include "data/Database.h"
 #include "employees/jobs/FixedTransactions.h"
+#include "employees/jobs/SubsidyPlan.h"
 #include "employees/store/EmployeeRegisterStore.h"
-#include "employees/store/SubsidyPlanStore.h"
 #include "platform/Error.h"
 
 #include <QStringList>
