@@ -10,7 +10,7 @@
 #include "BenchSupport.h"
 #include "employees/jobs/SalaryChange.h"
 #include "employees/store/SalaryChangeStore.h"
-#include "employees/store/SubsidyPlanStore.h"
+#include "employees/jobs/SubsidyPlan.h"
 
 
 namespace {

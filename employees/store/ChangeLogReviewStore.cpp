@@ -1,7 +1,7 @@
 #include "employees/store/ChangeLogReviewStore.h"
 
 #include "data/Database.h"
-#include "employees/store/ChangeLogStore.h"
+#include "employees/core/ChangeLogRules.h"
 
 namespace zz::employees {
 

@@ -1,9 +1,10 @@
-// The disciplinary register's entries and their attached documents, without a window.
-// An entry is (establishment, employee, process number, phase, date) with rich-text
-// remarks; its documents are copies kept in the employee-documents folder, one row a page.
+// The statements of the disciplinary register: its entries (establishment, employee,
+// process number, phase, date) with rich-text remarks, and the rows of their attached
+// documents, one a page. jobs/DisciplinaryDocs strings the rows with the documents' files.
 #pragma once
 
-#include <QDate>
+#include "employees/core/DisciplinaryRules.h"
+
 #include <QList>
 #include <QString>
 
@@ -14,32 +15,6 @@ class Database;
 } // namespace zz
 
 namespace zz::employees {
-
-struct DisciplinaryKey
-{
-    int estabel = 0;
-    int codigo = 0;
-    QString procNro;
-    int fase = 0;
-    QDate data;
-};
-
-struct DisciplinaryEntry
-{
-    DisciplinaryKey key;
-    QString memo; // HTML
-};
-
-struct DisciplinaryDocument
-{
-    int pagina = 0;
-    QString path; // the copy's file name as stored
-};
-
-// The phase's caption ("1, Início do processo disciplinar"); empty outside 1..4.
-QString phaseCaption(int fase);
-// The caption without its leading number, as the listing prints it.
-QString phaseText(int fase);
 
 // The employee's entries in process, phase and date order.
 QList<DisciplinaryEntry> employeeEntries(Database &company, int estabel, int codigo);
@@ -52,25 +27,17 @@ void saveEntry(Database &company, const DisciplinaryKey &key, const QString &mem
 // The entry's documents in page order.
 QList<DisciplinaryDocument> entryDocuments(Database &company, const DisciplinaryKey &key);
 
-// The name a new document gets, before any "-2" suffix: "Proc_<phase>_<page>_<estab>_<employee>_
-// <yyyymmdd>" plus the chosen file's extension when it is 1 to 8 ASCII letters or digits.
-QString documentBaseName(const DisciplinaryKey &key, int pagina, const QString &chosenFile);
-
-// Copies `sourceFile` into `folder` under a new name (never over an existing file) and then
-// adds the document row as the entry's next page. Throws zz::Error saying why when the copy
-// or the row fails; nothing is left behind then. Returns the row written.
-DisciplinaryDocument attachDocument(Database &company, const QString &folder, const DisciplinaryKey &key,
-                                    const QString &sourceFile);
-
-// The file of a stored document name in the folder; empty when the name is not a plain
-// file name or the file is not there.
-QString documentFile(const QString &folder, const QString &storedPath);
-
-// Deletes the document row of that page and its file. Returns the message to show when the
-// file was not there ("Ficheiro : ... ,não foi encontrado"); the row goes either way.
-QString deleteDocument(Database &company, const QString &folder, const DisciplinaryKey &key, int pagina);
-
-// Deletes the entry and its document rows in one transaction, then their files.
-void deleteEntry(Database &company, const QString &folder, const DisciplinaryKey &key);
+// The page a new document of the entry takes: one past its highest.
+int nextDocumentPage(Database &company, const DisciplinaryKey &key);
+// Adds the document row, in one transaction.
+void insertDocumentRow(Database &company, const DisciplinaryKey &key, int pagina, const QString &path);
+// The stored name of the entry's document of that page; empty when there is none.
+QString documentPath(Database &company, const DisciplinaryKey &key, int pagina);
+// Deletes the document row of that page, in one transaction.
+void deleteDocumentRow(Database &company, const DisciplinaryKey &key, int pagina);
+// Deletes the entry and its document rows, in one transaction.
+void deleteEntryRows(Database &company, const DisciplinaryKey &key);
+// Whether any document row names the stored name.
+bool documentNamed(Database &company, const QString &storedPath);
 
 } // namespace zz::employees

@@ -2,22 +2,10 @@
 
 #include "data/Database.h"
 #include "platform/Error.h"
-#include "platform/Paths.h"
-#include "shell/store/EmployeePhotoStore.h"
-
-#include <QBuffer>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QImage>
-#include <QSaveFile>
 
 namespace zz::employees {
 
-namespace {
-constexpr int kMaxName = 20;
-
-QString currentName(Database &company, int estabel, int codigo)
+QString storedPhotoName(Database &company, int estabel, int codigo)
 {
     QSqlQuery q =
         company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo});
@@ -26,90 +14,14 @@ QString currentName(Database &company, int estabel, int codigo)
     return q.value(0).toString().trimmed();
 }
 
-// The path a new photo of the employee goes to; the folder is made when missing.
-QString targetFor(const QString &pathFoto, const QString &name)
+void writePhotoName(Database &company, int estabel, int codigo, const QString &name)
 {
-    if (pathFoto.trimmed().isEmpty())
-        throw Error(QStringLiteral("AINDA NÃO INDICOU A LOCALIZAÇÃO DO ARQUIVO (Parâmetros Gerais)"));
     if (name.isEmpty())
-        throw Error(QStringLiteral("O nome da fotografia excede %1 caracteres").arg(kMaxName));
-    const QString target = employeePhotoTarget(pathFoto, name);
-    if (target.isEmpty())
-        throw Error(QStringLiteral("Nome de fotografia inválido : ") + name);
-    const QString folder = QFileInfo(target).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw Error(QStringLiteral("Não foi possível criar a pasta das fotografias : ") + folder);
-    return target;
-}
-
-// The bytes become the file at the target only when all of them are written.
-void writeWhole(const QString &target, const QByteArray &bytes)
-{
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit())
-        throw Error(QStringLiteral("Não foi possível gravar a fotografia %1 : %2").arg(target, out.errorString()));
-}
-
-// The new name goes into FUNC; a former file of another name goes once no one names it.
-void takeName(Database &company, const QString &pathFoto, int estabel, int codigo, const QString &old,
-              const QString &name)
-{
-    company.exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = ? WHERE ESTABEL = ? AND CODIGO = ?"),
-                 {name, estabel, codigo});
-    if (!old.isEmpty() && old.compare(name, Qt::CaseSensitive) != 0)
-        removeUnusedPhoto(company, pathFoto, old);
-}
-} // namespace
-
-QString photoFileName(int empresa, int estabel, int codigo, const QString &extension)
-{
-    const QString name = QStringLiteral("%1_%2_%3%4").arg(empresa).arg(estabel).arg(codigo).arg(extension);
-    return name.size() > kMaxName ? QString() : name;
-}
-
-QString storeScannedPhoto(Database &company, const QString &pathFoto, int empresa, int estabel, int codigo,
-                          const QImage &picture)
-{
-    if (picture.isNull())
-        throw Error(QStringLiteral("A digitalização não produziu imagem"));
-    const QString old = currentName(company, estabel, codigo);
-    const QString name = photoFileName(empresa, estabel, codigo, QStringLiteral(".Jpg"));
-    const QString target = targetFor(pathFoto, name);
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    if (!picture.save(&buffer, "JPG"))
-        throw Error(QStringLiteral("Não foi possível converter a imagem digitalizada em JPEG"));
-    writeWhole(target, jpeg);
-    takeName(company, pathFoto, estabel, codigo, old, name);
-    return name;
-}
-
-QString copyPhotoFile(Database &company, const QString &pathFoto, int empresa, int estabel, int codigo,
-                      const QString &picked)
-{
-    const QFileInfo info(picked);
-    QFile in(picked);
-    if (!info.isFile() || !in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("Não foi possível ler o ficheiro : ") + picked);
-    const QByteArray bytes = in.readAll();
-    if (in.error() != QFile::NoError)
-        throw Error(QStringLiteral("Não foi possível ler o ficheiro : ") + picked);
-    const QString old = currentName(company, estabel, codigo);
-    const QString extension = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    const QString name = photoFileName(empresa, estabel, codigo, extension);
-    const QString target = targetFor(pathFoto, name);
-    if (QFileInfo(target).canonicalFilePath() != info.canonicalFilePath())
-        writeWhole(target, bytes);
-    takeName(company, pathFoto, estabel, codigo, old, name);
-    return name;
-}
-
-void deleteEmployeePhoto(Database &company, const QString &pathFoto, int estabel, int codigo)
-{
-    const QString old = currentName(company, estabel, codigo);
-    company.exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = NULL WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo});
-    removeUnusedPhoto(company, pathFoto, old);
+        company.exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = NULL WHERE ESTABEL = ? AND CODIGO = ?"),
+                     {estabel, codigo});
+    else
+        company.exec(QStringLiteral("UPDATE FUNC SET NOMEFOTO = ? WHERE ESTABEL = ? AND CODIGO = ?"),
+                     {name, estabel, codigo});
 }
 
 } // namespace zz::employees

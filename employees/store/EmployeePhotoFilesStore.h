@@ -1,12 +1,8 @@
-// An employee's photo file in the photos folder: its name, a scanned picture or a picked
-// file made the photo, and its deletion. Each keeps the old photo until the new file is
-// complete: the picture goes to a temporary file beside the target and is renamed over it,
-// and only then is the name written and a former file of another name removed.
+// The statements of an employee's photo name (FUNC.NOMEFOTO). jobs/EmployeePhotoFiles
+// strings them with the files.
 #pragma once
 
 #include <QString>
-
-class QImage;
 
 namespace zz {
 class Database;
@@ -14,26 +10,10 @@ class Database;
 
 namespace zz::employees {
 
-// The file name the register gives an employee's photo: company, establishment and
-// number joined by "_" (so 1/12/5 and 11/2/5 never share a file), then the extension
-// as given (".Jpg", ".BMP"). Empty when the name would not fit FUNC.NOMEFOTO (20).
-QString photoFileName(int empresa, int estabel, int codigo, const QString &extension);
+// The employee's photo name, trimmed. Throws Error when he is not in FUNC.
+QString storedPhotoName(Database &company, int estabel, int codigo);
 
-// Saves a scanned picture as the employee's photo (JPEG, ".Jpg") and writes its name
-// at once. Returns the name. Throws Error, with nothing changed, when the folder is not
-// set or the file cannot be written.
-QString storeScannedPhoto(Database &company, const QString &pathFoto, int empresa, int estabel, int codigo,
-                          const QImage &picture);
-
-// Copies a picked picture file in as the employee's photo, under the built name with the
-// picked file's own extension, replacing a file of that name; writes the name at once.
-// Returns the name. Throws Error, with nothing changed, when the file cannot be read
-// (a folder, a file gone) or the copy cannot be written.
-QString copyPhotoFile(Database &company, const QString &pathFoto, int empresa, int estabel, int codigo,
-                      const QString &picked);
-
-// Deletes the employee's photo: empties FUNC.NOMEFOTO first, then removes the file when
-// no other employee names it. A name that leaves the folder removes nothing.
-void deleteEmployeePhoto(Database &company, const QString &pathFoto, int estabel, int codigo);
+// Writes the employee's photo name; an empty name clears it (NULL).
+void writePhotoName(Database &company, int estabel, int codigo, const QString &name);
 
 } // namespace zz::employees

@@ -2,9 +2,6 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "shell/store/EmployeePhotoStore.h"
-
-#include <QFile>
 
 namespace zz::employees {
 
@@ -76,18 +73,6 @@ bool keyHasHistory(Database &company, int estabel, int codigo)
     return false;
 }
 
-QHash<QString, QVariant> newEmployeeValues(int estabel, int codigo, const QString &aprovado)
-{
-    return {{QStringLiteral("ESTABEL"), estabel},
-            {QStringLiteral("CODIGO"), codigo},
-            {QStringLiteral("TIPOFUNC"), QStringLiteral("E")},
-            {QStringLiteral("REFORMADO"), QStringLiteral("N")},
-            {QStringLiteral("MAIORIDADE"), QStringLiteral("S")},
-            {QStringLiteral("DEFICIENTE"), QStringLiteral("N")},
-            {QStringLiteral("ACTUAL"), QStringLiteral("S")},
-            {QStringLiteral("APROVADO"), aprovado}};
-}
-
 void beginNewEmployee(Dataset &func, int estabel, int codigo, const QString &aprovado)
 {
     if (func.state() == Dataset::State::Insert || func.state() == Dataset::State::Edit)
@@ -98,24 +83,19 @@ void beginNewEmployee(Dataset &func, int estabel, int codigo, const QString &apr
         func.setValue(it.key(), it.value());
 }
 
-bool deleteEmployee(Database &company, int estabel, int codigo, const QString &pathFoto)
+DeletedEmployee deleteEmployeeRows(Database &company, int estabel, int codigo)
 {
     const QVariantList key{estabel, codigo};
-    QString nomeFoto;
-    int deleted = 0;
-    {
-        Transaction tx(company);
-        QSqlQuery q = company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key);
-        if (q.next())
-            nomeFoto = q.value(0).toString().trimmed();
-        company.exec(QStringLiteral("DELETE FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ?"), key);
-        company.exec(QStringLiteral("DELETE FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ?"), key);
-        deleted = company.exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key);
-        tx.commit();
-    }
-    // The photo goes only once the rows are gone, and never from under another employee.
-    removeUnusedPhoto(company, pathFoto, nomeFoto);
-    return deleted > 0;
+    DeletedEmployee out;
+    Transaction tx(company);
+    QSqlQuery q = company.query(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key);
+    if (q.next())
+        out.nomeFoto = q.value(0).toString().trimmed();
+    company.exec(QStringLiteral("DELETE FROM FUNCFIXAS WHERE ESTABEL = ? AND CODIGO = ?"), key);
+    company.exec(QStringLiteral("DELETE FROM FUNCSUBSID WHERE ESTABEL = ? AND CODIGO = ?"), key);
+    out.deleted = company.exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), key) > 0;
+    tx.commit();
+    return out;
 }
 
 bool CreateFeriasNatal(Database &company, int estabel, int codigo)

@@ -1,6 +1,9 @@
-// The work of the employee register that needs no window: numbering, the new record,
-// deletion and the subsidy row of an employee.
+// The statements of the employee register: numbering, the new record, the rows an
+// employee's deletion takes and the subsidy row of an employee. jobs/EmployeeRegister
+// strings the deletion with the photo file.
 #pragma once
+
+#include "employees/core/EmployeeRegisterRules.h"
 
 #include <QHash>
 #include <QString>
@@ -34,20 +37,18 @@ bool employeeExists(Database &company, int estabel, int codigo);
 // Whether rows other than FUNC's carry the key: the history of a deleted employee.
 bool keyHasHistory(Database &company, int estabel, int codigo);
 
-inline const QString kMsgHistoryConfirm =
-    QStringLiteral("O Nº já tem registos de um funcionário eliminado. Confirma ?");
-
-// The values a new employee starts with: the key, TIPOFUNC "E", REFORMADO "N",
-// MAIORIDADE "S", DEFICIENTE "N", ACTUAL "S" and APROVADO the user's approval value.
-QHash<QString, QVariant> newEmployeeValues(int estabel, int codigo, const QString &aprovado);
 // Appends the new employee to the dataset (left in insert state, not posted).
 void beginNewEmployee(Dataset &func, int estabel, int codigo, const QString &aprovado);
 
-// Deletes an employee in one transaction: fixed transactions, subsidy plan and the FUNC
-// row; situations, history, training, movements, receipts and logs stay. The photo file
-// goes after the commit, and only when no other employee names it. Throws DbError with
-// nothing deleted when a statement fails. Returns whether the FUNC row was there.
-bool deleteEmployee(Database &company, int estabel, int codigo, const QString &pathFoto);
+// Deletes an employee's rows in one transaction: fixed transactions, subsidy plan and the
+// FUNC row; situations, history, training, movements, receipts and logs stay. Throws
+// DbError with nothing deleted when a statement fails.
+struct DeletedEmployee
+{
+    bool deleted = false; // the FUNC row was there
+    QString nomeFoto;     // his photo name, trimmed
+};
+DeletedEmployee deleteEmployeeRows(Database &company, int estabel, int codigo);
 
 // Makes sure the employee has the subsidy row (DETAIL 1), inserting one holding only
 // the key when it is missing. Returns whether it inserted.

@@ -1,11 +1,11 @@
-// An employee's fixed transactions (FUNCFIXAS): the earnings and deductions that recur every
-// month within their validity dates. The register's page "Transc.Autom." edits them; the work
-// is here.
+// The statements of an employee's fixed transactions (FUNCFIXAS): the earnings and
+// deductions that recur every month within their validity dates. jobs/FixedTransactions
+// strings them into the save and the deletion the register's page "Transc.Autom." runs.
 #pragma once
 
-#include "employees/store/ChangeLogStore.h"
+#include "employees/core/FixedTransactionRules.h"
 
-#include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 
@@ -17,48 +17,36 @@ class Database;
 
 namespace zz::employees {
 
-inline const QString kMsgCodigoInvalidoTrs = QStringLiteral("Código Inválido !!!");
-inline const QString kMsgTrsInexistente = QStringLiteral("Transacção Inexistente");
-inline const QString kMsgTrsExiste = QStringLiteral("Transacção já existe");
-inline const QString kMsgSemFuncionario = QStringLiteral("Estabelecimento ou Funcionário Inexistentes");
-inline const QString kMsgDataInvalida = QStringLiteral("FOI INSERIDO UM DADO INVÁLIDO NESTE CAMPO  ....");
-inline const QString kMsgLimiteDatas = QStringLiteral("Limite de Datas Inválido ...");
+// The VALOR of the employee's row of the transaction; nothing when there is no row.
+std::optional<QVariant> storedFixedValue(Database &company, int estabel, int codigo, int trsnro);
 
-// A new row's validity: from the working date for 365 days (not one calendar year).
-QDate fixedTransactionEnd(const QDate &start);
+// The employee's FUNC.NOME; nothing when he is not in FUNC.
+std::optional<QString> fixedRowEmployeeName(Database &company, int estabel, int codigo);
 
-// The input the cursor goes to for a transaction's calculation code: "HORAS", "DIAS",
-// "PERC", "QTD" or "VALOR", the first whose codes hold it; empty for a code in none.
-QString inputForCalculation(int calculo);
-
-// The check of the two validity dates: both given and the end not before the start.
-// Empty when valid, else the message.
-QString checkValidity(const std::optional<QDate> &start, const std::optional<QDate> &end);
-
-struct FixedTransaction
+// What a row copies from its own transaction in TRANS.
+struct TransactionCopies
 {
-    int estabel = 0;
-    int codigo = 0;
-    int trsnro = 0;
-    QVariant horas, dias, perc, qtd, valor, valequip; // null: empty
-    std::optional<QDate> datIni, datFim;
+    QVariant descred, tipo, caixa, seguro, irs, sindicato;
 };
+// The copies of the transaction; nothing when it is not in TRANS.
+std::optional<TransactionCopies> transactionCopies(Database &company, int trsnro);
 
-// Saves one row of an employee in one transaction: a new row (inserting) or the row of
-// the transaction. DESCRED and the flags TIPO, CAIXA, SEGURO, IRS and SINDICATO are copied
-// from the row's own transaction, QUAPESS is "N". Throws Error with nothing written:
-// transaction 0 ("Código Inválido !!!"), unknown ("Transacção Inexistente"), a second row
-// of the transaction ("Transacção já existe"), no employee, or dates refused by
-// checkValidity. A transaction gone from TRANS after the row was made keeps its copies.
-// For a logged author the change log's entry (insertion, or a VALOR that differs from the
-// stored one) is written in the same transaction; its whole subject is returned for the
-// notice, which the caller sends after this returns.
-std::optional<QString> saveFixedTransaction(Database &company, const FixedTransaction &row, bool inserting,
-                                            const ChangeAuthor &author = {});
+// Inserts the row with the copies, QUAPESS "N", valid from `start` to `end`.
+void insertFixedRow(Database &company, const FixedTransaction &row, const TransactionCopies &copies,
+                    const QDateTime &start, const QDateTime &end);
+// Rewrites the row's values, QUAPESS "N" and its dates; the copies too when given.
+void updateFixedRow(Database &company, const FixedTransaction &row, const std::optional<TransactionCopies> &copies,
+                    const QDateTime &start, const QDateTime &end);
 
-// Deletes the employee's row of the transaction in one transaction, with the change log's
-// entry for a logged author (its subject into *logged). Returns whether a row went.
-bool deleteFixedTransaction(Database &company, int estabel, int codigo, int trsnro, const ChangeAuthor &author = {},
-                            std::optional<QString> *logged = nullptr);
+// The VALOR of the employee's row of the transaction and his FUNC.NOME (empty when he is
+// gone); nothing when there is no row.
+struct FixedRowToDelete
+{
+    QVariant valor;
+    QString nome;
+};
+std::optional<FixedRowToDelete> fixedRowToDelete(Database &company, int estabel, int codigo, int trsnro);
+// Deletes the row; returns the rows deleted.
+int deleteFixedRow(Database &company, int estabel, int codigo, int trsnro);
 
 } // namespace zz::employees

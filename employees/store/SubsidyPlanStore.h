@@ -1,10 +1,12 @@
-// The holiday and Christmas subsidy plan of employees (FUNCSUBSID) and the two subsidy fixed
-// transactions that carry the subsidies' value. The register's page "Férias e Natal" edits the
-// plan; the imports copy the year's plan from the general parameters and write the subsidy
-// rows. Each import is one transaction; its skip messages come back for the caller to show
-// once it is committed.
+// The statements of the holiday and Christmas subsidy plan of employees (FUNCSUBSID) and of
+// the two subsidy fixed transactions that carry the subsidies' value. The register's page
+// "Férias e Natal" edits the plan through them; jobs/SubsidyPlan strings them into the imports.
 #pragma once
 
+#include "data/BulkSql.h"
+#include "employees/core/SubsidyPlanRules.h"
+
+#include <QDateTime>
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
@@ -12,7 +14,6 @@
 #include <QVariant>
 
 #include <functional>
-#include <optional>
 
 namespace zz {
 class Database;
@@ -20,64 +21,66 @@ class Database;
 
 namespace zz::employees {
 
-inline const QString kMsgImportarSubsConfirma = QStringLiteral("Importação de Subsidios !!! Confirma ?");
-inline const QString kMsgImportarTodosConfirma = QStringLiteral("Importação Períodos de Férias e Natal !!! Confirma ?");
-inline const QString kMsgFuncionarioNro = QStringLiteral("Funcionário Nº : ");
-inline const QString kMsgFixasNatal = QStringLiteral("Transacções de valor Fixo, que afectam Subs. Natal ...");
-inline const QString kMsgCalculo16Natal = QStringLiteral("Transacções c/ cálculo (16), que afectam Subs. Natal ...");
-inline const QString kMsgVencBaseInexistente = QStringLiteral("Vencimento Base, Inexistente");
-inline const QString kMsgOrdenadoInvalido = QStringLiteral("Valor de Ordenado Inválido Func.Nº : ");
-inline const QString kMsgFuncionarioInexistente = QStringLiteral("Funcionário Inexistente, ");
+// The working year's general parameters (PARGER, REGISTO 1), by upper-case column name.
+// Throws Error when the year has none.
+QHash<QString, QVariant> readSubsidyParameters(Database &company, const QString &ano);
 
-// The plan's columns the general parameters hand down (every column of FUNCSUBSID but the key).
-const QStringList &subsidyPlanColumns();
+// The subsidy transaction of that code; not known when the code is not above 0 or not in TRANS.
+SubsidyTrans readSubsidyTrans(Database &company, int codigo);
 
-// Copies into `row` each plan column that holds a value in `parger`: a date later than the
-// empty date (30/12/1899), a number other than 0. An empty one leaves the row's value.
-void MoveFieldsFeriasNatal(const QHash<QString, QVariant> &parger, QHash<QString, QVariant> &row);
+// Writes the plan's columns that hold a value in the parameters over the employee's plan row.
+void copySubsidyPlan(Database &company, const QHash<QString, QVariant> &parger, int estabel, int codigo);
+// Adds the plan row every employee in FUNC lacks (the key only), then writes the plan's
+// columns that hold a value in the parameters over every employee's plan row.
+void copySubsidyPlanToAll(Database &company, const QHash<QString, QVariant> &parger);
 
-// A row of an employee's fixed transactions as the base-salary rule reads it.
-struct FixedRowForBase
+// The employee's fixed transactions in TRSNRO order, as the base-salary rule reads them.
+QList<FixedRowForBase> fixedRowsForBase(Database &company, int estabel, int codigo);
+
+// Every employee in FUNC, in establishment and number order.
+struct SubsidyEmployeeRow
 {
+    int estabel = 0;
+    int codigo = 0;
+    double weeklyHours = 0; // HORASSEMANA
+};
+void forEachSubsidyEmployee(Database &company, const std::function<void(const SubsidyEmployeeRow &)> &row);
+
+// Every fixed transaction row, in establishment, number and transaction order, with what
+// its transaction says of it.
+struct SubsidyFixedRow
+{
+    int estabel = 0;
+    int codigo = 0;
     int trsnro = 0;
     double valor = 0;
-    bool transKnown = false; // the transaction is in TRANS
-    QString agrupaTrans;     // its AGRUPATRANS
+    double horas = 0;
+    bool known = false;      // the transaction is in TRANS
+    bool baseSalary = false; // its AGRUPATRANS is "VB"
+    bool procNatal = false;  // it counts for the Christmas subsidy
+    int calculo = 0;
+    double perc = 0; // the transaction's PERC
 };
+void forEachSubsidyFixedRow(Database &company, const std::function<void(const SubsidyFixedRow &)> &row);
 
-// The base salary by the plan's rule: of the rows in TRSNRO order, skipping those whose
-// transaction is missing, the VALOR of the first of family "VB". None: no value.
-std::optional<double> ReadOrdenado(const QList<FixedRowForBase> &rowsByTrsNro);
-
-// The base salary by the night-work rule: the VALOR of the row of the base-salary
-// transaction (PARGER.VENCBASE), no value when the row is missing.
-std::optional<double> CalculaOrdenado(const QHash<int, double> &valueByTrsNro, int vencBase);
-
-// The Christmas-subsidy amount of one calculation-16 fixed row: hours x hourly rate x
-// percent / 100, the hourly rate being base x 12 / (weekly hours x 52); 0 without weekly
-// hours or with a base below 1. Not rounded.
-double Calcula16(double base, double weeklyHours, double hours, double perc);
-
-// What an import found and skipped, in the order met; the texts are shown with a beep each.
-struct SubsidyImportResult
+// Writes the rows of one subsidy fixed transaction, many at once: each row's hours, percent,
+// quantity and equivalent value stay, a missing row is added. A daily transaction holds the
+// amount / 30 beside 30 days. One writer per transaction, so that a key comes once; the
+// transaction must outlive the writer.
+class SubsidyWriter
 {
-    int plans = 0;       // plan rows written
-    int subsidyRows = 0; // subsidy fixed transactions written
-    QStringList messages;
+public:
+    SubsidyWriter(Database &company, const QString &ano, const SubsidyTrans &t);
+
+    void write(int estabel, int codigo, double amount);
+    void finish() { m_rows.finish(); }
+
+private:
+    const SubsidyTrans &m_trans;
+    QDateTime m_start, m_end;
+    const QString m_quapess = QStringLiteral("N");
+    KeyedUpdate m_rows;
 };
-
-// The import for one employee: the plan copied from the working year's parameters and the
-// two subsidy rows written from the base salary (no additions). One transaction; throws
-// Error with nothing written (no parameters for the year, a failing statement).
-SubsidyImportResult importSubsidyPlan(Database &company, const QString &ano, int estabel, int codigo);
-
-// The import for every employee (every state, all establishments): the plans, the subsidy
-// rows, and on the Christmas row the fixed values that count for it and the night-work
-// amounts. A Christmas or holiday transaction of calculation 9 or 10 holds the daily value
-// (amount / 30) beside DIAS 30. Only rows this run wrote get additions. One transaction;
-// throws Error with nothing written. `progress` receives the status texts.
-SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
-                                       const std::function<void(const QString &)> &progress = {});
 
 // The employee's plan row (DETAIL = 1), the given columns in their order.
 QSqlQuery subsidyPlanColumns(Database &company, int estabel, int codigo, const QStringList &columns);

@@ -1,5 +1,6 @@
 #include "employees/ui/DisciplinaryRecordWindow.h"
 #include "employees/store/EmployeeLookupsStore.h"
+#include "employees/jobs/DisciplinaryDocs.h"
 #include "employees/store/EmployeeRegisterStore.h"
 
 #include "data/DataModules.h"

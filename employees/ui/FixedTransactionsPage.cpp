@@ -8,7 +8,7 @@
 #include "data/SqlDialect.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
-#include "employees/store/FixedTransactionsStore.h"
+#include "employees/jobs/FixedTransactions.h"
 #include "employees/ui/CalculationTypesWindow.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/SubsidyPage.h"

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "employees/store/EmployeeRegisterStore.h"
+#include "employees/jobs/SubsidyPlan.h"
 #include "employees/store/SubsidyPlanStore.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"

@@ -4,9 +4,9 @@
 #include "install/demo/DemoSupport.h"
 
 #include "data/Database.h"
+#include "employees/jobs/FixedTransactions.h"
+#include "employees/jobs/SubsidyPlan.h"
 #include "employees/store/EmployeeRegisterStore.h"
-#include "employees/store/FixedTransactionsStore.h"
-#include "employees/store/SubsidyPlanStore.h"
 #include "platform/Error.h"
 
 #include <QStringList>

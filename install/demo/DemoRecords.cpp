@@ -6,7 +6,7 @@
 #include "data/Database.h"
 #include "employees/store/ChangeLogStore.h"
 #include "employees/store/DisciplinaryDocsStore.h"
-#include "employees/store/FixedTransactionsStore.h"
+#include "employees/jobs/FixedTransactions.h"
 #include "employees/store/HistoryStore.h"
 #include "employees/store/HoursBankStore.h"
 

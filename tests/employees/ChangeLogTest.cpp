@@ -1,7 +1,8 @@
 // The change log of critical employee changes: the entries and their texts, the approval
 // written with them, their commit with the change, and the notice to the supervisor.
+#include "employees/jobs/ChangeLog.h"
 #include "employees/store/ChangeLogStore.h"
-#include "employees/store/FixedTransactionsStore.h"
+#include "employees/jobs/FixedTransactions.h"
 #include "platform/Error.h"
 #include "tests/employees/EmployeesFixture.h"
 #include "tests/support/SmtpListener.h"

@@ -1,6 +1,7 @@
 // The disciplinary register: entries kept unique by their key, documents copied under names
 // that cannot collide or leave the folder, deletions that take only what belongs to the entry,
 // the window's checks and rights, and the listing's selection.
+#include "employees/jobs/DisciplinaryDocs.h"
 #include "employees/store/DisciplinaryDocsStore.h"
 #include "employees/ui/DisciplinaryRecordWindow.h"
 #include "employees/ui/reports/DisciplinaryReport.h"

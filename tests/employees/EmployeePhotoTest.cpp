@@ -1,7 +1,7 @@
 // The employee's photo in the register: its name, scanning through SANE's test backend,
 // a picked file, deletion, and the old photo kept whenever the new one does not arrive.
 #include "data/UnitDtTabelas.h"
-#include "employees/store/EmployeePhotoFilesStore.h"
+#include "employees/jobs/EmployeePhotoFiles.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Scanner.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -18,17 +18,6 @@
 #include <QTest>
 
 namespace {
-
-TEST(PhotoName, JoinsCompanyEstablishmentAndNumberSoNoTwoEmployeesShareAFile)
-{
-    using zz::employees::photoFileName;
-    EXPECT_EQ(photoFileName(3, 1, 25, QStringLiteral(".Jpg")), QStringLiteral("3_1_25.Jpg"));
-    EXPECT_NE(photoFileName(1, 12, 5, QStringLiteral(".Jpg")), photoFileName(11, 2, 5, QStringLiteral(".Jpg")));
-    EXPECT_NE(photoFileName(1, 1, 125, QStringLiteral(".Jpg")), photoFileName(1, 11, 25, QStringLiteral(".Jpg")));
-    EXPECT_EQ(photoFileName(3, 1, 25, QStringLiteral(".BMP")), QStringLiteral("3_1_25.BMP"));
-    // FUNC.NOMEFOTO holds 20 characters: a longer name is refused, never cut.
-    EXPECT_TRUE(photoFileName(12345, 12345, 1234567, QStringLiteral(".Jpg")).isEmpty());
-}
 
 class RegisterPhoto : public ::testing::Test
 {

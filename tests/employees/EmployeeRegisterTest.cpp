@@ -1,6 +1,7 @@
 // Numbering, creation defaults, deletion and the subsidy row of the register.
 #include "data/Dataset.h"
 #include "data/UnitDtFiles.h"
+#include "employees/jobs/EmployeeRegister.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "tests/employees/EmployeesFixture.h"
 
