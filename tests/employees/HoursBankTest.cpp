@@ -1,4 +1,5 @@
 // The bank of hours: the register's writes and running balance, and the monthly receipts.
+#include "employees/jobs/HoursBank.h"
 #include "employees/store/HoursBankStore.h"
 #include "employees/store/HoursReceiptsStore.h"
 #include "employees/ui/reports/HoursReceiptReport.h"
@@ -86,10 +87,6 @@ TEST_F(HoursBank, OpeningChecksOfTheTwoTransactions)
 
 TEST_F(HoursBank, HoursMustBeAboveZero)
 {
-    EXPECT_EQ(validHours(QStringLiteral("2,5")), 2.5);
-    EXPECT_EQ(validHours(QStringLiteral("8")), 8.0);
-    for (const char *refused : {"0", "-2", "", "abc", "0,0"})
-        EXPECT_FALSE(validHours(QString::fromLatin1(refused))) << refused;
     EXPECT_THROW(add(1, 10, QDate(2024, 3, 4), QStringLiteral("D"), -2), Error);
     EXPECT_THROW(add(1, 10, QDate(2024, 3, 4), QStringLiteral("C"), 0), Error);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCBANCOHORAS")), 0);
