@@ -13,13 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <tuple>
 #include <vector>
 
 namespace zz::employees {
 
-using report::Row;
-using report::RowSource;
 using report::VectorRowSource;
 
 namespace {
