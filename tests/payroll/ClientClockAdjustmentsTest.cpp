@@ -1,6 +1,6 @@
 // The client clock's adjustments, driven by the automatic-movements run: justifications
 // read through the VESKOR alias become movements and adjust the allowances and premiums.
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "data/Database.h"
 #include "payroll/store/ClientClockAdjustmentsStore.h"
 #include "payroll/store/MovementsStore.h"
