@@ -4,7 +4,7 @@
 #include "data/OperationLock.h"
 #include "payroll/core/ReceiptRunRules.h"
 #include "payroll/store/AutomaticMovementsStore.h"
-#include "payroll/store/ClientClockAdjustmentsStore.h"
+#include "payroll/jobs/ClientClockAdjustments.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 
