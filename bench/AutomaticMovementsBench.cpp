@@ -13,7 +13,7 @@
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "platform/Aliases.h"
 #include "platform/Messages.h"
 

@@ -11,7 +11,7 @@
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
 #include "payroll/jobs/TextClockImport.h"
-#include "payroll/store/DatabaseClockImportStore.h"
+#include "payroll/jobs/DatabaseClockImport.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Aliases.h"
 #include "platform/Messages.h"

@@ -13,7 +13,7 @@
 #include "payments/jobs/PayListRun.h"
 #include "payments/jobs/SepaMessage.h"
 #include "payments/store/TransferHashStore.h"
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/MovementsStore.h"
 #include "payroll/jobs/ReceiptRun.h"
 #include "platform/Error.h"

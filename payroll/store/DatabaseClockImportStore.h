@@ -1,13 +1,10 @@
 #pragma once
 
-// The import of the database time clock: the month's overtime minutes and justified
-// absences that the clock program keeps per employee and day in its table QARN, read
-// through an ODBC data source. Phase 1 adds the rows up per employee and transaction
-// into the work table SALRELOGIO; phase 2 turns each sum into an automatic movement of
-// the processing date where the key has none. A row that cannot be taken is listed with
-// its reason and the import goes on with the next; both phases run in one transaction
-// that rebuilds only the current company's work rows of the range.
+// The statements of the database time clock's import: the clock's table QARN read
+// through an ODBC data source, the month's collection window, and the work table
+// SALRELOGIO the import rebuilds.
 
+#include "payroll/core/DatabaseClockRules.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/ReadLimits.h"
 
@@ -45,20 +42,6 @@ private:
     QString m_name;
 };
 
-// One row of QARN as the import takes it.
-struct ClockSourceRow
-{
-    int codigo = 0;
-    int departamento = 0;
-    std::array<int, 7> extra{}; // E1..E7, minutes
-    QDate dia;
-    QString justificacao;      // as stored, trimmed
-    int justificadoNormal = 0; // minutes
-    double justificadoNoturno = 0;
-    double aJustificar = 0;
-    QString unreadable; // a column that held no number: what and where
-};
-
 struct ClockSourceQuery
 {
     int company = 0; // Empresa
@@ -79,32 +62,9 @@ void readClockSource(ClockSource &source, const ClockSourceQuery &query,
 // whole month of the date when that window is not set.
 std::pair<QDate, QDate> collectionWindow(Database &company, const QString &workingYear, const QDate &date);
 
-struct DatabaseClockRequest
-{
-    int company = 0; // EmpNroActual
-    int codigoFrom = 0;
-    int codigoTo = 0;
-    QDate date; // processing date
-    QString workingYear;
-    int openMonth = 0;
-    ReadLimits limits;
-    // phase 1 or 2, and its percentage.
-    std::function<void(int phase, int percent)> progress;
-};
-
-struct DatabaseClockResult
-{
-    int sourceRows = 0;         // rows read
-    int workRows = 0;           // SALRELOGIO rows written
-    int created = 0;            // movements written
-    int leftExisting = 0;       // work rows whose movement was already there
-    QList<ClockNotice> refused; // source rows passed over (line: the row's place in the read)
-};
-
-// The whole import from an open source. Throws zz::Error for a processing date outside
-// the open month, a failed read or a source beyond the limits; DbError when the payroll
-// database refuses a statement; in each case with nothing written.
-DatabaseClockResult importDatabaseClock(Database &company, ClockSource &source, const DatabaseClockRequest &request);
+// The company's work rows of the range (SALRELOGIO) replaced by `work`, inside the
+// caller's transaction; the rows written.
+int rewriteClockWorkRows(Database &company, int empresa, int codigoFrom, int codigoTo, const ClockWork &work);
 
 // SALRELOGIO of the company for the range, in employee and transaction order: EMPRESA,
 // CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL,

@@ -4,7 +4,7 @@
 // AutomaticMovements.
 #pragma once
 
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/ClientClockAdjustmentsStore.h"
 #include "shell/ui/SystemForm.h"
 

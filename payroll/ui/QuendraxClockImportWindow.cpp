@@ -5,7 +5,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "payroll/jobs/TextClockImport.h"
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/core/AutomaticMovementsRules.h"
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/DateText.h"

@@ -4,7 +4,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/core/AutomaticMovementsRules.h"
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "shell/store/RangeStore.h"

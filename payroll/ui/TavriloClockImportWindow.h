@@ -3,7 +3,7 @@
 // import (DatabaseClockImport) with its two-phase gauge.
 #pragma once
 
-#include "payroll/store/DatabaseClockImportStore.h"
+#include "payroll/jobs/DatabaseClockImport.h"
 #include "shell/ui/SystemForm.h"
 
 #include <QHash>

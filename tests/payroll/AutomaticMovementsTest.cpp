@@ -1,4 +1,4 @@
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/jobs/AutomaticMovements.h"
 
 #include "data/OperationLock.h"
 #include "platform/Error.h"

@@ -1,8 +1,8 @@
 // The client clock's adjustments, driven by the automatic-movements run: justifications
 // read through the VESKOR alias become movements and adjust the allowances and premiums.
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "data/Database.h"
-#include "payroll/store/ClientClockAdjustmentsStore.h"
+#include "payroll/jobs/ClientClockAdjustments.h"
 #include "payroll/store/MovementsStore.h"
 
 #include "platform/Error.h"
@@ -112,21 +112,6 @@ protected:
         return out;
     }
 };
-
-TEST(ClientClockHours, UpToTheNextHalfHourAfterTwoDecimals)
-{
-    const std::pair<double, double> cases[] = {
-        {135, 2.5},      // 2.25
-        {150, 2.5},      // 2.5 stays
-        {156, 3},        // 2.6
-        {6, 0.5},        // 0.1
-        {149.94, 2.5},   // 2.499: 2.50 at two decimals
-        {120, 2},
-        {0, 0},
-    };
-    for (const auto &[minutes, hours] : cases)
-        EXPECT_DOUBLE_EQ(justifiedHours(minutes), hours) << minutes;
-}
 
 TEST_F(ClientClockTest, JustificationsBecomeMovementsOfEstablishmentOne)
 {

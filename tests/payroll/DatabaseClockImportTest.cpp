@@ -1,6 +1,6 @@
 // The database time-clock import over a real ODBC data source: the overtime and
 // justification sums, the collection window, what refuses the import, and the runs.
-#include "payroll/store/DatabaseClockImportStore.h"
+#include "payroll/jobs/DatabaseClockImport.h"
 #include "platform/Error.h"
 #include "tests/payroll/ClockFixture.h"
 #include "tests/payroll/ClockSourceFixture.h"

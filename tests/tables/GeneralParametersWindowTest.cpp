@@ -1,4 +1,4 @@
-#include "payroll/store/AutomaticMovementsStore.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/Format.h"
 #include "shell/ui/LookupDialog.h"

@@ -1,0 +1,161 @@
+#include "payroll/core/DatabaseClockRules.h"
+
+#include "platform/Money.h"
+
+#include <cmath>
+
+namespace zz::payroll {
+
+namespace {
+
+// A number the driver gave as a number, taken as it is: what its text would read back as
+// (a float is left to its text, which reads back as another double).
+bool asNumber(const QVariant &v, double &out)
+{
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Double:
+        out = v.toDouble();
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+bool clockWholeNumber(const QVariant &v, int &out)
+{
+    if (v.isNull()) {
+        out = 0;
+        return true;
+    }
+    bool ok = false;
+    double d = 0;
+    if (asNumber(v, d))
+        ok = true;
+    else
+        d = v.toString().trimmed().toDouble(&ok);
+    // The range first: a cast of what is out of it (or not a number) is undefined.
+    if (!ok || !(d <= 2e9 && d >= -2e9) || d != std::trunc(d))
+        return false;
+    out = static_cast<int>(d);
+    return true;
+}
+
+bool clockNumber(const QVariant &v, double &out)
+{
+    if (v.isNull()) {
+        out = 0;
+        return true;
+    }
+    if (asNumber(v, out))
+        return true;
+    bool ok = false;
+    out = v.toString().trimmed().toDouble(&ok);
+    return ok;
+}
+
+void addClockSourceRow(const ClockSourceRow &r, const QHash<int, QString> &employees,
+                       const std::array<int, 7> &extraTransactions, const QHash<int, ClockTransaction> &trans,
+                       ClockWork &work, const std::function<void(int codigo, const QString &message)> &refuse)
+{
+    auto add = [&work](int codigo, int trsnro, const ClockSourceRow &src, const ClockWorkRow &w) {
+        auto [it, inserted] = work.try_emplace({codigo, trsnro});
+        ClockWorkRow &t = it->second;
+        if (inserted) {
+            t.departamento = src.departamento;
+            t.perc = w.perc;
+        }
+        t.extras += w.extras;
+        t.justificadoNormal += w.justificadoNormal;
+        t.aJustificar += w.aJustificar;
+        t.justificadoNocturno += w.justificadoNocturno;
+    };
+    if (!r.unreadable.isEmpty()) {
+        refuse(r.codigo, QStringLiteral("%1, Func Nº : %2").arg(r.unreadable).arg(r.codigo));
+        return;
+    }
+    if (r.codigo == 0)
+        return;
+    if (!employees.contains(r.codigo)) {
+        refuse(r.codigo, kMsgFuncionarioInexistente + QString::number(r.codigo));
+        return;
+    }
+    for (int n = 0; n < 7; ++n) {
+        const int minutes = r.extra[static_cast<std::size_t>(n)];
+        if (minutes <= 0)
+            continue;
+        const int trsnro = extraTransactions[static_cast<std::size_t>(n)];
+        const auto t = trans.constFind(trsnro);
+        // A column that cannot be taken stops the row's later overtime columns; its
+        // justification is still taken.
+        if (trsnro == 0 || t == trans.constEnd()) {
+            refuse(r.codigo,
+                   QStringLiteral("Não parametrizou as Horas Extras E%1, Func Nº : %2").arg(n + 1).arg(r.codigo));
+            break;
+        }
+        if (t->agrupaTrans != QLatin1String("EX") || t->calculo != 16) {
+            refuse(r.codigo, QStringLiteral("%1 não é do tipo EXTRA E%2, Func Nº : %3")
+                                 .arg(n < 2 ? QStringLiteral("Transacção") : QStringLiteral("Transação"))
+                                 .arg(n + 1)
+                                 .arg(r.codigo));
+            break;
+        }
+        ClockWorkRow w;
+        w.extras = Money::round(minutes / 60.0, 0);
+        w.perc = t->perc;
+        w.aJustificar = r.aJustificar;
+        add(r.codigo, trsnro, r, w);
+    }
+    if (r.justificacao.isEmpty())
+        return;
+    bool ok = false;
+    const int trsnro = r.justificacao.toInt(&ok);
+    if (!ok) {
+        refuse(r.codigo,
+               QStringLiteral("Justificacao inválido: \"%1\", Func Nº : %2").arg(r.justificacao).arg(r.codigo));
+        return;
+    }
+    if (trsnro == 0)
+        return;
+    const auto t = trans.constFind(trsnro);
+    if (t == trans.constEnd()) {
+        refuse(r.codigo, kMsgTransaccaoInex + QString::number(r.codigo));
+        return;
+    }
+    ClockWorkRow w;
+    w.aJustificar = r.aJustificar;
+    if (t->tipo == QLatin1String("A") && t->calculo == 16 && r.justificadoNoturno > 0) {
+        w.justificadoNocturno = r.justificadoNoturno;
+        w.perc = t->perc;
+        add(r.codigo, trsnro, r, w);
+    } else if (r.justificadoNormal > 0) {
+        if (clockAbsenceInHours(t->calculo)) {
+            w.justificadoNormal = Money::round(r.justificadoNormal / 60.0, 2);
+            if (w.justificadoNormal == 0)
+                return;
+        }
+        add(r.codigo, trsnro, r, w);
+    }
+}
+
+ClockMovementFigures clockMovementFigures(const ClockTransaction &t, const ClockWorkRow &w)
+{
+    ClockMovementFigures out;
+    if ((t.tipo == QLatin1String("D") || t.tipo == QLatin1String("E")) && clockAbsenceInHours(t.calculo)) {
+        out.horas = w.justificadoNormal;
+    } else if (t.tipo == QLatin1String("A") && t.calculo == 16) {
+        // The night hours are paid as overtime of the same transaction.
+        out.horas = w.extras + w.justificadoNocturno;
+        out.perc = w.perc;
+    }
+    return out;
+}
+
+} // namespace zz::payroll
