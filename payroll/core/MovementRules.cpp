@@ -196,6 +196,17 @@ QString checkDayNumber(int calculo, double number, double hoursPerDay)
     return QString();
 }
 
+void setDayCell(DayCells &cells, int dia, double horas, double dias)
+{
+    if (dia < 1 || dia > 31)
+        return;
+    QString &cell = cells[static_cast<std::size_t>(dia - 1)];
+    if (horas != 0)
+        cell = Format::plain(horas);
+    if (dias != 0)
+        cell = Format::plain(dias);
+}
+
 DayRow dayRowFor(int calculo, double number)
 {
     DayRow r;

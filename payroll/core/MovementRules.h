@@ -195,6 +195,12 @@ struct DaySums
 // code, no more than 1 for a days code (code 21 is both). The message, or empty.
 QString checkDayNumber(int calculo, double number, double hoursPerDay);
 
+// The cells of a movement's days (index 0 is day 1): a day's hours, then its days when
+// not 0 (the days win), as plain numbers; a day outside 1..31 has no cell and a day of
+// neither leaves its cell as it was.
+using DayCells = std::array<QString, 31>;
+void setDayCell(DayCells &cells, int dia, double horas, double dias);
+
 // The day's row for a number typed: the number in the columns of the code, 0 elsewhere
 // (every column 0 outside the codes).
 DayRow dayRowFor(int calculo, double number);
