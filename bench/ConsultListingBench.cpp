@@ -9,7 +9,7 @@
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
-#include "payroll/store/MovementsConsultStore.h"
+#include "payroll/jobs/MovementsConsult.h"
 #include "payroll/store/ReceiptsConsultStore.h"
 #include "payroll/ui/reports/MovementsReport.h"
 #include "payroll/ui/reports/ReceiptsListingReport.h"

@@ -2,40 +2,10 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
-#include "platform/Format.h"
-
-#include <charconv>
-#include <optional>
 
 namespace zz::payroll {
 
 namespace {
-QString orAny(const QString &pattern) { return pattern.isEmpty() ? QStringLiteral("%") : pattern; }
-
-// "date|estabel|codigo|trsnro" (an ISO date), made in one piece: the listing makes one a line.
-QString movementKeyText(const QString &dateText, int estabel, int codigo, int trsnro)
-{
-    char buf[48];
-    char *p = buf;
-    char *const end = buf + sizeof buf;
-    for (int n : {estabel, codigo, trsnro}) {
-        *p++ = '|';
-        p = std::to_chars(p, end, n).ptr;
-    }
-    QString k;
-    k.reserve(dateText.size() + (p - buf));
-    k += dateText;
-    k += QLatin1StringView(buf, p - buf);
-    return k;
-}
-
-QString movementKeyText(const MovementKey &k)
-{
-    return movementKeyText(k.date.toString(Qt::ISODate), k.estabel, k.codigo, k.trsnro);
-}
-
-QString employeeKeyText(int estabel, int codigo) { return QString::number(estabel) + u'|' + QString::number(codigo); }
-
 // Codes, flags and descriptions repeat down a column: one string per distinct text, shared.
 // Index 0 is the null text (NULL).
 class SharedTexts
@@ -105,35 +75,6 @@ const QStringList &lineFieldNames()
 }
 } // namespace
 
-MovementSelection normalised(MovementSelection s)
-{
-    s.tipoFunc = orAny(s.tipoFunc.toUpper());
-    s.sitEmpr = orAny(s.sitEmpr.toUpper());
-    s.estadoCivil = orAny(s.estadoCivil.toUpper());
-    s.sexo = orAny(s.sexo.toUpper());
-    s.nome = orAny(s.nome);
-    s.catProf = orAny(s.catProf);
-    s.profissao = orAny(s.profissao);
-    return s;
-}
-
-QString checkMovementDates(const QDate &first, const QDate &second)
-{
-    if (first.year() != second.year())
-        return QStringLiteral("Limite de Datas Inválido, o Ano tem de ser o mesmo");
-    return QString();
-}
-
-QString checkEstablishmentLimits(int first, int last)
-{
-    return last < first ? QStringLiteral("Limite de Estabelecimentos Inválido ...") : QString();
-}
-
-QString checkEmployeeLimits(int first, int last)
-{
-    return last < first ? QStringLiteral("Limite de Funcionários Inválido ...") : QString();
-}
-
 QList<ConsultEmployee> consultEmployees(Database &company, const MovementSelection &selection)
 {
     const MovementSelection s = normalised(selection);
@@ -173,24 +114,6 @@ QList<ConsultEmployee> consultEmployees(Database &company, const MovementSelecti
         out << e;
     }
     return out;
-}
-
-DayBand dayBand(const QList<DayRow> &rows)
-{
-    DayBand band;
-    if (rows.isEmpty())
-        return band;
-    band.caption = rows.first().horas != 0 ? QStringLiteral("Horas") : QStringLiteral("Dias");
-    for (const DayRow &r : rows) {
-        if (r.dia < 1 || r.dia > 31)
-            continue;
-        QString &cell = band.cells[static_cast<std::size_t>(r.dia - 1)];
-        if (r.horas != 0)
-            cell = Format::plain(r.horas);
-        if (r.dias != 0)
-            cell = Format::plain(r.dias);
-    }
-    return band;
 }
 
 int MovementLines::addEmployee(Employee e)
@@ -281,113 +204,57 @@ QVariant MovementLines::value(int row, int field) const
     return QVariant();
 }
 
-MovementListing buildMovementListing(Database &company, const MovementSelection &selection,
-                                     const QList<ConsultEmployee> &employees)
+EmployeeRuns readMovementLines(Database &company, const QDate &first, const QDate &second,
+                               const EmployeeBounds &bounds, MovementLines &lines)
 {
-    QStringList dayFields{QStringLiteral("MOVKEY"), QStringLiteral("CAPTION")};
-    for (int d = 1; d <= 31; ++d)
-        dayFields << QStringLiteral("D%1").arg(d, 2, 10, QLatin1Char('0'));
-    MovementListing out{MovementLines(), report::VectorRowSource(dayFields)};
-    if (employees.isEmpty() || selection.date2 < selection.date1)
-        return out;
-
-    int e1 = employees.first().estabel, e2 = e1, c1 = employees.first().codigo, c2 = c1;
-    for (const ConsultEmployee &e : employees) {
-        e1 = std::min(e1, e.estabel);
-        e2 = std::max(e2, e.estabel);
-        c1 = std::min(c1, e.codigo);
-        c2 = std::max(c2, e.codigo);
-    }
-
-    // The lines as the engine gives them, in employee order: each employee's run of lines
-    // found by his key.
-    const auto employeeKey = [](int estabel, int codigo) {
-        return (static_cast<quint64>(static_cast<quint32>(estabel)) << 32) | static_cast<quint32>(codigo);
-    };
-    QHash<quint64, std::pair<int, int>> runs; // first line, past the last
-    {
-        NativeQuery q(
-            company,
-            QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, CALCULO, SUBALIM, TIPO, TIPMOV, "
-                           "CAIXA, IRS, SINDICATO, HORAS, DIAS, PERC, QTD, VALOR, MAPCXADIAS FROM RECMOVIM "
-                           "WHERE DATAPROC >= ? AND DATAPROC <= ? AND ESTABEL >= ? AND ESTABEL <= ? "
-                           "AND CODIGO >= ? AND CODIGO <= ? ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
-            {selection.date1, selection.date2, e1, e2, c1, c2});
-        SharedTexts texts;
-        QDate lastDate;
-        QString dateText;
-        quint64 current = 0;
-        std::pair<int, int> *run = nullptr;
-        while (q.next()) {
-            MovementLines::Line m;
-            m.date = q.date(0);
-            if (m.date != lastDate || dateText.isNull()) {
-                lastDate = m.date;
-                dateText = m.date.toString(Qt::ISODate);
-            }
-            const int estabel = q.intValue(1), codigo = q.intValue(2);
-            m.trsnro = q.intValue(3);
-            m.key = movementKeyText(dateText, estabel, codigo, m.trsnro);
-            m.descred = texts.index(q.utf8(4));
-            m.calculo = q.intValue(5);
-            m.subAlim = q.intValue(6);
-            m.tipo = texts.index(q.utf8(7));
-            m.tipMov = texts.index(q.utf8(8));
-            m.caixa = texts.index(q.utf8(9));
-            m.irs = texts.index(q.utf8(10));
-            m.sindicato = texts.index(q.utf8(11));
-            m.horas = q.doubleValue(12);
-            m.dias = q.doubleValue(13);
-            m.perc = q.doubleValue(14);
-            m.qtd = q.doubleValue(15);
-            m.valor = q.doubleValue(16);
-            m.mapCxaDias = q.intValue(17);
-            const int line = out.movements.addLine(std::move(m));
-            const quint64 key = employeeKey(estabel, codigo);
-            if (!run || key != current) {
-                current = key;
-                run = &runs[key];
-                run->first = line;
-            }
-            run->second = line + 1;
+    EmployeeRuns runs;
+    NativeQuery q(
+        company,
+        QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, CALCULO, SUBALIM, TIPO, TIPMOV, "
+                       "CAIXA, IRS, SINDICATO, HORAS, DIAS, PERC, QTD, VALOR, MAPCXADIAS FROM RECMOVIM "
+                       "WHERE DATAPROC >= ? AND DATAPROC <= ? AND ESTABEL >= ? AND ESTABEL <= ? "
+                       "AND CODIGO >= ? AND CODIGO <= ? ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
+        {first, second, bounds.estabel1, bounds.estabel2, bounds.codigo1, bounds.codigo2});
+    SharedTexts texts;
+    QDate lastDate;
+    QString dateText;
+    quint64 current = 0;
+    std::pair<int, int> *run = nullptr;
+    while (q.next()) {
+        MovementLines::Line m;
+        m.date = q.date(0);
+        if (m.date != lastDate || dateText.isNull()) {
+            lastDate = m.date;
+            dateText = m.date.toString(Qt::ISODate);
         }
-        out.movements.setTexts(texts.take());
-    }
-
-    for (const ConsultEmployee &e : employees) {
-        const auto it = runs.constFind(employeeKey(e.estabel, e.codigo));
-        if (it == runs.cend())
-            continue;
-        const int index = out.movements.addEmployee(
-            {e.estabel, e.codigo, e.nome, e.tipoFunc, e.profiss, e.catProf, employeeKeyText(e.estabel, e.codigo)});
-        for (int line = it->first; line < it->second; ++line)
-            out.movements.addRow(line, index);
-    }
-
-    if (selection.detail) {
-        std::optional<MovementKey> current;
-        QList<DayRow> rows;
-        auto flush = [&] {
-            if (rows.isEmpty())
-                return;
-            const DayBand band = dayBand(rows);
-            QVariantList values{movementKeyText(*current), band.caption};
-            for (const QString &c : band.cells)
-                values << c;
-            out.days.addRow(values);
-            rows.clear();
-        };
-        for (const auto &[key, row] : dayRowsOfRanges(company, selection.date1, selection.date2, e1, e2, c1, c2)) {
-            if (!current || key.date != current->date || key.estabel != current->estabel
-                || key.codigo != current->codigo || key.trsnro != current->trsnro) {
-                flush();
-                current = key;
-            }
-            rows << row;
+        const int estabel = q.intValue(1), codigo = q.intValue(2);
+        m.trsnro = q.intValue(3);
+        m.key = movementKeyText(dateText, estabel, codigo, m.trsnro);
+        m.descred = texts.index(q.utf8(4));
+        m.calculo = q.intValue(5);
+        m.subAlim = q.intValue(6);
+        m.tipo = texts.index(q.utf8(7));
+        m.tipMov = texts.index(q.utf8(8));
+        m.caixa = texts.index(q.utf8(9));
+        m.irs = texts.index(q.utf8(10));
+        m.sindicato = texts.index(q.utf8(11));
+        m.horas = q.doubleValue(12);
+        m.dias = q.doubleValue(13);
+        m.perc = q.doubleValue(14);
+        m.qtd = q.doubleValue(15);
+        m.valor = q.doubleValue(16);
+        m.mapCxaDias = q.intValue(17);
+        const int line = lines.addLine(std::move(m));
+        const quint64 key = employeeRunKey(estabel, codigo);
+        if (!run || key != current) {
+            current = key;
+            run = &runs[key];
+            run->first = line;
         }
-        flush();
+        run->second = line + 1;
     }
-    return out;
+    lines.setTexts(texts.take());
+    return runs;
 }
 
 } // namespace zz::payroll

@@ -1,9 +1,10 @@
 #pragma once
 
-// The movements consult: the active employees of a selection (ranges and patterns), the
-// movements of each in a date range with their day rows, and the rows of the movements
-// listing. The window and the report only show what these return.
+// The movements consult's reads: the active employees of a selection (ranges and
+// patterns) and the movements of the list's ranges as typed listing lines. The listing is
+// built by jobs/MovementsConsult; the selection and its checks are in core.
 
+#include "payroll/core/MovementsConsultRules.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/report/RowSource.h"
 
@@ -12,7 +13,6 @@
 #include <QList>
 #include <QString>
 
-#include <array>
 #include <utility>
 #include <vector>
 
@@ -22,63 +22,10 @@ class Database;
 
 namespace zz::payroll {
 
-struct MovementSelection
-{
-    QDate date1;
-    QDate date2;
-    int estabel1 = 1;
-    int estabel2 = 999999999;
-    int codigo1 = 1;
-    int codigo2 = 999999999;
-    // Patterns of the database's matching ("%" any text, "_" one character).
-    QString tipoFunc = QStringLiteral("%");
-    QString sitEmpr = QStringLiteral("%"); // against FUNC.ACTUAL
-    QString estadoCivil = QStringLiteral("%");
-    QString sexo = QStringLiteral("%");
-    QString nome = QStringLiteral("%");      // against the short name FUNC.SIGLA
-    QString catProf = QStringLiteral("%");   // against the category's designation
-    QString profissao = QStringLiteral("%"); // against the profession's designation
-    bool byName = false;                     // order by NOME, else by CODIGO
-    bool detail = false;                     // the listing prints the day band
-};
-
-// An emptied pattern is "%"; type, activity, marital status and sex are upper case.
-MovementSelection normalised(MovementSelection s);
-
-// The checks of the ranges, each the message as the system words it, or empty.
-QString checkMovementDates(const QDate &first, const QDate &second);
-QString checkEstablishmentLimits(int first, int last);
-QString checkEmployeeLimits(int first, int last);
-
-struct ConsultEmployee
-{
-    int estabel = 0;
-    int codigo = 0;
-    QString nome;
-    QString sigla;
-    QString tipoFunc;
-    QString actual;
-    QString estadoCivil;
-    QString sexo;
-    QString catProf; // the category's designation
-    QString profiss; // the profession's designation
-    QString nomeFoto;
-};
-
 // The active employees of the selection (normalised here), each once. A missing value
 // compares as empty text, so "%" lets every employee through; the category and
 // profession patterns restrict the list the same way.
 QList<ConsultEmployee> consultEmployees(Database &company, const MovementSelection &selection);
-
-// The day band of a movement: its caption and the text of each day's cell (index 0 is
-// day 1). The caption is "Horas" when the first day row has hours, else "Dias"; a cell
-// shows the day's hours, or its days when it has any (the days win); plain numbers.
-struct DayBand
-{
-    QString caption;
-    std::array<QString, 31> cells;
-};
-DayBand dayBand(const QList<DayRow> &rows);
 
 // The movement lines of the listing, kept typed: each employee's texts once, each line's
 // values as read, a value made when the layout asks for it (no row of variants kept).
@@ -137,17 +84,15 @@ private:
     std::vector<std::pair<int, int>> m_rows; // line, employee
 };
 
-// The rows the movements listing prints, read in two queries (the movements of the
-// ranges and, with the day band, their day rows) for the employees of the list in its
-// order; an employee without movements in the range has no lines.
-// Day rows (with the day band only, one per movement that has day rows): MOVKEY, CAPTION,
-// D01 to D31.
-struct MovementListing
+// The movements of the dates in the list's bounds as lines of `lines` (its texts set), by
+// establishment, employee, date and transaction, read natively; each employee's run of
+// lines (first, past the last) by employeeRunKey.
+using EmployeeRuns = QHash<quint64, std::pair<int, int>>;
+inline quint64 employeeRunKey(int estabel, int codigo)
 {
-    MovementLines movements;
-    report::VectorRowSource days;
-};
-MovementListing buildMovementListing(Database &company, const MovementSelection &selection,
-                                     const QList<ConsultEmployee> &employees);
+    return (static_cast<quint64>(static_cast<quint32>(estabel)) << 32) | static_cast<quint32>(codigo);
+}
+EmployeeRuns readMovementLines(Database &company, const QDate &first, const QDate &second,
+                               const EmployeeBounds &bounds, MovementLines &lines);
 
 } // namespace zz::payroll

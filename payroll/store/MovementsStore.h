@@ -5,6 +5,9 @@
 // sheet import, the automatic movements, the time clocks). A movement carries copies of
 // its transaction's type and flags and of the employee's remuneration type, because the
 // receipt run reads them from the movement: an empty type or flag silently computes 0.
+// The values and their rules are in core/MovementRules; here are the statements.
+
+#include "payroll/core/MovementRules.h"
 
 #include <QDate>
 #include <QHash>
@@ -12,7 +15,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <array>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -26,81 +28,13 @@ class Database;
 
 namespace zz::payroll {
 
-// ---- Calculation codes --------------------------------------------------------------
-
-// What a calculation code asks for: the value fields of the entry and the columns one
-// number typed for a day fills.
-struct CalcCode
-{
-    int code = 0;
-    QString caption;    // what the entry shows beside the transaction
-    bool horas = false; // value fields of the entry
-    bool dias = false;
-    bool perc = false;
-    bool qtd = false;
-    bool valor = false;
-    bool percRule = false; // PERC: the typed percentage, or TRANS.PERC when none
-    // Day register: the columns the day's number fills, and its caption.
-    bool dayHoras = false;
-    bool dayDias = false;
-    bool dayPerc = false;
-    bool dayQtd = false;
-    bool dayValor = false;
-    QString dayCaption;
-};
-
-// The code's row; nullptr outside 1..24.
-const CalcCode *calcCode(int code);
-// Every code, 1 to 24.
-const std::array<CalcCode, 24> &calcCodes();
-
-// ---- Reference rows -------------------------------------------------------------------
-
-struct TransInfo
-{
-    int codigo = 0;
-    QString designacao;
-    QString descred;
-    QString tipo;
-    int calculo = 0;
-    double perc = 0;
-    double valFixo = 0;
-    QString agrupaTrans;
-    QString natRem;
-    QString mapCxaSn;
-    QString seguroSn;
-    QString irsSn;
-    QString sindicatoSn;
-    QString irsExtra;
-    QString subAlim;
-    QString detDias;
-};
 std::optional<TransInfo> readTransaction(Database &company, int codigo);
-// "Abono", "Desconto", "Estatística" or "".
-QString typeWord(const QString &tipo);
-
-struct EmployeeInfo
-{
-    int estabel = 0;
-    int codigo = 0;
-    QString nome;
-    QString tipoFunc;
-    int sitEmpresa = 0;
-    QString aprovado;
-    double horasSemana = 0;
-    int diasSemana = 0;
-    QString nomeFoto;
-};
 std::optional<EmployeeInfo> readEmployee(Database &company, int estabel, int codigo);
 
-// The checks an employee passes before a movement is taken for him, in order: he exists
-// (with an establishment given), is no liberal professional, has a situation that exists
-// and is not inactive, and has no change waiting for approval. Returns the first failure's
-// message, or empty; `out` receives the employee when he exists.
+// The employee checks (employeeRefusal) on the employee and his situation as stored; an
+// employee without an establishment given does not exist. `out` receives the employee
+// when he exists.
 QString checkEmployee(Database &company, std::optional<int> estabel, int codigo, EmployeeInfo *out = nullptr);
-
-// Hours of a working day: weekly hours over weekly days; 0 when either is 0.
-double hoursPerDay(const EmployeeInfo &e);
 
 // Employees for the look-up dialogs (not dismissed): establishment, number, name,
 // remuneration type; by name, the name first.
@@ -111,49 +45,6 @@ QList<QStringList> transactionLookupRows(Database &company, const QStringList &f
 
 // ---- Movements ----------------------------------------------------------------------
 
-struct MovementKey
-{
-    QDate date;
-    int estabel = 0;
-    int codigo = 0;
-    int trsnro = 0;
-};
-
-struct MovementRow
-{
-    MovementKey key;
-    QString descred;
-    QString tipo;
-    int calculo = 0;
-    QString caixa;
-    QString seguro;
-    QString irs;
-    QString sindicato;
-    double horas = 0;
-    double dias = 0;
-    double valor = 0;
-    double perc = 0;
-    double qtd = 0;
-    int mes = 0;
-    QString processado;
-    int recnro = 0;
-    QString tipMov;
-    int mapCxaDias = 0;
-    QString mapCxaObserv;
-    QString tipoFunc;
-    int subAlim = 0;
-    int diasUteis = 0;
-    QString irsExtra;
-    double valEquip = 0;
-    QString ano;
-
-    // Only "S" is processed; "N", empty or anything else is not.
-    bool processed() const { return processado == QLatin1String("S"); }
-};
-
-inline const QString kMsgNaoPodeAlterar = QStringLiteral("Não Pode Alterar o Movimento, Anule o Processamento");
-inline const QString kMsgNaoPodeEliminar = QStringLiteral("Não Pode Eliminar o Movimento, Anule o Processamento");
-
 std::optional<MovementRow> readMovement(Database &company, const MovementKey &key);
 // The employee's movements of the date, by transaction.
 QList<MovementRow> employeeMovements(Database &company, const QDate &date, int estabel, int codigo);
@@ -162,18 +53,6 @@ QList<MovementRow> employeeMovements(Database &company, const QDate &date, int e
 // none when the second date is before the first.
 QList<MovementRow> movementsInRange(Database &company, const QDate &first, const QDate &second, int estabel,
                                     int codigo);
-// The movements of the dates and ranges, by establishment, employee, date and transaction.
-QList<MovementRow> movementsOfRanges(Database &company, const QDate &first, const QDate &second, int estabel1,
-                                     int estabel2, int codigo1, int codigo2);
-
-// The PERC a store writes for a code of the percentage rule: the typed percentage when
-// above 0, the transaction's when 0; a negative one keeps `previous`.
-double storedPerc(double typed, double transPerc, double previous);
-
-// A new movement of `tipMov`, unprocessed, of the date's month, with the copies of the
-// transaction and the employee and 0 in every number not given.
-MovementRow newMovement(const MovementKey &key, const TransInfo &t, const QString &tipoFunc, const QString &ano,
-                        const QString &tipMov = QStringLiteral("M"));
 
 // Inserts a movement whole (a new key); part of the caller's transaction if one is open.
 void insertMovement(Database &company, const MovementRow &m);
@@ -196,19 +75,6 @@ public:
 private:
     Database &m_company;
     std::unique_ptr<QSqlQuery> m_insert;
-};
-
-// What the entry window stores.
-struct EntryValues
-{
-    QString ano;
-    int mapCxaDias = 0;
-    int subAlim = 0;
-    double horas = 0;
-    double dias = 0;
-    double perc = 0;
-    double qtd = 0;
-    double valor = 0;
 };
 
 // Stores the entry's movement: a new one as manual of the working year, an existing one
@@ -253,33 +119,12 @@ private:
 
 // ---- Day rows -----------------------------------------------------------------------
 
-struct DayRow
-{
-    int dia = 0;
-    QString descred;
-    double horas = 0;
-    double dias = 0;
-    double perc = 0;
-    double qtd = 0;
-    double valor = 0;
-};
 QList<DayRow> dayRows(Database &company, const MovementKey &key);
 // The day rows of every movement of the dates and ranges, by movement, then by day.
 QList<std::pair<MovementKey, DayRow>> dayRowsOfRanges(Database &company, const QDate &first, const QDate &second,
                                                       int estabel1, int estabel2, int codigo1, int codigo2);
 
-struct DaySums
-{
-    double horas = 0;
-    double dias = 0;
-    double perc = 0;
-    double qtd = 0;
-};
 DaySums daySums(Database &company, const MovementKey &key);
-
-// The limits of the number typed for a day: no more than the hours of a day for an hours
-// code, no more than 1 for a days code (code 21 is both). The message, or empty.
-QString checkDayNumber(int calculo, double number, double hoursPerDay);
 
 // Writes one day: its row (inserted or overwritten) with the number in the columns of the
 // code. A number of 0 writes nothing and returns false.

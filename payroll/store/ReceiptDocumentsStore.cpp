@@ -1,15 +1,11 @@
 #include "payroll/store/ReceiptDocumentsStore.h"
 
 #include "data/Database.h"
-#include "payroll/core/ReceiptEngine.h"
-#include "platform/Amount.h"
 #include "platform/Format.h"
 
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <functional>
-#include <set>
 
 namespace zz::payroll {
 
@@ -79,20 +75,6 @@ ClosedReceiptLine lineOf(const QSqlQuery &q)
 
 } // namespace
 
-QString checkConsultYear(const QDate &date, const QString &workingYear)
-{
-    if (!date.isValid() || QString::number(date.year()) != workingYear.trimmed())
-        return QStringLiteral("Ano Inválido");
-    return QString();
-}
-
-QString checkConsultDates(const QDate &from, const QDate &to)
-{
-    if (!from.isValid() || !to.isValid() || to < from)
-        return QStringLiteral("Mes Inválido!!! Faça a selecção dentro do mesmo Mês");
-    return QString();
-}
-
 std::vector<ClosedReceipt> readClosedReceipts(Database &company, const ReceiptDateSelection &sel)
 {
     // Dates as stored carry a time: the end day counts whole.
@@ -118,21 +100,6 @@ std::vector<ClosedReceiptLine> readReceiptLines(Database &company, int recnro)
     return out;
 }
 
-std::array<QString, 31> dayBoxTexts(const std::vector<DayRecord> &days)
-{
-    std::array<QString, 31> boxes;
-    for (const DayRecord &d : days) {
-        if (d.dia < 1 || d.dia > 31)
-            continue;
-        QString &box = boxes[static_cast<std::size_t>(d.dia - 1)];
-        if (d.horas != 0)
-            box = Format::plain(d.horas);
-        if (d.dias != 0)
-            box = Format::plain(d.dias);
-    }
-    return boxes;
-}
-
 std::array<QString, 31> readDayBoxes(Database &company, const QDate &dataProc, int estabel, int codigo, int trsnro)
 {
     QSqlQuery q = company.query(QStringLiteral("SELECT DIA, HORAS, DIAS FROM RECMOVIMDET WHERE DATAPROC >= ? AND "
@@ -143,18 +110,6 @@ std::array<QString, 31> readDayBoxes(Database &company, const QDate &dataProc, i
     while (q.next())
         days.push_back(DayRecord{q.value(0).toInt(), q.value(1).toDouble(), q.value(2).toDouble()});
     return dayBoxTexts(days);
-}
-
-ReceiptLayout receiptLayoutFor(const QString &modRecibo)
-{
-    // The system compares the text: "0", "" and "1" sort at or below "1"; so does "05".
-    if (QString::compare(modRecibo, QStringLiteral("1"), Qt::CaseSensitive) <= 0)
-        return ReceiptLayout::Portrait;
-    if (modRecibo == QLatin1String("2"))
-        return ReceiptLayout::Landscape;
-    if (modRecibo == QLatin1String("3"))
-        return ReceiptLayout::Continuous;
-    return ReceiptLayout::None;
 }
 
 std::optional<EmissionParameters> readEmissionParameters(Database &company, const QString &workingYear)
@@ -189,47 +144,23 @@ void deletePrintRows(Database &company, const QString &util)
 int writePrintRows(Database &company, const QString &util, const std::vector<ClosedReceipt> &receipts,
                    const QStringList &captions, bool liberals)
 {
+    const std::vector<PrintRow> rows = printRowsFor(receipts, captions, liberals);
     zz::Transaction t(company);
     deletePrintRows(company, util);
-    int written = 0;
-    std::set<std::pair<int, QString>> seen;
-    for (const ClosedReceipt &r : receipts) {
-        if (r.recnro == 0 || (r.tipoFunc == QLatin1String("L") && !liberals))
-            continue;
-        for (const QString &caption : captions) {
-            const QString via = caption.left(15);
-            if (via.isEmpty() || !seen.insert({r.recnro, via}).second)
-                continue;
-            company.exec(QStringLiteral("INSERT INTO RECIBOIMPR (DOCNRO, UTIL, VIA) VALUES (?, ?, ?)"),
-                         {r.recnro, util, via});
-            ++written;
-        }
-    }
+    for (const PrintRow &r : rows)
+        company.exec(QStringLiteral("INSERT INTO RECIBOIMPR (DOCNRO, UTIL, VIA) VALUES (?, ?, ?)"),
+                     {r.docnro, util, r.via});
     t.commit();
-    return written;
+    return static_cast<int>(rows.size());
 }
 
 std::vector<PrintRow> readPrintRows(Database &company, const QString &util, const QStringList &captions)
 {
     QSqlQuery q = company.query(QStringLiteral("SELECT DOCNRO, VIA FROM RECIBOIMPR WHERE UTIL = ?"), {util});
-    std::vector<std::pair<int, PrintRow>> keyed;
-    while (q.next()) {
-        PrintRow r{q.value(0).toInt(), q.value(1).toString()};
-        const qsizetype at = captions.indexOf(r.via);
-        keyed.push_back({at < 0 ? static_cast<int>(captions.size()) : static_cast<int>(at), r});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        if (a.second.docnro != b.second.docnro)
-            return a.second.docnro < b.second.docnro;
-        if (a.first != b.first)
-            return a.first < b.first;
-        return a.second.via < b.second.via;
-    });
     std::vector<PrintRow> rows;
-    rows.reserve(keyed.size());
-    for (auto &k : keyed)
-        rows.push_back(std::move(k.second));
-    return rows;
+    while (q.next())
+        rows.push_back(PrintRow{q.value(0).toInt(), q.value(1).toString()});
+    return orderedPrintRows(std::move(rows), captions);
 }
 
 EmissionData loadEmission(Database &company, const EmissionParameters &parameters, const QString &util, int empNro)
@@ -342,35 +273,6 @@ ReceiptEmployeeView readReceiptEmployee(Database &company, int estabel, int codi
             .scalar(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = ?"), {e.categoria})
             .toString();
     return v;
-}
-
-HourlyWage hourlyWage(const EmissionData &data, const ClosedReceipt &receipt)
-{
-    const EmissionParameters &p = data.parameters;
-    const auto emp = data.employees.find({receipt.estnro, receipt.funcnro});
-    const QString tipo = emp == data.employees.end() ? QString() : emp->second.tipoFunc;
-    const double weeklyHours = emp == data.employees.end() ? 0 : emp->second.horasSemana;
-    // A liberal professional's salary under its own transaction; every other type's,
-    // trainees and non-residents too, under the base salary.
-    const bool liberal = tipo == QLatin1String("L");
-    const int trs = liberal ? p.vencBaseLib : p.vencBase;
-    HourlyWage w;
-    const auto fixed = data.fixedValues.find({receipt.estnro, receipt.funcnro, trs});
-    if (fixed == data.fixedValues.end()) {
-        w.message = missingSalaryMessage(liberal ? tipo : QStringLiteral("E"));
-        return w;
-    }
-    const Money::Amount salary = Money::amountOf(fixed->second);
-    if (salary < Money::kUnit) {
-        w.message = QStringLiteral("Valor de Ordenado Inválido Func.Nº : %1 Ordenado : %2")
-                        .arg(receipt.funcnro)
-                        .arg(Format::plain(fixed->second));
-        return w;
-    }
-    if (weeklyHours > 0)
-        w.value = Money::toDouble(
-            Money::fromUnits(Money::units(salary) * 12 / (static_cast<long double>(weeklyHours) * 52)));
-    return w;
 }
 
 } // namespace zz::payroll

@@ -2,17 +2,17 @@
 
 // Reading closed receipts for the receipt windows: the browse of a selection, a receipt's
 // lines, the day-by-day record of a line, the per-user print rows of an emission and
-// everything an emission prints, each read in one query.
+// everything an emission prints, each read in one query. The values and their rules are in
+// core/ReceiptDocumentRules; the emission is jobs/ReceiptDocuments.
+
+#include "payroll/core/ReceiptDocumentRules.h"
 
 #include <QDate>
 #include <QString>
 #include <QStringList>
 
 #include <array>
-#include <map>
 #include <optional>
-#include <tuple>
-#include <utility>
 #include <vector>
 
 namespace zz {
@@ -21,172 +21,30 @@ class Database;
 
 namespace zz::payroll {
 
-// The selection of the consult: dates, establishments and employees, all inclusive.
-struct ReceiptDateSelection
-{
-    QDate from;
-    QDate to;
-    int estabelFrom = 0;
-    int estabelTo = 0;
-    int codigoFrom = 0;
-    int codigoTo = 0;
-};
-
-// The checks of the consult's date fields, each the message as the system words it, or
-// empty when the value is good.
-QString checkConsultYear(const QDate &date, const QString &workingYear); // "Ano Inválido"
-QString checkConsultDates(const QDate &from, const QDate &to);           // end before start
-
-// A RECIBOMAS row.
-struct ClosedReceipt
-{
-    int recnro = 0;
-    QDate data;
-    int estnro = 0;
-    int funcnro = 0;
-    double caixa = 0;
-    double irs = 0;
-    double sindicato = 0;
-    double abonos = 0;
-    double descontos = 0;
-    double valBruto = 0;
-    double valLiquido = 0;
-    int mes = 0;
-    QString ano;
-    double valFaltas = 0;
-    double caixaIncid = 0;
-    QString tipoFunc;
-    double valIva = 0;
-    double valOutDeduz = 0;
-    double irsExtra = 0;
-};
-
-// A RECIBODET row.
-struct ClosedReceiptLine
-{
-    int recnro = 0;
-    int trsnro = 0;
-    QString tipo;
-    double abono = 0;
-    double desconto = 0;
-    QString caixa;
-    QString irs;
-    QString sindicato;
-    QString designacao;
-    double qtd = 0;
-    QString unidade;
-};
-
 // The closed receipts (FECHADO "S") of the selection, by date, establishment and employee.
 std::vector<ClosedReceipt> readClosedReceipts(Database &company, const ReceiptDateSelection &sel);
 // The lines of a receipt, by transaction.
 std::vector<ClosedReceiptLine> readReceiptLines(Database &company, int recnro);
 
-// The 31 day boxes of a receipt line from RECMOVIMDET: the hours of a day, then its days
-// when not 0 (days win), as plain Portuguese numbers; days without a row stay empty.
-struct DayRecord
-{
-    int dia = 0;
-    double horas = 0;
-    double dias = 0;
-};
-std::array<QString, 31> dayBoxTexts(const std::vector<DayRecord> &days);
+// The 31 day boxes of a receipt line (dayBoxTexts) from its RECMOVIMDET rows.
 std::array<QString, 31> readDayBoxes(Database &company, const QDate &dataProc, int estabel, int codigo, int trsnro);
 
-// The receipt layout PARGER.MODRECIBO names, by text comparison: at or below "1" (the
-// empty text included) portrait, "2" landscape, "3" continuous paper, anything else none.
-enum class ReceiptLayout { None, Portrait, Landscape, Continuous };
-ReceiptLayout receiptLayoutFor(const QString &modRecibo);
-
-// The year's emission parameters: MODRECIBO and the non-empty copy captions RECIBOVIA1..8
-// in order (first 15 characters each). nullopt without the year's PARGER row.
-struct EmissionParameters
-{
-    QString modRecibo;
-    QStringList captions;
-    QString pathFoto;
-    int vencBase = 0;    // "E" and any other type
-    int estagio = 0;     // "T"
-    int vencEstrg = 0;   // "N"
-    int vencBaseLib = 0; // "L"
-};
+// The year's emission parameters (EmissionParameters); nullopt without the year's PARGER row.
 std::optional<EmissionParameters> readEmissionParameters(Database &company, const QString &workingYear);
 
 // The user's print rows (RECIBOIMPR).
-struct PrintRow
-{
-    int docnro = 0;
-    QString via;
-};
 void deletePrintRows(Database &company, const QString &util);
-// Replaces the user's print rows by one per receipt and caption; a liberal professional's
-// receipt ("L") only when `liberals`. One transaction. Returns the rows written.
+// Replaces the user's print rows by those of the receipts (printRowsFor), in one
+// transaction. Returns the rows written.
 int writePrintRows(Database &company, const QString &util, const std::vector<ClosedReceipt> &receipts,
                    const QStringList &captions, bool liberals);
 // The user's print rows in receipt-number order, a receipt's captions in the order given.
 std::vector<PrintRow> readPrintRows(Database &company, const QString &util, const QStringList &captions);
 
-// Everything an emission prints for the user's print rows, each table read once.
-struct ReceiptEmployee
-{
-    int estabel = 0;
-    int codigo = 0;
-    QString nome;
-    QString contrib;
-    int categoria = 0;
-    QString nomeFoto;
-    QString beneficiario;
-    QString tipoFunc;
-    double horasSemana = 0;
-};
-struct ReceiptEstablishment
-{
-    QString nif;
-    QString seguradora;
-    QString apolice;
-};
-struct ReceiptTransaction
-{
-    QString designacao;
-    QString recibo;
-    int calculo = 0;
-};
-struct EmissionData
-{
-    EmissionParameters parameters;
-    std::vector<PrintRow> rows;
-    std::map<int, ClosedReceipt> receipts;                    // by RECNRO
-    std::map<int, std::vector<ClosedReceiptLine>> lines;      // by RECNRO, in TRSNRO order
-    std::map<std::pair<int, int>, ReceiptEmployee> employees; // by (ESTABEL, CODIGO)
-    std::map<std::tuple<int, int, int>, double> fixedValues;  // FUNCFIXAS by (ESTABEL, CODIGO, TRSNRO)
-    std::map<std::pair<int, int>, double> unitValues;         // RECMOVIM.VALOR by (RECNRO, TRSNRO), code 4
-    std::map<int, ReceiptEstablishment> establishments;       // by CODIGO
-    std::map<int, QString> categories;                        // by CODIGO
-    std::map<int, ReceiptTransaction> transactions;           // by CODIGO
-    bool companyFound = false;                                // the session's company in EMPRESAS
-};
-// The employee of a receipt as the consult shows it: the FUNC row, its establishment's
-// insurer and policy (found is false without the establishment) and its category name.
-struct ReceiptEmployeeView
-{
-    bool found = false;
-    ReceiptEmployee employee;
-    bool establishmentFound = false;
-    ReceiptEstablishment establishment;
-    QString category;
-};
+// The employee of a receipt as the consult shows it.
 ReceiptEmployeeView readReceiptEmployee(Database &company, int estabel, int codigo);
 
+// Everything an emission prints for the user's print rows, each table read once.
 EmissionData loadEmission(Database &company, const EmissionParameters &parameters, const QString &util, int empNro);
-
-// The hourly wage of a receipt: the base salary (VENCBASELIB for a liberal professional
-// "L", VENCBASE for every other type) x 12 / (weekly hours x 52), 0 without weekly hours.
-// A missing salary or one below 1 gives 0 and the message to show.
-struct HourlyWage
-{
-    double value = 0;
-    QString message;
-};
-HourlyWage hourlyWage(const EmissionData &data, const ClosedReceipt &receipt);
 
 } // namespace zz::payroll

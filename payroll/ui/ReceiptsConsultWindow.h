@@ -5,6 +5,7 @@
 #pragma once
 
 #include "data/Letterhead.h"
+#include "payroll/jobs/ReceiptDocuments.h"
 #include "payroll/store/ReceiptDocumentsStore.h"
 #include "shell/ui/SystemForm.h"
 
@@ -33,29 +34,8 @@ class PayReceiptDuplicate;
 
 namespace payroll {
 
-// Shows an emission laid out in its layout (the preview); the user's print rows exist
-// while it runs.
-using EmissionShow = std::function<void(ReceiptLayout, const EmissionData &, const std::vector<LetterheadParams> &)>;
-
-struct EmissionOutcome
-{
-    ReceiptLayout layout = ReceiptLayout::None;
-    bool parametersMissing = false;
-    QString modRecibo;       // the layout the parameters name
-    bool noCaptions = false; // no copy caption is set
-    int printRows = 0;
-};
-
 // What the clerk reads when an emission printed nothing, or after one; empty when it printed.
 QString emissionSummary(const EmissionOutcome &out);
-
-// One emission: the user's print rows for the receipts (a liberal professional's only with
-// `liberals`), one per receipt and copy caption, everything read for them, `show`, and the
-// print rows deleted again whatever happens. Without the year's parameters, or with a
-// layout the parameters do not name, nothing is written or shown; with no print row
-// written (no receipt to emit, no copy caption) nothing is shown either.
-EmissionOutcome emitReceipts(Database &company, const QString &util, const QString &workingYear, int empNro,
-                             const std::vector<ClosedReceipt> &receipts, bool liberals, const EmissionShow &show);
 
 } // namespace payroll
 

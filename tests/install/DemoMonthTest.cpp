@@ -14,6 +14,7 @@
 #include "payments/jobs/SepaMessage.h"
 #include "payments/store/TransferHashStore.h"
 #include "payroll/store/DatabaseClockImportStore.h"
+#include "payroll/jobs/ReceiptDocuments.h"
 #include "payroll/store/ReceiptDocumentsStore.h"
 #include "payroll/jobs/ReceiptRun.h"
 #include "payroll/ui/ReceiptsConsultWindow.h"

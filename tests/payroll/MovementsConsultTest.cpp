@@ -1,7 +1,7 @@
 // The movements consult: the employee list of a selection, the movements of a date range,
 // the day band, the listing on the page model and as a PDF, and the window's checks.
 #include "data/Session.h"
-#include "payroll/store/MovementsConsultStore.h"
+#include "payroll/jobs/MovementsConsult.h"
 #include "payroll/ui/MovementsConsultWindow.h"
 #include "payroll/ui/reports/MovementsReport.h"
 #include "platform/report/Output.h"
@@ -140,20 +140,6 @@ TEST_F(MovementsConsult, MovementsOfTheRangeAndTheChecks)
     EXPECT_EQ(checkEstablishmentLimits(5, 4), QStringLiteral("Limite de Estabelecimentos Inválido ..."));
     EXPECT_TRUE(checkEstablishmentLimits(4, 4).isEmpty());
     EXPECT_EQ(checkEmployeeLimits(9, 1), QStringLiteral("Limite de Funcionários Inválido ..."));
-}
-
-TEST(MovementDayBand, CaptionFromTheFirstRowAndDaysWin)
-{
-    const DayBand hours = dayBand({DayRow{3, {}, 8, 1}, DayRow{4, {}, 7.5, 0}, DayRow{5, {}, 0, 0.5}});
-    EXPECT_EQ(hours.caption, QStringLiteral("Horas"));
-    EXPECT_EQ(hours.cells[2], QStringLiteral("1"));
-    EXPECT_EQ(hours.cells[3], QStringLiteral("7,5"));
-    EXPECT_EQ(hours.cells[4], QStringLiteral("0,5"));
-    EXPECT_TRUE(hours.cells[0].isEmpty());
-    const DayBand days = dayBand({DayRow{1, {}, 0, 1}, DayRow{31, {}, 4, 0}});
-    EXPECT_EQ(days.caption, QStringLiteral("Dias"));
-    EXPECT_EQ(days.cells[30], QStringLiteral("4"));
-    EXPECT_TRUE(dayBand({}).caption.isEmpty());
 }
 
 TEST_F(MovementsConsult, ListingPrintsOnlyEmployeesWithMovementsAndTheDayBand)

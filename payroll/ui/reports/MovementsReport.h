@@ -3,7 +3,7 @@
 // Letter paper, landscape.
 #pragma once
 
-#include "payroll/store/MovementsConsultStore.h"
+#include "payroll/jobs/MovementsConsult.h"
 #include "platform/report/PageModel.h"
 
 #include <QObject>

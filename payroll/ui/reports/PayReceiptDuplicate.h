@@ -5,7 +5,7 @@
 #pragma once
 
 #include "data/Letterhead.h"
-#include "payroll/store/ReceiptDocumentsStore.h"
+#include "payroll/core/ReceiptDocumentRules.h"
 #include "platform/report/PageModel.h"
 
 #include <QObject>
