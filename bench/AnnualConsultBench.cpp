@@ -77,6 +77,7 @@ public:
             }
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
     }
 };
 

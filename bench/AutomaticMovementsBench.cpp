@@ -162,6 +162,7 @@ private:
             }
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1%2").arg(employees).arg(client ? "-client" : ""));
     }
 
 };

@@ -98,6 +98,7 @@ public:
         for (int e = 1; e <= employees; ++e)
             db.run(f, {e});
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
 
         // The text export and the clock's database.
         textPath = QDir(m_inst.folder()).filePath(QStringLiteral("relogio.txt"));

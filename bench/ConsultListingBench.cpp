@@ -70,6 +70,7 @@ public:
             }
         }
         db->commit();
+        zz::bench::dumpGenerated(*db, QStringLiteral("generated-%1").arg(employees));
     }
 
     zz::bench::InstalledCompany m_inst;

@@ -45,6 +45,7 @@ void fillMovements(zz::Database &db, int employees)
         }
     }
     tc.commit();
+    zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
 }
 
 // What generation wrote, captured once to be written again by the floor.

@@ -96,6 +96,7 @@ public:
             bind(line, {e, 6, "E", "OU", 21, 0, 0, "", 0});
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensureInsuranceTables(db);
     }
 };

@@ -96,6 +96,7 @@ public:
             }
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensureYearMapTables(db);
     }
 };

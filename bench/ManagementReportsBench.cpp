@@ -137,6 +137,7 @@ public:
             }
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::reports::ensureCostCentreTables(db);
     }
 };
@@ -351,6 +352,7 @@ public:
                                "DESCONTO) SELECT RECNRO, 43, 'D', 'FI', 14, 0, '', 0, 900 FROM RECIBOMAS "
                                "WHERE RECNRO % 97 = 0"));
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("absence-generated-%1").arg(employees));
     }
 };
 

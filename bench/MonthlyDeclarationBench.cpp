@@ -89,6 +89,7 @@ public:
                 bind(line, {e, 3, holiday, 0, QStringLiteral("SF"), 1});
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
     }
 };
 

@@ -80,6 +80,7 @@ public:
             db->run(r, {i, kDate, i, 700.0 + (i % 900) * 1.37, fp});
         }
         t.commit();
+        zz::bench::dumpGenerated(*db, QStringLiteral("generated-%1").arg(QLatin1String(formaPag)));
     }
     std::unique_ptr<zz::Database> &db = m_inst.company;
     QString root() const { return m_inst.root(); }

@@ -123,6 +123,7 @@ public:
             bind(line, {e, 106, 7.63 * 21, 0, 21, days});
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensurePersonnelTables(db);
     }
 };

@@ -104,6 +104,7 @@ public:
             bind(line, {e, 106, 7.63 * 21, 0, 21, QStringLiteral("Dias")});
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         const auto tables = zz::legalmaps::rebuildSingleReportTables(db, kUser, kYear);
         if (!tables.complete())
             throw zz::Error(tables.failure);

@@ -81,6 +81,7 @@ public:
             bind(line, {e, 3, 400.0 + e % 100, 0, 0});
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensureSocialSecurityTables(db);
     }
 };

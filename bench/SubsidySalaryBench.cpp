@@ -66,6 +66,7 @@ public:
                 d.run(x, {i, 32, 0.0, 20.0});
         }
         t.commit();
+        zz::bench::dumpGenerated(d, QStringLiteral("generated"));
     }
     std::unique_ptr<zz::Database> &db = m_inst.company;
 };

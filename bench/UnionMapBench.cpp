@@ -81,6 +81,7 @@ public:
             bind(line, {e, 6, 21, 0});
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensureUnionMapTable(db);
     }
 };
