@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace zz::bench {
 
@@ -22,10 +23,11 @@ namespace zz::bench {
 inline double baseSalary(int employee) { return 800.0 + (employee % 60) * 45.5; }
 inline constexpr double kMealAllowance = 7.63 * 21;
 
-// The name of generated employee `e` ("%1" takes the number).
+// The name of generated employee `e` ("%1" takes the number; without it every one has the
+// same name).
 inline QString generatedName(int e, const QString &pattern = QStringLiteral("Funcionário Gerado %1"))
 {
-    return pattern.arg(e);
+    return pattern.contains(QLatin1String("%1")) ? pattern.arg(e) : pattern;
 }
 
 // One table's rows through one prepared INSERT, a row a call (values bound in order, dates
@@ -78,6 +80,22 @@ public:
                   + (where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where));
     }
 
+    // Code 1 of standard tables, named "Gerado", with the official code a legal map needs
+    // in `column` (the category's CATPROF, the profession's CODPROFISS, ...).
+    struct OfficialCode
+    {
+        const char *table, *column, *value;
+    };
+    void officialCodes(const std::vector<OfficialCode> &codes)
+    {
+        for (const OfficialCode &code : codes) {
+            const QString table = QStringLiteral("SQSSALSTANDARD.") + QString::fromLatin1(code.table);
+            replace(table, QStringLiteral("CODIGO = 1"),
+                    QStringLiteral("CODIGO, DESIGNACAO, ") + QString::fromLatin1(code.column),
+                    QStringLiteral("(1, 'Gerado', ?)"), {QString::fromLatin1(code.value)});
+        }
+    }
+
     // The employees 1..count, in order: each one's FUNC row (ESTABEL, CODIGO, NOME, then
     // `columns` with `values`, their "?" taken from `row(e)`), then `more(e)` writes what
     // else that employee has, so that an employee's rows are written together.
@@ -106,5 +124,13 @@ private:
 
     Database &m_db;
 };
+
+// The codes the personnel tables ask of an employee's category, profession, schooling,
+// nationality and professional situation.
+inline const std::vector<Generator::OfficialCode> kPersonnelCodes{{"CATEGORIAS", "CATPROF", "411"},
+                                                                  {"PROFISSOES", "CODPROFISS", "4110"},
+                                                                  {"HABILITACOES", "SIGLA", "12"},
+                                                                  {"NACIONAL", "QUAPESSOAL", "1"},
+                                                                  {"SITPROFISSAO", "SIGLA", "3"}};
 
 } // namespace zz::bench
