@@ -34,49 +34,45 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO IN (1, 3, 41, 42, 43, 80)"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, TIPO, CALCULO, AGRUPATRANS) VALUES "
-                               "(1, 'Vencimento Base', 'A', 7, 'VB'), (3, 'Horas Extraordinárias', 'A', 16, 'EX'), "
-                               "(41, 'Faltas Justificadas', 'D', 4, 'FJ'), (42, 'Faltas Mês', 'D', 14, 'FI'), "
-                               "(43, 'Faltas Remuneradas', 'E', 4, 'FJ'), (80, 'Adiantamento', 'D', 23, 'OU')"));
-        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (?, 'Estabelecimento 2')"), {kEstablishment});
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, HORASSEMANA, ACTUAL) "
-                                    "VALUES (?, ?, ?, 'E', 40, 'S')"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                       "ABONOS, DESCONTOS, VALOUTDEDUZ, CAIXA, IRS, SINDICATO, VALLIQUIDO) "
-                                       "VALUES (?, ?, ?, ?, ?, '2024', 'S', 'E', ?, ?, 50, ?, ?, 0, ?)"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, QTD, UNIDADE, ABONO, DESCONTO) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"));
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
-        for (int e = 1; e <= employees; ++e)
-            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e)});
+        zz::bench::Generator g(db);
+        g.replace(QStringLiteral("SQSSALSTANDARD.TRANS"), QStringLiteral("CODIGO IN (1, 3, 41, 42, 43, 80)"),
+                  QStringLiteral("CODIGO, DESIGNACAO, TIPO, CALCULO, AGRUPATRANS"),
+                  QStringLiteral("(1, 'Vencimento Base', 'A', 7, 'VB'), (3, 'Horas Extraordinárias', 'A', 16, 'EX'), "
+                                 "(41, 'Faltas Justificadas', 'D', 4, 'FJ'), (42, 'Faltas Mês', 'D', 14, 'FI'), "
+                                 "(43, 'Faltas Remuneradas', 'E', 4, 'FJ'), (80, 'Adiantamento', 'D', 23, 'OU')"));
+        g.insert(QStringLiteral("ESTABEL"), QStringLiteral("CODIGO, NOME"), QStringLiteral("(?, 'Estabelecimento 2')"),
+                 {kEstablishment});
+        g.employees({.count = employees,
+                     .establishment = [](int) { return kEstablishment; },
+                     .columns = QStringLiteral("TIPOFUNC, HORASSEMANA, ACTUAL"),
+                     .values = QStringLiteral("'E', 40, 'S'")});
+        zz::bench::Rows receipt(
+            db, QStringLiteral("RECIBOMAS"),
+            QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, ABONOS, DESCONTOS, "
+                           "VALOUTDEDUZ, CAIXA, IRS, SINDICATO, VALLIQUIDO"),
+            QStringLiteral("?, ?, ?, ?, ?, '2024', 'S', 'E', ?, ?, 50, ?, ?, 0, ?"));
+        zz::bench::Rows line(db, QStringLiteral("RECIBODET"),
+                             QStringLiteral("RECNRO, TRSNRO, QTD, UNIDADE, ABONO, DESCONTO"));
         int recnro = 0;
         const QString hrs = QStringLiteral("Hrs"), dias = QStringLiteral("Dias"), none;
         for (int month = 1; month <= 12; ++month) {
-            const QVariant date = db.dialect().toDb(QDateTime(QDate(2024, month, 28), QTime(0, 0)));
+            const QDateTime date(QDate(2024, month, 28), QTime(0, 0));
             for (int e = 1; e <= employees; ++e) {
-                const double base = 800.0 + (e % 60) * 45.5;
+                const double base = zz::bench::baseSalary(e);
                 const double extra = (e % 7) * 12.25;
                 const double absence = (e % 11) * 3.1;
-                bind(receipt, {++recnro, date, kEstablishment, e, month, base + extra, absence + 50, base * 0.11,
-                               base * 0.12, base + extra - absence - 50 - base * 0.23});
-                bind(line, {recnro, 1, 0, none, base, 0});
-                bind(line, {recnro, 3, e % 7, hrs, extra, 0});
-                bind(line, {recnro, 41, e % 3, dias, 0, absence});
-                bind(line, {recnro, 42, 0, none, 0, e % 97 == 0 ? base : 0.0});
-                bind(line, {recnro, 43, e % 2, dias, 0, 0});
-                bind(line, {recnro, 80, 0, none, 0, 50.0});
+                receipt.add({++recnro, date, kEstablishment, e, month, base + extra, absence + 50, base * 0.11,
+                             base * 0.12, base + extra - absence - 50 - base * 0.23});
+                line.add({recnro, 1, 0, none, base, 0});
+                line.add({recnro, 3, e % 7, hrs, extra, 0});
+                line.add({recnro, 41, e % 3, dias, 0, absence});
+                line.add({recnro, 42, 0, none, 0, e % 97 == 0 ? base : 0.0});
+                line.add({recnro, 43, e % 2, dias, 0, 0});
+                line.add({recnro, 80, 0, none, 0, 50.0});
             }
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
     }
 };
 

@@ -30,6 +30,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 namespace {
 
 using zz::bench::peakMegabytes;
@@ -116,52 +118,52 @@ private:
                     {t.codigo, QStringLiteral("Transacção %1").arg(t.codigo), QStringLiteral("Trs %1").arg(t.codigo),
                      QString::fromLatin1(t.tipo), t.calculo, QString::fromLatin1(t.family), t.perc, t.valFixo});
 
-        const auto prepared = [&](const QString &sql) {
-            QSqlQuery q(db.sql());
-            q.prepare(sql);
-            return q;
-        };
-        QSqlQuery func = prepared(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTUAL, APROVADO) "
-                                                 "VALUES (1, ?, ?, 'E', 'S', 'S')"));
-        QSqlQuery sit = prepared(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
-                                                "VALUES (1, ?, '2024', 3, 1, 'S')"));
-        QSqlQuery fixed = prepared(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, DIAS, PERC, HORAS, "
-                                                  "QTD, VALEQUIP, DATINI, DATFIM) VALUES (1, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?)"));
-        QSqlQuery plan = prepared(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P1_DATAPROC, P1_DUODECIM) "
-                                                 "VALUES (1, ?, 1, ?, 6)"));
-        QSqlQuery move = prepared(QStringLiteral(
-            "INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, "
-            "SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, TIPOFUNC, SUBALIM, IRS_EXTRA, "
-            "VALEQUIP, ANO) VALUES (?, 1, ?, ?, 'Trs', 'A', 16, 'S', 'S', 'S', 'S', 1, 0, 0, 0, 0, 3, 'N', 0, 'M', 'E', "
-            "?, 'N', 0, '2024')"));
-        QSqlQuery just = client ? prepared(QStringLiteral("INSERT INTO VESKOR.JUSTIFICACOES (FUNCIONARIO, JUSTIFICACAO, "
-                                                          "DIA, \"TEMPO JUSTIFICADO\", \"TEMPO JUSTIFICADO NOTURNO\") "
-                                                          "VALUES (?, ?, ?, ?, 0)"))
-                                : QSqlQuery(db.sql());
-        const auto run = [&](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, db.dialect().toDb(values.at(i)));
-            if (!q.exec())
-                std::fprintf(stderr, "fill: %s\n", qPrintable(q.lastError().text()));
-        };
+        zz::bench::Rows sit(db, QStringLiteral("FUNCSITEMPR"),
+                            QStringLiteral("ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL"),
+                            QStringLiteral("1, ?, '2024', 3, 1, 'S'"));
+        zz::bench::Rows fixed(
+            db, QStringLiteral("FUNCFIXAS"),
+            QStringLiteral("ESTABEL, CODIGO, TRSNRO, VALOR, DIAS, PERC, HORAS, QTD, VALEQUIP, DATINI, DATFIM"),
+            QStringLiteral("1, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?"));
+        zz::bench::Rows plan(db, QStringLiteral("FUNCSUBSID"),
+                             QStringLiteral("ESTABEL, CODIGO, DETAIL, P1_DATAPROC, P1_DUODECIM"),
+                             QStringLiteral("1, ?, 1, ?, 6"));
+        zz::bench::Rows move(
+            db, QStringLiteral("RECMOVIM"),
+            QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, "
+                           "SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, TIPOFUNC, "
+                           "SUBALIM, IRS_EXTRA, VALEQUIP, ANO"),
+            QStringLiteral("?, 1, ?, ?, 'Trs', 'A', 16, 'S', 'S', 'S', 'S', 1, 0, 0, 0, 0, 3, 'N', 0, 'M', 'E', "
+                           "?, 'N', 0, '2024'"));
+        std::optional<zz::bench::Rows> just;
+        if (client)
+            just.emplace(
+                db, QStringLiteral("VESKOR.JUSTIFICACOES"),
+                QStringLiteral("FUNCIONARIO, JUSTIFICACAO, DIA, \"TEMPO JUSTIFICADO\", \"TEMPO JUSTIFICADO NOTURNO\""),
+                QStringLiteral("?, ?, ?, ?, 0"));
         const QDate from(2024, 1, 1), to(2024, 12, 31);
-        for (int e = 1; e <= employees; ++e) {
-            run(func, {e, QStringLiteral("Funcionário %1").arg(e)});
-            run(sit, {e});
-            const std::pair<int, double> fixedRows[] = {{1, 800.0 + (e % 60) * 45.5}, {20, 0}, {50, 1000}, {70, 0},
-                                                        {80, 35.5}, {91, 120}};
-            for (const auto &[trs, valor] : fixedRows)
-                run(fixed, {e, trs, valor, from, to});
-            run(plan, {e, kDate});
-            run(move, {kDate, e, 30, 2});
-            run(move, {kDate, e, 31, 1});
-            if (client) {
-                run(just, {e, QStringLiteral("500"), QDateTime(QDate(2024, 3, 4), QTime(8, 0)), 90});
-                run(just, {e, QStringLiteral("502"), QDateTime(QDate(2024, 3, 5), QTime(8, 0)), 45});
-                run(just, {e, QStringLiteral("322"), QDateTime(QDate(2024, 3, 6), QTime(8, 0)), 60});
-            }
-        }
+        zz::bench::Generator(db).employees(
+            {.count = employees,
+             .name = QStringLiteral("Funcionário %1"),
+             .columns = QStringLiteral("TIPOFUNC, ACTUAL, APROVADO"),
+             .values = QStringLiteral("'E', 'S', 'S'")},
+            [&](int e) {
+                sit.add({e});
+                const std::pair<int, double> fixedRows[] = {
+                    {1, zz::bench::baseSalary(e)}, {20, 0}, {50, 1000}, {70, 0}, {80, 35.5}, {91, 120}};
+                for (const auto &[trs, valor] : fixedRows)
+                    fixed.add({e, trs, valor, from, to});
+                plan.add({e, kDate});
+                move.add({kDate, e, 30, 2});
+                move.add({kDate, e, 31, 1});
+                if (just) {
+                    just->add({e, QStringLiteral("500"), QDateTime(QDate(2024, 3, 4), QTime(8, 0)), 90});
+                    just->add({e, QStringLiteral("502"), QDateTime(QDate(2024, 3, 5), QTime(8, 0)), 45});
+                    just->add({e, QStringLiteral("322"), QDateTime(QDate(2024, 3, 6), QTime(8, 0)), 60});
+                }
+            });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1%2").arg(employees).arg(client ? "-client" : ""));
     }
 
 };

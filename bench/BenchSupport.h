@@ -5,6 +5,7 @@
 // database; the thread's CPU time; the peak memory of the process; and the floor a run is
 // measured against (RawFloor): the same rows read and written the cheapest way each
 // engine allows, on the connection's own handle.
+#include "BenchCompany.h"
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
@@ -232,6 +233,48 @@ inline void dumpRows(Database &db, const QString &name, const QString &sql, cons
         for (const QVariant &v : row)
             texts << (v.isNull() ? QStringLiteral("<null>") : v.toString());
         out.write(texts.join(QLatin1Char('|')).toUtf8() + '\n');
+    }
+}
+
+// With ZZ_BENCH_DUMP set, every table of a generated company (its own and the standard
+// tables) written to "<ZZ_BENCH_DUMP>-<name>.txt": a table's name, then its rows sorted, so
+// that a change to a generator shows in a byte-for-byte compare.
+inline void dumpGenerated(Database &db, const QString &name)
+{
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+        return;
+    QFile out(qEnvironmentVariable("ZZ_BENCH_DUMP") + QLatin1Char('-') + name + QStringLiteral(".txt"));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return;
+    QStringList tables;
+    if (db.dialect().isSQLite()) {
+        for (const QString &schema : {QStringLiteral("main"), kStandardAlias})
+            for (const QVariantList &row : readAll(db.query(
+                     QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name").arg(schema))))
+                tables << (schema == QStringLiteral("main") ? QString() : schema + QLatin1Char('.')) + row.value(0).toString();
+    } else {
+        for (const QVariantList &row : readAll(db.query(
+                 QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
+                                "AND (table_schema = current_schema() OR upper(table_schema) = ?) ORDER BY 1, 2"),
+                 {kStandardAlias})))
+            tables << (row.value(0).toString().compare(kStandardAlias, Qt::CaseInsensitive) == 0
+                           ? kStandardAlias + QLatin1Char('.')
+                           : QString())
+                          + row.value(1).toString().toUpper();
+    }
+    tables.sort();
+    for (const QString &table : tables) {
+        QStringList lines;
+        for (const QVariantList &row : readAll(db.query(QStringLiteral("SELECT * FROM %1").arg(table)))) {
+            QStringList texts;
+            for (const QVariant &v : row)
+                texts << (v.isNull() ? QStringLiteral("<null>") : v.toString());
+            lines << texts.join(QLatin1Char('|'));
+        }
+        lines.sort();
+        out.write("table " + table.toUtf8() + ' ' + QByteArray::number(lines.size()) + '\n');
+        for (const QString &line : lines)
+            out.write(line.toUtf8() + '\n');
     }
 }
 

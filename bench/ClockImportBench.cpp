@@ -93,11 +93,12 @@ public:
                                    "AGRUPATRANS, PERC, MAPCXA_SN, IRS_SN, SINDICATO_SN, SEGURO_SN, IRS_EXTRA, SUBALIM) "
                                    "VALUES (?, 'T', 'T', ?, ?, ?, 150, 'S', 'S', 'S', 'S', 'S', 'S')"),
                     {codigo, QString::fromLatin1(tipo), calculo, QString::fromLatin1(family)});
-        QSqlQuery f = db.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTUAL, APROVADO) "
-                                                "VALUES (1, ?, 'Funcionário', 'E', 'S', 'S')"));
-        for (int e = 1; e <= employees; ++e)
-            db.run(f, {e});
+        zz::bench::Generator(db).employees({.count = employees,
+                                            .name = QStringLiteral("Funcionário"),
+                                            .columns = QStringLiteral("TIPOFUNC, ACTUAL, APROVADO"),
+                                            .values = QStringLiteral("'E', 'S', 'S'")});
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
 
         // The text export and the clock's database.
         textPath = QDir(m_inst.folder()).filePath(QStringLiteral("relogio.txt"));

@@ -37,39 +37,37 @@ public:
     Company(int employees, bool postgres) : m_inst(postgres, kDate), db(m_inst.company)
     {
         db->begin();
-        QSqlQuery func(db->sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ESTADOCIVIL, SEXO, ACTUAL) "
-                                    "VALUES (1, ?, ?, ?, ?, 'S', 'M', 'S')"));
-        QSqlQuery rec(db->sql());
-        rec.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, FECHADO, MES, ANO, "
-                                   "ABONOS, DESCONTOS, VALFALTAS, VALOUTDEDUZ, VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, "
-                                   "CAIXAINCID) VALUES (?, ?, 1, ?, ?, 'S', ?, '2024', ?, 100, 0, 0, 0, ?, 60, 40, 0, ?)"));
-        QSqlQuery move(db->sql());
-        move.prepare(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, "
-                                    "HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, TIPMOV, ANO) "
-                                    "VALUES (?, 1, ?, ?, 'Trs', 'A', 7, 2, 1, 10, 0, 0, 3, 'N', 'M', '2024')"));
+        zz::bench::Rows rec(
+            *db, QStringLiteral("RECIBOMAS"),
+            QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, FECHADO, MES, ANO, ABONOS, DESCONTOS, "
+                           "VALFALTAS, VALOUTDEDUZ, VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID"),
+            QStringLiteral("?, ?, 1, ?, ?, 'S', ?, '2024', ?, 100, 0, 0, 0, ?, 60, 40, 0, ?"));
+        zz::bench::Rows move(
+            *db, QStringLiteral("RECMOVIM"),
+            QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, HORAS, DIAS, VALOR, PERC, "
+                           "QTD, MES, PROCESSADO, TIPMOV, ANO"),
+            QStringLiteral("?, 1, ?, ?, 'Trs', 'A', 7, 2, 1, 10, 0, 0, 3, 'N', 'M', '2024'"));
+        const auto tipo = [](int e) { return e % 20 == 0 ? QStringLiteral("L") : QStringLiteral("E"); };
         int recnro = 0;
-        for (int e = 1; e <= employees; ++e) {
-            const QString tipo = e % 20 == 0 ? QStringLiteral("L") : QStringLiteral("E");
-            for (const QVariant &v : QVariantList{e, QStringLiteral("Funcionário %1").arg(e),
-                                                   QStringLiteral("F%1").arg(e), tipo})
-                func.addBindValue(v);
-            func.exec();
-            for (int m = 1; m <= 12; ++m) {
-                const QDate d = QDate(2024, m, 1).addMonths(1).addDays(-1);
-                const double gross = 800 + e % 50;
-                for (const QVariant &v : QVariantList{++recnro, db->dialect().toDb(d), e, tipo, m, gross, gross - 100,
-                                                       gross})
-                    rec.addBindValue(v);
-                rec.exec();
-            }
-            for (int t = 1; t <= 6; ++t) {
-                for (const QVariant &v : QVariantList{db->dialect().toDb(kDate), e, t})
-                    move.addBindValue(v);
-                move.exec();
-            }
-        }
+        zz::bench::Generator(*db).employees({.count = employees,
+                                             .name = QStringLiteral("Funcionário %1"),
+                                             .columns = QStringLiteral("SIGLA, TIPOFUNC, ESTADOCIVIL, SEXO, ACTUAL"),
+                                             .values = QStringLiteral("?, ?, 'S', 'M', 'S'"),
+                                             .row =
+                                                 [&](int e) {
+                                                     return QVariantList{QStringLiteral("F%1").arg(e), tipo(e)};
+                                                 }},
+                                            [&](int e) {
+                                                for (int m = 1; m <= 12; ++m) {
+                                                    const QDate d = QDate(2024, m, 1).addMonths(1).addDays(-1);
+                                                    const double gross = 800 + e % 50;
+                                                    rec.add({++recnro, d, e, tipo(e), m, gross, gross - 100, gross});
+                                                }
+                                                for (int t = 1; t <= 6; ++t)
+                                                    move.add({kDate, e, t});
+                                            });
         db->commit();
+        zz::bench::dumpGenerated(*db, QStringLiteral("generated-%1").arg(employees));
     }
 
     zz::bench::InstalledCompany m_inst;

@@ -39,75 +39,62 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        db.exec(QStringLiteral("DELETE FROM FUNC"));
-        db.exec(QStringLiteral("DELETE FROM FUNCFIXAS"));
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO BETWEEN 1 AND 5"));
+        zz::bench::Generator g(db);
+        g.remove(QStringLiteral("FUNC"));
+        g.remove(QStringLiteral("FUNCFIXAS"));
+        g.remove(QStringLiteral("SQSSALSTANDARD.CATEGORIAS"), QStringLiteral("CODIGO BETWEEN 1 AND 5"));
         for (int c = 1; c <= 5; ++c)
-            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (?, ?)"),
-                    {c, QStringLiteral("Categoria %1").arg(c)});
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO BETWEEN 801 AND 805"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, AGRUPATRANS) VALUES "
-                               "(801, 'Vencimento', 'Venc.', 'A', 'VB'), (802, 'Diuturnidade', 'Diut.', 'A', 'DI'), "
-                               "(803, 'Prémio', 'Prémio', 'A', 'PR'), (804, 'Sub. Alimentação', 'Sub.Alim.', 'A', 'SA'), "
-                               "(805, 'Seguro', 'Seguro', 'D', 'SG')"));
-        db.exec(QStringLiteral("DELETE FROM CCUSTO WHERE ANO = ?"), {kYear});
+            g.insert(QStringLiteral("SQSSALSTANDARD.CATEGORIAS"), QStringLiteral("CODIGO, DESIGNACAO"),
+                     QStringLiteral("(?, ?)"), {c, QStringLiteral("Categoria %1").arg(c)});
+        g.replace(
+            QStringLiteral("SQSSALSTANDARD.TRANS"), QStringLiteral("CODIGO BETWEEN 801 AND 805"),
+            QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, AGRUPATRANS"),
+            QStringLiteral("(801, 'Vencimento', 'Venc.', 'A', 'VB'), (802, 'Diuturnidade', 'Diut.', 'A', 'DI'), "
+                           "(803, 'Prémio', 'Prémio', 'A', 'PR'), (804, 'Sub. Alimentação', 'Sub.Alim.', 'A', 'SA'), "
+                           "(805, 'Seguro', 'Seguro', 'D', 'SG')"));
+        g.remove(QStringLiteral("CCUSTO"), QStringLiteral("ANO = '%1'").arg(kYear));
         for (int c = 1; c <= 20; ++c)
-            db.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES (?, ?, ?, 'L')"),
-                    {kYear, QStringLiteral("CC%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("Centro %1").arg(c)});
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral(
-            "INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CATEGORIA, CCUSTO, SEXO, "
-            "ESTADOCIVIL, MORADA1, CODPOSTAL, CONTRIB, BINRO, TIPO_IDENT, DATADMISSAO, DATANASC, FORMAPAG, HORASSEMANA, "
-            "DIASSEMANA, CXAPREV, PROFISSAO, NACIONALIDADE) "
-            "VALUES (1, ?, ?, 'G', 'E', 'S', 'S', ?, ?, 'F', 'C', 'Rua Gerada, 1', '1100-148', '123456789', '12345678', "
-            "'C', ?, ?, 'T', 40, 5, 1, 1, 1)"));
-        QSqlQuery fixed(db.sql());
-        fixed.prepare(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, HORAS, DIAS, PERC, QTD, "
-                                     "VALOR) VALUES (1, ?, ?, ?, 'A', 0, 0, 0, 1, ?)"));
-        QSqlQuery plan(db.sql());
-        plan.prepare(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P1_DATAPROC, P1_DUODECIM, "
-                                    "P1_NATDATAPROC, P1_NATDUODECIM) VALUES (1, ?, 1, ?, 12, ?, 12)"));
-        QSqlQuery training(db.sql());
-        training.prepare(QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, "
-                                        "ENTIDADE_FORM, MES, ANO, CLASSIF, OBSERV) VALUES (1, ?, ?, ?, 8, 'Escola', ?, '2023', "
-                                        "80, '')"));
-        const zz::SqlDialect &d = db.dialect();
-        const QVariant admission = d.toDb(QDateTime(QDate(2015, 3, 1), QTime()));
-        const QVariant birth = d.toDb(QDateTime(QDate(1985, 6, 12), QTime()));
-        const QVariant june = d.toDb(QDateTime(QDate(2024, 6, 30), QTime()));
-        const QVariant november = d.toDb(QDateTime(QDate(2024, 11, 30), QTime()));
-        auto run = [](QSqlQuery &q) {
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
-        for (int e = 1; e <= employees; ++e) {
-            func.addBindValue(e);
-            func.addBindValue(QStringLiteral("Funcionário Gerado %1").arg(e));
-            func.addBindValue(e % 5 + 1);
-            func.addBindValue(QStringLiteral("CC%1").arg(e % 20 + 1, 2, 10, QLatin1Char('0')));
-            func.addBindValue(admission);
-            func.addBindValue(birth);
-            run(func);
-            for (int t = 0; t < 5; ++t) {
-                fixed.addBindValue(e);
-                fixed.addBindValue(801 + t);
-                fixed.addBindValue(QStringLiteral("Trs %1").arg(801 + t));
-                fixed.addBindValue(t == 0 ? 900.0 + e % 700 : 25.0 * t);
-                run(fixed);
-            }
-            plan.addBindValue(e);
-            plan.addBindValue(june);
-            plan.addBindValue(november);
-            run(plan);
-            for (int a = 1; a <= 2; ++a) {
-                training.addBindValue(e);
-                training.addBindValue(a);
-                training.addBindValue(QStringLiteral("Acção %1").arg(a));
-                training.addBindValue(a * 3);
-                run(training);
-            }
-        }
+            g.insert(
+                QStringLiteral("CCUSTO"), QStringLiteral("ANO, CODIGO, DESIGN, TIPO"), QStringLiteral("(?, ?, ?, 'L')"),
+                {kYear, QStringLiteral("CC%1").arg(c, 2, 10, QLatin1Char('0')), QStringLiteral("Centro %1").arg(c)});
+        zz::bench::Rows fixed(db, QStringLiteral("FUNCFIXAS"),
+                              QStringLiteral("ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, HORAS, DIAS, PERC, QTD, VALOR"),
+                              QStringLiteral("1, ?, ?, ?, 'A', 0, 0, 0, 1, ?"));
+        zz::bench::Rows plan(
+            db, QStringLiteral("FUNCSUBSID"),
+            QStringLiteral("ESTABEL, CODIGO, DETAIL, P1_DATAPROC, P1_DUODECIM, P1_NATDATAPROC, P1_NATDUODECIM"),
+            QStringLiteral("1, ?, 1, ?, 12, ?, 12"));
+        zz::bench::Rows training(
+            db, QStringLiteral("FUNCFORMACAO"),
+            QStringLiteral("ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, MES, ANO, CLASSIF, "
+                           "OBSERV"),
+            QStringLiteral("1, ?, ?, ?, 8, 'Escola', ?, '2023', 80, ''"));
+        const QDateTime admission(QDate(2015, 3, 1), QTime());
+        const QDateTime birth(QDate(1985, 6, 12), QTime());
+        const QDateTime june(QDate(2024, 6, 30), QTime());
+        const QDateTime november(QDate(2024, 11, 30), QTime());
+        g.employees(
+            {.count = employees,
+             .columns =
+                 QStringLiteral("SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CATEGORIA, CCUSTO, SEXO, ESTADOCIVIL, "
+                                "MORADA1, CODPOSTAL, CONTRIB, BINRO, TIPO_IDENT, DATADMISSAO, DATANASC, FORMAPAG, "
+                                "HORASSEMANA, DIASSEMANA, CXAPREV, PROFISSAO, NACIONALIDADE"),
+             .values = QStringLiteral("'G', 'E', 'S', 'S', ?, ?, 'F', 'C', 'Rua Gerada, 1', '1100-148', '123456789', "
+                                      "'12345678', 'C', ?, ?, 'T', 40, 5, 1, 1, 1"),
+             .row =
+                 [&](int e) {
+                     return QVariantList{e % 5 + 1, QStringLiteral("CC%1").arg(e % 20 + 1, 2, 10, QLatin1Char('0')),
+                                         admission, birth};
+                 }},
+            [&](int e) {
+                for (int t = 0; t < 5; ++t)
+                    fixed.add({e, 801 + t, QStringLiteral("Trs %1").arg(801 + t), t == 0 ? 900.0 + e % 700 : 25.0 * t});
+                plan.add({e, june, november});
+                for (int a = 1; a <= 2; ++a)
+                    training.add({e, a, QStringLiteral("Acção %1").arg(a), a * 3});
+            });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
     }
 };
 

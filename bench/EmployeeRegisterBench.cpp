@@ -179,6 +179,7 @@ private:
             d.run(ins, values);
         }
         t.commit();
+        zz::bench::dumpGenerated(d, QStringLiteral("generated"));
     }
 
     std::unique_ptr<zz::Database> m_general;

@@ -28,9 +28,10 @@ constexpr int kMonth = 3;
 void fillMovements(zz::Database &db, int employees)
 {
     zz::Transaction tc(db);
-    QSqlQuery ins = db.prepare(QStringLiteral(
-        "INSERT INTO FUNCBANCOHORAS (ESTABEL, CODIGO, DATA, TRSNRO, DESIGNACAO, TIPO, NHORAS, NHORAS_REAL, NHORAS_SALDO) "
-        "VALUES (1, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    zz::bench::Rows ins(
+        db, QStringLiteral("FUNCBANCOHORAS"),
+        QStringLiteral("ESTABEL, CODIGO, DATA, TRSNRO, DESIGNACAO, TIPO, NHORAS, NHORAS_REAL, NHORAS_SALDO"),
+        QStringLiteral("1, ?, ?, ?, ?, ?, ?, ?, ?"));
     const QString credit = QStringLiteral("Crédito Banco de Horas");
     const QString debit = QStringLiteral("Débito Banco de Horas");
     for (int e = 1; e <= employees; ++e) {
@@ -39,12 +40,13 @@ void fillMovements(zz::Database &db, int employees)
             const bool isDebit = (e + m) % 3 == 0;
             const double hours = 1 + (m % 4) * 0.5;
             balance += isDebit ? -hours : hours;
-            db.run(ins, {e, QDateTime(QDate(kYear, kMonth, 1 + m), QTime(0, 0)), isDebit ? 70 : 71,
-                         isDebit ? debit : credit, isDebit ? QStringLiteral("D") : QStringLiteral("C"), hours,
-                         isDebit ? -hours : hours, balance});
+            ins.add({e, QDateTime(QDate(kYear, kMonth, 1 + m), QTime(0, 0)), isDebit ? 70 : 71,
+                     isDebit ? debit : credit, isDebit ? QStringLiteral("D") : QStringLiteral("C"), hours,
+                     isDebit ? -hours : hours, balance});
         }
     }
     tc.commit();
+    zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
 }
 
 // What generation wrote, captured once to be written again by the floor.

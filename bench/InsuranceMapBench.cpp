@@ -42,60 +42,58 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        for (const char *t : {"TRANS WHERE CODIGO BETWEEN 1 AND 6", "CATEGORIAS WHERE CODIGO = 1",
-                              "PROFISSOES WHERE CODIGO = 1", "SITEMPR WHERE CODIGO = 1", "CAIXAPREV WHERE CODIGO <= 3"})
-            db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.%1").arg(QString::fromLatin1(t)));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) "
-                               "VALUES (1, 'Regime Geral', 23.75, 11), (2, 'Regime Dois', 22.3, 11), "
-                               "(3, 'Regime Três', 20.3, 9.5)"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Operador')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.PROFISSOES (CODIGO, DESIGNACAO, CODPROFISS) "
-                               "VALUES (1, 'Operador', '8189')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
-                               "MAPSEGURO, COLMAPSEGURO, NATREM) VALUES "
-                               "(1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB', 'S', 1, 'P'), "
-                               "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 'S', 2, 'R'), "
-                               "(3, 'Horas Extra', 'H.Extra', 'A', 16, 'EX', 'S', 2, 'X'), "
-                               "(4, 'Prémio', 'Prémio', 'A', 1, 'PR', 'S', 2, 'B'), "
-                               "(5, 'Faltas', 'Faltas', 'D', 2, 'FI', 'S', 1, 'P'), "
-                               "(6, 'Dias Trabalhados', 'Dias', 'E', 1, 'OU', 'S', 1, 'P')"));
-        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, TRFBANCVIA1, TRFBANCVIA2) "
-                               "VALUES ('2024', 1, 3, 1, 1, 'Original', 'Duplicado')"));
-        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, NIF, BENEFICIARIO, COD_SEGURADORA, APOLICE) "
-                               "VALUES (?, 'Estabelecimento 2', '500000000', '20000000000', '12', '55')"),
-                {kEstablishment});
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, DATANASC, CATEGORIA, PROFISSAO, SITEMPRESA, "
-                                    "HORASSEMANA, DIASSEMANA, CXAPREV, BENEFICIARIO, TIPOFUNC) "
-                                    "VALUES (?, ?, ?, ?, 1, 1, 1, 40, 5, ?, ?, 'E')"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
-                                       "VALUES (?, ?, ?, ?, 3, '2024', 'S', 'E')"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, ABONO, DESCONTO, QTD, UNIDADE, "
-                                    "MAPCXADIAS) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
-        const QVariant date = db.dialect().toDb(kDate);
-        const QVariant birth = db.dialect().toDb(QDate(1980, 1, 1));
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
-        for (int e = 1; e <= employees; ++e) {
-            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e), birth, 1 + e % 3,
-                        QStringLiteral("%1").arg(10000000000LL + e)});
-            const double base = 800.0 + (e % 60) * 45.5;
-            bind(receipt, {e, date, kEstablishment, e});
-            bind(line, {e, 1, "A", "VB", base, 0, 0, "", 0});
-            bind(line, {e, 2, "A", "SA", 7.63 * 21, 0, 21, "Dias", 21});
-            bind(line, {e, 3, "A", "EX", 12.5 * (e % 7), 0, e % 7, "Hrs", 0});
-            bind(line, {e, 4, "A", "PR", 50.0, 0, 0, "", 0});
-            bind(line, {e, 5, "D", "FI", 0, 5.0 * (e % 3), e % 3, "Hrs", 0});
-            bind(line, {e, 6, "E", "OU", 21, 0, 0, "", 0});
-        }
+        zz::bench::Generator g(db);
+        g.replace(QStringLiteral("SQSSALSTANDARD.CAIXAPREV"), QStringLiteral("CODIGO <= 3"),
+                  QStringLiteral("CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC"),
+                  QStringLiteral(
+                      "(1, 'Regime Geral', 23.75, 11), (2, 'Regime Dois', 22.3, 11), (3, 'Regime Três', 20.3, 9.5)"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.SITEMPR"), QStringLiteral("CODIGO = 1"),
+                  QStringLiteral("CODIGO, DESIGNACAO, ACTIVIDADE"), QStringLiteral("(1, 'Activo', 'S')"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.CATEGORIAS"), QStringLiteral("CODIGO = 1"),
+                  QStringLiteral("CODIGO, DESIGNACAO"), QStringLiteral("(1, 'Operador')"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.PROFISSOES"), QStringLiteral("CODIGO = 1"),
+                  QStringLiteral("CODIGO, DESIGNACAO, CODPROFISS"), QStringLiteral("(1, 'Operador', '8189')"));
+        g.replace(
+            QStringLiteral("SQSSALSTANDARD.TRANS"), QStringLiteral("CODIGO BETWEEN 1 AND 6"),
+            QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, MAPSEGURO, COLMAPSEGURO, NATREM"),
+            QStringLiteral("(1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB', 'S', 1, 'P'), "
+                           "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 'S', 2, 'R'), "
+                           "(3, 'Horas Extra', 'H.Extra', 'A', 16, 'EX', 'S', 2, 'X'), "
+                           "(4, 'Prémio', 'Prémio', 'A', 1, 'PR', 'S', 2, 'B'), "
+                           "(5, 'Faltas', 'Faltas', 'D', 2, 'FI', 'S', 1, 'P'), "
+                           "(6, 'Dias Trabalhados', 'Dias', 'E', 1, 'OU', 'S', 1, 'P')"));
+        g.insert(QStringLiteral("PARGER"),
+                 QStringLiteral("ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, TRFBANCVIA1, TRFBANCVIA2"),
+                 QStringLiteral("('2024', 1, 3, 1, 1, 'Original', 'Duplicado')"));
+        g.insert(QStringLiteral("ESTABEL"), QStringLiteral("CODIGO, NOME, NIF, BENEFICIARIO, COD_SEGURADORA, APOLICE"),
+                 QStringLiteral("(?, 'Estabelecimento 2', '500000000', '20000000000', '12', '55')"), {kEstablishment});
+        zz::bench::Rows receipt(db, QStringLiteral("RECIBOMAS"),
+                                QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC"),
+                                QStringLiteral("?, ?, ?, ?, 3, '2024', 'S', 'E'"));
+        zz::bench::Rows line(
+            db, QStringLiteral("RECIBODET"),
+            QStringLiteral("RECNRO, TRSNRO, TIPO, AGRUPATRANS, ABONO, DESCONTO, QTD, UNIDADE, MAPCXADIAS"));
+        g.employees(
+            {.count = employees,
+             .establishment = [](int) { return kEstablishment; },
+             .columns = QStringLiteral("DATANASC, CATEGORIA, PROFISSAO, SITEMPRESA, HORASSEMANA, DIASSEMANA, CXAPREV, "
+                                       "BENEFICIARIO, TIPOFUNC"),
+             .values = QStringLiteral("?, 1, 1, 1, 40, 5, ?, ?, 'E'"),
+             .row =
+                 [](int e) {
+                     return QVariantList{QDate(1980, 1, 1), 1 + e % 3, QStringLiteral("%1").arg(10000000000LL + e)};
+                 }},
+            [&](int e) {
+                receipt.add({e, kDate, kEstablishment, e});
+                line.add({e, 1, "A", "VB", zz::bench::baseSalary(e), 0, 0, "", 0});
+                line.add({e, 2, "A", "SA", zz::bench::kMealAllowance, 0, 21, "Dias", 21});
+                line.add({e, 3, "A", "EX", 12.5 * (e % 7), 0, e % 7, "Hrs", 0});
+                line.add({e, 4, "A", "PR", 50.0, 0, 0, "", 0});
+                line.add({e, 5, "D", "FI", 0, 5.0 * (e % 3), e % 3, "Hrs", 0});
+                line.add({e, 6, "E", "OU", 21, 0, 0, "", 0});
+            });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensureInsuranceTables(db);
     }
 };

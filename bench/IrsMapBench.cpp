@@ -49,53 +49,60 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
-                               "IRS_SN, IRS_EXTRA) VALUES (901, 'Vencimento', 'Venc', 'A', 7, 'VB', 'S', 'S'), "
-                               "(902, 'Alimentação', 'Alim', 'A', 5, 'SA', 'S', 'N'), "
-                               "(903, 'Horas Extra', 'HExtra', 'A', 16, 'EX', 'S', 'S'), "
-                               "(904, 'Falta', 'Falta', 'D', 10, 'FI', 'S', 'S'), "
-                               "(905, 'Quotização', 'Quota', 'D', 23, 'OU', 'N', 'N'), "
-                               "(906, 'Estatística', 'Est', 'E', 1, 'OU', 'N', 'N')"));
-        db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGOS01, "
-                               "LOGODES2, LOGOFONT2, LOGOTAM2, LOGOCOR2, LOGOB02, LOGOS02) VALUES ('2024', 'Empresa Gerada, "
-                               "Lda', 'Arial', 14, 'Azul Escuro', 'S', 'N', 'Rua Gerada, 1 - Lisboa', 'Arial', 9, 'Preto', "
-                               "'N', 'N')"));
-        db.exec(QStringLiteral("INSERT INTO QARNGERAL.EMPRESAS (EMPNRO, NOME, LOCALIDADE) VALUES (90, 'Gerada', 'Lisboa')"));
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, CONTRIB, MORADA1, CODPOSTAL) "
-                                    "VALUES (?, ?, ?, ?, ?, 'Rua Gerada', '1100-148')"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                       "IRS, IRS_EXTRA, CAIXA, SINDICATO) VALUES (?, ?, ?, ?, ?, '2024', 'S', ?, ?, ?, ?, ?)"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, "
-                                    "VALOR_LIQUIDO, IRS) VALUES (?, ?, ?, ?, ?, ?, ?, 'S')"));
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
+        zz::bench::Generator g(db);
+        g.insert(QStringLiteral("SQSSALSTANDARD.TRANS"),
+                 QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, IRS_SN, IRS_EXTRA"),
+                 QStringLiteral("(901, 'Vencimento', 'Venc', 'A', 7, 'VB', 'S', 'S'), "
+                                "(902, 'Alimentação', 'Alim', 'A', 5, 'SA', 'S', 'N'), "
+                                "(903, 'Horas Extra', 'HExtra', 'A', 16, 'EX', 'S', 'S'), "
+                                "(904, 'Falta', 'Falta', 'D', 10, 'FI', 'S', 'S'), "
+                                "(905, 'Quotização', 'Quota', 'D', 23, 'OU', 'N', 'N'), "
+                                "(906, 'Estatística', 'Est', 'E', 1, 'OU', 'N', 'N')"));
+        g.insert(QStringLiteral("PARGEROBS"),
+                 QStringLiteral(
+                     "ANO, LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGOS01, LOGODES2, LOGOFONT2, LOGOTAM2, "
+                     "LOGOCOR2, LOGOB02, LOGOS02"),
+                 QStringLiteral(
+                     "('2024', 'Empresa Gerada, Lda', 'Arial', 14, 'Azul Escuro', 'S', 'N', 'Rua Gerada, 1 - Lisboa', "
+                     "'Arial', 9, 'Preto', 'N', 'N')"));
+        g.insert(QStringLiteral("QARNGERAL.EMPRESAS"), QStringLiteral("EMPNRO, NOME, LOCALIDADE"),
+                 QStringLiteral("(90, 'Gerada', 'Lisboa')"));
+        zz::bench::Rows receipt(
+            db, QStringLiteral("RECIBOMAS"),
+            QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, IRS, IRS_EXTRA, "
+                           "CAIXA, SINDICATO"),
+            QStringLiteral("?, ?, ?, ?, ?, '2024', 'S', ?, ?, ?, ?, ?"));
+        zz::bench::Rows line(db, QStringLiteral("RECIBODET"),
+                             QStringLiteral("RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, VALOR_LIQUIDO, IRS"),
+                             QStringLiteral("?, ?, ?, ?, ?, ?, ?, 'S'"));
+        const auto kind = [](int e) { return e % 50 == 0 ? QStringLiteral("L") : QStringLiteral("E"); };
         int recnro = 0;
-        for (int e = 1; e <= employees; ++e) {
-            const QString kind = e % 50 == 0 ? QStringLiteral("L") : QStringLiteral("E");
-            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e), kind,
-                        QStringLiteral("2%1").arg(e, 8, 10, QLatin1Char('0'))});
-            const double salary = 800.0 + (e % 60) * 45.5;
-            for (int r = 0; r < 14; ++r) {
-                const int month = r < 12 ? r + 1 : (r == 12 ? 6 : 11);
-                const QDate date(2024, month, r < 12 ? 28 : 15);
-                bind(receipt, {++recnro, db.dialect().toDb(date), kEstablishment, e, month, kind, salary * 0.11,
-                               salary * 0.01, salary * 0.11, 3.5});
-                bind(line, {recnro, 901, QStringLiteral("A"), salary, 0.0, 0.0, salary * 0.78});
-                bind(line, {recnro, 902, QStringLiteral("A"), 7.63 * 21, 0.0, 6.0 * 21, 7.63 * 21});
-                bind(line, {recnro, 903, QStringLiteral("A"), 25.5 + e % 7, 0.0, 0.0, 20.125});
-                bind(line, {recnro, 904, QStringLiteral("D"), 0.0, 12.34, 0.0, 10.005});
-                bind(line, {recnro, 905, QStringLiteral("D"), 0.0, 8.0, 0.0, 0.0});
-                bind(line, {recnro, 906, QStringLiteral("E"), 0.0, 0.0, 0.0, 0.0});
-            }
-        }
+        g.employees({.count = employees,
+                     .establishment = [](int) { return kEstablishment; },
+                     .columns = QStringLiteral("TIPOFUNC, CONTRIB, MORADA1, CODPOSTAL"),
+                     .values = QStringLiteral("?, ?, 'Rua Gerada', '1100-148'"),
+                     .row =
+                         [&](int e) {
+                             return QVariantList{kind(e), QStringLiteral("2%1").arg(e, 8, 10, QLatin1Char('0'))};
+                         }},
+                    [&](int e) {
+                        const double salary = zz::bench::baseSalary(e);
+                        for (int r = 0; r < 14; ++r) {
+                            const int month = r < 12 ? r + 1 : (r == 12 ? 6 : 11);
+                            const QDate date(2024, month, r < 12 ? 28 : 15);
+                            receipt.add({++recnro, date, kEstablishment, e, month, kind(e), salary * 0.11,
+                                         salary * 0.01, salary * 0.11, 3.5});
+                            line.add({recnro, 901, QStringLiteral("A"), salary, 0.0, 0.0, salary * 0.78});
+                            line.add({recnro, 902, QStringLiteral("A"), zz::bench::kMealAllowance, 0.0, 6.0 * 21,
+                                      zz::bench::kMealAllowance});
+                            line.add({recnro, 903, QStringLiteral("A"), 25.5 + e % 7, 0.0, 0.0, 20.125});
+                            line.add({recnro, 904, QStringLiteral("D"), 0.0, 12.34, 0.0, 10.005});
+                            line.add({recnro, 905, QStringLiteral("D"), 0.0, 8.0, 0.0, 0.0});
+                            line.add({recnro, 906, QStringLiteral("E"), 0.0, 0.0, 0.0, 0.0});
+                        }
+                    });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensureYearMapTables(db);
     }
 };

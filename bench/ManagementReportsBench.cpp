@@ -72,71 +72,70 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CAIXAPREV WHERE CODIGO IN (1, 2, 3)"));
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = 1"));
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO IN (1, 2, 3, 41, 80, 90)"));
-        db.exec(QStringLiteral("DELETE FROM CCUSTO WHERE ANO = '2024'"));
-        db.exec(QStringLiteral("DELETE FROM PARGER WHERE ANO = '2024'"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) VALUES "
-                               "(1, 'Regime Geral', 23.75, 11), (2, 'Membros Órgãos Estatutários', 20.3, 9.3), "
-                               "(3, 'Trabalhadores Independentes', 0, 21.4)"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS) "
-                               "VALUES (1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB'), "
-                               "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA'), "
-                               "(3, 'Horas Extraordinárias', 'H.Extra', 'A', 16, 'EX'), "
-                               "(41, 'Faltas', 'Faltas', 'D', 1, 'FI'), "
-                               "(80, 'Adiantamento', 'Adiant.', 'D', 23, 'OU'), "
-                               "(90, 'Dias de Férias', 'D.Férias', 'E', 2, 'OU')"));
-        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG) "
-                               "VALUES ('2024', 1, 12, 1, 1, 1)"));
-        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (?, 'Estabelecimento 2')"), {kEstablishment});
-        QSqlQuery centre(db.sql());
-        centre.prepare(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2024', ?, ?, 'L')"));
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, CCUSTO, SITEMPRESA, CXAPREV) "
-                                    "VALUES (?, ?, ?, 'E', ?, 1, ?)"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                       "CAIXA, CAIXAINCID, IRS, IRS_EXTRA, SINDICATO, VALLIQUIDO) "
-                                       "VALUES (?, ?, ?, ?, ?, '2024', 'S', 'E', ?, ?, ?, 0, ?, ?)"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO) VALUES (?, ?, ?, ?)"));
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
+        zz::bench::Generator g(db);
+        g.replace(QStringLiteral("SQSSALSTANDARD.CAIXAPREV"), QStringLiteral("CODIGO IN (1, 2, 3)"),
+                  QStringLiteral("CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC"),
+                  QStringLiteral("(1, 'Regime Geral', 23.75, 11), (2, 'Membros Órgãos Estatutários', 20.3, 9.3), "
+                                 "(3, 'Trabalhadores Independentes', 0, 21.4)"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.SITEMPR"), QStringLiteral("CODIGO = 1"),
+                  QStringLiteral("CODIGO, DESIGNACAO, ACTIVIDADE"), QStringLiteral("(1, 'Activo', 'S')"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.TRANS"), QStringLiteral("CODIGO IN (1, 2, 3, 41, 80, 90)"),
+                  QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS"),
+                  QStringLiteral("(1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB'), "
+                                 "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA'), "
+                                 "(3, 'Horas Extraordinárias', 'H.Extra', 'A', 16, 'EX'), "
+                                 "(41, 'Faltas', 'Faltas', 'D', 1, 'FI'), "
+                                 "(80, 'Adiantamento', 'Adiant.', 'D', 23, 'OU'), "
+                                 "(90, 'Dias de Férias', 'D.Férias', 'E', 2, 'OU')"));
+        g.remove(QStringLiteral("CCUSTO"), QStringLiteral("ANO = '2024'"));
+        g.replace(QStringLiteral("PARGER"), QStringLiteral("ANO = '2024'"),
+                  QStringLiteral("ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG"),
+                  QStringLiteral("('2024', 1, 12, 1, 1, 1)"));
+        g.insert(QStringLiteral("ESTABEL"), QStringLiteral("CODIGO, NOME"), QStringLiteral("(?, 'Estabelecimento 2')"),
+                 {kEstablishment});
+        zz::bench::Rows centre(db, QStringLiteral("CCUSTO"), QStringLiteral("ANO, CODIGO, DESIGN, TIPO"),
+                               QStringLiteral("'2024', ?, ?, 'L'"));
         auto centreCode = [](int c) { return QStringLiteral("CC%1").arg(c, 2, 10, QLatin1Char('0')); };
         for (int c = 1; c <= kCentres; ++c)
-            bind(centre, {centreCode(c), QStringLiteral("Centro de Custo %1").arg(c)});
-        for (int e = 1; e <= employees; ++e)
-            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e), centreCode(1 + e % kCentres),
-                        1 + e % 3});
+            centre.add({centreCode(c), QStringLiteral("Centro de Custo %1").arg(c)});
+        g.employees({.count = employees,
+                     .establishment = [](int) { return kEstablishment; },
+                     .columns = QStringLiteral("TIPOFUNC, CCUSTO, SITEMPRESA, CXAPREV"),
+                     .values = QStringLiteral("'E', ?, 1, ?"),
+                     .row =
+                         [&](int e) {
+                             return QVariantList{centreCode(1 + e % kCentres), 1 + e % 3};
+                         }});
+        zz::bench::Rows receipt(
+            db, QStringLiteral("RECIBOMAS"),
+            QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, CAIXA, CAIXAINCID, IRS, "
+                           "IRS_EXTRA, SINDICATO, VALLIQUIDO"),
+            QStringLiteral("?, ?, ?, ?, ?, '2024', 'S', 'E', ?, ?, ?, 0, ?, ?"));
+        zz::bench::Rows line(db, QStringLiteral("RECIBODET"), QStringLiteral("RECNRO, TRSNRO, ABONO, DESCONTO"));
         int recnro = 0;
         for (int month = 1; month <= 12; ++month) {
-            const QVariant date = db.dialect().toDb(QDateTime(lastDay(month), QTime(0, 0)));
+            const QDateTime date(lastDay(month), QTime(0, 0));
             for (int e = 1; e <= employees; ++e) {
-                const double base = 800.0 + (e % 60) * 45.5;
-                const double meal = 7.63 * 21;
+                const double base = zz::bench::baseSalary(e);
+                const double meal = zz::bench::kMealAllowance;
                 const double extra = (e % 7) * 12.25;
                 const double absence = (e % 11) * 3.1;
                 const double incidence = base + extra - absence;
                 const double caixa = incidence * 0.11;
                 const double irs = incidence * 0.12;
                 const double dues = (e % 4 == 0) ? incidence * 0.01 : 0.0;
-                bind(receipt, {++recnro, date, kEstablishment, e, month, caixa, incidence, irs, dues,
-                               incidence + meal - caixa - irs - dues - 50});
-                bind(line, {recnro, 1, base, 0});
-                bind(line, {recnro, 2, meal, 0});
-                bind(line, {recnro, 3, extra, 0});
-                bind(line, {recnro, 41, 0, absence});
-                bind(line, {recnro, 80, 0, 50.0});
-                bind(line, {recnro, 90, 22, 0});
+                receipt.add({++recnro, date, kEstablishment, e, month, caixa, incidence, irs, dues,
+                             incidence + meal - caixa - irs - dues - 50});
+                line.add({recnro, 1, base, 0});
+                line.add({recnro, 2, meal, 0});
+                line.add({recnro, 3, extra, 0});
+                line.add({recnro, 41, 0, absence});
+                line.add({recnro, 80, 0, 50.0});
+                line.add({recnro, 90, 22, 0});
             }
         }
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::reports::ensureCostCentreTables(db);
     }
 };
@@ -351,6 +350,7 @@ public:
                                "DESCONTO) SELECT RECNRO, 43, 'D', 'FI', 14, 0, '', 0, 900 FROM RECIBOMAS "
                                "WHERE RECNRO % 97 = 0"));
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("absence-generated-%1").arg(employees));
     }
 };
 

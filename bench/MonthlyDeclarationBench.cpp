@@ -43,52 +43,51 @@ public:
         zz::Database &db = *company;
         zz::legalmaps::ensureMonthlyDeclarationTables(db);
         db.begin();
-        db.exec(QStringLiteral("DELETE FROM RECIBODET"));
-        db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));
-        db.exec(QStringLiteral("DELETE FROM EMPRESAQP"));
-        db.exec(QStringLiteral("INSERT INTO EMPRESAQP (REGISTO, NOME, NIF, REP_FINANCAS, NIF_TOC, NIF_REPLEGAL) "
-                               "VALUES (1, 'Empresa Gerada', '501234567', '1234', '223344556', '112233445')"));
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO IN (1, 2, 3)"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
-                               "NATREM, RETENSAO) VALUES (1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB', 'P', 'N'), "
-                               "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 'R', 'N'), "
-                               "(3, 'Subsídio de Férias', 'Sub.Férias', 'A', 1, 'SF', 'F', 'N')"));
-        db.exec(QStringLiteral("DELETE FROM PARGER WHERE ANO = '2024'"));
-        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCBASELIB) "
-                               "VALUES ('2024', 1, 3, 1, 4, 1)"));
-        db.exec(QStringLiteral("DELETE FROM FUNC WHERE ESTABEL = ?"), {kEstablishment});
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, CONTRIB, TIPOFUNC) VALUES (?, ?, ?, ?, 'E')"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                       "VALBRUTO, IRS, CAIXA, SINDICATO, IRS_EXTRA, CAIXAINCID) "
-                                       "VALUES (?, ?, ?, ?, 3, '2024', 'S', 'E', ?, ?, ?, ?, 0, ?)"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, IRS, "
-                                    "IRS_EXTRA, CAIXA, AGRUPATRANS, CALCULO, ANO) VALUES (?, ?, 'A', ?, 0, ?, 'S', 'N', 'S', "
-                                    "?, ?, '2024')"));
-        const QVariant date = db.dialect().toDb(kDate);
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
-        for (int e = 1; e <= employees; ++e) {
-            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e), QString::number(200000000 + e)});
-            const double salary = 800.0 + (e % 60) * 45.5;
-            const double meal = 7.63 * 21;
-            const double holiday = e % 3 == 0 ? salary : 0.0;
-            const double gross = salary + meal + holiday;
-            const double subject = gross - 4.27 * 21;
-            bind(receipt, {e, date, kEstablishment, e, gross, std::floor(subject * 0.12), subject * 0.11,
-                           e % 4 == 0 ? subject * 0.01 : 0.0, subject});
-            bind(line, {e, 1, salary, 0, QStringLiteral("VB"), 7});
-            bind(line, {e, 2, meal, 4.27 * 21, QStringLiteral("SA"), 5});
-            if (holiday > 0)
-                bind(line, {e, 3, holiday, 0, QStringLiteral("SF"), 1});
-        }
+        zz::bench::Generator g(db);
+        g.remove(QStringLiteral("RECIBODET"));
+        g.remove(QStringLiteral("RECIBOMAS"));
+        g.remove(QStringLiteral("EMPRESAQP"));
+        g.insert(QStringLiteral("EMPRESAQP"), QStringLiteral("REGISTO, NOME, NIF, REP_FINANCAS, NIF_TOC, NIF_REPLEGAL"),
+                 QStringLiteral("(1, 'Empresa Gerada', '501234567', '1234', '223344556', '112233445')"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.TRANS"), QStringLiteral("CODIGO IN (1, 2, 3)"),
+                  QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, NATREM, RETENSAO"),
+                  QStringLiteral("(1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB', 'P', 'N'), "
+                                 "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 'R', 'N'), "
+                                 "(3, 'Subsídio de Férias', 'Sub.Férias', 'A', 1, 'SF', 'F', 'N')"));
+        g.replace(QStringLiteral("PARGER"), QStringLiteral("ANO = '2024'"),
+                  QStringLiteral("ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCBASELIB"),
+                  QStringLiteral("('2024', 1, 3, 1, 4, 1)"));
+        g.remove(QStringLiteral("FUNC"), QStringLiteral("ESTABEL = %1").arg(kEstablishment));
+        zz::bench::Rows receipt(
+            db, QStringLiteral("RECIBOMAS"),
+            QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, VALBRUTO, IRS, CAIXA, "
+                           "SINDICATO, IRS_EXTRA, CAIXAINCID"),
+            QStringLiteral("?, ?, ?, ?, 3, '2024', 'S', 'E', ?, ?, ?, ?, 0, ?"));
+        zz::bench::Rows line(
+            db, QStringLiteral("RECIBODET"),
+            QStringLiteral("RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, IRS, IRS_EXTRA, CAIXA, "
+                           "AGRUPATRANS, CALCULO, ANO"),
+            QStringLiteral("?, ?, 'A', ?, 0, ?, 'S', 'N', 'S', ?, ?, '2024'"));
+        g.employees({.count = employees,
+                     .establishment = [](int) { return kEstablishment; },
+                     .columns = QStringLiteral("CONTRIB, TIPOFUNC"),
+                     .values = QStringLiteral("?, 'E'"),
+                     .row = [](int e) { return QVariantList{QString::number(200000000 + e)}; }},
+                    [&](int e) {
+                        const double salary = zz::bench::baseSalary(e);
+                        const double meal = zz::bench::kMealAllowance;
+                        const double holiday = e % 3 == 0 ? salary : 0.0;
+                        const double gross = salary + meal + holiday;
+                        const double subject = gross - 4.27 * 21;
+                        receipt.add({e, kDate, kEstablishment, e, gross, std::floor(subject * 0.12), subject * 0.11,
+                                     e % 4 == 0 ? subject * 0.01 : 0.0, subject});
+                        line.add({e, 1, salary, 0, QStringLiteral("VB"), 7});
+                        line.add({e, 2, meal, 4.27 * 21, QStringLiteral("SA"), 5});
+                        if (holiday > 0)
+                            line.add({e, 3, holiday, 0, QStringLiteral("SF"), 1});
+                    });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
     }
 };
 

@@ -67,19 +67,28 @@ public:
         db->exec(QStringLiteral("DELETE FROM BANCOS"));
         db->exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede')"));
         db->exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME) VALUES (1, 'Banco')"));
-        QSqlQuery f = db->prepare(QStringLiteral(
-            "INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, FORMAPAG, BANCOCONTA) VALUES (1, ?, ?, 'E', ?, ?)"));
-        QSqlQuery r = db->prepare(QStringLiteral(
-            "INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, MES, ANO, FECHADO, BANCO, CHEQUENRO, "
-            "CHEQIMPR, FORMAPAG, TIPOFUNC) VALUES (?, ?, 1, ?, ?, 3, '2024', 'S', 1, 0, 'N', ?, 'E')"));
+        zz::bench::Rows r(
+            *db, QStringLiteral("RECIBOMAS"),
+            QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, MES, ANO, FECHADO, BANCO, CHEQUENRO, "
+                           "CHEQIMPR, FORMAPAG, TIPOFUNC"),
+            QStringLiteral("?, ?, 1, ?, ?, 3, '2024', 'S', 1, 0, 'N', ?, 'E'"));
         const QString fp = QString::fromLatin1(formaPag);
-        for (int i = 1; i <= kEmployees; ++i) {
-            const QString first = QStringLiteral("0033%1").arg(i, 15, 10, QLatin1Char('0'));
-            const QString nib = first + QStringLiteral("%1").arg(zz::Nib::checkDigits(first), 2, 10, QLatin1Char('0'));
-            db->run(f, {i, QStringLiteral("Funcionário número %1 da Silva").arg(i), fp, nib});
-            db->run(r, {i, kDate, i, 700.0 + (i % 900) * 1.37, fp});
-        }
+        zz::bench::Generator(*db).employees(
+            {.count = kEmployees,
+             .name = QStringLiteral("Funcionário número %1 da Silva"),
+             .columns = QStringLiteral("TIPOFUNC, FORMAPAG, BANCOCONTA"),
+             .values = QStringLiteral("'E', ?, ?"),
+             .row =
+                 [&](int i) {
+                     const QString first = QStringLiteral("0033%1").arg(i, 15, 10, QLatin1Char('0'));
+                     return QVariantList{
+                         fp, first + QStringLiteral("%1").arg(zz::Nib::checkDigits(first), 2, 10, QLatin1Char('0'))};
+                 }},
+            [&](int i) {
+                r.add({i, kDate, i, 700.0 + (i % 900) * 1.37, fp});
+            });
         t.commit();
+        zz::bench::dumpGenerated(*db, QStringLiteral("generated-%1").arg(QLatin1String(formaPag)));
     }
     std::unique_ptr<zz::Database> &db = m_inst.company;
     QString root() const { return m_inst.root(); }

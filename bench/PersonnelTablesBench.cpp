@@ -51,78 +51,72 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = 1"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'A')"));
-        struct Code
-        {
-            const char *table, *column, *value;
-        };
-        for (const Code &code : {Code{"CATEGORIAS", "CATPROF", "411"}, Code{"PROFISSOES", "CODPROFISS", "4110"},
-                                 Code{"HABILITACOES", "SIGLA", "12"}, Code{"NACIONAL", "QUAPESSOAL", "1"},
-                                 Code{"SITPROFISSAO", "SIGLA", "3"}}) {
-            const QString table = QString::fromLatin1(code.table);
-            db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.%1 WHERE CODIGO = 1").arg(table));
-            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.%1 (CODIGO, DESIGNACAO, %2) VALUES (1, 'Gerado', ?)")
-                        .arg(table, QString::fromLatin1(code.column)),
-                    {QString::fromLatin1(code.value)});
-        }
-        db.exec(QStringLiteral("DELETE FROM EMPRESAQP"));
-        db.exec(QStringLiteral("INSERT INTO EMPRESAQP (REGISTO, NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, NROPESSOAS, "
-                               "CAPITALSOCIAL, PRCPRIVADONAC) VALUES (1, '500000000', 'Empresa Gerada, Lda', 'Rua Nova', "
-                               "'Lisboa', '1100148', ?, 50000, 100)"),
-                {employees});
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CODPOSTAL WHERE CODIGO = '1100-148'"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('1100-148', 'Lisboa')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
-                               "COLQUAPES) VALUES (101, 'Vencimento', 'Venc.', 'A', 7, 'VB', 1), "
-                               "(102, 'Faltas', 'Faltas', 'D', 10, 'FI', 1), (103, 'Horas Extra', 'H.Extra', 'A', 16, 'EX', 3), "
-                               "(104, 'Prémio', 'Prémio', 'A', 1, 'PR', 2), (105, 'Gratificação', 'Grat.', 'A', 1, 'GR', 4), "
-                               "(106, 'Sub. Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 5)"));
-        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, DIASUTEIS10, PATHQUAPESSOAL) "
-                               "VALUES (?, 1, 10, 101, 101, 23, 'C:\\Velquarisen\\QP.Txt')"),
-                {kYear});
+        zz::bench::Generator g(db);
+        g.replace(QStringLiteral("SQSSALSTANDARD.SITEMPR"), QStringLiteral("CODIGO = 1"),
+                  QStringLiteral("CODIGO, DESIGNACAO, ACTIVIDADE"), QStringLiteral("(1, 'Activo', 'A')"));
+        g.officialCodes(zz::bench::kPersonnelCodes);
+        g.remove(QStringLiteral("EMPRESAQP"));
+        g.insert(
+            QStringLiteral("EMPRESAQP"),
+            QStringLiteral(
+                "REGISTO, NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, NROPESSOAS, CAPITALSOCIAL, PRCPRIVADONAC"),
+            QStringLiteral("(1, '500000000', 'Empresa Gerada, Lda', 'Rua Nova', 'Lisboa', '1100148', ?, 50000, 100)"),
+            {employees});
+        g.replace(QStringLiteral("SQSSALSTANDARD.CODPOSTAL"), QStringLiteral("CODIGO = '1100-148'"),
+                  QStringLiteral("CODIGO, DESIGNACAO"), QStringLiteral("('1100-148', 'Lisboa')"));
+        g.insert(QStringLiteral("SQSSALSTANDARD.TRANS"),
+                 QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, COLQUAPES"),
+                 QStringLiteral(
+                     "(101, 'Vencimento', 'Venc.', 'A', 7, 'VB', 1), (102, 'Faltas', 'Faltas', 'D', 10, 'FI', 1), "
+                     "(103, 'Horas Extra', 'H.Extra', 'A', 16, 'EX', 3), (104, 'Prémio', 'Prémio', 'A', 1, 'PR', 2), "
+                     "(105, 'Gratificação', 'Grat.', 'A', 1, 'GR', 4), "
+                     "(106, 'Sub. Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 5)"));
+        g.insert(QStringLiteral("PARGER"),
+                 QStringLiteral("ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, DIASUTEIS10, PATHQUAPESSOAL"),
+                 QStringLiteral("(?, 1, 10, 101, 101, 23, 'C:\\Velquarisen\\QP.Txt')"), {kYear});
         for (int est : {11, 12})
-            db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, MORADA1, CODPOSTAL, TELCODZONA, TELEFONE1, NROPESSOAS, "
-                                   "IREGTRABNRO, CODCRSS, DATAIRT, DATAINICIOIRT) VALUES (?, ?, 'Rua Nova', '1100-148', "
-                                   "'21', '1234567', ?, 12, 11, ?, ?)"),
-                    {est, QStringLiteral("Estabelecimento %1").arg(est), employees / 2, db.dialect().toDb(QDate(2001, 3, 5)),
-                     db.dialect().toDb(QDate(2001, 4, 1))});
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA, PROFISSAO, "
-                                    "HABILLITER, NACIONALIDADE, SITPROFISSAO, LEI2098, TIPOCONTRACTO, REGDURTRAB, SEXO, "
-                                    "BENEFICIARIO, DATANASC, DATADMISSAO, TIPOFUNC) "
-                                    "VALUES (?, ?, ?, ?, 1, 1, 1, 1, 1, 1, 1, '1', '1', ?, ?, ?, ?, 'E')"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
-                                       "VALUES (?, ?, ?, ?, 10, ?, 'S', 'E')"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO, QTD, UNIDADE) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"));
-        const QVariant date = db.dialect().toDb(QDate(2024, 10, 31));
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
+            g.insert(QStringLiteral("ESTABEL"),
+                     QStringLiteral(
+                         "CODIGO, NOME, MORADA1, CODPOSTAL, TELCODZONA, TELEFONE1, NROPESSOAS, IREGTRABNRO, CODCRSS, "
+                         "DATAIRT, DATAINICIOIRT"),
+                     QStringLiteral("(?, ?, 'Rua Nova', '1100-148', '21', '1234567', ?, 12, 11, ?, ?)"),
+                     {est, QStringLiteral("Estabelecimento %1").arg(est), employees / 2, QDate(2001, 3, 5),
+                      QDate(2001, 4, 1)});
+        zz::bench::Rows receipt(db, QStringLiteral("RECIBOMAS"),
+                                QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC"),
+                                QStringLiteral("?, ?, ?, ?, 10, ?, 'S', 'E'"));
+        zz::bench::Rows line(db, QStringLiteral("RECIBODET"),
+                             QStringLiteral("RECNRO, TRSNRO, ABONO, DESCONTO, QTD, UNIDADE"));
+        const QDate date(2024, 10, 31);
         const QString days = QStringLiteral("Dias");
         const QString hours = QStringLiteral("Hrs");
-        for (int e = 1; e <= employees; ++e) {
-            const int est = e % 2 ? 11 : 12;
-            bind(func, {est, e, QStringLiteral("Funcionário Gerado %1").arg(e), e % 4 ? 40.0 : 37.5,
-                        e % 3 ? QStringLiteral("F") : QStringLiteral("M"), QStringLiteral("1%1").arg(e, 10, 10, QLatin1Char('0')),
-                        db.dialect().toDb(QDate(1960 + e % 40, 1 + e % 12, 1 + e % 28)),
-                        db.dialect().toDb(QDate(2000 + e % 24, 1 + e % 12, 1))});
-            bind(receipt, {e, date, est, e, kYear});
-            const double base = 800.0 + (e % 60) * 45.5;
-            bind(line, {e, 101, base, 0, 0, QString()});
-            bind(line, {e, 102, 0, base / 30.0, 1, days});
-            bind(line, {e, 103, 7.5 * (e % 9), 0, e % 9, hours});
-            bind(line, {e, 104, 50.0 + e % 7, 0, 0, QString()});
-            bind(line, {e, 105, (e % 5) * 20.0, 0, 0, QString()});
-            bind(line, {e, 106, 7.63 * 21, 0, 21, days});
-        }
+        const auto establishment = [](int e) { return e % 2 ? 11 : 12; };
+        g.employees({.count = employees,
+                     .establishment = establishment,
+                     .columns = QStringLiteral(
+                         "HORASSEMANA, SITEMPRESA, CATEGORIA, PROFISSAO, HABILLITER, NACIONALIDADE, "
+                         "SITPROFISSAO, LEI2098, TIPOCONTRACTO, REGDURTRAB, SEXO, BENEFICIARIO, DATANASC, "
+                         "DATADMISSAO, TIPOFUNC"),
+                     .values = QStringLiteral("?, 1, 1, 1, 1, 1, 1, 1, '1', '1', ?, ?, ?, ?, 'E'"),
+                     .row =
+                         [](int e) {
+                             return QVariantList{e % 4 ? 40.0 : 37.5, e % 3 ? QStringLiteral("F") : QStringLiteral("M"),
+                                                 QStringLiteral("1%1").arg(e, 10, 10, QLatin1Char('0')),
+                                                 QDate(1960 + e % 40, 1 + e % 12, 1 + e % 28),
+                                                 QDate(2000 + e % 24, 1 + e % 12, 1)};
+                         }},
+                    [&](int e) {
+                        receipt.add({e, date, establishment(e), e, kYear});
+                        const double base = zz::bench::baseSalary(e);
+                        line.add({e, 101, base, 0, 0, QString()});
+                        line.add({e, 102, 0, base / 30.0, 1, days});
+                        line.add({e, 103, 7.5 * (e % 9), 0, e % 9, hours});
+                        line.add({e, 104, 50.0 + e % 7, 0, 0, QString()});
+                        line.add({e, 105, (e % 5) * 20.0, 0, 0, QString()});
+                        line.add({e, 106, zz::bench::kMealAllowance, 0, 21, days});
+                    });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensurePersonnelTables(db);
     }
 };

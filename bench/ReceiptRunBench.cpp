@@ -83,57 +83,54 @@ private:
                      QString::fromLatin1(t.calculo == 23 ? "N" : "S"), QString::fromLatin1(t.calculo == 23 ? "N" : "S"),
                      t.exempt});
 
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ESTADOCIVIL, DEFICIENTE, "
-                                    "DEPENDENTES, TITULARES, HORASSEMANA, CXAPREV, SINDICATO, BANCO, FORMAPAG, TAXFIXIRS, "
-                                    "TAXAIVA, ACTUAL, APROVADO) VALUES (1, ?, ?, 'E', ?, 'N', ?, ?, 40, 1, ?, 3, 'T', 0, 0, "
-                                    "'S', 'S')"));
-        QSqlQuery fixed(db.sql());
-        fixed.prepare(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
-                                     "VALUES (1, ?, 1, 'Venc.Base', 'A', ?)"));
-        QSqlQuery move(db.sql());
-        move.prepare(QStringLiteral(
-            "INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, "
-            "SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, TIPOFUNC, IRS_EXTRA, VALEQUIP, "
-            "ANO) VALUES (?, 1, ?, ?, ?, ?, ?, ?, 'S', ?, ?, ?, ?, ?, ?, 0, 3, 'N', 0, 'A', 'E', 'N', 0, '2024')"));
-        const QVariant date = db.dialect().toDb(kDate);
-        for (int e = 1; e <= employees; ++e) {
-            const bool married = e % 2 == 0;
-            func.addBindValue(e);
-            func.addBindValue(QStringLiteral("Funcionário %1").arg(e));
-            func.addBindValue(married ? QStringLiteral("C") : QStringLiteral("S"));
-            func.addBindValue(e % 4);
-            func.addBindValue(married && e % 3 == 0 ? 2 : 1);
-            func.addBindValue(e % 5 == 0 ? 2 : 1);
-            func.exec();
-            fixed.addBindValue(e);
-            fixed.addBindValue(800.0 + (e % 60) * 45.5);
-            fixed.exec();
-            struct M
-            {
-                int trs;
-                const char *tipo;
-                int calculo;
-                double horas, dias, valor, perc;
-            };
-            const M moves[] = {
-                {1, "A", 7, 0, 0, 0, 0},
-                {20, "A", 4, 0, 21.0 - e % 3, 7.63, 0},
-                {30, "A", 16, 1.0 + e % 6, 0, 0, 150},
-                {40, "D", 10, 0, 1.0 + e % 2, 0, 0},
-                {60, "A", 8, 0, 0, 0, 5},
-                e % 2 ? M{70, "E", 9, 0, 2, 10, 0} : M{80, "D", 23, 0, 0, 35.5, 0},
-            };
-            for (const M &m : moves) {
-                const QString flag = m.calculo == 23 ? QStringLiteral("N") : QStringLiteral("S");
-                for (const QVariant &v : QVariantList{date, e, m.trs, QStringLiteral("Trs %1").arg(m.trs),
-                                                       QString::fromLatin1(m.tipo), m.calculo, flag, flag, flag, m.horas,
-                                                       m.dias, m.valor, m.perc})
-                    move.addBindValue(v);
-                move.exec();
-            }
-        }
+        zz::bench::Rows fixed(db, QStringLiteral("FUNCFIXAS"),
+                              QStringLiteral("ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR"),
+                              QStringLiteral("1, ?, 1, 'Venc.Base', 'A', ?"));
+        zz::bench::Rows move(
+            db, QStringLiteral("RECMOVIM"),
+            QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, "
+                           "SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, TIPOFUNC, "
+                           "IRS_EXTRA, VALEQUIP, ANO"),
+            QStringLiteral("?, 1, ?, ?, ?, ?, ?, ?, 'S', ?, ?, ?, ?, ?, ?, 0, 3, 'N', 0, 'A', 'E', 'N', 0, "
+                           "'2024'"));
+        zz::bench::Generator(db).employees(
+            {.count = employees,
+             .name = QStringLiteral("Funcionário %1"),
+             .columns =
+                 QStringLiteral("TIPOFUNC, ESTADOCIVIL, DEFICIENTE, DEPENDENTES, TITULARES, HORASSEMANA, CXAPREV, "
+                                "SINDICATO, BANCO, FORMAPAG, TAXFIXIRS, TAXAIVA, ACTUAL, APROVADO"),
+             .values = QStringLiteral("'E', ?, 'N', ?, ?, 40, 1, ?, 3, 'T', 0, 0, 'S', 'S'"),
+             .row =
+                 [](int e) {
+                     const bool married = e % 2 == 0;
+                     return QVariantList{married ? QStringLiteral("C") : QStringLiteral("S"), e % 4,
+                                         married && e % 3 == 0 ? 2 : 1, e % 5 == 0 ? 2 : 1};
+                 }},
+            [&](int e) {
+                fixed.add({e, zz::bench::baseSalary(e)});
+                struct M
+                {
+                    int trs;
+                    const char *tipo;
+                    int calculo;
+                    double horas, dias, valor, perc;
+                };
+                const M moves[] = {
+                    {1, "A", 7, 0, 0, 0, 0},
+                    {20, "A", 4, 0, 21.0 - e % 3, 7.63, 0},
+                    {30, "A", 16, 1.0 + e % 6, 0, 0, 150},
+                    {40, "D", 10, 0, 1.0 + e % 2, 0, 0},
+                    {60, "A", 8, 0, 0, 0, 5},
+                    e % 2 ? M{70, "E", 9, 0, 2, 10, 0} : M{80, "D", 23, 0, 0, 35.5, 0},
+                };
+                for (const M &m : moves) {
+                    const QString flag = m.calculo == 23 ? QStringLiteral("N") : QStringLiteral("S");
+                    move.add({kDate, e, m.trs, QStringLiteral("Trs %1").arg(m.trs), QString::fromLatin1(m.tipo),
+                              m.calculo, flag, flag, flag, m.horas, m.dias, m.valor, m.perc});
+                }
+            });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
     }
 };
 

@@ -38,72 +38,68 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = 1"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'A')"));
-        struct Code
-        {
-            const char *table, *column, *value;
-        };
-        for (const Code &code : {Code{"CATEGORIAS", "CATPROF", "411"}, Code{"PROFISSOES", "CODPROFISS", "4110"},
-                                 Code{"HABILITACOES", "SIGLA", "12"}, Code{"NACIONAL", "QUAPESSOAL", "1"},
-                                 Code{"SITPROFISSAO", "SIGLA", "3"}, Code{"NIVQUALIF", "QUADPESSOAL", "4"}}) {
-            const QString table = QString::fromLatin1(code.table);
-            db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.%1 WHERE CODIGO = 1").arg(table));
-            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.%1 (CODIGO, DESIGNACAO, %2) VALUES (1, 'Gerado', ?)")
-                        .arg(table, QString::fromLatin1(code.column)),
-                    {QString::fromLatin1(code.value)});
-        }
-        db.exec(QStringLiteral("DELETE FROM EMPRESAQP"));
-        db.exec(QStringLiteral("INSERT INTO EMPRESAQP (REGISTO, ENTIDADE, NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, "
-                               "NROPESSOAS, CAE, ANEXO3) VALUES (1, 'E000000001', '500000000', 'Empresa Gerada & Filhos, Lda', "
-                               "'Rua Nova', 'Lisboa', '1100148', ?, '62010', '12')"),
-                {employees});
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CODPOSTAL WHERE CODIGO = '1100-148'"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('1100-148', 'Lisboa')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
-                               "COLQUAPES) VALUES (101, 'Vencimento', 'Venc.', 'A', 7, 'VB', 1), "
-                               "(103, 'Horas Extra', 'H.Extra', 'A', 16, 'EX', 3), (104, 'Prémio', 'Prémio', 'A', 1, 'PR', 2), "
-                               "(106, 'Sub. Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 5)"));
-        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, DIASUTEIS10) "
-                               "VALUES (?, 1, 10, 101, 101, 23)"),
-                {kYear});
+        zz::bench::Generator g(db);
+        g.replace(QStringLiteral("SQSSALSTANDARD.SITEMPR"), QStringLiteral("CODIGO = 1"),
+                  QStringLiteral("CODIGO, DESIGNACAO, ACTIVIDADE"), QStringLiteral("(1, 'Activo', 'A')"));
+        auto codes = zz::bench::kPersonnelCodes;
+        codes.push_back({"NIVQUALIF", "QUADPESSOAL", "4"});
+        g.officialCodes(codes);
+        g.remove(QStringLiteral("EMPRESAQP"));
+        g.insert(QStringLiteral("EMPRESAQP"),
+                 QStringLiteral("REGISTO, ENTIDADE, NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, NROPESSOAS, CAE, ANEXO3"),
+                 QStringLiteral("(1, 'E000000001', '500000000', 'Empresa Gerada & Filhos, Lda', 'Rua Nova', 'Lisboa', "
+                                "'1100148', ?, '62010', '12')"),
+                 {employees});
+        g.replace(QStringLiteral("SQSSALSTANDARD.CODPOSTAL"), QStringLiteral("CODIGO = '1100-148'"),
+                  QStringLiteral("CODIGO, DESIGNACAO"), QStringLiteral("('1100-148', 'Lisboa')"));
+        g.insert(QStringLiteral("SQSSALSTANDARD.TRANS"),
+                 QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, COLQUAPES"),
+                 QStringLiteral(
+                     "(101, 'Vencimento', 'Venc.', 'A', 7, 'VB', 1), "
+                     "(103, 'Horas Extra', 'H.Extra', 'A', 16, 'EX', 3), (104, 'Prémio', 'Prémio', 'A', 1, 'PR', 2), "
+                     "(106, 'Sub. Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 5)"));
+        g.insert(QStringLiteral("PARGER"), QStringLiteral("ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB, DIASUTEIS10"),
+                 QStringLiteral("(?, 1, 10, 101, 101, 23)"), {kYear});
         for (int est : {11, 12})
-            db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, ENTIDADE, NOME, MORADA1, CODPOSTAL, NROPESSOAS, CAE) "
-                                   "VALUES (?, ?, ?, 'Rua Nova', '1100-148', ?, '62010')"),
-                    {est, QStringLiteral("E%1").arg(est, 9, 10, QLatin1Char('0')), QStringLiteral("Estabelecimento %1").arg(est),
-                     employees / 2});
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA, PROFISSAO, "
-                                    "HABILLITER, NACIONALIDADE, SITPROFISSAO, NIVELQUALIF, LEI2098, TIPOCONTRACTO, REGDURTRAB, "
-                                    "SEXO, BENEFICIARIO, DATANASC, DATINICONTRACTO, DATULTPROMOCAO, TIPOFUNC) "
-                                    "VALUES (?, ?, ?, ?, 1, 1, 1, 1, 1, 1, 1, 1, '10', '1', ?, ?, ?, ?, ?, 'E')"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
-                                       "VALUES (?, ?, ?, ?, 10, ?, 'S', 'E')"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO, QTD, UNIDADE) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"));
-        const QVariant date = db.dialect().toDb(QDate(2024, 10, 31));
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
-        for (int e = 1; e <= employees; ++e) {
-            const int est = e % 2 ? 11 : 12;
-            const QDate start(2000 + e % 24, 1 + e % 12, 1);
-            bind(func, {est, e, QStringLiteral("Funcionário Gerado Conceição %1").arg(e), e % 4 ? 40.0 : 37.5,
-                        e % 3 ? QStringLiteral("F") : QStringLiteral("M"), QStringLiteral("1%1").arg(e, 10, 10, QLatin1Char('0')),
-                        db.dialect().toDb(QDate(1960 + e % 40, 1 + e % 12, 1 + e % 28)), db.dialect().toDb(start),
-                        db.dialect().toDb(e % 5 ? start : start.addYears(2))});
-            bind(receipt, {e, date, est, e, kYear});
-            bind(line, {e, 101, 800.0 + (e % 60) * 45.5, 0, 0, QString()});
-            bind(line, {e, 103, 7.5 * (e % 9), 0, (e % 9) + 0.5, QStringLiteral("Hrs")});
-            bind(line, {e, 104, 50.0 + e % 7, 0, 0, QString()});
-            bind(line, {e, 106, 7.63 * 21, 0, 21, QStringLiteral("Dias")});
-        }
+            g.insert(QStringLiteral("ESTABEL"),
+                     QStringLiteral("CODIGO, ENTIDADE, NOME, MORADA1, CODPOSTAL, NROPESSOAS, CAE"),
+                     QStringLiteral("(?, ?, ?, 'Rua Nova', '1100-148', ?, '62010')"),
+                     {est, QStringLiteral("E%1").arg(est, 9, 10, QLatin1Char('0')),
+                      QStringLiteral("Estabelecimento %1").arg(est), employees / 2});
+        zz::bench::Rows receipt(db, QStringLiteral("RECIBOMAS"),
+                                QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC"),
+                                QStringLiteral("?, ?, ?, ?, 10, ?, 'S', 'E'"));
+        zz::bench::Rows line(db, QStringLiteral("RECIBODET"),
+                             QStringLiteral("RECNRO, TRSNRO, ABONO, DESCONTO, QTD, UNIDADE"));
+        const QDate date(2024, 10, 31);
+        const auto establishment = [](int e) { return e % 2 ? 11 : 12; };
+        g.employees({.count = employees,
+                     .establishment = establishment,
+                     .name = QStringLiteral("Funcionário Gerado Conceição %1"),
+                     .columns = QStringLiteral(
+                         "HORASSEMANA, SITEMPRESA, CATEGORIA, PROFISSAO, HABILLITER, NACIONALIDADE, "
+                         "SITPROFISSAO, NIVELQUALIF, LEI2098, TIPOCONTRACTO, REGDURTRAB, SEXO, BENEFICIARIO, "
+                         "DATANASC, DATINICONTRACTO, DATULTPROMOCAO, TIPOFUNC"),
+                     .values = QStringLiteral("?, 1, 1, 1, 1, 1, 1, 1, 1, '10', '1', ?, ?, ?, ?, ?, 'E'"),
+                     .row =
+                         [](int e) {
+                             const QDate start(2000 + e % 24, 1 + e % 12, 1);
+                             return QVariantList{e % 4 ? 40.0 : 37.5,
+                                                 e % 3 ? QStringLiteral("F") : QStringLiteral("M"),
+                                                 QStringLiteral("1%1").arg(e, 10, 10, QLatin1Char('0')),
+                                                 QDate(1960 + e % 40, 1 + e % 12, 1 + e % 28),
+                                                 start,
+                                                 e % 5 ? start : start.addYears(2)};
+                         }},
+                    [&](int e) {
+                        receipt.add({e, date, establishment(e), e, kYear});
+                        line.add({e, 101, zz::bench::baseSalary(e), 0, 0, QString()});
+                        line.add({e, 103, 7.5 * (e % 9), 0, (e % 9) + 0.5, QStringLiteral("Hrs")});
+                        line.add({e, 104, 50.0 + e % 7, 0, 0, QString()});
+                        line.add({e, 106, zz::bench::kMealAllowance, 0, 21, QStringLiteral("Dias")});
+                    });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         const auto tables = zz::legalmaps::rebuildSingleReportTables(db, kUser, kYear);
         if (!tables.complete())
             throw zz::Error(tables.failure);

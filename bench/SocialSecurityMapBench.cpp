@@ -40,47 +40,46 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        for (const char *table : {"CAIXAPREV", "SITEMPR"})
-            db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.%1 WHERE CODIGO = 1").arg(QLatin1String(table)));
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO IN (1, 2, 3)"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) "
-                               "VALUES (1, 'Regime Geral', 23.75, 11)"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO) VALUES (1, 'Activo')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
-                               "NATREM, MAPCXA_SN) VALUES (1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB', 'P', 'S'), "
-                               "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 'R', 'S'), "
-                               "(3, 'Subsídio de Férias', 'Sub.Férias', 'A', 1, 'SF', 'F', 'S')"));
-        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB) VALUES ('2024', 1, 3, 1, 1)"));
-        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, RAZSOC, BENEFICIARIO, NIF, CODPOSTAL) "
-                               "VALUES (?, 'Estabelecimento 2', 'Empresa Gerada, Lda', '20000000001', '500000001', "
-                               "'1000-001')"),
-                {kEstablishment});
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, BENEFICIARIO, DATANASC, CXAPREV, TIPOFUNC, "
-                                    "SITEMPRESA) VALUES (?, ?, ?, ?, ?, 1, 'E', 1)"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
-                                       "VALUES (?, ?, ?, ?, 3, '2024', 'S', 'E')"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, MAPCXADIAS, "
-                                    "VALNSUJEITO) VALUES (?, ?, 'A', ?, 0, 'S', ?, ?)"));
-        const QVariant date = db.dialect().toDb(kDate);
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
-        for (int e = 1; e <= employees; ++e) {
-            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e),
-                        QStringLiteral("1%1").arg(e, 10, 10, QLatin1Char('0')),
-                        db.dialect().toDb(QDate(1960 + e % 40, 1 + e % 12, 1 + e % 28))});
-            bind(receipt, {e, date, kEstablishment, e});
-            bind(line, {e, 1, 800.0 + (e % 60) * 45.5, 0, 0});
-            bind(line, {e, 2, 7.63 * 21, 21, 6.0 * 21});
-            bind(line, {e, 3, 400.0 + e % 100, 0, 0});
-        }
+        zz::bench::Generator g(db);
+        g.replace(QStringLiteral("SQSSALSTANDARD.CAIXAPREV"), QStringLiteral("CODIGO = 1"),
+                  QStringLiteral("CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC"),
+                  QStringLiteral("(1, 'Regime Geral', 23.75, 11)"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.SITEMPR"), QStringLiteral("CODIGO = 1"),
+                  QStringLiteral("CODIGO, DESIGNACAO"), QStringLiteral("(1, 'Activo')"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.TRANS"), QStringLiteral("CODIGO IN (1, 2, 3)"),
+                  QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, NATREM, MAPCXA_SN"),
+                  QStringLiteral("(1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'VB', 'P', 'S'), "
+                                 "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'SA', 'R', 'S'), "
+                                 "(3, 'Subsídio de Férias', 'Sub.Férias', 'A', 1, 'SF', 'F', 'S')"));
+        g.insert(QStringLiteral("PARGER"), QStringLiteral("ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB"),
+                 QStringLiteral("('2024', 1, 3, 1, 1)"));
+        g.insert(
+            QStringLiteral("ESTABEL"), QStringLiteral("CODIGO, NOME, RAZSOC, BENEFICIARIO, NIF, CODPOSTAL"),
+            QStringLiteral("(?, 'Estabelecimento 2', 'Empresa Gerada, Lda', '20000000001', '500000001', '1000-001')"),
+            {kEstablishment});
+        zz::bench::Rows receipt(db, QStringLiteral("RECIBOMAS"),
+                                QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC"),
+                                QStringLiteral("?, ?, ?, ?, 3, '2024', 'S', 'E'"));
+        zz::bench::Rows line(db, QStringLiteral("RECIBODET"),
+                             QStringLiteral("RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, MAPCXADIAS, VALNSUJEITO"),
+                             QStringLiteral("?, ?, 'A', ?, 0, 'S', ?, ?"));
+        g.employees({.count = employees,
+                     .establishment = [](int) { return kEstablishment; },
+                     .columns = QStringLiteral("BENEFICIARIO, DATANASC, CXAPREV, TIPOFUNC, SITEMPRESA"),
+                     .values = QStringLiteral("?, ?, 1, 'E', 1"),
+                     .row =
+                         [](int e) {
+                             return QVariantList{QStringLiteral("1%1").arg(e, 10, 10, QLatin1Char('0')),
+                                                 QDate(1960 + e % 40, 1 + e % 12, 1 + e % 28)};
+                         }},
+                    [&](int e) {
+                        receipt.add({e, kDate, kEstablishment, e});
+                        line.add({e, 1, zz::bench::baseSalary(e), 0, 0});
+                        line.add({e, 2, zz::bench::kMealAllowance, 21, 6.0 * 21});
+                        line.add({e, 3, 400.0 + e % 100, 0, 0});
+                    });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensureSocialSecurityTables(db);
     }
 };

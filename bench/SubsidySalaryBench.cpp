@@ -51,21 +51,23 @@ public:
                {QDateTime(QDate(2024, 6, 30), QTime()), QDateTime(QDate(2024, 11, 30), QTime())});
         d.exec(QStringLiteral("DELETE FROM FUNCFIXAS"));
         d.exec(QStringLiteral("DELETE FROM FUNC"));
-        QSqlQuery f = d.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTUAL, HORASSEMANA, "
-                                               "CATEGORIA) VALUES (1, ?, ?, 'E', 'S', 40, 1)"));
-        QSqlQuery x = d.prepare(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, HORAS) "
-                                               "VALUES (1, ?, ?, ?, ?)"));
-        for (int i = 1; i <= kEmployees; ++i) {
-            d.run(f, {i, QStringLiteral("Funcionário número %1 da Silva").arg(i)});
-            d.run(x, {i, 1, 900.0 + (i % 700), 0.0});
-            d.run(x, {i, 20, 900.0, 0.0});
-            d.run(x, {i, 21, 30.0, 0.0});
-            d.run(x, {i, 30, 50.0, 0.0});
-            d.run(x, {i, 31, 25.0, 0.0});
-            if (i % 10 == 0)
-                d.run(x, {i, 32, 0.0, 20.0});
-        }
+        zz::bench::Rows x(d, QStringLiteral("FUNCFIXAS"), QStringLiteral("ESTABEL, CODIGO, TRSNRO, VALOR, HORAS"),
+                          QStringLiteral("1, ?, ?, ?, ?"));
+        zz::bench::Generator(d).employees({.count = kEmployees,
+                                           .name = QStringLiteral("Funcionário número %1 da Silva"),
+                                           .columns = QStringLiteral("TIPOFUNC, ACTUAL, HORASSEMANA, CATEGORIA"),
+                                           .values = QStringLiteral("'E', 'S', 40, 1")},
+                                          [&](int i) {
+                                              x.add({i, 1, 900.0 + (i % 700), 0.0});
+                                              x.add({i, 20, 900.0, 0.0});
+                                              x.add({i, 21, 30.0, 0.0});
+                                              x.add({i, 30, 50.0, 0.0});
+                                              x.add({i, 31, 25.0, 0.0});
+                                              if (i % 10 == 0)
+                                                  x.add({i, 32, 0.0, 20.0});
+                                          });
         t.commit();
+        zz::bench::dumpGenerated(d, QStringLiteral("generated"));
     }
     std::unique_ptr<zz::Database> &db = m_inst.company;
 };

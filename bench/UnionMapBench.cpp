@@ -37,50 +37,50 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO BETWEEN 1 AND 6"));
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = 1"));
-        db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.SINDICATOS WHERE CODIGO = ?"), {kUnion});
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SINDICATOS (CODIGO, DESIGNACAO, TIPOQUOTA) "
-                               "VALUES (?, 'Sindicato Gerado', '1')"),
-                {kUnion});
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Operador')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, SINDICATO_SN) "
-                               "VALUES (1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'S'), "
-                               "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'N'), "
-                               "(3, 'Horas Extra', 'H.Extra', 'A', 16, 'S'), "
-                               "(4, 'Prémio', 'Prémio', 'A', 1, 'S'), "
-                               "(5, 'Faltas', 'Faltas', 'D', 10, 'S'), "
-                               "(6, 'Dias Trabalhados', 'Dias', 'E', 1, 'S')"));
-        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB) VALUES ('2024', 1, 3, 1, 1)"));
-        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (?, 'Estabelecimento 2')"), {kEstablishment});
-        QSqlQuery func(db.sql());
-        func.prepare(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SINDICATO, CODSINDICATO, CATEGORIA, TIPOFUNC) "
-                                    "VALUES (?, ?, ?, ?, ?, 1, 'E')"));
-        QSqlQuery receipt(db.sql());
-        receipt.prepare(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                       "SINDICATO) VALUES (?, ?, ?, ?, 3, '2024', 'S', 'E', ?)"));
-        QSqlQuery line(db.sql());
-        line.prepare(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO) VALUES (?, ?, ?, ?)"));
-        const QVariant date = db.dialect().toDb(kDate);
-        const auto bind = [](QSqlQuery &q, const QVariantList &values) {
-            for (int i = 0; i < values.size(); ++i)
-                q.bindValue(i, values.at(i));
-            if (!q.exec())
-                throw zz::Error(q.lastError().text());
-        };
-        for (int e = 1; e <= employees; ++e) {
-            bind(func, {kEstablishment, e, QStringLiteral("Funcionário Gerado %1").arg(e), kUnion,
-                        QStringLiteral("S%1").arg(e)});
-            const double base = 800.0 + (e % 60) * 45.5;
-            bind(receipt, {e, date, kEstablishment, e, base / 100.0});
-            bind(line, {e, 1, base, 0});
-            bind(line, {e, 2, 7.63 * 21, 0});
-            bind(line, {e, 3, 12.5 * (e % 7), 0});
-            bind(line, {e, 4, 50.0, 0});
-            bind(line, {e, 5, 0, 10.0 * (e % 3)});
-            bind(line, {e, 6, 21, 0});
-        }
+        zz::bench::Generator g(db);
+        g.remove(QStringLiteral("SQSSALSTANDARD.TRANS"), QStringLiteral("CODIGO BETWEEN 1 AND 6"));
+        g.remove(QStringLiteral("SQSSALSTANDARD.CATEGORIAS"), QStringLiteral("CODIGO = 1"));
+        g.replace(QStringLiteral("SQSSALSTANDARD.SINDICATOS"), QStringLiteral("CODIGO = %1").arg(kUnion),
+                  QStringLiteral("CODIGO, DESIGNACAO, TIPOQUOTA"), QStringLiteral("(?, 'Sindicato Gerado', '1')"),
+                  {kUnion});
+        g.insert(QStringLiteral("SQSSALSTANDARD.CATEGORIAS"), QStringLiteral("CODIGO, DESIGNACAO"),
+                 QStringLiteral("(1, 'Operador')"));
+        g.insert(QStringLiteral("SQSSALSTANDARD.TRANS"),
+                 QStringLiteral("CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, SINDICATO_SN"),
+                 QStringLiteral("(1, 'Vencimento Base', 'Venc.Base', 'A', 7, 'S'), "
+                                "(2, 'Subsídio de Alimentação', 'Sub.Alim.', 'A', 5, 'N'), "
+                                "(3, 'Horas Extra', 'H.Extra', 'A', 16, 'S'), "
+                                "(4, 'Prémio', 'Prémio', 'A', 1, 'S'), "
+                                "(5, 'Faltas', 'Faltas', 'D', 10, 'S'), "
+                                "(6, 'Dias Trabalhados', 'Dias', 'E', 1, 'S')"));
+        g.insert(QStringLiteral("PARGER"), QStringLiteral("ANO, REGISTO, ULTMES, VENCBASE, VENCBASELIB"),
+                 QStringLiteral("('2024', 1, 3, 1, 1)"));
+        g.insert(QStringLiteral("ESTABEL"), QStringLiteral("CODIGO, NOME"), QStringLiteral("(?, 'Estabelecimento 2')"),
+                 {kEstablishment});
+        zz::bench::Rows receipt(db, QStringLiteral("RECIBOMAS"),
+                                QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, SINDICATO"),
+                                QStringLiteral("?, ?, ?, ?, 3, '2024', 'S', 'E', ?"));
+        zz::bench::Rows line(db, QStringLiteral("RECIBODET"), QStringLiteral("RECNRO, TRSNRO, ABONO, DESCONTO"));
+        g.employees({.count = employees,
+                     .establishment = [](int) { return kEstablishment; },
+                     .columns = QStringLiteral("SINDICATO, CODSINDICATO, CATEGORIA, TIPOFUNC"),
+                     .values = QStringLiteral("?, ?, 1, 'E'"),
+                     .row =
+                         [](int e) {
+                             return QVariantList{kUnion, QStringLiteral("S%1").arg(e)};
+                         }},
+                    [&](int e) {
+                        const double base = zz::bench::baseSalary(e);
+                        receipt.add({e, kDate, kEstablishment, e, base / 100.0});
+                        line.add({e, 1, base, 0});
+                        line.add({e, 2, zz::bench::kMealAllowance, 0});
+                        line.add({e, 3, 12.5 * (e % 7), 0});
+                        line.add({e, 4, 50.0, 0});
+                        line.add({e, 5, 0, 10.0 * (e % 3)});
+                        line.add({e, 6, 21, 0});
+                    });
         db.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
         zz::legalmaps::ensureUnionMapTable(db);
     }
 };

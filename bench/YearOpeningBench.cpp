@@ -53,6 +53,7 @@ public:
             for (int m = 1; m <= 12; ++m)
                 db.run(sit, {e, kYear, m, 1 + e % 5});
         t.commit();
+        zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
     }
 
     void dropNewYear()
