@@ -14,8 +14,9 @@
 // Earnings and deductions maps (built and laid out), one month: by receipt, against one GROUP
 // BY per receipt and map column with the receipts, employees and situations read, the run's
 // rows written and its pages laid out from them; by cost centre (every establishment), against
-// one GROUP BY per employee and transaction, its rows written by a prepared insert in one
-// transaction. Goal: within 3x, under 300 MB. Movements per employee for the month: laid out
+// one GROUP BY per employee and transaction with the receipts' withheld amounts and the
+// employees read, the run's rows written and its pages laid out from them. Goal: within 3x,
+// under 300 MB. Movements per employee for the month: laid out
 // within 1.5x of the same rows laid out from memory. Each of these three is timed three times,
 // alternating with its floor, and the medians compared.
 #include "BenchSupport.h"
@@ -720,6 +721,18 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
                             "JOIN SQSSALSTANDARD.SITEMPR S ON S.CODIGO = F.SITEMPR "
                             "WHERE F.ESTABEL = ? AND F.ANO = ? AND F.MES = ?"),
              {kEstablishment, QStringLiteral("2024"), 3}}};
+        // By cost centre: the same, with the month's receipts of every establishment, their
+        // withheld amounts, and the employees' names, cost centres and funds the rows carry.
+        std::vector<RunRows> centreRows;
+        const std::vector<std::pair<QString, QVariantList>> centreReads{
+            {rowsWritten.select, rowsWritten.values},
+            {QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.CAIXA, M.IRS, M.IRS_EXTRA, M.SINDICATO "
+                            "FROM RECIBOMAS M WHERE M.ANO = '2024' AND M.MES = 3 AND M.FECHADO = 'S' "
+                            "AND M.TIPOFUNC <> 'L'"),
+             {}},
+            {QStringLiteral("SELECT ESTABEL, CODIGO, NOME, CCUSTO, CXAPREV FROM FUNC"), {}}};
+        const zz::reports::CostCentreEarningsContext centreFloorPages{QStringLiteral("FLOOR"), byCentre,
+                                                                      QStringLiteral("Empresa Gerada"), QString()};
         const zz::reports::EarningsMapContext mapPages{kUser, march(), QStringLiteral("Empresa Gerada"), QString()};
         zz::reports::EarningsMapContext floorPages = mapPages;
         floorPages.user = QStringLiteral("FLOOR");
@@ -727,8 +740,10 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             if (which == EarningsRun::ByReceipt)
                 return rowsAndPagesFloorSeconds(*c.company, mapReads, mapRows,
                                                 [&] { return zz::reports::EarningsMapReport::layout(*c.company, floorPages); });
-            if (which != EarningsRun::Movements)
-                return groupedFloorSeconds(*c.company, rowsWritten);
+            if (which == EarningsRun::ByCostCentre)
+                return rowsAndPagesFloorSeconds(*c.company, centreReads, centreRows, [&] {
+                    return zz::reports::CostCentreEarningsReport::layout(*c.company, centreFloorPages);
+                });
             QElapsedTimer f;
             f.start();
             const zz::report::PageModel m = zz::reports::EmployeeMovementsReport::layout(*inMemory, movementsContext);
@@ -772,6 +787,7 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             zz::bench::dumpPages(zz::reports::CostCentreEarningsReport::layout(
                                      *c.company, {kUser, byCentre, QStringLiteral("Empresa Gerada"), QString()}),
                                  QStringLiteral("ccearnings-pages-") + tag);
+            centreRows = runRowsAsFloor(*c.company, {QStringLiteral("FOLHAFERMAS"), QStringLiteral("FOLHAFERDET")});
         }
         const zz::bench::Compared timings = zz::bench::alternated(
             [&] {
