@@ -8,6 +8,7 @@
 // - file: the worker rows read, then the file's bytes written by one QFile.
 // Goal: within 2x on SQLite, 3x on PostgreSQL.
 #include "BenchSupport.h"
+#include "legalmaps/jobs/SocialSecurityMap.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "platform/Error.h"
 

@@ -8,6 +8,7 @@
 #include "data/Database.h"
 #include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
+#include "legalmaps/jobs/SocialSecurityMap.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"
 #include "payments/jobs/PayListRun.h"

@@ -7,7 +7,6 @@
 #include "platform/OfficialPaths.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Format.h"
-#include "platform/Money.h"
 #include "platform/Paths.h"
 
 #include <QHash>
@@ -25,69 +24,6 @@ const QString kR1 = QStringLiteral("MAPACAIXAR1");
 const QString kR2 = QStringLiteral("MAPACAIXAR2");
 const QString kR3 = QStringLiteral("MAPACAIXAR3");
 
-struct Regime
-{
-    int code = 0;
-    double rate = 0;
-    qint64 total = 0;   // cents, signed
-    int workers = 0;
-};
-
-struct Employee
-{
-    QString type;
-    int regime = 0;
-    QString number;
-    std::optional<int> situation;
-    QDate birth;
-    QString name;
-};
-
-struct Transaction
-{
-    bool earning = false;     // type "A": the earning counts, else the deduction
-    bool deduction = false;   // type "D": sign and days negative
-    bool subject = false;     // nature "A" or "R": only the part above the exempt one counts
-    int calculation = 0;
-    int nature = 0;           // index of its stored nature
-};
-
-struct WorkerRow
-{
-    int employee = 0;
-    int regime = 0;    // index into the regimes
-    int nature = 0;    // index of the stored nature
-    qint64 cents = 0;  // signed
-    qint64 days = 0;   // signed
-};
-
-struct Line
-{
-    int trans = 0;
-    bool caixa = false;   // CAIXA = 'S'
-    double abono = 0;
-    double desconto = 0;
-    double exempt = 0;
-    int mapDays = 0;
-};
-
-QString twoDigits(int n)
-{
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
-
-// A nature of one character is kept as a blank and that character.
-QString storedNature(const QString &nature)
-{
-    const QString n = nature.trimmed();
-    return n.size() == 1 ? QLatin1Char(' ') + n : nature;
-}
-
-QString sign(bool negative)
-{
-    return negative ? QStringLiteral("-") : QStringLiteral("0");
-}
-
 } // namespace
 
 void ensureSocialSecurityTables(Database &company)
@@ -103,263 +39,6 @@ void ensureSocialSecurityTables(Database &company)
                 company.exec(widen);
         }
     }
-}
-
-SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRequest &rq, const MapProgress &progress)
-{
-    ensureSocialSecurityTables(company);
-    SocialSecurityRun run;
-    QStringList &problems = run.problems;
-    auto problem = [&problems](const QString &text) {
-        if (!problems.contains(text))
-            problems << text;
-    };
-
-    QString employer, nif, razsoc;
-    {
-        // Closed before the rows are written: on SQLite an open read keeps its snapshot, and a
-        // second clerk's write then fails at once instead of waiting its turn.
-        QSqlQuery est = company.query(
-            QStringLiteral("SELECT BENEFICIARIO, NIF, RAZSOC FROM ESTABEL WHERE CODIGO = ?"), {rq.establishment});
-        if (!est.next())
-            throw Error(QStringLiteral("Estabelecimento Inválido !!!"));
-        employer = est.value(0).toString();
-        nif = est.value(1).toString();
-        razsoc = est.value(2).toString();
-    }
-    if (employer.size() > 11)
-        problem(QStringLiteral("Nº Contrib. Seg.Social do estabelecimento %1 com mais de 11 caracteres : %2")
-                    .arg(rq.establishment)
-                    .arg(employer));
-    if (nif.size() > 9)
-        problem(QStringLiteral("N.I.F. do estabelecimento %1 com mais de 9 caracteres : %2").arg(rq.establishment).arg(nif));
-
-    const QVariant baseSalary = company.scalar(
-        QStringLiteral("SELECT VENCBASE FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {rq.year});
-    if (!baseSalary.isValid())
-        throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));
-    const int vencBase = baseSalary.toInt();
-
-    std::vector<Regime> regimes;
-    QHash<int, int> regimeIndex;
-    {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, PRCDESCEMPR, PRCDESCFUNC FROM SQSSALSTANDARD.CAIXAPREV "
-                                                   "WHERE CODIGO BETWEEN ? AND ? ORDER BY CODIGO"),
-                                    {rq.firstRegime, rq.lastRegime});
-        while (q.next()) {
-            regimeIndex.insert(q.value(0).toInt(), static_cast<int>(regimes.size()));
-            regimes.push_back({q.value(0).toInt(), q.value(1).toDouble() + q.value(2).toDouble(), 0, 0});
-        }
-    }
-    QHash<int, Transaction> transactions;
-    QStringList natures;   // stored natures, each once
-    {
-        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, NATREM FROM SQSSALSTANDARD.TRANS"));
-        while (q.next()) {
-            const QString type = q.text(1);
-            const QString nature = q.text(3);
-            const QString stored = storedNature(nature);
-            qsizetype at = natures.indexOf(stored);
-            if (at < 0) {
-                at = natures.size();
-                natures << stored;
-            }
-            const QString trimmed = nature.trimmed();
-            transactions.insert(q.intValue(0), {type == QLatin1String("A"), type == QLatin1String("D"),
-                                                trimmed == QLatin1String("A") || trimmed == QLatin1String("R"),
-                                                q.intValue(2), static_cast<int>(at)});
-        }
-    }
-    QSet<int> situations;
-    {
-        NativeQuery q(company, QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.SITEMPR"));
-        while (q.next())
-            situations.insert(q.intValue(0));
-    }
-    QHash<int, Employee> employees;
-    {
-        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, "
-                                              "NOME FROM FUNC WHERE ESTABEL = ?"),
-                      {rq.establishment});
-        SharedTexts types;
-        while (q.next())
-            employees.insert(q.intValue(0), {types(q.utf8(1)), q.intValue(2), q.text(3),
-                                             q.isNull(4) ? std::nullopt : std::optional<int>(q.intValue(4)), q.date(5),
-                                             q.text(6)});
-    }
-
-    // The month's closed receipts of the establishment and their lines: one query each.
-    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
-    const QVariantList whereValues{rq.year, rq.month, rq.establishment};
-    std::vector<std::pair<int, int>> receipts;   // RECNRO, FUNCNRO
-    {
-        NativeQuery q(
-            company,
-            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
-            whereValues);
-        while (q.next())
-            receipts.emplace_back(q.intValue(0), q.intValue(1));
-    }
-    // Every line in receipt order, and where each receipt's lines begin and end.
-    std::vector<Line> lines;
-    QHash<int, std::pair<std::size_t, std::size_t>> linesOf;
-    {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
-                                     "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
-                                     "ORDER BY D.RECNRO, D.TRSNRO")
-                          .arg(where),
-                      whereValues);
-        lines.reserve(receipts.size() * 4);
-        linesOf.reserve(static_cast<qsizetype>(receipts.size()));
-        int recnro = 0;
-        std::pair<std::size_t, std::size_t> *range = nullptr;
-        while (q.next()) {
-            if (!range || q.intValue(0) != recnro) {
-                recnro = q.intValue(0);
-                range = &linesOf[recnro];
-                *range = {lines.size(), lines.size()};
-            }
-            lines.push_back({q.intValue(1), q.utf8(2) == "S", q.doubleValue(3), q.doubleValue(4), q.doubleValue(5),
-                             q.intValue(6)});
-            range->second = lines.size();
-        }
-    }
-
-    std::vector<WorkerRow> rows;
-    QHash<qint64, int> rowIndex;   // employee and nature
-    const int total = static_cast<int>(receipts.size());
-    int lastPercent = -1;
-    for (int i = 0; i < total && !regimes.empty(); ++i) {
-        const auto [recnro, funcnro] = receipts[static_cast<size_t>(i)];
-        if (progress) {
-            const int percent = (i + 1) * 100 / total;
-            if (percent != lastPercent)
-                progress(0, lastPercent = percent, funcnro);
-        }
-        const auto emp = employees.constFind(funcnro);
-        if (emp == employees.cend()) {
-            problem(QStringLiteral("Funcionário Inexistente %1").arg(funcnro));
-            continue;
-        }
-        const auto reg = regimeIndex.constFind(emp->regime);
-        if (emp->type == QLatin1String("L") || reg == regimeIndex.cend())
-            continue;
-        if (!emp->situation || !situations.contains(*emp->situation)) {
-            problem(QStringLiteral("Situação na Empresa Invalida, Func.Nº %1").arg(funcnro));
-            continue;
-        }
-        if (emp->number.size() > 11)
-            problem(QStringLiteral("Nº Beneficiário com mais de 11 caracteres, Func.Nº %1 : %2").arg(funcnro).arg(emp->number));
-        Regime &regime = regimes[static_cast<size_t>(*reg)];
-        const auto own = linesOf.constFind(recnro);
-        const std::size_t from = own == linesOf.cend() ? 0 : own->first;
-        const std::size_t to = own == linesOf.cend() ? 0 : own->second;
-        for (std::size_t n = from; n < to; ++n) {
-            const Line &l = lines[n];
-            const auto t = transactions.constFind(l.trans);
-            if (t == transactions.cend()) {
-                problem(QStringLiteral("Transacção Inexistente %1").arg(l.trans));
-                continue;
-            }
-            if (t->calculation == 23 || !l.caixa)
-                continue;
-            qint64 value = Money::toUnits(t->earning ? l.abono : l.desconto);
-            if (t->subject) {
-                // Only the part subject to contributions counts.
-                const qint64 exempt = Money::toUnits(l.exempt);
-                if (Money::toUnits(l.abono) <= exempt)
-                    continue;
-                value -= exempt;
-            }
-            qint64 days = l.trans == vencBase ? 30 : (l.mapDays > 0 ? l.mapDays : 0);
-            if (t->deduction) {
-                value = -value;
-                days = -days;
-            }
-            regime.total += value;
-            const qint64 key = qint64(funcnro) << 32 | quint32(t->nature);
-            auto at = rowIndex.constFind(key);
-            if (at == rowIndex.cend()) {
-                at = rowIndex.insert(key, static_cast<int>(rows.size()));
-                rows.push_back({funcnro, *reg, t->nature, 0, 0});
-            }
-            WorkerRow &row = rows[static_cast<size_t>(*at)];
-            row.cents += value;
-            row.days += days;
-        }
-    }
-    if (!problems.isEmpty())
-        return run;
-
-    const QString anoRem = rq.year;
-    const QString mesRem = twoDigits(rq.month);
-    WorkRows r1{kR1,
-                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("RAZSOC"), QStringLiteral("ANOREM"),
-                 QStringLiteral("MESREM"), QStringLiteral("LOCACT"), QStringLiteral("ESTABEL"), QStringLiteral("CAIXAPREV"),
-                 QStringLiteral("TAXA"), QStringLiteral("NROREG"), QStringLiteral("VALREM"), QStringLiteral("VALPAGAR"),
-                 QStringLiteral("NIF")},
-                {}};
-    WorkRows r2{kR2,
-                {QStringLiteral("TIPREG"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("NUMCONT"),
-                 QStringLiteral("TIPBEN"), QStringLiteral("NUMBEN"), QStringLiteral("NOMEBEN"), QStringLiteral("ANONASC"),
-                 QStringLiteral("MESNASC"), QStringLiteral("DIANASC"), QStringLiteral("ANOREM"), QStringLiteral("MESREM"),
-                 QStringLiteral("DIASTRAB"), QStringLiteral("SINDIA"), QStringLiteral("NATREM"), QStringLiteral("VALREM"),
-                 QStringLiteral("SINREM"), QStringLiteral("CAIXAPREV")},
-                {}};
-    WorkRows r3{kR3,
-                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"), QStringLiteral("TOTREM"),
-                 QStringLiteral("SINREM"), QStringLiteral("TOTCON"), QStringLiteral("SINCOM"), QStringLiteral("TAXA"),
-                 QStringLiteral("TOTREGS")},
-                {}};
-    r2.values.reserve(rows.size() * static_cast<std::size_t>(r2.columns.size()));
-
-    // Signs, with the second progress bar; a row summing to nothing is dropped.
-    const int rowCount = static_cast<int>(rows.size());
-    lastPercent = -1;
-    for (int i = 0; i < rowCount; ++i) {
-        const WorkerRow &w = rows[static_cast<size_t>(i)];
-        if (progress) {
-            const int percent = (i + 1) * 100 / rowCount;
-            if (percent != lastPercent)
-                progress(1, lastPercent = percent, 0);
-        }
-        if (w.cents == 0)
-            continue;
-        Regime &regime = regimes[static_cast<size_t>(w.regime)];
-        ++regime.workers;
-        const Employee &e = employees[w.employee];
-        const bool noNumber = e.number.isEmpty() || e.number == QLatin1String("000000000");
-        const auto add = [&r2](auto &&...values) { (r2.values.emplace_back(std::forward<decltype(values)>(values)), ...); };
-        add(QStringLiteral("R2"), rq.establishment, w.employee, employer,
-            noNumber ? QStringLiteral("02") : QStringLiteral("01"), noNumber ? QStringLiteral("000000000") : e.number, e.name,
-            e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
-            e.birth.isValid() ? twoDigits(e.birth.month()) : QString(),
-            e.birth.isValid() ? twoDigits(e.birth.day()) : QString(), anoRem, mesRem,
-            static_cast<double>(std::llabs(w.days)), sign(rq.reversal || w.days < 0), natures.at(w.nature),
-            static_cast<double>(std::llabs(w.cents)) / 100.0, sign(rq.reversal || w.cents < 0), regime.code);
-    }
-    for (const Regime &r : regimes) {
-        if (r.workers == 0)
-            continue;
-        const double value = static_cast<double>(r.total) / 100.0;
-        const double toPay = r.rate > 0 ? Money::round(value * r.rate / 100.0, 2) : 0.0;
-        r1.rows.push_back({QStringLiteral("R1"), employer, razsoc, anoRem, mesRem, QStringLiteral("00"), rq.establishment,
-                           r.code, r.rate, r.workers, value, toPay, nif});
-        r3.rows.push_back({QStringLiteral("R3"), employer, r.code, value, sign(rq.reversal || r.total < 0), toPay,
-                           sign(rq.reversal || toPay < 0), r.rate, r.workers});
-        ++run.regimes;
-    }
-    run.workers = static_cast<int>(r2.values.size() / static_cast<std::size_t>(r2.columns.size()));
-    // Moved into the list: a braced list copies every value, and a copy of the workers' values
-    // costs as much as writing them.
-    std::vector<WorkRows> tables;
-    tables.reserve(3);
-    tables.push_back(std::move(r1));
-    tables.push_back(std::move(r2));
-    tables.push_back(std::move(r3));
-    replaceUserRows(company, rq.user, tables);
-    return run;
 }
 
 QString socialSecurityFilePath(Database &company, const QString &year)
@@ -483,5 +162,194 @@ int writeSocialSecurityFile(Database &company, const QString &user, const QStrin
     rememberWrittenFile(path);
     return file.records();
 }
+
+namespace socialsecurity {
+
+Establishment readEstablishment(Database &company, int establishment)
+{
+    // Closed before the rows are written: on SQLite an open read keeps its snapshot, and a
+    // second clerk's write then fails at once instead of waiting its turn.
+    QSqlQuery est = company.query(
+        QStringLiteral("SELECT BENEFICIARIO, NIF, RAZSOC FROM ESTABEL WHERE CODIGO = ?"), {establishment});
+    if (!est.next())
+        throw Error(QStringLiteral("Estabelecimento Inválido !!!"));
+    return {est.value(0).toString(), est.value(1).toString(), est.value(2).toString()};
+}
+
+int readBaseSalaryTransaction(Database &company, const QString &year)
+{
+    const QVariant baseSalary = company.scalar(
+        QStringLiteral("SELECT VENCBASE FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year});
+    if (!baseSalary.isValid())
+        throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));
+    return baseSalary.toInt();
+}
+
+Regimes readRegimes(Database &company, int first, int last)
+{
+    Regimes regimes;
+    QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, PRCDESCEMPR, PRCDESCFUNC FROM SQSSALSTANDARD.CAIXAPREV "
+                                               "WHERE CODIGO BETWEEN ? AND ? ORDER BY CODIGO"),
+                                {first, last});
+    while (q.next()) {
+        regimes.indexOf.insert(q.value(0).toInt(), static_cast<int>(regimes.list.size()));
+        regimes.list.push_back({q.value(0).toInt(), q.value(1).toDouble() + q.value(2).toDouble(), 0, 0});
+    }
+    return regimes;
+}
+
+Transactions readTransactions(Database &company)
+{
+    Transactions transactions;
+    NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, CALCULO, NATREM FROM SQSSALSTANDARD.TRANS"));
+    while (q.next()) {
+        const QString nature = q.text(3);
+        const QString stored = storedNature(nature);
+        qsizetype at = transactions.natures.indexOf(stored);
+        if (at < 0) {
+            at = transactions.natures.size();
+            transactions.natures << stored;
+        }
+        transactions.byCode.insert(q.intValue(0), transactionOf(q.text(1), nature, q.intValue(2), static_cast<int>(at)));
+    }
+    return transactions;
+}
+
+QSet<int> readSituations(Database &company)
+{
+    QSet<int> situations;
+    NativeQuery q(company, QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.SITEMPR"));
+    while (q.next())
+        situations.insert(q.intValue(0));
+    return situations;
+}
+
+QHash<int, Employee> readEmployees(Database &company, int establishment)
+{
+    QHash<int, Employee> employees;
+    NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, "
+                                          "NOME FROM FUNC WHERE ESTABEL = ?"),
+                  {establishment});
+    SharedTexts types;
+    while (q.next())
+        employees.insert(q.intValue(0), {types(q.utf8(1)), q.intValue(2), q.text(3),
+                                         q.isNull(4) ? std::nullopt : std::optional<int>(q.intValue(4)), q.date(5),
+                                         q.text(6)});
+    return employees;
+}
+
+Month readMonth(Database &company, const QString &year, int month, int establishment)
+{
+    Month m;
+    // The month's closed receipts of the establishment and their lines: one query each.
+    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
+    const QVariantList whereValues{year, month, establishment};
+    {
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
+            whereValues);
+        while (q.next())
+            m.receipts.emplace_back(q.intValue(0), q.intValue(1));
+    }
+    NativeQuery q(company,
+                  QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
+                                 "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
+                                 "ORDER BY D.RECNRO, D.TRSNRO")
+                      .arg(where),
+                  whereValues);
+    m.lines.reserve(m.receipts.size() * 4);
+    m.linesOf.reserve(static_cast<qsizetype>(m.receipts.size()));
+    int recnro = 0;
+    std::pair<std::size_t, std::size_t> *range = nullptr;
+    while (q.next()) {
+        if (!range || q.intValue(0) != recnro) {
+            recnro = q.intValue(0);
+            range = &m.linesOf[recnro];
+            *range = {m.lines.size(), m.lines.size()};
+        }
+        m.lines.push_back({q.intValue(1), q.utf8(2) == "S", q.doubleValue(3), q.doubleValue(4), q.doubleValue(5),
+                           q.intValue(6)});
+        range->second = m.lines.size();
+    }
+    return m;
+}
+
+std::pair<int, int> replaceMapRows(Database &company, const MapHeader &h, const std::vector<Regime> &regimes,
+                                   const std::vector<WorkerRow> &rows, const QHash<int, Employee> &employees,
+                                   const QStringList &natures, const std::function<void(int percent)> &progress)
+{
+    const QString &employer = h.employer.employer;
+    const QString anoRem = h.year;
+    const QString mesRem = twoDigits(h.month);
+    WorkRows r1{kR1,
+                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("RAZSOC"), QStringLiteral("ANOREM"),
+                 QStringLiteral("MESREM"), QStringLiteral("LOCACT"), QStringLiteral("ESTABEL"), QStringLiteral("CAIXAPREV"),
+                 QStringLiteral("TAXA"), QStringLiteral("NROREG"), QStringLiteral("VALREM"), QStringLiteral("VALPAGAR"),
+                 QStringLiteral("NIF")},
+                {}};
+    WorkRows r2{kR2,
+                {QStringLiteral("TIPREG"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("NUMCONT"),
+                 QStringLiteral("TIPBEN"), QStringLiteral("NUMBEN"), QStringLiteral("NOMEBEN"), QStringLiteral("ANONASC"),
+                 QStringLiteral("MESNASC"), QStringLiteral("DIANASC"), QStringLiteral("ANOREM"), QStringLiteral("MESREM"),
+                 QStringLiteral("DIASTRAB"), QStringLiteral("SINDIA"), QStringLiteral("NATREM"), QStringLiteral("VALREM"),
+                 QStringLiteral("SINREM"), QStringLiteral("CAIXAPREV")},
+                {}};
+    WorkRows r3{kR3,
+                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"), QStringLiteral("TOTREM"),
+                 QStringLiteral("SINREM"), QStringLiteral("TOTCON"), QStringLiteral("SINCOM"), QStringLiteral("TAXA"),
+                 QStringLiteral("TOTREGS")},
+                {}};
+    r2.values.reserve(rows.size() * static_cast<std::size_t>(r2.columns.size()));
+
+    // Signs, with the second progress bar; a row summing to nothing is dropped.
+    const int rowCount = static_cast<int>(rows.size());
+    int lastPercent = -1;
+    for (int i = 0; i < rowCount; ++i) {
+        const WorkerRow &w = rows[static_cast<size_t>(i)];
+        if (progress) {
+            const int percent = (i + 1) * 100 / rowCount;
+            if (percent != lastPercent)
+                progress(lastPercent = percent);
+        }
+        if (w.cents == 0)
+            continue;
+        const Regime &regime = regimes[static_cast<size_t>(w.regime)];
+        const Employee &e = *employees.constFind(w.employee);
+        const bool noNumber = withoutNumber(e.number);
+        const auto add = [&r2](auto &&...values) { (r2.values.emplace_back(std::forward<decltype(values)>(values)), ...); };
+        add(QStringLiteral("R2"), h.establishment, w.employee, employer,
+            noNumber ? QStringLiteral("02") : QStringLiteral("01"), noNumber ? QStringLiteral("000000000") : e.number, e.name,
+            e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
+            e.birth.isValid() ? twoDigits(e.birth.month()) : QString(),
+            e.birth.isValid() ? twoDigits(e.birth.day()) : QString(), anoRem, mesRem,
+            static_cast<double>(std::llabs(w.days)), sign(h.reversal || w.days < 0), natures.at(w.nature),
+            static_cast<double>(std::llabs(w.cents)) / 100.0, sign(h.reversal || w.cents < 0), regime.code);
+    }
+    int written = 0;
+    for (const Regime &r : regimes) {
+        if (r.workers == 0)
+            continue;
+        const double value = static_cast<double>(r.total) / 100.0;
+        const double toPay = contribution(r);
+        r1.rows.push_back({QStringLiteral("R1"), employer, h.employer.name, anoRem, mesRem, QStringLiteral("00"), h.establishment,
+                           r.code, r.rate, r.workers, value, toPay, h.employer.nif});
+        r3.rows.push_back({QStringLiteral("R3"), employer, r.code, value, sign(h.reversal || r.total < 0), toPay,
+                           sign(h.reversal || toPay < 0), r.rate, r.workers});
+        ++written;
+    }
+    const int workers = static_cast<int>(r2.values.size() / static_cast<std::size_t>(r2.columns.size()));
+    // Moved into the list: a braced list copies every value, and a copy of the workers' values
+    // costs as much as writing them.
+    std::vector<WorkRows> tables;
+    tables.reserve(3);
+    tables.push_back(std::move(r1));
+    tables.push_back(std::move(r2));
+    tables.push_back(std::move(r3));
+    replaceUserRows(company, h.user, tables);
+    return {written, workers};
+}
+
+} // namespace socialsecurity
 
 } // namespace zz::legalmaps

@@ -15,6 +15,7 @@
 #include "legalmaps/ui/UnionMapWindow.h"
 #include "legalmaps/ui/MonthEstablishmentPanel.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
+#include "legalmaps/jobs/SocialSecurityMap.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"

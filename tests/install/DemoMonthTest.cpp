@@ -6,6 +6,7 @@
 #include "legalmaps/jobs/InsurerFile.h"
 #include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
+#include "legalmaps/jobs/SocialSecurityMap.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"
 #include "payments/jobs/PayListRun.h"

@@ -1,3 +1,4 @@
+#include "legalmaps/jobs/SocialSecurityMap.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "platform/Error.h"
 #include "install/Installer.h"

@@ -4,7 +4,7 @@
 #include "data/UserWorkRows.h"
 #include "legalmaps/ui/SocialSecurityMapWindow.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
-#include "legalmaps/store/SocialSecurityMapStore.h"
+#include "legalmaps/jobs/SocialSecurityMap.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
