@@ -8,6 +8,7 @@
 // same tables read through RawFloor (goal: within 2x on SQLite, 3x on PostgreSQL).
 #include "BenchSupport.h"
 #include "employees/ui/reports/EmployeeListingReports.h"
+#include "employees/jobs/Listings.h"
 #include "employees/store/ListingsStore.h"
 #include "platform/Error.h"
 #include "platform/report/Output.h"

@@ -7,7 +7,7 @@
 //   (PostgreSQL: ZZ_PG_HOST=<socket folder> [ZZ_PG_USER=...])
 
 #include "BenchSupport.h"
-#include "employees/store/HoursReceiptsStore.h"
+#include "employees/jobs/HoursReceipts.h"
 
 #include <QElapsedTimer>
 

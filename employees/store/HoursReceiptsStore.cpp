@@ -6,10 +6,8 @@
 #include "data/SqlDialect.h"
 #include "platform/Error.h"
 
-#include <QRegularExpression>
 #include <QSqlQuery>
 
-#include <algorithm>
 #include <memory>
 #include <set>
 #include <utility>
@@ -28,33 +26,34 @@ QVariantList rangeValues(const HoursReceiptRange &r)
 
 void checkMonth(const HoursReceiptRange &r)
 {
-    if (r.month < 1 || r.month > 12)
-        throw Error(kMsgMesInvalido);
-    if (r.year < 1000 || r.year > 9999)
-        throw Error(kMsgInsiraAno);
+    if (const QString refused = hoursMonthMessage(r); !refused.isEmpty())
+        throw Error(refused);
 }
 
-// Writes a generation's lines and receipts on the connection's own handle: statements
-// prepared once on SQLite; on PostgreSQL, where an insert is a round trip per row, the
-// lines stream through COPY and the receipts follow in a second one.
-class ReceiptWriter
+} // namespace
+
+// Writes a generation's lines and receipts on the connection's own handle:
+// statements prepared once on SQLite; on PostgreSQL, where an insert is a round
+// trip per row, the lines stream through COPY and the receipts follow in a
+// second one.
+class HoursReceiptWriter::Impl
 {
 public:
-    explicit ReceiptWriter(Database &db) : m_pg(pgHandle(db))
+    explicit Impl(Database &db) : m_pg(pgHandle(db))
     {
         if (m_pg) {
-            m_lines = std::make_unique<PgCopy>(
-                m_pg, QStringLiteral(
-                          "COPY RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) FROM STDIN"));
+            m_lines = std::make_unique<PgCopy>(m_pg, QStringLiteral("COPY RECDET_BNCHORAS (RECNRO, DATA, TIPO, "
+                                                                    "DESIGNACAO, NHORAS, NHORAS_REAL) FROM STDIN"));
             return;
         }
-        m_line = std::make_unique<SqliteStatement>(
-            sqliteHandle(db), QStringLiteral("INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, "
-                                             "NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?)"));
+        m_line = std::make_unique<SqliteStatement>(sqliteHandle(db),
+                                                   QStringLiteral("INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, "
+                                                                  "DESIGNACAO, NHORAS, "
+                                                                  "NHORAS_REAL) VALUES (?, ?, ?, ?, ?, ?)"));
         m_master = std::make_unique<SqliteStatement>(
-            sqliteHandle(db),
-            QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, "
-                           "SALDO, PRINTE) VALUES (?, ?, ?, ?, ?, ?, ?, 'N')"));
+            sqliteHandle(db), QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, "
+                                             "FUNCNRO, ABONOS, DESCONTOS, "
+                                             "SALDO, PRINTE) VALUES (?, ?, ?, ?, ?, ?, ?, 'N')"));
     }
 
     void line(int recnro, const QVariant &data, const QString &tipo, const QVariant &designacao, double nhoras,
@@ -120,7 +119,8 @@ public:
         m_lines->finish();
         if (m_receipts.empty())
             return;
-        PgCopy c(m_pg, QStringLiteral("COPY RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, "
+        PgCopy c(m_pg, QStringLiteral("COPY RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, "
+                                      "FUNCNRO, ABONOS, DESCONTOS, SALDO, "
                                       "PRINTE) FROM STDIN"));
         const QString day = m_monthEnd.toString(QStringLiteral("yyyy-MM-dd 00:00:00"));
         for (const Receipt &r : m_receipts) {
@@ -137,8 +137,9 @@ private:
         int recnro, estnro, funcnro;
         double abonos, descontos;
     };
-    // A movement's day as the engines store it: SQLite's own text goes back as it came (a
-    // conversion through local time would read the time zone files for every row).
+    // A movement's day as the engines store it: SQLite's own text goes back as it
+    // came (a conversion through local time would read the time zone files for
+    // every row).
     static QString stored(const QVariant &v)
     {
         if (v.typeId() == QMetaType::QString)
@@ -155,22 +156,23 @@ private:
     QString m_monthEndText;
 };
 
-} // namespace
+HoursReceiptWriter::HoursReceiptWriter(Database &company) : m_impl(std::make_unique<Impl>(company)) {}
 
-QDate hoursMonthEnd(int year, int month)
+HoursReceiptWriter::~HoursReceiptWriter() = default;
+
+void HoursReceiptWriter::line(int recnro, const QVariant &data, const QString &tipo, const QVariant &designacao,
+                              double nhoras, const QVariant &real)
 {
-    const QDate first(year, month, 1);
-    return first.isValid() ? QDate(year, month, first.daysInMonth()) : QDate();
+    m_impl->line(recnro, data, tipo, designacao, nhoras, real);
 }
 
-std::optional<int> hoursReceiptYear(const QString &text)
+void HoursReceiptWriter::receipt(int recnro, const QDate &monthEnd, int estnro, int funcnro, double abonos,
+                                 double descontos)
 {
-    static const QRegularExpression fourDigits(QStringLiteral("^[0-9]{4}$"));
-    const QString t = text.trimmed();
-    if (!fourDigits.match(t).hasMatch())
-        return std::nullopt;
-    return t.toInt();
+    m_impl->receipt(recnro, monthEnd, estnro, funcnro, abonos, descontos);
 }
+
+void HoursReceiptWriter::finish() { m_impl->finish(); }
 
 namespace {
 
@@ -179,11 +181,12 @@ bool lineKeyHasType(Database &company)
 {
     if (company.dialect().isPostgres())
         return company
-                   .scalar(
-                       QStringLiteral("SELECT count(*) FROM pg_index i JOIN pg_attribute a ON a.attrelid = i.indrelid "
-                                      "AND a.attnum = ANY(i.indkey) WHERE i.indisprimary AND i.indrelid = "
-                                      "to_regclass('recdet_bnchoras') "
-                                      "AND a.attname = 'tipo'"))
+                   .scalar(QStringLiteral("SELECT count(*) FROM pg_index i JOIN "
+                                          "pg_attribute a ON a.attrelid = i.indrelid "
+                                          "AND a.attnum = ANY(i.indkey) WHERE "
+                                          "i.indisprimary AND i.indrelid = "
+                                          "to_regclass('recdet_bnchoras') "
+                                          "AND a.attname = 'tipo'"))
                    .toInt()
                > 0;
     QSqlQuery q = company.query(QStringLiteral("PRAGMA table_info(RECDET_BNCHORAS)"));
@@ -217,134 +220,91 @@ void ensureHoursReceiptKeys(Database &company)
             company.run(ins, line);
         tc.commit();
     }
-    // Receipts made twice for a month end before the index existed stay as they are (the
-    // clerk annuls them); generation itself never makes a second one.
-    const bool indexed =
-        company.dialect().isPostgres()
-            ? !company.scalar(QStringLiteral("SELECT to_regclass('ux_recmas_bnchoras_data_func')::text")).isNull()
-            : company.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type = 'index' "
-                                            "AND name = 'UX_RECMAS_BNCHORAS_DATA_FUNC'"))
-                      .toInt()
-                  > 0;
+    // Receipts made twice for a month end before the index existed stay as they
+    // are (the clerk annuls them); generation itself never makes a second one.
+    const bool indexed = company.dialect().isPostgres()
+                             ? !company
+                                    .scalar(QStringLiteral("SELECT "
+                                                           "to_regclass('ux_recmas_bnchoras_data_func')::text"))
+                                    .isNull()
+                             : company.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type "
+                                                             "= 'index' "
+                                                             "AND name = 'UX_RECMAS_BNCHORAS_DATA_FUNC'"))
+                                       .toInt()
+                                   > 0;
     if (!indexed
-        && company.scalar(QStringLiteral(
-                              "SELECT count(*) FROM (SELECT 1 FROM RECMAS_BNCHORAS GROUP BY DATA, ESTNRO, FUNCNRO "
-                              "HAVING count(*) > 1) X"))
+        && company.scalar(QStringLiteral("SELECT count(*) FROM (SELECT 1 FROM RECMAS_BNCHORAS "
+                                         "GROUP BY DATA, ESTNRO, FUNCNRO "
+                                         "HAVING count(*) > 1) X"))
                    .toInt()
                == 0)
         company.exec(QStringLiteral("CREATE UNIQUE INDEX IF NOT EXISTS UX_RECMAS_BNCHORAS_DATA_FUNC "
                                     "ON RECMAS_BNCHORAS (DATA, ESTNRO, FUNCNRO)"));
 }
 
-HoursGeneration GeraRecibos(Database &company, const HoursReceiptRange &range, const HoursProgress &progress)
+void lockHoursReceipts(Database &company)
 {
-    checkMonth(range);
-    ensureHoursReceiptKeys(company);
-    const QDate monthEnd = hoursMonthEnd(range.year, range.month);
-    const QDate first(range.year, range.month, 1);
-    HoursGeneration out;
-    if (progress)
-        progress(0);
-
-    Transaction tc(company);
-    // Every other generation or annulment waits here: the numbers taken below are ours.
     company.exec(company.dialect().lockForWrite(QStringLiteral("RECMAS_BNCHORAS")));
-    int number = company.scalar(QStringLiteral("SELECT MAX(RECNRO) FROM RECMAS_BNCHORAS")).toInt() + 1;
-
-    std::set<std::pair<int, int>> existing;
-    {
-        QSqlQuery q =
-            company.query(QStringLiteral("SELECT ESTNRO, FUNCNRO FROM RECMAS_BNCHORAS WHERE ") + kReceiptsOfRange,
-                          rangeValues(range));
-        while (q.next())
-            existing.emplace(q.value(0).toInt(), q.value(1).toInt());
-    }
-    const QVariantList movementValues{range.estabel1, range.estabel2, range.codigo1,
-                                      range.codigo2,  first,          first.addMonths(1)};
-    const QString where =
-        QStringLiteral(" FROM FUNCBANCOHORAS WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ? "
-                       "AND DATA >= ? AND DATA < ?");
-
-    // The movements go straight from the engine to the writer, never held: on SQLite a row at
-    // a time beside the inserts (other tables), on PostgreSQL from one whole result read before
-    // the copy starts. Their number, for the progress, is asked first.
-    const int total = progress ? company.scalar(QStringLiteral("SELECT COUNT(*)") + where, movementValues).toInt() : 0;
-    NativeQuery q(company,
-                  QStringLiteral("SELECT ESTABEL, CODIGO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL") + where
-                      + QStringLiteral(" ORDER BY ESTABEL, CODIGO, DATA, TIPO"),
-                  movementValues);
-    const auto writer = std::make_unique<ReceiptWriter>(company);
-    std::pair<int, int> current{0, 0};
-    bool have = false;
-    bool skip = false;
-    double credit = 0, debit = 0;
-    std::vector<std::pair<int, int>> skippedKeys;
-    const auto writeReceipt = [&] {
-        if (!have || skip)
-            return;
-        writer->receipt(number, monthEnd, current.first, current.second, credit, debit);
-        if (out.firstNumber == 0)
-            out.firstNumber = number;
-        ++out.receipts;
-        ++number;
-    };
-    int read = 0;
-    int shown = 0;
-    while (q.next()) {
-        ++read;
-        const std::pair<int, int> who{q.intValue(0), q.intValue(1)};
-        if (!have || who != current) {
-            writeReceipt();
-            current = who;
-            have = true;
-            credit = debit = 0;
-            skip = existing.count(who) > 0;
-            if (skip)
-                skippedKeys.push_back(who);
-        }
-        if (!skip) {
-            const QString tipo = q.text(3);
-            const double nhoras = q.doubleValue(5);
-            writer->line(number, q.value(2), tipo, q.value(4), nhoras, q.value(6));
-            (tipo == QLatin1String("D") ? debit : credit) += nhoras;
-        }
-        if (progress && total > 0) {
-            const int pct = static_cast<int>(std::min<qint64>(100, static_cast<qint64>(read) * 100 / total));
-            if (pct != shown)
-                progress(shown = pct);
-        }
-    }
-    writeReceipt();
-    writer->finish();
-    for (const auto &[estabel, codigo] : skippedKeys) {
-        const QString nome =
-            company.scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo})
-                .toString();
-        out.skipped << QStringLiteral("%1 / %2  %3").arg(estabel).arg(codigo).arg(nome).trimmed();
-    }
-    tc.commit();
-    if (progress)
-        progress(100);
-    return out;
 }
 
-int AnulaRecibos(Database &company, const HoursReceiptRange &range, const HoursProgress &progress)
+int nextHoursReceiptNumber(Database &company)
 {
-    checkMonth(range);
-    if (progress)
-        progress(0);
-    Transaction tc(company);
-    company.exec(company.dialect().lockForWrite(QStringLiteral("RECMAS_BNCHORAS")));
+    return company.scalar(QStringLiteral("SELECT MAX(RECNRO) FROM RECMAS_BNCHORAS")).toInt() + 1;
+}
+
+std::set<std::pair<int, int>> hoursReceiptHolders(Database &company, const HoursReceiptRange &range)
+{
+    std::set<std::pair<int, int>> existing;
+    QSqlQuery q = company.query(QStringLiteral("SELECT ESTNRO, FUNCNRO FROM RECMAS_BNCHORAS WHERE ") + kReceiptsOfRange,
+                                rangeValues(range));
+    while (q.next())
+        existing.emplace(q.value(0).toInt(), q.value(1).toInt());
+    return existing;
+}
+
+namespace {
+
+QVariantList movementValues(const HoursReceiptRange &range)
+{
+    const QDate first(range.year, range.month, 1);
+    return {range.estabel1, range.estabel2, range.codigo1, range.codigo2, first, first.addMonths(1)};
+}
+
+const QString kMovementsOfMonth = QStringLiteral(" FROM FUNCBANCOHORAS WHERE ESTABEL BETWEEN ? AND ? AND "
+                                                 "CODIGO BETWEEN ? AND ? "
+                                                 "AND DATA >= ? AND DATA < ?");
+
+} // namespace
+
+int countHoursMovements(Database &company, const HoursReceiptRange &range)
+{
+    return company.scalar(QStringLiteral("SELECT COUNT(*)") + kMovementsOfMonth, movementValues(range)).toInt();
+}
+
+std::unique_ptr<NativeQuery> openHoursMovements(Database &company, const HoursReceiptRange &range)
+{
+    return std::make_unique<NativeQuery>(company,
+                                         QStringLiteral("SELECT ESTABEL, CODIGO, DATA, TIPO, DESIGNACAO, NHORAS, "
+                                                        "NHORAS_REAL")
+                                             + kMovementsOfMonth
+                                             + QStringLiteral(" ORDER BY ESTABEL, CODIGO, DATA, TIPO"),
+                                         movementValues(range));
+}
+
+QString hoursEmployeeName(Database &company, int estabel, int codigo)
+{
+    return company.scalar(QStringLiteral("SELECT NOME FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?"), {estabel, codigo})
+        .toString();
+}
+
+int deleteHoursReceipts(Database &company, const HoursReceiptRange &range)
+{
     const QVariantList values = rangeValues(range);
-    company.exec(
-        QStringLiteral("DELETE FROM RECDET_BNCHORAS WHERE RECNRO IN (SELECT RECNRO FROM RECMAS_BNCHORAS WHERE ")
-            + kReceiptsOfRange + QLatin1Char(')'),
-        values);
-    const int n = company.exec(QStringLiteral("DELETE FROM RECMAS_BNCHORAS WHERE ") + kReceiptsOfRange, values);
-    tc.commit();
-    if (progress)
-        progress(100);
-    return n;
+    company.exec(QStringLiteral("DELETE FROM RECDET_BNCHORAS WHERE RECNRO IN "
+                                "(SELECT RECNRO FROM RECMAS_BNCHORAS WHERE ")
+                     + kReceiptsOfRange + QLatin1Char(')'),
+                 values);
+    return company.exec(QStringLiteral("DELETE FROM RECMAS_BNCHORAS WHERE ") + kReceiptsOfRange, values);
 }
 
 QList<int> hoursReceiptsToPrint(Database &company, const HoursReceiptRange &range, bool reprint)

@@ -13,13 +13,10 @@
 #include <algorithm>
 #include <array>
 #include <deque>
-#include <tuple>
 #include <vector>
 
 namespace zz::employees {
 
-using report::Row;
-using report::RowSource;
 using report::VectorRowSource;
 
 namespace {
@@ -112,59 +109,7 @@ ListingSelection defaultListingSelection(Database &company, ListingKind kind)
     return s;
 }
 
-QString situationCaption(const QString &situation)
-{
-    if (situation == QLatin1String("S"))
-        return QStringLiteral("Só os Activos");
-    if (situation == QLatin1String("N"))
-        return QStringLiteral("Só os Inactivos");
-    if (situation == QLatin1String("D"))
-        return QStringLiteral("Só os Demitidos");
-    return QStringLiteral("Todos");
-}
-
-bool costCentreBoundsInOrder(const QString &from, const QString &to)
-{
-    // Unicode code points compare as the bytes of UTF-8 do, the order the query uses.
-    return !(to.toUcs4() < from.toUcs4());
-}
-
-EmployeeKey employeeKey(const Row &row)
-{
-    return employeeKey(row.value(QStringLiteral("ESTABEL")).toInt(), row.value(QStringLiteral("CODIGO")).toInt());
-}
-
-QString ListingLookups::keyOf(const QVariant &code, bool numeric)
-{
-    if (code.isNull() || !code.isValid())
-        return QString();
-    if (numeric) {
-        bool ok = false;
-        const qlonglong n = code.toString().trimmed().toLongLong(&ok);
-        return ok && n != 0 ? QString::number(n) : QString();
-    }
-    return code.toString();
-}
-
-QString ListingLookups::find(const QString &field, const QVariant &code) const
-{
-    const auto t = m_tables.constFind(field);
-    if (t == m_tables.cend())
-        return QString();
-    const QString k = keyOf(code, m_numeric.value(field));
-    return k.isEmpty() ? QString() : t->value(k);
-}
-
-bool ListingLookups::has(const QString &field, const QVariant &code) const
-{
-    const auto t = m_tables.constFind(field);
-    if (t == m_tables.cend())
-        return false;
-    const QString k = keyOf(code, m_numeric.value(field));
-    return !k.isEmpty() && t->contains(k);
-}
-
-void ListingLookups::read(Database &company, const QString &field, const QString &year)
+void readListingLookup(Database &company, ListingLookups &lookups, const QString &field, const QString &year)
 {
     const FieldRule *rule = ruleFor(field);
     if (!rule || rule->table.isEmpty())
@@ -176,36 +121,14 @@ void ListingLookups::read(Database &company, const QString &field, const QString
         sql += QStringLiteral(" WHERE ANO = ?");
         values << year;
     }
-    QHash<QString, QString> &rows = m_tables[field];
-    rows.clear();
-    m_numeric.insert(field, rule->numericCode);
+    QHash<QString, QString> &rows = lookups.freshTable(field, rule->numericCode);
     NativeQuery q(company, sql, values);
     while (q.next()) {
-        const QString k = keyOf(q.value(0), rule->numericCode);
+        const QString k = ListingLookups::keyOf(q.value(0), rule->numericCode);
         if (!k.isEmpty())
             rows.insert(k, q.value(1).toString());
     }
 }
-
-const QStringList &sheetLookupFields()
-{
-    static const QStringList fields{
-        QStringLiteral("CODPOSTAL"),   QStringLiteral("CODIRS"),       QStringLiteral("CXAPREV"),
-        QStringLiteral("SINDICATO"),   QStringLiteral("CODFISCAL"),    QStringLiteral("HABILLITER"),
-        QStringLiteral("PROFISSAO"),   QStringLiteral("SITEMPRESA"),   QStringLiteral("SITPROFISSAO"),
-        QStringLiteral("NIVELQUALIF"), QStringLiteral("CATEGORIA"),    QStringLiteral("DEPART"),
-        QStringLiteral("SECTOR"),      QStringLiteral("BANCO"),        QStringLiteral("CCUSTO"),
-        QStringLiteral("TURNO"),       QStringLiteral("NACIONALIDADE")};
-    return fields;
-}
-
-const BaseSalary *ListingRows::salaryOf(const Row &employee) const
-{
-    const auto it = baseSalary.constFind(employeeKey(employee));
-    return it == baseSalary.cend() ? nullptr : &*it;
-}
-
-int ListingRows::planOf(const Row &employee) const { return planRow.value(employeeKey(employee), -1); }
 
 namespace {
 
@@ -214,9 +137,10 @@ namespace {
 // table once per row, several times the cost of reading the table through.
 const QString kRanges = QStringLiteral("+ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? AND ?");
 
-// The selection's employees and their keys.
-VectorRowSource readEmployees(Database &company, ListingKind kind, const ListingSelection &sel,
-                              QSet<EmployeeKey> *listed = nullptr)
+} // namespace
+
+VectorRowSource readListingEmployees(Database &company, ListingKind kind, const ListingSelection &sel,
+                                     QSet<EmployeeKey> *listed)
 {
     QString sql = QStringLiteral("SELECT %1 FROM FUNC WHERE %2").arg(employeeColumns(kind), kRanges);
     QVariantList values{sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2};
@@ -337,160 +261,85 @@ VectorRowSource readEmployees(Database &company, ListingKind kind, const Listing
     return into;
 }
 
+namespace {
+
+QVariantList rangeValues(const ListingSelection &sel) { return {sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2}; }
+
 } // namespace
 
-VectorRowSource readListingEmployees(Database &company, ListingKind kind, const ListingSelection &sel)
+std::vector<int> baseSalaryTransactions(Database &company)
 {
-    return readEmployees(company, kind, sel);
-}
-
-QHash<EmployeeKey, BaseSalary> baseSalaries(std::vector<SalaryRow> fixed, const QHash<int, QString> &familyByTrans)
-{
-    std::sort(fixed.begin(), fixed.end(), [](const SalaryRow &a, const SalaryRow &b) {
-        return std::tie(a.estabel, a.codigo, a.trsnro) < std::tie(b.estabel, b.codigo, b.trsnro);
-    });
-    QHash<EmployeeKey, BaseSalary> out;
-    out.reserve(static_cast<qsizetype>(fixed.size()));
-    BaseSalary *b = nullptr;
-    EmployeeKey last = 0;
-    for (const SalaryRow &r : fixed) {
-        const auto f = familyByTrans.constFind(r.trsnro);
-        if (f == familyByTrans.cend() || *f != QLatin1String("VB"))
+    std::vector<int> codes;
+    NativeQuery t(company, QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.TRANS WHERE AGRUPATRANS = ?"),
+                  {QStringLiteral("VB")});
+    while (t.next()) {
+        if (t.isNull(0))
             continue;
-        const EmployeeKey k = employeeKey(r.estabel, r.codigo);
-        if (!b || k != last)
-            b = &out[k];
-        last = k;
-        b->shown = r.valor;
-        b->total += r.valor;
+        codes.push_back(t.intValue(0));
     }
-    return out;
+    return codes;
 }
 
-ListingRows readListingRows(Database &company, ListingKind kind, const ListingSelection &sel, const QString &year,
-                            const QString &pathFoto)
+std::vector<SalaryRow> readSalaryRows(Database &company, const ListingSelection &sel,
+                                      const std::vector<int> &transactions, const QSet<EmployeeKey> &listed)
 {
-    ListingRows rows;
-    rows.kind = kind;
-    rows.selection = sel;
-    rows.pathFoto = pathFoto;
-    QSet<EmployeeKey> listed;
-    rows.employees = readEmployees(company, kind, sel, &listed);
-    const QVariantList ranges{sel.estabel1, sel.estabel2, sel.codigo1, sel.codigo2};
-    const bool training = kind == ListingKind::Complete && sel.list == CompleteList::Training;
-
-    if (kind == ListingKind::Category || kind == ListingKind::CostCentre) {
-        // Only the rows of a base-salary transaction: the rest is neither printed nor counted.
-        // The family's transactions are read first and named in the query, so no plan joins
-        // TRANS once per fixed row, whatever the tables' statistics say.
-        const QString vb = QStringLiteral("VB");
-        QHash<int, QString> family;
-        QVariantList values = ranges;
-        QStringList marks;
-        NativeQuery t(company, QStringLiteral("SELECT CODIGO FROM SQSSALSTANDARD.TRANS WHERE AGRUPATRANS = ?"), {vb});
-        while (t.next()) {
-            if (t.isNull(0))
-                continue;
-            family.insert(t.intValue(0), vb);
-            values << t.intValue(0);
-            marks << QStringLiteral("?");
-        }
-        // Only what the salaries need, not kept as rows: nothing prints them.
-        std::vector<SalaryRow> salary;
-        salary.reserve(static_cast<std::size_t>(listed.size())); // mostly one each
-        if (!marks.isEmpty()) {
-            NativeQuery q(
-                company,
-                QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE %1 AND TRSNRO IN (%2)")
-                    .arg(kRanges, marks.join(QStringLiteral(", "))),
-                values);
-            while (q.next()) {
-                const int est = q.intValue(0), cod = q.intValue(1);
-                if (listed.contains(employeeKey(est, cod)))
-                    salary.push_back({est, cod, q.intValue(2), q.value(3).toDouble()});
-            }
-        }
-        rows.baseSalary = baseSalaries(std::move(salary), family);
-    } else if (!training) {
-        const QStringList fields{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
-                                 QStringLiteral("DESCRED"), QStringLiteral("TIPO"),   QStringLiteral("HORAS"),
-                                 QStringLiteral("DIAS"),    QStringLiteral("PERC"),   QStringLiteral("QTD"),
-                                 QStringLiteral("VALOR")};
-        VectorRowSource fixed = readRows(
-            company,
-            QStringLiteral("SELECT %1 FROM FUNCFIXAS WHERE %2").arg(fields.join(QStringLiteral(", ")), kRanges), ranges,
-            &listed, fields, true);
-        if (kind == ListingKind::Movements) {
-            // One empty line under an employee without fixed transactions.
-            QSet<EmployeeKey> withRows;
-            for (int r = 0; r < fixed.rowCount(); ++r)
-                withRows.insert(employeeKey(fixed.value(r, 0).toInt(), fixed.value(r, 1).toInt()));
-            for (int r = 0; r < rows.employees.rowCount(); ++r) {
-                const Row e(&rows.employees, r);
-                if (!withRows.contains(employeeKey(e)))
-                    fixed.addRow({e.value(QStringLiteral("ESTABEL")), e.value(QStringLiteral("CODIGO"))});
-            }
-        }
-        rows.fixed = std::move(fixed);
+    std::vector<SalaryRow> salary;
+    if (transactions.empty())
+        return salary;
+    salary.reserve(static_cast<std::size_t>(listed.size())); // mostly one each
+    QVariantList values = rangeValues(sel);
+    QStringList marks;
+    for (const int t : transactions) {
+        values << t;
+        marks << QStringLiteral("?");
     }
-
-    if (kind == ListingKind::Complete && !training) {
-        // ESTABEL and CODIGO first, so the rows are matched by position; then what the sheet prints.
-        QStringList names{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")};
-        for (int n = 1; n <= 6; ++n)
-            for (const char *c : {"P%1_DATAPROC", "P%1_DUODECIM", "P%1_NATDATAPROC", "P%1_NATDUODECIM"})
-                names << QString::fromLatin1(c).arg(n);
-        VectorRowSource plans =
-            readRows(company,
-                     QStringLiteral("SELECT %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
-                                    "AND ? ORDER BY ESTABEL, CODIGO, DETAIL")
-                         .arg(names.join(QStringLiteral(", "))),
-                     ranges, &listed, names);
-        // The sheet prints the first row of each plan.
-        QList<int> firstRows;
-        EmployeeKey last = 0;
-        for (int r = 0; r < plans.rowCount(); ++r) {
-            const EmployeeKey k = employeeKey(plans.value(r, 0).toInt(), plans.value(r, 1).toInt());
-            if (!firstRows.isEmpty() && k == last)
-                continue;
-            last = k;
-            rows.planRow.insert(k, static_cast<int>(firstRows.size()));
-            firstRows << r;
-        }
-        if (firstRows.size() == plans.rowCount()) {
-            rows.plans = std::move(plans);
-        } else {
-            VectorRowSource first(names);
-            for (const int r : firstRows) {
-                QVariantList v;
-                for (int f = 0; f < names.size(); ++f)
-                    v << plans.value(r, f);
-                first.addRow(std::move(v));
-            }
-            rows.plans = std::move(first);
-        }
-        for (const QString &f : sheetLookupFields())
-            rows.lookups.read(company, f, year);
+    NativeQuery q(company,
+                  QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE %1 AND TRSNRO IN (%2)")
+                      .arg(kRanges, marks.join(QStringLiteral(", "))),
+                  values);
+    while (q.next()) {
+        const int est = q.intValue(0), cod = q.intValue(1);
+        if (listed.contains(employeeKey(est, cod)))
+            salary.push_back({est, cod, q.intValue(2), q.value(3).toDouble()});
     }
+    return salary;
+}
 
-    if (kind == ListingKind::Category || kind == ListingKind::CostCentre || kind == ListingKind::Movements)
-        rows.lookups.read(company, QStringLiteral("CATEGORIA"), year);
-    if (kind == ListingKind::CostCentre)
-        rows.lookups.read(company, QStringLiteral("CCUSTO"), year);
+VectorRowSource readFixedRows(Database &company, const ListingSelection &sel, const QSet<EmployeeKey> &listed)
+{
+    const QStringList fields{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"),
+                             QStringLiteral("DESCRED"), QStringLiteral("TIPO"),   QStringLiteral("HORAS"),
+                             QStringLiteral("DIAS"),    QStringLiteral("PERC"),   QStringLiteral("QTD"),
+                             QStringLiteral("VALOR")};
+    return readRows(company,
+                    QStringLiteral("SELECT %1 FROM FUNCFIXAS WHERE %2").arg(fields.join(QStringLiteral(", ")), kRanges),
+                    rangeValues(sel), &listed, fields, true);
+}
 
-    if (training) {
-        const QStringList fields{
-            QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"),        QStringLiteral("NOMEACCAO"),
-            QStringLiteral("TEMPO"),   QStringLiteral("ENTIDADE_FORM"), QStringLiteral("MES"),
-            QStringLiteral("ANO"),     QStringLiteral("CLASSIF"),       QStringLiteral("OBSERV")};
-        rows.training =
-            readRows(company,
-                     QStringLiteral("SELECT %1 FROM FUNCFORMACAO WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
-                                    "AND ? ORDER BY ESTABEL, CODIGO, ANO, MES, SEQUENCIAL")
-                         .arg(fields.join(QStringLiteral(", "))),
-                     ranges, &listed, fields);
-    }
-    return rows;
+VectorRowSource readPlanRows(Database &company, const ListingSelection &sel, const QSet<EmployeeKey> &listed)
+{
+    // ESTABEL and CODIGO first, so the rows are matched by position; then what the sheet prints.
+    QStringList names{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")};
+    for (int n = 1; n <= 6; ++n)
+        for (const char *c : {"P%1_DATAPROC", "P%1_DUODECIM", "P%1_NATDATAPROC", "P%1_NATDUODECIM"})
+            names << QString::fromLatin1(c).arg(n);
+    return readRows(company,
+                    QStringLiteral("SELECT %1 FROM FUNCSUBSID WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
+                                   "AND ? ORDER BY ESTABEL, CODIGO, DETAIL")
+                        .arg(names.join(QStringLiteral(", "))),
+                    rangeValues(sel), &listed, names);
+}
+
+VectorRowSource readTrainingRows(Database &company, const ListingSelection &sel, const QSet<EmployeeKey> &listed)
+{
+    const QStringList fields{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"),        QStringLiteral("NOMEACCAO"),
+                             QStringLiteral("TEMPO"),   QStringLiteral("ENTIDADE_FORM"), QStringLiteral("MES"),
+                             QStringLiteral("ANO"),     QStringLiteral("CLASSIF"),       QStringLiteral("OBSERV")};
+    return readRows(company,
+                    QStringLiteral("SELECT %1 FROM FUNCFORMACAO WHERE ESTABEL BETWEEN ? AND ? AND CODIGO BETWEEN ? "
+                                   "AND ? ORDER BY ESTABEL, CODIGO, ANO, MES, SEQUENCIAL")
+                        .arg(fields.join(QStringLiteral(", "))),
+                    rangeValues(sel), &listed, fields);
 }
 
 } // namespace zz::employees

@@ -5,6 +5,7 @@
 // of the very rows the report prints with the photo of the current employee, and the preview.
 #pragma once
 
+#include "employees/jobs/Listings.h"
 #include "employees/store/ListingsStore.h"
 #include "employees/ui/reports/EmployeeListingReports.h"
 #include "shell/ui/SystemForm.h"

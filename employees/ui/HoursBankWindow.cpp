@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "employees/jobs/HoursBank.h"
 #include "payroll/ui/RangePickers.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"

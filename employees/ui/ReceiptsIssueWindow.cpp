@@ -7,7 +7,7 @@
 #include "data/Letterhead.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "employees/store/HoursBankStore.h"
+#include "employees/jobs/HoursReceipts.h"
 #include "employees/ui/RangeFields.h"
 #include "employees/ui/reports/HoursReceiptReport.h"
 #include "payroll/ui/RangePickers.h"

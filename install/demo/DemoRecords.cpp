@@ -8,7 +8,7 @@
 #include "employees/store/DisciplinaryDocsStore.h"
 #include "employees/jobs/FixedTransactions.h"
 #include "employees/store/HistoryStore.h"
-#include "employees/store/HoursBankStore.h"
+#include "employees/jobs/HoursBank.h"
 
 namespace zz::demo {
 

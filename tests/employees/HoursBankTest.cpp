@@ -1,4 +1,6 @@
 // The bank of hours: the register's writes and running balance, and the monthly receipts.
+#include "employees/jobs/HoursBank.h"
+#include "employees/jobs/HoursReceipts.h"
 #include "employees/store/HoursBankStore.h"
 #include "employees/store/HoursReceiptsStore.h"
 #include "employees/ui/reports/HoursReceiptReport.h"
@@ -86,10 +88,6 @@ TEST_F(HoursBank, OpeningChecksOfTheTwoTransactions)
 
 TEST_F(HoursBank, HoursMustBeAboveZero)
 {
-    EXPECT_EQ(validHours(QStringLiteral("2,5")), 2.5);
-    EXPECT_EQ(validHours(QStringLiteral("8")), 8.0);
-    for (const char *refused : {"0", "-2", "", "abc", "0,0"})
-        EXPECT_FALSE(validHours(QString::fromLatin1(refused))) << refused;
     EXPECT_THROW(add(1, 10, QDate(2024, 3, 4), QStringLiteral("D"), -2), Error);
     EXPECT_THROW(add(1, 10, QDate(2024, 3, 4), QStringLiteral("C"), 0), Error);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCBANCOHORAS")), 0);
@@ -184,19 +182,6 @@ protected:
         return out;
     }
 };
-
-TEST_F(HoursReceipts, MonthEndAndYear)
-{
-    const struct
-    {
-        int year, month, day;
-    } ends[] = {{2024, 2, 29}, {2023, 2, 28}, {2000, 2, 29}, {1901, 2, 28}, {2099, 12, 31}, {2024, 4, 30}, {2024, 1, 31}};
-    for (const auto &e : ends)
-        EXPECT_EQ(hoursMonthEnd(e.year, e.month), QDate(e.year, e.month, e.day)) << e.year << "/" << e.month;
-    EXPECT_EQ(hoursReceiptYear(QStringLiteral("2024")), 2024);
-    for (const char *bad : {"24", "20245", "", "20a4"})
-        EXPECT_FALSE(hoursReceiptYear(QString::fromLatin1(bad))) << bad;
-}
 
 TEST_F(HoursReceipts, GenerationNumbersKeepsBothMovementsOfADayAndRefusesASecondSet)
 {

@@ -1,5 +1,6 @@
 // The bank-of-hours windows: the register's states and rights, the consult and its map,
 // the receipts window's checks and emission.
+#include "employees/jobs/HoursBank.h"
 #include "employees/store/HoursBankStore.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/HoursBankWindow.h"

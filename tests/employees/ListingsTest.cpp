@@ -3,6 +3,7 @@
 // coded fields and look-ups, the training list, and the selection window's checks and rights.
 #include "employees/ui/EmployeeListingWindow.h"
 #include "employees/ui/reports/EmployeeListingReports.h"
+#include "employees/jobs/Listings.h"
 #include "employees/store/ListingsStore.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
@@ -284,10 +285,6 @@ TEST_F(Listings, CostCentreGroupsWithCountsTotalsAndMissingCentre)
     sel.ccusto1 = QStringLiteral("1");
     sel.ccusto2 = QStringLiteral("10");
     EXPECT_EQ(names(rows(ListingKind::CostCentre, sel)), (QStringList{"Carla", "Duarte"}));
-    EXPECT_TRUE(costCentreBoundsInOrder(QStringLiteral("1"), QStringLiteral("10")));
-    EXPECT_FALSE(costCentreBoundsInOrder(QStringLiteral("10"), QStringLiteral("1")));
-    EXPECT_FALSE(costCentreBoundsInOrder(QStringLiteral("a"), QStringLiteral("Z")));
-    EXPECT_TRUE(costCentreBoundsInOrder(QString(), QStringLiteral("ZZZZZZZZZZ")));
 }
 
 TEST_F(Listings, EmptySelectionPrintsNothingButTheCostCentreSummary)

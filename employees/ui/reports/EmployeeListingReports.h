@@ -1,4 +1,4 @@
-// The employee listings' reports, laid out from rows read beforehand (ListingsStore.h):
+// The employee listings' reports, laid out from rows read beforehand (jobs/Listings.h):
 // TSALFPR031 automatic movements per employee, TSALFPR033 by category, TSALFPR035 by cost
 // centre, CompleteListing the identification sheet, TrainingListing the training actions.
 #pragma once

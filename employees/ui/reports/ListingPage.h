@@ -4,7 +4,7 @@
 // little more than the data rows.
 #pragma once
 
-#include "employees/store/ListingsStore.h"
+#include "employees/jobs/Listings.h"
 #include "platform/report/PageModel.h"
 #include "platform/report/Report.h"
 
