@@ -1,11 +1,11 @@
-// The complete employee listing (identification sheets) and the listing by cost centre of a
-// generated company of 10,000 employees (five fixed transactions, a subsidy plan and two
-// training actions each), read and laid out into the page model on SQLite and, when ZZ_PG_HOST
-// names a server, on PostgreSQL; the PDF of the pages timed apart. Reported: employees and
-// pages per second, the peak memory, and the ratio to the floor laid out in the same run: the
-// same report from the same rows already in memory, so the ratio is what reading costs
-// (goal: within 1.5x in time and in peak memory); and the raw ratio, to that layout plus the
-// same tables read through RawFloor (goal: within 2x on SQLite, 3x on PostgreSQL).
+// The complete employee listing (identification sheets) and the listings by category and by
+// cost centre of a generated company of 10,000 employees (five fixed transactions, a subsidy
+// plan and two training actions each), read and laid out into the page model on SQLite and,
+// when ZZ_PG_HOST names a server, on PostgreSQL; the PDF of the pages timed apart. Reported:
+// employees and pages per second, the peak memory, and the ratio to the floor laid out in the
+// same run: the same report from the same rows already in memory, so the ratio is what reading
+// costs (goal: within 1.5x in time and in peak memory); and the raw ratio, to that layout plus
+// the same tables read through RawFloor (goal: within 2x on SQLite, 3x on PostgreSQL).
 #include "BenchSupport.h"
 #include "employees/ui/reports/EmployeeListingReports.h"
 #include "employees/jobs/Listings.h"
@@ -98,7 +98,7 @@ public:
     }
 };
 
-// One generated company per backend, shared by its two listings; dropped before the program ends.
+// One generated company per backend, shared by its listings; dropped before the program ends.
 std::map<bool, std::unique_ptr<Company>> g_made;
 
 Company &company(bool postgres)
@@ -202,9 +202,13 @@ void BM_EmployeeListing(benchmark::State &state, bool postgres, ListingKind kind
 
 BENCHMARK_CAPTURE(BM_EmployeeListing, sqlite_complete, false, ListingKind::Complete)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmployeeListing, sqlite_category, false, ListingKind::Category)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EmployeeListing, sqlite_cost_centre, false, ListingKind::CostCentre)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EmployeeListing, postgres_complete, true, ListingKind::Complete)
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EmployeeListing, postgres_category, true, ListingKind::Category)
     ->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EmployeeListing, postgres_cost_centre, true, ListingKind::CostCentre)
     ->Iterations(1)->Unit(benchmark::kMillisecond);

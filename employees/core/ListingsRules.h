@@ -3,6 +3,8 @@
 // the designations of the coded fields once read.
 #pragma once
 
+#include "platform/Amount.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -49,8 +51,8 @@ inline EmployeeKey employeeKey(int estabel, int codigo)
 // and the sum of every such row, which the totals add.
 struct BaseSalary
 {
-    std::optional<double> shown;
-    double total = 0;
+    std::optional<Money::Amount> shown;
+    Money::Amount total = 0;
 };
 
 // A fixed row as the base salaries read it.
@@ -59,7 +61,7 @@ struct SalaryRow
     int estabel;
     int codigo;
     int trsnro;
-    double valor;
+    Money::Amount valor;
 };
 
 // The base salaries of fixed rows in any order (each employee's taken by TRSNRO), given the

@@ -50,7 +50,7 @@ void MoveFieldsFeriasNatal(const QHash<QString, QVariant> &parger, QHash<QString
         row.insert(column, value);
 }
 
-std::optional<double> ReadOrdenado(const QList<FixedRowForBase> &rowsByTrsNro)
+std::optional<Money::Amount> ReadOrdenado(const QList<FixedRowForBase> &rowsByTrsNro)
 {
     for (const FixedRowForBase &r : rowsByTrsNro)
         if (r.transKnown && r.agrupaTrans.trimmed() == QLatin1String("VB"))
@@ -58,7 +58,7 @@ std::optional<double> ReadOrdenado(const QList<FixedRowForBase> &rowsByTrsNro)
     return std::nullopt;
 }
 
-std::optional<double> CalculaOrdenado(const QHash<int, double> &valueByTrsNro, int vencBase)
+std::optional<Money::Amount> CalculaOrdenado(const QHash<int, Money::Amount> &valueByTrsNro, int vencBase)
 {
     const auto it = valueByTrsNro.constFind(vencBase);
     if (it == valueByTrsNro.cend())
@@ -66,19 +66,27 @@ std::optional<double> CalculaOrdenado(const QHash<int, double> &valueByTrsNro, i
     return *it;
 }
 
-double Calcula16(double base, double weeklyHours, double hours, double perc)
+double Calcula16(Money::Amount base, double weeklyHours, double hours, double perc)
 {
-    if (base < 1)
+    if (base < Money::kUnit)
         return 0;
     const double yearHours = weeklyHours * 52;
-    const double rate = yearHours > 0 ? base * 12 / yearHours : 0;
+    const double rate = yearHours > 0 ? Money::toDouble(base) * 12 / yearHours : 0;
     return hours * rate * perc / 100;
 }
 
-QString ordenadoInvalido(int codigo, double base, int vencBase)
+double ChristmasAmount::written() const
 {
-    return kMsgOrdenadoInvalido + QString::number(codigo) + QStringLiteral(" Ordenado : ") + Format::plain(base)
-           + QStringLiteral(" Trs Nº ") + QString::number(vencBase);
+    double value = Money::toDouble(fixed);
+    for (const double n : night)
+        value += n;
+    return value;
+}
+
+QString ordenadoInvalido(int codigo, Money::Amount base, int vencBase)
+{
+    return kMsgOrdenadoInvalido + QString::number(codigo) + QStringLiteral(" Ordenado : ")
+           + Format::plain(Money::toDouble(base)) + QStringLiteral(" Trs Nº ") + QString::number(vencBase);
 }
 
 } // namespace zz::employees

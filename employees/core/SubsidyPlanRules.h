@@ -3,6 +3,8 @@
 // each of the two rules and the night-work amount.
 #pragma once
 
+#include "platform/Amount.h"
+
 #include <QHash>
 #include <QList>
 #include <QString>
@@ -11,6 +13,7 @@
 
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace zz::employees {
 
@@ -38,23 +41,33 @@ void MoveFieldsFeriasNatal(const QHash<QString, QVariant> &parger, QHash<QString
 struct FixedRowForBase
 {
     int trsnro = 0;
-    double valor = 0;
+    Money::Amount valor = 0;
     bool transKnown = false; // the transaction is in TRANS
     QString agrupaTrans;     // its AGRUPATRANS
 };
 
 // The base salary by the plan's rule: of the rows in TRSNRO order, skipping those whose
 // transaction is missing, the VALOR of the first of family "VB". None: no value.
-std::optional<double> ReadOrdenado(const QList<FixedRowForBase> &rowsByTrsNro);
+std::optional<Money::Amount> ReadOrdenado(const QList<FixedRowForBase> &rowsByTrsNro);
 
 // The base salary by the night-work rule: the VALOR of the row of the base-salary
 // transaction (PARGER.VENCBASE), no value when the row is missing.
-std::optional<double> CalculaOrdenado(const QHash<int, double> &valueByTrsNro, int vencBase);
+std::optional<Money::Amount> CalculaOrdenado(const QHash<int, Money::Amount> &valueByTrsNro, int vencBase);
 
 // The Christmas-subsidy amount of one calculation-16 fixed row: hours x hourly rate x
 // percent / 100, the hourly rate being base x 12 / (weekly hours x 52); 0 without weekly
-// hours or with a base below 1. Not rounded.
-double Calcula16(double base, double weeklyHours, double hours, double perc);
+// hours or with a base below 1. Worked out in doubles and not rounded.
+double Calcula16(Money::Amount base, double weeklyHours, double hours, double perc);
+
+// The Christmas subsidy of one employee: the base salary (once or more) and the fixed values
+// that count for it, summed exactly, and the night-work amounts, which are not rounded and so
+// are added in the order met to the value as it is written.
+struct ChristmasAmount
+{
+    Money::Amount fixed = 0;
+    std::vector<double> night;
+    double written() const;
+};
 
 // A subsidy transaction as the import copies it.
 struct SubsidyTrans
@@ -70,7 +83,7 @@ struct SubsidyTrans
 };
 
 // The message of an employee whose base salary is missing or below 1.
-QString ordenadoInvalido(int codigo, double base, int vencBase);
+QString ordenadoInvalido(int codigo, Money::Amount base, int vencBase);
 
 // What an import found and skipped, in the order met; the texts are shown with a beep each.
 struct SubsidyImportResult

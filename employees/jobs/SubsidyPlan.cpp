@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "employees/store/SubsidyPlanStore.h"
+#include "platform/Amount.h"
 
 #include <optional>
 #include <unordered_map>
@@ -26,13 +27,13 @@ SubsidyImportResult importSubsidyPlan(Database &company, const QString &ano, int
     copySubsidyPlan(company, parger, estabel, codigo);
     result.plans = 1;
 
-    const std::optional<double> base = ReadOrdenado(fixedRowsForBase(company, estabel, codigo));
-    if (base && *base >= 1) {
+    const std::optional<Money::Amount> base = ReadOrdenado(fixedRowsForBase(company, estabel, codigo));
+    if (base && *base >= Money::kUnit) {
         for (const SubsidyTrans *t : {&ferias, &natal}) {
             if (!t->known)
                 continue;
             SubsidyWriter writer(company, ano, *t);
-            writer.write(estabel, codigo, *base);
+            writer.write(estabel, codigo, Money::toDouble(*base));
             writer.finish();
             ++result.subsidyRows;
         }
@@ -60,9 +61,9 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
         int estabel = 0;
         int codigo = 0;
         double weeklyHours = 0;
-        std::optional<double> base; // first "VB" row
-        QHash<int, double> values;  // by transaction
-        double procNatal = 0;       // rows counting for the Christmas subsidy
+        std::optional<Money::Amount> base; // first "VB" row
+        QHash<int, Money::Amount> values;  // by transaction
+        Money::Amount procNatal = 0;       // rows counting for the Christmas subsidy
     };
     struct NightRow
     {
@@ -88,7 +89,7 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
 
     std::vector<NightRow> night;
     // Fixed rows whose employee is gone still give a night-work row its base salary.
-    std::unordered_map<quint64, QHash<int, double>> orphans;
+    std::unordered_map<quint64, QHash<int, Money::Amount>> orphans;
     forEachSubsidyFixedRow(company, [&](const SubsidyFixedRow &q) {
         const quint64 key = keyOf(q.estabel, q.codigo);
         if (q.procNatal && q.calculo == 16)
@@ -108,26 +109,26 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
     });
 
     // The Christmas amount of each employee whose subsidy rows this run writes.
-    std::unordered_map<quint64, double> christmas;
+    std::unordered_map<quint64, ChristmasAmount> christmas;
     std::optional<SubsidyWriter> holiday;
     if (ferias.known)
         holiday.emplace(company, ano, ferias);
     for (const Employee &e : staff) {
         say(kMsgFuncionarioNro + QString::number(e.codigo));
-        if (!e.base || *e.base < 1)
+        if (!e.base || *e.base < Money::kUnit)
             continue;
-        const double base = *e.base;
+        const Money::Amount base = *e.base;
         if (holiday) {
-            holiday->write(e.estabel, e.codigo, base);
+            holiday->write(e.estabel, e.codigo, Money::toDouble(base));
             ++result.subsidyRows;
         }
         if (natal.known) {
-            double amount = base;
+            Money::Amount amount = base;
             if (ferias.procNatal && ferias.known)
                 amount += base;
             if (natal.procNatal)
                 amount += base;
-            christmas.emplace(keyOf(e.estabel, e.codigo), amount + e.procNatal);
+            christmas.emplace(keyOf(e.estabel, e.codigo), ChristmasAmount{amount + e.procNatal, {}});
         }
     }
 
@@ -140,10 +141,10 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
         for (const NightRow &r : night) {
             const auto it = index.find(r.key);
             const Employee *e = it == index.end() ? nullptr : &staff[it->second];
-            const std::optional<double> base = CalculaOrdenado(e ? e->values : orphans[r.key], vencBase);
+            const std::optional<Money::Amount> base = CalculaOrdenado(e ? e->values : orphans[r.key], vencBase);
             if (!base)
                 result.messages << kMsgVencBaseInexistente;
-            if (!base || *base < 1) {
+            if (!base || *base < Money::kUnit) {
                 result.messages << ordenadoInvalido(r.codigo, base.value_or(0), vencBase);
                 continue;
             }
@@ -156,14 +157,14 @@ SubsidyImportResult importSubsidyPlans(Database &company, const QString &ano,
                 continue;
             const double amount = Calcula16(*base, e->weeklyHours, r.hours, r.perc);
             if (amount >= 1)
-                c->second += amount;
+                c->second.night.push_back(amount);
         }
         SubsidyWriter writer(company, ano, natal);
         for (const Employee &e : staff) {
             const auto c = christmas.find(keyOf(e.estabel, e.codigo));
             if (c == christmas.end())
                 continue;
-            writer.write(e.estabel, e.codigo, c->second);
+            writer.write(e.estabel, e.codigo, c->second.written());
             ++result.subsidyRows;
         }
         writer.finish();

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "employees/core/FieldChecks.h"
+#include "platform/Amount.h"
 #include "platform/Error.h"
 
 #include <QSet>
@@ -300,7 +301,7 @@ std::vector<SalaryRow> readSalaryRows(Database &company, const ListingSelection 
     while (q.next()) {
         const int est = q.intValue(0), cod = q.intValue(1);
         if (listed.contains(employeeKey(est, cod)))
-            salary.push_back({est, cod, q.intValue(2), q.value(3).toDouble()});
+            salary.push_back({est, cod, q.intValue(2), Money::amountOf(q.value(3).toDouble())});
     }
     return salary;
 }

@@ -1,6 +1,7 @@
 #include "employees/store/SubsidyPlanStore.h"
 
 #include "data/Database.h"
+#include "platform/Amount.h"
 #include "platform/Error.h"
 
 #include <QSqlRecord>
@@ -92,7 +93,7 @@ QList<FixedRowForBase> fixedRowsForBase(Database &company, int estabel, int codi
     while (q.next()) {
         FixedRowForBase r;
         r.trsnro = q.value(0).toInt();
-        r.valor = q.value(1).toDouble();
+        r.valor = Money::amountOf(q.value(1).toDouble());
         r.transKnown = !q.value(2).isNull();
         r.agrupaTrans = q.value(3).toString();
         rows << r;
@@ -118,7 +119,7 @@ void forEachSubsidyFixedRow(Database &company, const std::function<void(const Su
         r.estabel = q.intValue(0);
         r.codigo = q.intValue(1);
         r.trsnro = q.intValue(2);
-        r.valor = q.doubleValue(3);
+        r.valor = Money::amountOf(q.doubleValue(3));
         r.horas = q.doubleValue(4);
         r.known = !q.isNull(5);
         r.baseSalary = r.known && q.utf8(6).trimmed() == QByteArrayView("VB");

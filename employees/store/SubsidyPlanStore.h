@@ -53,7 +53,7 @@ struct SubsidyFixedRow
     int estabel = 0;
     int codigo = 0;
     int trsnro = 0;
-    double valor = 0;
+    Money::Amount valor = 0;
     double horas = 0;
     bool known = false;      // the transaction is in TRANS
     bool baseSalary = false; // its AGRUPATRANS is "VB"
@@ -72,6 +72,7 @@ class SubsidyWriter
 public:
     SubsidyWriter(Database &company, const QString &ano, const SubsidyTrans &t);
 
+    // `amount`: the value as it is written (a daily transaction's divided by 30).
     void write(int estabel, int codigo, double amount);
     void finish() { m_rows.finish(); }
 

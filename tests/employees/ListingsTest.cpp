@@ -212,8 +212,8 @@ TEST_F(Listings, BaseSalaryShowsTheLastVbRowAndTotalsEveryOne)
     EXPECT_EQ(names(r), (QStringList{"Carla", "Alice"}));
     const BaseSalary *carla = r.salaryOf(report::Row(&r.employees, 0));
     ASSERT_TRUE(carla && carla->shown);
-    EXPECT_DOUBLE_EQ(*carla->shown, 200);
-    EXPECT_DOUBLE_EQ(carla->total, 1200);   // 901 and 902; 909 is not in TRANS, 905 is a prize
+    EXPECT_EQ(*carla->shown, 200 * Money::kUnit);
+    EXPECT_EQ(carla->total, 1200 * Money::kUnit); // 901 and 902; 909 is not in TRANS, 905 is a prize
     EXPECT_EQ(r.salaryOf(report::Row(&r.employees, 1)), nullptr);
 
     const PageModel pm = print(r);

@@ -156,6 +156,21 @@ TEST_F(SubsidyPlan, ImportForAllAddsChristmasValuesOnceAndDividesItsOwnRows)
     }
 }
 
+TEST_F(SubsidyPlan, ImportForAllSumsTheChristmasValuesExactly)
+{
+    // A monthly Christmas transaction, and 40 counting for it as 30 does.
+    s.standard().exec(QStringLiteral("UPDATE TRANS SET CALCULO = 1 WHERE CODIGO = 21"));
+    s.standard().exec(QStringLiteral("UPDATE TRANS SET PROCNATAL = 'S' WHERE CODIGO = 40"));
+    addEmployee(1);
+    addFixed(1, 1, 1300.1);
+    addFixed(1, 30, 0.1);
+    addFixed(1, 40, 0.2);
+    importSubsidyPlans(db(), QStringLiteral("2024"));
+    // Summed in doubles, 1300.1 + (0.1 + 0.2) is 1300.3999999999999.
+    EXPECT_EQ(fixed(1, 21), std::make_pair(1300.4, 0.0));
+    EXPECT_EQ(fixed(1, 20), std::make_pair(1300.1, 0.0));
+}
+
 TEST_F(SubsidyPlan, ImportForAllWithoutChristmasTransactionWritesPlansAndHolidayRows)
 {
     addEmployee(1);

@@ -1,5 +1,6 @@
 #include "employees/ui/reports/CategoryListing.h"
 
+#include "platform/Amount.h"
 #include "platform/Format.h"
 
 namespace zz::employees {
@@ -27,7 +28,7 @@ PageModel CategoryListing::layout(const ListingRows &rows, const ListingPrint &p
     cols.label(QStringLiteral("Activo?"), QRectF(179, 1, 11, 5), kHead);
     cols.line({0, 6.5}, {kWidth, 6.5});
 
-    double total = 0;
+    Money::Amount total = 0;
     for (int r = 0; r < rows.employees.rowCount(); ++r)
         if (const BaseSalary *b = rows.salaryOf(Row(&rows.employees, r)))
             total += b->total;
@@ -41,7 +42,7 @@ PageModel CategoryListing::layout(const ListingRows &rows, const ListingPrint &p
     right(det.computed(
               [&rows](const PrintContext &c) {
                   const BaseSalary *b = rows.salaryOf(c.row);
-                  return b && b->shown ? Format::money(*b->shown) : QString();
+                  return b && b->shown ? Format::money(Money::toDouble(*b->shown)) : QString();
               },
               QRectF(142, 0, 28, 4.5), kBody))
         .named(QStringLiteral("QRVencimento"));
@@ -52,7 +53,8 @@ PageModel CategoryListing::layout(const ListingRows &rows, const ListingPrint &p
     sum.visible = !print.exporting;
     sum.line({0, 1}, {kWidth, 1});
     sum.label(QStringLiteral("Total de Vencimentos : "), QRectF(100, 2, 40, 5), kHead).aligned(Align::Right);
-    right(sum.label(Format::money(total), QRectF(142, 2, 28, 5), kHead)).named(QStringLiteral("QRTotVencimento"));
+    right(sum.label(Format::money(Money::toDouble(total)), QRectF(142, 2, 28, 5), kHead))
+        .named(QStringLiteral("QRTotVencimento"));
 
     pageFooter(rep, print);
     return rep.layout();

@@ -1,5 +1,6 @@
 #include "employees/ui/reports/CostCentreListing.h"
 
+#include "platform/Amount.h"
 #include "platform/Format.h"
 
 #include <QHash>
@@ -21,7 +22,7 @@ PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint 
     struct Totals
     {
         int count = 0;
-        double total = 0;
+        Money::Amount total = 0;
     };
     QHash<QString, Totals> byCentre;
     Totals all;
@@ -74,7 +75,7 @@ PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint 
     right(det.computed(
               [&rows](const PrintContext &c) {
                   const BaseSalary *b = rows.salaryOf(c.row);
-                  return b && b->shown ? Format::money(*b->shown) : QString();
+                  return b && b->shown ? Format::money(Money::toDouble(*b->shown)) : QString();
               },
               QRectF(126, 0, 22, 4.5), kBody))
         .named(QStringLiteral("QRVencimento"));
@@ -96,7 +97,8 @@ PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint 
     gf.label(QStringLiteral("Total de Vencimentos : "), QRectF(86, 1.5, 38, 5), kHead).aligned(Align::Right);
     right(gf.computed(
               [byCentre](const PrintContext &c) {
-                  return Format::money(byCentre.value(c.row.text(QStringLiteral("CCUSTO"))).total);
+                  const Money::Amount total = byCentre.value(c.row.text(QStringLiteral("CCUSTO"))).total;
+                  return Format::money(Money::toDouble(total));
               },
               QRectF(126, 1.5, 22, 5), kHead))
         .named(QStringLiteral("QRCCVencimento"));
@@ -107,7 +109,8 @@ PageModel CostCentreListing::layout(const ListingRows &rows, const ListingPrint 
     sum.label(QStringLiteral("Nº de Funcionários : "), QRectF(0, 3, 32, 5), kHead);
     sum.label(QString::number(all.count), QRectF(32, 3, 15, 5), kHead).named(QStringLiteral("QRTotFunc"));
     sum.label(QStringLiteral("Total de Vencimentos : "), QRectF(86, 3, 38, 5), kHead).aligned(Align::Right);
-    right(sum.label(Format::money(all.total), QRectF(126, 3, 22, 5), kHead)).named(QStringLiteral("QRTotVencimento"));
+    right(sum.label(Format::money(Money::toDouble(all.total)), QRectF(126, 3, 22, 5), kHead))
+        .named(QStringLiteral("QRTotVencimento"));
 
     pageFooter(rep, print);
     return rep.layout();

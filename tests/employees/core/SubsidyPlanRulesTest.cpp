@@ -6,23 +6,36 @@
 
 #include <gtest/gtest.h>
 
+using namespace zz;
 using namespace zz::employees;
 
 TEST(SubsidyPlanRules, Calcula16AndTheTwoBaseSalaryRules)
 {
-    EXPECT_DOUBLE_EQ(Calcula16(1300, 40, 20, 25), 37.5);
-    EXPECT_DOUBLE_EQ(Calcula16(1300, 0, 20, 25), 0);
-    EXPECT_DOUBLE_EQ(Calcula16(0.5, 40, 20, 25), 0);
+    constexpr Money::Amount euro = Money::kUnit;
+    EXPECT_DOUBLE_EQ(Calcula16(1300 * euro, 40, 20, 25), 37.5);
+    EXPECT_DOUBLE_EQ(Calcula16(1300 * euro, 0, 20, 25), 0);
+    EXPECT_DOUBLE_EQ(Calcula16(euro / 2, 40, 20, 25), 0);
 
     // The first "VB" row by transaction number, a row of a missing transaction skipped.
-    const QList<FixedRowForBase> rows{{1, 900, false, QString()},
-                                      {5, 1000, true, QStringLiteral("OU")},
-                                      {7, 1100, true, QStringLiteral("VB")},
-                                      {9, 1200, true, QStringLiteral("VB")}};
-    EXPECT_EQ(ReadOrdenado(rows), 1100.0);
-    EXPECT_FALSE(ReadOrdenado({{1, 900, true, QStringLiteral("OU")}}).has_value());
-    EXPECT_EQ(CalculaOrdenado({{1, 1300.0}, {7, 5.0}}, 1), 1300.0);
-    EXPECT_FALSE(CalculaOrdenado({{7, 5.0}}, 1).has_value());
+    const QList<FixedRowForBase> rows{{1, 900 * euro, false, QString()},
+                                      {5, 1000 * euro, true, QStringLiteral("OU")},
+                                      {7, 1100 * euro, true, QStringLiteral("VB")},
+                                      {9, 1200 * euro, true, QStringLiteral("VB")}};
+    EXPECT_EQ(ReadOrdenado(rows), 1100 * euro);
+    EXPECT_FALSE(ReadOrdenado({{1, 900 * euro, true, QStringLiteral("OU")}}).has_value());
+    EXPECT_EQ(CalculaOrdenado({{1, 1300 * euro}, {7, 5 * euro}}, 1), 1300 * euro);
+    EXPECT_FALSE(CalculaOrdenado({{7, 5 * euro}}, 1).has_value());
+}
+
+TEST(SubsidyPlanRules, TheChristmasAmountSumsExactlyAndKeepsNightWorkUnrounded)
+{
+    // 0.1 + 0.2 is 0.30000000000000004 in doubles.
+    ChristmasAmount c{Money::amountOf(0.1) + Money::amountOf(0.2), {}};
+    EXPECT_EQ(c.written(), 0.3);
+    // Base 1000, 40 h a week, 20 h at 25 %: 1000 * 12 / 2080 * 20 * 0.25, all its decimals kept.
+    c = {1000 * Money::kUnit, {Calcula16(1000 * Money::kUnit, 40, 20, 25), 1.5}};
+    EXPECT_EQ(c.written(), 1000.0 + 1000.0 * 12 / 2080 * 20 * 25 / 100 + 1.5);
+    EXPECT_NE(Money::toDouble(Money::toAmount(c.written())), c.written());
 }
 
 TEST(SubsidyPlanRules, OnlyThePlanColumnsHoldingAValueAreCopied)
