@@ -76,10 +76,11 @@ public:
     }
 };
 
-const QStringList kMonthColumns = QStringLiteral(
-    "UTIL, ANO, MES, ESTABEL, FUNCNRO, HRSFALTAJREM, HRSFALTAJNREM, HRSFALTAIJREM, HRSFALTAIJNREM, HRSFALTATOT, HRSEXTRAS, "
-    "VALEXTRAS, VALABONOS, VALDESCONTOS, VALOUTDEDUZ, VALCAIXA, VALIRS, VALSINDICATO, VALLIQUIDO")
-                                      .split(QStringLiteral(", "));
+const QStringList kMonthColumns =
+    QStringLiteral("UTIL, ANO, MES, ESTABEL, FUNCNRO, HRSFALTAJREM, HRSFALTAJNREM, HRSFALTAIJREM, HRSFALTAIJNREM, "
+                   "HRSFALTATOT, HRSEXTRAS, "
+                   "VALEXTRAS, VALABONOS, VALDESCONTOS, VALOUTDEDUZ, VALCAIXA, VALIRS, VALSINDICATO, VALLIQUIDO")
+        .split(QStringLiteral(", "));
 
 // The raw floor: what the run reads (the transactions, the employees' weekly hours, the
 // payslips' lines and the payslips), every value touched, and the user's rows replaced by
@@ -93,12 +94,14 @@ zz::bench::Timing rawFloor(zz::Database &db, const zz::bench::Table &months)
         zz::bench::RawFloor f(db);
         f.read(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO FROM SQSSALSTANDARD.TRANS"));
         f.read(QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC"));
-        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.QTD, D.UNIDADE, D.ABONO FROM RECIBODET D INNER JOIN RECIBOMAS M "
-                              "ON M.RECNRO = D.RECNRO WHERE ")
+        f.read(QStringLiteral(
+                   "SELECT D.RECNRO, D.TRSNRO, D.QTD, D.UNIDADE, D.ABONO FROM RECIBODET D INNER JOIN RECIBOMAS M "
+                   "ON M.RECNRO = D.RECNRO WHERE ")
                    + where + QStringLiteral(" ORDER BY D.RECNRO, D.TRSNRO"),
                range);
-        f.read(QStringLiteral("SELECT M.RECNRO, M.MES, M.ESTNRO, M.FUNCNRO, M.ABONOS, M.DESCONTOS, M.VALOUTDEDUZ, M.CAIXA, "
-                              "M.IRS, M.SINDICATO, M.VALLIQUIDO FROM RECIBOMAS M WHERE ")
+        f.read(QStringLiteral(
+                   "SELECT M.RECNRO, M.MES, M.ESTNRO, M.FUNCNRO, M.ABONOS, M.DESCONTOS, M.VALOUTDEDUZ, M.CAIXA, "
+                   "M.IRS, M.SINDICATO, M.VALLIQUIDO FROM RECIBOMAS M WHERE ")
                    + where + QStringLiteral(" ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO"),
                range);
         f.begin();
@@ -137,16 +140,18 @@ void BM_AnnualConsult(benchmark::State &state, bool postgres)
             break;
         }
         const QString tag = QStringLiteral("consult-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
-        zz::bench::dumpRows(*c.company, tag, QStringLiteral("SELECT %1 FROM FUNCESTAT ORDER BY UTIL, ANO, ESTABEL, FUNCNRO, MES")
-                                                 .arg(kMonthColumns.join(QStringLiteral(", "))));
+        zz::bench::dumpRows(*c.company, tag,
+                            QStringLiteral("SELECT %1 FROM FUNCESTAT ORDER BY UTIL, ANO, ESTABEL, FUNCNRO, MES")
+                                .arg(kMonthColumns.join(QStringLiteral(", "))));
         const zz::bench::Table months = zz::bench::capture(
-            *c.company, QStringLiteral("SELECT %1 FROM FUNCESTAT WHERE UTIL = ?").arg(kMonthColumns.join(QStringLiteral(", "))),
+            *c.company,
+            QStringLiteral("SELECT %1 FROM FUNCESTAT WHERE UTIL = ?").arg(kMonthColumns.join(QStringLiteral(", "))),
             {kUser});
         const zz::bench::Compared times = zz::bench::alternated(
             [&] {
                 return zz::bench::timed([&] {
-                    zz::employees::runAnnualConsult(*c.company, kUser,
-                                                    zz::employees::ConsultRange{QStringLiteral("2024"), 1, 99, 1, 99999999});
+                    zz::employees::runAnnualConsult(
+                        *c.company, kUser, zz::employees::ConsultRange{QStringLiteral("2024"), 1, 99, 1, 99999999});
                 });
             },
             [&] { return rawFloor(*c.company, months); });
@@ -159,7 +164,11 @@ void BM_AnnualConsult(benchmark::State &state, bool postgres)
 }
 
 BENCHMARK_CAPTURE(BM_AnnualConsult, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AnnualConsult, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AnnualConsult, postgres, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -59,15 +59,16 @@ public:
             if (postgres) {
                 clock.schema = QStringLiteral("veskor");
                 company->exec(QStringLiteral("CREATE SCHEMA veskor"));
-                company->exec(QStringLiteral("CREATE TABLE veskor.JUSTIFICACOES ") +
-                              kClockColumns.arg(QStringLiteral("timestamp(0)")));
+                company->exec(QStringLiteral("CREATE TABLE veskor.JUSTIFICACOES ")
+                              + kClockColumns.arg(QStringLiteral("timestamp(0)")));
             } else {
                 clock.sqliteFile = QDir(root).filePath(QStringLiteral("VESKOR.db"));
                 {
                     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("veskor"));
                     db.setDatabaseName(clock.sqliteFile);
                     db.open();
-                    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE JUSTIFICACOES ") + kClockColumns.arg(QStringLiteral("datetime")));
+                    QSqlQuery(db).exec(QStringLiteral("CREATE TABLE JUSTIFICACOES ")
+                                       + kClockColumns.arg(QStringLiteral("datetime")));
                     db.close();
                 }
                 QSqlDatabase::removeDatabase(QStringLiteral("veskor"));
@@ -99,7 +100,8 @@ private:
                                "RELP_DATA032, T_ESP_SUBSALIM, T_PREM_PROD, T_PREM_PRODQUALID) "
                                "VALUES ('2024', 1, 3, 1, 2, 3, 4, 820, 21, 20, 50, 60, ?, ?, ?, 90, 91, 92)"),
                 {client ? 1 : 0, QDate(2024, 3, 1), QDate(2024, 3, 25)});
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
         struct T
         {
             int codigo;
@@ -165,13 +167,12 @@ private:
         db.commit();
         zz::bench::dumpGenerated(db, QStringLiteral("generated-%1%2").arg(employees).arg(client ? "-client" : ""));
     }
-
 };
 
-const QString kMovementColumns =
-    QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, "
-                   "VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, SUBALIM, "
-                   "DIASUTEIS, IRS_EXTRA, VALEQUIP, ANO");
+const QString kMovementColumns = QStringLiteral(
+    "DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, "
+    "VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, SUBALIM, "
+    "DIASUTEIS, IRS_EXTRA, VALEQUIP, ANO");
 
 const QStringList kColumns = kMovementColumns.split(QStringLiteral(", "));
 
@@ -210,8 +211,9 @@ zz::bench::Timing insertFloor(zz::Database &db, const zz::bench::Table &rows, co
         f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, SUBALIM, PROCESSADO, RECNRO FROM RECMOVIM "
                               "WHERE DATAPROC = ?"),
                {kDate});
-        f.read(QStringLiteral("SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, MAPCXA_SN, "
-                              "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA FROM SQSSALSTANDARD.TRANS"));
+        f.read(
+            QStringLiteral("SELECT CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, PERC, VALFIXO, AGRUPATRANS, MAPCXA_SN, "
+                           "SEGURO_SN, IRS_SN, SINDICATO_SN, IRS_EXTRA FROM SQSSALSTANDARD.TRANS"));
         if (records) {
             f.read(QStringLiteral("SELECT J.FUNCIONARIO, F.SIGLA, J.JUSTIFICACAO, J.DIA, J.\"TEMPO JUSTIFICADO\", "
                                   "J.\"TEMPO JUSTIFICADO NOTURNO\" FROM VESKOR.JUSTIFICACOES J LEFT JOIN FUNC F "
@@ -291,10 +293,11 @@ void BM_AutomaticMovements(benchmark::State &state, bool postgres, bool client)
         if (report.stopped || report.employees != employees)
             state.SkipWithError(qPrintable(QStringLiteral("run stopped: ") + report.messages.join(QLatin1Char(' '))));
         const QString tag = QStringLiteral("auto-%1%2").arg(postgres ? "pg" : "sqlite", client ? "-client" : "");
-        const QString everyMovement = QStringLiteral("SELECT %1 FROM RECMOVIM ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO")
-                                          .arg(kMovementColumns);
+        const QString everyMovement =
+            QStringLiteral("SELECT %1 FROM RECMOVIM ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO").arg(kMovementColumns);
         const QString everyRecord = QStringLiteral("SELECT %1 FROM AJUSTESRELOGIO ORDER BY DATAPROC, ESTABEL, CODIGO, "
-                                                   "TRSNRO").arg(kRecordColumns);
+                                                   "TRSNRO")
+                                        .arg(kRecordColumns);
         zz::bench::dumpRows(*c.company, tag + QStringLiteral("-run"), everyMovement);
         if (client)
             zz::bench::dumpRows(*c.company, tag + QStringLiteral("-run-records"), everyRecord);
@@ -350,10 +353,22 @@ void BM_AutomaticMovements(benchmark::State &state, bool postgres, bool client)
     }
 }
 
-BENCHMARK_CAPTURE(BM_AutomaticMovements, sqlite, false, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AutomaticMovements, sqlite_client, false, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AutomaticMovements, postgres, true, false)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_AutomaticMovements, postgres_client, true, true)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AutomaticMovements, sqlite, false, false)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AutomaticMovements, sqlite_client, false, true)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AutomaticMovements, postgres, true, false)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_AutomaticMovements, postgres_client, true, true)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -24,9 +24,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
-#include <QVariantList>
 #include <QTemporaryDir>
 #include <QUuid>
+#include <QVariantList>
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
@@ -45,7 +45,8 @@ inline QString pgOptions(const QString &dbname)
     QString o = QStringLiteral("host=%1;dbname=%2").arg(qEnvironmentVariable("ZZ_PG_HOST"), dbname);
     if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
         o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
-    o += QStringLiteral(";user=")
+    o +=
+        QStringLiteral(";user=")
         + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
     return o;
 }
@@ -249,13 +250,16 @@ inline void dumpGenerated(Database &db, const QString &name)
     QStringList tables;
     if (db.dialect().isSQLite()) {
         for (const QString &schema : {QStringLiteral("main"), kStandardAlias})
-            for (const QVariantList &row : readAll(db.query(
-                     QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name").arg(schema))))
-                tables << (schema == QStringLiteral("main") ? QString() : schema + QLatin1Char('.')) + row.value(0).toString();
+            for (const QVariantList &row :
+                 readAll(db.query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name")
+                                      .arg(schema))))
+                tables << (schema == QStringLiteral("main") ? QString() : schema + QLatin1Char('.'))
+                              + row.value(0).toString();
     } else {
         for (const QVariantList &row : readAll(db.query(
-                 QStringLiteral("SELECT table_schema, table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
-                                "AND (table_schema = current_schema() OR upper(table_schema) = ?) ORDER BY 1, 2"),
+                 QStringLiteral(
+                     "SELECT table_schema, table_name FROM information_schema.tables WHERE table_type = 'BASE TABLE' "
+                     "AND (table_schema = current_schema() OR upper(table_schema) = ?) ORDER BY 1, 2"),
                  {kStandardAlias})))
             tables << (row.value(0).toString().compare(kStandardAlias, Qt::CaseInsensitive) == 0
                            ? kStandardAlias + QLatin1Char('.')
@@ -289,22 +293,24 @@ inline void dumpPages(const report::PageModel &model, const QString &name)
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return;
     const auto mm = [](double v) { return QByteArray::number(v, 'f', 3); };
-    const auto rect = [&](const QRectF &r) { return mm(r.x()) + ',' + mm(r.y()) + ',' + mm(r.width()) + ',' + mm(r.height()); };
+    const auto rect = [&](const QRectF &r) {
+        return mm(r.x()) + ',' + mm(r.y()) + ',' + mm(r.width()) + ',' + mm(r.height());
+    };
     out.write("title " + model.title.toUtf8() + '\n');
     for (const report::Page &p : model.pages) {
         out.write("page " + QByteArray::number(p.number) + '/' + QByteArray::number(p.runPages) + ' '
                   + mm(p.size.width()) + 'x' + mm(p.size.height()) + '\n');
         for (const report::TextItem &t : p.texts) {
             const report::Font &f = t.style().font;
-            out.write("T " + rect(t.rect()) + ' ' + f.family.toUtf8() + ' ' + mm(f.size) + ' ' + QByteArray::number(f.bold)
-                      + QByteArray::number(f.italic) + QByteArray::number(f.underline) + ' '
-                      + t.style().colour.name(QColor::HexArgb).toUtf8() + ' '
+            out.write("T " + rect(t.rect()) + ' ' + f.family.toUtf8() + ' ' + mm(f.size) + ' '
+                      + QByteArray::number(f.bold) + QByteArray::number(f.italic) + QByteArray::number(f.underline)
+                      + ' ' + t.style().colour.name(QColor::HexArgb).toUtf8() + ' '
                       + QByteArray::number(static_cast<int>(t.style().align)) + QByteArray::number(t.style().wrap) + ' '
                       + t.text.toUtf8() + '\n');
         }
         for (const report::LineItem &l : p.lines)
-            out.write("L " + mm(l.line.x1()) + ',' + mm(l.line.y1()) + ',' + mm(l.line.x2()) + ',' + mm(l.line.y2()) + ' '
-                      + mm(l.width) + ' ' + l.colour.name(QColor::HexArgb).toUtf8() + '\n');
+            out.write("L " + mm(l.line.x1()) + ',' + mm(l.line.y1()) + ',' + mm(l.line.x2()) + ',' + mm(l.line.y2())
+                      + ' ' + mm(l.width) + ' ' + l.colour.name(QColor::HexArgb).toUtf8() + '\n');
         for (const report::RectItem &r : p.rects)
             out.write("R " + rect(r.rect) + ' ' + mm(r.width) + ' ' + r.colour.name(QColor::HexArgb).toUtf8() + ' '
                       + (r.fill.isValid() ? r.fill.name(QColor::HexArgb).toUtf8() : QByteArray("-")) + '\n');
@@ -403,9 +409,15 @@ public:
                 ++rows;
                 for (int i = 0; i < columns; ++i) {
                     switch (sqlite3_column_type(st, i)) {
-                    case SQLITE_INTEGER: m_touched += sqlite3_column_int64(st, i); break;
-                    case SQLITE_FLOAT: m_touched += static_cast<qint64>(sqlite3_column_double(st, i)); break;
-                    case SQLITE_NULL: ++m_touched; break;
+                    case SQLITE_INTEGER:
+                        m_touched += sqlite3_column_int64(st, i);
+                        break;
+                    case SQLITE_FLOAT:
+                        m_touched += static_cast<qint64>(sqlite3_column_double(st, i));
+                        break;
+                    case SQLITE_NULL:
+                        ++m_touched;
+                        break;
                     default: {
                         const auto *t = sqlite3_column_text(st, i);
                         m_touched += sqlite3_column_bytes(st, i) + (t ? t[0] : 0);
@@ -439,12 +451,20 @@ public:
                 for (int i = 0; i < columns; ++i) {
                     Cell &c = row[static_cast<std::size_t>(i)];
                     switch (sqlite3_column_type(st, i)) {
-                    case SQLITE_INTEGER: c.kind = Cell::Int; c.i = sqlite3_column_int64(st, i); break;
-                    case SQLITE_FLOAT: c.kind = Cell::Real; c.d = sqlite3_column_double(st, i); break;
-                    case SQLITE_NULL: break;
+                    case SQLITE_INTEGER:
+                        c.kind = Cell::Int;
+                        c.i = sqlite3_column_int64(st, i);
+                        break;
+                    case SQLITE_FLOAT:
+                        c.kind = Cell::Real;
+                        c.d = sqlite3_column_double(st, i);
+                        break;
+                    case SQLITE_NULL:
+                        break;
                     default:
                         c.kind = Cell::Text;
-                        c.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)), sqlite3_column_bytes(st, i));
+                        c.text = QByteArray(reinterpret_cast<const char *>(sqlite3_column_text(st, i)),
+                                            sqlite3_column_bytes(st, i));
                     }
                 }
             }
@@ -464,15 +484,21 @@ public:
                 const char *v = PQgetvalue(res, r, i);
                 const int length = PQgetlength(res, r, i);
                 switch (PQftype(res, i)) {
-                case 20: case 21: case 23:   // int8, int2, int4
+                case 20:
+                case 21:
+                case 23: // int8, int2, int4
                     c.kind = Cell::Int;
                     std::from_chars(v, v + length, c.i);
                     break;
-                case 700: case 701: case 1700:   // float4, float8, numeric
+                case 700:
+                case 701:
+                case 1700: // float4, float8, numeric
                     c.kind = Cell::Real;
                     std::from_chars(v, v + length, c.d);
                     break;
-                default: c.kind = Cell::Text; c.text = QByteArray(v, length);
+                default:
+                    c.kind = Cell::Text;
+                    c.text = QByteArray(v, length);
                 }
             }
         }
@@ -485,20 +511,28 @@ public:
     {
         if (m_lite) {
             QStringList marks(columns.size(), QStringLiteral("?"));
-            sqlite3_stmt *st = prepareLite(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                               .arg(table, columns.join(QStringLiteral(", ")),
-                                                    marks.join(QStringLiteral(", "))),
-                                           {});
+            sqlite3_stmt *st =
+                prepareLite(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                            {});
             stepEachRow(st, rows);
         } else {
             PgCopy c(m_pg, QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))));
             for (const std::vector<Cell> &row : rows) {
                 for (const Cell &v : row) {
                     switch (v.kind) {
-                    case Cell::Null: c.addNull(); break;
-                    case Cell::Int: c.add(static_cast<int>(v.i)); break;
-                    case Cell::Real: c.add(v.d); break;
-                    case Cell::Text: c.addUtf8(v.text); break;
+                    case Cell::Null:
+                        c.addNull();
+                        break;
+                    case Cell::Int:
+                        c.add(static_cast<int>(v.i));
+                        break;
+                    case Cell::Real:
+                        c.add(v.d);
+                        break;
+                    case Cell::Text:
+                        c.addUtf8(v.text);
+                        break;
                     }
                 }
                 c.endRow();
@@ -519,10 +553,10 @@ public:
         for (const QString &c : key)
             where << (m_lite ? QStringLiteral("%1 = ?").arg(c) : QStringLiteral("%2.%1 = f.%1").arg(c, table));
         if (m_lite) {
-            sqlite3_stmt *st = prepareLite(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                                               .arg(table, set.join(QStringLiteral(", ")),
-                                                    where.join(QStringLiteral(" AND "))),
-                                           {});
+            sqlite3_stmt *st =
+                prepareLite(QStringLiteral("UPDATE %1 SET %2 WHERE %3")
+                                .arg(table, set.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))),
+                            {});
             stepEachRow(st, rows);
             return;
         }
@@ -532,7 +566,8 @@ public:
             typed << all.at(i) + QLatin1Char(' ') + types.value(i);
         // A second update in the same transaction finds the first one's table still there.
         exec(QStringLiteral("DROP TABLE IF EXISTS FLOOR_UPDATE"));
-        exec(QStringLiteral("CREATE TEMP TABLE FLOOR_UPDATE (%1) ON COMMIT DROP").arg(typed.join(QStringLiteral(", "))));
+        exec(
+            QStringLiteral("CREATE TEMP TABLE FLOOR_UPDATE (%1) ON COMMIT DROP").arg(typed.join(QStringLiteral(", "))));
         insert(QStringLiteral("FLOOR_UPDATE"), all, rows);
         exec(QStringLiteral("UPDATE %1 SET %2 FROM FLOOR_UPDATE f WHERE %3")
                  .arg(table, set.join(QStringLiteral(", ")), where.join(QStringLiteral(" AND "))));
@@ -574,9 +609,15 @@ private:
     void bindLite(sqlite3_stmt *st, int at, const Cell &c)
     {
         switch (c.kind) {
-        case Cell::Null: sqlite3_bind_null(st, at); break;
-        case Cell::Int: sqlite3_bind_int64(st, at, c.i); break;
-        case Cell::Real: sqlite3_bind_double(st, at, c.d); break;
+        case Cell::Null:
+            sqlite3_bind_null(st, at);
+            break;
+        case Cell::Int:
+            sqlite3_bind_int64(st, at, c.i);
+            break;
+        case Cell::Real:
+            sqlite3_bind_double(st, at, c.d);
+            break;
         case Cell::Text:
             sqlite3_bind_text(st, at, c.text.constData(), static_cast<int>(c.text.size()), SQLITE_STATIC);
             break;
@@ -630,7 +671,7 @@ private:
     Database &m_db;
     sqlite3 *m_lite;
     pg_conn *m_pg;
-    std::vector<Cell> m_bound;   // texts bound on SQLite live until the statement ends
+    std::vector<Cell> m_bound; // texts bound on SQLite live until the statement ends
     qint64 m_touched = 0;
 };
 

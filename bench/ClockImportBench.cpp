@@ -10,8 +10,8 @@
 #include "data/Database.h"
 #include "data/VersionUpgrade.h"
 #include "install/Installer.h"
-#include "payroll/jobs/TextClockImport.h"
 #include "payroll/jobs/DatabaseClockImport.h"
+#include "payroll/jobs/TextClockImport.h"
 #include "payroll/store/TextClockImportStore.h"
 #include "platform/Aliases.h"
 #include "platform/Messages.h"
@@ -33,7 +33,6 @@ using zz::bench::peakMegabytes;
 using zz::bench::resetPeak;
 
 const QDate kDate(2024, 3, 31);
-
 
 QString odbcDriver()
 {
@@ -63,7 +62,9 @@ QDir odbcFolder()
         written = true;
         QFile ini(dir.filePath(QStringLiteral("odbc.ini")));
         ini.open(QIODevice::WriteOnly);
-        ini.write(QStringLiteral("[RelPonto]\nDriver=SQLite3\nDatabase=%1\n").arg(dir.filePath(QStringLiteral("qarn.db"))).toUtf8());
+        ini.write(QStringLiteral("[RelPonto]\nDriver=SQLite3\nDatabase=%1\n")
+                      .arg(dir.filePath(QStringLiteral("qarn.db")))
+                      .toUtf8());
         ini.close();
         QFile inst(dir.filePath(QStringLiteral("odbcinst.ini")));
         inst.open(QIODevice::WriteOnly);
@@ -85,8 +86,9 @@ public:
         zz::Database &db = *company;
         db.begin();
         db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, DIASUTEIS3) VALUES ('2024', 1, 3, 21)"));
-        db.exec(QStringLiteral("INSERT INTO PARRELPONTO (REGISTO, EXTRA1, EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6, EXTRA7, "
-                               "FORNRELPONTO, LOCRELPONTO) VALUES (1, 30, 0, 0, 0, 0, 0, 0, 'R', '')"));
+        db.exec(
+            QStringLiteral("INSERT INTO PARRELPONTO (REGISTO, EXTRA1, EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6, EXTRA7, "
+                           "FORNRELPONTO, LOCRELPONTO) VALUES (1, 30, 0, 0, 0, 0, 0, 0, 'R', '')"));
         for (const auto &[codigo, tipo, calculo, family] :
              {std::tuple{30, "A", 16, "EX"}, std::tuple{301, "A", 3, "OU"}, std::tuple{401, "D", 2, "FI"}})
             db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, "
@@ -111,10 +113,11 @@ public:
             s.setDatabaseName(qarn);
             s.open();
             QSqlQuery q(s);
-            q.exec(QStringLiteral("CREATE TABLE QARN (Codigo integer, Departamento integer, Empresa smallint, E1 integer, "
-                                  "E2 integer, E3 integer, E4 integer, E5 integer, E6 integer, E7 integer, Dia date, "
-                                  "Justificacao varchar(10), Justificado_Normal smallint, Justificado_Noturno smallint, "
-                                  "A_Justificar float, Ciclo integer, Desc_Subs_Alimentacao integer)"));
+            q.exec(
+                QStringLiteral("CREATE TABLE QARN (Codigo integer, Departamento integer, Empresa smallint, E1 integer, "
+                               "E2 integer, E3 integer, E4 integer, E5 integer, E6 integer, E7 integer, Dia date, "
+                               "Justificacao varchar(10), Justificado_Normal smallint, Justificado_Noturno smallint, "
+                               "A_Justificar float, Ciclo integer, Desc_Subs_Alimentacao integer)"));
             s.transaction();
             q.prepare(QStringLiteral("INSERT INTO QARN VALUES (?, 1, 1, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, 0, 0, 0, 0)"));
             for (int e = 1; e <= employees; ++e) {
@@ -141,8 +144,10 @@ public:
     void keepWritten(bool workRows)
     {
         zz::Database &db = *company;
-        m_moves = zz::bench::capture(db, QStringLiteral("SELECT %1 FROM RECMOVIM").arg(m_moveColumns.join(QStringLiteral(", "))));
-        m_work = workRows ? zz::bench::capture(db, QStringLiteral("SELECT %1 FROM SALRELOGIO").arg(m_workColumns.join(QStringLiteral(", "))))
+        m_moves = zz::bench::capture(
+            db, QStringLiteral("SELECT %1 FROM RECMOVIM").arg(m_moveColumns.join(QStringLiteral(", "))));
+        m_work = workRows ? zz::bench::capture(
+                     db, QStringLiteral("SELECT %1 FROM SALRELOGIO").arg(m_workColumns.join(QStringLiteral(", "))))
                           : zz::bench::Table();
     }
 
@@ -175,13 +180,15 @@ public:
 private:
     int m_employees;
     const QStringList m_moveColumns =
-        QStringLiteral("DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, "
-                       "DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, MAPCXADIAS, TIPOFUNC, SUBALIM, IRS_EXTRA, "
-                       "VALEQUIP, ANO")
+        QStringLiteral(
+            "DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, "
+            "DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, MAPCXADIAS, TIPOFUNC, SUBALIM, IRS_EXTRA, "
+            "VALEQUIP, ANO")
             .split(QStringLiteral(", "));
-    const QStringList m_workColumns = QStringLiteral("EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, JUSTIFICADO_NORMAL, "
-                                                     "AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS")
-                                          .split(QStringLiteral(", "));
+    const QStringList m_workColumns =
+        QStringLiteral("EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, JUSTIFICADO_NORMAL, "
+                       "AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS")
+            .split(QStringLiteral(", "));
     zz::bench::Table m_moves, m_work;
 };
 
@@ -287,9 +294,10 @@ void BM_DatabaseClockImport(benchmark::State &state, bool postgres)
                     zz::payroll::ClockSource source(QStringLiteral("RelPonto"));
                     QSqlQuery q(source.database());
                     q.setForwardOnly(true);
-                    q.prepare(QStringLiteral("SELECT Codigo, Departamento, E1, E2, E3, E4, E5, E6, E7, Dia, Justificacao, "
-                                             "Justificado_Normal, Justificado_Noturno, A_Justificar FROM QARN WHERE "
-                                             "Empresa = ? AND Codigo BETWEEN ? AND ? AND Dia >= ? AND Dia < ? ORDER BY Codigo"));
+                    q.prepare(QStringLiteral(
+                        "SELECT Codigo, Departamento, E1, E2, E3, E4, E5, E6, E7, Dia, Justificacao, "
+                        "Justificado_Normal, Justificado_Noturno, A_Justificar FROM QARN WHERE "
+                        "Empresa = ? AND Codigo BETWEEN ? AND ? AND Dia >= ? AND Dia < ? ORDER BY Codigo"));
                     q.addBindValue(1);
                     q.addBindValue(1);
                     q.addBindValue(employees);

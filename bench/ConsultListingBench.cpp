@@ -121,10 +121,11 @@ void BM_ReceiptListing(benchmark::State &state)
                 zz::bench::Timing t = zz::bench::timed([&] {
                     zz::bench::RawFloor f(*c.db);
                     f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC"));
-                    f.read(QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, "
-                                          "VALOUTDEDUZ, VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID, MES FROM RECIBOMAS "
-                                          "WHERE ANO = ? AND MES >= ? AND MES <= ? AND ESTNRO >= ? AND ESTNRO <= ? "
-                                          "AND FUNCNRO >= ? AND FUNCNRO <= ? AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"),
+                    f.read(QStringLiteral(
+                               "SELECT RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, ABONOS, DESCONTOS, VALFALTAS, "
+                               "VALOUTDEDUZ, VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, CAIXAINCID, MES FROM RECIBOMAS "
+                               "WHERE ANO = ? AND MES >= ? AND MES <= ? AND ESTNRO >= ? AND ESTNRO <= ? "
+                               "AND FUNCNRO >= ? AND FUNCNRO <= ? AND FECHADO = 'S' ORDER BY DATA, ESTNRO, FUNCNRO"),
                            {s.ano, s.mes1, s.mes2, s.estabel1, s.estabel2, s.codigo1, s.codigo2});
                     benchmark::DoNotOptimize(f.touched());
                 });
@@ -177,21 +178,24 @@ void BM_MovementListing(benchmark::State &state, bool postgres)
                 layout = pages.seconds;
                 zz::bench::Timing t = zz::bench::timed([&] {
                     zz::bench::RawFloor f(*c.db);
-                    f.read(QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.SIGLA, F.TIPOFUNC, F.ACTUAL, F.ESTADOCIVIL, "
-                                          "F.SEXO, C.DESIGNACAO, P.DESIGNACAO, F.NOMEFOTO FROM FUNC F "
-                                          "LEFT JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
-                                          "LEFT JOIN SQSSALSTANDARD.PROFISSOES P ON P.CODIGO = F.PROFISSAO "
-                                          "WHERE F.ACTUAL = 'S' ORDER BY F.CODIGO, F.ESTABEL"));
-                    f.read(QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, "
-                                          "IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, "
-                                          "MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, SUBALIM, DIASUTEIS, IRS_EXTRA, VALEQUIP, ANO "
-                                          "FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
-                                          "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
+                    f.read(QStringLiteral(
+                        "SELECT F.ESTABEL, F.CODIGO, F.NOME, F.SIGLA, F.TIPOFUNC, F.ACTUAL, F.ESTADOCIVIL, "
+                        "F.SEXO, C.DESIGNACAO, P.DESIGNACAO, F.NOMEFOTO FROM FUNC F "
+                        "LEFT JOIN SQSSALSTANDARD.CATEGORIAS C ON C.CODIGO = F.CATEGORIA "
+                        "LEFT JOIN SQSSALSTANDARD.PROFISSOES P ON P.CODIGO = F.PROFISSAO "
+                        "WHERE F.ACTUAL = 'S' ORDER BY F.CODIGO, F.ESTABEL"));
+                    f.read(QStringLiteral(
+                               "SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, "
+                               "IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, "
+                               "MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, SUBALIM, DIASUTEIS, IRS_EXTRA, VALEQUIP, ANO "
+                               "FROM RECMOVIM WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                               "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
                            {day, day});
                     // The day rows the band is made of (the generated movements have none).
-                    f.read(QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DIA, DESCRED, HORAS, DIAS, PERC, QTD, "
-                                          "VALOR FROM RECMOVIMDET WHERE DATAPROC >= ? AND DATAPROC <= ? "
-                                          "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO, DIA"),
+                    f.read(QStringLiteral(
+                               "SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DIA, DESCRED, HORAS, DIAS, PERC, QTD, "
+                               "VALOR FROM RECMOVIMDET WHERE DATAPROC >= ? AND DATAPROC <= ? "
+                               "ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO, DIA"),
                            {day, day});
                     benchmark::DoNotOptimize(f.touched());
                 });
@@ -208,7 +212,11 @@ void BM_MovementListing(benchmark::State &state, bool postgres)
 } // namespace
 
 BENCHMARK(BM_ReceiptListing)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_MovementListing, sqlite, false)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_MovementListing, sqlite, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK_CAPTURE(BM_MovementListing, postgres, true)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)

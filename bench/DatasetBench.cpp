@@ -21,8 +21,9 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kModified = 10000;
 const QString kSelect = QStringLiteral("SELECT * FROM BENCH ORDER BY ID");
-const QString kUpdate = QStringLiteral("UPDATE BENCH SET ID = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, C5 = ?, C6 = ?, C7 = ?, "
-                                       "C8 = ?, C9 = ? WHERE ID = ?");
+const QString kUpdate =
+    QStringLiteral("UPDATE BENCH SET ID = ?, C1 = ?, C2 = ?, C3 = ?, C4 = ?, C5 = ?, C6 = ?, C7 = ?, "
+                   "C8 = ?, C9 = ? WHERE ID = ?");
 
 using Clock = std::chrono::steady_clock;
 double seconds(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double>(b - a).count(); }
@@ -34,15 +35,18 @@ void fill(zz::Database &db)
     db.exec(QStringLiteral("CREATE TABLE BENCH (ID integer NOT NULL PRIMARY KEY, C1 varchar(20), C2 varchar(30), "
                            "C3 integer, C4 %1, C5 %2, C6 varchar(10), C7 integer, C8 %1, C9 varchar(40))")
                 .arg(d.columnType(QStringLiteral("float")), d.columnType(QStringLiteral("datetime"))));
-    db.exec(d.isSQLite()
-                ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                 "INSERT INTO BENCH SELECT i, 'Nome ' || i, 'Morada da rua numero ' || i, i % 97, i * 1.5, "
-                                 "datetime('2022-01-01', (i % 1000) || ' days'), 'ABC', i % 13, i / 7.0, 'Observacoes do registo ' || i FROM n")
-                      .arg(kRows)
-                : QStringLiteral("INSERT INTO BENCH SELECT i, 'Nome ' || i, 'Morada da rua numero ' || i, i % 97, i * 1.5, "
-                                 "timestamp '2022-01-01' + (i % 1000) * interval '1 day', 'ABC', i % 13, i / 7.0, 'Observacoes do registo ' || i "
-                                 "FROM generate_series(1, %1) AS i")
-                      .arg(kRows));
+    db.exec(
+        d.isSQLite()
+            ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                             "INSERT INTO BENCH SELECT i, 'Nome ' || i, 'Morada da rua numero ' || i, i % 97, i * 1.5, "
+                             "datetime('2022-01-01', (i % 1000) || ' days'), 'ABC', i % 13, i / 7.0, 'Observacoes do "
+                             "registo ' || i FROM n")
+                  .arg(kRows)
+            : QStringLiteral("INSERT INTO BENCH SELECT i, 'Nome ' || i, 'Morada da rua numero ' || i, i % 97, i * 1.5, "
+                             "timestamp '2022-01-01' + (i % 1000) * interval '1 day', 'ABC', i % 13, i / 7.0, "
+                             "'Observacoes do registo ' || i "
+                             "FROM generate_series(1, %1) AS i")
+                  .arg(kRows));
     if (d.isPostgres())
         db.exec(QStringLiteral("ANALYZE BENCH"));
 }

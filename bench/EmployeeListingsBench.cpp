@@ -7,9 +7,9 @@
 // costs (goal: within 1.5x in time and in peak memory); and the raw ratio, to that layout plus
 // the same tables read through RawFloor (goal: within 2x on SQLite, 3x on PostgreSQL).
 #include "BenchSupport.h"
-#include "employees/ui/reports/EmployeeListingReports.h"
 #include "employees/jobs/Listings.h"
 #include "employees/store/ListingsStore.h"
+#include "employees/ui/reports/EmployeeListingReports.h"
 #include "platform/Error.h"
 #include "platform/report/Output.h"
 
@@ -201,17 +201,23 @@ void BM_EmployeeListing(benchmark::State &state, bool postgres, ListingKind kind
 }
 
 BENCHMARK_CAPTURE(BM_EmployeeListing, sqlite_complete, false, ListingKind::Complete)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EmployeeListing, sqlite_category, false, ListingKind::Category)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EmployeeListing, sqlite_cost_centre, false, ListingKind::CostCentre)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EmployeeListing, postgres_complete, true, ListingKind::Complete)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EmployeeListing, postgres_category, true, ListingKind::Category)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_EmployeeListing, postgres_cost_centre, true, ListingKind::CostCentre)
-    ->Iterations(1)->Unit(benchmark::kMillisecond);
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

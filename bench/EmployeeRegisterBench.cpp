@@ -12,11 +12,11 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/RightsCatalogue.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtFiles.h"
 #include "data/VersionUpgrade.h"
+#include "data/ui/DatasetModel.h"
 #include "install/Installer.h"
 #include "platform/Aliases.h"
 #include "platform/Messages.h"
@@ -42,13 +42,13 @@ using zz::bench::resetPeak;
 
 const QDate kDate(2024, 3, 7);
 constexpr int kEmployees = 10000;
-constexpr int kSaved = kEmployees / 2 + 1;  // an active one: the grid shows the active
+constexpr int kSaved = kEmployees / 2 + 1; // an active one: the grid shows the active
 
 // Each column of FUNC: its kind and, for text, its declared length.
 struct Column
 {
     QString name;
-    char kind;  // i(nteger), d(ouble), t(ime), s(tring)
+    char kind; // i(nteger), d(ouble), t(ime), s(tring)
     int length;
 };
 std::vector<Column> funcColumns(zz::Database &db, bool postgres)
@@ -198,8 +198,9 @@ struct Register
     {
         for (zz::Dataset *ds : {&grelha, &lista, &alfa})
             ds->setDatabase(&db);
-        grelha.setSql(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC "
-                                     "WHERE ACTUAL = :WActual ORDER BY ESTABEL, CODIGO"));
+        grelha.setSql(
+            QStringLiteral("SELECT ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTIVIDADE, ACTUAL, CARTAONRO FROM FUNC "
+                           "WHERE ACTUAL = :WActual ORDER BY ESTABEL, CODIGO"));
         grelha.setParam(QStringLiteral("WActual"), QStringLiteral("S"));
         lista.setSql(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY CODIGO"));
         alfa.setSql(QStringLiteral("SELECT ESTABEL, CODIGO, NOME FROM FUNC ORDER BY NOME"));
@@ -241,7 +242,8 @@ void dumpDataset(const zz::Dataset &ds, const QString &name)
         QStringList texts;
         for (int f = 0; f < ds.fieldCount(); ++f) {
             const QVariant v = ds.value(r, f);
-            texts << QString::fromLatin1(v.typeName()) + (v.isNull() ? QStringLiteral("<null>") : QLatin1Char('=') + v.toString());
+            texts << QString::fromLatin1(v.typeName())
+                         + (v.isNull() ? QStringLiteral("<null>") : QLatin1Char('=') + v.toString());
         }
         out.write(texts.join(QLatin1Char('|')).toUtf8() + '\n');
     }
@@ -306,8 +308,8 @@ void BM_OpenRegister(benchmark::State &state, bool postgres)
             state.SkipWithError("not every employee was read");
             break;
         }
-        const zz::bench::Compared times = zz::bench::alternated(
-            [&] { return zz::bench::timed([&] { reg.open(); }); }, [&] { return readFloor(c.db()); });
+        const zz::bench::Compared times = zz::bench::alternated([&] { return zz::bench::timed([&] { reg.open(); }); },
+                                                                [&] { return readFloor(c.db()); });
         // Dumped after the reopenings: rows read again into the memory of the former ones.
         const QString tag = QStringLiteral("register-%1").arg(postgres ? "pg" : "sqlite");
         dumpDataset(zz::DTFILES().FUNC, tag + QStringLiteral("-func"));
@@ -365,7 +367,10 @@ void BM_SaveRegister(benchmark::State &state, bool postgres)
         // same name, warmed once and the median of three kept.
         const QString saved = QStringLiteral("Nome alterado na gravação");
         const zz::bench::Compared times = zz::bench::alternated(
-            [&] { return zz::bench::Timing{run / 1e3, runCpu, 0}; }, [&] { return saveFloor(c.db(), saved); });
+            [&] {
+                return zz::bench::Timing{run / 1e3, runCpu, 0};
+            },
+            [&] { return saveFloor(c.db(), saved); });
         zz::bench::reportFloor(state, times.run, times.floor, peak);
         state.ResumeTiming();
     }

@@ -72,7 +72,8 @@ zz::bench::Timing floorRun(zz::Database &db, const Written &w)
         f.insert(QStringLiteral("RECDET_BNCHORAS"), w.lineColumns, w.lines);
         f.commit();
         f.begin();
-        f.exec(QStringLiteral("DELETE FROM RECDET_BNCHORAS WHERE RECNRO IN (SELECT RECNRO FROM RECMAS_BNCHORAS WHERE DATA = ?)"),
+        f.exec(QStringLiteral(
+                   "DELETE FROM RECDET_BNCHORAS WHERE RECNRO IN (SELECT RECNRO FROM RECMAS_BNCHORAS WHERE DATA = ?)"),
                {end});
         f.exec(QStringLiteral("DELETE FROM RECMAS_BNCHORAS WHERE DATA = ?"), {end});
         f.commit();
@@ -131,7 +132,7 @@ void BM_HoursReceipts(benchmark::State &state, bool postgres)
             [&] {
                 return zz::bench::timed([&] {
                     same = zz::employees::GeraRecibos(db, range).receipts == employees
-                        && zz::employees::AnulaRecibos(db, range) == employees && same;
+                           && zz::employees::AnulaRecibos(db, range) == employees && same;
                 });
             },
             [&] { return floorRun(db, w); });

@@ -98,11 +98,12 @@ public:
     }
 };
 
-const QString kWhere = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
+const QString kWhere =
+    QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
 const QVariantList kValues{QStringLiteral("2024"), 3, kEstablishment};
 
-using zz::bench::Timing;
 using zz::bench::Table;
+using zz::bench::Timing;
 
 // The reads both runs make, every value touched.
 void readMonth(zz::bench::RawFloor &f)
@@ -110,7 +111,8 @@ void readMonth(zz::bench::RawFloor &f)
     f.read(QStringLiteral("SELECT CODIGO, NOME, DATANASC, CATEGORIA, SITEMPRESA, PROFISSAO, HORASSEMANA, DIASSEMANA, "
                           "TIPOFUNC, MAPASEGURO, BENEFICIARIO, CXAPREV FROM FUNC WHERE ESTABEL = ?"),
            {kEstablishment});
-    f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(kWhere),
+    f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+               .arg(kWhere),
            kValues);
     f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.AGRUPATRANS, D.UNIDADE, D.QTD, D.ABONO, D.DESCONTO, "
                           "D.MAPCXADIAS FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 "
@@ -132,7 +134,8 @@ std::vector<Written> writtenRows(zz::Database &db, const QStringList &tables)
     std::vector<Written> out;
     for (const QString &table : tables) {
         Written w{table, {}, {}};
-        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}, &w.columns);
+        w.rows =
+            zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}, &w.columns);
         out.push_back(std::move(w));
     }
     return out;
@@ -269,8 +272,9 @@ void BM_InsurerFile(benchmark::State &state, bool postgres)
                                       + QStringLiteral("-insurer-file-%1.txt").arg(postgres ? "pg" : "sqlite"));
         const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
         for (const char *table : {"MAPASEGR1", "MAPASEGR2", "MAPASEGR3"})
-            zz::bench::dumpRows(*c.company, QStringLiteral("insurer-%1-%2").arg(QLatin1String(table), tag),
-                                QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10").arg(QLatin1String(table)));
+            zz::bench::dumpRows(
+                *c.company, QStringLiteral("insurer-%1-%2").arg(QLatin1String(table), tag),
+                QStringLiteral("SELECT * FROM %1 ORDER BY 1, 2, 3, 4, 5, 6, 7, 8, 9, 10").arg(QLatin1String(table)));
         const QString floorCopy = QDir(dir.path()).filePath(QStringLiteral("floor.txt"));
         const std::vector<Written> written = writtenRows(
             *c.company, {QStringLiteral("MAPASEGR1"), QStringLiteral("MAPASEGR2"), QStringLiteral("MAPASEGR3")});

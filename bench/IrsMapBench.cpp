@@ -129,13 +129,15 @@ zz::bench::Timing buildFloor(zz::Database &db, const Written &w, const QString &
     const QString filter = QStringLiteral("M.ANO = ?") + where;
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
-        f.read(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, M.SINDICATO, M.DATA, "
-                              "M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
+        f.read(QStringLiteral(
+                   "SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO, M.MES, M.IRS, M.IRS_EXTRA, M.CAIXA, M.SINDICATO, M.DATA, "
+                   "M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO")
                    .arg(filter),
                {kYear});
-        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.VALOR_LIQUIDO "
-                              "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                              "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
+        f.read(QStringLiteral(
+                   "SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.VALOR_LIQUIDO "
+                   "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                   "WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO, D.TRSNRO")
                    .arg(filter),
                {kYear});
         f.begin();
@@ -207,20 +209,26 @@ void BM_YearMaps(benchmark::State &state, bool postgres)
             break;
         }
         zz::bench::dumpRows(*c.company, QStringLiteral("irsmap-%1").arg(postgres ? "pg" : "sqlite"),
-                            QStringLiteral("SELECT * FROM IRSMAS WHERE UTIL = ? ORDER BY ANO, ESTABEL, FUNCNRO"), {kUser});
+                            QStringLiteral("SELECT * FROM IRSMAS WHERE UTIL = ? ORDER BY ANO, ESTABEL, FUNCNRO"),
+                            {kUser});
         zz::bench::dumpRows(*c.company, QStringLiteral("declaration-%1").arg(postgres ? "pg" : "sqlite"),
-                            QStringLiteral("SELECT * FROM DECLREND WHERE UTIL = ? ORDER BY ANO, ESTABEL, FUNCNRO"), {kUser});
+                            QStringLiteral("SELECT * FROM DECLREND WHERE UTIL = ? ORDER BY ANO, ESTABEL, FUNCNRO"),
+                            {kUser});
         const Written mapRows = writtenRows(*c.company, QStringLiteral("IRSMAS"));
         const Written declRows = writtenRows(*c.company, QStringLiteral("DECLREND"));
         const zz::bench::Compared mapTimes = zz::bench::alternated(
-            [&] { return zz::bench::timed([&] { zz::legalmaps::buildIrsMap(*c.company, {kUser, kYear, false}); }); },
-            [&] { return buildFloor(*c.company, mapRows, QStringLiteral(" AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L'")); });
+            [&] { return zz::bench::timed([&] {
+                      zz::legalmaps::buildIrsMap(*c.company, {kUser, kYear, false});
+                  }); },
+            [&] {
+                return buildFloor(*c.company, mapRows, QStringLiteral(" AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L'"));
+            });
         const zz::bench::Compared declTimes = zz::bench::alternated(
             [&] { return zz::bench::timed([&] { zz::legalmaps::buildIncomeDeclaration(*c.company, kUser, kYear); }); },
             [&] { return buildFloor(*c.company, declRows, QString()); });
 
-        const zz::legalmaps::DeclarationContext context{kUser, kYear, 90, kDate, true, QStringLiteral("Gerada"),
-                                                        QStringLiteral("Rodapé")};
+        const zz::legalmaps::DeclarationContext context{
+            kUser, kYear, 90, kDate, true, QStringLiteral("Gerada"), QStringLiteral("Rodapé")};
         const QString pdf = c.folder() + QStringLiteral("/letters.pdf");
         resetPeak();
         t.restart();

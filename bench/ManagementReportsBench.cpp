@@ -21,27 +21,27 @@
 // alternating with its floor, and the medians compared.
 #include "BenchSupport.h"
 #include "data/Database.h"
-#include "platform/Error.h"
+#include "payments/jobs/SapPostingFile.h"
 #include "payroll/core/AbsenceRule.h"
+#include "platform/Error.h"
 #include "reports/jobs/Absenteeism.h"
 #include "reports/jobs/AnnualAbsence.h"
-#include "reports/store/AnnualAbsenceStore.h"
-#include "payments/jobs/SapPostingFile.h"
+#include "reports/jobs/CostCentreDistribution.h"
+#include "reports/jobs/CostCentreEarnings.h"
 #include "reports/jobs/EarningsMap.h"
+#include "reports/jobs/FamilyReport.h"
+#include "reports/store/AnnualAbsenceStore.h"
+#include "reports/store/CostCentreDistributionStore.h"
+#include "reports/store/CostCentreEarningsStore.h"
 #include "reports/store/EarningsMapStore.h"
 #include "reports/store/EmployeeMovementsStore.h"
-#include "reports/jobs/FamilyReport.h"
 #include "reports/store/FamilyReportStore.h"
-#include "reports/ui/reports/EarningsMapReport.h"
-#include "reports/ui/reports/CostCentreAbsenteeismReport.h"
-#include "reports/ui/reports/EmployeeMovementsReport.h"
-#include "reports/ui/reports/CostCentreEarningsReport.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
+#include "reports/ui/reports/CostCentreAbsenteeismReport.h"
+#include "reports/ui/reports/CostCentreEarningsReport.h"
+#include "reports/ui/reports/EarningsMapReport.h"
+#include "reports/ui/reports/EmployeeMovementsReport.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"
-#include "reports/jobs/CostCentreDistribution.h"
-#include "reports/store/CostCentreDistributionStore.h"
-#include "reports/jobs/CostCentreEarnings.h"
-#include "reports/store/CostCentreEarningsStore.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -201,7 +201,8 @@ std::vector<RunRows> runRowsAsFloor(zz::Database &db, const QStringList &tables)
     std::vector<RunRows> out;
     for (const QString &table : tables) {
         RunRows w{table, {}, {}};
-        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}, &w.columns);
+        w.rows =
+            zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(table), {kUser}, &w.columns);
         const auto util = std::find_if(w.columns.cbegin(), w.columns.cend(), [](const QString &c) {
             return c.compare(QLatin1String("UTIL"), Qt::CaseInsensitive) == 0;
         });
@@ -243,10 +244,11 @@ const QVariantList kMarch{QStringLiteral("2024"), QDateTime(QDate(2024, 3, 1), Q
 // One GROUP BY of the month's lines per cost centre and transaction, its rows written.
 Grouped distributionRows(zz::Database &db)
 {
-    const QString from = QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                        "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
-                                        "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
-                                        "AND M.TIPOFUNC <> 'L' GROUP BY F.CCUSTO, D.TRSNRO");
+    const QString from =
+        QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                       "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                       "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
+                       "AND M.TIPOFUNC <> 'L' GROUP BY F.CCUSTO, D.TRSNRO");
     return grouped(db, QStringLiteral("SELECT F.CCUSTO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) ") + from, kMarch,
                    QStringLiteral("CCUSTODET"),
                    {QStringLiteral("UTIL"), QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
@@ -273,24 +275,28 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
         const double cpu = cpuSeconds();
         const zz::reports::DistributionResult run = zz::reports::distributeCostCentres(*c.company, kUser, march());
         const double distributionCpu = cpuSeconds() - cpu;
-        const zz::report::PageModel pages = zz::reports::AccountingPostingReport::layout(
-            *c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()});
+        const zz::report::PageModel pages =
+            zz::reports::AccountingPostingReport::layout(*c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment,
+                                                                      QStringLiteral("Empresa Gerada"), QString()});
         const double seconds = t.nsecsElapsed() / 1e9;
         const double cpuUsed = cpuSeconds() - cpu;
 
         state.PauseTiming();
         const double peak = peakMegabytes();
         if (!run.complete() || run.receipts != employees || pages.pages.size() != kCentres + 1) {
-            std::fprintf(stderr, "%d receipts, %zu pages; %s\n", run.receipts, pages.pages.size(), qPrintable(run.stop));
+            std::fprintf(stderr, "%d receipts, %zu pages; %s\n", run.receipts, pages.pages.size(),
+                         qPrintable(run.stop));
             state.SkipWithError("the distribution did not take every receipt of the month");
             break;
         }
         const QString tag = QStringLiteral("-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
         zz::bench::dumpRows(*c.company, QStringLiteral("ccmas") + tag,
-                            QStringLiteral("SELECT * FROM CCUSTOMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO"), {kUser});
-        zz::bench::dumpRows(*c.company, QStringLiteral("ccdet") + tag,
-                            QStringLiteral("SELECT * FROM CCUSTODET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
+                            QStringLiteral("SELECT * FROM CCUSTOMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO"),
                             {kUser});
+        zz::bench::dumpRows(
+            *c.company, QStringLiteral("ccdet") + tag,
+            QStringLiteral("SELECT * FROM CCUSTODET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
+            {kUser});
         zz::bench::dumpPages(pages, QStringLiteral("ccpages") + tag);
         // The floor once to warm the caches as the run found them, then timed.
         const Grouped rows = distributionRows(*c.company);
@@ -307,8 +313,16 @@ void BM_CostCentreDistribution(benchmark::State &state, bool postgres)
     }
 }
 
-BENCHMARK_CAPTURE(BM_CostCentreDistribution, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_CostCentreDistribution, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CostCentreDistribution, sqlite, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_CostCentreDistribution, postgres, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // Absences and overtime. The same year with the lines the absence rule reads: absences in hours
@@ -336,20 +350,23 @@ public:
         db.exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = 40, DIASSEMANA = 5"));
         db.exec(QStringLiteral("UPDATE RECIBOMAS SET DIASUTEIS = 21"));
         db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CALCULO = 2 WHERE CODIGO = 41"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS) "
-                               "VALUES (42, 'Faltas Justificadas', 'F.Just.', 'D', 4, 'FJ'), "
-                               "(43, 'Faltas Mês', 'F.Mês', 'D', 14, 'FI')"));
+        db.exec(
+            QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS) "
+                           "VALUES (42, 'Faltas Justificadas', 'F.Just.', 'D', 4, 'FJ'), "
+                           "(43, 'Faltas Mês', 'F.Mês', 'D', 14, 'FI')"));
         db.exec(QStringLiteral("UPDATE RECIBODET SET TIPO = 'A', AGRUPATRANS = 'EX', CALCULO = 16, UNIDADE = 'Hrs', "
                                "QTD = RECNRO % 7 WHERE TRSNRO = 3"));
         db.exec(QStringLiteral("UPDATE RECIBODET SET TIPO = 'D', AGRUPATRANS = 'FI', CALCULO = 2, UNIDADE = 'Hrs', "
                                "QTD = RECNRO % 11 WHERE TRSNRO = 41"));
         db.exec(QStringLiteral("UPDATE RECIBODET SET TIPO = 'A', AGRUPATRANS = 'VB', CALCULO = 7 WHERE TRSNRO = 1"));
-        db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, CALCULO, QTD, UNIDADE, ABONO, "
-                               "DESCONTO) SELECT RECNRO, 42, 'D', 'FJ', 4, 1.5, 'Dias', 0, 61.2 FROM RECIBOMAS "
-                               "WHERE RECNRO % 3 = 0"));
-        db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, CALCULO, QTD, UNIDADE, ABONO, "
-                               "DESCONTO) SELECT RECNRO, 43, 'D', 'FI', 14, 0, '', 0, 900 FROM RECIBOMAS "
-                               "WHERE RECNRO % 97 = 0"));
+        db.exec(
+            QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, CALCULO, QTD, UNIDADE, ABONO, "
+                           "DESCONTO) SELECT RECNRO, 42, 'D', 'FJ', 4, 1.5, 'Dias', 0, 61.2 FROM RECIBOMAS "
+                           "WHERE RECNRO % 3 = 0"));
+        db.exec(
+            QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, CALCULO, QTD, UNIDADE, ABONO, "
+                           "DESCONTO) SELECT RECNRO, 43, 'D', 'FI', 14, 0, '', 0, 900 FROM RECIBOMAS "
+                           "WHERE RECNRO % 97 = 0"));
         db.commit();
         zz::bench::dumpGenerated(db, QStringLiteral("absence-generated-%1").arg(employees));
     }
@@ -367,15 +384,14 @@ double annualFloorSeconds(zz::Database &db)
     f.begin();
     f.exec(QStringLiteral("DELETE FROM WORKFALTASMES WHERE UTIL = 'FLOOR'"));
     f.exec(QStringLiteral("INSERT INTO WORKFALTASMES (UTIL, ESTABEL, FUNCNRO, MES, TIPO, TOTALHORAS) "
-                           "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, M.MES, 'H', SUM(%1) FROM RECIBOMAS M "
-                           "JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                           "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
-                           "WHERE M.ANO = '2024' AND D.TIPO = 'D' AND D.AGRUPATRANS IN ('FI', 'FJ') "
-                           "GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
-                .arg(absence::sqlLineHours(absence::kAnnualAbsence,
-                                           {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"),
-                                            QStringLiteral("M.DIASUTEIS")},
-                                           h)));
+                          "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, M.MES, 'H', SUM(%1) FROM RECIBOMAS M "
+                          "JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                          "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                          "WHERE M.ANO = '2024' AND D.TIPO = 'D' AND D.AGRUPATRANS IN ('FI', 'FJ') "
+                          "GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
+               .arg(absence::sqlLineHours(
+                   absence::kAnnualAbsence,
+                   {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"), QStringLiteral("M.DIASUTEIS")}, h)));
     f.commit();
     return t.nsecsElapsed() / 1e9;
 }
@@ -401,10 +417,9 @@ double hoursWorkedFloorSeconds(zz::Database &db)
                           "LEFT JOIN RECIBODET D ON D.RECNRO = M.RECNRO AND ((D.TIPO = 'D' AND D.AGRUPATRANS IN "
                           "('FI', 'FJ')) OR (D.TIPO = 'A' AND D.AGRUPATRANS = 'EX')) "
                           "WHERE M.ANO = '2024' GROUP BY M.ESTNRO, M.FUNCNRO, M.MES")
-               .arg(absence::sqlLineHours(absence::kHoursWorked,
-                                          {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"),
-                                           QStringLiteral("M.DIASUTEIS")},
-                                          h)));
+               .arg(absence::sqlLineHours(
+                   absence::kHoursWorked,
+                   {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"), QStringLiteral("M.DIASUTEIS")}, h)));
     f.commit();
     f.read(zz::reports::annualListSql(true), {kUser});
     benchmark::DoNotOptimize(f.touched());
@@ -445,7 +460,8 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
             const zz::reports::AbsenteeismResult r =
                 zz::reports::runAbsenteeism(*c.company, kUser, {QStringLiteral("2024"), 3, kEstablishment});
             const zz::report::PageModel pages = zz::reports::CostCentreAbsenteeismReport::layout(
-                *c.company, {kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()});
+                *c.company,
+                {kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()});
             ok = r.done && r.receipts == employees && pages.pages.size() == kCentres + 1;
             rows = r.receipts;
         } else {
@@ -466,19 +482,20 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
             state.SkipWithError("the run did not take every employee");
             break;
         }
-        zz::bench::dumpRows(*c.company,
-                            QStringLiteral("absences-%1-%2").arg(static_cast<int>(which)).arg(postgres ? "pg" : "sqlite"),
-                            QStringLiteral("SELECT * FROM WORKFALTAS WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO"), {kUser});
-        const zz::reports::AbsenteeismReportContext pagesOf{kUser, QStringLiteral("2024"), 3, kEstablishment,
-                                                            QStringLiteral("Empresa Gerada"), QString()};
+        zz::bench::dumpRows(
+            *c.company, QStringLiteral("absences-%1-%2").arg(static_cast<int>(which)).arg(postgres ? "pg" : "sqlite"),
+            QStringLiteral("SELECT * FROM WORKFALTAS WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO"), {kUser});
+        const zz::reports::AbsenteeismReportContext pagesOf{
+            kUser, QStringLiteral("2024"), 3, kEstablishment, QStringLiteral("Empresa Gerada"), QString()};
         if (which == AbsenceRun::Absenteeism) {
             const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
-            zz::bench::dumpRows(*c.company, QStringLiteral("absenteeism-mas-") + tag,
-                                QStringLiteral("SELECT * FROM ABSENTMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO"),
-                                {kUser});
+            zz::bench::dumpRows(
+                *c.company, QStringLiteral("absenteeism-mas-") + tag,
+                QStringLiteral("SELECT * FROM ABSENTMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO"), {kUser});
             zz::bench::dumpRows(
                 *c.company, QStringLiteral("absenteeism-det-") + tag,
-                QStringLiteral("SELECT * FROM ABSENTDET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO, TRSNRO"), {kUser});
+                QStringLiteral("SELECT * FROM ABSENTDET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
+                {kUser});
             zz::bench::dumpPages(zz::reports::CostCentreAbsenteeismReport::layout(*c.company, pagesOf),
                                  QStringLiteral("absenteeism-pages-") + tag);
         }
@@ -498,9 +515,9 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
         zz::reports::AbsenteeismReportContext floorPages = pagesOf;
         floorPages.user = QStringLiteral("FLOOR");
         auto floorRun = [&] {
-            return which == AbsenceRun::Absenteeism
-                       ? rowsAndPagesFloorSeconds(*c.company, absenteeismReads, absenteeismRows,
-                                                  [&] { return zz::reports::CostCentreAbsenteeismReport::layout(*c.company, floorPages); })
+            return which == AbsenceRun::Absenteeism ? rowsAndPagesFloorSeconds(
+                       *c.company, absenteeismReads, absenteeismRows,
+                       [&] { return zz::reports::CostCentreAbsenteeismReport::layout(*c.company, floorPages); })
                    : which == AbsenceRun::HoursWorked ? hoursWorkedFloorSeconds(*c.company)
                                                       : annualFloorSeconds(*c.company);
         };
@@ -511,7 +528,8 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
                 [&] {
                     return zz::bench::timed([&] {
                         zz::reports::runAbsenteeism(*c.company, kUser, {QStringLiteral("2024"), 3, kEstablishment});
-                        benchmark::DoNotOptimize(zz::reports::CostCentreAbsenteeismReport::layout(*c.company, pagesOf).pages.size());
+                        benchmark::DoNotOptimize(
+                            zz::reports::CostCentreAbsenteeismReport::layout(*c.company, pagesOf).pages.size());
                     });
                 },
                 [&] {
@@ -536,12 +554,30 @@ void BM_Absences(benchmark::State &state, bool postgres, AbsenceRun which)
     }
 }
 
-BENCHMARK_CAPTURE(BM_Absences, hours_worked_sqlite, false, AbsenceRun::HoursWorked)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, hours_worked_postgres, true, AbsenceRun::HoursWorked)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, annual_absence_sqlite, false, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, annual_absence_postgres, true, AbsenceRun::AnnualAbsence)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, absenteeism_sqlite, false, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_Absences, absenteeism_postgres, true, AbsenceRun::Absenteeism)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, hours_worked_sqlite, false, AbsenceRun::HoursWorked)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, hours_worked_postgres, true, AbsenceRun::HoursWorked)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, annual_absence_sqlite, false, AbsenceRun::AnnualAbsence)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, annual_absence_postgres, true, AbsenceRun::AnnualAbsence)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, absenteeism_sqlite, false, AbsenceRun::Absenteeism)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Absences, absenteeism_postgres, true, AbsenceRun::Absenteeism)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // Earnings and deductions maps and movements per employee. The same year with what the maps
@@ -555,18 +591,20 @@ public:
     {
         zz::Database &db = *company;
         db.begin();
-        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET MAPAS = 'S', COLMAPAABONDESC = CASE CODIGO WHEN 1 THEN 1 "
-                               "WHEN 2 THEN 2 WHEN 3 THEN 4 WHEN 41 THEN 5 WHEN 80 THEN 5 ELSE 0 END"));
+        db.exec(
+            QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET MAPAS = 'S', COLMAPAABONDESC = CASE CODIGO WHEN 1 THEN 1 "
+                           "WHEN 2 THEN 2 WHEN 3 THEN 4 WHEN 41 THEN 5 WHEN 80 THEN 5 ELSE 0 END"));
         db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CATEGORIAS WHERE CODIGO = 1"));
         db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Operário')"));
         db.exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = 1, HORASSEMANA = 40, DIASSEMANA = 5"));
         db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                "SELECT ESTABEL, CODIGO, '2024', 3, 1, 'S' FROM FUNC"));
-        db.exec(QStringLiteral("UPDATE RECIBODET SET TIPO = (SELECT T.TIPO FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = "
-                               "RECIBODET.TRSNRO), AGRUPATRANS = (SELECT T.AGRUPATRANS FROM SQSSALSTANDARD.TRANS T "
-                               "WHERE T.CODIGO = RECIBODET.TRSNRO), CALCULO = (SELECT T.CALCULO FROM "
-                               "SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO), DESIGNACAO = (SELECT "
-                               "T.DESIGNACAO FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO)"));
+        db.exec(
+            QStringLiteral("UPDATE RECIBODET SET TIPO = (SELECT T.TIPO FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = "
+                           "RECIBODET.TRSNRO), AGRUPATRANS = (SELECT T.AGRUPATRANS FROM SQSSALSTANDARD.TRANS T "
+                           "WHERE T.CODIGO = RECIBODET.TRSNRO), CALCULO = (SELECT T.CALCULO FROM "
+                           "SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO), DESIGNACAO = (SELECT "
+                           "T.DESIGNACAO FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = RECIBODET.TRSNRO)"));
         db.exec(QStringLiteral("UPDATE RECIBODET SET UNIDADE = 'Hrs', QTD = RECNRO % 11 WHERE TRSNRO = 41"));
         db.exec(QStringLiteral("CREATE TABLE BENCHFLOOR (UTIL varchar(15), RECNRO int, COLUNA int, VALOR float)"));
         db.commit();
@@ -578,28 +616,31 @@ public:
 // One GROUP BY of the month's counted lines per receipt and map column, its rows written.
 Grouped earningsMapRows(zz::Database &db)
 {
-    const QString select =
-        QStringLiteral("SELECT D.RECNRO, T.COLMAPAABONDESC, SUM(CASE WHEN T.TIPO = 'A' THEN D.ABONO ELSE D.DESCONTO END) "
-                       "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                       "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                       "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
-                       "AND M.TIPOFUNC <> 'L' AND T.TIPO <> 'E' AND T.MAPAS <> 'N' "
-                       "GROUP BY D.RECNRO, T.COLMAPAABONDESC");
-    return grouped(db, select, kMarch, QStringLiteral("BENCHFLOOR"),
-                   {QStringLiteral("UTIL"), QStringLiteral("RECNRO"), QStringLiteral("COLUNA"), QStringLiteral("VALOR")},
-                   {QStringLiteral("FLOOR")}, select);
+    const QString select = QStringLiteral(
+        "SELECT D.RECNRO, T.COLMAPAABONDESC, SUM(CASE WHEN T.TIPO = 'A' THEN D.ABONO ELSE D.DESCONTO END) "
+        "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+        "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+        "WHERE M.ANO = ? AND M.DATA >= ? AND M.DATA < ? AND M.ESTNRO = ? AND M.FECHADO = 'S' "
+        "AND M.TIPOFUNC <> 'L' AND T.TIPO <> 'E' AND T.MAPAS <> 'N' "
+        "GROUP BY D.RECNRO, T.COLMAPAABONDESC");
+    return grouped(
+        db, select, kMarch, QStringLiteral("BENCHFLOOR"),
+        {QStringLiteral("UTIL"), QStringLiteral("RECNRO"), QStringLiteral("COLUNA"), QStringLiteral("VALOR")},
+        {QStringLiteral("FLOOR")}, select);
 }
 
 // One GROUP BY of the month's lines per employee and transaction, its rows written.
 Grouped costCentreEarningsRows(zz::Database &db)
 {
-    const QString select = QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) "
-                                          "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                                          "WHERE M.ANO = '2024' AND M.MES = 3 AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L' "
-                                          "GROUP BY M.ESTNRO, M.FUNCNRO, D.TRSNRO");
+    const QString select =
+        QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, D.TRSNRO, SUM(D.ABONO), SUM(D.DESCONTO) "
+                       "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                       "WHERE M.ANO = '2024' AND M.MES = 3 AND M.FECHADO = 'S' AND M.TIPOFUNC <> 'L' "
+                       "GROUP BY M.ESTNRO, M.FUNCNRO, D.TRSNRO");
     return grouped(db, select, {}, QStringLiteral("FOLHAFERDET"),
                    {QStringLiteral("UTIL"), QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
-                    QStringLiteral("FUNCNRO"), QStringLiteral("TRSNRO"), QStringLiteral("ABONO"), QStringLiteral("DESCONTO")},
+                    QStringLiteral("FUNCNRO"), QStringLiteral("TRSNRO"), QStringLiteral("ABONO"),
+                    QStringLiteral("DESCONTO")},
                    {QStringLiteral("FLOOR"), QStringLiteral("2024"), 3}, select);
 }
 
@@ -646,7 +687,8 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         if (which == EarningsRun::Movements) {
             inMemory = inVectors(*zz::reports::movementRows(*c.company, movements));
             // The layout's font caches warmed as a session finds them after its first preview.
-            benchmark::DoNotOptimize(zz::reports::EmployeeMovementsReport::layout(*inMemory, movementsContext).pages.size());
+            benchmark::DoNotOptimize(
+                zz::reports::EmployeeMovementsReport::layout(*inMemory, movementsContext).pages.size());
             zz::bench::dumpPages(zz::reports::EmployeeMovementsReport::layout(*inMemory, movementsContext),
                                  QStringLiteral("movements-%1").arg(postgres ? "pg" : "sqlite"));
         }
@@ -654,7 +696,7 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         {
             double seconds = 0;
             double cpu = 0;
-            double built = 0;   // the build alone, before the layout
+            double built = 0; // the build alone, before the layout
             bool ok = false;
             int rows = 0;
             int pages = 0;
@@ -702,7 +744,7 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             r.cpu = cpuSeconds() - cpu;
             return r;
         };
-        const Grouped rowsWritten = which == EarningsRun::ByReceipt       ? earningsMapRows(*c.company)
+        const Grouped rowsWritten = which == EarningsRun::ByReceipt      ? earningsMapRows(*c.company)
                                     : which == EarningsRun::ByCostCentre ? costCentreEarningsRows(*c.company)
                                                                          : Grouped{};
         // By receipt: the engine's sums per receipt and map column, the receipts' withheld
@@ -738,8 +780,9 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         floorPages.user = QStringLiteral("FLOOR");
         auto floorRun = [&] {
             if (which == EarningsRun::ByReceipt)
-                return rowsAndPagesFloorSeconds(*c.company, mapReads, mapRows,
-                                                [&] { return zz::reports::EarningsMapReport::layout(*c.company, floorPages); });
+                return rowsAndPagesFloorSeconds(*c.company, mapReads, mapRows, [&] {
+                    return zz::reports::EarningsMapReport::layout(*c.company, floorPages);
+                });
             if (which == EarningsRun::ByCostCentre)
                 return rowsAndPagesFloorSeconds(*c.company, centreReads, centreRows, [&] {
                     return zz::reports::CostCentreEarningsReport::layout(*c.company, centreFloorPages);
@@ -764,13 +807,15 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         if (which == EarningsRun::ByReceipt) {
             const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
             zz::bench::dumpRows(*c.company, QStringLiteral("earnings-mas-") + tag,
-                                QStringLiteral("SELECT * FROM MAPAMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL"), {kUser});
+                                QStringLiteral("SELECT * FROM MAPAMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL"),
+                                {kUser});
             zz::bench::dumpRows(*c.company, QStringLiteral("earnings-det-") + tag,
                                 QStringLiteral("SELECT * FROM MAPADET WHERE UTIL = ? ORDER BY DETAIL"), {kUser});
             zz::bench::dumpRows(*c.company, QStringLiteral("earnings-impr-") + tag,
                                 QStringLiteral("SELECT * FROM MAPAIMPR WHERE UTIL = ? ORDER BY VIA"), {kUser});
             zz::bench::dumpRows(*c.company, QStringLiteral("earnings-saldos-") + tag,
-                                QStringLiteral("SELECT * FROM SALDOS WHERE UTIL = ? ORDER BY PROGRAMA, SEQUENCIA"), {kUser});
+                                QStringLiteral("SELECT * FROM SALDOS WHERE UTIL = ? ORDER BY PROGRAMA, SEQUENCIA"),
+                                {kUser});
             zz::bench::dumpPages(zz::reports::EarningsMapReport::layout(*c.company, mapPages),
                                  QStringLiteral("earnings-pages-") + tag);
             mapRows = runRowsAsFloor(*c.company, {QStringLiteral("MAPAMAS"), QStringLiteral("MAPADET"),
@@ -778,12 +823,14 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
         }
         if (which == EarningsRun::ByCostCentre) {
             const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
-            zz::bench::dumpRows(*c.company, QStringLiteral("ccearnings-mas-") + tag,
-                                QStringLiteral("SELECT * FROM FOLHAFERMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, FUNCNRO"),
-                                {kUser});
+            zz::bench::dumpRows(
+                *c.company, QStringLiteral("ccearnings-mas-") + tag,
+                QStringLiteral("SELECT * FROM FOLHAFERMAS WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, FUNCNRO"),
+                {kUser});
             zz::bench::dumpRows(
                 *c.company, QStringLiteral("ccearnings-det-") + tag,
-                QStringLiteral("SELECT * FROM FOLHAFERDET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, FUNCNRO, TRSNRO"), {kUser});
+                QStringLiteral("SELECT * FROM FOLHAFERDET WHERE UTIL = ? ORDER BY ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
+                {kUser});
             zz::bench::dumpPages(zz::reports::CostCentreEarningsReport::layout(
                                      *c.company, {kUser, byCentre, QStringLiteral("Empresa Gerada"), QString()}),
                                  QStringLiteral("ccearnings-pages-") + tag);
@@ -807,12 +854,30 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
     }
 }
 
-BENCHMARK_CAPTURE(BM_EarningsMaps, by_receipt_sqlite, false, EarningsRun::ByReceipt)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EarningsMaps, by_receipt_postgres, true, EarningsRun::ByReceipt)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EarningsMaps, by_cost_centre_sqlite, false, EarningsRun::ByCostCentre)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EarningsMaps, by_cost_centre_postgres, true, EarningsRun::ByCostCentre)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EarningsMaps, movements_sqlite, false, EarningsRun::Movements)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_EarningsMaps, movements_postgres, true, EarningsRun::Movements)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, by_receipt_sqlite, false, EarningsRun::ByReceipt)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, by_receipt_postgres, true, EarningsRun::ByReceipt)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, by_cost_centre_sqlite, false, EarningsRun::ByCostCentre)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, by_cost_centre_postgres, true, EarningsRun::ByCostCentre)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, movements_sqlite, false, EarningsRun::Movements)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_EarningsMaps, movements_postgres, true, EarningsRun::Movements)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 // The SAP posting interface's "&Processar" on the same company: the SAP variant of the
 // distribution and the posting file in one transaction, against the distribution alone
@@ -844,7 +909,7 @@ void BM_SapPosting(benchmark::State &state, bool postgres)
             t.commit();
             return r;
         };
-        distribution();   // warm the caches as the click finds them
+        distribution(); // warm the caches as the click finds them
         QElapsedTimer t;
         t.start();
         const double distCpuStart = cpuSeconds();
@@ -896,12 +961,12 @@ double familyFloorSeconds(zz::Database &db)
     f.begin();
     f.exec(QStringLiteral("DELETE FROM FUNCCALCDET WHERE UTIL = 'FLOOR'"));
     f.exec(QStringLiteral("INSERT INTO FUNCCALCDET (UTIL, ESTABEL, CODIGO, FAMILIA, NOME, QTD_HORAS, VALOR) "
-                           "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS, '', 0, "
-                           "SUM(CASE T.TIPO WHEN 'A' THEN D.ABONO WHEN 'D' THEN D.DESCONTO ELSE 0 END) "
-                           "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
-                           "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                           "WHERE M.ANO = '2024' AND M.MES >= 1 AND M.MES <= 12 AND M.FECHADO = 'S' "
-                           "AND COALESCE(D.CALCULO, 0) <> 24 GROUP BY M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS"));
+                          "SELECT 'FLOOR', M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS, '', 0, "
+                          "SUM(CASE T.TIPO WHEN 'A' THEN D.ABONO WHEN 'D' THEN D.DESCONTO ELSE 0 END) "
+                          "FROM RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO "
+                          "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                          "WHERE M.ANO = '2024' AND M.MES >= 1 AND M.MES <= 12 AND M.FECHADO = 'S' "
+                          "AND COALESCE(D.CALCULO, 0) <> 24 GROUP BY M.ESTNRO, M.FUNCNRO, T.AGRUPATRANS"));
     f.commit();
     return t.nsecsElapsed() / 1e9;
 }
@@ -930,7 +995,8 @@ void BM_FamilyReport(benchmark::State &state, bool postgres)
         const double cpuUsed = cpuSeconds() - cpu;
         t.restart();
         const zz::report::PageModel pages = zz::reports::TransactionFamilyReport::layout(
-            *c.company, {kUser, QStringLiteral("2024"), 1, 12, r.totals, true, QStringLiteral("Empresa Gerada"), QString()});
+            *c.company,
+            {kUser, QStringLiteral("2024"), 1, 12, r.totals, true, QStringLiteral("Empresa Gerada"), QString()});
         const double reportSeconds = t.nsecsElapsed() / 1e9;
 
         state.PauseTiming();
@@ -943,12 +1009,12 @@ void BM_FamilyReport(benchmark::State &state, bool postgres)
         const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
         zz::bench::dumpRows(*c.company, QStringLiteral("family-calc-") + tag,
                             QStringLiteral("SELECT * FROM FUNCCALC WHERE UTIL = ? ORDER BY ESTABEL, CODIGO"), {kUser});
-        zz::bench::dumpRows(*c.company, QStringLiteral("family-det-") + tag,
-                            QStringLiteral("SELECT * FROM FUNCCALCDET WHERE UTIL = ? ORDER BY ESTABEL, CODIGO, FAMILIA"),
-                            {kUser});
-        zz::bench::dumpRows(*c.company, QStringLiteral("family-movim-") + tag,
-                            QStringLiteral("SELECT * FROM WORKRECMOVIM WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO, TRSNRO"),
-                            {kUser});
+        zz::bench::dumpRows(
+            *c.company, QStringLiteral("family-det-") + tag,
+            QStringLiteral("SELECT * FROM FUNCCALCDET WHERE UTIL = ? ORDER BY ESTABEL, CODIGO, FAMILIA"), {kUser});
+        zz::bench::dumpRows(
+            *c.company, QStringLiteral("family-movim-") + tag,
+            QStringLiteral("SELECT * FROM WORKRECMOVIM WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO, TRSNRO"), {kUser});
         zz::bench::dumpPages(pages, QStringLiteral("family-pages-") + tag);
         familyFloorSeconds(*c.company);
         const double floorCpuStart = cpuSeconds();

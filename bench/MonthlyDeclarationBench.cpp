@@ -31,7 +31,8 @@ using zz::bench::resetPeak;
 const QDate kDate(2024, 3, 31);
 const QString kUser = QStringLiteral("BENCH");
 constexpr int kEstablishment = 2;
-const QString kWorkTables[] = {QStringLiteral("MAPA_DMRAT1"), QStringLiteral("MAPA_DMRAT2"), QStringLiteral("MAPA_DMRAT3")};
+const QString kWorkTables[] = {QStringLiteral("MAPA_DMRAT1"), QStringLiteral("MAPA_DMRAT2"),
+                               QStringLiteral("MAPA_DMRAT3")};
 
 // Transactions 1 (base salary), 2 (meal allowance, nature R, partly exempt) and 3 (holiday
 // subsidy, family SF).
@@ -104,7 +105,8 @@ std::vector<Written> writtenRows(zz::Database &db)
     std::vector<Written> written;
     for (const QString &name : kWorkTables) {
         Written t{name, {}, {}};
-        t.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &t.columns);
+        t.rows =
+            zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &t.columns);
         written.push_back(std::move(t));
     }
     return written;
@@ -122,11 +124,12 @@ zz::bench::Timing runFloor(zz::Database &db, const std::vector<Written> &written
                               "M.SINDICATO, M.IRS_EXTRA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.RECNRO")
                    .arg(where),
                period);
-        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.IRS, D.IRS_EXTRA, "
-                              "D.CAIXA, D.AGRUPATRANS, D.CALCULO, D.ANO FROM RECIBODET D JOIN RECIBOMAS M "
-                              "ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-                   .arg(where),
-               period);
+        f.read(
+            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.IRS, D.IRS_EXTRA, "
+                           "D.CAIXA, D.AGRUPATRANS, D.CALCULO, D.ANO FROM RECIBODET D JOIN RECIBOMAS M "
+                           "ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                .arg(where),
+            period);
         f.begin();
         for (const Written &table : written) {
             f.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ?").arg(table.name), {kUser});
@@ -172,7 +175,8 @@ void BM_MonthlyDeclaration(benchmark::State &state, bool postgres)
         state.PauseTiming();
         const double runPeak = peakMegabytes();
         if (!run.complete() || run.receipts != employees) {
-            std::fprintf(stderr, "%d receipts; %s\n", run.receipts, qPrintable(run.problems.join(QStringLiteral("; "))));
+            std::fprintf(stderr, "%d receipts; %s\n", run.receipts,
+                         qPrintable(run.problems.join(QStringLiteral("; "))));
             state.SkipWithError("the declaration did not take every receipt");
             break;
         }
@@ -206,12 +210,16 @@ void BM_MonthlyDeclaration(benchmark::State &state, bool postgres)
         const std::vector<Written> workRows = writtenRows(*c.company);
         const zz::bench::Compared runs = zz::bench::alternated(
             [&] {
-                return zz::bench::timed(
-                    [&] { zz::legalmaps::runMonthlyDeclaration(*c.company, {kUser, QStringLiteral("2024"), 3}); });
+                return zz::bench::timed([&] {
+                    zz::legalmaps::runMonthlyDeclaration(*c.company, {kUser, QStringLiteral("2024"), 3});
+                });
             },
             [&] { return runFloor(*c.company, workRows); });
         const zz::bench::Compared files = zz::bench::alternated(
-            [&] { return zz::bench::timed([&] { zz::legalmaps::writeMonthlyDeclarationFile(*c.company, kUser, o, path); }); },
+            [&] {
+                return zz::bench::timed(
+                    [&] { zz::legalmaps::writeMonthlyDeclarationFile(*c.company, kUser, o, path); });
+            },
             [&] { return fileFloor(*c.company, bytes, path + QStringLiteral(".floor")); });
         state.counters["cold_run_s"] = runSeconds;
         state.counters["cold_run_cpu_s"] = runCpu;
@@ -227,8 +235,16 @@ void BM_MonthlyDeclaration(benchmark::State &state, bool postgres)
     }
 }
 
-BENCHMARK_CAPTURE(BM_MonthlyDeclaration, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_MonthlyDeclaration, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MonthlyDeclaration, sqlite, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_MonthlyDeclaration, postgres, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -17,11 +17,11 @@
 #include "install/Installer.h"
 #include "payments/jobs/ChequeNumbering.h"
 #include "payments/jobs/PayListPrint.h"
+#include "payments/jobs/Ps2File.h"
+#include "payments/jobs/SepaMessage.h"
 #include "payments/jobs/TransferSheet.h"
 #include "payments/store/ChequeRunStore.h"
 #include "payments/ui/reports/PayListReport.h"
-#include "payments/jobs/Ps2File.h"
-#include "payments/jobs/SepaMessage.h"
 #include "platform/Aliases.h"
 #include "platform/Messages.h"
 #include "platform/Nib.h"
@@ -139,8 +139,10 @@ const QString kPayKey = QStringLiteral("ANO = '2024' AND MES = 3 AND ESTABEL = 1
 PayRows payRows(zz::Database &db)
 {
     PayRows w;
-    w.masters = zz::bench::capture(db, QStringLiteral("SELECT * FROM PAGAMMAS WHERE %1").arg(kPayKey), {}, &w.masterColumns);
-    w.lines = zz::bench::capture(db, QStringLiteral("SELECT * FROM PAGAMDET WHERE %1").arg(kPayKey), {}, &w.lineColumns);
+    w.masters =
+        zz::bench::capture(db, QStringLiteral("SELECT * FROM PAGAMMAS WHERE %1").arg(kPayKey), {}, &w.masterColumns);
+    w.lines =
+        zz::bench::capture(db, QStringLiteral("SELECT * FROM PAGAMDET WHERE %1").arg(kPayKey), {}, &w.lineColumns);
     return w;
 }
 
@@ -149,10 +151,11 @@ PayRows payRows(zz::Database &db)
 void rebuildFloorWork(zz::Database &db, const PayRows &w)
 {
     zz::bench::RawFloor f(db);
-    f.read(QStringLiteral("SELECT R.RECNRO, R.FUNCNRO, R.FORMAPAG, R.VALLIQUIDO, F.CODIGO, F.NOME, F.BANCOCONTA, F.FORMAPAG "
-                          "FROM RECIBOMAS R LEFT JOIN FUNC F ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO "
-                          "WHERE R.MES = ? AND R.ESTNRO = ? AND R.DATA = ? AND R.FECHADO = 'S' AND R.BANCO = ? "
-                          "AND R.FORMAPAG = 'T'"),
+    f.read(QStringLiteral(
+               "SELECT R.RECNRO, R.FUNCNRO, R.FORMAPAG, R.VALLIQUIDO, F.CODIGO, F.NOME, F.BANCOCONTA, F.FORMAPAG "
+               "FROM RECIBOMAS R LEFT JOIN FUNC F ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO "
+               "WHERE R.MES = ? AND R.ESTNRO = ? AND R.DATA = ? AND R.FECHADO = 'S' AND R.BANCO = ? "
+               "AND R.FORMAPAG = 'T'"),
            {3, 1, db.dialect().toDb(kDate), 1});
     f.begin();
     f.exec(QStringLiteral("DELETE FROM PAGAMMAS WHERE %1").arg(kPayKey));
@@ -262,8 +265,8 @@ void BM_TransferListPdf(benchmark::State &state, bool postgres)
         state.ResumeTiming();
         QElapsedTimer t;
         t.start();
-        const zz::payments::PayListPrint print = zz::payments::buildPayListPrint(
-            *c.db, transferRequest(), QStringLiteral("BENCH"), false, kDate);
+        const zz::payments::PayListPrint print =
+            zz::payments::buildPayListPrint(*c.db, transferRequest(), QStringLiteral("BENCH"), false, kDate);
         const zz::report::PageModel m = zz::payments::payListPages(print, QString());
         zz::report::writePdf(m, dir.filePath(QStringLiteral("list.pdf")));
         const double run = t.nsecsElapsed() / 1e9;
@@ -277,7 +280,8 @@ void BM_TransferListPdf(benchmark::State &state, bool postgres)
                 return zz::bench::timed([&] {
                     const zz::payments::PayListPrint again = zz::payments::buildPayListPrint(
                         *c.db, transferRequest(), QStringLiteral("BENCH"), false, kDate);
-                    zz::report::writePdf(zz::payments::payListPages(again, QString()), dir.filePath(QStringLiteral("again.pdf")));
+                    zz::report::writePdf(zz::payments::payListPages(again, QString()),
+                                         dir.filePath(QStringLiteral("again.pdf")));
                 });
             },
             [&] {
@@ -345,9 +349,10 @@ void BM_ChequeNumbering(benchmark::State &state, bool postgres)
         const auto floorRun = [&] {
             return zz::bench::timed([&] {
                 zz::bench::RawFloor f(*c.db);
-                f.read(QStringLiteral("SELECT R.*, F.NOME AS FUNCNOME FROM RECIBOMAS R LEFT JOIN FUNC F "
-                                      "ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO WHERE R.ANO = ? AND R.MES = ? "
-                                      "AND R.DATA BETWEEN ? AND ? AND R.FECHADO = 'S' AND R.FORMAPAG = 'C' AND R.CHEQIMPR = 'N'"),
+                f.read(QStringLiteral(
+                           "SELECT R.*, F.NOME AS FUNCNOME FROM RECIBOMAS R LEFT JOIN FUNC F "
+                           "ON F.ESTABEL = R.ESTNRO AND F.CODIGO = R.FUNCNRO WHERE R.ANO = ? AND R.MES = ? "
+                           "AND R.DATA BETWEEN ? AND ? AND R.FECHADO = 'S' AND R.FORMAPAG = 'C' AND R.CHEQIMPR = 'N'"),
                        {QStringLiteral("2024"), 3, day, day});
                 f.begin();
                 f.update(QStringLiteral("RECIBOMAS"),
@@ -359,8 +364,8 @@ void BM_ChequeNumbering(benchmark::State &state, bool postgres)
                          stamps);
                 f.exec(QStringLiteral("DELETE FROM CHEQIMPR WHERE UTIL = ?"), {rq.util});
                 f.insert(QStringLiteral("CHEQIMPR"),
-                         {QStringLiteral("UTIL"), QStringLiteral("CHQNRO"), QStringLiteral("PAGNRO"), QStringLiteral("AVISO1"),
-                          QStringLiteral("AVISO2"), QStringLiteral("AVISO3")},
+                         {QStringLiteral("UTIL"), QStringLiteral("CHQNRO"), QStringLiteral("PAGNRO"),
+                          QStringLiteral("AVISO1"), QStringLiteral("AVISO2"), QStringLiteral("AVISO3")},
                          sheets);
                 f.commit();
                 benchmark::DoNotOptimize(f.touched());
@@ -442,7 +447,9 @@ void BM_Ps2File(benchmark::State &state, bool postgres)
         const PayRows w = payRows(*c.db);
         const QString floorFile = QDir(c.root()).filePath(QStringLiteral("floor.txt"));
         const zz::bench::Compared times = zz::bench::alternated(
-            [&] { return zz::bench::Timing{run, runCpu, 0}; },
+            [&] {
+                return zz::bench::Timing{run, runCpu, 0};
+            },
             [&] {
                 return zz::bench::timed([&] {
                     rebuildFloorWork(*c.db, w);
@@ -459,8 +466,8 @@ void BM_Ps2File(benchmark::State &state, bool postgres)
 // and encoded, written by plain byte appends; and the SHA-1 of the bytes in memory.
 struct SepaRow
 {
-    QByteArray endToEnd, amount, bic, bankName, bankLine, bankStreet, bankPostal, bankTown, name, street, postal,
-        town, taxId, iban, bban;
+    QByteArray endToEnd, amount, bic, bankName, bankLine, bankStreet, bankPostal, bankTown, name, street, postal, town,
+        taxId, iban, bban;
 };
 
 // The message's query: the list's rows with their employees, their banks and the localities.
@@ -698,9 +705,11 @@ void BM_SepaMessage(benchmark::State &state, bool postgres)
             state.SkipWithError(("SEPA message not written: " + r.error).toStdString().c_str());
         const double peak = peakMegabytes();
         if (!qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
-            QFile::copy(r.path, qEnvironmentVariable("ZZ_BENCH_DUMP") + QStringLiteral("-sepa-%1.xml").arg(postgres ? "pg" : "sqlite"));
-        zz::bench::dumpRows(*c.db, QStringLiteral("sepa-%1").arg(postgres ? "pg" : "sqlite"),
-                            QStringLiteral("SELECT FICHEIRO, DATA_PAGTO, HASH_VALUE FROM TRANSF_HASH ORDER BY FICHEIRO"));
+            QFile::copy(r.path, qEnvironmentVariable("ZZ_BENCH_DUMP")
+                                    + QStringLiteral("-sepa-%1.xml").arg(postgres ? "pg" : "sqlite"));
+        zz::bench::dumpRows(
+            *c.db, QStringLiteral("sepa-%1").arg(postgres ? "pg" : "sqlite"),
+            QStringLiteral("SELECT FICHEIRO, DATA_PAGTO, HASH_VALUE FROM TRANSF_HASH ORDER BY FICHEIRO"));
         // The message is written once; its floor, the rebuild's plus the elements written from
         // memory, is warmed once and the median of three kept.
         const PayRows w = payRows(*c.db);
@@ -708,7 +717,9 @@ void BM_SepaMessage(benchmark::State &state, bool postgres)
         const std::vector<SepaRow> rows = sepaRows(*c.db);
         const SepaFrame frame = sepaFrame(r.path);
         const zz::bench::Compared times = zz::bench::alternated(
-            [&] { return zz::bench::Timing{run, runCpu, 0}; },
+            [&] {
+                return zz::bench::Timing{run, runCpu, 0};
+            },
             [&] {
                 return zz::bench::timed([&] {
                     rebuildFloorWork(*c.db, w);

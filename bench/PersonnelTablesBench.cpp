@@ -134,7 +134,8 @@ std::vector<Written> writtenRows(zz::Database &db)
     std::vector<Written> out;
     for (const QString &name : {QStringLiteral("QUADPESSOALMAS"), QStringLiteral("QUADPESSOALDET")}) {
         Written w{name, {}, {}};
-        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &w.columns);
+        w.rows =
+            zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &w.columns);
         out.push_back(std::move(w));
     }
     return out;
@@ -150,9 +151,11 @@ zz::bench::Timing rebuildFloor(zz::Database &db, const std::vector<Written> &wri
         zz::bench::RawFloor f(db);
         f.read(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, COLQUAPES FROM SQSSALSTANDARD.TRANS"));
         f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA FROM FUNC"));
-        f.read(QStringLiteral("SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                   .arg(where),
-               {kYear});
+        f.read(
+            QStringLiteral(
+                "SELECT M.RECNRO, M.ESTNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                .arg(where),
+            {kYear});
         f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
                               "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
                    .arg(where),
@@ -186,15 +189,18 @@ zz::bench::Timing fileFloor(zz::Database &db, const QByteArray &bytes, const QSt
             f.begin();
             f.exec(setPaid, {kUser, kYear});
             f.commit();
-            f.read(QStringLiteral("SELECT %1 FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?").arg(columns), {kUser, kYear});
+            f.read(QStringLiteral("SELECT %1 FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?").arg(columns),
+                   {kUser, kYear});
         }
-        f.read(QStringLiteral("SELECT NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, TELEFONE, FAX, EMAIL, "
-                              "ANEXO1, ANEXO2A, ANEXI2B, ANEXO2C, CAE, ANEXO3, CONSTITUICAO, NROPESSOAS, CAPITALSOCIAL, "
-                              "PRCPRIVADONAC, PRCESTRANGEIRO, PRCPUBLICO, VOLUMENEGOCIOS FROM EMPRESAQP WHERE REGISTO = 1"));
+        f.read(QStringLiteral(
+            "SELECT NIF, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, TELEFONE, FAX, EMAIL, "
+            "ANEXO1, ANEXO2A, ANEXI2B, ANEXO2C, CAE, ANEXO3, CONSTITUICAO, NROPESSOAS, CAPITALSOCIAL, "
+            "PRCPRIVADONAC, PRCESTRANGEIRO, PRCPUBLICO, VOLUMENEGOCIOS FROM EMPRESAQP WHERE REGISTO = 1"));
         f.read(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CODPOSTAL"));
-        f.read(QStringLiteral("SELECT CODIGO, NOME, MORADA1, MORADA2, CODPOSTAL, TELCODZONA, TELEFONE1, FAX, EMAIL, ANEXO1, "
-                              "BENEFICIARIO, CAE, NROPESSOAS, IREGTRABNRO, CODCRSS, DATAIRT, DATAINICIOIRT FROM ESTABEL "
-                              "ORDER BY CODIGO"));
+        f.read(QStringLiteral(
+            "SELECT CODIGO, NOME, MORADA1, MORADA2, CODPOSTAL, TELCODZONA, TELEFONE1, FAX, EMAIL, ANEXO1, "
+            "BENEFICIARIO, CAE, NROPESSOAS, IREGTRABNRO, CODCRSS, DATAIRT, DATAINICIOIRT FROM ESTABEL "
+            "ORDER BY CODIGO"));
         f.read(QStringLiteral("SELECT CODIGO, CATPROF FROM SQSSALSTANDARD.CATEGORIAS"));
         f.read(QStringLiteral("SELECT CODIGO, CODPROFISS FROM SQSSALSTANDARD.PROFISSOES"));
         f.read(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.HABILITACOES"));
@@ -213,9 +219,10 @@ zz::bench::Timing fileFloor(zz::Database &db, const QByteArray &bytes, const QSt
 int flagsOf(zz::report::Align a)
 {
     const int base = Qt::AlignTop | Qt::TextDontClip;
-    return base | (a == zz::report::Align::Right    ? Qt::AlignRight
-                   : a == zz::report::Align::Center ? Qt::AlignHCenter
-                                                    : Qt::AlignLeft);
+    return base
+           | (a == zz::report::Align::Right    ? Qt::AlignRight
+              : a == zz::report::Align::Center ? Qt::AlignHCenter
+                                               : Qt::AlignLeft);
 }
 
 // Map floor: the laid-out text items painted straight onto a QPdfWriter.
@@ -273,9 +280,11 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
             break;
         }
         zz::bench::dumpRows(*c.company, QStringLiteral("personnel-%1").arg(postgres ? "pg" : "sqlite"),
-                            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? ORDER BY ESTABEL, DETAIL"), {kUser});
+                            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? ORDER BY ESTABEL, DETAIL"),
+                            {kUser});
         zz::bench::dumpRows(*c.company, QStringLiteral("personnelmas-%1").arg(postgres ? "pg" : "sqlite"),
-                            QStringLiteral("SELECT * FROM QUADPESSOALMAS WHERE UTIL = ? ORDER BY ANO, ESTABEL"), {kUser});
+                            QStringLiteral("SELECT * FROM QUADPESSOALMAS WHERE UTIL = ? ORDER BY ANO, ESTABEL"),
+                            {kUser});
         const std::vector<Written> workRows = writtenRows(*c.company);
         const zz::bench::Compared rebuildTimes = zz::bench::alternated(
             [&] {
@@ -291,8 +300,8 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         // The map as the window shows it: computed hours, before the file sets them.
         t.restart();
         cpu = cpuSeconds();
-        const zz::report::PageModel model =
-            zz::legalmaps::PersonnelTablesReport::layout(*c.company, {kUser, kYear, QStringLiteral("Empresa Gerada"), QString()});
+        const zz::report::PageModel model = zz::legalmaps::PersonnelTablesReport::layout(
+            *c.company, {kUser, kYear, QStringLiteral("Empresa Gerada"), QString()});
         zz::report::writePdf(model, path + QStringLiteral(".pdf"));
         const double mapSeconds = t.nsecsElapsed() / 1e9;
         const double mapCpu = cpuSeconds() - cpu;
@@ -304,8 +313,8 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
         resetPeak();
         state.ResumeTiming();
 
-        const zz::legalmaps::PersonnelContact contact{QStringLiteral("Contacto"), QStringLiteral("912345678"), QString(),
-                                                      QString(), QString()};
+        const zz::legalmaps::PersonnelContact contact{QStringLiteral("Contacto"), QStringLiteral("912345678"),
+                                                      QString(), QString(), QString()};
         zz::legalmaps::PersonnelFileRun file;
         const zz::bench::Timing firstFile = zz::bench::timed(
             [&] { file = zz::legalmaps::writePersonnelTablesFile(*c.company, kUser, kYear, contact, path); });
@@ -317,8 +326,9 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
             break;
         }
         zz::bench::dumpFile(QStringLiteral("personnelfile-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees), path);
-        zz::bench::dumpRows(*c.company, QStringLiteral("personnelhours-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees),
-                            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? ORDER BY ESTABEL, DETAIL"), {kUser});
+        zz::bench::dumpRows(
+            *c.company, QStringLiteral("personnelhours-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees),
+            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? ORDER BY ESTABEL, DETAIL"), {kUser});
         QFile written(path);
         written.open(QIODevice::ReadOnly);
         const QByteArray bytes = written.readAll();
@@ -350,8 +360,16 @@ void BM_PersonnelTables(benchmark::State &state, bool postgres)
     }
 }
 
-BENCHMARK_CAPTURE(BM_PersonnelTables, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PersonnelTables, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PersonnelTables, sqlite, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PersonnelTables, postgres, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -40,8 +40,8 @@ const EmissionData &emission()
         EmissionData d;
         d.parameters.vencBase = 1;
         d.parameters.captions = {QStringLiteral("Original")};
-        d.establishments[1] = ReceiptEstablishment{QStringLiteral("501234567"), QStringLiteral("Seguros Tejo"),
-                                                   QStringLiteral("AP-77")};
+        d.establishments[1] =
+            ReceiptEstablishment{QStringLiteral("501234567"), QStringLiteral("Seguros Tejo"), QStringLiteral("AP-77")};
         d.categories[3] = QStringLiteral("Escriturário");
         d.companyFound = true;
         for (int t : {1, 30, 40, 50})
@@ -104,9 +104,10 @@ const std::vector<LetterheadParams> &letterhead()
 int flagsOf(report::Align a)
 {
     const int base = Qt::AlignTop | Qt::TextDontClip;
-    return base | (a == report::Align::Right    ? Qt::AlignRight
-                   : a == report::Align::Center ? Qt::AlignHCenter
-                                                : Qt::AlignLeft);
+    return base
+           | (a == report::Align::Right    ? Qt::AlignRight
+              : a == report::Align::Center ? Qt::AlignHCenter
+                                           : Qt::AlignLeft);
 }
 
 // The floor: the same texts, fonts and positions painted by hand, nothing laid out.

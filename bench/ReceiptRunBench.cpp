@@ -32,10 +32,7 @@ const QDate kDate(2024, 3, 31);
 class GeneratedCompany : public zz::bench::InstalledCompany
 {
 public:
-    GeneratedCompany(bool postgres, int employees) : InstalledCompany(postgres, kDate)
-    {
-        fill(employees);
-    }
+    GeneratedCompany(bool postgres, int employees) : InstalledCompany(postgres, kDate) { fill(employees); }
 
 private:
     void fill(int employees)
@@ -57,9 +54,10 @@ private:
             for (int b = 1; b <= 12; ++b) {
                 const double upper = b == 12 ? 1000000 : 760 + 150 * b;
                 const double rate = b == 1 ? 0 : 4 + 2 * b - t;
-                db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, "
-                                       "PERC2, PERC3, PERC4, PERC5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                        {t, b, lower, upper, rate, rate - 1, rate - 2, rate - 3, rate - 4, rate - 5});
+                db.exec(
+                    QStringLiteral("INSERT INTO SQSSALSTANDARD.IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, "
+                                   "PERC2, PERC3, PERC4, PERC5) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    {t, b, lower, upper, rate, rate - 1, rate - 2, rate - 3, rate - 4, rate - 5});
                 lower = upper;
             }
         }
@@ -71,12 +69,13 @@ private:
             const char *family;
             double exempt;
         };
-        for (const T &t : {T{1, "A", 7, "VB", 0}, T{20, "A", 4, "SA", 4.77}, T{30, "A", 16, "EX", 0},
-                           T{40, "D", 10, "FJ", 0}, T{60, "A", 8, "PR", 0}, T{70, "E", 9, "OU", 0},
-                           T{80, "D", 23, "OU", 0}})
-            db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, "
-                                   "AGRUPATRANS, MAPCXA_SN, MAPCXA_VAL, SINDICATO_SN, SINDICATO_VAL, IRS_SN, IRS_VAL, "
-                                   "SEGURO_SN, IRS_EXTRA, RETENSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'S', 'N', 'N')"),
+        for (const T &t :
+             {T{1, "A", 7, "VB", 0}, T{20, "A", 4, "SA", 4.77}, T{30, "A", 16, "EX", 0}, T{40, "D", 10, "FJ", 0},
+              T{60, "A", 8, "PR", 0}, T{70, "E", 9, "OU", 0}, T{80, "D", 23, "OU", 0}})
+            db.exec(QStringLiteral(
+                        "INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, "
+                        "AGRUPATRANS, MAPCXA_SN, MAPCXA_VAL, SINDICATO_SN, SINDICATO_VAL, IRS_SN, IRS_VAL, "
+                        "SEGURO_SN, IRS_EXTRA, RETENSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'S', 'N', 'N')"),
                     {t.codigo, QStringLiteral("Transacção %1").arg(t.codigo), QStringLiteral("Trs %1").arg(t.codigo),
                      QString::fromLatin1(t.tipo), t.calculo, QString::fromLatin1(t.family),
                      QString::fromLatin1(t.calculo == 23 ? "N" : "S"), t.exempt,
@@ -140,9 +139,10 @@ using zz::bench::resetPeak;
 using zz::bench::Table;
 
 const QStringList kReceiptColumns =
-    QStringLiteral("RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, ESTATISTICAS, "
-                   "VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, CHEQIMPR, FORMAPAG, "
-                   "TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA")
+    QStringLiteral(
+        "RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, SEGURO, ABONOS, DESCONTOS, ESTATISTICAS, "
+        "VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, BANCO, CHEQUENRO, CHEQIMPR, FORMAPAG, "
+        "TIPOFUNC, VALIVA, DIASUTEIS, VALOUTDEDUZ, IRS_EXTRA")
         .split(QStringLiteral(", "));
 const QStringList kLineColumns =
     QStringLiteral("RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, CAIXA, IRS, SINDICATO, SEGURO, DESCRED, DESIGNACAO, "
@@ -160,7 +160,8 @@ Rows readRows(zz::Database &db)
     Rows rows;
     rows.receipts = zz::bench::capture(
         db, QStringLiteral("SELECT %1 FROM RECIBOMAS").arg(kReceiptColumns.join(QStringLiteral(", "))));
-    rows.lines = zz::bench::capture(db, QStringLiteral("SELECT %1 FROM RECIBODET").arg(kLineColumns.join(QStringLiteral(", "))));
+    rows.lines =
+        zz::bench::capture(db, QStringLiteral("SELECT %1 FROM RECIBODET").arg(kLineColumns.join(QStringLiteral(", "))));
     rows.movements = zz::bench::capture(
         db, QStringLiteral("SELECT RECNRO, PROCESSADO, VALOR, DIAS, DATAPROC, ESTABEL, CODIGO, TRSNRO FROM RECMOVIM"));
     return rows;
@@ -185,9 +186,10 @@ zz::bench::Timing rawFloor(zz::Database &db, const Rows &rows)
         f.read(QStringLiteral("SELECT ESTABEL, CODIGO, NOME, TIPOFUNC, ESTADOCIVIL, DEFICIENTE, FORMAPAG, HORASSEMANA, "
                               "DEPENDENTES, TITULARES, CXAPREV, SINDICATO, BANCO, TAXFIXIRS, TAXAIVA FROM FUNC"));
         f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, VALOR FROM FUNCFIXAS WHERE TRSNRO IN (1, 2, 3, 4)"));
-        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, TIPO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, VALOR, "
-                              "PERC, QTD, PROCESSADO, RECNRO, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, IRS_EXTRA, VALEQUIP, ANO "
-                              "FROM RECMOVIM WHERE DATAPROC = ? ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO"),
+        f.read(QStringLiteral(
+                   "SELECT ESTABEL, CODIGO, TRSNRO, TIPO, CAIXA, SEGURO, IRS, SINDICATO, HORAS, DIAS, VALOR, "
+                   "PERC, QTD, PROCESSADO, RECNRO, MAPCXADIAS, MAPCXAOBSERV, TIPOFUNC, IRS_EXTRA, VALEQUIP, ANO "
+                   "FROM RECMOVIM WHERE DATAPROC = ? ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO"),
                {kDate});
         f.read(QStringLiteral("SELECT CODIGO, DESCRED, DESIGNACAO, TIPO, CALCULO, AGRUPATRANS, IRS_VAL, MAPCXA_VAL, "
                               "SINDICATO_VAL, RETENSAO FROM SQSSALSTANDARD.TRANS"));
@@ -195,13 +197,14 @@ zz::bench::Timing rawFloor(zz::Database &db, const Rows &rows)
                               "FROM SQSSALSTANDARD.IRSDET ORDER BY CODIGO, DETAIL"));
         f.insert(QStringLiteral("RECIBOMAS"), kReceiptColumns, rows.receipts);
         f.insert(QStringLiteral("RECIBODET"), kLineColumns, rows.lines);
-        f.update(QStringLiteral("RECMOVIM"), {QStringLiteral("RECNRO"), QStringLiteral("PROCESSADO"), QStringLiteral("VALOR"),
-                                              QStringLiteral("DIAS")},
-                 {QStringLiteral("DATAPROC"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO")},
-                 {QStringLiteral("integer"), QStringLiteral("varchar(1)"), QStringLiteral("double precision"),
-                  QStringLiteral("double precision"), QStringLiteral("timestamp(0)"), QStringLiteral("integer"),
-                  QStringLiteral("integer"), QStringLiteral("integer")},
-                 rows.movements);
+        f.update(
+            QStringLiteral("RECMOVIM"),
+            {QStringLiteral("RECNRO"), QStringLiteral("PROCESSADO"), QStringLiteral("VALOR"), QStringLiteral("DIAS")},
+            {QStringLiteral("DATAPROC"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO")},
+            {QStringLiteral("integer"), QStringLiteral("varchar(1)"), QStringLiteral("double precision"),
+             QStringLiteral("double precision"), QStringLiteral("timestamp(0)"), QStringLiteral("integer"),
+             QStringLiteral("integer"), QStringLiteral("integer")},
+            rows.movements);
         f.commit();
     });
 }
@@ -251,10 +254,12 @@ void BM_ReceiptRun(benchmark::State &state, bool postgres)
         if (report.receiptsClosed != employees)
             state.SkipWithError("not every receipt was closed");
         const QString tag = QStringLiteral("receipts-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
-        zz::bench::dumpRows(*c.company, tag + QStringLiteral("-mas"),
-                            QStringLiteral("SELECT %1 FROM RECIBOMAS ORDER BY RECNRO").arg(kReceiptColumns.join(QStringLiteral(", "))));
+        zz::bench::dumpRows(
+            *c.company, tag + QStringLiteral("-mas"),
+            QStringLiteral("SELECT %1 FROM RECIBOMAS ORDER BY RECNRO").arg(kReceiptColumns.join(QStringLiteral(", "))));
         zz::bench::dumpRows(*c.company, tag + QStringLiteral("-det"),
-                            QStringLiteral("SELECT %1 FROM RECIBODET ORDER BY RECNRO, TRSNRO").arg(kLineColumns.join(QStringLiteral(", "))));
+                            QStringLiteral("SELECT %1 FROM RECIBODET ORDER BY RECNRO, TRSNRO")
+                                .arg(kLineColumns.join(QStringLiteral(", "))));
         zz::bench::dumpRows(*c.company, tag + QStringLiteral("-mov"),
                             QStringLiteral("SELECT * FROM RECMOVIM ORDER BY DATAPROC, ESTABEL, CODIGO, TRSNRO"));
         const Rows rows = readRows(*c.company);

@@ -54,12 +54,9 @@ struct Column
 };
 
 const Column kColumns[] = {
-    {"CODIGO", 0, 15, Align::Right, FieldFormat::Integer},
-    {"NOME", 18, 62, Align::Left, FieldFormat::Text},
-    {"CATEGORIA", 82, 30, Align::Left, FieldFormat::Text},
-    {"ADMISSAO", 114, 20, Align::Left, FieldFormat::Date},
-    {"VENCIMENTO", 136, 25, Align::Right, FieldFormat::Money},
-    {"DESCONTOS", 163, 25, Align::Right, FieldFormat::Money},
+    {"CODIGO", 0, 15, Align::Right, FieldFormat::Integer},     {"NOME", 18, 62, Align::Left, FieldFormat::Text},
+    {"CATEGORIA", 82, 30, Align::Left, FieldFormat::Text},     {"ADMISSAO", 114, 20, Align::Left, FieldFormat::Date},
+    {"VENCIMENTO", 136, 25, Align::Right, FieldFormat::Money}, {"DESCONTOS", 163, 25, Align::Right, FieldFormat::Money},
 };
 
 const Font kTitleFont{QStringLiteral("Arial"), 14, true};
@@ -121,10 +118,12 @@ int paintDirect(const QString &path)
         p.setFont(body);
         double y = kTop + kHeader;
         for (int k = 0; k < perPage && row < kRows; ++k, ++row, y += kRow) {
-            const QString texts[] = {
-                QString::number(src.value(row, 0).toLongLong()), src.value(row, 1).toString(),
-                src.value(row, 2).toString(), Format::date(src.value(row, 3).toDate()),
-                Format::money(src.value(row, 4).toDouble()), Format::money(src.value(row, 5).toDouble())};
+            const QString texts[] = {QString::number(src.value(row, 0).toLongLong()),
+                                     src.value(row, 1).toString(),
+                                     src.value(row, 2).toString(),
+                                     Format::date(src.value(row, 3).toDate()),
+                                     Format::money(src.value(row, 4).toDouble()),
+                                     Format::money(src.value(row, 5).toDouble())};
             for (int c = 0; c < 6; ++c)
                 p.drawText(r(kLeft + kColumns[c].x, y + 0.5, kColumns[c].width, 4), flagsOf(kColumns[c].align),
                            texts[c]);

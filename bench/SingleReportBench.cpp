@@ -123,11 +123,20 @@ public:
     {
         for (const char c : v) {
             switch (c) {
-            case '&': put("&amp;", 5); break;
-            case '<': put("&lt;", 4); break;
-            case '>': put("&gt;", 4); break;
-            case '"': put("&quot;", 6); break;
-            default: put(&c, 1);
+            case '&':
+                put("&amp;", 5);
+                break;
+            case '<':
+                put("&lt;", 4);
+                break;
+            case '>':
+                put("&gt;", 4);
+                break;
+            case '"':
+                put("&quot;", 6);
+                break;
+            default:
+                put(&c, 1);
             }
         }
     }
@@ -171,17 +180,44 @@ void putName(Bytes &out, const QByteArray &name)
         if (static_cast<unsigned char>(c) == 0xC3 && i + 1 < name.size()) {
             char letter = 0;
             switch (static_cast<unsigned char>(name[i + 1])) {
-            case 0xA7: letter = 'c'; break;
-            case 0x87: letter = 'C'; break;
-            case 0xB5: case 0xB3: letter = 'o'; break;
-            case 0x95: case 0x93: letter = 'O'; break;
-            case 0xA3: case 0xA1: case 0xA0: letter = 'a'; break;
-            case 0x83: case 0x81: case 0x80: letter = 'A'; break;
-            case 0xA9: letter = 'e'; break;
-            case 0x89: letter = 'E'; break;
-            case 0xAD: letter = 'i'; break;
-            case 0x8D: letter = 'I'; break;
-            default: break;
+            case 0xA7:
+                letter = 'c';
+                break;
+            case 0x87:
+                letter = 'C';
+                break;
+            case 0xB5:
+            case 0xB3:
+                letter = 'o';
+                break;
+            case 0x95:
+            case 0x93:
+                letter = 'O';
+                break;
+            case 0xA3:
+            case 0xA1:
+            case 0xA0:
+                letter = 'a';
+                break;
+            case 0x83:
+            case 0x81:
+            case 0x80:
+                letter = 'A';
+                break;
+            case 0xA9:
+                letter = 'e';
+                break;
+            case 0x89:
+                letter = 'E';
+                break;
+            case 0xAD:
+                letter = 'i';
+                break;
+            case 0x8D:
+                letter = 'I';
+                break;
+            default:
+                break;
             }
             if (letter) {
                 plain += letter;
@@ -219,7 +255,8 @@ void replaceDurably(const QString &path, const QByteArray &bytes)
 // cleaned and escaped) between the fixed parts around each establishment's workers, and its two
 // copies each written into a temporary file, synced and renamed over the old one (as the run
 // must replace them). Answers the document built.
-zz::bench::Timing floorRun(zz::Database &db, const std::vector<QByteArray> &around, const QString &path, QByteArray &built)
+zz::bench::Timing floorRun(zz::Database &db, const std::vector<QByteArray> &around, const QString &path,
+                           QByteArray &built)
 {
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
@@ -238,8 +275,9 @@ zz::bench::Timing floorRun(zz::Database &db, const std::vector<QByteArray> &arou
                                                  "GROUP BY M.ESTNRO, M.FUNCNRO"),
                                   {kYear});
         std::unordered_map<qint64, QByteArray> codes[6];
-        const char *const tables[6][2] = {{"NACIONAL", "QUAPESSOAL"}, {"HABILITACOES", "SIGLA"}, {"SITPROFISSAO", "SIGLA"},
-                                          {"PROFISSOES", "CODPROFISS"}, {"CATEGORIAS", "CATPROF"}, {"NIVQUALIF", "QUADPESSOAL"}};
+        const char *const tables[6][2] = {{"NACIONAL", "QUAPESSOAL"}, {"HABILITACOES", "SIGLA"},
+                                          {"SITPROFISSAO", "SIGLA"},  {"PROFISSOES", "CODPROFISS"},
+                                          {"CATEGORIAS", "CATPROF"},  {"NIVQUALIF", "QUADPESSOAL"}};
         for (int t = 0; t < 6; ++t)
             for (const auto &row : f.rows(QStringLiteral("SELECT CODIGO, %1 FROM SQSSALSTANDARD.%2")
                                               .arg(QLatin1String(tables[t][1]), QLatin1String(tables[t][0]))))
@@ -253,7 +291,7 @@ zz::bench::Timing floorRun(zz::Database &db, const std::vector<QByteArray> &arou
             overtime[key(row[0], row[1])] = numberOf(row[2]);
 
         Bytes out(static_cast<qsizetype>(work.size()) * 2600 + (1 << 16));
-        const char *const indent = "\r\n                                ";   // 32 spaces
+        const char *const indent = "\r\n                                "; // 32 spaces
         const auto open = [&](const char *name, const char *tbl) {
             out.put(indent, 34);
             out.put("<", 1);
@@ -394,8 +432,9 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
         const double cpu = cpuSeconds();
         const auto doc = zz::legalmaps::buildAnnexA(*c.company, kUser, kYear, settings);
         const double built = t.nsecsElapsed() / 1e9;
-        const QString problem = doc.complete() ? zz::legalmaps::publishSingleReport(folder, QStringLiteral("RU_ANEXO_A_2024"), doc.bytes)
-                                               : doc.failure;
+        const QString problem =
+            doc.complete() ? zz::legalmaps::publishSingleReport(folder, QStringLiteral("RU_ANEXO_A_2024"), doc.bytes)
+                           : doc.failure;
         const double seconds = t.nsecsElapsed() / 1e9;
         const double cpuUsed = cpuSeconds() - cpu;
         state.PauseTiming();
@@ -406,7 +445,8 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
             break;
         }
         if (!qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP")) {
-            QFile dump(qEnvironmentVariable("ZZ_BENCH_DUMP") + QStringLiteral("-annex-a-%1.xml").arg(postgres ? "pg" : "sqlite"));
+            QFile dump(qEnvironmentVariable("ZZ_BENCH_DUMP")
+                       + QStringLiteral("-annex-a-%1.xml").arg(postgres ? "pg" : "sqlite"));
             if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 dump.write(doc.bytes);
         }
@@ -421,7 +461,8 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
                 return zz::bench::timed([&] {
                     const auto d = zz::legalmaps::buildAnnexA(*c.company, kUser, kYear, settings);
                     if (!d.complete()
-                        || !zz::legalmaps::publishSingleReport(again, QStringLiteral("RU_ANEXO_A_2024"), d.bytes).isEmpty())
+                        || !zz::legalmaps::publishSingleReport(again, QStringLiteral("RU_ANEXO_A_2024"), d.bytes)
+                                .isEmpty())
                         throw zz::Error(QStringLiteral("a later annex stopped"));
                 });
             },
@@ -443,7 +484,4 @@ BENCHMARK_CAPTURE(BM_SingleReportAnnexA, postgres, true)->Arg(10000)->Iterations
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    return zz::bench::runBenchmarks(argc, argv);
-}
+int main(int argc, char **argv) { return zz::bench::runBenchmarks(argc, argv); }

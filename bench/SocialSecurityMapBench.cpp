@@ -30,7 +30,8 @@ using zz::bench::resetPeak;
 const QDate kDate(2024, 3, 31);
 const QString kUser = QStringLiteral("BENCH");
 constexpr int kEstablishment = 2;
-const QString kWorkTables[] = {QStringLiteral("MAPACAIXAR1"), QStringLiteral("MAPACAIXAR2"), QStringLiteral("MAPACAIXAR3")};
+const QString kWorkTables[] = {QStringLiteral("MAPACAIXAR1"), QStringLiteral("MAPACAIXAR2"),
+                               QStringLiteral("MAPACAIXAR3")};
 
 // Regime 1 (23.75 + 11), situation 1 and transactions 1 (base salary, nature P), 2 (meal
 // subsidy, nature R, partly exempt) and 3 (holiday subsidy, nature F).
@@ -108,7 +109,8 @@ std::vector<Written> writtenRows(zz::Database &db)
     std::vector<Written> out;
     for (const QString &name : kWorkTables) {
         Written w{name, {}, {}};
-        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &w.columns);
+        w.rows =
+            zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE UTIL = ?").arg(name), {kUser}, &w.columns);
         out.push_back(std::move(w));
     }
     return out;
@@ -119,7 +121,8 @@ std::vector<Written> writtenRows(zz::Database &db)
 // lines), then the rows it wrote replaced in one transaction.
 zz::bench::Timing runFloor(zz::Database &db, const std::vector<Written> &written)
 {
-    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
+    const QString where =
+        QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
     const QVariantList values{QStringLiteral("2024"), 3, kEstablishment};
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
@@ -127,10 +130,13 @@ zz::bench::Timing runFloor(zz::Database &db, const std::vector<Written> &written
         f.read(QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, NOME FROM FUNC "
                               "WHERE ESTABEL = ?"),
                {kEstablishment});
-        f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
-               values);
-        f.read(QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
-                              "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+        f.read(
+            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                .arg(where),
+            values);
+        f.read(QStringLiteral(
+                   "SELECT D.RECNRO, D.TRSNRO, D.CAIXA, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.MAPCXADIAS "
+                   "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
                    .arg(where),
                values);
         f.begin();
@@ -148,7 +154,8 @@ zz::bench::Timing fileFloor(zz::Database &db, const QByteArray &bytes, const QSt
 {
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
-        f.read(QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"), {kUser});
+        f.read(QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+               {kUser});
         benchmark::DoNotOptimize(f.touched());
         QFile out(path);
         if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size())
@@ -179,7 +186,8 @@ void BM_SocialSecurityMap(benchmark::State &state, bool postgres)
         state.PauseTiming();
         const double runPeak = peakMegabytes();
         if (!run.complete() || run.workers != 3 * employees) {
-            std::fprintf(stderr, "%d worker rows; %s\n", run.workers, qPrintable(run.problems.join(QStringLiteral("; "))));
+            std::fprintf(stderr, "%d worker rows; %s\n", run.workers,
+                         qPrintable(run.problems.join(QStringLiteral("; "))));
             state.SkipWithError("the map did not give three worker rows an employee");
             break;
         }
@@ -197,13 +205,16 @@ void BM_SocialSecurityMap(benchmark::State &state, bool postgres)
         QFile written(path);
         written.open(QIODevice::ReadOnly);
         const QByteArray bytes = written.readAll();
-        zz::bench::dumpRows(*c.company, QStringLiteral("socialsecurity-%1").arg(postgres ? "pg" : "sqlite"),
-                            QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
-                            {kUser});
+        zz::bench::dumpRows(
+            *c.company, QStringLiteral("socialsecurity-%1").arg(postgres ? "pg" : "sqlite"),
+            QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+            {kUser});
         for (const char *table : {"MAPACAIXAR1", "MAPACAIXAR3"})
-            zz::bench::dumpRows(*c.company, QStringLiteral("socialsecurity-%1-%2").arg(QLatin1String(table), postgres ? "pg" : "sqlite"),
-                                QStringLiteral("SELECT * FROM %1 WHERE UTIL = ? ORDER BY NUMCONT, CAIXAPREV").arg(QLatin1String(table)),
-                                {kUser});
+            zz::bench::dumpRows(
+                *c.company,
+                QStringLiteral("socialsecurity-%1-%2").arg(QLatin1String(table), postgres ? "pg" : "sqlite"),
+                QStringLiteral("SELECT * FROM %1 WHERE UTIL = ? ORDER BY NUMCONT, CAIXAPREV").arg(QLatin1String(table)),
+                {kUser});
         zz::bench::dumpFile(QStringLiteral("socialsecurityfile-%1").arg(postgres ? "pg" : "sqlite"), path);
         // The file first, while the work rows are those it was written from.
         const zz::bench::Compared file = zz::bench::alternated(
@@ -231,8 +242,16 @@ void BM_SocialSecurityMap(benchmark::State &state, bool postgres)
     }
 }
 
-BENCHMARK_CAPTURE(BM_SocialSecurityMap, sqlite, false)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_SocialSecurityMap, postgres, true)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SocialSecurityMap, sqlite, false)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SocialSecurityMap, postgres, true)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -9,9 +9,8 @@
 //   zz_bench_SubsidySalaryBench --benchmark_counters_tabular=true
 #include "BenchSupport.h"
 #include "employees/jobs/SalaryChange.h"
-#include "employees/store/SalaryChangeStore.h"
 #include "employees/jobs/SubsidyPlan.h"
-
+#include "employees/store/SalaryChangeStore.h"
 
 namespace {
 
@@ -46,8 +45,9 @@ public:
         trans(32, "OU", 16, "S", 25);
         zz::Transaction t(d);
         d.exec(QStringLiteral("DELETE FROM PARGER"));
-        d.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, SUBFERIAS, SUBNATAL, P1_DUODECIM, "
-                              "P1_DATAPROC, P1_NATDUODECIM, P1_NATDATAPROC) VALUES ('2024', 1, 3, 1, 20, 21, 12, ?, 12, ?)"),
+        d.exec(QStringLiteral(
+                   "INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, SUBFERIAS, SUBNATAL, P1_DUODECIM, "
+                   "P1_DATAPROC, P1_NATDUODECIM, P1_NATDATAPROC) VALUES ('2024', 1, 3, 1, 20, 21, 12, ?, 12, ?)"),
                {QDateTime(QDate(2024, 6, 30), QTime()), QDateTime(QDate(2024, 11, 30), QTime())});
         d.exec(QStringLiteral("DELETE FROM FUNCFIXAS"));
         d.exec(QStringLiteral("DELETE FROM FUNC"));
@@ -87,19 +87,20 @@ bool skip(benchmark::State &state, bool postgres)
     return false;
 }
 
-const QStringList kFixedSet{QStringLiteral("DESCRED"), QStringLiteral("TIPO"), QStringLiteral("CAIXA"), QStringLiteral("SEGURO"),
-                            QStringLiteral("IRS"), QStringLiteral("SINDICATO"), QStringLiteral("QUAPESS"),
-                            QStringLiteral("VALOR"), QStringLiteral("DIAS"), QStringLiteral("DATINI"), QStringLiteral("DATFIM")};
-const QStringList kFixedTypes{QStringLiteral("varchar(15)"), QStringLiteral("varchar(1)"), QStringLiteral("varchar(1)"),
-                              QStringLiteral("varchar(1)"), QStringLiteral("varchar(1)"), QStringLiteral("varchar(1)"),
-                              QStringLiteral("varchar(1)"), QStringLiteral("double precision"),
-                              QStringLiteral("double precision"), QStringLiteral("timestamp(0)"),
-                              QStringLiteral("timestamp(0)"), QStringLiteral("integer"), QStringLiteral("integer"),
-                              QStringLiteral("integer")};
-const QStringList kPlanSet{QStringLiteral("P1_DUODECIM"), QStringLiteral("P1_DATAPROC"), QStringLiteral("P1_NATDUODECIM"),
-                           QStringLiteral("P1_NATDATAPROC")};
-const QStringList kPlanTypes{QStringLiteral("integer"), QStringLiteral("timestamp(0)"), QStringLiteral("integer"),
-                             QStringLiteral("timestamp(0)"), QStringLiteral("integer"), QStringLiteral("integer"),
+const QStringList kFixedSet{QStringLiteral("DESCRED"), QStringLiteral("TIPO"),  QStringLiteral("CAIXA"),
+                            QStringLiteral("SEGURO"),  QStringLiteral("IRS"),   QStringLiteral("SINDICATO"),
+                            QStringLiteral("QUAPESS"), QStringLiteral("VALOR"), QStringLiteral("DIAS"),
+                            QStringLiteral("DATINI"),  QStringLiteral("DATFIM")};
+const QStringList kFixedTypes{
+    QStringLiteral("varchar(15)"),  QStringLiteral("varchar(1)"),       QStringLiteral("varchar(1)"),
+    QStringLiteral("varchar(1)"),   QStringLiteral("varchar(1)"),       QStringLiteral("varchar(1)"),
+    QStringLiteral("varchar(1)"),   QStringLiteral("double precision"), QStringLiteral("double precision"),
+    QStringLiteral("timestamp(0)"), QStringLiteral("timestamp(0)"),     QStringLiteral("integer"),
+    QStringLiteral("integer"),      QStringLiteral("integer")};
+const QStringList kPlanSet{QStringLiteral("P1_DUODECIM"), QStringLiteral("P1_DATAPROC"),
+                           QStringLiteral("P1_NATDUODECIM"), QStringLiteral("P1_NATDATAPROC")};
+const QStringList kPlanTypes{QStringLiteral("integer"),      QStringLiteral("timestamp(0)"), QStringLiteral("integer"),
+                             QStringLiteral("timestamp(0)"), QStringLiteral("integer"),      QStringLiteral("integer"),
                              QStringLiteral("integer")};
 const QStringList kEmployeeKey{QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")};
 
@@ -113,8 +114,9 @@ ImportRows importRows(zz::Database &d)
 {
     return {zz::bench::capture(d, QStringLiteral("SELECT %1, ESTABEL, CODIGO, DETAIL FROM FUNCSUBSID")
                                       .arg(kPlanSet.join(QStringLiteral(", ")))),
-            zz::bench::capture(d, QStringLiteral("SELECT %1, ESTABEL, CODIGO, TRSNRO FROM FUNCFIXAS WHERE TRSNRO IN (20, 21)")
-                                      .arg(kFixedSet.join(QStringLiteral(", "))))};
+            zz::bench::capture(
+                d, QStringLiteral("SELECT %1, ESTABEL, CODIGO, TRSNRO FROM FUNCFIXAS WHERE TRSNRO IN (20, 21)")
+                       .arg(kFixedSet.join(QStringLiteral(", "))))};
 }
 
 // The raw floor of the import: the employees and their fixed values read, the plan and
@@ -124,14 +126,15 @@ zz::bench::Timing importFloor(zz::Database &d, const ImportRows &w)
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(d);
         f.read(QStringLiteral("SELECT ESTABEL, CODIGO, HORASSEMANA FROM FUNC ORDER BY ESTABEL, CODIGO"));
-        f.read(QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.TRSNRO, F.VALOR, F.HORAS, T.CODIGO, T.AGRUPATRANS, T.PROCNATAL, "
-                              "T.CALCULO, T.PERC FROM FUNCFIXAS F LEFT JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = F.TRSNRO "
-                              "ORDER BY F.ESTABEL, F.CODIGO, F.TRSNRO"));
+        f.read(QStringLiteral(
+            "SELECT F.ESTABEL, F.CODIGO, F.TRSNRO, F.VALOR, F.HORAS, T.CODIGO, T.AGRUPATRANS, T.PROCNATAL, "
+            "T.CALCULO, T.PERC FROM FUNCFIXAS F LEFT JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = F.TRSNRO "
+            "ORDER BY F.ESTABEL, F.CODIGO, F.TRSNRO"));
         f.begin();
-        f.update(QStringLiteral("FUNCSUBSID"), kPlanSet, kEmployeeKey + QStringList{QStringLiteral("DETAIL")}, kPlanTypes,
-                 w.plans);
-        f.update(QStringLiteral("FUNCFIXAS"), kFixedSet, kEmployeeKey + QStringList{QStringLiteral("TRSNRO")}, kFixedTypes,
-                 w.fixed);
+        f.update(QStringLiteral("FUNCSUBSID"), kPlanSet, kEmployeeKey + QStringList{QStringLiteral("DETAIL")},
+                 kPlanTypes, w.plans);
+        f.update(QStringLiteral("FUNCFIXAS"), kFixedSet, kEmployeeKey + QStringList{QStringLiteral("TRSNRO")},
+                 kFixedTypes, w.fixed);
         f.commit();
         benchmark::DoNotOptimize(f.touched());
     });
@@ -162,8 +165,9 @@ void BM_SubsidyImportAll(benchmark::State &state, bool postgres)
     }
 }
 
-const QString kSelected = QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.TIPOFUNC, X.VALOR FROM FUNC F JOIN FUNCFIXAS X "
-                                         "ON X.ESTABEL = F.ESTABEL AND X.CODIGO = F.CODIGO AND X.TRSNRO = 1");
+const QString kSelected =
+    QStringLiteral("SELECT F.ESTABEL, F.CODIGO, F.NOME, F.TIPOFUNC, X.VALOR FROM FUNC F JOIN FUNCFIXAS X "
+                   "ON X.ESTABEL = F.ESTABEL AND X.CODIGO = F.CODIGO AND X.TRSNRO = 1");
 
 void BM_SalarySelection(benchmark::State &state, bool postgres)
 {
@@ -223,8 +227,8 @@ void BM_SalarySimulation(benchmark::State &state, bool postgres)
                     f.begin();
                     f.update(QStringLiteral("SIMULAFUNC"), {QStringLiteral("VALOR")},
                              {QStringLiteral("UTIL"), QStringLiteral("ESTABEL"), QStringLiteral("CODIGO")},
-                             {QStringLiteral("double precision"), QStringLiteral("varchar(15)"), QStringLiteral("integer"),
-                              QStringLiteral("integer")},
+                             {QStringLiteral("double precision"), QStringLiteral("varchar(15)"),
+                              QStringLiteral("integer"), QStringLiteral("integer")},
                              rows);
                     f.commit();
                     benchmark::DoNotOptimize(f.touched());

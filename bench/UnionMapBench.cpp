@@ -89,12 +89,14 @@ public:
 // transaction.
 zz::bench::Timing floorRun(zz::Database &db, const QStringList &columns, const zz::bench::Table &written)
 {
-    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
+    const QString where =
+        QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
     const QVariantList values{QStringLiteral("2024"), 3, kEstablishment};
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
         // The members' names and categories the map's rows carry.
-        f.read(QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"), {kEstablishment});
+        f.read(QStringLiteral("SELECT CODIGO, NOME, SINDICATO, CATEGORIA FROM FUNC WHERE ESTABEL = ?"),
+               {kEstablishment});
         f.read(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.SINDICATO FROM RECIBOMAS M WHERE %1 "
                               "ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
                    .arg(where),

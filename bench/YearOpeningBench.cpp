@@ -42,13 +42,15 @@ public:
                                "P1_DATAPROC, CONTAB) VALUES (?, 1, 12, 1, 2, 3, 22, ?, 'S')"),
                 {kYear, QDateTime(QDate(2024, 6, 30), QTime())});
         db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOTAM1) VALUES (?, 'Empresa', 12)"), {kYear});
-        QSqlQuery centre = db.prepare(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, "
-                                                     "DEPART) VALUES (?, ?, ?, 'L', 1, 'TOP', 1, 1)"));
+        QSqlQuery centre =
+            db.prepare(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, "
+                                      "DEPART) VALUES (?, ?, ?, 'L', 1, 'TOP', 1, 1)"));
         for (int i = 1; i <= kCentres; ++i)
-            db.run(centre, {kYear, QStringLiteral("CC%1").arg(i, 4, 10, QLatin1Char('0')),
-                            QStringLiteral("Centro %1").arg(i)});
-        QSqlQuery sit = db.prepare(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
-                                                  "VALUES (1, ?, ?, ?, ?, 'S')"));
+            db.run(centre,
+                   {kYear, QStringLiteral("CC%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Centro %1").arg(i)});
+        QSqlQuery sit =
+            db.prepare(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
+                                      "VALUES (1, ?, ?, ?, ?, 'S')"));
         for (int e = 1; e <= employees; ++e)
             for (int m = 1; m <= 12; ++m)
                 db.run(sit, {e, kYear, m, 1 + e % 5});
@@ -77,7 +79,8 @@ std::vector<Written> newYearRows(zz::Database &db)
     std::vector<Written> out;
     for (const char *table : {"PARGER", "PARGEROBS", "CCUSTO", "FUNCSITEMPR"}) {
         Written w{QString::fromLatin1(table), {}, {}};
-        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE ANO = ?").arg(w.table), {kNewYear}, &w.columns);
+        w.rows = zz::bench::capture(db, QStringLiteral("SELECT * FROM %1 WHERE ANO = ?").arg(w.table), {kNewYear},
+                                    &w.columns);
         out.push_back(std::move(w));
     }
     return out;
@@ -91,8 +94,10 @@ zz::bench::Timing insertFloor(zz::Database &db, const std::vector<Written> &writ
         zz::bench::RawFloor f(db);
         f.read(QStringLiteral("SELECT * FROM PARGER WHERE ANO = ?"), {kYear});
         f.read(QStringLiteral("SELECT * FROM PARGEROBS WHERE ANO = ?"), {kYear});
-        f.read(QStringLiteral("SELECT DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, CODIGO FROM CCUSTO WHERE ANO = ?"), {kYear});
-        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? AND MES = 12"), {kYear});
+        f.read(QStringLiteral("SELECT DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, CODIGO FROM CCUSTO WHERE ANO = ?"),
+               {kYear});
+        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? AND MES = 12"),
+               {kYear});
         f.begin();
         for (const Written &w : written)
             f.insert(w.table, w.columns, w.rows);
@@ -108,7 +113,8 @@ zz::bench::Timing readFloor(zz::Database &db, const zz::bench::Table &centres)
     return zz::bench::timed([&] {
         zz::bench::RawFloor f(db);
         f.read(QStringLiteral("SELECT CODIGO FROM CCUSTO WHERE ANO = ?"), {kNewYear});
-        f.read(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA FROM CCUSTO WHERE ANO = ?"), {kYear});
+        f.read(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA FROM CCUSTO WHERE ANO = ?"),
+               {kYear});
         f.begin();
         f.update(QStringLiteral("CCUSTO"),
                  {QStringLiteral("DESIGN"), QStringLiteral("TIPO"), QStringLiteral("SECTOR"), QStringLiteral("DEPART"),
@@ -119,7 +125,8 @@ zz::bench::Timing readFloor(zz::Database &db, const zz::bench::Table &centres)
                   QStringLiteral("varchar(4)"), QStringLiteral("varchar(10)")},
                  centres);
         f.commit();
-        f.read(QStringLiteral("SELECT ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? OR ANO = ?"),
+        f.read(QStringLiteral(
+                   "SELECT ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ANO = ? OR ANO = ?"),
                {kYear, kNewYear});
         benchmark::DoNotOptimize(f.touched());
     });
@@ -159,14 +166,16 @@ void BM_YearOpening(benchmark::State &state, bool postgres)
         if (first.situations != 12 * employees || first.costCentres != kCentres || second.situations != 0)
             state.SkipWithError("the opening wrote the wrong rows");
         const QString tag = QStringLiteral("year-%1-%2").arg(postgres ? "pg" : "sqlite").arg(employees);
-        for (const auto &[table, order] : {std::pair{"PARGER", "ANO, REGISTO"}, std::pair{"PARGEROBS", "ANO"},
-                                           std::pair{"CCUSTO", "ANO, CODIGO"},
-                                           std::pair{"FUNCSITEMPR", "ESTABEL, CODIGO, ANO, MES"}})
+        for (const auto &[table, order] :
+             {std::pair{"PARGER", "ANO, REGISTO"}, std::pair{"PARGEROBS", "ANO"}, std::pair{"CCUSTO", "ANO, CODIGO"},
+              std::pair{"FUNCSITEMPR", "ESTABEL, CODIGO, ANO, MES"}})
             zz::bench::dumpRows(db, tag + QLatin1Char('-') + QString::fromLatin1(table),
-                                QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QString::fromLatin1(table), QString::fromLatin1(order)));
+                                QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                                    .arg(QString::fromLatin1(table), QString::fromLatin1(order)));
         const std::vector<Written> written = newYearRows(db);
         const zz::bench::Table centres = zz::bench::capture(
-            db, QStringLiteral("SELECT DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, ANO, CODIGO FROM CCUSTO WHERE ANO = ?"),
+            db,
+            QStringLiteral("SELECT DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, ANO, CODIGO FROM CCUSTO WHERE ANO = ?"),
             {kNewYear});
         bool same = true;
         const zz::bench::Compared again = zz::bench::alternated(

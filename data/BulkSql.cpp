@@ -31,7 +31,7 @@ int digitsAt(QByteArrayView t, qsizetype from, qsizetype count)
     return n;
 }
 
-template<typename T>
+template <typename T>
 T handleOf(Database &db, std::initializer_list<const char *> typeNames)
 {
     if (!db.sql().driver())
@@ -49,7 +49,8 @@ T handleOf(Database &db, std::initializer_list<const char *> typeNames)
 // statement to the log, the clerk's sentence in words.
 [[noreturn]] void directFail(bool sqlite, const QString &code, const QString &why, const QString &statement)
 {
-    qCWarning(lcData).noquote() << QStringLiteral("database (direct): error %1: %2 | statement: %3").arg(code, why, statement);
+    qCWarning(lcData).noquote()
+        << QStringLiteral("database (direct): error %1: %2 | statement: %3").arg(code, why, statement);
     const QSqlError e(QString(), why, QSqlError::StatementError, code);
     const DbFailureInfo info = classifyDbError(e, sqlite);
     throw DbError(dbFailureText(info.kind, QString(), e), statement, code, info);
@@ -106,10 +107,7 @@ SqliteStatement::SqliteStatement(sqlite3 *db, const QString &sql) : m_db(db), m_
         fail(rc);
 }
 
-SqliteStatement::~SqliteStatement()
-{
-    sqlite3_finalize(m_stmt);
-}
+SqliteStatement::~SqliteStatement() { sqlite3_finalize(m_stmt); }
 
 void SqliteStatement::fail(int rc)
 {
@@ -122,25 +120,13 @@ void SqliteStatement::fail(int rc)
     directFail(true, QString::number(extended), why, m_sql);
 }
 
-void SqliteStatement::bind(int i, int v)
-{
-    sqlite3_bind_int(m_stmt, i, v);
-}
+void SqliteStatement::bind(int i, int v) { sqlite3_bind_int(m_stmt, i, v); }
 
-void SqliteStatement::bind(int i, qint64 v)
-{
-    sqlite3_bind_int64(m_stmt, i, v);
-}
+void SqliteStatement::bind(int i, qint64 v) { sqlite3_bind_int64(m_stmt, i, v); }
 
-void SqliteStatement::bind(int i, double v)
-{
-    sqlite3_bind_double(m_stmt, i, v);
-}
+void SqliteStatement::bind(int i, double v) { sqlite3_bind_double(m_stmt, i, v); }
 
-void SqliteStatement::bindNull(int i)
-{
-    sqlite3_bind_null(m_stmt, i);
-}
+void SqliteStatement::bindNull(int i) { sqlite3_bind_null(m_stmt, i); }
 
 void SqliteStatement::bind(int i, const QString &v)
 {
@@ -176,20 +162,11 @@ bool SqliteStatement::next()
     return false;
 }
 
-bool SqliteStatement::isNull(int col) const
-{
-    return sqlite3_column_type(m_stmt, col) == SQLITE_NULL;
-}
+bool SqliteStatement::isNull(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_NULL; }
 
-int SqliteStatement::intValue(int col) const
-{
-    return sqlite3_column_int(m_stmt, col);
-}
+int SqliteStatement::intValue(int col) const { return sqlite3_column_int(m_stmt, col); }
 
-double SqliteStatement::doubleValue(int col) const
-{
-    return sqlite3_column_double(m_stmt, col);
-}
+double SqliteStatement::doubleValue(int col) const { return sqlite3_column_double(m_stmt, col); }
 
 QString SqliteStatement::text(int col) const
 {
@@ -209,10 +186,7 @@ QByteArrayView SqliteStatement::utf8(int col) const
     return QByteArrayView(t, sqlite3_column_bytes(m_stmt, col));
 }
 
-int SqliteStatement::columnCount() const
-{
-    return sqlite3_column_count(m_stmt);
-}
+int SqliteStatement::columnCount() const { return sqlite3_column_count(m_stmt); }
 
 QString SqliteStatement::columnName(int col) const
 {
@@ -222,15 +196,9 @@ QString SqliteStatement::columnName(int col) const
     return dot < 0 ? name : name.mid(dot + 1);
 }
 
-bool SqliteStatement::isText(int col) const
-{
-    return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT;
-}
+bool SqliteStatement::isText(int col) const { return sqlite3_column_type(m_stmt, col) == SQLITE_TEXT; }
 
-const char *SqliteStatement::declaredType(int col) const
-{
-    return sqlite3_column_decltype(m_stmt, col);
-}
+const char *SqliteStatement::declaredType(int col) const { return sqlite3_column_decltype(m_stmt, col); }
 
 QMetaType::Type SqliteStatement::kind(int col, bool onRow) const
 {
@@ -250,11 +218,16 @@ QMetaType::Type SqliteStatement::kind(int col, bool onRow) const
     if (!onRow)
         return QMetaType::UnknownType;
     switch (sqlite3_column_type(m_stmt, col)) {
-    case SQLITE_INTEGER: return QMetaType::Int;
-    case SQLITE_FLOAT: return QMetaType::Double;
-    case SQLITE_BLOB: return QMetaType::QByteArray;
-    case SQLITE_TEXT: return QMetaType::QString;
-    default: return QMetaType::UnknownType;
+    case SQLITE_INTEGER:
+        return QMetaType::Int;
+    case SQLITE_FLOAT:
+        return QMetaType::Double;
+    case SQLITE_BLOB:
+        return QMetaType::QByteArray;
+    case SQLITE_TEXT:
+        return QMetaType::QString;
+    default:
+        return QMetaType::UnknownType;
     }
 }
 
@@ -386,18 +359,27 @@ PgCopy &PgCopy::add(const QString &v)
 PgCopy &PgCopy::addUtf8(QByteArrayView v)
 {
     separate();
-    qsizetype plain = 0;   // characters copied as they are, up to the first to escape
+    qsizetype plain = 0; // characters copied as they are, up to the first to escape
     while (plain < v.size() && v[plain] != '\\' && v[plain] != '\t' && v[plain] != '\n' && v[plain] != '\r')
         ++plain;
     m_buffer.append(v.data(), plain);
     for (qsizetype i = plain; i < v.size(); ++i) {
         const char ch = v[i];
         switch (ch) {
-        case '\\': m_buffer.append("\\\\"); break;
-        case '\t': m_buffer.append("\\t"); break;
-        case '\n': m_buffer.append("\\n"); break;
-        case '\r': m_buffer.append("\\r"); break;
-        default: m_buffer.append(ch);
+        case '\\':
+            m_buffer.append("\\\\");
+            break;
+        case '\t':
+            m_buffer.append("\\t");
+            break;
+        case '\n':
+            m_buffer.append("\\n");
+            break;
+        case '\r':
+            m_buffer.append("\\r");
+            break;
+        default:
+            m_buffer.append(ch);
         }
     }
     return *this;
@@ -529,10 +511,7 @@ QString PgStatement::scalar()
     return v;
 }
 
-PgResult PgStatement::query()
-{
-    return PgResult(run());
-}
+PgResult PgStatement::query() { return PgResult(run()); }
 
 PgResult::~PgResult()
 {
@@ -540,15 +519,9 @@ PgResult::~PgResult()
         PQclear(m_res);
 }
 
-int PgResult::rows() const
-{
-    return PQntuples(m_res);
-}
+int PgResult::rows() const { return PQntuples(m_res); }
 
-bool PgResult::isNull(int row, int col) const
-{
-    return PQgetisnull(m_res, row, col) != 0;
-}
+bool PgResult::isNull(int row, int col) const { return PQgetisnull(m_res, row, col) != 0; }
 
 QByteArrayView PgResult::utf8(int row, int col) const
 {
@@ -579,39 +552,49 @@ QString PgResult::text(int row, int col) const
     return v.isNull() ? QString() : QString::fromUtf8(v);
 }
 
-int PgResult::columns() const
-{
-    return PQnfields(m_res);
-}
+int PgResult::columns() const { return PQnfields(m_res); }
 
-QString PgResult::columnName(int col) const
-{
-    return QString::fromUtf8(PQfname(m_res, col));
-}
+QString PgResult::columnName(int col) const { return QString::fromUtf8(PQfname(m_res, col)); }
 
 namespace {
 // The kind Qt's PostgreSQL driver gives a column of a type (by its oid).
 QMetaType::Type pgKind(Oid type)
 {
     switch (type) {
-    case 16: return QMetaType::Bool;                                    // bool
-    case 20: return QMetaType::LongLong;                                // int8
-    case 21: case 23: case 24: case 26: case 28: case 29:               // int2, int4, regproc, oid, xid, cid
+    case 16:
+        return QMetaType::Bool; // bool
+    case 20:
+        return QMetaType::LongLong; // int8
+    case 21:
+    case 23:
+    case 24:
+    case 26:
+    case 28:
+    case 29: // int2, int4, regproc, oid, xid, cid
         return QMetaType::Int;
-    case 700: case 701: case 1700: return QMetaType::Double;            // float4, float8, numeric
-    case 702: case 703: case 1082: return QMetaType::QDate;             // abstime, reltime, date
-    case 1083: case 1266: return QMetaType::QTime;                      // time, timetz
-    case 1114: case 1184: return QMetaType::QDateTime;                  // timestamp, timestamptz
-    case 17: return QMetaType::QByteArray;                              // bytea
-    default: return QMetaType::QString;
+    case 700:
+    case 701:
+    case 1700:
+        return QMetaType::Double; // float4, float8, numeric
+    case 702:
+    case 703:
+    case 1082:
+        return QMetaType::QDate; // abstime, reltime, date
+    case 1083:
+    case 1266:
+        return QMetaType::QTime; // time, timetz
+    case 1114:
+    case 1184:
+        return QMetaType::QDateTime; // timestamp, timestamptz
+    case 17:
+        return QMetaType::QByteArray; // bytea
+    default:
+        return QMetaType::QString;
     }
 }
 } // namespace
 
-QMetaType::Type PgResult::kind(int col) const
-{
-    return pgKind(PQftype(m_res, col));
-}
+QMetaType::Type PgResult::kind(int col) const { return pgKind(PQftype(m_res, col)); }
 
 QVariant PgResult::value(int row, int col) const
 {
@@ -757,14 +740,12 @@ bool wholeInt(const QVariant &v, int &out)
     }
 }
 
-bool isReal(const QVariant &v)
-{
-    return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float;
-}
+bool isReal(const QVariant &v) { return v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float; }
 
 QString pgDateTime(const QDateTime &t)
 {
-    return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    return t.toString(t.time().msec() ? QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")
+                                      : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
 // Values as the connection's dialect stores them (dates, booleans).
@@ -823,7 +804,8 @@ std::optional<QDate> storedDate(QByteArrayView t)
 
 KeyedUpdate::KeyedUpdate(Database &db, const QString &table, const QStringList &columns, const QStringList &key,
                          Missing missing)
-    : m_table(Database::checkedIdentifier(table)), m_missing(missing)
+    : m_table(Database::checkedIdentifier(table))
+    , m_missing(missing)
 {
     for (const QString &c : columns)
         m_columns << Database::checkedIdentifier(c);
@@ -868,10 +850,7 @@ KeyedUpdate::Cell &KeyedUpdate::next()
     return m_row[m_at++];
 }
 
-KeyedUpdate &KeyedUpdate::add(int v)
-{
-    return add(static_cast<qint64>(v));
-}
+KeyedUpdate &KeyedUpdate::add(int v) { return add(static_cast<qint64>(v)); }
 
 KeyedUpdate &KeyedUpdate::add(qint64 v)
 {
@@ -959,10 +938,18 @@ void KeyedUpdate::bindRow(SqliteStatement &st)
         const Cell &c = m_row[i];
         const int at = static_cast<int>(i) + 1;
         switch (c.kind) {
-        case Cell::Null: st.bindNull(at); break;
-        case Cell::Int: st.bind(at, c.i); break;
-        case Cell::Real: st.bind(at, c.d); break;
-        case Cell::Text: st.bindUtf8(at, c.text); break;
+        case Cell::Null:
+            st.bindNull(at);
+            break;
+        case Cell::Int:
+            st.bind(at, c.i);
+            break;
+        case Cell::Real:
+            st.bind(at, c.d);
+            break;
+        case Cell::Text:
+            st.bindUtf8(at, c.text);
+            break;
         }
     }
 }
@@ -1011,8 +998,8 @@ KeyedUpdate::Written KeyedUpdate::finish()
         m_written.inserted =
             PgStatement(m_pg, QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %4 f WHERE NOT EXISTS "
                                              "(SELECT 1 FROM %1 x WHERE %5)")
-                                  .arg(m_table, all.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")), m_work,
-                                       same.join(QStringLiteral(" AND "))))
+                                  .arg(m_table, all.join(QStringLiteral(", ")), picked.join(QStringLiteral(", ")),
+                                       m_work, same.join(QStringLiteral(" AND "))))
                 .exec();
     }
     PgStatement(m_pg, QStringLiteral("DROP TABLE %1").arg(m_work)).exec();
@@ -1024,13 +1011,17 @@ void keepUpdateRoom(Database &db, const QString &table, int fillFactor)
     if (!db.dialect().isPostgres())
         return;
     const QString option = QStringLiteral("fillfactor=%1").arg(fillFactor);
-    const bool set = db.scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                              "WHERE n.nspname = ? AND upper(c.relname) = upper(?) "
-                                              "AND c.reloptions @> ARRAY[?]::text[]"),
-                               {db.schema(), table, option})
-                         .toInt() > 0;
+    const bool set =
+        db.scalar(QStringLiteral("SELECT count(*) FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                 "WHERE n.nspname = ? AND upper(c.relname) = upper(?) "
+                                 "AND c.reloptions @> ARRAY[?]::text[]"),
+                  {db.schema(), table, option})
+            .toInt()
+        > 0;
     if (!set)
-        db.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)").arg(Database::checkedIdentifier(table)).arg(fillFactor));
+        db.exec(QStringLiteral("ALTER TABLE %1 SET (fillfactor = %2)")
+                    .arg(Database::checkedIdentifier(table))
+                    .arg(fillFactor));
 }
 
 NativeQuery::NativeQuery(Database &db, const QString &sql, const QVariantMap &named)
@@ -1040,10 +1031,7 @@ NativeQuery::NativeQuery(Database &db, const QString &sql, const QVariantMap &na
     open(db, text, values);
 }
 
-NativeQuery::NativeQuery(Database &db, const QString &sql, const QVariantList &values)
-{
-    open(db, sql, values);
-}
+NativeQuery::NativeQuery(Database &db, const QString &sql, const QVariantList &values) { open(db, sql, values); }
 
 void NativeQuery::open(Database &db, const QString &sql, const QVariantList &values)
 {
@@ -1105,30 +1093,18 @@ bool NativeQuery::next()
     return true;
 }
 
-bool NativeQuery::isNull(int col) const
-{
-    return m_lite ? m_lite->isNull(col) : m_pg->isNull(m_row, col);
-}
+bool NativeQuery::isNull(int col) const { return m_lite ? m_lite->isNull(col) : m_pg->isNull(m_row, col); }
 
-int NativeQuery::intValue(int col) const
-{
-    return m_lite ? m_lite->intValue(col) : m_pg->intValue(m_row, col);
-}
+int NativeQuery::intValue(int col) const { return m_lite ? m_lite->intValue(col) : m_pg->intValue(m_row, col); }
 
 double NativeQuery::doubleValue(int col) const
 {
     return m_lite ? m_lite->doubleValue(col) : m_pg->doubleValue(m_row, col);
 }
 
-QString NativeQuery::text(int col) const
-{
-    return m_lite ? m_lite->text(col) : m_pg->text(m_row, col);
-}
+QString NativeQuery::text(int col) const { return m_lite ? m_lite->text(col) : m_pg->text(m_row, col); }
 
-QByteArrayView NativeQuery::utf8(int col) const
-{
-    return m_lite ? m_lite->utf8(col) : m_pg->utf8(m_row, col);
-}
+QByteArrayView NativeQuery::utf8(int col) const { return m_lite ? m_lite->utf8(col) : m_pg->utf8(m_row, col); }
 
 QDate NativeQuery::date(int col) const
 {
@@ -1139,15 +1115,9 @@ QDate NativeQuery::date(int col) const
     return Format::toDateTime(text(col)).date();
 }
 
-int NativeQuery::columnCount() const
-{
-    return m_lite ? m_lite->columnCount() : m_pg->columns();
-}
+int NativeQuery::columnCount() const { return m_lite ? m_lite->columnCount() : m_pg->columns(); }
 
-QString NativeQuery::columnName(int col) const
-{
-    return m_lite ? m_lite->columnName(col) : m_pg->columnName(col);
-}
+QString NativeQuery::columnName(int col) const { return m_lite ? m_lite->columnName(col) : m_pg->columnName(col); }
 
 QMetaType::Type NativeQuery::kind(int col) const
 {
@@ -1156,10 +1126,7 @@ QMetaType::Type NativeQuery::kind(int col) const
     return m_pg->kind(col);
 }
 
-const char *NativeQuery::declaredType(int col) const
-{
-    return m_lite ? m_lite->declaredType(col) : nullptr;
-}
+const char *NativeQuery::declaredType(int col) const { return m_lite ? m_lite->declaredType(col) : nullptr; }
 
 QVariant NativeQuery::value(int col) const
 {
@@ -1283,7 +1250,8 @@ QVariant KeptRows::value(int row, int col) const
 {
     if (m_pg)
         return m_pg->value(m_first + row, col);
-    const Cell &c = cell(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(col));
+    const Cell &c =
+        cell(static_cast<std::size_t>(row) * static_cast<std::size_t>(m_columns) + static_cast<std::size_t>(col));
     switch (c.type) {
     case SQLITE_INTEGER:
         return liteValue(c.type, c.i, 0, nullptr, 0);
@@ -1372,8 +1340,10 @@ PgSession::~PgSession()
         PQfinish(m_conn);
 }
 
-PgBatchedQuery::PgBatchedQuery(PgSession &session, Database &db, const QString &sql, const QVariantList &values, int batch)
-    : m_conn(session.handle()), m_batch(batch)
+PgBatchedQuery::PgBatchedQuery(PgSession &session, Database &db, const QString &sql, const QVariantList &values,
+                               int batch)
+    : m_conn(session.handle())
+    , m_batch(batch)
 {
     const QVariantList bound = inDbForm(db, values);
     PgStatement(m_conn, QStringLiteral("BEGIN READ ONLY")).exec();
@@ -1422,24 +1392,12 @@ bool PgBatchedQuery::next()
     return m_rows > 0;
 }
 
-bool PgBatchedQuery::isNull(int col) const
-{
-    return m_result->isNull(m_row, col);
-}
+bool PgBatchedQuery::isNull(int col) const { return m_result->isNull(m_row, col); }
 
-int PgBatchedQuery::intValue(int col) const
-{
-    return m_result->intValue(m_row, col);
-}
+int PgBatchedQuery::intValue(int col) const { return m_result->intValue(m_row, col); }
 
-double PgBatchedQuery::doubleValue(int col) const
-{
-    return m_result->doubleValue(m_row, col);
-}
+double PgBatchedQuery::doubleValue(int col) const { return m_result->doubleValue(m_row, col); }
 
-QByteArrayView PgBatchedQuery::utf8(int col) const
-{
-    return m_result->utf8(m_row, col);
-}
+QByteArrayView PgBatchedQuery::utf8(int col) const { return m_result->utf8(m_row, col); }
 
 } // namespace zz

@@ -10,9 +10,9 @@
 #include <QByteArrayView>
 #include <QDate>
 #include <QDateTime>
-#include <QStringList>
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <condition_variable>
@@ -119,7 +119,7 @@ public:
 private:
     void separate();
     void flush();
-    void send();      // the sending thread
+    void send(); // the sending thread
     void stopSending();
     pg_conn *m_conn;
     QString m_statement;
@@ -175,7 +175,7 @@ public:
     PgStatement(pg_conn *conn, const QString &sql) : m_conn(conn), m_sql(sql) {}
     PgStatement &add(int v);
     PgStatement &add(double v);
-    PgStatement &add(const QString &v);   // null: NULL
+    PgStatement &add(const QString &v); // null: NULL
     PgStatement &addNull();
     // Runs and clears the parameters; the rows changed.
     int exec();
@@ -213,7 +213,8 @@ private:
     // One SQLite value: its storage class and its number or bytes. Left unset until filled.
     struct Cell
     {
-        union {
+        union
+        {
             qint64 i;
             double d;
             const char *p;
@@ -223,7 +224,7 @@ private:
     };
     // Cells in chunks of a fixed size: a growing array would copy every cell kept so far each
     // time it grows, and touch twice the memory.
-    static constexpr int kChunkShift = 14;  // 16,384 cells, 256 KB
+    static constexpr int kChunkShift = 14; // 16,384 cells, 256 KB
     static constexpr std::size_t kChunkCells = std::size_t(1) << kChunkShift;
     struct Block
     {
@@ -239,9 +240,9 @@ private:
     const char *keep(const char *bytes, std::size_t n);
 
     std::unique_ptr<PgResult> m_pg;
-    int m_first = 0;  // the result's row that is row 0
+    int m_first = 0; // the result's row that is row 0
     int m_columns = 0;
-    std::size_t m_cells = 0;  // row by row
+    std::size_t m_cells = 0; // row by row
     std::vector<std::unique_ptr<Cell[]>> m_chunks;
     std::vector<Block> m_blocks;
     std::size_t m_blocksUsed = 0;
@@ -309,7 +310,7 @@ private:
     int m_row = -1;
     int m_rows = 0;
     bool m_ended = false;
-    std::vector<QByteArray> m_texts;   // texts bound on SQLite live until the end
+    std::vector<QByteArray> m_texts; // texts bound on SQLite live until the end
 };
 
 // A statement that returns no rows, with values as NativeQuery takes them (placeholders "?"),
@@ -419,7 +420,7 @@ private:
     QStringList m_columns, m_key;
     Missing m_missing;
     std::unique_ptr<SqliteStatement> m_update, m_insert;
-    std::vector<Cell> m_row;   // SQLite: the row being given
+    std::vector<Cell> m_row; // SQLite: the row being given
     std::size_t m_at = 0;
     pg_conn *m_pg = nullptr;
     std::unique_ptr<PgCopy> m_copy;
@@ -467,7 +468,9 @@ template <class Entry>
 class EntryOfRow
 {
 public:
-    EntryOfRow(const QHash<int, std::size_t> &index, std::vector<Entry> &entries) : m_index(index), m_entries(entries) {}
+    EntryOfRow(const QHash<int, std::size_t> &index, std::vector<Entry> &entries) : m_index(index), m_entries(entries)
+    {
+    }
     // Null for a key without an entry.
     Entry *operator()(int key)
     {

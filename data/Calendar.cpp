@@ -34,7 +34,7 @@ bool isValidCalendarYear(const QString &yearText)
 bool isValidDayType(const QString &text)
 {
     return text == QLatin1String("TB") || text == QLatin1String("FS") || text == QLatin1String("FR")
-        || text == QLatin1String("FE");
+           || text == QLatin1String("FE");
 }
 
 CalendarGeneration::CalendarGeneration(int year, int firstWeekday) : m_year(year), m_weekday(firstWeekday) {}
@@ -96,7 +96,8 @@ namespace {
 int deleteYearRows(Database &db, const QString &yearText, const std::function<QString(const QSqlQuery &)> &status,
                    const CalendarProgress &progress)
 {
-    QSqlQuery rows = db.query(QStringLiteral("SELECT DATA, SEMANA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"), {yearText});
+    QSqlQuery rows =
+        db.query(QStringLiteral("SELECT DATA, SEMANA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"), {yearText});
     QList<QVariant> dates;
     QStringList texts;
     while (rows.next()) {
@@ -160,12 +161,12 @@ void declareCalendarDataset(Dataset &ds, Database *company, const QString &param
 {
     ds.setDatabase(company);
     ds.setSql(QStringLiteral("SELECT * FROM CALENDARIO WHERE ANO = :%1 ORDER BY DATA").arg(paramName));
-    ds.setUpdateSql(UpdateKind::Modify,
-                    QStringLiteral("UPDATE CALENDARIO SET DATA = :DATA, ANO = :ANO, DIASEM = :DIASEM, TIPODIA = :TIPODIA, "
-                                   "SEMANA = :SEMANA WHERE DATA = :OLD_DATA"));
-    ds.setUpdateSql(UpdateKind::Insert,
-                    QStringLiteral("INSERT INTO CALENDARIO (DATA, ANO, DIASEM, TIPODIA, SEMANA) "
-                                   "VALUES (:DATA, :ANO, :DIASEM, :TIPODIA, :SEMANA)"));
+    ds.setUpdateSql(
+        UpdateKind::Modify,
+        QStringLiteral("UPDATE CALENDARIO SET DATA = :DATA, ANO = :ANO, DIASEM = :DIASEM, TIPODIA = :TIPODIA, "
+                       "SEMANA = :SEMANA WHERE DATA = :OLD_DATA"));
+    ds.setUpdateSql(UpdateKind::Insert, QStringLiteral("INSERT INTO CALENDARIO (DATA, ANO, DIASEM, TIPODIA, SEMANA) "
+                                                       "VALUES (:DATA, :ANO, :DIASEM, :TIPODIA, :SEMANA)"));
     ds.setUpdateSql(UpdateKind::Delete, QStringLiteral("DELETE FROM CALENDARIO WHERE DATA = :OLD_DATA"));
     useUpdateErrorDialog(ds);
     ds.setDisplayLabel(QStringLiteral("DATA"), QStringLiteral("Data"));

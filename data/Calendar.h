@@ -49,9 +49,9 @@ private:
 struct CalendarDay
 {
     QDate date;
-    QString diaSem;   // weekday name
-    QString tipoDia;  // "FS" on Saturday and Sunday, else "TB"
-    int semana = 0;   // week number from 1; each Sunday opens the next week
+    QString diaSem;  // weekday name
+    QString tipoDia; // "FS" on Saturday and Sunday, else "TB"
+    int semana = 0;  // week number from 1; each Sunday opens the next week
 };
 
 // The generation steps: the month, day, weekday index, week number and first-day flag

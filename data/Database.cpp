@@ -40,7 +40,9 @@ SqlDialect::Backend backendOf(const AliasTarget &t)
 } // namespace
 
 Database::Database(const QString &alias, SqlDialect::Backend backend)
-    : m_alias(alias), m_name(nextConnectionName(alias)), m_dialect(backend)
+    : m_alias(alias)
+    , m_name(nextConnectionName(alias))
+    , m_dialect(backend)
 {
 }
 
@@ -95,7 +97,8 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
     if (target.backend == AliasTarget::Backend::SQLite) {
         if (state == NewFile) {
             if (!QFileInfo(target.sqliteFile).isFile())
-                throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2").arg(target.alias, target.sqliteFile));
+                throw Error(QStringLiteral("Base de dados inexistente para o alias %1: %2")
+                                .arg(target.alias, target.sqliteFile));
         } else {
             checkSqliteFile(target);
         }
@@ -137,10 +140,7 @@ std::unique_ptr<Database> Database::open(const AliasTarget &target, const QList<
     return d;
 }
 
-void Database::fail(const QSqlQuery &q, const QString &statement) const
-{
-    fail(q.lastError(), statement, QString());
-}
+void Database::fail(const QSqlQuery &q, const QString &statement) const { fail(q.lastError(), statement, QString()); }
 
 void Database::fail(const QSqlError &e, const QString &statement, const QString &what) const
 {
@@ -221,10 +221,7 @@ void Database::run(QSqlQuery &prepared, const QVariantList &values)
         fail(prepared, prepared.lastQuery());
 }
 
-void Database::savepoint(const QString &name)
-{
-    exec(QStringLiteral("SAVEPOINT %1").arg(checkedIdentifier(name)));
-}
+void Database::savepoint(const QString &name) { exec(QStringLiteral("SAVEPOINT %1").arg(checkedIdentifier(name))); }
 
 void Database::rollbackToSavepoint(const QString &name)
 {

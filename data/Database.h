@@ -21,7 +21,12 @@ class DbError : public Error
 public:
     DbError(const QString &message, const QString &statement, const QString &nativeCode = QString(),
             DbFailureInfo failure = {})
-        : Error(message), m_statement(statement), m_nativeCode(nativeCode), m_failure(std::move(failure)) {}
+        : Error(message)
+        , m_statement(statement)
+        , m_nativeCode(nativeCode)
+        , m_failure(std::move(failure))
+    {
+    }
     const QString &statement() const { return m_statement; }
     const QString &nativeCode() const { return m_nativeCode; }
     DbFailure failure() const { return m_failure.kind; }

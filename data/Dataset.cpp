@@ -134,7 +134,8 @@ Dataset::~Dataset()
 void Dataset::requireClosed(const char *what) const
 {
     if (isOpen())
-        throw Error(QStringLiteral("%1: %2 só com o conjunto de dados fechado.").arg(name(), QString::fromLatin1(what)));
+        throw Error(
+            QStringLiteral("%1: %2 só com o conjunto de dados fechado.").arg(name(), QString::fromLatin1(what)));
 }
 
 void Dataset::requireOpen() const
@@ -187,10 +188,7 @@ void Dataset::setTable(const QString &table, const QStringList &updateKey)
     m_builtDone = false;
 }
 
-void Dataset::setUpdateSql(UpdateKind kind, const QString &statement)
-{
-    m_customUpdate[kindIndex(kind)] = statement;
-}
+void Dataset::setUpdateSql(UpdateKind kind, const QString &statement) { m_customUpdate[kindIndex(kind)] = statement; }
 
 QString Dataset::updateSql(UpdateKind kind) const
 {
@@ -493,7 +491,8 @@ void Dataset::buildFields(int count, const std::function<QString(int)> &columnNa
     for (const Field &f : m_fields)
         for (const QString &k : f.keyFields)
             if (!m_fieldIndex.contains(k))
-                throw Error(QStringLiteral("%1: o campo %2 procura pelo campo %3, que não existe.").arg(name(), f.name, k));
+                throw Error(
+                    QStringLiteral("%1: o campo %2 procura pelo campo %3, que não existe.").arg(name(), f.name, k));
 }
 
 // ---------------------------------------------------------------------------------
@@ -629,7 +628,8 @@ bool Dataset::locate(const QString &fields, const QVariantList &values, LocateOp
     requireBrowse();
     const QStringList names = splitFields(fields);
     if (names.size() != values.size())
-        throw Error(QStringLiteral("%1: procura com %2 campos e %3 valores.").arg(name()).arg(names.size()).arg(values.size()));
+        throw Error(
+            QStringLiteral("%1: procura com %2 campos e %3 valores.").arg(name()).arg(names.size()).arg(values.size()));
     std::vector<int> idx;
     QStringList wanted;
     const bool ci = options.testFlag(LocateOption::CaseInsensitive);
@@ -681,7 +681,10 @@ QVariant Dataset::cellValue(const Row &r, int field) const
     return valueOf(rowValues(r), field);
 }
 
-QVariant Dataset::keptValue(int row, int dataIndex) const { return dateOrValue(dataIndex, m_kept->value(row, dataIndex)); }
+QVariant Dataset::keptValue(int row, int dataIndex) const
+{
+    return dateOrValue(dataIndex, m_kept->value(row, dataIndex));
+}
 
 QVariant Dataset::dateOrValue(int dataIndex, QVariant v) const
 {
@@ -708,10 +711,7 @@ const Dataset::Row *Dataset::currentRow() const
     return m_rows[static_cast<size_t>(m_cur)].get();
 }
 
-Dataset::Row *Dataset::currentRow()
-{
-    return const_cast<Row *>(static_cast<const Dataset *>(this)->currentRow());
-}
+Dataset::Row *Dataset::currentRow() { return const_cast<Row *>(static_cast<const Dataset *>(this)->currentRow()); }
 
 QVariant Dataset::valueOf(const QVariant *values, int field) const
 {
@@ -894,8 +894,8 @@ void Dataset::insert()
     const int pos = m_cur < 0 ? 0 : m_cur;
     beforeCurrentChange();
     auto orderAt = [&](int p) -> std::pair<qint64, qint64> {
-        const qint64 prev = p > 0 ? m_rows[static_cast<size_t>(p - 1)]->order
-                                  : (m_rows.empty() ? 0 : m_rows.front()->order - 2 * kGap);
+        const qint64 prev =
+            p > 0 ? m_rows[static_cast<size_t>(p - 1)]->order : (m_rows.empty() ? 0 : m_rows.front()->order - 2 * kGap);
         const qint64 next = p < recordCount() ? m_rows[static_cast<size_t>(p)]->order : prev + 2 * kGap;
         return {prev, next};
     };
@@ -1206,7 +1206,8 @@ void Dataset::buildUpdateSql()
     m_builtUpdate[kindIndex(UpdateKind::Modify)] =
         QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), w);
     m_builtUpdate[kindIndex(UpdateKind::Insert)] =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_table, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(m_table, cols.join(QStringLiteral(", ")), params.join(QStringLiteral(", ")));
     m_builtUpdate[kindIndex(UpdateKind::Delete)] = QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, w);
 }
 
@@ -1238,9 +1239,12 @@ QString Dataset::recordKeyText(const QVariant *values, const QStringList &column
 {
     // The words of the system's usual key columns; a field's own label wins.
     static const QHash<QString, QString> words{
-        {QStringLiteral("ESTABEL"), QStringLiteral("estabelecimento")}, {QStringLiteral("CODIGO"), QStringLiteral("código")},
-        {QStringLiteral("ANO"), QStringLiteral("ano")},                 {QStringLiteral("MES"), QStringLiteral("mês")},
-        {QStringLiteral("EMPNRO"), QStringLiteral("empresa")},          {QStringLiteral("UTIL"), QStringLiteral("utilizador")},
+        {QStringLiteral("ESTABEL"), QStringLiteral("estabelecimento")},
+        {QStringLiteral("CODIGO"), QStringLiteral("código")},
+        {QStringLiteral("ANO"), QStringLiteral("ano")},
+        {QStringLiteral("MES"), QStringLiteral("mês")},
+        {QStringLiteral("EMPNRO"), QStringLiteral("empresa")},
+        {QStringLiteral("UTIL"), QStringLiteral("utilizador")},
         {QStringLiteral("NRO"), QStringLiteral("número")},
     };
     QStringList parts;
@@ -1257,10 +1261,7 @@ QString Dataset::recordKeyText(const QVariant *values, const QStringList &column
     return parts.join(QStringLiteral(", "));
 }
 
-ApplyResult Dataset::applyUpdates()
-{
-    return applyUpdates(std::function<void()>());
-}
+ApplyResult Dataset::applyUpdates() { return applyUpdates(std::function<void()>()); }
 
 ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction)
 {
@@ -1291,7 +1292,8 @@ ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction
             continue;
         const QString sql = updateSql(static_cast<UpdateKind>(k));
         if (sql.isEmpty())
-            throw Error(QStringLiteral("O conjunto de dados %1 não tem instrução para gravar as alterações.").arg(name()));
+            throw Error(
+                QStringLiteral("O conjunto de dados %1 não tem instrução para gravar as alterações.").arg(name()));
         const ParsedSql p = parseNamed(sql);
         texts[k] = p.text;
         for (const QString &n : p.names) {
@@ -1305,7 +1307,8 @@ ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction
             }
             const int fi = fieldIndex(fieldName);
             if (fi < 0 || !m_fields[static_cast<size_t>(fi)].isData())
-                throw Error(QStringLiteral("%1: a instrução de gravação usa o campo %2, que não existe.").arg(name(), fieldName));
+                throw Error(QStringLiteral("%1: a instrução de gravação usa o campo %2, que não existe.")
+                                .arg(name(), fieldName));
             bindings[k].push_back({m_fields[static_cast<size_t>(fi)].dataIndex, old});
         }
     }
@@ -1341,16 +1344,17 @@ ApplyResult Dataset::applyUpdates(const std::function<void()> &alsoInTransaction
             if (e.failure() != DbFailure::DuplicateKey || e.keyColumns().isEmpty())
                 throw;
             // The record named by its key, as the clerk knows it.
-            throw DbError(e.message() + QStringLiteral(": ") + recordKeyText(rowValues(row), e.keyColumns()), e.statement(),
-                          e.nativeCode(), e.failureInfo());
+            throw DbError(e.message() + QStringLiteral(": ") + recordKeyText(rowValues(row), e.keyColumns()),
+                          e.statement(), e.nativeCode(), e.failureInfo());
         }
         const int n = stmts[k].numRowsAffected();
         if (n != 1)
-            throw DbError(QStringLiteral("Erro na base de dados %1: a gravação do registo afectou %2 registos em vez de 1 "
-                                         "(o registo foi alterado ou eliminado por outro utilizador?).")
-                              .arg(m_db->alias())
-                              .arg(n),
-                          stmts[k].lastQuery());
+            throw DbError(
+                QStringLiteral("Erro na base de dados %1: a gravação do registo afectou %2 registos em vez de 1 "
+                               "(o registo foi alterado ou eliminado por outro utilizador?).")
+                    .arg(m_db->alias())
+                    .arg(n),
+                stmts[k].lastQuery());
     };
     auto rollbackQuietly = [&] {
         try {

@@ -24,10 +24,10 @@ enum class UpdateStatus : quint8 { Unmodified, Modified, Inserted, Deleted };
 enum class UpdateKind { Modify, Insert, Delete };
 // The answer of an update-error handler for a refused row.
 enum class UpdateAction {
-    Fail,   // the error rises to the caller; nothing is written
-    Abort,  // the apply stops; nothing is written; UpdateAborted rises (the user has seen the error)
-    Skip,   // the row stays pending in the cache; the apply goes on
-    Retry,  // the row's statement runs again
+    Fail,  // the error rises to the caller; nothing is written
+    Abort, // the apply stops; nothing is written; UpdateAborted rises (the user has seen the error)
+    Skip,  // the row stays pending in the cache; the apply goes on
+    Retry, // the row's statement runs again
 };
 
 // UpdateRecordsToShow: which cached rows navigation and grids see.
@@ -59,13 +59,13 @@ using CalcFunction = std::function<QVariant(const RowRef &row)>;
 
 struct Field
 {
-    QString name;          // upper case; found case-insensitively
+    QString name; // upper case; found case-insensitively
     FieldKind kind = FieldKind::Data;
     FieldType type = FieldType::Unknown;
-    QString displayLabel;  // column title in grids
-    int dataIndex = -1;    // data fields: position in the stored row
+    QString displayLabel; // column title in grids
+    int dataIndex = -1;   // data fields: position in the stored row
 
-    CalcFunction calc;     // calculated fields
+    CalcFunction calc; // calculated fields
 
     // Look-up fields: the row of `lookup` whose lookupKeyFields equal this row's
     // keyFields gives resultField.
@@ -73,7 +73,7 @@ struct Field
     QPointer<Dataset> lookup;
     QStringList lookupKeyFields;
     QString resultField;
-    mutable QHash<QString, int> lookupIndex;  // key text -> row of `lookup`
+    mutable QHash<QString, int> lookupIndex; // key text -> row of `lookup`
     mutable quint64 lookupGeneration = ~0ULL;
 
     bool isData() const { return kind == FieldKind::Data; }
@@ -91,8 +91,8 @@ public:
 
 struct ApplyResult
 {
-    int written = 0;  // rows written and committed
-    int skipped = 0;  // rows left pending by a Skip answer
+    int written = 0; // rows written and committed
+    int skipped = 0; // rows left pending by a Skip answer
 };
 
 // A SELECT with named parameters (":WAno") read into memory, with a current row and
@@ -147,8 +147,8 @@ public:
     // A column whose type the driver cannot tell (a computed date on SQLite).
     void setFieldType(const QString &field, FieldType type);
     void addCalculatedField(const QString &name, FieldType type, CalcFunction calc);
-    void addLookupField(const QString &name, const QString &keyFields, Dataset &lookup,
-                        const QString &lookupKeyFields, const QString &resultField);
+    void addLookupField(const QString &name, const QString &keyFields, Dataset &lookup, const QString &lookupKeyFields,
+                        const QString &resultField);
     void setDisplayLabel(const QString &field, const QString &label);
 
     // Master/detail: every parameter named like a field of the master takes that
@@ -159,8 +159,8 @@ public:
     Dataset *master() const { return m_master; }
 
     // ---- open and close ----
-    void open();           // re-opens when open: changes not applied are dropped
-    void close();          // drops changes not applied
+    void open();  // re-opens when open: changes not applied are dropped
+    void close(); // drops changes not applied
     void refresh() { open(); }
     bool isOpen() const { return m_state != State::Inactive; }
     // Opens only when the table exists in the database (a table that a later version
@@ -211,12 +211,12 @@ public:
 
     // ---- editing into the cache ----
     State state() const { return m_state; }
-    void edit();    // on an empty dataset: insert()
-    void insert();  // a new row before the current one
-    void append();  // a new row at the end
+    void edit();   // on an empty dataset: insert()
+    void insert(); // a new row before the current one
+    void append(); // a new row at the end
     void post();
     void cancel();
-    void remove();  // deletes the current row (the cache keeps it until applied)
+    void remove(); // deletes the current row (the cache keeps it until applied)
     bool modified() const { return m_modified; }
 
     UpdateStatus updateStatus() const;
@@ -247,7 +247,6 @@ private:
     QString recordKeyText(const QVariant *values, const QStringList &columns) const;
 
 public:
-
 signals:
     void aboutToReset();
     void reset();
@@ -276,22 +275,23 @@ private:
 
     struct ParsedSql
     {
-        QString text;       // with '?' in place of each name
-        QStringList names;  // upper case, one per '?'
+        QString text;      // with '?' in place of each name
+        QStringList names; // upper case, one per '?'
     };
     static ParsedSql parseNamed(const QString &sql);
 
     void requireClosed(const char *what) const;
     void requireOpen() const;
     void requireBrowse();
-    void checkBrowseMode();                  // posts or cancels an edit in progress
-    void beforeCurrentChange();              // refuses when a detail holds unapplied changes
+    void checkBrowseMode();     // posts or cancels an edit in progress
+    void beforeCurrentChange(); // refuses when a detail holds unapplied changes
     void setCurrent(int row, bool bof, bool eof);
     void notifyDetails();
     void reopenFromMaster();
     void closeRows();
     // The data fields of a result's columns (their names and types), then the extra fields.
-    void buildFields(int count, const std::function<QString(int)> &columnName, const std::function<FieldType(int)> &type);
+    void buildFields(int count, const std::function<QString(int)> &columnName,
+                     const std::function<FieldType(int)> &type);
     int requireField(const QString &name) const;
     QVariant *rowValues(const Row &r) const;
     // One field of a row, without making the row's other values.
@@ -315,7 +315,7 @@ private:
     Database *m_db = nullptr;
     QString m_sql;
     ParsedSql m_parsed;
-    QVariantMap m_params;  // upper-case names
+    QVariantMap m_params; // upper-case names
 
     QString m_table;
     QStringList m_updateKey;
@@ -326,24 +326,24 @@ private:
 
     QHash<QString, FieldType> m_typeOverrides;
     QHash<QString, QString> m_labels;
-    std::vector<Field> m_extraFields;  // calculated and look-up, in order added
+    std::vector<Field> m_extraFields; // calculated and look-up, in order added
     std::vector<Field> m_fields;
     QHash<QString, int> m_fieldIndex;
     int m_dataCount = 0;
 
-    std::unique_ptr<KeptRows> m_kept;  // the rows as read, for rows not yet made
-    std::vector<bool> m_dateColumn;    // by data index
-    mutable QHash<QString, QVariant> m_dates;  // stored date text -> its local date-time
-    std::vector<RowPtr> m_rows;    // shown, in order
-    std::vector<RowPtr> m_hidden;  // kept in the cache but not shown
+    std::unique_ptr<KeptRows> m_kept;         // the rows as read, for rows not yet made
+    std::vector<bool> m_dateColumn;           // by data index
+    mutable QHash<QString, QVariant> m_dates; // stored date text -> its local date-time
+    std::vector<RowPtr> m_rows;               // shown, in order
+    std::vector<RowPtr> m_hidden;             // kept in the cache but not shown
     int m_cur = -1;
     bool m_bof = true;
     bool m_eof = true;
     State m_state = State::Inactive;
-    std::unique_ptr<QVariant[]> m_buffer;  // edit in progress
+    std::unique_ptr<QVariant[]> m_buffer; // edit in progress
     bool m_modified = false;
     RecordTypes m_show = RecordType::Modified | RecordType::Inserted | RecordType::Unmodified;
-    Row *m_applyRow = nullptr;  // the row an update-error handler is asked about
+    Row *m_applyRow = nullptr; // the row an update-error handler is asked about
     bool m_applying = false;
     quint64 m_generation = 0;
 

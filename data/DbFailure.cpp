@@ -54,10 +54,12 @@ DbFailureInfo classifyDbError(const QSqlError &error, bool sqlite)
     if (sqlite) {
         bool ok = false;
         const int primary = code.toInt(&ok) & 0xff;
-        if (ok && primary == 19 && mentions(text, {"UNIQUE constraint failed", "PRIMARY KEY must be unique", "is not unique"})) {
+        if (ok && primary == 19
+            && mentions(text, {"UNIQUE constraint failed", "PRIMARY KEY must be unique", "is not unique"})) {
             info.kind = DbFailure::DuplicateKey;
             info.keyColumns = sqliteKeyColumns(error.databaseText());
-        } else if ((ok && (primary == 5 || primary == 6)) || mentions(text, {"database is locked", "database table is locked"})) {
+        } else if ((ok && (primary == 5 || primary == 6))
+                   || mentions(text, {"database is locked", "database table is locked"})) {
             info.kind = DbFailure::Busy;
         } else if ((ok && (primary == 8 || primary == 23 || primary == 3)) || mentions(text, {"readonly database"})) {
             info.kind = DbFailure::PermissionDenied;
@@ -104,7 +106,8 @@ QString dbFailureText(DbFailure kind, const QString &alias, const QSqlError &err
         return QStringLiteral("A base de dados%1 não permite esta operação a este utilizador; fale com o administrador")
             .arg(named);
     case DbFailure::DiskFull:
-        return QStringLiteral("O disco da base de dados%1 está cheio ou recusou a escrita; liberte espaço e tente de novo")
+        return QStringLiteral(
+                   "O disco da base de dados%1 está cheio ou recusou a escrita; liberte espaço e tente de novo")
             .arg(named);
     case DbFailure::Other:
         break;

@@ -17,11 +17,21 @@ struct NamedColour
     int r, g, b;
 };
 constexpr std::array<NamedColour, 16> kColours{{
-    {"Amarelo", 255, 255, 0},       {"Vermelho", 255, 0, 0},       {"Azul", 0, 0, 255},
-    {"Bordeaux", 128, 0, 0},        {"Azul Escuro", 0, 0, 128},    {"Verde Limão", 0, 255, 0},
-    {"Verde", 0, 128, 0},           {"Teal", 0, 128, 128},         {"Cinza Escuro", 128, 128, 128},
-    {"Cinza Claro", 192, 192, 192}, {"Laranja", 255, 128, 0},      {"Verde Azeitona", 128, 128, 0},
-    {"Castanho", 128, 64, 0},       {"Fuchsia", 255, 0, 255},      {"Preto", 0, 0, 0},
+    {"Amarelo", 255, 255, 0},
+    {"Vermelho", 255, 0, 0},
+    {"Azul", 0, 0, 255},
+    {"Bordeaux", 128, 0, 0},
+    {"Azul Escuro", 0, 0, 128},
+    {"Verde Limão", 0, 255, 0},
+    {"Verde", 0, 128, 0},
+    {"Teal", 0, 128, 128},
+    {"Cinza Escuro", 128, 128, 128},
+    {"Cinza Claro", 192, 192, 192},
+    {"Laranja", 255, 128, 0},
+    {"Verde Azeitona", 128, 128, 0},
+    {"Castanho", 128, 64, 0},
+    {"Fuchsia", 255, 0, 255},
+    {"Preto", 0, 0, 0},
     {"Branco", 255, 255, 255},
 }};
 } // namespace
@@ -116,7 +126,8 @@ double printLetterhead(report::Band &band, const std::vector<LetterheadLine> &li
     double y = area.top();
     for (size_t i = 0; i < used; ++i) {
         const LetterheadLine &l = lines[i];
-        const double h = report::textHeight(l.font, l.text.isEmpty() ? QStringLiteral(" ") : l.text, area.width(), false);
+        const double h =
+            report::textHeight(l.font, l.text.isEmpty() ? QStringLiteral(" ") : l.text, area.width(), false);
         band.label(l.text, QRectF(area.left(), y, area.width(), h), l.font).coloured(l.colour).aligned(align);
         y += h;
     }

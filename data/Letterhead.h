@@ -14,7 +14,7 @@ class Database;
 
 namespace report {
 class Band;
-}
+} // namespace report
 
 // One printed line of a year's company letterhead (PARGEROBS).
 struct LetterheadLine
@@ -31,7 +31,7 @@ struct LetterheadParams
 {
     QString text;
     QString face;
-    int size = 0;       // points
+    int size = 0; // points
     QString colourName;
     QString boldFlag;   // "S" / "N"
     QString italicFlag; // "S" / "N"

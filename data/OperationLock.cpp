@@ -9,9 +9,9 @@ OperationLock::OperationLock(Database &db, const QString &operation) : m_db(db),
 {
     if (!db.dialect().isPostgres())
         return;
-    const bool got = db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(current_schema() || ':' || ?))"),
-                               {operation})
-                         .toBool();
+    const bool got =
+        db.scalar(QStringLiteral("SELECT pg_try_advisory_lock(hashtext(current_schema() || ':' || ?))"), {operation})
+            .toBool();
     if (!got)
         throw Error(kOperationElsewhere);
     m_held = true;

@@ -79,7 +79,8 @@ std::vector<ColumnDef> parseColumns(const QString &columns)
         proto.type = words.at(1);
         for (int i = 2; i < words.size(); ++i) {
             const QString w = words.at(i).toLower();
-            if (w == QLatin1String("not") && i + 1 < words.size() && words.at(i + 1).toLower() == QLatin1String("null")) {
+            if (w == QLatin1String("not") && i + 1 < words.size()
+                && words.at(i + 1).toLower() == QLatin1String("null")) {
                 proto.notNull = true;
                 ++i;
             } else if (w == QLatin1String("default") && i + 1 < words.size()) {

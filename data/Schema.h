@@ -17,7 +17,7 @@ enum class DbKind { General, Standard, Company, Accounting };
 struct ColumnDef
 {
     QString name;
-    QString type;          // "varchar(15)", "int", "smallint", "float", "datetime", "image", ...
+    QString type; // "varchar(15)", "int", "smallint", "float", "datetime", "image", ...
     bool notNull = false;
     QString defaultValue;  // an SQL literal ("0", "'N'"); empty for none
     bool identity = false; // numbered by the database from 1 (it is then the row's key)
@@ -35,7 +35,7 @@ struct TableDef
     QString name;
     DbKind db = DbKind::Company;
     std::vector<ColumnDef> columns;
-    QStringList key;   // primary key columns; empty for a table without a key
+    QStringList key; // primary key columns; empty for a table without a key
     std::vector<IndexDef> indexes;
 
     const ColumnDef *column(const QString &name) const;

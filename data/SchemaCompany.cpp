@@ -152,8 +152,8 @@ std::vector<TableDef> companyTables()
           "P5_NATDATAPROC datetime, P5_NATDUODECIM smallint, "
           "P6_DUODECIM smallint, P6_DATAPROC datetime, P6_NATDUODECIM smallint, P6_NATDATAPROC datetime",
           "ESTABEL, CODIGO, DETAIL"),
-        T("FUNCHISTORICO",
-          "ANO int, ESTABEL int, CODIGO int, TRSNRO int, CATEGORIA int, VALOR float", "ANO, ESTABEL, CODIGO, TRSNRO"),
+        T("FUNCHISTORICO", "ANO int, ESTABEL int, CODIGO int, TRSNRO int, CATEGORIA int, VALOR float",
+          "ANO, ESTABEL, CODIGO, TRSNRO"),
         T("FUNCFORMACAO",
           "ESTABEL int, CODIGO int, SEQUENCIAL int, NOMEACCAO varchar(30), TEMPO smallint, ENTIDADE_FORM varchar(30), "
           "MES smallint, ANO varchar(4), CLASSIF int, OBSERV varchar(30)",
@@ -170,7 +170,8 @@ std::vector<TableDef> companyTables()
           "DATA datetime not null, PAGINA smallint not null, PATH varchar(100)",
           "", {I("IX_FUNCPDISCIPLINAR_DOCS", "ESTABEL, CODIGO, PROCNRO, FASE, DATA, PAGINA")}),
         T("FUNCESTAT",
-          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, HRSTRAB float, HRSFALTAJREM float, "
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, HRSTRAB float, HRSFALTAJREM "
+          "float, "
           "HRSFALTAJNREM float, HRSFALTAIJREM float, HRSFALTAIJNREM float, HRSFALTATOT float, HRSEXTRAS float, "
           "VALEXTRAS float, VALABONOS float, VALDESCONTOS float, VALCAIXA float, VALIRS float, VALSINDICATO float, "
           "VALLIQUIDO float, VALOUTDEDUZ float",
@@ -219,7 +220,8 @@ std::vector<TableDef> companyTables()
           // One receipt per employee and date: two workstations cannot both number one.
           {I("UX_RECIBOMAS_DATA_FUNC", "DATA, ESTNRO, FUNCNRO", true)}),
         T("RECIBODET",
-          "RECNRO int, TRSNRO smallint, TIPO varchar(1), ABONO float, DESCONTO float, CAIXA varchar(1), IRS varchar(1), "
+          "RECNRO int, TRSNRO smallint, TIPO varchar(1), ABONO float, DESCONTO float, CAIXA varchar(1), IRS "
+          "varchar(1), "
           "SINDICATO varchar(1), SEGURO varchar(1), DESCRED varchar(15), DESIGNACAO varchar(30), VALORBRUTO float, "
           "CALCULO smallint, AGRUPATRANS varchar(2), QTD float, UNIDADE varchar(4), MAPCXADIAS int, "
           "MAPCXAOBSERV varchar(30), VALOR_LIQUIDO float, VALEQUIP float, IRS_EXTRA varchar(1), ANO varchar(4), "
@@ -244,7 +246,8 @@ std::vector<TableDef> companyTables()
           "VALPAGAR float, NIF varchar(9)",
           "UTIL, NUMCONT, CAIXAPREV"),
         T("MAPACAIXAR2",
-          "UTIL varchar(15), TIPREG varchar(2), ESTABEL int, FUNCNRO int, NUMCONT varchar(11), TIPBEN varchar(2), NUMBEN varchar(11), "
+          "UTIL varchar(15), TIPREG varchar(2), ESTABEL int, FUNCNRO int, NUMCONT varchar(11), TIPBEN varchar(2), "
+          "NUMBEN varchar(11), "
           "NOMEBEN varchar(60), ANONASC varchar(4), MESNASC varchar(2), DIANASC varchar(2), ANOREM varchar(4), "
           "MESREM varchar(2), DIASTRAB float, SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), "
           "CAIXAPREV int",
@@ -276,10 +279,12 @@ std::vector<TableDef> companyTables()
           "VALORCOL{1..4} float, HORAS1 float, HORAS2 float, HORASSEM float, VALORCOL5 float, VALORCOL6 float",
           "UTIL, ANO, ESTABEL, FUNCNRO"),
         // The insurance map and the insurer file belong to the user who built them.
-        T("SEGUROMAS", "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), SEGUROVALOR float",
+        T("SEGUROMAS",
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), SEGUROVALOR float",
           "UTIL, ANO, MES, ESTABEL, APOLICE"),
         T("SEGURODET",
-          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), DETAIL smallint, FUNCNRO int, "
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, APOLICE varchar(20), DETAIL smallint, FUNCNRO "
+          "int, "
           "FUNCNOME varchar(40), FUNCDATANASC datetime, CATEGORIA varchar(30), TOTALDIAS smallint, VALORCOL1 float, "
           "VALORCOL2 float, OBSERV varchar(30)",
           "UTIL, ANO, MES, ESTABEL, APOLICE, DETAIL"),
@@ -301,13 +306,15 @@ std::vector<TableDef> companyTables()
           "", {I("IX_MAPASEGR2_UTIL", "UTIL")}),
         T("MAPASEGR3",
           "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, ESTABEL varchar(4) not null, "
-          "TAXA float not null, CODTAXA int not null, TOTREM float, SINREM varchar(1), TOTCON float, SINCOM varchar(1), "
+          "TAXA float not null, CODTAXA int not null, TOTREM float, SINREM varchar(1), TOTCON float, SINCOM "
+          "varchar(1), "
           "TOTREGS int",
           "", {I("IX_MAPASEGR3_UTIL", "UTIL, CODTAXA")}),
         // The annual IRS map (not the standard database's withholding tables) and the yearly
         // income totals, each user's own.
         T("IRSMAS",
-          "UTIL varchar(15), ANO varchar(4), ESTABEL int, FUNCNRO int, FUNCNOME varchar(40), IRSMES{1..12} float, IRSTOT float, "
+          "UTIL varchar(15), ANO varchar(4), ESTABEL int, FUNCNRO int, FUNCNOME varchar(40), IRSMES{1..12} float, "
+          "IRSTOT float, "
           "IRSINCID{1..12} float, IRSINCIDTOT float, IRSEXTRAMES{1..12} float, IRSEXTRATOT float, "
           "IRSEXTRAINCID{1..12} float, IRSEXTRAINCIDTOT float",
           "UTIL, ANO, ESTABEL, FUNCNRO"),
@@ -320,19 +327,20 @@ std::vector<TableDef> companyTables()
         T("PAGAMMAS", "ANO varchar(4), MES smallint, ESTABEL int, TIPOPAG varchar(1), FUNCNRO int, VALOR float",
           "ANO, MES, ESTABEL, TIPOPAG, FUNCNRO"),
         T("PAGAMDET",
-          "ANO varchar(4), MES smallint, ESTABEL int, TIPOPAG varchar(1), FUNCNRO int, DETAIL smallint, NIB varchar(21), "
+          "ANO varchar(4), MES smallint, ESTABEL int, TIPOPAG varchar(1), FUNCNRO int, DETAIL smallint, NIB "
+          "varchar(21), "
           "FUNCNOME varchar(40), VALOR float, CHEQUENRO varchar(21), RECNRO int",
           "ANO, MES, ESTABEL, TIPOPAG, FUNCNRO, DETAIL"),
         T("PAGAMIMPR",
           "ANO varchar(4), MES smallint, ESTABEL int, TIPOPAG varchar(1), UTIL varchar(15), VIA varchar(15)"),
-        T("TRANSFBNC", "BANCO int not null, DOCNRO int identity, DATDOC datetime not null, UTILIZADOR varchar(15) not null",
-          "", {I("PK_TRANSFBNC", "BANCO, DOCNRO")}),
+        T("TRANSFBNC",
+          "BANCO int not null, DOCNRO int identity, DATDOC datetime not null, UTILIZADOR varchar(15) not null", "",
+          {I("PK_TRANSFBNC", "BANCO, DOCNRO")}),
         // Created by the transfer form when missing; no step touches it.
         T("TRANSF_HASH",
           "DOCNRO bigint identity, FICHEIRO varchar(100), DATA_PAGTO datetime, HASH_VALUE text, "
           "CONFER varchar(50) not null default 'N', UTIL_CONFER varchar(15), DATE_CONFER datetime, HASH_CONFER text"),
-        T("CHEQIMPR",
-          "UTIL varchar(15), CHQNRO varchar(15), PAGNRO smallint, AVISO1 int, AVISO2 int, AVISO3 int", "",
+        T("CHEQIMPR", "UTIL varchar(15), CHQNRO varchar(15), PAGNRO smallint, AVISO1 int, AVISO2 int, AVISO3 int", "",
           {I("IX_CHEQIMPR", "UTIL, CHQNRO, PAGNRO", true)}),
 
         // --- Management reports ---------------------------------------------------------

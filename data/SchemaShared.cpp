@@ -24,7 +24,8 @@ std::vector<TableDef> generalTables()
         // The company register, kept outside the system.
         T("EMPRESAS", G,
           "EMPNRO int, NOME varchar(40), MORADA1 varchar(30), MORADA2 varchar(30), CODPOSTAL varchar(8), "
-          "LOCALIDADE varchar(30), NIF varchar(9), PATHARQUIVO varchar(70), BDSALARIOS varchar(30), BDCONTAB varchar(30)",
+          "LOCALIDADE varchar(30), NIF varchar(9), PATHARQUIVO varchar(70), BDSALARIOS varchar(30), BDCONTAB "
+          "varchar(30)",
           "EMPNRO"),
         // The company database credentials of each user, kept outside the system.
         T("UTILPASSWORD", G, "UTIL varchar(15), EMPRESA int, BDUSERNAME varchar(25), BDPASSWORD varchar(25)",

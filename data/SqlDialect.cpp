@@ -120,10 +120,7 @@ QString SqlDialect::byteOrdered(const QString &textExpr) const
     return QStringLiteral("(%1) COLLATE \"C\"").arg(textExpr);
 }
 
-QString SqlDialect::limit(int n) const
-{
-    return QStringLiteral(" LIMIT %1").arg(n);
-}
+QString SqlDialect::limit(int n) const { return QStringLiteral(" LIMIT %1").arg(n); }
 
 QString SqlDialect::lockForWrite(const QString &table) const
 {
@@ -146,14 +143,15 @@ bool SqlDialect::tableExists(Database &db, const QString &table, const QString &
     if (isSQLite()) {
         const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
         if (!alias.isEmpty()) {
-            QSqlQuery attached = db.query(QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE upper(name) = upper(?)"),
-                                          {alias});
+            QSqlQuery attached = db.query(
+                QStringLiteral("SELECT count(*) FROM pragma_database_list WHERE upper(name) = upper(?)"), {alias});
             if (!attached.next() || attached.value(0).toInt() == 0)
                 return false;
         }
-        q = db.query(QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = upper(?)")
-                         .arg(Database::checkedIdentifier(schema)),
-                     {table});
+        q = db.query(
+            QStringLiteral("SELECT count(*) FROM %1.sqlite_master WHERE type = 'table' AND upper(name) = upper(?)")
+                .arg(Database::checkedIdentifier(schema)),
+            {table});
     } else {
         const QString schema = alias.isEmpty() ? db.schema() : alias.toLower();
         q = db.query(QStringLiteral("SELECT count(*) FROM information_schema.tables "
@@ -176,16 +174,16 @@ bool SqlDialect::indexExists(Database &db, const QString &index) const
 
 QStringList SqlDialect::primaryKeyColumns(Database &db, const QString &table) const
 {
-    QSqlQuery q = isSQLite()
-                      ? db.query(QStringLiteral("SELECT upper(name) FROM pragma_table_info(?, 'main') WHERE pk > 0 ORDER BY pk"),
-                                 {table})
-                      : db.query(QStringLiteral("SELECT upper(a.attname) FROM pg_index i "
-                                                "JOIN pg_class c ON c.oid = i.indrelid "
-                                                "JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                                "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = ANY (i.indkey) "
-                                                "WHERE i.indisprimary AND n.nspname = ? AND upper(c.relname) = upper(?) "
-                                                "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
-                                 {db.schema(), table});
+    QSqlQuery q =
+        isSQLite() ? db.query(
+            QStringLiteral("SELECT upper(name) FROM pragma_table_info(?, 'main') WHERE pk > 0 ORDER BY pk"), {table})
+                   : db.query(QStringLiteral("SELECT upper(a.attname) FROM pg_index i "
+                                             "JOIN pg_class c ON c.oid = i.indrelid "
+                                             "JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum = ANY (i.indkey) "
+                                             "WHERE i.indisprimary AND n.nspname = ? AND upper(c.relname) = upper(?) "
+                                             "ORDER BY array_position(i.indkey::int2[], a.attnum)"),
+                              {db.schema(), table});
     QStringList columns;
     while (q.next())
         columns << q.value(0).toString();
@@ -196,8 +194,9 @@ bool SqlDialect::columnExists(Database &db, const QString &table, const QString 
 {
     if (isSQLite()) {
         const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
-        QSqlQuery q = db.query(QStringLiteral("SELECT count(*) FROM pragma_table_info(?, ?) WHERE upper(name) = upper(?)"),
-                               {table, schema, column});
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT count(*) FROM pragma_table_info(?, ?) WHERE upper(name) = upper(?)"),
+                     {table, schema, column});
         return q.next() && q.value(0).toInt() > 0;
     }
     const QString schema = alias.isEmpty() ? db.schema() : alias.toLower();
@@ -212,9 +211,10 @@ QStringList SqlDialect::tableNames(Database &db, const QString &alias) const
     QSqlQuery q;
     if (isSQLite()) {
         const QString schema = alias.isEmpty() ? QStringLiteral("main") : alias;
-        q = db.query(QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
-                                    "ESCAPE '!' ORDER BY name")
-                         .arg(Database::checkedIdentifier(schema)));
+        q = db.query(
+            QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite!_%' "
+                           "ESCAPE '!' ORDER BY name")
+                .arg(Database::checkedIdentifier(schema)));
     } else {
         const QString schema = alias.isEmpty() ? db.schema() : alias.toLower();
         q = db.query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = ? "
@@ -235,11 +235,12 @@ QList<SqlDialect::ColumnInfo> SqlDialect::columns(Database &db, const QString &t
         q = db.query(QStringLiteral("SELECT name, type FROM pragma_table_info(?, ?) ORDER BY cid"), {table, schema});
     } else {
         const QString schema = alias.isEmpty() ? db.schema() : alias.toLower();
-        q = db.query(QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
-                                    "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                    "WHERE n.nspname = ? AND upper(c.relname) = upper(?) AND c.relkind = 'r' "
-                                    "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
-                     {schema, table});
+        q = db.query(
+            QStringLiteral("SELECT a.attname, format_type(a.atttypid, a.atttypmod) FROM pg_attribute a "
+                           "JOIN pg_class c ON c.oid = a.attrelid JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE n.nspname = ? AND upper(c.relname) = upper(?) AND c.relkind = 'r' "
+                           "AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+            {schema, table});
     }
     QList<ColumnInfo> out;
     while (q.next())

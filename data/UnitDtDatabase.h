@@ -14,12 +14,12 @@ namespace zz {
 class TDTDATABASE
 {
 public:
-    explicit TDTDATABASE(const Session &session);  // connects CONTAB (when named), SALARIOS, SALSTANDARD
-    ~TDTDATABASE();                                // disconnects CONTAB, SALARIOS, SALSTANDARD
+    explicit TDTDATABASE(const Session &session); // connects CONTAB (when named), SALARIOS, SALSTANDARD
+    ~TDTDATABASE();                               // disconnects CONTAB, SALARIOS, SALSTANDARD
     TDTDATABASE(const TDTDATABASE &) = delete;
     TDTDATABASE &operator=(const TDTDATABASE &) = delete;
 
-    std::unique_ptr<Database> CONTAB;  // null when the company has no accounting database
+    std::unique_ptr<Database> CONTAB; // null when the company has no accounting database
     std::unique_ptr<Database> SALARIOS;
     std::unique_ptr<Database> SALSTANDARD;
 };

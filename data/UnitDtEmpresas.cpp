@@ -8,7 +8,8 @@ namespace zz {
 TDTEMPRESAS::TDTEMPRESAS(const Session &session, TDTDATABASE &dbs, Database &general) : m_session(session)
 {
     Database *pay = dbs.SALARIOS.get();
-    declareDataset(PARAMTMP, pay, QStringLiteral("PARAMTMP"), QStringLiteral("SELECT * FROM PARAMTMP ORDER BY UTIL, APLICACAO"),
+    declareDataset(PARAMTMP, pay, QStringLiteral("PARAMTMP"),
+                   QStringLiteral("SELECT * FROM PARAMTMP ORDER BY UTIL, APLICACAO"),
                    {QStringLiteral("UTIL"), QStringLiteral("APLICACAO")}, true);
     declareDataset(APLICACAOCAP, pay, QStringLiteral("APLICACAOCAP"),
                    QStringLiteral("SELECT * FROM APLICACAOCAP ORDER BY APLICACAO, CAPITULO"));
@@ -16,10 +17,11 @@ TDTEMPRESAS::TDTEMPRESAS(const Session &session, TDTDATABASE &dbs, Database &gen
                    QStringLiteral("SELECT * FROM APLICACAOMST ORDER BY APLICACAO, CAPITULO, PROGRAMA"));
     declareDataset(APLICACAODET, pay, QStringLiteral("APLICACAODET"),
                    QStringLiteral("SELECT * FROM APLICACAODET ORDER BY APLICACAO, CAPITULO, PROGRAMA, EMPNRO, UTIL"));
-    declareDataset(LOGGERAL, &general, QStringLiteral("LOGGERAL"),
-                   QStringLiteral("SELECT * FROM LOGGERAL WHERE EMPNRO = :WEmpNro AND UTIL = :WUtil ORDER BY UTIL, DETAIL"),
-                   {QStringLiteral("EMPNRO"), QStringLiteral("UTIL"), QStringLiteral("APLICACAO"), QStringLiteral("PROGRAMA"),
-                    QStringLiteral("DETAIL"), QStringLiteral("DATAHORA")});
+    declareDataset(
+        LOGGERAL, &general, QStringLiteral("LOGGERAL"),
+        QStringLiteral("SELECT * FROM LOGGERAL WHERE EMPNRO = :WEmpNro AND UTIL = :WUtil ORDER BY UTIL, DETAIL"),
+        {QStringLiteral("EMPNRO"), QStringLiteral("UTIL"), QStringLiteral("APLICACAO"), QStringLiteral("PROGRAMA"),
+         QStringLiteral("DETAIL"), QStringLiteral("DATAHORA")});
 
     for (Dataset *ds : {&PARAMTMP, &APLICACAOCAP, &APLICACAOMST, &APLICACAODET})
         ds->openIfTableExists();
@@ -51,7 +53,8 @@ void TDTEMPRESAS::WriteParam()
     PARAMTMP.setValue(QStringLiteral("EMPNRO"), s.EmpNroActual);
     PARAMTMP.setValue(QStringLiteral("EMPNOM"), s.EmpNomActual);
     PARAMTMP.setValue(QStringLiteral("DATA"), s.DataProc);
-    PARAMTMP.setValue(QStringLiteral("HORA"), QDateTime(QDate(1899, 12, 30), QTime(now.hour(), now.minute(), now.second())));
+    PARAMTMP.setValue(QStringLiteral("HORA"),
+                      QDateTime(QDate(1899, 12, 30), QTime(now.hour(), now.minute(), now.second())));
     PARAMTMP.setValue(QStringLiteral("ANO"), s.AnoTrabalho);
     PARAMTMP.setValue(QStringLiteral("MES"), day.isValid() ? QVariant(QString::number(day.month())) : QVariant());
     PARAMTMP.setValue(QStringLiteral("DIA"), day.isValid() ? QVariant(QString::number(day.day())) : QVariant());

@@ -26,7 +26,7 @@ public:
     Dataset APLICACAOCAP{QStringLiteral("APLICACAOCAP")};
     Dataset APLICACAOMST{QStringLiteral("APLICACAOMST")};
     Dataset APLICACAODET{QStringLiteral("APLICACAODET")};
-    Dataset LOGGERAL{QStringLiteral("LOGGERAL")};  // general database
+    Dataset LOGGERAL{QStringLiteral("LOGGERAL")}; // general database
 
 private:
     const Session &m_session;

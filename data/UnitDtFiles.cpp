@@ -24,11 +24,13 @@ TDTFILES::TDTFILES(TDTDATABASE &dbs)
 
     d(FUNC, QStringLiteral("SELECT * FROM FUNC ORDER BY CODIGO"), cols({"ESTABEL", "CODIGO"}));
     d(FUNCFIXAS,
-      QStringLiteral("SELECT * FROM FUNCFIXAS WHERE ESTABEL = :ESTABEL AND CODIGO = :CODIGO ORDER BY ESTABEL, CODIGO, TRSNRO"),
+      QStringLiteral(
+          "SELECT * FROM FUNCFIXAS WHERE ESTABEL = :ESTABEL AND CODIGO = :CODIGO ORDER BY ESTABEL, CODIGO, TRSNRO"),
       cols({"ESTABEL", "CODIGO", "TRSNRO"}));
     FUNCFIXAS.setMaster(&FUNC);
     d(FUNCSUBSID,
-      QStringLiteral("SELECT * FROM FUNCSUBSID WHERE ESTABEL = :ESTABEL AND CODIGO = :CODIGO ORDER BY ESTABEL, CODIGO, DETAIL"),
+      QStringLiteral(
+          "SELECT * FROM FUNCSUBSID WHERE ESTABEL = :ESTABEL AND CODIGO = :CODIGO ORDER BY ESTABEL, CODIGO, DETAIL"),
       cols({"ESTABEL", "CODIGO", "DETAIL"}));
     FUNCSUBSID.setMaster(&FUNC);
     d(RECMOVIM, QStringLiteral("SELECT * FROM RECMOVIM ORDER BY DATAPROC, ESTABEL, CODIGO"),
@@ -90,11 +92,33 @@ TDTFILES::TDTFILES(TDTDATABASE &dbs)
 
 std::vector<Dataset *> TDTFILES::datasets()
 {
-    return {&FUNC,      &FUNCFIXAS,   &FUNCSUBSID,   &RECMOVIM,       &FUNCSITEMPR,    &FUNCPDISCIPLINAR,
-            &FUNCPDISCIPLINAR_DOCS,   &FUNCESTAT,    &SALDOS,         &SALDOS1,        &SALDOS2,
-            &SEGUROMAS, &SEGURODET,   &MAPAMAS,      &MAPADET,        &PAGAMMAS,       &PAGAMDET,
-            &CCUSTOMAS, &CCUSTODET,   &ABSENTMAS,    &ABSENTDET,      &FOLHAFERMAS,    &FOLHAFERDET,
-            &QUADPESSOALMAS, &QUADPESSOALDET, &DECLREND, &SINDICATODET};
+    return {&FUNC,
+            &FUNCFIXAS,
+            &FUNCSUBSID,
+            &RECMOVIM,
+            &FUNCSITEMPR,
+            &FUNCPDISCIPLINAR,
+            &FUNCPDISCIPLINAR_DOCS,
+            &FUNCESTAT,
+            &SALDOS,
+            &SALDOS1,
+            &SALDOS2,
+            &SEGUROMAS,
+            &SEGURODET,
+            &MAPAMAS,
+            &MAPADET,
+            &PAGAMMAS,
+            &PAGAMDET,
+            &CCUSTOMAS,
+            &CCUSTODET,
+            &ABSENTMAS,
+            &ABSENTDET,
+            &FOLHAFERMAS,
+            &FOLHAFERDET,
+            &QUADPESSOALMAS,
+            &QUADPESSOALDET,
+            &DECLREND,
+            &SINDICATODET};
 }
 
 } // namespace zz

@@ -17,8 +17,8 @@ public:
     TDTFILES &operator=(const TDTFILES &) = delete;
 
     Dataset FUNC{QStringLiteral("FUNC")};
-    Dataset FUNCFIXAS{QStringLiteral("FUNCFIXAS")};    // detail of FUNC
-    Dataset FUNCSUBSID{QStringLiteral("FUNCSUBSID")};  // detail of FUNC
+    Dataset FUNCFIXAS{QStringLiteral("FUNCFIXAS")};   // detail of FUNC
+    Dataset FUNCSUBSID{QStringLiteral("FUNCSUBSID")}; // detail of FUNC
     Dataset RECMOVIM{QStringLiteral("RECMOVIM")};
     Dataset FUNCSITEMPR{QStringLiteral("FUNCSITEMPR")};
     Dataset FUNCPDISCIPLINAR{QStringLiteral("FUNCPDISCIPLINAR")};
@@ -40,7 +40,7 @@ public:
     Dataset FOLHAFERMAS{QStringLiteral("FOLHAFERMAS")};
     Dataset FOLHAFERDET{QStringLiteral("FOLHAFERDET")};
     Dataset QUADPESSOALMAS{QStringLiteral("QUADPESSOALMAS")};
-    Dataset QUADPESSOALDET{QStringLiteral("QUADPESSOALDET")};  // detail of QUADPESSOALMAS
+    Dataset QUADPESSOALDET{QStringLiteral("QUADPESSOALDET")}; // detail of QUADPESSOALMAS
     Dataset DECLREND{QStringLiteral("DECLREND")};
     Dataset SINDICATODET{QStringLiteral("SINDICATODET")};
 

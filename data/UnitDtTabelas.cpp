@@ -11,7 +11,8 @@ const QStringList kCodigo{QStringLiteral("CODIGO")};
 // All rows of a table ordered by its CODIGO key, written keyed by CODIGO.
 void codeTable(Dataset &ds, Database *db, bool dialog)
 {
-    declareDataset(ds, db, ds.name(), QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO").arg(ds.name()), kCodigo, dialog);
+    declareDataset(ds, db, ds.name(), QStringLiteral("SELECT * FROM %1 ORDER BY CODIGO").arg(ds.name()), kCodigo,
+                   dialog);
 }
 } // namespace
 
@@ -24,8 +25,8 @@ TDTTABELAS::TDTTABELAS(TDTDATABASE &dbs)
                    {QStringLiteral("ANO"), QStringLiteral("REGISTO")}, true);
     declareDataset(PARGEROBS, pay, QStringLiteral("PARGEROBS"), QStringLiteral("SELECT * FROM PARGEROBS ORDER BY ANO"),
                    {QStringLiteral("ANO")}, true);
-    declareDataset(EMPRESAQP, pay, QStringLiteral("EMPRESAQP"), QStringLiteral("SELECT * FROM EMPRESAQP ORDER BY REGISTO"),
-                   {QStringLiteral("REGISTO")}, false);
+    declareDataset(EMPRESAQP, pay, QStringLiteral("EMPRESAQP"),
+                   QStringLiteral("SELECT * FROM EMPRESAQP ORDER BY REGISTO"), {QStringLiteral("REGISTO")}, false);
     declareDataset(PARRELPONTO, pay, QStringLiteral("PARRELPONTO"),
                    QStringLiteral("SELECT * FROM PARRELPONTO ORDER BY REGISTO"), {QStringLiteral("REGISTO")}, true);
     declareDataset(CCUSTO, pay, QStringLiteral("CCUSTO"),
@@ -55,9 +56,9 @@ TDTTABELAS::TDTTABELAS(TDTDATABASE &dbs)
 
 std::vector<Dataset *> TDTTABELAS::datasets()
 {
-    return {&PARGER,    &PARGEROBS, &EMPRESAQP, &PARRELPONTO, &CCUSTO,     &BANCOS,       &ESTABEL,
-            &TURNOSMAS, &TURNOSDET, &SECTORES,  &DEPART,      &TRANS,      &IRSMAS,       &IRSDET,
-            &CODPOSTAL, &CODFISCAL, &NIVQUALIF, &PROFISSOES,  &SITEMPR,    &CATEGORIAS,   &HABILITACOES,
+    return {&PARGER,    &PARGEROBS, &EMPRESAQP,  &PARRELPONTO, &CCUSTO,  &BANCOS,     &ESTABEL,
+            &TURNOSMAS, &TURNOSDET, &SECTORES,   &DEPART,      &TRANS,   &IRSMAS,     &IRSDET,
+            &CODPOSTAL, &CODFISCAL, &NIVQUALIF,  &PROFISSOES,  &SITEMPR, &CATEGORIAS, &HABILITACOES,
             &NACIONAL,  &CAIXAPREV, &SINDICATOS, &SITPROFISSAO};
 }
 

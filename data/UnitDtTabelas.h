@@ -24,14 +24,14 @@ public:
     Dataset BANCOS{QStringLiteral("BANCOS")};
     Dataset ESTABEL{QStringLiteral("ESTABEL")};
     Dataset TURNOSMAS{QStringLiteral("TURNOSMAS")};
-    Dataset TURNOSDET{QStringLiteral("TURNOSDET")};  // detail of TURNOSMAS
+    Dataset TURNOSDET{QStringLiteral("TURNOSDET")}; // detail of TURNOSMAS
     Dataset SECTORES{QStringLiteral("SECTORES")};
     Dataset DEPART{QStringLiteral("DEPART")};
 
     // Standard database.
     Dataset TRANS{QStringLiteral("TRANS")};
     Dataset IRSMAS{QStringLiteral("IRSMAS")};
-    Dataset IRSDET{QStringLiteral("IRSDET")};  // detail of IRSMAS
+    Dataset IRSDET{QStringLiteral("IRSDET")}; // detail of IRSMAS
     Dataset CODPOSTAL{QStringLiteral("CODPOSTAL")};
     Dataset CODFISCAL{QStringLiteral("CODFISCAL")};
     Dataset NIVQUALIF{QStringLiteral("NIVQUALIF")};

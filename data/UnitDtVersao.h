@@ -14,8 +14,8 @@ public:
     TDTVERSAO(const TDTVERSAO &) = delete;
     TDTVERSAO &operator=(const TDTVERSAO &) = delete;
 
-    Dataset ACTUAL_VERSAO{QStringLiteral("ACTUAL_VERSAO")};        // payroll database, PROGRAMA 'SALARIOS'
-    Dataset ACTUAL_VERSAOSTA{QStringLiteral("ACTUAL_VERSAOSTA")};  // general database, (9999, 'SALSTA')
+    Dataset ACTUAL_VERSAO{QStringLiteral("ACTUAL_VERSAO")};       // payroll database, PROGRAMA 'SALARIOS'
+    Dataset ACTUAL_VERSAOSTA{QStringLiteral("ACTUAL_VERSAOSTA")}; // general database, (9999, 'SALSTA')
 };
 
 } // namespace zz

@@ -125,10 +125,18 @@ void writeNativeValues(sqlite3 *lite, pg_conn *pg, const QString &table, const Q
                 const WorkValue &v = values[at + static_cast<std::size_t>(c)];
                 const int param = static_cast<int>(c) + 2;
                 switch (v.kind) {
-                case WorkValue::Null: insert.bindNull(param); break;
-                case WorkValue::Int: insert.bind(param, v.i); break;
-                case WorkValue::Real: insert.bind(param, v.d); break;
-                case WorkValue::Text: insert.bind(param, v.text); break;
+                case WorkValue::Null:
+                    insert.bindNull(param);
+                    break;
+                case WorkValue::Int:
+                    insert.bind(param, v.i);
+                    break;
+                case WorkValue::Real:
+                    insert.bind(param, v.d);
+                    break;
+                case WorkValue::Text:
+                    insert.bind(param, v.text);
+                    break;
                 }
             }
             insert.exec();
@@ -141,10 +149,18 @@ void writeNativeValues(sqlite3 *lite, pg_conn *pg, const QString &table, const Q
         for (qsizetype c = 0; c < columns; ++c) {
             const WorkValue &v = values[at + static_cast<std::size_t>(c)];
             switch (v.kind) {
-            case WorkValue::Null: copy.addNull(); break;
-            case WorkValue::Int: copy.add(v.i); break;
-            case WorkValue::Real: copy.add(v.d); break;
-            case WorkValue::Text: copy.add(v.text); break;
+            case WorkValue::Null:
+                copy.addNull();
+                break;
+            case WorkValue::Int:
+                copy.add(v.i);
+                break;
+            case WorkValue::Real:
+                copy.add(v.d);
+                break;
+            case WorkValue::Text:
+                copy.add(v.text);
+                break;
             }
         }
         copy.endRow();
@@ -155,10 +171,14 @@ void writeNativeValues(sqlite3 *lite, pg_conn *pg, const QString &table, const Q
 QVariant variantOf(const WorkValue &v)
 {
     switch (v.kind) {
-    case WorkValue::Int: return v.i;
-    case WorkValue::Real: return v.d;
-    case WorkValue::Text: return v.text;
-    case WorkValue::Null: break;
+    case WorkValue::Int:
+        return v.i;
+    case WorkValue::Real:
+        return v.d;
+    case WorkValue::Text:
+        return v.text;
+    case WorkValue::Null:
+        break;
     }
     return QVariant();
 }
@@ -170,11 +190,12 @@ void writeBound(Database &db, const QString &table, const QStringList &names, co
 {
     const qsizetype perStatement =
         db.dialect().isPostgres() ? std::max<qsizetype>(1, std::min<qsizetype>(500, 30000 / names.size())) : 1;
-    const QString one = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                        + QLatin1Char(')');
+    const QString one =
+        QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
     auto statement = [&](qsizetype count) {
-        return db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
-                              .arg(table, names.join(QLatin1Char(',')), QStringList(count, one).join(QLatin1Char(','))));
+        return db.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                .arg(table, names.join(QLatin1Char(',')), QStringList(count, one).join(QLatin1Char(','))));
     };
     std::optional<QSqlQuery> full;
     if (static_cast<qsizetype>(rows.size()) >= perStatement)
@@ -233,10 +254,8 @@ void insertUserRows(Database &db, const QString &user, const WorkRows &t)
     }
     const qsizetype columns = t.columns.size();
     if (!t.values.empty() && (columns == 0 || t.values.size() % static_cast<std::size_t>(columns) != 0))
-        throw Error(QStringLiteral("Linhas de %1 com %2 valores para %3 colunas")
-                        .arg(table)
-                        .arg(t.values.size())
-                        .arg(columns));
+        throw Error(
+            QStringLiteral("Linhas de %1 com %2 valores para %3 colunas").arg(table).arg(t.values.size()).arg(columns));
     if (!t.rows.empty()) {
         if (native)
             writeNative(lite, pg, table, names, user, t.rows);

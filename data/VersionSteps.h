@@ -26,8 +26,8 @@ enum class StepTarget { Own, General };
 // What a statement may need besides its connection.
 struct StepContext
 {
-    int empNro = 0;         // EmpNroActual
-    QDateTime dataProc;     // the working date
+    int empNro = 0;     // EmpNroActual
+    QDateTime dataProc; // the working date
 };
 
 struct StepOp
@@ -42,12 +42,12 @@ struct StepOp
         Custom,               // a statement built through the dialect
     };
     Kind kind = Kind::Exec;
-    QString table;          // AddColumn*, AlterColumnType
-    ColumnDef column;       // AddColumn*, AlterColumnType
-    TableDef created;       // CreateTableIfMissing, RecreateTable
+    QString table;             // AddColumn*, AlterColumnType
+    ColumnDef column;          // AddColumn*, AlterColumnType
+    TableDef created;          // CreateTableIfMissing, RecreateTable
     bool inBaseTables = false; // CreateTableIfMissing of a table the base tables already hold
-    QString sql;            // Exec
-    QVariantList values;    // Exec: bound by position
+    QString sql;               // Exec
+    QVariantList values;       // Exec: bound by position
     std::function<void(Database &, const StepContext &)> custom; // Custom
 };
 

@@ -136,19 +136,20 @@ std::vector<VersionStep> companyVersionSteps()
     return {
         {1, {}},
         {2,
-         {statement("TABELAS_VERSAO_001",
-                    {recreateTable(C("CALENDARIO",
-                                     "DATA datetime, ANO varchar(4), DIASEM varchar(3), TIPODIA varchar(2), SEMANA int",
-                                     "DATA")),
-                     createTableIfMissing(C("RECMOVIMDET",
-                                            "DATAPROC datetime, ESTABEL int, CODIGO int, DIA smallint, TRSNRO int, "
-                                            "DESCRED varchar(15), HORAS float, DIAS float, PERC float, QTD float, "
-                                            "VALOR float",
-                                            "DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO")),
-                     createTableIfMissing(C("FUNCSITEMPR",
-                                            "ESTABEL int, CODIGO int, ANO varchar(4), MES smallint, SITEMPR int not null, "
-                                            "ACTUAL varchar(1)",
-                                            "ESTABEL, CODIGO, ANO, MES"))}),
+         {statement(
+              "TABELAS_VERSAO_001",
+              {recreateTable(C("CALENDARIO",
+                               "DATA datetime, ANO varchar(4), DIASEM varchar(3), TIPODIA varchar(2), SEMANA int",
+                               "DATA")),
+               createTableIfMissing(C("RECMOVIMDET",
+                                      "DATAPROC datetime, ESTABEL int, CODIGO int, DIA smallint, TRSNRO int, "
+                                      "DESCRED varchar(15), HORAS float, DIAS float, PERC float, QTD float, "
+                                      "VALOR float",
+                                      "DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO")),
+               createTableIfMissing(C("FUNCSITEMPR",
+                                      "ESTABEL int, CODIGO int, ANO varchar(4), MES smallint, SITEMPR int not null, "
+                                      "ACTUAL varchar(1)",
+                                      "ESTABEL, CODIGO, ANO, MES"))}),
           statement("TABELAS_VERSAO_001A",
                     {addColumns("FUNC", "ACTUAL varchar(1)"), execSql("DELETE FROM FUNCSITEMPR"),
                      execSql("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
@@ -242,32 +243,33 @@ std::vector<VersionStep> companyVersionSteps()
                                             "ESTABEL int not null, CODIGO int not null, PROCNRO varchar(20) not null, "
                                             "FASE smallint not null, DATA datetime not null, MEMO image",
                                             "", {I("IX_FUNCPDISCIPLINAR", "ESTABEL, CODIGO, PROCNRO, FASE, DATA")})),
-                     createTableIfMissing(
-                         C("FUNCPDISCIPLINAR_DOCS",
-                           "ESTABEL int not null, CODIGO int not null, PROCNRO varchar(20) not null, "
-                           "FASE smallint not null, DATA datetime not null, PAGINA smallint not null, PATH varchar(100)",
-                           "", {I("IX_FUNCPDISCIPLINAR_DOCS", "ESTABEL, CODIGO, PROCNRO, FASE, DATA, PAGINA")}))})}},
+                     createTableIfMissing(C(
+                         "FUNCPDISCIPLINAR_DOCS",
+                         "ESTABEL int not null, CODIGO int not null, PROCNRO varchar(20) not null, "
+                         "FASE smallint not null, DATA datetime not null, PAGINA smallint not null, PATH varchar(100)",
+                         "", {I("IX_FUNCPDISCIPLINAR_DOCS", "ESTABEL, CODIGO, PROCNRO, FASE, DATA, PAGINA")}))})}},
         {19, {}},
         {20,
-         {statement("TABELAS_VERSAO_020",
-                    {createTableIfMissing(C("FUNCBANCOHORAS",
-                                            "ESTABEL int, CODIGO int, DATA datetime, TRSNRO int, DESIGNACAO varchar(30), "
-                                            "TIPO varchar(1), NHORAS float, NHORAS_REAL float, NHORAS_SALDO float",
-                                            "ESTABEL, CODIGO, DATA, TRSNRO")),
-                     addColumns("PARGER", "TRSBANCOHORAS_DEB int, TRSBANCOHORAS_CRE int")})}},
+         {statement(
+             "TABELAS_VERSAO_020",
+             {createTableIfMissing(C("FUNCBANCOHORAS",
+                                     "ESTABEL int, CODIGO int, DATA datetime, TRSNRO int, DESIGNACAO varchar(30), "
+                                     "TIPO varchar(1), NHORAS float, NHORAS_REAL float, NHORAS_SALDO float",
+                                     "ESTABEL, CODIGO, DATA, TRSNRO")),
+              addColumns("PARGER", "TRSBANCOHORAS_DEB int, TRSBANCOHORAS_CRE int")})}},
         {21,
-         {statement("TABELAS_VERSAO_021",
-                    {createTableIfMissing(C("RECDET_BNCHORAS",
-                                            "RECNRO int, DATA datetime, TIPO varchar(1), DESIGNACAO varchar(30), "
-                                            "NHORAS float, NHORAS_REAL float",
-                                            "RECNRO, DATA, TIPO")),
-                     createTableIfMissing(C("RECMAS_BNCHORAS",
-                                            "RECNRO int, DATA datetime, ESTNRO int, FUNCNRO int, ABONOS float, "
-                                            "DESCONTOS float, SALDO float, PRINTE varchar(1)",
-                                            "RECNRO",
-                                            {I("UX_RECMAS_BNCHORAS_DATA_FUNC", "DATA, ESTNRO, FUNCNRO", true)})),
-                     createTableIfMissing(C("BNCHORAS_IMPR",
-                                            "DOCNRO int not null, UTIL varchar(15) not null, VIA varchar(15) not null"))})}},
+         {statement(
+             "TABELAS_VERSAO_021",
+             {createTableIfMissing(C("RECDET_BNCHORAS",
+                                     "RECNRO int, DATA datetime, TIPO varchar(1), DESIGNACAO varchar(30), "
+                                     "NHORAS float, NHORAS_REAL float",
+                                     "RECNRO, DATA, TIPO")),
+              createTableIfMissing(C("RECMAS_BNCHORAS",
+                                     "RECNRO int, DATA datetime, ESTNRO int, FUNCNRO int, ABONOS float, "
+                                     "DESCONTOS float, SALDO float, PRINTE varchar(1)",
+                                     "RECNRO", {I("UX_RECMAS_BNCHORAS_DATA_FUNC", "DATA, ESTNRO, FUNCNRO", true)})),
+              createTableIfMissing(
+                  C("BNCHORAS_IMPR", "DOCNRO int not null, UTIL varchar(15) not null, VIA varchar(15) not null"))})}},
         {22,
          {statement("TABELAS_VERSAO_022",
                     {createTableIfMissing(C("FUNCHISTORICO",
@@ -293,8 +295,8 @@ std::vector<VersionStep> companyVersionSteps()
                      addColumns("IRSMAS", "IRSEXTRAMES{1..12} float, IRSEXTRATOT float, IRSEXTRAINCID{1..12} float, "
                                           "IRSEXTRAINCIDTOT float"),
                      addColumns("DECLREND", "IRS_EXTRA float"), addColumns("MAPADET", "IRS_EXTRA float")}),
-          statement("UP_VERSAO_026",
-                    {execSql("UPDATE RECMOVIM SET IRS_EXTRA = 'N'"), execSql("UPDATE RECIBODET SET IRS_EXTRA = 'N'")})}},
+          statement("UP_VERSAO_026", {execSql("UPDATE RECMOVIM SET IRS_EXTRA = 'N'"),
+                                      execSql("UPDATE RECIBODET SET IRS_EXTRA = 'N'")})}},
         {27,
          {statement("TABELAS_VERSAO_027",
                     {addColumns("FUNCSUBSID", "P6_DUODECIM smallint, P6_DATAPROC datetime, P6_NATDUODECIM smallint, "
@@ -303,40 +305,40 @@ std::vector<VersionStep> companyVersionSteps()
                      addColumns("FUNC", "DURTRAB varchar(4), ORGTMPTRAB varchar(4)")}),
           statement("UP_VERSAO_027", {execSql("UPDATE FUNC SET DURTRAB = '10', ORGTMPTRAB = '1'")})}},
         {28,
-         {statement("TABELAS_VERSAO_028",
-                    {alterColumnTypes("FUNC", "TIPOCONTRACTO varchar(3)"),
-                     addColumns("FUNC", "IRCT varchar(6), APLIC_IRCT varchar(6)")})}},
+         {statement("TABELAS_VERSAO_028", {alterColumnTypes("FUNC", "TIPOCONTRACTO varchar(3)"),
+                                           addColumns("FUNC", "IRCT varchar(6), APLIC_IRCT varchar(6)")})}},
         {29,
          {statement("TABELAS_VERSAO_029", {addColumnsIfMissing("FUNC", "APROVADO varchar(1)")}),
           statement("TABELAS_VERSAO_029A", {execSql("UPDATE FUNC SET APROVADO = 'S'")}),
           statement("UP_VERSAO_029", {customOp(insertSodActions)})}},
         {30,
-         {statement("TABELAS_VERSAO_030",
-                    {addColumns("PARGER", "P6_NATDATAPROC datetime, P6_NATDUODECIM smallint, P6_DATAPROC datetime, "
-                                          "P6_DUODECIM smallint"),
-                     addColumns("RECIBODET", "ANO varchar(4), VALNSUJEITO float"), addColumns("RECMOVIM", "ANO varchar(4)"),
-                     addColumns("EMPRESAQP", "NIF_REPLEGAL varchar(9), NIF_TOC varchar(9), REP_FINANCAS varchar(4)")})}},
+         {statement(
+             "TABELAS_VERSAO_030",
+             {addColumns("PARGER", "P6_NATDATAPROC datetime, P6_NATDUODECIM smallint, P6_DATAPROC datetime, "
+                                   "P6_DUODECIM smallint"),
+              addColumns("RECIBODET", "ANO varchar(4), VALNSUJEITO float"), addColumns("RECMOVIM", "ANO varchar(4)"),
+              addColumns("EMPRESAQP", "NIF_REPLEGAL varchar(9), NIF_TOC varchar(9), REP_FINANCAS varchar(4)")})}},
         {31,
-         {statement("TABELAS_VERSAO_031",
-                    {// Whole cents: the totals of a large company pass 2^31 cents, hence bigint. The rows
-                     // are kept per user (UTIL).
-                     createTableIfMissing(C("MAPA_DMRAT1",
-                                            "UTIL varchar(15), TIPOREG varchar(3), {RS,RI}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint",
-                                            "UTIL, TIPOREG")),
-                     createTableIfMissing(C("MAPA_DMRAT2",
-                                            "UTIL varchar(15), TIPOREG varchar(3), {RNS,TOTAL}_{VALOR,IRS,CAIXA,SIND,SIRS} "
-                                            "bigint",
-                                            "UTIL, TIPOREG")),
-                     createTableIfMissing(C("MAPA_DMRAT3",
-                                            "UTIL varchar(15), TIPOREG varchar(3), LINHA int, NIF varchar(9), "
-                                            "ANOANT_VALOR int, ANOANT_ANO varchar(4), VALOR_ANO int, TIPO varchar(3), "
-                                            "LOCAL varchar(2), IRS int, CAIXA_VALOR int, CAIXA_ENT{1..3} varchar(9), "
-                                            "SINDICATO int, SIRS int",
-                                            "UTIL, TIPOREG, LINHA"))})}},
+         {statement(
+             "TABELAS_VERSAO_031",
+             {// Whole cents: the totals of a large company pass 2^31 cents, hence bigint. The rows
+              // are kept per user (UTIL).
+              createTableIfMissing(C("MAPA_DMRAT1",
+                                     "UTIL varchar(15), TIPOREG varchar(3), {RS,RI}_{VALOR,IRS,CAIXA,SIND,SIRS} bigint",
+                                     "UTIL, TIPOREG")),
+              createTableIfMissing(C("MAPA_DMRAT2",
+                                     "UTIL varchar(15), TIPOREG varchar(3), {RNS,TOTAL}_{VALOR,IRS,CAIXA,SIND,SIRS} "
+                                     "bigint",
+                                     "UTIL, TIPOREG")),
+              createTableIfMissing(C("MAPA_DMRAT3",
+                                     "UTIL varchar(15), TIPOREG varchar(3), LINHA int, NIF varchar(9), "
+                                     "ANOANT_VALOR int, ANOANT_ANO varchar(4), VALOR_ANO int, TIPO varchar(3), "
+                                     "LOCAL varchar(2), IRS int, CAIXA_VALOR int, CAIXA_ENT{1..3} varchar(9), "
+                                     "SINDICATO int, SIRS int",
+                                     "UTIL, TIPOREG, LINHA"))})}},
         {32,
-         {statement("TABELAS_VERSAO_032",
-                    {addColumns("EMPRESAQP", "NISS varchar(35), ENTIDADE varchar(10)"),
-                     addColumns("ESTABEL", "ENTIDADE varchar(10)")})}},
+         {statement("TABELAS_VERSAO_032", {addColumns("EMPRESAQP", "NISS varchar(35), ENTIDADE varchar(10)"),
+                                           addColumns("ESTABEL", "ENTIDADE varchar(10)")})}},
         {33,
          {statement("TABELAS_VERSAO_033",
                     {addColumns("FUNC", "ESTAGIO varchar(1)"), addColumns("PARGER", "ESTAGIO smallint"),
@@ -354,7 +356,8 @@ std::vector<VersionStep> companyVersionSteps()
          {statement(
              "TABELAS_VERSAO_038",
              {addColumns("ESTABEL", "COD_SEGURADORA varchar(4)"), alterColumnTypes("ESTABEL", "APOLICE varchar(20)"),
-              alterColumnTypes("SEGUROMAS", "APOLICE varchar(20)"), alterColumnTypes("SEGURODET", "APOLICE varchar(20)"),
+              alterColumnTypes("SEGUROMAS", "APOLICE varchar(20)"),
+              alterColumnTypes("SEGURODET", "APOLICE varchar(20)"),
               alterColumnTypes("SEGUROIMPR", "APOLICE varchar(20)"), addColumns("FUNC", "MAPASEGURO varchar(1)"),
               createTableIfMissing(C("MAPASEGR1",
                                      "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
@@ -362,14 +365,15 @@ std::vector<VersionStep> companyVersionSteps()
                                      "NIF varchar(9), RAZSOCIAL varchar(66), ANOREM varchar(4), MESREM varchar(2), "
                                      "APOLICE varchar(20), COD_SEG varchar(4)",
                                      "", {I("IX_MAPASEGR1_UTIL", "UTIL, CODTAXA")})),
-              createTableIfMissing(C("MAPASEGR2",
-                                     "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
-                                     "ESTABEL varchar(4) not null, NISSPS varchar(11) not null, TAXA float not null, "
-                                     "CODTAXA int not null, NOMEBEN varchar(60), ANONASC varchar(4), MESNASC varchar(2), "
-                                     "DIANASC varchar(2), ANOREM varchar(4), MESREM varchar(2), DIASTRAB float, "
-                                     "SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), "
-                                     "PROFISS varchar(5)",
-                                     "", {I("IX_MAPASEGR2_UTIL", "UTIL")})),
+              createTableIfMissing(
+                  C("MAPASEGR2",
+                    "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
+                    "ESTABEL varchar(4) not null, NISSPS varchar(11) not null, TAXA float not null, "
+                    "CODTAXA int not null, NOMEBEN varchar(60), ANONASC varchar(4), MESNASC varchar(2), "
+                    "DIANASC varchar(2), ANOREM varchar(4), MESREM varchar(2), DIASTRAB float, "
+                    "SINDIA varchar(1), NATREM varchar(2), VALREM float, SINREM varchar(1), "
+                    "PROFISS varchar(5)",
+                    "", {I("IX_MAPASEGR2_UTIL", "UTIL")})),
               createTableIfMissing(C("MAPASEGR3",
                                      "UTIL varchar(15), TIPREG varchar(2) not null, NISSEE varchar(11) not null, "
                                      "ESTABEL varchar(4) not null, TAXA float not null, CODTAXA int not null, "

@@ -23,24 +23,25 @@ void createVersionTableWhenMissing(Database &db, DbKind kind)
 // A version row at "01.000" unless the database has one for that company and program.
 void insertSeedWhenMissing(Database &db, int empresa, const QString &programa)
 {
-    const QVariant n = db.scalar(QStringLiteral("SELECT count(*) FROM ACTUAL_VERSAO WHERE EMPRESA = ? AND PROGRAMA = ?"),
-                                 {empresa, programa});
+    const QVariant n = db.scalar(
+        QStringLiteral("SELECT count(*) FROM ACTUAL_VERSAO WHERE EMPRESA = ? AND PROGRAMA = ?"), {empresa, programa});
     if (n.toInt() == 0)
         db.exec(QStringLiteral("INSERT INTO ACTUAL_VERSAO (EMPRESA, PROGRAMA, VERSAO) VALUES (?, ?, ?)"),
                 {empresa, programa, QStringLiteral("01.000")});
 }
 
 // The stored version as the cascade reads it: its first 6 characters.
-QString versionText(const QVariant &v)
-{
-    return v.toString().left(6);
-}
+QString versionText(const QVariant &v) { return v.toString().left(6); }
 
 } // namespace
 
 VersionUpgrade::VersionUpgrade(Database &general, Database &standard, Database &company, int empNroActual,
                                const QDateTime &dataProc)
-    : m_general(general), m_standard(standard), m_company(company), m_empNro(empNroActual), m_dataProc(dataProc)
+    : m_general(general)
+    , m_standard(standard)
+    , m_company(company)
+    , m_empNro(empNroActual)
+    , m_dataProc(dataProc)
 {
 }
 
@@ -48,8 +49,9 @@ QString VersionUpgrade::testActualVersaoSta()
 {
     createVersionTableWhenMissing(m_general, DbKind::General);
     insertSeedWhenMissing(m_general, kStandardCompany, kProgramaStandard);
-    return versionText(m_general.scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = ? AND PROGRAMA = ?"),
-                                        {kStandardCompany, kProgramaStandard}));
+    return versionText(
+        m_general.scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = ? AND PROGRAMA = ?"),
+                         {kStandardCompany, kProgramaStandard}));
 }
 
 QString VersionUpgrade::testActualVersao()

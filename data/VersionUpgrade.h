@@ -1,8 +1,8 @@
 #pragma once
 
 // The database version upgrade of the session start: the version check and the two
-// cascades, as plain routines. The windows StandardDataUpgradeWindow and CompanyDataUpgradeWindow (VersionUpgradeWindow.h)
-// show them; tests call them directly.
+// cascades, as plain routines. The windows StandardDataUpgradeWindow and CompanyDataUpgradeWindow
+// (VersionUpgradeWindow.h) show them; tests call them directly.
 #include "data/VersionSteps.h"
 
 #include <QDateTime>

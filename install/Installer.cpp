@@ -16,7 +16,6 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
-
 namespace zz {
 
 namespace {
@@ -113,15 +112,17 @@ void checkNothingThere(const InstallOptions &o, const QStringList &aliases)
 {
     const QDir root(o.root);
     if (root.exists() && !root.isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
-        throw Error(QStringLiteral("Já existe uma instalação (ou outros ficheiros) em %1; nada foi alterado.").arg(o.root));
+        throw Error(
+            QStringLiteral("Já existe uma instalação (ou outros ficheiros) em %1; nada foi alterado.").arg(o.root));
     if (o.postgres.isEmpty())
         return;
     auto server = openServer(o);
     for (const QString &a : aliases) {
-        const QVariant n = server->scalar(QStringLiteral("SELECT count(*) FROM information_schema.schemata WHERE schema_name = ?"),
-                                          {a.toLower()});
+        const QVariant n = server->scalar(
+            QStringLiteral("SELECT count(*) FROM information_schema.schemata WHERE schema_name = ?"), {a.toLower()});
         if (n.toInt() > 0)
-            throw Error(QStringLiteral("A base de dados PostgreSQL já tem o esquema %1; nada foi alterado.").arg(a.toLower()));
+            throw Error(
+                QStringLiteral("A base de dados PostgreSQL já tem o esquema %1; nada foi alterado.").arg(a.toLower()));
     }
 }
 
@@ -158,7 +159,8 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
         undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("Programas/EMail")), access));
 
     // Aliases file.
-    QByteArray aliasesText = "# Velquarisen database aliases: ALIAS = sqlite:<file> | postgres:<options>;schema=<name>\n[aliases]\n";
+    QByteArray aliasesText =
+        "# Velquarisen database aliases: ALIAS = sqlite:<file> | postgres:<options>;schema=<name>\n[aliases]\n";
     QList<AliasTarget> targets;
     for (const QString &a : aliases) {
         targets << makeTarget(o, a);

@@ -6,18 +6,18 @@ namespace zz {
 
 struct InstallOptions
 {
-    QString root;                 // the root folder to create
-    bool demo = false;            // add the demo company, user, rights
-    bool sampleData = false;      // with demo: the demo company's year up to the open month (install/demo)
-    QString postgres;             // "host=..;port=..;dbname=..;user=.." for PostgreSQL; empty for SQLite
-    QString dbUser;               // general database user handed over by the credentials library
-    QString dbPassword;           // its password (PostgreSQL); never logged
-    QString credentialsLibrary;   // path of the credentials library to name in the aliases file
-    QString computerName;         // empty: this machine's host name
+    QString root;               // the root folder to create
+    bool demo = false;          // add the demo company, user, rights
+    bool sampleData = false;    // with demo: the demo company's year up to the open month (install/demo)
+    QString postgres;           // "host=..;port=..;dbname=..;user=.." for PostgreSQL; empty for SQLite
+    QString dbUser;             // general database user handed over by the credentials library
+    QString dbPassword;         // its password (PostgreSQL); never logged
+    QString credentialsLibrary; // path of the credentials library to name in the aliases file
+    QString computerName;       // empty: this machine's host name
     QString computerType = QStringLiteral("S");
     QString demoUser = QStringLiteral("DEMO");
     QString demoPassword = QStringLiteral("DEMO");
-    QString group;                // a local group sharing the installation's files; empty: the owner alone
+    QString group; // a local group sharing the installation's files; empty: the owner alone
 };
 
 // The demo company's number and its payroll database alias.

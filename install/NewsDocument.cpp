@@ -64,17 +64,15 @@ void writeDemoNewsDocument(const QString &path)
 {
     writeNewsDocument(
         path, QStringLiteral("Lumarvia - Informação sobre as últimas alterações"),
-        {QStringLiteral("Versão 01.039"),
-         QString(),
-         QStringLiteral("- Início de sessão do computador, da empresa e do utilizador; actualização das bases de dados."),
+        {QStringLiteral("Versão 01.039"), QString(),
+         QStringLiteral(
+             "- Início de sessão do computador, da empresa e do utilizador; actualização das bases de dados."),
          QStringLiteral("- Menu principal com os comandos autorizados a cada utilizador."),
          QStringLiteral("- Calendário da empresa: criação de um ano e manutenção dos tipos de dia."),
          QStringLiteral("- Data de trabalho, Empresa e Data, alteração da palavra-passe."),
          QStringLiteral("- Tabelas de códigos: postais, fiscais, profissões, categorias, sindicatos e outras."),
-         QStringLiteral("- Parâmetros gerais do ano."),
-         QStringLiteral("- Processamento de recibos do mês."),
-         QStringLiteral("- Procura de novas versões do programa (botão \"Actualizar\")."),
-         QString(),
+         QStringLiteral("- Parâmetros gerais do ano."), QStringLiteral("- Processamento de recibos do mês."),
+         QStringLiteral("- Procura de novas versões do programa (botão \"Actualizar\")."), QString(),
          QStringLiteral("Instalação de demonstração: empresa 1, utilizador DEMO.")});
 }
 

@@ -17,22 +17,25 @@ int main(int argc, char **argv)
     QCommandLineParser p;
     p.setApplicationDescription(QStringLiteral("Creates a new Velquarisen installation (never overwrites one)."));
     p.addHelpOption();
-    QCommandLineOption rootOpt(QStringLiteral("root"), QStringLiteral("Root folder (default $VELQUARISEN_ROOT or ~/Velquarisen)."),
+    QCommandLineOption rootOpt(QStringLiteral("root"),
+                               QStringLiteral("Root folder (default $VELQUARISEN_ROOT or ~/Velquarisen)."),
                                QStringLiteral("folder"));
     QCommandLineOption demoOpt(QStringLiteral("demo"), QStringLiteral("Add the demo company, user and rights."));
     QCommandLineOption pgOpt(QStringLiteral("postgres"),
                              QStringLiteral("Use PostgreSQL: \"host=..;port=..;dbname=..;user=..\" (default SQLite)."),
                              QStringLiteral("options"));
-    QCommandLineOption libOpt(QStringLiteral("credentials-library"), QStringLiteral("Credentials library to name in the aliases file."),
+    QCommandLineOption libOpt(QStringLiteral("credentials-library"),
+                              QStringLiteral("Credentials library to name in the aliases file."),
                               QStringLiteral("path"));
     QCommandLineOption compOpt(QStringLiteral("computer"), QStringLiteral("Computer name (default this machine's)."),
                                QStringLiteral("name"));
     QCommandLineOption userOpt(QStringLiteral("demo-user"), QStringLiteral("Demo user code (default DEMO)."),
                                QStringLiteral("code"));
-    QCommandLineOption groupOpt(QStringLiteral("group"),
-                                QStringLiteral("Share the installation's files with this local group (files 0660, folders "
-                                               "2770; Programas/ 0640 and 2750); by default only their owner may read them."),
-                                QStringLiteral("name"));
+    QCommandLineOption groupOpt(
+        QStringLiteral("group"),
+        QStringLiteral("Share the installation's files with this local group (files 0660, folders "
+                       "2770; Programas/ 0640 and 2750); by default only their owner may read them."),
+        QStringLiteral("name"));
     p.addOptions({rootOpt, demoOpt, pgOpt, libOpt, compOpt, userOpt, groupOpt});
     p.process(app);
 
@@ -43,9 +46,9 @@ int main(int argc, char **argv)
     o.postgres = p.value(pgOpt);
     // The PostgreSQL password, when one is needed, comes from the environment, never the command line.
     o.dbPassword = qEnvironmentVariable("ZZ_DB_PASSWORD");
-    o.credentialsLibrary = p.isSet(libOpt)
-        ? p.value(libOpt)
-        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libvelquarisen.so"));
+    o.credentialsLibrary =
+        p.isSet(libOpt) ? p.value(libOpt)
+                        : QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libvelquarisen.so"));
     o.computerName = p.value(compOpt);
     o.group = p.value(groupOpt);
     // Whatever the installer or a library creates on the way is private as well.

@@ -85,7 +85,8 @@ AliasesFile AliasesFile::parse(const QString &text, const QString &root, const Q
             if (rest.isEmpty())
                 throw bad(QStringLiteral("falta o ficheiro da base de dados de %1").arg(t.alias));
             t.backend = AliasTarget::Backend::SQLite;
-            t.sqliteFile = QDir::isAbsolutePath(rest) ? QDir::cleanPath(rest) : QDir::cleanPath(root + QLatin1Char('/') + rest);
+            t.sqliteFile =
+                QDir::isAbsolutePath(rest) ? QDir::cleanPath(rest) : QDir::cleanPath(root + QLatin1Char('/') + rest);
         } else if (backend == QLatin1String("postgres")) {
             bool ok = false;
             t.backend = AliasTarget::Backend::Postgres;
@@ -97,7 +98,8 @@ AliasesFile AliasesFile::parse(const QString &text, const QString &root, const Q
                 t.schema = t.alias;
             t.schema = t.schema.toLower();
         } else {
-            throw bad(QStringLiteral("tipo de base de dados desconhecido em %1 (esperado sqlite: ou postgres:)").arg(t.alias));
+            throw bad(QStringLiteral("tipo de base de dados desconhecido em %1 (esperado sqlite: ou postgres:)")
+                          .arg(t.alias));
         }
         if (file.m_targets.contains(t.alias))
             throw bad(QStringLiteral("alias repetido %1").arg(t.alias));
@@ -106,10 +108,7 @@ AliasesFile AliasesFile::parse(const QString &text, const QString &root, const Q
     return file;
 }
 
-bool AliasesFile::contains(const QString &alias) const
-{
-    return m_targets.contains(alias.trimmed().toUpper());
-}
+bool AliasesFile::contains(const QString &alias) const { return m_targets.contains(alias.trimmed().toUpper()); }
 
 AliasTarget AliasesFile::target(const QString &alias) const
 {

@@ -9,11 +9,11 @@ namespace zz {
 struct AliasTarget
 {
     enum class Backend { SQLite, Postgres };
-    QString alias;               // as written in the file, upper case
+    QString alias; // as written in the file, upper case
     Backend backend = Backend::SQLite;
-    QString sqliteFile;          // absolute path (SQLite)
-    QMap<QString, QString> pg;   // host, port, dbname, user, ... (PostgreSQL)
-    QString schema;              // PostgreSQL schema, lower case; defaults to the alias
+    QString sqliteFile;        // absolute path (SQLite)
+    QMap<QString, QString> pg; // host, port, dbname, user, ... (PostgreSQL)
+    QString schema;            // PostgreSQL schema, lower case; defaults to the alias
 };
 
 // The aliases file: "<root>/Programas/Aliases.ini".

@@ -37,7 +37,8 @@ DbCredentials readGeneralCredentials(const QString &libraryPath)
     // may replace, or that lies in a folder where one may, is not loaded.
     const QString real = QFileInfo(libraryPath).canonicalFilePath();
     for (const QString &p : {real, QFileInfo(real).absolutePath()}) {
-        struct stat st {};
+        struct stat st
+        {};
         if (::stat(QFile::encodeName(p).constData(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
             const QString text =
                 QStringLiteral("A biblioteca de credenciais %1 não foi carregada: %2 pode ser alterado por outros "

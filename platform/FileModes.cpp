@@ -41,7 +41,8 @@ FileAccess FileAccess::forGroup(const QString &name)
 
 FileAccess FileAccess::of(const QString &folder)
 {
-    struct stat st {};
+    struct stat st
+    {};
     FileAccess a;
     if (::stat(QFile::encodeName(folder).constData(), &st) == 0 && (st.st_mode & S_ISGID))
         a.group = st.st_gid;
@@ -69,7 +70,8 @@ QStringList makeFolder(const QString &path, const FileAccess &access)
         apply(name, access.folderMode(), access, p, true);
     }
     if (!QFileInfo(clean).isDir())
-        throw Error(QStringLiteral("Não foi possível criar a pasta %1: já existe um ficheiro com esse nome.").arg(clean));
+        throw Error(
+            QStringLiteral("Não foi possível criar a pasta %1: já existe um ficheiro com esse nome.").arg(clean));
     return created;
 }
 

@@ -16,12 +16,18 @@
 namespace zz {
 
 FixedRecord::FixedRecord(const QString &type, int length, const QString &row)
-    : m_type(type), m_row(row), m_length(length), m_bytes(std::max(length, 0), Qt::Uninitialized)
+    : m_type(type)
+    , m_row(row)
+    , m_length(length)
+    , m_bytes(std::max(length, 0), Qt::Uninitialized)
 {
 }
 
 FixedRecord::FixedRecord(const QString &type, int length, std::function<QString()> row)
-    : m_type(type), m_rowOf(std::move(row)), m_length(length), m_bytes(std::max(length, 0), Qt::Uninitialized)
+    : m_type(type)
+    , m_rowOf(std::move(row))
+    , m_length(length)
+    , m_bytes(std::max(length, 0), Qt::Uninitialized)
 {
 }
 

@@ -69,7 +69,7 @@ private:
     QString m_row;
     std::function<QString()> m_rowOf;
     int m_length;
-    QByteArray m_bytes;   // the record's length, filled up to m_pos
+    QByteArray m_bytes; // the record's length, filled up to m_pos
     qsizetype m_pos = 0;
 };
 

@@ -11,10 +11,7 @@ namespace zz::Format {
 
 namespace {
 
-QString twoDigits(int n)
-{
-    return QString::number(n).rightJustified(2, QLatin1Char('0'));
-}
+QString twoDigits(int n) { return QString::number(n).rightJustified(2, QLatin1Char('0')); }
 
 } // namespace
 
@@ -53,7 +50,8 @@ QString plain(double value)
     if (!std::isfinite(value))
         return QString();
     // 15 significant digits, then drop the zeros that carry nothing.
-    const int wholeDigits = value == 0.0 ? 1 : std::max(1, static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1);
+    const int wholeDigits =
+        value == 0.0 ? 1 : std::max(1, static_cast<int>(std::floor(std::log10(std::fabs(value)))) + 1);
     const int decimals = std::max(0, 15 - wholeDigits);
     QString fixed = Money::toFixed(value, decimals);
     if (fixed.contains(QLatin1Char('.'))) {
@@ -73,7 +71,7 @@ QString date(const QDate &value)
     if (!value.isValid())
         return QString();
     return twoDigits(value.day()) + QLatin1Char('/') + twoDigits(value.month()) + QLatin1Char('/')
-        + QString::number(value.year()).rightJustified(4, QLatin1Char('0'));
+           + QString::number(value.year()).rightJustified(4, QLatin1Char('0'));
 }
 
 QString time(const QTime &value)
@@ -81,7 +79,7 @@ QString time(const QTime &value)
     if (!value.isValid())
         return QString();
     return twoDigits(value.hour()) + QLatin1Char(':') + twoDigits(value.minute()) + QLatin1Char(':')
-        + twoDigits(value.second());
+           + twoDigits(value.second());
 }
 
 QString dateTime(const QDateTime &value)
@@ -206,9 +204,6 @@ QString value(const QVariant &v)
     }
 }
 
-QString fromWindows1252(const QByteArray &bytes)
-{
-    return Windows1252::decode(bytes);
-}
+QString fromWindows1252(const QByteArray &bytes) { return Windows1252::decode(bytes); }
 
 } // namespace zz::Format

@@ -20,9 +20,9 @@ inline QString money(double value) { return number(value, 2); }
 // digits): 8.5 -> "8,5", 40 -> "40", 0.1 + 0.2 -> "0,3".
 QString plain(double value);
 
-QString date(const QDate &value);          // "05/03/2024"; "" when invalid
-QString time(const QTime &value);          // "14:07:09"
-QString dateTime(const QDateTime &value);  // "05/03/2024 14:07:09"
+QString date(const QDate &value);         // "05/03/2024"; "" when invalid
+QString time(const QTime &value);         // "14:07:09"
+QString dateTime(const QDateTime &value); // "05/03/2024 14:07:09"
 
 // A value read from a database or a dataset, as people read it: dates as dates
 // (a timestamp at midnight as a date only), doubles as plain numbers, null as "".

@@ -13,7 +13,8 @@ namespace {
 void unexpected(const char *what)
 {
     qCCritical(lcPlatform) << "unexpected failure in a window handler:" << what;
-    Messages::error(QStringLiteral("Ocorreu um erro inesperado; a operação não terminou. O pormenor ficou no registo do programa."));
+    Messages::error(QStringLiteral(
+        "Ocorreu um erro inesperado; a operação não terminou. O pormenor ficou no registo do programa."));
 }
 } // namespace
 

@@ -83,10 +83,10 @@ void handler(QtMsgType type, const QMessageLogContext &context, const QString &t
 {
     LogState &s = state();
     if (type != QtDebugMsg) {
-        const QString line = QStringLiteral("%1 %2 %3: %4\n")
-                                 .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs),
-                                      QString::fromLatin1(levelName(type)),
-                                      QString::fromLatin1(context.category ? context.category : "default"), text);
+        const QString line =
+            QStringLiteral("%1 %2 %3: %4\n")
+                .arg(QDateTime::currentDateTime().toString(Qt::ISODateWithMs), QString::fromLatin1(levelName(type)),
+                     QString::fromLatin1(context.category ? context.category : "default"), text);
         writeLine(line.toUtf8());
     }
     if (s.previous)

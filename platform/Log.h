@@ -6,16 +6,16 @@
 // One logging category per library. What a supporter needs afterwards goes to them:
 // every database error with its statement and native code, every batch operation's
 // start, end and counts, every outside file refused. Never a secret, never a row's values.
-Q_DECLARE_LOGGING_CATEGORY(lcPlatform)   // zz.platform
-Q_DECLARE_LOGGING_CATEGORY(lcData)       // zz.data
-Q_DECLARE_LOGGING_CATEGORY(lcShell)      // zz.shell
-Q_DECLARE_LOGGING_CATEGORY(lcTables)     // zz.tables
-Q_DECLARE_LOGGING_CATEGORY(lcEmployees)  // zz.employees
-Q_DECLARE_LOGGING_CATEGORY(lcPayroll)    // zz.payroll
-Q_DECLARE_LOGGING_CATEGORY(lcLegalmaps)  // zz.legalmaps
-Q_DECLARE_LOGGING_CATEGORY(lcPayments)   // zz.payments
-Q_DECLARE_LOGGING_CATEGORY(lcReports)    // zz.reports
-Q_DECLARE_LOGGING_CATEGORY(lcUseradmin)  // zz.useradmin
+Q_DECLARE_LOGGING_CATEGORY(lcPlatform)  // zz.platform
+Q_DECLARE_LOGGING_CATEGORY(lcData)      // zz.data
+Q_DECLARE_LOGGING_CATEGORY(lcShell)     // zz.shell
+Q_DECLARE_LOGGING_CATEGORY(lcTables)    // zz.tables
+Q_DECLARE_LOGGING_CATEGORY(lcEmployees) // zz.employees
+Q_DECLARE_LOGGING_CATEGORY(lcPayroll)   // zz.payroll
+Q_DECLARE_LOGGING_CATEGORY(lcLegalmaps) // zz.legalmaps
+Q_DECLARE_LOGGING_CATEGORY(lcPayments)  // zz.payments
+Q_DECLARE_LOGGING_CATEGORY(lcReports)   // zz.reports
+Q_DECLARE_LOGGING_CATEGORY(lcUseradmin) // zz.useradmin
 
 namespace zz {
 

@@ -108,8 +108,8 @@ ServerConfig smtpServer(const QString &smtpServer)
         return cfg;
     }
     const QUrl url(QStringLiteral("smtp://") + text, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || !url.path().isEmpty() ||
-        url.hasQuery() || url.hasFragment()) {
+    if (!url.isValid() || url.host().isEmpty() || !url.userInfo().isEmpty() || !url.path().isEmpty() || url.hasQuery()
+        || url.hasFragment()) {
         cfg.error = QStringLiteral("Servidor de e-mail (SMTP) inválido: %1").arg(text);
         return cfg;
     }
@@ -191,11 +191,11 @@ QString send(const SmtpServer &server, const Message &m)
     if (domain.isEmpty())
         domain = "localhost";
     Slist headers;
-    if (!headers.add("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1()) ||
-        !headers.add("From: " + from) || !headers.add("To: " + toList.join(QStringLiteral(", ")).toUtf8()) ||
-        !headers.add("Subject: " + encodeHeaderText(m.subject)) ||
-        !headers.add("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' + domain +
-                     '>'))
+    if (!headers.add("Date: " + QDateTime::currentDateTime().toString(Qt::RFC2822Date).toLatin1())
+        || !headers.add("From: " + from) || !headers.add("To: " + toList.join(QStringLiteral(", ")).toUtf8())
+        || !headers.add("Subject: " + encodeHeaderText(m.subject))
+        || !headers.add("Message-ID: <" + QUuid::createUuid().toString(QUuid::WithoutBraces).toLatin1() + '@' + domain
+                        + '>'))
         return QStringLiteral("Memória insuficiente");
 
     handle.mime = curl_mime_init(curl);

@@ -28,18 +28,18 @@ struct SmtpServer
 
 struct Message
 {
-    QString sender;        // envelope and From address
-    QString senderName;    // display name of From (may be empty)
+    QString sender;     // envelope and From address
+    QString senderName; // display name of From (may be empty)
     QStringList recipients;
     QString subject;
-    QString body;          // plain text
+    QString body;            // plain text
     QStringList attachments; // files, sent under their own names
 };
 
 struct ServerConfig
 {
     SmtpServer server;
-    QString error;         // why the settings cannot be used; empty: server is usable
+    QString error; // why the settings cannot be used; empty: server is usable
 };
 
 // The server of `smtpServer` ("host" or "host:port") with the port and TLS mode of the

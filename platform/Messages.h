@@ -64,9 +64,9 @@ public:
     void show(const QString &text) override { shown << text; }
     bool confirm(const QString &text) override;
 
-    QStringList shown;       // messages, in order
-    QStringList confirmed;   // confirmation questions, in order
-    QList<bool> answers;     // next answers to confirmations
+    QStringList shown;     // messages, in order
+    QStringList confirmed; // confirmation questions, in order
+    QList<bool> answers;   // next answers to confirmations
     bool defaultAnswer = true;
     int beeps = 0;
 };

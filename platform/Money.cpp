@@ -105,7 +105,8 @@ std::string fixedText(const Decimal &d, int decimals)
         out.push_back('.');
         for (int k = 0; k < decimals; ++k) {
             const int idx = d.point + k;
-            out.push_back(idx >= 0 && idx < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(idx)] : '0');
+            out.push_back(idx >= 0 && idx < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(idx)]
+                                                                              : '0');
         }
     }
     return out;
@@ -138,7 +139,8 @@ bool wholeUnits(double value, int decimals, double &units)
 bool exactAmount(double value, Amount &out)
 {
     char sci[40];
-    const char *const stop = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, kSignificant - 1).ptr;
+    const char *const stop =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, kSignificant - 1).ptr;
     const char *p = sci;
     const bool negative = *p == '-';
     if (negative)
@@ -247,7 +249,8 @@ int shortestAscii(double value, char *out)
         return static_cast<int>(std::to_chars(out, out + kShortestRoom, static_cast<long long>(value)).ptr - out);
     // decimalOf's digits without its strings: "d.dddddddddddddde+xx".
     char sci[40];
-    const char *const stop = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, kSignificant - 1).ptr;
+    const char *const stop =
+        std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific, kSignificant - 1).ptr;
     const char *p = sci;
     const bool negative = *p == '-';
     if (negative)
@@ -300,8 +303,7 @@ qint64 toUnits(double value, int decimals)
     Amount a = 0;
     if (decimals <= 4 && exactAmount(value, a))
         return roundTo(a, decimals) / kAmountSteps[decimals];
-    std::string text = value == 0.0 ? std::string("0")
-                                    : fixedText(roundDecimal(decimalOf(value), decimals), decimals);
+    std::string text = value == 0.0 ? std::string("0") : fixedText(roundDecimal(decimalOf(value), decimals), decimals);
     std::erase(text, '.');
     qint64 out = 0;
     std::from_chars(text.data(), text.data() + text.size(), out);

@@ -11,14 +11,8 @@ QString monthName(int month)
     return QString::fromUtf8(names[month - 1]);
 }
 
-QString monthOfYear(int month, int year)
-{
-    return monthName(month) + QLatin1Char('/') + QString::number(year);
-}
+QString monthOfYear(int month, int year) { return monthName(month) + QLatin1Char('/') + QString::number(year); }
 
-QString referenceMonth(int month, int year)
-{
-    return QStringLiteral("Referente ao Mês : ") + monthOfYear(month, year);
-}
+QString referenceMonth(int month, int year) { return QStringLiteral("Referente ao Mês : ") + monthOfYear(month, year); }
 
 } // namespace zz::Format

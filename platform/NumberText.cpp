@@ -71,10 +71,7 @@ std::optional<qint64> toWhole(const QString &text)
 
 QString notANumber(const QString &text) { return QStringLiteral("'%1' não é um número válido").arg(text); }
 
-QString notAWholeNumber(const QString &text)
-{
-    return QStringLiteral("'%1' não é um número inteiro válido").arg(text);
-}
+QString notAWholeNumber(const QString &text) { return QStringLiteral("'%1' não é um número inteiro válido").arg(text); }
 
 QString outOfRange(const QString &text, double low, double high)
 {

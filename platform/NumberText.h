@@ -15,8 +15,8 @@ std::optional<double> toNumber(const QString &text);
 std::optional<qint64> toWhole(const QString &text);
 
 // The refusals of a typed text, one wording for every window.
-QString notANumber(const QString &text);       // "'abc' não é um número válido"
-QString notAWholeNumber(const QString &text);  // "'1,5' não é um número inteiro válido"
+QString notANumber(const QString &text);      // "'abc' não é um número válido"
+QString notAWholeNumber(const QString &text); // "'1,5' não é um número inteiro válido"
 // "'40000' não é um valor válido: o intervalo permitido é de 1 até 32767"
 QString outOfRange(const QString &text, double low, double high);
 // The refusal of an emptied input whose field cannot be empty.

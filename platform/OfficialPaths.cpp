@@ -75,8 +75,8 @@ QString officialFilePath(const QString &stored, const QString &parameter)
     const QString root = realFolder(rootFolder());
 
     QStringList allowed{root};
-    for (const QString &extra : setting(QStringLiteral("PastasFicheirosOficiais"), QString())
-                                    .split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+    for (const QString &extra :
+         setting(QStringLiteral("PastasFicheirosOficiais"), QString()).split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
         if (QDir::isAbsolutePath(extra.trimmed()))
             allowed << realFolder(extra.trimmed());
     }

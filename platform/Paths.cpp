@@ -14,10 +14,7 @@ QString rootFolder()
     return QDir::cleanPath(QDir::homePath() + QStringLiteral("/Velquarisen"));
 }
 
-QString mapSystemPath(const QString &windowsPath)
-{
-    return mapSystemPath(windowsPath, rootFolder());
-}
+QString mapSystemPath(const QString &windowsPath) { return mapSystemPath(windowsPath, rootFolder()); }
 
 QString mapSystemPath(const QString &windowsPath, const QString &root)
 {
@@ -65,8 +62,7 @@ QString mapSystemPath(const QString &windowsPath, const QString &root)
 QString safeJoin(const QString &folder, const QString &name)
 {
     if (name.isEmpty() || name == QLatin1String(".") || name.contains(QLatin1Char('/'))
-        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String(".."))
-        || name.contains(QChar(0)))
+        || name.contains(QLatin1Char('\\')) || name.contains(QLatin1String("..")) || name.contains(QChar(0)))
         return QString();
     return QDir(folder).filePath(name);
 }

@@ -26,9 +26,9 @@ void ReadBudget::tooManyBytes() const
 
 void ReadBudget::tooManyItems() const
 {
-    throw Error(QStringLiteral("O ficheiro %1 é demasiado grande para ser lido: tem mais de %2 %3.")
-                    .arg(m_source, QLocale(QLocale::Portuguese, QLocale::Portugal).toString(m_limits.items),
-                         m_itemsName));
+    throw Error(
+        QStringLiteral("O ficheiro %1 é demasiado grande para ser lido: tem mais de %2 %3.")
+            .arg(m_source, QLocale(QLocale::Portuguese, QLocale::Portugal).toString(m_limits.items), m_itemsName));
 }
 
 void ReadBudget::takeBytes(qint64 n)
@@ -45,10 +45,7 @@ void ReadBudget::takeItems(qint64 n)
         tooManyItems();
 }
 
-void ReadBudget::takeFileSize(const QString &path)
-{
-    takeBytes(QFileInfo(path).size());
-}
+void ReadBudget::takeFileSize(const QString &path) { takeBytes(QFileInfo(path).size()); }
 
 QByteArray ReadBudget::readAll(QIODevice &device)
 {

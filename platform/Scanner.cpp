@@ -29,7 +29,7 @@ QString failure(const QString &what, const QString &status)
 
 struct Frame
 {
-    QString format;  // gray, rgb or other
+    QString format; // gray, rgb or other
     int depth = 0;
     int pixelsPerLine = 0;
     int bytesPerLine = 0;
@@ -74,7 +74,7 @@ QImage toImage(const Frame &p, const QByteArray &data, QString *error)
                 out[x] = line[x];
             } else if (p.depth == 16) {
                 quint16 v;
-                std::memcpy(&v, line + 2 * x, 2);  // host byte order
+                std::memcpy(&v, line + 2 * x, 2); // host byte order
                 out[x] = static_cast<uchar>(v >> 8);
             } else {
                 // Line art: a set bit is black.
@@ -110,9 +110,7 @@ Scanner::Scanner()
 {
 }
 
-Scanner::Scanner(const QString &helper, int silenceLimitMs)
-    : m_helper(helper)
-    , m_silenceLimitMs(silenceLimitMs)
+Scanner::Scanner(const QString &helper, int silenceLimitMs) : m_helper(helper), m_silenceLimitMs(silenceLimitMs)
 {
     const QFileInfo info(helper);
     m_ready = info.isFile() && info.isExecutable();
@@ -124,7 +122,7 @@ Scanner::Reply Scanner::run(const QStringList &arguments)
 {
     Reply reply;
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);  // SANE's own debug output
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel); // SANE's own debug output
     child.setStandardInputFile(QProcess::nullDevice());
     child.start(m_helper, arguments);
     if (!child.waitForStarted(30000)) {
@@ -133,7 +131,7 @@ Scanner::Reply Scanner::run(const QStringList &arguments)
     }
 
     QByteArray buffer;
-    qsizetype pendingData = 0;  // bytes still due to the last DATA record
+    qsizetype pendingData = 0; // bytes still due to the last DATA record
     bool broken = false;
     auto parse = [&] {
         qsizetype at = 0;
@@ -265,7 +263,8 @@ ScanOutcome Scanner::scan(const QString &device)
 
 ScanOutcome scanWithDialog(QWidget *parent, Scanner &scanner, const QString &device)
 {
-    QProgressDialog dialog(QStringLiteral("A digitalizar, aguarde por favor ..."), QStringLiteral("Cancelar"), 0, 0, parent);
+    QProgressDialog dialog(QStringLiteral("A digitalizar, aguarde por favor ..."), QStringLiteral("Cancelar"), 0, 0,
+                           parent);
     dialog.setWindowTitle(QStringLiteral("Digitalizar"));
     dialog.setWindowModality(Qt::WindowModal);
     dialog.setMinimumDuration(0);
@@ -284,7 +283,8 @@ ScanOutcome scanWithDialog(QWidget *parent, Scanner &scanner, const QString &dev
 namespace {
 QSettings userSettings()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velquarisen"), QStringLiteral("Zazizezi"));
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velquarisen"),
+                     QStringLiteral("Zazizezi"));
 }
 } // namespace
 

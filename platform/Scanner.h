@@ -17,7 +17,7 @@ namespace zz {
 
 struct ScanDevice
 {
-    QString name;    // what sane_open takes
+    QString name; // what sane_open takes
     QString vendor;
     QString model;
     QString type;
@@ -28,8 +28,8 @@ struct ScanOutcome
 {
     enum class Status { Done, Cancelled, Failed };
     Status status = Status::Failed;
-    QImage image;      // Done only
-    QString error;     // Failed only: what went wrong, with SANE's status text
+    QImage image;  // Done only
+    QString error; // Failed only: what went wrong, with SANE's status text
 };
 
 class Scanner

@@ -6,10 +6,7 @@
 
 namespace zz {
 
-QString settingsFile()
-{
-    return mapSystemPath(QStringLiteral("C:\\Velquarisen\\Programas\\Definicoes.ini"));
-}
+QString settingsFile() { return mapSystemPath(QStringLiteral("C:\\Velquarisen\\Programas\\Definicoes.ini")); }
 
 QString setting(const QString &name, const QString &defaultValue)
 {

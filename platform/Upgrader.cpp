@@ -1,7 +1,7 @@
 #include "platform/Upgrader.h"
 
-#include "platform/Messages.h"
 #include "platform/CurlInit.h"
+#include "platform/Messages.h"
 #include "platform/Paths.h"
 
 #include <QCryptographicHash>
@@ -30,11 +30,11 @@ bool allowedScheme(const QUrl &url)
 
 struct Transfer
 {
-    QByteArray *buffer = nullptr;  // whole file in memory
-    qint64 maxBytes = 0;           // in memory or on disk
+    QByteArray *buffer = nullptr; // whole file in memory
+    qint64 maxBytes = 0;          // in memory or on disk
     qint64 written = 0;
-    long totalSeconds = 0;         // 0: no limit on the whole transfer
-    QFile *file = nullptr;         // or written to a file
+    long totalSeconds = 0; // 0: no limit on the whole transfer
+    QFile *file = nullptr; // or written to a file
     bool tooBig = false;
     bool timedOut = false;
     bool writeFailed = false;
@@ -155,7 +155,7 @@ UpgradeInfo parseUpgradeInfo(const QByteArray &text, const QUrl &infoUrl)
     }
     if (info.version.isEmpty() || setup.isEmpty() || digest.isEmpty())
         throw Error(QStringLiteral("faltam Versao, Setup ou SHA256"));
-    compareVersions(info.version, info.version);  // throws for a text that is not a version
+    compareVersions(info.version, info.version); // throws for a text that is not a version
     static const QRegularExpression hex(QStringLiteral("^[0-9A-Fa-f]{64}$"));
     if (!hex.match(digest).hasMatch())
         throw Error(QStringLiteral("SHA256 não tem 64 dígitos hexadecimais"));
@@ -165,8 +165,10 @@ UpgradeInfo parseUpgradeInfo(const QByteArray &text, const QUrl &infoUrl)
         throw Error(QStringLiteral("endereço do programa de instalação recusado : %1").arg(setup));
     // What a server announced is fetched from a server: a file:// setup is taken
     // only from a local information file.
-    if (infoUrl.scheme().toLower() == QLatin1String("https") && info.setupUrl.scheme().toLower() != QLatin1String("https"))
-        throw Error(QStringLiteral("o programa de instalação de uma informação https tem de vir por https : %1").arg(setup));
+    if (infoUrl.scheme().toLower() == QLatin1String("https")
+        && info.setupUrl.scheme().toLower() != QLatin1String("https"))
+        throw Error(
+            QStringLiteral("o programa de instalação de uma informação https tem de vir por https : %1").arg(setup));
     return info;
 }
 
@@ -196,8 +198,7 @@ int compareVersions(const QString &a, const QString &b)
     return 0;
 }
 
-QByteArray fetchUrl(const QUrl &url, qint64 maxBytes, const std::atomic_bool *cancel, int totalSeconds,
-                    bool *timedOut)
+QByteArray fetchUrl(const QUrl &url, qint64 maxBytes, const std::atomic_bool *cancel, int totalSeconds, bool *timedOut)
 {
     QByteArray data;
     Transfer t;
@@ -263,7 +264,8 @@ UpgradeCheck checkForUpgrade(const QString &infoAddress, const QString &currentV
     }
     try {
         r.info = parseUpgradeInfo(text, url);
-        r.state = compareVersions(r.info.version, currentVersion) > 0 ? UpgradeCheck::NewerVersion : UpgradeCheck::UpToDate;
+        r.state =
+            compareVersions(r.info.version, currentVersion) > 0 ? UpgradeCheck::NewerVersion : UpgradeCheck::UpToDate;
     } catch (const Error &e) {
         r.state = UpgradeCheck::Failed;
         r.message = kMsgInfoActualizacaoInvalida.arg(e.message());
@@ -292,7 +294,7 @@ SetupDownload downloadSetup(const UpgradeInfo &info, const std::atomic_bool *can
     }
     if (sha256OfFile(name) != info.sha256) {
         r.message = kMsgSetupNaoConfere;
-        return r;  // the folder and the file go with `dir`
+        return r; // the folder and the file go with `dir`
     }
     QFile::setPermissions(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     dir.setAutoRemove(false);
@@ -323,10 +325,9 @@ void AutoUpgrader::checkInBackground()
     if (m_busy)
         return;
     m_busy = true;
-    m_checkWatcher.setFuture(QtConcurrent::run(
-        [address = m_infoAddress, version = m_version, cancel = m_cancel] {
-            return checkForUpgrade(address, version, cancel.get());
-        }));
+    m_checkWatcher.setFuture(QtConcurrent::run([address = m_infoAddress, version = m_version, cancel = m_cancel] {
+        return checkForUpgrade(address, version, cancel.get());
+    }));
 }
 
 UpgradeCheck AutoUpgrader::checkAndWait()
@@ -358,8 +359,8 @@ void AutoUpgrader::checked(const UpgradeCheck &result)
         finish();
         return;
     }
-    m_downloadWatcher.setFuture(QtConcurrent::run(
-        [info = result.info, cancel = m_cancel] { return downloadSetup(info, cancel.get()); }));
+    m_downloadWatcher.setFuture(
+        QtConcurrent::run([info = result.info, cancel = m_cancel] { return downloadSetup(info, cancel.get()); }));
 }
 
 void AutoUpgrader::downloaded(const SetupDownload &result)

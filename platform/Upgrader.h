@@ -30,7 +30,7 @@ struct UpgradeInfo
 {
     QString version;
     QUrl setupUrl;
-    QByteArray sha256;  // 32 bytes
+    QByteArray sha256; // 32 bytes
 };
 
 // Reads an information file; relative setup addresses are taken beside infoUrl.
@@ -60,8 +60,8 @@ struct UpgradeCheck
     // NoAnswer: the time limit of the check passed first.
     enum State { NotConfigured, UpToDate, NewerVersion, Failed, NoAnswer };
     State state = NotConfigured;
-    QString message;    // Failed: the message to show
-    UpgradeInfo info;   // NewerVersion
+    QString message;  // Failed: the message to show
+    UpgradeInfo info; // NewerVersion
 };
 
 // Fetches the information file and compares its version with `currentVersion`.
@@ -71,14 +71,15 @@ UpgradeCheck checkForUpgrade(const QString &infoAddress, const QString &currentV
 // A downloaded setup program whose digest was checked, or why there is none.
 struct SetupDownload
 {
-    QString path;     // empty on failure
-    QString message;  // failure: the message to show
+    QString path;    // empty on failure
+    QString message; // failure: the message to show
 };
 // Downloads the announced setup program into a new private folder and checks its
 // SHA-256; a file that does not match is deleted.
 SetupDownload downloadSetup(const UpgradeInfo &info, const std::atomic_bool *cancel = nullptr);
 
-inline const QString kMsgNovaVersao = QStringLiteral("Existe uma nova versão do programa (%1). Deseja actualizar agora ?");
+inline const QString kMsgNovaVersao =
+    QStringLiteral("Existe uma nova versão do programa (%1). Deseja actualizar agora ?");
 inline const QString kMsgLigacaoPerdida = QStringLiteral("Ligação perdida ao servidor de actualizações : %1");
 inline const QString kMsgInfoActualizacaoInvalida = QStringLiteral("Informação de actualização inválida : %1");
 inline const QString kMsgSetupNaoConfere = QStringLiteral(
@@ -97,7 +98,7 @@ public:
     static constexpr int kDefaultWaitSeconds = 5;
 
     explicit AutoUpgrader(QObject *parent = nullptr);
-    ~AutoUpgrader() override;  // cancels a transfer under way and waits for the worker
+    ~AutoUpgrader() override; // cancels a transfer under way and waits for the worker
 
     void setInfoFileUrl(const QString &address) { m_infoAddress = address; }
     const QString &infoFileUrl() const { return m_infoAddress; }
@@ -119,8 +120,8 @@ public:
     const UpgradeCheck &lastCheck() const { return m_last; }
 
 signals:
-    void EndUpgrade();  // the setup program has been started
-    void finished();    // a background check is over, whatever it found
+    void EndUpgrade(); // the setup program has been started
+    void finished();   // a background check is over, whatever it found
 
 private:
     void checked(const UpgradeCheck &result);

@@ -9,10 +9,7 @@ namespace zz {
 namespace {
 
 // A character copied as it is: ASCII that is neither a control character nor escaped.
-bool plainAscii(char16_t c)
-{
-    return c < 0x80 && c > 0x1f && c != u'<' && c != u'>' && c != u'&' && c != u'"';
-}
+bool plainAscii(char16_t c) { return c < 0x80 && c > 0x1f && c != u'<' && c != u'>' && c != u'&' && c != u'"'; }
 
 } // namespace
 
@@ -28,7 +25,7 @@ void XmlBytes::makeRoom(qsizetype n)
     const qsizetype need = m_size + n;
     if (need > m_bytes.capacity())
         m_bytes.reserve(std::max(need, 2 * m_bytes.capacity()));
-    m_bytes.resize(m_bytes.capacity());   // within the capacity: nothing copied or cleared
+    m_bytes.resize(m_bytes.capacity()); // within the capacity: nothing copied or cleared
     m_data = m_bytes.data();
     m_room = m_bytes.size();
 }
@@ -84,10 +81,7 @@ void XmlBytes::open(std::string_view n)
     m_inStart = m_lastWasStart = true;
 }
 
-void XmlBytes::start(std::string_view n)
-{
-    open(n);
-}
+void XmlBytes::start(std::string_view n) { open(n); }
 
 void XmlBytes::empty(std::string_view n)
 {
@@ -230,8 +224,7 @@ void XmlBytes::escapedAscii(std::string_view s, bool attribute)
         if (c >= 0x80) {
             put(static_cast<char>(0xc0 | (c >> 6)));
             put(static_cast<char>(0x80 | (c & 0x3f)));
-        }
-        else if (!escapeOne(c, attribute))
+        } else if (!escapeOne(c, attribute))
             m_error = true;
         at = run + 1;
     }
@@ -240,10 +233,18 @@ void XmlBytes::escapedAscii(std::string_view s, bool attribute)
 bool XmlBytes::escapeOne(char16_t c, bool attribute)
 {
     switch (c) {
-    case u'<': put("&lt;", 4); return true;
-    case u'>': put("&gt;", 4); return true;
-    case u'&': put("&amp;", 5); return true;
-    case u'"': put("&quot;", 6); return true;
+    case u'<':
+        put("&lt;", 4);
+        return true;
+    case u'>':
+        put("&gt;", 4);
+        return true;
+    case u'&':
+        put("&amp;", 5);
+        return true;
+    case u'"':
+        put("&quot;", 6);
+        return true;
     case u'\t':
         if (attribute)
             put("&#9;", 4);
@@ -262,7 +263,8 @@ bool XmlBytes::escapeOne(char16_t c, bool attribute)
         else
             put('\r');
         return true;
-    default: return false;
+    default:
+        return false;
     }
 }
 

@@ -81,7 +81,7 @@ public:
     // Forgets the bytes written so far, keeping the room (a caller writing a block at a time).
     void dropWritten()
     {
-        fit();   // a copy of the bytes taken meanwhile stays as it was
+        fit(); // a copy of the bytes taken meanwhile stays as it was
         m_size = m_room = 0;
     }
 
@@ -120,8 +120,8 @@ private:
     void utf8(const char16_t *from, const char16_t *to);
 
     mutable QByteArray m_bytes;
-    mutable qsizetype m_room = 0;   // bytes of m_bytes that may be written
-    qsizetype m_size = 0;           // bytes written
+    mutable qsizetype m_room = 0; // bytes of m_bytes that may be written
+    qsizetype m_size = 0;         // bytes written
     char *m_data = nullptr;
     std::vector<std::string_view> m_tags;
     bool m_crlf;

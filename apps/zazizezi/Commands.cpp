@@ -1,27 +1,27 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/ui/UpdateErrorDialog.h"
+#include "employees/ui/DisciplinaryRecordWindow.h"
+#include "employees/ui/EmployeeConsultWindow.h"
 #include "employees/ui/EmployeeListingWindow.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
-#include "employees/ui/EmployeeConsultWindow.h"
-#include "employees/ui/DisciplinaryRecordWindow.h"
-#include "legalmaps/ui/SocialSecurityMapWindow.h"
 #include "legalmaps/ui/IrsMapWindow.h"
+#include "legalmaps/ui/SocialSecurityMapWindow.h"
 #include "payments/ui/PayListWindow.h"
-#include "payroll/ui/MovementEntryWindow.h"
 #include "payroll/ui/AutomaticMovementsWindow.h"
+#include "payroll/ui/ClockParametersWindow.h"
+#include "payroll/ui/MovementEntryWindow.h"
 #include "payroll/ui/MovementsConsultWindow.h"
+#include "payroll/ui/QuendraxClockImportWindow.h"
 #include "payroll/ui/ReceiptRunWindow.h"
 #include "payroll/ui/ReceiptsConsultWindow.h"
 #include "payroll/ui/ReceiptsListingWindow.h"
 #include "payroll/ui/TavriloClockImportWindow.h"
-#include "payroll/ui/ClockParametersWindow.h"
-#include "payroll/ui/QuendraxClockImportWindow.h"
-#include "reports/ui/EarningsMapWindow.h"
-#include "reports/ui/CostCentreAbsenteeismWindow.h"
-#include "reports/ui/AccountingPostingWindow.h"
-#include "reports/ui/TransactionFamilyWindow.h"
 #include "reports/ui/AbsenceAnalysisWindow.h"
+#include "reports/ui/AccountingPostingWindow.h"
+#include "reports/ui/CostCentreAbsenteeismWindow.h"
+#include "reports/ui/EarningsMapWindow.h"
+#include "reports/ui/TransactionFamilyWindow.h"
 #include "shell/ui/ShellCommands.h"
 #include "tables/ui/TablesCommands.h"
 
@@ -54,14 +54,8 @@ void registerAllCommands()
     reports::registerFamilyReportCommand();
 }
 
-void createSharedDialogs()
-{
-    UpdateErrorDialog::instance();
-}
+void createSharedDialogs() { UpdateErrorDialog::instance(); }
 
-SessionStart::Hooks sessionHooks()
-{
-    return defaultSessionHooks();
-}
+SessionStart::Hooks sessionHooks() { return defaultSessionHooks(); }
 
 } // namespace zz

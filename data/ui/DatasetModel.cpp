@@ -64,8 +64,8 @@ QString DatasetModel::displayText(int row, int field) const
 {
     const Field &f = m_ds->field(field);
     const QVariant v = m_ds->value(row, field);
-    const bool decimal = f.type == FieldType::Float
-                         || (f.type == FieldType::Unknown && v.typeId() == QMetaType::Double);
+    const bool decimal =
+        f.type == FieldType::Float || (f.type == FieldType::Unknown && v.typeId() == QMetaType::Double);
     if (!decimal || v.isNull())
         return m_ds->text(row, field);
     const int decimals = m_decimals.value(f.name.toUpper(), 2);
@@ -98,7 +98,7 @@ QVariant DatasetModel::data(const QModelIndex &index, int role) const
     if (const CheckBox *box = index.isValid() && m_ds ? checkBoxOf(index.column()) : nullptr) {
         if (role == Qt::CheckStateRole)
             return m_ds->value(index.row(), fieldOfColumn(index.column())).toString() == box->on ? Qt::Checked
-                                                                                                  : Qt::Unchecked;
+                                                                                                 : Qt::Unchecked;
         if (role == Qt::DisplayRole)
             return QVariant();
     }

@@ -57,8 +57,8 @@ private:
 
     QPointer<Dataset> m_ds;
     QStringList m_columnNames;
-    QList<int> m_columns;  // field index per column
-    QHash<QString, int> m_decimals;  // by upper-case field name
+    QList<int> m_columns;           // field index per column
+    QHash<QString, int> m_decimals; // by upper-case field name
     bool m_editable = false;
     bool m_syncing = false;
     struct CheckBox
@@ -66,7 +66,7 @@ private:
         QString on;
         QString off;
     };
-    QHash<QString, CheckBox> m_checkBoxes;  // by upper-case field name
+    QHash<QString, CheckBox> m_checkBoxes; // by upper-case field name
     const CheckBox *checkBoxOf(int column) const;
     bool setChecked(const QModelIndex &index, const QVariant &state);
 };

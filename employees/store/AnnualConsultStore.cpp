@@ -27,8 +27,8 @@ QHash<int, ConsultTransaction> consultTransactions(Database &company)
     QHash<int, ConsultTransaction> trans;
     QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO FROM SQSSALSTANDARD.TRANS"));
     while (q.next()) {
-        trans.insert(q.value(0).toInt(), consultTransaction(q.value(1).toString(), q.value(2).toString(),
-                                                            q.value(3).toInt()));
+        trans.insert(q.value(0).toInt(),
+                     consultTransaction(q.value(1).toString(), q.value(2).toString(), q.value(3).toInt()));
     }
     return trans;
 }
@@ -144,9 +144,9 @@ void replaceChartPoints(Database &company, const QString &user, const QString &n
 {
     company.exec(QStringLiteral("DELETE FROM %1 WHERE UTIL = ? AND PROGRAMA = ?").arg(name), {user, kConsultProgram});
     for (auto it = points.cbegin(); it != points.cend(); ++it)
-        company.exec(
-            QStringLiteral("INSERT INTO %1 (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) VALUES (?, ?, ?, ?, ?)").arg(name),
-            {user, kConsultProgram, it.key(), monthAbbreviation(it.key()), it.value()});
+        company.exec(QStringLiteral("INSERT INTO %1 (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) VALUES (?, ?, ?, ?, ?)")
+                         .arg(name),
+                     {user, kConsultProgram, it.key(), monthAbbreviation(it.key()), it.value()});
 }
 
 double weeklyHours(Database &company, int estabel, int funcnro)

@@ -18,8 +18,9 @@ std::optional<QString> situationActivity(Database &company, int sitEmpresa)
 QSet<int> situationMonths(Database &company, int estabel, int codigo, const QString &ano)
 {
     QSet<int> existing;
-    QSqlQuery q = company.query(
-        QStringLiteral("SELECT MES FROM FUNCSITEMPR WHERE ESTABEL = ? AND CODIGO = ? AND ANO = ?"), {estabel, codigo, ano});
+    QSqlQuery q =
+        company.query(QStringLiteral("SELECT MES FROM FUNCSITEMPR WHERE ESTABEL = ? AND CODIGO = ? AND ANO = ?"),
+                      {estabel, codigo, ano});
     while (q.next())
         existing.insert(q.value(0).toInt());
     return existing;

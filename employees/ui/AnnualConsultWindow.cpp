@@ -3,9 +3,9 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "data/ui/DatasetModel.h"
 #include "employees/ui/HoursRangePanel.h"
 #include "employees/ui/reports/AnnualConsultReport.h"
 #include "platform/DateText.h"
@@ -14,9 +14,9 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
-#include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QCloseEvent>
@@ -31,7 +31,6 @@
 #include <QVBoxLayout>
 
 namespace zz::employees {
-
 
 namespace {
 
@@ -95,18 +94,18 @@ AnnualConsultWindow::AnnualConsultWindow(AnnualConsultReport *report, QWidget *o
     field(m_ui.dateTo, "Edit_Data2", "À Data : ", 2, 2);
 
     m_ui.employeeGrid = grid(body(), m_employees, QStringLiteral("GridFunc"),
-                    {{"ESTABEL", "Est.Nº"}, {"CODIGO", "Func. Nº"}, {"NOME", "Nome"}});
+                             {{"ESTABEL", "Est.Nº"}, {"CODIGO", "Func. Nº"}, {"NOME", "Nome"}});
     left->addWidget(m_ui.employeeGrid, 1);
     connect(&m_employees, &Dataset::currentChanged, this, [this] {
         if (m_attached)
             showCurrentEmployee();
     });
     m_ui.movementGrid = grid(body(), m_movements, QStringLiteral("GridMov"),
-                   {{"DATA", "Data"},
-                    {"DESIGNACAO", "Movimento"},
-                    {"TIPO", "Tipo"},
-                    {"NHORAS", "Horas"},
-                    {"NHORAS_SALDO", "Saldo"}});
+                             {{"DATA", "Data"},
+                              {"DESIGNACAO", "Movimento"},
+                              {"TIPO", "Tipo"},
+                              {"NHORAS", "Horas"},
+                              {"NHORAS_SALDO", "Saldo"}});
     left->addWidget(m_ui.movementGrid, 1);
     auto *sums = new QHBoxLayout;
     left->addLayout(sums);
@@ -265,14 +264,14 @@ void AnnualConsultWindow::previewMap()
     if (m_ui.print->isHidden())
         return;
     try {
-        const report::PageModel m = layoutHoursMap(company(), m_selection, session().TextoRodape, session().EmpNomActual);
+        const report::PageModel m =
+            layoutHoursMap(company(), m_selection, session().TextoRodape, session().EmpNomActual);
         if (previewer)
             previewer(m);
     } catch (const Error &e) {
         Messages::error(e.message());
     }
 }
-
 
 void registerHoursConsultCommand()
 {
@@ -282,6 +281,5 @@ void registerHoursConsultCommand()
                         [&report](QWidget *o) -> QDialog * { return new AnnualConsultWindow(report, o); });
     });
 }
-
 
 } // namespace zz::employees

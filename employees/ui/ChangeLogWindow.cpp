@@ -3,10 +3,10 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/DatasetModel.h"
-#include "data/ui/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "data/ui/DatasetModel.h"
+#include "data/ui/GridColumns.h"
 #include "data/ui/UpdateErrorDialog.h"
 #include "employees/ui/reports/ChangeLogReport.h"
 #include "platform/DateText.h"
@@ -14,8 +14,8 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
-#include "shell/ui/FieldWatch.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/FieldWatch.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -30,7 +30,6 @@
 #include <QVBoxLayout>
 
 namespace zz::employees {
-
 
 namespace {
 const QString kDateFormat = QStringLiteral("dd/MM/yyyy");
@@ -317,12 +316,10 @@ void ChangeLogWindow::previewReport()
 
 void ChangeLogWindow::closeWindow() { close(); }
 
-
 void registerChangeLogCommands()
 {
     addFormCommand(QStringLiteral("BotLog"),
                    [](QWidget *o) -> QDialog * { return new ChangeLogWindow(*DTDATABASE().SALARIOS, o); });
 }
-
 
 } // namespace zz::employees

@@ -1,6 +1,6 @@
 #include "employees/ui/DisciplinaryRecordWindow.h"
-#include "employees/store/EmployeeLookupsStore.h"
 #include "employees/jobs/DisciplinaryDocs.h"
+#include "employees/store/EmployeeLookupsStore.h"
 #include "employees/store/EmployeeRegisterStore.h"
 
 #include "data/DataModules.h"
@@ -16,10 +16,10 @@
 #include "platform/Paths.h"
 #include "platform/spreadsheet/Export.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -40,7 +40,6 @@
 #include <QVBoxLayout>
 
 namespace zz::employees {
-
 
 namespace {
 const QString kChapter = QStringLiteral("Funcionarios");
@@ -125,7 +124,8 @@ DisciplinaryRecordWindow::DisciplinaryRecordWindow(Database &company, QWidget *o
     m_ui.establishmentName = new QLabel(page1);
     m_ui.name = new QLabel(page1);
     m_ui.category = new QLabel(page1);
-    field(0, QStringLiteral("Estabel. Nº : "), m_ui.establishment, QStringLiteral("Edit_Estabel"), m_ui.establishmentName);
+    field(0, QStringLiteral("Estabel. Nº : "), m_ui.establishment, QStringLiteral("Edit_Estabel"),
+          m_ui.establishmentName);
     field(1, QStringLiteral("Func.Nº : "), m_ui.employee, QStringLiteral("Edit_FuncNro"), m_ui.name);
     grid->addWidget(m_ui.category, 2, 2);
     field(3, QStringLiteral("Processo Nº : "), m_ui.process, QStringLiteral("Edit_ProcNro"));
@@ -572,8 +572,9 @@ void DisciplinaryRecordWindow::pageChanged()
         m_ui.pages->setCurrentIndex(0);
         return;
     }
-    m_ui.entry->setText(m_ui.establishmentName->text() + QStringLiteral(" - ") + m_ui.name->text() + QStringLiteral(" - ")
-                         + m_ui.category->text() + QStringLiteral(" - Processo Nº : ") + m_process);
+    m_ui.entry->setText(m_ui.establishmentName->text() + QStringLiteral(" - ") + m_ui.name->text()
+                        + QStringLiteral(" - ") + m_ui.category->text() + QStringLiteral(" - Processo Nº : ")
+                        + m_process);
     reopenEntries();
     selectEntry(m_entries.isEmpty() ? -1 : 0);
 }
@@ -679,12 +680,10 @@ void DisciplinaryRecordWindow::openListing()
         showListing(this);
 }
 
-
 void registerDisciplinaryCommands()
 {
     addFormCommand(QStringLiteral("FUNC007"),
                    [](QWidget *o) -> QDialog * { return new DisciplinaryRecordWindow(*DTDATABASE().SALARIOS, o); });
 }
-
 
 } // namespace zz::employees

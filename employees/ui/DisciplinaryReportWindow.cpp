@@ -31,7 +31,6 @@
 
 namespace zz::employees {
 
-
 DisciplinaryReportWindow::DisciplinaryReportWindow(Database &company, QWidget *owner)
     : SystemForm(owner)
     , m_company(company)
@@ -124,7 +123,8 @@ DisciplinaryReportWindow::DisciplinaryReportWindow(Database &company, QWidget *o
     m_ui.employeeGrid->setModel(m_model);
     m_ui.employeeGrid->horizontalHeader()->setStretchLastSection(true);
     outer->addWidget(m_ui.employeeGrid, 1);
-    connect(m_ui.employeeGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { showPhoto(); });
+    connect(m_ui.employeeGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { showPhoto(); });
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -237,10 +237,10 @@ bool DisciplinaryReportWindow::fieldExit(QLineEdit *field)
 void DisciplinaryReportWindow::reorder()
 {
     using S = DisciplinaryListing::Situation;
-    m_selection.situation = m_ui.onlyInactive->isChecked()   ? S::Inactivos
-                      : m_ui.dismissed->isChecked() ? S::Demitidos
-                      : m_ui.all->isChecked()     ? S::Todos
-                                                    : S::Activos;
+    m_selection.situation = m_ui.onlyInactive->isChecked() ? S::Inactivos
+                            : m_ui.dismissed->isChecked()  ? S::Demitidos
+                            : m_ui.all->isChecked()        ? S::Todos
+                                                           : S::Activos;
     m_selection.byName = m_ui.byName->isChecked();
     m_listed = listingEmployees(m_company, m_selection);
     m_model->removeRows(0, m_model->rowCount());

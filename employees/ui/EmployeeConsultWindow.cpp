@@ -4,9 +4,9 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "data/ui/GridColumns.h"
 #include "employees/ui/reports/EmployeeConsultReport.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
@@ -14,10 +14,10 @@
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -41,7 +41,6 @@
 #include <QValueAxis>
 
 namespace zz::employees {
-
 
 namespace {
 const QString kMsgInvalid = QStringLiteral("Código de Funcionário Inválido !!!");
@@ -401,8 +400,9 @@ void EmployeeConsultWindow::processYear()
     m_ui.progress->show();
     ConsultResult r;
     try {
-        r = runAnnualConsult(m_company, session().UtilActual, m_range,
-                             [this](int done, int total) { m_ui.progress->setValue(total > 0 ? done * 100 / total : 100); });
+        r = runAnnualConsult(m_company, session().UtilActual, m_range, [this](int done, int total) {
+            m_ui.progress->setValue(total > 0 ? done * 100 / total : 100);
+        });
     } catch (const Error &e) {
         r.stop = e.message();
     }
@@ -503,12 +503,10 @@ void EmployeeConsultWindow::previewReport()
     }
 }
 
-
 void registerAnnualConsultCommands()
 {
     addFormCommand(QStringLiteral("FUNC004"),
                    [](QWidget *o) -> QDialog * { return new EmployeeConsultWindow(*DTDATABASE().SALARIOS, o); });
 }
-
 
 } // namespace zz::employees

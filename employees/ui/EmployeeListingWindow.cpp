@@ -3,19 +3,19 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/GridColumns.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "data/ui/GridColumns.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
-#include "shell/ui/RangePanel.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
+#include "shell/ui/RangePanel.h"
 
 #include <QAbstractTableModel>
 #include <QAction>
@@ -36,8 +36,6 @@
 #include <QVBoxLayout>
 
 namespace zz::employees {
-
-
 
 namespace {
 
@@ -104,7 +102,6 @@ const ListingMember &listingMember(ListingKind kind)
                                             makeMember(ListingKind::Category), makeMember(ListingKind::CostCentre)};
     return members[static_cast<int>(kind)];
 }
-
 
 namespace {
 
@@ -265,7 +262,8 @@ EmployeeListingWindow::EmployeeListingWindow(ListingKind kind, Database &company
             nameColumn = c;
     fitGridColumns(m_ui.employeeGrid, nameColumn);
     outer->addWidget(m_ui.employeeGrid, 1);
-    connect(m_ui.employeeGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentChanged(); });
+    connect(m_ui.employeeGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this] { currentChanged(); });
 
     if (m_member.fixedGrid) {
         auto *fixedBox = new QHBoxLayout;
@@ -297,18 +295,19 @@ EmployeeListingWindow::EmployeeListingWindow(ListingKind kind, Database &company
         }
         fixedBox->addLayout(values);
         outer->addLayout(fixedBox, 1);
-        connect(m_ui.fixedGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this](const QModelIndex &i) {
-            auto text = [&](int col) {
-                QStandardItem *it = m_fixedModel->item(i.row(), col);
-                return it ? it->data(Qt::UserRole).toString() : QString();
-            };
-            m_ui.hours->setText(text(3));
-            m_ui.days->setText(text(4));
-            m_ui.percent->setText(text(5));
-            m_ui.value->setText(text(6));
-            QStandardItem *q = m_fixedModel->item(i.row(), 0);
-            m_ui.quantity->setText(q ? q->data(Qt::UserRole + 1).toString() : QString());
-        });
+        connect(m_ui.fixedGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex &i) {
+                    auto text = [&](int col) {
+                        QStandardItem *it = m_fixedModel->item(i.row(), col);
+                        return it ? it->data(Qt::UserRole).toString() : QString();
+                    };
+                    m_ui.hours->setText(text(3));
+                    m_ui.days->setText(text(4));
+                    m_ui.percent->setText(text(5));
+                    m_ui.value->setText(text(6));
+                    QStandardItem *q = m_fixedModel->item(i.row(), 0);
+                    m_ui.quantity->setText(q ? q->data(Qt::UserRole + 1).toString() : QString());
+                });
         // The title row turns light yellow while the grid has the focus.
         onEnter(m_ui.fixedGrid, [this] {
             statusBar()->clearMessage();
@@ -504,9 +503,9 @@ void EmployeeListingWindow::reorder()
 {
     if (m_ui.onlyActive) {
         m_selection.situation = m_ui.onlyInactive->isChecked() ? QStringLiteral("N")
-                          : m_ui.dismissed->isChecked() ? QStringLiteral("D")
-                          : m_ui.all->isChecked()     ? QString()
-                                                      : QStringLiteral("S");
+                                : m_ui.dismissed->isChecked()  ? QStringLiteral("D")
+                                : m_ui.all->isChecked()        ? QString()
+                                                               : QStringLiteral("S");
     }
     m_selection.byName = m_ui.byName->isChecked();
     if (m_ui.training)
@@ -588,7 +587,6 @@ void EmployeeListingWindow::previewListing()
     }
 }
 
-
 void registerListingCommands()
 {
     const std::pair<const char *, ListingKind> commands[] = {{"FUNC001", ListingKind::Movements},
@@ -609,6 +607,5 @@ void registerListingCommands()
         });
     }
 }
-
 
 } // namespace zz::employees

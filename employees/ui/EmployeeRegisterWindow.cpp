@@ -4,9 +4,7 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/DatasetModel.h"
 #include "data/DatasetRowSource.h"
-#include "data/ui/FieldBinder.h"
 #include "data/ReadParGer.h"
 #include "data/Schema.h"
 #include "data/Session.h"
@@ -14,6 +12,8 @@
 #include "data/UnitDtEmpresas.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/DatasetModel.h"
+#include "data/ui/FieldBinder.h"
 #include "employees/jobs/ChangeLog.h"
 #include "employees/jobs/EmployeeExport.h"
 #include "employees/jobs/EmployeePhotoFiles.h"
@@ -34,10 +34,10 @@
 #include "platform/Paths.h"
 #include "platform/Scanner.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -63,7 +63,6 @@
 #include <limits>
 
 namespace zz::employees {
-
 
 namespace {
 const QString kMsgErroGrave =
@@ -381,7 +380,8 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
     photoButton(m_ui.scan, QStringLiteral("Scanne&r"), QStringLiteral("Digitalizar"), QStringLiteral("BotScan"));
     photoButton(m_ui.chooseScanner, QStringLiteral("Sel.Sca&n"), QStringLiteral("Seleccionar Scanner"),
                 QStringLiteral("BotScanSelect"));
-    photoButton(m_ui.removePhoto, QStringLiteral("X"), QStringLiteral("Eliminar Foto"), QStringLiteral("BotDeleteFoto"));
+    photoButton(m_ui.removePhoto, QStringLiteral("X"), QStringLiteral("Eliminar Foto"),
+                QStringLiteral("BotDeleteFoto"));
     photoButtons->addStretch(1);
     connect(m_ui.locate, &QPushButton::clicked, this, &EmployeeRegisterWindow::locatePhoto);
     connect(m_ui.scan, &QPushButton::clicked, this, &EmployeeRegisterWindow::scanPhoto);
@@ -430,11 +430,11 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
     connect(m_ui.pages, &QTabWidget::currentChanged, this, &EmployeeRegisterWindow::pageChanged);
 
     m_ui.employeeType = new QLabel(QStringLiteral("Tipo de Remuneração\n"
-                                              "E - P/ conta de outrém\n"
-                                              "L - Profissional liberal\n"
-                                              "T - Bolsa de estágio\n"
-                                              "N - Não Residentes"),
-                               body());
+                                                  "E - P/ conta de outrém\n"
+                                                  "L - Profissional liberal\n"
+                                                  "T - Bolsa de estágio\n"
+                                                  "N - Não Residentes"),
+                                   body());
     m_ui.employeeType->setObjectName(QStringLiteral("PanelTipoFunc"));
     m_ui.employeeType->setFrameStyle(QFrame::Box);
     m_ui.employeeType->hide();
@@ -465,8 +465,7 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
     gridAction(QStringLiteral("Só os Activos"), QKeySequence(Qt::Key_F1), [this] { showOnlyActive(); });
     gridAction(QStringLiteral("Só os Inactivos"), QKeySequence(Qt::Key_F2), [this] { showOnlyInactive(); });
     gridAction(QStringLiteral("Só os Demitidos"), QKeySequence(Qt::Key_F3), [this] { showDismissed(); });
-    gridAction(QStringLiteral("Todos os Funcionários"), QKeySequence(Qt::Key_F4),
-               [this] { showAll(); });
+    gridAction(QStringLiteral("Todos os Funcionários"), QKeySequence(Qt::Key_F4), [this] { showAll(); });
 
     m_ui.status = addStatusPanel();
 
@@ -877,8 +876,8 @@ void EmployeeRegisterWindow::leaveGrid()
 void EmployeeRegisterWindow::setBrowseButtons(bool on)
 {
     // "&Terminar" is never among them: closing writes what was typed or asks to leave without it.
-    for (QPushButton *b : {m_ui.insert, m_ui.remove, m_ui.search, m_ui.searchByName, m_ui.exportSheet, m_ui.removePhoto, m_ui.scan,
-                           m_ui.chooseScanner, m_ui.locate})
+    for (QPushButton *b : {m_ui.insert, m_ui.remove, m_ui.search, m_ui.searchByName, m_ui.exportSheet, m_ui.removePhoto,
+                           m_ui.scan, m_ui.chooseScanner, m_ui.locate})
         b->setEnabled(on);
 }
 
@@ -982,7 +981,8 @@ void EmployeeRegisterWindow::showRecord()
     if (!m_inserting) {
         m_ui.establishment->setText(f.isEmpty() ? QString() : f.value(QStringLiteral("ESTABEL")).toString());
         m_ui.employee->setText(f.isEmpty() ? QString() : f.value(QStringLiteral("CODIGO")).toString());
-        showEmployeePhoto(m_ui.photo, m_photoFolder, f.isEmpty() ? QString() : f.value(QStringLiteral("NOMEFOTO")).toString());
+        showEmployeePhoto(m_ui.photo, m_photoFolder,
+                          f.isEmpty() ? QString() : f.value(QStringLiteral("NOMEFOTO")).toString());
         showDescriptions();
     }
     m_showing = false;
@@ -1776,7 +1776,6 @@ void EmployeeRegisterWindow::locatePhoto()
     reloadRecord(estabel, codigo);
 }
 
-
 void registerEmployeeCommands()
 {
     registerRegisterPages();
@@ -1787,6 +1786,5 @@ void registerEmployeeCommands()
     registerHoursReceiptsCommand();
     addFormCommand(QStringLiteral("FUNC000"), [](QWidget *o) -> QDialog * { return new EmployeeRegisterWindow(o); });
 }
-
 
 } // namespace zz::employees

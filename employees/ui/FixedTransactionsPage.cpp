@@ -3,11 +3,11 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/SqlDialect.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/DatasetModel.h"
 #include "employees/jobs/FixedTransactions.h"
 #include "employees/ui/CalculationTypesWindow.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
@@ -18,10 +18,10 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "shell/core/CommandRegistry.h"
-#include "shell/ui/FieldWatch.h"
-#include "shell/ui/SystemForm.h"
-#include "shell/ui/LookupDialog.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/ui/SystemForm.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -170,20 +170,17 @@ FixedTransactionsPage::~FixedTransactionsPage()
 QLineEdit *FixedTransactionsPage::valueInput(const QString &column) const
 {
     static const QHash<QString, QLineEdit * Controls::*> inputs{
-        {QStringLiteral("HORAS"), &Controls::hours},
-        {QStringLiteral("DIAS"), &Controls::days},
-        {QStringLiteral("PERC"), &Controls::percent},
-        {QStringLiteral("QTD"), &Controls::quantity},
-        {QStringLiteral("VALOR"), &Controls::value},
-        {QStringLiteral("VALEQUIP"), &Controls::equivalentValue}};
+        {QStringLiteral("HORAS"), &Controls::hours},  {QStringLiteral("DIAS"), &Controls::days},
+        {QStringLiteral("PERC"), &Controls::percent}, {QStringLiteral("QTD"), &Controls::quantity},
+        {QStringLiteral("VALOR"), &Controls::value},  {QStringLiteral("VALEQUIP"), &Controls::equivalentValue}};
     const auto m = inputs.value(column, nullptr);
     return m ? m_ui.*m : nullptr;
 }
 
 void FixedTransactionsPage::setInputsEnabled(bool on)
 {
-    for (QLineEdit *e : {m_ui.transaction, m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.type, m_ui.percent, m_ui.quantity,
-                         m_ui.calculation, m_ui.startDate, m_ui.endDate})
+    for (QLineEdit *e : {m_ui.transaction, m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.type,
+                         m_ui.percent, m_ui.quantity, m_ui.calculation, m_ui.startDate, m_ui.endDate})
         e->setEnabled(on);
 }
 
@@ -274,8 +271,8 @@ void FixedTransactionsPage::placeCursor()
 
 void FixedTransactionsPage::clearInputs()
 {
-    for (QLineEdit *e : {m_ui.transaction, m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.type, m_ui.percent, m_ui.quantity,
-                         m_ui.calculation, m_ui.startDate, m_ui.endDate})
+    for (QLineEdit *e : {m_ui.transaction, m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.type,
+                         m_ui.percent, m_ui.quantity, m_ui.calculation, m_ui.startDate, m_ui.endDate})
         e->clear();
 }
 
@@ -403,8 +400,8 @@ void FixedTransactionsPage::enterGrid()
         return;
     }
     // A number or date that cannot be read is refused, never saved as empty.
-    for (QLineEdit *e :
-         {m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.percent, m_ui.quantity, m_ui.startDate, m_ui.endDate}) {
+    for (QLineEdit *e : {m_ui.hours, m_ui.days, m_ui.value, m_ui.equivalentValue, m_ui.percent, m_ui.quantity,
+                         m_ui.startDate, m_ui.endDate}) {
         auto *date = qobject_cast<DateInput *>(e);
         const QString refused = date ? (date->refusal().isEmpty() ? QString() : kMsgDataInvalida)
                                      : static_cast<NumberInput *>(e)->refusal();

@@ -3,9 +3,9 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/DatasetModel.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/DatasetModel.h"
 #include "employees/jobs/History.h"
 #include "employees/store/HistoryStore.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
@@ -13,8 +13,8 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
-#include "shell/ui/SystemForm.h"
 #include "shell/ui/LookupDialog.h"
+#include "shell/ui/SystemForm.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -102,9 +102,8 @@ HistoryPage::HistoryPage(EmployeeRegisterWindow &form) : m_form(form)
     m_form.addPageControl(m_ui.transactionGrid);
     m_form.addPageControl(m_ui.historyGrid);
 
-    m_ui.rebuild =
-        m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarHistorico"),
-                                QStringLiteral("Importar Histórico de Vencimentos (todos os funcionários)"));
+    m_ui.rebuild = m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarHistorico"),
+                                           QStringLiteral("Importar Histórico de Vencimentos (todos os funcionários)"));
     QObject::connect(m_ui.rebuild, &QPushButton::clicked, this, [this] { openRebuild(); });
     rightsChanged();
 }
@@ -401,7 +400,7 @@ void TrainingPage::insertAction()
     reopen();
     try {
         m_sequence = nextTrainingSequence(m_form.company(), f.value(QStringLiteral("ESTABEL")).toInt(),
-                                            f.value(QStringLiteral("CODIGO")).toInt());
+                                          f.value(QStringLiteral("CODIGO")).toInt());
     } catch (const Error &e) {
         Messages::error(e.message());
         return;

@@ -3,21 +3,21 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/DatasetModel.h"
 #include "employees/jobs/HoursBank.h"
-#include "shell/ui/RangePanel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeeInfoPanel.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
-#include "shell/jobs/Rights.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QCloseEvent>
@@ -35,7 +35,6 @@
 #include <QVBoxLayout>
 
 namespace zz::employees {
-
 
 namespace {
 
@@ -626,13 +625,11 @@ void HoursBankWindow::removeMovement()
     enterGrid();
 }
 
-
 void registerHoursRegisterCommand()
 {
     CommandRegistry::instance().add(QStringLiteral("FUNC008"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new HoursBankWindow(o); });
     });
 }
-
 
 } // namespace zz::employees

@@ -68,8 +68,8 @@ public:
     void alterMovement();
     void cancelChanges();
     void removeMovement();
-    void chooseDebit(); // F2 in the type field
-    void chooseCredit();  // F1 in the type field
+    void chooseDebit();  // F2 in the type field
+    void chooseCredit(); // F1 in the type field
     bool leaveType();
     bool leaveDate();
     bool leaveHours();
@@ -99,8 +99,8 @@ private:
     employees::HoursTransactions m_transactions;
     int m_estabel = 1;
     int m_codigo = 0;
-    int m_transaction = 0;       // the transaction of the movement being inserted
-    QDate m_pendingDate; // set once the date check accepted the day
+    int m_transaction = 0; // the transaction of the movement being inserted
+    QDate m_pendingDate;   // set once the date check accepted the day
     employees::HoursKey m_altered;
     QString m_photoFolder;
     bool m_mayInsert = false;

@@ -3,10 +3,10 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Letterhead.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "data/ui/DatasetModel.h"
 #include "employees/jobs/HoursReceipts.h"
 #include "employees/store/HoursBankStore.h"
 #include "employees/ui/HoursRangePanel.h"
@@ -17,8 +17,8 @@
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "shell/core/CommandRegistry.h"
-#include "shell/ui/FieldWatch.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/FieldWatch.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -36,7 +36,6 @@
 #include <QVBoxLayout>
 
 namespace zz::employees {
-
 
 namespace {
 
@@ -234,7 +233,7 @@ void ReceiptsIssueWindow::processReceipts()
 {
     const bool generate = m_ui.generate->isChecked();
     m_ui.progress->setStyleSheet(generate ? QStringLiteral("QProgressBar::chunk { background: red; }")
-                                  : QStringLiteral("QProgressBar::chunk { background: yellow; }"));
+                                          : QStringLiteral("QProgressBar::chunk { background: yellow; }"));
     m_ui.progress->setValue(0);
     m_ui.progress->show();
     const auto progress = [this](int p) {
@@ -282,7 +281,6 @@ void ReceiptsIssueWindow::previewReceipts()
     }
 }
 
-
 void registerHoursReceiptsCommand()
 {
     CommandRegistry::instance().add(QStringLiteral("FUNC010"), [](QWidget *owner) {
@@ -291,6 +289,5 @@ void registerHoursReceiptsCommand()
                         [&report](QWidget *o) -> QDialog * { return new ReceiptsIssueWindow(report, o); });
     });
 }
-
 
 } // namespace zz::employees

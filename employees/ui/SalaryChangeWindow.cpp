@@ -4,21 +4,21 @@
 
 #include "data/DataModules.h"
 #include "data/Database.h"
-#include "data/ui/DatasetModel.h"
 #include "data/ReadParGer.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/DatasetModel.h"
 #include "platform/Amount.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeeInfoPanel.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -83,12 +83,15 @@ SalaryChangeWindow::SalaryChangeWindow(QWidget *owner) : SystemForm(owner)
         e->setToolTip(QStringLiteral("«INSERT» Procurar"));
     for (QLineEdit *e : {m_ui.employeeFrom, m_ui.employeeTo})
         e->setToolTip(QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética"));
-    addLookup(m_ui.establishmentFrom, QKeySequence(Qt::Key_Insert), [this] { pickEstablishment(m_ui.establishmentFrom); });
+    addLookup(m_ui.establishmentFrom, QKeySequence(Qt::Key_Insert),
+              [this] { pickEstablishment(m_ui.establishmentFrom); });
     addLookup(m_ui.establishmentTo, QKeySequence(Qt::Key_Insert), [this] { pickEstablishment(m_ui.establishmentTo); });
     addLookup(m_ui.employeeFrom, QKeySequence(Qt::Key_Insert), [this] { pickEmployeeByNumber(m_ui.employeeFrom); });
-    addLookup(m_ui.employeeFrom, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { pickEmployeeByName(m_ui.employeeFrom); });
+    addLookup(m_ui.employeeFrom, QKeySequence(Qt::CTRL | Qt::Key_Insert),
+              [this] { pickEmployeeByName(m_ui.employeeFrom); });
     addLookup(m_ui.employeeTo, QKeySequence(Qt::Key_Insert), [this] { pickEmployeeByNumber(m_ui.employeeTo); });
-    addLookup(m_ui.employeeTo, QKeySequence(Qt::CTRL | Qt::Key_Insert), [this] { pickEmployeeByName(m_ui.employeeTo); });
+    addLookup(m_ui.employeeTo, QKeySequence(Qt::CTRL | Qt::Key_Insert),
+              [this] { pickEmployeeByName(m_ui.employeeTo); });
     addLookup(m_ui.category, QKeySequence(Qt::Key_Insert), [this] { pickCategory(); });
     onExit(m_ui.establishmentFrom, [this] { leaveEstablishmentFrom(); });
     onExit(m_ui.establishmentTo, [this] { leaveEstablishmentTo(); });
@@ -555,13 +558,11 @@ void SalaryChangeWindow::annulRaise()
     refocus(m_ui.establishmentFrom);
 }
 
-
 void registerSalaryChangeCommand()
 {
     CommandRegistry::instance().add(QStringLiteral("FUNC006"), [](QWidget *owner) {
         runCommandForms(owner, {}, [](QWidget *o) -> QDialog * { return new SalaryChangeWindow(o); });
     });
 }
-
 
 } // namespace zz::employees

@@ -1,10 +1,10 @@
 #include "employees/ui/RegisterPages.h"
 
 #include "data/DataModules.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/DatasetModel.h"
 #include "employees/jobs/MonthlySituation.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/HistoryPages.h"
@@ -141,7 +141,7 @@ SituationPage::~SituationPage()
 void SituationPage::shown()
 {
     m_ui.month->setText(QStringLiteral("Seleccione a Sit.Empresa para o Mês : ")
-                      + QString::number(session().DataProc.date().month()));
+                        + QString::number(session().DataProc.date().month()));
     reopen();
 }
 
@@ -239,8 +239,7 @@ void SituationPage::saveSituations()
     c.sitEmpresa = n ? static_cast<int>(*n) : 0; // none typed: refused as code 0
     c.funcChanges = m_form.pendingChanges();
     try {
-        CreateFuncSitEmpr(m_form.company(), c,
-                          [](int month) { return Messages::confirm(laterMonthsQuestion(month)); });
+        CreateFuncSitEmpr(m_form.company(), c, [](int month) { return Messages::confirm(laterMonthsQuestion(month)); });
     } catch (const Error &e) {
         Messages::error(e.message());
         return;

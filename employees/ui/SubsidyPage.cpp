@@ -3,8 +3,8 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
-#include "employees/store/EmployeeRegisterStore.h"
 #include "employees/jobs/SubsidyPlan.h"
+#include "employees/store/EmployeeRegisterStore.h"
 #include "employees/store/SubsidyPlanStore.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "platform/Error.h"
@@ -88,7 +88,7 @@ SubsidyPage::SubsidyPage(EmployeeRegisterWindow &form) : m_form(form)
     QObject::connect(m_ui.importPlan, &QPushButton::clicked, this, [this] { importForEmployee(); });
 
     m_ui.importPlanForAll = m_form.addToolbarButton(QStringLiteral("Importar"), QStringLiteral("BotImportarTodos"),
-                                               QStringLiteral("Importar Períodos de Férias e Natal"));
+                                                    QStringLiteral("Importar Períodos de Férias e Natal"));
     QObject::connect(m_ui.importPlanForAll, &QPushButton::clicked, this, [this] { importForAll(); });
     rightsChanged();
 }

@@ -49,9 +49,10 @@ void fillClockDatabase(const QString &file, const QDate &today)
                            "Justificacao varchar(10), Justificado_Normal smallint, Justificado_Noturno smallint, "
                            "A_Justificar float, Ciclo integer, Desc_Subs_Alimentacao integer)"));
         db.transaction();
-        if (!q.prepare(QStringLiteral("INSERT INTO QARN (Codigo, Departamento, Empresa, E1, E2, E3, E4, E5, E6, E7, Dia, "
-                                      "Justificacao, Justificado_Normal, Justificado_Noturno, A_Justificar, Ciclo, "
-                                      "Desc_Subs_Alimentacao) VALUES (?, 1, ?, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, 0, 0, 0, 0)")))
+        if (!q.prepare(
+                QStringLiteral("INSERT INTO QARN (Codigo, Departamento, Empresa, E1, E2, E3, E4, E5, E6, E7, Dia, "
+                               "Justificacao, Justificado_Normal, Justificado_Noturno, A_Justificar, Ciclo, "
+                               "Desc_Subs_Alimentacao) VALUES (?, 1, ?, ?, 0, 0, 0, 0, 0, 0, ?, ?, ?, 0, 0, 0, 0)")))
             throw Error(q.lastError().text());
         for (const DemoEmployee &e : demoEmployees()) {
             if (e.estabel != 1 || QLatin1String(e.tipoFunc) == QLatin1String("L"))
@@ -98,15 +99,17 @@ void writeClockData(DemoContext &c)
     const QString clockFile = QStringLiteral("Dados/RelogioPonto.db");
     c.files.write(clockFile, QByteArray());
     fillClockDatabase(root.filePath(clockFile), c.today);
-    c.files.write(QStringLiteral("Programas/odbc.ini"),
-                  QStringLiteral("; The data sources of this installation; the programs use this file when it is here.\n"
-                                 "[RelPonto]\nDescription=Relógio de ponto de demonstração\nDriver=%1\nDatabase=%2\n")
-                      .arg(sqliteOdbcDriver(), root.filePath(clockFile))
-                      .toUtf8());
+    c.files.write(
+        QStringLiteral("Programas/odbc.ini"),
+        QStringLiteral("; The data sources of this installation; the programs use this file when it is here.\n"
+                       "[RelPonto]\nDescription=Relógio de ponto de demonstração\nDriver=%1\nDatabase=%2\n")
+            .arg(sqliteOdbcDriver(), root.filePath(clockFile))
+            .toUtf8());
 
-    c.company.exec(QStringLiteral("INSERT INTO PARRELPONTO (REGISTO, EXTRA1, EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6, EXTRA7, "
-                                  "LOCRELPONTO, FORNRELPONTO) VALUES (1, 30, 31, 0, 0, 0, 0, 0, ?, 'M')"),
-                   {QStringLiteral("C:\\Velquarisen\\Dados\\Relogio.txt")});
+    c.company.exec(
+        QStringLiteral("INSERT INTO PARRELPONTO (REGISTO, EXTRA1, EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6, EXTRA7, "
+                       "LOCRELPONTO, FORNRELPONTO) VALUES (1, 30, 31, 0, 0, 0, 0, 0, ?, 'M')"),
+        {QStringLiteral("C:\\Velquarisen\\Dados\\Relogio.txt")});
 }
 
 } // namespace zz::demo

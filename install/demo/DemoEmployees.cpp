@@ -18,31 +18,56 @@ const std::vector<DemoEmployee> &demoEmployees()
     // estabel, codigo, name, type, marital state, holders, dependants, disabled, salary, payment,
     // union, contract, sex, category, cost centre, postal code, address, nationality
     static const std::vector<DemoEmployee> staff{
-        {1, 1, "Ana Demonstração", "E", "S", 1, 0, "N", 1000, "T", 1, "1", "F", 1, "101010", "1050-094", "Rua Braamcamp, 12 - 3º Esq.", 1},
-        {1, 2, "Bruno Exemplo", "E", "C", 2, 1, "N", 1250, "C", 1, "1", "M", 2, "101010", "1250-096", "Rua Castilho, 45 - 2º", 1},
-        {1, 3, "Carla Sofia Magalhães Vasconcelos Brito", "E", "C", 1, 2, "N", 1480, "T", 0, "1", "F", 2, "101010", "1600-209", "Avenida do Brasil, 120 - 7º", 1},
-        {1, 4, "Duarte Gonçalves", "E", "S", 1, 0, "N", 890, "T", 0, "2", "M", 1, "101020", "2700-567", "Rua Elias Garcia, 77", 1},
-        {1, 5, "Érica Conceição", "E", "V", 1, 1, "N", 1120, "T", 1, "1", "F", 5, "101020", "1495-131", "Rua Direita de Algés, 5", 1},
-        {1, 6, "Fábio Araújo", "E", "D", 1, 0, "S", 1050, "T", 0, "1", "M", 1, "101010", "2795-242", "Avenida Tomás Ribeiro, 30", 1},
-        {1, 7, "Graça Antunes", "E", "C", 1, 3, "S", 1320, "T", 0, "1", "F", 5, "101020", "2750-340", "Avenida Marginal, 8", 1},
-        {1, 8, "Hélder Brandão", "E", "C", 2, 0, "S", 1600, "T", 0, "1", "M", 2, "101010", "1100-148", "Rua dos Fanqueiros, 101", 1},
-        {1, 9, "Inês Patrício", "T", "S", 1, 0, "N", 900, "T", 0, "2", "F", 6, "101010", "1050-094", "Rua Rodrigues Sampaio, 9", 1},
-        {1, 10, "João Pedro Sá", "N", "S", 1, 0, "N", 1700, "T", 0, "2", "M", 5, "101020", "1250-096", "Rua Rodrigo da Fonseca, 3", 2},
-        {1, 11, "Luísa Martins Ribeiro", "L", "C", 2, 1, "N", 1500, "T", 0, "1", "F", 2, "101010", "1600-209", "Rua de Entrecampos, 28", 1},
-        {1, 12, "Manuel Ferreira", "E", "C", 2, 2, "N", 980, "D", 0, "1", "M", 1, "101010", "2700-567", "Rua Cândido dos Reis, 14", 1},
-        {1, 13, "Nuno Sequeira", "E", "S", 1, 0, "N", 870, "T", 0, "2", "M", 5, "101020", "1495-131", "Rua Damião de Góis, 2", 1},
-        {1, 14, "Olívia Castanheira", "E", "C", 1, 1, "N", 1150, "T", 1, "1", "F", 1, "101010", "2795-242", "Rua Luís de Camões, 61", 1},
-        {1, 15, "Paulo Rodrigues", "E", "C", 2, 1, "N", 2900, "T", 0, "1", "M", 4, "101030", "2750-340", "Rua Frederico Arouca, 90", 1},
-        {1, 16, "Quitéria Simões", "E", "S", 1, 0, "N", 850, "C", 0, "1", "F", 1, "101010", "1100-148", "Rua da Prata, 180", 1},
-        {2, 101, "Rui Conceição Magalhães", "E", "C", 2, 2, "N", 1050, "T", 2, "1", "M", 3, "201010", "4000-322", "Rua de Santa Catarina, 300", 1},
-        {2, 102, "Sílvia Teixeira", "E", "S", 1, 0, "N", 920, "T", 2, "1", "F", 3, "201010", "4050-262", "Rua de Cedofeita, 52", 1},
-        {2, 103, "Tiago Vieira", "E", "C", 1, 2, "N", 1010, "T", 2, "2", "M", 3, "201010", "4400-129", "Avenida da República, 1500", 1},
-        {2, 104, "Úrsula Nogueira", "E", "D", 1, 1, "N", 960, "T", 0, "1", "F", 3, "201020", "4450-208", "Rua Brito Capelo, 210", 3},
-        {2, 105, "Vasco Pinto", "E", "C", 2, 3, "N", 1380, "T", 2, "1", "M", 4, "201020", "4470-157", "Rua Simão Bolívar, 15", 1},
-        {2, 106, "Xavier Lopes", "E", "S", 1, 0, "N", 880, "D", 0, "2", "M", 3, "201010", "4000-322", "Rua do Bonjardim, 700", 1},
-        {2, 107, "Zélia Carvalho", "E", "V", 1, 0, "N", 990, "T", 2, "1", "F", 3, "201010", "4050-262", "Rua de Miguel Bombarda, 88", 1},
-        {2, 108, "Bárbara Quintas", "E", "C", 2, 0, "N", 1090, "T", 0, "1", "F", 1, "201020", "4400-129", "Rua Cândido dos Reis, 400", 1},
-        {2, 109, "Sérgio Abreu", "E", "C", 1, 1, "N", 1230, "C", 0, "1", "M", 3, "201020", "4470-157", "Av. Visconde de Barreiros, 33", 1},
+        {1, 1, "Ana Demonstração", "E", "S", 1, 0, "N", 1000, "T", 1, "1", "F", 1, "101010", "1050-094",
+         "Rua Braamcamp, 12 - 3º Esq.", 1},
+        {1, 2, "Bruno Exemplo", "E", "C", 2, 1, "N", 1250, "C", 1, "1", "M", 2, "101010", "1250-096",
+         "Rua Castilho, 45 - 2º", 1},
+        {1, 3, "Carla Sofia Magalhães Vasconcelos Brito", "E", "C", 1, 2, "N", 1480, "T", 0, "1", "F", 2, "101010",
+         "1600-209", "Avenida do Brasil, 120 - 7º", 1},
+        {1, 4, "Duarte Gonçalves", "E", "S", 1, 0, "N", 890, "T", 0, "2", "M", 1, "101020", "2700-567",
+         "Rua Elias Garcia, 77", 1},
+        {1, 5, "Érica Conceição", "E", "V", 1, 1, "N", 1120, "T", 1, "1", "F", 5, "101020", "1495-131",
+         "Rua Direita de Algés, 5", 1},
+        {1, 6, "Fábio Araújo", "E", "D", 1, 0, "S", 1050, "T", 0, "1", "M", 1, "101010", "2795-242",
+         "Avenida Tomás Ribeiro, 30", 1},
+        {1, 7, "Graça Antunes", "E", "C", 1, 3, "S", 1320, "T", 0, "1", "F", 5, "101020", "2750-340",
+         "Avenida Marginal, 8", 1},
+        {1, 8, "Hélder Brandão", "E", "C", 2, 0, "S", 1600, "T", 0, "1", "M", 2, "101010", "1100-148",
+         "Rua dos Fanqueiros, 101", 1},
+        {1, 9, "Inês Patrício", "T", "S", 1, 0, "N", 900, "T", 0, "2", "F", 6, "101010", "1050-094",
+         "Rua Rodrigues Sampaio, 9", 1},
+        {1, 10, "João Pedro Sá", "N", "S", 1, 0, "N", 1700, "T", 0, "2", "M", 5, "101020", "1250-096",
+         "Rua Rodrigo da Fonseca, 3", 2},
+        {1, 11, "Luísa Martins Ribeiro", "L", "C", 2, 1, "N", 1500, "T", 0, "1", "F", 2, "101010", "1600-209",
+         "Rua de Entrecampos, 28", 1},
+        {1, 12, "Manuel Ferreira", "E", "C", 2, 2, "N", 980, "D", 0, "1", "M", 1, "101010", "2700-567",
+         "Rua Cândido dos Reis, 14", 1},
+        {1, 13, "Nuno Sequeira", "E", "S", 1, 0, "N", 870, "T", 0, "2", "M", 5, "101020", "1495-131",
+         "Rua Damião de Góis, 2", 1},
+        {1, 14, "Olívia Castanheira", "E", "C", 1, 1, "N", 1150, "T", 1, "1", "F", 1, "101010", "2795-242",
+         "Rua Luís de Camões, 61", 1},
+        {1, 15, "Paulo Rodrigues", "E", "C", 2, 1, "N", 2900, "T", 0, "1", "M", 4, "101030", "2750-340",
+         "Rua Frederico Arouca, 90", 1},
+        {1, 16, "Quitéria Simões", "E", "S", 1, 0, "N", 850, "C", 0, "1", "F", 1, "101010", "1100-148",
+         "Rua da Prata, 180", 1},
+        {2, 101, "Rui Conceição Magalhães", "E", "C", 2, 2, "N", 1050, "T", 2, "1", "M", 3, "201010", "4000-322",
+         "Rua de Santa Catarina, 300", 1},
+        {2, 102, "Sílvia Teixeira", "E", "S", 1, 0, "N", 920, "T", 2, "1", "F", 3, "201010", "4050-262",
+         "Rua de Cedofeita, 52", 1},
+        {2, 103, "Tiago Vieira", "E", "C", 1, 2, "N", 1010, "T", 2, "2", "M", 3, "201010", "4400-129",
+         "Avenida da República, 1500", 1},
+        {2, 104, "Úrsula Nogueira", "E", "D", 1, 1, "N", 960, "T", 0, "1", "F", 3, "201020", "4450-208",
+         "Rua Brito Capelo, 210", 3},
+        {2, 105, "Vasco Pinto", "E", "C", 2, 3, "N", 1380, "T", 2, "1", "M", 4, "201020", "4470-157",
+         "Rua Simão Bolívar, 15", 1},
+        {2, 106, "Xavier Lopes", "E", "S", 1, 0, "N", 880, "D", 0, "2", "M", 3, "201010", "4000-322",
+         "Rua do Bonjardim, 700", 1},
+        {2, 107, "Zélia Carvalho", "E", "V", 1, 0, "N", 990, "T", 2, "1", "F", 3, "201010", "4050-262",
+         "Rua de Miguel Bombarda, 88", 1},
+        {2, 108, "Bárbara Quintas", "E", "C", 2, 0, "N", 1090, "T", 0, "1", "F", 1, "201020", "4400-129",
+         "Rua Cândido dos Reis, 400", 1},
+        {2, 109, "Sérgio Abreu", "E", "C", 1, 1, "N", 1230, "C", 0, "1", "M", 3, "201020", "4470-157",
+         "Av. Visconde de Barreiros, 33", 1},
     };
     return staff;
 }
@@ -57,8 +82,10 @@ int baseTransaction(const QString &tipoFunc) { return tipoFunc == QLatin1String(
 // each employee.
 QString socialSecurityNumber(const DemoEmployee &e, int n)
 {
-    return QStringLiteral("12%1%2%3").arg(e.estabel).arg(e.codigo, 3, 10, QLatin1Char('0')).arg(n * 3571 % 100000, 5, 10,
-                                                                                                 QLatin1Char('0'));
+    return QStringLiteral("12%1%2%3")
+        .arg(e.estabel)
+        .arg(e.codigo, 3, 10, QLatin1Char('0'))
+        .arg(n * 3571 % 100000, 5, 10, QLatin1Char('0'));
 }
 
 QString accountDigits(const DemoEmployee &e, int n)
@@ -111,7 +138,8 @@ void writeEmployees(DemoContext &c)
             {QStringLiteral("DEPENDENTES"), e.dependentes},
             {QStringLiteral("TAXFIXIRS"), type == QLatin1String("N") || liberal ? 25.0 : 0.0},
             {QStringLiteral("TAXAIVA"), liberal ? 23.0 : 0.0},
-            {QStringLiteral("CONTRIB"), taxNumber(QStringLiteral("2%1").arg(1234000 + n * 1373, 7, 10, QLatin1Char('0')))},
+            {QStringLiteral("CONTRIB"),
+             taxNumber(QStringLiteral("2%1").arg(1234000 + n * 1373, 7, 10, QLatin1Char('0')))},
             {QStringLiteral("CODFISCAL"), e.estabel == 2 ? 3417 : 3085},
             {QStringLiteral("BENEFICIARIO"), socialSecurityNumber(e, n)},
             {QStringLiteral("DATADMISSAO"), at(admitted)},
@@ -125,22 +153,33 @@ void writeEmployees(DemoContext &c)
             {QStringLiteral("DIASSEMANA"), 5},
             {QStringLiteral("HORASSEMANA"), 40.0},
             {QStringLiteral("DIASFERIAS"), 22},
-            {QStringLiteral("HABILLITER"), e.categoria == 2 || e.categoria == 4 ? 2 : e.categoria == 3 ? 3 : 1},
+            {QStringLiteral("HABILLITER"), e.categoria == 2 || e.categoria == 4 ? 2
+                                           : e.categoria == 3                   ? 3
+                                                                                : 1},
             {QStringLiteral("PROFISSAO"), e.categoria == 6 ? 1 : e.categoria},
             {QStringLiteral("SITPROFISSAO"), liberal ? 2 : 1},
-            {QStringLiteral("NIVELQUALIF"), e.categoria == 4 ? 2 : type == QLatin1String("T") ? 3 : 1},
+            {QStringLiteral("NIVELQUALIF"), e.categoria == 4             ? 2
+                                            : type == QLatin1String("T") ? 3
+                                                                         : 1},
             {QStringLiteral("CATEGORIA"), e.categoria},
-            {QStringLiteral("SECTOR"), e.estabel == 2 ? 2 : e.categoria == 5 ? 3 : 1},
-            {QStringLiteral("DEPART"), e.estabel == 2 ? 2 : e.categoria == 5 ? 3 : 1},
+            {QStringLiteral("SECTOR"), e.estabel == 2     ? 2
+                                       : e.categoria == 5 ? 3
+                                                          : 1},
+            {QStringLiteral("DEPART"), e.estabel == 2     ? 2
+                                       : e.categoria == 5 ? 3
+                                                          : 1},
             {QStringLiteral("SITEMPRESA"), 1},
             {QStringLiteral("NACIONALIDADE"), e.nacional},
-            {QStringLiteral("CXAPREV"), liberal ? 3 : e.categoria == 4 ? 2 : 1},
+            {QStringLiteral("CXAPREV"), liberal            ? 3
+                                        : e.categoria == 4 ? 2
+                                                           : 1},
             {QStringLiteral("SINDICATO"), e.sindicato > 0 ? QVariant(e.sindicato) : QVariant()},
-            {QStringLiteral("CODSINDICATO"), e.sindicato > 0 ? QVariant(QStringLiteral("S%1-%2").arg(e.sindicato).arg(n, 4, 10, QLatin1Char('0'))) : QVariant()},
+            {QStringLiteral("CODSINDICATO"),
+             e.sindicato > 0 ? QVariant(QStringLiteral("S%1-%2").arg(e.sindicato).arg(n, 4, 10, QLatin1Char('0')))
+                             : QVariant()},
             {QStringLiteral("BANCO"), bank},
             {QStringLiteral("BANCO2"), transfer ? QVariant(bank) : QVariant()},
-            {QStringLiteral("BANCOCONTA"), transfer ? QVariant(bankAccount(accountDigits(e, n)))
-                                                    : QVariant()},
+            {QStringLiteral("BANCOCONTA"), transfer ? QVariant(bankAccount(accountDigits(e, n))) : QVariant()},
             {QStringLiteral("CCUSTO"), QString::fromLatin1(e.ccusto)},
             {QStringLiteral("TURNO"), 1},
             {QStringLiteral("FORMAPAG"), QString::fromLatin1(e.formaPag)},
@@ -160,11 +199,14 @@ void writeEmployees(DemoContext &c)
             marks << QStringLiteral("?");
             values << it.value();
         }
-        db.exec(QStringLiteral("INSERT INTO FUNC (%1) VALUES (%2)").arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+        db.exec(QStringLiteral("INSERT INTO FUNC (%1) VALUES (%2)")
+                    .arg(columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                 values);
         for (int m = 1; m <= 12; ++m)
-            db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (?, ?, ?, ?, 1, 'S')"),
-                    {e.estabel, e.codigo, year, m});
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (?, ?, ?, ?, 1, 'S')"),
+                {e.estabel, e.codigo, year, m});
         employees::CreateFeriasNatal(db, e.estabel, e.codigo);
     }
     t.commit();
@@ -193,7 +235,8 @@ void writeEmployees(DemoContext &c)
     }
     const employees::SubsidyImportResult plans = employees::importSubsidyPlans(db, year);
     if (plans.plans == 0)
-        throw Error(QStringLiteral("O plano de subsídios de demonstração não foi gerado: %1").arg(plans.messages.join(u' ')));
+        throw Error(
+            QStringLiteral("O plano de subsídios de demonstração não foi gerado: %1").arg(plans.messages.join(u' ')));
 }
 
 } // namespace zz::demo

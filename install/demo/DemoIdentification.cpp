@@ -103,7 +103,8 @@ void writeIdentification(DemoContext &c)
     insertRow(db, QStringLiteral("PARGER"), p);
 
     QVariantMap head{{QStringLiteral("ANO"), year}};
-    const QStringList lines{name, QStringLiteral("Rua do Exemplo, 1 - 1100-148 Lisboa"), QStringLiteral("NIF 500000000")};
+    const QStringList lines{name, QStringLiteral("Rua do Exemplo, 1 - 1100-148 Lisboa"),
+                            QStringLiteral("NIF 500000000")};
     for (int i = 1; i <= 8; ++i) {
         const QString n = QString::number(i);
         const QString b = QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0'));
@@ -117,19 +118,30 @@ void writeIdentification(DemoContext &c)
     insertRow(db, QStringLiteral("PARGEROBS"), head);
 
     insertRow(db, QStringLiteral("EMPRESAQP"),
-              {{QStringLiteral("REGISTO"), 1}, {QStringLiteral("NOME"), name},
-               {QStringLiteral("MORADA"), QStringLiteral("Rua do Exemplo, 1")}, {QStringLiteral("LOCALIDADE"), QStringLiteral("Lisboa")},
-               {QStringLiteral("CODPOSTAL"), QStringLiteral("1100148")}, {QStringLiteral("CODPOSTALDESCRI"), QStringLiteral("Lisboa")},
-               {QStringLiteral("TELEFONE"), QStringLiteral("211234567")}, {QStringLiteral("FAX"), QStringLiteral("211234568")},
+              {{QStringLiteral("REGISTO"), 1},
+               {QStringLiteral("NOME"), name},
+               {QStringLiteral("MORADA"), QStringLiteral("Rua do Exemplo, 1")},
+               {QStringLiteral("LOCALIDADE"), QStringLiteral("Lisboa")},
+               {QStringLiteral("CODPOSTAL"), QStringLiteral("1100148")},
+               {QStringLiteral("CODPOSTALDESCRI"), QStringLiteral("Lisboa")},
+               {QStringLiteral("TELEFONE"), QStringLiteral("211234567")},
+               {QStringLiteral("FAX"), QStringLiteral("211234568")},
                {QStringLiteral("EMAIL"), QStringLiteral("geral@empresa-demonstracao.pt")},
-               {QStringLiteral("NIF"), QStringLiteral("500000000")}, {QStringLiteral("NIF_REPLEGAL"), taxNumber(QStringLiteral("18765432"))},
-               {QStringLiteral("NIF_TOC"), taxNumber(QStringLiteral("20345678"))}, {QStringLiteral("REP_FINANCAS"), QStringLiteral("3085")},
-               {QStringLiteral("NISS"), QStringLiteral("20000000000")}, {QStringLiteral("ENTIDADE"), QStringLiteral("1000001")},
-               {QStringLiteral("ANEXO1"), QStringLiteral("110654")}, {QStringLiteral("CAE"), QStringLiteral("62010")},
-               {QStringLiteral("ANEXO3"), QStringLiteral("12")}, {QStringLiteral("CONSTITUICAO"), QStringLiteral("2010")},
+               {QStringLiteral("NIF"), QStringLiteral("500000000")},
+               {QStringLiteral("NIF_REPLEGAL"), taxNumber(QStringLiteral("18765432"))},
+               {QStringLiteral("NIF_TOC"), taxNumber(QStringLiteral("20345678"))},
+               {QStringLiteral("REP_FINANCAS"), QStringLiteral("3085")},
+               {QStringLiteral("NISS"), QStringLiteral("20000000000")},
+               {QStringLiteral("ENTIDADE"), QStringLiteral("1000001")},
+               {QStringLiteral("ANEXO1"), QStringLiteral("110654")},
+               {QStringLiteral("CAE"), QStringLiteral("62010")},
+               {QStringLiteral("ANEXO3"), QStringLiteral("12")},
+               {QStringLiteral("CONSTITUICAO"), QStringLiteral("2010")},
                {QStringLiteral("NROPESSOAS"), static_cast<int>(demoEmployees().size())},
-               {QStringLiteral("CAPITALSOCIAL"), 50000.0}, {QStringLiteral("PRCPRIVADONAC"), 100.0},
-               {QStringLiteral("PRCESTRANGEIRO"), 0.0}, {QStringLiteral("PRCPUBLICO"), 0.0},
+               {QStringLiteral("CAPITALSOCIAL"), 50000.0},
+               {QStringLiteral("PRCPRIVADONAC"), 100.0},
+               {QStringLiteral("PRCESTRANGEIRO"), 0.0},
+               {QStringLiteral("PRCPUBLICO"), 0.0},
                {QStringLiteral("VOLUMENEGOCIOS"), 1750000.0}});
 
     struct Establishment
@@ -139,30 +151,39 @@ void writeIdentification(DemoContext &c)
         int crss;
         const char *entidade;
     };
-    for (const Establishment &e :
-         {Establishment{1, "Sede", "Rua do Exemplo, 1", "1100-148", "21", "1234567", "Santa Maria Maior", "Lisboa", "Lisboa",
-                        11, "1000001"},
-          Establishment{2, "Fábrica do Porto", "Rua da Indústria, 250", "4000-322", "22", "2345678", "Bonfim", "Porto",
-                        "Porto", 13, "1000002"}}) {
-        const int staff = static_cast<int>(std::count_if(demoEmployees().cbegin(), demoEmployees().cend(),
-                                                         [&e](const DemoEmployee &w) { return w.estabel == e.codigo; }));
+    for (const Establishment &e : {Establishment{1, "Sede", "Rua do Exemplo, 1", "1100-148", "21", "1234567",
+                                                 "Santa Maria Maior", "Lisboa", "Lisboa", 11, "1000001"},
+                                   Establishment{2, "Fábrica do Porto", "Rua da Indústria, 250", "4000-322", "22",
+                                                 "2345678", "Bonfim", "Porto", "Porto", 13, "1000002"}}) {
+        const int staff =
+            static_cast<int>(std::count_if(demoEmployees().cbegin(), demoEmployees().cend(),
+                                           [&e](const DemoEmployee &w) { return w.estabel == e.codigo; }));
         insertRow(db, QStringLiteral("ESTABEL"),
-                  {{QStringLiteral("CODIGO"), e.codigo}, {QStringLiteral("NOME"), QString::fromUtf8(e.nome)},
-                   {QStringLiteral("RAZSOC"), name}, {QStringLiteral("MORADA1"), QString::fromUtf8(e.morada)},
-                   {QStringLiteral("CODPOSTAL"), QString::fromLatin1(e.postal)}, {QStringLiteral("TELCODZONA"), QString::fromLatin1(e.zone)},
+                  {{QStringLiteral("CODIGO"), e.codigo},
+                   {QStringLiteral("NOME"), QString::fromUtf8(e.nome)},
+                   {QStringLiteral("RAZSOC"), name},
+                   {QStringLiteral("MORADA1"), QString::fromUtf8(e.morada)},
+                   {QStringLiteral("CODPOSTAL"), QString::fromLatin1(e.postal)},
+                   {QStringLiteral("TELCODZONA"), QString::fromLatin1(e.zone)},
                    {QStringLiteral("TELEFONE1"), QString::fromLatin1(e.phone)},
                    {QStringLiteral("EMAIL"), QStringLiteral("geral@empresa-demonstracao.pt")},
-                   {QStringLiteral("NIF"), QStringLiteral("500000000")}, {QStringLiteral("BENEFICIARIO"), QStringLiteral("20000000000")},
-                   {QStringLiteral("CODCRSS"), e.crss}, {QStringLiteral("NROPESSOAS"), staff},
+                   {QStringLiteral("NIF"), QStringLiteral("500000000")},
+                   {QStringLiteral("BENEFICIARIO"), QStringLiteral("20000000000")},
+                   {QStringLiteral("CODCRSS"), e.crss},
+                   {QStringLiteral("NROPESSOAS"), staff},
                    {QStringLiteral("ACTPRINCIPAL"), QStringLiteral("Programação informática")},
-                   {QStringLiteral("CAE"), QStringLiteral("62010")}, {QStringLiteral("ANEXO1"), QStringLiteral("110654")},
-                   {QStringLiteral("IREGTRABNRO"), 1}, {QStringLiteral("IREGTRAB"), QStringLiteral("CCT Escritórios e Serviços")},
+                   {QStringLiteral("CAE"), QStringLiteral("62010")},
+                   {QStringLiteral("ANEXO1"), QStringLiteral("110654")},
+                   {QStringLiteral("IREGTRABNRO"), 1},
+                   {QStringLiteral("IREGTRAB"), QStringLiteral("CCT Escritórios e Serviços")},
                    {QStringLiteral("SEGURADORA"), QStringLiteral("Seguradora de Demonstração")},
                    {QStringLiteral("COD_SEGURADORA"), QStringLiteral("12")},
                    {QStringLiteral("APOLICE"), e.codigo == 1 ? QStringLiteral("55") : QStringLiteral("56")},
                    {QStringLiteral("ENTIDADE"), QString::fromLatin1(e.entidade)},
-                   {QStringLiteral("FREGUESIA"), QString::fromUtf8(e.freguesia)}, {QStringLiteral("CONCELHO"), QString::fromUtf8(e.concelho)},
-                   {QStringLiteral("DISTRITO"), QString::fromUtf8(e.distrito)}, {QStringLiteral("CXAPREV"), QStringLiteral("Regime Geral")}});
+                   {QStringLiteral("FREGUESIA"), QString::fromUtf8(e.freguesia)},
+                   {QStringLiteral("CONCELHO"), QString::fromUtf8(e.concelho)},
+                   {QStringLiteral("DISTRITO"), QString::fromUtf8(e.distrito)},
+                   {QStringLiteral("CXAPREV"), QStringLiteral("Regime Geral")}});
     }
 
     struct Bank
@@ -176,11 +197,16 @@ void writeIdentification(DemoContext &c)
                                "0035045600012345678", "CDNOPTPL"}}) {
         const QString nib = bankAccount(QString::fromLatin1(b.nineteen));
         insertRow(db, QStringLiteral("BANCOS"),
-                  {{QStringLiteral("CODIGO"), b.codigo}, {QStringLiteral("NOME"), QString::fromUtf8(b.nome)},
-                   {QStringLiteral("AGENCIA"), QString::fromUtf8(b.agencia)}, {QStringLiteral("MORADA1"), QString::fromUtf8(b.morada)},
-                   {QStringLiteral("CODPOSTAL"), QString::fromLatin1(b.postal)}, {QStringLiteral("TELCODZONA"), QString::fromLatin1(b.zone)},
-                   {QStringLiteral("GESTORCONTA"), QStringLiteral("Marta Gestora")}, {QStringLiteral("NIB"), nib},
-                   {QStringLiteral("IBAN"), QStringLiteral("PT50") + nib}, {QStringLiteral("BBAN"), nib},
+                  {{QStringLiteral("CODIGO"), b.codigo},
+                   {QStringLiteral("NOME"), QString::fromUtf8(b.nome)},
+                   {QStringLiteral("AGENCIA"), QString::fromUtf8(b.agencia)},
+                   {QStringLiteral("MORADA1"), QString::fromUtf8(b.morada)},
+                   {QStringLiteral("CODPOSTAL"), QString::fromLatin1(b.postal)},
+                   {QStringLiteral("TELCODZONA"), QString::fromLatin1(b.zone)},
+                   {QStringLiteral("GESTORCONTA"), QStringLiteral("Marta Gestora")},
+                   {QStringLiteral("NIB"), nib},
+                   {QStringLiteral("IBAN"), QStringLiteral("PT50") + nib},
+                   {QStringLiteral("BBAN"), nib},
                    {QStringLiteral("BIC"), QString::fromLatin1(b.bic)}});
     }
 
@@ -190,31 +216,40 @@ void writeIdentification(DemoContext &c)
         int level;
         const char *parent;
     };
-    for (const Centre &k : {Centre{"10", "Administração", "I", 1, ""}, Centre{"1010", "Serviços Administrativos", "I", 2, "10"},
-                            Centre{"101010", "Contabilidade", "L", 3, "1010"}, Centre{"101020", "Comercial", "L", 3, "1010"},
-                            Centre{"101030", "Direcção", "L", 3, "1010"}, Centre{"20", "Produção", "I", 1, ""},
-                            Centre{"2010", "Fabrico", "I", 2, "20"}, Centre{"201010", "Linha de Montagem", "L", 3, "2010"},
-                            Centre{"201020", "Manutenção", "L", 3, "2010"}}) {
+    for (const Centre &k :
+         {Centre{"10", "Administração", "I", 1, ""}, Centre{"1010", "Serviços Administrativos", "I", 2, "10"},
+          Centre{"101010", "Contabilidade", "L", 3, "1010"}, Centre{"101020", "Comercial", "L", 3, "1010"},
+          Centre{"101030", "Direcção", "L", 3, "1010"}, Centre{"20", "Produção", "I", 1, ""},
+          Centre{"2010", "Fabrico", "I", 2, "20"}, Centre{"201010", "Linha de Montagem", "L", 3, "2010"},
+          Centre{"201020", "Manutenção", "L", 3, "2010"}}) {
         const bool posting = QLatin1String(k.type) == QLatin1String("L");
         insertRow(db, QStringLiteral("CCUSTO"),
-                  {{QStringLiteral("ANO"), year}, {QStringLiteral("CODIGO"), QString::fromLatin1(k.code)},
-                   {QStringLiteral("DESIGN"), QString::fromUtf8(k.name)}, {QStringLiteral("TIPO"), QString::fromLatin1(k.type)},
-                   {QStringLiteral("GRAU"), k.level}, {QStringLiteral("INTEGRA"), QString::fromLatin1(k.parent)},
-                   {QStringLiteral("SECTOR"), 0}, {QStringLiteral("DEPART"), 0},
+                  {{QStringLiteral("ANO"), year},
+                   {QStringLiteral("CODIGO"), QString::fromLatin1(k.code)},
+                   {QStringLiteral("DESIGN"), QString::fromUtf8(k.name)},
+                   {QStringLiteral("TIPO"), QString::fromLatin1(k.type)},
+                   {QStringLiteral("GRAU"), k.level},
+                   {QStringLiteral("INTEGRA"), QString::fromLatin1(k.parent)},
+                   {QStringLiteral("SECTOR"), 0},
+                   {QStringLiteral("DEPART"), 0},
                    // The SAP posting file names each posting centre by the accounting system's code.
-                   {QStringLiteral("INTERFACE"), posting ? QStringLiteral("PT02") + QString::fromLatin1(k.code) : QString()}});
+                   {QStringLiteral("INTERFACE"),
+                    posting ? QStringLiteral("PT02") + QString::fromLatin1(k.code) : QString()}});
     }
     for (const auto &[code, sector] : {std::pair{1, "Serviços Gerais"}, {2, "Produção"}, {3, "Comercial"}})
-        insertRow(db, QStringLiteral("SECTORES"), {{QStringLiteral("CODIGO"), code}, {QStringLiteral("DESIGNACAO"), QString::fromUtf8(sector)}});
+        insertRow(db, QStringLiteral("SECTORES"),
+                  {{QStringLiteral("CODIGO"), code}, {QStringLiteral("DESIGNACAO"), QString::fromUtf8(sector)}});
     for (const auto &[code, dept] : {std::pair{1, "Administrativo"}, {2, "Fabril"}, {3, "Vendas"}})
-        insertRow(db, QStringLiteral("DEPART"), {{QStringLiteral("CODIGO"), code}, {QStringLiteral("DESIGNACAO"), QString::fromUtf8(dept)}});
+        insertRow(db, QStringLiteral("DEPART"),
+                  {{QStringLiteral("CODIGO"), code}, {QStringLiteral("DESIGNACAO"), QString::fromUtf8(dept)}});
     t.commit();
 
     // The year's calendar, as its window generates it, with the national holidays marked.
     generateCalendarYear(db, year, weekdayNames().at(QDate(y, 1, 1).dayOfWeek() % 7));
-    for (const auto &[month, d] : {std::pair{1, 1}, {4, 25}, {5, 1}, {6, 10}, {8, 15}, {10, 5}, {11, 1}, {12, 1}, {12, 8},
-                                   {12, 25}})
-        db.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ? AND TIPODIA = 'TB'"), {c.day(month, d)});
+    for (const auto &[month, d] :
+         {std::pair{1, 1}, {4, 25}, {5, 1}, {6, 10}, {8, 15}, {10, 5}, {11, 1}, {12, 1}, {12, 8}, {12, 25}})
+        db.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ? AND TIPODIA = 'TB'"),
+                {c.day(month, d)});
 }
 
 } // namespace zz::demo

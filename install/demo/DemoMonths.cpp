@@ -7,16 +7,16 @@
 
 #include "data/Database.h"
 #include "legalmaps/jobs/MonthlyDeclaration.h"
-#include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/jobs/SocialSecurityMap.h"
+#include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"
 #include "payments/jobs/PayListRun.h"
 #include "payments/jobs/SepaMessage.h"
 #include "payments/store/TransferHashStore.h"
 #include "payroll/jobs/AutomaticMovements.h"
-#include "payroll/store/MovementsStore.h"
 #include "payroll/jobs/ReceiptRun.h"
+#include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "platform/Paths.h"
 
@@ -65,13 +65,10 @@ void typedMovements(DemoContext &c, const QDate &date)
         double horas, dias;
     };
     const std::vector<Typed> typed{
-        {1, 4, 40, 0, 1.0 + m % 2},       // an unjustified absence
-        {1, 13, 41, 0, 1},              // a justified one with loss of pay
-        {2, 103, 41, 0, 2},
-        {1, 2, 30, 4.0 + m % 3, 0},       // overtime
-        {1, 5, 30, 2, 0},
-        {2, 101, 30, 6, 0},
-        {2, 105, 31, 3, 0},
+        {1, 4, 40, 0, 1.0 + m % 2},                             // an unjustified absence
+        {1, 13, 41, 0, 1},                                      // a justified one with loss of pay
+        {2, 103, 41, 0, 2},         {1, 2, 30, 4.0 + m % 3, 0}, // overtime
+        {1, 5, 30, 2, 0},           {2, 101, 30, 6, 0},         {2, 105, 31, 3, 0},
     };
     for (const Typed &t : typed) {
         payroll::EntryValues v;
@@ -143,9 +140,12 @@ void declare(DemoContext &c, int month)
         const legalmaps::SocialSecurityRun r = legalmaps::runSocialSecurityMap(c.company, ss);
         if (!r.complete())
             throw Error(r.problems.join(QLatin1Char('\n')));
-        legalmaps::writeSocialSecurityFile(
-            c.company, user, QDir(c.options.root)
-                .filePath(QStringLiteral("SegSocial/SegSocial_%1_%2_%3.Txt").arg(c.year()).arg(month, 2, 10, QLatin1Char('0')).arg(estabel)));
+        legalmaps::writeSocialSecurityFile(c.company, user,
+                                           QDir(c.options.root)
+                                               .filePath(QStringLiteral("SegSocial/SegSocial_%1_%2_%3.Txt")
+                                                             .arg(c.year())
+                                                             .arg(month, 2, 10, QLatin1Char('0'))
+                                                             .arg(estabel)));
     }
     const legalmaps::DeclarationRun d = legalmaps::runMonthlyDeclaration(c.company, {user, c.year(), month});
     if (!d.complete())
@@ -156,7 +156,8 @@ void declare(DemoContext &c, int month)
     f.fileDate = lastDay(c.today.year(), month).addDays(10);
     legalmaps::writeMonthlyDeclarationFile(
         c.company, user, f,
-        QDir(QDir(c.options.root).filePath(QStringLiteral("M10"))).filePath(QStringLiteral("DMR_%1_%2.txt").arg(c.year()).arg(month, 2, 10, QLatin1Char('0'))));
+        QDir(QDir(c.options.root).filePath(QStringLiteral("M10")))
+            .filePath(QStringLiteral("DMR_%1_%2.txt").arg(c.year()).arg(month, 2, 10, QLatin1Char('0'))));
 }
 
 } // namespace

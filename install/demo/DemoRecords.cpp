@@ -4,11 +4,11 @@
 #include "install/demo/DemoSupport.h"
 
 #include "data/Database.h"
+#include "employees/jobs/FixedTransactions.h"
+#include "employees/jobs/HoursBank.h"
 #include "employees/store/ChangeLogStore.h"
 #include "employees/store/DisciplinaryDocsStore.h"
-#include "employees/jobs/FixedTransactions.h"
 #include "employees/store/HistoryStore.h"
-#include "employees/jobs/HoursBank.h"
 
 namespace zz::demo {
 
@@ -24,11 +24,13 @@ void writeRecords(DemoContext &c)
         const char *tipo;
         double hours;
     };
-    for (const Hours &h : {Hours{1, 1, 2, "C", 4}, Hours{1, 1, 3, "C", 2}, Hours{1, 1, 3, "D", 1.5}, Hours{1, 2, 2, "D", 3},
-                           Hours{1, 2, 4, "C", 1}, Hours{2, 101, 5, "C", 6}, Hours{2, 101, 6, "D", 2}}) {
+    for (const Hours &h :
+         {Hours{1, 1, 2, "C", 4}, Hours{1, 1, 3, "C", 2}, Hours{1, 1, 3, "D", 1.5}, Hours{1, 2, 2, "D", 3},
+          Hours{1, 2, 4, "C", 1}, Hours{2, 101, 5, "C", 6}, Hours{2, 101, 6, "D", 2}}) {
         const bool debit = QLatin1String(h.tipo) == QLatin1String("D");
         employees::insertHoursMovement(db, {h.estabel, h.codigo, first.addDays(h.day - 1), debit ? 70 : 71},
-                                       debit ? QStringLiteral("Débito Banco de Horas") : QStringLiteral("Crédito Banco de Horas"),
+                                       debit ? QStringLiteral("Débito Banco de Horas")
+                                             : QStringLiteral("Crédito Banco de Horas"),
                                        QString::fromLatin1(h.tipo), h.hours);
     }
 

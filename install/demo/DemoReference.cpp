@@ -37,12 +37,12 @@ struct Trans
     int calculo;
     double perc, valFixo;
     const char *familia, *natRem;
-    int colMapa;      // earnings map column
-    int colSeguro;    // insurance map column, 0 none
-    int colQuaPes;    // personnel tables column, 0 none
-    double exempt;    // IRS and social security exempt amount
+    int colMapa;   // earnings map column
+    int colSeguro; // insurance map column, 0 none
+    int colQuaPes; // personnel tables column, 0 none
+    double exempt; // IRS and social security exempt amount
     const char *subAlim, *detDias;
-    const char *dmr;  // monthly declaration's income type
+    const char *dmr; // monthly declaration's income type
     const char *conta;
     const char *ruFaltas;
 };
@@ -57,14 +57,15 @@ void writeReferenceTables(DemoContext &c)
     {
         const char *code, *place, *zone;
     };
-    for (const Postal &p : {Postal{"1100-148", "Lisboa", "21"}, Postal{"1050-094", "Lisboa", "21"},
-                            Postal{"1250-096", "Lisboa", "21"}, Postal{"1600-209", "Lisboa", "21"},
-                            Postal{"1495-131", "Algés", "21"}, Postal{"2700-567", "Amadora", "21"},
-                            Postal{"2750-340", "Cascais", "21"}, Postal{"2795-242", "Linda-a-Velha", "21"},
-                            Postal{"4000-322", "Porto", "22"}, Postal{"4050-262", "Porto", "22"},
-                            Postal{"4400-129", "Vila Nova de Gaia", "22"}, Postal{"4450-208", "Matosinhos", "22"},
-                            Postal{"4470-157", "Maia", "22"}})
-        insertRow(s, QStringLiteral("CODPOSTAL"), {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("INDICATIVO")},
+    for (const Postal &p :
+         {Postal{"1100-148", "Lisboa", "21"}, Postal{"1050-094", "Lisboa", "21"}, Postal{"1250-096", "Lisboa", "21"},
+          Postal{"1600-209", "Lisboa", "21"}, Postal{"1495-131", "Algés", "21"}, Postal{"2700-567", "Amadora", "21"},
+          Postal{"2750-340", "Cascais", "21"}, Postal{"2795-242", "Linda-a-Velha", "21"},
+          Postal{"4000-322", "Porto", "22"}, Postal{"4050-262", "Porto", "22"},
+          Postal{"4400-129", "Vila Nova de Gaia", "22"}, Postal{"4450-208", "Matosinhos", "22"},
+          Postal{"4470-157", "Maia", "22"}})
+        insertRow(s, QStringLiteral("CODPOSTAL"),
+                  {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("INDICATIVO")},
                   {QString::fromLatin1(p.code), QString::fromUtf8(p.place), QString::fromLatin1(p.zone)});
     struct Office
     {
@@ -105,27 +106,32 @@ void writeReferenceTables(DemoContext &c)
         insertRow(s, QString::fromLatin1(k.table),
                   {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QString::fromLatin1(k.officialColumn)},
                   {k.codigo, QString::fromUtf8(k.designacao), QString::fromLatin1(k.official)});
-    insertRow(s, QStringLiteral("SITEMPR"), {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("ACTIVIDADE")},
+    insertRow(s, QStringLiteral("SITEMPR"),
+              {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("ACTIVIDADE")},
               {1, QStringLiteral("Activo"), QStringLiteral("S")});
-    insertRow(s, QStringLiteral("SITEMPR"), {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("ACTIVIDADE")},
+    insertRow(s, QStringLiteral("SITEMPR"),
+              {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("ACTIVIDADE")},
               {2, QStringLiteral("Inactivo"), QStringLiteral("N")});
 
-    const QStringList regimeColumns{QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("PRCDESCEMPR"),
-                                    QStringLiteral("PRCDESCFUNC"), QStringLiteral("CODTAXA"), QStringLiteral("LIMMAX"),
-                                    QStringLiteral("TIPOCAIXA"), QStringLiteral("CONTA_REM_D"), QStringLiteral("CONTA_TSU_D"),
-                                    QStringLiteral("CONTA_REM_C"), QStringLiteral("CONTA_TSU_C")};
+    const QStringList regimeColumns{
+        QStringLiteral("CODIGO"),      QStringLiteral("DESIGNACAO"),  QStringLiteral("PRCDESCEMPR"),
+        QStringLiteral("PRCDESCFUNC"), QStringLiteral("CODTAXA"),     QStringLiteral("LIMMAX"),
+        QStringLiteral("TIPOCAIXA"),   QStringLiteral("CONTA_REM_D"), QStringLiteral("CONTA_TSU_D"),
+        QStringLiteral("CONTA_REM_C"), QStringLiteral("CONTA_TSU_C")};
     insertRow(s, QStringLiteral("CAIXAPREV"), regimeColumns,
               {1, QStringLiteral("Regime Geral"), 23.75, 11.0, QStringLiteral("000"), 4888.92, QStringLiteral("S"),
-               QStringLiteral("64510000"), QStringLiteral("64520000"), QStringLiteral("24510000"), QStringLiteral("24520000")});
+               QStringLiteral("64510000"), QStringLiteral("64520000"), QStringLiteral("24510000"),
+               QStringLiteral("24520000")});
     insertRow(s, QStringLiteral("CAIXAPREV"), regimeColumns,
               {2, QStringLiteral("Membros de Órgãos Estatutários"), 20.3, 9.3, QStringLiteral("011"), 4888.92,
                QStringLiteral("S"), QStringLiteral("64510000"), QStringLiteral("64520000"), QStringLiteral("24510000"),
                QStringLiteral("24520000")});
     insertRow(s, QStringLiteral("CAIXAPREV"), regimeColumns,
-              {3, QStringLiteral("Trabalhador Independente"), 0.0, 0.0, QStringLiteral("000"), 4888.92, QStringLiteral("S"),
-               QString(), QString(), QString(), QString()});
-    const QStringList unionColumns{QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("TIPOQUOTA"),
-                                   QStringLiteral("ESC1VAL1"), QStringLiteral("ESC1VAL2"), QStringLiteral("ESC1PERC")};
+              {3, QStringLiteral("Trabalhador Independente"), 0.0, 0.0, QStringLiteral("000"), 4888.92,
+               QStringLiteral("S"), QString(), QString(), QString(), QString()});
+    const QStringList unionColumns{QStringLiteral("CODIGO"),    QStringLiteral("DESIGNACAO"),
+                                   QStringLiteral("TIPOQUOTA"), QStringLiteral("ESC1VAL1"),
+                                   QStringLiteral("ESC1VAL2"),  QStringLiteral("ESC1PERC")};
     insertRow(s, QStringLiteral("SINDICATOS"), unionColumns,
               {1, QStringLiteral("Sindicato dos Escritórios"), QStringLiteral("2"), 0.0, 999999.0, 1.0});
     insertRow(s, QStringLiteral("SINDICATOS"), unionColumns,
@@ -150,40 +156,72 @@ void writeReferenceTables(DemoContext &c)
          ""},
     };
     const QStringList transColumns{
-        QStringLiteral("CODIGO"),        QStringLiteral("DESIGNACAO"),   QStringLiteral("DESCRED"),     QStringLiteral("TIPO"),
-        QStringLiteral("CALCULO"),       QStringLiteral("PERC"),         QStringLiteral("VALFIXO"),     QStringLiteral("AGRUPATRANS"),
-        QStringLiteral("NATREM"),        QStringLiteral("COLQUAPES"),    QStringLiteral("RECIBO"),      QStringLiteral("CHEQUE"),
-        QStringLiteral("MAPAS"),         QStringLiteral("COLMAPAABONDESC"), QStringLiteral("MAPSEGURO"), QStringLiteral("COLMAPSEGURO"),
-        QStringLiteral("MAPCXA_SN"),     QStringLiteral("MAPCXA_VAL"),   QStringLiteral("SINDICATO_SN"), QStringLiteral("SINDICATO_VAL"),
-        QStringLiteral("IRS_SN"),        QStringLiteral("IRS_VAL"),      QStringLiteral("SEGURO_SN"),   QStringLiteral("SEGURO_VAL"),
-        QStringLiteral("SUBALIM"),       QStringLiteral("DETDIAS"),      QStringLiteral("PROCFERIAS"),  QStringLiteral("PROCNATAL"),
-        QStringLiteral("IRS_EXTRA"),     QStringLiteral("RETENSAO"),     QStringLiteral("DMR_TMOV"),    QStringLiteral("RU_FALTAS"),
-        QStringLiteral("CONTABDEB"),     QStringLiteral("CONTABCRE"),    QStringLiteral("COLMAPCXA")};
+        QStringLiteral("CODIGO"),       QStringLiteral("DESIGNACAO"),      QStringLiteral("DESCRED"),
+        QStringLiteral("TIPO"),         QStringLiteral("CALCULO"),         QStringLiteral("PERC"),
+        QStringLiteral("VALFIXO"),      QStringLiteral("AGRUPATRANS"),     QStringLiteral("NATREM"),
+        QStringLiteral("COLQUAPES"),    QStringLiteral("RECIBO"),          QStringLiteral("CHEQUE"),
+        QStringLiteral("MAPAS"),        QStringLiteral("COLMAPAABONDESC"), QStringLiteral("MAPSEGURO"),
+        QStringLiteral("COLMAPSEGURO"), QStringLiteral("MAPCXA_SN"),       QStringLiteral("MAPCXA_VAL"),
+        QStringLiteral("SINDICATO_SN"), QStringLiteral("SINDICATO_VAL"),   QStringLiteral("IRS_SN"),
+        QStringLiteral("IRS_VAL"),      QStringLiteral("SEGURO_SN"),       QStringLiteral("SEGURO_VAL"),
+        QStringLiteral("SUBALIM"),      QStringLiteral("DETDIAS"),         QStringLiteral("PROCFERIAS"),
+        QStringLiteral("PROCNATAL"),    QStringLiteral("IRS_EXTRA"),       QStringLiteral("RETENSAO"),
+        QStringLiteral("DMR_TMOV"),     QStringLiteral("RU_FALTAS"),       QStringLiteral("CONTABDEB"),
+        QStringLiteral("CONTABCRE"),    QStringLiteral("COLMAPCXA")};
     const QString yes = QStringLiteral("S"), no = QStringLiteral("N");
     for (const Trans &x : trans) {
         const QString family = QString::fromLatin1(x.familia);
         const bool paid = x.colSeguro > 0;
         insertRow(s, QStringLiteral("TRANS"), transColumns,
-                  {x.codigo, QString::fromUtf8(x.designacao), QString::fromUtf8(x.descred), QString::fromLatin1(x.tipo),
-                   x.calculo, x.perc, x.valFixo, family, QString::fromLatin1(x.natRem),
-                   x.colQuaPes > 0 ? QVariant(x.colQuaPes) : QVariant(), yes, yes, yes, x.colMapa, paid ? yes : no,
-                   paid ? QVariant(x.colSeguro) : QVariant(), yes, x.exempt, yes, 0.0, yes, x.exempt, paid ? yes : no,
-                   0.0, QString::fromLatin1(x.subAlim), QString::fromLatin1(x.detDias), no, no, no, no,
-                   QString::fromLatin1(x.dmr), QString::fromLatin1(x.ruFaltas), QString(), QString::fromLatin1(x.conta),
+                  {x.codigo,
+                   QString::fromUtf8(x.designacao),
+                   QString::fromUtf8(x.descred),
+                   QString::fromLatin1(x.tipo),
+                   x.calculo,
+                   x.perc,
+                   x.valFixo,
+                   family,
+                   QString::fromLatin1(x.natRem),
+                   x.colQuaPes > 0 ? QVariant(x.colQuaPes) : QVariant(),
+                   yes,
+                   yes,
+                   yes,
+                   x.colMapa,
+                   paid ? yes : no,
+                   paid ? QVariant(x.colSeguro) : QVariant(),
+                   yes,
+                   x.exempt,
+                   yes,
+                   0.0,
+                   yes,
+                   x.exempt,
+                   paid ? yes : no,
+                   0.0,
+                   QString::fromLatin1(x.subAlim),
+                   QString::fromLatin1(x.detDias),
+                   no,
+                   no,
+                   no,
+                   no,
+                   QString::fromLatin1(x.dmr),
+                   QString::fromLatin1(x.ruFaltas),
+                   QString(),
+                   QString::fromLatin1(x.conta),
                    1});
     }
     // The bank of hours' two transactions: kept apart from the receipts and maps.
-    for (const auto &[codigo, tipo, nome] : {std::tuple{70, "D", "Débito Banco de Horas"},
-                                            std::tuple{71, "A", "Crédito Banco de Horas"}}) {
+    for (const auto &[codigo, tipo, nome] :
+         {std::tuple{70, "D", "Débito Banco de Horas"}, std::tuple{71, "A", "Crédito Banco de Horas"}}) {
         const QString name = QString::fromUtf8(nome);
         insertRow(s, QStringLiteral("TRANS"),
-                  {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("DESCRED"), QStringLiteral("TIPO"),
-                   QStringLiteral("CALCULO"), QStringLiteral("AGRUPATRANS"), QStringLiteral("RECIBO"), QStringLiteral("MAPAS"),
-                   QStringLiteral("MAPCXA_SN"), QStringLiteral("SINDICATO_SN"), QStringLiteral("IRS_SN"), QStringLiteral("SEGURO_SN"),
-                   QStringLiteral("SUBALIM"), QStringLiteral("DETDIAS"), QStringLiteral("PROCFERIAS"), QStringLiteral("PROCNATAL"),
-                   QStringLiteral("IRS_EXTRA")},
-                  {codigo, name, name.left(15), QString::fromLatin1(tipo), 0, QStringLiteral("OU"), no, no, no, no, no, no, no,
-                   no, no, no, no});
+                  {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("DESCRED"),
+                   QStringLiteral("TIPO"), QStringLiteral("CALCULO"), QStringLiteral("AGRUPATRANS"),
+                   QStringLiteral("RECIBO"), QStringLiteral("MAPAS"), QStringLiteral("MAPCXA_SN"),
+                   QStringLiteral("SINDICATO_SN"), QStringLiteral("IRS_SN"), QStringLiteral("SEGURO_SN"),
+                   QStringLiteral("SUBALIM"), QStringLiteral("DETDIAS"), QStringLiteral("PROCFERIAS"),
+                   QStringLiteral("PROCNATAL"), QStringLiteral("IRS_EXTRA")},
+                  {codigo, name, name.left(15), QString::fromLatin1(tipo), 0, QStringLiteral("OU"), no, no, no, no, no,
+                   no, no, no, no, no, no});
     }
     t.commit();
 }

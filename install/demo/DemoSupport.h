@@ -14,7 +14,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::demo {
 
@@ -23,15 +23,15 @@ struct DemoEmployee
     int estabel = 0;
     int codigo = 0;
     const char *nome = "";
-    const char *tipoFunc = "E";     // E employee, T trainee, N non-resident, L liberal
-    const char *estadoCivil = "S";  // S single, C married, V widowed, D divorced
+    const char *tipoFunc = "E";    // E employee, T trainee, N non-resident, L liberal
+    const char *estadoCivil = "S"; // S single, C married, V widowed, D divorced
     int titulares = 1;
     int dependentes = 0;
     const char *deficiente = "N";
     double salary = 0;
-    const char *formaPag = "T";     // T transfer, C cheque, D cash
+    const char *formaPag = "T"; // T transfer, C cheque, D cash
     int sindicato = 0;
-    const char *contract = "1";     // TIPOCONTRACTO: 1 permanent, 2 fixed term
+    const char *contract = "1"; // TIPOCONTRACTO: 1 permanent, 2 fixed term
     const char *sexo = "F";
     int categoria = 1;
     const char *ccusto = "101010";

@@ -14,8 +14,8 @@ QString zeroFilled(const QString &value, int width)
 QString insurerFileName(const QString &insurerCode, const QString &policy, int month, const QString &year)
 {
     using insurer::zeroFilled;
-    return zeroFilled(insurerCode, 4) + zeroFilled(policy, 20) + QString::number(month).rightJustified(2, QLatin1Char('0'))
-           + year.right(2) + QStringLiteral(".eur");
+    return zeroFilled(insurerCode, 4) + zeroFilled(policy, 20)
+           + QString::number(month).rightJustified(2, QLatin1Char('0')) + year.right(2) + QStringLiteral(".eur");
 }
 
 } // namespace zz::legalmaps

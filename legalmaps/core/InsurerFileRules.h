@@ -19,18 +19,18 @@ QString zeroFilled(const QString &value, int width);
 struct Regime
 {
     int code = 0;
-    double rate = 0;   // employer's and employee's percentages together
+    double rate = 0; // employer's and employee's percentages together
 };
 
 // What an employee's R2 lines take from the employee's record.
 struct Worker
 {
     int employee = 0;
-    QString number;        // NISSPS
+    QString number; // NISSPS
     QString name;
     QDate birth;
     QString profession;
-    size_t rank = 0;       // of number among the run's workers
+    size_t rank = 0; // of number among the run's workers
 };
 
 // One R2 line: a worker's lines of one nature and sign within a regime.
@@ -40,10 +40,10 @@ struct WorkerRow
     double rate = 0;
     const Worker *person = nullptr;
     QString nature;
-    QChar sign;            // '-' deductions, '0' otherwise
+    QChar sign; // '-' deductions, '0' otherwise
     qint64 cents = 0;
     qint64 tenthsOfDays = 0;
-    quint64 order = 0;     // where first met in the month's order, to keep it among equal worker numbers
+    quint64 order = 0; // where first met in the month's order, to keep it among equal worker numbers
 };
 
 } // namespace insurer

@@ -46,7 +46,7 @@ QString requestRefusal(Database &company, const InsurerFileRequest &rq, Insuranc
 QHash<int, std::pair<QString, int>> transactionNatures(const InsuranceReferences &refs)
 {
     QStringList natures;
-    QHash<int, std::pair<QString, int>> natureOf;   // transaction -> nature, its index in natures
+    QHash<int, std::pair<QString, int>> natureOf; // transaction -> nature, its index in natures
     for (auto t = refs.transactions.cbegin(); t != refs.transactions.cend(); ++t) {
         QString nature = t->nature.trimmed().left(2);
         if (nature.size() == 1)
@@ -67,8 +67,12 @@ class MonthRows
 public:
     MonthRows(const InsuranceReferences &refs, const std::vector<Regime> &regimes, int baseSalary, int total,
               const std::function<void(int, int)> &progress)
-        : m_refs(refs), m_regimes(regimes), m_natureOf(transactionNatures(refs)), m_baseSalary(baseSalary),
-          m_total(total), m_progress(progress)
+        : m_refs(refs)
+        , m_regimes(regimes)
+        , m_natureOf(transactionNatures(refs))
+        , m_baseSalary(baseSalary)
+        , m_total(total)
+        , m_progress(progress)
     {
         for (const Regime &r : regimes)
             m_rateOf.insert(r.code, r.rate);
@@ -179,7 +183,8 @@ void MonthRows::take(const InsuranceReceipt &r, size_t position, std::vector<Wor
         const auto &[nature, natureKey] = *m_natureOf.constFind(l.trans);
         const qint64 tenths = l.trans == m_baseSalary ? 300 : l.caixaDays > 0 ? qint64(l.caixaDays) * 10 : 0;
         const quint64 here = m_place++;
-        auto [at, inserted] = m_rowOf.try_emplace({emp->regime, r.employee, natureKey, sign == QLatin1Char('-')}, nullptr);
+        auto [at, inserted] =
+            m_rowOf.try_emplace({emp->regime, r.employee, natureKey, sign == QLatin1Char('-')}, nullptr);
         if (inserted) {
             if (!person) {
                 QString worker = emp->socialSecurity;
@@ -243,12 +248,12 @@ void takeStreamed(PgBatchedQuery &q, const std::vector<InsuranceReceipt> &receip
 {
     QHash<int, size_t> positionOf;
     positionOf.reserve(static_cast<qsizetype>(receipts.size()));
-    std::unordered_map<int, int> left;   // an employee's receipts still to take
+    std::unordered_map<int, int> left; // an employee's receipts still to take
     for (size_t i = 0; i < receipts.size(); ++i) {
         positionOf.insert(receipts[i].number, i);
         ++left[receipts[i].employee];
     }
-    std::unordered_map<int, std::vector<WorkerRow *>> waiting;   // rows of employees with receipts to come
+    std::unordered_map<int, std::vector<WorkerRow *>> waiting; // rows of employees with receipts to come
     std::vector<bool> seen(receipts.size(), false);
     const auto takeReceipt = [&](const InsuranceReceipt &r, size_t position) {
         seen[position] = true;
@@ -274,7 +279,7 @@ void takeStreamed(PgBatchedQuery &q, const std::vector<InsuranceReceipt> &receip
             open = false;
             const auto p = positionOf.constFind(number);
             if (p == positionOf.cend() || seen[*p])
-                continue;   // not a receipt of the month as first read
+                continue; // not a receipt of the month as first read
             currentAt = *p;
             current.number = number;
             current.employee = receipts[currentAt].employee;
@@ -405,8 +410,8 @@ void writeRegimeRecords(FixedWidthFile &file, const FileHead &h, const std::vect
     for (const Regime &regime : regimes) {
         r1.rows.push_back({QStringLiteral("R1"), h.employer, h.estCode, regime.rate, regime.code, h.est.nif,
                            h.rq.companyName.left(66), h.rq.year, h.monthText, h.policy, h.insurer});
-        const auto first = std::find_if(ordered.begin(), ordered.end(),
-                                        [&](const WorkerRow *w) { return w->regime == regime.code; });
+        const auto first =
+            std::find_if(ordered.begin(), ordered.end(), [&](const WorkerRow *w) { return w->regime == regime.code; });
         if (first == ordered.end())
             continue;
         file.write(regimeRecord(h, regime.code));
@@ -480,7 +485,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
 
     WorkerRowTexts rowTexts(rq.user, head.employer, head.estCode, rq.year, head.monthText);
     std::optional<Transaction> tx;
-    std::unique_ptr<WorkerRowCopy> copy;   // after tx: abandoned before the rollback
+    std::unique_ptr<WorkerRowCopy> copy; // after tx: abandoned before the rollback
     if (streamed) {
         const InsuranceLinesQuery linesQuery = insuranceLinesQuery(mapRq);
         PgBatchedQuery q(*session, company, linesQuery.sql, linesQuery.values);

@@ -10,7 +10,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The insurer remuneration file of a month: for one establishment and its policy, the pay of
 // the insured employees by social security regime and nature of remuneration (records R0 to
@@ -21,11 +21,11 @@ namespace zz::legalmaps {
 struct InsurerFileRequest
 {
     QString user;
-    QString year;              // working year, "2024"
-    int month = 0;             // 1..12
-    QString establishment;     // as typed
-    QString companyName;       // EMPRESAS.PATHARQUIVO, or NOME when that is empty
-    QString folder;            // where the file goes; empty: the mapped "c:\velquarisen\mapaseg\"
+    QString year;          // working year, "2024"
+    int month = 0;         // 1..12
+    QString establishment; // as typed
+    QString companyName;   // EMPRESAS.PATHARQUIVO, or NOME when that is empty
+    QString folder;        // where the file goes; empty: the mapped "c:\velquarisen\mapaseg\"
 };
 
 struct InsurerFileRun
@@ -35,7 +35,7 @@ struct InsurerFileRun
     // one stands.
     QStringList problems;
     QString path;
-    int records = 0;           // lines written
+    int records = 0; // lines written
     bool written() const { return problems.isEmpty() && !path.isEmpty(); }
 };
 

@@ -16,15 +16,9 @@ namespace {
 const QStringList kSelectionKey{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
                                 QStringLiteral("APOLICE")};
 
-QString text(const QVariant &v)
-{
-    return v.toString().trimmed();
-}
+QString text(const QVariant &v) { return v.toString().trimmed(); }
 
-QVariant code(const NativeQuery &q, int col)
-{
-    return q.isNull(col) ? QVariant() : QVariant(q.intValue(col));
-}
+QVariant code(const NativeQuery &q, int col) { return q.isNull(col) ? QVariant() : QVariant(q.intValue(col)); }
 
 } // namespace
 
@@ -70,20 +64,18 @@ namespace {
 const QString kReceiptsWhere =
     QStringLiteral("M.ANO = ? AND M.MES = ? AND M.ESTNRO = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S'");
 
-QVariantList receiptsValues(const InsuranceRequest &rq)
-{
-    return {rq.year, rq.month, rq.establishment};
-}
+QVariantList receiptsValues(const InsuranceRequest &rq) { return {rq.year, rq.month, rq.establishment}; }
 
 } // namespace
 
 std::vector<InsuranceReceipt> readInsuranceReceiptHeads(Database &company, const InsuranceRequest &rq)
 {
     std::vector<InsuranceReceipt> receipts;
-    NativeQuery q(company,
-                  QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
-                      .arg(kReceiptsWhere),
-                  receiptsValues(rq));
+    NativeQuery q(
+        company,
+        QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+            .arg(kReceiptsWhere),
+        receiptsValues(rq));
     while (q.next())
         receipts.push_back({q.intValue(0), q.intValue(1), {}});
     return receipts;
@@ -124,10 +116,11 @@ InsuranceReferences InsuranceReferences::read(Database &company, int establishme
 {
     InsuranceReferences r;
     {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT CODIGO, NOME, DATANASC, CATEGORIA, SITEMPRESA, PROFISSAO, HORASSEMANA, "
-                                     "DIASSEMANA, TIPOFUNC, MAPASEGURO, BENEFICIARIO, CXAPREV FROM FUNC WHERE ESTABEL = ?"),
-                      {establishment});
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT CODIGO, NOME, DATANASC, CATEGORIA, SITEMPRESA, PROFISSAO, HORASSEMANA, "
+                           "DIASSEMANA, TIPOFUNC, MAPASEGURO, BENEFICIARIO, CXAPREV FROM FUNC WHERE ESTABEL = ?"),
+            {establishment});
         SharedTexts tipoFunc(true), mapaSeguro(true);
         while (q.next()) {
             InsuranceEmployee e;
@@ -146,10 +139,10 @@ InsuranceReferences InsuranceReferences::read(Database &company, int establishme
         }
     }
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, DESIGNACAO, ACTIVIDADE FROM SQSSALSTANDARD.SITEMPR"));
+        QSqlQuery q =
+            company.query(QStringLiteral("SELECT CODIGO, DESIGNACAO, ACTIVIDADE FROM SQSSALSTANDARD.SITEMPR"));
         while (q.next())
-            r.situations.insert(q.value(0).toInt(),
-                                {q.value(1).toString(), text(q.value(2)) != QLatin1String("N")});
+            r.situations.insert(q.value(0).toInt(), {q.value(1).toString(), text(q.value(2)) != QLatin1String("N")});
     }
     {
         QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM SQSSALSTANDARD.CATEGORIAS"));
@@ -204,10 +197,11 @@ void replaceInsuranceMapRows(Database &company, const QString &user, const Insur
     WorkRows mas{QStringLiteral("SEGUROMAS"), kSelectionKey + QStringList{QStringLiteral("SEGUROVALOR")}, {}};
     mas.rows.push_back(selection + QVariantList{static_cast<double>(totalCents) / 100.0});
     WorkRows det{QStringLiteral("SEGURODET"),
-                 kSelectionKey + QStringList{QStringLiteral("DETAIL"), QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"),
-                                             QStringLiteral("FUNCDATANASC"), QStringLiteral("CATEGORIA"),
-                                             QStringLiteral("TOTALDIAS"), QStringLiteral("VALORCOL1"),
-                                             QStringLiteral("VALORCOL2"), QStringLiteral("OBSERV")},
+                 kSelectionKey
+                     + QStringList{QStringLiteral("DETAIL"), QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"),
+                                   QStringLiteral("FUNCDATANASC"), QStringLiteral("CATEGORIA"),
+                                   QStringLiteral("TOTALDIAS"), QStringLiteral("VALORCOL1"),
+                                   QStringLiteral("VALORCOL2"), QStringLiteral("OBSERV")},
                  {}};
     det.rows.reserve(rows.size());
     // The birth date as the text SQLite keeps and PostgreSQL reads as the timestamp: a date

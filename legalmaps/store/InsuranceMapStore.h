@@ -13,7 +13,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The insurance map of a month: for one establishment and its policy, each closed receipt's
 // permanent remuneration, other earnings and days worked, kept in the user's rows of
@@ -24,12 +24,12 @@ namespace zz::legalmaps {
 struct InsuranceEstablishment
 {
     int code = 0;
-    QString typed;           // the number as typed
+    QString typed; // the number as typed
     QString name, address, postalCode, postalName, insurer;
-    QString insurerCode;     // COD_SEGURADORA
-    QString policy;          // APOLICE, first 20 characters
+    QString insurerCode; // COD_SEGURADORA
+    QString policy;      // APOLICE, first 20 characters
     QString nif;
-    QString employerNumber;  // BENEFICIARIO
+    QString employerNumber; // BENEFICIARIO
 };
 
 // The establishment checks in the form's order; the message of the first that fails, or
@@ -39,8 +39,8 @@ QString checkInsuranceEstablishment(Database &company, const QString &typed, Ins
 struct InsuranceRequest
 {
     QString user;
-    QString year;    // working year, "2024"
-    int month = 0;   // 1..12
+    QString year;  // working year, "2024"
+    int month = 0; // 1..12
     int establishment = 0;
 };
 
@@ -49,18 +49,18 @@ struct InsuranceRequest
 struct InsuranceLine
 {
     int trans = 0;
-    QString tipo, family, unit;   // the line's own copies (RECIBODET.TIPO, AGRUPATRANS, UNIDADE)
+    QString tipo, family, unit; // the line's own copies (RECIBODET.TIPO, AGRUPATRANS, UNIDADE)
     double qtd = 0;
     double abono = 0;
     double desconto = 0;
-    int caixaDays = 0;            // MAPCXADIAS
+    int caixaDays = 0; // MAPCXADIAS
 };
 
 struct InsuranceReceipt
 {
     int number = 0;
     int employee = 0;
-    std::vector<InsuranceLine> lines;   // by transaction
+    std::vector<InsuranceLine> lines; // by transaction
 };
 
 std::vector<InsuranceReceipt> readInsuranceReceipts(Database &company, const InsuranceRequest &request);
@@ -83,8 +83,8 @@ public:
     template <class Row>
     InsuranceLine operator()(const Row &q)
     {
-        return {q.intValue(1), m_tipo(q.utf8(2)), m_family(q.utf8(3)), m_unit(q.utf8(4)), q.doubleValue(5),
-                q.doubleValue(6), q.doubleValue(7), q.intValue(8)};
+        return {q.intValue(1),    m_tipo(q.utf8(2)), m_family(q.utf8(3)), m_unit(q.utf8(4)),
+                q.doubleValue(5), q.doubleValue(6),  q.doubleValue(7),    q.intValue(8)};
     }
 
 private:
@@ -95,12 +95,12 @@ private:
 struct InsuranceEmployee
 {
     QString name;
-    QDate birth;                  // invalid when not recorded
+    QDate birth; // invalid when not recorded
     QVariant category, situation, profession;
     double weeklyHours = 0;
     int weeklyDays = 0;
     QString tipoFunc, mapaSeguro, socialSecurity;
-    int regime = 0;               // CXAPREV
+    int regime = 0; // CXAPREV
 };
 
 struct InsuranceTransaction
@@ -108,22 +108,22 @@ struct InsuranceTransaction
     QString tipo;
     int calculo = 0;
     QString mapSeguro;
-    int column = 0;               // COLMAPSEGURO
-    QString nature;               // NATREM
+    int column = 0; // COLMAPSEGURO
+    QString nature; // NATREM
 };
 
 struct InsuranceSituation
 {
     QString designation;
-    bool active = true;           // ACTIVIDADE other than "N"
+    bool active = true; // ACTIVIDADE other than "N"
 };
 
 struct InsuranceReferences
 {
-    QHash<int, InsuranceEmployee> employees;   // of the establishment
+    QHash<int, InsuranceEmployee> employees; // of the establishment
     QHash<int, InsuranceSituation> situations;
     QHash<int, QString> categories;
-    QHash<int, QString> professions;           // CODPROFISS
+    QHash<int, QString> professions; // CODPROFISS
     QHash<int, InsuranceTransaction> transactions;
 
     static InsuranceReferences read(Database &company, int establishment);
@@ -137,14 +137,14 @@ struct InsuranceReferences
 
 struct InsuranceMapRow
 {
-    int detail = 0;               // the receipt's number in the run, from 1
+    int detail = 0; // the receipt's number in the run, from 1
     int employee = 0;
     QString name;
     QDate birth;
     QString category;
     int days = 30;
-    qint64 column1Cents = 0;      // permanent remuneration
-    qint64 column2Cents = 0;      // commissions, bonuses and other payments
+    qint64 column1Cents = 0; // permanent remuneration
+    qint64 column2Cents = 0; // commissions, bonuses and other payments
     QString observation;
 };
 

@@ -109,8 +109,8 @@ void replaceWorkerRows(Database &db, WorkerRowTexts &t, const std::vector<const 
 WorkerRowCopy::WorkerRowCopy(Database &db, WorkerRowTexts &texts) : m_texts(texts)
 {
     db.exec(QStringLiteral("DELETE FROM MAPASEGR2 WHERE UTIL = ?"), {texts.user});
-    m_copy = std::make_unique<PgCopy>(pgHandle(db), QStringLiteral("COPY MAPASEGR2 (%1) FROM STDIN").arg(kWorkerColumns),
-                                      true);
+    m_copy = std::make_unique<PgCopy>(pgHandle(db),
+                                      QStringLiteral("COPY MAPASEGR2 (%1) FROM STDIN").arg(kWorkerColumns), true);
 }
 
 WorkerRowCopy::~WorkerRowCopy() = default;
@@ -135,10 +135,7 @@ void WorkerRowCopy::add(const WorkerRow *w)
     copy.add(static_cast<double>(w->cents) / 100.0).addUtf8(sign).addUtf8(p.profession).endRow();
 }
 
-void WorkerRowCopy::finish()
-{
-    m_copy->finish();
-}
+void WorkerRowCopy::finish() { m_copy->finish(); }
 
 } // namespace insurer
 } // namespace zz::legalmaps

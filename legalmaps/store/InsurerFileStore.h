@@ -34,13 +34,13 @@ int baseSalaryTransaction(Database &company, const QString &year);
 struct WorkerTexts
 {
     explicit WorkerTexts(const Worker *w)
-        : person(w),
-          worker(w->number.toUtf8()),
-          name(w->name.toUtf8()),
-          birthYear(QByteArray::number(w->birth.year()).rightJustified(4, '0')),
-          birthMonth(QByteArray::number(w->birth.month()).rightJustified(2, '0')),
-          birthDay(QByteArray::number(w->birth.day()).rightJustified(2, '0')),
-          profession(w->profession.toUtf8())
+        : person(w)
+        , worker(w->number.toUtf8())
+        , name(w->name.toUtf8())
+        , birthYear(QByteArray::number(w->birth.year()).rightJustified(4, '0'))
+        , birthMonth(QByteArray::number(w->birth.month()).rightJustified(2, '0'))
+        , birthDay(QByteArray::number(w->birth.day()).rightJustified(2, '0'))
+        , profession(w->profession.toUtf8())
     {
     }
     const Worker *person;
@@ -53,8 +53,16 @@ class WorkerRowTexts
 public:
     WorkerRowTexts(const QString &user, const QString &employer, const QString &estCode, const QString &year,
                    const QString &month)
-        : user(user), employer(employer), estCode(estCode), year(year), month(month), userText(user.toUtf8()),
-          employerText(employer.toUtf8()), estText(estCode.toUtf8()), yearText(year.toUtf8()), monthText(month.toUtf8())
+        : user(user)
+        , employer(employer)
+        , estCode(estCode)
+        , year(year)
+        , month(month)
+        , userText(user.toUtf8())
+        , employerText(employer.toUtf8())
+        , estText(estCode.toUtf8())
+        , yearText(year.toUtf8())
+        , monthText(month.toUtf8())
     {
     }
     const QByteArray &sign(const WorkerRow *w) const { return w->sign == QLatin1Char('-') ? minus : zero; }
@@ -99,7 +107,7 @@ public:
 
 private:
     WorkerRowTexts &m_texts;
-    std::unique_ptr<PgCopy> m_copy;   // abandoned (and the transaction with it) unless finished
+    std::unique_ptr<PgCopy> m_copy; // abandoned (and the transaction with it) unless finished
 };
 
 } // namespace insurer

@@ -74,13 +74,16 @@ void setupSocialSecurityRowsDataset(Dataset &rows, Database &db, int record, con
     rows.setDatabase(&db);
     switch (record) {
     case 1:
-        rows.setSql(QStringLiteral("SELECT * FROM MAPACAIXAR1 WHERE UTIL = :WUtil ORDER BY TIPREG, NUMCONT, CAIXAPREV"));
+        rows.setSql(
+            QStringLiteral("SELECT * FROM MAPACAIXAR1 WHERE UTIL = :WUtil ORDER BY TIPREG, NUMCONT, CAIXAPREV"));
         break;
     case 2:
-        rows.setSql(QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = :WUtil ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"));
+        rows.setSql(
+            QStringLiteral("SELECT * FROM MAPACAIXAR2 WHERE UTIL = :WUtil ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"));
         break;
     default:
-        rows.setSql(QStringLiteral("SELECT * FROM MAPACAIXAR3 WHERE UTIL = :WUtil ORDER BY TIPREG, NUMCONT, CAIXAPREV"));
+        rows.setSql(
+            QStringLiteral("SELECT * FROM MAPACAIXAR3 WHERE UTIL = :WUtil ORDER BY TIPREG, NUMCONT, CAIXAPREV"));
         break;
     }
     rows.setParam(QStringLiteral("WUtil"), user);

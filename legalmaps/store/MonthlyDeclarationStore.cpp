@@ -4,9 +4,9 @@
 #include "data/Database.h"
 #include "data/Schema.h"
 #include "data/UserWorkRows.h"
+#include "platform/Amount.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
-#include "platform/Amount.h"
 #include "platform/Paths.h"
 
 #include <QDir>
@@ -34,15 +34,11 @@ QString text(const NativeQuery &q, int i) { return q.text(i); }
 
 using declaration::isNineDigits;
 
-const QString kMonthWhere =
-    QStringLiteral("M.DATA >= ? AND M.DATA < ? AND (M.TIPOFUNC IS NULL OR M.TIPOFUNC <> 'N')");
+const QString kMonthWhere = QStringLiteral("M.DATA >= ? AND M.DATA < ? AND (M.TIPOFUNC IS NULL OR M.TIPOFUNC <> 'N')");
 
 } // namespace
 
-void ensureMonthlyDeclarationTables(Database &company)
-{
-    ensureUserTables(company, {kT1, kT2, kT3});
-}
+void ensureMonthlyDeclarationTables(Database &company) { ensureUserTables(company, {kT1, kT2, kT3}); }
 
 namespace declaration {
 
@@ -81,11 +77,12 @@ Month readMonth(Database &company, const QDate &first)
     // The receipts and their lines are the bulk of the run: read natively, without a QVariant
     // for every value.
     {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT M.RECNRO, M.DATA, M.ESTNRO, M.FUNCNRO, M.TIPOFUNC, M.VALBRUTO, M.IRS, M.CAIXA, "
-                                     "M.SINDICATO, M.IRS_EXTRA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.RECNRO")
-                          .arg(where),
-                      period);
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT M.RECNRO, M.DATA, M.ESTNRO, M.FUNCNRO, M.TIPOFUNC, M.VALBRUTO, M.IRS, M.CAIXA, "
+                           "M.SINDICATO, M.IRS_EXTRA, M.FECHADO FROM RECIBOMAS M WHERE %1 ORDER BY M.RECNRO")
+                .arg(where),
+            period);
         while (q.next()) {
             Receipt r;
             r.recnro = q.intValue(0);
@@ -103,12 +100,13 @@ Month readMonth(Database &company, const QDate &first)
         }
     }
     {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.IRS, "
-                                     "D.IRS_EXTRA, D.CAIXA, D.AGRUPATRANS, D.CALCULO, D.ANO FROM RECIBODET D JOIN RECIBOMAS M "
-                                     "ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-                          .arg(where),
-                      period);
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.ABONO, D.DESCONTO, D.VALNSUJEITO, D.IRS, "
+                           "D.IRS_EXTRA, D.CAIXA, D.AGRUPATRANS, D.CALCULO, D.ANO FROM RECIBODET D JOIN RECIBOMAS M "
+                           "ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                .arg(where),
+            period);
         int current = 0;
         std::vector<Line> *of = nullptr;
         while (q.next()) {
@@ -142,34 +140,35 @@ void replaceRows(Database &company, const QString &user, const Totals &totals, c
     const qint64 *rs = totals.subject;
     const qint64 rns = totals.notSubject;
     WorkRows t1{kT1,
-                {QStringLiteral("TIPOREG"), QStringLiteral("RS_VALOR"), QStringLiteral("RS_IRS"), QStringLiteral("RS_CAIXA"),
-                 QStringLiteral("RS_SIND"), QStringLiteral("RS_SIRS"), QStringLiteral("RI_VALOR"), QStringLiteral("RI_IRS"),
-                 QStringLiteral("RI_CAIXA"), QStringLiteral("RI_SIND"), QStringLiteral("RI_SIRS")},
+                {QStringLiteral("TIPOREG"), QStringLiteral("RS_VALOR"), QStringLiteral("RS_IRS"),
+                 QStringLiteral("RS_CAIXA"), QStringLiteral("RS_SIND"), QStringLiteral("RS_SIRS"),
+                 QStringLiteral("RI_VALOR"), QStringLiteral("RI_IRS"), QStringLiteral("RI_CAIXA"),
+                 QStringLiteral("RI_SIND"), QStringLiteral("RI_SIRS")},
                 {}};
     if (totals.subjectRecord)
-        t1.rows.push_back({QStringLiteral("004"), qlonglong(rs[0]), qlonglong(rs[1]), qlonglong(rs[2]), qlonglong(rs[3]),
-                           qlonglong(rs[4]), 0, 0, 0, 0, 0});
+        t1.rows.push_back({QStringLiteral("004"), qlonglong(rs[0]), qlonglong(rs[1]), qlonglong(rs[2]),
+                           qlonglong(rs[3]), qlonglong(rs[4]), 0, 0, 0, 0, 0});
     WorkRows t2{kT2,
-                {QStringLiteral("TIPOREG"), QStringLiteral("RNS_VALOR"), QStringLiteral("RNS_IRS"), QStringLiteral("RNS_CAIXA"),
-                 QStringLiteral("RNS_SIND"), QStringLiteral("RNS_SIRS"), QStringLiteral("TOTAL_VALOR"),
-                 QStringLiteral("TOTAL_IRS"), QStringLiteral("TOTAL_CAIXA"), QStringLiteral("TOTAL_SIND"),
-                 QStringLiteral("TOTAL_SIRS")},
+                {QStringLiteral("TIPOREG"), QStringLiteral("RNS_VALOR"), QStringLiteral("RNS_IRS"),
+                 QStringLiteral("RNS_CAIXA"), QStringLiteral("RNS_SIND"), QStringLiteral("RNS_SIRS"),
+                 QStringLiteral("TOTAL_VALOR"), QStringLiteral("TOTAL_IRS"), QStringLiteral("TOTAL_CAIXA"),
+                 QStringLiteral("TOTAL_SIND"), QStringLiteral("TOTAL_SIRS")},
                 {}};
     t2.rows.push_back({QStringLiteral("005"), qlonglong(rns), 0, 0, 0, 0, qlonglong(rs[0] + rns), qlonglong(rs[1]),
                        qlonglong(rs[2]), qlonglong(rs[3]), qlonglong(rs[4])});
     WorkRows t3{kT3,
-                {QStringLiteral("TIPOREG"), QStringLiteral("LINHA"), QStringLiteral("NIF"), QStringLiteral("ANOANT_VALOR"),
-                 QStringLiteral("ANOANT_ANO"), QStringLiteral("VALOR_ANO"), QStringLiteral("TIPO"), QStringLiteral("LOCAL"),
-                 QStringLiteral("IRS"), QStringLiteral("CAIXA_VALOR"), QStringLiteral("CAIXA_ENT1"),
-                 QStringLiteral("CAIXA_ENT2"), QStringLiteral("CAIXA_ENT3"), QStringLiteral("SINDICATO"),
-                 QStringLiteral("SIRS")},
+                {QStringLiteral("TIPOREG"), QStringLiteral("LINHA"), QStringLiteral("NIF"),
+                 QStringLiteral("ANOANT_VALOR"), QStringLiteral("ANOANT_ANO"), QStringLiteral("VALOR_ANO"),
+                 QStringLiteral("TIPO"), QStringLiteral("LOCAL"), QStringLiteral("IRS"), QStringLiteral("CAIXA_VALOR"),
+                 QStringLiteral("CAIXA_ENT1"), QStringLiteral("CAIXA_ENT2"), QStringLiteral("CAIXA_ENT3"),
+                 QStringLiteral("SINDICATO"), QStringLiteral("SIRS")},
                 {}};
     t3.rows.reserve(lines.size());
     const QString blanks(9, QLatin1Char(' '));
     for (const WorkerLine &l : lines) {
         // The entity follows the line's total, whichever receipt created it.
-        t3.rows.push_back({QStringLiteral("006"), l.linha, l.nif, qlonglong(l.earlier), l.earlierYear, qlonglong(l.working),
-                           l.type, QStringLiteral("C "), qlonglong(l.irs), qlonglong(l.caixa),
+        t3.rows.push_back({QStringLiteral("006"), l.linha, l.nif, qlonglong(l.earlier), l.earlierYear,
+                           qlonglong(l.working), l.type, QStringLiteral("C "), qlonglong(l.irs), qlonglong(l.caixa),
                            l.caixa != 0 ? entity : kNoEntity, blanks, blanks, qlonglong(l.dues), qlonglong(l.surtax)});
     }
     replaceUserRows(company, user, {t1, t2, t3});
@@ -228,19 +227,22 @@ int writeMonthlyDeclarationFile(Database &company, const QString &user, const De
     const QString month = QString::number(o.month).rightJustified(2, QLatin1Char('0'));
 
     // The rows first: a refusal leaves the previous file as it was.
-    QSqlQuery q4 = company.query(QStringLiteral("SELECT RS_VALOR, RS_IRS, RS_CAIXA, RS_SIND, RS_SIRS, RI_VALOR, RI_IRS, "
-                                                "RI_CAIXA, RI_SIND, RI_SIRS FROM MAPA_DMRAT1 WHERE UTIL = ? AND TIPOREG = '004'"),
-                                 {user});
+    QSqlQuery q4 =
+        company.query(QStringLiteral("SELECT RS_VALOR, RS_IRS, RS_CAIXA, RS_SIND, RS_SIRS, RI_VALOR, RI_IRS, "
+                                     "RI_CAIXA, RI_SIND, RI_SIRS FROM MAPA_DMRAT1 WHERE UTIL = ? AND TIPOREG = '004'"),
+                      {user});
     if (!q4.next())
         throw Error(QStringLiteral("ERRO REGISTO 004"));
-    QSqlQuery q5 = company.query(QStringLiteral("SELECT RNS_VALOR, RNS_IRS, RNS_CAIXA, RNS_SIND, RNS_SIRS, TOTAL_VALOR, "
-                                                "TOTAL_IRS, TOTAL_CAIXA, TOTAL_SIND, TOTAL_SIRS FROM MAPA_DMRAT2 "
-                                                "WHERE UTIL = ? AND TIPOREG = '005'"),
-                                 {user});
+    QSqlQuery q5 =
+        company.query(QStringLiteral("SELECT RNS_VALOR, RNS_IRS, RNS_CAIXA, RNS_SIND, RNS_SIRS, TOTAL_VALOR, "
+                                     "TOTAL_IRS, TOTAL_CAIXA, TOTAL_SIND, TOTAL_SIRS FROM MAPA_DMRAT2 "
+                                     "WHERE UTIL = ? AND TIPOREG = '005'"),
+                      {user});
     if (!q5.next())
         throw Error(QStringLiteral("ERRO REGISTO 005"));
     const int lineCount =
-        company.scalar(QStringLiteral("SELECT COUNT(*) FROM MAPA_DMRAT3 WHERE UTIL = ? AND TIPOREG = '006'"), {user}).toInt();
+        company.scalar(QStringLiteral("SELECT COUNT(*) FROM MAPA_DMRAT3 WHERE UTIL = ? AND TIPOREG = '006'"), {user})
+            .toInt();
 
     FixedWidthFile file(path);
     file.write(FixedRecord(QStringLiteral("001"), kRecord)
@@ -282,7 +284,7 @@ int writeMonthlyDeclarationFile(Database &company, const QString &user, const De
         r4.signedNumber(k004[i], q4.value(i).toLongLong(), i % 5 == 0 ? 16 : 15);
     file.write(r4.blanksToEnd());
 
-    static const char *const k005[] = {"RNS_VALOR", "RNS_IRS", "RNS_CAIXA", "RNS_SIND", "RNS_SIRS",
+    static const char *const k005[] = {"RNS_VALOR",   "RNS_IRS",   "RNS_CAIXA",   "RNS_SIND",   "RNS_SIRS",
                                        "TOTAL_VALOR", "TOTAL_IRS", "TOTAL_CAIXA", "TOTAL_SIND", "TOTAL_SIRS"};
     static const int w005[] = {16, 15, 15, 15, 15, 17, 16, 16, 16, 16};
     FixedRecord r5(QStringLiteral("005"), kRecord);
@@ -294,11 +296,12 @@ int writeMonthlyDeclarationFile(Database &company, const QString &user, const De
     qint64 sums[6] = {0, 0, 0, 0, 0, 0};
     int written = 0;
     int last = -1;
-    NativeQuery q(company,
-                  QStringLiteral("SELECT LINHA, NIF, ANOANT_VALOR, ANOANT_ANO, VALOR_ANO, TIPO, LOCAL, IRS, CAIXA_VALOR, "
-                                 "CAIXA_ENT1, SINDICATO, SIRS FROM MAPA_DMRAT3 WHERE UTIL = ? AND TIPOREG = '006' "
-                                 "ORDER BY LINHA"),
-                  {user});
+    NativeQuery q(
+        company,
+        QStringLiteral("SELECT LINHA, NIF, ANOANT_VALOR, ANOANT_ANO, VALOR_ANO, TIPO, LOCAL, IRS, CAIXA_VALOR, "
+                       "CAIXA_ENT1, SINDICATO, SIRS FROM MAPA_DMRAT3 WHERE UTIL = ? AND TIPOREG = '006' "
+                       "ORDER BY LINHA"),
+        {user});
     const QString noYear = QStringLiteral("0000");
     while (q.next()) {
         const qint64 linha = q.intValue(0);

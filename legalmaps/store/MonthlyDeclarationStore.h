@@ -13,7 +13,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The statements of the monthly remuneration declaration: the month's receipts and what they
 // refer to, the user's rows of the company totals (MAPA_DMRAT1, MAPA_DMRAT2) and of the worker
@@ -54,12 +54,12 @@ void replaceRows(Database &company, const QString &user, const Totals &totals, c
 
 struct DeclarationFileOptions
 {
-    QString year;            // working year
-    int month = 0;           // month of the run that built the rows
-    QDate fileDate;          // record "001"
+    QString year;   // working year
+    int month = 0;  // month of the run that built the rows
+    QDate fileDate; // record "001"
     bool firstDeclaration = true;
-    bool article119 = true;  // "0" when ticked, else "3"
-    QDate factDate;          // a replacement's date of the fact
+    bool article119 = true; // "0" when ticked, else "3"
+    QDate factDate;         // a replacement's date of the fact
 };
 
 // The folder of the declarations, "c:\Velquarisen\M10\" on the root folder.

@@ -4,10 +4,10 @@
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
-#include "platform/OfficialPaths.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
+#include "platform/OfficialPaths.h"
 #include "platform/Paths.h"
 
 #include <QHash>
@@ -29,12 +29,12 @@ constexpr int kOctober = 10;
 
 struct TransCode
 {
-    bool earning = false;     // type "A"
-    bool deduction = false;   // type "D"
-    bool exempt = false;      // type "E": counted in no column
-    bool overtime = false;    // family "EX"
-    bool absence = false;     // family "FJ" or "FI"
-    bool basePay = false;     // family "VB"
+    bool earning = false;   // type "A"
+    bool deduction = false; // type "D"
+    bool exempt = false;    // type "E": counted in no column
+    bool overtime = false;  // family "EX"
+    bool absence = false;   // family "FJ" or "FI"
+    bool basePay = false;   // family "VB"
     int calculation = 0;
     int column = 0;
 };
@@ -76,12 +76,9 @@ struct Sum
     qint64 overtime = 0;
 };
 
-using Key = std::pair<int, int>;   // (ESTABEL, FUNCNRO)
+using Key = std::pair<int, int>; // (ESTABEL, FUNCNRO)
 
-QString firstChar(const QString &v)
-{
-    return v.trimmed().left(1).toUpper();
-}
+QString firstChar(const QString &v) { return v.trimmed().left(1).toUpper(); }
 
 // A stored text trimmed, read as bytes: ASCII (codes, units) trimmed as they stand, anything
 // else through QString so that every kind of blank is trimmed alike.
@@ -126,7 +123,8 @@ void ensurePersonnelTables(Database &company)
     const QString widen = company.dialect().alterColumnType(kDet, QStringLiteral("DETAIL"), QStringLiteral("int"));
     if (!widen.isEmpty()) {
         for (const auto &c : company.dialect().columns(company, kDet)) {
-            if (c.name.compare(QStringLiteral("DETAIL"), Qt::CaseInsensitive) == 0 && c.type.contains(QStringLiteral("small")))
+            if (c.name.compare(QStringLiteral("DETAIL"), Qt::CaseInsensitive) == 0
+                && c.type.contains(QStringLiteral("small")))
                 company.exec(widen);
         }
     }
@@ -138,15 +136,16 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
     PersonnelTables out;
     const int columns = rq.columns >= 6 ? 6 : 4;
 
-    const QVariant days = company.scalar(
-        QStringLiteral("SELECT DIASUTEIS10 FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {rq.year});
+    const QVariant days =
+        company.scalar(QStringLiteral("SELECT DIASUTEIS10 FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {rq.year});
     if (!days.isValid())
         throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));
     const double workingDays = days.toDouble();
 
     QHash<int, TransCode> transactions;
     {
-        NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, COLQUAPES FROM SQSSALSTANDARD.TRANS"));
+        NativeQuery q(company,
+                      QStringLiteral("SELECT CODIGO, TIPO, AGRUPATRANS, CALCULO, COLQUAPES FROM SQSSALSTANDARD.TRANS"));
         while (q.next()) {
             const QString type = trimmedText(q.utf8(1));
             const QString family = trimmedText(q.utf8(2));
@@ -176,7 +175,8 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
     }
     std::map<Key, Employee> employees;
     {
-        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA FROM FUNC"));
+        NativeQuery q(company,
+                      QStringLiteral("SELECT ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA FROM FUNC"));
         while (q.next())
             employees.emplace(Key{q.intValue(0), q.intValue(1)},
                               Employee{q.text(2), q.doubleValue(3), optionalInt(q, 4), optionalInt(q, 5)});
@@ -199,11 +199,12 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
     std::vector<Line> lines;
     QHash<int, std::pair<std::size_t, std::size_t>> linesOf;
     {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
-                                     "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
-                          .arg(where),
-                      whereValues);
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.ABONO, D.DESCONTO, D.QTD, D.UNIDADE FROM RECIBODET D "
+                           "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO WHERE %1 ORDER BY D.RECNRO, D.TRSNRO")
+                .arg(where),
+            whereValues);
         lines.reserve(receipts.size() * 8);
         linesOf.reserve(static_cast<qsizetype>(receipts.size()));
         int recnro = 0;
@@ -342,7 +343,9 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
     // Typed values, no QVariant a cell; with four columns 5 and 6 stay null.
     det.values.reserve(out.rows.size() * static_cast<std::size_t>(det.columns.size()));
     for (const PersonnelRow &r : out.rows) {
-        const auto add = [&det](auto &&...values) { (det.values.emplace_back(std::forward<decltype(values)>(values)), ...); };
+        const auto add = [&det](auto &&...values) {
+            (det.values.emplace_back(std::forward<decltype(values)>(values)), ...);
+        };
         add(rq.year, r.establishment, r.detail, r.employee, r.name, r.values[0], r.values[1], r.values[2], r.values[3],
             columns == 6 ? WorkValue(r.values[4]) : WorkValue(), columns == 6 ? WorkValue(r.values[5]) : WorkValue(),
             r.paidHours, r.overtimeHours, r.weeklyHours);
@@ -382,16 +385,10 @@ QString notANumber(const QString &text)
     return QStringLiteral("'%1' não é um número inteiro válido").arg(text.trimmed());
 }
 
-QDate dateOf(const QVariant &v)
-{
-    return v.isNull() ? QDate() : Format::toDateTime(v).date();
-}
+QDate dateOf(const QVariant &v) { return v.isNull() ? QDate() : Format::toDateTime(v).date(); }
 
 // An amount of kind C: its cents when above zero, else 0.
-double positive(double value)
-{
-    return Money::toUnits(value) > 0 ? value : 0.0;
-}
+double positive(double value) { return Money::toUnits(value) > 0 ? value : 0.0; }
 
 // A date that may be empty: zeros then.
 FixedRecord &optionalYearMonth(FixedRecord &r, const char *field, const QDate &d)
@@ -405,10 +402,7 @@ FixedRecord &optionalYearMonthDay(FixedRecord &r, const char *field, const QDate
 }
 
 // A whole number stored as float (a percentage, a count); fractions are refused by the writer.
-double wholeOrZero(const QVariant &v)
-{
-    return v.isNull() ? 0.0 : v.toDouble();
-}
+double wholeOrZero(const QVariant &v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 struct EstablishmentData
 {
@@ -436,10 +430,10 @@ QString personnelContactProblem(const PersonnelContact &c)
 
 QString personnelTablesFilePath(Database &company, const QString &year)
 {
-    const QString stored = company.scalar(QStringLiteral("SELECT PATHQUAPESSOAL FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                          {year})
-                               .toString()
-                               .trimmed();
+    const QString stored =
+        company.scalar(QStringLiteral("SELECT PATHQUAPESSOAL FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year})
+            .toString()
+            .trimmed();
     if (stored.isEmpty())
         throw Error(QStringLiteral("Caminho do Ficheiro do Quadro de Pessoal não definido nos Parâmetros Gerais"));
     return officialFilePath(stored, QStringLiteral("PATHQUAPESSOAL"));
@@ -484,11 +478,11 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         QDate birth, admission, promotion;
         // CATPROF, CODPROFISS, HABILITACOES, NACIONALIDADE, SITPROFISSAO; null from the first missing on
         std::array<const QString *, 5> codes{};
-        qsizetype codeProblem = -1;   // the first code without its table row: its message in codeProblems
+        qsizetype codeProblem = -1; // the first code without its table row: its message in codeProblems
         Text law, contract, regime, beneficiario;
         bool male = false;
     };
-    std::vector<FileEmployee> employees;   // reserved before it is filled: rows point into it
+    std::vector<FileEmployee> employees; // reserved before it is filled: rows point into it
     QStringList codeProblems;
     struct WorkerRow
     {
@@ -500,7 +494,7 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         double paid = 0;
         double overtime = 0;
         double weekly = 0;
-        const FileEmployee *found = nullptr;   // the employee; null when not found
+        const FileEmployee *found = nullptr; // the employee; null when not found
     };
     // Paid hours as the file declares them: 160 with base pay, 0 without (in cents, not a float
     // compare). Then the rows, put in the file's order here rather than by the engine.
@@ -534,7 +528,8 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         } else {
             company.exec(setPaid, {user, year});
             tx.commit();
-            NativeQuery q(company, QStringLiteral("SELECT %1 FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?").arg(columns),
+            NativeQuery q(company,
+                          QStringLiteral("SELECT %1 FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ?").arg(columns),
                           {user, year});
             readRows(q);
         }
@@ -550,7 +545,7 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     // which takes the target's place only when the whole file passed: any problem leaves the
     // previous file. Records are not kept: a file of many thousand workers stays small in memory.
     std::optional<FixedWidthFile> file;
-    std::optional<Error> cannotCreate;   // reported only when the records have no problem
+    std::optional<Error> cannotCreate; // reported only when the records have no problem
     try {
         file.emplace(path);
     } catch (const Error &e) {
@@ -636,7 +631,8 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
     QHash<int, int> estIndex;
     {
         QSqlQuery q = company.query(QStringLiteral(
-            "SELECT CODIGO, NOME, MORADA1, MORADA2, CODPOSTAL, TELCODZONA, TELEFONE1, FAX, EMAIL, ANEXO1, BENEFICIARIO, "
+            "SELECT CODIGO, NOME, MORADA1, MORADA2, CODPOSTAL, TELCODZONA, TELEFONE1, FAX, EMAIL, ANEXO1, "
+            "BENEFICIARIO, "
             "CAE, NROPESSOAS, IREGTRABNRO, CODCRSS, DATAIRT, DATAINICIOIRT FROM ESTABEL ORDER BY CODIGO"));
         while (q.next()) {
             auto s = [&q](int i) { return q.value(i).toString().trimmed(); };
@@ -715,10 +711,14 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         return map;
     };
     const QHash<int, QString> catprof = codes(QStringLiteral("SELECT CODIGO, CATPROF FROM SQSSALSTANDARD.CATEGORIAS"));
-    const QHash<int, QString> profession = codes(QStringLiteral("SELECT CODIGO, CODPROFISS FROM SQSSALSTANDARD.PROFISSOES"));
-    const QHash<int, QString> qualification = codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.HABILITACOES"));
-    const QHash<int, QString> nationality = codes(QStringLiteral("SELECT CODIGO, QUAPESSOAL FROM SQSSALSTANDARD.NACIONAL"));
-    const QHash<int, QString> situation = codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.SITPROFISSAO"));
+    const QHash<int, QString> profession =
+        codes(QStringLiteral("SELECT CODIGO, CODPROFISS FROM SQSSALSTANDARD.PROFISSOES"));
+    const QHash<int, QString> qualification =
+        codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.HABILITACOES"));
+    const QHash<int, QString> nationality =
+        codes(QStringLiteral("SELECT CODIGO, QUAPESSOAL FROM SQSSALSTANDARD.NACIONAL"));
+    const QHash<int, QString> situation =
+        codes(QStringLiteral("SELECT CODIGO, SIGLA FROM SQSSALSTANDARD.SITPROFISSAO"));
     auto find = [](const QHash<int, QString> &table, const NativeQuery &q, int col) -> const QString * {
         if (q.isNull(col))
             return nullptr;
@@ -735,12 +735,26 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         employees.reserve(workerRows.size());
         for (WorkerRow &w : workerRows)
             byKey.insert((qint64(w.establishment) << 32) | quint32(w.employee), &w);
-        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, DATANASC, DATADMISSAO, DATULTPROMOCAO, CATEGORIA, "
-                                              "PROFISSAO, HABILLITER, NACIONALIDADE, LEI2098, SITPROFISSAO, TIPOCONTRACTO, "
-                                              "REGDURTRAB, SEXO, BENEFICIARIO FROM FUNC"));
+        NativeQuery q(company,
+                      QStringLiteral("SELECT ESTABEL, CODIGO, DATANASC, DATADMISSAO, DATULTPROMOCAO, CATEGORIA, "
+                                     "PROFISSAO, HABILLITER, NACIONALIDADE, LEI2098, SITPROFISSAO, TIPOCONTRACTO, "
+                                     "REGDURTRAB, SEXO, BENEFICIARIO FROM FUNC"));
         enum Col {
-            cEst, cCode, cBirth, cAdmission, cPromotion, cCategory, cProfession, cQualification, cNationality, cLaw,
-            cSituation, cContract, cRegime, cSex, cBeneficiario
+            cEst,
+            cCode,
+            cBirth,
+            cAdmission,
+            cPromotion,
+            cCategory,
+            cProfession,
+            cQualification,
+            cNationality,
+            cLaw,
+            cSituation,
+            cContract,
+            cRegime,
+            cSex,
+            cBeneficiario
         };
         struct CodeCheck
         {
@@ -813,8 +827,9 @@ PersonnelFileRun writePersonnelTablesFile(Database &company, const QString &user
         const double base = w.values[0];
         const bool basePay = Money::toUnits(base) > 0;
         build([&] {
-            FixedRecord r(QStringLiteral("40"), 146,
-                          [estCode, funcnro] { return QStringLiteral("Estabel. %1, Func. %2").arg(estCode).arg(funcnro); });
+            FixedRecord r(QStringLiteral("40"), 146, [estCode, funcnro] {
+                return QStringLiteral("Estabel. %1, Func. %2").arg(estCode).arg(funcnro);
+            });
             r.constant(QStringLiteral("40"))
                 .number("Nº Estabel.", qint64(e.position), 4)
                 .number("IREGTRABNRO", wholeOrZero(e.agreement), 5)

@@ -9,7 +9,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The personnel tables of a year: October's pay and hours of every employee, kept per user in
 // QUADPESSOALMAS (one row per establishment) and QUADPESSOALDET (one row per employee), and
@@ -19,28 +19,28 @@ namespace zz::legalmaps {
 struct PersonnelRequest
 {
     QString user;
-    QString year;       // working year, "2024"
-    int columns = 4;    // value columns kept: 4 for the personnel map and file, 6 for the single report
+    QString year;    // working year, "2024"
+    int columns = 4; // value columns kept: 4 for the personnel map and file, 6 for the single report
 };
 
 struct PersonnelRow
 {
     int establishment = 0;
-    int detail = 0;     // order of the employee's first counted receipt
+    int detail = 0; // order of the employee's first counted receipt
     int employee = 0;
     QString name;
-    std::array<double, 6> values{};   // VALORCOL1..6 at two decimals; 5 and 6 stay 0 with four columns
-    double paidHours = 0;             // HORAS1, whole hours
-    double overtimeHours = 0;         // HORAS2, whole hours
-    double weeklyHours = 0;           // HORASSEM
+    std::array<double, 6> values{}; // VALORCOL1..6 at two decimals; 5 and 6 stay 0 with four columns
+    double paidHours = 0;           // HORAS1, whole hours
+    double overtimeHours = 0;       // HORAS2, whole hours
+    double weeklyHours = 0;         // HORASSEM
 };
 
 struct PersonnelTables
 {
     // The first failure with the system's message; when set, nothing was written.
     QString failure;
-    std::vector<int> establishments;   // ascending
-    std::vector<PersonnelRow> rows;    // in ESTABEL, DETAIL order
+    std::vector<int> establishments; // ascending
+    std::vector<PersonnelRow> rows;  // in ESTABEL, DETAIL order
     bool complete() const { return failure.isEmpty(); }
 };
 

@@ -25,9 +25,9 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
-#include <optional>
 #include <vector>
 
 namespace zz::legalmaps {
@@ -43,8 +43,9 @@ bool monthChars(const QDate &date, char *out)
     if (year < 0 || year > 9999)
         return false;
     const int month = date.month();
-    const char text[] = {char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10),
-                         char('0' + year % 10),   '-', char('0' + month / 10), char('0' + month % 10)};
+    const char text[] = {
+        char('0' + year / 1000), char('0' + year / 100 % 10), char('0' + year / 10 % 10), char('0' + year % 10), '-',
+        char('0' + month / 10),  char('0' + month % 10)};
     std::copy(std::begin(text), std::end(text), out);
     return true;
 }
@@ -84,20 +85,11 @@ Row rowOf(const QSqlQuery &q, const std::shared_ptr<const Columns> &columns)
     return r;
 }
 
-QString text(const Row &r, const char *column)
-{
-    return r.value(column).toString();
-}
+QString text(const Row &r, const char *column) { return r.value(column).toString(); }
 
-QString integer(const Row &r, const char *column)
-{
-    return QString::number(r.value(column).toLongLong());
-}
+QString integer(const Row &r, const char *column) { return QString::number(r.value(column).toLongLong()); }
 
-QString number(const Row &r, const char *column)
-{
-    return Money::toShortest(r.value(column).toDouble());
-}
+QString number(const Row &r, const char *column) { return Money::toShortest(r.value(column).toDouble()); }
 
 struct Establishment
 {
@@ -245,8 +237,9 @@ struct Frame
             "PRCPUBLICO FROM EMPRESAQP ORDER BY REGISTO"));
         if (c.next())
             company = rowOf(c, columnsOf(c));
-        QSqlQuery e = db.query(QStringLiteral("SELECT CODIGO, ENTIDADE, NIF, NOME, MORADA1, MORADA2, CODPOSTAL, ANEXO1, CAE, "
-                                              "TELEFONE1, EMAIL, NROPESSOAS FROM ESTABEL ORDER BY CODIGO"));
+        QSqlQuery e =
+            db.query(QStringLiteral("SELECT CODIGO, ENTIDADE, NIF, NOME, MORADA1, MORADA2, CODPOSTAL, ANEXO1, CAE, "
+                                    "TELEFONE1, EMAIL, NROPESSOAS FROM ESTABEL ORDER BY CODIGO"));
         const auto columns = columnsOf(e);
         while (e.next())
             establishments.push_back({e.value(0).toInt(), rowOf(e, columns)});
@@ -265,7 +258,8 @@ struct Frame
     }
 
     // Writes the document around the annex; the annex answers its stop's message or nothing.
-    SingleReportDocument write(Database &db, const std::function<QString(Xml &)> &annex, qsizetype reserve = 1 << 20) const
+    SingleReportDocument write(Database &db, const std::function<QString(Xml &)> &annex,
+                               qsizetype reserve = 1 << 20) const
     {
         SingleReportDocument doc;
         const auto active = withEntity();
@@ -273,7 +267,8 @@ struct Frame
         std::vector<QString> places;
         for (const Establishment *e : active) {
             const QString code = text(e->row, "CODPOSTAL");
-            QSqlQuery q = db.query(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CODPOSTAL WHERE CODIGO = ?"), {code});
+            QSqlQuery q =
+                db.query(QStringLiteral("SELECT DESIGNACAO FROM SQSSALSTANDARD.CODPOSTAL WHERE CODIGO = ?"), {code});
             if (!q.next()) {
                 doc.failure = QStringLiteral("Código Postal Inexistente c/ o nº : %1").arg(code);
                 return doc;
@@ -303,7 +298,8 @@ struct Frame
             }
             x.start("estabs", {{"annex", code}, {"excluded", QStringLiteral("N")}});
             for (const Establishment *e : active)
-                x.empty("estab", {{"id", e->entity()}, {"hq", e == active.front() ? QStringLiteral("true") : QStringLiteral("false")}});
+                x.empty("estab", {{"id", e->entity()},
+                                  {"hq", e == active.front() ? QStringLiteral("true") : QStringLiteral("false")}});
             x.end();
         };
         x.empty("estabs", {{"annex", QStringLiteral("ZRO")}, {"excluded", QStringLiteral("N")}});
@@ -312,7 +308,7 @@ struct Frame
         x.empty("estabs", {{"annex", QStringLiteral("RFC")}, {"excluded", QStringLiteral("N")}});
         list("SST");
         list("GRV");
-        x.end();   // active_estabs
+        x.end(); // active_estabs
         x.start("entity_config");
         x.empty("strikes");
         x.end();
@@ -363,15 +359,15 @@ struct Frame
             }
             x.end();
         }
-        x.end();   // entity
-        x.end();   // entity_data
+        x.end(); // entity
+        x.end(); // entity_data
         x.start("anexos");
         doc.failure = annex(x);
         if (!doc.complete())
             return doc;
-        x.end();   // anexos
-        x.end();   // body
-        x.end();   // relatorio_unico
+        x.end(); // anexos
+        x.end(); // body
+        x.end(); // relatorio_unico
         const bool failed = x.w.hasError();
         doc.bytes = x.finish();
         if (failed)
@@ -382,7 +378,7 @@ struct Frame
 
 // ---------------------------------------------------------------- annex zero
 
-using Sums = std::map<std::pair<QString, QString>, double>;   // (reason, sex) -> hours
+using Sums = std::map<std::pair<QString, QString>, double>; // (reason, sex) -> hours
 
 QVariantList yearRange(const QString &year)
 {
@@ -391,20 +387,21 @@ QVariantList yearRange(const QString &year)
 }
 
 // Lines of the year's receipts with their transaction and employee, for the absence figures.
-const char *const kAbsenceFrom =
-    "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-    "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-    "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
-    "WHERE M.DATA >= ? AND M.DATA < ? AND T.RU_FALTAS IS NOT NULL AND T.RU_FALTAS <> '' ";
+const char *const kAbsenceFrom = "FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                 "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                 "JOIN FUNC F ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO "
+                                 "WHERE M.DATA >= ? AND M.DATA < ? AND T.RU_FALTAS IS NOT NULL AND T.RU_FALTAS <> '' ";
 
-void addSums(Database &db, Sums &sums, const QString &year, const char *value, const char *condition, const QString &unit)
+void addSums(Database &db, Sums &sums, const QString &year, const char *value, const char *condition,
+             const QString &unit)
 {
     QVariantList values = yearRange(year);
     values << unit;
-    QSqlQuery q = db.query(QStringLiteral("SELECT T.RU_FALTAS, F.SEXO, SUM(%1) %2 AND %3 AND D.UNIDADE = ? "
-                                          "GROUP BY T.RU_FALTAS, F.SEXO")
-                               .arg(QString::fromLatin1(value), QString::fromLatin1(kAbsenceFrom), QString::fromLatin1(condition)),
-                           values);
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT T.RU_FALTAS, F.SEXO, SUM(%1) %2 AND %3 AND D.UNIDADE = ? "
+                       "GROUP BY T.RU_FALTAS, F.SEXO")
+            .arg(QString::fromLatin1(value), QString::fromLatin1(kAbsenceFrom), QString::fromLatin1(condition)),
+        values);
     while (q.next())
         sums[{q.value(0).toString().trimmed(), q.value(1).toString().trimmed()}] += q.value(2).toDouble();
 }
@@ -415,8 +412,10 @@ SingleReportSettings singleReportSettings()
 {
     SingleReportSettings s;
     s.reportNamespace = setting(QStringLiteral("RUNamespace"), QStringLiteral("http://www.gep.mtsss.gov.pt/ru"));
-    s.entityNamespace = setting(QStringLiteral("RUNamespaceEntidade"), QStringLiteral("http://www.gep.mtsss.gov.pt/entity"));
-    s.annexZeroNamespace = setting(QStringLiteral("RUNamespaceAnexoZero"), s.reportNamespace + QStringLiteral("/anexo_zero"));
+    s.entityNamespace =
+        setting(QStringLiteral("RUNamespaceEntidade"), QStringLiteral("http://www.gep.mtsss.gov.pt/entity"));
+    s.annexZeroNamespace =
+        setting(QStringLiteral("RUNamespaceAnexoZero"), s.reportNamespace + QStringLiteral("/anexo_zero"));
     s.annexANamespace = setting(QStringLiteral("RUNamespaceAnexoA"), s.reportNamespace + QStringLiteral("/anexo_qp"));
     s.firmName = setting(QStringLiteral("RUEmpresaAplicacao"), QStringLiteral("Velquarisen"));
     return s;
@@ -427,10 +426,7 @@ QString singleReportName(SingleReportAnnex annex, const QString &year)
     return (annex == SingleReportAnnex::Zero ? QStringLiteral("RU_ANEXO_ZERO_") : QStringLiteral("RU_ANEXO_A_")) + year;
 }
 
-QString singleReportFolder()
-{
-    return mapSystemPath(QStringLiteral("c:\\velquarisen\\xml\\"));
-}
+QString singleReportFolder() { return mapSystemPath(QStringLiteral("c:\\velquarisen\\xml\\")); }
 
 QString cleanName(const QString &in)
 {
@@ -439,18 +435,47 @@ QString cleanName(const QString &in)
     QChar *to = out.data();
     for (const QChar c : in) {
         switch (c.unicode()) {
-        case 0x00E7: *to++ = QLatin1Char('c'); break;   // ç
-        case 0x00C7: *to++ = QLatin1Char('C'); break;   // Ç
-        case 0x00F5: case 0x00F3: *to++ = QLatin1Char('o'); break;   // õ ó
-        case 0x00D5: case 0x00D3: *to++ = QLatin1Char('O'); break;   // Õ Ó
-        case 0x00E3: case 0x00E1: case 0x00E0: *to++ = QLatin1Char('a'); break;   // ã á à
-        case 0x00C3: case 0x00C1: case 0x00C0: *to++ = QLatin1Char('A'); break;   // Ã Á À
-        case 0x00E9: *to++ = QLatin1Char('e'); break;   // é
-        case 0x00C9: *to++ = QLatin1Char('E'); break;   // É
-        case 0x00ED: *to++ = QLatin1Char('i'); break;   // í
-        case 0x00CD: *to++ = QLatin1Char('I'); break;   // Í
-        case u'>': break;
-        default: *to++ = c; break;
+        case 0x00E7:
+            *to++ = QLatin1Char('c');
+            break; // ç
+        case 0x00C7:
+            *to++ = QLatin1Char('C');
+            break; // Ç
+        case 0x00F5:
+        case 0x00F3:
+            *to++ = QLatin1Char('o');
+            break; // õ ó
+        case 0x00D5:
+        case 0x00D3:
+            *to++ = QLatin1Char('O');
+            break; // Õ Ó
+        case 0x00E3:
+        case 0x00E1:
+        case 0x00E0:
+            *to++ = QLatin1Char('a');
+            break; // ã á à
+        case 0x00C3:
+        case 0x00C1:
+        case 0x00C0:
+            *to++ = QLatin1Char('A');
+            break; // Ã Á À
+        case 0x00E9:
+            *to++ = QLatin1Char('e');
+            break; // é
+        case 0x00C9:
+            *to++ = QLatin1Char('E');
+            break; // É
+        case 0x00ED:
+            *to++ = QLatin1Char('i');
+            break; // í
+        case 0x00CD:
+            *to++ = QLatin1Char('I');
+            break; // Í
+        case u'>':
+            break;
+        default:
+            *to++ = c;
+            break;
         }
     }
     out.truncate(to - out.constData());
@@ -502,12 +527,13 @@ SingleReportDocument buildAnnexZero(Database &company, const QString &year, cons
     addSums(company, unpaid, year, "D.QTD", unpaidWhere, QStringLiteral("Hrs"));
     addSums(company, unpaid, year, "D.QTD * F.HORASSEMANA / 5", unpaidWhere, QStringLiteral("Dias"));
     // Overtime of every kind of unit: worked or not in the year.
-    const double overtime = company
-                                .scalar(QStringLiteral("SELECT SUM(D.QTD) FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                                       "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                                                       "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX'"),
-                                        {year})
-                                .toDouble();
+    const double overtime =
+        company
+            .scalar(QStringLiteral("SELECT SUM(D.QTD) FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                   "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                   "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX'"),
+                    {year})
+            .toDouble();
     const bool worked = Money::round(overtime, 6) != 0.0;
 
     return frame.write(company, [&](Xml &x) {
@@ -517,11 +543,12 @@ SingleReportDocument buildAnnexZero(Database &company, const QString &year, cons
         x.element("nome_entidade", text(c, "NOME"));
         x.element("cae_31Dez", text(c, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
         x.element("pessoas_servico_31Dez", integer(c, "NROPESSOAS"));
-        for (const char *n : {"pessoas_servico_medio", "trab_conta_outrem_31Dez", "trab_conta_outrem_medio", "trab_destacados",
-                              "n_destacamentos", "n_trab_sindic_31Out"})
+        for (const char *n : {"pessoas_servico_medio", "trab_conta_outrem_31Dez", "trab_conta_outrem_medio",
+                              "trab_destacados", "n_destacamentos", "n_trab_sindic_31Out"})
             x.zero(n);
         const QString association = text(c, "ANEXO2A");
-        x.start("associacoes", {{"inscrita", association.trimmed().isEmpty() ? QStringLiteral("N") : QStringLiteral("S")}});
+        x.start("associacoes",
+                {{"inscrita", association.trimmed().isEmpty() ? QStringLiteral("N") : QStringLiteral("S")}});
         x.element("associacao", association, {{"tbl", QStringLiteral("RU_ASSPROF")}});
         x.end();
         x.start("trab_suplementar", {{"horas_realizadas", worked ? QStringLiteral("S") : QStringLiteral("N")}});
@@ -551,13 +578,15 @@ SingleReportDocument buildAnnexZero(Database &company, const QString &year, cons
         x.element("cap_social_priv_nac", number(c, "PRCPRIVADONAC"));
         x.element("cap_social_estrang", number(c, "PRCESTRANGEIRO"));
         x.element("cap_social_pub_nac", number(c, "PRCPUBLICO"));
-        for (const char *n : {"finan_ent", "mont_remun_horas_form", "rest_finan_ent", "finan_ext_ent", "finan_fse",
-                              "finan_outras_fontes", "encarg_globais_form_prof", "encarg_org_sst", "encarg_org_esp_trab",
-                              "encarg_aqui_bens", "encarg_form", "encarg_outros", "encarg_total"})
+        for (const char *n :
+             {"finan_ent", "mont_remun_horas_form", "rest_finan_ent", "finan_ext_ent", "finan_fse",
+              "finan_outras_fontes", "encarg_globais_form_prof", "encarg_org_sst", "encarg_org_esp_trab",
+              "encarg_aqui_bens", "encarg_form", "encarg_outros", "encarg_total"})
             x.zero(n);
         x.start("outros_dados_comp_31Out");
         x.element("vab", QStringLiteral("0"), {{"ano", year}});
-        for (const char *n : {"custos_pessoal", "amort_exerc", "provi_exerc", "custos_perdas", "impost_rend", "res_liquido"})
+        for (const char *n :
+             {"custos_pessoal", "amort_exerc", "provi_exerc", "custos_perdas", "impost_rend", "res_liquido"})
             x.zero(n);
         for (const char *n : {"encarg_admin", "encarg_n_admin"}) {
             x.start(n);
@@ -572,7 +601,8 @@ SingleReportDocument buildAnnexZero(Database &company, const QString &year, cons
         x.zero("encarg_accao");
         x.zero("poten_max_anual");
         x.start("horas_n_trab_ano");
-        auto reason = [&x](const QString &code, double paidMen, double paidWomen, double unpaidMen, double unpaidWomen) {
+        auto reason = [&x](const QString &code, double paidMen, double paidWomen, double unpaidMen,
+                           double unpaidWomen) {
             x.start("horas_n_trab");
             x.element("motivo", code, {{"tbl", QStringLiteral("RU_MHNT")}});
             x.menWomen("horas_aus_remun", Money::toShortest(paidMen), Money::toShortest(paidWomen));
@@ -587,9 +617,9 @@ SingleReportDocument buildAnnexZero(Database &company, const QString &year, cons
             reason(QStringLiteral("0"), 0, 0, 0, 0);
         for (const QString &r : reasons)
             reason(r, sum(paid, r, "M"), sum(paid, r, "F"), sum(unpaid, r, "M"), sum(unpaid, r, "F"));
-        x.end();   // horas_n_trab_ano
-        x.end();   // outros_dados_comp_31Out
-        x.end();   // anexo_zero
+        x.end(); // horas_n_trab_ano
+        x.end(); // outros_dados_comp_31Out
+        x.end(); // anexo_zero
         return QString();
     });
 }
@@ -619,14 +649,11 @@ public:
     {
         quint32 at = 0;
         quint32 size = 0;
-        qint32 wide = -1;   // index of a decoded text
+        qint32 wide = -1; // index of a decoded text
     };
 
     // As stored.
-    Ref plain(QByteArrayView bytes)
-    {
-        return ascii(bytes) ? keep(bytes) : keep(QString::fromUtf8(bytes));
-    }
+    Ref plain(QByteArrayView bytes) { return ascii(bytes) ? keep(bytes) : keep(QString::fromUtf8(bytes)); }
     // cleanCode: on ASCII "&" and the brackets are the same bytes as the same characters.
     Ref code(QByteArrayView bytes)
     {
@@ -689,17 +716,34 @@ private:
     static char unaccented(unsigned char second)
     {
         switch (second) {
-        case 0xA7: return 'c';   // ç
-        case 0x87: return 'C';   // Ç
-        case 0xB5: case 0xB3: return 'o';   // õ ó
-        case 0x95: case 0x93: return 'O';   // Õ Ó
-        case 0xA3: case 0xA1: case 0xA0: return 'a';   // ã á à
-        case 0x83: case 0x81: case 0x80: return 'A';   // Ã Á À
-        case 0xA9: return 'e';   // é
-        case 0x89: return 'E';   // É
-        case 0xAD: return 'i';   // í
-        case 0x8D: return 'I';   // Í
-        default: return 0;
+        case 0xA7:
+            return 'c'; // ç
+        case 0x87:
+            return 'C'; // Ç
+        case 0xB5:
+        case 0xB3:
+            return 'o'; // õ ó
+        case 0x95:
+        case 0x93:
+            return 'O'; // Õ Ó
+        case 0xA3:
+        case 0xA1:
+        case 0xA0:
+            return 'a'; // ã á à
+        case 0x83:
+        case 0x81:
+        case 0x80:
+            return 'A'; // Ã Á À
+        case 0xA9:
+            return 'e'; // é
+        case 0x89:
+            return 'E'; // É
+        case 0xAD:
+            return 'i'; // í
+        case 0x8D:
+            return 'I'; // Í
+        default:
+            return 0;
         }
     }
     Ref keep(QByteArrayView bytes)
@@ -726,9 +770,9 @@ struct Employee
     bool male = false;
     QDate birth, start, promotion;
     double weeklyHours = 0;
-    std::array<Texts::Ref, 6> codes;   // nationality, schooling, situation, profession, category, level
-    int missing = -1;                  // the first code not in its table
-    QString missingCode;               // as stored, for its message
+    std::array<Texts::Ref, 6> codes; // nationality, schooling, situation, profession, category, level
+    int missing = -1;                // the first code not in its table
+    QString missingCode;             // as stored, for its message
 };
 
 // The stored date of a column read as text; no date for null, an unreadable text or the
@@ -736,7 +780,7 @@ struct Employee
 QDate dateOf(const NativeQuery &q, int col)
 {
     const QDate d = q.date(col);
-    return d.isValid() && d.year() >= 1900 ? d : QDate();   // 30/12/1899: the system's empty date
+    return d.isValid() && d.year() >= 1900 ? d : QDate(); // 30/12/1899: the system's empty date
 }
 
 // "M" once trimmed, as the text's trimmed() would see it.
@@ -751,7 +795,7 @@ bool isMale(QByteArrayView bytes)
 struct WorkRow
 {
     int employee = 0;
-    std::array<Money::Amount, 6> values{};   // the pay columns
+    std::array<Money::Amount, 6> values{}; // the pay columns
     double paidHours = 0;
     double overtimeHours = 0;
 };
@@ -777,11 +821,12 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
     // The user's work rows of the year, by establishment in DETAIL order.
     std::map<int, std::vector<WorkRow>> work;
     {
-        NativeQuery q(company,
-                      QStringLiteral("SELECT ESTABEL, FUNCNRO, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, VALORCOL5, VALORCOL6, "
-                                     "HORAS1, HORAS2 FROM %1 WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL")
-                          .arg(kDet),
-                      {user, year});
+        NativeQuery q(
+            company,
+            QStringLiteral("SELECT ESTABEL, FUNCNRO, VALORCOL1, VALORCOL2, VALORCOL3, VALORCOL4, VALORCOL5, VALORCOL6, "
+                           "HORAS1, HORAS2 FROM %1 WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL, DETAIL")
+                .arg(kDet),
+            {user, year});
         std::vector<WorkRow> *rows = nullptr;
         int establishment = 0;
         while (q.next()) {
@@ -815,16 +860,20 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
 
     Texts texts;
     const QHash<int, Texts::Ref> tables[6] = {
-        codeTable(company, texts, "NACIONAL", "QUAPESSOAL", true),   codeTable(company, texts, "HABILITACOES", "SIGLA", true),
-        codeTable(company, texts, "SITPROFISSAO", "SIGLA", true),    codeTable(company, texts, "PROFISSOES", "CODPROFISS", true),
-        codeTable(company, texts, "CATEGORIAS", "CATPROF", false),   codeTable(company, texts, "NIVQUALIF", "QUADPESSOAL", false),
+        codeTable(company, texts, "NACIONAL", "QUAPESSOAL", true),
+        codeTable(company, texts, "HABILITACOES", "SIGLA", true),
+        codeTable(company, texts, "SITPROFISSAO", "SIGLA", true),
+        codeTable(company, texts, "PROFISSOES", "CODPROFISS", true),
+        codeTable(company, texts, "CATEGORIAS", "CATPROF", false),
+        codeTable(company, texts, "NIVQUALIF", "QUADPESSOAL", false),
     };
     std::map<std::pair<int, int>, Employee> employees;
     {
-        NativeQuery q(company, QStringLiteral("SELECT ESTABEL, CODIGO, NOME, LEI2098, BENEFICIARIO, SEXO, DATANASC, "
-                                              "DATINICONTRACTO, DATULTPROMOCAO, TIPOCONTRACTO, IRCT, APLIC_IRCT, REGDURTRAB, "
-                                              "HORASSEMANA, DURTRAB, ORGTMPTRAB, NACIONALIDADE, HABILLITER, SITPROFISSAO, "
-                                              "PROFISSAO, CATEGORIA, NIVELQUALIF FROM FUNC"));
+        NativeQuery q(company,
+                      QStringLiteral("SELECT ESTABEL, CODIGO, NOME, LEI2098, BENEFICIARIO, SEXO, DATANASC, "
+                                     "DATINICONTRACTO, DATULTPROMOCAO, TIPOCONTRACTO, IRCT, APLIC_IRCT, REGDURTRAB, "
+                                     "HORASSEMANA, DURTRAB, ORGTMPTRAB, NACIONALIDADE, HABILLITER, SITPROFISSAO, "
+                                     "PROFISSAO, CATEGORIA, NIVELQUALIF FROM FUNC"));
         while (q.next()) {
             Employee f;
             f.name = texts.name(q.utf8(2));
@@ -858,11 +907,12 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
     // The year's overtime hours of every worker, in one query.
     std::map<std::pair<int, int>, double> overtime;
     {
-        NativeQuery q(company, QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
-                                              "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                              "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                                              "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
-                                              "GROUP BY M.ESTNRO, M.FUNCNRO"),
+        NativeQuery q(company,
+                      QStringLiteral("SELECT M.ESTNRO, M.FUNCNRO, SUM(D.QTD) FROM RECIBODET D "
+                                     "JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                     "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                     "WHERE M.ANO = ? AND T.AGRUPATRANS = 'EX' AND D.UNIDADE = 'Hrs' "
+                                     "GROUP BY M.ESTNRO, M.FUNCNRO"),
                       {year});
         while (q.next())
             overtime[{q.intValue(0), q.intValue(1)}] = q.doubleValue(2);
@@ -873,98 +923,102 @@ SingleReportDocument buildAnnexA(Database &company, const QString &user, const Q
         rowCount += rows.size();
     // Some 2,200 bytes a worker; room a little beyond, touched only as it is written.
     const auto reserve = static_cast<qsizetype>(rowCount) * 2600 + (1 << 16);
-    return frame.write(company, [&](Xml &x) -> QString {
-        const Row &c = frame.company;
-        x.startIn("anexo_qp", settings.annexANamespace,
-                  {{"XML_DATA", QStringLiteral("1.3.2")}, {"ano", year}, {"entidade", text(c, "ENTIDADE")}});
-        x.element("nome_entidade", text(c, "NOME"));
-        x.element("total_pess_servico_31Out", integer(c, "NROPESSOAS"));
-        x.element("cae_31Out", text(c, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
-        x.element("natJur_31Out", text(c, "ANEXO3"), {{"tbl", QStringLiteral("RU_NATJUR")}});
-        const auto active = frame.withEntity();
-        if (active.empty()) {
-            x.empty("estabs");
-        } else {
-            x.start("estabs");
-        }
-        for (const Establishment *e : active) {
-            x.start("estab", {{"id", e->entity()}, {"sede", e == active.front() ? QStringLiteral("S") : QStringLiteral("N")}});
-            x.element("pess_servico_31Out", integer(e->row, "NROPESSOAS"));
-            x.element("cae_31Out", text(e->row, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
-            const auto rows = work.find(e->code);
-            if (rows == work.end() || rows->second.empty()) {
-                x.empty("trabalhadores");
-                x.end();
-                continue;
+    return frame.write(
+        company,
+        [&](Xml &x) -> QString {
+            const Row &c = frame.company;
+            x.startIn("anexo_qp", settings.annexANamespace,
+                      {{"XML_DATA", QStringLiteral("1.3.2")}, {"ano", year}, {"entidade", text(c, "ENTIDADE")}});
+            x.element("nome_entidade", text(c, "NOME"));
+            x.element("total_pess_servico_31Out", integer(c, "NROPESSOAS"));
+            x.element("cae_31Out", text(c, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
+            x.element("natJur_31Out", text(c, "ANEXO3"), {{"tbl", QStringLiteral("RU_NATJUR")}});
+            const auto active = frame.withEntity();
+            if (active.empty()) {
+                x.empty("estabs");
+            } else {
+                x.start("estabs");
             }
-            x.start("trabalhadores");
-            for (const WorkRow &w : rows->second) {
-                const auto found = employees.find({e->code, w.employee});
-                if (found == employees.end())
-                    return QStringLiteral("Funcionário Inexistente %1").arg(w.employee);
-                const Employee &f = found->second;
-                if (!f.birth.isValid())
-                    return QStringLiteral("Data de Nascimento Inexistente, Func.Nº %1").arg(w.employee);
-                if (!f.start.isValid())
-                    return QStringLiteral("Data de Início do Contrato Inexistente, Func.Nº %1").arg(w.employee);
-                // The codes are checked in the order the entry writes them.
-                static const char *const missingCode[6] = {
-                    "Código de Nacionalidade Inexistente : ", "Habilitação Literária Inválida : ",
-                    "Situação na Profissão Inválida : ",      "Profissão Inválida : ",
-                    "Categoria Profissional Inválida : ",     "Nível de Qualificação Inválido : ",
-                };
-                if (f.missing >= 0)
-                    return QString::fromUtf8(missingCode[f.missing]) + f.missingCode;
-                const auto &codes = f.codes;
-                const bool paid = Money::roundCents(w.values[0]) > 0;
-                const auto extra = overtime.find({e->code, w.employee});
-
-                x.start("trabalhador");
-                x.text("nome", texts, f.name);
-                x.coded("ident_reg_apli", texts, f.regime, "RU_REREAP");
-                x.text("niss", texts, f.niss);
-                x.coded("sexo", f.male ? u"1" : u"2", "RU_SX");
-                x.month("data_nasc", f.birth);
-                x.month("data_entr_emp", f.start);
-                x.month("data_ult_prom", f.promotion != f.start ? f.promotion : QDate());
-                x.coded("tipo_contr", texts, f.contract, "RU_TIPCON");
-                x.coded("nacionalidade", texts, codes[0], "RU_CODPAIS");
-                x.coded("habil_lit", texts, codes[1], "RU_HABLIT");
-                x.coded("sit_prof", texts, codes[2], "RU_SITPROF");
-                x.coded("profissao", texts, codes[3], "RU_CPP");
-                x.coded("irct", texts, f.irct, "RU_IRCT");
-                x.coded("aplic_irct", texts, f.irctApplication, "RU_APLICIRCT");
-                x.coded("cat_prof", texts, codes[4], "RU_CATPROF");
-                x.coded("rdt", texts, f.workRegime, "RU_RG_DU_TRB");
-                x.number("pnt", f.weeklyHours * 10);
-                x.coded("dur_temp_trab", texts, f.duration, "RU_DU_TMP_TRB");
-                x.coded("nivel_qual", texts, codes[5], "RU_NVLQLF");
-                x.coded("org_temp_trab", texts, f.organisation, "RU_ORG_TMP_TRB");
-                for (const char *pay : {"rem_devida_Out", "rem_paga_Out"}) {
-                    if (paid)
-                        x.number(pay, Money::toDouble(w.values[0]));
-                    else
-                        x.w.asciiElement(pay, "0.0");
+            for (const Establishment *e : active) {
+                x.start("estab", {{"id", e->entity()},
+                                  {"sede", e == active.front() ? QStringLiteral("S") : QStringLiteral("N")}});
+                x.element("pess_servico_31Out", integer(e->row, "NROPESSOAS"));
+                x.element("cae_31Out", text(e->row, "CAE"), {{"tbl", QStringLiteral("RU_CAE_5DIG")}});
+                const auto rows = work.find(e->code);
+                if (rows == work.end() || rows->second.empty()) {
+                    x.empty("trabalhadores");
+                    x.end();
+                    continue;
                 }
-                x.number("horas_remun_Out", w.paidHours);
-                x.number("sub_ref_Out", Money::toDouble(w.values[4]));
-                x.number("sub_turn_Out", Money::toDouble(w.values[5]));
-                x.number("out_sub_Out", Money::toDouble(w.values[1]));
-                x.number("prest_ir_Out", Money::toDouble(w.values[3]));
-                x.number("r_supl_Out", Money::toDouble(w.values[2]));
-                x.number("horas_supl_Out", w.overtimeHours);
-                x.number("t_horas_1art227", Money::round(extra == overtime.end() ? 0.0 : extra->second, 0));
-                x.w.asciiElement("t_horas_2art227", "0");
-                x.end();   // trabalhador
+                x.start("trabalhadores");
+                for (const WorkRow &w : rows->second) {
+                    const auto found = employees.find({e->code, w.employee});
+                    if (found == employees.end())
+                        return QStringLiteral("Funcionário Inexistente %1").arg(w.employee);
+                    const Employee &f = found->second;
+                    if (!f.birth.isValid())
+                        return QStringLiteral("Data de Nascimento Inexistente, Func.Nº %1").arg(w.employee);
+                    if (!f.start.isValid())
+                        return QStringLiteral("Data de Início do Contrato Inexistente, Func.Nº %1").arg(w.employee);
+                    // The codes are checked in the order the entry writes them.
+                    static const char *const missingCode[6] = {
+                        "Código de Nacionalidade Inexistente : ", "Habilitação Literária Inválida : ",
+                        "Situação na Profissão Inválida : ",      "Profissão Inválida : ",
+                        "Categoria Profissional Inválida : ",     "Nível de Qualificação Inválido : ",
+                    };
+                    if (f.missing >= 0)
+                        return QString::fromUtf8(missingCode[f.missing]) + f.missingCode;
+                    const auto &codes = f.codes;
+                    const bool paid = Money::roundCents(w.values[0]) > 0;
+                    const auto extra = overtime.find({e->code, w.employee});
+
+                    x.start("trabalhador");
+                    x.text("nome", texts, f.name);
+                    x.coded("ident_reg_apli", texts, f.regime, "RU_REREAP");
+                    x.text("niss", texts, f.niss);
+                    x.coded("sexo", f.male ? u"1" : u"2", "RU_SX");
+                    x.month("data_nasc", f.birth);
+                    x.month("data_entr_emp", f.start);
+                    x.month("data_ult_prom", f.promotion != f.start ? f.promotion : QDate());
+                    x.coded("tipo_contr", texts, f.contract, "RU_TIPCON");
+                    x.coded("nacionalidade", texts, codes[0], "RU_CODPAIS");
+                    x.coded("habil_lit", texts, codes[1], "RU_HABLIT");
+                    x.coded("sit_prof", texts, codes[2], "RU_SITPROF");
+                    x.coded("profissao", texts, codes[3], "RU_CPP");
+                    x.coded("irct", texts, f.irct, "RU_IRCT");
+                    x.coded("aplic_irct", texts, f.irctApplication, "RU_APLICIRCT");
+                    x.coded("cat_prof", texts, codes[4], "RU_CATPROF");
+                    x.coded("rdt", texts, f.workRegime, "RU_RG_DU_TRB");
+                    x.number("pnt", f.weeklyHours * 10);
+                    x.coded("dur_temp_trab", texts, f.duration, "RU_DU_TMP_TRB");
+                    x.coded("nivel_qual", texts, codes[5], "RU_NVLQLF");
+                    x.coded("org_temp_trab", texts, f.organisation, "RU_ORG_TMP_TRB");
+                    for (const char *pay : {"rem_devida_Out", "rem_paga_Out"}) {
+                        if (paid)
+                            x.number(pay, Money::toDouble(w.values[0]));
+                        else
+                            x.w.asciiElement(pay, "0.0");
+                    }
+                    x.number("horas_remun_Out", w.paidHours);
+                    x.number("sub_ref_Out", Money::toDouble(w.values[4]));
+                    x.number("sub_turn_Out", Money::toDouble(w.values[5]));
+                    x.number("out_sub_Out", Money::toDouble(w.values[1]));
+                    x.number("prest_ir_Out", Money::toDouble(w.values[3]));
+                    x.number("r_supl_Out", Money::toDouble(w.values[2]));
+                    x.number("horas_supl_Out", w.overtimeHours);
+                    x.number("t_horas_1art227", Money::round(extra == overtime.end() ? 0.0 : extra->second, 0));
+                    x.w.asciiElement("t_horas_2art227", "0");
+                    x.end(); // trabalhador
+                }
+                x.end(); // trabalhadores
+                x.end(); // estab
             }
-            x.end();   // trabalhadores
-            x.end();   // estab
-        }
-        if (!active.empty())
-            x.end();   // estabs
-        x.end();       // anexo_qp
-        return QString();
-    }, reserve);
+            if (!active.empty())
+                x.end(); // estabs
+            x.end();     // anexo_qp
+            return QString();
+        },
+        reserve);
 }
 
 // ---------------------------------------------------------------- publishing

@@ -8,7 +8,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The single annual report: the cover sheet and the personnel table of a year, each one XML
 // document (UTF-8, CR LF line ends) published as "<name>.txt" and "<name>.XML" in the
@@ -31,8 +31,8 @@ SingleReportSettings singleReportSettings();
 
 struct SingleReportDocument
 {
-    QString failure;     // the stop's message; when set there is no document
-    QByteArray bytes;    // the whole document
+    QString failure;  // the stop's message; when set there is no document
+    QByteArray bytes; // the whole document
     bool complete() const { return failure.isEmpty(); }
 };
 

@@ -4,9 +4,9 @@
 #include "data/Database.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
-#include "platform/OfficialPaths.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Format.h"
+#include "platform/OfficialPaths.h"
 #include "platform/Paths.h"
 
 #include <QHash>
@@ -35,7 +35,8 @@ void ensureSocialSecurityTables(Database &company)
     const QString widen = company.dialect().alterColumnType(kR1, QStringLiteral("NROREG"), QStringLiteral("int"));
     if (!widen.isEmpty()) {
         for (const auto &c : company.dialect().columns(company, kR1)) {
-            if (c.name.compare(QStringLiteral("NROREG"), Qt::CaseInsensitive) == 0 && c.type.contains(QStringLiteral("small")))
+            if (c.name.compare(QStringLiteral("NROREG"), Qt::CaseInsensitive) == 0
+                && c.type.contains(QStringLiteral("small")))
                 company.exec(widen);
         }
     }
@@ -43,10 +44,10 @@ void ensureSocialSecurityTables(Database &company)
 
 QString socialSecurityFilePath(Database &company, const QString &year)
 {
-    const QString stored = company.scalar(QStringLiteral("SELECT PATHCXAPREV FROM PARGER WHERE ANO = ? AND REGISTO = 1"),
-                                          {year})
-                               .toString()
-                               .trimmed();
+    const QString stored =
+        company.scalar(QStringLiteral("SELECT PATHCXAPREV FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year})
+            .toString()
+            .trimmed();
     if (stored.isEmpty())
         throw Error(QStringLiteral("Caminho do Ficheiro da Segurança Social não definido nos Parâmetros Gerais"));
     return officialFilePath(stored, QStringLiteral("PATHCXAPREV"));
@@ -64,16 +65,16 @@ int writeSocialSecurityFile(Database &company, const QString &user, const QStrin
     const std::vector<Worker> none;
     {
         // Three rows an employee: read straight from the engine, each text that repeats made once.
-        NativeQuery q(company, QStringLiteral("SELECT NUMCONT, CAIXAPREV, FUNCNRO, NUMBEN, NOMEBEN, ANONASC, MESNASC, "
-                                              "DIANASC, ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM "
-                                              "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
+        NativeQuery q(company,
+                      QStringLiteral("SELECT NUMCONT, CAIXAPREV, FUNCNRO, NUMBEN, NOMEBEN, ANONASC, MESNASC, "
+                                     "DIANASC, ANOREM, MESREM, DIASTRAB, SINDIA, NATREM, VALREM, SINREM "
+                                     "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY NUMCONT, NOMEBEN, FUNCNRO, NATREM"),
                       {user});
         SharedTexts texts;
         while (q.next()) {
-            Worker w{texts(q.utf8(0)),  texts(q.utf8(3)),  texts(q.utf8(4)),  texts(q.utf8(5)),
-                     texts(q.utf8(6)),  texts(q.utf8(7)),  texts(q.utf8(8)),  texts(q.utf8(9)),
-                     texts(q.utf8(11)), texts(q.utf8(12)), texts(q.utf8(14)), q.intValue(2),
-                     q.doubleValue(10), q.doubleValue(13)};
+            Worker w{texts(q.utf8(0)),  texts(q.utf8(3)), texts(q.utf8(4)),  texts(q.utf8(5)),  texts(q.utf8(6)),
+                     texts(q.utf8(7)),  texts(q.utf8(8)), texts(q.utf8(9)),  texts(q.utf8(11)), texts(q.utf8(12)),
+                     texts(q.utf8(14)), q.intValue(2),    q.doubleValue(10), q.doubleValue(13)};
             workers[{w.numcont, q.intValue(1)}].push_back(std::move(w));
         }
     }
@@ -85,9 +86,10 @@ int writeSocialSecurityFile(Database &company, const QString &user, const QStrin
     };
     QHash<QPair<QString, int>, Totals> totals;
     {
-        QSqlQuery q = company.query(QStringLiteral("SELECT NUMCONT, CAIXAPREV, TOTREM, SINREM, TOTCON, SINCOM, TAXA, TOTREGS "
-                                                   "FROM MAPACAIXAR3 WHERE UTIL = ?"),
-                                    {user});
+        QSqlQuery q =
+            company.query(QStringLiteral("SELECT NUMCONT, CAIXAPREV, TOTREM, SINREM, TOTCON, SINCOM, TAXA, TOTREGS "
+                                         "FROM MAPACAIXAR3 WHERE UTIL = ?"),
+                          {user});
         while (q.next())
             totals.insert({q.value(0).toString(), q.value(1).toInt()},
                           {q.value(2).toDouble(), q.value(4).toDouble(), q.value(6).toDouble(), q.value(3).toString(),
@@ -169,8 +171,8 @@ Establishment readEstablishment(Database &company, int establishment)
 {
     // Closed before the rows are written: on SQLite an open read keeps its snapshot, and a
     // second clerk's write then fails at once instead of waiting its turn.
-    QSqlQuery est = company.query(
-        QStringLiteral("SELECT BENEFICIARIO, NIF, RAZSOC FROM ESTABEL WHERE CODIGO = ?"), {establishment});
+    QSqlQuery est = company.query(QStringLiteral("SELECT BENEFICIARIO, NIF, RAZSOC FROM ESTABEL WHERE CODIGO = ?"),
+                                  {establishment});
     if (!est.next())
         throw Error(QStringLiteral("Estabelecimento Inválido !!!"));
     return {est.value(0).toString(), est.value(1).toString(), est.value(2).toString()};
@@ -178,8 +180,8 @@ Establishment readEstablishment(Database &company, int establishment)
 
 int readBaseSalaryTransaction(Database &company, const QString &year)
 {
-    const QVariant baseSalary = company.scalar(
-        QStringLiteral("SELECT VENCBASE FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year});
+    const QVariant baseSalary =
+        company.scalar(QStringLiteral("SELECT VENCBASE FROM PARGER WHERE ANO = ? AND REGISTO = 1"), {year});
     if (!baseSalary.isValid())
         throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));
     return baseSalary.toInt();
@@ -210,7 +212,8 @@ Transactions readTransactions(Database &company)
             at = transactions.natures.size();
             transactions.natures << stored;
         }
-        transactions.byCode.insert(q.intValue(0), transactionOf(q.text(1), nature, q.intValue(2), static_cast<int>(at)));
+        transactions.byCode.insert(q.intValue(0),
+                                   transactionOf(q.text(1), nature, q.intValue(2), static_cast<int>(at)));
     }
     return transactions;
 }
@@ -227,14 +230,15 @@ QSet<int> readSituations(Database &company)
 QHash<int, Employee> readEmployees(Database &company, int establishment)
 {
     QHash<int, Employee> employees;
-    NativeQuery q(company, QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, "
-                                          "NOME FROM FUNC WHERE ESTABEL = ?"),
+    NativeQuery q(company,
+                  QStringLiteral("SELECT CODIGO, TIPOFUNC, CXAPREV, BENEFICIARIO, SITEMPRESA, DATANASC, "
+                                 "NOME FROM FUNC WHERE ESTABEL = ?"),
                   {establishment});
     SharedTexts types;
     while (q.next())
-        employees.insert(q.intValue(0), {types(q.utf8(1)), q.intValue(2), q.text(3),
-                                         q.isNull(4) ? std::nullopt : std::optional<int>(q.intValue(4)), q.date(5),
-                                         q.text(6)});
+        employees.insert(q.intValue(0),
+                         {types(q.utf8(1)), q.intValue(2), q.text(3),
+                          q.isNull(4) ? std::nullopt : std::optional<int>(q.intValue(4)), q.date(5), q.text(6)});
     return employees;
 }
 
@@ -242,12 +246,14 @@ Month readMonth(Database &company, const QString &year, int month, int establish
 {
     Month m;
     // The month's closed receipts of the establishment and their lines: one query each.
-    const QString where = QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
+    const QString where =
+        QStringLiteral("M.ANO = ? AND M.MES = ? AND M.TIPOFUNC <> 'L' AND M.FECHADO = 'S' AND M.ESTNRO = ?");
     const QVariantList whereValues{year, month, establishment};
     {
         NativeQuery q(
             company,
-            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO").arg(where),
+            QStringLiteral("SELECT M.RECNRO, M.FUNCNRO FROM RECIBOMAS M WHERE %1 ORDER BY M.DATA, M.ESTNRO, M.FUNCNRO")
+                .arg(where),
             whereValues);
         while (q.next())
             m.receipts.emplace_back(q.intValue(0), q.intValue(1));
@@ -268,8 +274,8 @@ Month readMonth(Database &company, const QString &year, int month, int establish
             range = &m.linesOf[recnro];
             *range = {m.lines.size(), m.lines.size()};
         }
-        m.lines.push_back({q.intValue(1), q.utf8(2) == "S", q.doubleValue(3), q.doubleValue(4), q.doubleValue(5),
-                           q.intValue(6)});
+        m.lines.push_back(
+            {q.intValue(1), q.utf8(2) == "S", q.doubleValue(3), q.doubleValue(4), q.doubleValue(5), q.intValue(6)});
         range->second = m.lines.size();
     }
     return m;
@@ -283,22 +289,23 @@ std::pair<int, int> replaceMapRows(Database &company, const MapHeader &h, const 
     const QString anoRem = h.year;
     const QString mesRem = twoDigits(h.month);
     WorkRows r1{kR1,
-                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("RAZSOC"), QStringLiteral("ANOREM"),
-                 QStringLiteral("MESREM"), QStringLiteral("LOCACT"), QStringLiteral("ESTABEL"), QStringLiteral("CAIXAPREV"),
-                 QStringLiteral("TAXA"), QStringLiteral("NROREG"), QStringLiteral("VALREM"), QStringLiteral("VALPAGAR"),
-                 QStringLiteral("NIF")},
+                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("RAZSOC"),
+                 QStringLiteral("ANOREM"), QStringLiteral("MESREM"), QStringLiteral("LOCACT"),
+                 QStringLiteral("ESTABEL"), QStringLiteral("CAIXAPREV"), QStringLiteral("TAXA"),
+                 QStringLiteral("NROREG"), QStringLiteral("VALREM"), QStringLiteral("VALPAGAR"), QStringLiteral("NIF")},
                 {}};
     WorkRows r2{kR2,
-                {QStringLiteral("TIPREG"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"), QStringLiteral("NUMCONT"),
-                 QStringLiteral("TIPBEN"), QStringLiteral("NUMBEN"), QStringLiteral("NOMEBEN"), QStringLiteral("ANONASC"),
-                 QStringLiteral("MESNASC"), QStringLiteral("DIANASC"), QStringLiteral("ANOREM"), QStringLiteral("MESREM"),
-                 QStringLiteral("DIASTRAB"), QStringLiteral("SINDIA"), QStringLiteral("NATREM"), QStringLiteral("VALREM"),
-                 QStringLiteral("SINREM"), QStringLiteral("CAIXAPREV")},
+                {QStringLiteral("TIPREG"), QStringLiteral("ESTABEL"), QStringLiteral("FUNCNRO"),
+                 QStringLiteral("NUMCONT"), QStringLiteral("TIPBEN"), QStringLiteral("NUMBEN"),
+                 QStringLiteral("NOMEBEN"), QStringLiteral("ANONASC"), QStringLiteral("MESNASC"),
+                 QStringLiteral("DIANASC"), QStringLiteral("ANOREM"), QStringLiteral("MESREM"),
+                 QStringLiteral("DIASTRAB"), QStringLiteral("SINDIA"), QStringLiteral("NATREM"),
+                 QStringLiteral("VALREM"), QStringLiteral("SINREM"), QStringLiteral("CAIXAPREV")},
                 {}};
     WorkRows r3{kR3,
-                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"), QStringLiteral("TOTREM"),
-                 QStringLiteral("SINREM"), QStringLiteral("TOTCON"), QStringLiteral("SINCOM"), QStringLiteral("TAXA"),
-                 QStringLiteral("TOTREGS")},
+                {QStringLiteral("TIPREG"), QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"),
+                 QStringLiteral("TOTREM"), QStringLiteral("SINREM"), QStringLiteral("TOTCON"), QStringLiteral("SINCOM"),
+                 QStringLiteral("TAXA"), QStringLiteral("TOTREGS")},
                 {}};
     r2.values.reserve(rows.size() * static_cast<std::size_t>(r2.columns.size()));
 
@@ -317,10 +324,12 @@ std::pair<int, int> replaceMapRows(Database &company, const MapHeader &h, const 
         const Regime &regime = regimes[static_cast<size_t>(w.regime)];
         const Employee &e = *employees.constFind(w.employee);
         const bool noNumber = withoutNumber(e.number);
-        const auto add = [&r2](auto &&...values) { (r2.values.emplace_back(std::forward<decltype(values)>(values)), ...); };
+        const auto add = [&r2](auto &&...values) {
+            (r2.values.emplace_back(std::forward<decltype(values)>(values)), ...);
+        };
         add(QStringLiteral("R2"), h.establishment, w.employee, employer,
-            noNumber ? QStringLiteral("02") : QStringLiteral("01"), noNumber ? QStringLiteral("000000000") : e.number, e.name,
-            e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
+            noNumber ? QStringLiteral("02") : QStringLiteral("01"), noNumber ? QStringLiteral("000000000") : e.number,
+            e.name, e.birth.isValid() ? QString::number(e.birth.year()) : QString(),
             e.birth.isValid() ? twoDigits(e.birth.month()) : QString(),
             e.birth.isValid() ? twoDigits(e.birth.day()) : QString(), anoRem, mesRem,
             static_cast<double>(std::llabs(w.days)), sign(h.reversal || w.days < 0), natures.at(w.nature),
@@ -332,8 +341,8 @@ std::pair<int, int> replaceMapRows(Database &company, const MapHeader &h, const 
             continue;
         const double value = static_cast<double>(r.total) / 100.0;
         const double toPay = contribution(r);
-        r1.rows.push_back({QStringLiteral("R1"), employer, h.employer.name, anoRem, mesRem, QStringLiteral("00"), h.establishment,
-                           r.code, r.rate, r.workers, value, toPay, h.employer.nif});
+        r1.rows.push_back({QStringLiteral("R1"), employer, h.employer.name, anoRem, mesRem, QStringLiteral("00"),
+                           h.establishment, r.code, r.rate, r.workers, value, toPay, h.employer.nif});
         r3.rows.push_back({QStringLiteral("R3"), employer, r.code, value, sign(h.reversal || r.total < 0), toPay,
                            sign(h.reversal || toPay < 0), r.rate, r.workers});
         ++written;

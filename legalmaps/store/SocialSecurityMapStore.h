@@ -14,7 +14,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The statements of the month's social security map of one establishment: the regime rows
 // (MAPACAIXAR1), the worker rows by nature of remuneration (MAPACAIXAR2) and the regime

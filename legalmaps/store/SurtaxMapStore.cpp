@@ -34,9 +34,6 @@ SurtaxMap readSurtaxMap(Database &company, const DateRange &range)
     return map;
 }
 
-bool surtaxToList(Database &company, const DateRange &r)
-{
-    return !readSurtaxMap(company, r).empty();
-}
+bool surtaxToList(Database &company, const DateRange &r) { return !readSurtaxMap(company, r).empty(); }
 
 } // namespace zz::legalmaps

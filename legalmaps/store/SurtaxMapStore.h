@@ -6,7 +6,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The surtax withheld on the receipts of a range of processing dates, by the date it must
 // be paid: the processing date plus 8 days.

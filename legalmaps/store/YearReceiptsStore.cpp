@@ -43,7 +43,8 @@ void forEachYearReceipt(Database &company, const QString &year, const QString &w
                         const std::function<bool(const YearReceipt &, const std::vector<YearReceiptLine> &)> &visit,
                         const std::function<void(int percent)> &progress)
 {
-    const QString filter = QStringLiteral("M.ANO = ?") + (where.isEmpty() ? QString() : QStringLiteral(" AND ") + where);
+    const QString filter =
+        QStringLiteral("M.ANO = ?") + (where.isEmpty() ? QString() : QStringLiteral(" AND ") + where);
     QVariantList bound{year};
     bound << values;
     const QString order = QStringLiteral("M.DATA, M.ESTNRO, M.FUNCNRO, M.RECNRO");
@@ -74,10 +75,11 @@ void forEachYearReceipt(Database &company, const QString &year, const QString &w
     }
 
     // The lines come in the receipts' own order, so one pass over both is enough.
-    const QString linesSql = QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
-                                            "D.VALOR_LIQUIDO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                            "WHERE %1 ORDER BY %2, D.TRSNRO")
-                                 .arg(filter, order);
+    const QString linesSql =
+        QStringLiteral("SELECT D.RECNRO, D.TRSNRO, D.TIPO, D.IRS, D.ABONO, D.DESCONTO, D.VALNSUJEITO, "
+                       "D.VALOR_LIQUIDO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                       "WHERE %1 ORDER BY %2, D.TRSNRO")
+            .arg(filter, order);
     // On PostgreSQL a year's lines come in batches through a cursor of a second session: held
     // whole, a large company's result takes a hundred megabytes. Rows the caller has not
     // committed are only seen by his own session: inside his transaction they are read there.

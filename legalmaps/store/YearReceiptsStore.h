@@ -11,7 +11,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The year's receipts and their lines as the yearly maps read them: the receipts by one
 // ordered query, their lines by another in the same order, handed over a receipt at a time.
@@ -24,7 +24,7 @@ struct YearReceipt
     int funcnro = 0;
     int month = 0;
     Money::Amount irs = 0;
-    Money::Amount irsExtra = 0;   // null reads as 0
+    Money::Amount irsExtra = 0; // null reads as 0
     Money::Amount caixa = 0;
     Money::Amount sindicato = 0;
     QDate date;
@@ -35,7 +35,7 @@ struct YearReceiptLine
 {
     int trsnro = 0;
     QString tipo;
-    QString irsFlag;   // the line's copy of the IRS subject flag
+    QString irsFlag; // the line's copy of the IRS subject flag
     Money::Amount abono = 0;
     Money::Amount desconto = 0;
     Money::Amount exempt = 0; // VALNSUJEITO

@@ -4,14 +4,14 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "legalmaps/jobs/IncomeDeclaration.h"
-#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/IncomeDeclarationReport.h"
+#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/jobs/Rights.h"
-#include "platform/DateText.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QCheckBox>
@@ -28,7 +28,9 @@
 
 namespace zz::legalmaps {
 
-IncomeDeclarationWindow::IncomeDeclarationWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+IncomeDeclarationWindow::IncomeDeclarationWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF055"));
     setWindowTitle(QStringLiteral("Declaração de Rendimentos"));
@@ -139,16 +141,13 @@ void IncomeDeclarationWindow::previewDeclaration()
         Messages::error(m);
     if (!run.openReceipts.isEmpty())
         Messages::show(QStringLiteral("Recibos não fechados incluídos :\n") + run.openReceipts.join(QLatin1Char('\n')));
-    const DeclarationContext context{s.UtilActual,
-                                     s.AnoTrabalho,
-                                     s.EmpNroActual,
-                                     date,
-                                     withLetterhead,
-                                     sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual),
+    const DeclarationContext context{s.UtilActual,   s.AnoTrabalho,
+                                     s.EmpNroActual, date,
+                                     withLetterhead, sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual),
                                      s.TextoRodape};
     try {
         showPreview(map ? IncomeDeclarationSummary::layout(m_company, context)
-                                         : IncomeDeclarationReport::layout(m_company, context));
+                        : IncomeDeclarationReport::layout(m_company, context));
     } catch (const Error &e) {
         Messages::error(e.message());
     }

@@ -34,7 +34,7 @@ public:
         QLabel *year = nullptr;
         QLabel *dateLabel = nullptr;
         QLineEdit *letterDateEdit = nullptr;
-        QCheckBox *header = nullptr;        // the letters' heading printed
+        QCheckBox *header = nullptr; // the letters' heading printed
         QRadioButton *mapChoice = nullptr;
         QRadioButton *lettersChoice = nullptr;
         QPushButton *preview = nullptr;

@@ -7,8 +7,8 @@
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/jobs/InsuranceMap.h"
 #include "legalmaps/jobs/InsurerFile.h"
-#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/InsuranceMapReport.h"
+#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -24,7 +24,7 @@ namespace zz::legalmaps {
 
 InsuranceMapWindow::InsuranceMapWindow(Database &company, QWidget *owner)
     : MonthEstablishmentPanel(company, QStringLiteral("TSALF053"), QStringLiteral("Emissão Mapa do Seguro"),
-                             QStringLiteral("Mapa do Seguro"), owner)
+                              QStringLiteral("Mapa do Seguro"), owner)
 {
     resize(560, 220);
     static_cast<MonthEstablishmentPanel::Controls &>(m_ui) = MonthEstablishmentPanel::controls();
@@ -41,8 +41,7 @@ void InsuranceMapWindow::FormShow()
 {
     const Session &s = session();
     showDefaults([this, &s] {
-        if (!companyRegistered(m_company, s.EmpNroActual)
-                 .isValid()) {
+        if (!companyRegistered(m_company, s.EmpNroActual).isValid()) {
             Messages::error(QStringLiteral("Problemas com definição da empresa!!!"));
             QTimer::singleShot(0, this, &QDialog::reject);
             return false;
@@ -88,9 +87,9 @@ void InsuranceMapWindow::previewMap()
             Messages::error(run.problem);
             return;
         }
-        const InsuranceReportContext c{rq.user,   rq.year,
-                                       rq.month,  rq.establishment,
-                                       run.policy, sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual),
+        const InsuranceReportContext c{rq.user,      rq.year,
+                                       rq.month,     rq.establishment,
+                                       run.policy,   sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual),
                                        s.TextoRodape};
         showReport(InsuranceMapReport::layout(m_company, c));
     } catch (const Error &e) {
@@ -126,7 +125,8 @@ void InsuranceMapWindow::writeFile()
         Messages::error(run.problems.join(QLatin1Char('\n')));
         return;
     }
-    Messages::show(QStringLiteral("Ficheiro ") + QDir::toNativeSeparators(run.path) + QStringLiteral("  Gerado com sucesso!"));
+    Messages::show(QStringLiteral("Ficheiro ") + QDir::toNativeSeparators(run.path)
+                   + QStringLiteral("  Gerado com sucesso!"));
 }
 
 void registerInsuranceMapCommand()

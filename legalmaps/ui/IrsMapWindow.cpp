@@ -1,14 +1,14 @@
 #include "legalmaps/ui/IrsMapWindow.h"
 #include "legalmaps/store/MapWindowsStore.h"
 
+#include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Session.h"
-#include "data/DataModules.h"
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/jobs/IrsMap.h"
 #include "legalmaps/ui/IncomeDeclarationWindow.h"
-#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/IrsMapReport.h"
+#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -109,7 +109,8 @@ void IrsMapWindow::previewMap()
 void registerIrsCommands()
 {
     addFormCommand(QStringLiteral("MAPLEG002"), [](QWidget *o) { return new IrsMapWindow(*DTDATABASE().SALARIOS, o); });
-    addFormCommand(QStringLiteral("MAPLEG005"), [](QWidget *o) { return new IncomeDeclarationWindow(*DTDATABASE().SALARIOS, o); });
+    addFormCommand(QStringLiteral("MAPLEG005"),
+                   [](QWidget *o) { return new IncomeDeclarationWindow(*DTDATABASE().SALARIOS, o); });
 }
 
 } // namespace zz::legalmaps

@@ -6,9 +6,9 @@
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
-#include "shell/ui/RangePanel.h"
-#include "shell/ui/MonthSpin.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/MonthSpin.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -29,8 +29,10 @@
 namespace zz::legalmaps {
 
 MonthEstablishmentPanel::MonthEstablishmentPanel(Database &company, const QString &name, const QString &title,
-                                               const QString &program, QWidget *owner)
-    : SystemForm(owner), m_company(company), m_program(program)
+                                                 const QString &program, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
+    , m_program(program)
 {
     setObjectName(name);
     setWindowTitle(title);
@@ -120,8 +122,7 @@ bool MonthEstablishmentPanel::showDefaults(const std::function<bool()> &ready)
     const Session &s = session();
     const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"), m_program, {QStringLiteral("IMPRIMIR")});
     m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    const QVariant lastMonth =
-        lastMonthProcessed(m_company, s.AnoTrabalho);
+    const QVariant lastMonth = lastMonthProcessed(m_company, s.AnoTrabalho);
     if (!lastMonth.isValid()) {
         parGerMissing(this);
         return false;

@@ -60,7 +60,7 @@ public:
 
 protected:
     MonthEstablishmentPanel(Database &company, const QString &name, const QString &title, const QString &program,
-                           QWidget *owner);
+                            QWidget *owner);
 
     // Rows below the month (0) and the establishment (1).
     QGridLayout *fieldGrid() const { return m_fields; }

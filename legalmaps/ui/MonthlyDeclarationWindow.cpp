@@ -7,13 +7,13 @@
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
-#include "platform/DateText.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QCheckBox>
@@ -42,7 +42,9 @@ QDate readDate(const QLineEdit *e) { return DateText::toDate(e->text()).value_or
 
 } // namespace
 
-MonthlyDeclarationWindow::MonthlyDeclarationWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+MonthlyDeclarationWindow::MonthlyDeclarationWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF059A"));
     setWindowTitle(QStringLiteral("Declaração Mensal de Remunerações "));
@@ -66,7 +68,8 @@ MonthlyDeclarationWindow::MonthlyDeclarationWindow(Database &company, QWidget *o
     m_ui.factDate->setObjectName(QStringLiteral("Edit_Data_Lei"));
     m_ui.firstDeclaration = new QCheckBox(QStringLiteral("1ª Declaração ? "), body());
     m_ui.firstDeclaration->setObjectName(QStringLiteral("Chk1Decl"));
-    m_ui.article119 = new QCheckBox(QStringLiteral("Declaração apresentada nos termos  da al. d), nº1, artº 119º ? "), body());
+    m_ui.article119 =
+        new QCheckBox(QStringLiteral("Declaração apresentada nos termos  da al. d), nº1, artº 119º ? "), body());
     m_ui.article119->setObjectName(QStringLiteral("ChkApres"));
     // Captions name their field: the form base highlights them while it has the focus.
     QLabel *monthCaption = label(QStringLiteral("Mês a Processar : "), QStringLiteral("Label101"));
@@ -78,9 +81,10 @@ MonthlyDeclarationWindow::MonthlyDeclarationWindow(Database &company, QWidget *o
     fields->addWidget(m_ui.monthName, 0, 2);
     fields->addWidget(fileDateCaption, 1, 0);
     fields->addWidget(m_ui.fileDate, 1, 1);
-    auto *factCaption = label(QStringLiteral("Data do facto que determinou a obrigação de declarar ou alterar rendimentos "
-                                             "já declarados"),
-                              QStringLiteral("Label105"));
+    auto *factCaption =
+        label(QStringLiteral("Data do facto que determinou a obrigação de declarar ou alterar rendimentos "
+                             "já declarados"),
+              QStringLiteral("Label105"));
     factCaption->setWordWrap(true);
     factCaption->setBuddy(m_ui.factDate);
     fields->addWidget(factCaption, 2, 0, 1, 3);
@@ -109,7 +113,8 @@ MonthlyDeclarationWindow::MonthlyDeclarationWindow(Database &company, QWidget *o
         return b;
     };
     buttons->addStretch(1);
-    m_ui.process = button(QStringLiteral("&Processar"), QStringLiteral("BotProcessa"), QStringLiteral("Iniciar Processamento"));
+    m_ui.process =
+        button(QStringLiteral("&Processar"), QStringLiteral("BotProcessa"), QStringLiteral("Iniciar Processamento"));
     m_ui.file = button(QStringLiteral("&Ficheiro"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
     outer->addLayout(buttons);
     m_ui.process->setVisible(false);
@@ -142,8 +147,8 @@ void MonthlyDeclarationWindow::showGauge(const char *colour)
 void MonthlyDeclarationWindow::FormShow()
 {
     const Session &s = session();
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Declaracao Mensal Rendimentos"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Mapas Legais"), QStringLiteral("Declaracao Mensal Rendimentos"), {QStringLiteral("IMPRIMIR")});
     m_ui.process->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     m_ui.file->setVisible(false);
     m_ui.firstDeclaration->setChecked(true);
@@ -172,8 +177,7 @@ void MonthlyDeclarationWindow::FormShow()
     if (qp.value(3).toString().trimmed().isEmpty())
         Messages::show(QStringLiteral("NIF de TOC da empresa não está definido - Parêmetros Gerais!!"));
 
-    const QVariant lastMonth =
-        lastMonthProcessed(m_company, s.AnoTrabalho);
+    const QVariant lastMonth = lastMonthProcessed(m_company, s.AnoTrabalho);
     if (!lastMonth.isValid()) {
         parGerMissing(this);
         return;

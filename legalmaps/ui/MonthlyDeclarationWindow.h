@@ -39,7 +39,7 @@ public:
         QPushButton *file = nullptr;
         QProgressBar *gauge = nullptr;
         QLabel *status = nullptr;
-        QLabel *folder = nullptr;   // where the file goes
+        QLabel *folder = nullptr; // where the file goes
         QLabel *fileName = nullptr;
     };
     const Controls &controls() const { return m_ui; }

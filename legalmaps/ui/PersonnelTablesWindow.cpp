@@ -6,8 +6,8 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/store/PersonnelTablesStore.h"
-#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/PersonnelTablesReport.h"
+#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Messages.h"
@@ -90,7 +90,8 @@ PersonnelTablesWindow::PersonnelTablesWindow(Database &company, QWidget *owner) 
     m_ui.pages->addTab(m_ui.fileText, QStringLiteral("Ficheiro"));
     outer->addWidget(m_ui.pages, 1);
 
-    outer->addWidget(new QLabel(QStringLiteral("Em Parametros Gerais indique o Nome do Ficheiro e sua Localização"), body()));
+    outer->addWidget(
+        new QLabel(QStringLiteral("Em Parametros Gerais indique o Nome do Ficheiro e sua Localização"), body()));
     m_ui.gauge = new QProgressBar(body());
     m_ui.gauge->setObjectName(QStringLiteral("Gauge"));
     m_ui.gauge->setRange(0, 100);
@@ -106,8 +107,10 @@ PersonnelTablesWindow::PersonnelTablesWindow(Database &company, QWidget *owner) 
         return b;
     };
     buttons->addStretch(1);
-    m_ui.fileButton = button(QStringLiteral("&Diskette"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
-    m_ui.preview = button(QStringLiteral("&Mapa"), QStringLiteral("BitPreview"), QStringLiteral("Impressão c/ Preview"));
+    m_ui.fileButton =
+        button(QStringLiteral("&Diskette"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
+    m_ui.preview =
+        button(QStringLiteral("&Mapa"), QStringLiteral("BitPreview"), QStringLiteral("Impressão c/ Preview"));
     m_ui.close = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     outer->addLayout(buttons);
     m_ui.fileButton->setVisible(false);
@@ -175,8 +178,8 @@ bool PersonnelTablesWindow::previewMap()
     if (!rebuild())
         return false;
     const Session &s = session();
-    const PersonnelMapContext c{s.UtilActual, s.AnoTrabalho, sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual),
-                                s.TextoRodape};
+    const PersonnelMapContext c{s.UtilActual, s.AnoTrabalho,
+                                sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual), s.TextoRodape};
     try {
         PersonnelTablesReport::preview(m_company, c, this);
     } catch (const Error &e) {
@@ -187,8 +190,8 @@ bool PersonnelTablesWindow::previewMap()
 
 void PersonnelTablesWindow::writeFile()
 {
-    const PersonnelContact contact{m_ui.contact->text(), m_ui.phone1->text(), m_ui.phone2->text(),
-                                   m_ui.fax->text(), m_ui.email->text()};
+    const PersonnelContact contact{m_ui.contact->text(), m_ui.phone1->text(), m_ui.phone2->text(), m_ui.fax->text(),
+                                   m_ui.email->text()};
     const QString problem = personnelContactProblem(contact);
     if (!problem.isEmpty()) {
         Messages::error(problem);

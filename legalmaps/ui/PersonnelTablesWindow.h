@@ -36,7 +36,7 @@ public:
         QLineEdit *producer = nullptr;
         QLineEdit *applicationName = nullptr;
         QLineEdit *applicationVersion = nullptr;
-        QPlainTextEdit *fileText = nullptr;   // the file written, shown on its page
+        QPlainTextEdit *fileText = nullptr; // the file written, shown on its page
         QPushButton *fileButton = nullptr;
         QPushButton *preview = nullptr;
         QPushButton *close = nullptr;

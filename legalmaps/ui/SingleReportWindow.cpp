@@ -34,8 +34,9 @@ SingleReportWindow::SingleReportWindow(Database &company, QWidget *owner) : Syst
         return b;
     };
     m_ui.annexZero = button(QStringLiteral("ANEXO ZERO - Folha de Rosto"), QStringLiteral("BotAnexoZero"),
-                          QStringLiteral("Anexo Zero - Folha de Rosto"));
-    m_ui.annexA = button(QStringLiteral("ANEXO A - Quadro de Pessoal"), QStringLiteral("BotAnexoA"), QStringLiteral("Anexo A - Quadro"));
+                            QStringLiteral("Anexo Zero - Folha de Rosto"));
+    m_ui.annexA = button(QStringLiteral("ANEXO A - Quadro de Pessoal"), QStringLiteral("BotAnexoA"),
+                         QStringLiteral("Anexo A - Quadro"));
     outer->addWidget(m_ui.annexZero);
     outer->addWidget(m_ui.annexA);
     m_ui.gauge = new QProgressBar(body());
@@ -67,9 +68,7 @@ void SingleReportWindow::FormActivate()
     const bool print = rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S");
     m_ui.annexZero->setVisible(print);
     m_ui.annexA->setVisible(print);
-    m_ready = yearParametersCount(m_company, session().AnoTrabalho)
-                  .toInt()
-              > 0;
+    m_ready = yearParametersCount(m_company, session().AnoTrabalho).toInt() > 0;
     if (!m_ready) {
         m_ui.annexZero->setVisible(false);
         m_ui.annexA->setVisible(false);
@@ -83,7 +82,8 @@ bool SingleReportWindow::publish(int annex, const QString &failure, const QByteA
         Messages::error(failure);
         return false;
     }
-    const QString name = singleReportName(annex == 0 ? SingleReportAnnex::Zero : SingleReportAnnex::A, session().AnoTrabalho);
+    const QString name =
+        singleReportName(annex == 0 ? SingleReportAnnex::Zero : SingleReportAnnex::A, session().AnoTrabalho);
     const QString problem = publishSingleReport(singleReportFolder(), name, bytes);
     if (!problem.isEmpty()) {
         Messages::error(problem);

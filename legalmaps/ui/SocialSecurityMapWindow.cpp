@@ -4,26 +4,26 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "legalmaps/ui/MonthlyDeclarationWindow.h"
-#include "legalmaps/ui/PersonnelTablesWindow.h"
-#include "legalmaps/ui/InsuranceMapWindow.h"
-#include "legalmaps/ui/SurtaxMapWindow.h"
-#include "legalmaps/ui/SingleReportWindow.h"
-#include "legalmaps/ui/UnionMapWindow.h"
-#include "legalmaps/ui/MonthEstablishmentPanel.h"
-#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
+#include "data/ui/DatasetModel.h"
 #include "legalmaps/jobs/SocialSecurityMap.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
+#include "legalmaps/ui/InsuranceMapWindow.h"
+#include "legalmaps/ui/MonthEstablishmentPanel.h"
+#include "legalmaps/ui/MonthlyDeclarationWindow.h"
+#include "legalmaps/ui/PersonnelTablesWindow.h"
+#include "legalmaps/ui/SingleReportWindow.h"
+#include "legalmaps/ui/SurtaxMapWindow.h"
+#include "legalmaps/ui/UnionMapWindow.h"
+#include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "shell/core/CommandRegistry.h"
-#include "shell/ui/LookupDialog.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/LookupDialog.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -103,7 +103,9 @@ QLabel *caption(QWidget *parent, const QString &text, QWidget *field)
 
 } // namespace
 
-SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("TSALF051"));
     setWindowTitle(QStringLiteral("Emissão Mapa da Segurança Social"));
@@ -156,7 +158,8 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
     m_ui.establishmentRows = grid(calc, QStringLiteral("GridR1"));
     m_ui.employeeRows = grid(calc, QStringLiteral("GridR2"));
     m_ui.totalRows = grid(calc, QStringLiteral("GridR3"));
-    cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R1) - Estabelecimentos/Taxas"), m_ui.establishmentRows), 1);
+    cl->addWidget(
+        titled(calc, QStringLiteral("Relação de registos (R1) - Estabelecimentos/Taxas"), m_ui.establishmentRows), 1);
     cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R2) - Funcionários"), m_ui.employeeRows), 3);
     cl->addWidget(titled(calc, QStringLiteral("Relação de registos (R3) - Totais"), m_ui.totalRows), 1);
     m_ui.pages->addTab(calc, QStringLiteral(" Cálculos "));
@@ -188,10 +191,12 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
         return b;
     };
     buttons->addStretch(1);
-    m_ui.process = button(QStringLiteral("&Processar"), QStringLiteral("BotProcessa"), QStringLiteral("Iniciar Processamento"));
+    m_ui.process =
+        button(QStringLiteral("&Processar"), QStringLiteral("BotProcessa"), QStringLiteral("Iniciar Processamento"));
     m_ui.file = button(QStringLiteral("&Ficheiro"), QStringLiteral("BotDiskette"), QStringLiteral("Criação Diskette"));
     m_ui.map = button(QStringLiteral("&Mapa"), QStringLiteral("BotMapa"), QStringLiteral("Impressão Mapa"));
-    m_ui.paymentSheet = button(QStringLiteral("&Guia Pagam."), QStringLiteral("BotGuia"), QStringLiteral("Impressão Guia Pagamento"));
+    m_ui.paymentSheet =
+        button(QStringLiteral("&Guia Pagam."), QStringLiteral("BotGuia"), QStringLiteral("Impressão Guia Pagamento"));
     m_ui.close = button(QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QString());
     outer->addLayout(buttons);
     m_ui.process->setVisible(false);
@@ -267,8 +272,8 @@ SocialSecurityMapWindow::~SocialSecurityMapWindow() = default;
 void SocialSecurityMapWindow::FormShow()
 {
     const Session &s = session();
-    const RightsFlags rights =
-        ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Mapa da Seguranca Social"), {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights = ReadAcessosUtil(
+        QStringLiteral("Mapas Legais"), QStringLiteral("Mapa da Seguranca Social"), {QStringLiteral("IMPRIMIR")});
     m_ui.process->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     setButtons(false);
     const QVariant lastMonth = lastMonthProcessed(m_company, s.AnoTrabalho);
@@ -391,9 +396,9 @@ void SocialSecurityMapWindow::runMap()
         if (phase != shownPhase) {
             shownPhase = phase;
             m_ui.gauge->setStyleSheet(phase == 0 ? QStringLiteral("QProgressBar::chunk { background: red; }")
-                                             : QStringLiteral("QProgressBar::chunk { background: blue; }"));
+                                                 : QStringLiteral("QProgressBar::chunk { background: blue; }"));
             m_ui.gaugeLegend->setText(phase == 0 ? QStringLiteral("Calcular Registo R2 - Funcionários")
-                                            : QStringLiteral("Calcular Sinalização de Remunerações"));
+                                                 : QStringLiteral("Calcular Sinalização de Remunerações"));
             m_ui.gaugeLegend->setVisible(true);
             m_ui.gauge->setVisible(true);
         }
@@ -440,8 +445,12 @@ void SocialSecurityMapWindow::writeFile()
 void SocialSecurityMapWindow::previewMap()
 {
     const Session &s = session();
-    const MapReportContext c{s.UtilActual, m_runEstablishment, m_runMonth, s.AnoTrabalho,
-                             sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual), s.TextoRodape};
+    const MapReportContext c{s.UtilActual,
+                             m_runEstablishment,
+                             m_runMonth,
+                             s.AnoTrabalho,
+                             sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual),
+                             s.TextoRodape};
     try {
         SocialSecurityMapReport::preview(m_company, c, this);
     } catch (const Error &e) {
@@ -452,8 +461,12 @@ void SocialSecurityMapWindow::previewMap()
 void SocialSecurityMapWindow::previewPaymentSheet()
 {
     const Session &s = session();
-    const MapReportContext c{s.UtilActual, m_runEstablishment, m_runMonth, s.AnoTrabalho,
-                             sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual), s.TextoRodape};
+    const MapReportContext c{s.UtilActual,
+                             m_runEstablishment,
+                             m_runMonth,
+                             s.AnoTrabalho,
+                             sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual),
+                             s.TextoRodape};
     try {
         SocialSecurityMapSummary::preview(m_company, c, this);
     } catch (const Error &e) {

@@ -39,7 +39,7 @@ public:
     {
         QLineEdit *establishment = nullptr;
         QLabel *establishmentName = nullptr;
-        QLineEdit *firstRegime = nullptr;   // of the range of regimes
+        QLineEdit *firstRegime = nullptr; // of the range of regimes
         QLineEdit *lastRegime = nullptr;
         QSpinBox *month = nullptr;
         QLabel *monthName = nullptr;
@@ -50,7 +50,7 @@ public:
         QPushButton *map = nullptr;
         QPushButton *paymentSheet = nullptr;
         QPushButton *close = nullptr;
-        QTabWidget *pages = nullptr;         // the three grids, then the file's text
+        QTabWidget *pages = nullptr;             // the three grids, then the file's text
         QTableView *establishmentRows = nullptr; // R1
         QTableView *employeeRows = nullptr;      // R2
         QTableView *totalRows = nullptr;         // R3

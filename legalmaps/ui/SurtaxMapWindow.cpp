@@ -6,11 +6,11 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "legalmaps/ui/reports/SurtaxMapReport.h"
+#include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
-#include "platform/DateText.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QGridLayout>
@@ -40,7 +40,9 @@ bool blank(const QLineEdit *field)
 } // namespace
 
 SurtaxMapWindow::SurtaxMapWindow(Database &company, SurtaxReport report, QWidget *owner)
-    : SystemForm(owner), m_company(company), m_report(std::move(report))
+    : SystemForm(owner)
+    , m_company(company)
+    , m_report(std::move(report))
 {
     setObjectName(QStringLiteral("TSALF057"));
     setWindowTitle(QStringLiteral("Mapa da Sobretaxa Extraordinária de Irs"));
@@ -85,12 +87,11 @@ SurtaxMapWindow::~SurtaxMapWindow() = default;
 void SurtaxMapWindow::FormShow()
 {
     const Session &s = session();
-    const RightsFlags rights = ReadAcessosUtil(QStringLiteral("Mapas Legais"),
-                                               QStringLiteral("Mapa da Sobretaxa Extraordinária"),
-                                               {QStringLiteral("IMPRIMIR")});
+    const RightsFlags rights =
+        ReadAcessosUtil(QStringLiteral("Mapas Legais"), QStringLiteral("Mapa da Sobretaxa Extraordinária"),
+                        {QStringLiteral("IMPRIMIR")});
     m_ui.preview->setVisible(rights.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
-    if (!yearParametersFlag(m_company, s.AnoTrabalho)
-             .isValid()) {
+    if (!yearParametersFlag(m_company, s.AnoTrabalho).isValid()) {
         parGerMissing(this);
         return;
     }
@@ -162,7 +163,8 @@ void SurtaxMapWindow::previewMap()
         return;
     try {
         if (!m_report.hasSurtax || !m_report.hasSurtax(m_company, m_range)) {
-            Messages::error(QStringLiteral("Não existe sobretaxa extraordinária a liquidar dentro dos limites pedidos ..."));
+            Messages::error(
+                QStringLiteral("Não existe sobretaxa extraordinária a liquidar dentro dos limites pedidos ..."));
             return;
         }
         if (m_report.preview)

@@ -26,7 +26,7 @@ public:
     // The window's controls, reached by tests and the window sweep.
     struct Controls
     {
-        QLineEdit *firstDate = nullptr;   // of the processing dates
+        QLineEdit *firstDate = nullptr; // of the processing dates
         QLineEdit *lastDate = nullptr;
         QPushButton *preview = nullptr;
         QPushButton *close = nullptr;

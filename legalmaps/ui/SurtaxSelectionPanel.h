@@ -9,7 +9,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The choice of a range of processing dates within one month for the surtax map.
 namespace zz::legalmaps {

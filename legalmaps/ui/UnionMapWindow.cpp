@@ -5,9 +5,9 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "legalmaps/jobs/UnionMap.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "legalmaps/ui/reports/UnionMapReport.h"
-#include "legalmaps/jobs/UnionMap.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -37,7 +37,7 @@ QList<QStringList> rowsOf(QSqlQuery q)
 
 UnionMapWindow::UnionMapWindow(Database &company, QWidget *owner)
     : MonthEstablishmentPanel(company, QStringLiteral("TSALF070"), QStringLiteral("Emissão Mapa do Sindicato"),
-                             QStringLiteral("Mapa do Sindicato"), owner)
+                              QStringLiteral("Mapa do Sindicato"), owner)
 {
     resize(560, 240);
     static_cast<MonthEstablishmentPanel::Controls &>(m_ui) = MonthEstablishmentPanel::controls();
@@ -98,8 +98,7 @@ bool UnionMapWindow::checkUnion()
         refocus(m_ui.unionCode);
         return false;
     }
-    const QVariant name =
-        unionName(m_company, t.toInt());
+    const QVariant name = unionName(m_company, t.toInt());
     m_ui.unionName->setText(name.toString());
     if (!name.isValid()) {
         Messages::error(QStringLiteral("Código de Sindicato Inexistente !!!"));
@@ -111,10 +110,9 @@ bool UnionMapWindow::checkUnion()
 
 void UnionMapWindow::lookUpUnion()
 {
-    const QString key = LookupDialog::pick(
-        this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Sindicato")},
-        rowsOf(queryUnions(m_company)), 0,
-        m_ui.unionCode->text().trimmed());
+    const QString key =
+        LookupDialog::pick(this, QStringLiteral("Localizar"), {QStringLiteral("Código"), QStringLiteral("Sindicato")},
+                           rowsOf(queryUnions(m_company)), 0, m_ui.unionCode->text().trimmed());
     if (!key.isEmpty()) {
         m_ui.unionCode->setText(key);
         checkUnion();
@@ -141,8 +139,12 @@ void UnionMapWindow::previewMap()
             Messages::error(run.problem);
             return;
         }
-        const UnionReportContext c{rq.user, rq.month, rq.year, m_ui.unionName->text(),
-                                   sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual), s.TextoRodape};
+        const UnionReportContext c{rq.user,
+                                   rq.month,
+                                   rq.year,
+                                   m_ui.unionName->text(),
+                                   sessionCompanyName(m_company, s.UtilActual, s.AplicacaoActual),
+                                   s.TextoRodape};
         showReport(UnionMapReport::layout(m_company, c));
     } catch (const Error &e) {
         endRun();

@@ -1,6 +1,5 @@
 #include "payments/core/ChequeLayout.h"
 
-
 namespace zz::payments {
 
 QString checkNextCheque(const QString &text)

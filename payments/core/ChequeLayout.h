@@ -55,7 +55,6 @@ struct ChequeNumbers
 };
 
 // Only receipts with net above 0 take a number (from `first`, when above 0) and a slot.
-ChequeNumbers numberReceipts(const std::vector<ChequeReceipt> &receipts, qint64 first,
-                             const Progress &progress = {});
+ChequeNumbers numberReceipts(const std::vector<ChequeReceipt> &receipts, qint64 first, const Progress &progress = {});
 
 } // namespace zz::payments

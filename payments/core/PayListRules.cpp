@@ -70,8 +70,7 @@ PayListSelection choosePaid(const std::vector<PayListReceipt> &recs, PayType typ
                 return s;
             }
             if (c == Nib::Check::BadCheckDigits) {
-                s.error =
-                    QStringLiteral("NIB Inválido (dígitos de controlo), Func.Nº : ") + QString::number(r.funcNro);
+                s.error = QStringLiteral("NIB Inválido (dígitos de controlo), Func.Nº : ") + QString::number(r.funcNro);
                 return s;
             }
         }

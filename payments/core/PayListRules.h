@@ -66,8 +66,7 @@ struct PayListSelection
 // method decides; a receipt whose method no longer matches the employee's is named instead
 // of vanishing from every list. A missing employee or a transfer account that is not a
 // valid NIB stops the list.
-PayListSelection choosePaid(const std::vector<PayListReceipt> &receipts, PayType type,
-                            const Progress &progress = {});
+PayListSelection choosePaid(const std::vector<PayListReceipt> &receipts, PayType type, const Progress &progress = {});
 
 // The list's total.
 Money::Amount payListTotal(const QList<PaidEmployee> &paid);

@@ -94,7 +94,7 @@ RowValues newYearLetterhead(const QVariantMap &letterhead, const QString &newYea
 
 const QStringList &costCentreColumns()
 {
-    static const QStringList cols{QStringLiteral("DESIGN"), QStringLiteral("TIPO"),   QStringLiteral("SECTOR"),
+    static const QStringList cols{QStringLiteral("DESIGN"), QStringLiteral("TIPO"), QStringLiteral("SECTOR"),
                                   QStringLiteral("DEPART"), QStringLiteral("GRAU"), QStringLiteral("INTEGRA")};
     return cols;
 }

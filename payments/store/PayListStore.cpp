@@ -142,8 +142,8 @@ void replacePayListCopy(Database &db, const PayListRequest &rq, const QString &u
 PayListPrintRows::PayListPrintRows()
     : copies(std::make_unique<VectorRowSource>(QStringList{QStringLiteral("ANO"), QStringLiteral("MES"),
                                                            QStringLiteral("ESTABEL"), QStringLiteral("TIPOPAG"),
-                                                           QStringLiteral("VIA")})),
-      lines(std::make_unique<VectorRowSource>(QStringList{
+                                                           QStringLiteral("VIA")}))
+    , lines(std::make_unique<VectorRowSource>(QStringList{
           QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("TIPOPAG"),
           QStringLiteral("FUNCNRO"), QStringLiteral("FUNCNOME"), QStringLiteral("NIB"), QStringLiteral("VALOR")}))
 {

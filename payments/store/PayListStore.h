@@ -59,8 +59,7 @@ struct PayListPrintRows
     QString locality; // CODPOSTAL.DESIGNACAO of the establishment's postal code
     QString bancoNome, bancoAgencia, bancoNib;
 };
-PayListPrintRows readPayListPrintRows(Database &db, const PayListRequest &rq, const QString &util,
-                                      bool alphabetical);
+PayListPrintRows readPayListPrintRows(Database &db, const PayListRequest &rq, const QString &util, bool alphabetical);
 
 // "Janeiro" .. "Dezembro"; empty outside 1 to 12 (the shared month names).
 QString monthName(int month);

@@ -39,10 +39,10 @@ struct SapCentre
 
 struct SapPostingRows
 {
-    std::vector<SapCentre> centres;                 // of the run, existing in the year, by code
-    QHash<QString, std::vector<SapDetail>> details; // per centre: earnings and transaction 311
-    Money::Amount earnings = 0;                        // the centres' earnings
-    Money::Amount otherDeductions = 0;                 // the centres' other deductions
+    std::vector<SapCentre> centres;                   // of the run, existing in the year, by code
+    QHash<QString, std::vector<SapDetail>> details;   // per centre: earnings and transaction 311
+    Money::Amount earnings = 0;                       // the centres' earnings
+    Money::Amount otherDeductions = 0;                // the centres' other deductions
     std::vector<std::pair<int, Money::Amount>> taxes; // the company total's deductions above 900
 };
 

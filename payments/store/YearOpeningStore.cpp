@@ -109,10 +109,10 @@ void writeCostCentres(Database &company, const std::vector<RowValues> &source, c
 }
 
 CostCentreWriter::CostCentreWriter(Database &company)
-    : m_company(company),
-      m_update(company.prepare(QStringLiteral("UPDATE CCUSTO SET DESIGN = ?, TIPO = ?, SECTOR = ?, "
-                                              "DEPART = ?, GRAU = ?, INTEGRA = ? WHERE ANO = ? AND CODIGO = ?"))),
-      m_insert(company.prepare(QStringLiteral("INSERT INTO CCUSTO (DESIGN, TIPO, SECTOR, DEPART, GRAU, "
+    : m_company(company)
+    , m_update(company.prepare(QStringLiteral("UPDATE CCUSTO SET DESIGN = ?, TIPO = ?, SECTOR = ?, "
+                                              "DEPART = ?, GRAU = ?, INTEGRA = ? WHERE ANO = ? AND CODIGO = ?")))
+    , m_insert(company.prepare(QStringLiteral("INSERT INTO CCUSTO (DESIGN, TIPO, SECTOR, DEPART, GRAU, "
                                               "INTEGRA, ANO, CODIGO) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
 {
 }

@@ -2,8 +2,8 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
+#include "data/ui/DatasetModel.h"
 #include "payments/store/PayListStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "payments/ui/reports/ChequeListReport.h"
@@ -12,9 +12,9 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -155,7 +155,8 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
     connect(m_ui.saveMargins, &QPushButton::clicked, this, &ChequesWindow::storeMargins);
     connect(m_ui.reprint, &QCheckBox::clicked, this, [this] { reopenReceipts(); });
 
-    for (QLineEdit *f : {m_ui.firstEstablishment, m_ui.lastEstablishment, m_ui.firstEmployee, m_ui.lastEmployee, m_ui.bank}) {
+    for (QLineEdit *f :
+         {m_ui.firstEstablishment, m_ui.lastEstablishment, m_ui.firstEmployee, m_ui.lastEmployee, m_ui.bank}) {
         f->setContextMenuPolicy(Qt::ActionsContextMenu);
         const bool employee = f == m_ui.firstEmployee || f == m_ui.lastEmployee;
         auto *a =
@@ -165,17 +166,18 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
         f->addAction(a);
         connect(a, &QAction::triggered, this, [this, f] { lookup(f); });
     }
-    const QList<QWidget *> fields{m_ui.month,        m_ui.firstDate, m_ui.lastDate, m_ui.firstEstablishment, m_ui.lastEstablishment,
-                                  m_ui.firstEmployee,   m_ui.lastEmployee,  m_ui.bank,     m_ui.leftMargin,     m_ui.topMargin,
-                                  m_ui.chequeDate, m_ui.startPosition,   m_ui.nextCheque};
+    const QList<QWidget *> fields{
+        m_ui.month,         m_ui.firstDate,     m_ui.lastDate,  m_ui.firstEstablishment, m_ui.lastEstablishment,
+        m_ui.firstEmployee, m_ui.lastEmployee,  m_ui.bank,      m_ui.leftMargin,         m_ui.topMargin,
+        m_ui.chequeDate,    m_ui.startPosition, m_ui.nextCheque};
     for (QWidget *f : fields) {
         onEnter(f, [this, f] {
             if (!m_handlers)
                 return;
             if (QLabel *l = m_captions.value(f))
                 paintCaption(l, focusColour());
-            const bool search =
-                f == m_ui.firstEstablishment || f == m_ui.lastEstablishment || f == m_ui.firstEmployee || f == m_ui.lastEmployee || f == m_ui.bank;
+            const bool search = f == m_ui.firstEstablishment || f == m_ui.lastEstablishment || f == m_ui.firstEmployee
+                                || f == m_ui.lastEmployee || f == m_ui.bank;
             m_ui.status->setText(search ? kSearchHint : QString());
         });
         onExit(f, [this, f] {
@@ -380,8 +382,9 @@ bool ChequesWindow::fieldLeft(QWidget *f)
 
 bool ChequesWindow::checkFields()
 {
-    for (QWidget *f : std::initializer_list<QWidget *>{m_ui.month, m_ui.firstEstablishment, m_ui.lastEstablishment, m_ui.firstEmployee,
-                                                       m_ui.lastEmployee, m_ui.bank, m_ui.firstDate, m_ui.lastDate}) {
+    for (QWidget *f : std::initializer_list<QWidget *>{m_ui.month, m_ui.firstEstablishment, m_ui.lastEstablishment,
+                                                       m_ui.firstEmployee, m_ui.lastEmployee, m_ui.bank, m_ui.firstDate,
+                                                       m_ui.lastDate}) {
         if (!fieldLeft(f))
             return false;
     }

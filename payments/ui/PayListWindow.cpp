@@ -2,13 +2,13 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
+#include "data/ui/DatasetModel.h"
 #include "payments/jobs/FtpUpload.h"
 #include "payments/jobs/Ps2File.h"
 #include "payments/jobs/SepaMessage.h"
-#include "payments/store/TransferHashStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
+#include "payments/store/TransferHashStore.h"
 #include "payments/ui/reports/PayListReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
@@ -17,9 +17,9 @@
 #include "platform/Paths.h"
 #include "platform/report/Preview.h"
 #include "platform/spreadsheet/Export.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -150,15 +150,15 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_ui.preview = namedButton(body(), QStringLiteral("&Imprimir"), QStringLiteral("BitPreview"),
-                             QStringLiteral("Impressão c/ Preview"));
+                               QStringLiteral("Impressão c/ Preview"));
     m_ui.preview->setVisible(false);
     buttons->addWidget(m_ui.preview);
     if (transfer()) {
         m_ui.ps2File = namedButton(body(), QStringLiteral("PS2"), QStringLiteral("BotDiskette"),
-                                  QStringLiteral("Criação Ficheiro"));
+                                   QStringLiteral("Criação Ficheiro"));
         m_ui.ps2File->setVisible(false);
         m_ui.bankSheet = namedButton(body(), QStringLiteral("Excel"), QStringLiteral("BotExcel"),
-                               QStringLiteral("Exportar para Excel (CGD)"));
+                                     QStringLiteral("Exportar para Excel (CGD)"));
         m_ui.sepaMessage =
             namedButton(body(), QStringLiteral("SEPA"), QStringLiteral("BotXml"), QStringLiteral("Criação Ficheiro"));
         m_ui.sepaMessage->setVisible(false);
@@ -361,7 +361,8 @@ bool PayListWindow::checkEstablishmentField()
         refuse(m_ui.establishment, e);
         return false;
     }
-    m_ui.establishmentName->setText(establishmentName(m_company, m_ui.establishment->text().trimmed().toInt()).toString());
+    m_ui.establishmentName->setText(
+        establishmentName(m_company, m_ui.establishment->text().trimmed().toInt()).toString());
     openReceipts();
     return true;
 }
@@ -399,8 +400,8 @@ void PayListWindow::previewList()
     startRun();
     PayListPrint print;
     try {
-        print = buildPayListPrint(m_company, request(), session().UtilActual, m_ui.byName && m_ui.byName->isChecked(), valor,
-                                  [this](int p) {
+        print = buildPayListPrint(m_company, request(), session().UtilActual, m_ui.byName && m_ui.byName->isChecked(),
+                                  valor, [this](int p) {
                                       m_ui.progress->setValue(p);
                                       QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                   });

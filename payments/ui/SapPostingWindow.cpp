@@ -67,9 +67,9 @@ SapPostingWindow::SapPostingWindow(Database &company, QWidget *owner) : SystemFo
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_ui.process = namedButton(body(), QStringLiteral("&Processar"), QStringLiteral("BitPreview"),
-                             QStringLiteral("Processar ficheiro"));
+                               QStringLiteral("Processar ficheiro"));
     m_ui.send = namedButton(body(), QStringLiteral("Enviar Ficheiro"), QStringLiteral("BitFtp"),
-                         QStringLiteral("Enviar Ficheiro"));
+                            QStringLiteral("Enviar Ficheiro"));
     m_ui.close =
         namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));
     m_ui.process->setVisible(false);

@@ -2,11 +2,11 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
+#include "data/ui/DatasetModel.h"
 #include "data/ui/UpdateErrorDialog.h"
-#include "payments/store/TransferHashStore.h"
 #include "payments/store/PaymentsWindowsStore.h"
+#include "payments/store/TransferHashStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"

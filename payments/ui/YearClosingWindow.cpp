@@ -39,7 +39,7 @@ YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     m_ui.start = namedButton(body(), QStringLiteral("&Iniciar"), QStringLiteral("BotBegin"),
-                           QStringLiteral("Iniciar Processamento"));
+                             QStringLiteral("Iniciar Processamento"));
     m_ui.start->setVisible(false);
     m_ui.close =
         namedButton(body(), QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"), QStringLiteral("Terminar"));

@@ -33,6 +33,7 @@ public:
 
 protected:
     void FormActivate() override;
+
 private:
     Controls m_ui;
 };

@@ -3,8 +3,8 @@
 #include "data/Database.h"
 #include "data/OperationLock.h"
 #include "payroll/core/ReceiptRunRules.h"
-#include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/jobs/ClientClockAdjustments.h"
+#include "payroll/store/AutomaticMovementsStore.h"
 #include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 

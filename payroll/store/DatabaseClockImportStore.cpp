@@ -16,7 +16,6 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-
 namespace zz::payroll {
 
 QString clockDataSourceName()
@@ -193,11 +192,12 @@ int rewriteClockWorkRows(Database &company, int empresa, int codigoFrom, int cod
     company.exec(QStringLiteral("DELETE FROM SALRELOGIO WHERE EMPRESA = ? AND CODIGO BETWEEN ? AND ?"),
                  {empresa, codigoFrom, codigoTo});
     // The work rows written by the engine's bulk path, not a round trip a row.
-    const QString workColumns = QStringLiteral("EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, JUSTIFICADO_NORMAL, "
-                                               "AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS");
+    const QString workColumns =
+        QStringLiteral("EMPRESA, CODIGO, TRSNRO, DEPARTAMENTO, EXTRAS, PERC, JUSTIFICADO_NORMAL, "
+                       "AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DESC_SUBS");
     if (sqlite3 *h = sqliteHandle(company)) {
-        SqliteStatement insert(h, QStringLiteral("INSERT INTO SALRELOGIO (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)")
-                                      .arg(workColumns));
+        SqliteStatement insert(
+            h, QStringLiteral("INSERT INTO SALRELOGIO (%1) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)").arg(workColumns));
         for (const auto &[key, w] : work) {
             int i = 0;
             for (int v : {empresa, key.first, key.second, w.departamento})
@@ -211,7 +211,12 @@ int rewriteClockWorkRows(Database &company, int empresa, int codigoFrom, int cod
         PgCopy copy(pgHandle(company), QStringLiteral("COPY SALRELOGIO (%1) FROM STDIN").arg(workColumns));
         for (const auto &[key, w] : work) {
             copy.add(empresa).add(key.first).add(key.second).add(w.departamento);
-            copy.add(w.extras).add(w.perc).add(w.justificadoNormal).add(w.aJustificar).add(w.justificadoNocturno).add(0);
+            copy.add(w.extras)
+                .add(w.perc)
+                .add(w.justificadoNormal)
+                .add(w.aJustificar)
+                .add(w.justificadoNocturno)
+                .add(0);
             copy.endRow();
             ++written;
         }

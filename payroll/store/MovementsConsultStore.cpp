@@ -204,17 +204,16 @@ QVariant MovementLines::value(int row, int field) const
     return QVariant();
 }
 
-EmployeeRuns readMovementLines(Database &company, const QDate &first, const QDate &second,
-                               const EmployeeBounds &bounds, MovementLines &lines)
+EmployeeRuns readMovementLines(Database &company, const QDate &first, const QDate &second, const EmployeeBounds &bounds,
+                               MovementLines &lines)
 {
     EmployeeRuns runs;
-    NativeQuery q(
-        company,
-        QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, CALCULO, SUBALIM, TIPO, TIPMOV, "
-                       "CAIXA, IRS, SINDICATO, HORAS, DIAS, PERC, QTD, VALOR, MAPCXADIAS FROM RECMOVIM "
-                       "WHERE DATAPROC >= ? AND DATAPROC <= ? AND ESTABEL >= ? AND ESTABEL <= ? "
-                       "AND CODIGO >= ? AND CODIGO <= ? ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
-        {first, second, bounds.estabel1, bounds.estabel2, bounds.codigo1, bounds.codigo2});
+    NativeQuery q(company,
+                  QStringLiteral("SELECT DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, CALCULO, SUBALIM, TIPO, TIPMOV, "
+                                 "CAIXA, IRS, SINDICATO, HORAS, DIAS, PERC, QTD, VALOR, MAPCXADIAS FROM RECMOVIM "
+                                 "WHERE DATAPROC >= ? AND DATAPROC <= ? AND ESTABEL >= ? AND ESTABEL <= ? "
+                                 "AND CODIGO >= ? AND CODIGO <= ? ORDER BY ESTABEL, CODIGO, DATAPROC, TRSNRO"),
+                  {first, second, bounds.estabel1, bounds.estabel2, bounds.codigo1, bounds.codigo2});
     SharedTexts texts;
     QDate lastDate;
     QString dateText;

@@ -92,7 +92,7 @@ inline quint64 employeeRunKey(int estabel, int codigo)
 {
     return (static_cast<quint64>(static_cast<quint32>(estabel)) << 32) | static_cast<quint32>(codigo);
 }
-EmployeeRuns readMovementLines(Database &company, const QDate &first, const QDate &second,
-                               const EmployeeBounds &bounds, MovementLines &lines);
+EmployeeRuns readMovementLines(Database &company, const QDate &first, const QDate &second, const EmployeeBounds &bounds,
+                               MovementLines &lines);
 
 } // namespace zz::payroll

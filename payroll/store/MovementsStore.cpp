@@ -122,9 +122,9 @@ QString checkEmployee(Database &company, std::optional<int> estabel, int codigo,
         *out = *e;
     std::optional<EmployeeSituation> situation;
     if (e && needsSituation(*e)) {
-        QSqlQuery s = company.query(
-            QStringLiteral("SELECT ACTIVIDADE, DESIGNACAO FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = ?"),
-            {e->sitEmpresa});
+        QSqlQuery s =
+            company.query(QStringLiteral("SELECT ACTIVIDADE, DESIGNACAO FROM SQSSALSTANDARD.SITEMPR WHERE CODIGO = ?"),
+                          {e->sitEmpresa});
         if (s.next())
             situation = EmployeeSituation{trimmed(s, 0), text(s, 1)};
     }

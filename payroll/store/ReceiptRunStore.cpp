@@ -234,7 +234,8 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
     {
         QSqlQuery q = company.query(QStringLiteral("SELECT CODIGO, PRCDESCFUNC, LIMMAX FROM SQSSALSTANDARD.CAIXAPREV"));
         while (q.next())
-            ref.regimes[q.value(0).toInt()] = SocialSecurityRegime{q.value(1).toDouble(), amountOf(q.value(2).toDouble())};
+            ref.regimes[q.value(0).toInt()] =
+                SocialSecurityRegime{q.value(1).toDouble(), amountOf(q.value(2).toDouble())};
     }
     {
         QSqlQuery q = company.query(QStringLiteral(
@@ -305,7 +306,8 @@ LoadedRun loadRun(Database &company, const RunRequest &rq, const YearParameters 
                            "AND CODIGO BETWEEN ? AND ? AND TRSNRO IN (?, ?, ?, ?)"),
             ranges + QVariantList{p->vencBase, p->estagio, p->vencEstrg, p->vencBaseLib});
         while (q.next())
-            ref.fixedValues[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] = amountOf(q.value(3).toDouble());
+            ref.fixedValues[{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()}] =
+                amountOf(q.value(3).toDouble());
     }
     const QVariantList dateAndRanges = QVariantList{rq.date} + ranges;
     {

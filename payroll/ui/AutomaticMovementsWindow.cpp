@@ -7,16 +7,16 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "shell/ui/RangePanel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>

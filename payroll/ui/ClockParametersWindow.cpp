@@ -1,17 +1,17 @@
 #include "payroll/ui/ClockParametersWindow.h"
 
 #include "data/DataModules.h"
-#include "data/ui/FieldBinder.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/FieldBinder.h"
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
-#include "shell/ui/LookupDialog.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/LookupDialog.h"
 
 #include <QAction>
 #include <QGridLayout>

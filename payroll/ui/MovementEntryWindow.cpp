@@ -15,10 +15,10 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>

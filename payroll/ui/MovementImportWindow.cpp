@@ -2,8 +2,8 @@
 
 #include "data/Database.h"
 #include "payroll/jobs/MovementImport.h"
-#include "payroll/store/MovementImportStore.h"
 #include "payroll/store/ClockParametersStore.h"
+#include "payroll/store/MovementImportStore.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"

@@ -7,7 +7,6 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "shell/ui/RangePanel.h"
 #include "payroll/ui/reports/MovementsReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
@@ -15,10 +14,11 @@
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>

@@ -5,14 +5,14 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "payroll/jobs/ReceiptRun.h"
-#include "shell/ui/RangePanel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>

@@ -7,7 +7,6 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "shell/ui/RangePanel.h"
 #include "payroll/ui/reports/PayReceiptDuplicate.h"
 #include "payroll/ui/reports/PayReceiptLandscape.h"
 #include "payroll/ui/reports/PayReceiptPortrait.h"
@@ -16,10 +15,11 @@
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
+#include "shell/ui/RangePanel.h"
 #include "shell/ui/TypedInputs.h"
 
 #include <QAction>
@@ -273,10 +273,7 @@ void ReceiptsConsultWindow::closeEvent(QCloseEvent *e)
     SystemForm::closeEvent(e);
 }
 
-void ReceiptsConsultWindow::fieldEntered(QWidget *field)
-{
-    m_ui.status->setText(m_range->hint(field));
-}
+void ReceiptsConsultWindow::fieldEntered(QWidget *field) { m_ui.status->setText(m_range->hint(field)); }
 
 void ReceiptsConsultWindow::fieldLeft(QWidget *widget)
 {
@@ -298,8 +295,7 @@ void ReceiptsConsultWindow::fieldLeft(QWidget *widget)
         return reopenBrowse();
     }
     // The browse follows each accepted last limit.
-    if (m_range->holds(field) && m_range->check(field)
-        && (field == m_ui.establishmentTo || field == m_ui.employeeTo))
+    if (m_range->holds(field) && m_range->check(field) && (field == m_ui.establishmentTo || field == m_ui.employeeTo))
         reopenBrowse();
 }
 

@@ -6,17 +6,17 @@
 #include "data/UnitDtDatabase.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "payroll/store/ReceiptRunStore.h"
-#include "shell/ui/RangePanel.h"
 #include "payroll/ui/reports/ReceiptsListingReport.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
+#include "shell/ui/RangePanel.h"
 
 #include <QAbstractTableModel>
 #include <QAction>

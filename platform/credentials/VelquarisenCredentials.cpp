@@ -35,7 +35,8 @@ void load()
     g_password.clear();
     g_error.clear();
     const std::string path = rootFolder() + "/Programas/Credenciais/BdGeral.cred";
-    struct stat st {};
+    struct stat st
+    {};
     if (::stat(path.c_str(), &st) != 0) {
         g_error = "Ficheiro de credenciais inexistente: " + path;
         return;
@@ -46,13 +47,14 @@ void load()
     }
     // A site that shares its installation with one group (folder set-group-id, the
     // file in that group) may let the group read it; nobody else, ever.
-    struct stat folder {};
+    struct stat folder
+    {};
     const std::string dir = path.substr(0, path.rfind('/'));
-    const bool groupShared = ::stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID)
-        && folder.st_gid == st.st_gid;
+    const bool groupShared =
+        ::stat(dir.c_str(), &folder) == 0 && (folder.st_mode & S_ISGID) && folder.st_gid == st.st_gid;
     if ((st.st_mode & 007) != 0 || ((st.st_mode & 070) != 0 && !groupShared)) {
         g_error = "O ficheiro de credenciais " + path
-            + " pode ser lido por outros utilizadores; deve ter o modo 0600 (chmod 600).";
+                  + " pode ser lido por outros utilizadores; deve ter o modo 0600 (chmod 600).";
         return;
     }
     std::ifstream in(path);
@@ -94,5 +96,4 @@ __attribute__((visibility("default"))) const char *ReadErroBdGeral()
     load();
     return g_error.c_str();
 }
-
 }

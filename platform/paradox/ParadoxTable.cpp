@@ -253,16 +253,16 @@ ParadoxTable ParadoxTable::read(const QString &path, ReadLimits limits)
         refuse(path, QStringLiteral("o ficheiro não existe"), {});
     // pxlib trusts the file: it is read in a child process, bounded, and only after the
     // file's structure has been checked.
-    const QByteArray answer = runBounded(QStringLiteral("O ficheiro %1 não pode ser lido").arg(path), limits,
-                                         [&path, limits] {
-                                             const ParadoxTable t = readHere(path, limits);
-                                             QByteArray out;
-                                             QDataStream s(&out, QIODevice::WriteOnly);
-                                             s << t.m_columns << t.m_messages << qint64(t.m_rows.size());
-                                             for (const QVariantList &row : t.m_rows)
-                                                 s << row;
-                                             return out;
-                                         });
+    const QByteArray answer =
+        runBounded(QStringLiteral("O ficheiro %1 não pode ser lido").arg(path), limits, [&path, limits] {
+            const ParadoxTable t = readHere(path, limits);
+            QByteArray out;
+            QDataStream s(&out, QIODevice::WriteOnly);
+            s << t.m_columns << t.m_messages << qint64(t.m_rows.size());
+            for (const QVariantList &row : t.m_rows)
+                s << row;
+            return out;
+        });
     ParadoxTable t;
     t.m_path = path;
     QDataStream s(answer);

@@ -27,8 +27,8 @@ const QImage &measureDevice()
 
 QString fontKey(const Font &f)
 {
-    return f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|')
-        + QLatin1Char(f.bold ? 'b' : '-') + QLatin1Char(f.italic ? 'i' : '-') + QLatin1Char(f.underline ? 'u' : '-');
+    return f.family + QLatin1Char('|') + QString::number(f.size) + QLatin1Char('|') + QLatin1Char(f.bold ? 'b' : '-')
+           + QLatin1Char(f.italic ? 'i' : '-') + QLatin1Char(f.underline ? 'u' : '-');
 }
 
 const QFontMetricsF &metrics(const Font &font)

@@ -56,20 +56,11 @@ void writeFile(const QString &path, const QByteArray &data)
         throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));
 }
 
-QString mm(double v)
-{
-    return QString::number(v, 'f', 2) + QStringLiteral("mm");
-}
+QString mm(double v) { return QString::number(v, 'f', 2) + QStringLiteral("mm"); }
 
-QString num(double v)
-{
-    return QString::number(v, 'f', 2);
-}
+QString num(double v) { return QString::number(v, 'f', 2); }
 
-QString cssColour(const QColor &c)
-{
-    return c.isValid() ? c.name(QColor::HexRgb) : QStringLiteral("none");
-}
+QString cssColour(const QColor &c) { return c.isValid() ? c.name(QColor::HexRgb) : QStringLiteral("none"); }
 
 } // namespace
 
@@ -188,16 +179,16 @@ QString toHtml(const PageModel &model)
         out += QStringLiteral("<svg style=\"left:0;top:0\" width=\"%1\" height=\"%2\" viewBox=\"0 0 %3 %4\">")
                    .arg(mm(s.width()), mm(s.height()), num(s.width()), num(s.height()));
         for (const RectItem &r : p.rects) {
-            out += QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" stroke=\"%6\" "
-                                  "stroke-width=\"%7\"/>")
-                       .arg(num(r.rect.x()), num(r.rect.y()), num(r.rect.width()), num(r.rect.height()),
-                            cssColour(r.fill), r.width > 0 ? cssColour(r.colour) : QStringLiteral("none"),
-                            num(r.width));
+            out +=
+                QStringLiteral("<rect x=\"%1\" y=\"%2\" width=\"%3\" height=\"%4\" fill=\"%5\" stroke=\"%6\" "
+                               "stroke-width=\"%7\"/>")
+                    .arg(num(r.rect.x()), num(r.rect.y()), num(r.rect.width()), num(r.rect.height()), cssColour(r.fill),
+                         r.width > 0 ? cssColour(r.colour) : QStringLiteral("none"), num(r.width));
         }
         for (const LineItem &l : p.lines) {
             out += QStringLiteral("<line x1=\"%1\" y1=\"%2\" x2=\"%3\" y2=\"%4\" stroke=\"%5\" stroke-width=\"%6\"/>")
-                       .arg(num(l.line.x1()), num(l.line.y1()), num(l.line.x2()), num(l.line.y2()),
-                            cssColour(l.colour), num(l.width));
+                       .arg(num(l.line.x1()), num(l.line.y1()), num(l.line.x2()), num(l.line.y2()), cssColour(l.colour),
+                            num(l.width));
         }
         out += QStringLiteral("</svg>\n");
         for (const ImageItem &img : p.images) {
@@ -215,16 +206,17 @@ QString toHtml(const PageModel &model)
             const Font &f = t.style().font;
             const QString align = t.style().align == Align::Right    ? QStringLiteral("right")
                                   : t.style().align == Align::Center ? QStringLiteral("center")
-                                                                   : QStringLiteral("left");
-            out += QStringLiteral("<div class=\"t%1\" style=\"left:%2;top:%3;width:%4;min-height:%5;"
-                                  "font:%6%7%8pt '%9','%10',sans-serif;%11color:%12;text-align:%13\">")
-                       .arg(t.style().wrap ? QStringLiteral(" w") : QString(), mm(t.rect().x()), mm(t.rect().y()),
-                            mm(t.rect().width()), mm(t.rect().height()), f.italic ? QStringLiteral("italic ") : QString(),
-                            f.bold ? QStringLiteral("bold ") : QString(), num(f.size),
-                            f.family.toHtmlEscaped().remove(QLatin1Char('\'')))
-                       .arg(installedFamily(f.family).toHtmlEscaped().remove(QLatin1Char('\'')),
-                            f.underline ? QStringLiteral("text-decoration:underline;") : QString(),
-                            cssColour(t.style().colour), align);
+                                                                     : QStringLiteral("left");
+            out +=
+                QStringLiteral("<div class=\"t%1\" style=\"left:%2;top:%3;width:%4;min-height:%5;"
+                               "font:%6%7%8pt '%9','%10',sans-serif;%11color:%12;text-align:%13\">")
+                    .arg(t.style().wrap ? QStringLiteral(" w") : QString(), mm(t.rect().x()), mm(t.rect().y()),
+                         mm(t.rect().width()), mm(t.rect().height()), f.italic ? QStringLiteral("italic ") : QString(),
+                         f.bold ? QStringLiteral("bold ") : QString(), num(f.size),
+                         f.family.toHtmlEscaped().remove(QLatin1Char('\'')))
+                    .arg(installedFamily(f.family).toHtmlEscaped().remove(QLatin1Char('\'')),
+                         f.underline ? QStringLiteral("text-decoration:underline;") : QString(),
+                         cssColour(t.style().colour), align);
             out += t.text.toHtmlEscaped();
             out += QStringLiteral("</div>\n");
         }
@@ -234,10 +226,7 @@ QString toHtml(const PageModel &model)
     return out;
 }
 
-void writeHtml(const PageModel &model, const QString &path)
-{
-    writeFile(path, toHtml(model).toUtf8());
-}
+void writeHtml(const PageModel &model, const QString &path) { writeFile(path, toHtml(model).toUtf8()); }
 
 QString toText(const PageModel &model)
 {
@@ -321,10 +310,7 @@ QString toText(const PageModel &model)
     return out;
 }
 
-void writeText(const PageModel &model, const QString &path)
-{
-    writeFile(path, toText(model).toUtf8());
-}
+void writeText(const PageModel &model, const QString &path) { writeFile(path, toText(model).toUtf8()); }
 
 void writeXlsx(const PageModel &model, const QString &path)
 {
@@ -382,8 +368,9 @@ void writeXlsx(const PageModel &model, const QString &path)
                     const int places = std::min(15, static_cast<int>(m.captured(3).size()));
                     if (!formats[places]) {
                         formats[places] = file.addFormat();
-                        const QString pattern = places > 0 ? QStringLiteral("#,##0.") + QString(places, QLatin1Char('0'))
-                                                           : QStringLiteral("#,##0");
+                        const QString pattern = places > 0
+                                                    ? QStringLiteral("#,##0.") + QString(places, QLatin1Char('0'))
+                                                    : QStringLiteral("#,##0");
                         format_set_num_format(formats[places], pattern.toUtf8().constData());
                     }
                     QString plain = text;

@@ -20,16 +20,18 @@ void addPageFooter(Report &rep, double width, const QString &footerText, const Q
         .named(QStringLiteral("Rodape"));
     footer.label(QStringLiteral("Data : "), QRectF(width - dateWidth - captionWidth, top + 2, captionWidth, 4.5), font)
         .aligned(Align::Right);
-    footer.computed([](const PrintContext &ctx) { return Format::dateTime(ctx.report.printedAt); },
-                    QRectF(width - dateWidth, top + 2, dateWidth, 4.5), font)
+    footer
+        .computed([](const PrintContext &ctx) { return Format::dateTime(ctx.report.printedAt); },
+                  QRectF(width - dateWidth, top + 2, dateWidth, 4.5), font)
         .aligned(Align::Right);
     footer.label(QStringLiteral("Empresa : "), QRectF(0, top + 7, 16, 4.5), font);
     footer.label(companyName, QRectF(16, top + 7, width * 0.6, 4.5), font).named(QStringLiteral("Empresa"));
     if (headerPageNumberTop) {
         Band &header = rep.band(BandType::PageHeader);
         header.height = std::max(header.height, *headerPageNumberTop + 5);
-        header.pageNumber(QStringLiteral("Página : %1"), QRectF(width - 40, *headerPageNumberTop, 40, 5),
-                          Font{QStringLiteral("Arial"), 9, true})
+        header
+            .pageNumber(QStringLiteral("Página : %1"), QRectF(width - 40, *headerPageNumberTop, 40, 5),
+                        Font{QStringLiteral("Arial"), 9, true})
             .aligned(Align::Right);
         return;
     }

@@ -14,7 +14,7 @@ namespace zz::report {
 // report's page footer band, grown to top + 12 mm where it is lower. With
 // `headerPageNumberTop` the page number goes instead to the right of the page header, as
 // "Página : n" at that height.
-void addPageFooter(Report &rep, double width, const QString &footerText, const QString &companyName,
-                   double top = 0, std::optional<double> headerPageNumberTop = std::nullopt);
+void addPageFooter(Report &rep, double width, const QString &footerText, const QString &companyName, double top = 0,
+                   std::optional<double> headerPageNumberTop = std::nullopt);
 
 } // namespace zz::report

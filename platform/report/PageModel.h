@@ -100,7 +100,7 @@ struct RectItem
     QRectF rect;
     double width = 0.2; // mm; 0 draws no border
     QColor colour = Qt::black;
-    QColor fill;        // invalid: not filled
+    QColor fill; // invalid: not filled
 };
 
 struct ImageItem
@@ -112,9 +112,9 @@ struct ImageItem
 
 struct Page
 {
-    QSizeF size;       // mm
-    int number = 1;    // page number within its numbering run (a copy)
-    int runPages = 1;  // pages in that run
+    QSizeF size;      // mm
+    int number = 1;   // page number within its numbering run (a copy)
+    int runPages = 1; // pages in that run
     std::vector<RectItem> rects;
     std::vector<ImageItem> images;
     std::vector<TextItem> texts;

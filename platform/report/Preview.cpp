@@ -29,14 +29,15 @@ void preparePrinter(QPrinter &printer, const PageModel &model)
     const bool landscape = mm.width() > mm.height();
     const QSizeF portrait = landscape ? mm.transposed() : mm;
     printer.setPageLayout(QPageLayout(QPageSize(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch),
-                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                      QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+                                      landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                                      QPageLayout::Millimeter));
 }
 
 } // namespace
 
 PreviewDialog::PreviewDialog(PageModel model, QPrinter *printer, QWidget *parent)
-    : QPrintPreviewDialog((preparePrinter(*printer, model), printer), parent), m_model(std::move(model))
+    : QPrintPreviewDialog((preparePrinter(*printer, model), printer), parent)
+    , m_model(std::move(model))
 {
     setWindowTitle(m_model.title);
     connect(this, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter *p) {
@@ -48,18 +49,15 @@ PreviewDialog::PreviewDialog(PageModel model, QPrinter *printer, QWidget *parent
     });
     if (auto *bar = findChild<QToolBar *>()) {
         bar->addSeparator();
-        QAction *save = bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton),
-                                       QStringLiteral("Guardar como ..."));
+        QAction *save =
+            bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Guardar como ..."));
         save->setObjectName(QStringLiteral("saveAs"));
         connect(save, &QAction::triggered, this, [this] { saveAs(); });
     }
     setWindowState(windowState() | Qt::WindowMaximized);
 }
 
-QPrintPreviewWidget *PreviewDialog::previewWidget() const
-{
-    return findChild<QPrintPreviewWidget *>();
-}
+QPrintPreviewWidget *PreviewDialog::previewWidget() const { return findChild<QPrintPreviewWidget *>(); }
 
 void PreviewDialog::showEvent(QShowEvent *event)
 {
@@ -80,8 +78,7 @@ void PreviewDialog::saveAs()
     const QString xlsx = QStringLiteral("Folha de Cálculo (*.xlsx)");
     QString chosen = pdf;
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Guardar como"), m_model.title,
-                                                QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")),
-                                                &chosen);
+                                                QStringList{pdf, html, text, xlsx}.join(QStringLiteral(";;")), &chosen);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().isEmpty()) {

@@ -34,10 +34,7 @@ QSizeF PageSetup::size() const
     return orientation == Orientation::Landscape ? s.transposed() : s;
 }
 
-Element &PrintContext::element(const QString &name)
-{
-    return band.element(name);
-}
+Element &PrintContext::element(const QString &name) { return band.element(name); }
 
 Element &Band::add(Element e)
 {
@@ -194,10 +191,7 @@ Band &Report::band(BandType type)
     return *slot;
 }
 
-Band *Report::findBand(BandType type) const
-{
-    return m_bands[static_cast<int>(type)].get();
-}
+Band *Report::findBand(BandType type) const { return m_bands[static_cast<int>(type)].get(); }
 
 Group &Report::addGroup(const QString &keyField)
 {
@@ -230,7 +224,7 @@ constexpr double kEpsilon = 1e-6;
 bool isText(Element::Kind k)
 {
     return k == Element::Kind::Label || k == Element::Kind::Field || k == Element::Kind::Computed
-        || k == Element::Kind::PageNumber;
+           || k == Element::Kind::PageNumber;
 }
 
 QString formatValue(const QVariant &v, FieldFormat format, int decimals)

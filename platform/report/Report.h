@@ -45,7 +45,7 @@ struct PageSetup
     // columns, left column first.
     int columns = 1;
     double columnSpacing = 0.0;
-    QSizeF customSize;   // mm, for PaperSize::Custom
+    QSizeF customSize; // mm, for PaperSize::Custom
 
     QSizeF size() const; // mm, as oriented
 };
@@ -76,10 +76,10 @@ struct PrintContext
 {
     Report &report;
     Band &band;
-    Row row;            // the band's row: the sub-detail's own row in a sub-detail
-    Row masterRow;      // the report source's current row
-    int pageNumber = 0; // within the current numbering run (a copy)
-    int pageIndex = 0;  // 0-based over the whole report
+    Row row;               // the band's row: the sub-detail's own row in a sub-detail
+    Row masterRow;         // the report source's current row
+    int pageNumber = 0;    // within the current numbering run (a copy)
+    int pageIndex = 0;     // 0-based over the whole report
     bool lastPage = false; // in the page footer of the report's last page
 
     class Element &element(const QString &name);
@@ -96,41 +96,102 @@ public:
 
     Kind kind = Kind::Label;
     QString name;
-    QRectF rect;             // mm within the band; a line runs from topLeft to bottomRight
-    QString text;            // Label: the text; PageNumber: "%1" page, "%2" pages of the run
-    QString field;           // Field: the source field
+    QRectF rect;   // mm within the band; a line runs from topLeft to bottomRight
+    QString text;  // Label: the text; PageNumber: "%1" page, "%2" pages of the run
+    QString field; // Field: the source field
     FieldFormat format = FieldFormat::Auto;
     int decimals = 2;
-    TextFunction compute;    // Computed
+    TextFunction compute; // Computed
     Font font;
     QColor colour = Qt::black;
     Align align = Align::Left;
-    bool wrap = false;       // break lines at word ends within the width
-    bool stretch = false;    // the band grows to show every wrapped line
-    bool autoSize = false;   // the width follows the text (kept edge follows the alignment)
+    bool wrap = false;     // break lines at word ends within the width
+    bool stretch = false;  // the band grows to show every wrapped line
+    bool autoSize = false; // the width follows the text (kept edge follows the alignment)
     Frame frame;
-    double penWidth = 0.2;   // Line, Box: mm
-    QColor fill;             // Box: invalid means not filled
-    QImage image;            // Image: a null image prints nothing
+    double penWidth = 0.2; // Line, Box: mm
+    QColor fill;           // Box: invalid means not filled
+    QImage image;          // Image: a null image prints nothing
     bool keepAspect = false;
     bool visible = true;
 
-    Element &named(const QString &n) { name = n; return *this; }
-    Element &withFont(const Font &f) { font = f; return *this; }
-    Element &bold(bool on = true) { font.bold = on; return *this; }
-    Element &italic(bool on = true) { font.italic = on; return *this; }
-    Element &sized(double points) { font.size = points; return *this; }
-    Element &coloured(const QColor &c) { colour = c; return *this; }
-    Element &aligned(Align a) { align = a; return *this; }
-    Element &wrapped(bool stretchBand = false) { wrap = true; stretch = stretchBand; return *this; }
-    Element &sizedToText() { autoSize = true; return *this; }
-    Element &framed(const Frame &f = Frame::all()) { frame = f; return *this; }
-    Element &formatted(FieldFormat f, int places = 2) { format = f; decimals = places; return *this; }
-    Element &filled(const QColor &c) { fill = c; return *this; }
+    Element &named(const QString &n)
+    {
+        name = n;
+        return *this;
+    }
+    Element &withFont(const Font &f)
+    {
+        font = f;
+        return *this;
+    }
+    Element &bold(bool on = true)
+    {
+        font.bold = on;
+        return *this;
+    }
+    Element &italic(bool on = true)
+    {
+        font.italic = on;
+        return *this;
+    }
+    Element &sized(double points)
+    {
+        font.size = points;
+        return *this;
+    }
+    Element &coloured(const QColor &c)
+    {
+        colour = c;
+        return *this;
+    }
+    Element &aligned(Align a)
+    {
+        align = a;
+        return *this;
+    }
+    Element &wrapped(bool stretchBand = false)
+    {
+        wrap = true;
+        stretch = stretchBand;
+        return *this;
+    }
+    Element &sizedToText()
+    {
+        autoSize = true;
+        return *this;
+    }
+    Element &framed(const Frame &f = Frame::all())
+    {
+        frame = f;
+        return *this;
+    }
+    Element &formatted(FieldFormat f, int places = 2)
+    {
+        format = f;
+        decimals = places;
+        return *this;
+    }
+    Element &filled(const QColor &c)
+    {
+        fill = c;
+        return *this;
+    }
 };
 
-enum class BandType { Title, PageHeader, ColumnHeader, GroupHeader, Detail, SubDetailHeader, SubDetail,
-                      SubDetailFooter, GroupFooter, Summary, PageFooter };
+enum class BandType {
+    Title,
+    PageHeader,
+    ColumnHeader,
+    GroupHeader,
+    Detail,
+    SubDetailHeader,
+    SubDetail,
+    SubDetailFooter,
+    GroupFooter,
+    Summary,
+    PageFooter
+};
 
 class Band
 {
@@ -141,7 +202,7 @@ public:
 
     BandType type() const { return m_type; }
 
-    double height;           // mm; stretching elements may make a printed band taller
+    double height; // mm; stretching elements may make a printed band taller
     bool visible = true;
     Frame frame;
     // Runs before each printing of the band; returning false leaves the band out this time.
@@ -248,8 +309,7 @@ public:
     Group &addGroup(std::function<QVariant(const Row &)> key);
     const std::vector<std::unique_ptr<Group>> &groups() const { return m_groups; }
 
-    SubDetail &addSubDetail(const RowSource *source, double height,
-                            const QList<QPair<QString, QString>> &link = {});
+    SubDetail &addSubDetail(const RowSource *source, double height, const QList<QPair<QString, QString>> &link = {});
 
     // Lays the report out. Throws zz::Error when a field names nothing in its source.
     PageModel layout();

@@ -40,8 +40,7 @@ QString Row::text(const QString &field) const
     return v.isNull() ? QString() : v.toString();
 }
 
-VectorRowSource::VectorRowSource(QStringList fields, std::vector<QVariantList> rows)
-    : m_fields(std::move(fields))
+VectorRowSource::VectorRowSource(QStringList fields, std::vector<QVariantList> rows) : m_fields(std::move(fields))
 {
     for (int i = 0; i < m_fields.size(); ++i) {
         // Only the first field of a name in any case: a later one is never the answer.

@@ -76,8 +76,8 @@ public:
 
 private:
     QStringList m_fields;
-    QHash<QString, int> m_byName;     // the first field of each name in any case, as given
-    QHash<QString, int> m_byFolded;   // the same, by the case-folded name
+    QHash<QString, int> m_byName;   // the first field of each name in any case, as given
+    QHash<QString, int> m_byFolded; // the same, by the case-folded name
     std::vector<QVariantList> m_rows;
 };
 

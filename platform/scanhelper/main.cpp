@@ -55,7 +55,8 @@ void writeAll(const void *data, size_t size)
 std::string field(const char *text)
 {
     std::string s = text ? text : "";
-    std::replace_if(s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        s.begin(), s.end(), [](char c) { return c == '\t' || c == '\n' || c == '\r'; }, ' ');
     return s;
 }
 
@@ -130,8 +131,8 @@ int scan(const char *device)
         s = sane_get_parameters(h, &p);
     if (s == SANE_STATUS_GOOD) {
         const char *format = p.format == SANE_FRAME_GRAY ? "gray" : p.format == SANE_FRAME_RGB ? "rgb" : "other";
-        record({"FRAME", format, std::to_string(p.depth),
-                std::to_string(p.pixels_per_line), std::to_string(p.bytes_per_line)});
+        record({"FRAME", format, std::to_string(p.depth), std::to_string(p.pixels_per_line),
+                std::to_string(p.bytes_per_line)});
         std::vector<SANE_Byte> buf(256 * 1024);
         for (;;) {
             SANE_Int len = 0;
@@ -169,7 +170,8 @@ int main(int argc, char **argv)
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
-    struct sigaction term{};
+    struct sigaction term
+    {};
     term.sa_handler = onTerminate;
     term.sa_flags = SA_RESTART;
     sigemptyset(&term.sa_mask);

@@ -88,8 +88,8 @@ void exportRows(const QString &path, const QString &headerLine, const report::Ro
 
     const int last = static_cast<int>(cols.size()) - 1;
     if (last > 0)
-        file.check(worksheet_merge_range(sheet, 0, 0, 0, static_cast<lxw_col_t>(last),
-                                         headerLine.toUtf8().constData(), header));
+        file.check(worksheet_merge_range(sheet, 0, 0, 0, static_cast<lxw_col_t>(last), headerLine.toUtf8().constData(),
+                                         header));
     else
         file.writeString(sheet, 0, 0, headerLine, header);
 
@@ -127,8 +127,8 @@ void exportRows(const QString &path, const QString &headerLine, const report::Ro
                 dt = Format::toDateTime(v);
                 if (dt.isValid()) {
                     lxw_datetime x = toLxw(dt);
-                    file.check(worksheet_write_datetime(sheet, row, col, &x,
-                                                        dt.time() == QTime(0, 0) ? date : dateTime));
+                    file.check(
+                        worksheet_write_datetime(sheet, row, col, &x, dt.time() == QTime(0, 0) ? date : dateTime));
                     widen(c, dt.time() == QTime(0, 0) ? 10 : 19);
                 } else {
                     file.writeString(sheet, static_cast<int>(row), static_cast<int>(col), v.toString());
@@ -154,7 +154,8 @@ void exportRows(const QString &path, const QString &headerLine, const report::Ro
         }
     }
     for (std::size_t c = 0; c < cols.size(); ++c)
-        file.check(worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr));
+        file.check(
+            worksheet_set_column(sheet, static_cast<lxw_col_t>(c), static_cast<lxw_col_t>(c), widths[c], nullptr));
     file.commit();
 }
 
@@ -181,7 +182,8 @@ QString exportAndOpen(const QString &headerLine, const report::RowSource &rows, 
     if (stem.isEmpty())
         stem = QStringLiteral("Exportacao");
     const QString name = stem + QLatin1Char(' ')
-        + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz")) + QStringLiteral(".xlsx");
+                         + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss-zzz"))
+                         + QStringLiteral(".xlsx");
     const QString path = safeJoin(exportFolder(), name);
     if (path.isEmpty())
         throw Error(QStringLiteral("Nome de ficheiro inválido: %1").arg(name));
@@ -190,9 +192,6 @@ QString exportAndOpen(const QString &headerLine, const report::RowSource &rows, 
     return path;
 }
 
-bool openWithDesktop(const QString &path)
-{
-    return openFileOnDesktop(path);
-}
+bool openWithDesktop(const QString &path) { return openFileOnDesktop(path); }
 
 } // namespace zz::spreadsheet

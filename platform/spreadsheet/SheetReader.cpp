@@ -46,10 +46,7 @@ struct ZipCloser
 class PartDevice : public QIODevice
 {
 public:
-    PartDevice(zip_file_t *file, ReadBudget &budget) : m_file(file), m_budget(budget)
-    {
-        open(QIODevice::ReadOnly);
-    }
+    PartDevice(zip_file_t *file, ReadBudget &budget) : m_file(file), m_budget(budget) { open(QIODevice::ReadOnly); }
     ~PartDevice() override
     {
         if (m_file)
@@ -123,8 +120,7 @@ private:
     std::unique_ptr<zip_t, ZipCloser> m_zip;
 };
 
-void checkXml(const QXmlStreamReader &xml, const PartDevice &part, const ReadBudget &budget,
-              const QString &path)
+void checkXml(const QXmlStreamReader &xml, const PartDevice &part, const ReadBudget &budget, const QString &path)
 {
     if (part.overBudget())
         budget.tooManyBytes();
@@ -149,8 +145,7 @@ QString resolvePart(const QString &target)
     QStringList parts;
     const QString full = target.startsWith(QLatin1Char('/')) ? target.mid(1) : QStringLiteral("xl/") + target;
     for (const QString &p : full.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-        if (p == QLatin1String(".."))
-        {
+        if (p == QLatin1String("..")) {
             if (!parts.isEmpty())
                 parts.removeLast();
         } else if (p != QLatin1String(".")) {
@@ -433,8 +428,9 @@ Sheet Sheet::readXlsx(const QString &path, ReadLimits limits)
                 sheet.setCell(row, col, value);
             } else if (type == QLatin1String("b")) {
                 if (!value.isEmpty())
-                    sheet.setCell(row, col, value.trimmed() == QLatin1String("1") ? QStringLiteral("VERDADEIRO")
-                                                                               : QStringLiteral("FALSO"));
+                    sheet.setCell(row, col,
+                                  value.trimmed() == QLatin1String("1") ? QStringLiteral("VERDADEIRO")
+                                                                        : QStringLiteral("FALSO"));
             } else if (hasInline) {
                 sheet.setCell(row, col, inlineText);
             } else {
@@ -453,8 +449,8 @@ Sheet Sheet::readXls(const QString &path, ReadLimits limits)
     // libfreexl sizes its tables by counts stored in the file, before any limit of ours can
     // run: it works in a child process bounded in memory and time.
     const QByteArray answer =
-        runBounded(QStringLiteral("Não foi possível ler a folha de cálculo %1").arg(QFileInfo(path).fileName()),
-                   limits, [&path, limits] {
+        runBounded(QStringLiteral("Não foi possível ler a folha de cálculo %1").arg(QFileInfo(path).fileName()), limits,
+                   [&path, limits] {
                        const Sheet sheet = readXlsHere(path, limits);
                        QByteArray out;
                        QDataStream s(&out, QIODevice::WriteOnly);
@@ -529,7 +525,8 @@ Sheet Sheet::readXlsHere(const QString &path, ReadLimits limits)
             case FREEXL_CELL_DOUBLE: {
                 // As stored, with '.' for decimals and no exponent: what the .xlsx path gives.
                 char buf[400];
-                const auto out = std::to_chars(buf, buf + sizeof buf, cell.value.double_value, std::chars_format::fixed);
+                const auto out =
+                    std::to_chars(buf, buf + sizeof buf, cell.value.double_value, std::chars_format::fixed);
                 if (out.ec != std::errc())
                     damaged(path, QStringLiteral("(linha %1)").arg(row));
                 sheet.setCell(row, col, QString::fromLatin1(buf, static_cast<qsizetype>(out.ptr - buf)), true);

@@ -56,10 +56,7 @@ lxw_worksheet *XlsxFile::addSheet(const QString &name)
     return sheet;
 }
 
-lxw_format *XlsxFile::addFormat()
-{
-    return workbook_add_format(m_workbook);
-}
+lxw_format *XlsxFile::addFormat() { return workbook_add_format(m_workbook); }
 
 void XlsxFile::writeString(lxw_worksheet *sheet, int row, int col, const QString &text, lxw_format *format)
 {

@@ -147,8 +147,8 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
         std::sort(codes.begin(), codes.end());
         for (int trsnro : codes) {
             const DetAmounts &d = *lines->constFind(trsnro);
-            detRows.rows.push_back({s.year, s.month, estabel, employee, trsnro, d.caption,
-                                    Money::toDouble(d.abono), Money::toDouble(d.desconto)});
+            detRows.rows.push_back({s.year, s.month, estabel, employee, trsnro, d.caption, Money::toDouble(d.abono),
+                                    Money::toDouble(d.desconto)});
         }
     }
     writeCostCentreEarnings(db, user, {masRows, detRows});

@@ -155,10 +155,7 @@ std::vector<WorkedMonth> readWorkedMonths(Database &db, const QString &year)
     return months;
 }
 
-void writeAnnualRows(Database &db, const QString &user, const WorkRows &rows)
-{
-    replaceUserRows(db, user, {rows});
-}
+void writeAnnualRows(Database &db, const QString &user, const WorkRows &rows) { replaceUserRows(db, user, {rows}); }
 
 QString annualListSql(bool byEmployee)
 {

@@ -3,9 +3,9 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "data/ui/DatasetModel.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -14,9 +14,9 @@
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 
 #include <QAction>
 #include <QCloseEvent>

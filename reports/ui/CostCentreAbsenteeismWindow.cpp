@@ -13,9 +13,9 @@
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/reports/CostCentreAbsenteeismReport.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -2,18 +2,18 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
-#include "shell/ui/RangePanel.h"
+#include "data/ui/DatasetModel.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "reports/ui/reports/CostCentreEarningsReport.h"
+#include "shell/jobs/Rights.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
+#include "shell/ui/RangePanel.h"
 
 #include <QAction>
 #include <QCloseEvent>

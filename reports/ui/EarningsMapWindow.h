@@ -4,9 +4,9 @@
 #pragma once
 
 #include "platform/report/Preview.h"
+#include "reports/core/ReceiptSelectionRules.h"
 #include "reports/store/ReceiptSelectionStore.h"
 #include "shell/ui/SystemForm.h"
-#include "reports/core/ReceiptSelectionRules.h"
 
 #include <QElapsedTimer>
 

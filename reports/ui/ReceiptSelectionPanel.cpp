@@ -2,18 +2,17 @@
 
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
+#include "data/ui/DatasetModel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "reports/store/ReportWindowsStore.h"
 #include "shell/ui/FieldWatch.h"
+#include "shell/ui/LookupDialog.h"
 #include "shell/ui/RangePanel.h"
 #include "shell/ui/SystemForm.h"
-#include "shell/ui/LookupDialog.h"
 #include "shell/ui/TypedInputs.h"
-#include "platform/DateText.h"
 
 #include <QAction>
 #include <QGridLayout>
@@ -84,7 +83,8 @@ ReceiptSelectionPanel::ReceiptSelectionPanel(Database &company, QWidget *parent)
     m_ui.navigator->setObjectName(QStringLiteral("BotNavig"));
     auto *nav = new QHBoxLayout(m_ui.navigator);
     nav->setContentsMargins(0, 0, 0, 0);
-    addRowMoves(nav, m_ui.navigator, m_ui.receipts, [this] { return m_receipts->isOpen() ? m_receipts->recordCount() : 0; });
+    addRowMoves(nav, m_ui.navigator, m_ui.receipts,
+                [this] { return m_receipts->isOpen() ? m_receipts->recordCount() : 0; });
     outer->addWidget(m_ui.navigator);
 
     // The field handlers act only once the defaults are written.

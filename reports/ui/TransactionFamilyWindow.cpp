@@ -3,9 +3,9 @@
 #include "data/DataModules.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "data/ui/DatasetModel.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
@@ -15,8 +15,8 @@
 #include "reports/ui/LineChart.h"
 #include "reports/ui/reports/TransactionFamilyReport.h"
 #include "shell/core/CommandRegistry.h"
-#include "shell/ui/FieldWatch.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/FieldWatch.h"
 
 #include <QBrush>
 #include <QChart>
@@ -148,7 +148,7 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
     };
     for (int i = 0; i < kFamilies; ++i)
         m_ui.familyTotals[i] = value(QString::fromUtf8(families()[i].caption),
-                                QStringLiteral("Label") + QLatin1String(families()[i].code));
+                                     QStringLiteral("Label") + QLatin1String(families()[i].code));
     m_ui.generalTotal = value(QStringLiteral("Total Geral : "), QStringLiteral("LabelTotalGeral"));
     pl->addWidget(new QLabel(QStringLiteral("Total de Horas"), m_ui.totals), row++, 0);
     m_ui.hourTotals[0] = value(QString::fromUtf8(familyInfo(Family::FI).caption), QStringLiteral("LabelHorasFI"));

@@ -8,20 +8,11 @@ CommandRegistry &CommandRegistry::instance()
     return registry;
 }
 
-void CommandRegistry::add(const QString &command, CommandFactory factory)
-{
-    m_factories[command] = std::move(factory);
-}
+void CommandRegistry::add(const QString &command, CommandFactory factory) { m_factories[command] = std::move(factory); }
 
-void CommandRegistry::remove(const QString &command)
-{
-    m_factories.erase(command);
-}
+void CommandRegistry::remove(const QString &command) { m_factories.erase(command); }
 
-bool CommandRegistry::has(const QString &command) const
-{
-    return m_factories.count(command) > 0;
-}
+bool CommandRegistry::has(const QString &command) const { return m_factories.count(command) > 0; }
 
 QStringList CommandRegistry::commands() const
 {

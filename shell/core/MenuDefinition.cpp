@@ -11,7 +11,8 @@ MenuRow blank() { return {MenuRow::Caption, QString(), QStringLiteral(" "), {}, 
 MenuRow caption(const char *text) { return {MenuRow::Caption, QString(), QString::fromUtf8(text), {}, {}}; }
 MenuRow item(const char *name, const char *caption, QStringList reports, const char *form)
 {
-    return {MenuRow::Item, QString::fromLatin1(name), QString::fromUtf8(caption), std::move(reports), QString::fromLatin1(form)};
+    return {MenuRow::Item, QString::fromLatin1(name), QString::fromUtf8(caption), std::move(reports),
+            QString::fromLatin1(form)};
 }
 using L = QStringList;
 } // namespace

@@ -12,10 +12,10 @@ struct MenuRow
 {
     enum Kind { Group, SubMenu, EndSubMenu, Item, Separator, Caption };
     Kind kind = Item;
-    QString name;          // component name: "TAB001", "Sair1", ...
-    QString caption;       // as shown
-    QStringList reports;   // report forms the command creates first, in order
-    QString dataForm;      // the command's data form
+    QString name;        // component name: "TAB001", "Sair1", ...
+    QString caption;     // as shown
+    QStringList reports; // report forms the command creates first, in order
+    QString dataForm;    // the command's data form
 };
 
 // The whole menu, top to bottom: a Group row opens a top-level menu, SubMenu/EndSubMenu
@@ -38,11 +38,11 @@ struct ReaderStep
 {
     QString chapter;
     QString program;
-    QStringList commands;   // menu commands governed by this look-up
+    QStringList commands; // menu commands governed by this look-up
 };
 struct RightsReader
 {
-    QString name;                  // "ReadTabelas", ...
+    QString name; // "ReadTabelas", ...
     std::vector<ReaderStep> steps;
 };
 const std::vector<RightsReader> &rightsReaders();
@@ -51,19 +51,19 @@ RightsKey rightsKeyOf(const QString &command);
 // Notebook shortcut of a reference table: its page, label, shape and button names.
 struct NotebookShortcut
 {
-    QString command;   // "TAB001"
-    QString page;      // "Tabelas Gerais", "Impostos", "Quadros Pessoal"
-    QString suffix;    // "CodPostais": Label_CodPostais, Shape_CodPostais, BotCodPostais
-    QString label;     // caption of the dotted label
+    QString command; // "TAB001"
+    QString page;    // "Tabelas Gerais", "Impostos", "Quadros Pessoal"
+    QString suffix;  // "CodPostais": Label_CodPostais, Shape_CodPostais, BotCodPostais
+    QString label;   // caption of the dotted label
 };
 const std::vector<NotebookShortcut> &notebookShortcuts();
 
 // Shortcut buttons on the window itself.
 struct WindowShortcut
 {
-    QString button;    // "BotFuncionarios"
-    QString caption;   // "Func."
-    QString command;   // "FUNC000"
+    QString button;  // "BotFuncionarios"
+    QString caption; // "Func."
+    QString command; // "FUNC000"
 };
 const std::vector<WindowShortcut> &windowShortcuts();
 

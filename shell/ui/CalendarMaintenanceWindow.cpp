@@ -1,9 +1,9 @@
 #include "shell/ui/CalendarMaintenanceWindow.h"
 
 #include "data/Calendar.h"
+#include "data/Session.h"
 #include "data/ui/DatasetModel.h"
 #include "data/ui/FieldBinder.h"
-#include "data/Session.h"
 #include "platform/Messages.h"
 
 #include <QGridLayout>
@@ -17,7 +17,9 @@
 
 namespace zz {
 
-CalendarMaintenanceWindow::CalendarMaintenanceWindow(Database &company, QWidget *owner) : SystemForm(owner), m_company(company)
+CalendarMaintenanceWindow::CalendarMaintenanceWindow(Database &company, QWidget *owner)
+    : SystemForm(owner)
+    , m_company(company)
 {
     setObjectName(QStringLiteral("CALF002"));
     setWindowTitle(QStringLiteral("Manutenção ao Calendário"));
@@ -33,7 +35,8 @@ CalendarMaintenanceWindow::CalendarMaintenanceWindow(Database &company, QWidget 
     m_ui.grid->setMinimumSize(360, 300);
     layout->addWidget(m_ui.grid, 1);
     m_model = new DatasetModel(m_days, this);
-    m_model->setColumns({QStringLiteral("DATA"), QStringLiteral("DIASEM"), QStringLiteral("TIPODIA"), QStringLiteral("SEMANA")});
+    m_model->setColumns(
+        {QStringLiteral("DATA"), QStringLiteral("DIASEM"), QStringLiteral("TIPODIA"), QStringLiteral("SEMANA")});
     m_model->bindView(m_ui.grid);
 
     auto *fields = new QGridLayout;
@@ -45,7 +48,8 @@ CalendarMaintenanceWindow::CalendarMaintenanceWindow(Database &company, QWidget 
     setUpperCase(m_ui.dayType);
     fields->addWidget(m_ui.dayType, 0, 1);
     int row = 0;
-    for (const char *legend : {"[TB] - Dia Normal de Trabalho", "[FS] - Fim de Semana", "[FR] - Feriado", "[FE] - Férias"})
+    for (const char *legend :
+         {"[TB] - Dia Normal de Trabalho", "[FS] - Fim de Semana", "[FR] - Feriado", "[FE] - Férias"})
         fields->addWidget(new QLabel(QString::fromUtf8(legend), body()), row++, 2);
     fields->setColumnStretch(3, 1);
     layout->addLayout(fields);

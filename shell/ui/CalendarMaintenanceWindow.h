@@ -51,7 +51,7 @@ public:
     QColor fixedColour() const { return m_fixedColour; }
 
 protected:
-    bool FormClose() override;  // closes without applying
+    bool FormClose() override; // closes without applying
     void FormShow() override;
 
 private:
@@ -63,7 +63,7 @@ private:
     Database &m_company;
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;
-    QDateTime m_date;  // the day to return to after the year is reloaded
+    QDateTime m_date; // the day to return to after the year is reloaded
     QColor m_fixedColour;
 };
 

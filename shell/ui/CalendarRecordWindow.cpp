@@ -1,8 +1,8 @@
 #include "shell/ui/CalendarRecordWindow.h"
 
 #include "data/Calendar.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
+#include "data/ui/DatasetModel.h"
 #include "platform/Messages.h"
 
 #include <QComboBox>
@@ -73,15 +73,28 @@ CalendarRecordWindow::CalendarRecordWindow(Database &company, QWidget *owner) : 
     m_ui.last = navButton("NavLast", Qt::DownArrow, "Último");
     nav->addStretch(1);
     layout->addLayout(nav);
-    connect(m_ui.first, &QToolButton::clicked, this, [this] { if (m_days.isOpen()) m_days.first(); });
-    connect(m_ui.prior, &QToolButton::clicked, this, [this] { if (m_days.isOpen()) m_days.prior(); });
-    connect(m_ui.next, &QToolButton::clicked, this, [this] { if (m_days.isOpen()) m_days.next(); });
-    connect(m_ui.last, &QToolButton::clicked, this, [this] { if (m_days.isOpen()) m_days.last(); });
+    connect(m_ui.first, &QToolButton::clicked, this, [this] {
+        if (m_days.isOpen())
+            m_days.first();
+    });
+    connect(m_ui.prior, &QToolButton::clicked, this, [this] {
+        if (m_days.isOpen())
+            m_days.prior();
+    });
+    connect(m_ui.next, &QToolButton::clicked, this, [this] {
+        if (m_days.isOpen())
+            m_days.next();
+    });
+    connect(m_ui.last, &QToolButton::clicked, this, [this] {
+        if (m_days.isOpen())
+            m_days.last();
+    });
 
     m_ui.grid = calendarGrid(body());
     layout->addWidget(m_ui.grid, 1);
     m_model = new DatasetModel(m_days, this);
-    m_model->setColumns({QStringLiteral("DATA"), QStringLiteral("DIASEM"), QStringLiteral("TIPODIA"), QStringLiteral("SEMANA")});
+    m_model->setColumns(
+        {QStringLiteral("DATA"), QStringLiteral("DIASEM"), QStringLiteral("TIPODIA"), QStringLiteral("SEMANA")});
     m_model->bindView(m_ui.grid);
 
     auto *buttons = new QHBoxLayout;
@@ -148,7 +161,8 @@ void CalendarRecordWindow::generateYear()
 {
     m_year = m_ui.year->text();
     try {
-        generateCalendarYear(m_company, m_year, m_ui.firstWeekday->currentText(), [this](const QString &s) { setStatus(s); });
+        generateCalendarYear(m_company, m_year, m_ui.firstWeekday->currentText(),
+                             [this](const QString &s) { setStatus(s); });
     } catch (const CalendarInputError &e) {
         Messages::error(e.message());
         if (e.field() == CalendarInputError::Weekday)

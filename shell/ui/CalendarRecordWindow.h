@@ -52,7 +52,7 @@ public:
     const QString &year() const { return m_year; }
 
 protected:
-    bool FormClose() override;  // applies what is pending and closes
+    bool FormClose() override; // applies what is pending and closes
     void FormShow() override;
 
 private:

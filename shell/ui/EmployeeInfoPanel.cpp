@@ -6,10 +6,10 @@
 namespace zz {
 
 namespace {
-const char *const kCaptions[] = {"Categ.Profiss : ", "Profissão : ",      "Hab.Literárias : ", "Sexo :  ",
-                                 "Deficiente ? ",    "Dependentes ? ",    "Estado Civil : ",   "Ini.Contracto : ",
-                                 "Fim Contracto : ", "Data Nascim. : ",   "Dat.Ent.Efect. : ", "Dat.Admissão : ",
-                                 "Nº de Dias : ",    "Idade : "};
+const char *const kCaptions[] = {
+    "Categ.Profiss : ",  "Profissão : ",    "Hab.Literárias : ", "Sexo :  ",         "Deficiente ? ",
+    "Dependentes ? ",    "Estado Civil : ", "Ini.Contracto : ",  "Fim Contracto : ", "Data Nascim. : ",
+    "Dat.Ent.Efect. : ", "Dat.Admissão : ", "Nº de Dias : ",     "Idade : "};
 
 } // namespace
 
@@ -30,9 +30,9 @@ EmployeeInfoPanel::EmployeeInfoPanel(QWidget *parent) : QGroupBox(QStringLiteral
 
 void EmployeeInfoPanel::showInfo(const EmployeeInfo &i)
 {
-    const QString texts[] = {i.categoria,    i.profissao,    i.habilitacoes,   i.sexo,         i.deficiente,
-                             i.dependentes,  i.estadoCivil,  i.iniContracto,   i.fimContracto, i.dataNascimento,
-                             i.entradaEfectivo, i.dataAdmissao, i.dias,        i.idade};
+    const QString texts[] = {i.categoria,       i.profissao,    i.habilitacoes, i.sexo,         i.deficiente,
+                             i.dependentes,     i.estadoCivil,  i.iniContracto, i.fimContracto, i.dataNascimento,
+                             i.entradaEfectivo, i.dataAdmissao, i.dias,         i.idade};
     int n = 0;
     for (const char *c : kCaptions)
         m_values.value(QString::fromUtf8(c))->setText(texts[n++]);

@@ -1,7 +1,7 @@
 #include "shell/ui/FieldWatch.h"
 
-#include "platform/FocusMove.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/ui/SystemForm.h"
 

@@ -11,7 +11,8 @@ namespace zz {
 
 LookupDialog::LookupDialog(const QString &caption, const QStringList &headers, const QList<QStringList> &rows,
                            int keyColumn, QWidget *parent)
-    : QDialog(parent), m_keyColumn(keyColumn)
+    : QDialog(parent)
+    , m_keyColumn(keyColumn)
 {
     setWindowTitle(caption);
     auto *layout = new QVBoxLayout(this);

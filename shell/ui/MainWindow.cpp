@@ -7,10 +7,10 @@
 #include "platform/Settings.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/core/ComputerFiles.h"
-#include "shell/ui/Documents.h"
-#include "shell/ui/SystemForm.h"
 #include "shell/core/MenuDefinition.h"
 #include "shell/store/ChangeLogStore.h"
+#include "shell/ui/Documents.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QAction>
 #include <QApplication>
@@ -334,8 +334,7 @@ bool MainWindow::activate()
     s.AplicacaoActual = QStringLiteral("LUMARVIA");
     updateSignature();
     const QString web = webPageAddress();
-    m_ui.webPage->setText(web.isEmpty() ? QString()
-                                     : QStringLiteral("<a href=\"#\">%1</a>").arg(web.toHtmlEscaped()));
+    m_ui.webPage->setText(web.isEmpty() ? QString() : QStringLiteral("<a href=\"#\">%1</a>").arg(web.toHtmlEscaped()));
     try {
         s.NomeComputador = readComputerName(computerNameFile());
         m_ui.computer->setText(s.NomeComputador);

@@ -64,7 +64,7 @@ public:
     // The window's controls, reached by the session start, tests and the window sweep.
     struct Controls
     {
-        QTabWidget *notebook = nullptr;    // the reference tables' shortcuts
+        QTabWidget *notebook = nullptr;      // the reference tables' shortcuts
         QCalendarWidget *calendar = nullptr; // the working date
         QLabel *computer = nullptr;
         QLineEdit *companyName = nullptr;

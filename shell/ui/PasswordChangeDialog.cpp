@@ -46,7 +46,7 @@ PasswordChangeDialog::PasswordChangeDialog(QWidget *owner) : QDialog(owner)
         auto *e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setEchoMode(QLineEdit::Password);
-        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }"));  // '#'
+        e->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 35; }")); // '#'
         setUpperCase(e);
         grid->addWidget(*label, row, 0);
         grid->addWidget(e, row, 1);

@@ -41,7 +41,7 @@ public:
     const Controls &controls() const { return m_ui; }
 
 public slots:
-    void done(int result) override;  // FormClose: the fields' checks are unbound first
+    void done(int result) override; // FormClose: the fields' checks are unbound first
 
 protected:
     void showEvent(QShowEvent *e) override;

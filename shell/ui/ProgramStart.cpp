@@ -1,7 +1,7 @@
 #include "shell/ui/ProgramStart.h"
 
-#include "shell/ui/SplashWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/SplashWindow.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -2,13 +2,13 @@
 
 #include "data/DataModules.h"
 #include "data/UnitDtDatabase.h"
-#include "shell/ui/PasswordChangeDialog.h"
-#include "shell/ui/CalendarRecordWindow.h"
-#include "shell/ui/CalendarMaintenanceWindow.h"
 #include "shell/core/CommandRegistry.h"
-#include "shell/ui/Documents.h"
-#include "shell/ui/SystemForm.h"
+#include "shell/ui/CalendarMaintenanceWindow.h"
+#include "shell/ui/CalendarRecordWindow.h"
 #include "shell/ui/CompanyAndDateWindow.h"
+#include "shell/ui/Documents.h"
+#include "shell/ui/PasswordChangeDialog.h"
+#include "shell/ui/SystemForm.h"
 #include "shell/ui/UpgradeCheck.h"
 
 namespace zz {

@@ -20,15 +20,13 @@ QPixmap splashPicture()
     QFont sub(QStringLiteral("Liberation Sans"), 12);
     p.setFont(sub);
     p.drawText(QRect(0, 120, 480, 30), Qt::AlignCenter, QStringLiteral("Velquarisen"));
-    p.drawText(QRect(0, 150, 480, 30), Qt::AlignCenter, QStringLiteral("Gestão de Pessoal e Processamento de Salários"));
+    p.drawText(QRect(0, 150, 480, 30), Qt::AlignCenter,
+               QStringLiteral("Gestão de Pessoal e Processamento de Salários"));
     p.drawRect(pix.rect().adjusted(0, 0, -1, -1));
     return pix;
 }
 } // namespace
 
-SplashWindow::SplashWindow() : QSplashScreen(splashPicture())
-{
-    setObjectName(QStringLiteral("SALAPMENU"));
-}
+SplashWindow::SplashWindow() : QSplashScreen(splashPicture()) { setObjectName(QStringLiteral("SALAPMENU")); }
 
 } // namespace zz

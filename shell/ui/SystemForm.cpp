@@ -1,9 +1,9 @@
 #include "shell/ui/SystemForm.h"
 
-#include "platform/FocusMove.h"
 #include "data/ReadParGer.h"
 #include "data/Session.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/HandlerGuard.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -15,19 +15,19 @@
 #include <QCloseEvent>
 #include <QEvent>
 #include <QFocusEvent>
-#include <QMultiHash>
-#include <QPointer>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMultiHash>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTableView>
 #include <QTextEdit>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include <algorithm>
 
@@ -257,7 +257,9 @@ class FocusHandler : public QObject
 {
 public:
     FocusHandler(QObject *parent, QEvent::Type type, std::function<void()> handler)
-        : QObject(parent), m_type(type), m_handler(std::move(handler))
+        : QObject(parent)
+        , m_type(type)
+        , m_handler(std::move(handler))
     {
     }
     bool eventFilter(QObject *watched, QEvent *event) override
@@ -270,8 +272,8 @@ public:
             // A window that is no longer shown (it closed itself during its set-up) runs
             // no field handler.
             QWidget *control = qobject_cast<QWidget *>(watched);
-            if (event->type() == m_type && focusMovesWithin(watched, event)
-                && (m_type == QEvent::FocusIn || had) && control && control->window()->isVisible())
+            if (event->type() == m_type && focusMovesWithin(watched, event) && (m_type == QEvent::FocusIn || had)
+                && control && control->window()->isVisible())
                 m_handler();
         }
         return QObject::eventFilter(watched, event);

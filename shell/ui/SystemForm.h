@@ -24,8 +24,8 @@ class QVBoxLayout;
 namespace zz {
 
 // Colours every form shares.
-QColor windowColour();   // light blue (175, 202, 228)
-QColor focusColour();    // light yellow (255, 255, 128)
+QColor windowColour(); // light blue (175, 202, 228)
+QColor focusColour();  // light yellow (255, 255, 128)
 
 // Enter moves the focus to the next control and is swallowed; one filter for every form.
 class EnterMovesFocus : public QObject

@@ -51,7 +51,10 @@ QString DateInput::refusal() const
 bool DateInput::check() { return sayRefusal(this, refusal()); }
 
 NumberInput::NumberInput(QWidget *parent, double minimum, double maximum, int decimals)
-    : QLineEdit(parent), m_min(minimum), m_max(maximum), m_decimals(decimals)
+    : QLineEdit(parent)
+    , m_min(minimum)
+    , m_max(maximum)
+    , m_decimals(decimals)
 {
     // Room for the largest number, its sign and decimals.
     const int digits = static_cast<int>(std::log10(std::max({std::fabs(minimum), std::fabs(maximum), 1.0}))) + 1;

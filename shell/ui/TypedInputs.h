@@ -16,7 +16,7 @@ class DateInput : public QLineEdit
 public:
     explicit DateInput(QWidget *parent = nullptr);
 
-    void setDate(const QDate &date);  // an invalid date empties the input
+    void setDate(const QDate &date); // an invalid date empties the input
     // The typed date; invalid when the input is empty or holds no date.
     QDate date() const;
     // Nothing but spaces and slashes typed.
@@ -42,7 +42,7 @@ public:
     double maximum() const { return m_max; }
     int decimals() const { return m_decimals; }
 
-    void setNumber(const std::optional<double> &value);  // nullopt empties the input
+    void setNumber(const std::optional<double> &value); // nullopt empties the input
     // The typed number; nullopt when the input is blank or refused.
     std::optional<double> number() const;
     bool isBlank() const;

@@ -5,8 +5,8 @@
 #include "data/VersionUpgrade.h"
 #include "platform/Settings.h"
 #include "platform/Upgrader.h"
-#include "shell/ui/MainWindow.h"
 #include "shell/core/SessionErrors.h"
+#include "shell/ui/MainWindow.h"
 
 #include <QToolButton>
 

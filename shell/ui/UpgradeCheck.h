@@ -10,7 +10,8 @@ class AutoUpgrader;
 class Database;
 class MainWindow;
 
-inline const QString kMsgUtilizadorInexistenteActualizacao = QStringLiteral("Utilizador Inexistente (Teste Actualização) : ");
+inline const QString kMsgUtilizadorInexistenteActualizacao =
+    QStringLiteral("Utilizador Inexistente (Teste Actualização) : ");
 
 // The information-file address for this computer's type: setting "ActualizacaoTipoS"
 // for type "S", "ActualizacaoOutros" for any other.

@@ -5,8 +5,8 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "platform/Messages.h"
-#include "shell/ui/SystemForm.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QCalendarWidget>
 

@@ -119,9 +119,9 @@ const std::vector<CodeText> &remunerationNatures()
 
 const std::vector<CodeText> &personnelColumns()
 {
-    static const std::vector<CodeText> t{same("1", "Venc.Base"),           same("2", "Out.Prem.Sub.Reg"),
-                                         same("3", "Horas Suplementares"), same("4", "Prest.Irregulares"),
-                                         same("5", "Subsidio de refeição"), same("6", "Subs. Regular p/Turno")};
+    static const std::vector<CodeText> t{
+        same("1", "Venc.Base"),         same("2", "Out.Prem.Sub.Reg"),     same("3", "Horas Suplementares"),
+        same("4", "Prest.Irregulares"), same("5", "Subsidio de refeição"), same("6", "Subs. Regular p/Turno")};
     return t;
 }
 
@@ -154,11 +154,11 @@ QString yesNoWords(const QVariant &flag)
 
 const QStringList &checkedTransFields()
 {
-    static const QStringList f{QStringLiteral("TIPO"),          QStringLiteral("AGRUPATRANS"),
-                               QStringLiteral("CALCULO"),       QStringLiteral("NATREM"),
-                               QStringLiteral("COLMAPSEGURO"),  QStringLiteral("COLMAPAABONDESC"),
-                               QStringLiteral("SUBALIM"),       QStringLiteral("DETDIAS"),
-                               QStringLiteral("PROCFERIAS"),    QStringLiteral("PROCNATAL")};
+    static const QStringList f{QStringLiteral("TIPO"),         QStringLiteral("AGRUPATRANS"),
+                               QStringLiteral("CALCULO"),      QStringLiteral("NATREM"),
+                               QStringLiteral("COLMAPSEGURO"), QStringLiteral("COLMAPAABONDESC"),
+                               QStringLiteral("SUBALIM"),      QStringLiteral("DETDIAS"),
+                               QStringLiteral("PROCFERIAS"),   QStringLiteral("PROCNATAL")};
     return f;
 }
 

@@ -16,13 +16,13 @@ struct CodeText
     QString listingText; // as the listing prints it; empty: the listing prints no text
 };
 
-const std::vector<CodeText> &transactionTypes();   // TIPO: A, D, E
-const std::vector<CodeText> &calculationTypes();   // CALCULO: 1 .. 24
+const std::vector<CodeText> &transactionTypes();    // TIPO: A, D, E
+const std::vector<CodeText> &calculationTypes();    // CALCULO: 1 .. 24
 const std::vector<CodeText> &transactionFamilies(); // AGRUPATRANS: the fifteen families
 const std::vector<CodeText> &remunerationNatures(); // NATREM: the seventeen natures
-const std::vector<CodeText> &personnelColumns();   // COLQUAPES: 1 .. 6
-const std::vector<CodeText> &mapColumns();         // COLMAPAABONDESC: 1 .. 5
-const std::vector<CodeText> &insuranceColumns();   // COLMAPSEGURO: 1 .. 2
+const std::vector<CodeText> &personnelColumns();    // COLQUAPES: 1 .. 6
+const std::vector<CodeText> &mapColumns();          // COLMAPAABONDESC: 1 .. 5
+const std::vector<CodeText> &insuranceColumns();    // COLMAPSEGURO: 1 .. 2
 
 // The listing's text of a code of one of the tables above; empty for a code outside it.
 QString listingText(const std::vector<CodeText> &table, const QVariant &code);

@@ -45,7 +45,9 @@ QString timeText(const QVariant &stored)
     if (secs < 0 || secs >= qint64(100000) * 3600)
         secs = dt.time().msecsSinceStartOfDay() / 1000;
     const qint64 minutes = secs / 60;
-    return QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QLatin1Char('0')).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("%1:%2")
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
 }
 
 QVariant parseTime(const QString &text, bool duration, bool *ok)
@@ -121,17 +123,18 @@ void createDetailRows(Database &db, const DetailLayout &layout, const QVariant &
         QStringList marks;
         for (int i = 0; i < fields.size(); ++i)
             marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, fields.join(u','), marks.join(u',')),
-                bound);
+        db.exec(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, fields.join(u','), marks.join(u',')),
+            bound);
     }
 }
 
 DetailCells readDetailCells(Database &db, const DetailLayout &layout, const QVariant &code)
 {
     DetailCells cells;
-    QSqlQuery q = db.query(
-        QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = ? ORDER BY CODIGO, DETAIL").arg(columnList(layout), layout.table),
-        {code});
+    QSqlQuery q = db.query(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGO = ? ORDER BY CODIGO, DETAIL")
+                               .arg(columnList(layout), layout.table),
+                           {code});
     while (q.next() && static_cast<int>(cells.size()) < layout.rows) {
         QStringList row;
         for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c)
@@ -160,7 +163,8 @@ CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, s
         QVariantList row;
         for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
             const DetailColumn &col = layout.columns[static_cast<size_t>(c)];
-            const QString text = c < cells[static_cast<size_t>(r)].size() ? cells[static_cast<size_t>(r)].at(c) : QString();
+            const QString text =
+                c < cells[static_cast<size_t>(r)].size() ? cells[static_cast<size_t>(r)].at(c) : QString();
             bool ok = false;
             QVariant v;
             QString why;
@@ -181,7 +185,9 @@ CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, s
             }
             if (!ok) {
                 values->clear();
-                return {r, c, QStringLiteral("%1, coluna %2: \"%3\" %4").arg(rowName(layout, r), col.title.trimmed(), text, why)};
+                return {
+                    r, c,
+                    QStringLiteral("%1, coluna %2: \"%3\" %4").arg(rowName(layout, r), col.title.trimmed(), text, why)};
             }
             row << v;
         }
@@ -190,13 +196,15 @@ CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, s
     return {};
 }
 
-void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code, const std::vector<QVariantList> &values)
+void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code,
+                       const std::vector<QVariantList> &values)
 {
     // Grid row i is the i-th stored row in DETAIL order (the rows shown); a row the code
     // lacks is added after its last one.
     QList<int> stored;
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ? ORDER BY DETAIL").arg(layout.table), {code});
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT DETAIL FROM %1 WHERE CODIGO = ? ORDER BY DETAIL").arg(layout.table), {code});
         while (q.next())
             stored << q.value(0).toInt();
     }
@@ -206,8 +214,8 @@ void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant 
         sets << c.field + QStringLiteral(" = ?");
         fields << c.field;
     }
-    QSqlQuery update = db.prepare(
-        QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ? AND DETAIL = ?").arg(layout.table, sets.join(QStringLiteral(", "))));
+    QSqlQuery update = db.prepare(QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ? AND DETAIL = ?")
+                                      .arg(layout.table, sets.join(QStringLiteral(", "))));
     int next = stored.isEmpty() ? 0 : stored.last();
     for (int r = 0; r < static_cast<int>(values.size()) && r < layout.rows; ++r) {
         QVariantList bound = values[static_cast<size_t>(r)];
@@ -232,7 +240,8 @@ void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant 
         QStringList marks;
         for (int i = 0; i < names.size(); ++i)
             marks << QStringLiteral("?");
-        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, names.join(u','), marks.join(u',')), row);
+        db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(layout.table, names.join(u','), marks.join(u',')),
+                row);
     }
 }
 
@@ -269,11 +278,13 @@ void writeHeaderAndDetail(Dataset &ds, const DetailLayout *layout, const std::ve
         for (const QString &f : std::as_const(fields))
             sets << f + QStringLiteral(" = ?");
         bound << ds.oldValue(kCodigo);
-        if (db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ?").arg(ds.table(), sets.join(QStringLiteral(", "))),
-                    bound)
+        if (db.exec(
+                QStringLiteral("UPDATE %1 SET %2 WHERE CODIGO = ?").arg(ds.table(), sets.join(QStringLiteral(", "))),
+                bound)
             != 1)
-            throw DbError(QStringLiteral("O registo %1 de %2 já não existe.").arg(ds.oldValue(kCodigo).toString(), ds.table()),
-                          QString());
+            throw DbError(
+                QStringLiteral("O registo %1 de %2 já não existe.").arg(ds.oldValue(kCodigo).toString(), ds.table()),
+                QString());
     }
     if (layout && values && !code.isNull())
         writeDetailValues(db, *layout, code, *values);

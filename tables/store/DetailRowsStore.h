@@ -18,25 +18,25 @@ class Dataset;
 namespace zz::tables {
 
 enum class CellKind {
-    Number,   // a plain number ("12,5"); empty is 0
-    DayTime,  // "hh:mm" within a day; empty is 00:00
-    Flag,     // "S" or "N"
+    Number,  // a plain number ("12,5"); empty is 0
+    DayTime, // "hh:mm" within a day; empty is 00:00
+    Flag,    // "S" or "N"
 };
 
 struct DetailColumn
 {
-    QString field;    // "VALOR1"
-    QString title;    // column caption above the cells
+    QString field; // "VALOR1"
+    QString title; // column caption above the cells
     CellKind kind = CellKind::Number;
     QString editName; // "Edit_P1_HorIni": the cell of row n is editName + n; empty: "Cell_<field>_n"
 };
 
 struct DetailLayout
 {
-    QString table;                    // "IRSDET"; keyed by (CODIGO, DETAIL)
-    int rows = 0;                     // DETAIL 1..rows
+    QString table; // "IRSDET"; keyed by (CODIGO, DETAIL)
+    int rows = 0;  // DETAIL 1..rows
     std::vector<DetailColumn> columns;
-    QStringList rowNames;             // a row in messages ("SEG"); empty: its number
+    QStringList rowNames; // a row in messages ("SEG"); empty: its number
     // The values a new row gets besides CODIGO and DETAIL (column -> value); the columns
     // of the grid not named here are written 0 (numbers) or left null.
     std::function<QVariantMap(int detail)> created;

@@ -13,8 +13,8 @@ QString postalCodeName(Database &standard, const QString &code)
 QList<QStringList> costCentresByName(Database &payroll, const QVariant &year)
 {
     QList<QStringList> rows;
-    QSqlQuery q =
-        payroll.query(QStringLiteral("SELECT DESIGN, CODIGO FROM CCUSTO WHERE ANO = ? ORDER BY DESIGN, CODIGO"), {year});
+    QSqlQuery q = payroll.query(
+        QStringLiteral("SELECT DESIGN, CODIGO FROM CCUSTO WHERE ANO = ? ORDER BY DESIGN, CODIGO"), {year});
     while (q.next())
         rows << QStringList{q.value(0).toString(), q.value(1).toString()};
     return rows;
@@ -22,8 +22,8 @@ QList<QStringList> costCentresByName(Database &payroll, const QVariant &year)
 
 QString designationOf(Database &payroll, const char *table, int code)
 {
-    QSqlQuery q =
-        payroll.query(QStringLiteral("SELECT DESIGNACAO FROM %1 WHERE CODIGO = ?").arg(QString::fromLatin1(table)), {code});
+    QSqlQuery q = payroll.query(
+        QStringLiteral("SELECT DESIGNACAO FROM %1 WHERE CODIGO = ?").arg(QString::fromLatin1(table)), {code});
     return q.next() ? q.value(0).toString() : QString();
 }
 
@@ -34,9 +34,10 @@ QSqlQuery detailRowsByCode(Database &db, const QString &table)
 
 int refreshFixedShortNames(Database &company)
 {
-    return company.exec(QStringLiteral(
-        "UPDATE FUNCFIXAS SET DESCRED = (SELECT T.DESCRED FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = FUNCFIXAS.TRSNRO) "
-        "WHERE EXISTS (SELECT 1 FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = FUNCFIXAS.TRSNRO)"));
+    return company.exec(
+        QStringLiteral("UPDATE FUNCFIXAS SET DESCRED = (SELECT T.DESCRED FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = "
+                       "FUNCFIXAS.TRSNRO) "
+                       "WHERE EXISTS (SELECT 1 FROM SQSSALSTANDARD.TRANS T WHERE T.CODIGO = FUNCFIXAS.TRSNRO)"));
 }
 
 } // namespace zz::tables

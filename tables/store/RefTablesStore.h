@@ -8,7 +8,7 @@
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The reference tables' lookups the windows and reports run.
 namespace zz::tables {

@@ -162,10 +162,14 @@ RefTableMember bancos()
                 field("BIC", "Edit_Bic", "BIC : ", 21, 1)};
 
     m.reportHeading = QStringLiteral("Tabela de Bancos");
-    m.reportColumns = {col("Nº", "CODIGO", 10, Align::Right), col("Instituição Bancária", "NOME", 40),
-                       col("Agência", "AGENCIA", 25),           col("Gestor de Conta", "GESTORCONTA", 25),
-                       col("N.I.B.", "NIB", 38),                col("Ind.", "TELCODZONA", 10),
-                       col("Telefone - 1", "TELEFONE1", 14),    col("Telefone - 2", "TELEFONE2", 14),
+    m.reportColumns = {col("Nº", "CODIGO", 10, Align::Right),
+                       col("Instituição Bancária", "NOME", 40),
+                       col("Agência", "AGENCIA", 25),
+                       col("Gestor de Conta", "GESTORCONTA", 25),
+                       col("N.I.B.", "NIB", 38),
+                       col("Ind.", "TELCODZONA", 10),
+                       col("Telefone - 1", "TELEFONE1", 14),
+                       col("Telefone - 2", "TELEFONE2", 14),
                        col("Fax", "FAX", 14)};
     m.selectionCaption = QStringLiteral("Bancos");
     m.completeHeading = QStringLiteral("Listagem de Bancos - Completa");
@@ -187,8 +191,8 @@ RefTableMember bancos()
 
 RefTableMember estabelecimentos()
 {
-    RefTableMember m = addressMember("021", "Tabela de Estabelecimentos", "ESTABEL", &TDTTABELAS::ESTABEL,
-                                     "Estabelecimentos");
+    RefTableMember m =
+        addressMember("021", "Tabela de Estabelecimentos", "ESTABEL", &TDTTABELAS::ESTABEL, "Estabelecimentos");
     m.keyTitle = QStringLiteral("Estabel.Nº");
     ExtraColumn zona = field("TELCODZONA", "Edit_TelCodZona", "Indic/Telefones : ", 5);
     zona.readOnly = true;
@@ -225,9 +229,12 @@ RefTableMember estabelecimentos()
                 field("ENTIDADE", "Edit_Entidade", "Nº Entidade RU : ", 10, 1)};
 
     m.reportHeading = QStringLiteral("Tabela de Estabelecimentos");
-    m.reportColumns = {col("Estab.Nº", "CODIGO", 15, Align::Right), col("Nome Estabelacimento", "NOME", 50),
-                       col("Freguesia", "FREGUESIA", 30),           col("Concelho", "CONCELHO", 30),
-                       col("Distrito", "DISTRITO", 30),             col("Indic.", "TELCODZONA", 10),
+    m.reportColumns = {col("Estab.Nº", "CODIGO", 15, Align::Right),
+                       col("Nome Estabelacimento", "NOME", 50),
+                       col("Freguesia", "FREGUESIA", 30),
+                       col("Concelho", "CONCELHO", 30),
+                       col("Distrito", "DISTRITO", 30),
+                       col("Indic.", "TELCODZONA", 10),
                        col("Telefone", "TELEFONE1", 25)};
     m.selectionCaption = QStringLiteral("Tabela de Estabelecimentos");
     m.completeHeading = QStringLiteral("Listagem Tabela de Estabelecimentos - Completa");

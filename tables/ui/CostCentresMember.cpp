@@ -8,8 +8,8 @@
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "platform/Messages.h"
-#include "shell/ui/LookupDialog.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/LookupDialog.h"
 #include "tables/store/CostCentresStore.h"
 #include "tables/store/RefTablesStore.h"
 #include "tables/ui/Members.h"
@@ -54,10 +54,16 @@ public:
     QString previousCode, previousName, previousType;
 };
 
-CostCentreParts *parts(RefTableForm &form) { return form.findChild<CostCentreParts *>(QStringLiteral("CostCentreParts")); }
+CostCentreParts *parts(RefTableForm &form)
+{
+    return form.findChild<CostCentreParts *>(QStringLiteral("CostCentreParts"));
+}
 
 bool editing(const Dataset &ds) { return ds.state() == Dataset::State::Edit || ds.state() == Dataset::State::Insert; }
-bool mayInsert(RefTableForm &form) { return form.state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S"); }
+bool mayInsert(RefTableForm &form)
+{
+    return form.state().rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
+}
 
 void showCount(RefTableForm &form)
 {
@@ -65,7 +71,8 @@ void showCount(RefTableForm &form)
     if (!p)
         return;
     Dataset &ds = form.dataset();
-    p->statusPanel->setText(ds.isOpen() ? QStringLiteral("Nº de Centros de Custo : %1").arg(ds.recordCount()) : QString());
+    p->statusPanel->setText(ds.isOpen() ? QStringLiteral("Nº de Centros de Custo : %1").arg(ds.recordCount())
+                                        : QString());
 }
 
 // Leaving the type (or a SAP field, which share its step): a posting type on a top code
@@ -244,9 +251,11 @@ void decorate(RefTableForm &form)
         ds.close();
 
     p->BotProcCC = toolButton(form, "BotProcCC", QStringLiteral("&Proc.(CC)"), QStringLiteral("Procura Numérica"));
-    p->BotProcAlfa = toolButton(form, "BotProcAlfa", QStringLiteral("Proc. (Al&fa)"), QStringLiteral("Procura Alfabética"));
+    p->BotProcAlfa =
+        toolButton(form, "BotProcAlfa", QStringLiteral("Proc. (Al&fa)"), QStringLiteral("Procura Alfabética"));
     p->BotSectores = toolButton(form, "BotSectores", QStringLiteral("Sectores"), QStringLiteral("Tabela de Sectores"));
-    p->BotDepart = toolButton(form, "BotDepart", QStringLiteral("Departamentos"), QStringLiteral("Tabela de Departamentos"));
+    p->BotDepart =
+        toolButton(form, "BotDepart", QStringLiteral("Departamentos"), QStringLiteral("Tabela de Departamentos"));
     QHBoxLayout *bar = form.toolbar();
     int at = bar->count() - 2; // before the stretch and "&Terminar"
     for (QToolButton *b : {p->BotProcCC, p->BotProcAlfa, p->BotSectores, p->BotDepart})
@@ -275,9 +284,12 @@ void decorate(RefTableForm &form)
                 b->click();
         };
     };
-    addAction(form.controls().grid, QStringLiteral("Inserir novo Código"), QKeySequence(Qt::CTRL | Qt::Key_I), press(form.controls().insert));
-    addAction(form.controls().grid, QStringLiteral("Eliminar"), QKeySequence(Qt::Key_Delete), press(form.controls().remove));
-    addAction(form.controls().grid, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert), press(p->BotProcCC));
+    addAction(form.controls().grid, QStringLiteral("Inserir novo Código"), QKeySequence(Qt::CTRL | Qt::Key_I),
+              press(form.controls().insert));
+    addAction(form.controls().grid, QStringLiteral("Eliminar"), QKeySequence(Qt::Key_Delete),
+              press(form.controls().remove));
+    addAction(form.controls().grid, QStringLiteral("Procura Numérica"), QKeySequence(Qt::Key_Insert),
+              press(p->BotProcCC));
     addAction(form.controls().grid, QStringLiteral("Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert),
               press(p->BotProcAlfa));
     auto *cancel = new QAction(QStringLiteral("Cancelar"), &form);
@@ -404,7 +416,8 @@ RefTableMember buildCostCentres()
             if (!d->isOpen())
                 d->open();
         if (CostCentreParts *p = parts(form)) {
-            p->BotSectores->setVisible(accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"), QStringLiteral("Sectores")));
+            p->BotSectores->setVisible(
+                accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"), QStringLiteral("Sectores")));
             p->BotDepart->setVisible(
                 accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"), QStringLiteral("Departamentos")));
         }
@@ -434,8 +447,13 @@ RefTableMember buildCostCentres()
     sectorCol.words = [](const QVariant &v) { return nameIn("SECTORES", v); };
     ReportColumn departCol = col("Departamento", "DEPART", 26);
     departCol.words = [](const QVariant &v) { return nameIn("DEPART", v); };
-    m.reportColumns = {col("Código", "CODIGO", 18),   col("Designação", "DESIGN", 57), col("Tipo", "TIPO", 9),
-                       col("Grau", "GRAU", 9, Align::Right), sectorCol, departCol,   col("Integração", "INTEGRA", 18),
+    m.reportColumns = {col("Código", "CODIGO", 18),
+                       col("Designação", "DESIGN", 57),
+                       col("Tipo", "TIPO", 9),
+                       col("Grau", "GRAU", 9, Align::Right),
+                       sectorCol,
+                       departCol,
+                       col("Integração", "INTEGRA", 18),
                        col("Cód.Interface", "INTERFACE", 23)};
     return m;
 }

@@ -1,11 +1,11 @@
 #include "tables/ui/GeneralParametersWindow.h"
 
 #include "data/DataModules.h"
-#include "data/ui/FieldBinder.h"
 #include "data/Session.h"
 #include "data/UnitDtTabelas.h"
-#include "platform/Months.h"
+#include "data/ui/FieldBinder.h"
 #include "platform/Messages.h"
+#include "platform/Months.h"
 #include "shell/ui/LookupDialog.h"
 #include "shell/ui/TypedInputs.h"
 #include "tables/core/ParGerRules.h"
@@ -33,18 +33,25 @@ namespace zz::tables {
 
 namespace {
 
-const QStringList kFonts{QStringLiteral("Arial"),           QStringLiteral("Arial Black"),
-                         QStringLiteral("Arial Narrow"),    QStringLiteral("Courier"),
-                         QStringLiteral("Courier New"),     QStringLiteral("Modern"),
-                         QStringLiteral("MS Sans Serif"),   QStringLiteral("System"),
-                         QStringLiteral("Tahoma"),          QStringLiteral("Times New Roman"),
-                         QStringLiteral("BookMan Old Style"), QStringLiteral("Brush Script MT Italic")};
-const QStringList kColours{QStringLiteral("Amarelo"),      QStringLiteral("Vermelho"),       QStringLiteral("Azul"),
-                           QStringLiteral("Bordeaux"),     QStringLiteral("Azul Escuro"),    QStringLiteral("Verde Limão"),
-                           QStringLiteral("Verde"),        QStringLiteral("Teal"),           QStringLiteral("Cinza Escuro"),
-                           QStringLiteral("Cinza Claro"),  QStringLiteral("Laranja"),        QStringLiteral("Verde Azeitona"),
-                           QStringLiteral("Castanho"),     QStringLiteral("Fuchsia"),        QStringLiteral("Preto"),
-                           QStringLiteral("Branco")};
+const QStringList kFonts{QStringLiteral("Arial"),
+                         QStringLiteral("Arial Black"),
+                         QStringLiteral("Arial Narrow"),
+                         QStringLiteral("Courier"),
+                         QStringLiteral("Courier New"),
+                         QStringLiteral("Modern"),
+                         QStringLiteral("MS Sans Serif"),
+                         QStringLiteral("System"),
+                         QStringLiteral("Tahoma"),
+                         QStringLiteral("Times New Roman"),
+                         QStringLiteral("BookMan Old Style"),
+                         QStringLiteral("Brush Script MT Italic")};
+const QStringList kColours{
+    QStringLiteral("Amarelo"),     QStringLiteral("Vermelho"),    QStringLiteral("Azul"),
+    QStringLiteral("Bordeaux"),    QStringLiteral("Azul Escuro"), QStringLiteral("Verde Limão"),
+    QStringLiteral("Verde"),       QStringLiteral("Teal"),        QStringLiteral("Cinza Escuro"),
+    QStringLiteral("Cinza Claro"), QStringLiteral("Laranja"),     QStringLiteral("Verde Azeitona"),
+    QStringLiteral("Castanho"),    QStringLiteral("Fuchsia"),     QStringLiteral("Preto"),
+    QStringLiteral("Branco")};
 const QStringList kChecked{QStringLiteral("MODRECIBO"), QStringLiteral("CONTAB"), QStringLiteral("REL_CLIENTE")};
 
 QString two(int n) { return QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')); }
@@ -64,17 +71,19 @@ GeneralParametersWindow::~GeneralParametersWindow() = default;
 
 const QStringList &GeneralParametersWindow::transactionFields()
 {
-    static const QStringList fields{QStringLiteral("VENCBASE"),          QStringLiteral("VENCBASELIB"),
-                                    QStringLiteral("ESTAGIO"),           QStringLiteral("VENCESTRG"),
-                                    QStringLiteral("SUBALIM"),           QStringLiteral("SUBFERIAS"),
-                                    QStringLiteral("SUBNATAL"),          QStringLiteral("TRSBANCOHORAS_DEB"),
-                                    QStringLiteral("TRSBANCOHORAS_CRE"), QStringLiteral("T_ESP_SUBSALIM"),
-                                    QStringLiteral("T_PREM_PROD"),       QStringLiteral("T_PREM_PRODQUALID"),
-                                    QStringLiteral("T_ATRASOS")};
+    static const QStringList fields{
+        QStringLiteral("VENCBASE"),       QStringLiteral("VENCBASELIB"),       QStringLiteral("ESTAGIO"),
+        QStringLiteral("VENCESTRG"),      QStringLiteral("SUBALIM"),           QStringLiteral("SUBFERIAS"),
+        QStringLiteral("SUBNATAL"),       QStringLiteral("TRSBANCOHORAS_DEB"), QStringLiteral("TRSBANCOHORAS_CRE"),
+        QStringLiteral("T_ESP_SUBSALIM"), QStringLiteral("T_PREM_PROD"),       QStringLiteral("T_PREM_PRODQUALID"),
+        QStringLiteral("T_ATRASOS")};
     return fields;
 }
 
-QLineEdit *GeneralParametersWindow::edit(const QString &field) const { return qobject_cast<QLineEdit *>(control(field)); }
+QLineEdit *GeneralParametersWindow::edit(const QString &field) const
+{
+    return qobject_cast<QLineEdit *>(control(field));
+}
 QSpinBox *GeneralParametersWindow::spin(const QString &field) const { return m_spins.value(field.toUpper()); }
 
 void GeneralParametersWindow::buildPages()
@@ -182,18 +191,21 @@ void GeneralParametersWindow::buildPages()
         QLineEdit *mod = text(recibo, m_parger, QStringLiteral("MODRECIBO"), 1);
         mod->setMaximumWidth(30);
         modo->addWidget(mod);
-        modo->addWidget(new QLabel(QStringLiteral("(1) - Modo Retrato   (2) - Modo Paisagem   (3) - Papel Contínuo"), recibo));
+        modo->addWidget(
+            new QLabel(QStringLiteral("(1) - Modo Retrato   (2) - Modo Paisagem   (3) - Papel Contínuo"), recibo));
         modo->addStretch(1);
         rf->addRow(QStringLiteral("Modelo : "), modo);
         rf->addRow(new QLabel(QStringLiteral("Descrição das Vias"), recibo));
         for (int i = 1; i <= 5; ++i)
-            rf->addRow(QStringLiteral("%1ª Via : ").arg(i), text(recibo, m_parger, QStringLiteral("RECIBOVIA%1").arg(i), 15));
+            rf->addRow(QStringLiteral("%1ª Via : ").arg(i),
+                       text(recibo, m_parger, QStringLiteral("RECIBOVIA%1").arg(i), 15));
         grid->addWidget(recibo, 0, 0);
 
         QGroupBox *seguro = group(p, QStringLiteral("Mapa Seguro"));
         auto *sf = new QFormLayout(seguro);
         for (int i = 1; i <= 5; ++i)
-            sf->addRow(QStringLiteral("%1ª Via : ").arg(i), text(seguro, m_parger, QStringLiteral("TRFBANCVIA%1").arg(i), 15));
+            sf->addRow(QStringLiteral("%1ª Via : ").arg(i),
+                       text(seguro, m_parger, QStringLiteral("TRFBANCVIA%1").arg(i), 15));
         grid->addWidget(seguro, 0, 1);
 
         QGroupBox *cheques = group(p, QStringLiteral("Cheques"));
@@ -261,8 +273,10 @@ void GeneralParametersWindow::buildPages()
             gl->addWidget(new QLabel(QStringLiteral("Data Proc."), g), 0, 1);
             gl->addWidget(new QLabel(QStringLiteral("Duodecimos"), g), 0, 2);
             for (int i = 1; i <= 6; ++i) {
-                const QString d = kind == 0 ? QStringLiteral("P%1_DATAPROC").arg(i) : QStringLiteral("P%1_NATDATAPROC").arg(i);
-                const QString n = kind == 0 ? QStringLiteral("P%1_DUODECIM").arg(i) : QStringLiteral("P%1_NATDUODECIM").arg(i);
+                const QString d =
+                    kind == 0 ? QStringLiteral("P%1_DATAPROC").arg(i) : QStringLiteral("P%1_NATDATAPROC").arg(i);
+                const QString n =
+                    kind == 0 ? QStringLiteral("P%1_DUODECIM").arg(i) : QStringLiteral("P%1_NATDUODECIM").arg(i);
                 gl->addWidget(new QLabel(QString::number(i), g), i, 0);
                 gl->addWidget(date(g, m_parger, d), i, 1);
                 gl->addWidget(number(g, m_parger, n, false), i, 2);
@@ -273,16 +287,20 @@ void GeneralParametersWindow::buildPages()
         auto *bf = new QFormLayout(base);
         bf->addRow(QStringLiteral("Vencimento Base (Funcionários) : "), transaction(base, QStringLiteral("VENCBASE")));
         bf->addRow(QStringLiteral("Vencimento Base (Liberais) : "), transaction(base, QStringLiteral("VENCBASELIB")));
-        bf->addRow(QStringLiteral("Vencimento Base (Bolsa de Estágios) : "), transaction(base, QStringLiteral("ESTAGIO")));
-        bf->addRow(QStringLiteral("Vencimento Base (Não Residentes) : "), transaction(base, QStringLiteral("VENCESTRG")));
+        bf->addRow(QStringLiteral("Vencimento Base (Bolsa de Estágios) : "),
+                   transaction(base, QStringLiteral("ESTAGIO")));
+        bf->addRow(QStringLiteral("Vencimento Base (Não Residentes) : "),
+                   transaction(base, QStringLiteral("VENCESTRG")));
         bf->addRow(QStringLiteral("Transação Subs.Alimentação : "), transaction(base, QStringLiteral("SUBALIM")));
         bf->addRow(QStringLiteral("Transação Subs.Férias : "), transaction(base, QStringLiteral("SUBFERIAS")));
         bf->addRow(QStringLiteral("Transação Subs.Natal : "), transaction(base, QStringLiteral("SUBNATAL")));
         grid->addWidget(base, 1, 0);
         QGroupBox *horas = group(p, QStringLiteral("Banco de Horas"));
         auto *hf = new QFormLayout(horas);
-        hf->addRow(QStringLiteral("Transação - Débito de Horas : "), transaction(horas, QStringLiteral("TRSBANCOHORAS_DEB")));
-        hf->addRow(QStringLiteral("Transação - Crédito de Horas : "), transaction(horas, QStringLiteral("TRSBANCOHORAS_CRE")));
+        hf->addRow(QStringLiteral("Transação - Débito de Horas : "),
+                   transaction(horas, QStringLiteral("TRSBANCOHORAS_DEB")));
+        hf->addRow(QStringLiteral("Transação - Crédito de Horas : "),
+                   transaction(horas, QStringLiteral("TRSBANCOHORAS_CRE")));
         grid->addWidget(horas, 1, 1, Qt::AlignTop);
     }
 
@@ -291,7 +309,7 @@ void GeneralParametersWindow::buildPages()
         QWidget *p = page(QStringLiteral("Logotipo"));
         auto *grid = new QGridLayout(p);
         const QStringList heads{QStringLiteral("Texto"), QStringLiteral("Letra"), QStringLiteral("Tam."),
-                                QStringLiteral("Cor"), QStringLiteral("N"), QStringLiteral("S")};
+                                QStringLiteral("Cor"),   QStringLiteral("N"),     QStringLiteral("S")};
         for (int c = 0; c < heads.size(); ++c)
             grid->addWidget(new QLabel(heads.at(c), p), 0, c + 1);
         for (int i = 1; i <= 8; ++i) {
@@ -348,8 +366,10 @@ void GeneralParametersWindow::buildPages()
         left->addRow(QStringLiteral("Fax : "), text(g, m_qp, QStringLiteral("FAX"), 9));
         left->addRow(QStringLiteral("EMail : "), text(g, m_qp, QStringLiteral("EMAIL"), 61));
         left->addRow(QStringLiteral("N.I.F. ( Empresa ) : "), text(g, m_qp, QStringLiteral("NIF"), 9));
-        left->addRow(QStringLiteral("N.I.F. ( Representante Legal ) : "), text(g, m_qp, QStringLiteral("NIF_REPLEGAL"), 9));
-        left->addRow(QStringLiteral("N.I.F. ( Técnico Oficial de Contas ) : "), text(g, m_qp, QStringLiteral("NIF_TOC"), 9));
+        left->addRow(QStringLiteral("N.I.F. ( Representante Legal ) : "),
+                     text(g, m_qp, QStringLiteral("NIF_REPLEGAL"), 9));
+        left->addRow(QStringLiteral("N.I.F. ( Técnico Oficial de Contas ) : "),
+                     text(g, m_qp, QStringLiteral("NIF_TOC"), 9));
         left->addRow(QStringLiteral("Cód. Repartição Finanças : "), text(g, m_qp, QStringLiteral("REP_FINANCAS"), 4));
         left->addRow(QStringLiteral("NISS : "), text(g, m_qp, QStringLiteral("NISS"), 35));
         right->addRow(QStringLiteral("Nº Entidade RU . : "), text(g, m_qp, QStringLiteral("ENTIDADE"), 10));
@@ -396,9 +416,11 @@ void GeneralParametersWindow::buildPages()
         grid->addWidget(datas, 1, 0);
         QGroupBox *trans = group(p, QStringLiteral("Transacções"));
         auto *tf = new QFormLayout(trans);
-        tf->addRow(QStringLiteral("Complem.Especial Subs.Alimentação : "), transaction(trans, QStringLiteral("T_ESP_SUBSALIM")));
+        tf->addRow(QStringLiteral("Complem.Especial Subs.Alimentação : "),
+                   transaction(trans, QStringLiteral("T_ESP_SUBSALIM")));
         tf->addRow(QStringLiteral("Prémio de Produção : "), transaction(trans, QStringLiteral("T_PREM_PROD")));
-        tf->addRow(QStringLiteral("Prémio de Produção e Qualidade : "), transaction(trans, QStringLiteral("T_PREM_PRODQUALID")));
+        tf->addRow(QStringLiteral("Prémio de Produção e Qualidade : "),
+                   transaction(trans, QStringLiteral("T_PREM_PRODQUALID")));
         tf->addRow(QStringLiteral("Atrasos : "), transaction(trans, QStringLiteral("T_ATRASOS")));
         grid->addWidget(trans, 1, 1, Qt::AlignTop);
     }
@@ -455,7 +477,8 @@ void GeneralParametersWindow::FormShow()
 
 void GeneralParametersWindow::setUp()
 {
-    m_rights = ReadAcessosUtil(QStringLiteral("Tabelas"), QStringLiteral("Parametros Gerais"), {QStringLiteral("INSERIR")});
+    m_rights =
+        ReadAcessosUtil(QStringLiteral("Tabelas"), QStringLiteral("Parametros Gerais"), {QStringLiteral("INSERIR")});
     // Without the insert right every page can be seen, nothing changed.
     const bool may = m_rights.value(QStringLiteral("INSERIR")) == QLatin1String("S");
     for (QWidget *p : std::as_const(m_pages))
@@ -597,6 +620,5 @@ bool GeneralParametersWindow::FormClose()
     m_ready = false;
     return true;
 }
-
 
 } // namespace zz::tables

@@ -1,8 +1,8 @@
 // SALF000 "Parametrização de Base": the year's general parameters, letterhead and company identification.
 #pragma once
 
-#include "shell/ui/SystemForm.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QHash>
 #include <QVariantMap>
@@ -68,16 +68,16 @@ private:
     // database's message) and leaves them pending.
     bool writeDataset(Dataset &ds);
 
-    QHash<QString, QWidget *> m_controls;   // by column
-    QHash<QString, QSpinBox *> m_spins;     // PARGER columns shown as spin fields
+    QHash<QString, QWidget *> m_controls; // by column
+    QHash<QString, QSpinBox *> m_spins;   // PARGER columns shown as spin fields
     QList<QWidget *> m_pages;
     FieldBinder *m_parger = nullptr;
     FieldBinder *m_obs = nullptr;
     FieldBinder *m_qp = nullptr;
     RightsFlags m_rights;
-    QVariantMap m_readCodes;  // the checked PARGER columns as the row stood when opened
+    QVariantMap m_readCodes; // the checked PARGER columns as the row stood when opened
     bool m_showingSpins = false;
-    bool m_ready = false;     // the rows are in edit mode
+    bool m_ready = false; // the rows are in edit mode
     bool m_openedTrans = false;
 };
 

@@ -45,7 +45,10 @@ QToolButton *button(QWidget *parent, const char *name, const QString &text, cons
 }
 } // namespace
 
-QString IrsTablesImportWindow::defaultPath() { return mapSystemPath(QStringLiteral("C:\\Velquarisen\\TabelasIrs\\IRS.Db")); }
+QString IrsTablesImportWindow::defaultPath()
+{
+    return mapSystemPath(QStringLiteral("C:\\Velquarisen\\TabelasIrs\\IRS.Db"));
+}
 QString IrsTablesImportWindow::chosenPath() { return g_path.isEmpty() ? defaultPath() : g_path; }
 void IrsTablesImportWindow::resetChoice()
 {
@@ -69,7 +72,8 @@ IrsTablesImportWindow::IrsTablesImportWindow(QWidget *owner) : SystemForm(owner)
     layout->addLayout(bar);
 
     auto *choose = new QHBoxLayout;
-    choose->addWidget(new QLabel(QStringLiteral("Seleccione a Base de Dados com as Tabelas de IRS na pasta  : "), body()));
+    choose->addWidget(
+        new QLabel(QStringLiteral("Seleccione a Base de Dados com as Tabelas de IRS na pasta  : "), body()));
     choose->addWidget(new QLabel(QFileInfo(defaultPath()).absolutePath() + QLatin1Char('/'), body()));
     m_ui.select = button(body(), "BotSelect", QStringLiteral("..."), QStringLiteral("Seleccione a Base de Dados"));
     choose->addWidget(m_ui.select);

@@ -2,8 +2,8 @@
 #include "data/UnitDtTabelas.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
-#include "tables/ui/Members.h"
 #include "tables/ui/IrsTablesImportWindow.h"
+#include "tables/ui/Members.h"
 
 #include <cmath>
 
@@ -46,7 +46,8 @@ void irsReportBody(Report &rep, double width, const RowSource &brackets)
     Band &table = rep.band(BandType::Detail, 12);
     table.field(QStringLiteral("CODIGO"), {0, 1, 15, 4.5}, title).aligned(Align::Right);
     table.field(QStringLiteral("DESIGNACAO"), {20, 1, 80, 4.5}, title);
-    static const char *const captions[] = {"  Valor >", "Valor <=", "( 0 )", "( 1 )", "( 2 )", "( 3 )", "( 4 )", "( 5 )"};
+    static const char *const captions[] = {"  Valor >", "Valor <=", "( 0 )", "( 1 )",
+                                           "( 2 )",     "( 3 )",    "( 4 )", "( 5 )"};
     const double widths[] = {28, 28, 18, 18, 18, 18, 18, 18};
     double x = 10;
     for (int i = 0; i < 8; ++i) {
@@ -60,11 +61,12 @@ void irsReportBody(Report &rep, double width, const RowSource &brackets)
         const QString field = QString::fromLatin1(kBracketFields[i]);
         const bool bound = i < 2;
         lines.band()
-            .computed([field, bound](const PrintContext &ctx) {
-                const QVariant v = ctx.row.value(field);
-                return bound ? boundText(v) : rateText(v);
-            },
-                      {x, 0, widths[i] - 1, 4.2}, body)
+            .computed(
+                [field, bound](const PrintContext &ctx) {
+                    const QVariant v = ctx.row.value(field);
+                    return bound ? boundText(v) : rateText(v);
+                },
+                {x, 0, widths[i] - 1, 4.2}, body)
             .aligned(Align::Right);
         x += widths[i];
     }
@@ -78,7 +80,8 @@ std::shared_ptr<const DetailLayout> irsBrackets()
     layout->rows = kIrsBracketRows;
     static const char *const titles[] = {"  Valor >", "Valor <=", "0", "1", "2", "3", "4", ">= 5"};
     for (int i = 0; i < 8; ++i)
-        layout->columns.push_back({QString::fromLatin1(kBracketFields[i]), QString::fromLatin1(titles[i]), CellKind::Number, {}});
+        layout->columns.push_back(
+            {QString::fromLatin1(kBracketFields[i]), QString::fromLatin1(titles[i]), CellKind::Number, {}});
     return layout;
 }
 

@@ -5,10 +5,10 @@
 // The members whose additions have files of their own.
 namespace zz::tables {
 
-RefTableMember caixasPrevidencia(); // TSALF011
-RefTableMember sindicatos();        // TSALF012
-const RefTableMember &irsMember();    // TSALF013
-const RefTableMember &turnosMember(); // TSALF016
+RefTableMember caixasPrevidencia();        // TSALF011
+RefTableMember sindicatos();               // TSALF012
+const RefTableMember &irsMember();         // TSALF013
+const RefTableMember &turnosMember();      // TSALF016
 const RefTableMember &costCentresMember(); // TSALF015, the working year's cost centres
 
 inline constexpr int kIrsBracketRows = 38;

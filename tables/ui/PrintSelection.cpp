@@ -22,7 +22,9 @@ namespace zz::tables {
 
 PrintSelectionForm::PrintSelectionForm(const RefTableMember &member, RefTableReport *simple, RefTableReport *complete,
                                        QWidget *owner)
-    : SystemForm(owner), m_simple(simple), m_complete(complete)
+    : SystemForm(owner)
+    , m_simple(simple)
+    , m_complete(complete)
 {
     setObjectName(QStringLiteral("SALFSPR") + member.number);
     setWindowTitle(member.selectionCaption);

@@ -1,29 +1,28 @@
 #include "tables/ui/RefTableForm.h"
 
-#include "platform/FocusMove.h"
 #include "data/DataModules.h"
-#include "data/ui/DatasetModel.h"
-#include "data/ui/FieldBinder.h"
+#include "data/SqlDialect.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/DatasetModel.h"
+#include "data/ui/FieldBinder.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "tables/ui/RefTableReport.h"
-#include "tables/ui/PrintSelection.h"
-#include "tables/ui/RefTableRules.h"
-#include "tables/jobs/SectorImport.h"
+#include "shell/jobs/Rights.h"
+#include "shell/ui/LookupDialog.h"
+#include "shell/ui/TypedInputs.h"
 #include "tables/core/CostCentreRules.h"
 #include "tables/jobs/CostCentresImport.h"
+#include "tables/jobs/SectorImport.h"
+#include "tables/ui/PrintSelection.h"
+#include "tables/ui/RefTableReport.h"
+#include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
-#include "data/SqlDialect.h"
-#include "shell/ui/LookupDialog.h"
-#include "shell/jobs/Rights.h"
-#include "shell/ui/TypedInputs.h"
 
 #include <QAction>
-#include <QComboBox>
-#include <QStandardItemModel>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QFocusEvent>
 #include <QFormLayout>
@@ -35,11 +34,12 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QStandardItemModel>
 #include <QStatusBar>
 #include <QTableView>
 #include <QToolButton>
-#include <QValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 namespace zz::tables {
 
@@ -91,7 +91,8 @@ class RefGridModel : public DatasetModel
 {
 public:
     RefGridModel(Dataset &ds, QHash<QString, QString> titles, QObject *parent)
-        : DatasetModel(ds, parent), m_titles(std::move(titles))
+        : DatasetModel(ds, parent)
+        , m_titles(std::move(titles))
     {
     }
     QVariant headerData(int section, Qt::Orientation o, int role) const override
@@ -134,7 +135,9 @@ struct Depth
 } // namespace
 
 RefTableForm::RefTableForm(const RefTableMember &member, RefTableReport *report, QWidget *owner)
-    : SystemForm(owner), m_member(member), m_report(report)
+    : SystemForm(owner)
+    , m_member(member)
+    , m_report(report)
 {
     setObjectName(member.windowClass().mid(1)); // SALF022
     setWindowTitle(member.caption);
@@ -220,7 +223,8 @@ void RefTableForm::buildControls()
         shape4->setFrameShape(QFrame::StyledPanel);
         auto *l4 = new QHBoxLayout(shape4);
         l4->setContentsMargins(2, 2, 2, 2);
-        m_ui.importAccounting = toolButton(shape4, "BotImportar", QStringLiteral("Importar"), QStringLiteral("Importar da Contabilidade"));
+        m_ui.importAccounting =
+            toolButton(shape4, "BotImportar", QStringLiteral("Importar"), QStringLiteral("Importar da Contabilidade"));
         m_ui.importAccounting->setEnabled(false);
         l4->addWidget(m_ui.importAccounting);
         connect(m_ui.importAccounting, &QToolButton::clicked, this, run(&RefTableForm::importFromAccounting));
@@ -335,7 +339,8 @@ void RefTableForm::buildControls()
     // The grid.
     m_ui.grid = new RefGrid(body());
     m_ui.grid->setObjectName(QStringLiteral("DBGrid1"));
-    m_ui.grid->setSelectionBehavior(m_member.rowSelection ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+    m_ui.grid->setSelectionBehavior(m_member.rowSelection ? QAbstractItemView::SelectRows
+                                                          : QAbstractItemView::SelectItems);
     m_ui.grid->setSelectionMode(QAbstractItemView::SingleSelection);
     m_ui.grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_ui.grid->setTabKeyNavigation(false);
@@ -522,7 +527,8 @@ void RefTableForm::addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout
         m_ui.locality = new QLabel(body());
         m_ui.locality->setObjectName(QStringLiteral("Label_Localidade"));
         m_ui.locality->setMinimumWidth(180);
-        connect(edit, &QLineEdit::textChanged, this, [this](const QString &t) { m_ui.locality->setText(localityOf(t)); });
+        connect(edit, &QLineEdit::textChanged, this,
+                [this](const QString &t) { m_ui.locality->setText(localityOf(t)); });
         auto *procurar = new QAction(QStringLiteral("&Procurar"), edit);
         procurar->setObjectName(QStringLiteral("Procurar"));
         procurar->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -615,10 +621,10 @@ void RefTableForm::setBrowseButtons(bool enabled)
     }
     // The import writes what is pending: not while a row is being edited.
     if (m_ui.importAccounting)
-        m_ui.importAccounting->setEnabled(enabled
-                                && (!m_member.importNeedsRight
-                                    || state().rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"))
-                                && !session().BdContab.isEmpty());
+        m_ui.importAccounting->setEnabled(
+            enabled
+            && (!m_member.importNeedsRight || state().rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"))
+            && !session().BdContab.isEmpty());
     if (m_member.browsing)
         m_member.browsing(*this, enabled);
 }
@@ -675,9 +681,9 @@ void RefTableForm::FormActivate()
         applyEnabling();
         if (m_ui.importAccounting) {
             // The import needs the accounting database and the right to import.
-            const bool offered = !session().BdContab.isEmpty()
-                                 && (!m_member.importNeedsRight
-                                     || st.rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
+            const bool offered =
+                !session().BdContab.isEmpty()
+                && (!m_member.importNeedsRight || st.rights.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
             m_ui.importAccounting->setEnabled(offered);
             m_ui.importAccounting->parentWidget()->setVisible(offered);
             m_ui.gauge->parentWidget()->setVisible(offered);
@@ -693,9 +699,10 @@ void RefTableForm::FormActivate()
 
 void RefTableForm::readRights()
 {
-    state().rights = zz::ReadAcessosUtil(QStringLiteral("Tabelas"), m_member.program,
-                                         {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
-                                          QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
+    state().rights =
+        zz::ReadAcessosUtil(QStringLiteral("Tabelas"), m_member.program,
+                            {QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR"),
+                             QStringLiteral("IMPRIMIR"), QStringLiteral("IMPORTAR")});
 }
 
 void RefTableForm::showButtonsByRights()
@@ -707,8 +714,8 @@ void RefTableForm::showButtonsByRights()
     m_ui.remove->setVisible(r.value(QStringLiteral("ELIMINAR")) == QLatin1String("S"));
     m_ui.print->setVisible(r.value(QStringLiteral("IMPRIMIR")) == QLatin1String("S"));
     if (m_ui.postalCodes)
-        m_ui.postalCodes->setVisible(accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"),
-                                               QStringLiteral("Codigos Postais")));
+        m_ui.postalCodes->setVisible(
+            accessAllowed(sessionRightsLookup(), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais")));
     if (m_ui.importFile)
         m_ui.importFile->setVisible(r.value(QStringLiteral("IMPORTAR")) == QLatin1String("S"));
     applyEnabling();
@@ -1145,7 +1152,6 @@ bool RefTableForm::FormClose()
     return true;
 }
 
-
 // ---------------------------------------------------------------------------------------
 QWidget *RefTableForm::focusGrid() const { return m_ui.grid; }
 
@@ -1446,7 +1452,7 @@ void RefTableForm::buildDetail(QBoxLayout *into)
     grid->setRowStretch(detail.rows + 1, 1);
     scroll->setWidget(panel);
     if (!m_ui.statusPanel)
-        m_ui.statusPanel = addStatusPanel();  // "Gravação em Curso ..." while the rows are written
+        m_ui.statusPanel = addStatusPanel(); // "Gravação em Curso ..." while the rows are written
     into->addWidget(scroll, 5);
     resize(1000, 620);
 }
@@ -1496,7 +1502,8 @@ void RefTableForm::copyRowAbove(int row)
 
 bool RefTableForm::fixedCode(const QVariant &code) const
 {
-    return m_member.fixedUpTo > 0 && !code.isNull() && code.toLongLong() >= 1 && code.toLongLong() <= m_member.fixedUpTo;
+    return m_member.fixedUpTo > 0 && !code.isNull() && code.toLongLong() >= 1
+           && code.toLongLong() <= m_member.fixedUpTo;
 }
 
 void RefTableForm::showDetail(bool force)
@@ -1543,10 +1550,11 @@ bool RefTableForm::refuseBadTime()
         parseTime(edit->text(), e.duration, &ok);
         if (ok)
             continue;
-        Messages::error(QStringLiteral("%1 %2: \"%3\" não é %4")
-                            .arg(e.blockRow.trimmed().remove(QLatin1Char(':')).trimmed(),
-                                 m_member.blockColumns.value(e.blockColumn), edit->text(),
-                                 e.duration ? QStringLiteral("um tempo (horas:minutos)") : QStringLiteral("uma hora (hh:mm)")));
+        Messages::error(
+            QStringLiteral("%1 %2: \"%3\" não é %4")
+                .arg(e.blockRow.trimmed().remove(QLatin1Char(':')).trimmed(),
+                     m_member.blockColumns.value(e.blockColumn), edit->text(),
+                     e.duration ? QStringLiteral("um tempo (horas:minutos)") : QStringLiteral("uma hora (hh:mm)")));
         setBrowseButtons(false);
         colourGrid(false);
         if (edit->isEnabled())

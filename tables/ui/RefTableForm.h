@@ -59,12 +59,12 @@ public:
         QToolButton *print = nullptr;
         QToolButton *importAccounting = nullptr; // the members imported from the accounting database
         QToolButton *close = nullptr;
-        QProgressBar *gauge = nullptr;           // the members imported from the accounting database
+        QProgressBar *gauge = nullptr; // the members imported from the accounting database
         QWidget *navigator = nullptr;
         // The postal-code members: the locality of the typed code and the postal codes button.
         QLabel *locality = nullptr;
         QToolButton *postalCodes = nullptr;
-        QLabel *statusPanel = nullptr; // members whose edits have prompts only
+        QLabel *statusPanel = nullptr;     // members whose edits have prompts only
         QToolButton *importFile = nullptr; // the member's own import window ("Importar Irs")
     };
     const Controls &controls() const { return m_ui; }
@@ -159,24 +159,24 @@ private:
     const RefTableMember &m_member;
     QPointer<RefTableReport> m_report;
     QPointer<RefTableReport> m_complete;
-    QHash<QString, QLineEdit *> m_dateEdits;  // unbound date edits by field
+    QHash<QString, QLineEdit *> m_dateEdits; // unbound date edits by field
     QHBoxLayout *m_toolbar = nullptr;
     DatasetModel *m_model = nullptr;
     FieldBinder *m_binder = nullptr;
-    QHash<QString, QLineEdit *> m_edits;      // bound edits by field
-    QPointer<QWidget> m_fieldHelp, m_fieldHelpOwner;  // the help list a field shows, and that field
-    QHash<QString, QComboBox *> m_combos;     // drop-down look-ups by field
-    QHash<QString, bool> m_memberEnabled;     // extra edits switched off by the member
+    QHash<QString, QLineEdit *> m_edits;             // bound edits by field
+    QPointer<QWidget> m_fieldHelp, m_fieldHelpOwner; // the help list a field shows, and that field
+    QHash<QString, QComboBox *> m_combos;            // drop-down look-ups by field
+    QHash<QString, bool> m_memberEnabled;            // extra edits switched off by the member
     QList<QToolButton *> m_navigator;
-    bool m_attached = false;  // the focus handlers are attached (first activation .. close)
+    bool m_attached = false;   // the focus handlers are attached (first activation .. close)
     bool m_editLocked = false; // editing: the key cannot change
     std::vector<std::vector<QLineEdit *>> m_cells;
-    std::vector<QToolButton *> m_copyButtons;  // row index -> button (null for row 0)
-    QHash<QString, QLineEdit *> m_timeEdits;   // header times by field
-    QVariant m_shownCode;      // the code whose rows the cells show
-    QVariant m_createdCode;    // a new code whose rows exist before its header
-    bool m_detailEditing = false; // the next grid enter writes the rows
-    bool m_detailDirty = false;   // a cell was typed into
+    std::vector<QToolButton *> m_copyButtons; // row index -> button (null for row 0)
+    QHash<QString, QLineEdit *> m_timeEdits;  // header times by field
+    QVariant m_shownCode;                     // the code whose rows the cells show
+    QVariant m_createdCode;                   // a new code whose rows exist before its header
+    bool m_detailEditing = false;             // the next grid enter writes the rows
+    bool m_detailDirty = false;               // a cell was typed into
     int m_showingTimes = 0;
 };
 

@@ -92,7 +92,8 @@ std::vector<RefTableMember> buildMembers()
         m.designationTitle = QStringLiteral("Localidade");
         m.extras.push_back(extra(QStringLiteral("INDICATIVO"), QStringLiteral("Edit_Indicativo"),
                                  QStringLiteral("Indic.Tel. : "), 5, QStringLiteral("Indic.Tel.")));
-        m.reportColumns = {col(QStringLiteral("Cód.Postal"), QStringLiteral("CODIGO"), 25), designationCol(QStringLiteral("Localidade")),
+        m.reportColumns = {col(QStringLiteral("Cód.Postal"), QStringLiteral("CODIGO"), 25),
+                           designationCol(QStringLiteral("Localidade")),
                            col(QStringLiteral("Indic.Telefone"), QStringLiteral("INDICATIVO"), 25)};
         all.push_back(m);
     }
@@ -130,8 +131,8 @@ std::vector<RefTableMember> buildMembers()
         all.push_back(m);
     }
     {
-        RefTableMember m = base("005", "Tabela de Sectores", "SECTORES", &TDTTABELAS::SECTORES, "Sectores",
-                                "Tabela de Sectores");
+        RefTableMember m =
+            base("005", "Tabela de Sectores", "SECTORES", &TDTTABELAS::SECTORES, "Sectores", "Tabela de Sectores");
         m.maxCode = 32767;
         m.writesOnClose = true;
         m.import = AccountingImport::Sectores;
@@ -215,7 +216,8 @@ std::vector<RefTableMember> buildMembers()
                               QStringLiteral("Quadros de Pessoal : "), 4, QStringLiteral("Sigla"), true);
         e.onExit = refuseEmpty(QStringLiteral("Sigla Inválida"), false);
         m.extras.push_back(e);
-        m.reportColumns = {codeCol(), designationCol(), col(QStringLiteral("Quad.Pessoal"), QStringLiteral("SIGLA"), 30)};
+        m.reportColumns = {codeCol(), designationCol(),
+                           col(QStringLiteral("Quad.Pessoal"), QStringLiteral("SIGLA"), 30)};
         all.push_back(m);
     }
     all.push_back(caixasPrevidencia());

@@ -49,15 +49,15 @@ struct RowProblem
 // A column the window edits besides the key and the designation.
 struct ExtraColumn
 {
-    QString field;       // "INDICATIVO"
-    QString editName;    // "Edit_Indicativo"
-    QString label;       // beside the edit
-    int maxLength = 0;   // 0: no limit
+    QString field;     // "INDICATIVO"
+    QString editName;  // "Edit_Indicativo"
+    QString label;     // beside the edit
+    int maxLength = 0; // 0: no limit
     bool upperCase = false;
-    QString hint;        // tool tip
-    QString note;        // text shown beside the edit
-    QString gridTitle;   // empty: not a grid column
-    int bracket = 0;     // 1..5: a cell of the unions' bracket block; 0: a row of its own
+    QString hint;          // tool tip
+    QString note;          // text shown beside the edit
+    QString gridTitle;     // empty: not a grid column
+    int bracket = 0;       // 1..5: a cell of the unions' bracket block; 0: a row of its own
     int bracketColumn = 0; // 0 lower limit, 1 upper limit, 2 percentage, 3 value
     // Runs when the edit is left; false puts the focus back in it.
     std::function<bool(RefTableForm &form, QLineEdit &edit)> onExit;
@@ -66,13 +66,13 @@ struct ExtraColumn
     // A check of a value the row changed (a new row: every value), on leaving the edit and
     // before the row is written; a stored value left as it is passes.
     std::function<QString(const QVariant &value)> changeCheck;
-    bool readOnly = false;  // shown, never typed
+    bool readOnly = false; // shown, never typed
     // A date typed as dd/mm/yyyy in an edit not bound to the dataset: the row's date is
     // shown when the current row changes and read into the row before it is written.
     bool date = false;
-    QString prompt;      // shown in status panel 0 while the edit has the focus
-    QString helpPanel;   // object name of a widget of the window shown while the edit has the focus
-    int formColumn = 0;  // 0: under the designation; 1, 2, ...: further columns of edits to the right
+    QString prompt;     // shown in status panel 0 while the edit has the focus
+    QString helpPanel;  // object name of a widget of the window shown while the edit has the focus
+    int formColumn = 0; // 0: under the designation; 1, 2, ...: further columns of edits to the right
     // A number typed in the shared number input: its range and decimals (0: a whole number).
     bool number = false;
     double minimum = 0;
@@ -105,18 +105,18 @@ struct ReportColumn
 // One reference table window: everything in which the thirteen members differ.
 struct RefTableMember
 {
-    QString number;      // "022": window TSALF022, report TSALFPR022
-    QString command;     // "TAB022"
+    QString number;  // "022": window TSALF022, report TSALFPR022
+    QString command; // "TAB022"
     QString caption;
     QString table;
     // The shared dataset it edits; its data module decides whether a refused row goes to
     // the update-error dialog (SITPROFISSAO: the database message only).
     Dataset TDTTABELAS::*dataset = nullptr;
-    QString program;     // rights program of chapter "Tabelas"
+    QString program; // rights program of chapter "Tabelas"
     KeyKind key = KeyKind::ProposedNumber;
-    int maxCode = 99999; // numeric keys: 1..maxCode, what the column holds
+    int maxCode = 99999;      // numeric keys: 1..maxCode, what the column holds
     int typedMaxCode = 99999; // the window's own check: outside 1..typedMaxCode gets keyMessage
-    int keyLength = 0;   // text keys: at most this many characters
+    int keyLength = 0;        // text keys: at most this many characters
     OpeningRow opening = OpeningRow::Previous;
     bool colour = false;        // the grid's fixed cells show the focus
     bool writesOnClose = false; // closes the dataset when the window closes
@@ -127,7 +127,7 @@ struct RefTableMember
     QString keyLabel = QStringLiteral("Código : ");
     QString designationLabel = QStringLiteral("Designação : ");
     int designationLength = 30;
-    QString keyTitle = QStringLiteral("Código");       // grid titles
+    QString keyTitle = QStringLiteral("Código"); // grid titles
     QString designationTitle = QStringLiteral("Designação");
     std::vector<ExtraColumn> extras;
 
@@ -140,8 +140,8 @@ struct RefTableMember
     // A second, complete list: "Im&primir" opens the selection window of the two lists.
     QString completeHeading;
     std::function<void(report::Report &rep, double width)> completeBody;
-    QString selectionCaption;   // the selection window's caption
-    QString selectionNumber;    // "020": TSALFSPR020
+    QString selectionCaption; // the selection window's caption
+    QString selectionNumber;  // "020": TSALFSPR020
 
     // Report TSALFPRnnn: heading and columns (or a detail of the member's own).
     QString reportHeading;
@@ -152,15 +152,15 @@ struct RefTableMember
 
     // Fixed rows under each code (IRS brackets, the days of a shift); null for none.
     std::shared_ptr<const DetailLayout> detail;
-    int fixedUpTo = 0;     // codes 1..fixedUpTo are read only (their rows too)
-    QString fixedMessage;  // shown when such a code is to be edited
+    int fixedUpTo = 0;               // codes 1..fixedUpTo are read only (their rows too)
+    QString fixedMessage;            // shown when such a code is to be edited
     bool copyRowButtons = false;     // a "»" button beside rows 2.. copies the row above
     bool firstRowAfterWrite = false; // a write leaves the grid on the first row
     QString keyMessage;              // a key out of range; empty: "Código Inválido ..."
     QString existsMessage;           // a key that exists; empty: "Registo já foi Aberto ..."
     QString designationMessage;      // an empty designation; empty: "DESIGNAÇÃO INVÁLIDA"
     bool designationRequired = true;
-    QStringList blockColumns;        // captions of the block of times
+    QStringList blockColumns; // captions of the block of times
     // A window of the member's own behind the import button ("Importar Irs").
     QString importCaption;
     QString importHint;
@@ -199,11 +199,11 @@ const RefTableMember &refTableMember(const QString &numberOrCommand);
 // What a member keeps between two openings for the whole program run.
 struct MemberState
 {
-    int activations = 0;   // 0 while the window is closed
+    int activations = 0; // 0 while the window is closed
     bool inserting = false;
     bool cancelled = false;
-    QVariant currentCode;  // int; text for the postal codes; null before the first opening
-    RightsFlags rights;    // of the last activation
+    QVariant currentCode; // int; text for the postal codes; null before the first opening
+    RightsFlags rights;   // of the last activation
 };
 MemberState &memberState(const RefTableMember &member);
 // Forgets every member's state (a new program run; tests).

@@ -32,7 +32,8 @@ void plainColumns(Report &rep, const RefTableMember &m)
         if (c.words) {
             const QString field = c.field;
             const auto words = c.words;
-            detail.computed([field, words](const PrintContext &ctx) { return words(ctx.row.value(field)); }, cell, kBody)
+            detail
+                .computed([field, words](const PrintContext &ctx) { return words(ctx.row.value(field)); }, cell, kBody)
                 .aligned(c.align);
         } else {
             detail.field(c.field, cell, kBody, c.format).formatted(c.format, c.decimals).aligned(c.align);
@@ -44,7 +45,9 @@ void plainColumns(Report &rep, const RefTableMember &m)
 } // namespace
 
 RefTableReport::RefTableReport(const RefTableMember &member, QObject *parent, bool complete)
-    : QObject(parent), m_member(member), m_complete(complete)
+    : QObject(parent)
+    , m_member(member)
+    , m_complete(complete)
 {
     setObjectName(member.reportClass() + (complete ? QStringLiteral("A") : QString()));
 }

@@ -8,7 +8,7 @@
 
 namespace zz {
 class Dataset;
-}
+} // namespace zz
 
 // The work of the reference-table windows that needs no window: key proposal and
 // checks, the look-up of a code, the checks a changed row passes before it is written.
@@ -29,8 +29,8 @@ struct KeyCheck
 {
     enum Result { Ok, Empty, NotNumber, OutOfRange };
     Result result = Ok;
-    QVariant code;    // the key (qint64; text for the postal codes); null when empty or not a number
-    QString message;  // shown with a beep; empty for an empty key (a beep only)
+    QVariant code;   // the key (qint64; text for the postal codes); null when empty or not a number
+    QString message; // shown with a beep; empty for an empty key (a beep only)
 };
 KeyCheck checkKey(const RefTableMember &member, const QString &text);
 

@@ -26,19 +26,21 @@ std::shared_ptr<const DetailLayout> shiftDays()
     layout->table = QStringLiteral("TURNOSDET");
     layout->rows = 7;
     layout->rowNames = dayNames();
-    layout->columns.push_back({QStringLiteral("DIASNUTEIS"), QStringLiteral("UT"), CellKind::Flag, QStringLiteral("Edit_DiasNUteis")});
+    layout->columns.push_back(
+        {QStringLiteral("DIASNUTEIS"), QStringLiteral("UT"), CellKind::Flag, QStringLiteral("Edit_DiasNUteis")});
     static const char *const titles[] = {"Início", "Fim", "Int.Início", "Int.Fim"};
     static const char *const edits[] = {"HorIni", "HorFim", "IntIni", "IntFim"};
     for (int p = 0; p < 3; ++p) {
         for (int i = 0; i < 4; ++i) {
             layout->columns.push_back({QString::fromLatin1(kDayTimes[p * 4 + i]),
-                                     QStringLiteral("%1º %2").arg(p + 1).arg(QString::fromUtf8(titles[i])),
-                                     CellKind::DayTime,
-                                     QStringLiteral("Edit_P%1_%2").arg(p + 1).arg(QLatin1String(edits[i]))});
+                                       QStringLiteral("%1º %2").arg(p + 1).arg(QString::fromUtf8(titles[i])),
+                                       CellKind::DayTime,
+                                       QStringLiteral("Edit_P%1_%2").arg(p + 1).arg(QLatin1String(edits[i]))});
         }
     }
     layout->created = [](int detail) {
-        return QVariantMap{{QStringLiteral("DIASEM"), dayNames().value(detail - 1)}, {QStringLiteral("DIASNUTEIS"), QStringLiteral("N")}};
+        return QVariantMap{{QStringLiteral("DIASEM"), dayNames().value(detail - 1)},
+                           {QStringLiteral("DIASNUTEIS"), QStringLiteral("N")}};
     };
     layout->blank = [](int, int column) { return column == 0 ? QStringLiteral("N") : QStringLiteral("00:00"); };
     return layout;
@@ -93,8 +95,9 @@ void shiftReportBody(Report &rep, double width, const RowSource &days)
         times.label(QString::fromUtf8(kKindRows[k]), {0, y, 38, 4.5}, body);
         for (int c = 0; c < 4; ++c) {
             const QString field = QStringLiteral("TEMPO%1%2").arg(QLatin1String(kKinds[k]), QLatin1String(kPeriods[c]));
-            times.computed([field](const PrintContext &ctx) { return timeText(ctx.masterRow.value(field)); },
-                           {40 + c * 22.0, y, 20, 4.5}, body)
+            times
+                .computed([field](const PrintContext &ctx) { return timeText(ctx.masterRow.value(field)); },
+                          {40 + c * 22.0, y, 20, 4.5}, body)
                 .aligned(Align::Right);
         }
     }
@@ -133,12 +136,14 @@ const RefTableMember &turnosMember()
         red.gridTitle = QStringLiteral("D.Red.");
         m.extras.push_back(red);
 
-        m.blockColumns = {QStringLiteral("Dia"), QStringLiteral("Semana"), QStringLiteral("Mês"), QStringLiteral("Ano")};
+        m.blockColumns = {QStringLiteral("Dia"), QStringLiteral("Semana"), QStringLiteral("Mês"),
+                          QStringLiteral("Ano")};
         for (int k = 0; k < 3; ++k) {
             for (int c = 0; c < 4; ++c) {
                 ExtraColumn t;
                 t.field = QStringLiteral("TEMPO%1%2").arg(QLatin1String(kKinds[k]), QLatin1String(kPeriods[c]));
-                t.editName = QStringLiteral("Edit_Tempo%1%2").arg(QLatin1String(kKindEdits[k]), QLatin1String(kPeriodEdits[c]));
+                t.editName =
+                    QStringLiteral("Edit_Tempo%1%2").arg(QLatin1String(kKindEdits[k]), QLatin1String(kPeriodEdits[c]));
                 t.time = true;
                 t.duration = c > 0; // a week, a month and a year pass 24 hours
                 t.hint = t.duration ? QStringLiteral("horas:minutos (por exemplo 40:00)") : QStringLiteral("hh:mm");

@@ -2,10 +2,10 @@
 
 #include "shell/core/CommandRegistry.h"
 #include "shell/ui/SystemForm.h"
-#include "tables/ui/RefTableForm.h"
-#include "tables/ui/Members.h"
-#include "tables/ui/RefTableReport.h"
 #include "tables/ui/GeneralParametersWindow.h"
+#include "tables/ui/Members.h"
+#include "tables/ui/RefTableForm.h"
+#include "tables/ui/RefTableReport.h"
 #include "tables/ui/TransactionsWindow.h"
 
 namespace zz::tables {
@@ -33,7 +33,8 @@ void registerTablesCommands()
     for (const auto *list : {&tables::refTableMembers(), &tables::addressTableMembers()}) {
         for (const tables::RefTableMember &m : *list) {
             const tables::RefTableMember *member = &m;
-            CommandRegistry::instance().add(m.command, [member](QWidget *owner) { tables::openRefTable(*member, owner); });
+            CommandRegistry::instance().add(m.command,
+                                            [member](QWidget *owner) { tables::openRefTable(*member, owner); });
         }
     }
     // Also the look-up of the employee register and of movement entry.

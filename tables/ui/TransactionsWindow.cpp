@@ -1,28 +1,28 @@
 #include "tables/ui/TransactionsWindow.h"
 
 #include "data/DataModules.h"
-#include "data/ui/DatasetModel.h"
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
+#include "data/ui/DatasetModel.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
+#include "tables/core/TransCodes.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
-#include "tables/core/TransCodes.h"
 
 #include <QApplication>
-#include <QPointer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QScrollArea>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -34,7 +34,6 @@ namespace {
 
 const QString kTipo = QStringLiteral("TIPO");
 const QString kYesNoPrompt = QStringLiteral("Digite (S) - Sim , (N) - Não");
-
 
 ExtraColumn field(const char *name, const char *label, int maxLength, int formColumn = 0)
 {
@@ -83,8 +82,8 @@ void checkedOnExit(ExtraColumn &e)
     e.onExit = [name](RefTableForm &form, QLineEdit &edit) {
         if (form.cancelled())
             return true;
-        const QString refused =
-            checkTransField(name, edit.text(), form.dataset().isOpen() ? form.dataset().value(kTipo).toString() : QString());
+        const QString refused = checkTransField(
+            name, edit.text(), form.dataset().isOpen() ? form.dataset().value(kTipo).toString() : QString());
         if (refused.isEmpty())
             return true;
         Messages::error(refused);
@@ -109,9 +108,10 @@ QWidget *helpList(QWidget *parent, const char *name, const QString &title, const
     scroll->setWidgetResizable(true);
     scroll->setMaximumHeight(180);
     scroll->setFrameShape(QFrame::StyledPanel);
-    auto *box = new QLabel(QStringLiteral("<b>%1</b><br>%2").arg(title.toHtmlEscaped(),
-                                                                 text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))),
-                           scroll);
+    auto *box = new QLabel(
+        QStringLiteral("<b>%1</b><br>%2")
+            .arg(title.toHtmlEscaped(), text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"))),
+        scroll);
     box->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     box->setWordWrap(true);
     box->setAutoFillBackground(true);
@@ -134,7 +134,8 @@ void decorate(RefTableForm &form)
         const char *button; // empty: shown only with its field
     };
     const std::vector<Help> helps{
-        {"ListaCalculo", QStringLiteral("Lista de Tipos de Cálculo por Transacção"), listText(calculationTypes()), "Cálculo"},
+        {"ListaCalculo", QStringLiteral("Lista de Tipos de Cálculo por Transacção"), listText(calculationTypes()),
+         "Cálculo"},
         {"ListaFamilia", QStringLiteral("Família de Transacções"), listText(transactionFamilies()), "Família"},
         {"ListaMapa", QStringLiteral("Mapa Abonos e Descontos"), listText(mapColumns()), "Mapa"},
         {"ListaSeguro", QStringLiteral("Mapa Seguro"), listText(insuranceColumns()), "Seguro"},
@@ -147,7 +148,8 @@ void decorate(RefTableForm &form)
         {"NotaProc", QString(),
          QStringLiteral("Indique se a transação seleccionada processa automáticamente c/ Subs.Férias ou Natal"), ""},
         {"NotaRU", QString(),
-         QStringLiteral("Insira de acordo com a tabela nº 10 do Anexo Zero do R.U., o motivo das horas não trabalhadas"),
+         QStringLiteral(
+             "Insira de acordo com a tabela nº 10 do Anexo Zero do R.U., o motivo das horas não trabalhadas"),
          ""},
     };
     for (const Help &h : helps) {
@@ -183,7 +185,9 @@ void decorate(RefTableForm &form)
             Messages::error(e.message());
         }
     });
-    auto follow = [f, sap] { sap->setEnabled(f->dataset().isOpen() && f->dataset().state() == Dataset::State::Browse); };
+    auto follow = [f, sap] {
+        sap->setEnabled(f->dataset().isOpen() && f->dataset().state() == Dataset::State::Browse);
+    };
     QObject::connect(&form.dataset(), &Dataset::stateChanged, sap, follow);
     QObject::connect(&form.dataset(), &Dataset::reset, sap, follow);
     form.resize(1040, 760);
@@ -371,10 +375,10 @@ RefTableMember buildMember()
         e->prompt = kYesNoPrompt;
     ExtraColumn contab = field("CONTABDEB", "Cardinal Conta : ", 20, 1);
 
-    m.extras = {descred, tipo,     calculo,   perc,    valfixo,  familia, natrem, colquapes, detdias,
-                subalim, procferias, procnatal, irsExtra, retensao, dmr,    ru,     recibo,    cheque,
-                mapas,   colmapa,  mapseguro, colseguro, cxa,     cxaVal,  sin,    sinVal,    irs,
-                irsVal,  seg,      segVal,    contab};
+    m.extras = {descred, tipo,    calculo,    perc,      valfixo,   familia,   natrem, colquapes,
+                detdias, subalim, procferias, procnatal, irsExtra,  retensao,  dmr,    ru,
+                recibo,  cheque,  mapas,      colmapa,   mapseguro, colseguro, cxa,    cxaVal,
+                sin,     sinVal,  irs,        irsVal,    seg,       segVal,    contab};
     m.gridColumns = {QStringLiteral("CODIGO"),      QStringLiteral("DESCRED"),   kTipo,
                      QStringLiteral("DETDIAS"),     QStringLiteral("NATREM"),    QStringLiteral("CALCULO"),
                      QStringLiteral("AGRUPATRANS"), QStringLiteral("MAPCXA_SN"), QStringLiteral("SINDICATO_SN"),
@@ -469,10 +473,13 @@ public:
             return false;
         // Written as soon as the cell is left: once the view has finished with its editor
         // (the write rereads the rows under the view).
-        QMetaObject::invokeMethod(m_form, [form = QPointer<SapAccountsWindow>(m_form)] {
-            if (form)
-                form->writeAccounts();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            m_form,
+            [form = QPointer<SapAccountsWindow>(m_form)] {
+                if (form)
+                    form->writeAccounts();
+            },
+            Qt::QueuedConnection);
         return true;
     }
 
@@ -541,10 +548,10 @@ void SapAccountsWindow::FormShow()
             trans.open();
         m_model->setColumns({QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO"), QStringLiteral("CONTABCRE")});
         m_model->setEditable(!m_readOnly);
-        m_ui.grid->setEditTriggers(m_readOnly ? QAbstractItemView::NoEditTriggers
-                                            : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
-                                                  | QAbstractItemView::DoubleClicked
-                                                  | QAbstractItemView::SelectedClicked);
+        m_ui.grid->setEditTriggers(m_readOnly
+                                       ? QAbstractItemView::NoEditTriggers
+                                       : QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed
+                                             | QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked);
         // Enter moves to the next row's account, not out of the grid.
         m_ui.grid->removeEventFilter(EnterMovesFocus::instance());
         m_ui.grid->installEventFilter(this);

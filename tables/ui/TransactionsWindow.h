@@ -1,8 +1,8 @@
 // SALF019 "Tabela de Transações" and its SALF019A "Interface SAP" window.
 #pragma once
 
-#include "shell/ui/SystemForm.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/SystemForm.h"
 #include "tables/store/RefTablesStore.h"
 #include "tables/ui/RefTableMember.h"
 
@@ -26,7 +26,6 @@ const RefTableMember &transactionsMember();
 void setNewTransactionDefaults(Dataset &trans);
 // The first field check a transaction row fails, or a null problem.
 RowProblem checkTransactionRow(const Dataset &trans, int row);
-
 
 // "Interface SAP": the SAP account (CONTABCRE) of each transaction, written as soon as
 // the user leaves the cell or the row. Read-only without the insert right on

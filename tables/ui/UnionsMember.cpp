@@ -63,7 +63,9 @@ void unionReportBody(Report &rep, double width)
         detail.field(bracketField(n, "VAL1"), {20, y, 30, 4.5}, body, FieldFormat::Money).aligned(Align::Right);
         detail.field(bracketField(n, "VAL2"), {55, y, 30, 4.5}, body, FieldFormat::Money).aligned(Align::Right);
         const QString perc = bracketField(n, "PERC");
-        detail.computed([perc](const PrintContext &ctx) { return percentText(ctx.row.value(perc)); }, {90, y, 30, 4.5}, body)
+        detail
+            .computed([perc](const PrintContext &ctx) { return percentText(ctx.row.value(perc)); }, {90, y, 30, 4.5},
+                      body)
             .aligned(Align::Right);
         detail.field(bracketField(n, "VALOR"), {125, y, 35, 4.5}, body, FieldFormat::Money).aligned(Align::Right);
     }

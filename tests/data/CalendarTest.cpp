@@ -20,8 +20,9 @@ struct Row
 std::vector<Row> yearRows(zz::Database &db, const QString &year)
 {
     std::vector<Row> out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT DATA, ANO, DIASEM, TIPODIA, SEMANA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"),
-                           {year});
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT DATA, ANO, DIASEM, TIPODIA, SEMANA FROM CALENDARIO WHERE ANO = ? ORDER BY DATA"),
+        {year});
     while (q.next())
         out.push_back({zz::Format::toDateTime(q.value(0)).date(), q.value(1).toString(), q.value(2).toString(),
                        q.value(3).toString(), q.value(4).toInt()});
@@ -33,7 +34,8 @@ int countAll(zz::Database &db) { return db.scalar(QStringLiteral("SELECT count(*
 
 TEST(Calendar, LeapYearsFollowTheGregorianRule)
 {
-    const std::pair<int, bool> cases[] = {{2023, false}, {2024, true}, {1900, false}, {2000, true}, {2100, false}, {2400, true}};
+    const std::pair<int, bool> cases[] = {{2023, false}, {2024, true},  {1900, false},
+                                          {2000, true},  {2100, false}, {2400, true}};
     for (const auto &[year, leap] : cases)
         EXPECT_EQ(zz::TesteMes2(year), leap) << year;
 }
@@ -45,7 +47,7 @@ TEST(Calendar, GeneratedYearsHaveEveryDayWithWeekdayTypeAndWeek)
     struct Case
     {
         QString year;
-        QString firstDay;  // the true weekday of 1 January
+        QString firstDay; // the true weekday of 1 January
         int days;
     };
     const Case cases[] = {{"2024", "SEG", 366}, {"2100", "SEX", 365}, {"2000", "SAB", 366}, {"2023", "DOM", 365}};
@@ -55,14 +57,14 @@ TEST(Calendar, GeneratedYearsHaveEveryDayWithWeekdayTypeAndWeek)
         EXPECT_EQ(zz::generateCalendarYear(*db, c.year, c.firstDay, [&](const QString &s) { status << s; }), c.days);
         const std::vector<Row> rows = yearRows(*db, c.year);
         ASSERT_EQ(static_cast<int>(rows.size()), c.days);
-        EXPECT_EQ(status.size(), c.days);  // nothing to delete the first time
+        EXPECT_EQ(status.size(), c.days); // nothing to delete the first time
 
         // With the true weekday of 1 January, every row's name, type and week follow the real calendar.
         int week = 1;
         QDate expected(c.year.toInt(), 1, 1);
         for (const Row &r : rows) {
             ASSERT_EQ(r.date, expected);
-            const int dow = r.date.dayOfWeek() % 7;  // 0 = Sunday
+            const int dow = r.date.dayOfWeek() % 7; // 0 = Sunday
             if (dow == 0 && r.date.dayOfYear() != 1)
                 ++week;
             EXPECT_EQ(r.diaSem, zz::weekdayNames().at(dow)) << r.date.toString(Qt::ISODate).toStdString();
@@ -72,7 +74,8 @@ TEST(Calendar, GeneratedYearsHaveEveryDayWithWeekdayTypeAndWeek)
             expected = expected.addDays(1);
         }
         EXPECT_EQ(rows.back().date, QDate(c.year.toInt(), 12, 31));
-        EXPECT_EQ(status.last(), QStringLiteral("CRIAÇÃO DA DATA : 31/12/%1 SEMANA : %2").arg(c.year).arg(rows.back().semana));
+        EXPECT_EQ(status.last(),
+                  QStringLiteral("CRIAÇÃO DA DATA : 31/12/%1 SEMANA : %2").arg(c.year).arg(rows.back().semana));
     }
 
     // The cases the calendar's users know by heart.
@@ -115,13 +118,15 @@ TEST(Calendar, GeneratingAgainReplacesTheYearAndLeavesOtherYears)
     db->exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ?"), {QDate(2024, 12, 25)});
 
     QStringList status;
-    zz::generateCalendarYear(*db, QStringLiteral("2024"), QStringLiteral("SEG"), [&](const QString &s) { status << s; });
+    zz::generateCalendarYear(*db, QStringLiteral("2024"), QStringLiteral("SEG"),
+                             [&](const QString &s) { status << s; });
     // Deleted day by day, then created: the holiday set by maintenance is lost, as the users are told.
     ASSERT_EQ(status.size(), 366 * 2);
     EXPECT_EQ(status.first(), QStringLiteral("ELIMINAÇÃO DA DATA : 01/01/2024"));
     EXPECT_EQ(status.at(366), QStringLiteral("CRIAÇÃO DA DATA : 01/01/2024 SEMANA : 1"));
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = ?"), {QDate(2024, 12, 25)}).toString(),
-              QStringLiteral("TB"));
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = ?"), {QDate(2024, 12, 25)}).toString(),
+        QStringLiteral("TB"));
     EXPECT_EQ(countAll(*db), 366 + 365);
 }
 
@@ -158,8 +163,9 @@ TEST(Calendar, BadInputChangesNothing)
         }
     }
     EXPECT_EQ(countAll(*db), 366);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = ?"), {QDate(2024, 8, 1)}).toString(),
-              QStringLiteral("FE"));
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = ?"), {QDate(2024, 8, 1)}).toString(),
+        QStringLiteral("FE"));
 }
 
 TEST(Calendar, AFailedGenerationKeepsTheEarlierYearWhole)
@@ -173,8 +179,9 @@ TEST(Calendar, AFailedGenerationKeepsTheEarlierYearWhole)
 
     EXPECT_THROW(zz::generateCalendarYear(*db, QStringLiteral("2024"), QStringLiteral("SEG")), zz::DbError);
     EXPECT_EQ(yearRows(*db, QStringLiteral("2024")).size(), 365u);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = ?"), {QDate(2024, 6, 13)}).toString(),
-              QStringLiteral("FR"));
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT TIPODIA FROM CALENDARIO WHERE DATA = ?"), {QDate(2024, 6, 13)}).toString(),
+        QStringLiteral("FR"));
 }
 
 TEST(Calendar, DeletingAYearRemovesOnlyItsDays)

@@ -31,8 +31,9 @@ Session demoSession(const Installation &inst)
     s.EmpNomActual = e.value(0).toString();
     s.BdSalarios = e.value(1).toString();
     s.BdContab = e.value(2).toString();
-    QSqlQuery p = general->query(QStringLiteral("SELECT BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = ? AND EMPRESA = ?"),
-                                 {s.UtilActual, s.EmpNroActual});
+    QSqlQuery p =
+        general->query(QStringLiteral("SELECT BDUSERNAME, BDPASSWORD FROM UTILPASSWORD WHERE UTIL = ? AND EMPRESA = ?"),
+                       {s.UtilActual, s.EmpNroActual});
     EXPECT_TRUE(p.next());
     s.ParamUserEmpr = p.value(0).toString();
     s.ParamPassEmpr = zz::Secret(p.value(1).toString());
@@ -52,8 +53,9 @@ struct ParamRow
 ParamRow paramRow(zz::Database &company, const QString &util)
 {
     ParamRow r;
-    r.count = company.scalar(QStringLiteral("SELECT count(*) FROM PARAMTMP WHERE UTIL = ? AND APLICACAO = ?"),
-                             {util, zz::kAplicacao})
+    r.count = company
+                  .scalar(QStringLiteral("SELECT count(*) FROM PARAMTMP WHERE UTIL = ? AND APLICACAO = ?"),
+                          {util, zz::kAplicacao})
                   .toInt();
     QSqlQuery q = company.query(QStringLiteral("SELECT EMPNRO, EMPNOM, DATA, HORA, ANO, MES, DIA FROM PARAMTMP "
                                                "WHERE UTIL = ? AND APLICACAO = ?"),
@@ -156,8 +158,9 @@ TEST(DataModules, DeclareEveryDatasetAndOpenOnlyWhatExists)
     emp.LOGGERAL.setParam(QStringLiteral("WUtil"), QStringLiteral("DEMO"));
     ASSERT_TRUE(emp.LOGGERAL.openIfTableExists());
     EXPECT_TRUE(emp.LOGGERAL.updateSql(zz::UpdateKind::Delete)
-                    .endsWith(QStringLiteral("WHERE EMPNRO = :OLD_EMPNRO AND UTIL = :OLD_UTIL AND APLICACAO = :OLD_APLICACAO "
-                                             "AND PROGRAMA = :OLD_PROGRAMA AND DETAIL = :OLD_DETAIL AND DATAHORA = :OLD_DATAHORA")));
+                    .endsWith(QStringLiteral(
+                        "WHERE EMPNRO = :OLD_EMPNRO AND UTIL = :OLD_UTIL AND APLICACAO = :OLD_APLICACAO "
+                        "AND PROGRAMA = :OLD_PROGRAMA AND DETAIL = :OLD_DETAIL AND DATAHORA = :OLD_DATAHORA")));
     emp.LOGGERAL.append();
     emp.LOGGERAL.setValue(QStringLiteral("EMPNRO"), 1);
     emp.LOGGERAL.setValue(QStringLiteral("UTIL"), QStringLiteral("DEMO"));
@@ -191,7 +194,10 @@ TEST(DataModules, DeclareEveryDatasetAndOpenOnlyWhatExists)
         {&tab.CAIXAPREV, "CAIXAPREV", {"CODIGO"}, true},
         {&files.FUNC, "FUNC", {"ESTABEL", "CODIGO"}, false},
         {&files.RECMOVIM, "RECMOVIM", {"DATAPROC", "ESTABEL", "CODIGO", "TRSNRO"}, false},
-        {&files.FUNCPDISCIPLINAR_DOCS, "FUNCPDISCIPLINAR_DOCS", {"ESTABEL", "CODIGO", "PROCNRO", "FASE", "DATA", "PAGINA"}, false},
+        {&files.FUNCPDISCIPLINAR_DOCS,
+         "FUNCPDISCIPLINAR_DOCS",
+         {"ESTABEL", "CODIGO", "PROCNRO", "FASE", "DATA", "PAGINA"},
+         false},
         {&files.SALDOS2, "SALDOS2", {}, false},
     };
     for (const Expect &e : expected) {
@@ -234,9 +240,10 @@ TEST(DataModules, DeclareEveryDatasetAndOpenOnlyWhatExists)
     tab.SITEMPR.close();
     pay->exec(QStringLiteral("DROP TABLE IF EXISTS FUNCSITEMPR"));
     zz::DTDATABASE().SALSTANDARD->exec(QStringLiteral("DROP TABLE IF EXISTS SITEMPR"));
-    pay->exec(QStringLiteral("CREATE TABLE FUNCSITEMPR (ESTABEL integer NOT NULL, CODIGO integer NOT NULL, ANO varchar(4) NOT NULL, "
-                             "MES smallint NOT NULL, SITEMPR integer NOT NULL, ACTUAL varchar(1), "
-                             "PRIMARY KEY (ESTABEL, CODIGO, ANO, MES))"));
+    pay->exec(QStringLiteral(
+        "CREATE TABLE FUNCSITEMPR (ESTABEL integer NOT NULL, CODIGO integer NOT NULL, ANO varchar(4) NOT NULL, "
+        "MES smallint NOT NULL, SITEMPR integer NOT NULL, ACTUAL varchar(1), "
+        "PRIMARY KEY (ESTABEL, CODIGO, ANO, MES))"));
     zz::DTDATABASE().SALSTANDARD->exec(QStringLiteral("CREATE TABLE SITEMPR (CODIGO integer NOT NULL PRIMARY KEY, "
                                                       "DESIGNACAO varchar(25), ACTIVIDADE varchar(1))"));
     zz::DTDATABASE().SALSTANDARD->exec(QStringLiteral("INSERT INTO SITEMPR VALUES (1, 'Activo', 'S')"));

@@ -12,10 +12,11 @@ TEST(Database, CompanyStatementsReachTheGeneralAndStandardDatabases)
     auto standard = inst.standard();
     standard->exec(QStringLiteral("INSERT INTO SITEMPR (CODIGO, DESIGNACAO) VALUES (1, 'Activo')"));
 
-    QSqlQuery q = company->query(QStringLiteral(
-        "SELECT E.NOME, S.DESIGNACAO, U.NRO FROM QARNGERAL.EMPRESAS E, SQSSALSTANDARD.SITEMPR S, UTILIZADORES U "
-        "WHERE E.EMPNRO = ? AND S.CODIGO = ?"),
-                                 {1, 1});
+    QSqlQuery q = company->query(
+        QStringLiteral(
+            "SELECT E.NOME, S.DESIGNACAO, U.NRO FROM QARNGERAL.EMPRESAS E, SQSSALSTANDARD.SITEMPR S, UTILIZADORES U "
+            "WHERE E.EMPNRO = ? AND S.CODIGO = ?"),
+        {1, 1});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("Empresa de Demonstração, Lda"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("Activo"));
@@ -31,7 +32,8 @@ TEST(Database, TransactionSpansDatabasesAndRollsBackWhole)
     auto company = inst.company();
     {
         zz::Transaction t(*company);
-        company->exec(QStringLiteral("INSERT INTO QARNGERAL.EMPRESAS (EMPNRO, NOME) VALUES (?, ?)"), {2, QStringLiteral("Segunda")});
+        company->exec(QStringLiteral("INSERT INTO QARNGERAL.EMPRESAS (EMPNRO, NOME) VALUES (?, ?)"),
+                      {2, QStringLiteral("Segunda")});
         company->exec(QStringLiteral("DELETE FROM APLICACAODET"));
         // Not committed: both changes go.
     }
@@ -40,11 +42,13 @@ TEST(Database, TransactionSpansDatabasesAndRollsBackWhole)
 
     {
         zz::Transaction t(*company);
-        company->exec(QStringLiteral("INSERT INTO QARNGERAL.EMPRESAS (EMPNRO, NOME) VALUES (?, ?)"), {2, QStringLiteral("Segunda")});
+        company->exec(QStringLiteral("INSERT INTO QARNGERAL.EMPRESAS (EMPNRO, NOME) VALUES (?, ?)"),
+                      {2, QStringLiteral("Segunda")});
         t.commit();
     }
     auto general = inst.general();
-    EXPECT_EQ(general->scalar(QStringLiteral("SELECT NOME FROM EMPRESAS WHERE EMPNRO = 2")).toString(), QStringLiteral("Segunda"));
+    EXPECT_EQ(general->scalar(QStringLiteral("SELECT NOME FROM EMPRESAS WHERE EMPNRO = 2")).toString(),
+              QStringLiteral("Segunda"));
 }
 
 TEST(Database, ValuesAreBoundNeverSpliced)
@@ -55,8 +59,9 @@ TEST(Database, ValuesAreBoundNeverSpliced)
     general->exec(QStringLiteral("INSERT INTO EMPRESAS (EMPNRO, NOME) VALUES (?, ?)"), {7, hostile});
     EXPECT_EQ(general->scalar(QStringLiteral("SELECT NOME FROM EMPRESAS WHERE EMPNRO = ?"), {7}).toString(), hostile);
     EXPECT_EQ(general->scalar(QStringLiteral("SELECT count(*) FROM EMPRESAS")).toInt(), 2);
-    QSqlQuery q = general->queryNamed(QStringLiteral("SELECT count(*) FROM EMPRESAS WHERE NOME = :WNome OR EMPNRO = :WNro"),
-                                      {{QStringLiteral("WNome"), hostile}, {QStringLiteral("WNro"), 1}});
+    QSqlQuery q =
+        general->queryNamed(QStringLiteral("SELECT count(*) FROM EMPRESAS WHERE NOME = :WNome OR EMPNRO = :WNro"),
+                            {{QStringLiteral("WNome"), hostile}, {QStringLiteral("WNro"), 1}});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2);
 }

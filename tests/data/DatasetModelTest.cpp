@@ -1,6 +1,6 @@
 #include "data/ui/DatasetModel.h"
-#include "data/ui/FieldBinder.h"
 #include "data/Schema.h"
+#include "data/ui/FieldBinder.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "tests/data/ItensTable.h"
@@ -88,7 +88,8 @@ TEST_F(DatasetModelTest, GridFollowsTheDatasetAndItsCache)
     EXPECT_EQ(ds.recNo(), 2);
     EXPECT_EQ(ds.updateStatus(), zz::UpdateStatus::Modified);
     ds.applyUpdates();
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 4")).toString(), QStringLiteral("Quatro"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 4")).toString(),
+              QStringLiteral("Quatro"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM ITENS")).toInt(), 5);
     EXPECT_EQ(model.rowCount(), 5);
     ds.close();
@@ -107,12 +108,12 @@ TEST_F(DatasetModelTest, DecimalsReadAsAmounts)
     ds.edit();
     ds.setValue(QStringLiteral("VALOR"), QVariant());
     ds.post();
-    EXPECT_EQ(cell(0, 2), QStringLiteral("1.234.567,90"));   // the system's rounding, half away from zero
-    EXPECT_EQ(cell(0, 5), QStringLiteral("2.469.135,79"));   // a calculated decimal too
-    EXPECT_EQ(cell(1, 2), QString());                        // no value, no zero
+    EXPECT_EQ(cell(0, 2), QStringLiteral("1.234.567,90")); // the system's rounding, half away from zero
+    EXPECT_EQ(cell(0, 5), QStringLiteral("2.469.135,79")); // a calculated decimal too
+    EXPECT_EQ(cell(1, 2), QString());                      // no value, no zero
     EXPECT_EQ(cell(1, 5), QStringLiteral("0,00"));
     EXPECT_EQ(cell(2, 2), QStringLiteral("31,50"));
-    EXPECT_EQ(cell(2, 0), QStringLiteral("3"));              // whole numbers stay plain
+    EXPECT_EQ(cell(2, 0), QStringLiteral("3")); // whole numbers stay plain
     EXPECT_EQ(model.data(model.index(0, 2), Qt::EditRole).toDouble(), 1234567.895);
 
     model.setDecimals(QStringLiteral("valor"), -1);
@@ -129,7 +130,8 @@ TEST_F(DatasetModelTest, ColumnsFitTheirTextAndTheNameTakesTheRest)
     ds.setValue(QStringLiteral("NOME"), QStringLiteral("Sindicato dos Bancarios do Norte e Ilhas"));
     ds.post();
     DatasetModel model(ds);
-    model.setColumns({QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR"), QStringLiteral("ESTADO")});
+    model.setColumns(
+        {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR"), QStringLiteral("ESTADO")});
     ds.setDisplayLabel(QStringLiteral("ESTADO"), QStringLiteral("Situação do registo"));
     QTableView view;
     view.resize(640, 300);
@@ -215,7 +217,8 @@ TEST_F(DatasetModelTest, BinderShowsTheRowAndTypingEditsIt)
     QTest::keyClicks(nome, QStringLiteral("!"));
     ds.post();
     ds.applyUpdates();
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("Item 2!"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(),
+              QStringLiteral("Item 2!"));
 }
 
 TEST_F(DatasetModelTest, BoundEditsStoreNothingTheyCannotRead)
@@ -271,7 +274,8 @@ TEST_F(DatasetModelTest, BoundEditsStoreNothingTheyCannotRead)
 
 TEST_F(DatasetModelTest, TheGridStaysWhenADetailHoldsChanges)
 {
-    db->exec(QStringLiteral("CREATE TABLE LINHAS (CODIGO integer NOT NULL, LINHA integer NOT NULL, PRIMARY KEY (CODIGO, LINHA))"));
+    db->exec(QStringLiteral(
+        "CREATE TABLE LINHAS (CODIGO integer NOT NULL, LINHA integer NOT NULL, PRIMARY KEY (CODIGO, LINHA))"));
     Dataset det(QStringLiteral("LINHAS"));
     det.setDatabase(db.get());
     det.setSql(QStringLiteral("SELECT * FROM LINHAS WHERE CODIGO = :CODIGO"));
@@ -334,7 +338,8 @@ TEST_F(DatasetModelTest, CheckBoxColumnsStoreSOrNInTheCache)
     ds.applyUpdates();
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ESTADO FROM ITENS WHERE CODIGO = 1")).toString(), QStringLiteral("N"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT ESTADO FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("S"));
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(), QStringLiteral("Item 2"));
+    EXPECT_EQ(db->scalar(QStringLiteral("SELECT NOME FROM ITENS WHERE CODIGO = 2")).toString(),
+              QStringLiteral("Item 2"));
 }
 
 // A column that takes no null (a key, a NOT NULL column): emptying its input is refused

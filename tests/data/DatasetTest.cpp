@@ -95,8 +95,9 @@ TEST_F(DatasetTest, EmptyResultIsEofAndBof)
 
 TEST_F(DatasetTest, NamedParametersBindEveryUseAndSkipQuotedText)
 {
-    ds.setSql(QStringLiteral("SELECT CODIGO, 'a:b' AS T FROM ITENS -- :nope\n"
-                             "WHERE (CODIGO = :K OR CODIGO = :K + 1) AND NOME <> ':X' AND ESTADO = :Est ORDER BY CODIGO"));
+    ds.setSql(
+        QStringLiteral("SELECT CODIGO, 'a:b' AS T FROM ITENS -- :nope\n"
+                       "WHERE (CODIGO = :K OR CODIGO = :K + 1) AND NOME <> ':X' AND ESTADO = :Est ORDER BY CODIGO"));
     EXPECT_EQ(ds.paramNames(), (QStringList{"K", "EST"}));
     ds.setParam(QStringLiteral("k"), 2);
     ds.setParam(QStringLiteral(":EST"), QStringLiteral("S"));
@@ -123,13 +124,15 @@ TEST_F(DatasetTest, LocateByOneOrSeveralFields)
     };
     const Case cases[] = {
         {QStringLiteral("CODIGO"), {4}, {}, 4},
-        {QStringLiteral("codigo"), {QStringLiteral("4")}, {}, 4},  // text and number meet
+        {QStringLiteral("codigo"), {QStringLiteral("4")}, {}, 4}, // text and number meet
         {QStringLiteral("NOME;ESTADO"), {QStringLiteral("Item 3"), QStringLiteral("S")}, {}, 3},
         {QStringLiteral("NOME;ESTADO"), {QStringLiteral("Item 3"), QStringLiteral("N")}, {}, 0},
         {QStringLiteral("NOME"), {QStringLiteral("ITEM 5")}, {}, 0},
         {QStringLiteral("NOME"), {QStringLiteral("ITEM 5")}, zz::LocateOption::CaseInsensitive, 5},
-        {QStringLiteral("NOME"), {QStringLiteral("item")},
-         zz::LocateOption::CaseInsensitive | zz::LocateOption::PartialKey, 1},
+        {QStringLiteral("NOME"),
+         {QStringLiteral("item")},
+         zz::LocateOption::CaseInsensitive | zz::LocateOption::PartialKey,
+         1},
         {QStringLiteral("DATA"), {QDate(2024, 3, 2)}, {}, 2},
         {QStringLiteral("VALOR"), {31.5}, {}, 3},
     };
@@ -174,15 +177,15 @@ TEST_F(DatasetTest, RowsOnlyLocatedAreWrittenWithTheirReadValues)
 
 // Statements built from table and key, and statements of the caller's own.
 class ApplyStatements : public DatasetTest, public ::testing::WithParamInterface<bool>
-{
-};
+{};
 
 TEST_P(ApplyStatements, ModifyInsertDeleteAreKeyedByTheOldValues)
 {
     if (GetParam()) {
         ds.setTable(QString());
-        ds.setUpdateSql(UpdateKind::Modify, QStringLiteral("UPDATE ITENS SET CODIGO = :CODIGO, NOME = :NOME, VALOR = :VALOR, "
-                                                           "DATA = :DATA, ESTADO = :ESTADO WHERE CODIGO = :OLD_CODIGO"));
+        ds.setUpdateSql(UpdateKind::Modify,
+                        QStringLiteral("UPDATE ITENS SET CODIGO = :CODIGO, NOME = :NOME, VALOR = :VALOR, "
+                                       "DATA = :DATA, ESTADO = :ESTADO WHERE CODIGO = :OLD_CODIGO"));
         ds.setUpdateSql(UpdateKind::Insert, QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR, DATA, ESTADO) "
                                                            "VALUES (:CODIGO, :NOME, :VALOR, :DATA, :ESTADO)"));
         ds.setUpdateSql(UpdateKind::Delete, QStringLiteral("DELETE FROM ITENS WHERE CODIGO = :OLD_CODIGO"));
@@ -219,8 +222,9 @@ TEST_P(ApplyStatements, ModifyInsertDeleteAreKeyedByTheOldValues)
     EXPECT_EQ(t.value(20), QStringLiteral("Vinte|21"));
     EXPECT_EQ(t.value(3), QStringLiteral("Novo três|1.25"));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT DATA FROM ITENS WHERE CODIGO = 3")).isNull(), false);
-    EXPECT_EQ(zz::SqlDialect::dateFromDb(db->scalar(QStringLiteral("SELECT DATA FROM ITENS WHERE CODIGO = 3"))).toDateTime(),
-              QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
+    EXPECT_EQ(
+        zz::SqlDialect::dateFromDb(db->scalar(QStringLiteral("SELECT DATA FROM ITENS WHERE CODIGO = 3"))).toDateTime(),
+        QDateTime(QDate(2024, 12, 31), QTime(0, 0)));
 
     // The cache is committed: old values are the new ones, nothing pending.
     EXPECT_FALSE(ds.updatesPending());
@@ -235,8 +239,9 @@ TEST_P(ApplyStatements, ModifyInsertDeleteAreKeyedByTheOldValues)
     EXPECT_EQ(table().value(20), QStringLiteral("Vinte e um|21"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Dataset, ApplyStatements, ::testing::Values(false, true),
-                         [](const auto &info) { return info.param ? std::string("CallersStatements") : std::string("Built"); });
+INSTANTIATE_TEST_SUITE_P(Dataset, ApplyStatements, ::testing::Values(false, true), [](const auto &info) {
+    return info.param ? std::string("CallersStatements") : std::string("Built");
+});
 
 TEST_F(DatasetTest, BuiltStatementsNameOnlyTheTablesColumns)
 {
@@ -591,14 +596,18 @@ TEST_F(DatasetTest, HundredThousandRowsOfTenColumnsStayUnderAHundredMegabytes)
 {
     db->exec(QStringLiteral("CREATE TABLE GRANDE (ID integer NOT NULL PRIMARY KEY, C1 varchar(20), C2 varchar(30), "
                             "C3 integer, C4 %1, C5 %2, C6 varchar(10), C7 integer, C8 %1, C9 varchar(40))")
-                 .arg(db->dialect().columnType(QStringLiteral("float")), db->dialect().columnType(QStringLiteral("datetime"))));
-    const QString fill = db->dialect().isSQLite()
-        ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
-                         "INSERT INTO GRANDE SELECT i, 'Nome ' || i, 'Morada da rua numero ' || i, i % 97, i * 1.5, "
-                         "'2024-01-01 00:00:00', 'ABC', i % 13, i / 7.0, 'Observacoes do registo ' || i FROM n")
-        : QStringLiteral("INSERT INTO GRANDE SELECT i, 'Nome ' || i, 'Morada da rua numero ' || i, i % 97, i * 1.5, "
-                         "timestamp '2024-01-01', 'ABC', i % 13, i / 7.0, 'Observacoes do registo ' || i "
-                         "FROM generate_series(1, 100000) AS i");
+                 .arg(db->dialect().columnType(QStringLiteral("float")),
+                      db->dialect().columnType(QStringLiteral("datetime"))));
+    const QString fill =
+        db->dialect().isSQLite()
+            ? QStringLiteral(
+                "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 100000) "
+                "INSERT INTO GRANDE SELECT i, 'Nome ' || i, 'Morada da rua numero ' || i, i % 97, i * 1.5, "
+                "'2024-01-01 00:00:00', 'ABC', i % 13, i / 7.0, 'Observacoes do registo ' || i FROM n")
+            : QStringLiteral(
+                "INSERT INTO GRANDE SELECT i, 'Nome ' || i, 'Morada da rua numero ' || i, i % 97, i * 1.5, "
+                "timestamp '2024-01-01', 'ABC', i % 13, i / 7.0, 'Observacoes do registo ' || i "
+                "FROM generate_series(1, 100000) AS i");
     db->exec(fill);
     Dataset big(QStringLiteral("GRANDE"));
     big.setDatabase(db.get());

@@ -62,7 +62,8 @@ TEST(DbFailure, DuplicateKeyIsSaidAndLogged)
     ASSERT_EQ(DataLog::lines().size(), 1);
     const QString line = DataLog::lines().first();
     EXPECT_TRUE(line.contains(insert)) << line.toStdString();
-    EXPECT_TRUE(line.contains(usePostgres() ? QStringLiteral("error 23505") : QStringLiteral("error 1555"))) << line.toStdString();
+    EXPECT_TRUE(line.contains(usePostgres() ? QStringLiteral("error 23505") : QStringLiteral("error 1555")))
+        << line.toStdString();
     EXPECT_TRUE(line.contains(zz::kGeneralAlias)) << line.toStdString();
 }
 
@@ -76,7 +77,8 @@ TEST(DbFailure, ARowLockedByAnotherWorkstationIsBusy)
     // The other workstation holds the row (and, on SQLite, the file) in its transaction.
     other->begin();
     other->exec(QStringLiteral("UPDATE OCUPADA SET V = 1 WHERE K = 1"));
-    mine->exec(usePostgres() ? QStringLiteral("SET lock_timeout = '100ms'") : QStringLiteral("PRAGMA busy_timeout = 100"));
+    mine->exec(usePostgres() ? QStringLiteral("SET lock_timeout = '100ms'")
+                             : QStringLiteral("PRAGMA busy_timeout = 100"));
     DataLog log;
     const DbError e = failureOf(*mine, QStringLiteral("UPDATE OCUPADA SET V = 2 WHERE K = 1"));
     EXPECT_EQ(e.failure(), DbFailure::Busy) << e.message().toStdString();
@@ -98,7 +100,8 @@ TEST(DbFailure, ALostConnectionIsSaid)
     DataLog::lines().clear();
     const DbError e = failureOf(*mine, QStringLiteral("SELECT 1"));
     EXPECT_EQ(e.failure(), DbFailure::ConnectionLost) << e.message().toStdString();
-    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Perdeu-se a ligação à base de dados"))) << e.message().toStdString();
+    EXPECT_TRUE(e.message().startsWith(QStringLiteral("Perdeu-se a ligação à base de dados")))
+        << e.message().toStdString();
     EXPECT_FALSE(DataLog::lines().isEmpty());
 }
 
@@ -123,9 +126,11 @@ TEST(DbFailure, ASitesOwnRefusalKeepsItsWordsWithoutTheDriversEnglish)
     if (usePostgres()) {
         db->exec(QStringLiteral("CREATE FUNCTION recusa() RETURNS trigger LANGUAGE plpgsql AS "
                                 "$$ BEGIN RAISE EXCEPTION 'recusado pelo posto'; END $$"));
-        db->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON RECUSA FOR EACH ROW EXECUTE FUNCTION recusa()"));
+        db->exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON RECUSA FOR EACH ROW EXECUTE FUNCTION recusa()"));
     } else {
-        db->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON RECUSA BEGIN SELECT RAISE(ABORT, 'recusado pelo posto'); END"));
+        db->exec(QStringLiteral(
+            "CREATE TRIGGER recusa BEFORE INSERT ON RECUSA BEGIN SELECT RAISE(ABORT, 'recusado pelo posto'); END"));
     }
     const DbError e = failureOf(*db, QStringLiteral("INSERT INTO RECUSA (K) VALUES (1)"));
     EXPECT_EQ(e.failure(), DbFailure::Other);

@@ -51,7 +51,8 @@ TEST_F(Dialect, AddColumnAndChangeItsType)
 
     // Widening a text column keeps the rows; a long value then fits (PostgreSQL enforces the width).
     db->exec(QStringLiteral("INSERT INTO PARAMTMP (UTIL, APLICACAO, MES) VALUES ('U', 'A', '12')"));
-    const QString alter = d.alterColumnType(QStringLiteral("PARAMTMP"), QStringLiteral("MES"), QStringLiteral("varchar(10)"));
+    const QString alter =
+        d.alterColumnType(QStringLiteral("PARAMTMP"), QStringLiteral("MES"), QStringLiteral("varchar(10)"));
     EXPECT_EQ(alter.isEmpty(), d.isSQLite());
     if (!alter.isEmpty())
         db->exec(alter);
@@ -120,7 +121,8 @@ TEST_F(Dialect, TodayIsMidnightOfTheCurrentDate)
 TEST_F(Dialect, UpdateFromAnotherDatabasesTable)
 {
     // Copy each user's company name from the general database's register.
-    db->exec(QStringLiteral("INSERT INTO PARAMTMP (UTIL, APLICACAO, EMPNRO) VALUES ('U1', 'LUMARVIA', 1), ('U2', 'LUMARVIA', 2)"));
+    db->exec(QStringLiteral(
+        "INSERT INTO PARAMTMP (UTIL, APLICACAO, EMPNRO) VALUES ('U1', 'LUMARVIA', 1), ('U2', 'LUMARVIA', 2)"));
     db->exec(d.updateFrom(QStringLiteral("PARAMTMP"), QStringLiteral("EMPNOM = E.NOME"),
                           QStringLiteral("QARNGERAL.EMPRESAS E"), QStringLiteral("E.EMPNRO = PARAMTMP.EMPNRO")));
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT EMPNOM FROM PARAMTMP WHERE UTIL = 'U1'")).toString(),
@@ -140,12 +142,14 @@ TEST_F(Dialect, DatesGoInAndComeOutAsDates)
     const QString next = d.addDays(QStringLiteral("DATA"), QStringLiteral("2"));
     const QVariant added = db->scalar(QStringLiteral("SELECT %1 FROM PARAMTMP").arg(next));
     EXPECT_EQ(zz::SqlDialect::dateFromDb(added).toDateTime().date(), QDate(2024, 3, 1));
-    const QVariant back = db->scalar(QStringLiteral("SELECT %1 FROM PARAMTMP").arg(d.addDays(QStringLiteral("DATA"), QStringLiteral("-59"))));
+    const QVariant back = db->scalar(
+        QStringLiteral("SELECT %1 FROM PARAMTMP").arg(d.addDays(QStringLiteral("DATA"), QStringLiteral("-59"))));
     EXPECT_EQ(zz::SqlDialect::dateFromDb(back).toDateTime().date(), QDate(2023, 12, 31));
 
-    QSqlQuery q = db->query(QStringLiteral("SELECT %1, %2, %3 FROM PARAMTMP WHERE DATA >= ? AND DATA < ?")
-                                .arg(d.yearOf(QStringLiteral("HORA")), d.monthOf(QStringLiteral("HORA")), d.dayOf(QStringLiteral("HORA"))),
-                            {QDate(2024, 2, 28), QDate(2024, 2, 29)});
+    QSqlQuery q = db->query(
+        QStringLiteral("SELECT %1, %2, %3 FROM PARAMTMP WHERE DATA >= ? AND DATA < ?")
+            .arg(d.yearOf(QStringLiteral("HORA")), d.monthOf(QStringLiteral("HORA")), d.dayOf(QStringLiteral("HORA"))),
+        {QDate(2024, 2, 28), QDate(2024, 2, 29)});
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 2024);
     EXPECT_EQ(q.value(1).toInt(), 2);
@@ -175,10 +179,11 @@ TEST_F(Dialect, ByteOrderedTextSortsAndComparesByCharacterCodes)
     while (q.next())
         got << q.value(0).toString();
     EXPECT_EQ(got, (QStringList{"9", "A", "A1", "Z", "b"}));
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT count(*) FROM PARAMTMP WHERE ") + util + QStringLiteral(" BETWEEN ? AND ?"),
-                         {QStringLiteral(""), QStringLiteral("ZZZZZZZZZZ")})
-                  .toInt(),
-              4);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT count(*) FROM PARAMTMP WHERE ") + util + QStringLiteral(" BETWEEN ? AND ?"),
+                   {QStringLiteral(""), QStringLiteral("ZZZZZZZZZZ")})
+            .toInt(),
+        4);
 }
 
 TEST_F(Dialect, LockForWriteHoldsOffAnotherWriterUntilTheEnd)

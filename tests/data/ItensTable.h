@@ -13,7 +13,8 @@ inline void createItens(Database &db)
 {
     db.exec(QStringLiteral("CREATE TABLE ITENS (CODIGO integer NOT NULL PRIMARY KEY, NOME varchar(30), "
                            "VALOR %1 CHECK (VALOR >= 0), DATA %2, ESTADO varchar(1))")
-                .arg(db.dialect().columnType(QStringLiteral("float")), db.dialect().columnType(QStringLiteral("datetime"))));
+                .arg(db.dialect().columnType(QStringLiteral("float")),
+                     db.dialect().columnType(QStringLiteral("datetime"))));
     for (int i = 1; i <= 5; ++i)
         db.exec(QStringLiteral("INSERT INTO ITENS (CODIGO, NOME, VALOR, DATA, ESTADO) VALUES (?, ?, ?, ?, ?)"),
                 {i, QStringLiteral("Item %1").arg(i), i * 10.5, QDateTime(QDate(2024, 3, i), QTime(0, 0)),

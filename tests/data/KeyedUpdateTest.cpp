@@ -16,9 +16,10 @@ namespace {
 // A table of its own: both engines' types, a key and a column that refuses NULL.
 void makeTable(zz::Database &db)
 {
-    db.exec(QStringLiteral("CREATE TABLE ZZKEYED (ESTABEL int NOT NULL, CODIGO int NOT NULL, TRSNRO smallint NOT NULL, "
-                           "DESCRED varchar(30), VALOR float, DATINI timestamp, HORAS float, SITEMPR int NOT NULL DEFAULT 0, "
-                           "PRIMARY KEY (ESTABEL, CODIGO, TRSNRO))"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE ZZKEYED (ESTABEL int NOT NULL, CODIGO int NOT NULL, TRSNRO smallint NOT NULL, "
+        "DESCRED varchar(30), VALOR float, DATINI timestamp, HORAS float, SITEMPR int NOT NULL DEFAULT 0, "
+        "PRIMARY KEY (ESTABEL, CODIGO, TRSNRO))"));
 }
 
 const QStringList kColumns{QStringLiteral("DESCRED"), QStringLiteral("VALOR"), QStringLiteral("DATINI")};
@@ -35,8 +36,9 @@ QStringList rows(zz::Database &db)
         for (int c = 0; c < 6; ++c) {
             const QVariant v = q.value(c);
             cells << (v.isNull() ? QStringLiteral("NULL")
-                      : c == 4   ? zz::SqlDialect::dateFromDb(v).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                 : v.toString());
+                      : c == 4
+                          ? zz::SqlDialect::dateFromDb(v).toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : v.toString());
         }
         out << cells.join(QLatin1Char('|'));
     }

@@ -18,8 +18,9 @@ std::string describe(const QVariant &v)
         .arg(QString::fromLatin1(v.metaType().name() ? v.metaType().name() : "invalid"))
         .arg(v.isValid() ? QString() : QStringLiteral("invalid "))
         .arg(v.isNull() ? QStringLiteral("null") : QString())
-        .arg(v.typeId() == QMetaType::QDateTime ? v.toDateTime().toString(Qt::ISODateWithMs) + QString::number(v.toDateTime().timeSpec())
-                                                 : v.toString())
+        .arg(v.typeId() == QMetaType::QDateTime
+                 ? v.toDateTime().toString(Qt::ISODateWithMs) + QString::number(v.toDateTime().timeSpec())
+                 : v.toString())
         .toStdString();
 }
 
@@ -40,8 +41,9 @@ TEST(NativeQuery, ValuesAreOfTheKindsQtsDriverGives)
     db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, DATADMISSAO, DATFIMCONTRACTO) "
                             "VALUES (1, 9, '', 'AC', ?, ?)"),
              {when, when});
-    db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, DATADMISSAO) VALUES (1, 10, 'x', 'AC', ?)"),
-             {db->dialect().toDb(QDateTime(QDate(2024, 3, 1), QTime()))});
+    db->exec(
+        QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, DATADMISSAO) VALUES (1, 10, 'x', 'AC', ?)"),
+        {db->dialect().toDb(QDateTime(QDate(2024, 3, 1), QTime()))});
     const QString sql = QStringLiteral(
         "SELECT F.ESTABEL, F.CODIGO, F.NOME, F.SIGLA, F.TITULARES, F.HORASSEMANA, F.TAXFIXIRS, F.DATADMISSAO, "
         "F.DATFIMCONTRACTO, F.CATEGORIA, count(*) OVER () AS N FROM FUNC F WHERE F.CODIGO BETWEEN ? AND ? "
@@ -117,9 +119,10 @@ TEST(NativeQuery, RowsKeptAgainInFormerMemoryAreTheNewRows)
     auto db = inst.company();
     const bool lite = db->dialect().isSQLite();
     const QString sql =
-        lite ? QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < CAST(? AS integer)) "
-                              "SELECT i, CASE WHEN i = 10 THEN replace(hex(zeroblob(?)), '00', 'x') "
-                              "ELSE CAST(? AS varchar) || CAST(i AS varchar) END, i * 0.5, NULL FROM n")
+        lite ? QStringLiteral(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < CAST(? AS integer)) "
+            "SELECT i, CASE WHEN i = 10 THEN replace(hex(zeroblob(?)), '00', 'x') "
+            "ELSE CAST(? AS varchar) || CAST(i AS varchar) END, i * 0.5, NULL FROM n")
              : QStringLiteral("SELECT i, CASE WHEN i = 10 THEN repeat('x', CAST(? AS integer)) "
                               "ELSE CAST(? AS varchar) || CAST(i AS varchar) END, i * 0.5, NULL "
                               "FROM generate_series(1, CAST(? AS integer)) AS i");

@@ -36,7 +36,8 @@ TEST(Schema, ColumnListsExpandRangesAndLists)
     for (const Case &c : cases)
         EXPECT_EQ(names(zz::parseColumns(QString::fromLatin1(c.columns))), c.expected) << c.columns;
 
-    const auto cols = zz::parseColumns(QStringLiteral("L bit not null default 0, N int identity, T varchar(1) default 'N'"));
+    const auto cols =
+        zz::parseColumns(QStringLiteral("L bit not null default 0, N int identity, T varchar(1) default 'N'"));
     ASSERT_EQ(cols.size(), 3u);
     EXPECT_TRUE(cols[0].notNull);
     EXPECT_EQ(cols[0].defaultValue, QStringLiteral("0"));

@@ -1,5 +1,5 @@
-#include "data/Database.h"
 #include "data/UserWorkRows.h"
+#include "data/Database.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDateTime>
@@ -13,7 +13,8 @@ namespace {
 
 zz::WorkRows regimes(std::vector<QVariantList> rows)
 {
-    return {QStringLiteral("MAPACAIXAR3"), {QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"), QStringLiteral("TOTREM")},
+    return {QStringLiteral("MAPACAIXAR3"),
+            {QStringLiteral("NUMCONT"), QStringLiteral("CAIXAPREV"), QStringLiteral("TOTREM")},
             std::move(rows)};
 }
 
@@ -34,7 +35,8 @@ TEST(UserWorkRows, EachUserReplacesOnlyHisOwnRowsAllOrNothing)
 {
     Installation inst(true);
     auto db = inst.company();
-    zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes({{QStringLiteral("111"), 1, 10.5}, {QStringLiteral("111"), 2, 20}})});
+    zz::replaceUserRows(*db, QStringLiteral("ANA"),
+                        {regimes({{QStringLiteral("111"), 1, 10.5}, {QStringLiteral("111"), 2, 20}})});
     zz::replaceUserRows(*db, QStringLiteral("RUI"), {regimes({{QStringLiteral("222"), 1, 7}})});
     zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes({{QStringLiteral("111"), 3, 30}})});
     EXPECT_EQ(rowsOf(*db, QStringLiteral("ANA")), QStringList{QStringLiteral("111/3/30")});
@@ -63,20 +65,23 @@ TEST(UserWorkRows, ManyRowsAcrossStatements)
         rows.push_back({QStringLiteral("N%1").arg(i), i, i + 0.01});
     zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes(rows)});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(), 1234);
-    EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(DISTINCT CAIXAPREV) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(),
-              1234);
+    EXPECT_EQ(
+        db->scalar(QStringLiteral("SELECT COUNT(DISTINCT CAIXAPREV) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(),
+        1234);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT SUM(CAIXAPREV) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(),
               1234 * 1235 / 2);
     for (int i : {1, 500, 501, 1000, 1001, 1234}) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(db->scalar(QStringLiteral("SELECT NUMCONT FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = ?"), {i})
-                      .toString(),
-                  QStringLiteral("N%1").arg(i));
+        EXPECT_EQ(
+            db->scalar(QStringLiteral("SELECT NUMCONT FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = ?"), {i})
+                .toString(),
+            QStringLiteral("N%1").arg(i));
         EXPECT_DOUBLE_EQ(
-            db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = ?"), {i}).toDouble(),
+            db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = ?"), {i})
+                .toDouble(),
             i + 0.01);
     }
-    rows.push_back(rows.front());   // a duplicate in the last statement
+    rows.push_back(rows.front()); // a duplicate in the last statement
     EXPECT_THROW(zz::replaceUserRows(*db, QStringLiteral("ANA"), {regimes(rows)}), zz::Error);
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT COUNT(*) FROM MAPACAIXAR3 WHERE UTIL = 'ANA'")).toInt(), 1234);
 }
@@ -93,12 +98,15 @@ TEST(UserWorkRows, ValuesKeepTheirKind)
                                   {QStringLiteral("C"), 3, QVariant()}})});
     EXPECT_EQ(rowsOf(*db, QStringLiteral("ANA")).size(), 3);
     EXPECT_EQ(rowsOf(*db, QStringLiteral("ANA")).front(), QStringLiteral("A/1/2.5"));
-    EXPECT_DOUBLE_EQ(db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = 2")).toDouble(),
-                     3000000000.0);
-    EXPECT_TRUE(db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = 3")).isNull());
+    EXPECT_DOUBLE_EQ(
+        db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = 2")).toDouble(),
+        3000000000.0);
+    EXPECT_TRUE(
+        db->scalar(QStringLiteral("SELECT TOTREM FROM MAPACAIXAR3 WHERE UTIL = 'ANA' AND CAIXAPREV = 3")).isNull());
 
     const QDateTime when(QDate(2024, 10, 31), QTime(0, 0));
-    const zz::WorkRows dated{QStringLiteral("PARAMTMP"), {QStringLiteral("APLICACAO"), QStringLiteral("DATA")},
+    const zz::WorkRows dated{QStringLiteral("PARAMTMP"),
+                             {QStringLiteral("APLICACAO"), QStringLiteral("DATA")},
                              {{QStringLiteral("X"), when}}};
     zz::replaceUserRows(*db, QStringLiteral("ANA"), {dated});
     EXPECT_EQ(db->scalar(QStringLiteral("SELECT DATA FROM PARAMTMP WHERE UTIL = 'ANA'")).toDateTime(), when);
@@ -120,18 +128,22 @@ TEST(UserWorkRows, TypedValuesStoreAsTheirVariants)
                                                "FROM MAPACAIXAR3 WHERE UTIL = ? ORDER BY CAIXAPREV"),
                                 {user});
         while (q.next())
-            out << QStringLiteral("%1/%2/%3/%4/%5%6").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                        q.value(3).toString(), q.value(4).toString(), q.value(5).toString());
+            out << QStringLiteral("%1/%2/%3/%4/%5%6")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                            q.value(4).toString(), q.value(5).toString());
         return out;
     };
     zz::replaceUserRows(*db, QStringLiteral("ANA"),
-                        {{QStringLiteral("MAPACAIXAR3"), columns,
+                        {{QStringLiteral("MAPACAIXAR3"),
+                          columns,
                           {{QStringLiteral("A&'x"), 1, 2.5, QStringLiteral("-")},
                            {QStringLiteral("B"), 2, 0.1 + 0.2, QString()},
                            {QStringLiteral("C"), 3, QVariant(), QString(QLatin1String(""))}},
                           {}}});
-    zz::WorkRows typed{QStringLiteral("MAPACAIXAR3"), columns, {{QStringLiteral("A&'x"), 1, 2.5, QStringLiteral("-")}}, {}};
-    typed.values = {QStringLiteral("B"), 2, 0.1 + 0.2, QString(), QStringLiteral("C"), 3, zz::WorkValue(), QString(QLatin1String(""))};
+    zz::WorkRows typed{
+        QStringLiteral("MAPACAIXAR3"), columns, {{QStringLiteral("A&'x"), 1, 2.5, QStringLiteral("-")}}, {}};
+    typed.values = {QStringLiteral("B"), 2, 0.1 + 0.2,       QString(),
+                    QStringLiteral("C"), 3, zz::WorkValue(), QString(QLatin1String(""))};
     zz::replaceUserRows(*db, QStringLiteral("RUI"), {typed});
     const QStringList variants = stored(QStringLiteral("ANA"));
     ASSERT_EQ(variants.size(), 3);
@@ -173,7 +185,8 @@ TEST(UserWorkRows, AnOlderTableKeyedWithoutTheUserIsKeyedByHim)
                         "APOLICE varchar(20) not null, SEGUROVALOR float, UTIL varchar(15), "
                         "PRIMARY KEY (ANO, MES, ESTABEL, APOLICE))")},
     };
-    const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"), QStringLiteral("APOLICE")};
+    const QStringList key{QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ESTABEL"),
+                          QStringLiteral("APOLICE")};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         Installation inst(true);
@@ -184,7 +197,8 @@ TEST(UserWorkRows, AnOlderTableKeyedWithoutTheUserIsKeyedByHim)
         EXPECT_EQ(db->dialect().primaryKeyColumns(*db, QStringLiteral("seguromas")), key);
         zz::ensureUserKey(*db, QStringLiteral("SEGUROMAS"), key);
         EXPECT_EQ(db->dialect().primaryKeyColumns(*db, QStringLiteral("SEGUROMAS")), QStringList{"UTIL"} + key);
-        const zz::WorkRows month{QStringLiteral("SEGUROMAS"), key + QStringList{QStringLiteral("SEGUROVALOR")},
+        const zz::WorkRows month{QStringLiteral("SEGUROMAS"),
+                                 key + QStringList{QStringLiteral("SEGUROVALOR")},
                                  {{QStringLiteral("2024"), 3, 1, QStringLiteral("55"), 100.0}}};
         zz::replaceUserRows(*db, QStringLiteral("ANA"), {month});
         zz::replaceUserRows(*db, QStringLiteral("RUI"), {month});

@@ -1,7 +1,7 @@
-#include "data/Database.h"
-#include "data/ui/VersionUpgradeWindow.h"
-#include "data/Schema.h"
 #include "data/VersionUpgrade.h"
+#include "data/Database.h"
+#include "data/Schema.h"
+#include "data/ui/VersionUpgradeWindow.h"
 #include "platform/Messages.h"
 #include "tests/support/TestEnv.h"
 
@@ -92,12 +92,14 @@ protected:
 
     QString storedStandard()
     {
-        return general->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 9999 AND PROGRAMA = 'SALSTA'"))
+        return general
+            ->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 9999 AND PROGRAMA = 'SALSTA'"))
             .toString();
     }
     QString storedCompany()
     {
-        return company->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 1 AND PROGRAMA = 'SALARIOS'"))
+        return company
+            ->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 1 AND PROGRAMA = 'SALARIOS'"))
             .toString();
     }
     void setStored(const QString &standardVersion, const QString &companyVersion)
@@ -114,7 +116,8 @@ protected:
     void raiseStandard()
     {
         QString v = upgrade.testActualVersaoSta();
-        ASSERT_EQ(upgrade.actualizaVersaoStandard(v), UpgradeResult::Upgraded) << messages.shown.join(u'\n').toStdString();
+        ASSERT_EQ(upgrade.actualizaVersaoStandard(v), UpgradeResult::Upgraded)
+            << messages.shown.join(u'\n').toStdString();
     }
 };
 
@@ -143,11 +146,13 @@ TEST_F(VersionUpgradeTest, FreshInstallationRaisedToTheProgramsVersionsHasTheFul
     // working date as it is for the company; the company's seed row stays where it was.
     EXPECT_EQ(storedStandard(), zz::kVersaoStandard);
     EXPECT_EQ(storedCompany(), zz::kVersaoPrograma);
-    EXPECT_EQ(zz::SqlDialect::dateFromDb(general->scalar(QStringLiteral(
-                  "SELECT DATULTACT FROM ACTUAL_VERSAO WHERE EMPRESA = 9999"))).toDateTime(),
+    EXPECT_EQ(zz::SqlDialect::dateFromDb(
+                  general->scalar(QStringLiteral("SELECT DATULTACT FROM ACTUAL_VERSAO WHERE EMPRESA = 9999")))
+                  .toDateTime(),
               QDateTime(kDataProc.date(), QTime(0, 0)));
-    EXPECT_EQ(zz::SqlDialect::dateFromDb(company->scalar(QStringLiteral(
-                  "SELECT DATULTACT FROM ACTUAL_VERSAO WHERE EMPRESA = 1"))).toDateTime(),
+    EXPECT_EQ(zz::SqlDialect::dateFromDb(
+                  company->scalar(QStringLiteral("SELECT DATULTACT FROM ACTUAL_VERSAO WHERE EMPRESA = 1")))
+                  .toDateTime(),
               kDataProc);
     EXPECT_EQ(general->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 1")).toString(),
               QStringLiteral("01.000"));
@@ -168,16 +173,18 @@ TEST_F(VersionUpgradeTest, EmployeeNumbersAndCentTotalsFitTheirColumns)
     ASSERT_EQ(r.companyResult, UpgradeResult::Upgraded);
     // Employee and establishment numbers as large as FUNC.CODIGO takes them.
     const QVariantList big{70000, 40000};
-    for (const char *sql : {"INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO) VALUES ('2023-03-01', ?, ?, 1)",
-                            "INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO) VALUES (?, ?, 1)",
-                            "INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL) VALUES (?, ?, 1)",
-                            "INSERT INTO FUNCCALC (UTIL, ESTABEL, CODIGO) VALUES ('U', ?, ?)",
-                            "INSERT INTO FUNCCALCDET (UTIL, ESTABEL, CODIGO, FAMILIA, NOME) VALUES ('U', ?, ?, 'F', 'N')",
-                            "INSERT INTO WORKRECMOVIM (UTIL, ESTABEL, FUNCNRO, TRSNRO) VALUES ('U', ?, ?, 1)"})
+    for (const char *sql :
+         {"INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO) VALUES ('2023-03-01', ?, ?, 1)",
+          "INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO) VALUES (?, ?, 1)",
+          "INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL) VALUES (?, ?, 1)",
+          "INSERT INTO FUNCCALC (UTIL, ESTABEL, CODIGO) VALUES ('U', ?, ?)",
+          "INSERT INTO FUNCCALCDET (UTIL, ESTABEL, CODIGO, FAMILIA, NOME) VALUES ('U', ?, ?, 'F', 'N')",
+          "INSERT INTO WORKRECMOVIM (UTIL, ESTABEL, FUNCNRO, TRSNRO) VALUES ('U', ?, ?, 1)"})
         EXPECT_NO_THROW(company->exec(QString::fromLatin1(sql), big)) << sql;
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT CODIGO FROM FUNCSUBSID WHERE ESTABEL = 70000")).toInt(), 40000);
     // A month's declaration totals of a large company, in cents.
-    company->exec(QStringLiteral("INSERT INTO MAPA_DMRAT1 (UTIL, TIPOREG, RS_VALOR) VALUES ('U', '004', ?)"), {qlonglong(2500000000LL)});
+    company->exec(QStringLiteral("INSERT INTO MAPA_DMRAT1 (UTIL, TIPOREG, RS_VALOR) VALUES ('U', '004', ?)"),
+                  {qlonglong(2500000000LL)});
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT RS_VALOR FROM MAPA_DMRAT1")).toLongLong(), 2500000000LL);
     // A user code of 15 characters in the cheque sheets.
     EXPECT_NO_THROW(company->exec(QStringLiteral("INSERT INTO CHEQIMPR (UTIL, CHQNRO, PAGNRO) VALUES (?, '1', 1)"),
@@ -243,11 +250,13 @@ TEST_F(VersionUpgradeTest, VersionCheckRaisesBothDatabasesThroughTheWindows)
 TEST_F(VersionUpgradeTest, NewCompanyDatabaseTakesTheGeneralDatabasesSeedRow)
 {
     company->exec(QStringLiteral("DROP TABLE ACTUAL_VERSAO"));
-    general->exec(QStringLiteral("INSERT INTO ACTUAL_VERSAO (EMPRESA, PROGRAMA, VERSAO, DATULTACT) VALUES (?, ?, ?, ?)"),
-                  {1, QStringLiteral("SALARIOS"), QStringLiteral("01.039"), QDate(2020, 5, 4)});
+    general->exec(
+        QStringLiteral("INSERT INTO ACTUAL_VERSAO (EMPRESA, PROGRAMA, VERSAO, DATULTACT) VALUES (?, ?, ?, ?)"),
+        {1, QStringLiteral("SALARIOS"), QStringLiteral("01.039"), QDate(2020, 5, 4)});
     EXPECT_EQ(upgrade.testActualVersao(), QStringLiteral("01.039"));
-    EXPECT_EQ(zz::SqlDialect::dateFromDb(company->scalar(QStringLiteral("SELECT DATULTACT FROM ACTUAL_VERSAO"))).toDateTime(),
-              QDateTime(QDate(2020, 5, 4), QTime(0, 0)));
+    EXPECT_EQ(
+        zz::SqlDialect::dateFromDb(company->scalar(QStringLiteral("SELECT DATULTACT FROM ACTUAL_VERSAO"))).toDateTime(),
+        QDateTime(QDate(2020, 5, 4), QTime(0, 0)));
 
     // A company unknown to the general database gets a seed row at "01.000", and copies it.
     company->exec(QStringLiteral("DROP TABLE ACTUAL_VERSAO"));
@@ -270,10 +279,12 @@ TEST_F(VersionUpgradeTest, Step2EmptiesTheCalendarAndRebuildsSituationsFor2005)
     // Employee numbers above the 16-bit range must survive as they are.
     company->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SITEMPRESA) VALUES (1, 10, 'A', 1), "
                                  "(1, 11, 'B', 2), (2, 40000, 'C', 1), (1, 12, 'D', 99), (1, 13, 'E', NULL)"));
-    company->exec(QStringLiteral("INSERT INTO CALENDARIO (DATA, ANO, TIPODIA) VALUES (?, '2023', 'TB')"), {QDate(2023, 1, 2)});
+    company->exec(QStringLiteral("INSERT INTO CALENDARIO (DATA, ANO, TIPODIA) VALUES (?, '2023', 'TB')"),
+                  {QDate(2023, 1, 2)});
     // A database that already had the situations table keeps nothing of it.
     zz::createTable(*company, *zz::findFullTable(QStringLiteral("FUNCSITEMPR"), DbKind::Company));
-    company->exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR) VALUES (1, 10, '2004', 1, 1)"));
+    company->exec(
+        QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR) VALUES (1, 10, '2004', 1, 1)"));
 
     QString v = upgrade.testActualVersao();
     ASSERT_EQ(upgrade.actualizaVersaoEmpresa(v), UpgradeResult::Upgraded) << messages.shown.join(u'\n').toStdString();
@@ -329,7 +340,9 @@ TEST_F(VersionUpgradeTest, Step29RegistersTheSegregationActionsOnce)
 
     const auto count = [&] { return general->scalar(QStringLiteral("SELECT count(*) FROM SOD_ACTIONS")).toInt(); };
     EXPECT_EQ(count(), 34);
-    EXPECT_EQ(general->scalar(QStringLiteral("SELECT count(*) FROM SOD_ACTIONS WHERE ACTION_REF = 'SAL-SALP016'")).toInt(), 0);
+    EXPECT_EQ(
+        general->scalar(QStringLiteral("SELECT count(*) FROM SOD_ACTIONS WHERE ACTION_REF = 'SAL-SALP016'")).toInt(),
+        0);
     upgrade.runStep(Cascade::Company, 29);
     EXPECT_EQ(count(), 34);
 
@@ -337,15 +350,16 @@ TEST_F(VersionUpgradeTest, Step29RegistersTheSegregationActionsOnce)
     {
         const char *ref, *function, *name, *description, *chapter, *program;
     };
-    for (const Case &c : {Case{"SAL-SALP000", "AM090401", "Parametros Gerais", "Parametros Gerais", "Tabelas",
-                               "Parametros Gerais"},
-                          Case{"SAL-SALP004", "HR040101", "Profissões", "Tabela de Profissões", "Tabelas", "Profissoes"},
-                          Case{"SAL-SALPLOG", "HR040105", "Aprovação de alterações",
-                               "Aprovação de alteração de ficha de funcionário e de valores fixos de remunerações", "Log",
-                               "Aprovacao Alteracoes"}}) {
-        QSqlQuery q = general->query(QStringLiteral("SELECT ACTION_NAME, ACTION_DESC, COUNTRY, LEITURA, CAPITULO, PROGRAMA, "
-                                                    "APLICACAO FROM SOD_ACTIONS WHERE ACTION_REF = ? AND FUNCTION_REF = ?"),
-                                     {QString::fromUtf8(c.ref), QString::fromUtf8(c.function)});
+    for (const Case &c :
+         {Case{"SAL-SALP000", "AM090401", "Parametros Gerais", "Parametros Gerais", "Tabelas", "Parametros Gerais"},
+          Case{"SAL-SALP004", "HR040101", "Profissões", "Tabela de Profissões", "Tabelas", "Profissoes"},
+          Case{"SAL-SALPLOG", "HR040105", "Aprovação de alterações",
+               "Aprovação de alteração de ficha de funcionário e de valores fixos de remunerações", "Log",
+               "Aprovacao Alteracoes"}}) {
+        QSqlQuery q =
+            general->query(QStringLiteral("SELECT ACTION_NAME, ACTION_DESC, COUNTRY, LEITURA, CAPITULO, PROGRAMA, "
+                                          "APLICACAO FROM SOD_ACTIONS WHERE ACTION_REF = ? AND FUNCTION_REF = ?"),
+                           {QString::fromUtf8(c.ref), QString::fromUtf8(c.function)});
         ASSERT_TRUE(q.next()) << c.ref;
         EXPECT_EQ(q.value(0).toString().trimmed(), QString::fromUtf8(c.name));
         EXPECT_EQ(q.value(1).toString(), QString::fromUtf8(c.description));
@@ -355,7 +369,9 @@ TEST_F(VersionUpgradeTest, Step29RegistersTheSegregationActionsOnce)
         EXPECT_EQ(q.value(5).toString(), QString::fromUtf8(c.program));
         EXPECT_EQ(q.value(6).toString(), QStringLiteral("LUMARVIA"));
     }
-    EXPECT_EQ(general->scalar(QStringLiteral("SELECT count(*) FROM SOD_ACTIONS WHERE ACTION_REF = 'SAL-SALP030'")).toInt(), 2);
+    EXPECT_EQ(
+        general->scalar(QStringLiteral("SELECT count(*) FROM SOD_ACTIONS WHERE ACTION_REF = 'SAL-SALP030'")).toInt(),
+        2);
 }
 
 TEST_F(VersionUpgradeTest, AFailingStatementIsShownAndLeavesEverythingAsItWas)
@@ -364,7 +380,8 @@ TEST_F(VersionUpgradeTest, AFailingStatementIsShownAndLeavesEverythingAsItWas)
     // A column that step 14 adds is already there: the step fails.
     company->exec(company->dialect().addColumn(QStringLiteral("UTILIZADORES"), QStringLiteral("TIPOEMAIL"),
                                                QStringLiteral("smallint")));
-    company->exec(QStringLiteral("INSERT INTO CALENDARIO (DATA, ANO, TIPODIA) VALUES (?, '2023', 'TB')"), {QDate(2023, 1, 2)});
+    company->exec(QStringLiteral("INSERT INTO CALENDARIO (DATA, ANO, TIPODIA) VALUES (?, '2023', 'TB')"),
+                  {QDate(2023, 1, 2)});
 
     QString v = upgrade.testActualVersao();
     EXPECT_EQ(upgrade.actualizaVersaoEmpresa(v), UpgradeResult::Failed);

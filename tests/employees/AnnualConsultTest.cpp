@@ -34,10 +34,11 @@ protected:
         if (s.count(QStringLiteral("SELECT COUNT(*) FROM ESTABEL WHERE CODIGO = 1")) == 0)
             db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede')"));
         db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.TRANS WHERE CODIGO BETWEEN 701 AND 706"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, TIPO, CALCULO, AGRUPATRANS) VALUES "
-                               "(701, 'Vencimento', 'A', 7, 'VB'), (702, 'Horas Extra', 'A', 16, 'EX'), "
-                               "(703, 'Faltas Just.', 'D', 14, 'FJ'), (704, 'Faltas Just. Rem.', 'E', 4, 'FJ'), "
-                               "(705, 'Adiantamento', 'D', 23, 'FJ'), (706, 'Faltas Inj.', 'D', 2, 'FI')"));
+        db.exec(
+            QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, TIPO, CALCULO, AGRUPATRANS) VALUES "
+                           "(701, 'Vencimento', 'A', 7, 'VB'), (702, 'Horas Extra', 'A', 16, 'EX'), "
+                           "(703, 'Faltas Just.', 'D', 14, 'FJ'), (704, 'Faltas Just. Rem.', 'E', 4, 'FJ'), "
+                           "(705, 'Adiantamento', 'D', 23, 'FJ'), (706, 'Faltas Inj.', 'D', 2, 'FI')"));
         addEmployee(1, 5, "Eva", "S", 40);
         addEmployee(1, 6, "Rui", "D", 40);
         addEmployee(1, 7, "Ivo", "S", 0);
@@ -60,11 +61,12 @@ protected:
                 const char *ano = "2024")
     {
         const int rec = ++next;
-        db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, ABONOS, "
-                               "DESCONTOS, VALOUTDEDUZ, CAIXA, IRS, SINDICATO, VALLIQUIDO, VALFALTAS) "
-                               "VALUES (?, ?, 1, ?, ?, ?, ?, 'E', 100, 10, 1, 11, 12, 1, ?, 0)"),
-                {rec, QDateTime(QDate(2024, month, 1 + rec % 27), QTime(0, 0)), func, month, QString::fromLatin1(ano),
-                 QString::fromLatin1(fechado), liquido});
+        db.exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, ABONOS, "
+                           "DESCONTOS, VALOUTDEDUZ, CAIXA, IRS, SINDICATO, VALLIQUIDO, VALFALTAS) "
+                           "VALUES (?, ?, 1, ?, ?, ?, ?, 'E', 100, 10, 1, 11, 12, 1, ?, 0)"),
+            {rec, QDateTime(QDate(2024, month, 1 + rec % 27), QTime(0, 0)), func, month, QString::fromLatin1(ano),
+             QString::fromLatin1(fechado), liquido});
         for (const L &l : lines)
             db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, QTD, UNIDADE, ABONO, DESCONTO) "
                                    "VALUES (?, ?, ?, ?, ?, 0)"),
@@ -72,15 +74,18 @@ protected:
         return rec;
     }
     ConsultRange all() const { return ConsultRange{QStringLiteral("2024"), 1, 1, 1, 99}; }
-    int rows(const QString &who) { return s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCESTAT WHERE UTIL = ?"), {who}); }
+    int rows(const QString &who)
+    {
+        return s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCESTAT WHERE UTIL = ?"), {who});
+    }
 };
 
 TEST_F(AnnualConsult, ARunAddsTheMonthsPayslipsIntoOneRowAndReplacesOnlyTheUsersRows)
 {
     payslip(5, 3, "S", 500, {{701, 0, "", 1000}, {703, 2, "Dias", 0}, {702, 4, "Hrs", 40}});
     payslip(5, 3, "S", 200, {{704, 1, "Dias", 0}, {705, 3, "Hrs", 0}});
-    payslip(5, 4, "N", 999, {{703, 1, "Dias", 0}});  // open: not in the consult
-    payslip(6, 12, "S", 300, {{706, 2, "Hrs", 0}});  // dismissed: processed
+    payslip(5, 4, "N", 999, {{703, 1, "Dias", 0}}); // open: not in the consult
+    payslip(6, 12, "S", 300, {{706, 2, "Hrs", 0}}); // dismissed: processed
     db.exec(QStringLiteral("INSERT INTO FUNCESTAT (UTIL, ANO, MES, ESTABEL, FUNCNRO) VALUES ('DEMO', '2019', 1, 1, 5), "
                            "('OUTRO', '2024', 1, 1, 5)"));
 
@@ -102,9 +107,9 @@ TEST_F(AnnualConsult, ARunAddsTheMonthsPayslipsIntoOneRowAndReplacesOnlyTheUsers
     EXPECT_DOUBLE_EQ(m.valLiquido, 700);
     EXPECT_DOUBLE_EQ(m.valAbonos, 200);
     EXPECT_DOUBLE_EQ(m.valOutDeduz, 2);
-    EXPECT_DOUBLE_EQ(m.hours.faltaJNRem, 256);   // 2 days x 8 h and the whole month
-    EXPECT_DOUBLE_EQ(m.hours.faltaJRem, 8);      // paid justified day
-    EXPECT_DOUBLE_EQ(m.hours.faltaTot, 264);     // the calculation-23 line is left out
+    EXPECT_DOUBLE_EQ(m.hours.faltaJNRem, 256); // 2 days x 8 h and the whole month
+    EXPECT_DOUBLE_EQ(m.hours.faltaJRem, 8);    // paid justified day
+    EXPECT_DOUBLE_EQ(m.hours.faltaTot, 264);   // the calculation-23 line is left out
     EXPECT_DOUBLE_EQ(m.hours.hrsExtras, 4);
     EXPECT_DOUBLE_EQ(m.hours.valExtras, 40);
     const QList<MonthFigures> rui = employeeMonths(db, user, QStringLiteral("2024"), 1, 6);
@@ -167,8 +172,8 @@ TEST_F(AnnualConsult, TheReportListsEveryPayslipAndTheYearsSummary)
     ASSERT_TRUE(runAnnualConsult(db, user, all()).complete());
     const QList<PayslipFigures> slips = employeePayslips(db, QStringLiteral("2024"), 1, 5);
     ASSERT_EQ(slips.size(), 3);
-    EXPECT_DOUBLE_EQ(slips.at(0).hours.faltaJNRem, 259);  // the calculation-23 line counts here
-    EXPECT_FALSE(slips.at(1).figuresKnown);               // the open November payslip, its transaction missing
+    EXPECT_DOUBLE_EQ(slips.at(0).hours.faltaJNRem, 259); // the calculation-23 line counts here
+    EXPECT_FALSE(slips.at(1).figuresKnown);              // the open November payslip, its transaction missing
 
     AnnualReportContext c;
     c.user = user;
@@ -180,7 +185,7 @@ TEST_F(AnnualConsult, TheReportListsEveryPayslipAndTheYearsSummary)
     const QStringList t = m.allTexts();
     EXPECT_TRUE(t.contains(QStringLiteral("Análise Anual por Funcionário")));
     EXPECT_TRUE(t.contains(QStringLiteral("259,0")));
-    EXPECT_TRUE(t.contains(QStringLiteral("90,00")));   // the open payslip is listed
+    EXPECT_TRUE(t.contains(QStringLiteral("90,00"))); // the open payslip is listed
     EXPECT_TRUE(t.contains(QStringLiteral("Dez : ")));
     EXPECT_EQ(s.messages.shown, QStringList{"Transacção Inexistente 999"});
     // December's overtime value in the summary's twelfth row; the totals row.
@@ -192,7 +197,7 @@ TEST_F(AnnualConsult, TheReportListsEveryPayslipAndTheYearsSummary)
         if (item.text == QStringLiteral("30,00") && qAbs(item.rect().top() - dez->rect().top()) < 0.5)
             found = true;
     EXPECT_TRUE(found);
-    EXPECT_TRUE(t.contains(QStringLiteral("750,00")));  // net pay of the closed payslips
+    EXPECT_TRUE(t.contains(QStringLiteral("750,00"))); // net pay of the closed payslips
 }
 
 // ---------------------------------------------------------------------------------------
@@ -200,8 +205,8 @@ TEST_F(AnnualConsult, TheReportListsEveryPayslipAndTheYearsSummary)
 
 TEST_F(AnnualConsult, TheWindowRefusesBadRangesBrowsesTheActiveAndShowsTheTabs)
 {
-    s.rights.insert(QStringLiteral("Consulta de Funcionarios"),
-                    {{QStringLiteral("ACEDER"), QStringLiteral("S")}, {QStringLiteral("IMPRIMIR"), QStringLiteral("S")}});
+    s.rights.insert(QStringLiteral("Consulta de Funcionarios"), {{QStringLiteral("ACEDER"), QStringLiteral("S")},
+                                                                 {QStringLiteral("IMPRIMIR"), QStringLiteral("S")}});
     payslip(5, 12, "S", 250, {{702, 2, "Hrs", 30}});
     payslip(6, 12, "S", 250, {});
     EmployeeConsultWindow w(db);
@@ -214,17 +219,18 @@ TEST_F(AnnualConsult, TheWindowRefusesBadRangesBrowsesTheActiveAndShowsTheTabs)
         w.controls().employeeFrom->setText(QString::fromLatin1(bad));
         EXPECT_FALSE(w.rangeExit(w.controls().employeeFrom)) << bad;
     }
-    EXPECT_EQ(s.messages.shown, (QStringList{"Código de Funcionário Inválido !!!", "Código de Funcionário Inválido !!!"}));
+    EXPECT_EQ(s.messages.shown,
+              (QStringList{"Código de Funcionário Inválido !!!", "Código de Funcionário Inválido !!!"}));
     w.controls().employeeFrom->setText(QStringLiteral("5"));
     ASSERT_TRUE(w.rangeExit(w.controls().employeeFrom));
     w.controls().employeeTo->setText(QStringLiteral("7"));
     ASSERT_TRUE(w.rangeExit(w.controls().employeeTo));
-    ASSERT_EQ(w.browseRows(), 2);  // Rui (dismissed) is not browsed
+    ASSERT_EQ(w.browseRows(), 2); // Rui (dismissed) is not browsed
 
     EXPECT_FALSE(w.watching());
     w.processYear();
     EXPECT_TRUE(w.watching());
-    EXPECT_EQ(rows(user), 2);       // but his payslip was processed
+    EXPECT_EQ(rows(user), 2); // but his payslip was processed
     ASSERT_EQ(w.months().size(), 1);
     w.controls().tabs->setCurrentIndex(3);
     EXPECT_EQ(w.total(QStringLiteral("Label_TotValExtras"))->text(), QStringLiteral("30,00"));
@@ -242,16 +248,15 @@ TEST_F(AnnualConsult, TheWindowRefusesBadRangesBrowsesTheActiveAndShowsTheTabs)
     w.selectBrowseRow(0);
     w.previewReport();
     EXPECT_FALSE(printed.pages.empty());
-    EXPECT_DOUBLE_EQ(db.scalar(QStringLiteral("SELECT VALOR FROM SALDOS2 WHERE UTIL = 'DEMO' AND SEQUENCIA = 12"))
-                         .toDouble(),
-                     30);
+    EXPECT_DOUBLE_EQ(
+        db.scalar(QStringLiteral("SELECT VALOR FROM SALDOS2 WHERE UTIL = 'DEMO' AND SEQUENCIA = 12")).toDouble(), 30);
     w.close();
 }
 
 TEST_F(AnnualConsult, WithoutThePrintRightThePrintButtonIsHidden)
 {
-    s.rights.insert(QStringLiteral("Consulta de Funcionarios"),
-                    {{QStringLiteral("ACEDER"), QStringLiteral("S")}, {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}});
+    s.rights.insert(QStringLiteral("Consulta de Funcionarios"), {{QStringLiteral("ACEDER"), QStringLiteral("S")},
+                                                                 {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}});
     EmployeeConsultWindow w(db);
     w.show();
     w.runFormActivate();

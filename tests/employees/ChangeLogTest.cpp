@@ -1,8 +1,8 @@
 // The change log of critical employee changes: the entries and their texts, the approval
 // written with them, their commit with the change, and the notice to the supervisor.
 #include "employees/jobs/ChangeLog.h"
-#include "employees/store/ChangeLogStore.h"
 #include "employees/jobs/FixedTransactions.h"
+#include "employees/store/ChangeLogStore.h"
 #include "platform/Error.h"
 #include "tests/employees/EmployeesFixture.h"
 #include "tests/support/SmtpListener.h"
@@ -36,8 +36,9 @@ protected:
     void SetUp() override
     {
         s.addEmployee(1, 4, QStringLiteral("Rui Fixo"));
-        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESCRED, TIPO, CALCULO, MAPCXA_SN, SEGURO_SN, IRS_SN, "
-                                         "SINDICATO_SN) VALUES (1, 'Vencimento', 'A', 1, 'S', 'S', 'S', 'S')"));
+        s.standard().exec(
+            QStringLiteral("INSERT INTO TRANS (CODIGO, DESCRED, TIPO, CALCULO, MAPCXA_SN, SEGURO_SN, IRS_SN, "
+                           "SINDICATO_SN) VALUES (1, 'Vencimento', 'A', 1, 'S', 'S', 'S', 'S')"));
         author.empNro = zz::kDemoCompany;
         author.util = QStringLiteral("DEMO");
         author.logged = true;
@@ -57,31 +58,39 @@ protected:
     QStringList entries()
     {
         QStringList out;
-        QSqlQuery q = s.payroll().query(QStringLiteral("SELECT DETAIL, ASSUNTO_SIGLA, ASSUNTO, HISTORICO, ENTIDADE, ESTABEL "
-                                                       "FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO' ORDER BY DETAIL"));
+        QSqlQuery q =
+            s.payroll().query(QStringLiteral("SELECT DETAIL, ASSUNTO_SIGLA, ASSUNTO, HISTORICO, ENTIDADE, ESTABEL "
+                                             "FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO' ORDER BY DETAIL"));
         while (q.next())
             out << QStringLiteral("%1 %2|%3").arg(q.value(0).toInt()).arg(q.value(1).toString(), q.value(2).toString());
         return out;
     }
     QString aprovado(int codigo = 4)
     {
-        return s.payroll().scalar(QStringLiteral("SELECT APROVADO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo}).toString();
+        return s.payroll()
+            .scalar(QStringLiteral("SELECT APROVADO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = ?"), {codigo})
+            .toString();
     }
     double valor()
     {
-        return s.payroll().scalar(QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE ESTABEL = 1 AND CODIGO = 4 AND TRSNRO = 1"))
+        return s.payroll()
+            .scalar(QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE ESTABEL = 1 AND CODIGO = 4 AND TRSNRO = 1"))
             .toDouble();
     }
     void refuse(zz::Database &db, const QString &table)
     {
         if (zz::test::usePostgres()) {
-            db.exec(QStringLiteral("CREATE FUNCTION recusa_%1() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado'; END; "
-                                   "$$ LANGUAGE plpgsql").arg(table));
+            db.exec(QStringLiteral(
+                        "CREATE FUNCTION recusa_%1() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'recusado'; END; "
+                        "$$ LANGUAGE plpgsql")
+                        .arg(table));
             db.exec(QStringLiteral("CREATE TRIGGER recusa_%1 BEFORE INSERT OR UPDATE ON %1 FOR EACH ROW "
-                                   "EXECUTE FUNCTION recusa_%1()").arg(table));
+                                   "EXECUTE FUNCTION recusa_%1()")
+                        .arg(table));
         } else {
             for (const char *op : {"INSERT", "UPDATE"})
-                db.exec(QStringLiteral("CREATE TRIGGER recusa_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'recusado'); END")
+                db.exec(QStringLiteral(
+                            "CREATE TRIGGER recusa_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, 'recusado'); END")
                             .arg(table, QLatin1String(op)));
         }
     }
@@ -119,8 +128,10 @@ TEST_F(ChangeLog, EntriesCarryTheirTextsAndNumberOnFromTheUsersLastEntry)
         const char *subject;
     };
     const Case cases[] = {
-        {ChangeKind::ValueChanged, 800.0, 850.0, "Alter.Valores Func.: Rui Fixo, Trs.Nº : 1, Antes : 800, Depois : 850"},
-        {ChangeKind::ValueChanged, 850.0, 850.5, "Alter.Valores Func.: Rui Fixo, Trs.Nº : 1, Antes : 850, Depois : 850,5"},
+        {ChangeKind::ValueChanged, 800.0, 850.0,
+         "Alter.Valores Func.: Rui Fixo, Trs.Nº : 1, Antes : 800, Depois : 850"},
+        {ChangeKind::ValueChanged, 850.0, 850.5,
+         "Alter.Valores Func.: Rui Fixo, Trs.Nº : 1, Antes : 850, Depois : 850,5"},
         {ChangeKind::Inserted, {}, 90.25, "Inserção Valores Func.: Rui Fixo, Trs.Nº : 1, no Valor : 90,25"},
         {ChangeKind::Deleted, {}, 800.0, "Eliminação Valores Func.: Rui Fixo, Trs.Nº : 1, no Valor : 800"},
     };
@@ -145,8 +156,9 @@ TEST_F(ChangeLog, EntriesCarryTheirTextsAndNumberOnFromTheUsersLastEntry)
                              QStringLiteral("10 Inser. Valores|") + QString::fromUtf8(cases[2].subject),
                              QStringLiteral("11 Elimin.Valores|") + QString::fromUtf8(cases[3].subject),
                          }));
-    QSqlQuery q = db.query(QStringLiteral("SELECT APLICACAO, PROGRAMA, TIPODC, DOCNRO, ENTIDADE, ESTABEL, VISTO_UTIL, "
-                                          "HISTORICO, EMPNRO FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO' AND DETAIL = 8"));
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT APLICACAO, PROGRAMA, TIPODC, DOCNRO, ENTIDADE, ESTABEL, VISTO_UTIL, "
+                                "HISTORICO, EMPNRO FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO' AND DETAIL = 8"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("Salários"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("Funcionários"));
@@ -161,16 +173,18 @@ TEST_F(ChangeLog, EntriesCarryTheirTextsAndNumberOnFromTheUsersLastEntry)
 
 TEST_F(ChangeLog, ALongSubjectIsCutInTheLogAndWholeInTheNotice)
 {
-    const QString name = QStringLiteral("Maria da Conceição Albuquerque Vasconcel");  // 40 characters
+    const QString name = QStringLiteral("Maria da Conceição Albuquerque Vasconcel"); // 40 characters
     ASSERT_EQ(name.size(), 40);
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET NOME = ? WHERE CODIGO = 4"), {name});
     zz::employees::saveFixedTransaction(s.payroll(), row(98765.5), true);
-    const std::optional<QString> subject = zz::employees::saveFixedTransaction(s.payroll(), row(123456.75), false, author);
+    const std::optional<QString> subject =
+        zz::employees::saveFixedTransaction(s.payroll(), row(123456.75), false, author);
     ASSERT_TRUE(subject);
     EXPECT_GT(subject->size(), 105);
     EXPECT_TRUE(subject->endsWith(QStringLiteral("Antes : 98765,5, Depois : 123456,75")));
-    EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT ASSUNTO FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO'")).toString(),
-              subject->left(105));
+    EXPECT_EQ(
+        s.payroll().scalar(QStringLiteral("SELECT ASSUNTO FROM QARNGERAL.LOGGERAL WHERE UTIL = 'DEMO'")).toString(),
+        subject->left(105));
 }
 
 TEST_F(ChangeLog, FixedTransactionChangesLogAndLeaveTheEmployeeWaitingOnlyForUsersWithoutTheRight)
@@ -190,7 +204,8 @@ TEST_F(ChangeLog, FixedTransactionChangesLogAndLeaveTheEmployeeWaitingOnlyForUse
         SCOPED_TRACE(std::string(c.logged ? "S" : "N") + (c.mayApprove ? "S" : "N") + c.before);
         s.payroll().exec(QStringLiteral("DELETE FROM FUNCFIXAS"));
         s.general->exec(QStringLiteral("DELETE FROM LOGGERAL"));
-        s.payroll().exec(QStringLiteral("UPDATE FUNC SET APROVADO = ? WHERE CODIGO = 4"), {QString::fromLatin1(c.before)});
+        s.payroll().exec(QStringLiteral("UPDATE FUNC SET APROVADO = ? WHERE CODIGO = 4"),
+                         {QString::fromLatin1(c.before)});
         ChangeAuthor a = author;
         a.logged = c.logged;
         a.mayApprove = c.mayApprove;

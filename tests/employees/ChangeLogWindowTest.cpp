@@ -1,7 +1,7 @@
 // The change-log window: its period, list, marking seen with the approval, deletions,
 // rights, and the report.
-#include "employees/store/ChangeLogReviewStore.h"
 #include "employees/ui/ChangeLogWindow.h"
+#include "employees/store/ChangeLogReviewStore.h"
 #include "employees/ui/reports/ChangeLogReport.h"
 #include "platform/Error.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -27,15 +27,16 @@ protected:
         s.payroll().exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N'"));
     }
     // An entry of `util` for employee (estabel, codigo); seenBy null: VISTO_UTIL null.
-    void add(const char *util, int detail, const QDateTime &when, int estabel, int codigo, const QVariant &seenBy = QString(),
-             const char *assunto = "Assunto")
+    void add(const char *util, int detail, const QDateTime &when, int estabel, int codigo,
+             const QVariant &seenBy = QString(), const char *assunto = "Assunto")
     {
         const bool seen = !seenBy.isNull() && !seenBy.toString().isEmpty();
-        s.general->exec(QStringLiteral("INSERT INTO LOGGERAL (EMPNRO, UTIL, APLICACAO, PROGRAMA, DATAHORA, DETAIL, TIPODC, DOCNRO, "
-                                       "ENTIDADE, ASSUNTO_SIGLA, ASSUNTO, VISTO_UTIL, HISTORICO, ESTABEL) "
-                                       "VALUES (?, ?, 'Salários', 'Funcionários', ?, ?, '', 0, ?, 'Alter. Valores', ?, ?, ?, ?)"),
-                        {zz::kDemoCompany, QString::fromLatin1(util), when, detail, codigo, QString::fromUtf8(assunto), seenBy,
-                         seen ? QStringLiteral("S") : QStringLiteral("N"), estabel});
+        s.general->exec(
+            QStringLiteral("INSERT INTO LOGGERAL (EMPNRO, UTIL, APLICACAO, PROGRAMA, DATAHORA, DETAIL, TIPODC, DOCNRO, "
+                           "ENTIDADE, ASSUNTO_SIGLA, ASSUNTO, VISTO_UTIL, HISTORICO, ESTABEL) "
+                           "VALUES (?, ?, 'Salários', 'Funcionários', ?, ?, '', 0, ?, 'Alter. Valores', ?, ?, ?, ?)"),
+            {zz::kDemoCompany, QString::fromLatin1(util), when, detail, codigo, QString::fromUtf8(assunto), seenBy,
+             seen ? QStringLiteral("S") : QStringLiteral("N"), estabel});
     }
     QString aprovado(int estabel, int codigo)
     {
@@ -66,7 +67,8 @@ protected:
         QStringList out;
         zz::Dataset &l = w.list();
         for (int r = 0; r < l.recordCount(); ++r)
-            out << QStringLiteral("%1/%2").arg(l.value(r, l.fieldIndex(QStringLiteral("UTIL"))).toString())
+            out << QStringLiteral("%1/%2")
+                       .arg(l.value(r, l.fieldIndex(QStringLiteral("UTIL"))).toString())
                        .arg(l.value(r, l.fieldIndex(QStringLiteral("DETAIL"))).toInt());
         return out;
     }
@@ -120,8 +122,8 @@ TEST_F(LogWindow, ThePeriodTakesItsWholeLastDayAndTheSeenOnlyWithTheHistory)
 TEST_F(LogWindow, MarkingTheLastUnseenEntryApprovesTheEmployee)
 {
     const QDateTime when(QDate(2024, 3, 10), QTime(12, 0));
-    add("DEMO", 1, when, 1, 4, QVariant());        // VISTO_UTIL null
-    add("DEMO", 2, when.addSecs(60), 1, 4, QString());  // VISTO_UTIL empty
+    add("DEMO", 1, when, 1, 4, QVariant());            // VISTO_UTIL null
+    add("DEMO", 2, when.addSecs(60), 1, 4, QString()); // VISTO_UTIL empty
     add("DEMO", 3, when.addSecs(120), 2, 7);
     allowApproval(true);
     zz::employees::ChangeLogWindow w(s.payroll());
@@ -129,13 +131,13 @@ TEST_F(LogWindow, MarkingTheLastUnseenEntryApprovesTheEmployee)
     ASSERT_EQ(listed(w).size(), 3);
     ASSERT_TRUE(select(w, "DEMO", 1));
     w.markSeen();
-    EXPECT_EQ(aprovado(1, 4), QStringLiteral("N"));  // one of two
+    EXPECT_EQ(aprovado(1, 4), QStringLiteral("N")); // one of two
     EXPECT_EQ(count(QStringLiteral("HISTORICO = 'S' AND VISTO_UTIL = 'DEMO' AND VISTO_DATAHORA IS NOT NULL")), 1);
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("DEMO/2"), QStringLiteral("DEMO/3")}));
     ASSERT_TRUE(select(w, "DEMO", 2));
     w.markSeen();
     EXPECT_EQ(aprovado(1, 4), QStringLiteral("S"));
-    EXPECT_EQ(aprovado(2, 7), QStringLiteral("N"));  // the other establishment's 7 keeps waiting
+    EXPECT_EQ(aprovado(2, 7), QStringLiteral("N")); // the other establishment's 7 keeps waiting
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
 
     // An entry of an employee that is gone: named, marked, nobody approved.
@@ -152,9 +154,11 @@ TEST_F(LogWindow, ARefusedApprovalLeavesTheEntryUnseen)
     if (zz::test::usePostgres()) {
         s.payroll().exec(QStringLiteral("CREATE FUNCTION recusa_func() RETURNS trigger AS $$ BEGIN "
                                         "RAISE EXCEPTION 'recusado'; END; $$ LANGUAGE plpgsql"));
-        s.payroll().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON FUNC FOR EACH ROW EXECUTE FUNCTION recusa_func()"));
+        s.payroll().exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON FUNC FOR EACH ROW EXECUTE FUNCTION recusa_func()"));
     } else {
-        s.payroll().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON FUNC BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+        s.payroll().exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE UPDATE ON FUNC BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     }
     allowApproval(true);
     zz::employees::ChangeLogWindow w(s.payroll());
@@ -169,10 +173,10 @@ TEST_F(LogWindow, ARefusedApprovalLeavesTheEntryUnseen)
 TEST_F(LogWindow, DeletionsTakeOnlySeenEntriesAndTheCurrentUsersForAll)
 {
     const QDateTime when(QDate(2024, 3, 10), QTime(12, 0));
-    add("DEMO", 1, when, 1, 4);                                   // unseen
-    add("DEMO", 2, when.addSecs(60), 1, 4, QStringLiteral("DEMO"));  // seen by DEMO
-    add("DEMO", 3, QDateTime(QDate(2023, 5, 1), QTime(8, 0)), 1, 4, QStringLiteral("DEMO"));  // another period
-    add("OUTRO", 1, when.addSecs(120), 1, 7, QStringLiteral("CHEFE"));  // seen by another user
+    add("DEMO", 1, when, 1, 4);                                                              // unseen
+    add("DEMO", 2, when.addSecs(60), 1, 4, QStringLiteral("DEMO"));                          // seen by DEMO
+    add("DEMO", 3, QDateTime(QDate(2023, 5, 1), QTime(8, 0)), 1, 4, QStringLiteral("DEMO")); // another period
+    add("OUTRO", 1, when.addSecs(120), 1, 7, QStringLiteral("CHEFE"));                       // seen by another user
     allowApproval(true);
     zz::employees::ChangeLogWindow w(s.payroll());
     open(w);
@@ -195,7 +199,7 @@ TEST_F(LogWindow, DeletionsTakeOnlySeenEntriesAndTheCurrentUsersForAll)
     EXPECT_EQ(s.messages.confirmed.value(2),
               QStringLiteral("Eliminação de todos os Registos da Tabela de (Log) Para Funcionários !!! Confirma ?"));
     EXPECT_EQ(count(QStringLiteral("UTIL = 'DEMO'")), 1);  // the unseen one
-    EXPECT_EQ(count(QStringLiteral("UTIL = 'OUTRO'")), 1);  // seen by another user
+    EXPECT_EQ(count(QStringLiteral("UTIL = 'OUTRO'")), 1); // seen by another user
     EXPECT_EQ(listed(w), (QStringList{QStringLiteral("DEMO/1"), QStringLiteral("OUTRO/1")}));
 }
 
@@ -226,7 +230,7 @@ TEST_F(LogWindow, TheReportNamesEachEntrysEmployeeOfItsOwnEstablishment)
 {
     add("DEMO", 1, QDateTime(QDate(2024, 3, 10), QTime(12, 0)), 1, 7);
     add("DEMO", 2, QDateTime(QDate(2024, 3, 11), QTime(12, 0)), 2, 7);
-    add("DEMO", 3, QDateTime(QDate(2024, 3, 12), QTime(12, 0)), 1, 99);  // nobody
+    add("DEMO", 3, QDateTime(QDate(2024, 3, 12), QTime(12, 0)), 1, 99); // nobody
     add("DEMO", 4, QDateTime(QDate(2024, 4, 1), QTime(0, 0)), 1, 4);    // after the period
     zz::employees::LogReportContext c;
     c.empNro = zz::kDemoCompany;

@@ -50,8 +50,8 @@ TEST(DemoCodes, DemoEmployeesPassTheRegistersCodeChecks)
                 continue;
             const QVariant v = record.value(rule.field);
             const FieldCheck c = checkField(rule.field, v.isNull() ? QString() : v.toString(), record, lookup);
-            EXPECT_TRUE(c.ok) << record.value(QStringLiteral("CODIGO")).toInt() << " " << rule.field.toStdString() << ": "
-                              << c.message.toStdString();
+            EXPECT_TRUE(c.ok) << record.value(QStringLiteral("CODIGO")).toInt() << " " << rule.field.toStdString()
+                              << ": " << c.message.toStdString();
         }
     }
 }

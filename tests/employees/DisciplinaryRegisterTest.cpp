@@ -4,8 +4,8 @@
 #include "employees/jobs/DisciplinaryDocs.h"
 #include "employees/store/DisciplinaryDocsStore.h"
 #include "employees/ui/DisciplinaryRecordWindow.h"
-#include "employees/ui/reports/DisciplinaryReport.h"
 #include "employees/ui/DisciplinaryReportWindow.h"
+#include "employees/ui/reports/DisciplinaryReport.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 
@@ -93,8 +93,8 @@ TEST_F(Disciplinary, DocumentNamesCarryTheKeyAndAPlainExtensionOnly)
         const char *chosen;
         const char *expected;
     } cases[] = {
-        {"x.pdf", "Proc_2_3_1_45_20240307.pdf"}, {"carta.Msg", "Proc_2_3_1_45_20240307.Msg"},
-        {"sem", "Proc_2_3_1_45_20240307"},       {"a.b c", "Proc_2_3_1_45_20240307"},
+        {"x.pdf", "Proc_2_3_1_45_20240307.pdf"},    {"carta.Msg", "Proc_2_3_1_45_20240307.Msg"},
+        {"sem", "Proc_2_3_1_45_20240307"},          {"a.b c", "Proc_2_3_1_45_20240307"},
         {"a.muitolongo", "Proc_2_3_1_45_20240307"}, {"a.tar.gz", "Proc_2_3_1_45_20240307.gz"},
         {"a.p/df", "Proc_2_3_1_45_20240307"},
     };
@@ -184,11 +184,13 @@ protected:
     DisciplinaryWindow()
     {
         const QString all = QStringLiteral("S");
-        s.rights.insert(QStringLiteral("Registo Cadastro Disciplinar"),
-                        {{QStringLiteral("ACEDER"), all}, {QStringLiteral("ELIMINAR"), all}, {QStringLiteral("IMPRIMIR"), all}});
+        s.rights.insert(
+            QStringLiteral("Registo Cadastro Disciplinar"),
+            {{QStringLiteral("ACEDER"), all}, {QStringLiteral("ELIMINAR"), all}, {QStringLiteral("IMPRIMIR"), all}});
     }
     // Walks the first page's inputs as a clerk does.
-    void enter(DisciplinaryRecordWindow &w, int cod, const QString &proc, const QString &fase, const QString &date, const QString &memo)
+    void enter(DisciplinaryRecordWindow &w, int cod, const QString &proc, const QString &fase, const QString &date,
+               const QString &memo)
     {
         w.enterEstablishment();
         w.controls().establishment->setText(QStringLiteral("1"));
@@ -212,7 +214,8 @@ TEST_F(DisciplinaryWindow, AnEntryOnAKeyThatExistsOpensItInsteadOfASecondRow)
 {
     DisciplinaryRecordWindow w(db);
     w.show();
-    enter(w, 5, QStringLiteral("P"), QStringLiteral("2"), QStringLiteral("07/03/2024"), QStringLiteral("<b>defesa</b>"));
+    enter(w, 5, QStringLiteral("P"), QStringLiteral("2"), QStringLiteral("07/03/2024"),
+          QStringLiteral("<b>defesa</b>"));
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCPDISCIPLINAR")), 1);
     // Again on the same key: the remarks come back, "Eliminar" is offered, saving changes them.
     w.controls().process->setText(QStringLiteral("P"));
@@ -264,8 +267,7 @@ TEST_F(DisciplinaryWindow, ChecksRefuseWhatIsNotAllowed)
     s.messages.shown.clear();
     w.close();
     EXPECT_TRUE(w.isVisible());
-    EXPECT_EQ(s.messages.shown,
-              QStringList{"Ainda não pode desligar o Programa, finalize o processo em curso ..."});
+    EXPECT_EQ(s.messages.shown, QStringList{"Ainda não pode desligar o Programa, finalize o processo em curso ..."});
     w.cancelEntry();
     EXPECT_FALSE(w.inProgress());
     w.close();
@@ -299,8 +301,7 @@ TEST_F(DisciplinaryWindow, DocumentsOfTheSelectedEntryAreAttachedShownAndDeleted
     EXPECT_TRUE(opened.isEmpty());
     EXPECT_EQ(s.messages.shown.last(), QStringLiteral("Seleccione 1º o Ficheiro que Deseja ..."));
     w.removeDocument();
-    EXPECT_EQ(s.messages.shown.last(),
-              QStringLiteral("Ficheiro : Proc_1_1_1_5_20240307.pdf ,não foi encontrado"));
+    EXPECT_EQ(s.messages.shown.last(), QStringLiteral("Ficheiro : Proc_1_1_1_5_20240307.pdf ,não foi encontrado"));
     EXPECT_TRUE(w.documents().isEmpty());
     EXPECT_EQ(docRows(), 0);
     w.controls().pages->setCurrentIndex(0);
@@ -347,7 +348,8 @@ TEST_F(Disciplinary, TheListingLeavesOutEmployeesWithoutEntriesAndPhasesOutsideT
     saveEntry(db, key(16, "R", 4), QStringLiteral("demitido"));
     DisciplinaryListing all;
     all.situation = DisciplinaryListing::Situation::Todos;
-    const QStringList t = texts(DisciplinaryReport::layout(db, all, QStringLiteral("Empresa X"), QStringLiteral("Rodapé")));
+    const QStringList t =
+        texts(DisciplinaryReport::layout(db, all, QStringLiteral("Empresa X"), QStringLiteral("Rodapé")));
     EXPECT_TRUE(t.contains(QStringLiteral("Eva")));
     EXPECT_TRUE(t.contains(QStringLiteral("Ivo")));
     EXPECT_FALSE(t.contains(QStringLiteral("Rui")));

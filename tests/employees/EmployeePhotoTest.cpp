@@ -35,7 +35,7 @@ protected:
     void open(zz::employees::EmployeeRegisterWindow &w)
     {
         w.terminate = [] {};
-        w.pickPhotoFile = [](QWidget *) { return QString(); };  // never a real dialog
+        w.pickPhotoFile = [](QWidget *) { return QString(); }; // never a real dialog
         w.show();
         QApplication::setActiveWindow(&w);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
@@ -44,7 +44,9 @@ protected:
     }
     QString nomeFoto()
     {
-        return s.payroll().scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 25")).toString();
+        return s.payroll()
+            .scalar(QStringLiteral("SELECT NOMEFOTO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 25"))
+            .toString();
     }
     QString inFolder(const QString &file) const { return QDir(folder).filePath(file); }
     static void write(const QString &path, const QByteArray &bytes)
@@ -88,7 +90,7 @@ TEST_F(RegisterPhoto, ScanWritesTheJpegAndItsNameAtOnceAndASecondScanReplacesIt)
     write(inFolder(name), "not a picture");
     w.scanPhoto();
     EXPECT_EQ(QImage(inFolder(name)).size(), QSize(157, 196));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name});  // no temporary file left
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{name}); // no temporary file left
 }
 
 TEST_F(RegisterPhoto, AFailedOrCancelledScanOrNoScannerKeepsTheOldPhoto)
@@ -98,7 +100,7 @@ TEST_F(RegisterPhoto, AFailedOrCancelledScanOrNoScannerKeepsTheOldPhoto)
     {
         QByteArray status;
         QByteArray backends;
-        QString message;  // empty: silent
+        QString message; // empty: silent
     };
     const Case cases[] = {{"SANE_STATUS_IO_ERROR", "test\n", QStringLiteral("Error during device I/O")},
                           {"SANE_STATUS_CANCELLED", "test\n", QString()},
@@ -140,7 +142,7 @@ TEST_F(RegisterPhoto, APickedFileBecomesThePhotoUnderTheBuiltNameAndReplacesTheO
                            QStringLiteral("A FOTOGRAFIA VAI SER ELIMINADA !!! Confirma Eliminação ?")}));
     EXPECT_EQ(nomeFoto(), bmp);
     EXPECT_EQ(read(inFolder(bmp)), QByteArray("ana's picture"));
-    EXPECT_FALSE(QFile::exists(inFolder(name)));  // the former photo went once the new one was in
+    EXPECT_FALSE(QFile::exists(inFolder(name))); // the former photo went once the new one was in
     EXPECT_TRUE(QFile::exists(ana));
 }
 
@@ -160,7 +162,7 @@ TEST_F(RegisterPhoto, NoToTheQuestionOrAnUnreadablePickKeepsThePhoto)
         };
         s.messages.shown.clear();
         if (pick.isEmpty())
-            s.messages.answers = {false};  // No to "ESTA FOTOGRAFIA JÁ EXISTE"
+            s.messages.answers = {false}; // No to "ESTA FOTOGRAFIA JÁ EXISTE"
         w.locatePhoto();
         EXPECT_EQ(asked, !pick.isEmpty());
         EXPECT_EQ(read(inFolder(name)), old);

@@ -1,7 +1,7 @@
 // Numbering, creation defaults, deletion and the subsidy row of the register.
+#include "employees/jobs/EmployeeRegister.h"
 #include "data/Dataset.h"
 #include "data/UnitDtFiles.h"
-#include "employees/jobs/EmployeeRegister.h"
 #include "employees/store/EmployeeRegisterStore.h"
 #include "tests/employees/EmployeesFixture.h"
 
@@ -25,7 +25,7 @@ TEST_F(Register, ProposedNumberIsOneAboveEveryRowOfTheEstablishment)
     for (int c : {1, 2, 5})
         s.addEmployee(1, c, QStringLiteral("Empregado %1").arg(c));
     s.addEmployee(2, 40, QStringLiteral("Outro"));
-    EXPECT_EQ(proposeEmployeeNumber(db(), 1), 6);  // lower free numbers are not reused
+    EXPECT_EQ(proposeEmployeeNumber(db(), 1), 6); // lower free numbers are not reused
     EXPECT_EQ(proposeEmployeeNumber(db(), 2), 41);
     EXPECT_EQ(proposeEmployeeNumber(db(), 3), 1);
 }
@@ -34,9 +34,11 @@ TEST_F(Register, DeletedEmployeesNumberIsNotHandedOn)
 {
     for (int c : {1, 2, 5, 6})
         s.addEmployee(1, c, QStringLiteral("Empregado %1").arg(c));
-    db().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 6, '2024', 3, 1, 'S')"));
-    db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (?, 1, 6, 1, 100)"),
-              {QDateTime(QDate(2024, 3, 31), QTime(0, 0))});
+    db().exec(QStringLiteral(
+        "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 6, '2024', 3, 1, 'S')"));
+    db().exec(
+        QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (?, 1, 6, 1, 100)"),
+        {QDateTime(QDate(2024, 3, 31), QTime(0, 0))});
     ASSERT_TRUE(deleteEmployee(db(), 1, 6, QString()));
     EXPECT_FALSE(employeeExists(db(), 1, 6));
     EXPECT_TRUE(keyHasHistory(db(), 1, 6));
@@ -57,8 +59,9 @@ TEST_F(Register, NewEmployeeStartsWithTheDefaults)
     func.setValue(QStringLiteral("NOME"), QStringLiteral("Novo"));
     func.post();
     func.applyUpdates();
-    QSqlQuery q = db().query(QStringLiteral("SELECT TIPOFUNC, REFORMADO, MAIORIDADE, DEFICIENTE, ACTUAL, APROVADO, SEXO "
-                                            "FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 3"));
+    QSqlQuery q =
+        db().query(QStringLiteral("SELECT TIPOFUNC, REFORMADO, MAIORIDADE, DEFICIENTE, ACTUAL, APROVADO, SEXO "
+                                  "FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 3"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("E"));
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("N"));
@@ -85,12 +88,14 @@ protected:
         s.addEmployee(1, 2, QStringLiteral("Bruno"), QStringLiteral("S"), QStringLiteral("partilhada.jpg"));
         s.addEmployee(1, 3, QStringLiteral("Carla"), QStringLiteral("S"), QStringLiteral("partilhada.jpg"));
         for (int c : {1, 2}) {
-            db().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (1, ?, 1, 900)"), {c});
+            db().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (1, ?, 1, 900)"),
+                      {c});
             db().exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL) VALUES (1, ?, 1)"), {c});
             db().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                      "VALUES (1, ?, '2024', 3, 1, 'S')"),
                       {c});
-            db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (?, 1, ?, 1, 9)"),
+            db().exec(QStringLiteral(
+                          "INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (?, 1, ?, 1, 9)"),
                       {QDateTime(QDate(2024, 3, 31), QTime(0, 0)), c});
             db().exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO) VALUES (?, ?, 1, ?)"),
                       {c, QDateTime(QDate(2024, 2, 29), QTime(0, 0)), c});
@@ -117,7 +122,7 @@ TEST_F(DeleteEmployee, RemovesPlanFixedRowsAndPhotoKeepsHistory)
     EXPECT_EQ(rowsOf(1, "RECMOVIM"), 1);
     EXPECT_EQ(rowsOf(1, "RECIBOMAS", "ESTNRO", "FUNCNRO"), 1);
     EXPECT_FALSE(QFile::exists(QDir(photos).filePath(QStringLiteral("ana.jpg"))));
-    EXPECT_EQ(rowsOf(2, "FUNCFIXAS"), 1);  // the others' rows stay
+    EXPECT_EQ(rowsOf(2, "FUNCFIXAS"), 1); // the others' rows stay
 }
 
 TEST_F(DeleteEmployee, PhotoNamedByAnotherEmployeeStays)
@@ -131,9 +136,11 @@ TEST_F(DeleteEmployee, RefusedFuncDeleteLeavesEverything)
     if (zz::test::usePostgres()) {
         db().exec(QStringLiteral("CREATE FUNCTION recusa_func() RETURNS trigger AS $$ BEGIN "
                                  "RAISE EXCEPTION 'recusado'; END; $$ LANGUAGE plpgsql"));
-        db().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON FUNC FOR EACH ROW EXECUTE FUNCTION recusa_func()"));
+        db().exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON FUNC FOR EACH ROW EXECUTE FUNCTION recusa_func()"));
     } else {
-        db().exec(QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON FUNC BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+        db().exec(
+            QStringLiteral("CREATE TRIGGER recusa BEFORE DELETE ON FUNC BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     }
     EXPECT_THROW(deleteEmployee(db(), 1, 1, pathFoto), zz::DbError);
     EXPECT_EQ(rowsOf(1, "FUNC"), 1);
@@ -147,7 +154,8 @@ TEST_F(Register, CreateFeriasNatalAddsTheKeyRowOnce)
     s.addEmployee(1, 4, QStringLiteral("Dina"));
     EXPECT_TRUE(CreateFeriasNatal(db(), 1, 4));
     EXPECT_FALSE(CreateFeriasNatal(db(), 1, 4));
-    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 4 AND DETAIL = 1")), 1);
+    EXPECT_EQ(
+        s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 4 AND DETAIL = 1")), 1);
 }
 
 } // namespace

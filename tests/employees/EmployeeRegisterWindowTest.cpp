@@ -1,13 +1,13 @@
 // The employee register window: browsing, filters, creation, editing, field checks, rights,
 // detours to table forms, searching, deletion and closing.
+#include "employees/ui/EmployeeRegisterWindow.h"
 #include "data/UnitDtFiles.h"
 #include "employees/jobs/EmployeeExport.h"
-#include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/CalculationTypesWindow.h"
+#include "platform/Format.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/ui/LookupDialog.h"
-#include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
 
 #include <QApplication>
@@ -72,15 +72,17 @@ protected:
         QStringList out;
         zz::Dataset &g = w.grid();
         for (int r = 0; r < g.recordCount(); ++r)
-            out << QStringLiteral("%1/%2").arg(g.value(r, g.fieldIndex(QStringLiteral("ESTABEL"))).toInt())
+            out << QStringLiteral("%1/%2")
+                       .arg(g.value(r, g.fieldIndex(QStringLiteral("ESTABEL"))).toInt())
                        .arg(g.value(r, g.fieldIndex(QStringLiteral("CODIGO"))).toInt());
         return out;
     }
     QString funcValue(int estabel, int codigo, const char *column)
     {
         return s.payroll()
-            .scalar(QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?").arg(QString::fromLatin1(column)),
-                    {estabel, codigo})
+            .scalar(
+                QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = ? AND CODIGO = ?").arg(QString::fromLatin1(column)),
+                {estabel, codigo})
             .toString();
     }
     // Answers the next look-up dialog: accepts it on the row whose first two cells are the
@@ -141,7 +143,7 @@ TEST_F(RegisterWindow, EditingBeginsAtTheFirstChangeAndReturningSaves)
     zz::employees::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.controls().grid->hasFocus());
-    w.grid().moveTo(1);  // Bruno
+    w.grid().moveTo(1); // Bruno
     settle();
     // Leaving the grid only looks.
     enter(w.edit(QStringLiteral("MORADA1")));
@@ -155,7 +157,7 @@ TEST_F(RegisterWindow, EditingBeginsAtTheFirstChangeAndReturningSaves)
     enter(w.controls().grid);
     EXPECT_FALSE(w.editing());
     EXPECT_EQ(funcValue(1, 2, "MORADA1"), QStringLiteral("Rua Nova, 3"));
-    EXPECT_EQ(w.grid().value(QStringLiteral("CODIGO")).toInt(), 2);  // back where the edit began
+    EXPECT_EQ(w.grid().value(QStringLiteral("CODIGO")).toInt(), 2); // back where the edit began
     EXPECT_TRUE(w.controls().close->isEnabled());
 }
 
@@ -185,7 +187,7 @@ TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
     typeAndLeave(w.controls().establishment, QStringLiteral("7"));
     EXPECT_EQ(s.messages.shown.value(1), QStringLiteral("Estabelecimento Inexistente !!!"));
     typeAndLeave(w.controls().establishment, QStringLiteral("1"));
-    EXPECT_EQ(w.controls().employee->text(), QStringLiteral("6"));  // after 1, 2 and 5
+    EXPECT_EQ(w.controls().employee->text(), QStringLiteral("6")); // after 1, 2 and 5
     EXPECT_TRUE(w.controls().employee->hasFocus());
     typeAndLeave(w.controls().employee, QStringLiteral("6"));
     EXPECT_EQ(s.messages.shown.size(), 2) << s.messages.shown.join(u'\n').toStdString();
@@ -201,7 +203,7 @@ TEST_F(RegisterWindow, CreationProposesTheNumberAndSavesTheDefaults)
     EXPECT_EQ(funcValue(1, 6, "MAIORIDADE"), QStringLiteral("S"));
     EXPECT_EQ(funcValue(1, 6, "DEFICIENTE"), QStringLiteral("N"));
     EXPECT_EQ(funcValue(1, 6, "ACTUAL"), QStringLiteral("S"));
-    EXPECT_EQ(funcValue(1, 6, "APROVADO"), QStringLiteral("N"));  // the user may not approve
+    EXPECT_EQ(funcValue(1, 6, "APROVADO"), QStringLiteral("N")); // the user may not approve
     EXPECT_EQ(w.controls().count->text(), QStringLiteral("5"));
     // The creation's log entry, written with the record.
     EXPECT_EQ(s.payroll()
@@ -235,10 +237,11 @@ TEST_F(RegisterWindow, ANewEmployeeIsLoggedOnlyForLoggedUsersAndWithHisRecord)
     if (zz::test::usePostgres()) {
         s.general->exec(QStringLiteral("CREATE FUNCTION recusa_log() RETURNS trigger AS $$ BEGIN "
                                        "RAISE EXCEPTION 'recusado'; END; $$ LANGUAGE plpgsql"));
-        s.general->exec(
-            QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON LOGGERAL FOR EACH ROW EXECUTE FUNCTION recusa_log()"));
+        s.general->exec(QStringLiteral(
+            "CREATE TRIGGER recusa BEFORE INSERT ON LOGGERAL FOR EACH ROW EXECUTE FUNCTION recusa_log()"));
     } else {
-        s.general->exec(QStringLiteral("CREATE TRIGGER recusa BEFORE INSERT ON LOGGERAL BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
+        s.general->exec(QStringLiteral(
+            "CREATE TRIGGER recusa BEFORE INSERT ON LOGGERAL BEGIN SELECT RAISE(ABORT, 'recusado'); END"));
     }
     create(7, QStringLiteral("Filipe Recusado"));
     EXPECT_EQ(s.messages.shown.size(), 1);
@@ -274,7 +277,8 @@ TEST_F(RegisterWindow, AFailedSaveCanBeDroppedAndTheWindowLeft)
     s.addEmployee(1, 6, QStringLiteral("Outro Posto"));
     enter(w.controls().grid);
     ASSERT_EQ(s.messages.shown.size(), 1);
-    EXPECT_EQ(s.messages.shown.first(), QStringLiteral("Já existe um registo com esta chave: estabelecimento 1, código 6"));
+    EXPECT_EQ(s.messages.shown.first(),
+              QStringLiteral("Já existe um registo com esta chave: estabelecimento 1, código 6"));
 
     // Leaving tries again, then offers to drop the record: "No" keeps the window.
     s.messages.answers = {false};
@@ -305,11 +309,12 @@ TEST_F(RegisterWindow, DeletedEmployeesNumberAsksBeforeItIsUsedAgain)
     w.insertEmployee();
     settle();
     typeAndLeave(w.controls().establishment, QStringLiteral("1"));
-    EXPECT_EQ(w.controls().employee->text(), QStringLiteral("7"));  // 6 has a deleted employee's rows
+    EXPECT_EQ(w.controls().employee->text(), QStringLiteral("7")); // 6 has a deleted employee's rows
     s.messages.answers = {false};
     typeAndLeave(w.controls().employee, QStringLiteral("6"));
     settle();
-    EXPECT_EQ(s.messages.confirmed.value(0), QStringLiteral("O Nº já tem registos de um funcionário eliminado. Confirma ?"));
+    EXPECT_EQ(s.messages.confirmed.value(0),
+              QStringLiteral("O Nº já tem registos de um funcionário eliminado. Confirma ?"));
     EXPECT_EQ(s.messages.shown.value(0), QStringLiteral("Funcionário já existe"));
     EXPECT_FALSE(w.inserting());
     // Yes takes the number.
@@ -327,7 +332,8 @@ TEST_F(RegisterWindow, DeletedEmployeesNumberAsksBeforeItIsUsedAgain)
 TEST_F(RegisterWindow, FieldChecksOnTheWindow)
 {
     // The required codes the focus passes through are filled.
-    s.payroll().exec(QStringLiteral("UPDATE FUNC SET BANCO = 1, CCUSTO = '101010', REFORMADO = 'N', MAIORIDADE = 'S' WHERE CODIGO = 1"));
+    s.payroll().exec(QStringLiteral(
+        "UPDATE FUNC SET BANCO = 1, CCUSTO = '101010', REFORMADO = 'N', MAIORIDADE = 'S' WHERE CODIGO = 1"));
     zz::employees::EmployeeRegisterWindow w;
     open(w);
     QLineEdit *forma = w.edit(QStringLiteral("FORMAPAG"));
@@ -337,7 +343,7 @@ TEST_F(RegisterWindow, FieldChecksOnTheWindow)
     settle();
     QTest::keyClick(forma, Qt::Key_Backspace);
     QTest::keyClicks(forma, QStringLiteral("t"));
-    EXPECT_EQ(forma->text(), QStringLiteral("T"));  // typed in upper case
+    EXPECT_EQ(forma->text(), QStringLiteral("T")); // typed in upper case
     QTest::keyClick(forma, Qt::Key_Tab);
     settle();
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
@@ -381,12 +387,13 @@ TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET DATADMISSAO = ? WHERE CODIGO = 2"), {QDate(2019, 9, 1)});
     const auto stored = [this](const char *column) {
         return zz::Format::toDateTime(
-                   s.payroll().scalar(QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 2").arg(QString::fromLatin1(column))))
+                   s.payroll().scalar(QStringLiteral("SELECT %1 FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 2")
+                                          .arg(QString::fromLatin1(column))))
             .date();
     };
     zz::employees::EmployeeRegisterWindow w;
     open(w);
-    w.grid().moveTo(1);  // Bruno
+    w.grid().moveTo(1); // Bruno
     settle();
     // Typed key by key, then the focus taken elsewhere in the window.
     const auto type = [&](QLineEdit *e, const QString &text, QWidget *next) {
@@ -431,8 +438,9 @@ TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
 TEST_F(RegisterWindow, RightsShapeTheButtons)
 {
     s.denied.insert(QStringLiteral("Sindicatos"));
-    s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
-                   {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("N")}});
+    s.flags.insert(
+        QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
+        {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("N")}});
     zz::employees::EmployeeRegisterWindow w;
     open(w);
     EXPECT_TRUE(w.tableButton(QStringLiteral("SINDICATO"))->isHidden());
@@ -547,8 +555,9 @@ TEST_F(RegisterWindow, PagesWritingUnderTheKeyStayClosedWhileCreating)
         QWidget *widget() override { return w; }
         void shown() override { ++shownCount; }
     };
-    zz::employees::registerEmployeePage(QStringLiteral("Histórico"),
-                             {true, [](zz::employees::EmployeeRegisterWindow &) { return std::make_unique<Page>(); }});
+    zz::employees::registerEmployeePage(
+        QStringLiteral("Histórico"),
+        {true, [](zz::employees::EmployeeRegisterWindow &) { return std::make_unique<Page>(); }});
     {
         zz::employees::EmployeeRegisterWindow w;
         open(w);
@@ -556,7 +565,7 @@ TEST_F(RegisterWindow, PagesWritingUnderTheKeyStayClosedWhileCreating)
         const int formacao = w.controls().pages->count() - 1;
         EXPECT_EQ(w.controls().pages->tabText(historico), QStringLiteral("Histórico"));
         EXPECT_TRUE(w.controls().pages->isTabEnabled(historico));
-        EXPECT_FALSE(w.controls().pages->isTabEnabled(formacao));  // nothing registered
+        EXPECT_FALSE(w.controls().pages->isTabEnabled(formacao)); // nothing registered
         w.controls().pages->setCurrentIndex(historico);
         EXPECT_EQ(static_cast<Page *>(w.page(QStringLiteral("Histórico")))->shownCount, 1);
         w.insertEmployee();

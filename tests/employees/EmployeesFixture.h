@@ -34,7 +34,8 @@ public:
         {
             auto standard = inst.standard();
             auto company = inst.company();
-            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime(QDate(2024, 3, 7), QTime()));
+            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany,
+                                  QDateTime(QDate(2024, 3, 7), QTime()));
             QString v = up.testActualVersaoSta();
             EXPECT_EQ(up.actualizaVersaoStandard(v), zz::UpgradeResult::Upgraded);
             v = up.testActualVersao();
@@ -63,8 +64,9 @@ public:
             if (app != zz::kAplicacao || util != QLatin1String("DEMO") || denied.contains(program))
                 return false;
             const QString all = QStringLiteral("S");
-            *row = {{QStringLiteral("ACEDER"), all},   {QStringLiteral("INSERIR"), all},  {QStringLiteral("ALTERAR"), all},
-                    {QStringLiteral("ELIMINAR"), all}, {QStringLiteral("IMPORTAR"), all}, {QStringLiteral("IMPRIMIR"), all},
+            *row = {{QStringLiteral("ACEDER"), all},   {QStringLiteral("INSERIR"), all},
+                    {QStringLiteral("ALTERAR"), all},  {QStringLiteral("ELIMINAR"), all},
+                    {QStringLiteral("IMPORTAR"), all}, {QStringLiteral("IMPRIMIR"), all},
                     {QStringLiteral("SCANNER"), all}};
             const zz::RightsFlags own = flags.value(chapter + QLatin1Char('/') + program);
             for (auto it = own.cbegin(); it != own.cend(); ++it)
@@ -87,9 +89,10 @@ public:
     void addEmployee(int estabel, int codigo, const QString &nome, const QString &actual = QStringLiteral("S"),
                      const QString &nomeFoto = QString())
     {
-        payroll().exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTUAL, CXAPREV, "
-                                      "FORMAPAG, NOMEFOTO, APROVADO) VALUES (?, ?, ?, ?, 'E', ?, 1, 'C', ?, 'S')"),
-                       {estabel, codigo, nome, nome.left(15), actual, nomeFoto.isEmpty() ? QVariant() : QVariant(nomeFoto)});
+        payroll().exec(
+            QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SIGLA, TIPOFUNC, ACTUAL, CXAPREV, "
+                           "FORMAPAG, NOMEFOTO, APROVADO) VALUES (?, ?, ?, ?, 'E', ?, 1, 'C', ?, 'S')"),
+            {estabel, codigo, nome, nome.left(15), actual, nomeFoto.isEmpty() ? QVariant() : QVariant(nomeFoto)});
     }
 
     zz::test::Installation inst;
@@ -97,14 +100,15 @@ public:
     zz::MessageRecorder messages;
     std::unique_ptr<zz::Database> general;
     std::unique_ptr<zz::DataModules> modules;
-    QSet<QString> denied;                    // programs without a rights row
-    QHash<QString, zz::RightsFlags> flags;   // "chapter/program" -> flags other than "S"
+    QSet<QString> denied;                  // programs without a rights row
+    QHash<QString, zz::RightsFlags> flags; // "chapter/program" -> flags other than "S"
 
 private:
     void addReferenceCodes()
     {
         zz::Database &st = standard();
-        st.exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES ('1100-148', 'Lisboa', '21')"));
+        st.exec(QStringLiteral(
+            "INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES ('1100-148', 'Lisboa', '21')"));
         st.exec(QStringLiteral("INSERT INTO CAIXAPREV (CODIGO, DESIGNACAO) VALUES (1, 'Segurança Social')"));
         st.exec(QStringLiteral("INSERT INTO SINDICATOS (CODIGO, DESIGNACAO) VALUES (3, 'Sindicato dos Escritórios')"));
         st.exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa')"));
@@ -115,9 +119,12 @@ private:
         pay.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede')"));
         pay.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (2, 'Filial')"));
         pay.exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME) VALUES (1, 'Banco de Teste')"));
-        pay.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2024', '10', 'Administração', 'I')"));
-        pay.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2024', '101010', 'Contabilidade', 'L')"));
-        pay.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2023', '2023', 'Antigo', 'L')"));
+        pay.exec(QStringLiteral(
+            "INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2024', '10', 'Administração', 'I')"));
+        pay.exec(QStringLiteral(
+            "INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2024', '101010', 'Contabilidade', 'L')"));
+        pay.exec(
+            QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2023', '2023', 'Antigo', 'L')"));
         pay.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE) VALUES ('2024', 1, 3, 1)"));
     }
 };

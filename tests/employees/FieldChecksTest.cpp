@@ -1,6 +1,6 @@
 // The field checks of the employee record against the reference tables of a company.
-#include "data/UnitDtTabelas.h"
 #include "employees/core/FieldChecks.h"
+#include "data/UnitDtTabelas.h"
 #include "employees/store/FieldLookupStore.h"
 #include "tests/employees/EmployeesFixture.h"
 
@@ -31,7 +31,7 @@ struct Case
     const char *field;
     const char *typed;
     bool ok;
-    const char *message;  // expected message (empty: none)
+    const char *message; // expected message (empty: none)
     bool beep;
 };
 
@@ -43,7 +43,7 @@ TEST_F(FieldChecks, TableOfCases)
         {"TIPOFUNC", "X", false, "Digite [E] ou [L] ou [T] ou [N] ...", true},
         {"TIPOFUNC", "L", true, "", false},
         {"TIPO_IDENT", "A", false, "Insira o Tipo de Documento de Identificação ...", false},
-        {"MAPASEGURO", "s", false, "", true},  // not turned to upper case: only "S" or "N"
+        {"MAPASEGURO", "s", false, "", true}, // not turned to upper case: only "S" or "N"
         {"MAPASEGURO", "S", true, "", false},
         {"PRIMEMPREGO", "X", false, "Digite [S]-Sim, [N]-Não", true},
         {"FORMAPAG", "X", false, "Digite, [C]-Cheque, [D]-Dinheiro, [T]-Transferência", true},
@@ -73,14 +73,14 @@ TEST_F(FieldChecks, TableOfCases)
         {"PROFISSAO", "8", false, "Profissão Inexistente", true},
         {"PROFISSAO", "7", true, "", false},
         {"BANCO", "", false, "Código Inválido", true},
-        {"BANCO", "42", true, "", false},  // a missing bank only leaves the description empty
+        {"BANCO", "42", true, "", false}, // a missing bank only leaves the description empty
         {"CCUSTO", "", false, "Código Inválido", true},
         {"CCUSTO", "10", false, "CCusto não é de Lançamento", true},
-        {"CCUSTO", "2023", false, "CCusto Inexistente", true},  // another year's centre
+        {"CCUSTO", "2023", false, "CCusto Inexistente", true}, // another year's centre
         {"CCUSTO", "101010", true, "", false},
         {"SITEMPRESA", "5", false, "Situação na Inexistente", true},
         {"NACIONALIDADE", "1", true, "", false},
-        {"BENEFICIARIO", "qualquer coisa", true, "", false},  // not checked
+        {"BENEFICIARIO", "qualquer coisa", true, "", false}, // not checked
     };
     for (const Case &c : cases) {
         const FieldCheck r = check(c.field, QString::fromUtf8(c.typed));

@@ -1,11 +1,11 @@
 // An employee's fixed transactions: the save and its checks, the validity dates, the
 // cursor by calculation code, and the page's flow on the register.
+#include "employees/jobs/FixedTransactions.h"
 #include "data/SqlDialect.h"
 #include "data/UnitDtFiles.h"
 #include "data/UnitDtTabelas.h"
-#include "employees/jobs/FixedTransactions.h"
-#include "employees/ui/RegisterPages.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/RegisterPages.h"
 #include "platform/Error.h"
 #include "shell/core/CommandRegistry.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -33,15 +33,17 @@ protected:
             int codigo, calculo;
             const char *descred, *tipo, *flags;
         };
-        const T ts[] = {{901, 16, "Horas Extra", "A", "SSNN"}, {902, 8, "Comissão", "A", "SNSN"},
-                        {903, 20, "Refeições", "A", "NNNS"},   {904, 5, "Adiantamento", "D", "NNNN"},
+        const T ts[] = {{901, 16, "Horas Extra", "A", "SSNN"},
+                        {902, 8, "Comissão", "A", "SNSN"},
+                        {903, 20, "Refeições", "A", "NNNS"},
+                        {904, 5, "Adiantamento", "D", "NNNN"},
                         {905, 1, "Vencimento", "A", "SSSS"}};
         for (const T &t : ts) {
             const QString f = QString::fromLatin1(t.flags);
             s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESCRED, TIPO, CALCULO, MAPCXA_SN, SEGURO_SN, "
                                              "IRS_SN, SINDICATO_SN) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                              {t.codigo, QString::fromUtf8(t.descred), QString::fromLatin1(t.tipo), t.calculo, f.mid(0, 1),
-                               f.mid(1, 1), f.mid(2, 1), f.mid(3, 1)});
+                              {t.codigo, QString::fromUtf8(t.descred), QString::fromLatin1(t.tipo), t.calculo,
+                               f.mid(0, 1), f.mid(1, 1), f.mid(2, 1), f.mid(3, 1)});
         }
     }
     static FixedTransaction row(int trsnro, QDate ini = QDate(2024, 3, 1), QDate fim = QDate(2025, 2, 28))
@@ -58,10 +60,11 @@ protected:
     // "DESCRED TIPO CAIXA SEGURO IRS SINDICATO QUAPESS VALOR DATINI DATFIM" of a row.
     QString stored(int trsnro)
     {
-        QSqlQuery q = s.payroll().query(QStringLiteral("SELECT DESCRED, TIPO, CAIXA, SEGURO, IRS, SINDICATO, QUAPESS, VALOR, "
-                                                       "DATINI, DATFIM FROM FUNCFIXAS WHERE ESTABEL = 1 AND CODIGO = 4 "
-                                                       "AND TRSNRO = ?"),
-                                        {trsnro});
+        QSqlQuery q =
+            s.payroll().query(QStringLiteral("SELECT DESCRED, TIPO, CAIXA, SEGURO, IRS, SINDICATO, QUAPESS, VALOR, "
+                                             "DATINI, DATFIM FROM FUNCFIXAS WHERE ESTABEL = 1 AND CODIGO = 4 "
+                                             "AND TRSNRO = ?"),
+                              {trsnro});
         if (!q.next())
             return QString();
         QStringList out;
@@ -197,7 +200,7 @@ TEST_F(FixedTransactionsPage, InsertionTakesTheWorkingDateAndPlacesTheCursorByCa
 {
     zz::employees::EmployeeRegisterWindow w;
     auto *p = open(w);
-    const std::pair<int, QLineEdit *zz::employees::FixedTransactionsPage::Controls::*> cases[] = {
+    const std::pair<int, QLineEdit * zz::employees::FixedTransactionsPage::Controls::*> cases[] = {
         {901, &zz::employees::FixedTransactionsPage::Controls::hours},
         {902, &zz::employees::FixedTransactionsPage::Controls::percent},
         {903, &zz::employees::FixedTransactionsPage::Controls::quantity},
@@ -212,15 +215,18 @@ TEST_F(FixedTransactionsPage, InsertionTakesTheWorkingDateAndPlacesTheCursorByCa
         if (input)
             EXPECT_EQ(QApplication::focusWidget(), p->controls().*input);
         else
-            EXPECT_FALSE(QApplication::focusWidget() == p->controls().hours || QApplication::focusWidget() == p->controls().percent
-                         || QApplication::focusWidget() == p->controls().quantity || QApplication::focusWidget() == p->controls().value);
+            EXPECT_FALSE(QApplication::focusWidget() == p->controls().hours
+                         || QApplication::focusWidget() == p->controls().percent
+                         || QApplication::focusWidget() == p->controls().quantity
+                         || QApplication::focusWidget() == p->controls().value);
         p->controls().type->setText(QStringLiteral("E"));
         backToGrid(p);
         EXPECT_FALSE(p->inserting());
     }
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCFIXAS WHERE CODIGO = 4")), 4);
-    EXPECT_EQ(stored(904).section(QLatin1Char(' '), 0, 1), QStringLiteral("Adiantamento D"));  // the typed type is not kept
+    EXPECT_EQ(stored(904).section(QLatin1Char(' '), 0, 1),
+              QStringLiteral("Adiantamento D")); // the typed type is not kept
     EXPECT_EQ(zz::DTFILES().FUNCFIXAS.recordCount(), 4);
 
     // A second row of a transaction, a zero and an unknown number are refused on leaving.
@@ -247,7 +253,7 @@ TEST_F(FixedTransactionsPage, AStartMovedPastTheEndIsRefusedAtTheSave)
     p->alterTransaction();
     settle();
     EXPECT_FALSE(p->controls().transaction->isEnabled());
-    typeAndLeave(p->controls().endDate, QStringLiteral("01/03/2024"));  // equal to the start: accepted
+    typeAndLeave(p->controls().endDate, QStringLiteral("01/03/2024")); // equal to the start: accepted
     EXPECT_TRUE(s.messages.shown.isEmpty());
     typeAndLeave(p->controls().startDate, QStringLiteral("02/03/2024"));
     backToGrid(p);
@@ -289,7 +295,7 @@ TEST_F(FixedTransactionsPage, FlagsComeFromTheRowsOwnTransactionAfterADetour)
     auto *p = open(w);
     backToGrid(p);
     p->openTransactions();
-    zz::DTTABELAS().TRANS.locate(QStringLiteral("CODIGO"), 901);  // the shared table stands elsewhere
+    zz::DTTABELAS().TRANS.locate(QStringLiteral("CODIGO"), 901); // the shared table stands elsewhere
     p->alterTransaction();
     settle();
     EXPECT_EQ(QApplication::focusWidget(), p->controls().value);
@@ -305,7 +311,8 @@ TEST_F(FixedTransactionsPage, TheTransactionsButtonNeedsTheRightToTheTransaction
     zz::CommandRegistry::instance().add(QStringLiteral("TAB019"), [&opened](QWidget *) { ++opened; });
     for (const char *aceder : {"S", "N"}) {
         SCOPED_TRACE(aceder);
-        s.flags.insert(QStringLiteral("Tabelas/Transaccoes"), {{QStringLiteral("ACEDER"), QString::fromLatin1(aceder)}});
+        s.flags.insert(QStringLiteral("Tabelas/Transaccoes"),
+                       {{QStringLiteral("ACEDER"), QString::fromLatin1(aceder)}});
         opened = 0;
         zz::employees::EmployeeRegisterWindow w;
         auto *p = open(w);
@@ -323,7 +330,9 @@ TEST_F(FixedTransactionsPage, ALoggedChangeKeepsTheEmployeeWaitingWhateverTheReg
     zz::session().FlagLogGeral = QStringLiteral("S");
     s.flags.insert(QStringLiteral("Log/Aprovacao Alteracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
     const auto aprovado = [&] {
-        return s.payroll().scalar(QStringLiteral("SELECT APROVADO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 4")).toString();
+        return s.payroll()
+            .scalar(QStringLiteral("SELECT APROVADO FROM FUNC WHERE ESTABEL = 1 AND CODIGO = 4"))
+            .toString();
     };
     const auto change = [&](zz::employees::EmployeeRegisterWindow &w, const QString &valor) {
         auto *p = open(w);
@@ -352,7 +361,8 @@ TEST_F(FixedTransactionsPage, ALoggedChangeKeepsTheEmployeeWaitingWhateverTheReg
         EXPECT_FALSE(w.editing());
         EXPECT_EQ(aprovado(), QStringLiteral("N"));
     }
-    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM QARNGERAL.LOGGERAL WHERE ASSUNTO_SIGLA = 'Alter. Valores'")), 2);
+    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM QARNGERAL.LOGGERAL WHERE ASSUNTO_SIGLA = 'Alter. Valores'")),
+              2);
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(QLatin1Char('|')).toStdString();
 }
 

@@ -1,10 +1,10 @@
 // The salary history (rebuild, category change, export, its page) and the training actions.
-#include "data/Dataset.h"
 #include "employees/jobs/History.h"
+#include "data/Dataset.h"
 #include "employees/store/HistoryStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/HistoryPages.h"
 #include "employees/ui/RegisterPages.h"
-#include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/SalaryHistoryRebuildWindow.h"
 #include "platform/spreadsheet/SheetReader.h"
 #include "shell/ui/LookupDialog.h"
@@ -43,8 +43,9 @@ protected:
     zz::Database &db() { return s.payroll(); }
     void movement(int y, int m, int d, int codigo, int trsnro, double valor)
     {
-        db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (?, 1, ?, ?, ?)"),
-                  {QDateTime(QDate(y, m, d), QTime()), codigo, trsnro, valor});
+        db().exec(
+            QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (?, 1, ?, ?, ?)"),
+            {QDateTime(QDate(y, m, d), QTime()), codigo, trsnro, valor});
     }
     void historyRow(int ano, int codigo, int trsnro, int categoria, double valor)
     {
@@ -73,13 +74,13 @@ protected:
 
 TEST_F(History, RebuildReplacesFromTheYearOnWithTheMonthsSums)
 {
-    historyRow(2018, 1, 1, 3, 900);    // before the year: kept
-    historyRow(2019, 1, 1, 3, 111);    // replaced
-    historyRow(2022, 2, 1, 3, 222);    // no December movement in 2022: gone
+    historyRow(2018, 1, 1, 3, 900); // before the year: kept
+    historyRow(2019, 1, 1, 3, 111); // replaced
+    historyRow(2022, 2, 1, 3, 222); // no December movement in 2022: gone
     movement(2018, 12, 31, 1, 1, 950);
     movement(2019, 12, 15, 1, 1, 1000);
-    movement(2019, 12, 31, 1, 1, 50);  // a second processing date in the month
-    movement(2019, 11, 30, 1, 1, 7);   // another month
+    movement(2019, 12, 31, 1, 1, 50); // a second processing date in the month
+    movement(2019, 11, 30, 1, 1, 7);  // another month
     movement(2019, 12, 31, 1, 2, 30);
     movement(2020, 12, 31, 2, 1, 1200);
     movement(2020, 12, 31, 9, 1, 800); // employee since deleted
@@ -98,7 +99,7 @@ TEST_F(History, AFailingRebuildKeepsThePreviousHistory)
     movement(2019, 12, 31, 1, 1, 1000);
     db().exec(QStringLiteral("ALTER TABLE FUNCHISTORICO ADD COLUMN OBRIGATORIO int NOT NULL DEFAULT 0"));
     db().exec(QStringLiteral("CREATE UNIQUE INDEX IX_TEST_FAIL ON FUNCHISTORICO (OBRIGATORIO)"));
-    movement(2019, 12, 31, 1, 2, 30);  // two rows: the second collides
+    movement(2019, 12, 31, 1, 2, 30); // two rows: the second collides
     EXPECT_THROW(rebuildHistory(db(), 2019, 12), zz::Error);
     EXPECT_EQ(rows(), QStringList{QStringLiteral("2019/1/1:3=111")});
 }
@@ -214,7 +215,7 @@ TEST_F(HistoryPagesTest, HistoryPageShowsTheBaseSalaryAndChangesACategoryOnlyWhe
             historyRow(ano, 1, trs, 4, trs * 100.0);
     zz::employees::EmployeeRegisterWindow w;
     auto *p = open<HistoryPage>(w, "Histórico");
-    EXPECT_EQ(p->transaction(), 1);  // PARGER.VENCBASE
+    EXPECT_EQ(p->transaction(), 1); // PARGER.VENCBASE
     ASSERT_EQ(p->history().recordCount(), 2);
     QStringList titles;
     const QAbstractItemModel *grid = p->controls().historyGrid->model();
@@ -258,7 +259,8 @@ TEST_F(HistoryPagesTest, RebuildWindowAsksAndFollowsTheImportRight)
     EXPECT_EQ(rows(), QStringList{QStringLiteral("2023/1/1:4=1000")});
     EXPECT_EQ(rebuilt, 1);
 
-    s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"), {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
+    s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
+                   {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
     zz::employees::EmployeeRegisterWindow w;
     auto *p = open<HistoryPage>(w, "Histórico");
     EXPECT_FALSE(p->controls().rebuild->isEnabled());
@@ -286,9 +288,10 @@ TEST_F(HistoryPagesTest, TrainingPageChecksMonthAndAnswerAndNumbersActions)
     EXPECT_EQ(s.messages.beeps, beeps + 1);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCFORMACAO")), 0);
     typeAndLeave(p->controls().confirm, QStringLiteral("S"));
-    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCFORMACAO WHERE ESTABEL = 1 AND CODIGO = 1 AND SEQUENCIAL = 1 "
-                                     "AND MES = 5")),
-              1);
+    EXPECT_EQ(
+        s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCFORMACAO WHERE ESTABEL = 1 AND CODIGO = 1 AND SEQUENCIAL = 1 "
+                               "AND MES = 5")),
+        1);
     EXPECT_FALSE(p->pending());
     EXPECT_EQ(p->actions().recordCount(), 1);
 
@@ -300,8 +303,9 @@ TEST_F(HistoryPagesTest, TrainingPageChecksMonthAndAnswerAndNumbersActions)
 
 TEST_F(HistoryPagesTest, TrainingButtonsFollowTheRegisterRights)
 {
-    s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
-                   {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("S")}});
+    s.flags.insert(
+        QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
+        {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("S")}});
     zz::employees::EmployeeRegisterWindow w;
     auto *p = open<TrainingPage>(w, "Ações Formação");
     EXPECT_FALSE(p->controls().insert->isVisible());

@@ -7,8 +7,8 @@
 #include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
 
-#include <QImage>
 #include <QDir>
+#include <QImage>
 
 #include <atomic>
 #include <tuple>
@@ -28,8 +28,10 @@ class HoursBank : public ::testing::Test
 protected:
     void SetUp() override
     {
-        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (70, 'Débito de Horas', 'D')"));
-        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (71, 'Crédito de Horas', 'A')"));
+        s.standard().exec(
+            QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (70, 'Débito de Horas', 'D')"));
+        s.standard().exec(
+            QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (71, 'Crédito de Horas', 'A')"));
         s.addEmployee(1, 10, QStringLiteral("Ana Horas"));
         s.addEmployee(1, 11, QStringLiteral("Bruno Horas"));
         s.addEmployee(2, 10, QStringLiteral("Carla Filial"));
@@ -39,7 +41,8 @@ protected:
     void add(int estabel, int codigo, const QDate &d, const QString &tipo, double hours)
     {
         insertHoursMovement(db(), HoursKey{estabel, codigo, d, tipo == QLatin1String("D") ? kDeb : kCre},
-                            tipo == QLatin1String("D") ? QStringLiteral("Débito de Horas") : QStringLiteral("Crédito de Horas"),
+                            tipo == QLatin1String("D") ? QStringLiteral("Débito de Horas")
+                                                       : QStringLiteral("Crédito de Horas"),
                             tipo, hours);
     }
     // (date, type, hours, real, balance) of the employee's rows in the register's order.
@@ -52,7 +55,8 @@ protected:
                                  {estabel, codigo});
         while (q.next())
             out << QStringLiteral("%1 %2 %3 %4 %5")
-                       .arg(Format::toDateTime(q.value(0)).date().toString(QStringLiteral("dd/MM")), q.value(1).toString())
+                       .arg(Format::toDateTime(q.value(0)).date().toString(QStringLiteral("dd/MM")),
+                            q.value(1).toString())
                        .arg(q.value(2).toDouble())
                        .arg(q.value(3).toDouble())
                        .arg(q.value(4).toDouble());
@@ -66,15 +70,19 @@ protected:
 
 TEST_F(HoursBank, OpeningChecksOfTheTwoTransactions)
 {
-    s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (72, 'Horas ao contrário', 'A')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (72, 'Horas ao contrário', 'A')"));
     s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (73, 'Desconto', 'D')"));
     const struct
     {
         int deb, cre;
         QString message;
-    } cases[] = {{0, kCre, kMsgDebitoNaoParametrizado},   {kDeb, 0, kMsgCreditoNaoParametrizado},
-                 {99, kCre, kMsgDebitoNaoParametrizado},  {kDeb, 99, kMsgCreditoNaoParametrizado},
-                 {72, kCre, kMsgDebitoMalParametrizado},  {kDeb, 73, kMsgCreditoMalParametrizado},
+    } cases[] = {{0, kCre, kMsgDebitoNaoParametrizado},
+                 {kDeb, 0, kMsgCreditoNaoParametrizado},
+                 {99, kCre, kMsgDebitoNaoParametrizado},
+                 {kDeb, 99, kMsgCreditoNaoParametrizado},
+                 {72, kCre, kMsgDebitoMalParametrizado},
+                 {kDeb, 73, kMsgCreditoMalParametrizado},
                  {kDeb, kCre, QString()}};
     for (const auto &c : cases) {
         HoursTransactions t;
@@ -99,7 +107,7 @@ TEST_F(HoursBank, RunningBalanceFollowsEveryChange)
     EXPECT_TRUE(none.debit.isNull() && none.credit.isNull() && none.saldo.isNull());
 
     add(1, 10, QDate(2024, 3, 5), QStringLiteral("C"), 4);
-    add(1, 10, QDate(2024, 3, 5), QStringLiteral("D"), 1.5);   // a debit and a credit the same day
+    add(1, 10, QDate(2024, 3, 5), QStringLiteral("D"), 1.5); // a debit and a credit the same day
     add(1, 10, QDate(2024, 3, 8), QStringLiteral("D"), 2);
     EXPECT_EQ(rows(), (QStringList{"05/03 C 4 4 4", "05/03 D 1.5 -1.5 2.5", "08/03 D 2 -2 0.5"}));
 
@@ -116,7 +124,8 @@ TEST_F(HoursBank, RunningBalanceFollowsEveryChange)
 
     // A movement dated before the others moves every later balance.
     add(1, 10, QDate(2024, 3, 1), QStringLiteral("C"), 10);
-    EXPECT_EQ(rows(), (QStringList{"01/03 C 10 10 10", "05/03 C 4 4 14", "05/03 D 1.5 -1.5 12.5", "08/03 D 2 -2 10.5"}));
+    EXPECT_EQ(rows(),
+              (QStringList{"01/03 C 10 10 10", "05/03 C 4 4 14", "05/03 D 1.5 -1.5 12.5", "08/03 D 2 -2 10.5"}));
 
     // Altering changes the hours only; the sign follows the stored type.
     alterHoursMovement(db(), HoursKey{1, 10, QDate(2024, 3, 5), kDeb}, 3);
@@ -151,10 +160,7 @@ TEST_F(HoursBank, AFailingWriteLeavesRowsAndBalancesAsTheyWere)
 
 namespace {
 
-HoursReceiptRange range(int year, int month)
-{
-    return HoursReceiptRange{1, 2, 1, 99999999, year, month};
-}
+HoursReceiptRange range(int year, int month) { return HoursReceiptRange{1, 2, 1, 99999999, year, month}; }
 
 struct Receipt
 {
@@ -173,12 +179,12 @@ protected:
     std::vector<Receipt> receipts()
     {
         std::vector<Receipt> out;
-        QSqlQuery q = db().query(QStringLiteral(
-            "SELECT RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, PRINTE FROM RECMAS_BNCHORAS ORDER BY RECNRO"));
+        QSqlQuery q = db().query(QStringLiteral("SELECT RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, "
+                                                "PRINTE FROM RECMAS_BNCHORAS ORDER BY RECNRO"));
         while (q.next())
-            out.push_back(Receipt{q.value(0).toInt(), Format::date(Format::toDateTime(q.value(1)).date()), q.value(2).toInt(),
-                                  q.value(3).toInt(), q.value(4).toDouble(), q.value(5).toDouble(), q.value(6).toDouble(),
-                                  q.value(7).toString()});
+            out.push_back(Receipt{q.value(0).toInt(), Format::date(Format::toDateTime(q.value(1)).date()),
+                                  q.value(2).toInt(), q.value(3).toInt(), q.value(4).toDouble(), q.value(5).toDouble(),
+                                  q.value(6).toDouble(), q.value(7).toString()});
         return out;
     }
 };
@@ -190,8 +196,8 @@ TEST_F(HoursReceipts, GenerationNumbersKeepsBothMovementsOfADayAndRefusesASecond
     add(1, 10, QDate(2024, 2, 29), QStringLiteral("C"), 2);
     add(1, 11, QDate(2024, 2, 7), QStringLiteral("D"), 3);
     add(1, 11, QDate(2024, 2, 9), QStringLiteral("D"), 1);
-    add(2, 10, QDate(2024, 3, 1), QStringLiteral("C"), 8);    // another month
-    add(1, 10, QDate(2024, 1, 31), QStringLiteral("C"), 8);   // and another
+    add(2, 10, QDate(2024, 3, 1), QStringLiteral("C"), 8);  // another month
+    add(1, 10, QDate(2024, 1, 31), QStringLiteral("C"), 8); // and another
 
     std::vector<int> seen;
     const HoursGeneration g = GeraRecibos(db(), range(2024, 2), [&](int p) { seen.push_back(p); });
@@ -250,9 +256,10 @@ TEST_F(HoursReceipts, AnOlderDatabaseGetsTheLineKeyAndKeepsItsLines)
     db().exec(QStringLiteral("CREATE TABLE RECDET_BNCHORAS (RECNRO int NOT NULL, DATA %1 NOT NULL, TIPO varchar(1), "
                              "DESIGNACAO varchar(30), NHORAS float, NHORAS_REAL float, PRIMARY KEY (RECNRO, DATA))")
                   .arg(db().dialect().isPostgres() ? QStringLiteral("timestamp") : QStringLiteral("datetime")));
-    db().exec(QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, PRINTE) "
-                             "VALUES (1, ?, 1, 11, 2, 0, 2, 'S')"),
-              {QDate(2024, 1, 31)});
+    db().exec(
+        QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO, ABONOS, DESCONTOS, SALDO, PRINTE) "
+                       "VALUES (1, ?, 1, 11, 2, 0, 2, 'S')"),
+        {QDate(2024, 1, 31)});
     db().exec(QStringLiteral("INSERT INTO RECDET_BNCHORAS (RECNRO, DATA, TIPO, DESIGNACAO, NHORAS, NHORAS_REAL) "
                              "VALUES (1, ?, 'C', 'Crédito de Horas', 2, 2)"),
               {QDate(2024, 1, 10)});
@@ -261,13 +268,16 @@ TEST_F(HoursReceipts, AnOlderDatabaseGetsTheLineKeyAndKeepsItsLines)
     add(1, 10, QDate(2024, 2, 5), QStringLiteral("D"), 1.5);
     const HoursGeneration g = GeraRecibos(db(), range(2024, 2));
     EXPECT_EQ(g.receipts, 1);
-    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECDET_BNCHORAS WHERE RECNRO = 1 AND TIPO = 'C' AND NHORAS = 2")), 1);
+    EXPECT_EQ(
+        s.count(QStringLiteral("SELECT COUNT(*) FROM RECDET_BNCHORAS WHERE RECNRO = 1 AND TIPO = 'C' AND NHORAS = 2")),
+        1);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECDET_BNCHORAS WHERE RECNRO = ?"), {g.firstNumber}), 2);
     // The receipt index is there: a second receipt of a month end is refused by the database too.
-    EXPECT_THROW(db().exec(QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO) VALUES (99, ?, 1, 11)"),
-                           {QDate(2024, 1, 31)}),
-                 zz::Error);
-    ensureHoursReceiptKeys(db());   // a second time changes nothing
+    EXPECT_THROW(
+        db().exec(QStringLiteral("INSERT INTO RECMAS_BNCHORAS (RECNRO, DATA, ESTNRO, FUNCNRO) VALUES (99, ?, 1, 11)"),
+                  {QDate(2024, 1, 31)}),
+        zz::Error);
+    ensureHoursReceiptKeys(db()); // a second time changes nothing
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECDET_BNCHORAS")), 3);
 }
 
@@ -361,7 +371,7 @@ TEST_F(HoursReceipts, PrintingMarksOnlyWhatLeftThePreview)
     };
     EXPECT_LT(xOf(0, QStringLiteral("Original")), xOf(0, QStringLiteral("Duplicado")));
     EXPECT_EQ(textsLike(shown, QStringLiteral("Débito")), 2);
-    EXPECT_EQ(textsLike(shown, QStringLiteral("-2,00")), 2);   // Bruno's month balance
+    EXPECT_EQ(textsLike(shown, QStringLiteral("-2,00")), 2); // Bruno's month balance
 
     // Printed: both marked; without "Reimpressão ?" the next run finds nothing.
     answer = true;
@@ -401,7 +411,7 @@ TEST_F(HoursReceipts, LetterheadStylesAndPhotos)
         r.data = QDate(2024, 2, 29);
         r.employeeFound = r.establishmentFound = true;
         r.nome = n == 1 ? QStringLiteral("Ana") : QStringLiteral("Bruno");
-        r.nomeFoto = n == 1 ? QStringLiteral("ana.png") : QStringLiteral("bruno.png");   // Bruno's file is missing
+        r.nomeFoto = n == 1 ? QStringLiteral("ana.png") : QStringLiteral("bruno.png"); // Bruno's file is missing
         d.receipts[n] = r;
         d.copies.push_back(HoursPrintCopy{n, QStringLiteral("Original")});
     }
@@ -409,7 +419,10 @@ TEST_F(HoursReceipts, LetterheadStylesAndPhotos)
     {
         const char *bold, *italic;
         bool isBold, isItalic;
-    } styles[] = {{"S", "S", true, true}, {"S", "N", true, false}, {"N", "S", false, true}, {"N", "N", false, false},
+    } styles[] = {{"S", "S", true, true},
+                  {"S", "N", true, false},
+                  {"N", "S", false, true},
+                  {"N", "N", false, false},
                   {"X", "S", false, false}};
     std::vector<LetterheadParams> lh;
     for (int i = 0; i < 5; ++i)

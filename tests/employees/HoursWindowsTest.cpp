@@ -2,9 +2,9 @@
 // the receipts window's checks and emission.
 #include "employees/jobs/HoursBank.h"
 #include "employees/store/HoursBankStore.h"
+#include "employees/ui/AnnualConsultWindow.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "employees/ui/HoursBankWindow.h"
-#include "employees/ui/AnnualConsultWindow.h"
 #include "employees/ui/ReceiptsIssueWindow.h"
 #include "shell/core/CommandRegistry.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -27,8 +27,10 @@ class HoursWindows : public ::testing::Test
 protected:
     HoursWindows()
     {
-        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (70, 'Débito de Horas', 'D')"));
-        s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (71, 'Crédito de Horas', 'A')"));
+        s.standard().exec(
+            QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (70, 'Débito de Horas', 'D')"));
+        s.standard().exec(
+            QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (71, 'Crédito de Horas', 'A')"));
         s.standard().exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, TIPO) VALUES (72, 'Ganho', 'A')"));
         parametrise(70, 71);
         s.addEmployee(1, 10, QStringLiteral("Ana Horas"));
@@ -36,8 +38,9 @@ protected:
     }
     void parametrise(int deb, int cre)
     {
-        s.payroll().exec(QStringLiteral("UPDATE PARGER SET TRSBANCOHORAS_DEB = ?, TRSBANCOHORAS_CRE = ? WHERE ANO = '2024'"),
-                         {deb, cre});
+        s.payroll().exec(
+            QStringLiteral("UPDATE PARGER SET TRSBANCOHORAS_DEB = ?, TRSBANCOHORAS_CRE = ? WHERE ANO = '2024'"),
+            {deb, cre});
     }
     static void settle()
     {
@@ -130,7 +133,7 @@ TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
     s.messages.shown.clear();
     enter(w, "C", "01/03/2024", "-2");
     EXPECT_EQ(s.messages.shown, QStringList{kMsgIntroduzaHoras});
-    EXPECT_EQ(s.messages.confirmed.size(), 2);   // refused hours ask nothing
+    EXPECT_EQ(s.messages.confirmed.size(), 2); // refused hours ask nothing
     s.messages.answers.clear();
     EXPECT_EQ(w.state(), HoursBankWindow::State::Inserting);
     w.controls().hours->setText(QStringLiteral("0"));
@@ -155,7 +158,8 @@ TEST_F(HoursWindows, RegisterInsertsAltersAndDeletesWithTheRunningBalance)
     s.messages.answers << true;
     EXPECT_TRUE(w.leaveHours());
     EXPECT_EQ(w.controls().balance->text(), QStringLiteral("1,00"));
-    EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT NHORAS_REAL FROM FUNCBANCOHORAS WHERE TIPO = 'D'")).toDouble(), -3);
+    EXPECT_EQ(s.payroll().scalar(QStringLiteral("SELECT NHORAS_REAL FROM FUNCBANCOHORAS WHERE TIPO = 'D'")).toDouble(),
+              -3);
 
     // Deleting the credit moves the balance of the debit after it.
     w.movements().first();
@@ -202,7 +206,7 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     };
     open(w);
     EXPECT_TRUE(w.controls().print->isVisible());
-    ASSERT_TRUE(w.fieldExit(w.controls().establishmentTo));   // the movements follow the cursor from here on
+    ASSERT_TRUE(w.fieldExit(w.controls().establishmentTo)); // the movements follow the cursor from here on
     w.controls().dateFrom->setText(QStringLiteral("01/03/2024"));
     ASSERT_TRUE(w.fieldExit(w.controls().dateFrom));
     w.controls().dateTo->setText(QStringLiteral("31/03/2024"));
@@ -225,8 +229,8 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     for (const report::TextItem &t : maps[0].pages[0].texts)
         texts << t.text;
     EXPECT_TRUE(texts.contains(QStringLiteral("Ana Horas")));
-    EXPECT_FALSE(texts.contains(QStringLiteral("Bruno Horas")));   // movements only outside the period
-    EXPECT_TRUE(texts.contains(QStringLiteral("2,00")));           // hours, no currency sign
+    EXPECT_FALSE(texts.contains(QStringLiteral("Bruno Horas"))); // movements only outside the period
+    EXPECT_TRUE(texts.contains(QStringLiteral("2,00")));         // hours, no currency sign
     EXPECT_TRUE(texts.contains(QStringLiteral("Débito")));
     EXPECT_TRUE(texts.contains(QStringLiteral("3,00")));
 
@@ -244,7 +248,8 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     EXPECT_TRUE(empty.contains(QStringLiteral("Listagem de Banco de Horas")));
     EXPECT_FALSE(empty.contains(QStringLiteral("Ana Horas")));
 
-    s.flags[QStringLiteral("Banco de Horas/Consulta de Movimentos")] = {{QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
+    s.flags[QStringLiteral("Banco de Horas/Consulta de Movimentos")] = {
+        {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
     AnnualConsultWindow denied;
     open(denied);
     EXPECT_FALSE(denied.controls().print->isVisible());

@@ -1,10 +1,10 @@
 // The employee listings: what each member selects and prints (asserted on the page model),
 // the base-salary rule, the cost-centre groups, the export mode, the identification sheet's
 // coded fields and look-ups, the training list, and the selection window's checks and rights.
-#include "employees/ui/EmployeeListingWindow.h"
-#include "employees/ui/reports/EmployeeListingReports.h"
 #include "employees/jobs/Listings.h"
 #include "employees/store/ListingsStore.h"
+#include "employees/ui/EmployeeListingWindow.h"
+#include "employees/ui/reports/EmployeeListingReports.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 
@@ -23,8 +23,8 @@
 
 using namespace zz;
 using namespace zz::employees;
-using report::PageModel;
 using report::Page;
+using report::PageModel;
 using report::TextItem;
 
 namespace {
@@ -45,18 +45,22 @@ protected:
                                                            {QStringLiteral("IMPRIMIR"), QStringLiteral("S")}};
         Database &std = *DTDATABASE().SALSTANDARD;
         std.exec(QStringLiteral("DELETE FROM CATEGORIAS WHERE CODIGO IN (1, 2, 99)"));
-        std.exec(QStringLiteral("INSERT INTO CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Escriturário'), (2, 'Técnico')"));
+        std.exec(
+            QStringLiteral("INSERT INTO CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Escriturário'), (2, 'Técnico')"));
         std.exec(QStringLiteral("DELETE FROM TRANS WHERE CODIGO IN (901, 902, 905, 909)"));
-        std.exec(QStringLiteral("INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, AGRUPATRANS) VALUES "
-                                "(901, 'Vencimento Base', 'Venc.Base', 'A', 'VB'), (902, 'Venc. Base 2', 'Venc.2', 'A', 'VB'), "
-                                "(905, 'Prémio', 'Prémio', 'A', 'PR')"));
+        std.exec(QStringLiteral(
+            "INSERT INTO TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, AGRUPATRANS) VALUES "
+            "(901, 'Vencimento Base', 'Venc.Base', 'A', 'VB'), (902, 'Venc. Base 2', 'Venc.2', 'A', 'VB'), "
+            "(905, 'Prémio', 'Prémio', 'A', 'PR')"));
         db.exec(QStringLiteral("DELETE FROM ESTABEL"));
         db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede'), (2, 'Filial')"));
         db.exec(QStringLiteral("DELETE FROM CCUSTO WHERE ANO = '2024'"));
-        db.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2024', '10', 'Administração', 'L')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO) VALUES ('2024', '10', 'Administração', 'L')"));
         if (s.count(QStringLiteral("SELECT count(*) FROM PARGER WHERE ANO = '2024' AND REGISTO = 1")) == 0)
             db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO) VALUES ('2024', 1)"));
-        db.exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = ? WHERE ANO = '2024'"), {QStringLiteral("C:\\Velquarisen\\Fotos")});
+        db.exec(QStringLiteral("UPDATE PARGER SET PATHFOTO = ? WHERE ANO = '2024'"),
+                {QStringLiteral("C:\\Velquarisen\\Fotos")});
         db.exec(QStringLiteral("DELETE FROM FUNC"));
         db.exec(QStringLiteral("DELETE FROM FUNCFIXAS"));
         employee(1, 1, "Carla", "S", 1, "10");
@@ -65,7 +69,7 @@ protected:
         employee(1, 4, "Duarte", "D", 1, "10");
         fixed(1, 1, 901, 1000);
         fixed(1, 1, 902, 200);
-        fixed(1, 1, 909, 500);   // a transaction missing from TRANS
+        fixed(1, 1, 909, 500); // a transaction missing from TRANS
         db.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR, DATINI, DATFIM) "
                                "VALUES (1, 1, 905, 'Prémio', 'A', 50, ?, ?)"),
                 {db.dialect().toDb(QDateTime(QDate(2019, 1, 1), QTime())),
@@ -76,15 +80,18 @@ protected:
 
     void employee(int est, int cod, const char *nome, const char *actual, int categoria, const char *ccusto)
     {
-        db.exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTIVIDADE, CATEGORIA, ACTUAL, CCUSTO) "
-                               "VALUES (?, ?, ?, 'E', 'S', ?, ?, ?)"),
-                {est, cod, QString::fromUtf8(nome), categoria, QString::fromLatin1(actual),
-                 ccusto ? QVariant(QString::fromLatin1(ccusto)) : QVariant()});
+        db.exec(
+            QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTIVIDADE, CATEGORIA, ACTUAL, CCUSTO) "
+                           "VALUES (?, ?, ?, 'E', 'S', ?, ?, ?)"),
+            {est, cod, QString::fromUtf8(nome), categoria, QString::fromLatin1(actual),
+             ccusto ? QVariant(QString::fromLatin1(ccusto)) : QVariant()});
     }
     void fixed(int est, int cod, int trs, double valor)
     {
-        db.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) VALUES (?, ?, ?, ?, 'A', ?)"),
-                {est, cod, trs, QStringLiteral("Trs %1").arg(trs), valor});
+        db.exec(
+            QStringLiteral(
+                "INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) VALUES (?, ?, ?, ?, 'A', ?)"),
+            {est, cod, trs, QStringLiteral("Trs %1").arg(trs), valor});
     }
     ListingRows rows(ListingKind kind, const ListingSelection &sel)
     {
@@ -115,7 +122,8 @@ protected:
         if (!c)
             return QStringLiteral("<no caption>");
         for (const TextItem &t : page.texts)
-            if (std::abs(t.rect().top() - c->rect().top()) < 0.01 && std::abs(t.rect().left() - c->rect().right()) < 0.01)
+            if (std::abs(t.rect().top() - c->rect().top()) < 0.01
+                && std::abs(t.rect().left() - c->rect().right()) < 0.01)
                 return t.text;
         return QStringLiteral("<nothing>");
     }
@@ -125,7 +133,7 @@ TEST_F(Listings, DefaultSelectionOfEachMember)
 {
     const ListingSelection m = defaultListingSelection(db, ListingKind::Movements);
     EXPECT_EQ(m.estabel1, 1);
-    EXPECT_EQ(m.estabel2, 2);  // the first and last establishment
+    EXPECT_EQ(m.estabel2, 2); // the first and last establishment
     EXPECT_EQ(m.codigo1, 1);
     EXPECT_EQ(m.codigo2, 999999999);
     for (ListingKind k : {ListingKind::Category, ListingKind::CostCentre, ListingKind::Complete}) {
@@ -141,7 +149,8 @@ TEST_F(Listings, DefaultSelectionOfEachMember)
     }
 
     // The windows open on those values, "Só os Activos", numeric order and "Identificação".
-    for (ListingKind k : {ListingKind::Movements, ListingKind::Complete, ListingKind::Category, ListingKind::CostCentre}) {
+    for (ListingKind k :
+         {ListingKind::Movements, ListingKind::Complete, ListingKind::Category, ListingKind::CostCentre}) {
         EmployeeListingWindow f(k, db);
         f.runFormShow();
         f.runFormActivate();
@@ -185,7 +194,7 @@ TEST_F(Listings, DefaultSelectionOfEachMember)
 TEST_F(Listings, AutomaticMovementsListActiveAndInactiveWithEveryFixedRow)
 {
     const ListingRows r = rows(ListingKind::Movements);
-    EXPECT_EQ(names(r), (QStringList{"Carla", "Bruno", "Alice"}));  // never the dismissed one
+    EXPECT_EQ(names(r), (QStringList{"Carla", "Bruno", "Alice"})); // never the dismissed one
     const PageModel pm = print(r);
     ASSERT_EQ(pm.pageCount(), 1);
     const QStringList texts = pm.pages[0].textsInOrder();
@@ -241,7 +250,7 @@ TEST_F(Listings, SituationAndOrderChooseTheEmployeesAndTheHeader)
         {QString(), false, {"Carla", "Bruno", "Alice", "Duarte"}, QStringLiteral("Todos")},
         {QStringLiteral("D"), false, {"Duarte"}, QStringLiteral("Só os Demitidos")},
         {QStringLiteral("N"), false, {"Bruno"}, QStringLiteral("Só os Inactivos")},
-        {QString(), true, {"Alice", "Bruno", "Carla", "Duarte"}, QStringLiteral("Todos")},  // across establishments
+        {QString(), true, {"Alice", "Bruno", "Carla", "Duarte"}, QStringLiteral("Todos")}, // across establishments
     };
     for (const Case &c : cases) {
         ListingSelection sel = defaultListingSelection(db, ListingKind::Category);
@@ -251,7 +260,8 @@ TEST_F(Listings, SituationAndOrderChooseTheEmployeesAndTheHeader)
         EXPECT_EQ(names(r), c.names) << c.caption.toStdString();
         const QStringList texts = print(r).allTexts();
         EXPECT_TRUE(texts.contains(c.caption));
-        EXPECT_TRUE(texts.contains(c.byName ? QStringLiteral("Ordenação alfabética") : QStringLiteral("Ordenação numérica")));
+        EXPECT_TRUE(
+            texts.contains(c.byName ? QStringLiteral("Ordenação alfabética") : QStringLiteral("Ordenação numérica")));
         // The complete listing selects the same way.
         EXPECT_EQ(names(rows(ListingKind::Complete, sel)), c.names);
     }
@@ -271,7 +281,7 @@ TEST_F(Listings, CostCentreGroupsWithCountsTotalsAndMissingCentre)
     const QStringList t = pm.pages[0].textsInOrder();
     EXPECT_EQ(t.count(QStringLiteral("Centro de Custo : ")), 2);
     EXPECT_TRUE(t.contains(QStringLiteral("Administração")));
-    EXPECT_EQ(t.count(QStringLiteral("Nº Func.")), 2);     // titles under each header
+    EXPECT_EQ(t.count(QStringLiteral("Nº Func.")), 2); // titles under each header
     EXPECT_EQ(t.count(QStringLiteral("Nº de Funcionários : ")), 3);
     // Footers: 2 and 800,00; 2 and 2.100,00 (Carla 1.200 + Duarte 900); summary 4 and 2.900,00.
     const int f1 = t.indexOf(QStringLiteral("Nº de Funcionários : "));
@@ -289,7 +299,8 @@ TEST_F(Listings, CostCentreGroupsWithCountsTotalsAndMissingCentre)
 
 TEST_F(Listings, EmptySelectionPrintsNothingButTheCostCentreSummary)
 {
-    for (ListingKind k : {ListingKind::Movements, ListingKind::Category, ListingKind::CostCentre, ListingKind::Complete}) {
+    for (ListingKind k :
+         {ListingKind::Movements, ListingKind::Category, ListingKind::CostCentre, ListingKind::Complete}) {
         ListingSelection sel = defaultListingSelection(db, k);
         sel.codigo1 = 500;
         sel.codigo2 = 600;
@@ -310,15 +321,16 @@ TEST_F(Listings, ExportingLeavesOutEachMembersFurniture)
 {
     ListingSelection sel = defaultListingSelection(db, ListingKind::CostCentre);
     const QStringList cc = print(rows(ListingKind::CostCentre, sel), true).allTexts();
-    EXPECT_FALSE(cc.contains(QStringLiteral("Listagem de Funcionários P/ C.Custo")));  // page header
+    EXPECT_FALSE(cc.contains(QStringLiteral("Listagem de Funcionários P/ C.Custo"))); // page header
     EXPECT_FALSE(cc.contains(QStringLiteral("Empresa : ")));                          // page footer
     EXPECT_FALSE(cc.contains(QStringLiteral("Nº Func.")));                            // titles under the headers
     EXPECT_TRUE(cc.contains(QStringLiteral("Centro de Custo : ")));
-    EXPECT_EQ(cc.count(QStringLiteral("Nº de Funcionários : ")), 3);                 // footers and summary
+    EXPECT_EQ(cc.count(QStringLiteral("Nº de Funcionários : ")), 3); // footers and summary
 
     const QStringList cat = print(rows(ListingKind::Category), true).allTexts();
     EXPECT_TRUE(cat.contains(QStringLiteral("Carla")));
-    for (const char *gone : {"Listagem de Funcionários P/ Categorias", "Nº Func.", "Total de Vencimentos : ", "Empresa : "})
+    for (const char *gone :
+         {"Listagem de Funcionários P/ Categorias", "Nº Func.", "Total de Vencimentos : ", "Empresa : "})
         EXPECT_FALSE(cat.contains(QString::fromUtf8(gone))) << gone;
     const QStringList mov = print(rows(ListingKind::Movements), true).allTexts();
     for (const char *gone : {"Movimentos automáticos por funcionário", "Nome do Funcionário", "Empresa : "})
@@ -330,10 +342,12 @@ TEST_F(Listings, ExportingLeavesOutEachMembersFurniture)
 
 TEST_F(Listings, IdentificationSheetSpellsCodesAndLooksUpEachEmployeeAfresh)
 {
-    db.exec(QStringLiteral("UPDATE FUNC SET ESTADOCIVIL = 'C', TIPO_IDENT = 'C', FORMAPAG = 'T', NOMEFOTO = 'carla.png' "
-                           "WHERE CODIGO = 1"));
-    db.exec(QStringLiteral("UPDATE FUNC SET ESTADOCIVIL = NULL, TIPO_IDENT = 'X', FORMAPAG = 'Q', NOMEFOTO = 'nada.png' "
-                           "WHERE CODIGO = 3"));
+    db.exec(
+        QStringLiteral("UPDATE FUNC SET ESTADOCIVIL = 'C', TIPO_IDENT = 'C', FORMAPAG = 'T', NOMEFOTO = 'carla.png' "
+                       "WHERE CODIGO = 1"));
+    db.exec(
+        QStringLiteral("UPDATE FUNC SET ESTADOCIVIL = NULL, TIPO_IDENT = 'X', FORMAPAG = 'Q', NOMEFOTO = 'nada.png' "
+                       "WHERE CODIGO = 3"));
     db.exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P1_DUODECIM, P6_DATAPROC, P6_NATDUODECIM) "
                            "VALUES (1, 1, 1, 12, ?, 6)"),
             {db.dialect().toDb(QDateTime(QDate(2024, 12, 15), QTime()))});
@@ -346,11 +360,11 @@ TEST_F(Listings, IdentificationSheetSpellsCodesAndLooksUpEachEmployeeAfresh)
     const ListingRows r = rows(ListingKind::Complete);
     ASSERT_EQ(names(r), (QStringList{"Carla", "Alice"}));
     const PageModel pm = print(r);
-    ASSERT_EQ(pm.pageCount(), 2);  // one sheet each
+    ASSERT_EQ(pm.pageCount(), 2); // one sheet each
     const Page &carla = pm.pages[0];
     const Page &alice = pm.pages[1];
     EXPECT_EQ(beside(carla, QStringLiteral("ESTADO CIVIL : ")), QStringLiteral("Casado"));
-    EXPECT_EQ(beside(alice, QStringLiteral("ESTADO CIVIL : ")), QString());  // nothing left from Carla
+    EXPECT_EQ(beside(alice, QStringLiteral("ESTADO CIVIL : ")), QString()); // nothing left from Carla
     EXPECT_EQ(beside(carla, QStringLiteral("FORMA PAGAM. : ")), QStringLiteral("Transferência"));
     EXPECT_EQ(beside(alice, QStringLiteral("FORMA PAGAM. : ")), QString());
     EXPECT_EQ(beside(alice, QStringLiteral("SEXO : ")), QStringLiteral("Feminino"));
@@ -390,10 +404,11 @@ TEST_F(Listings, IdentificationSheetSpellsCodesAndLooksUpEachEmployeeAfresh)
 TEST_F(Listings, TrainingListHasAPagePerEmployeeWithActionsOnly)
 {
     db.exec(QStringLiteral("DELETE FROM FUNCFORMACAO"));
-    db.exec(QStringLiteral("INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, MES, ANO, "
-                           "CLASSIF, OBSERV) VALUES (1, 1, 1, 'Excel', 8, 'Escola', 5, '2023', 90, 'Bom'), "
-                           "(1, 1, 2, 'Segurança', 4, 'Escola', 2, '2023', 80, ''), "
-                           "(2, 3, 1, 'Primeiros Socorros', 6, 'Cruz', 1, '2024', 70, '')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO FUNCFORMACAO (ESTABEL, CODIGO, SEQUENCIAL, NOMEACCAO, TEMPO, ENTIDADE_FORM, MES, ANO, "
+        "CLASSIF, OBSERV) VALUES (1, 1, 1, 'Excel', 8, 'Escola', 5, '2023', 90, 'Bom'), "
+        "(1, 1, 2, 'Segurança', 4, 'Escola', 2, '2023', 80, ''), "
+        "(2, 3, 1, 'Primeiros Socorros', 6, 'Cruz', 1, '2024', 70, '')"));
     ListingSelection sel = defaultListingSelection(db, ListingKind::Complete);
     sel.list = CompleteList::Training;
     sel.situation.clear();
@@ -402,7 +417,7 @@ TEST_F(Listings, TrainingListHasAPagePerEmployeeWithActionsOnly)
     const QStringList p1 = pm.pages[0].textsInOrder();
     EXPECT_TRUE(p1.contains(QStringLiteral("FORMAÇÃO")));
     EXPECT_TRUE(p1.contains(QStringLiteral("Carla")));
-    EXPECT_LT(p1.indexOf(QStringLiteral("Segurança")), p1.indexOf(QStringLiteral("Excel")));  // by year and month
+    EXPECT_LT(p1.indexOf(QStringLiteral("Segurança")), p1.indexOf(QStringLiteral("Excel"))); // by year and month
     EXPECT_TRUE(p1.contains(QStringLiteral("2/2023")));
     EXPECT_TRUE(pm.pages[1].textsInOrder().contains(QStringLiteral("Alice")));
     for (const char *absent : {"Bruno", "Duarte"})
@@ -433,8 +448,12 @@ TEST_F(Listings, RangeChecksRefuseWithEachMembersMessageAndKeepTheBound)
         f.runFormShow();
         f.runFormActivate();
         const QString field = QString::fromLatin1(c.field);
-        QLineEdit *from = field == "codigo" ? f.controls().employeeFrom : field == "estabel" ? f.controls().establishmentFrom : f.controls().costCentreFrom;
-        QLineEdit *to = field == "codigo" ? f.controls().employeeTo : field == "estabel" ? f.controls().establishmentTo : f.controls().costCentreTo;
+        QLineEdit *from = field == "codigo"    ? f.controls().employeeFrom
+                          : field == "estabel" ? f.controls().establishmentFrom
+                                               : f.controls().costCentreFrom;
+        QLineEdit *to = field == "codigo"    ? f.controls().employeeTo
+                        : field == "estabel" ? f.controls().establishmentTo
+                                             : f.controls().costCentreTo;
         s.messages.shown.clear();
         from->setText(c.from);
         EXPECT_TRUE(f.fieldExit(from));
@@ -479,7 +498,8 @@ TEST_F(Listings, WindowBrowseFollowsTheSelectionAndPreviewSetsTheExportChoice)
     f.previewListing();
     EXPECT_TRUE(session().ListagemExcel);
     EXPECT_FALSE(shown.allTexts().contains(QStringLiteral("Total de Vencimentos : ")));
-    EXPECT_EQ(shown.allTexts().indexOf(QStringLiteral("Alice")) < shown.allTexts().indexOf(QStringLiteral("Bruno")), true);
+    EXPECT_EQ(shown.allTexts().indexOf(QStringLiteral("Alice")) < shown.allTexts().indexOf(QStringLiteral("Bruno")),
+              true);
     f.controls().exportToFile->setChecked(false);
     f.previewListing();
     EXPECT_FALSE(session().ListagemExcel);
@@ -532,9 +552,9 @@ TEST_F(Listings, MovementsWindowShowsTheCurrentEmployeesFixedRows)
     MovementsListingWindow f(db);
     f.runFormShow();
     f.runFormActivate();
-    ASSERT_EQ(f.controls().fixedGrid->model()->rowCount(), 4);  // Carla's
+    ASSERT_EQ(f.controls().fixedGrid->model()->rowCount(), 4); // Carla's
     EXPECT_EQ(f.controls().value->text(), QStringLiteral("1.000,00"));
-    f.controls().employeeGrid->setCurrentIndex(f.controls().employeeGrid->model()->index(2, 0));  // Alice: none
+    f.controls().employeeGrid->setCurrentIndex(f.controls().employeeGrid->model()->index(2, 0)); // Alice: none
     EXPECT_EQ(f.controls().fixedGrid->model()->rowCount(), 0);
     EXPECT_EQ(f.controls().value->text(), QString());
 }
@@ -562,7 +582,7 @@ TEST(DemoListings, DemoCompanyListsItsEmployees)
     EXPECT_TRUE(t.contains(QStringLiteral("Escriturário")));
     // The accounting centre's ten base salaries, Bruno's raise included.
     EXPECT_TRUE(t.contains(QStringLiteral("11.810,00")));
-    EXPECT_TRUE(t.contains(QStringLiteral("30.120,00")));  // the company's
+    EXPECT_TRUE(t.contains(QStringLiteral("30.120,00"))); // the company's
 
     ListingSelection sel = defaultListingSelection(*company, ListingKind::Complete);
     sel.list = CompleteList::Training;

@@ -1,9 +1,9 @@
 // The month situations of "Gravar": the months written, the one question, FUNC with them,
 // and all of it or nothing.
-#include "data/UnitDtFiles.h"
 #include "employees/jobs/MonthlySituation.h"
-#include "employees/ui/RegisterPages.h"
+#include "data/UnitDtFiles.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/RegisterPages.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -28,7 +28,10 @@ protected:
         QSqlQuery q = s.payroll().query(QStringLiteral("SELECT MES, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ESTABEL = 1 "
                                                        "AND CODIGO = 7 AND ANO = '2024' ORDER BY MES"));
         while (q.next())
-            out << QStringLiteral("%1:%2/%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString());
+            out << QStringLiteral("%1:%2/%3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toString());
         return out;
     }
     QString funcState()
@@ -52,10 +55,7 @@ protected:
         return base;
     }
     // The clerk's answer to the later months' question, as the page asks it.
-    static bool askLaterMonths(int month)
-    {
-        return zz::Messages::confirm(zz::employees::laterMonthsQuestion(month));
-    }
+    static bool askLaterMonths(int month) { return zz::Messages::confirm(zz::employees::laterMonthsQuestion(month)); }
     static zz::employees::SituationChange change(int month, int sit)
     {
         zz::employees::SituationChange c;
@@ -124,9 +124,10 @@ TEST_F(MonthlySituation, SituationZeroOrAFailedMonthWritesNothing)
         s.payroll().exec(QStringLiteral("CREATE TRIGGER NO_OCTOBER BEFORE UPDATE ON FUNCSITEMPR WHEN NEW.MES = 10 "
                                         "BEGIN SELECT RAISE(ABORT, 'October refused'); END"));
     } else {
-        s.payroll().exec(QStringLiteral("CREATE FUNCTION NO_OCTOBER() RETURNS trigger AS $$ BEGIN "
-                                        "IF NEW.MES = 10 THEN RAISE EXCEPTION 'October refused'; END IF; RETURN NEW; END "
-                                        "$$ LANGUAGE plpgsql"));
+        s.payroll().exec(
+            QStringLiteral("CREATE FUNCTION NO_OCTOBER() RETURNS trigger AS $$ BEGIN "
+                           "IF NEW.MES = 10 THEN RAISE EXCEPTION 'October refused'; END IF; RETURN NEW; END "
+                           "$$ LANGUAGE plpgsql"));
         s.payroll().exec(QStringLiteral("CREATE TRIGGER NO_OCTOBER BEFORE UPDATE ON FUNCSITEMPR FOR EACH ROW "
                                         "EXECUTE FUNCTION NO_OCTOBER()"));
     }
@@ -175,8 +176,8 @@ TEST_F(MonthlySituation, GravarOnThePageWritesTheMonthsAndTheRecord)
     EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("Código Inválido")});
 
     // Text that is no situation is refused before anything is written.
-    for (const auto &[typed, said] : {std::pair{"9x", "'9x' não é um número válido"},
-                                      std::pair{" ", "Código Inválido"}}) {
+    for (const auto &[typed, said] :
+         {std::pair{"9x", "'9x' não é um número válido"}, std::pair{" ", "Código Inválido"}}) {
         s.messages.shown.clear();
         page->controls().situation->setText(QString::fromUtf8(typed));
         page->saveSituations();

@@ -1,10 +1,10 @@
 // The bulk salary change: selection, simulation, totals, save and its notice; the window's
 // checks and rights; the employee information panel.
+#include "employees/jobs/SalaryChange.h"
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
-#include "employees/ui/SalaryChangeWindow.h"
-#include "employees/jobs/SalaryChange.h"
 #include "employees/store/SalaryChangeStore.h"
+#include "employees/ui/SalaryChangeWindow.h"
 #include "platform/Paths.h"
 #include "shell/ui/EmployeeInfoPanel.h"
 #include "tests/employees/EmployeesFixture.h"
@@ -32,7 +32,7 @@ protected:
         employee(1, 1, "Ana", "S", 1000.00, 4);
         employee(1, 2, "Bruno", "S", 1020.50, 5);
         employee(1, 3, "Carla", "D", 900, 4);       // dismissed
-        employee(1, 4, "Duarte", "N", 0, 4, false);  // no base-salary row
+        employee(1, 4, "Duarte", "N", 0, 4, false); // no base-salary row
         employee(2, 5, "Eva", "N", 1100, 4);
         db().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (1, 1, 7, 55)"));
     }
@@ -41,7 +41,8 @@ protected:
                   bool withBase = true)
     {
         s.addEmployee(estabel, codigo, QString::fromLatin1(nome), QString::fromLatin1(actual));
-        db().exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = ? WHERE ESTABEL = ? AND CODIGO = ?"), {categoria, estabel, codigo});
+        db().exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = ? WHERE ESTABEL = ? AND CODIGO = ?"),
+                  {categoria, estabel, codigo});
         if (withBase)
             db().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (?, ?, 1, ?)"),
                       {estabel, codigo, base});
@@ -51,15 +52,20 @@ protected:
     QStringList simulation(const QString &util)
     {
         QStringList out;
-        QSqlQuery q = db().query(QStringLiteral("SELECT ESTABEL, CODIGO, VALOR FROM SIMULAFUNC WHERE UTIL = ? ORDER BY CODIGO"),
-                                 {util});
+        QSqlQuery q = db().query(
+            QStringLiteral("SELECT ESTABEL, CODIGO, VALOR FROM SIMULAFUNC WHERE UTIL = ? ORDER BY CODIGO"), {util});
         while (q.next())
-            out << QStringLiteral("%1/%2=%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toDouble());
+            out << QStringLiteral("%1/%2=%3")
+                       .arg(q.value(0).toInt())
+                       .arg(q.value(1).toInt())
+                       .arg(q.value(2).toDouble());
         return out;
     }
     double base(int codigo)
     {
-        return db().scalar(QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE CODIGO = ? AND TRSNRO = 1"), {codigo}).toDouble();
+        return db()
+            .scalar(QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE CODIGO = ? AND TRSNRO = 1"), {codigo})
+            .toDouble();
     }
     static void writeFile(const QString &systemPath, const QByteArray &bytes)
     {
@@ -81,7 +87,8 @@ TEST_F(SalaryChange, SelectionLeavesOutDismissedAndEmployeesWithoutBaseSalary)
     buildSalarySimulation(db(), QStringLiteral("DEMO"), 1, {1, 1, 2, 5, 0});
     EXPECT_EQ(simulation(QStringLiteral("DEMO")), QStringList{QStringLiteral("1/2=1020.5")});
     buildSalarySimulation(db(), QStringLiteral("DEMO"), 1, {1, 2, 1, 99999999, 4});
-    EXPECT_EQ(simulation(QStringLiteral("DEMO")), (QStringList{QStringLiteral("1/1=1000"), QStringLiteral("2/5=1100")}));
+    EXPECT_EQ(simulation(QStringLiteral("DEMO")),
+              (QStringList{QStringLiteral("1/1=1000"), QStringLiteral("2/5=1100")}));
 }
 
 TEST_F(SalaryChange, EachClerkSimulatesAndSavesOnlyHisOwnRows)
@@ -89,10 +96,12 @@ TEST_F(SalaryChange, EachClerkSimulatesAndSavesOnlyHisOwnRows)
     buildSalarySimulation(db(), QStringLiteral("DEMO"), 1, {1, 1, 1, 99999999, 0});
     buildSalarySimulation(db(), QStringLiteral("OUTRO"), 1, {2, 2, 1, 99999999, 0});
     EXPECT_FALSE(simulateRaise(db(), QStringLiteral("DEMO"), 0, 0));
-    EXPECT_EQ(simulation(QStringLiteral("DEMO")), (QStringList{QStringLiteral("1/1=1000"), QStringLiteral("1/2=1020.5")}));
+    EXPECT_EQ(simulation(QStringLiteral("DEMO")),
+              (QStringList{QStringLiteral("1/1=1000"), QStringLiteral("1/2=1020.5")}));
     EXPECT_TRUE(simulateRaise(db(), QStringLiteral("DEMO"), 1, 0));
     EXPECT_TRUE(simulateRaise(db(), QStringLiteral("OUTRO"), 0, zz::Money::amountOf(30)));
-    EXPECT_EQ(simulation(QStringLiteral("DEMO")), (QStringList{QStringLiteral("1/1=1010"), QStringLiteral("1/2=1030.71")}));
+    EXPECT_EQ(simulation(QStringLiteral("DEMO")),
+              (QStringList{QStringLiteral("1/1=1010"), QStringLiteral("1/2=1030.71")}));
     EXPECT_EQ(simulationTotals(db(), QStringLiteral("DEMO")).monthly, zz::Money::amountOf(2040.71));
 
     int sent = 0;
@@ -101,11 +110,12 @@ TEST_F(SalaryChange, EachClerkSimulatesAndSavesOnlyHisOwnRows)
         return QString();
     };
     EXPECT_EQ(saveSalaryChange(db(), QStringLiteral("DEMO"), 1, {1, 1, 1, 99999999, 0}, count), 2);
-    EXPECT_EQ(sent, 0);  // no settings file
+    EXPECT_EQ(sent, 0); // no settings file
     EXPECT_DOUBLE_EQ(base(1), 1010);
     EXPECT_DOUBLE_EQ(base(2), 1030.71);
-    EXPECT_DOUBLE_EQ(base(5), 1100);  // the other clerk's simulation is not saved
-    EXPECT_DOUBLE_EQ(db().scalar(QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE CODIGO = 1 AND TRSNRO = 7")).toDouble(), 55);
+    EXPECT_DOUBLE_EQ(base(5), 1100); // the other clerk's simulation is not saved
+    EXPECT_DOUBLE_EQ(
+        db().scalar(QStringLiteral("SELECT VALOR FROM FUNCFIXAS WHERE CODIGO = 1 AND TRSNRO = 7")).toDouble(), 55);
     EXPECT_EQ(simulation(QStringLiteral("OUTRO")), QStringList{QStringLiteral("2/5=1130")});
     // A new selection of the first clerk leaves the other's rows.
     buildSalarySimulation(db(), QStringLiteral("DEMO"), 1, all());
@@ -134,7 +144,7 @@ TEST_F(SalaryChange, NoticeGoesFirstAndItsFailureSavesNothing)
     EXPECT_EQ(notices[0].host, QStringLiteral("smtp.empresa.pt"));
     EXPECT_EQ(notices[0].sender, QStringLiteral("DEMO"));
     EXPECT_EQ(notices[0].subject, kSalaryNoticeSubject);
-    EXPECT_TRUE(notices[0].attachment.isEmpty());  // no log file
+    EXPECT_TRUE(notices[0].attachment.isEmpty()); // no log file
 
     // With the log file: rewritten and attached; the save follows.
     writeFile(kSalaryNoticeLog, "antigo\r\n");
@@ -142,15 +152,17 @@ TEST_F(SalaryChange, NoticeGoesFirstAndItsFailureSavesNothing)
         notices << n;
         return QString();
     };
-    saveSalaryChange(db(), QStringLiteral("DEMO"), 1, {1, 1, 1, 2, 0}, ok, QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1)));
+    saveSalaryChange(db(), QStringLiteral("DEMO"), 1, {1, 1, 1, 2, 0}, ok,
+                     QDateTime(QDate(2024, 3, 7), QTime(9, 5, 1)));
     EXPECT_DOUBLE_EQ(base(1), 1030);
     ASSERT_EQ(notices.size(), 2);
     EXPECT_EQ(notices[1].attachment, zz::mapSystemPath(kSalaryNoticeLog));
     QFile log(notices[1].attachment);
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
-    EXPECT_EQ(log.readAll(), QByteArray("----Inicio------\r\n\r\nDEMO em : 07/03/2024 09:05:01\r\n"
-                                        ".Altera\xe7\xe3o e simula\xe7\xe3o de Remunera\xe7\xf5\x65s (Funcion\xe1rios) \r\n"
-                                        "Do Funcion\xe1rio N\xba : 1\r\nAo Funcion\xe1rio N\xba : 2\r\n\r\n------Fim------\r\n"));
+    EXPECT_EQ(log.readAll(),
+              QByteArray("----Inicio------\r\n\r\nDEMO em : 07/03/2024 09:05:01\r\n"
+                         ".Altera\xe7\xe3o e simula\xe7\xe3o de Remunera\xe7\xf5\x65s (Funcion\xe1rios) \r\n"
+                         "Do Funcion\xe1rio N\xba : 1\r\nAo Funcion\xe1rio N\xba : 2\r\n\r\n------Fim------\r\n"));
 
     // An empty first line: nothing is sent and the save goes on.
     writeFile(kSalaryNoticeSettings, "\r\nsmtp.empresa.pt\r\n");
@@ -202,14 +214,14 @@ TEST_F(SalaryChange, InformationPanel)
     EXPECT_EQ(a.categoria, QStringLiteral("Escriturário"));
     EXPECT_EQ(a.profissao, QStringLiteral("Escriturário"));
     EXPECT_EQ(a.habilitacoes, QString());
-    EXPECT_EQ(a.idade, QStringLiteral("35"));  // 35 years and 7 months
+    EXPECT_EQ(a.idade, QStringLiteral("35")); // 35 years and 7 months
     EXPECT_EQ(a.dias, QStringLiteral("6"));
     EXPECT_EQ(a.dataNascimento, QStringLiteral("01/08/1988"));
     EXPECT_EQ(a.fimContracto, QString());
     const zz::EmployeeInfo b = zz::readEmployeeInfo(db(), 1, 2, QDate(2024, 3, 7));
     EXPECT_EQ(b.estadoCivil, QStringLiteral("Solteiro"));
     EXPECT_EQ(b.sexo, QStringLiteral("Masculina"));
-    EXPECT_EQ(b.dias, QString());  // the contract starts after the working date
+    EXPECT_EQ(b.dias, QString()); // the contract starts after the working date
     EXPECT_EQ(b.idade, QString());
     EXPECT_EQ(zz::ageInYears(QDate(1990, 3, 7), QDate(2024, 3, 7)), 34);
     EXPECT_EQ(zz::ageInYears(QDate(1990, 3, 8), QDate(2024, 3, 7)), 33);
@@ -282,7 +294,8 @@ TEST_F(SalaryWindow, SimulatesShowsTotalsAndSavesWithTheInsertRight)
 
 TEST_F(SalaryWindow, WithoutInsertRightOnlySimulates)
 {
-    s.flags.insert(QStringLiteral("Funcionarios/Alteracao de Remuneracoes"), {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
+    s.flags.insert(QStringLiteral("Funcionarios/Alteracao de Remuneracoes"),
+                   {{QStringLiteral("INSERIR"), QStringLiteral("N")}});
     zz::employees::SalaryChangeWindow w;
     open(w);
     EXPECT_FALSE(w.controls().save->isEnabled());

@@ -1,10 +1,10 @@
 // The subsidy plan: the plan copied from the year's parameters, the two subsidy fixed
 // transactions, the Christmas additions of the import for all and the night-work amount.
-#include "employees/ui/RegisterPages.h"
-#include "employees/ui/EmployeeRegisterWindow.h"
-#include "employees/ui/SubsidyPage.h"
 #include "employees/jobs/SubsidyPlan.h"
 #include "employees/store/SubsidyPlanStore.h"
+#include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/RegisterPages.h"
+#include "employees/ui/SubsidyPage.h"
 #include "platform/Format.h"
 #include "tests/employees/EmployeesFixture.h"
 
@@ -49,18 +49,21 @@ protected:
     void addEmployee(int codigo, double weeklyHours = 40)
     {
         s.addEmployee(1, codigo, QStringLiteral("Empregado %1").arg(codigo));
-        db().exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = ? WHERE ESTABEL = 1 AND CODIGO = ?"), {weeklyHours, codigo});
+        db().exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = ? WHERE ESTABEL = 1 AND CODIGO = ?"),
+                  {weeklyHours, codigo});
     }
     void addFixed(int codigo, int trsnro, double valor, double horas = 0)
     {
-        db().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, HORAS, DIAS) VALUES (1, ?, ?, ?, ?, 0)"),
+        db().exec(QStringLiteral(
+                      "INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, HORAS, DIAS) VALUES (1, ?, ?, ?, ?, 0)"),
                   {codigo, trsnro, valor, horas});
     }
     // VALOR and DIAS of a fixed row; empty when the row is missing.
     std::optional<std::pair<double, double>> fixed(int codigo, int trsnro)
     {
-        QSqlQuery q = db().query(QStringLiteral("SELECT VALOR, DIAS FROM FUNCFIXAS WHERE ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?"),
-                                 {codigo, trsnro});
+        QSqlQuery q = db().query(
+            QStringLiteral("SELECT VALOR, DIAS FROM FUNCFIXAS WHERE ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?"),
+            {codigo, trsnro});
         if (!q.next())
             return std::nullopt;
         return std::make_pair(q.value(0).toDouble(), q.value(1).toDouble());
@@ -81,7 +84,8 @@ TEST_F(SubsidyPlan, OneEmployeeImportKeepsOtherInstalmentsAndAddsNothing)
     addFixed(1, 1, 1300);
     addFixed(1, 30, 100);
     addFixed(1, 31, 0, 20);
-    db().exec(QStringLiteral("INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P2_DUODECIM, P1_DUODECIM) VALUES (1, 1, 1, 6, 2)"));
+    db().exec(QStringLiteral(
+        "INSERT INTO FUNCSUBSID (ESTABEL, CODIGO, DETAIL, P2_DUODECIM, P1_DUODECIM) VALUES (1, 1, 1, 6, 2)"));
 
     const SubsidyImportResult r = importSubsidyPlan(db(), QStringLiteral("2024"), 1, 1);
     EXPECT_EQ(r.subsidyRows, 2);
@@ -110,7 +114,7 @@ TEST_F(SubsidyPlan, OneEmployeeWithoutHolidayTransactionOrBaseSalary)
     addEmployee(1);
     addFixed(1, 1, 1300);
     addEmployee(2);
-    addFixed(2, 30, 100);  // no "VB" row: plan only
+    addFixed(2, 30, 100); // no "VB" row: plan only
     db().exec(QStringLiteral("UPDATE PARGER SET SUBFERIAS = 0"));
     importSubsidyPlan(db(), QStringLiteral("2024"), 1, 1);
     EXPECT_FALSE(fixed(1, 20));
@@ -125,7 +129,7 @@ TEST_F(SubsidyPlan, ImportForAllAddsChristmasValuesOnceAndDividesItsOwnRows)
     addEmployee(1, 40);
     addFixed(1, 1, 1300);
     addFixed(1, 30, 100);
-    addFixed(1, 31, 0, 20);  // 20 h at 25 %: 37.5
+    addFixed(1, 31, 0, 20); // 20 h at 25 %: 37.5
     // No "VB" row: his Christmas row is not this run's and stays as it was.
     addEmployee(2, 40);
     addFixed(2, 21, 900);
@@ -262,7 +266,8 @@ TEST_F(SubsidyPageTest, EachInputIsSavedAsItIsLeft)
     zz::employees::EmployeeRegisterWindow w;
     auto *p = open(w);
     // Showing the page gives the employee his plan row.
-    EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 1 AND DETAIL = 1")), 1);
+    EXPECT_EQ(
+        s.count(QStringLiteral("SELECT COUNT(*) FROM FUNCSUBSID WHERE ESTABEL = 1 AND CODIGO = 1 AND DETAIL = 1")), 1);
     typeAndLeave(p->input(QStringLiteral("P2_DUODECIM")), QStringLiteral("3"));
     EXPECT_EQ(plan(1, "P2_DUODECIM").toInt(), 3);
     typeAndLeave(p->input(QStringLiteral("P2_NATDATAPROC")), QStringLiteral("15/12/2024"));
@@ -285,7 +290,8 @@ TEST_F(SubsidyPageTest, ImportsFollowTheImportRight)
 {
     addEmployee(1);
     addFixed(1, 1, 1300);
-    s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"), {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
+    s.flags.insert(QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
+                   {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}});
     {
         zz::employees::EmployeeRegisterWindow w;
         auto *p = open(w);

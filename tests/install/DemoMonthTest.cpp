@@ -5,8 +5,8 @@
 #include "install/Installer.h"
 #include "legalmaps/jobs/InsurerFile.h"
 #include "legalmaps/jobs/MonthlyDeclaration.h"
-#include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/jobs/SocialSecurityMap.h"
+#include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "payments/jobs/MonthClosing.h"
 #include "payments/jobs/PayListRun.h"
@@ -14,10 +14,10 @@
 #include "payments/jobs/SapPostingFile.h"
 #include "payments/jobs/SepaMessage.h"
 #include "payments/store/TransferHashStore.h"
-#include "payroll/store/DatabaseClockImportStore.h"
 #include "payroll/jobs/ReceiptDocuments.h"
-#include "payroll/store/ReceiptDocumentsStore.h"
 #include "payroll/jobs/ReceiptRun.h"
+#include "payroll/store/DatabaseClockImportStore.h"
+#include "payroll/store/ReceiptDocumentsStore.h"
 #include "payroll/ui/ReceiptsConsultWindow.h"
 #include "payroll/ui/reports/PayReceiptPortrait.h"
 #include "platform/Messages.h"
@@ -63,7 +63,8 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     ASSERT_GE(staff, 20);
 
     // The working date the session starts on is the one the open month's movements carry.
-    EXPECT_EQ(inst.general()->scalar(QStringLiteral("SELECT DATA FROM PARAMUTIL WHERE UTIL = ?"), {user}).toDate(), date);
+    EXPECT_EQ(inst.general()->scalar(QStringLiteral("SELECT DATA FROM PARAMUTIL WHERE UTIL = ?"), {user}).toDate(),
+              date);
     EXPECT_GT(db.scalar(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE DATAPROC = ? AND PROCESSADO <> 'S'"),
                         {db.dialect().toDb(date)})
                   .toInt(),
@@ -78,17 +79,20 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
                       .toInt(),
                   0)
             << table;
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM RECIBODET D JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                                       "WHERE COALESCE(T.COLMAPAABONDESC, 0) = 0"))
-                  .toInt(),
-              0);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM RECIBODET D JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                 "WHERE COALESCE(T.COLMAPAABONDESC, 0) = 0"))
+            .toInt(),
+        0);
     {
         QSqlQuery e = db.query(QStringLiteral("SELECT ESTADOCIVIL, DEFICIENTE, TITULARES, TAXFIXIRS, NOME FROM FUNC"));
         while (e.next()) {
             if (e.value(3).toDouble() > 0)
                 continue;
-            const int table = tableOf(e.value(0).toString().trimmed(), e.value(1).toString().trimmed(), e.value(2).toInt());
-            EXPECT_TRUE(e.value(1).toString().trimmed() == QLatin1String("N") || e.value(1).toString().trimmed() == QLatin1String("S"))
+            const int table =
+                tableOf(e.value(0).toString().trimmed(), e.value(1).toString().trimmed(), e.value(2).toInt());
+            EXPECT_TRUE(e.value(1).toString().trimmed() == QLatin1String("N")
+                        || e.value(1).toString().trimmed() == QLatin1String("S"))
                 << e.value(4).toString().toStdString();
             EXPECT_FALSE(e.value(0).toString().trimmed() != QLatin1String("C") && e.value(2).toInt() > 1)
                 << e.value(4).toString().toStdString();
@@ -99,7 +103,8 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
                                        "AND DESIGNACAO LIKE '%demonstração%'"))
                   .toInt(),
               6);
-    QSqlQuery id = db.query(QStringLiteral("SELECT REP_FINANCAS, NIF_TOC, NIF_REPLEGAL FROM EMPRESAQP WHERE REGISTO = 1"));
+    QSqlQuery id =
+        db.query(QStringLiteral("SELECT REP_FINANCAS, NIF_TOC, NIF_REPLEGAL FROM EMPRESAQP WHERE REGISTO = 1"));
     ASSERT_TRUE(id.next());
     for (int i = 0; i < 3; ++i)
         EXPECT_FALSE(id.value(i).toString().trimmed().isEmpty()) << i;
@@ -135,10 +140,11 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     };
     std::vector<Withheld> withheld;
     {
-        QSqlQuery r = db.query(QStringLiteral("SELECT M.RECNRO, M.IRS, F.ESTADOCIVIL, F.DEFICIENTE, F.TITULARES, "
-                                              "F.DEPENDENTES, F.TAXFIXIRS, F.NOME FROM RECIBOMAS M JOIN FUNC F "
-                                              "ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE M.ANO = ? AND M.MES = ?"),
-                               {year, month});
+        QSqlQuery r =
+            db.query(QStringLiteral("SELECT M.RECNRO, M.IRS, F.ESTADOCIVIL, F.DEFICIENTE, F.TITULARES, "
+                                    "F.DEPENDENTES, F.TAXFIXIRS, F.NOME FROM RECIBOMAS M JOIN FUNC F "
+                                    "ON F.ESTABEL = M.ESTNRO AND F.CODIGO = M.FUNCNRO WHERE M.ANO = ? AND M.MES = ?"),
+                     {year, month});
         while (r.next())
             withheld.push_back({r.value(0).toInt(), r.value(1).toDouble(), r.value(2).toString().trimmed(),
                                 r.value(3).toString().trimmed(), r.value(4).toInt(), r.value(5).toInt(),
@@ -148,10 +154,11 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     int withholding = 0, checked = 0;
     for (const Withheld &w : withheld) {
         // The regular pay subject to IRS; receipts with overtime or a subsidy have more rules.
-        QSqlQuery l = db.query(QStringLiteral("SELECT D.ABONO, D.DESCONTO, D.VALNSUJEITO, T.AGRUPATRANS FROM RECIBODET D "
-                                              "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
-                                              "WHERE D.RECNRO = ? AND D.IRS = 'S'"),
-                               {w.recnro});
+        QSqlQuery l =
+            db.query(QStringLiteral("SELECT D.ABONO, D.DESCONTO, D.VALNSUJEITO, T.AGRUPATRANS FROM RECIBODET D "
+                                    "JOIN SQSSALSTANDARD.TRANS T ON T.CODIGO = D.TRSNRO "
+                                    "WHERE D.RECNRO = ? AND D.IRS = 'S'"),
+                     {w.recnro});
         double base = 0;
         bool other = false;
         while (l.next()) {
@@ -188,13 +195,15 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     EXPECT_EQ(static_cast<int>(closed.size()), staff);
     int pages = 0;
     QStringList layoutMessages;
-    const zz::payroll::EmissionOutcome emitted = zz::payroll::emitReceipts(
-        db, user, year, zz::kDemoCompany, closed, false,
-        [&](zz::payroll::ReceiptLayout, const zz::payroll::EmissionData &data, const std::vector<zz::LetterheadParams> &head) {
-            const zz::payroll::ReceiptPages out = zz::payroll::layoutPayrollReceipts(data, head, false, false);
-            pages = out.pages.pageCount();
-            layoutMessages = out.messages;
-        });
+    const zz::payroll::EmissionOutcome emitted =
+        zz::payroll::emitReceipts(db, user, year, zz::kDemoCompany, closed, false,
+                                  [&](zz::payroll::ReceiptLayout, const zz::payroll::EmissionData &data,
+                                      const std::vector<zz::LetterheadParams> &head) {
+                                      const zz::payroll::ReceiptPages out =
+                                          zz::payroll::layoutPayrollReceipts(data, head, false, false);
+                                      pages = out.pages.pageCount();
+                                      layoutMessages = out.messages;
+                                  });
     // The liberal professional's receipt is emitted apart.
     EXPECT_GE(emitted.printRows, staff - 1);
     EXPECT_GT(pages, 0);

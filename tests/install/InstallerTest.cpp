@@ -1,19 +1,19 @@
+#include "install/Installer.h"
 #include "data/Database.h"
 #include "data/Letterhead.h"
 #include "data/VersionUpgrade.h"
-#include "platform/Messages.h"
-#include "install/Installer.h"
 #include "platform/Credentials.h"
 #include "platform/Error.h"
+#include "platform/Messages.h"
 #include "platform/PasswordHash.h"
 #include "tests/support/TestEnv.h"
 
 #include <QCoreApplication>
 #include <QDirIterator>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -49,7 +49,8 @@ TEST(Installer, DemoInstallationIsReadyForTheSessionStart)
 {
     Installation inst(true, QStringLiteral("PC-CONTAB-01"));
     const QString root = inst.root();
-    EXPECT_EQ(readAll(root + QStringLiteral("/Programas/Computador/Computador.txt")), QStringLiteral("PC-CONTAB-01\r\n"));
+    EXPECT_EQ(readAll(root + QStringLiteral("/Programas/Computador/Computador.txt")),
+              QStringLiteral("PC-CONTAB-01\r\n"));
     EXPECT_EQ(readAll(root + QStringLiteral("/Programas/Computador/TipoComputador.txt")), QStringLiteral("S\r\n"));
     EXPECT_EQ(QFile::permissions(zz::credentialsFilePath(root)) & 0x0077, 0);
 
@@ -68,25 +69,29 @@ TEST(Installer, DemoInstallationIsReadyForTheSessionStart)
     EXPECT_EQ(p.value(2).toString().size(), 4);
     const QString typed = p.value(3).toString();
 
-    QSqlQuery e = general->query(QStringLiteral("SELECT BDSALARIOS, BDCONTAB FROM EMPRESAS WHERE EMPNRO = ?"), {zz::kDemoCompany});
+    QSqlQuery e = general->query(QStringLiteral("SELECT BDSALARIOS, BDCONTAB FROM EMPRESAS WHERE EMPNRO = ?"),
+                                 {zz::kDemoCompany});
     ASSERT_TRUE(e.next());
     EXPECT_EQ(e.value(0).toString(), zz::kDemoCompanyAlias);
     EXPECT_TRUE(e.value(1).toString().isEmpty());
-    EXPECT_FALSE(general->scalar(QStringLiteral("SELECT BDUSERNAME FROM UTILPASSWORD WHERE UTIL = 'DEMO' AND EMPRESA = 1"))
-                     .toString()
-                     .isEmpty());
+    EXPECT_FALSE(
+        general->scalar(QStringLiteral("SELECT BDUSERNAME FROM UTILPASSWORD WHERE UTIL = 'DEMO' AND EMPRESA = 1"))
+            .toString()
+            .isEmpty());
 
     // The company database: the user's password is stored as a hash of the typed one.
     auto company = zz::Database::open(aliases, e.value(0).toString());
-    const QString stored = company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
+    const QString stored =
+        company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
     EXPECT_NE(stored, typed);
     EXPECT_TRUE(zz::verifyPassword(typed, stored));
 
     // Every command is allowed to the demo user, and every program is in the catalogue.
     const int programs = company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAOMST")).toInt();
     EXPECT_GT(programs, 50);
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'DEMO' AND ACEDER = 'S' "
-                                             "AND APLICACAO = 'LUMARVIA'"))
+    EXPECT_EQ(company
+                  ->scalar(QStringLiteral("SELECT count(*) FROM APLICACAODET WHERE UTIL = 'DEMO' AND ACEDER = 'S' "
+                                          "AND APLICACAO = 'LUMARVIA'"))
                   .toInt(),
               programs);
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAOCAP")).toInt(), 10);
@@ -144,14 +149,16 @@ QStringList wrongModes(const QString &root, mode_t folderMode, mode_t fileMode, 
             paths << p;
     }
     for (const QString &p : paths) {
-        struct stat st {};
+        struct stat st
+        {};
         if (::stat(QFile::encodeName(p).constData(), &st) != 0) {
             wrong << p + QStringLiteral(" (gone)");
             continue;
         }
         const mode_t want = S_ISDIR(st.st_mode) ? folderMode : fileMode;
         if ((st.st_mode & 07777) != want || (group != gid_t(-1) && st.st_gid != group))
-            wrong << QStringLiteral("%1 %2 gid %3").arg(p).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')).arg(st.st_gid);
+            wrong
+                << QStringLiteral("%1 %2 gid %3").arg(p).arg(st.st_mode & 07777, 4, 8, QLatin1Char('0')).arg(st.st_gid);
     }
     return wrong;
 }
@@ -176,7 +183,8 @@ TEST(Installer, DataFilesArePrivateWhateverTheUmask)
         auto company = inst.company();
         company->exec(QStringLiteral("UPDATE UTILIZADORES SET LOGGERAL = 'N'"));
         if (!zz::test::usePostgres()) {
-            EXPECT_TRUE(QFileInfo::exists(inst.root() + QStringLiteral("/Dados/") + zz::kDemoCompanyAlias + QStringLiteral(".db-wal")));
+            EXPECT_TRUE(QFileInfo::exists(inst.root() + QStringLiteral("/Dados/") + zz::kDemoCompanyAlias
+                                          + QStringLiteral(".db-wal")));
         }
         EXPECT_EQ(wrongModes(inst.root(), 0700, 0600), QStringList());
     }
@@ -240,7 +248,8 @@ TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)
     // A disk that fills up while the databases are written (the files may grow no
     // further than a few pages). On PostgreSQL only the local files are written.
     if (!zz::test::usePostgres()) {
-        struct rlimit old {};
+        struct rlimit old
+        {};
         ::getrlimit(RLIMIT_FSIZE, &old);
         const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
         struct rlimit small = old;
@@ -263,7 +272,8 @@ TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)
             zz::createInstallation(under);
             ADD_FAILURE() << "installed under a file";
         } catch (const zz::Error &e) {
-            EXPECT_TRUE(e.message().contains(QStringLiteral("Não foi possível criar a pasta"))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("Não foi possível criar a pasta")))
+                << e.message().toStdString();
         }
         QFile::remove(blocker);
     }
@@ -284,7 +294,8 @@ TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)
         server->exec(QStringLiteral("DROP ROLE IF EXISTS %1").arg(role));
         server->exec(QStringLiteral("CREATE ROLE %1 LOGIN").arg(role));
         zz::InstallOptions asRole = o;
-        asRole.postgres = pg->options().replace(QRegularExpression(QStringLiteral("user=[^;]*")), QStringLiteral("user=") + role);
+        asRole.postgres =
+            pg->options().replace(QRegularExpression(QStringLiteral("user=[^;]*")), QStringLiteral("user=") + role);
         asRole.dbUser = role;
         std::swap(o, asRole);
         expectUndone("role without CREATE", QStringLiteral("não permite esta operação"));
@@ -326,7 +337,8 @@ TEST(Installer, DemoDataGivesTheYearsParametersAndTheTransactionsTheyName)
         zz::MessageRecorder messages;
         zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime::currentDateTime());
         QString v = up.testActualVersaoSta();
-        ASSERT_EQ(up.actualizaVersaoStandard(v), zz::UpgradeResult::UpToDate) << messages.shown.join(u'|').toStdString();
+        ASSERT_EQ(up.actualizaVersaoStandard(v), zz::UpgradeResult::UpToDate)
+            << messages.shown.join(u'|').toStdString();
         v = up.testActualVersao();
         ASSERT_EQ(up.actualizaVersaoEmpresa(v), zz::UpgradeResult::UpToDate) << messages.shown.join(u'|').toStdString();
     }

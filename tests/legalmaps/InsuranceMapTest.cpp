@@ -1,10 +1,10 @@
 // The insurance map: what each receipt puts in its row, the days worked, the stops that
 // leave the user's last map, the copies, and the report's copies and carried totals.
 #include "legalmaps/jobs/InsuranceMap.h"
-#include "legalmaps/ui/InsuranceMapWindow.h"
-#include "legalmaps/ui/reports/InsuranceMapReport.h"
 #include "data/Session.h"
 #include "install/Installer.h"
+#include "legalmaps/ui/InsuranceMapWindow.h"
+#include "legalmaps/ui/reports/InsuranceMapReport.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/legalmaps/InsuranceFixture.h"
@@ -21,10 +21,7 @@ namespace {
 class InsuranceMapTest : public ::testing::Test, public zz::test::InsuranceCompany
 {
 protected:
-    InsuranceRequest request(const QString &user = QStringLiteral("ANA")) const
-    {
-        return {user, kYear, kOpenMonth, 1};
-    }
+    InsuranceRequest request(const QString &user = QStringLiteral("ANA")) const { return {user, kYear, kOpenMonth, 1}; }
     int rowsOf(const QString &table, const QString &user)
     {
         return count(QStringLiteral("SELECT count(*) FROM %1 WHERE UTIL = ?").arg(table), {user});
@@ -88,8 +85,8 @@ TEST_F(InsuranceMapTest, DaysWorkedFollowTheAbsencesInDaysOrHours)
         const char *unit;
         int days;
     };
-    const Case cases[] = {{40, 12, "Hrs", 29},     {40, 0, nullptr, 30}, {42, 58.8, "Hrs", 23},
-                          {40, 31, "Dias", -1},    {40, 3, "", 30},      {40, 0.5, "Dias", 30}};
+    const Case cases[] = {{40, 12, "Hrs", 29},  {40, 0, nullptr, 30}, {42, 58.8, "Hrs", 23},
+                          {40, 31, "Dias", -1}, {40, 3, "", 30},      {40, 0.5, "Dias", 30}};
     int codigo = 0;
     for (const Case &c : cases) {
         addInsured(++codigo);
@@ -112,7 +109,7 @@ TEST_F(InsuranceMapTest, AnInactiveSituationPrintsItsDesignationAndNothingElse)
     company->exec(QStringLiteral("UPDATE FUNC SET SITEMPRESA = 2, DATANASC = NULL WHERE CODIGO = 1"));
     const int r = addReceipt(1);
     addLine(r, 1, 1000.0);
-    addLine(r, 999, 1.0);   // not read: an inactive employee's lines are not looked at
+    addLine(r, 999, 1.0); // not read: an inactive employee's lines are not looked at
     const InsuranceMapRun run = runInsuranceMap(*company, request());
     ASSERT_TRUE(run.complete()) << run.problem.toStdString();
     ASSERT_EQ(run.rows.size(), 1u);
@@ -199,7 +196,8 @@ TEST_F(InsuranceMapTest, EachCaptionIsACopyInAlphabeticalOrderWithItsOwnPagesAnd
         if (first) {
             EXPECT_NE(page.findText(QStringLiteral("0,00")), nullptr) << p;
         }
-        EXPECT_NE(page.findText(last ? QStringLiteral("Totais ...") : QStringLiteral("A Transportar ...")), nullptr) << p;
+        EXPECT_NE(page.findText(last ? QStringLiteral("Totais ...") : QStringLiteral("A Transportar ...")), nullptr)
+            << p;
         if (last) {
             EXPECT_NE(page.findText(QStringLiteral("600,00")), nullptr) << p;
             EXPECT_NE(page.findText(QStringLiteral("300,00")), nullptr) << p;
@@ -218,7 +216,8 @@ TEST_F(InsuranceMapTest, NoCaptionGivesAnEmptyReportAndAnEmptyMonthATotalOfZero)
     ASSERT_TRUE(run.complete());
     EXPECT_TRUE(run.copies.isEmpty());
     EXPECT_EQ(rowsOf(QStringLiteral("SEGUROMAS"), QStringLiteral("ANA")), 1);
-    EXPECT_DOUBLE_EQ(company->scalar(QStringLiteral("SELECT SEGUROVALOR FROM SEGUROMAS WHERE UTIL = 'ANA'")).toDouble(), 0);
+    EXPECT_DOUBLE_EQ(company->scalar(QStringLiteral("SELECT SEGUROVALOR FROM SEGUROMAS WHERE UTIL = 'ANA'")).toDouble(),
+                     0);
     zz::report::PageModel model = InsuranceMapReport::layout(*company, context());
     EXPECT_TRUE(model.allTexts().join(QString()).trimmed().isEmpty()) << model.allTexts().join('|').toStdString();
 
@@ -265,9 +264,10 @@ TEST_F(InsuranceMapTest, TheFormChecksTheEstablishmentAndPreviewsOnlyWithThePrin
         const char *sql;
         QString message;
     };
-    for (const Case &c : {Case{"UPDATE ESTABEL SET NIF = NULL", QStringLiteral("Preencha o NIF do estabelecimento")},
-                          Case{"UPDATE ESTABEL SET APOLICE = ''", QStringLiteral("Preencha o nº de apólice do estabelecimento")},
-                          Case{"UPDATE ESTABEL SET CODIGO = 2", QStringLiteral("Estabelecimento Inexistente !!!")}}) {
+    for (const Case &c :
+         {Case{"UPDATE ESTABEL SET NIF = NULL", QStringLiteral("Preencha o NIF do estabelecimento")},
+          Case{"UPDATE ESTABEL SET APOLICE = ''", QStringLiteral("Preencha o nº de apólice do estabelecimento")},
+          Case{"UPDATE ESTABEL SET CODIGO = 2", QStringLiteral("Estabelecimento Inexistente !!!")}}) {
         company->exec(QString::fromLatin1(c.sql));
         messages.shown.clear();
         w.previewMap();

@@ -6,8 +6,8 @@
 #include "tests/support/FixedLayout.h"
 
 #include <QDir>
-#include <QList>
 #include <QFile>
+#include <QList>
 
 #include <gtest/gtest.h>
 
@@ -63,7 +63,7 @@ TEST_F(InsurerFileTest, EveryRecordFieldByField)
     const int r = addReceipt(1);
     addLine(r, 1, 1000.00);
     addLine(r, 40, 100.00, 2, "Dias");
-    addLine(r, 80, 5.00);                 // code 23: not declared
+    addLine(r, 80, 5.00); // code 23: not declared
     addLine(r, kNotOnMap, 7.00);
 
     const InsurerFileRun run = write();
@@ -71,9 +71,9 @@ TEST_F(InsurerFileTest, EveryRecordFieldByField)
     EXPECT_EQ(QFileInfo(run.path).fileName(), kName);
     const QByteArray raw = bytes();
     const QList<QByteArray> raws = raw.split('\n');
-    ASSERT_EQ(raws.size(), 6);            // five lines and the empty rest after the last CR LF
+    ASSERT_EQ(raws.size(), 6); // five lines and the empty rest after the last CR LF
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(raws[i].size(), 125) << i;   // 124 and the CR
+        EXPECT_EQ(raws[i].size(), 125) << i; // 124 and the CR
         EXPECT_TRUE(raws[i].endsWith('\r')) << i;
     }
     // Windows-1252: a byte a letter.
@@ -83,25 +83,57 @@ TEST_F(InsurerFileTest, EveryRecordFieldByField)
     const QString name = QStringLiteral("Conceição Araújo").leftJustified(60);
     const QString policy = QStringLiteral("00000000000000000055");
     const std::vector<FieldCheck> checks = {
-        {0, "R0", 1, 2, "R0"},           {0, "FOLHAF", 3, 8, "FOLHAF  "},   {0, "01", 11, 2, "01"},
-        {0, "ANO", 13, 4, "2024"},       {0, "MES", 17, 2, "03"},           {0, "APOLICE", 19, 20, policy},
-        {0, "COD_SEG", 39, 4, "0012"},   {0, "blanks", 43, 82, QString(82, ' ')},
-        {1, "R1", 1, 2, "R1"},           {1, "NISSEE", 3, 11, "20000000000"}, {1, "ESTABEL", 14, 4, "0001"},
-        {1, "NIF", 18, 9, "500000000"},  {1, "RAZSOCIAL", 27, 66, company}, {1, "ANOREM", 93, 4, "2024"},
-        {1, "MESREM", 97, 2, "03"},      {1, "APOLICE", 99, 20, policy},    {1, "COD_SEG", 119, 4, "0012"},
+        {0, "R0", 1, 2, "R0"},
+        {0, "FOLHAF", 3, 8, "FOLHAF  "},
+        {0, "01", 11, 2, "01"},
+        {0, "ANO", 13, 4, "2024"},
+        {0, "MES", 17, 2, "03"},
+        {0, "APOLICE", 19, 20, policy},
+        {0, "COD_SEG", 39, 4, "0012"},
+        {0, "blanks", 43, 82, QString(82, ' ')},
+        {1, "R1", 1, 2, "R1"},
+        {1, "NISSEE", 3, 11, "20000000000"},
+        {1, "ESTABEL", 14, 4, "0001"},
+        {1, "NIF", 18, 9, "500000000"},
+        {1, "RAZSOCIAL", 27, 66, company},
+        {1, "ANOREM", 93, 4, "2024"},
+        {1, "MESREM", 97, 2, "03"},
+        {1, "APOLICE", 99, 20, policy},
+        {1, "COD_SEG", 119, 4, "0012"},
         {1, "blanks", 123, 2, "  "},
-        {2, "R2", 1, 2, "R2"},           {2, "NISSEE", 3, 11, "20000000000"}, {2, "ESTABEL", 14, 4, "0001"},
-        {2, "NISSPS", 18, 11, "12345678901"}, {2, "NOMEBEN", 29, 60, name}, {2, "ANONASC", 89, 4, "1980"},
-        {2, "MESNASC", 93, 2, "07"},     {2, "DIANASC", 95, 2, "04"},       {2, "ANOREM", 97, 4, "2024"},
-        {2, "MESREM", 101, 2, "03"},     {2, "DIASTRAB", 103, 3, "300"},    {2, "SINDIA", 106, 1, "0"},
-        {2, "NATREM", 107, 2, " P"},     {2, "VALREM", 109, 9, "000100000"}, {2, "SINREM", 118, 1, "0"},
-        {2, "PROFISS", 119, 5, "00411"}, {2, "blank", 124, 1, " "},
-        {3, "DIASTRAB", 103, 3, "000"},  {3, "SINDIA", 106, 1, "-"},        {3, "NATREM", 107, 2, " P"},
-        {3, "VALREM", 109, 9, "000010000"}, {3, "SINREM", 118, 1, "-"},
-        {4, "R3", 1, 2, "R3"},           {4, "NISSEE", 3, 11, "20000000000"}, {4, "ESTABEL", 14, 4, "0001"},
-        {4, "99999999999", 18, 11, "99999999999"}, {4, "TOTREM", 29, 14, "00000000090000"},
-        {4, "SINREM", 43, 1, "0"},       {4, "TOTCON", 44, 12, "000000031275"}, {4, "SINCOM", 56, 1, "0"},
-        {4, "TAXA", 57, 4, "3475"},      {4, "TOTREGS", 61, 6, "000002"},   {4, "blanks", 67, 58, QString(58, ' ')},
+        {2, "R2", 1, 2, "R2"},
+        {2, "NISSEE", 3, 11, "20000000000"},
+        {2, "ESTABEL", 14, 4, "0001"},
+        {2, "NISSPS", 18, 11, "12345678901"},
+        {2, "NOMEBEN", 29, 60, name},
+        {2, "ANONASC", 89, 4, "1980"},
+        {2, "MESNASC", 93, 2, "07"},
+        {2, "DIANASC", 95, 2, "04"},
+        {2, "ANOREM", 97, 4, "2024"},
+        {2, "MESREM", 101, 2, "03"},
+        {2, "DIASTRAB", 103, 3, "300"},
+        {2, "SINDIA", 106, 1, "0"},
+        {2, "NATREM", 107, 2, " P"},
+        {2, "VALREM", 109, 9, "000100000"},
+        {2, "SINREM", 118, 1, "0"},
+        {2, "PROFISS", 119, 5, "00411"},
+        {2, "blank", 124, 1, " "},
+        {3, "DIASTRAB", 103, 3, "000"},
+        {3, "SINDIA", 106, 1, "-"},
+        {3, "NATREM", 107, 2, " P"},
+        {3, "VALREM", 109, 9, "000010000"},
+        {3, "SINREM", 118, 1, "-"},
+        {4, "R3", 1, 2, "R3"},
+        {4, "NISSEE", 3, 11, "20000000000"},
+        {4, "ESTABEL", 14, 4, "0001"},
+        {4, "99999999999", 18, 11, "99999999999"},
+        {4, "TOTREM", 29, 14, "00000000090000"},
+        {4, "SINREM", 43, 1, "0"},
+        {4, "TOTCON", 44, 12, "000000031275"},
+        {4, "SINCOM", 56, 1, "0"},
+        {4, "TAXA", 57, 4, "3475"},
+        {4, "TOTREGS", 61, 6, "000002"},
+        {4, "blanks", 67, 58, QString(58, ' ')},
     };
     EXPECT_TRUE(zz::test::matchesLayout(lines(), checks));
     // The work tables hold the user's rows.
@@ -177,7 +209,7 @@ TEST_F(InsurerFileTest, RegimesInOrderOnlyWithWorkersAndTheirTotals)
     const InsurerFileRun run = write();
     ASSERT_TRUE(run.written()) << run.problems.join('\n').toStdString();
     const QStringList l = lines();
-    ASSERT_EQ(l.size(), 4);   // no group for regime 1
+    ASSERT_EQ(l.size(), 4); // no group for regime 1
     EXPECT_TRUE(l[1].startsWith(QStringLiteral("R1")));
     EXPECT_EQ(l[3].mid(28, 32), QStringLiteral("00000000000250") + QStringLiteral("0") + QStringLiteral("000000000021")
                                     + QStringLiteral("0") + QStringLiteral("0850"));
@@ -210,7 +242,7 @@ TEST_F(InsurerFileTest, ARefusalKeepsThePreviousFileAndLeavesNoTemporaryFile)
     {
         const char *change;
         const char *undo;
-        const char *expected;   // a piece of the message
+        const char *expected; // a piece of the message
     };
     const Case cases[] = {
         {"UPDATE RECIBODET SET ABONO = 10000000", "UPDATE RECIBODET SET ABONO = 1000", "VALREM"},
@@ -220,8 +252,10 @@ TEST_F(InsurerFileTest, ARefusalKeepsThePreviousFileAndLeavesNoTemporaryFile)
         {"UPDATE ESTABEL SET APOLICE = 'A/1'", "UPDATE ESTABEL SET APOLICE = '55'", "A/1"},
         {"UPDATE ESTABEL SET BENEFICIARIO = '2000000000'", "UPDATE ESTABEL SET BENEFICIARIO = '20000000000'", "NISSEE"},
         {"UPDATE SQSSALSTANDARD.TRANS SET NATREM = NULL", "UPDATE SQSSALSTANDARD.TRANS SET NATREM = 'P'", "NATREM"},
-        {"UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 89", "UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 23.75 "
-                                                                 "WHERE CODIGO = 1", "TAXA"},
+        {"UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 89",
+         "UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 23.75 "
+         "WHERE CODIGO = 1",
+         "TAXA"},
     };
     for (const Case &c : cases) {
         company->exec(QString::fromLatin1(c.change));
@@ -272,7 +306,8 @@ TEST_F(InsurerFileTest, TheMonthsOrderHoldsWhateverTheReceiptNumbers)
     EXPECT_EQ(r2[0].mid(28, 5), QStringLiteral("Bruno"));
     EXPECT_EQ(r2[0].mid(108, 9), QStringLiteral("000052500"));
     EXPECT_EQ(r2[1].mid(28, 5), QStringLiteral("Carla"));
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT sum(VALREM) FROM MAPASEGR2 WHERE UTIL = 'ANA'")).toDouble(), 1125.0);
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT sum(VALREM) FROM MAPASEGR2 WHERE UTIL = 'ANA'")).toDouble(),
+              1125.0);
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM MAPASEGR2 WHERE UTIL = 'ANA'")).toInt(), 2);
 
     // A missing employee on a later day with no lines, a missing category on an earlier one.

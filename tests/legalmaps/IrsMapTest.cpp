@@ -1,6 +1,6 @@
 // The yearly IRS map and the income declaration totals, read back from their tables.
-#include "legalmaps/jobs/IncomeDeclaration.h"
 #include "legalmaps/jobs/IrsMap.h"
+#include "legalmaps/jobs/IncomeDeclaration.h"
 #include "platform/Messages.h"
 #include "tests/legalmaps/YearMapFixture.h"
 
@@ -61,8 +61,8 @@ TEST_F(IrsMap, ReceiptsFallIntoTheirMonthsAndTheYearSumsThem)
 
 TEST_F(IrsMap, IncidenceOfEachKindOfLine)
 {
-    addTransaction(60, "A", 5, "SR");   // meal allowance
-    addTransaction(61, "A", 5, "OU");   // a line whose transaction is no longer subject
+    addTransaction(60, "A", 5, "SR"); // meal allowance
+    addTransaction(61, "A", 5, "OU"); // a line whose transaction is no longer subject
     setTransaction(61, "N", "N");
     setTransaction(80, "S", "N");
     struct Case
@@ -74,15 +74,15 @@ TEST_F(IrsMap, IncidenceOfEachKindOfLine)
         double expected;
     };
     const Case cases[] = {
-        {1, "A", 1000.00, 0, 0, "S", 1000.00},     // an IRS earning
-        {60, "A", 100.76, 0, 93.94, "S", 6.82},    // less its exempt part
-        {60, "A", 93.94, 0, 93.94, "S", 0},        // exempt equal to the earning
-        {60, "A", 50.00, 0, 93.94, "S", 0},        // exempt above it
-        {60, "A", 100.76, 0, 0, "S", 100.76},      // no exempt part
-        {60, "A", 100.76, 0, -1, "S", 100.76},     // a negative exempt part
-        {40, "D", 0, 50.00, 0, "S", -50.00},       // a subject deduction: the month goes negative
-        {80, "D", 0, 70.00, 0, "S", 0},            // code 23
-        {61, "A", 300.00, 0, 0, "S", 0},           // the transaction decides, not the line's copy
+        {1, "A", 1000.00, 0, 0, "S", 1000.00},  // an IRS earning
+        {60, "A", 100.76, 0, 93.94, "S", 6.82}, // less its exempt part
+        {60, "A", 93.94, 0, 93.94, "S", 0},     // exempt equal to the earning
+        {60, "A", 50.00, 0, 93.94, "S", 0},     // exempt above it
+        {60, "A", 100.76, 0, 0, "S", 100.76},   // no exempt part
+        {60, "A", 100.76, 0, -1, "S", 100.76},  // a negative exempt part
+        {40, "D", 0, 50.00, 0, "S", -50.00},    // a subject deduction: the month goes negative
+        {80, "D", 0, 70.00, 0, "S", 0},         // code 23
+        {61, "A", 300.00, 0, 0, "S", 0},        // the transaction decides, not the line's copy
     };
     int funcnro = 100;
     for (const Case &c : cases) {
@@ -132,8 +132,8 @@ TEST_F(IrsMap, AMissingTransactionLeavesTheRestOfItsReceiptOutOnce)
     for (int month : {1, 2}) {
         const int r = addReceipt(1, 7, month, 15, {10});
         addLine(r, 1, "A", 100, 0);
-        addLine(r, 55, "A", 200, 0);   // no such transaction
-        addLine(r, 60, "A", 400, 0);   // comes after it
+        addLine(r, 55, "A", 200, 0); // no such transaction
+        addLine(r, 60, "A", 400, 0); // comes after it
     }
     addTransaction(60, "A", 5, "OU");
     const YearMapRun run = build();
@@ -149,7 +149,7 @@ TEST_F(IrsMap, EachUserKeepsHisOwnMapOfOneKind)
     addWorker(1, 9, "L");
     addLine(addReceipt(1, 7, 1, 15, {10}, "E"), 1, "A", 100, 0);
     addLine(addReceipt(1, 9, 1, 15, {30}, "L"), 1, "A", 300, 0);
-    addReceipt(1, 7, 1, 20, {99}, "E", false);   // open: not in the map
+    addReceipt(1, 7, 1, 20, {99}, "E", false); // open: not in the map
     ASSERT_TRUE(build(false, QStringLiteral("RUI")).complete());
     ASSERT_TRUE(build(true).complete());
     EXPECT_DOUBLE_EQ(map(QStringLiteral("IRSTOT"), 9), 30);
@@ -162,8 +162,9 @@ TEST_F(IrsMap, EachUserKeepsHisOwnMapOfOneKind)
 TEST_F(IrsMap, AnOlderDatabaseGetsTheUserKey)
 {
     company->exec(QStringLiteral("DROP TABLE IRSMAS"));
-    company->exec(QStringLiteral("CREATE TABLE IRSMAS (ANO varchar(4) not null, ESTABEL int not null, FUNCNRO int not null, "
-                                 "FUNCNOME varchar(40), IRSTOT float, PRIMARY KEY (ANO, ESTABEL, FUNCNRO))"));
+    company->exec(
+        QStringLiteral("CREATE TABLE IRSMAS (ANO varchar(4) not null, ESTABEL int not null, FUNCNRO int not null, "
+                       "FUNCNOME varchar(40), IRSTOT float, PRIMARY KEY (ANO, ESTABEL, FUNCNRO))"));
     company->exec(QStringLiteral("INSERT INTO IRSMAS (ANO, ESTABEL, FUNCNRO, IRSTOT) VALUES ('2024', 1, 7, 5)"));
     addWorker(1, 7);
     addLine(addReceipt(1, 7, 1, 15, {10}), 1, "A", 100, 0);

@@ -2,10 +2,10 @@
 // the two windows' roads.
 #include "data/Session.h"
 #include "legalmaps/store/IrsMapStore.h"
-#include "legalmaps/ui/IrsMapWindow.h"
 #include "legalmaps/ui/IncomeDeclarationWindow.h"
-#include "legalmaps/ui/reports/IrsMapReport.h"
+#include "legalmaps/ui/IrsMapWindow.h"
 #include "legalmaps/ui/reports/IncomeDeclarationReport.h"
+#include "legalmaps/ui/reports/IrsMapReport.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/legalmaps/YearMapFixture.h"
@@ -63,9 +63,11 @@ protected:
     IrsReports()
     {
         zz::legalmaps::ensureYearMapTables(*company);
-        company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-001', 'Porto')"));
+        company->exec(
+            QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-001', 'Porto')"));
         company->exec(QStringLiteral("DELETE FROM QARNGERAL.EMPRESAS WHERE EMPNRO IN (77, 78)"));
-        company->exec(QStringLiteral("INSERT INTO QARNGERAL.EMPRESAS (EMPNRO, NOME, LOCALIDADE) VALUES (77, 'Exemplo', 'Braga')"));
+        company->exec(QStringLiteral(
+            "INSERT INTO QARNGERAL.EMPRESAS (EMPNRO, NOME, LOCALIDADE) VALUES (77, 'Exemplo', 'Braga')"));
     }
 
     void declaration(int funcnro, double incid, double irs, double caixa, double sind, double surtax)
@@ -76,17 +78,20 @@ protected:
     }
     DeclarationContext context(bool letterhead = true, int companyNumber = 77)
     {
-        return {QStringLiteral("ANA"), kYear, companyNumber, QDate(2024, 3, 5), letterhead, QStringLiteral("Exemplo, Lda"),
+        return {QStringLiteral("ANA"),   kYear,      companyNumber,
+                QDate(2024, 3, 5),       letterhead, QStringLiteral("Exemplo, Lda"),
                 QStringLiteral("Rodapé")};
     }
     void letterhead()
     {
-        company->exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGOS01, "
-                                     "LOGODES2, LOGOFONT2, LOGOTAM2, LOGOCOR2, LOGOB02, LOGOS02, LOGODES3, LOGOFONT3, "
-                                     "LOGOTAM3, LOGOCOR3, LOGOB03, LOGOS03) VALUES (?, 'Exemplo Comercial, S.A.', 'Times New Roman', 14, "
-                                     "'Azul Escuro', 'S', 'S', 'Rua Um', 'Arial', 9, 'azul', 'S', 'N', 'Porto', 'Arial', 9, "
-                                     "'Preto', 'S', '')"),
-                      {kYear});
+        company->exec(
+            QStringLiteral(
+                "INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGOS01, "
+                "LOGODES2, LOGOFONT2, LOGOTAM2, LOGOCOR2, LOGOB02, LOGOS02, LOGODES3, LOGOFONT3, "
+                "LOGOTAM3, LOGOCOR3, LOGOB03, LOGOS03) VALUES (?, 'Exemplo Comercial, S.A.', 'Times New Roman', 14, "
+                "'Azul Escuro', 'S', 'S', 'Rua Um', 'Arial', 9, 'azul', 'S', 'N', 'Porto', 'Arial', 9, "
+                "'Preto', 'S', '')"),
+            {kYear});
     }
 };
 
@@ -96,13 +101,14 @@ TEST_F(IrsReports, MapPrintsFiveLinesOrTwoAndSumsTheMonths)
 {
     addWorker(1, 7);
     addWorker(1, 8);
-    company->exec(QStringLiteral("INSERT INTO IRSMAS (UTIL, ANO, ESTABEL, FUNCNRO, FUNCNOME, IRSMES1, IRSTOT, IRSINCID1, "
-                                 "IRSINCIDTOT, IRSEXTRAMES1, IRSEXTRATOT, IRSEXTRAINCID1, IRSEXTRAINCIDTOT) VALUES "
-                                 "('ANA', '2024', 1, 7, 'Ana', 100.5, 100.5, 1234.5, 1234.5, 2.25, 2.25, 900, 900), "
-                                 "('ANA', '2024', 1, 8, 'Rui', 0, 0, 500, 500, 0, 0, 400, 400), "
-                                 "('RUI', '2024', 1, 9, 'Outro', 7, 7, 70, 70, 0, 0, 0, 0)"));
-    const PageModel m = IrsMapReport::layout(*company, {QStringLiteral("ANA"), kYear, false, QStringLiteral("Exemplo"),
-                                                      QStringLiteral("Rodapé")});
+    company->exec(
+        QStringLiteral("INSERT INTO IRSMAS (UTIL, ANO, ESTABEL, FUNCNRO, FUNCNOME, IRSMES1, IRSTOT, IRSINCID1, "
+                       "IRSINCIDTOT, IRSEXTRAMES1, IRSEXTRATOT, IRSEXTRAINCID1, IRSEXTRAINCIDTOT) VALUES "
+                       "('ANA', '2024', 1, 7, 'Ana', 100.5, 100.5, 1234.5, 1234.5, 2.25, 2.25, 900, 900), "
+                       "('ANA', '2024', 1, 8, 'Rui', 0, 0, 500, 500, 0, 0, 400, 400), "
+                       "('RUI', '2024', 1, 9, 'Outro', 7, 7, 70, 70, 0, 0, 0, 0)"));
+    const PageModel m = IrsMapReport::layout(
+        *company, {QStringLiteral("ANA"), kYear, false, QStringLiteral("Exemplo"), QStringLiteral("Rodapé")});
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages[0];
     EXPECT_NE(p.findText(QStringLiteral("Trabalhadores por Conta de Outrem")), nullptr);
@@ -129,7 +135,8 @@ TEST_F(IrsReports, MapPrintsFiveLinesOrTwoAndSumsTheMonths)
     EXPECT_EQ(lineOf(p, QStringLiteral("Janeiro : "), 2).value(1), QStringLiteral("102,75"));
     EXPECT_EQ(lineOf(p, QStringLiteral("Total no Ano : "), 2).value(1), QStringLiteral("102,75"));
 
-    const PageModel liberal = IrsMapReport::layout(*company, {QStringLiteral("ANA"), kYear, true, QString(), QString()});
+    const PageModel liberal =
+        IrsMapReport::layout(*company, {QStringLiteral("ANA"), kYear, true, QString(), QString()});
     EXPECT_GE(liberal.pageOf(QStringLiteral("Profissionais Livres")), 0);
 }
 
@@ -165,10 +172,10 @@ TEST_F(IrsReports, LetterPlacesItsPartsWithOrWithoutTheLetterhead)
     EXPECT_EQ(l1->style().font.family, QStringLiteral("Times New Roman"));
     EXPECT_TRUE(l1->style().font.bold && l1->style().font.italic);
     const TextItem *l2 = at(p, 4.2, 6.3);
-    EXPECT_EQ(l2->style().colour, QColor(Qt::black));   // "azul" is not a colour name
+    EXPECT_EQ(l2->style().colour, QColor(Qt::black)); // "azul" is not a colour name
     EXPECT_TRUE(l2->style().font.bold);
     const TextItem *l3 = at(p, 4.2, 10.6);
-    EXPECT_FALSE(l3->style().font.bold || l3->style().font.italic);   // ("S", "") keeps the design style
+    EXPECT_FALSE(l3->style().font.bold || l3->style().font.italic); // ("S", "") keeps the design style
     EXPECT_EQ(l3->style().font.size, 9);
 
     const PageModel without = IncomeDeclarationReport::layout(*company, context(false));
@@ -185,7 +192,8 @@ TEST_F(IrsReports, DateLineFollowsTheCompanyRow)
     addWorker(1, 7);
     declaration(7, 1, 1, 1, 1, 1);
     company->exec(QStringLiteral("UPDATE QARNGERAL.EMPRESAS SET LOCALIDADE = '' WHERE EMPNRO = 77"));
-    EXPECT_EQ(at(IncomeDeclarationReport::layout(*company, context()).pages[0], 4.2, 76.2)->text, QStringLiteral(", 05/03/2024"));
+    EXPECT_EQ(at(IncomeDeclarationReport::layout(*company, context()).pages[0], 4.2, 76.2)->text,
+              QStringLiteral(", 05/03/2024"));
     EXPECT_EQ(at(IncomeDeclarationReport::layout(*company, context(true, 78)).pages[0], 4.2, 76.2)->text, QString());
 }
 
@@ -194,7 +202,7 @@ TEST_F(IrsReports, LettersOfMissingEmployeesAndPostalCodes)
     addWorker(1, 7);
     addWorker(1, 9, "E", QStringLiteral("9999-999"));
     declaration(7, 100, 10, 0, 0, 0);
-    declaration(8, 200, 20, 0, 0, 0);   // no such employee
+    declaration(8, 200, 20, 0, 0, 0); // no such employee
     declaration(9, 300, 30, 0, 0, 0);
     const PageModel m = IncomeDeclarationReport::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 2);
@@ -213,24 +221,29 @@ TEST_F(IrsReports, MapTotalsByKind)
         addWorker(1, i + 1, kinds[i]);
         declaration(i + 1, 1000.01 * (i + 1), 100.10 * (i + 1), 10 * (i + 1), 1 * (i + 1), 0.5 * (i + 1));
     }
-    declaration(6, 99999, 9999, 0, 0, 0);   // no such employee
+    declaration(6, 99999, 9999, 0, 0, 0); // no such employee
     const PageModel m = IncomeDeclarationSummary::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages[0];
-    EXPECT_EQ(lineOf(p, QStringLiteral("Funcionário 4")),
-              (QStringList{QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("Funcionário 4"),
-                           QStringLiteral("200000004"), QStringLiteral("4.000,04"), QStringLiteral("400,40"),
-                           QStringLiteral("2"), QStringLiteral("40,00"), QStringLiteral("4,00")}));
-    EXPECT_EQ(lineOf(p, QStringLiteral("99.999,00")),
-              (QStringList{QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("99.999,00"),
-                           QStringLiteral("9.999,00"), QStringLiteral("0"), QStringLiteral("0,00"), QStringLiteral("0,00")}));
+    EXPECT_EQ(
+        lineOf(p, QStringLiteral("Funcionário 4")),
+        (QStringList{QStringLiteral("L"), QStringLiteral("1"), QStringLiteral("4"), QStringLiteral("Funcionário 4"),
+                     QStringLiteral("200000004"), QStringLiteral("4.000,04"), QStringLiteral("400,40"),
+                     QStringLiteral("2"), QStringLiteral("40,00"), QStringLiteral("4,00")}));
+    EXPECT_EQ(
+        lineOf(p, QStringLiteral("99.999,00")),
+        (QStringList{QStringLiteral("1"), QStringLiteral("6"), QStringLiteral("99.999,00"), QStringLiteral("9.999,00"),
+                     QStringLiteral("0"), QStringLiteral("0,00"), QStringLiteral("0,00")}));
     EXPECT_EQ(lineOf(p, QStringLiteral("Trabalhadores por Conta de Outrem : ")),
               (QStringList{QStringLiteral("Trabalhadores por Conta de Outrem : "), QStringLiteral("6.000,06"),
-                           QStringLiteral("600,60"), QStringLiteral("3,00"), QStringLiteral("60,00"), QStringLiteral("6,00")}));
-    EXPECT_EQ(lineOf(p, QStringLiteral("Profissão Livre : ")),
-              (QStringList{QStringLiteral("Profissão Livre : "), QStringLiteral("4.000,04"), QStringLiteral("400,40")}));
-    EXPECT_EQ(lineOf(p, QStringLiteral("Total Empresa : ")),
-              (QStringList{QStringLiteral("Total Empresa : "), QStringLiteral("15.000,15"), QStringLiteral("1.501,50")}));
+                           QStringLiteral("600,60"), QStringLiteral("3,00"), QStringLiteral("60,00"),
+                           QStringLiteral("6,00")}));
+    EXPECT_EQ(
+        lineOf(p, QStringLiteral("Profissão Livre : ")),
+        (QStringList{QStringLiteral("Profissão Livre : "), QStringLiteral("4.000,04"), QStringLiteral("400,40")}));
+    EXPECT_EQ(
+        lineOf(p, QStringLiteral("Total Empresa : ")),
+        (QStringList{QStringLiteral("Total Empresa : "), QStringLiteral("15.000,15"), QStringLiteral("1.501,50")}));
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Funcionário Eliminado 6")});
 }
 
@@ -241,13 +254,13 @@ TEST_F(IrsReports, TheWindowsBuildAndPreview)
     s.DataProc = QDateTime(QDate(2024, 3, 5), QTime(0, 0));
     s.UtilActual = QStringLiteral("ANA");
     s.EmpNroActual = 77;
-    zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &program, const QString &,
-                                  zz::RightsFlags *row) {
-        if (chapter != QLatin1String("Mapas Legais") || program != QLatin1String("Mapa do I.R.S."))
-            return false;
-        row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
-        return true;
-    });
+    zz::setSessionRightsLookup(
+        [](const QString &, const QString &chapter, const QString &program, const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Mapas Legais") || program != QLatin1String("Mapa do I.R.S."))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+            return true;
+        });
     addWorker(1, 7);
     addWorker(1, 9, "L");
     addLine(addReceipt(1, 7, 1, 15, {10}), 1, "A", 100, 0);
@@ -265,7 +278,7 @@ TEST_F(IrsReports, TheWindowsBuildAndPreview)
         ASSERT_EQ(shown.size(), 1u);
         EXPECT_GE(shown[0].pageOf(QStringLiteral("Profissionais Livres")), 0);
         EXPECT_GE(shown[0].pageOf(QStringLiteral("Funcionário 9")), 0);
-        w.runFormActivate();   // back from the preview: employees again
+        w.runFormActivate(); // back from the preview: employees again
         EXPECT_TRUE(w.controls().employees->isChecked());
         w.previewMap();
         ASSERT_EQ(shown.size(), 2u);
@@ -300,7 +313,8 @@ TEST_F(IrsReports, TheWindowsBuildAndPreview)
         w.previewDeclaration();
         ASSERT_EQ(shown.size(), 4u);
         EXPECT_EQ(shown[3].pageCount(), 2);
-        EXPECT_GE(shown[3].pageOf(QStringLiteral("Braga, 06/03/2024")), 0) << shown[3].allTexts().join(QLatin1Char('|')).toStdString();
+        EXPECT_GE(shown[3].pageOf(QStringLiteral("Braga, 06/03/2024")), 0)
+            << shown[3].allTexts().join(QLatin1Char('|')).toStdString();
     }
     {
         company->exec(QStringLiteral("DELETE FROM PARGER"));

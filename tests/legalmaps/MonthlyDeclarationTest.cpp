@@ -1,6 +1,6 @@
+#include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "data/OperationLock.h"
 #include "data/Session.h"
-#include "legalmaps/jobs/MonthlyDeclaration.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "legalmaps/ui/MonthlyDeclarationWindow.h"
 #include "platform/Error.h"
@@ -100,19 +100,21 @@ public:
     int receipt(const R &r, const std::vector<L> &lines)
     {
         const int recnro = ++m_last;
-        company->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                     "VALBRUTO, IRS, CAIXA, SINDICATO, IRS_EXTRA, CAIXAINCID) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {recnro, QDateTime(QDate(2024, r.month, 10 + recnro % 15), QTime(0, 0)), r.establishment,
-                       r.employee, r.month, kYear, QString::fromLatin1(r.closed ? "S" : "N"), QString::fromLatin1(r.type),
-                       r.gross, r.irs, r.caixa, r.dues, r.surtax, r.caixaIncid});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
+                           "VALBRUTO, IRS, CAIXA, SINDICATO, IRS_EXTRA, CAIXAINCID) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {recnro, QDateTime(QDate(2024, r.month, 10 + recnro % 15), QTime(0, 0)), r.establishment, r.employee,
+             r.month, kYear, QString::fromLatin1(r.closed ? "S" : "N"), QString::fromLatin1(r.type), r.gross, r.irs,
+             r.caixa, r.dues, r.surtax, r.caixaIncid});
         for (const L &l : lines)
-            company->exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, IRS, "
-                                         "IRS_EXTRA, CAIXA, AGRUPATRANS, CALCULO, ANO) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                          {recnro, l.trs, QString::fromLatin1(l.tipo), l.abono, l.desconto, l.exempt,
-                           QString::fromLatin1(l.irs), QString::fromLatin1(l.surtax), QString::fromLatin1(l.caixa),
-                           QString::fromLatin1(l.family), l.calculo, QString::fromLatin1(l.year)});
+            company->exec(
+                QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, IRS, "
+                               "IRS_EXTRA, CAIXA, AGRUPATRANS, CALCULO, ANO) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                {recnro, l.trs, QString::fromLatin1(l.tipo), l.abono, l.desconto, l.exempt, QString::fromLatin1(l.irs),
+                 QString::fromLatin1(l.surtax), QString::fromLatin1(l.caixa), QString::fromLatin1(l.family), l.calculo,
+                 QString::fromLatin1(l.year)});
         return recnro;
     }
 
@@ -125,9 +127,10 @@ public:
     QStringList lines(const QString &user = QStringLiteral("ANA"))
     {
         QStringList out;
-        QSqlQuery q = company->query(QStringLiteral("SELECT TIPO, NIF, ANOANT_VALOR, ANOANT_ANO, VALOR_ANO, IRS, CAIXA_VALOR, "
-                                                    "CAIXA_ENT1, SINDICATO, SIRS FROM MAPA_DMRAT3 WHERE UTIL = ? ORDER BY LINHA"),
-                                     {user});
+        QSqlQuery q =
+            company->query(QStringLiteral("SELECT TIPO, NIF, ANOANT_VALOR, ANOANT_ANO, VALOR_ANO, IRS, CAIXA_VALOR, "
+                                          "CAIXA_ENT1, SINDICATO, SIRS FROM MAPA_DMRAT3 WHERE UTIL = ? ORDER BY LINHA"),
+                           {user});
         while (q.next()) {
             QStringList f;
             for (int i = 0; i < 10; ++i)
@@ -139,9 +142,10 @@ public:
     // "RS_VALOR|RS_IRS|RS_CAIXA|RS_SIND|RS_SIRS" of "004", "" when there is none.
     QString totals004(const QString &user = QStringLiteral("ANA"))
     {
-        QSqlQuery q = company->query(QStringLiteral("SELECT RS_VALOR, RS_IRS, RS_CAIXA, RS_SIND, RS_SIRS FROM MAPA_DMRAT1 "
-                                                    "WHERE UTIL = ? AND TIPOREG = '004'"),
-                                     {user});
+        QSqlQuery q =
+            company->query(QStringLiteral("SELECT RS_VALOR, RS_IRS, RS_CAIXA, RS_SIND, RS_SIRS FROM MAPA_DMRAT1 "
+                                          "WHERE UTIL = ? AND TIPOREG = '004'"),
+                           {user});
         if (!q.next())
             return QString();
         QStringList f;
@@ -332,7 +336,8 @@ TEST_F(MonthlyDeclaration, TotalsInCentsByReceiptAndTypeOfEmployee)
     // Subject income: 0.13 + (1007.63 - 4.27).
     EXPECT_EQ(totals004(), QStringLiteral("100349|10013|11084|487|350"));
     EXPECT_EQ(totals005(), QStringLiteral("30427|130776|10013"));
-    EXPECT_EQ(lines().filter(QStringLiteral("345678901")), QStringList{QStringLiteral("A23|345678901|0||30000|0|1000|500715505|0|0")});
+    EXPECT_EQ(lines().filter(QStringLiteral("345678901")),
+              QStringList{QStringLiteral("A23|345678901|0||30000|0|1000|500715505|0|0")});
 
     company->exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE TIPOFUNC <> 'T'"));
     ASSERT_TRUE(run().complete());
@@ -388,9 +393,11 @@ TEST_F(MonthlyDeclaration, ProblemsWriteNothing)
         QStringList messages;
     };
     const std::vector<Case> cases = {
-        {"employee missing", [this] { receipt({.employee = 9, .gross = 10}, {{.abono = 10}}); },
+        {"employee missing",
+         [this] { receipt({.employee = 9, .gross = 10}, {{.abono = 10}}); },
          {QStringLiteral("Funcionário -> 1 9 Inexistente !!!")}},
-        {"transaction missing", [this] { receipt({.employee = 2, .gross = 10}, {{.trs = 555, .abono = 10}}); },
+        {"transaction missing",
+         [this] { receipt({.employee = 2, .gross = 10}, {{.trs = 555, .abono = 10}}); },
          {QStringLiteral("ERRO Transação -> 555Inexistente!!!  Funcionário : 2")}},
         {"worker NIF of eight digits",
          [this] {
@@ -417,10 +424,11 @@ TEST_F(MonthlyDeclaration, OlderTablesGetTheUserKey)
     zz::Database &db = *company;
     for (const char *t : {"MAPA_DMRAT1", "MAPA_DMRAT2", "MAPA_DMRAT3"})
         db.exec(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)));
-    db.exec(QStringLiteral("CREATE TABLE MAPA_DMRAT1 (TIPOREG varchar(3) NOT NULL, RS_VALOR bigint, PRIMARY KEY (TIPOREG))"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE MAPA_DMRAT1 (TIPOREG varchar(3) NOT NULL, RS_VALOR bigint, PRIMARY KEY (TIPOREG))"));
     db.exec(QStringLiteral("INSERT INTO MAPA_DMRAT1 (TIPOREG, RS_VALOR) VALUES ('004', 1)"));
     ensureMonthlyDeclarationTables(db);
-    ensureMonthlyDeclarationTables(db);   // a second time changes nothing
+    ensureMonthlyDeclarationTables(db); // a second time changes nothing
     receipt({.gross = 1000, .irs = 100}, {{.abono = 1000}});
     ASSERT_TRUE(run(3, QStringLiteral("ANA")).complete());
     ASSERT_TRUE(run(3, QStringLiteral("RUI")).complete());
@@ -475,73 +483,73 @@ TEST_F(MonthlyDeclarationFile, RecordsAgainstTheLayout)
     const QStringList l = write(options());
     ASSERT_EQ(l.size(), 12);
     const QString zeros14 = QString(14, QLatin1Char('0'));
-    EXPECT_TRUE(matchesLayout(
-        l, {
-               {0, "tipo", 1, 18, QStringLiteral("001ASCII0220250131")},
-               {0, "brancos", 19, 154, QString(154, QLatin1Char(' '))},
-               {1, "002", 1, 27, QStringLiteral("002DMR-AT5012345672024") + QStringLiteral("03EUR")},
-               {2, "tipo", 1, 3, QStringLiteral("003")},
-               {2, "REP_FINANCAS", 4, 4, QStringLiteral("1234")},
-               {2, "1ª declaração", 8, 1, QStringLiteral("1")},
-               {2, "art. 119", 9, 1, QStringLiteral("0")},
-               {2, "data do facto", 10, 8, QStringLiteral("00000000")},
-               {2, "NIF_TOC", 18, 9, QStringLiteral("223344556")},
-               {2, "NIF_REPLEGAL", 27, 9, QStringLiteral("112233445")},
-               {2, "NIF", 36, 9, QStringLiteral("501234567")},
-               {2, "ano e mês", 45, 9, QStringLiteral("202403EUR")},
-               {3, "tipo", 1, 3, QStringLiteral("004")},
-               {3, "RS_VALOR", 4, 16, QStringLiteral("+000000000250336")},
-               {3, "RS_IRS", 20, 15, QStringLiteral("+00000000029850")},
-               {3, "RS_CAIXA", 35, 15, QStringLiteral("+00000000022000")},
-               {3, "RS_SIND", 50, 15, QStringLiteral("+00000000000500")},
-               {3, "RS_SIRS", 65, 15, QStringLiteral("+00000000001200")},
-               {3, "RI_VALOR", 80, 16, QStringLiteral("+000000000000000")},
-               {3, "RI_SIRS", 141, 15, QStringLiteral("+") + zeros14},
-               {3, "brancos", 156, 17, QString(17, QLatin1Char(' '))},
-               {4, "tipo", 1, 3, QStringLiteral("005")},
-               {4, "RNS_VALOR", 4, 16, QStringLiteral("+000000000000427")},
-               {4, "RNS_SIRS", 65, 15, QStringLiteral("+") + zeros14},
-               {4, "TOTAL_VALOR", 80, 17, QStringLiteral("+0000000000250763")},
-               {4, "TOTAL_IRS", 97, 16, QStringLiteral("+000000000029850")},
-               {4, "TOTAL_CAIXA", 113, 16, QStringLiteral("+000000000022000")},
-               {4, "TOTAL_SIND", 129, 16, QStringLiteral("+000000000000500")},
-               {4, "TOTAL_SIRS", 145, 16, QStringLiteral("+000000000001200")},
-               {4, "brancos", 161, 12, QString(12, QLatin1Char(' '))},
-               {5, "tipo", 1, 3, QStringLiteral("006")},
-               {5, "LINHA", 4, 7, QStringLiteral("+000001")},
-               {5, "NIF", 11, 9, QStringLiteral("123456789")},
-               {5, "ANOANT_VALOR", 20, 15, QStringLiteral("+") + zeros14},
-               {5, "ANOANT_ANO", 35, 4, QStringLiteral("0000")},
-               {5, "VALOR_ANO", 39, 15, QStringLiteral("+00000000100000")},
-               {5, "TIPO", 54, 3, QStringLiteral("A  ")},
-               {5, "LOCAL", 57, 2, QStringLiteral("C ")},
-               {5, "IRS", 59, 14, QStringLiteral("+0000000015000")},
-               {5, "CAIXA_VALOR", 73, 14, QStringLiteral("+0000000011000")},
-               {5, "CAIXA_ENT1", 87, 9, QStringLiteral("500715505")},
-               {5, "CAIXA_ENT2", 96, 9, QStringLiteral("000000000")},
-               {5, "CAIXA_ENT3", 105, 9, QStringLiteral("000000000")},
-               {5, "SINDICATO", 114, 14, QStringLiteral("+0000000000500")},
-               {5, "SIRS", 128, 14, QStringLiteral("+0000000000600")},
-               {5, "brancos", 142, 31, QString(31, QLatin1Char(' '))},
-               {6, "TIPO", 54, 3, QStringLiteral("A3 ")},
-               {6, "SINDICATO", 114, 14, QStringLiteral("+0000000000000")},
-               {7, "LINHA", 4, 7, QStringLiteral("+000003")},
-               {7, "TIPO", 54, 3, QStringLiteral("A21")},
-               {7, "VALOR_ANO", 39, 15, QStringLiteral("+00000000000427")},
-               {8, "NIF", 11, 9, QStringLiteral("234567890")},
-               {8, "IRS", 59, 14, QStringLiteral("-0000000000150")},
-               {8, "CAIXA_ENT1", 87, 9, QStringLiteral("000000000")},
-               {9, "tipo", 1, 3, QStringLiteral("009")},
-               {9, "ANOANT_VALOR", 4, 16, QStringLiteral("+") + QString(15, QLatin1Char('0'))},
-               {9, "VALOR_ANO", 20, 17, QStringLiteral("+0000000000250427")},
-               {9, "IRS", 37, 16, QStringLiteral("+000000000029850")},
-               {9, "CAIXA_VALOR", 53, 16, QStringLiteral("+000000000022000")},
-               {9, "SINDICATO", 69, 16, QStringLiteral("+000000000000500")},
-               {9, "SIRS", 85, 16, QStringLiteral("+000000000001200")},
-               {9, "registos", 101, 7, QStringLiteral("0000006")},
-               {10, "099", 1, 12, QStringLiteral("099000000008")},
-               {11, "999", 1, 12, QStringLiteral("999000000010")},
-           }));
+    EXPECT_TRUE(
+        matchesLayout(l, {
+                             {0, "tipo", 1, 18, QStringLiteral("001ASCII0220250131")},
+                             {0, "brancos", 19, 154, QString(154, QLatin1Char(' '))},
+                             {1, "002", 1, 27, QStringLiteral("002DMR-AT5012345672024") + QStringLiteral("03EUR")},
+                             {2, "tipo", 1, 3, QStringLiteral("003")},
+                             {2, "REP_FINANCAS", 4, 4, QStringLiteral("1234")},
+                             {2, "1ª declaração", 8, 1, QStringLiteral("1")},
+                             {2, "art. 119", 9, 1, QStringLiteral("0")},
+                             {2, "data do facto", 10, 8, QStringLiteral("00000000")},
+                             {2, "NIF_TOC", 18, 9, QStringLiteral("223344556")},
+                             {2, "NIF_REPLEGAL", 27, 9, QStringLiteral("112233445")},
+                             {2, "NIF", 36, 9, QStringLiteral("501234567")},
+                             {2, "ano e mês", 45, 9, QStringLiteral("202403EUR")},
+                             {3, "tipo", 1, 3, QStringLiteral("004")},
+                             {3, "RS_VALOR", 4, 16, QStringLiteral("+000000000250336")},
+                             {3, "RS_IRS", 20, 15, QStringLiteral("+00000000029850")},
+                             {3, "RS_CAIXA", 35, 15, QStringLiteral("+00000000022000")},
+                             {3, "RS_SIND", 50, 15, QStringLiteral("+00000000000500")},
+                             {3, "RS_SIRS", 65, 15, QStringLiteral("+00000000001200")},
+                             {3, "RI_VALOR", 80, 16, QStringLiteral("+000000000000000")},
+                             {3, "RI_SIRS", 141, 15, QStringLiteral("+") + zeros14},
+                             {3, "brancos", 156, 17, QString(17, QLatin1Char(' '))},
+                             {4, "tipo", 1, 3, QStringLiteral("005")},
+                             {4, "RNS_VALOR", 4, 16, QStringLiteral("+000000000000427")},
+                             {4, "RNS_SIRS", 65, 15, QStringLiteral("+") + zeros14},
+                             {4, "TOTAL_VALOR", 80, 17, QStringLiteral("+0000000000250763")},
+                             {4, "TOTAL_IRS", 97, 16, QStringLiteral("+000000000029850")},
+                             {4, "TOTAL_CAIXA", 113, 16, QStringLiteral("+000000000022000")},
+                             {4, "TOTAL_SIND", 129, 16, QStringLiteral("+000000000000500")},
+                             {4, "TOTAL_SIRS", 145, 16, QStringLiteral("+000000000001200")},
+                             {4, "brancos", 161, 12, QString(12, QLatin1Char(' '))},
+                             {5, "tipo", 1, 3, QStringLiteral("006")},
+                             {5, "LINHA", 4, 7, QStringLiteral("+000001")},
+                             {5, "NIF", 11, 9, QStringLiteral("123456789")},
+                             {5, "ANOANT_VALOR", 20, 15, QStringLiteral("+") + zeros14},
+                             {5, "ANOANT_ANO", 35, 4, QStringLiteral("0000")},
+                             {5, "VALOR_ANO", 39, 15, QStringLiteral("+00000000100000")},
+                             {5, "TIPO", 54, 3, QStringLiteral("A  ")},
+                             {5, "LOCAL", 57, 2, QStringLiteral("C ")},
+                             {5, "IRS", 59, 14, QStringLiteral("+0000000015000")},
+                             {5, "CAIXA_VALOR", 73, 14, QStringLiteral("+0000000011000")},
+                             {5, "CAIXA_ENT1", 87, 9, QStringLiteral("500715505")},
+                             {5, "CAIXA_ENT2", 96, 9, QStringLiteral("000000000")},
+                             {5, "CAIXA_ENT3", 105, 9, QStringLiteral("000000000")},
+                             {5, "SINDICATO", 114, 14, QStringLiteral("+0000000000500")},
+                             {5, "SIRS", 128, 14, QStringLiteral("+0000000000600")},
+                             {5, "brancos", 142, 31, QString(31, QLatin1Char(' '))},
+                             {6, "TIPO", 54, 3, QStringLiteral("A3 ")},
+                             {6, "SINDICATO", 114, 14, QStringLiteral("+0000000000000")},
+                             {7, "LINHA", 4, 7, QStringLiteral("+000003")},
+                             {7, "TIPO", 54, 3, QStringLiteral("A21")},
+                             {7, "VALOR_ANO", 39, 15, QStringLiteral("+00000000000427")},
+                             {8, "NIF", 11, 9, QStringLiteral("234567890")},
+                             {8, "IRS", 59, 14, QStringLiteral("-0000000000150")},
+                             {8, "CAIXA_ENT1", 87, 9, QStringLiteral("000000000")},
+                             {9, "tipo", 1, 3, QStringLiteral("009")},
+                             {9, "ANOANT_VALOR", 4, 16, QStringLiteral("+") + QString(15, QLatin1Char('0'))},
+                             {9, "VALOR_ANO", 20, 17, QStringLiteral("+0000000000250427")},
+                             {9, "IRS", 37, 16, QStringLiteral("+000000000029850")},
+                             {9, "CAIXA_VALOR", 53, 16, QStringLiteral("+000000000022000")},
+                             {9, "SINDICATO", 69, 16, QStringLiteral("+000000000000500")},
+                             {9, "SIRS", 85, 16, QStringLiteral("+000000000001200")},
+                             {9, "registos", 101, 7, QStringLiteral("0000006")},
+                             {10, "099", 1, 12, QStringLiteral("099000000008")},
+                             {11, "999", 1, 12, QStringLiteral("999000000010")},
+                         }));
 
     // Byte for byte: 172 characters and CR LF a line, as the golden file has it.
     const QByteArray raw = bytes();
@@ -557,25 +565,27 @@ TEST_F(MonthlyDeclarationFile, DeclarationKindAndCounts)
 {
     // An empty tax office keeps its four positions; a replacement carries the date of the fact.
     company->exec(QStringLiteral("UPDATE EMPRESAQP SET REP_FINANCAS = NULL"));
-    ASSERT_TRUE(run().complete());   // no receipts at all: "005" only
-    company->exec(QStringLiteral("INSERT INTO MAPA_DMRAT1 (UTIL, TIPOREG, RS_VALOR, RS_IRS, RS_CAIXA, RS_SIND, RS_SIRS, "
-                                 "RI_VALOR, RI_IRS, RI_CAIXA, RI_SIND, RI_SIRS) VALUES ('ANA', '004', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
+    ASSERT_TRUE(run().complete()); // no receipts at all: "005" only
+    company->exec(QStringLiteral(
+        "INSERT INTO MAPA_DMRAT1 (UTIL, TIPOREG, RS_VALOR, RS_IRS, RS_CAIXA, RS_SIND, RS_SIRS, "
+        "RI_VALOR, RI_IRS, RI_CAIXA, RI_SIND, RI_SIRS) VALUES ('ANA', '004', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0)"));
     DeclarationFileOptions o = options();
     o.firstDeclaration = false;
     o.article119 = false;
     QStringList l = write(o);
     ASSERT_EQ(l.size(), 8);
     const QString plusZeros = [](int width) { return QStringLiteral("+") + QString(width - 1, QLatin1Char('0')); }(16);
-    EXPECT_TRUE(matchesLayout(l, {
-                                     {2, "REP_FINANCAS", 4, 4, QStringLiteral("    ")},
-                                     {2, "tipo e data", 8, 10, QStringLiteral("2320250215")},
-                                     {2, "NIF_TOC", 18, 9, QStringLiteral("223344556")},
-                                     {5, "009 totais", 1, 107,
-                                      QStringLiteral("009") + plusZeros + QStringLiteral("+") + QString(16, QLatin1Char('0'))
-                                          + plusZeros + plusZeros + plusZeros + plusZeros + QStringLiteral("0000002")},
-                                     {6, "099", 1, 12, QStringLiteral("099000000004")},
-                                     {7, "999", 1, 12, QStringLiteral("999000000006")},
-                                 }));
+    EXPECT_TRUE(
+        matchesLayout(l, {
+                             {2, "REP_FINANCAS", 4, 4, QStringLiteral("    ")},
+                             {2, "tipo e data", 8, 10, QStringLiteral("2320250215")},
+                             {2, "NIF_TOC", 18, 9, QStringLiteral("223344556")},
+                             {5, "009 totais", 1, 107,
+                              QStringLiteral("009") + plusZeros + QStringLiteral("+") + QString(16, QLatin1Char('0'))
+                                  + plusZeros + plusZeros + plusZeros + plusZeros + QStringLiteral("0000002")},
+                             {6, "099", 1, 12, QStringLiteral("099000000004")},
+                             {7, "999", 1, 12, QStringLiteral("999000000006")},
+                         }));
 
     for (int e = 1; e <= 3; ++e)
         receipt({.employee = e, .gross = 100, .irs = 10}, {{.abono = 100}});
@@ -620,7 +630,8 @@ TEST_F(MonthlyDeclarationFile, RefusalsKeepThePreviousFile)
     ASSERT_TRUE(run().complete());
     company->exec(QStringLiteral("UPDATE EMPRESAQP SET NIF = '../123456'"));
     EXPECT_THROW(monthlyDeclarationPath(*company), zz::Error);
-    EXPECT_THROW(writeMonthlyDeclarationFile(*company, QStringLiteral("ANA"), options(), root.filePath(QStringLiteral("M10/x.txt"))),
+    EXPECT_THROW(writeMonthlyDeclarationFile(*company, QStringLiteral("ANA"), options(),
+                                             root.filePath(QStringLiteral("M10/x.txt"))),
                  zz::Error);
     EXPECT_EQ(QDir(root.path() + QStringLiteral("/M10")).entryList(QDir::Files), before);
     EXPECT_EQ(QDir(root.path()).entryList(QDir::Files), QStringList());
@@ -644,9 +655,11 @@ TEST_F(MonthlyDeclarationFile, TwoClerksEachWriteTheirOwnMonth)
     ASSERT_TRUE(run(3, QStringLiteral("ANA")).complete());
     ASSERT_TRUE(run(4, QStringLiteral("RUI")).complete());
     QStringList ana = write(options(3), QStringLiteral("ANA"));
-    EXPECT_TRUE(matchesLayout(ana, {{1, "mês", 23, 2, QStringLiteral("03")}, {3, "RS_VALOR", 4, 16, QStringLiteral("+000000000010000")}}));
+    EXPECT_TRUE(matchesLayout(
+        ana, {{1, "mês", 23, 2, QStringLiteral("03")}, {3, "RS_VALOR", 4, 16, QStringLiteral("+000000000010000")}}));
     QStringList rui = write(options(4), QStringLiteral("RUI"));
-    EXPECT_TRUE(matchesLayout(rui, {{1, "mês", 23, 2, QStringLiteral("04")}, {3, "RS_VALOR", 4, 16, QStringLiteral("+000000000020000")}}));
+    EXPECT_TRUE(matchesLayout(
+        rui, {{1, "mês", 23, 2, QStringLiteral("04")}, {3, "RS_VALOR", 4, 16, QStringLiteral("+000000000020000")}}));
 }
 
 class MonthlyDeclarationWindowTest : public MonthlyDeclarationFile
@@ -723,7 +736,8 @@ TEST_F(MonthlyDeclarationWindowTest, ACompanyNifThatIsNoNumberClosesTheWindow)
     QApplication::processEvents();
     EXPECT_FALSE(w.isVisible());
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("NIF da empresa inválido"))) << messages.shown[0].toStdString();
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("NIF da empresa inválido")))
+        << messages.shown[0].toStdString();
 }
 
 } // namespace

@@ -26,8 +26,8 @@ public:
         addTransaction(50, "A", 4, "SR");
         addTransaction(60, "A", 4, "ST");
         addTransaction(70, "E", 4, "OU");
-        const std::pair<int, int> columns[] = {{1, 1}, {2, 1}, {20, 2}, {30, 3}, {40, 1}, {41, 1}, {50, 5},
-                                               {60, 6}, {70, 4}, {80, 4}};
+        const std::pair<int, int> columns[] = {{1, 1},  {2, 1},  {20, 2}, {30, 3}, {40, 1},
+                                               {41, 1}, {50, 5}, {60, 6}, {70, 4}, {80, 4}};
         for (const auto &[trans, column] : columns)
             db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET COLQUAPES = ? WHERE CODIGO = ?"), {column, trans});
         db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES "
@@ -58,26 +58,28 @@ public:
     }
 
     // An employee of the personnel tables with every code the file reads.
-    void addWorker(int estabel, int codigo, const QString &name = QString(), double weeklyHours = 40,
-                   int situation = 1, const QVariant &category = 1)
+    void addWorker(int estabel, int codigo, const QString &name = QString(), double weeklyHours = 40, int situation = 1,
+                   const QVariant &category = 1)
     {
-        company->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA, "
-                                     "PROFISSAO, HABILLITER, NACIONALIDADE, SITPROFISSAO, LEI2098, TIPOCONTRACTO, "
-                                     "REGDURTRAB, SEXO, BENEFICIARIO, DATANASC, DATADMISSAO, TIPOFUNC) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, 1, 1, 1, 1, 1, '1', '2', 'F', '11122233344', ?, ?, 'E')"),
-                      {estabel, codigo, name.isEmpty() ? QStringLiteral("Funcionário %1").arg(codigo) : name,
-                       weeklyHours, situation, category, QDateTime(QDate(1970, 3, 5), QTime(0, 0)),
-                       QDateTime(QDate(2010, 9, 1), QTime(0, 0))});
+        company->exec(
+            QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, HORASSEMANA, SITEMPRESA, CATEGORIA, "
+                           "PROFISSAO, HABILLITER, NACIONALIDADE, SITPROFISSAO, LEI2098, TIPOCONTRACTO, "
+                           "REGDURTRAB, SEXO, BENEFICIARIO, DATANASC, DATADMISSAO, TIPOFUNC) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 1, 1, 1, 1, 1, '1', '2', 'F', '11122233344', ?, ?, 'E')"),
+            {estabel, codigo, name.isEmpty() ? QStringLiteral("Funcionário %1").arg(codigo) : name, weeklyHours,
+             situation, category, QDateTime(QDate(1970, 3, 5), QTime(0, 0)),
+             QDateTime(QDate(2010, 9, 1), QTime(0, 0))});
     }
 
     // A closed receipt; returns its number.
     int addReceipt(int estabel, int funcnro, int day = 31, int month = 10, const char *type = "E")
     {
         const int recnro = ++m_lastReceipt;
-        company->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, 'S', ?)"),
-                      {recnro, QDateTime(QDate(2024, month, day), QTime(0, 0)), estabel, funcnro, month, kYear,
-                       QString::fromLatin1(type)});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 'S', ?)"),
+            {recnro, QDateTime(QDate(2024, month, day), QTime(0, 0)), estabel, funcnro, month, kYear,
+             QString::fromLatin1(type)});
         return recnro;
     }
 

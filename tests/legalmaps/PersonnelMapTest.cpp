@@ -69,7 +69,10 @@ protected:
         addLine(a, 30, 75, 0, 5, "Hrs");
         company->exec(QStringLiteral("UPDATE FUNC SET SEXO = 'M' WHERE ESTABEL = 2"));
     }
-    PersonnelMapContext context() { return {QStringLiteral("ANA"), kYear, QStringLiteral("Empresa Exemplo"), QStringLiteral("Rodapé")}; }
+    PersonnelMapContext context()
+    {
+        return {QStringLiteral("ANA"), kYear, QStringLiteral("Empresa Exemplo"), QStringLiteral("Rodapé")};
+    }
     void rebuild() { ASSERT_TRUE(rebuildPersonnelTables(*company, {QStringLiteral("ANA"), kYear, 4}).complete()); }
 
     zz::MessageRecorder messages;
@@ -77,13 +80,13 @@ protected:
 
 void allowPrinting(bool on)
 {
-    zz::setSessionRightsLookup([on](const QString &, const QString &chapter, const QString &program, const QString &,
-                                    zz::RightsFlags *row) {
-        if (chapter != QLatin1String("Mapas Legais") || program != QLatin1String("Mapa Quadro de Pessoal"))
-            return false;
-        row->insert(QStringLiteral("IMPRIMIR"), on ? QStringLiteral("S") : QStringLiteral("N"));
-        return true;
-    });
+    zz::setSessionRightsLookup(
+        [on](const QString &, const QString &chapter, const QString &program, const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Mapas Legais") || program != QLatin1String("Mapa Quadro de Pessoal"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), on ? QStringLiteral("S") : QStringLiteral("N"));
+            return true;
+        });
 }
 
 } // namespace
@@ -100,10 +103,10 @@ TEST_F(PersonnelMap, EachEmployeeOnceLowerEstablishmentFirst)
     EXPECT_EQ(occurrences(model, QStringLiteral("Rui Sousa")), 1);
     EXPECT_EQ(lineOf(model, QStringLiteral("Ana Conceição")),
               (QStringList{QStringLiteral("1"), QStringLiteral("Ana Conceição"), QStringLiteral("1.000,00"),
-                           QStringLiteral("0,00"), QStringLiteral("75,00"), QStringLiteral("0,00"), QStringLiteral("176"),
-                           QStringLiteral("5"), QStringLiteral("40"), QStringLiteral("123"), QStringLiteral("7212"),
-                           QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("3"), QStringLiteral("1"),
-                           QStringLiteral("2"), QStringLiteral("2")}));
+                           QStringLiteral("0,00"), QStringLiteral("75,00"), QStringLiteral("0,00"),
+                           QStringLiteral("176"), QStringLiteral("5"), QStringLiteral("40"), QStringLiteral("123"),
+                           QStringLiteral("7212"), QStringLiteral("12"), QStringLiteral("1"), QStringLiteral("3"),
+                           QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("2")}));
     EXPECT_EQ(lineOf(model, QStringLiteral("Rui Sousa")).last(), QStringLiteral("1"));
     double ana = 0, rui = 0;
     for (const auto &t : model.pages.front().texts) {
@@ -198,7 +201,7 @@ TEST_F(PersonnelMap, TheWindowChecksTheContactAndWritesTheFile)
         ASSERT_TRUE(QFile::exists(file)) << messages.shown.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(w.controls().pages->currentIndex(), 1);
         const QStringList lines = w.controls().fileText->toPlainText().split(QLatin1Char('\n'));
-        ASSERT_EQ(lines.size(), 8);   // 00, 10, two 20, two 30, two 40
+        ASSERT_EQ(lines.size(), 8); // 00, 10, two 20, two 30, two 40
         EXPECT_TRUE(lines.at(0).startsWith(QStringLiteral("00Maria Silva")));
         EXPECT_EQ(lines.at(6).mid(103, 3), QStringLiteral("160"));
 

@@ -48,7 +48,8 @@ protected:
     {
         QStringList out;
         QSqlQuery q = company->query(
-            QStringLiteral("SELECT ESTABEL FROM QUADPESSOALMAS WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL"), {user, kYear});
+            QStringLiteral("SELECT ESTABEL FROM QUADPESSOALMAS WHERE UTIL = ? AND ANO = ? ORDER BY ESTABEL"),
+            {user, kYear});
         while (q.next())
             out << q.value(0).toString();
         return out;
@@ -63,8 +64,8 @@ TEST_F(PersonnelRebuild, ContributionOfEachKindOfLine)
     {
         const char *what;
         double weekly;
-        std::vector<std::tuple<int, double, double, double, const char *>> lines;   // trans, abono, desconto, qtd, unit
-        const char *row;   // V1..V4|HORAS1|HORAS2 of the employee
+        std::vector<std::tuple<int, double, double, double, const char *>> lines; // trans, abono, desconto, qtd, unit
+        const char *row; // V1..V4|HORAS1|HORAS2 of the employee
     };
     const std::vector<Case> cases = {
         {"base pay", 40, {{1, 1000, 0, 0, ""}}, "1000|0|0|0|176|0"},
@@ -131,11 +132,11 @@ TEST_F(PersonnelRebuild, RowsPerEstablishmentAndEmployeeInReceiptOrder)
 
 TEST_F(PersonnelRebuild, SituationsOfTheEmployee)
 {
-    addWorker(2, 1, QString(), 40, 2);   // activity "D": no row, but its establishment
+    addWorker(2, 1, QString(), 40, 2); // activity "D": no row, but its establishment
     addLine(addReceipt(2, 1), 1, 1000, 0);
-    addWorker(1, 2, QString(), 37.5, 3);   // activity "N": a zero row
+    addWorker(1, 2, QString(), 37.5, 3); // activity "N": a zero row
     addLine(addReceipt(1, 2), 1, 1000, 0);
-    addWorker(1, 3, QString(), 40, 1, 42);   // unknown category, but the receipt has no lines
+    addWorker(1, 3, QString(), 40, 1, 42); // unknown category, but the receipt has no lines
     addReceipt(1, 3);
     const PersonnelTables t = rebuild();
     ASSERT_TRUE(t.complete()) << t.failure.toStdString();
@@ -225,13 +226,15 @@ TEST_F(PersonnelRebuild, OlderTablesGetTheUserKeyAndAWholeDetail)
     company->exec(QStringLiteral("DROP TABLE QUADPESSOALMAS"));
     company->exec(QStringLiteral("DROP TABLE QUADPESSOALDET"));
     company->exec(QStringLiteral("CREATE TABLE QUADPESSOALMAS (ANO varchar(4), ESTABEL int)"));
-    company->exec(QStringLiteral("CREATE TABLE QUADPESSOALDET (ANO varchar(4), ESTABEL int, DETAIL smallint, FUNCNRO int, "
-                                 "FUNCNOME varchar(40), VALORCOL1 float, VALORCOL2 float, VALORCOL3 float, "
-                                 "VALORCOL4 float, HORAS1 float, HORAS2 float, HORASSEM float, VALORCOL5 float, "
-                                 "VALORCOL6 float)"));
-    company->exec(QStringLiteral("INSERT INTO QUADPESSOALDET (ANO, ESTABEL, DETAIL, FUNCNRO) VALUES ('2023', 1, 1, 1)"));
+    company->exec(
+        QStringLiteral("CREATE TABLE QUADPESSOALDET (ANO varchar(4), ESTABEL int, DETAIL smallint, FUNCNRO int, "
+                       "FUNCNOME varchar(40), VALORCOL1 float, VALORCOL2 float, VALORCOL3 float, "
+                       "VALORCOL4 float, HORAS1 float, HORAS2 float, HORASSEM float, VALORCOL5 float, "
+                       "VALORCOL6 float)"));
+    company->exec(
+        QStringLiteral("INSERT INTO QUADPESSOALDET (ANO, ESTABEL, DETAIL, FUNCNRO) VALUES ('2023', 1, 1, 1)"));
     ensurePersonnelTables(*company);
-    ensurePersonnelTables(*company);   // a second time changes nothing
+    ensurePersonnelTables(*company); // a second time changes nothing
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM QUADPESSOALDET")), 0);
     company->exec(QStringLiteral("INSERT INTO QUADPESSOALDET (UTIL, ANO, ESTABEL, DETAIL, FUNCNRO) "
                                  "VALUES ('ANA', '2024', 1, 40000, 1)"));

@@ -1,8 +1,8 @@
 // The single report's two XML documents: the frame, annex zero, annex A, publishing, and the
 // window's road.
 #include "data/Session.h"
-#include "legalmaps/ui/SingleReportWindow.h"
 #include "legalmaps/store/SingleReportStore.h"
+#include "legalmaps/ui/SingleReportWindow.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/legalmaps/PersonnelFixture.h"
@@ -119,24 +119,30 @@ protected:
     {
         zz::Database &db = *company;
         db.exec(QStringLiteral(
-            "INSERT INTO EMPRESAQP (REGISTO, ENTIDADE, NIF, NISS, NOME, MORADA, LOCALIDADE, CODPOSTAL, CODPOSTALDESCRI, "
+            "INSERT INTO EMPRESAQP (REGISTO, ENTIDADE, NIF, NISS, NOME, MORADA, LOCALIDADE, CODPOSTAL, "
+            "CODPOSTALDESCRI, "
             "ANEXO1, ANEXO2A, CAE, ANEXO3, TELEFONE, EMAIL, NROPESSOAS, VOLUMENEGOCIOS, CAPITALSOCIAL, PRCPRIVADONAC, "
-            "PRCESTRANGEIRO, PRCPUBLICO) VALUES (1, 'E0001', '500000000', '20000000001', 'A & B, Lda', 'Rua Principal 1', "
+            "PRCESTRANGEIRO, PRCPUBLICO) VALUES (1, 'E0001', '500000000', '20000000001', 'A & B, Lda', 'Rua Principal "
+            "1', "
             "'Porto', '4000123', 'PORTO', '131201', '', '25110', '12', '221234567', 'geral@ab.pt', 3, 1500000, 50000, "
             "87.5, 12.5, 0)"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-123', 'Porto Centro')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.NIVQUALIF (CODIGO, DESIGNACAO, QUADPESSOAL) VALUES (1, 'Qualificado', '4')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-123', 'Porto Centro')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO SQSSALSTANDARD.NIVQUALIF (CODIGO, DESIGNACAO, QUADPESSOAL) VALUES (1, 'Qualificado', '4')"));
         addEstablishment(1);
         addEstablishment(2, QStringLiteral("4000-123"));
         addEstablishment(3, QStringLiteral("1000-100"));
-        db.exec(QStringLiteral("UPDATE ESTABEL SET ENTIDADE = 'E0002', MORADA1 = 'Rua A', MORADA2 = 'Lote 3' WHERE CODIGO = 2"));
+        db.exec(QStringLiteral(
+            "UPDATE ESTABEL SET ENTIDADE = 'E0002', MORADA1 = 'Rua A', MORADA2 = 'Lote 3' WHERE CODIGO = 2"));
         db.exec(QStringLiteral("UPDATE ESTABEL SET ENTIDADE = 'E0003', NROPESSOAS = 1 WHERE CODIGO = 3"));
         addWorker(2, 7, QStringLiteral("JOÃO CONCEIÇÃO"));
         addWorker(2, 8, QStringLiteral("Sá Álvaro"), 37.5);
         addWorker(3, 9, QStringLiteral("Rui <Silva>"));
-        db.exec(QStringLiteral("UPDATE FUNC SET DATINICONTRACTO = ?, NIVELQUALIF = 1, DURTRAB = 'TC', ORGTMPTRAB = 'N', "
-                               "IRCT = '123', APLIC_IRCT = '1'"),
-                {day(2010, 9, 1)});
+        db.exec(
+            QStringLiteral("UPDATE FUNC SET DATINICONTRACTO = ?, NIVELQUALIF = 1, DURTRAB = 'TC', ORGTMPTRAB = 'N', "
+                           "IRCT = '123', APLIC_IRCT = '1'"),
+            {day(2010, 9, 1)});
         db.exec(QStringLiteral("UPDATE FUNC SET SEXO = 'M', DATANASC = ?, DATULTPROMOCAO = DATINICONTRACTO, "
                                "TIPOCONTRACTO = 'A&B' WHERE CODIGO = 7"),
                 {day(1970, 5, 3)});
@@ -166,7 +172,7 @@ protected:
         r = addReceipt(2, 7, 31, 3);
         addLine(r, 90, 0, 0, 8, "Hrs");
         addLine(r, 92, 0, 0, 2, "Dias");
-        addLine(r, 30, 10, 0, 1, "Dias");   // overtime in days: not part of the year's hours
+        addLine(r, 30, 10, 0, 1, "Dias"); // overtime in days: not part of the year's hours
         r = addReceipt(2, 8, 30, 4);
         addLine(r, 40, 0, 30, 3, "Hrs");
         r = addReceipt(3, 9, 31, 5);
@@ -189,7 +195,8 @@ protected:
             QFile out(QStringLiteral(ZZ_BUILD_DIR "/") + QString::fromLatin1(name));
             if (out.open(QIODevice::WriteOnly))
                 out.write(bytes);
-            ADD_FAILURE() << name << " differs from its golden copy; the new one is in " << out.fileName().toStdString();
+            ADD_FAILURE() << name << " differs from its golden copy; the new one is in "
+                          << out.fileName().toStdString();
         }
     }
 
@@ -199,12 +206,15 @@ protected:
 
 TEST(SingleReportTexts, CleaningsMonthsAndNames)
 {
-    struct Case { const char *in, *name, *code; };
+    struct Case
+    {
+        const char *in, *name, *code;
+    };
     const Case cases[] = {
         {"JOÃO CONCEIÇÃO", "JOAO CONCEICAO", "JOÃO CONCEIÇÃO"},
         {"Álvaro Sá", "Alvaro Sa", "Álvaro Sá"},
         {"À-é-í-ó-õ-ç", "A-e-i-o-o-c", "À-é-í-ó-õ-ç"},
-        {"Âê ú", "Âê ú", "Âê ú"},                 // letters not listed stay
+        {"Âê ú", "Âê ú", "Âê ú"}, // letters not listed stay
         {"A&B <x>", "A&B <x", "AeB x"},
     };
     for (const Case &c : cases) {
@@ -239,7 +249,8 @@ TEST_F(SingleReport, TheFrameNamesOneHeadOfficeAndKeepsTextsWhole)
     for (const Node *e : active->all(QStringLiteral("estabs"))) {
         QString line = e->attributes.value(QStringLiteral("annex")) + QLatin1Char(':');
         for (const Node &x : e->children)
-            line += x.attributes.value(QStringLiteral("id")) + QLatin1Char('=') + x.attributes.value(QStringLiteral("hq")) + QLatin1Char(' ');
+            line += x.attributes.value(QStringLiteral("id")) + QLatin1Char('=')
+                    + x.attributes.value(QStringLiteral("hq")) + QLatin1Char(' ');
         lists << line.trimmed();
     }
     EXPECT_EQ(lists, (QStringList{"ZRO:", "QP:E0002=true E0003=false", "FEST:", "RFC:", "SST:E0002=true E0003=false",
@@ -296,7 +307,8 @@ TEST_F(SingleReport, AnnexZeroSumsTheYearsAbsencesByReasonAndSex)
     ASSERT_TRUE(annex);
     EXPECT_EQ(annex->ns, QStringLiteral("urn:teste:ru/anexo_zero"));
     EXPECT_EQ(annex->attributes.value(QStringLiteral("entidade")), QStringLiteral("E0001"));
-    EXPECT_EQ(annex->child(QStringLiteral("associacoes"))->attributes.value(QStringLiteral("inscrita")), QStringLiteral("N"));
+    EXPECT_EQ(annex->child(QStringLiteral("associacoes"))->attributes.value(QStringLiteral("inscrita")),
+              QStringLiteral("N"));
     EXPECT_EQ(annex->child(QStringLiteral("trab_suplementar"))->attributes.value(QStringLiteral("horas_realizadas")),
               QStringLiteral("S"));
     EXPECT_EQ(leaf(annex->at(QStringLiteral("trab_suplementar/relacao_nominal_visada"))), QStringLiteral(" "));
@@ -305,9 +317,11 @@ TEST_F(SingleReport, AnnexZeroSumsTheYearsAbsencesByReasonAndSex)
 
     // reason: paid men, paid women, unpaid men, unpaid women
     QStringList reasons;
-    for (const Node *h : annex->at(QStringLiteral("outros_dados_comp_31Out/horas_n_trab_ano"))->all(QStringLiteral("horas_n_trab")))
+    for (const Node *h :
+         annex->at(QStringLiteral("outros_dados_comp_31Out/horas_n_trab_ano"))->all(QStringLiteral("horas_n_trab")))
         reasons << QStringList{h->textAt(QStringLiteral("motivo")), h->textAt(QStringLiteral("horas_aus_remun/h")),
-                               h->textAt(QStringLiteral("horas_aus_remun/m")), h->textAt(QStringLiteral("horas_aus_n_remun_h/h")),
+                               h->textAt(QStringLiteral("horas_aus_remun/m")),
+                               h->textAt(QStringLiteral("horas_aus_n_remun_h/h")),
                                h->textAt(QStringLiteral("horas_aus_n_remun_h/m"))}
                        .join(QLatin1Char(' '));
     EXPECT_EQ(reasons, (QStringList{"10 24 0 0 0", "20 0 0 0 11", "30 0 0 0 0"}));
@@ -318,11 +332,14 @@ TEST_F(SingleReport, AnnexZeroSumsTheYearsAbsencesByReasonAndSex)
     const Node quiet = parse(buildAnnexZero(*company, kYear, kSettings).bytes, &error);
     const Node *z = quiet.at(QStringLiteral("body/anexos/anexo_zero"));
     ASSERT_TRUE(z);
-    EXPECT_EQ(z->child(QStringLiteral("associacoes"))->attributes.value(QStringLiteral("inscrita")), QStringLiteral("S"));
+    EXPECT_EQ(z->child(QStringLiteral("associacoes"))->attributes.value(QStringLiteral("inscrita")),
+              QStringLiteral("S"));
     EXPECT_EQ(z->textAt(QStringLiteral("associacoes/associacao")), QStringLiteral("007"));
-    EXPECT_EQ(z->child(QStringLiteral("trab_suplementar"))->attributes.value(QStringLiteral("horas_realizadas")), QStringLiteral("N"));
+    EXPECT_EQ(z->child(QStringLiteral("trab_suplementar"))->attributes.value(QStringLiteral("horas_realizadas")),
+              QStringLiteral("N"));
     EXPECT_EQ(z->textAt(QStringLiteral("trab_suplementar/relacao_nominal_visada")), QStringLiteral("N"));
-    const auto only = z->at(QStringLiteral("outros_dados_comp_31Out/horas_n_trab_ano"))->all(QStringLiteral("horas_n_trab"));
+    const auto only =
+        z->at(QStringLiteral("outros_dados_comp_31Out/horas_n_trab_ano"))->all(QStringLiteral("horas_n_trab"));
     ASSERT_EQ(only.size(), 1u);
     EXPECT_EQ(only[0]->textAt(QStringLiteral("motivo")), QStringLiteral("0"));
     EXPECT_EQ(only[0]->textAt(QStringLiteral("horas_aus_n_remun_h/m")), QStringLiteral("0"));
@@ -340,14 +357,14 @@ TEST_F(SingleReport, AnnexAListsTheWorkersOfTheEstablishmentsWithAnEntity)
     const Node *annex = root.at(QStringLiteral("body/anexos/anexo_qp"));
     ASSERT_TRUE(annex);
     const auto estabs = annex->child(QStringLiteral("estabs"))->all(QStringLiteral("estab"));
-    ASSERT_EQ(estabs.size(), 2u);   // establishment 1 has no entity
+    ASSERT_EQ(estabs.size(), 2u); // establishment 1 has no entity
     EXPECT_EQ(estabs[0]->attributes.value(QStringLiteral("id")), QStringLiteral("E0002"));
     EXPECT_EQ(estabs[0]->attributes.value(QStringLiteral("sede")), QStringLiteral("S"));
     EXPECT_EQ(estabs[1]->attributes.value(QStringLiteral("sede")), QStringLiteral("N"));
 
-    const char *fields[] = {"nome", "sexo", "data_nasc", "data_ult_prom", "tipo_contr", "pnt", "rem_devida_Out",
-                            "rem_paga_Out", "horas_remun_Out", "sub_ref_Out", "sub_turn_Out", "out_sub_Out",
-                            "horas_supl_Out", "t_horas_1art227"};
+    const char *fields[] = {"nome",         "sexo",           "data_nasc",      "data_ult_prom",   "tipo_contr",
+                            "pnt",          "rem_devida_Out", "rem_paga_Out",   "horas_remun_Out", "sub_ref_Out",
+                            "sub_turn_Out", "out_sub_Out",    "horas_supl_Out", "t_horas_1art227"};
     QStringList workers;
     for (const Node *e : estabs)
         for (const Node *t : e->child(QStringLiteral("trabalhadores"))->all(QStringLiteral("trabalhador"))) {
@@ -376,7 +393,8 @@ TEST_F(SingleReport, AnnexAKeepsEveryTextWholeOverALongDocument)
         addLine(addReceipt(3, code), 1, 700 + i, 0);
         expected << cleanName(name);
     }
-    company->exec(QStringLiteral("UPDATE FUNC SET DATINICONTRACTO = ?, NIVELQUALIF = 1 WHERE CODIGO >= 100"), {day(2010, 9, 1)});
+    company->exec(QStringLiteral("UPDATE FUNC SET DATINICONTRACTO = ?, NIVELQUALIF = 1 WHERE CODIGO >= 100"),
+                  {day(2010, 9, 1)});
     company->exec(QStringLiteral("UPDATE EMPRESAQP SET NOME = ?"), {QString::fromUtf8("Conceição & Irmãos <Lda>")});
 
     const SingleReportDocument doc = annexA();
@@ -384,7 +402,7 @@ TEST_F(SingleReport, AnnexAKeepsEveryTextWholeOverALongDocument)
     EXPECT_GT(doc.bytes.size(), 100000);
     EXPECT_EQ(doc.bytes.count("\r"), doc.bytes.count("\r\n"));
     EXPECT_EQ(doc.bytes.count("\n"), doc.bytes.count("\r\n"));
-    EXPECT_EQ(QString::fromUtf8(doc.bytes).toUtf8(), doc.bytes);   // well-formed UTF-8 throughout
+    EXPECT_EQ(QString::fromUtf8(doc.bytes).toUtf8(), doc.bytes); // well-formed UTF-8 throughout
 
     QString error;
     const Node root = parse(doc.bytes, &error);
@@ -405,7 +423,10 @@ TEST_F(SingleReport, AnnexAWritesStoredTextsAsTheirCleaningsGive)
 {
     // Texts read as stored bytes must come out as the cleanings of the decoded text: letters
     // cleaned or kept, markup, a blank beyond ASCII, the sex's letter and case.
-    struct Case { const char *name, *code, *sex, *expectedSex; };
+    struct Case
+    {
+        const char *name, *code, *sex, *expectedSex;
+    };
     const Case cases[] = {
         {"Conceição Sá>Ç", "Ç&<", "M", "1"},
         {"ÁÉÍÓÕÃÀ>áéíóõãà", "<&>", "F", "2"},
@@ -433,20 +454,29 @@ TEST_F(SingleReport, AnnexAWritesStoredTextsAsTheirCleaningsGive)
 TEST_F(SingleReport, AnnexAStopsOnWhatItCannotDeclare)
 {
     ASSERT_TRUE(annexA().complete());
-    struct Case { const char *setUp, *undo, *message; };
+    struct Case
+    {
+        const char *setUp, *undo, *message;
+    };
     const Case cases[] = {
-        {"UPDATE FUNC SET DATANASC = NULL WHERE CODIGO = 8", "UPDATE FUNC SET DATANASC = DATINICONTRACTO WHERE CODIGO = 8",
-         "Data de Nascimento Inexistente, Func.Nº 8"},
-        {"UPDATE FUNC SET DATINICONTRACTO = NULL WHERE CODIGO = 9", "UPDATE FUNC SET DATINICONTRACTO = DATANASC WHERE CODIGO = 9",
+        {"UPDATE FUNC SET DATANASC = NULL WHERE CODIGO = 8",
+         "UPDATE FUNC SET DATANASC = DATINICONTRACTO WHERE CODIGO = 8", "Data de Nascimento Inexistente, Func.Nº 8"},
+        {"UPDATE FUNC SET DATINICONTRACTO = NULL WHERE CODIGO = 9",
+         "UPDATE FUNC SET DATINICONTRACTO = DATANASC WHERE CODIGO = 9",
          "Data de Início do Contrato Inexistente, Func.Nº 9"},
         {"UPDATE FUNC SET NACIONALIDADE = 99 WHERE CODIGO = 9", "UPDATE FUNC SET NACIONALIDADE = 1",
          "Código de Nacionalidade Inexistente : 99"},
-        {"UPDATE FUNC SET HABILLITER = 5 WHERE CODIGO = 9", "UPDATE FUNC SET HABILLITER = 1", "Habilitação Literária Inválida : 5"},
-        {"UPDATE FUNC SET SITPROFISSAO = 5 WHERE CODIGO = 9", "UPDATE FUNC SET SITPROFISSAO = 1", "Situação na Profissão Inválida : 5"},
+        {"UPDATE FUNC SET HABILLITER = 5 WHERE CODIGO = 9", "UPDATE FUNC SET HABILLITER = 1",
+         "Habilitação Literária Inválida : 5"},
+        {"UPDATE FUNC SET SITPROFISSAO = 5 WHERE CODIGO = 9", "UPDATE FUNC SET SITPROFISSAO = 1",
+         "Situação na Profissão Inválida : 5"},
         {"UPDATE FUNC SET PROFISSAO = 5 WHERE CODIGO = 9", "UPDATE FUNC SET PROFISSAO = 1", "Profissão Inválida : 5"},
-        {"UPDATE FUNC SET CATEGORIA = 5 WHERE CODIGO = 9", "UPDATE FUNC SET CATEGORIA = 1", "Categoria Profissional Inválida : 5"},
-        {"UPDATE FUNC SET NIVELQUALIF = 5 WHERE CODIGO = 9", "UPDATE FUNC SET NIVELQUALIF = 1", "Nível de Qualificação Inválido : 5"},
-        {"UPDATE FUNC SET CODIGO = 19 WHERE CODIGO = 9", "UPDATE FUNC SET CODIGO = 9 WHERE CODIGO = 19", "Funcionário Inexistente 9"},
+        {"UPDATE FUNC SET CATEGORIA = 5 WHERE CODIGO = 9", "UPDATE FUNC SET CATEGORIA = 1",
+         "Categoria Profissional Inválida : 5"},
+        {"UPDATE FUNC SET NIVELQUALIF = 5 WHERE CODIGO = 9", "UPDATE FUNC SET NIVELQUALIF = 1",
+         "Nível de Qualificação Inválido : 5"},
+        {"UPDATE FUNC SET CODIGO = 19 WHERE CODIGO = 9", "UPDATE FUNC SET CODIGO = 9 WHERE CODIGO = 19",
+         "Funcionário Inexistente 9"},
         {"UPDATE ESTABEL SET ENTIDADE = '' WHERE CODIGO = 3", "UPDATE ESTABEL SET ENTIDADE = 'E0003' WHERE CODIGO = 3",
          "Estabelecimento sem Entidade do Relatório Único : 3"},
     };
@@ -482,7 +512,8 @@ TEST(SingleReportFiles, PublishesBothCopiesOrKeepsThePreviousOnes)
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile probe(folder + QStringLiteral("/probe"));
     if (!probe.open(QIODevice::WriteOnly)) {
-        EXPECT_TRUE(publishSingleReport(folder, QStringLiteral("RU_ANEXO_A_2013"), "<c/>\r\n").startsWith(QStringLiteral("Erro ao gravar")));
+        EXPECT_TRUE(publishSingleReport(folder, QStringLiteral("RU_ANEXO_A_2013"), "<c/>\r\n")
+                        .startsWith(QStringLiteral("Erro ao gravar")));
         EXPECT_EQ(readAll(base + QStringLiteral(".txt")), QByteArray("<b/>\r\n"));
         EXPECT_EQ(readAll(base + QStringLiteral(".XML")), QByteArray("<b/>\r\n"));
     }
@@ -491,13 +522,13 @@ TEST(SingleReportFiles, PublishesBothCopiesOrKeepsThePreviousOnes)
 
 void allowPrinting(bool on)
 {
-    zz::setSessionRightsLookup([on](const QString &, const QString &chapter, const QString &program, const QString &,
-                                    zz::RightsFlags *row) {
-        if (chapter != QLatin1String("Mapas Legais") || program != QLatin1String("Anexos Relatorio Unico"))
-            return false;
-        row->insert(QStringLiteral("IMPRIMIR"), on ? QStringLiteral("S") : QStringLiteral("N"));
-        return true;
-    });
+    zz::setSessionRightsLookup(
+        [on](const QString &, const QString &chapter, const QString &program, const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Mapas Legais") || program != QLatin1String("Anexos Relatorio Unico"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), on ? QStringLiteral("S") : QStringLiteral("N"));
+            return true;
+        });
 }
 
 TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
@@ -532,7 +563,8 @@ TEST_F(SingleReport, TheWindowWritesBothAnnexesAndKeepsOldFilesOnAStop)
 
     // The folder is not created.
     EXPECT_FALSE(w.publishAnnexZero());
-    EXPECT_EQ(messages.shown.value(0), QStringLiteral("Pasta Inexistente : %1").arg(QDir::toNativeSeparators(singleReportFolder())));
+    EXPECT_EQ(messages.shown.value(0),
+              QStringLiteral("Pasta Inexistente : %1").arg(QDir::toNativeSeparators(singleReportFolder())));
     EXPECT_TRUE(singleReportFolder().startsWith(folder));
     EXPECT_FALSE(QFile::exists(folder));
 
@@ -576,13 +608,15 @@ TEST(SingleReportDemo, TheDemoPaidItsPastMonthsAndDeclaresOctober)
     const QDate today = QDate::currentDate();
     const QString year = QString::number(today.year());
     for (int month = 1; month <= 12; ++month) {
-        const int closed = company->scalar(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE ANO = ? AND MES = ? "
-                                                          "AND FECHADO = 'S'"),
-                                           {year, month})
+        const int closed = company
+                               ->scalar(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE ANO = ? AND MES = ? "
+                                                       "AND FECHADO = 'S'"),
+                                        {year, month})
                                .toInt();
         EXPECT_EQ(closed, month < today.month() ? 25 : 0) << month;
     }
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ?"), {year}).toInt(), today.month());
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT ULTMES FROM PARGER WHERE ANO = ?"), {year}).toInt(),
+              today.month());
     if (today.month() <= 10)
         return;
 

@@ -38,20 +38,22 @@ public:
     void addWorker(int estabel, int codigo, const QString &name, const QString &number = QStringLiteral("11122233344"),
                    const QDate &birth = QDate(1980, 7, 4), int regime = 1, const char *type = "E", int situation = 1)
     {
-        company->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, BENEFICIARIO, DATANASC, CXAPREV, TIPOFUNC, "
-                                     "SITEMPRESA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {estabel, codigo, name, number, birth.isValid() ? QVariant(QDateTime(birth, QTime(0, 0))) : QVariant(),
-                       regime, QString::fromLatin1(type), situation});
+        company->exec(
+            QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, BENEFICIARIO, DATANASC, CXAPREV, TIPOFUNC, "
+                           "SITEMPRESA) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {estabel, codigo, name, number, birth.isValid() ? QVariant(QDateTime(birth, QTime(0, 0))) : QVariant(),
+             regime, QString::fromLatin1(type), situation});
     }
 
     // A closed receipt of the month; returns its number.
     int addReceipt(int estabel, int funcnro, const char *type = "E", int month = kOpenMonth, int day = 28)
     {
         const int recnro = ++m_lastReceipt;
-        company->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, 'S', ?)"),
-                      {recnro, QDateTime(QDate(2024, month, day), QTime(0, 0)), estabel, funcnro, month, kYear,
-                       QString::fromLatin1(type)});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC) "
+                           "VALUES (?, ?, ?, ?, ?, ?, 'S', ?)"),
+            {recnro, QDateTime(QDate(2024, month, day), QTime(0, 0)), estabel, funcnro, month, kYear,
+             QString::fromLatin1(type)});
         return recnro;
     }
 

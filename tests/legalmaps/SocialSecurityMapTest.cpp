@@ -1,15 +1,15 @@
 #include "legalmaps/jobs/SocialSecurityMap.h"
+#include "install/Installer.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 #include "platform/Error.h"
-#include "install/Installer.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Paths.h"
 #include "tests/legalmaps/SocialSecurityFixture.h"
 #include "tests/support/FixedLayout.h"
 
 #include <QDir>
-#include <QList>
 #include <QFile>
+#include <QList>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -44,9 +44,10 @@ protected:
     QStringList workers(const QString &user = QStringLiteral("ANA"))
     {
         QStringList out;
-        QSqlQuery q = company->query(QStringLiteral("SELECT FUNCNRO, NATREM, DIASTRAB, SINDIA, VALREM, SINREM, TIPBEN, NUMBEN "
-                                                    "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY FUNCNRO, NATREM"),
-                                     {user});
+        QSqlQuery q =
+            company->query(QStringLiteral("SELECT FUNCNRO, NATREM, DIASTRAB, SINDIA, VALREM, SINREM, TIPBEN, NUMBEN "
+                                          "FROM MAPACAIXAR2 WHERE UTIL = ? ORDER BY FUNCNRO, NATREM"),
+                           {user});
         while (q.next()) {
             QStringList f;
             for (int i = 0; i < 8; ++i)
@@ -63,8 +64,8 @@ protected:
                                                     "WHERE UTIL = ? ORDER BY CAIXAPREV"),
                                      {user});
         while (q.next())
-            out << QStringLiteral("%1|%2|%3|%4").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                                                     q.value(3).toString());
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString());
         return out;
     }
     QStringList totals(const QString &user = QStringLiteral("ANA"))
@@ -91,7 +92,7 @@ protected:
         addLine(r, 1, 1000, 0);
         addLine(r, 40, 0, 100, 2);
         addLine(r, 50, 120, 0, 0, 100);
-        addLine(r, 80, 0, 35);   // calculation 23: never on the map
+        addLine(r, 80, 0, 35); // calculation 23: never on the map
     }
 
     QTemporaryDir dir;
@@ -111,15 +112,16 @@ TEST_F(SocialSecurityMap, WorkerRowsByNatureWithDaysValuesAndSigns)
     addWorker(3, 8, QStringLiteral("Bruno Sem Número"), QString());
     const int b = addReceipt(3, 8);
     addLine(b, 1, 500, 0);
-    addLine(b, 50, 100, 0, 0, 100);   // all exempt: nothing
+    addLine(b, 50, 100, 0, 0, 100); // all exempt: nothing
     addWorker(3, 9, QStringLiteral("Carla Livre"), QStringLiteral("99988877766"), QDate(1990, 1, 1), 1, "L");
-    addLine(addReceipt(3, 9, "E"), 1, 700, 0);   // an "L" employee adds nothing
+    addLine(addReceipt(3, 9, "E"), 1, 700, 0); // an "L" employee adds nothing
     addWorker(3, 10, QStringLiteral("Duarte Outro Regime"), QStringLiteral("55566677788"), QDate(1970, 2, 3), 2);
     addLine(addReceipt(3, 10), 1, 0.1, 0);
     // The float case: 100.10 - 100.00 - 0.10 leaves no row.
     addWorker(3, 11, QStringLiteral("Eva Zero"));
-    company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, TIPO, CALCULO, NATREM) VALUES (41, 'D', 10, 'F'), "
-                                 "(42, 'D', 10, 'F')"));
+    company->exec(
+        QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, TIPO, CALCULO, NATREM) VALUES (41, 'D', 10, 'F'), "
+                       "(42, 'D', 10, 'F')"));
     const int e = addReceipt(3, 11);
     addLine(e, 30, 100.10, 0);
     addLine(e, 41, 0, 100.00);
@@ -158,7 +160,7 @@ TEST_F(SocialSecurityMap, ReversalSignsEverythingAndARegimeWithoutWorkersHasNoRo
     EXPECT_EQ(workers(), (QStringList{QStringLiteral("7| P|28|-|900|-|01|11122233344"),
                                       QStringLiteral("7| R|0|-|20|-|01|11122233344")}));
     EXPECT_EQ(totals(), QStringList{QStringLiteral("1|920|-|319.7|-|2")});
-    EXPECT_EQ(regimes().size(), 1);   // regime 2 has no workers
+    EXPECT_EQ(regimes().size(), 1); // regime 2 has no workers
 }
 
 TEST_F(SocialSecurityMap, AnyMissingRowWritesNothingAndListsEachProblemOnce)
@@ -171,8 +173,9 @@ TEST_F(SocialSecurityMap, AnyMissingRowWritesNothingAndListsEachProblemOnce)
     const int r = addReceipt(3, 7, "E", kOpenMonth, 15);
     addLine(r, 99, 5, 0);
     addLine(addReceipt(3, 7, "E", kOpenMonth, 16), 99, 6, 0);
-    addReceipt(3, 21);   // no such employee
-    company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, PRCDESCEMPR, PRCDESCFUNC) VALUES (3, 1, 1)"));
+    addReceipt(3, 21); // no such employee
+    company->exec(
+        QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, PRCDESCEMPR, PRCDESCFUNC) VALUES (3, 1, 1)"));
 
     const SocialSecurityRun failed = run();
     EXPECT_EQ(failed.problems, (QStringList{QStringLiteral("Transacção Inexistente 99"),
@@ -216,48 +219,48 @@ TEST_F(SocialSecurityMap, FileFollowsTheLayoutFieldByField)
     for (const QString &l : lines)
         EXPECT_EQ(l.size(), 118) << l.toStdString();
     // Rows in name order: Ana's two natures, then Bruno.
-    EXPECT_TRUE(matchesLayout(
-        lines, {
-                   {0, "tipo", 1, 12, QStringLiteral("R0RC4008  01")},
-                   {0, "resto", 13, 106, QString(106, QLatin1Char(' '))},
-                   {1, "tipo", 1, 2, QStringLiteral("R1")},
-                   {1, "NUMCONT", 3, 11, QStringLiteral("12345678901")},
-                   {1, "ESTABEL", 14, 4, QStringLiteral("0003")},
-                   {1, "NIF", 18, 9, QStringLiteral("500000000")},
-                   {1, "RAZSOC", 27, 66, QStringLiteral("Empresa Exemplo, Lda").leftJustified(66)},
-                   {1, "ANOREM", 93, 4, QStringLiteral("2024")},
-                   {1, "MESREM", 97, 2, QStringLiteral("03")},
-                   {1, "brancos", 99, 20, QString(20, QLatin1Char(' '))},
-                   {2, "tipo", 1, 2, QStringLiteral("R2")},
-                   {2, "NUMCONT", 3, 11, QStringLiteral("12345678901")},
-                   {2, "ESTABEL", 14, 4, QStringLiteral("0003")},
-                   {2, "NUMBEN", 18, 11, QStringLiteral("11122233344")},
-                   {2, "NOMEBEN", 29, 60, QStringLiteral("Ana Conceição").leftJustified(60)},
-                   {2, "nascimento", 89, 8, QStringLiteral("19800704")},
-                   {2, "ANOREM", 97, 6, QStringLiteral("202403")},
-                   {2, "DIASTRAB", 103, 3, QStringLiteral("280")},
-                   {2, "SINDIA", 106, 1, QStringLiteral("0")},
-                   {2, "NATREM", 107, 2, QStringLiteral(" P")},
-                   {2, "VALREM", 109, 9, QStringLiteral("000090000")},
-                   {2, "SINREM", 118, 1, QStringLiteral("0")},
-                   {3, "DIASTRAB", 103, 3, QStringLiteral("000")},
-                   {3, "NATREM", 107, 2, QStringLiteral(" R")},
-                   {3, "VALREM", 109, 9, QStringLiteral("000002000")},
-                   {4, "NUMBEN", 18, 11, QStringLiteral("000000000  ")},
-                   {4, "nascimento", 89, 8, QStringLiteral("20011225")},
-                   {4, "VALREM", 109, 9, QStringLiteral("000123456")},
-                   {5, "tipo", 1, 2, QStringLiteral("R3")},
-                   {5, "NUMCONT", 3, 11, QStringLiteral("12345678901")},
-                   {5, "ESTABEL", 14, 4, QStringLiteral("0003")},
-                   {5, "noves", 18, 11, QStringLiteral("99999999999")},
-                   {5, "TOTREM", 29, 14, QStringLiteral("00000000215456")},
-                   {5, "SINREM", 43, 1, QStringLiteral("0")},
-                   {5, "TOTCON", 44, 12, QStringLiteral("000000074871")},
-                   {5, "SINCOM", 56, 1, QStringLiteral("0")},
-                   {5, "TAXA", 57, 4, QStringLiteral("3475")},
-                   {5, "TOTREGS", 61, 6, QStringLiteral("000003")},
-                   {5, "brancos", 67, 52, QString(52, QLatin1Char(' '))},
-               }));
+    EXPECT_TRUE(
+        matchesLayout(lines, {
+                                 {0, "tipo", 1, 12, QStringLiteral("R0RC4008  01")},
+                                 {0, "resto", 13, 106, QString(106, QLatin1Char(' '))},
+                                 {1, "tipo", 1, 2, QStringLiteral("R1")},
+                                 {1, "NUMCONT", 3, 11, QStringLiteral("12345678901")},
+                                 {1, "ESTABEL", 14, 4, QStringLiteral("0003")},
+                                 {1, "NIF", 18, 9, QStringLiteral("500000000")},
+                                 {1, "RAZSOC", 27, 66, QStringLiteral("Empresa Exemplo, Lda").leftJustified(66)},
+                                 {1, "ANOREM", 93, 4, QStringLiteral("2024")},
+                                 {1, "MESREM", 97, 2, QStringLiteral("03")},
+                                 {1, "brancos", 99, 20, QString(20, QLatin1Char(' '))},
+                                 {2, "tipo", 1, 2, QStringLiteral("R2")},
+                                 {2, "NUMCONT", 3, 11, QStringLiteral("12345678901")},
+                                 {2, "ESTABEL", 14, 4, QStringLiteral("0003")},
+                                 {2, "NUMBEN", 18, 11, QStringLiteral("11122233344")},
+                                 {2, "NOMEBEN", 29, 60, QStringLiteral("Ana Conceição").leftJustified(60)},
+                                 {2, "nascimento", 89, 8, QStringLiteral("19800704")},
+                                 {2, "ANOREM", 97, 6, QStringLiteral("202403")},
+                                 {2, "DIASTRAB", 103, 3, QStringLiteral("280")},
+                                 {2, "SINDIA", 106, 1, QStringLiteral("0")},
+                                 {2, "NATREM", 107, 2, QStringLiteral(" P")},
+                                 {2, "VALREM", 109, 9, QStringLiteral("000090000")},
+                                 {2, "SINREM", 118, 1, QStringLiteral("0")},
+                                 {3, "DIASTRAB", 103, 3, QStringLiteral("000")},
+                                 {3, "NATREM", 107, 2, QStringLiteral(" R")},
+                                 {3, "VALREM", 109, 9, QStringLiteral("000002000")},
+                                 {4, "NUMBEN", 18, 11, QStringLiteral("000000000  ")},
+                                 {4, "nascimento", 89, 8, QStringLiteral("20011225")},
+                                 {4, "VALREM", 109, 9, QStringLiteral("000123456")},
+                                 {5, "tipo", 1, 2, QStringLiteral("R3")},
+                                 {5, "NUMCONT", 3, 11, QStringLiteral("12345678901")},
+                                 {5, "ESTABEL", 14, 4, QStringLiteral("0003")},
+                                 {5, "noves", 18, 11, QStringLiteral("99999999999")},
+                                 {5, "TOTREM", 29, 14, QStringLiteral("00000000215456")},
+                                 {5, "SINREM", 43, 1, QStringLiteral("0")},
+                                 {5, "TOTCON", 44, 12, QStringLiteral("000000074871")},
+                                 {5, "SINCOM", 56, 1, QStringLiteral("0")},
+                                 {5, "TAXA", 57, 4, QStringLiteral("3475")},
+                                 {5, "TOTREGS", 61, 6, QStringLiteral("000003")},
+                                 {5, "brancos", 67, 52, QString(52, QLatin1Char(' '))},
+                             }));
     // Windows-1252 with CR LF, byte for byte.
     const QByteArray bytes = readAll(path);
     EXPECT_EQ(bytes.count("\r\n"), 6);
@@ -277,7 +280,8 @@ TEST_F(SocialSecurityMap, NegativeTotalsAndOtherRates)
 {
     addWorker(3, 7, QStringLiteral("Ana"));
     addLine(addReceipt(3, 7), 40, 0, 50, 0);
-    company->exec(QStringLiteral("UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 11, PRCDESCFUNC = 0 WHERE CODIGO = 1"));
+    company->exec(
+        QStringLiteral("UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 11, PRCDESCFUNC = 0 WHERE CODIGO = 1"));
     ASSERT_TRUE(run().complete());
     const QString path = dir.filePath(QStringLiteral("cxa.txt"));
     writeSocialSecurityFile(*company, QStringLiteral("ANA"), path);
@@ -318,8 +322,8 @@ TEST_F(SocialSecurityMap, AValueTheFileCannotHoldKeepsThePreviousFile)
          "campo NUMCONT"},
         {"rate 12.345",
          [](SocialSecurityMap &t) {
-             t.company->exec(
-                 QStringLiteral("UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 12.345, PRCDESCFUNC = 0 WHERE CODIGO = 1"));
+             t.company->exec(QStringLiteral(
+                 "UPDATE SQSSALSTANDARD.CAIXAPREV SET PRCDESCEMPR = 12.345, PRCDESCFUNC = 0 WHERE CODIGO = 1"));
              t.addWorker(3, 1, QStringLiteral("Ana"));
              t.addLine(t.addReceipt(3, 1), 1, 10, 0);
          },
@@ -365,8 +369,9 @@ TEST_F(SocialSecurityMap, AValueTheFileCannotHoldKeepsThePreviousFile)
     }
 
     // A folder where the file cannot go, and a path the parameters do not hold.
-    EXPECT_THROW(writeSocialSecurityFile(*company, QStringLiteral("ANA"), dir.filePath(QStringLiteral("falta/cxa.txt"))),
-                 zz::Error);
+    EXPECT_THROW(
+        writeSocialSecurityFile(*company, QStringLiteral("ANA"), dir.filePath(QStringLiteral("falta/cxa.txt"))),
+        zz::Error);
     EXPECT_THROW(socialSecurityFilePath(*company, kYear), zz::Error);
     company->exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = 'C:\\Qarn\\Cxa.Txt' WHERE ANO = ?"), {kYear});
     EXPECT_TRUE(socialSecurityFilePath(*company, kYear).endsWith(QStringLiteral("/Cxa.Txt")));
@@ -411,8 +416,10 @@ TEST_F(SocialSecurityMap, TheFileNeverGoesOverAFileTheProgramDidNotWrite)
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM ESTABEL WHERE CODIGO = 3")).toInt(), 1);
 
     // A file of its own, the program writes again; a new one anywhere else under the root too.
-    for (const char *stored : {"C:\\Velquarisen\\SegSocial.Txt", "C:\\Velquarisen\\SegSocial.Txt", "C:\\Qarn\\B\\Cxa.txt"}) {
-        company->exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = ? WHERE ANO = ?"), {QString::fromLatin1(stored), kYear});
+    for (const char *stored :
+         {"C:\\Velquarisen\\SegSocial.Txt", "C:\\Velquarisen\\SegSocial.Txt", "C:\\Qarn\\B\\Cxa.txt"}) {
+        company->exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = ? WHERE ANO = ?"),
+                      {QString::fromLatin1(stored), kYear});
         QDir().mkpath(inst.root() + QStringLiteral("/B"));
         const QString path = socialSecurityFilePath(*company, kYear);
         EXPECT_GT(writeSocialSecurityFile(*company, QStringLiteral("ANA"), path), 0) << stored;

@@ -2,14 +2,14 @@
 // run, file, previews.
 #include "data/Session.h"
 #include "data/UserWorkRows.h"
+#include "legalmaps/jobs/SocialSecurityMap.h"
 #include "legalmaps/ui/SocialSecurityMapWindow.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
-#include "legalmaps/jobs/SocialSecurityMap.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
-#include "tests/support/PrintedText.h"
 #include "tests/legalmaps/SocialSecurityFixture.h"
+#include "tests/support/PrintedText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -57,7 +57,8 @@ protected:
     zz::MessageRecorder messages;
     MapReportContext context()
     {
-        return {QStringLiteral("ANA"), 3, kOpenMonth, kYear, QStringLiteral("Empresa Exemplo"), QStringLiteral("Rodapé")};
+        return {QStringLiteral("ANA"),   3, kOpenMonth, kYear, QStringLiteral("Empresa Exemplo"),
+                QStringLiteral("Rodapé")};
     }
     void totals(int regimes)
     {
@@ -93,14 +94,16 @@ TEST_F(SocialSecurityReports, MapPrintsAnEmployeeOnceThenDittoMarks)
     const PageModel m = SocialSecurityMapReport::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
-    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
+    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty())
+        << zz::test::textsRunningTogether(p).join('|').toStdString();
     EXPECT_TRUE(p.findText(QStringLiteral("Segurança Social")));
     EXPECT_TRUE(p.findText(QStringLiteral("Referente ao Mês : Março/2024")));
     EXPECT_TRUE(p.findText(QStringLiteral("Nº Contrib. Seg.Social : 12345678901")));
     EXPECT_TRUE(p.findText(QStringLiteral("N.I.F. : 500000000")));
     for (const char *footer : {"Empresa : ", "Empresa Exemplo", "Página :", "Rodapé"})
         EXPECT_TRUE(p.findText(QString::fromUtf8(footer))) << footer;
-    const QString nameDitto = QString(9, QLatin1Char(' ')) + QLatin1Char('"') + QString(9, QLatin1Char(' ')) + QLatin1Char('"');
+    const QString nameDitto =
+        QString(9, QLatin1Char(' ')) + QLatin1Char('"') + QString(9, QLatin1Char(' ')) + QLatin1Char('"');
     // Natures in order: " F" first prints the data, " N" and " P" ditto marks.
     EXPECT_EQ(lineOf(p, QStringLiteral(" P")),
               (QStringList{QStringLiteral("12345678901"), QStringLiteral("11122233344"), QStringLiteral("  \""),
@@ -117,9 +120,10 @@ TEST_F(SocialSecurityReports, MapPrintsAnEmployeeOnceThenDittoMarks)
     EXPECT_EQ(lineOf(p, QStringLiteral("Bruno")).mid(11),
               (QStringList{QStringLiteral("1"), QStringLiteral("-"), QStringLiteral("30,00"), QStringLiteral("-")}));
     // The regime's totals: 1070 - 30 = 1040.00 at 34.75 %.
-    EXPECT_EQ(lineOf(p, QStringLiteral("1.040,00")),
-              (QStringList{QStringLiteral("12345678901"), QStringLiteral("1.040,00"), QStringLiteral("0"),
-                           QStringLiteral("34,75"), QStringLiteral("361,40"), QStringLiteral("0"), QStringLiteral("4")}));
+    EXPECT_EQ(
+        lineOf(p, QStringLiteral("1.040,00")),
+        (QStringList{QStringLiteral("12345678901"), QStringLiteral("1.040,00"), QStringLiteral("0"),
+                     QStringLiteral("34,75"), QStringLiteral("361,40"), QStringLiteral("0"), QStringLiteral("4")}));
 }
 
 TEST_F(SocialSecurityReports, EveryRegimeIsPrintedAndPaid)
@@ -140,8 +144,9 @@ TEST_F(SocialSecurityReports, EveryRegimeIsPrintedAndPaid)
 
 TEST_F(SocialSecurityReports, PaymentSheetWithAnUnknownPostalCodeStillPrints)
 {
-    company->exec(QStringLiteral("UPDATE ESTABEL SET CODPOSTAL = '4000-999', ACTPRINCIPAL = 'Comércio', TELCODZONA = '22', "
-                                 "TELEFONE1 = '123' WHERE CODIGO = 3"));
+    company->exec(
+        QStringLiteral("UPDATE ESTABEL SET CODPOSTAL = '4000-999', ACTPRINCIPAL = 'Comércio', TELCODZONA = '22', "
+                       "TELEFONE1 = '123' WHERE CODIGO = 3"));
     const PageModel sheet = SocialSecurityMapSummary::layout(*company, context());
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Código Postal Inexistente c/ o nº : 4000-999")});
     EXPECT_EQ(messages.beeps, 1);
@@ -153,7 +158,8 @@ TEST_F(SocialSecurityReports, PaymentSheetWithAnUnknownPostalCodeStillPrints)
     EXPECT_EQ(lineOf(p, QStringLiteral("Total a Pagar : ")).value(1), QStringLiteral("0,00"));
 
     messages.shown.clear();
-    company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-999', 'Porto')"));
+    company->exec(
+        QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-999', 'Porto')"));
     const Page known = SocialSecurityMapSummary::layout(*company, context()).pages.front();
     EXPECT_TRUE(messages.shown.isEmpty());
     EXPECT_TRUE(known.findText(QStringLiteral("Actividade : Comércio")));
@@ -172,13 +178,13 @@ TEST_F(SocialSecurityReports, TheWindowRunsTheMapWritesTheFileAndShowsIt)
     s.AnoTrabalho = kYear;
     s.DataProc = QDateTime(kDate, QTime(0, 0));
     s.UtilActual = QStringLiteral("ANA");
-    zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &program, const QString &,
-                                  zz::RightsFlags *row) {
-        if (chapter != QLatin1String("Mapas Legais") || program != QLatin1String("Mapa da Seguranca Social"))
-            return false;
-        row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
-        return true;
-    });
+    zz::setSessionRightsLookup(
+        [](const QString &, const QString &chapter, const QString &program, const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Mapas Legais") || program != QLatin1String("Mapa da Seguranca Social"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+            return true;
+        });
     {
         SocialSecurityMapWindow w(*company);
         w.show();

@@ -1,6 +1,6 @@
 // The surtax map: the range's receipts by payment deadline, their totals, and the report.
-#include "legalmaps/ui/reports/SurtaxMapReport.h"
 #include "legalmaps/store/SurtaxMapStore.h"
+#include "legalmaps/ui/reports/SurtaxMapReport.h"
 #include "platform/report/PageModel.h"
 #include "tests/payroll/PayrollCompany.h"
 
@@ -21,10 +21,11 @@ protected:
     }
     void addReceipt(int estnro, int funcnro, const QDate &day, const QVariant &surtax, const char *closed = "S")
     {
-        company->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                     "IRS_EXTRA) VALUES (?, ?, ?, ?, ?, ?, ?, 'E', ?)"),
-                      {++m_receipts, QDateTime(day, QTime(0, 0)), estnro, funcnro, day.month(), kYear,
-                       QString::fromLatin1(closed), surtax});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
+                           "IRS_EXTRA) VALUES (?, ?, ?, ?, ?, ?, ?, 'E', ?)"),
+            {++m_receipts, QDateTime(day, QTime(0, 0)), estnro, funcnro, day.month(), kYear,
+             QString::fromLatin1(closed), surtax});
     }
     // The March map of the tests: two dates, an employee on both, 0 and null left out, an
     // open receipt and one whose employee is gone.
@@ -35,8 +36,8 @@ protected:
         addReceipt(1, 2, QDate(2024, 3, 31), QVariant());
         addReceipt(2, 1, QDate(2024, 3, 25), 5.05, "N");
         addReceipt(1, 1, QDate(2024, 3, 31), 20.20);
-        addReceipt(1, 99, QDate(2024, 3, 31), 1.01);   // no employee 99
-        addReceipt(1, 2, QDate(2024, 4, 1), 50.0);     // outside the range
+        addReceipt(1, 99, QDate(2024, 3, 31), 1.01); // no employee 99
+        addReceipt(1, 2, QDate(2024, 4, 1), 50.0);   // outside the range
         addReceipt(1, 2, QDate(2024, 2, 29), 50.0);
     }
 
@@ -72,7 +73,8 @@ TEST_F(SurtaxMapTest, GroupsTheRangesSurtaxByPaymentDeadline)
         return out;
     };
     using L = std::vector<std::tuple<int, int, QString, qint64>>;
-    EXPECT_EQ(lines(first), (L{{1, 1, QStringLiteral("Funcionário 1"), 1010}, {2, 1, QStringLiteral("Funcionário 1"), 505}}));
+    EXPECT_EQ(lines(first),
+              (L{{1, 1, QStringLiteral("Funcionário 1"), 1010}, {2, 1, QStringLiteral("Funcionário 1"), 505}}));
     EXPECT_EQ(lines(second), (L{{1, 1, QStringLiteral("Funcionário 1"), 2020}, {1, 99, QString(), 101}}));
     ASSERT_EQ(map.openReceipts.size(), 1u);
     EXPECT_EQ(map.openReceipts[0].establishment, 2);

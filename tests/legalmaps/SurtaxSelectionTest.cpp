@@ -37,7 +37,8 @@ protected:
     {
         zz::setSessionRightsLookup([print](const QString &, const QString &chapter, const QString &program,
                                            const QString &, zz::RightsFlags *row) {
-            if (chapter != QLatin1String("Mapas Legais") || program != QStringLiteral("Mapa da Sobretaxa Extraordinária"))
+            if (chapter != QLatin1String("Mapas Legais")
+                || program != QStringLiteral("Mapa da Sobretaxa Extraordinária"))
                 return false;
             row->insert(QStringLiteral("IMPRIMIR"), print ? QStringLiteral("S") : QStringLiteral("N"));
             return true;
@@ -52,10 +53,11 @@ protected:
     // A receipt of a day of 2024, open or closed, with its surtax (null: none recorded).
     void addReceipt(int funcnro, const QDate &day, const QVariant &surtax, const char *closed = "S")
     {
-        company->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                     "IRS_EXTRA) VALUES (?, ?, 1, ?, ?, ?, ?, 'E', ?)"),
-                      {++m_receipts, QDateTime(day, QTime(0, 0)), funcnro, day.month(), kYear, QString::fromLatin1(closed),
-                       surtax});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
+                           "IRS_EXTRA) VALUES (?, ?, 1, ?, ?, ?, ?, 'E', ?)"),
+            {++m_receipts, QDateTime(day, QTime(0, 0)), funcnro, day.month(), kYear, QString::fromLatin1(closed),
+             surtax});
     }
     bool run(SurtaxMapWindow &w, const QString &first, const QString &last)
     {
@@ -107,16 +109,17 @@ TEST_F(SurtaxSelection, RefusesABadRangeWithItsMessage)
         bool focusOnEnd;
     };
     const char *sameMonth = "O limite de datas de Processamento deverá ser dentro do mesmo mês/ano";
-    for (const Case &c : {Case{"10/03/2024", "05/03/2024", "LImite de datas Inválido !!!", false},
-                          Case{"31/01/2024", "01/02/2024", sameMonth, false},
-                          Case{"01/03/2023", "05/03/2024", sameMonth, false},
-                          Case{"01/03/2024", "", "Insira a data de Processamento ...", true},
-                          Case{"", "05/03/2024", "Insira a data de processamento ...", false},
-                          Case{"01/03/2024", "31/02/2024", "'31/02/2024' não é uma data válida", true}}) {
+    for (const Case &c :
+         {Case{"10/03/2024", "05/03/2024", "LImite de datas Inválido !!!", false},
+          Case{"31/01/2024", "01/02/2024", sameMonth, false}, Case{"01/03/2023", "05/03/2024", sameMonth, false},
+          Case{"01/03/2024", "", "Insira a data de Processamento ...", true},
+          Case{"", "05/03/2024", "Insira a data de processamento ...", false},
+          Case{"01/03/2024", "31/02/2024", "'31/02/2024' não é uma data válida", true}}) {
         EXPECT_FALSE(run(w, QString::fromUtf8(c.first), QString::fromUtf8(c.last))) << c.first << " " << c.last;
         EXPECT_EQ(messages.shown, QStringList{QString::fromUtf8(c.message)}) << c.first << " " << c.last;
         QApplication::processEvents();
-        EXPECT_EQ(w.focusWidget(), c.focusOnEnd ? w.controls().lastDate : w.controls().firstDate) << c.first << " " << c.last;
+        EXPECT_EQ(w.focusWidget(), c.focusOnEnd ? w.controls().lastDate : w.controls().firstDate)
+            << c.first << " " << c.last;
     }
     EXPECT_TRUE(run(w, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024")));
     EXPECT_TRUE(messages.shown.isEmpty());
@@ -135,8 +138,8 @@ TEST_F(SurtaxSelection, PreviewsOnlyARangeWithSurtax)
 
     // Only 0 or nothing recorded: the message and no preview.
     EXPECT_FALSE(run(w, QStringLiteral("01/03/2024"), QStringLiteral("19/03/2024")));
-    EXPECT_EQ(messages.shown,
-              QStringList{QStringLiteral("Não existe sobretaxa extraordinária a liquidar dentro dos limites pedidos ...")});
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral(
+                                  "Não existe sobretaxa extraordinária a liquidar dentro dos limites pedidos ...")});
     // Start and end on one day take that day; so does the end day of a longer range.
     EXPECT_TRUE(run(w, QStringLiteral("20/03/2024"), QStringLiteral("20/03/2024")));
     EXPECT_TRUE(run(w, QStringLiteral("06/03/2024"), QStringLiteral("20/03/2024")));

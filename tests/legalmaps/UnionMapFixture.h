@@ -18,7 +18,8 @@ public:
         db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede')"));
         db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SINDICATOS (CODIGO, DESIGNACAO, TIPOQUOTA) "
                                "VALUES (5, 'Sindicato do Comércio', '1'), (6, 'Sindicato da Indústria', '1')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Escriturário')"));
+        db.exec(
+            QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Escriturário')"));
         // A statistic line, an earning not subject to dues and one whose flag is empty.
         addTransaction(60, "E", 1, "OU");
         addTransaction(61, "A", 1, "OU");
@@ -33,10 +34,11 @@ public:
     // A member: establishment, number, union (0: none), category.
     void addMember(int codigo, int unionCode, int category = 1, const QString &memberNumber = QString())
     {
-        company->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SINDICATO, CATEGORIA, CODSINDICATO, TIPOFUNC) "
-                                     "VALUES (1, ?, ?, ?, ?, ?, 'E')"),
-                      {codigo, QStringLiteral("Funcionário %1").arg(codigo), unionCode ? QVariant(unionCode) : QVariant(),
-                       category, memberNumber.isEmpty() ? QStringLiteral("S%1").arg(codigo) : memberNumber});
+        company->exec(
+            QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, SINDICATO, CATEGORIA, CODSINDICATO, TIPOFUNC) "
+                           "VALUES (1, ?, ?, ?, ?, ?, 'E')"),
+            {codigo, QStringLiteral("Funcionário %1").arg(codigo), unionCode ? QVariant(unionCode) : QVariant(),
+             category, memberNumber.isEmpty() ? QStringLiteral("S%1").arg(codigo) : memberNumber});
     }
 
     // A receipt with its union dues; returns its number.
@@ -44,10 +46,11 @@ public:
                    int month = kOpenMonth, int estabel = 1)
     {
         const int recnro = ++m_lastReceipt;
-        company->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                     "SINDICATO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {recnro, QDateTime(QDate(2024, month, day), QTime(0, 0)), estabel, funcnro, month, kYear,
-                       QString::fromLatin1(closed), QString::fromLatin1(type), dues});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
+                           "SINDICATO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {recnro, QDateTime(QDate(2024, month, day), QTime(0, 0)), estabel, funcnro, month, kYear,
+             QString::fromLatin1(closed), QString::fromLatin1(type), dues});
         return recnro;
     }
 

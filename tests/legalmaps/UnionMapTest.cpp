@@ -1,14 +1,14 @@
 // The union map's run, its report on the page model, and its window.
+#include "legalmaps/jobs/UnionMap.h"
 #include "data/Session.h"
 #include "legalmaps/ui/SocialSecurityMapWindow.h"
 #include "legalmaps/ui/UnionMapWindow.h"
 #include "legalmaps/ui/reports/UnionMapReport.h"
-#include "legalmaps/jobs/UnionMap.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
-#include "tests/support/PrintedText.h"
 #include "tests/legalmaps/UnionMapFixture.h"
+#include "tests/support/PrintedText.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -46,13 +46,17 @@ protected:
         while (q.next())
             out << QStringLiteral("%1|%2|%3|%4|%5|%6")
                        .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
-                            QString::number(q.value(3).toDouble(), 'f', 2), QString::number(q.value(4).toDouble(), 'f', 2),
-                            q.value(5).toString());
+                            QString::number(q.value(3).toDouble(), 'f', 2),
+                            QString::number(q.value(4).toDouble(), 'f', 2), q.value(5).toString());
         return out;
     }
     UnionReportContext context(const QString &user = QStringLiteral("ANA"))
     {
-        return {user, kOpenMonth, kYear, QStringLiteral("Sindicato do Comércio"), QStringLiteral("Empresa Exemplo"),
+        return {user,
+                kOpenMonth,
+                kYear,
+                QStringLiteral("Sindicato do Comércio"),
+                QStringLiteral("Empresa Exemplo"),
                 QStringLiteral("Rodapé")};
     }
 };
@@ -184,8 +188,9 @@ TEST_F(UnionMap, EachUsersRowsAreTheirOwn)
 TEST_F(UnionMap, AnOlderTableGetsTheUserKey)
 {
     company->exec(QStringLiteral("DROP TABLE SINDICATODET"));
-    company->exec(QStringLiteral("CREATE TABLE SINDICATODET (ESTABEL int not null, SINDICATO int not null, FUNCNRO int, "
-                                 "FUNCNOME varchar(40), CATEGORIA varchar(30), VALINCID float, VALOR float)"));
+    company->exec(
+        QStringLiteral("CREATE TABLE SINDICATODET (ESTABEL int not null, SINDICATO int not null, FUNCNRO int, "
+                       "FUNCNOME varchar(40), CATEGORIA varchar(30), VALINCID float, VALOR float)"));
     company->exec(QStringLiteral("INSERT INTO SINDICATODET (ESTABEL, SINDICATO, FUNCNRO, VALOR) VALUES (1, 5, 99, 1)"));
     addMember(1, 5);
     addLine(addReceipt(1, 9), 1, 1000);
@@ -209,13 +214,15 @@ TEST_F(UnionMap, ReportShowsTheMonthTheUnionEachMemberAndTheTotals)
     const PageModel m = UnionMapReport::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
-    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
+    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty())
+        << zz::test::textsRunningTogether(p).join('|').toStdString();
     EXPECT_TRUE(p.findText(QStringLiteral("Mapa do Sindicato")));
     EXPECT_TRUE(p.findText(QStringLiteral("Referente ao Mês : Março/2024")));
     EXPECT_TRUE(p.findText(QStringLiteral("Sindicato : Sindicato do Comércio")));
-    EXPECT_EQ(lineOf(p, QStringLiteral("Func. Nº")),
-              (QStringList{QStringLiteral("Func. Nº"), QStringLiteral("Nome do Funcionário"), QStringLiteral("Cód.Sindicato"),
-                           QStringLiteral("Categoria"), QStringLiteral("Valor Sujeito"), QStringLiteral("Valor Desconto")}));
+    EXPECT_EQ(
+        lineOf(p, QStringLiteral("Func. Nº")),
+        (QStringList{QStringLiteral("Func. Nº"), QStringLiteral("Nome do Funcionário"), QStringLiteral("Cód.Sindicato"),
+                     QStringLiteral("Categoria"), QStringLiteral("Valor Sujeito"), QStringLiteral("Valor Desconto")}));
     EXPECT_EQ(lineOf(p, QStringLiteral("Funcionário 1")),
               (QStringList{QStringLiteral("1"), QStringLiteral("Funcionário 1"), QStringLiteral("A-77"),
                            QStringLiteral("Escriturário"), QStringLiteral("900,00"), QStringLiteral("9,50")}));
@@ -234,7 +241,8 @@ TEST_F(UnionMap, ReportWithoutMembersShowsHeadersAndZeroTotals)
     const PageModel m = UnionMapReport::layout(*company, context());
     ASSERT_EQ(m.pageCount(), 1);
     const Page &p = m.pages.front();
-    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join('|').toStdString();
+    EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty())
+        << zz::test::textsRunningTogether(p).join('|').toStdString();
     EXPECT_TRUE(p.findText(QStringLiteral("Nome do Funcionário")));
     EXPECT_EQ(lineOf(p, QStringLiteral("Total ...")),
               (QStringList{QStringLiteral("Total ..."), QStringLiteral("0,00"), QStringLiteral("0,00")}));
@@ -288,15 +296,17 @@ TEST_F(UnionMapWindowTest, FieldChecksRefuseWhatIsNotThere)
         QLabel *label;
         const char *name;
     };
-    for (const Case &c : {Case{w.controls().unionCode, "", "Código de Sindicato Invalido !!!", w.controls().unionName, ""},
-                          Case{w.controls().unionCode, "999", "Código de Sindicato Inexistente !!!", w.controls().unionName, ""},
-                          Case{w.controls().unionCode, "5", nullptr, w.controls().unionName, "Sindicato do Comércio"},
-                          Case{w.controls().unionCode, "5a", "'5a' não é um número válido", w.controls().unionName,
-                               "Sindicato do Comércio"},
-                          Case{w.controls().establishment, "", "Estabelecimento Inválido !!!", w.controls().establishmentName, "Sede"},
-                          Case{w.controls().establishment, "99", "Estabelecimento Inexistente !!!", w.controls().establishmentName, ""},
-                          Case{w.controls().establishment, "1", nullptr, w.controls().establishmentName, "Sede"},
-                          Case{w.controls().establishment, "1x", "'1x' não é um número válido", w.controls().establishmentName, "Sede"}}) {
+    for (const Case &c :
+         {Case{w.controls().unionCode, "", "Código de Sindicato Invalido !!!", w.controls().unionName, ""},
+          Case{w.controls().unionCode, "999", "Código de Sindicato Inexistente !!!", w.controls().unionName, ""},
+          Case{w.controls().unionCode, "5", nullptr, w.controls().unionName, "Sindicato do Comércio"},
+          Case{w.controls().unionCode, "5a", "'5a' não é um número válido", w.controls().unionName,
+               "Sindicato do Comércio"},
+          Case{w.controls().establishment, "", "Estabelecimento Inválido !!!", w.controls().establishmentName, "Sede"},
+          Case{w.controls().establishment, "99", "Estabelecimento Inexistente !!!", w.controls().establishmentName, ""},
+          Case{w.controls().establishment, "1", nullptr, w.controls().establishmentName, "Sede"},
+          Case{w.controls().establishment, "1x", "'1x' não é um número válido", w.controls().establishmentName,
+               "Sede"}}) {
         messages.shown.clear();
         c.field->setText(QString::fromUtf8(c.text));
         const bool ok = c.field == w.controls().unionCode ? w.checkUnion() : w.checkEstablishment();
@@ -363,12 +373,14 @@ TEST(UnionMapDemo, TheDemoHasTwoUnionsWithTheirMembers)
     auto company = inst.company();
     EXPECT_EQ(standard->scalar(QStringLiteral("SELECT count(*) FROM SINDICATOS WHERE CODIGO IN (1, 2)")).toInt(), 2);
     // The office workers' union at the head office, the industry's at the Porto factory.
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 1 AND SINDICATO = 1 "
-                                             "AND CODSINDICATO IS NOT NULL"))
+    EXPECT_EQ(company
+                  ->scalar(QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 1 AND SINDICATO = 1 "
+                                          "AND CODSINDICATO IS NOT NULL"))
                   .toInt(),
               4);
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 2 AND SINDICATO = 2 "
-                                             "AND CODSINDICATO IS NOT NULL"))
+    EXPECT_EQ(company
+                  ->scalar(QStringLiteral("SELECT count(*) FROM FUNC WHERE ESTABEL = 2 AND SINDICATO = 2 "
+                                          "AND CODSINDICATO IS NOT NULL"))
                   .toInt(),
               5);
 }

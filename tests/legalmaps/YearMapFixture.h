@@ -35,11 +35,12 @@ public:
                    bool closed = true)
     {
         const int recnro = ++m_lastReceipt;
-        company->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
-                                     "IRS, IRS_EXTRA, CAIXA, SINDICATO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {recnro, QDateTime(QDate(2024, month, day), QTime(0, 0)), estabel, funcnro, month, kYear,
-                       QString::fromLatin1(closed ? "S" : "N"), QString::fromLatin1(type), a.irs, a.surtax, a.caixa,
-                       a.sindicato});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, "
+                           "IRS, IRS_EXTRA, CAIXA, SINDICATO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            {recnro, QDateTime(QDate(2024, month, day), QTime(0, 0)), estabel, funcnro, month, kYear,
+             QString::fromLatin1(closed ? "S" : "N"), QString::fromLatin1(type), a.irs, a.surtax, a.caixa,
+             a.sindicato});
         return recnro;
     }
 
@@ -47,10 +48,10 @@ public:
     void addLine(int recnro, int trsnro, const char *tipo, double abono, double desconto, double exempt = 0,
                  double net = 0, const char *irsFlag = "S")
     {
-        company->exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, "
-                                     "VALOR_LIQUIDO, IRS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                      {recnro, trsnro, QString::fromLatin1(tipo), abono, desconto, exempt, net,
-                       QString::fromLatin1(irsFlag)});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, "
+                           "VALOR_LIQUIDO, IRS) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+            {recnro, trsnro, QString::fromLatin1(tipo), abono, desconto, exempt, net, QString::fromLatin1(irsFlag)});
     }
 
     void setTransaction(int codigo, const char *irsSn, const char *irsExtra)

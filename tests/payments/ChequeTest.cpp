@@ -1,9 +1,9 @@
 // Cheques: the numbering from the first blank form, the sheets it writes, and what the
 // cheque and list reports print.
 #include "data/Database.h"
+#include "payments/core/ChequeText.h"
 #include "payments/jobs/ChequeNumbering.h"
 #include "payments/store/ChequeRunStore.h"
-#include "payments/core/ChequeText.h"
 #include "payments/ui/reports/ChequeListReport.h"
 #include "payments/ui/reports/ChequePrintReport.h"
 #include "tests/payments/PaymentsCompany.h"
@@ -45,8 +45,8 @@ protected:
     }
     QString stamp(int rec)
     {
-        QSqlQuery q = db.query(QStringLiteral("SELECT BANCO, CHEQUENRO, DATACHEQUE, CHEQIMPR FROM RECIBOMAS WHERE RECNRO = ?"),
-                               {rec});
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT BANCO, CHEQUENRO, DATACHEQUE, CHEQIMPR FROM RECIBOMAS WHERE RECNRO = ?"), {rec});
         q.next();
         return QStringLiteral("%1/%2/%3/%4")
             .arg(q.value(0).toInt())
@@ -56,8 +56,8 @@ protected:
     QList<std::array<int, 3>> storedSheets()
     {
         QList<std::array<int, 3>> out;
-        QSqlQuery q = db.query(QStringLiteral("SELECT AVISO1, AVISO2, AVISO3 FROM CHEQIMPR WHERE UTIL = ? ORDER BY PAGNRO"),
-                               {util});
+        QSqlQuery q = db.query(
+            QStringLiteral("SELECT AVISO1, AVISO2, AVISO3 FROM CHEQIMPR WHERE UTIL = ? ORDER BY PAGNRO"), {util});
         while (q.next())
             out << std::array<int, 3>{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt()};
         return out;
@@ -162,11 +162,13 @@ TEST_F(Cheques, AMissingEmployeeStampsAndLaysOutNothing)
             c.employee(1, i, QStringLiteral("Func %1").arg(i), "C");
         c.receipt(1, i, 10, "C");
     }
-    db.exec(QStringLiteral("INSERT INTO CHEQIMPR (UTIL, CHQNRO, PAGNRO, AVISO1, AVISO2, AVISO3) VALUES (?, 'x', 1, 9, 0, 0)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO CHEQIMPR (UTIL, CHQNRO, PAGNRO, AVISO1, AVISO2, AVISO3) VALUES (?, 'x', 1, 9, 0, 0)"),
             {util});
     const NumberingResult r = numberCheques(db, request(1));
     EXPECT_EQ(r.error, QStringLiteral("Funcionário Inexistente 3"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE CHEQIMPR = 'S' OR CHEQUENRO <> 0")).toInt(), 0);
+    EXPECT_EQ(
+        db.scalar(QStringLiteral("SELECT count(*) FROM RECIBOMAS WHERE CHEQIMPR = 'S' OR CHEQUENRO <> 0")).toInt(), 0);
     EXPECT_EQ(storedSheets(), (QList<std::array<int, 3>>{{9, 0, 0}}));
 }
 

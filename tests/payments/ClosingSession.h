@@ -16,7 +16,8 @@ public:
     {
         const QString all = QStringLiteral("S");
         for (const char *program : {"Fecho Mes", "Fecho Ano"})
-            rights.insert(QString::fromUtf8(program), {{QStringLiteral("ACEDER"), all}, {QStringLiteral("INSERIR"), all}});
+            rights.insert(QString::fromUtf8(program),
+                          {{QStringLiteral("ACEDER"), all}, {QStringLiteral("INSERIR"), all}});
     }
 
     int openMonth(const QString &year = QStringLiteral("2024"))
@@ -29,7 +30,8 @@ public:
     void refuse(const QString &table, const QString &condition)
     {
         if (db().dialect().isPostgres()) {
-            db().exec(QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT ZZ_TEST_REFUSE CHECK (NOT (%2))").arg(table, condition));
+            db().exec(
+                QStringLiteral("ALTER TABLE %1 ADD CONSTRAINT ZZ_TEST_REFUSE CHECK (NOT (%2))").arg(table, condition));
             return;
         }
         QString c = condition;

@@ -1,9 +1,9 @@
 // The demo installation pays Ana by transfer: once her receipt is closed, the SEPA payroll
 // message of the demo bank is written and passes the schema, with nothing typed first.
 #include "data/Database.h"
+#include "install/Installer.h"
 #include "payments/jobs/SepaMessage.h"
 #include "payments/store/TransferHashStore.h"
-#include "install/Installer.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -23,10 +23,11 @@ TEST(DemoTransfer, TheDemoBankAndSettingsGiveAValidSepaMessage)
     const QDate today = QDate::currentDate();
     // The demo's own receipts are those of the months already paid.
     const int recnro = db.scalar(QStringLiteral("SELECT COALESCE(MAX(RECNRO), 0) + 1 FROM RECIBOMAS")).toInt();
-    db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, MES, ANO, FECHADO, BANCO, "
-                           "CHEQUENRO, CHEQIMPR, FORMAPAG, TIPOFUNC) "
-                           "VALUES (?, ?, 1, 1, 912.35, ?, ?, 'S', 1, 0, 'N', 'T', 'E')"),
-            {recnro, today, today.month(), QString::number(today.year())});
+    db.exec(
+        QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, MES, ANO, FECHADO, BANCO, "
+                       "CHEQUENRO, CHEQIMPR, FORMAPAG, TIPOFUNC) "
+                       "VALUES (?, ?, 1, 1, 912.35, ?, ?, 'S', 1, 0, 'N', 'T', 'E')"),
+        {recnro, today, today.month(), QString::number(today.year())});
 
     QString error;
     SepaRequest rq;

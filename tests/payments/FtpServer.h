@@ -71,7 +71,8 @@ public:
         f.close();
         m_process.setProcessChannelMode(QProcess::SeparateChannels);
         // Debian's interpreter, the one its python3-pyftpdlib and python3-paramiko are installed for.
-        m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+        m_process.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3")
+                                                                          : QStringLiteral("python3"),
                         QStringList{path} + arguments);
         // The interpreter may warn on stderr first; wait for the whole line on stdout.
         QDeadlineTimer deadline(60000);

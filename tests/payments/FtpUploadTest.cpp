@@ -22,7 +22,6 @@ using zz::test::FtpServer;
 using zz::test::kPassword;
 using zz::test::PythonServer;
 
-
 // A paramiko SSH server offering SFTP on the folder home, with a new host key each run.
 const char *const kSftpServer = R"PY(
 import os, socket, sys, threading
@@ -100,7 +99,7 @@ public:
         if (words.size() == 3)
             hostKey = words[1] + ' ' + words[2];
     }
-    QByteArray hostKey;  // "ssh-rsa AAAA..."
+    QByteArray hostKey; // "ssh-rsa AAAA..."
 };
 
 class Ftp : public ::testing::Test
@@ -162,8 +161,9 @@ TEST_F(Ftp, TheFileArrivesWholeInTheRemoteFolder)
     EXPECT_EQ(arrived(), content);
     // A folder in the address wins.
     ASSERT_TRUE(QDir().mkpath(home + QStringLiteral("/outro")));
-    EXPECT_EQ(ftpUpload(settings(server.port, QStringLiteral("ftp"), QStringLiteral("/outro")), file, kSepaRemoteFolder),
-              QString());
+    EXPECT_EQ(
+        ftpUpload(settings(server.port, QStringLiteral("ftp"), QStringLiteral("/outro")), file, kSepaRemoteFolder),
+        QString());
     EXPECT_EQ(arrived(QStringLiteral("outro")), content);
 }
 
@@ -278,7 +278,8 @@ TEST_F(Ftp, TheCredentialsFileMustBePrivateAndNamesItsSection)
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("[SAP]\nEndereco = sftp://sap.example/x\n\n[SEPA]\nEndereco = ftps://banco.example\nUtilizador = payroll\n"
-            "Senha = " + kPassword.toUtf8() + "\nCertificadoCA = /etc/ca.pem\nExigirTLS = S\n");
+            "Senha = "
+            + kPassword.toUtf8() + "\nCertificadoCA = /etc/ca.pem\nExigirTLS = S\n");
     f.close();
     ::chmod(QFile::encodeName(path).constData(), 0644);
     FtpConfig c = readFtpSettings(root, QStringLiteral("SEPA"));
@@ -345,14 +346,14 @@ protected:
         s.AnoTrabalho = zz::test::PaymentsCompany::kYear;
         s.DataProc = QDateTime(zz::test::PaymentsCompany::kDate, QTime(0, 0));
         s.UtilActual = QStringLiteral("DEMO");
-        zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &, const QString &,
-                                      zz::RightsFlags *row) {
-            if (chapter != QLatin1String("Relatorios"))
-                return false;
-            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
-            row->insert(QStringLiteral("ACEDER"), QStringLiteral("S"));
-            return true;
-        });
+        zz::setSessionRightsLookup(
+            [](const QString &, const QString &chapter, const QString &, const QString &, zz::RightsFlags *row) {
+                if (chapter != QLatin1String("Relatorios"))
+                    return false;
+                row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+                row->insert(QStringLiteral("ACEDER"), QStringLiteral("S"));
+                return true;
+            });
         db.exec(QStringLiteral("UPDATE BANCOS SET NIB = '000700001234567890160', IBAN = 'PT50000700001234567890160', "
                                "BIC = 'BESCPTPL', BBAN = '0007' WHERE CODIGO = 1"));
         c.employee(1, 1, QStringLiteral("Ana"), "T");
@@ -408,11 +409,14 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
     EXPECT_TRUE(w.controls().sepaMessage->isVisible());
     EXPECT_TRUE(w.controls().sepaMessage->isEnabled());
     bool disabledWhileSending = false;
-    w.whileUploading = [&] { disabledWhileSending = !w.controls().sepaMessage->isEnabled() && !w.controls().close->isEnabled(); };
+    w.whileUploading = [&] {
+        disabledWhileSending = !w.controls().sepaMessage->isEnabled() && !w.controls().close->isEnabled();
+    };
     w.makeSepaMessage();
     const QString path = c.inst.root() + QStringLiteral("/Interfaces/PT02_PAYROLL_1_20240331.XML");
     EXPECT_EQ(messages.confirmed, QStringList{QStringLiteral("Process. Transferências Bancárias !!! Confirma ?")});
-    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Ficheiro -> ") + path + QStringLiteral(" Gerado com sucesso ...")});
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("Ficheiro -> ") + path + QStringLiteral(" Gerado com sucesso ...")});
     EXPECT_TRUE(disabledWhileSending);
     EXPECT_TRUE(w.controls().sepaMessage->isEnabled());
     QFile sent(home + QStringLiteral("/SAPPAYROLL/prod/output/PT02_PAYROLL_1_20240331.XML"));
@@ -427,7 +431,8 @@ TEST_F(SepaWindow, TheMessageIsSentAndAFailedSendingKeepsFileAndBooking)
     messages.shown.clear();
     w.makeSepaMessage();
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Ficheiro -> ") + path + QStringLiteral(" gerado, mas não foi enviado: ")))
+    EXPECT_TRUE(messages.shown[0].startsWith(QStringLiteral("Ficheiro -> ") + path
+                                             + QStringLiteral(" gerado, mas não foi enviado: ")))
         << messages.shown[0].toStdString();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(bookings(), 2);
@@ -449,7 +454,8 @@ TEST_F(SepaWindow, WithoutSettingsTheClerkIsToldAndNothingIsBooked)
     // No sending configured: the message is written and booked, the clerk told it was not sent.
     w.makeSepaMessage();
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].contains(QStringLiteral("não foi enviado: O envio por FTP (SEPA) não está configurado")))
+    EXPECT_TRUE(
+        messages.shown[0].contains(QStringLiteral("não foi enviado: O envio por FTP (SEPA) não está configurado")))
         << messages.shown[0].toStdString();
     EXPECT_EQ(bookings(), 1);
 

@@ -1,8 +1,8 @@
 // The month closing: the window's month and its name, the rights, a row missing, and the
 // closing itself against a second clerk, open receipts and movements not yet processed.
+#include "payments/jobs/MonthClosing.h"
 #include "data/DataModules.h"
 #include "data/UnitDtTabelas.h"
-#include "payments/jobs/MonthClosing.h"
 #include "payments/ui/MonthClosingWindow.h"
 #include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
@@ -146,7 +146,8 @@ TEST_F(MonthClosingTest, ASecondClerkClosingTheSameMonthIsRefusedAndSeesTheCurre
     EXPECT_EQ(c.messages.shown, QStringList{pay::kMsgClosedElsewhere});
     EXPECT_EQ(second.controls().month->value(), 4);
     EXPECT_EQ(second.controls().monthName->text(), QStringLiteral("Abril"));
-    EXPECT_DOUBLE_EQ(c.db().scalar(QStringLiteral("SELECT SALARIO_MINIMO FROM PARGER WHERE ANO = '2024'")).toDouble(), 870.0);
+    EXPECT_DOUBLE_EQ(c.db().scalar(QStringLiteral("SELECT SALARIO_MINIMO FROM PARGER WHERE ANO = '2024'")).toDouble(),
+                     870.0);
     first.close();
     second.close();
 }

@@ -35,11 +35,12 @@ protected:
     QStringList rows(const char *tipo)
     {
         QStringList out;
-        QSqlQuery q = db.query(QStringLiteral("SELECT D.FUNCNRO, D.VALOR, M.VALOR, D.DETAIL FROM PAGAMDET D JOIN PAGAMMAS M "
-                                              "ON M.ANO = D.ANO AND M.MES = D.MES AND M.ESTABEL = D.ESTABEL AND "
-                                              "M.TIPOPAG = D.TIPOPAG AND M.FUNCNRO = D.FUNCNRO WHERE D.TIPOPAG = ? "
-                                              "ORDER BY D.FUNCNRO"),
-                               {QString::fromLatin1(tipo)});
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT D.FUNCNRO, D.VALOR, M.VALOR, D.DETAIL FROM PAGAMDET D JOIN PAGAMMAS M "
+                                    "ON M.ANO = D.ANO AND M.MES = D.MES AND M.ESTABEL = D.ESTABEL AND "
+                                    "M.TIPOPAG = D.TIPOPAG AND M.FUNCNRO = D.FUNCNRO WHERE D.TIPOPAG = ? "
+                                    "ORDER BY D.FUNCNRO"),
+                     {QString::fromLatin1(tipo)});
         while (q.next()) {
             EXPECT_EQ(q.value(1).toDouble(), q.value(2).toDouble());
             EXPECT_EQ(q.value(3).toInt(), 1);
@@ -59,7 +60,10 @@ TEST_F(PayLists, OnlyTheOpenMonthIsAcceptedAndARefusedRunBuildsNothing)
     {
         int month;
         const char *message;
-    } cases[] = {{4, ""}, {3, "Este Mês já foi Encerrado"}, {5, "Este Mês já foi Encerrado"}, {0, "Mês Inválido"},
+    } cases[] = {{4, ""},
+                 {3, "Este Mês já foi Encerrado"},
+                 {5, "Este Mês já foi Encerrado"},
+                 {0, "Mês Inválido"},
                  {13, "Mês Inválido"}};
     for (const Case &k : cases)
         EXPECT_EQ(checkMonth(k.month, openMonth(db, PaymentsCompany::kYear)), QString::fromUtf8(k.message)) << k.month;
@@ -84,17 +88,17 @@ TEST_F(PayLists, OnlyTheOpenMonthIsAcceptedAndARefusedRunBuildsNothing)
 TEST_F(PayLists, TheTransferListPaysTheClosedTransferReceiptsOfItsDateAndBankAndNamesTheMovedEmployee)
 {
     c.employee(1, 1, QStringLiteral("Ana"), "T");
-    c.employee(1, 2, QStringLiteral("Bruno"), "C");  // moved to cheques after the run
+    c.employee(1, 2, QStringLiteral("Bruno"), "C"); // moved to cheques after the run
     c.employee(1, 3, QStringLiteral("Carla"), "T");
     c.employee(1, 4, QStringLiteral("Duarte"), "T");
     c.employee(1, 5, QStringLiteral("Eva"), "T");
     c.employee(1, 6, QStringLiteral("Filipe"), "T");
     c.receipt(1, 1, 1234.565, "T");
     const int moved = c.receipt(1, 2, 800, "T");
-    c.receipt(1, 3, 0, "T");                                  // nothing to pay
+    c.receipt(1, 3, 0, "T");                                       // nothing to pay
     c.receipt(1, 4, 500, "T", PaymentsCompany::kDate.addDays(-1)); // another processing date
-    c.receipt(1, 5, 500, "T", PaymentsCompany::kDate, 2);    // another bank
-    c.receipt(1, 6, 500, "T", PaymentsCompany::kDate, 1, "N"); // not closed
+    c.receipt(1, 5, 500, "T", PaymentsCompany::kDate, 2);          // another bank
+    c.receipt(1, 6, 500, "T", PaymentsCompany::kDate, 1, "N");     // not closed
 
     int lastPercent = 0;
     const PayListResult r = rebuildPayList(db, request(PayType::Transfer), [&](int p) { lastPercent = p; });
@@ -108,8 +112,10 @@ TEST_F(PayLists, TheTransferListPaysTheClosedTransferReceiptsOfItsDateAndBankAnd
     EXPECT_EQ(r.leftOut[0].receiptMethod, QStringLiteral("T"));
     EXPECT_EQ(r.leftOut[0].employeeMethod, QStringLiteral("C"));
     EXPECT_TRUE(leftOutMessage(r.leftOut).contains(QStringLiteral("Func.Nº : 2")));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NIB FROM PAGAMDET WHERE FUNCNRO = 1")).toString(), PaymentsCompany::nib(1));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT FUNCNOME FROM PAGAMDET WHERE FUNCNRO = 1")).toString(), QStringLiteral("Ana"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NIB FROM PAGAMDET WHERE FUNCNRO = 1")).toString(),
+              PaymentsCompany::nib(1));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT FUNCNOME FROM PAGAMDET WHERE FUNCNRO = 1")).toString(),
+              QStringLiteral("Ana"));
 
     // A run for the other bank replaces the period's list whole.
     const PayListResult r2 = rebuildPayList(db, request(PayType::Transfer, 2));
@@ -144,7 +150,8 @@ TEST_F(PayLists, AnAccountTheBankWouldRefuseStopsTheRunAndKeepsTheEarlierList)
         EXPECT_EQ(db.scalar(QStringLiteral("SELECT count(*) FROM PAGAMIMPR")).toInt(), 0);
     }
     // Trailing blanks are no digits.
-    db.exec(QStringLiteral("UPDATE FUNC SET BANCOCONTA = ? WHERE CODIGO = 2"), {PaymentsCompany::nib(2) + QStringLiteral("  ")});
+    db.exec(QStringLiteral("UPDATE FUNC SET BANCOCONTA = ? WHERE CODIGO = 2"),
+            {PaymentsCompany::nib(2) + QStringLiteral("  ")});
     EXPECT_TRUE(rebuildPayList(db, request(PayType::Transfer)).ok());
 
     // An employee missing from the register stops the run too.
@@ -192,7 +199,8 @@ TEST_F(PayLists, TheCashListTakesTheEmployeesNowPaidInCashButNotTheirChequeRecei
     EXPECT_EQ(d.leftOut[0].recNro, cheque);
     EXPECT_EQ(d.leftOut[1].recNro, cash);
     EXPECT_EQ(d.leftOut[1].employeeMethod, QStringLiteral("T"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NIB FROM PAGAMDET WHERE TIPOPAG = 'D' AND FUNCNRO = 1")).toString(), QString());
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT NIB FROM PAGAMDET WHERE TIPOPAG = 'D' AND FUNCNRO = 1")).toString(),
+              QString());
     // Each list keeps the other's rows.
     EXPECT_EQ(rows("T"), QStringList{QStringLiteral("5:50")});
     ASSERT_TRUE(rebuildPayList(db, request(PayType::Transfer)).ok());
@@ -205,8 +213,8 @@ TEST_F(PayLists, TheListCarriesItsTotalsFromPageToPage)
         c.employee(1, i, QStringLiteral("Func %1").arg(200 - i, 3, 10, QLatin1Char('0')), "T");
         c.receipt(1, i, 10, "T");
     }
-    const PayListPrint p = buildPayListPrint(db, request(PayType::Transfer), QStringLiteral("DEMO"), false,
-                                             QDate(2024, 4, 2));
+    const PayListPrint p =
+        buildPayListPrint(db, request(PayType::Transfer), QStringLiteral("DEMO"), false, QDate(2024, 4, 2));
     ASSERT_TRUE(p.result.ok());
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT VIA FROM PAGAMIMPR WHERE UTIL = 'DEMO' AND TIPOPAG = 'T'")).toString(),
               QStringLiteral("Original"));

@@ -1,9 +1,9 @@
 // The windows of the pay lists and of the cheques: set-up, rights, checks on the way, and
 // the commands handing their work to the routines.
 #include "data/Session.h"
-#include "payments/ui/ChequesWindow.h"
-#include "payments/ui/CashListWindow.h"
 #include "payments/ui/BankTransferWindow.h"
+#include "payments/ui/CashListWindow.h"
+#include "payments/ui/ChequesWindow.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/payments/PaymentsCompany.h"
@@ -11,9 +11,9 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QFile>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableView>
@@ -40,14 +40,14 @@ protected:
         s.DataProc = QDateTime(PaymentsCompany::kDate, QTime(0, 0));
         s.UtilActual = QStringLiteral("DEMO");
         s.AplicacaoActual = QStringLiteral("LUMARVIA");
-        zz::setSessionRightsLookup([this](const QString &, const QString &chapter, const QString &,
-                                          const QString &, zz::RightsFlags *row) {
-            if (chapter != QLatin1String("Relatorios"))
-                return false;
-            row->insert(QStringLiteral("IMPRIMIR"), printRight);
-            row->insert(QStringLiteral("ACEDER"), QStringLiteral("S"));
-            return true;
-        });
+        zz::setSessionRightsLookup(
+            [this](const QString &, const QString &chapter, const QString &, const QString &, zz::RightsFlags *row) {
+                if (chapter != QLatin1String("Relatorios"))
+                    return false;
+                row->insert(QStringLiteral("IMPRIMIR"), printRight);
+                row->insert(QStringLiteral("ACEDER"), QStringLiteral("S"));
+                return true;
+            });
     }
     void TearDown() override { zz::setSessionRightsLookup({}); }
 
@@ -160,7 +160,8 @@ TEST_F(PayWindows, ThePs2ButtonAsksThenWritesTheFileAndShowsIt)
     EXPECT_TRUE(w.controls().ps2Panel->isVisible());
     const QStringList shown = w.controls().ps2Text->toPlainText().split(QLatin1Char('\n'));
     ASSERT_EQ(shown.size(), 3);
-    EXPECT_TRUE(shown[1].startsWith(QStringLiteral("PS2208000") + PaymentsCompany::nib(1) + QStringLiteral("0000000010000")));
+    EXPECT_TRUE(
+        shown[1].startsWith(QStringLiteral("PS2208000") + PaymentsCompany::nib(1) + QStringLiteral("0000000010000")));
 
     // Without receipts: the message and the panel stays hidden.
     db.exec(QStringLiteral("DELETE FROM RECIBOMAS"));

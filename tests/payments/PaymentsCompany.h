@@ -18,7 +18,8 @@ public:
         db.exec(QStringLiteral("DELETE FROM ESTABEL"));
         db.exec(QStringLiteral("DELETE FROM BANCOS"));
         db.exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CODPOSTAL"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-001', 'Porto')"));
+        db.exec(
+            QStringLiteral("INSERT INTO SQSSALSTANDARD.CODPOSTAL (CODIGO, DESIGNACAO) VALUES ('4000-001', 'Porto')"));
         db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, CODPOSTAL) VALUES (1, 'Sede', '4000-001'), "
                                "(2, 'Filial', '9999-999')"));
         db.exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME, AGENCIA, NIB) VALUES "
@@ -45,11 +46,12 @@ public:
                 const char *fechado = "S")
     {
         const int rec = ++m_lastRec;
-        company->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, MES, ANO, FECHADO, "
-                                     "BANCO, CHEQUENRO, CHEQIMPR, FORMAPAG, TIPOFUNC) "
-                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'N', ?, 'E')"),
-                      {rec, date, estabel, funcNro, net, date.month(), QString::number(date.year()),
-                       QString::fromLatin1(fechado), banco, QString::fromLatin1(formaPag)});
+        company->exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, MES, ANO, FECHADO, "
+                           "BANCO, CHEQUENRO, CHEQIMPR, FORMAPAG, TIPOFUNC) "
+                           "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, 'N', ?, 'E')"),
+            {rec, date, estabel, funcNro, net, date.month(), QString::number(date.year()), QString::fromLatin1(fechado),
+             banco, QString::fromLatin1(formaPag)});
         return rec;
     }
 

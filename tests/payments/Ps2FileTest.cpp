@@ -1,7 +1,7 @@
 // The PS2 bank file: its records field by field, the whole file against the layout, and
 // every stop keeping the earlier file as it was.
-#include "data/Database.h"
 #include "payments/jobs/Ps2File.h"
+#include "data/Database.h"
 #include "platform/FixedWidthFile.h"
 #include "tests/payments/PaymentsCompany.h"
 #include "tests/support/FixedLayout.h"
@@ -67,12 +67,12 @@ TEST_F(Ps2, ThreeEmployeesGiveTheWholeFile)
     const Ps2Result r = writePs2File(db, request(), kValor);
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.path, path);
-    const QByteArray expected = "PS2108000" + kDebitNib.toLatin1() + "EUR20240305" + QByteArray(39, '0') + "\r\n" +
-                                "PS2208000" + PaymentsCompany::nib(1).toLatin1() + "0000000000100" + QByteArray(37, '0') +
-                                "\r\n" + "PS2208000" + PaymentsCompany::nib(2).toLatin1() + "0000000000225" +
-                                QByteArray(37, '0') + "\r\n" + "PS2208000" + PaymentsCompany::nib(3).toLatin1() +
-                                "0000000000075" + QByteArray(37, '0') + "\r\n" + "PS2908000000000" +
-                                "00000000000003" + "0000000000400" + QByteArray(38, '0') + "\r\n";
+    const QByteArray expected = "PS2108000" + kDebitNib.toLatin1() + "EUR20240305" + QByteArray(39, '0') + "\r\n"
+                                + "PS2208000" + PaymentsCompany::nib(1).toLatin1() + "0000000000100"
+                                + QByteArray(37, '0') + "\r\n" + "PS2208000" + PaymentsCompany::nib(2).toLatin1()
+                                + "0000000000225" + QByteArray(37, '0') + "\r\n" + "PS2208000"
+                                + PaymentsCompany::nib(3).toLatin1() + "0000000000075" + QByteArray(37, '0') + "\r\n"
+                                + "PS2908000000000" + "00000000000003" + "0000000000400" + QByteArray(38, '0') + "\r\n";
     EXPECT_EQ(bytes(), expected);
     const QStringList lines = zz::readFixedWidthFile(path);
     ASSERT_EQ(lines.size(), 5);
@@ -91,10 +91,8 @@ TEST_F(Ps2, AmountsAreCentsZeroFilledUpToThirteenDigits)
     {
         double net;
         const char *field;
-    } cases[] = {{1.50, "0000000000150"},
-                 {0.07, "0000000000007"},
-                 {1.15, "0000000000115"},
-                 {12345678901.23, "1234567890123"}};
+    } cases[] = {
+        {1.50, "0000000000150"}, {0.07, "0000000000007"}, {1.15, "0000000000115"}, {12345678901.23, "1234567890123"}};
     int n = 0;
     for (const Case &k : cases)
         pay(++n, k.net);
@@ -119,8 +117,7 @@ TEST_F(Ps2, EveryStopSaysWhyAndKeepsTheEarlierFile)
         std::function<void()> arrange;
         QString message;
     } cases[] = {
-        {"14-digit cents at the second employee",
-         [&] { pay(2, 123456789012.34); },
+        {"14-digit cents at the second employee", [&] { pay(2, 123456789012.34); },
          QStringLiteral("Registo Detalhe (Func.Nº 2), campo Valor")},
         {"a 20-digit debit NIB",
          [&] { db.exec(QStringLiteral("UPDATE BANCOS SET NIB = '00070000123456789016' WHERE CODIGO = 1")); },
@@ -137,7 +134,8 @@ TEST_F(Ps2, EveryStopSaysWhyAndKeepsTheEarlierFile)
         const Ps2Result r = writePs2File(db, request(), kValor);
         EXPECT_TRUE(r.error.startsWith(k.message)) << k.name << ": " << r.error.toStdString();
         EXPECT_EQ(bytes(), earlier) << k.name;
-        EXPECT_EQ(QDir(c.inst.root() + QStringLiteral("/B")).entryList(QDir::Files), QStringList{QStringLiteral("ps2.txt")})
+        EXPECT_EQ(QDir(c.inst.root() + QStringLiteral("/B")).entryList(QDir::Files),
+                  QStringList{QStringLiteral("ps2.txt")})
             << k.name;
     }
 }

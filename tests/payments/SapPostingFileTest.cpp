@@ -60,7 +60,10 @@ protected:
         rq.written = QDateTime(QDate(2007, 4, 2), QTime(9, 30, 5));
         return rq;
     }
-    SapPostingRequest march2024() const { return request(QStringLiteral("2024"), QDate(2024, 3, 1), QDate(2024, 3, 31)); }
+    SapPostingRequest march2024() const
+    {
+        return request(QStringLiteral("2024"), QDate(2024, 3, 1), QDate(2024, 3, 31));
+    }
     QStringList filesWritten() const { return QDir(out.path()).entryList(QDir::Files); }
 };
 
@@ -112,7 +115,7 @@ TEST_F(SapFile, GoldenFileOfTwoCostCentres)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.fileName, QStringLiteral("FIPYKTAV_31_20070402093005.out"));
     EXPECT_EQ(r.path, QDir(out.path()).filePath(r.fileName));
-    EXPECT_EQ(filesWritten(), QStringList{r.fileName});   // no temporary file left
+    EXPECT_EQ(filesWritten(), QStringList{r.fileName}); // no temporary file left
 
     const QString key = QStringLiteral("KTAV-2007-03-31 ");
     const QStringList expected{
@@ -120,38 +123,38 @@ TEST_F(SapFile, GoldenFileOfTwoCostCentres)
         QStringLiteral("Number of Records = 000001"),
         QStringLiteral("HKTAV-2007-03-31 PT0220070331200703") + QStringLiteral("31EUR  "),
         // CC1: the earning, the 311 deduction as a credit, the charge 1234.56 x 23.75 % = 293.208.
-        QStringLiteral("E") + key + QStringLiteral("62210000         ") + QStringLiteral(" 00000001234.56") +
-            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("Transacção 1").leftJustified(40),
-        QStringLiteral("E") + key + QStringLiteral("42781000         ") + QStringLiteral("-00000000100.00") +
-            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("Transacção 311").leftJustified(40),
-        QStringLiteral("E") + key + QStringLiteral("64410000         ") + QStringLiteral(" 00000000293.21") +
-            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("TSU - Encargos Empresa").leftJustified(40),
+        QStringLiteral("E") + key + QStringLiteral("62210000         ") + QStringLiteral(" 00000001234.56")
+            + QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("Transacção 1").leftJustified(40),
+        QStringLiteral("E") + key + QStringLiteral("42781000         ") + QStringLiteral("-00000000100.00")
+            + QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("Transacção 311").leftJustified(40),
+        QStringLiteral("E") + key + QStringLiteral("64410000         ") + QStringLiteral(" 00000000293.21")
+            + QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC01  ") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("TSU - Encargos Empresa").leftJustified(40),
         // CC2: the salary less the netted deduction, 750.00, and its charge 178.125.
-        QStringLiteral("E") + key + QStringLiteral("62210000         ") + QStringLiteral(" 00000000750.00") +
-            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC02  ") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("Transacção 1").leftJustified(40),
-        QStringLiteral("E") + key + QStringLiteral("64410000         ") + QStringLiteral(" 00000000178.13") +
-            QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC02  ") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("TSU - Encargos Empresa").leftJustified(40),
+        QStringLiteral("E") + key + QStringLiteral("62210000         ") + QStringLiteral(" 00000000750.00")
+            + QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC02  ") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("Transacção 1").leftJustified(40),
+        QStringLiteral("E") + key + QStringLiteral("64410000         ") + QStringLiteral(" 00000000178.13")
+            + QString(17, QLatin1Char(' ')) + QStringLiteral("PT02CC02  ") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("TSU - Encargos Empresa").leftJustified(40),
         // Net pay: 1984.56 - 223.80 social security - 230 IRS - 10 union - 100 of 311.
-        QStringLiteral("A") + key + QStringLiteral("42814100         ") + QString(17, QLatin1Char(' ')) +
-            QStringLiteral("-00000001420.76") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("Valor Líquido").leftJustified(40),
-        QStringLiteral("A") + key + QStringLiteral("42700000         ") + QString(17, QLatin1Char(' ')) +
-            QStringLiteral("-00000000223.80") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("Descontos funcionários- Segurança Social"),
-        QStringLiteral("A") + key + QStringLiteral("42761000         ") + QString(17, QLatin1Char(' ')) +
-            QStringLiteral("-00000000230.00") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("Descontos funcionários- IRS").leftJustified(40),
-        QStringLiteral("A") + key + QStringLiteral("42770000         ") + QString(17, QLatin1Char(' ')) +
-            QStringLiteral("-00000000010.00") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("Descontos funcionários- Sindicato").leftJustified(40),
-        QStringLiteral("A") + key + QStringLiteral("42700000         ") + QString(17, QLatin1Char(' ')) +
-            QStringLiteral("-00000000471.33") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' ')) +
-            QStringLiteral("TSU - Encargos Empresa").leftJustified(50),
+        QStringLiteral("A") + key + QStringLiteral("42814100         ") + QString(17, QLatin1Char(' '))
+            + QStringLiteral("-00000001420.76") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("Valor Líquido").leftJustified(40),
+        QStringLiteral("A") + key + QStringLiteral("42700000         ") + QString(17, QLatin1Char(' '))
+            + QStringLiteral("-00000000223.80") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("Descontos funcionários- Segurança Social"),
+        QStringLiteral("A") + key + QStringLiteral("42761000         ") + QString(17, QLatin1Char(' '))
+            + QStringLiteral("-00000000230.00") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("Descontos funcionários- IRS").leftJustified(40),
+        QStringLiteral("A") + key + QStringLiteral("42770000         ") + QString(17, QLatin1Char(' '))
+            + QStringLiteral("-00000000010.00") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("Descontos funcionários- Sindicato").leftJustified(40),
+        QStringLiteral("A") + key + QStringLiteral("42700000         ") + QString(17, QLatin1Char(' '))
+            + QStringLiteral("-00000000471.33") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("TSU - Encargos Empresa").leftJustified(50),
         QStringLiteral("END OF FILE"),
     };
     EXPECT_EQ(r.lines, expected) << r.lines.join(QLatin1Char('\n')).toStdString();
@@ -181,7 +184,8 @@ TEST_F(SapFile, GoldenFileOfTwoCostCentres)
     EXPECT_TRUE(bytes.startsWith("BEGIN OF FILE\r\nNumber of Records = 000001\r\nH"));
     EXPECT_TRUE(bytes.endsWith("\r\nEND OF FILE\r\n"));
     EXPECT_TRUE(bytes.contains(QByteArray("Valor L\xEDquido")));
-    EXPECT_TRUE(bytes.contains(QByteArray("funcion\xE1rios- Seguran\xE7" "a Social")));
+    EXPECT_TRUE(bytes.contains(QByteArray("funcion\xE1rios- Seguran\xE7"
+                                          "a Social")));
     EXPECT_EQ(bytes.count('\n'), 14);
 }
 
@@ -205,7 +209,8 @@ TEST_F(SapFile, EntityAndLastDayOfTheMonth)
          QStringLiteral("29")},
     };
     for (const Case &k : cases) {
-        SapPostingRequest rq = request(QString::number(k.end.year()), QDate(k.end.year(), k.end.month(), 1), k.end, k.estabel);
+        SapPostingRequest rq =
+            request(QString::number(k.end.year()), QDate(k.end.year(), k.end.month(), 1), k.end, k.estabel);
         const SapPostingResult r = writeSapPostingFile(db, rq, {});
         ASSERT_EQ(r.lines.size(), 5) << k.name.toStdString();
         EXPECT_EQ(r.fileName, k.name);
@@ -261,8 +266,8 @@ TEST_F(SapFile, ChargesPostingLinesAndTotals)
         {"ICC1", "42781000", QStringLiteral("-00000000040.00")}, // 311: a credit
         {"ICC1", "64410000", QStringLiteral(" 00000000237.50")},
         {"ICC2", "62230000", QStringLiteral(" 00000000500.00")},
-        {"ICC2", "64410000", nothing},                           // nothing subject to social security
-        {"ICC3", "62240000", nothing},                           // holiday, Christmas and back pay
+        {"ICC2", "64410000", nothing}, // nothing subject to social security
+        {"ICC3", "62240000", nothing}, // holiday, Christmas and back pay
         {"ICC3", "62240001", nothing},
         {"ICC3", "62250000", nothing},
         {"ICC3", "62260000", nothing},
@@ -303,10 +308,10 @@ TEST_F(SapFile, ChargesPostingLinesAndTotals)
     for (const QString &line : l)
         if (line.startsWith(QLatin1Char('A')))
             order << line.mid(88).trimmed();
-    EXPECT_EQ(order, (QStringList{"Valor Líquido", "Descontos funcionários- Segurança Social",
-                                  "Descontos funcionários- IRS", "Descontos funcionários- Tribunais",
-                                  "FERIAS N/GOZADAS ANO ANT. CESS", "COMISSÕES", "TSU - Encargos Empresa", "Férias",
-                                  "Natal", "Retroactivos"}));
+    EXPECT_EQ(order,
+              (QStringList{"Valor Líquido", "Descontos funcionários- Segurança Social", "Descontos funcionários- IRS",
+                           "Descontos funcionários- Tribunais", "FERIAS N/GOZADAS ANO ANT. CESS", "COMISSÕES",
+                           "TSU - Encargos Empresa", "Férias", "Natal", "Retroactivos"}));
     EXPECT_EQ(r.run.sap.account171, QStringLiteral("42821000"));
     EXPECT_EQ(r.run.sap.commissionsAccount, QStringLiteral("42890000"));
 }
@@ -335,7 +340,8 @@ TEST_F(SapFile, FieldsThatDoNotFitRefuseTheFile)
     } cases[] = {{"account of 18", "123456789012345678", 1000, QStringLiteral("campo Conta")},
                  {"amount of 15", "62210000", 100000000000.0, QStringLiteral("campo Valor")}};
     for (const Case &k : cases) {
-        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CONTABCRE = ? WHERE CODIGO = 1"), {QString::fromLatin1(k.account)});
+        db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET CONTABCRE = ? WHERE CODIGO = 1"),
+                {QString::fromLatin1(k.account)});
         db.exec(QStringLiteral("UPDATE RECIBODET SET ABONO = ?"), {k.amount});
         r = processSapPosting(db, march2024());
         EXPECT_FALSE(r.ok()) << k.name;
@@ -350,7 +356,7 @@ TEST_F(SapFile, ARunThatLeftSomethingOutOrStoppedWritesNoFile)
 {
     trans(1, "A", 7, "VB", "62210000");
     c.employee(7, "CC1", 3);
-    c.employee(8, "CC1", 42);   // a regime that does not exist
+    c.employee(8, "CC1", 42); // a regime that does not exist
     c.receipt(7, {{1, 1000, 0}}, Taxes{110, 1000, 0, 0, 0});
     c.receipt(8, {{1, 900, 0}}, Taxes{99, 900, 0, 0, 0});
     SapPostingResult r = processSapPosting(db, march2024());
@@ -436,8 +442,8 @@ TEST(SapSeparator, TheSettingChoosesThePointOrTheComma)
     {
         const char *value;
         QChar expected;
-    } cases[] = {{"\",\"", QLatin1Char(',')}, {"virgula", QLatin1Char(',')}, {"\".\"", QLatin1Char('.')},
-                 {"x", QChar()}};
+    } cases[] = {
+        {"\",\"", QLatin1Char(',')}, {"virgula", QLatin1Char(',')}, {"\".\"", QLatin1Char('.')}, {"x", QChar()}};
     for (const Case &k : cases) {
         QFile f(root.filePath(QStringLiteral("Programas/Definicoes.ini")));
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -7,10 +7,10 @@
 #include "payments/jobs/FtpUpload.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
+#include "reports/core/ReceiptSelectionRules.h"
 #include "reports/store/ReceiptSelectionStore.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
 #include "shell/jobs/Rights.h"
-#include "reports/core/ReceiptSelectionRules.h"
 #include "tests/payments/FtpServer.h"
 #include "tests/reports/ReportsCompany.h"
 #include "tests/support/TestEnv.h"
@@ -142,8 +142,8 @@ TEST_F(SapWindow, ProcessShowsTheFileAndSendItTellsTheOutcome)
               QStringList{QStringLiteral("FICHEIRO -> ") + path + QStringLiteral(". GERADO COM SUCESSO")});
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_TRUE(w.controls().fileText->isVisibleTo(&w));
-    EXPECT_TRUE(
-        w.controls().fileText->toPlainText().startsWith(QStringLiteral("BEGIN OF FILE\nNumber of Records = 000001\nH")));
+    EXPECT_TRUE(w.controls().fileText->toPlainText().startsWith(
+        QStringLiteral("BEGIN OF FILE\nNumber of Records = 000001\nH")));
     EXPECT_EQ(w.controls().fileText->lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(SapPostingWindow::lastFile(), path);
     EXPECT_TRUE(w.controls().send->isEnabled());

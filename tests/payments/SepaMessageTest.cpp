@@ -1,8 +1,8 @@
 // The SEPA payroll message: the whole message against a schema of its elements, its
 // numbering per bank under concurrent clerks, its texts and amounts, and every stop
 // leaving no file, booking or digest row.
-#include "data/Database.h"
 #include "payments/jobs/SepaMessage.h"
+#include "data/Database.h"
 #include "payments/store/TransferHashStore.h"
 #include "platform/Nib.h"
 #include "tests/payments/PaymentsCompany.h"
@@ -61,8 +61,9 @@ protected:
                                "BBAN = '0007 0000 12345678901 60', MORADA1 = 'Av. da República', MORADA2 = '10', "
                                "CODPOSTAL = '4000-001' WHERE CODIGO = 1"),
                 {kIban});
-        db.exec(QStringLiteral("UPDATE BANCOS SET NOME = 'A & B <C>', BIC = 'CGDIPTPLXXX', MORADA1 = 'Rua', MORADA2 = '', "
-                               "CODPOSTAL = '1000-000' WHERE CODIGO = 2"));
+        db.exec(
+            QStringLiteral("UPDATE BANCOS SET NOME = 'A & B <C>', BIC = 'CGDIPTPLXXX', MORADA1 = 'Rua', MORADA2 = '', "
+                           "CODPOSTAL = '1000-000' WHERE CODIGO = 2"));
         db.exec(QStringLiteral("UPDATE ESTABEL SET NOME = 'Sede Ção', MORADA1 = 'Rua Nº 1', MORADA2 = '2º Esq' "
                                "WHERE CODIGO = 1"));
     }
@@ -100,7 +101,10 @@ protected:
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    int rows(const char *table) { return db.scalar(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).toInt(); }
+    int rows(const char *table)
+    {
+        return db.scalar(QStringLiteral("SELECT count(*) FROM ") + QString::fromLatin1(table)).toInt();
+    }
 };
 
 } // namespace
@@ -134,7 +138,8 @@ TEST_F(Sepa, TwoEmployeesGiveTheMessageTheSchemaAccepts)
               (QStringList{QStringLiteral("CGDIPTPLXXX"), QStringLiteral("BESCPTPL")}));
     EXPECT_EQ(values(xml, QStringLiteral("/CdtrAgt/FinInstnId/Nm")).value(0), QStringLiteral("A & B <C>"));
     EXPECT_TRUE(xml.contains("<Nm>A &amp; B &lt;C></Nm>") || xml.contains("<Nm>A &amp; B &lt;C&gt;</Nm>"));
-    const QStringList ibans = values(xml, QStringLiteral("/DbtrAcct/Id/IBAN")) + values(xml, QStringLiteral("/CdtrAcct/Id/IBAN"));
+    const QStringList ibans =
+        values(xml, QStringLiteral("/DbtrAcct/Id/IBAN")) + values(xml, QStringLiteral("/CdtrAcct/Id/IBAN"));
     ASSERT_EQ(ibans.size(), 3);
     for (const QString &iban : ibans)
         EXPECT_TRUE(zz::Nib::ibanValid(iban)) << iban.toStdString();
@@ -142,8 +147,8 @@ TEST_F(Sepa, TwoEmployeesGiveTheMessageTheSchemaAccepts)
     const QStringList bbans = values(xml, QStringLiteral("/CdtrAcct/Id/BBAN"));
     ASSERT_EQ(bbans.size(), 2);
     EXPECT_EQ(bbans[0].size(), 26);
-    EXPECT_EQ(bbans[0], QStringLiteral("PT ") + PaymentsCompany::nib(1).left(8) + QLatin1Char(' ') +
-                            PaymentsCompany::nib(1).mid(8, 11) + QLatin1Char(' ') + PaymentsCompany::nib(1).right(2));
+    EXPECT_EQ(bbans[0], QStringLiteral("PT ") + PaymentsCompany::nib(1).left(8) + QLatin1Char(' ')
+                            + PaymentsCompany::nib(1).mid(8, 11) + QLatin1Char(' ') + PaymentsCompany::nib(1).right(2));
 
     // The digest row and the booking.
     EXPECT_EQ(r.digest, QString::fromLatin1(QCryptographicHash::hash(xml, QCryptographicHash::Sha1).toHex().toUpper()));
@@ -186,8 +191,10 @@ TEST_F(Sepa, TheDebtorBicAndIbanAreCheckedAndOnlyAnEightLetterBicGetsXXX)
         EXPECT_EQ(r.error, QString::fromUtf8(k.error)) << k.bic << " " << k.iban;
         if (r.ok()) {
             const QByteArray xml = read(r.path);
-            EXPECT_EQ(values(xml, QStringLiteral("/DbtrAgt/FinInstnId/BIC")), QStringList{QString::fromLatin1(k.written)});
-            EXPECT_EQ(values(xml, QStringLiteral("/CdtrAgt/FinInstnId/BIC")), QStringList{QStringLiteral("CGDIPTPLXXX")});
+            EXPECT_EQ(values(xml, QStringLiteral("/DbtrAgt/FinInstnId/BIC")),
+                      QStringList{QString::fromLatin1(k.written)});
+            EXPECT_EQ(values(xml, QStringLiteral("/CdtrAgt/FinInstnId/BIC")),
+                      QStringList{QStringLiteral("CGDIPTPLXXX")});
             EXPECT_EQ(rows("TRANSFBNC"), before + 1);
         } else {
             EXPECT_EQ(rows("TRANSFBNC"), before) << k.bic;
@@ -262,7 +269,8 @@ TEST_F(Sepa, TextsAmountsAndIdentifiers)
     {
         double v;
         const char *out;
-    } amounts[] = {{1250.00, "1250"}, {987.65, "987.65"}, {1234.5, "1234.5"}, {0.10, "0.1"}, {1234567.89, "1234567.89"}};
+    } amounts[] = {
+        {1250.00, "1250"}, {987.65, "987.65"}, {1234.5, "1234.5"}, {0.10, "0.1"}, {1234567.89, "1234567.89"}};
     for (const Amount &a : amounts)
         EXPECT_EQ(sepaAmount(a.v), QString::fromLatin1(a.out)) << a.out;
     QLocale::setDefault(keep);
@@ -309,7 +317,8 @@ TEST_F(Sepa, AMovedEmployeeAddsNoTransaction)
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
     EXPECT_EQ(r.transactions, 1);
     EXPECT_EQ(values(read(r.path), QStringLiteral("/GrpHdr/NbOfTxs")), QStringList{QStringLiteral("1")});
-    EXPECT_EQ(values(read(r.path), QStringLiteral("/PmtId/EndToEndId")), QStringList{QStringLiteral("PT02-2024-3-KTAV 1")});
+    EXPECT_EQ(values(read(r.path), QStringLiteral("/PmtId/EndToEndId")),
+              QStringList{QStringLiteral("PT02-2024-3-KTAV 1")});
 }
 
 TEST_F(Sepa, TheInitiatingPartyComesFromTheSettingsAndMustBeElevenDigits)

@@ -1,10 +1,10 @@
 // The year opening: what the new year's parameters, letterhead, cost centres and month
 // situations receive, the questions, the update-error answers and the all-or-nothing run.
+#include "payments/jobs/YearOpening.h"
 #include "data/SqlDialect.h"
 #include "data/ui/UpdateErrorDialog.h"
-#include "payments/ui/YearClosingWindow.h"
 #include "payments/core/YearOpeningRules.h"
-#include "payments/jobs/YearOpening.h"
+#include "payments/ui/YearClosingWindow.h"
 #include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
 
@@ -39,12 +39,14 @@ protected:
                     "INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG, TRSBANCOHORAS_DEB, "
                     "TRSBANCOHORAS_CRE, SALARIO_MINIMO, P1_DATAPROC, P1_DUODECIM, P1_NATDATAPROC, P6_DATAPROC, CONTAB, "
                     "DIARIO, DIASUTEIS1, DIASUTEIS12, LEFTMARG, LOCEMICHQ, RELP_DATA011, TRFBANCVIA1) "
-                    "VALUES (?, 1, 12, 1, 2, 3, 70, 71, 820, ?, 6, ?, ?, 'S', 'D01', 22, 21, 16.5, 'Lisboa', ?, 'Original')"),
+                    "VALUES (?, 1, 12, 1, 2, 3, 70, 71, 820, ?, 6, ?, ?, 'S', 'D01', 22, 21, 16.5, 'Lisboa', ?, "
+                    "'Original')"),
                 {k2024, QDateTime(QDate(2024, 6, 30), QTime()), QDateTime(QDate(2024, 12, 15), QTime()),
                  QDateTime(QDate(2024, 7, 31), QTime()), QDateTime(QDate(2024, 1, 31), QTime())});
-        db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGODES8) "
-                               "VALUES (?, 'Empresa Demo', 'Arial', 14, 'Azul', 'S', 'Lisboa')"),
-                {k2024});
+        db.exec(
+            QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGODES8) "
+                           "VALUES (?, 'Empresa Demo', 'Arial', 14, 'Azul', 'S', 'Lisboa')"),
+            {k2024});
         centre(k2024, "A", "Administração 2024", 1);
         centre(k2024, "B", "Fábrica", 2);
         centre(k2025, "A", "Administração velha", 9, "IA25", "SEC-A");
@@ -62,15 +64,17 @@ protected:
     void centre(const QString &year, const char *code, const char *design, int grau, const char *interface = nullptr,
                 const char *secatsu = nullptr)
     {
-        db.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART, INTERFACE, "
-                               "SECATSU) VALUES (?, ?, ?, 'L', ?, 'TOP', ?, ?, ?, ?)"),
-                {year, QString::fromLatin1(code), QString::fromUtf8(design), grau, grau * 10, grau * 100,
-                 interface ? QVariant(QString::fromLatin1(interface)) : QVariant(),
-                 secatsu ? QVariant(QString::fromLatin1(secatsu)) : QVariant()});
+        db.exec(
+            QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART, INTERFACE, "
+                           "SECATSU) VALUES (?, ?, ?, 'L', ?, 'TOP', ?, ?, ?, ?)"),
+            {year, QString::fromLatin1(code), QString::fromUtf8(design), grau, grau * 10, grau * 100,
+             interface ? QVariant(QString::fromLatin1(interface)) : QVariant(),
+             secatsu ? QVariant(QString::fromLatin1(secatsu)) : QVariant()});
     }
     void situation(int codigo, const QString &year, int month, int sit, const char *actual)
     {
-        db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, ?, ?, ?, ?, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, ?, ?, ?, ?, ?)"),
                 {codigo, year, month, sit, QString::fromLatin1(actual)});
     }
 
@@ -88,15 +92,17 @@ protected:
 
     QVariant parGer(const QString &year, const char *column)
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM PARGER WHERE ANO = ? AND REGISTO = 1").arg(QString::fromLatin1(column)),
-                         {year});
+        return db.scalar(
+            QStringLiteral("SELECT %1 FROM PARGER WHERE ANO = ? AND REGISTO = 1").arg(QString::fromLatin1(column)),
+            {year});
     }
     QStringList centres(const QString &year)
     {
         QStringList out;
-        QSqlQuery q = db.query(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, INTERFACE, SECATSU "
-                                              "FROM CCUSTO WHERE ANO = ? ORDER BY CODIGO"),
-                               {year});
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA, INTERFACE, SECATSU "
+                                    "FROM CCUSTO WHERE ANO = ? ORDER BY CODIGO"),
+                     {year});
         while (q.next()) {
             QStringList f;
             for (int i = 0; i < 9; ++i)
@@ -108,9 +114,10 @@ protected:
     QStringList situations(int codigo, const QString &year)
     {
         QStringList out;
-        QSqlQuery q = db.query(QStringLiteral("SELECT MES, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ESTABEL = 1 AND CODIGO = ? "
-                                              "AND ANO = ? ORDER BY MES"),
-                               {codigo, year});
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT MES, SITEMPR, ACTUAL FROM FUNCSITEMPR WHERE ESTABEL = 1 AND CODIGO = ? "
+                                    "AND ANO = ? ORDER BY MES"),
+                     {codigo, year});
         while (q.next())
             out << QStringLiteral("%1:%2%3").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString());
         return out;
@@ -145,8 +152,8 @@ TEST_F(YearOpeningTest, TheNewYearTakesTheWorkingYearsRowsAndStartsAtMonthOne)
     EXPECT_EQ(r.newYear, k2025);
     EXPECT_FALSE(r.letterheadMissing);
     EXPECT_TRUE(questions.isEmpty());
-    EXPECT_EQ(statuses, (QStringList{pay::kStepParGer, pay::kStepLetterhead, pay::kStepCostCentres, pay::kStepSituations,
-                                     QString()}));
+    EXPECT_EQ(statuses, (QStringList{pay::kStepParGer, pay::kStepLetterhead, pay::kStepCostCentres,
+                                     pay::kStepSituations, QString()}));
     EXPECT_EQ(r.parameters, 1);
     EXPECT_EQ(r.letterhead, 1);
     EXPECT_EQ(r.costCentres, 2);
@@ -174,9 +181,10 @@ TEST_F(YearOpeningTest, TheNewYearTakesTheWorkingYearsRowsAndStartsAtMonthOne)
     EXPECT_EQ(parGer(k2024, "ULTMES").toInt(), 12);
     EXPECT_EQ(parGer(k2024, "CONTAB").toString(), QStringLiteral("S"));
 
-    QSqlQuery obs = db.query(QStringLiteral("SELECT LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGODES8 FROM PARGEROBS "
-                                            "WHERE ANO = ?"),
-                             {k2025});
+    QSqlQuery obs =
+        db.query(QStringLiteral("SELECT LOGODES1, LOGOFONT1, LOGOTAM1, LOGOCOR1, LOGOB01, LOGODES8 FROM PARGEROBS "
+                                "WHERE ANO = ?"),
+                 {k2025});
     ASSERT_TRUE(obs.next());
     EXPECT_EQ(obs.value(0).toString(), QStringLiteral("Empresa Demo"));
     EXPECT_EQ(obs.value(2).toInt(), 14);
@@ -287,7 +295,8 @@ TEST_F(YearOpeningTest, ARefusedRowIsRetriedLeftOutOrAbortsTheWholeOpening)
         return zz::UpdateAction::Abort;
     });
     EXPECT_EQ(r.outcome, Outcome::Aborted);
-    EXPECT_EQ(shown, QStringList{QStringLiteral("NEWCCUSTO B Fábrica %1").arg(static_cast<int>(zz::UpdateKind::Insert))});
+    EXPECT_EQ(shown,
+              QStringList{QStringLiteral("NEWCCUSTO B Fábrica %1").arg(static_cast<int>(zz::UpdateKind::Insert))});
     EXPECT_EQ(rowsOf(k2025), before);
 
     // Skip: that centre is left out, the rest written.

@@ -15,8 +15,14 @@ namespace {
 Line line(const char *tipo, const char *family, int calculo, double qtd, const char *unit, int diasUteis = 22,
           double horasSemana = 40, int diasSemana = 5)
 {
-    return Line{QString::fromLatin1(tipo), QString::fromLatin1(family), calculo, qtd, QString::fromLatin1(unit),
-                diasUteis, horasSemana, diasSemana};
+    return Line{QString::fromLatin1(tipo),
+                QString::fromLatin1(family),
+                calculo,
+                qtd,
+                QString::fromLatin1(unit),
+                diasUteis,
+                horasSemana,
+                diasSemana};
 }
 
 } // namespace
@@ -34,7 +40,8 @@ TEST(AbsenceRule, SqlFormEqualsTheRule)
     };
     const std::vector<Employee> employees = {{1, 40, 5}, {2, 40, 6}, {3, 40, 0}, {4, 0, 5}};
     for (const Employee &e : employees)
-        db->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, HORASSEMANA, DIASSEMANA) VALUES (1, ?, 'F', ?, ?)"),
+        db->exec(QStringLiteral(
+                     "INSERT INTO FUNC (ESTABEL, CODIGO, NOME, HORASSEMANA, DIASSEMANA) VALUES (1, ?, 'F', ?, ?)"),
                  {e.codigo, e.horas, e.dias});
     const std::vector<Line> lines = {
         line("D", "FJ", 4, 2, "Dias"),  line("D", "FI", 2, 3.5, "Hrs"), line("D", "FI", 14, 0, ""),
@@ -45,8 +52,10 @@ TEST(AbsenceRule, SqlFormEqualsTheRule)
     int rec = 0;
     for (const Employee &e : employees) {
         ++rec;
-        db->exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, ESTNRO, FUNCNRO, ANO, MES, DIASUTEIS) VALUES (?, 1, ?, '2024', 3, 21)"),
-                 {rec, e.codigo});
+        db->exec(
+            QStringLiteral(
+                "INSERT INTO RECIBOMAS (RECNRO, ESTNRO, FUNCNRO, ANO, MES, DIASUTEIS) VALUES (?, 1, ?, '2024', 3, 21)"),
+            {rec, e.codigo});
         int trs = 0;
         for (const Line &l : lines)
             db->exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, AGRUPATRANS, CALCULO, QTD, UNIDADE) "
@@ -58,8 +67,8 @@ TEST(AbsenceRule, SqlFormEqualsTheRule)
                                             HourClass::JustifiedPaid, HourClass::Overtime};
     for (const Variant *v : variants) {
         const QString h = sqlHoursPerDay(v->hourRule, QStringLiteral("F.HORASSEMANA"), QStringLiteral("F.DIASSEMANA"));
-        const QString hours = sqlLineHours(*v, {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"),
-                                                QStringLiteral("M.DIASUTEIS")}, h);
+        const QString hours =
+            sqlLineHours(*v, {QStringLiteral("D.CALCULO"), QStringLiteral("D.QTD"), QStringLiteral("M.DIASUTEIS")}, h);
         for (HourClass hc : classes) {
             const QString cond = sqlClassCondition(*v, {hc}, QStringLiteral("D.TIPO"), QStringLiteral("D.AGRUPATRANS"));
             QSqlQuery q = db->query(QStringLiteral("SELECT F.CODIGO, SUM(%1) FROM RECIBOMAS M "
@@ -83,7 +92,11 @@ TEST(AbsenceRule, SqlFormEqualsTheRule)
                         any = true;
                     }
                 }
-                SCOPED_TRACE(QStringLiteral("%1 class %2 employee %3").arg(QLatin1String(v->name)).arg(int(hc)).arg(e.codigo).toStdString());
+                SCOPED_TRACE(QStringLiteral("%1 class %2 employee %3")
+                                 .arg(QLatin1String(v->name))
+                                 .arg(int(hc))
+                                 .arg(e.codigo)
+                                 .toStdString());
                 EXPECT_EQ(got.count(e.codigo) == 1, any);
                 EXPECT_NEAR(got[e.codigo], expected, 1e-9);
             }

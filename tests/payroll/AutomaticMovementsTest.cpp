@@ -18,13 +18,13 @@ class AutomaticMovementsTest : public MovementsFixture
 protected:
     AutomaticMovementsTest()
     {
-        addTransaction(2, "A", 1, "VB", 0, 950);     // salary of code 1
-        addTransaction(50, "A", 1, "SF");            // the plan's holiday subsidy
-        addTransaction(51, "A", 1, "SF");            // another holiday subsidy
-        addTransaction(60, "A", 1, "SN");            // the plan's Christmas subsidy
+        addTransaction(2, "A", 1, "VB", 0, 950); // salary of code 1
+        addTransaction(50, "A", 1, "SF");        // the plan's holiday subsidy
+        addTransaction(51, "A", 1, "SF");        // another holiday subsidy
+        addTransaction(60, "A", 1, "SN");        // the plan's Christmas subsidy
         addTransaction(61, "A", 1, "SN");
-        addTransaction(70, "A", 13, "OU", 7.5);      // a percentage
-        addTransaction(21, "A", 4, "SA", 0, 6.0);    // meal allowance
+        addTransaction(70, "A", 13, "OU", 7.5);   // a percentage
+        addTransaction(21, "A", 4, "SA", 0, 6.0); // meal allowance
         db.exec(QStringLiteral("UPDATE PARGER SET SUBALIM = 21, SUBFERIAS = 50, SUBNATAL = 60"));
     }
 
@@ -32,15 +32,17 @@ protected:
     void employee(int codigo, const char *situation = "S", int estabel = 1)
     {
         addEmployee(estabel, codigo, 0);
-        db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (?, ?, ?, ?, 1, ?)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (?, ?, ?, ?, 1, ?)"),
                 {estabel, codigo, kYear, kDate.month(), QString::fromLatin1(situation)});
     }
     void fixed(int codigo, int trsnro, double valor, double dias = 0, double perc = 0, QDate from = kDate.addDays(-30),
                QDate to = kDate.addDays(30), int estabel = 1)
     {
-        db.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, DIAS, PERC, HORAS, QTD, VALEQUIP, "
-                               "DATINI, DATFIM) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 3, ?, ?)"),
-                {estabel, codigo, trsnro, valor, dias, perc, from, to});
+        db.exec(
+            QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, DIAS, PERC, HORAS, QTD, VALEQUIP, "
+                           "DATINI, DATFIM) VALUES (?, ?, ?, ?, ?, ?, 0, 0, 3, ?, ?)"),
+            {estabel, codigo, trsnro, valor, dias, perc, from, to});
     }
     // Plan row: holiday period 1 and Christmas period 2 processed on `date`.
     void plan(int codigo, int ferias, int natal, QDate date = kDate)
@@ -68,17 +70,19 @@ protected:
     std::set<int> written(int codigo, int estabel = 1)
     {
         std::set<int> out;
-        QSqlQuery q = db.query(QStringLiteral("SELECT TRSNRO FROM RECMOVIM WHERE ESTABEL = ? AND CODIGO = ? AND TIPMOV = 'A'"),
-                               {estabel, codigo});
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT TRSNRO FROM RECMOVIM WHERE ESTABEL = ? AND CODIGO = ? AND TIPMOV = 'A'"),
+                     {estabel, codigo});
         while (q.next())
             out.insert(q.value(0).toInt());
         return out;
     }
     double col(const char *column, int codigo, int trsnro)
     {
-        return db.scalar(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?")
-                             .arg(QString::fromLatin1(column)),
-                         {codigo, trsnro})
+        return db
+            .scalar(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?")
+                        .arg(QString::fromLatin1(column)),
+                    {codigo, trsnro})
             .toDouble();
     }
     int movements() { return c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM")); }
@@ -140,7 +144,7 @@ TEST_F(AutomaticMovementsTest, SubsidiesByTheTwelfthsOfThePlan)
     {
         int twelfths;
         bool periodOnDate;
-        std::optional<double> holiday;   // nullopt: not written
+        std::optional<double> holiday; // nullopt: not written
     };
     const Case cases[] = {{6, true, 500.00}, {7, true, 583.33}, {0, true, 1000.00}, {12, false, std::nullopt}};
     int codigo = 200;
@@ -164,17 +168,17 @@ TEST_F(AutomaticMovementsTest, SubsidiesByTheTwelfthsOfThePlan)
 TEST_F(AutomaticMovementsTest, ValueStepsAndMealDays)
 {
     employee(1);
-    fixed(1, 2, 0);          // code 1 at 0: the transaction's fixed value
-    fixed(1, 21, -5);        // meal allowance, negative: 0
-    fixed(1, 70, 0, 0, 0);   // percentage from the transaction
-    fixed(1, 80, 0);         // code 23 at 0: 0
-    fixed(1, 40, 12, 3);     // code 10: days and value of the fixed transaction
+    fixed(1, 2, 0);        // code 1 at 0: the transaction's fixed value
+    fixed(1, 21, -5);      // meal allowance, negative: 0
+    fixed(1, 70, 0, 0, 0); // percentage from the transaction
+    fixed(1, 80, 0);       // code 23 at 0: 0
+    fixed(1, 40, 12, 3);   // code 10: days and value of the fixed transaction
     c.addMovement(1, 1, 30, 1, 0, 0);
     c.addMovement(1, 1, 1, 0, 0, 100);
     db.exec(QStringLiteral("UPDATE RECMOVIM SET SUBALIM = 2 WHERE TRSNRO = 30"));
     db.exec(QStringLiteral("UPDATE RECMOVIM SET SUBALIM = 1 WHERE TRSNRO = 1"));
     employee(2);
-    fixed(2, 21, 0);         // meal allowance at 0: the transaction's fixed value
+    fixed(2, 21, 0); // meal allowance at 0: the transaction's fixed value
     c.addMovement(1, 2, 30, 1, 0, 0);
     db.exec(QStringLiteral("UPDATE RECMOVIM SET SUBALIM = 25 WHERE CODIGO = 2"));
 
@@ -183,20 +187,22 @@ TEST_F(AutomaticMovementsTest, ValueStepsAndMealDays)
     rq.step = [&steps](const QString &step) { steps << step; };
     const AutoReport report = runAutomaticMovements(db, rq);
     EXPECT_EQ(report.written, 6);
-    const QString fixas = QStringLiteral("Leitura Transacções Fixas"), meal = QStringLiteral("Leitura Subs.Alimentação");
+    const QString fixas = QStringLiteral("Leitura Transacções Fixas"),
+                  meal = QStringLiteral("Leitura Subs.Alimentação");
     EXPECT_EQ(steps, (QStringList{QStringLiteral("Fase de Teste Inicial"), fixas, meal, fixas, meal}));
     EXPECT_DOUBLE_EQ(col("VALOR", 1, 2), 950);
     EXPECT_DOUBLE_EQ(col("VALOR", 1, 21), 0);
-    EXPECT_DOUBLE_EQ(col("DIAS", 1, 21), 19);   // 22 - (2 + 1)
+    EXPECT_DOUBLE_EQ(col("DIAS", 1, 21), 19); // 22 - (2 + 1)
     EXPECT_DOUBLE_EQ(col("PERC", 1, 70), 7.5);
     EXPECT_DOUBLE_EQ(col("VALOR", 1, 80), 0);
     EXPECT_DOUBLE_EQ(col("DIAS", 1, 40), 3);
     EXPECT_DOUBLE_EQ(col("VALOR", 1, 40), 12);
     EXPECT_DOUBLE_EQ(col("VALOR", 2, 21), 6.0);
-    EXPECT_DOUBLE_EQ(col("DIAS", 2, 21), 0);    // deductions above the working days
+    EXPECT_DOUBLE_EQ(col("DIAS", 2, 21), 0); // deductions above the working days
     // The copies the receipt run reads.
-    QSqlQuery q = db.query(QStringLiteral("SELECT TIPO, CALCULO, CAIXA, IRS, TIPOFUNC, DIASUTEIS, VALEQUIP, MES, PROCESSADO "
-                                          "FROM RECMOVIM WHERE CODIGO = 1 AND TRSNRO = 2"));
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT TIPO, CALCULO, CAIXA, IRS, TIPOFUNC, DIASUTEIS, VALEQUIP, MES, PROCESSADO "
+                                "FROM RECMOVIM WHERE CODIGO = 1 AND TRSNRO = 2"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toString(), QStringLiteral("A"));
     EXPECT_EQ(q.value(1).toInt(), 1);
@@ -212,10 +218,10 @@ TEST_F(AutomaticMovementsTest, ValueStepsAndMealDays)
 TEST_F(AutomaticMovementsTest, EachFixedTransactionByItsOwnDates)
 {
     employee(1);
-    fixed(1, 2, 100, 0, 0, kDate.addDays(-60), kDate.addDays(-1));   // expired, first
-    fixed(1, 50, 100, 0, 0, kDate, kDate.addDays(10));               // starts on the date
-    fixed(1, 70, 100, 0, 0, kDate.addDays(-10), kDate);              // ends on the date
-    fixed(1, 80, 100, 0, 0, kDate.addDays(1), kDate.addDays(10));    // not yet
+    fixed(1, 2, 100, 0, 0, kDate.addDays(-60), kDate.addDays(-1)); // expired, first
+    fixed(1, 50, 100, 0, 0, kDate, kDate.addDays(10));             // starts on the date
+    fixed(1, 70, 100, 0, 0, kDate.addDays(-10), kDate);            // ends on the date
+    fixed(1, 80, 100, 0, 0, kDate.addDays(1), kDate.addDays(10));  // not yet
     plan(1, 12, 12);
     runAutomaticMovements(db, request(true, true, false));
     EXPECT_EQ(written(1), (std::set<int>{50, 70}));
@@ -225,7 +231,7 @@ TEST_F(AutomaticMovementsTest, InitialTestStopsBeforeWriting)
 {
     employee(1);
     fixed(1, 2, 100);
-    addEmployee(1, 2, 0);   // no situation row for the month
+    addEmployee(1, 2, 0); // no situation row for the month
     fixed(2, 2, 100);
     AutoRequest rq = request();
     QStringList steps;
@@ -236,7 +242,8 @@ TEST_F(AutomaticMovementsTest, InitialTestStopsBeforeWriting)
     EXPECT_EQ(report.messages, QStringList{QStringLiteral("Situação na Empresa Inválida Funcionário Nº : 2")});
     EXPECT_EQ(movements(), 0);
 
-    db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 2, ?, 3, 1, 'S')"),
+    db.exec(QStringLiteral(
+                "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 2, ?, 3, 1, 'S')"),
             {kYear});
     db.exec(QStringLiteral("UPDATE FUNC SET APROVADO = 'N' WHERE CODIGO = 2"));
     report = runAutomaticMovements(db, request());
@@ -245,7 +252,8 @@ TEST_F(AutomaticMovementsTest, InitialTestStopsBeforeWriting)
 
     AutoRequest bad = request();
     bad.date = kDate.addMonths(1);
-    EXPECT_EQ(runAutomaticMovements(db, bad).messages, QStringList{QStringLiteral("Data de Processamento Inválida !!!")});
+    EXPECT_EQ(runAutomaticMovements(db, bad).messages,
+              QStringList{QStringLiteral("Data de Processamento Inválida !!!")});
 }
 
 TEST_F(AutomaticMovementsTest, ASecondWorkstationIsToldTheRunIsBeingMadeElsewhere)
@@ -279,7 +287,7 @@ TEST_F(AutomaticMovementsTest, SecondRunWritesNothingAndLockedEmployeesArePassed
     EXPECT_EQ(runAutomaticMovements(db, request()).written, 2);
     db.exec(QStringLiteral("UPDATE FUNCFIXAS SET VALOR = 999 WHERE TRSNRO = 2"));
     db.exec(QStringLiteral("DELETE FROM RECMOVIM WHERE TRSNRO = 70"));
-    EXPECT_EQ(runAutomaticMovements(db, request()).written, 1);   // only the missing one
+    EXPECT_EQ(runAutomaticMovements(db, request()).written, 1); // only the missing one
     EXPECT_DOUBLE_EQ(col("VALOR", 1, 2), 100);
 
     // A processed movement that is not the first one still keeps the employee off.
@@ -301,16 +309,18 @@ TEST_F(AutomaticMovementsTest, ReceiptAnnulAndDeleteRoundTrip)
         fixed(codigo, 2, 1000);
         fixed(codigo, 21, 0);
     }
-    c.addMovement(1, 1, 30, 2, 0, 0);   // a manual movement with a day row
-    db.exec(QStringLiteral("INSERT INTO RECMOVIMDET (DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO, HORAS) VALUES (?, 1, 1, 4, 30, 2)"),
+    c.addMovement(1, 1, 30, 2, 0, 0); // a manual movement with a day row
+    db.exec(QStringLiteral(
+                "INSERT INTO RECMOVIMDET (DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO, HORAS) VALUES (?, 1, 1, 4, 30, 2)"),
             {kDate});
     auto receipts = [&] {
         QStringList out;
-        QSqlQuery q = db.query(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.VALLIQUIDO, D.TRSNRO, D.VALORBRUTO FROM "
-                                              "RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO ORDER BY M.RECNRO, D.TRSNRO"));
+        QSqlQuery q =
+            db.query(QStringLiteral("SELECT M.RECNRO, M.FUNCNRO, M.VALLIQUIDO, D.TRSNRO, D.VALORBRUTO FROM "
+                                    "RECIBOMAS M JOIN RECIBODET D ON D.RECNRO = M.RECNRO ORDER BY M.RECNRO, D.TRSNRO"));
         while (q.next())
-            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                               q.value(4).toString()}
+            out << QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                               q.value(3).toString(), q.value(4).toString()}
                        .join(QLatin1Char('|'));
         return out;
     };
@@ -318,7 +328,7 @@ TEST_F(AutomaticMovementsTest, ReceiptAnnulAndDeleteRoundTrip)
     runReceipts(db, runRequest());
     const QStringList first = receipts();
     ASSERT_FALSE(first.isEmpty());
-    EXPECT_EQ(runAutomaticMovements(db, request()).passedOver.size(), 2);   // on receipts now
+    EXPECT_EQ(runAutomaticMovements(db, request()).passedOver.size(), 2); // on receipts now
 
     AutoReport annul = annulMovements(db, request(), true);
     EXPECT_EQ(annul.receiptsDeleted, 2);
@@ -331,8 +341,9 @@ TEST_F(AutomaticMovementsTest, ReceiptAnnulAndDeleteRoundTrip)
 
     annul = annulMovements(db, request(), false);
     EXPECT_EQ(annul.deleted, 0);
-    EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE TIPMOV = 'A' AND PROCESSADO = 'N' AND RECNRO = 0")),
-              4);
+    EXPECT_EQ(
+        c.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE TIPMOV = 'A' AND PROCESSADO = 'N' AND RECNRO = 0")),
+        4);
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM RECIBOMAS")), 0);
 
     // Eliminar: the manual one of any employee with its day rows; a processed manual stays.
@@ -394,9 +405,10 @@ TEST_F(AutomaticMovementsTest, RefusedWriteKeepsTheEmployeesBeforeTheFailingOne)
     r.batchSize = 40;
     r.afterEmployee = [this](int, int codigo) {
         if (codigo == 45)
-            db.exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPMOV, PROCESSADO, RECNRO) "
-                                   "VALUES (?, 1, 50, 70, 'A', 'N', 0)"),
-                    {kDate});
+            db.exec(
+                QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPMOV, PROCESSADO, RECNRO) "
+                               "VALUES (?, 1, 50, 70, 'A', 'N', 0)"),
+                {kDate});
     };
     EXPECT_THROW(runAutomaticMovements(db, r), DbError);
     EXPECT_EQ(written(40), (std::set<int>{2, 70}));

@@ -1,7 +1,7 @@
 // The window "Processamento de Movimentos": set-up, rights, the date check and the three
 // commands with their confirmations.
-#include "data/Session.h"
 #include "payroll/ui/AutomaticMovementsWindow.h"
+#include "data/Session.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -48,7 +48,7 @@ protected:
         });
         db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (1, 'Sede'), (2, 'Filial')"));
         for (int codigo : {5, 9}) {
-            c.addEmployee(1, codigo, 1000);   // base salary as a fixed transaction
+            c.addEmployee(1, codigo, 1000); // base salary as a fixed transaction
             db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                    "VALUES (1, ?, ?, 3, 1, 'S')"),
                     {codigo, PayrollCompany::kYear});
@@ -97,7 +97,7 @@ TEST_F(AutomaticMovementsWindow, SetUpAndRights)
 
 TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
 {
-    c.addMovement(1, 5, 20, 0, 1, 0);   // a manual movement
+    c.addMovement(1, 5, 20, 0, 1, 0); // a manual movement
     zz::AutomaticMovementsWindow w(db);
     showAndWait(w);
     QTest::mouseClick(w.controls().process, Qt::LeftButton);
@@ -108,7 +108,7 @@ TEST_F(AutomaticMovementsWindow, ProcessarAnularAndEliminar)
     // Each run says what it did.
     EXPECT_EQ(messages.shown, QStringList{QStringLiteral("2 movimentos criados para 2 funcionários")});
 
-    messages.answers = {false};   // Anular: keep the automatic ones
+    messages.answers = {false}; // Anular: keep the automatic ones
     QTest::mouseClick(w.controls().annul, Qt::LeftButton);
     EXPECT_EQ(messages.confirmed.value(0), QStringLiteral("Deseja Anular Movimentos Automáticos !!! Confirma ?"));
     EXPECT_EQ(automatic(), 2);

@@ -39,7 +39,8 @@ inline void installClock(Installation &inst, Database &company)
     } else {
         clock.schema = QStringLiteral("veskor");
         company.exec(QStringLiteral("CREATE SCHEMA veskor"));
-        company.exec(QStringLiteral("CREATE TABLE veskor.JUSTIFICACOES ") + columns.arg(QStringLiteral("timestamp(0)")));
+        company.exec(QStringLiteral("CREATE TABLE veskor.JUSTIFICACOES ")
+                     + columns.arg(QStringLiteral("timestamp(0)")));
     }
     const QString path = AliasesFile::defaultPath(inst.root());
     QFile f(path);
@@ -47,8 +48,8 @@ inline void installClock(Installation &inst, Database &company)
         throw Error(path);
     QString text = QString::fromUtf8(f.readAll());
     f.close();
-    text.replace(QStringLiteral("[aliases]\n"), QStringLiteral("[aliases]\n") + AliasesFile::lineFor(clock, inst.root()) +
-                                                    QLatin1Char('\n'));
+    text.replace(QStringLiteral("[aliases]\n"),
+                 QStringLiteral("[aliases]\n") + AliasesFile::lineFor(clock, inst.root()) + QLatin1Char('\n'));
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw Error(path);
     f.write(text.toUtf8());

@@ -1,8 +1,8 @@
 // The client clock's adjustments, driven by the automatic-movements run: justifications
 // read through the VESKOR alias become movements and adjust the allowances and premiums.
-#include "payroll/jobs/AutomaticMovements.h"
-#include "data/Database.h"
 #include "payroll/jobs/ClientClockAdjustments.h"
+#include "data/Database.h"
+#include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/MovementsStore.h"
 
 #include "platform/Error.h"
@@ -41,7 +41,8 @@ protected:
     {
         installClock(c.inst, *c.company);
         c.company = c.inst.company();
-        db().exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+        db().exec(QStringLiteral(
+            "INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
         db().exec(QStringLiteral("UPDATE PARGER SET SUBALIM = 20, REL_CLIENTE = 1, RELP_DATA031 = ?, RELP_DATA032 = ?, "
                                  "T_ESP_SUBSALIM = 90, T_PREM_PROD = 91, T_PREM_PRODQUALID = 92"),
                   {QDate(2024, 2, 26), QDate(2024, 3, 25)});
@@ -62,19 +63,22 @@ protected:
     void employee(int codigo, const char *situation = "S", int estabel = 1)
     {
         c.addEmployee(estabel, codigo, 0);
-        db().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (?, ?, ?, 3, 1, ?)"),
+        db().exec(QStringLiteral(
+                      "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (?, ?, ?, 3, 1, ?)"),
                   {estabel, codigo, kYear, QString::fromLatin1(situation)});
         const std::pair<int, double> fixed[] = {{kSpecialMeal, 50}, {kPremium, 100}, {kQuality, 80}, {kMeal, 0}};
         for (const auto &[trs, valor] : fixed)
-            db().exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, DIAS, PERC, HORAS, QTD, VALEQUIP, "
-                                     "DATINI, DATFIM) VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?)"),
+            db().exec(QStringLiteral(
+                          "INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR, DIAS, PERC, HORAS, QTD, VALEQUIP, "
+                          "DATINI, DATFIM) VALUES (?, ?, ?, ?, 0, 0, 0, 0, 0, ?, ?)"),
                       {estabel, codigo, trs, valor, QDate(2024, 1, 1), QDate(2024, 12, 31)});
     }
     void justification(int funcionario, const QString &code, int day, int minutes, int night = 0)
     {
-        db().exec(QStringLiteral("INSERT INTO VESKOR.JUSTIFICACOES (FUNCIONARIO, JUSTIFICACAO, DIA, \"TEMPO JUSTIFICADO\", "
-                                 "\"TEMPO JUSTIFICADO NOTURNO\") VALUES (?, ?, ?, ?, ?)"),
-                  {funcionario, code, QDateTime(QDate(2024, 3, day), QTime(8, 0)), minutes, night});
+        db().exec(
+            QStringLiteral("INSERT INTO VESKOR.JUSTIFICACOES (FUNCIONARIO, JUSTIFICACAO, DIA, \"TEMPO JUSTIFICADO\", "
+                           "\"TEMPO JUSTIFICADO NOTURNO\") VALUES (?, ?, ?, ?, ?)"),
+            {funcionario, code, QDateTime(QDate(2024, 3, day), QTime(8, 0)), minutes, night});
     }
     AutoRequest request()
     {
@@ -92,17 +96,19 @@ protected:
     // VALOR of a movement, or nullopt when there is none.
     std::optional<double> value(int codigo, int trsnro, const char *column = "VALOR", int estabel = 1)
     {
-        QSqlQuery q = db().query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?")
-                                     .arg(QString::fromLatin1(column)),
-                                 {estabel, codigo, trsnro});
+        QSqlQuery q =
+            db().query(QStringLiteral("SELECT %1 FROM RECMOVIM WHERE ESTABEL = ? AND CODIGO = ? AND TRSNRO = ?")
+                           .arg(QString::fromLatin1(column)),
+                       {estabel, codigo, trsnro});
         return q.next() ? std::optional<double>(q.value(0).toDouble()) : std::nullopt;
     }
     int count(const QString &sql) { return c.count(sql); }
     QStringList dump()
     {
         QStringList out;
-        QSqlQuery q = db().query(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, HORAS, DIAS, VALOR, TIPMOV, PROCESSADO "
-                                                "FROM RECMOVIM ORDER BY ESTABEL, CODIGO, TRSNRO"));
+        QSqlQuery q =
+            db().query(QStringLiteral("SELECT ESTABEL, CODIGO, TRSNRO, HORAS, DIAS, VALOR, TIPMOV, PROCESSADO "
+                                      "FROM RECMOVIM ORDER BY ESTABEL, CODIGO, TRSNRO"));
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < 8; ++i)
@@ -116,18 +122,19 @@ protected:
 TEST_F(ClientClockTest, JustificationsBecomeMovementsOfEstablishmentOne)
 {
     employee(1);
-    justification(1, QStringLiteral("502"), 4, 135);      // 2.25 -> 2.5
-    justification(1, QStringLiteral("502"), 5, 6, 120);   // 0.1 -> 0.5: one movement with both
-    justification(1, QStringLiteral("309"), 6, 60);       // counts nowhere but still a movement
-    justification(1, QStringLiteral("502"), 26, 60);      // after the window
-    employee(2, "D");                                      // dismissed in the month: passed over
+    justification(1, QStringLiteral("502"), 4, 135);    // 2.25 -> 2.5
+    justification(1, QStringLiteral("502"), 5, 6, 120); // 0.1 -> 0.5: one movement with both
+    justification(1, QStringLiteral("309"), 6, 60);     // counts nowhere but still a movement
+    justification(1, QStringLiteral("502"), 26, 60);    // after the window
+    employee(2, "D");                                   // dismissed in the month: passed over
     justification(2, QStringLiteral("502"), 4, 60);
     // Number 3 in establishments 1 and 2: counted once, only establishment 1's rows touched.
     employee(3);
     employee(3, "S", 2);
     justification(3, QStringLiteral("502"), 4, 60);
     // A situation row but no employee: that justification is passed over with a message.
-    db().exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 8, ?, 3, 1, 'S')"),
+    db().exec(QStringLiteral(
+                  "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 8, ?, 3, 1, 'S')"),
               {kYear});
     justification(8, QStringLiteral("502"), 4, 60);
 
@@ -148,8 +155,9 @@ TEST_F(ClientClockTest, JustificationsBecomeMovementsOfEstablishmentOne)
     EXPECT_TRUE(report.messages.contains(QStringLiteral("Funcionário Inexistente : 8")));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE CODIGO = 8")), 0);
 
-    QSqlQuery q = db().query(QStringLiteral("SELECT DIAS, VALOR, PERC, QTD, TIPMOV, PROCESSADO, DIASUTEIS, TIPOFUNC, CALCULO, "
-                                            "MES FROM RECMOVIM WHERE CODIGO = 1 AND TRSNRO = 502"));
+    QSqlQuery q =
+        db().query(QStringLiteral("SELECT DIAS, VALOR, PERC, QTD, TIPMOV, PROCESSADO, DIASUTEIS, TIPOFUNC, CALCULO, "
+                                  "MES FROM RECMOVIM WHERE CODIGO = 1 AND TRSNRO = 502"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toDouble(), 0);
     EXPECT_EQ(q.value(1).toDouble(), 0);
@@ -166,8 +174,8 @@ TEST_F(ClientClockTest, AbsencesAdjustTheAllowanceAndThePremiums)
     struct Case
     {
         const char *name;
-        std::vector<std::pair<const char *, int>> rows;   // code, minutes (one day each)
-        std::optional<double> special, premium, quality;  // nullopt: deleted
+        std::vector<std::pair<const char *, int>> rows;  // code, minutes (one day each)
+        std::optional<double> special, premium, quality; // nullopt: deleted
     };
     const Case cases[] = {
         {"FJ 2 h", {{"500", 120}}, 45, 97.5, 73.75},
@@ -231,7 +239,8 @@ TEST_F(ClientClockTest, DaysAndMonthLongAbsences)
     // their day rows.
     employee(3);
     c.addMovement(1, 3, kOtherMeal, 0, 5, 4);
-    db().exec(QStringLiteral("INSERT INTO RECMOVIMDET (DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO, DIAS) VALUES (?, 1, 3, 4, ?, 1)"),
+    db().exec(QStringLiteral(
+                  "INSERT INTO RECMOVIMDET (DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO, DIAS) VALUES (?, 1, 3, 4, ?, 1)"),
               {kDate, kOtherMeal});
     justification(3, QStringLiteral("600"), 4, 480);
     // 306 is a month-long code too, but left out of that step.
@@ -310,8 +319,10 @@ TEST_F(ClientClockTest, RefusedWriteKeepsTheEmployeesBeforeTheFailingOne)
     }
     const auto records = [&] {
         QStringList out;
-        QSqlQuery q = db().query(QStringLiteral("SELECT CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, "
-                                                "DIASFIM FROM %1 ORDER BY CODIGO, TRSNRO").arg(kClockRecordTable));
+        QSqlQuery q =
+            db().query(QStringLiteral("SELECT CODIGO, TRSNRO, CRIADO, HORAS, VALOR, DIAS, HORASFIM, VALORFIM, "
+                                      "DIASFIM FROM %1 ORDER BY CODIGO, TRSNRO")
+                           .arg(kClockRecordTable));
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < 9; ++i)
@@ -330,9 +341,10 @@ TEST_F(ClientClockTest, RefusedWriteKeepsTheEmployeesBeforeTheFailingOne)
     r.batchSize = 4;
     r.afterEmployee = [this](int, int codigo) {
         if (codigo == 2)
-            db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPMOV, PROCESSADO, RECNRO) "
-                                     "VALUES (?, 1, 3, 500, 'A', 'N', 0)"),
-                      {kDate});
+            db().exec(
+                QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPMOV, PROCESSADO, RECNRO) "
+                               "VALUES (?, 1, 3, 500, 'A', 'N', 0)"),
+                {kDate});
     };
     EXPECT_THROW(runAutomaticMovements(db(), r), DbError);
     const auto kept = [](const QStringList &rows) {
@@ -466,7 +478,8 @@ TEST(ClientClockWithoutAlias, RefusesTheRunWithoutWriting)
     Database &db = *c.company;
     db.exec(QStringLiteral("UPDATE PARGER SET REL_CLIENTE = 1, RELP_DATA031 = ?, RELP_DATA032 = ?"),
             {QDate(2024, 3, 1), QDate(2024, 3, 31)});
-    db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 1, ?, 3, 1, 'S')"),
+    db.exec(QStringLiteral(
+                "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 1, ?, 3, 1, 'S')"),
             {PayrollCompany::kYear});
     c.addEmployee(1, 1, 1000);
     AutoRequest r;

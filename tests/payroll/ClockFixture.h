@@ -25,7 +25,8 @@ public:
                                  "AGRUPATRANS, PERC, MAPCXA_SN, SINDICATO_SN, IRS_SN, SEGURO_SN, IRS_EXTRA, SUBALIM) "
                                  "VALUES (?, ?, ?, ?, ?, ?, ?, 'S', 'N', 'S', 'S', 'S', ?)"),
                   {codigo, QStringLiteral("Transacção %1").arg(codigo), QStringLiteral("Trs %1").arg(codigo),
-                   QString::fromLatin1(tipo), calculo, QString::fromLatin1(family), perc, QString::fromLatin1(subAlim)});
+                   QString::fromLatin1(tipo), calculo, QString::fromLatin1(family), perc,
+                   QString::fromLatin1(subAlim)});
     }
     void addEmployee(int estabel, int codigo, const char *tipoFunc = "E")
     {

@@ -48,8 +48,9 @@ protected:
     }
     QVariantList row()
     {
-        QSqlQuery q = s.db().query(QStringLiteral("SELECT REGISTO, EXTRA1, EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6, EXTRA7, "
-                                                  "FORNRELPONTO, LOCRELPONTO FROM PARRELPONTO"));
+        QSqlQuery q =
+            s.db().query(QStringLiteral("SELECT REGISTO, EXTRA1, EXTRA2, EXTRA3, EXTRA4, EXTRA5, EXTRA6, EXTRA7, "
+                                        "FORNRELPONTO, LOCRELPONTO FROM PARRELPONTO"));
         QVariantList out;
         if (!q.next())
             return out;
@@ -69,7 +70,7 @@ TEST_F(ClockParametersWindow, TheFirstOpeningMakesTheRowWrittenAtClose)
         zz::ClockParametersWindow w;
         open(w);
         EXPECT_EQ(w.windowTitle(), QStringLiteral("Parametros do Relógio"));
-        EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM PARRELPONTO")), 0);   // not yet
+        EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM PARRELPONTO")), 0); // not yet
         EXPECT_EQ(w.controls().clockMaker->text(), QStringLiteral("R"));
         EXPECT_EQ(w.controls().overtime[0]->text(), QStringLiteral("0"));
         w.close();
@@ -90,7 +91,8 @@ TEST_F(ClockParametersWindow, TheFirstOpeningMakesTheRowWrittenAtClose)
     type(w.controls().textFileFolder, QStringLiteral("C:\\Qarn\\relogio.txt"));
     w.close();
     EXPECT_FALSE(w.isVisible());
-    EXPECT_EQ(row(), (QVariantList{1, 0, 31, 0, 0, 0, 0, 0, QStringLiteral("M"), QStringLiteral("C:\\Qarn\\relogio.txt")}));
+    EXPECT_EQ(row(),
+              (QVariantList{1, 0, 31, 0, 0, 0, 0, 0, QStringLiteral("M"), QStringLiteral("C:\\Qarn\\relogio.txt")}));
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'\n').toStdString();
 }
 
@@ -140,7 +142,7 @@ TEST_F(ClockParametersWindow, WithoutTheInsertRightNothingIsWritten)
         if (hasRow)
             s.rights[QStringLiteral("Parametros do Relogio")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}};
         else
-            s.rights.clear();   // no rights row at all
+            s.rights.clear(); // no rights row at all
         s.db().exec(QStringLiteral("DELETE FROM PARRELPONTO"));
         if (hasRow)
             s.setParameters(QStringLiteral("R"), QString(), {30});

@@ -51,8 +51,8 @@ inline QTemporaryDir &odbcFolder()
             f.write(text.toUtf8());
         };
         write(dir.filePath(QStringLiteral("odbcinst.ini")), QStringLiteral("[SQLite3]\nDriver=%1\n").arg(driver));
-        write(dir.filePath(QStringLiteral("odbc.ini")),
-              QStringLiteral("[RelPonto]\nDriver=SQLite3\nDatabase=%1\n").arg(dir.filePath(QStringLiteral("Ficheiro.db"))));
+        write(dir.filePath(QStringLiteral("odbc.ini")), QStringLiteral("[RelPonto]\nDriver=SQLite3\nDatabase=%1\n")
+                                                            .arg(dir.filePath(QStringLiteral("Ficheiro.db"))));
         qputenv("ODBCINI", dir.filePath(QStringLiteral("odbc.ini")).toUtf8());
         qputenv("ODBCSYSINI", dir.path().toUtf8());
     }
@@ -80,8 +80,8 @@ public:
     }
 
     // A row of company 1 unless said otherwise: employee, day, E1..E3, justification, minutes.
-    void add(int codigo, const QDate &dia, QList<int> extras, const QString &justificacao = QString(),
-             int normal = 0, int noturno = 0, double aJustificar = 0, int empresa = 1, int departamento = 4)
+    void add(int codigo, const QDate &dia, QList<int> extras, const QString &justificacao = QString(), int normal = 0,
+             int noturno = 0, double aJustificar = 0, int empresa = 1, int departamento = 4)
     {
         while (extras.size() < 7)
             extras << 0;

@@ -53,9 +53,10 @@ protected:
     // HORAS and PERC of an automatic movement; empty when none.
     QVariantList movement(int codigo, int trsnro)
     {
-        QSqlQuery q = s.db().query(QStringLiteral("SELECT HORAS, PERC, TIPMOV, IRS_EXTRA FROM RECMOVIM WHERE DATAPROC = ? "
-                                                  "AND ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?"),
-                                   {date, codigo, trsnro});
+        QSqlQuery q =
+            s.db().query(QStringLiteral("SELECT HORAS, PERC, TIPMOV, IRS_EXTRA FROM RECMOVIM WHERE DATAPROC = ? "
+                                        "AND ESTABEL = 1 AND CODIGO = ? AND TRSNRO = ?"),
+                         {date, codigo, trsnro});
         if (!q.next())
             return {};
         EXPECT_EQ(q.value(2).toString(), QStringLiteral("A"));
@@ -65,30 +66,34 @@ protected:
     // EXTRAS, PERC, JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, JUSTIFICADO_NOCTURNO, DEPARTAMENTO.
     QVariantList work(int codigo, int trsnro, int empresa = 1)
     {
-        QSqlQuery q = s.db().query(QStringLiteral("SELECT EXTRAS, PERC, JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, "
-                                                  "JUSTIFICADO_NOCTURNO, DEPARTAMENTO FROM SALRELOGIO WHERE EMPRESA = ? "
-                                                  "AND CODIGO = ? AND TRSNRO = ?"),
-                                   {empresa, codigo, trsnro});
+        QSqlQuery q =
+            s.db().query(QStringLiteral("SELECT EXTRAS, PERC, JUSTIFICADO_NORMAL, AJUSTIFICAR_NORMAL, "
+                                        "JUSTIFICADO_NOCTURNO, DEPARTAMENTO FROM SALRELOGIO WHERE EMPRESA = ? "
+                                        "AND CODIGO = ? AND TRSNRO = ?"),
+                         {empresa, codigo, trsnro});
         if (!q.next())
             return {};
-        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(), q.value(3).toDouble(),
-                q.value(4).toDouble(), q.value(5).toInt()};
+        return {q.value(0).toDouble(), q.value(1).toDouble(), q.value(2).toDouble(),
+                q.value(3).toDouble(), q.value(4).toDouble(), q.value(5).toInt()};
     }
-    int count(const char *table) { return s.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table))); }
+    int count(const char *table)
+    {
+        return s.count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QString::fromLatin1(table)));
+    }
 };
 
 } // namespace
 
 TEST_F(DatabaseClock, OvertimeMinutesAreRoundedPerRowAndAddedUp)
 {
-    src.add(1, day, {90, 20}, QString(), 0, 0, 1.5);     // E1 2 h, E2 0 h
-    src.add(2, day, {90});                                // two days of 90 minutes: 4 h
+    src.add(1, day, {90, 20}, QString(), 0, 0, 1.5); // E1 2 h, E2 0 h
+    src.add(2, day, {90});                           // two days of 90 minutes: 4 h
     src.add(2, day.addDays(1), {90});
-    src.add(3, day, {}, QStringLiteral("40"), 45);        // deduction in hours: 0.75 h
-    src.add(3, day.addDays(1), {}, QStringLiteral("41"), 45);   // earning in hours: 0 h
-    src.add(4, day, {}, QStringLiteral("40"), 0);         // no minutes: nothing
-    src.add(4, day, {}, QStringLiteral(" 0 "), 30);       // justification 0: none
-    src.add(4, day.addDays(2), {30}, QStringLiteral("42"), 0, 3);   // night hours: paid with the overtime
+    src.add(3, day, {}, QStringLiteral("40"), 45);                // deduction in hours: 0.75 h
+    src.add(3, day.addDays(1), {}, QStringLiteral("41"), 45);     // earning in hours: 0 h
+    src.add(4, day, {}, QStringLiteral("40"), 0);                 // no minutes: nothing
+    src.add(4, day, {}, QStringLiteral(" 0 "), 30);               // justification 0: none
+    src.add(4, day.addDays(2), {30}, QStringLiteral("42"), 0, 3); // night hours: paid with the overtime
 
     const QByteArray before = src.digest();
     const DatabaseClockResult r = run();
@@ -100,7 +105,7 @@ TEST_F(DatabaseClock, OvertimeMinutesAreRoundedPerRowAndAddedUp)
     EXPECT_EQ(work(3, 40).value(2), 0.75);
     EXPECT_EQ(work(3, 41).value(2), 0.75);
     EXPECT_TRUE(work(4, 40).isEmpty());
-    EXPECT_EQ(work(4, 30).value(0), 1.0);    // 30 minutes round half away from zero
+    EXPECT_EQ(work(4, 30).value(0), 1.0); // 30 minutes round half away from zero
     EXPECT_EQ(work(4, 42), (QVariantList{0.0, 125.0, 0.0, 0.0, 3.0, 4}));
     EXPECT_EQ(r.workRows, 7);
 
@@ -128,10 +133,10 @@ TEST_F(DatabaseClock, OvertimeMinutesAreRoundedPerRowAndAddedUp)
 TEST_F(DatabaseClock, ARowThatCannotBeTakenIsListedAndTheOthersImported)
 {
     src.add(1, day, {90});
-    src.add(2, day, {0, 30, 30, 30}, QStringLiteral("30"), 60);   // E3 on a transaction that is not overtime
-    src.add(3, day, {0, 0, 0, 60});                       // E4 without its parameter
-    src.add(4, day, {}, QStringLiteral("77"), 60);        // a justification that does not exist
-    src.add(4, day, {}, QStringLiteral("4x"), 60);        // nor a number
+    src.add(2, day, {0, 30, 30, 30}, QStringLiteral("30"), 60); // E3 on a transaction that is not overtime
+    src.add(3, day, {0, 0, 0, 60});                             // E4 without its parameter
+    src.add(4, day, {}, QStringLiteral("77"), 60);              // a justification that does not exist
+    src.add(4, day, {}, QStringLiteral("4x"), 60);              // nor a number
     const DatabaseClockResult r = run();
     QStringList messages;
     QList<int> codigos;
@@ -172,7 +177,7 @@ TEST_F(DatabaseClock, OnlyTheMonthsCollectionWindowAndTheCompanyAreTaken)
     src.add(1, QDate(2024, 2, 27), {60});
     src.add(1, QDate(2024, 3, 25), {120});
     src.add(1, QDate(2024, 3, 28), {180});
-    src.add(1, QDate(2024, 3, 2), {600}, QString(), 0, 0, 0, 2);   // another company
+    src.add(1, QDate(2024, 3, 2), {600}, QString(), 0, 0, 0, 2); // another company
     s.db().exec(QStringLiteral("INSERT INTO SALRELOGIO (EMPRESA, CODIGO, TRSNRO, EXTRAS) VALUES (2, 1, 30, 7)"));
 
     // Without a window: the processing date's month. Both phases are told, the second from 0 %.
@@ -193,7 +198,7 @@ TEST_F(DatabaseClock, OnlyTheMonthsCollectionWindowAndTheCompanyAreTaken)
               std::make_pair(QDate(2024, 2, 26), QDate(2024, 3, 25)));
     EXPECT_TRUE(run().refused.isEmpty());
     EXPECT_EQ(work(1, 30).value(0), 3.0);
-    EXPECT_EQ(work(1, 30, 2).value(0), 7.0);   // the other company's work row stays
+    EXPECT_EQ(work(1, 30, 2).value(0), 7.0); // the other company's work row stays
 }
 
 TEST_F(DatabaseClock, AnEmployeeMissingFromTheHeadOfficeIsListedAndTheOthersImported)
@@ -218,7 +223,7 @@ TEST_F(DatabaseClock, AnUnreachableDataSourceWritesNothing)
     src.add(1, day, {60});
     EXPECT_THROW(ClockSource(QStringLiteral("NaoExiste")), zz::Error);
     QFile::remove(src.file);
-    QDir().mkdir(src.file);   // the file is now a folder: the driver cannot open it
+    QDir().mkdir(src.file); // the file is now a folder: the driver cannot open it
     try {
         ClockSource source(QStringLiteral("RelPonto"));
         importDatabaseClock(s.db(), source, request());
@@ -249,7 +254,8 @@ TEST_F(DatabaseClock, AnUnreadableClockTableIsSaidInWordsAndWritesNothing)
         run();
         ADD_FAILURE() << "no error";
     } catch (const zz::Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro de leitura do relógio de ponto"))) << e.message().toStdString();
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Erro de leitura do relógio de ponto")))
+            << e.message().toStdString();
         for (const char *driver : {"no such table", "QODBC", "[SQLite]", "Unable to"})
             EXPECT_FALSE(e.message().contains(QLatin1String(driver), Qt::CaseInsensitive)) << e.message().toStdString();
     }

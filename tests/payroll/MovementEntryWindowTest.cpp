@@ -1,12 +1,12 @@
 // The movement entry window, its day register and its import window.
+#include "payroll/ui/MovementEntryWindow.h"
 #include "data/Calendar.h"
 #include "data/Session.h"
-#include "payroll/ui/MovementEntryWindow.h"
 #include "payroll/ui/AnomalyCalendarWindow.h"
 #include "payroll/ui/MovementImportWindow.h"
 #include "shell/core/CommandRegistry.h"
-#include "shell/ui/LookupDialog.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/LookupDialog.h"
 #include "tests/payroll/MovementsFixture.h"
 
 #include <QApplication>
@@ -143,7 +143,8 @@ TEST_F(EntryWindow, AnEmployeeNeedsTheLookUpsEstablishmentAndDatesOutsideTheOpen
 
     for (const char *bad : {"31/03/2023", "30/04/2024"}) {
         typeAndLeave(w.controls().processingDate, QString::fromLatin1(bad));
-        EXPECT_EQ(messages.shown.value(messages.shown.size() - 1), QStringLiteral("Data de Processamento Inválida !!!"));
+        EXPECT_EQ(messages.shown.value(messages.shown.size() - 1),
+                  QStringLiteral("Data de Processamento Inválida !!!"));
         EXPECT_TRUE(w.controls().processingDate->hasFocus());
     }
     messages.shown.clear();

@@ -101,7 +101,8 @@ TEST_F(MovementImportTest, RefusedRowsAreListedAndTheGoodOnesWritten)
         EXPECT_EQ(r.refused[static_cast<qsizetype>(i)].codigo, expected[i].codigo) << i;
         EXPECT_EQ(r.refused[static_cast<qsizetype>(i)].message, expected[i].message) << i;
     }
-    EXPECT_EQ(refusedRowTexts(r.refused).value(4), QStringLiteral("Linha 8, Func.Nº 9: Funcionário Inexistente !!! (Estab.Nº 1)"));
+    EXPECT_EQ(refusedRowTexts(r.refused).value(4),
+              QStringLiteral("Linha 8, Func.Nº 9: Funcionário Inexistente !!! (Estab.Nº 1)"));
     EXPECT_EQ(movements(), 3);
     EXPECT_DOUBLE_EQ(readMovement(db, key(1, 31))->horas, 2);
     EXPECT_TRUE(readMovement(db, key(2, 31)).has_value());
@@ -170,7 +171,8 @@ TEST_F(MovementImportTest, AFailureOnTheTenthInsertLeavesNothing)
     } else {
         db.exec(QStringLiteral("CREATE FUNCTION FAIL110() RETURNS trigger AS $$ BEGIN IF NEW.TRSNRO = 110 THEN "
                                "RAISE EXCEPTION 'recusado'; END IF; RETURN NEW; END $$ LANGUAGE plpgsql"));
-        db.exec(QStringLiteral("CREATE TRIGGER FAIL110 BEFORE INSERT ON RECMOVIM FOR EACH ROW EXECUTE FUNCTION FAIL110()"));
+        db.exec(
+            QStringLiteral("CREATE TRIGGER FAIL110 BEFORE INSERT ON RECMOVIM FOR EACH ROW EXECUTE FUNCTION FAIL110()"));
     }
     EXPECT_THROW(run(), zz::DbError);
     EXPECT_EQ(movements(), 0);

@@ -1,7 +1,7 @@
 // The movements consult: the employee list of a selection, the movements of a date range,
 // the day band, the listing on the page model and as a PDF, and the window's checks.
-#include "data/Session.h"
 #include "payroll/jobs/MovementsConsult.h"
+#include "data/Session.h"
 #include "payroll/ui/MovementsConsultWindow.h"
 #include "payroll/ui/reports/MovementsReport.h"
 #include "platform/report/Output.h"
@@ -30,7 +30,8 @@ protected:
     {
         db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Escriturário'), "
                                "(2, 'Motorista')"));
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.PROFISSOES (CODIGO, DESIGNACAO) VALUES (1, 'Administrativo')"));
+        db.exec(
+            QStringLiteral("INSERT INTO SQSSALSTANDARD.PROFISSOES (CODIGO, DESIGNACAO) VALUES (1, 'Administrativo')"));
         addEmployee(1, 1, 1000);
         addEmployee(1, 2, 900);
         addEmployee(2, 3, 800, "L");
@@ -109,7 +110,12 @@ TEST_F(MovementsConsult, PatternsAndRangesRestrictTheList)
         {"one category", [](MovementSelection &s) { s.catProf = QStringLiteral("Motor%"); }, {2}},
         {"one profession", [](MovementSelection &s) { s.profissao = QStringLiteral("Admin%"); }, {1, 3}},
         {"establishments", [](MovementSelection &s) { s.estabel1 = s.estabel2 = 2; }, {3}},
-        {"employees", [](MovementSelection &s) { s.codigo1 = 2; s.codigo2 = 3; }, {2, 3}},
+        {"employees",
+         [](MovementSelection &s) {
+             s.codigo1 = 2;
+             s.codigo2 = 3;
+         },
+         {2, 3}},
     };
     for (const Case &c : cases) {
         MovementSelection s = defaults();
@@ -155,8 +161,8 @@ TEST_F(MovementsConsult, ListingPrintsOnlyEmployeesWithMovementsAndTheDayBand)
     EXPECT_EQ(listing.movements.rowCount(), 3);
     ASSERT_EQ(listing.days.rowCount(), 1);
 
-    const report::PageModel model = layoutMovementListing(listing, true, QStringLiteral("Empresa Demo"),
-                                                          QStringLiteral("Rodapé da sessão"));
+    const report::PageModel model =
+        layoutMovementListing(listing, true, QStringLiteral("Empresa Demo"), QStringLiteral("Rodapé da sessão"));
     ASSERT_EQ(model.pageCount(), 1);
     const report::Page &page = model.pages.front();
     EXPECT_NEAR(page.size.width(), 279.4, 0.1); // Letter, landscape
@@ -165,7 +171,7 @@ TEST_F(MovementsConsult, ListingPrintsOnlyEmployeesWithMovementsAndTheDayBand)
     EXPECT_TRUE(texts.contains(QStringLiteral("Listagem de Movimentos")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Zulmira Silva")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Carla Dias")));
-    EXPECT_FALSE(texts.contains(QStringLiteral("Bruno Costa")));   // no movements
+    EXPECT_FALSE(texts.contains(QStringLiteral("Bruno Costa"))); // no movements
     EXPECT_FALSE(texts.contains(QStringLiteral("Funcionário 4")));
     EXPECT_EQ(texts.count(QStringLiteral("Funcionário : ")), 2);
     // One band, under the movement that has day rows: "Horas", and day 7 shows the day.
@@ -175,8 +181,9 @@ TEST_F(MovementsConsult, ListingPrintsOnlyEmployeesWithMovementsAndTheDayBand)
     ASSERT_NE(day7, nullptr);
     bool found = false;
     for (const report::TextItem &t : page.texts)
-        found = found || (t.text == QStringLiteral("1") && std::abs(t.rect().left() - day7->rect().left()) < 0.01
-                          && t.rect().top() > day7->rect().top());
+        found = found
+                || (t.text == QStringLiteral("1") && std::abs(t.rect().left() - day7->rect().left()) < 0.01
+                    && t.rect().top() > day7->rect().top());
     EXPECT_TRUE(found);
     for (const char *footer : {"Empresa : ", "Empresa Demo", "Página :", "Rodapé da sessão"})
         EXPECT_TRUE(texts.contains(QString::fromUtf8(footer))) << footer;
@@ -288,13 +295,13 @@ protected:
         Session &s = session();
         s.AnoTrabalho = kYear;
         s.DataProc = QDateTime(kDate, QTime(0, 0));
-        setSessionRightsLookup([](const QString &, const QString &, const QString &program, const QString &,
-                                  RightsFlags *row) {
-            if (program != QLatin1String("Consulta de Movimentos"))
-                return false;
-            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
-            return true;
-        });
+        setSessionRightsLookup(
+            [](const QString &, const QString &, const QString &program, const QString &, RightsFlags *row) {
+                if (program != QLatin1String("Consulta de Movimentos"))
+                    return false;
+                row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+                return true;
+            });
         addMovement(1, 1, 20, kDate, 8, 0);
     }
     void TearDown() override { setSessionRightsLookup({}); }

@@ -3,8 +3,8 @@
 // The receipt tests' company with what movement entry asks of an employee: an active
 // situation, five days a week, no change waiting for approval.
 
-#include "payroll/store/MovementsStore.h"
 #include "payroll/jobs/ReceiptRun.h"
+#include "payroll/store/MovementsStore.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
 
@@ -23,7 +23,8 @@ protected:
 
     MovementsFixture()
     {
-        db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+        db.exec(QStringLiteral(
+            "INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
     }
 
     void addEmployee(int estabel, int codigo, double salary, const char *tipoFunc = "E")
@@ -68,9 +69,10 @@ protected:
     // The computed value of the receipt line of an employee's transaction.
     double lineValue(int codigo, int trsnro)
     {
-        return db.scalar(QStringLiteral("SELECT D.VALORBRUTO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
-                                        "WHERE M.FUNCNRO = ? AND D.TRSNRO = ?"),
-                         {codigo, trsnro})
+        return db
+            .scalar(QStringLiteral("SELECT D.VALORBRUTO FROM RECIBODET D JOIN RECIBOMAS M ON M.RECNRO = D.RECNRO "
+                                   "WHERE M.FUNCNRO = ? AND D.TRSNRO = ?"),
+                    {codigo, trsnro})
             .toDouble();
     }
 };

@@ -1,7 +1,7 @@
 // Movements as every entry path writes them, their day rows, and the receipt run's view of them.
 #include "data/Calendar.h"
-#include "payroll/store/MovementsStore.h"
 #include "payroll/jobs/ReceiptRun.h"
+#include "payroll/store/MovementsStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/MovementsFixture.h"
@@ -17,8 +17,7 @@ using zz::test::PayrollCompany;
 namespace {
 
 class MovementsTest : public MovementsFixture
-{
-};
+{};
 
 } // namespace
 
@@ -66,9 +65,10 @@ TEST_F(MovementsTest, AStoredMovementCarriesTheCopiesTheRunNeedsAndATraineeIsPai
     EXPECT_EQ(m.mes, 3);
     EXPECT_EQ(m.ano, kYear);
     // Numbers not given are 0, not null: the run and the sums read them.
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE RECNRO = 0 AND VALEQUIP = 0 AND DIASUTEIS = 0 "
-                                     "AND QTD = 0 AND SUBALIM = 0")),
-              1);
+    EXPECT_EQ(
+        c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE RECNRO = 0 AND VALEQUIP = 0 AND DIASUTEIS = 0 "
+                               "AND QTD = 0 AND SUBALIM = 0")),
+        1);
 
     const RunReport r = runReceipts(db, runRequest());
     EXPECT_TRUE(r.unfinished.empty()) << reportLines(r).join(u'\n').toStdString();
@@ -77,7 +77,8 @@ TEST_F(MovementsTest, AStoredMovementCarriesTheCopiesTheRunNeedsAndATraineeIsPai
 
 TEST_F(MovementsTest, TheEmployeeChecksStopAtTheFirstFailure)
 {
-    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (9, 'Despedido', 'D')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (9, 'Despedido', 'D')"));
     addEmployee(1, 1, 1000);
     addEmployee(1, 2, 1000, "L");
     addEmployee(1, 3, 1000);
@@ -124,12 +125,13 @@ TEST_F(MovementsTest, EditsKeepTheOriginAndStateAndProcessedMovementsAreRefused)
     EXPECT_EQ(m.recnro, 12);
     EXPECT_DOUBLE_EQ(m.horas, 4);
     EXPECT_DOUBLE_EQ(m.valor, 3.5);
-    EXPECT_DOUBLE_EQ(m.perc, 7);  // code 2 takes no percentage: left as it was
+    EXPECT_DOUBLE_EQ(m.perc, 7); // code 2 takes no percentage: left as it was
     EXPECT_EQ(m.ano, QStringLiteral("2023"));
     EXPECT_EQ(m.tipo, QStringLiteral("A"));
 
     db.exec(QStringLiteral("UPDATE RECMOVIM SET PROCESSADO = 'S'"));
-    db.exec(QStringLiteral("INSERT INTO RECMOVIMDET (DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO, HORAS) VALUES (?, 1, 1, 4, 50, 4)"),
+    db.exec(QStringLiteral(
+                "INSERT INTO RECMOVIMDET (DATAPROC, ESTABEL, CODIGO, DIA, TRSNRO, HORAS) VALUES (?, 1, 1, 4, 50, 4)"),
             {kDate});
     try {
         storeEntry(db, key(1, 50), values(9, 0, 0), kYear);
@@ -160,7 +162,7 @@ TEST_F(MovementsTest, DayRowsFillTheColumnsOfTheirCodeAndSumOnce)
     // Code 20: the quantity a day comes back as the quantity of the movement.
     EXPECT_TRUE(writeDay(db, key(1, 60), 4, QStringLiteral("Qtd"), 20, 2));
     EXPECT_TRUE(writeDay(db, key(1, 60), 5, QStringLiteral("Qtd"), 20, 9));
-    EXPECT_TRUE(writeDay(db, key(1, 60), 5, QStringLiteral("Qtd"), 20, 3));  // overwrites the day
+    EXPECT_TRUE(writeDay(db, key(1, 60), 5, QStringLiteral("Qtd"), 20, 3)); // overwrites the day
     EXPECT_FALSE(writeDay(db, key(1, 60), 6, QStringLiteral("Qtd"), 20, 0));
     DaySums s = daySums(db, key(1, 60));
     EXPECT_DOUBLE_EQ(s.qtd, 5);
@@ -181,8 +183,8 @@ TEST_F(MovementsTest, DayRowsFillTheColumnsOfTheirCodeAndSumOnce)
 TEST_F(MovementsTest, Code14FillsEveryWorkingDayOfTheMonthAgainAfterADelete)
 {
     addEmployee(1, 1, 1000);
-    EXPECT_EQ(fillWorkingDays(db, key(1, 70), QStringLiteral("Mensal"), 8, kYear), 0);  // no calendar yet
-    zz::generateCalendarYear(db, kYear, QStringLiteral("SEG"));  // 1 January 2024 was a Monday
+    EXPECT_EQ(fillWorkingDays(db, key(1, 70), QStringLiteral("Mensal"), 8, kYear), 0); // no calendar yet
+    zz::generateCalendarYear(db, kYear, QStringLiteral("SEG"));                        // 1 January 2024 was a Monday
     db.exec(QStringLiteral("UPDATE CALENDARIO SET TIPODIA = 'FR' WHERE DATA = ?"), {QDate(2024, 3, 29)});
     EXPECT_EQ(fillWorkingDays(db, key(1, 70), QStringLiteral("Mensal"), 8, kYear), 20);
     EXPECT_TRUE(deleteDay(db, key(1, 70), 4));

@@ -27,8 +27,9 @@ PayrollCompany::PayrollCompany() : company(inst.company())
                            "SALARIO_MINIMO, DIASUTEIS1, DIASUTEIS2, DIASUTEIS3, DIASUTEIS4) "
                            "VALUES (?, 1, ?, 1, 2, 3, 4, 820, 22, 21, 21, 20)"),
             {kYear, kOpenMonth});
-    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, LIMMAX) "
-                           "VALUES (1, 'Regime geral', 23.75, 11, 4888.92)"));
+    db.exec(
+        QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, LIMMAX) "
+                       "VALUES (1, 'Regime geral', 23.75, 11, 4888.92)"));
     db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.IRSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Não casado'), "
                            "(2, 'Casado único titular')"));
     db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, "
@@ -46,24 +47,26 @@ PayrollCompany::PayrollCompany() : company(inst.company())
 void PayrollCompany::addTransaction(int codigo, const char *tipo, int calculo, const char *family, double irsExempt,
                                     double ssExempt)
 {
-    company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, "
-                                 "AGRUPATRANS, MAPCXA_SN, MAPCXA_VAL, SINDICATO_SN, SINDICATO_VAL, IRS_SN, IRS_VAL, "
-                                 "SEGURO_SN, IRS_EXTRA, RETENSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'S', 'N', 'N')"),
-                  {codigo, QStringLiteral("Transacção %1").arg(codigo), QStringLiteral("Trs %1").arg(codigo),
-                   QString::fromLatin1(tipo), calculo, QString::fromLatin1(family),
-                   QString::fromLatin1(calculo == 23 ? "N" : "S"), ssExempt, QString::fromLatin1(calculo == 23 ? "N" : "S"),
-                   QString::fromLatin1(calculo == 23 ? "N" : "S"), irsExempt});
+    company->exec(
+        QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, "
+                       "AGRUPATRANS, MAPCXA_SN, MAPCXA_VAL, SINDICATO_SN, SINDICATO_VAL, IRS_SN, IRS_VAL, "
+                       "SEGURO_SN, IRS_EXTRA, RETENSAO) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, ?, 'S', 'N', 'N')"),
+        {codigo, QStringLiteral("Transacção %1").arg(codigo), QStringLiteral("Trs %1").arg(codigo),
+         QString::fromLatin1(tipo), calculo, QString::fromLatin1(family),
+         QString::fromLatin1(calculo == 23 ? "N" : "S"), ssExempt, QString::fromLatin1(calculo == 23 ? "N" : "S"),
+         QString::fromLatin1(calculo == 23 ? "N" : "S"), irsExempt});
 }
 
 void PayrollCompany::addEmployee(int estabel, int codigo, double salary, double fixedIrsRate, int regime,
                                  const char *tipoFunc, int unionCode)
 {
-    company->exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ESTADOCIVIL, DEFICIENTE, "
-                                 "DEPENDENTES, TITULARES, HORASSEMANA, CXAPREV, SINDICATO, BANCO, FORMAPAG, TAXFIXIRS, "
-                                 "TAXAIVA, ACTUAL, APROVADO) VALUES (?, ?, ?, ?, 'S', 'N', 0, 1, 40, ?, ?, 3, 'T', ?, 0, "
-                                 "'S', 'S')"),
-                  {estabel, codigo, QStringLiteral("Funcionário %1").arg(codigo), QString::fromLatin1(tipoFunc), regime,
-                   unionCode, fixedIrsRate});
+    company->exec(
+        QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ESTADOCIVIL, DEFICIENTE, "
+                       "DEPENDENTES, TITULARES, HORASSEMANA, CXAPREV, SINDICATO, BANCO, FORMAPAG, TAXFIXIRS, "
+                       "TAXAIVA, ACTUAL, APROVADO) VALUES (?, ?, ?, ?, 'S', 'N', 0, 1, 40, ?, ?, 3, 'T', ?, 0, "
+                       "'S', 'S')"),
+        {estabel, codigo, QStringLiteral("Funcionário %1").arg(codigo), QString::fromLatin1(tipoFunc), regime,
+         unionCode, fixedIrsRate});
     if (salary > 0)
         company->exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, VALOR) "
                                      "VALUES (?, ?, 1, 'Venc.Base', 'A', ?)"),
@@ -74,13 +77,14 @@ void PayrollCompany::addMovement(int estabel, int codigo, int trsnro, double hor
                                  double perc)
 {
     // The entry copies the transaction's description, type, code and flags.
-    company->exec(QStringLiteral(
-                      "INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, "
-                      "IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, TIPOFUNC, "
-                      "IRS_EXTRA, VALEQUIP, ANO) "
-                      "SELECT ?, ?, ?, CODIGO, DESCRED, TIPO, CALCULO, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN, ?, ?, "
-                      "?, ?, 0, ?, 'N', 0, 'M', 'E', IRS_EXTRA, 0, ? FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"),
-                  {kDate, estabel, codigo, horas, dias, valor, perc, kOpenMonth, kYear, trsnro});
+    company->exec(
+        QStringLiteral(
+            "INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, DESCRED, TIPO, CALCULO, CAIXA, SEGURO, "
+            "IRS, SINDICATO, HORAS, DIAS, VALOR, PERC, QTD, MES, PROCESSADO, RECNRO, TIPMOV, TIPOFUNC, "
+            "IRS_EXTRA, VALEQUIP, ANO) "
+            "SELECT ?, ?, ?, CODIGO, DESCRED, TIPO, CALCULO, MAPCXA_SN, SEGURO_SN, IRS_SN, SINDICATO_SN, ?, ?, "
+            "?, ?, 0, ?, 'N', 0, 'M', 'E', IRS_EXTRA, 0, ? FROM SQSSALSTANDARD.TRANS WHERE CODIGO = ?"),
+        {kDate, estabel, codigo, horas, dias, valor, perc, kOpenMonth, kYear, trsnro});
 }
 
 int PayrollCompany::count(const QString &sql, const QVariantList &values)

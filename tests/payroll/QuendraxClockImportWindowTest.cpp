@@ -51,7 +51,9 @@ protected:
     }
     double hours()
     {
-        return s.db().scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE CODIGO = 15 AND TRSNRO = 301")).toDouble();
+        return s.db()
+            .scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE CODIGO = 15 AND TRSNRO = 301"))
+            .toDouble();
     }
 };
 
@@ -111,9 +113,10 @@ TEST_F(TextClockWindow, ProcessarImportsAndAsksBeforeTheSameFileAgain)
     QTest::mouseClick(w.controls().process, Qt::LeftButton);
     // What was written is said: both lines into one new movement.
     EXPECT_EQ(s.messages.shown,
-              QStringList{QStringLiteral("Importação do relógio: 2 linha(s) lida(s), 1 movimento(s) criado(s), 0 movimento(s) "
-                                         "existente(s) acrescentado(s), 0 linha(s) sem funcionário ou transação passada(s) à "
-                                         "frente, 0 linha(s) não importada(s).")});
+              QStringList{
+                  QStringLiteral("Importação do relógio: 2 linha(s) lida(s), 1 movimento(s) criado(s), 0 movimento(s) "
+                                 "existente(s) acrescentado(s), 0 linha(s) sem funcionário ou transação passada(s) à "
+                                 "frente, 0 linha(s) não importada(s).")});
     EXPECT_DOUBLE_EQ(hours(), 14.5);
 
     // Not imported again: nothing said.
@@ -130,10 +133,11 @@ TEST_F(TextClockWindow, ProcessarImportsAndAsksBeforeTheSameFileAgain)
     write({"000000150101000 X30100001,0", "000000150101000 X40300008,0", "000000000101000 X30100001,0"});
     QTest::mouseClick(w.controls().process, Qt::LeftButton);
     ASSERT_EQ(s.messages.shown.size(), 2);
-    EXPECT_EQ(s.messages.shown[0],
-              QStringLiteral("Importação do relógio: 3 linha(s) lida(s), 0 movimento(s) criado(s), 1 movimento(s) "
-                             "existente(s) acrescentado(s), 1 linha(s) sem funcionário ou transação passada(s) à frente, "
-                             "1 linha(s) não importada(s)."));
+    EXPECT_EQ(
+        s.messages.shown[0],
+        QStringLiteral("Importação do relógio: 3 linha(s) lida(s), 0 movimento(s) criado(s), 1 movimento(s) "
+                       "existente(s) acrescentado(s), 1 linha(s) sem funcionário ou transação passada(s) à frente, "
+                       "1 linha(s) não importada(s)."));
     EXPECT_TRUE(s.messages.shown[1].contains(
         QStringLiteral("Linha 2, Func.Nº 15: As Faltas deverão ser contabilizadas em Horas Func.Nº : 15")));
     EXPECT_DOUBLE_EQ(hours(), 15.5);

@@ -1,9 +1,9 @@
 // Reading closed receipts, the print rows of an emission and the emission, on the
 // backend under test.
 #include "payroll/jobs/ReceiptDocuments.h"
+#include "install/Installer.h"
 #include "payroll/store/ReceiptDocumentsStore.h"
 #include "payroll/ui/ReceiptsConsultWindow.h"
-#include "install/Installer.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
@@ -25,12 +25,13 @@ protected:
 
     void addReceipt(int recnro, const QDate &date, int est, int func, const char *tipo = "E", const char *closed = "S")
     {
-        db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, ABONOS, "
-                               "DESCONTOS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, TIPOFUNC, "
-                               "VALIVA, VALOUTDEDUZ, IRS_EXTRA) VALUES (?, ?, ?, ?, 110, 50, 0, 1000, 160, 1000, 840, ?, "
-                               "?, 0, ?, 1000, ?, 0, 0, 0)"),
-                {recnro, date, est, func, date.month(), QString::number(date.year()), QString::fromLatin1(closed),
-                 QString::fromLatin1(tipo)});
+        db.exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, CAIXA, IRS, SINDICATO, ABONOS, "
+                           "DESCONTOS, VALBRUTO, VALLIQUIDO, MES, ANO, VALFALTAS, FECHADO, CAIXAINCID, TIPOFUNC, "
+                           "VALIVA, VALOUTDEDUZ, IRS_EXTRA) VALUES (?, ?, ?, ?, 110, 50, 0, 1000, 160, 1000, 840, ?, "
+                           "?, 0, ?, 1000, ?, 0, 0, 0)"),
+            {recnro, date, est, func, date.month(), QString::number(date.year()), QString::fromLatin1(closed),
+             QString::fromLatin1(tipo)});
     }
     void addLine(int recnro, int trsnro, double abono, double desconto = 0)
     {
@@ -50,7 +51,10 @@ protected:
                                "WHERE ANO = ?"),
                 values);
     }
-    int userRows(const QString &who) { return c.count(QStringLiteral("SELECT count(*) FROM RECIBOIMPR WHERE UTIL = ?"), {who}); }
+    int userRows(const QString &who)
+    {
+        return c.count(QStringLiteral("SELECT count(*) FROM RECIBOIMPR WHERE UTIL = ?"), {who});
+    }
 };
 
 } // namespace
@@ -65,8 +69,8 @@ TEST_F(ReceiptDocuments, DayBoxesComeFromTheLinesPerDayRecords)
     const auto boxes = readDayBoxes(db, d, 1, 5, 30);
     EXPECT_EQ(boxes[3], QStringLiteral("1"));
     EXPECT_EQ(boxes[4], QStringLiteral("7,5"));
-    EXPECT_TRUE(boxes[5].isEmpty());  // another transaction
-    EXPECT_TRUE(boxes[6].isEmpty());  // another employee
+    EXPECT_TRUE(boxes[5].isEmpty()); // another transaction
+    EXPECT_TRUE(boxes[6].isEmpty()); // another employee
 }
 
 TEST_F(ReceiptDocuments, TheBrowseHoldsTheClosedReceiptsOfTheSelectionInDateEstablishmentEmployeeOrder)
@@ -100,9 +104,11 @@ TEST_F(ReceiptDocuments, PrintRowsOnePerReceiptAndCaptionLiberalsOnRequestAndRea
     const std::optional<EmissionParameters> p = readEmissionParameters(db, PayrollCompany::kYear);
     ASSERT_TRUE(p);
     EXPECT_EQ(p->captions, (QStringList{QStringLiteral("Original"), QStringLiteral("Duplicado c/ 15")}));
-    const std::vector<ClosedReceipt> receipts = readClosedReceipts(db, {QDate(2024, 1, 1), QDate(2024, 12, 31), 1, 9, 1, 99});
-    db.exec(QStringLiteral("INSERT INTO RECIBOIMPR (DOCNRO, UTIL, VIA) VALUES (99, ?, 'Velha'), (12, 'RUI', 'Original')"),
-            {util});
+    const std::vector<ClosedReceipt> receipts =
+        readClosedReceipts(db, {QDate(2024, 1, 1), QDate(2024, 12, 31), 1, 9, 1, 99});
+    db.exec(
+        QStringLiteral("INSERT INTO RECIBOIMPR (DOCNRO, UTIL, VIA) VALUES (99, ?, 'Velha'), (12, 'RUI', 'Original')"),
+        {util});
 
     EXPECT_EQ(writePrintRows(db, util, receipts, p->captions, false), 4);
     std::vector<PrintRow> rows = readPrintRows(db, util, p->captions);
@@ -126,7 +132,8 @@ TEST_F(ReceiptDocuments, AnEmissionReadsWhatItPrintsAndLeavesNoPrintRow)
     c.addTransaction(45, "A", 4, "HE");
     c.addEmployee(1, 5, 1040);
     c.addEmployee(1, 6, 0);
-    db.exec(QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (1, 5, 4, 2000), (1, 5, 40, 9)"));
+    db.exec(
+        QStringLiteral("INSERT INTO FUNCFIXAS (ESTABEL, CODIGO, TRSNRO, VALOR) VALUES (1, 5, 4, 2000), (1, 5, 40, 9)"));
     addReceipt(1, PayrollCompany::kDate, 1, 5);
     addReceipt(2, PayrollCompany::kDate, 1, 6);
     addReceipt(3, PayrollCompany::kDate, 1, 7); // not emitted
@@ -161,9 +168,10 @@ TEST_F(ReceiptDocuments, AnEmissionReadsWhatItPrintsAndLeavesNoPrintRow)
     EXPECT_EQ(userRows(util), 0);
 
     // Failing while shown still removes the rows.
-    EXPECT_THROW(emitReceipts(db, util, PayrollCompany::kYear, 1, receipts, false,
-                              [](ReceiptLayout, const EmissionData &, const auto &) { throw zz::Error(QStringLiteral("x")); }),
-                 zz::Error);
+    EXPECT_THROW(
+        emitReceipts(db, util, PayrollCompany::kYear, 1, receipts, false,
+                     [](ReceiptLayout, const EmissionData &, const auto &) { throw zz::Error(QStringLiteral("x")); }),
+        zz::Error);
     EXPECT_EQ(userRows(util), 0);
 
     EXPECT_TRUE(emissionSummary(out).isEmpty());
@@ -171,18 +179,21 @@ TEST_F(ReceiptDocuments, AnEmissionReadsWhatItPrintsAndLeavesNoPrintRow)
     // Nothing to print is said, never an empty preview: no receipt selected, no copy caption,
     // a layout the parameters do not name, no parameters.
     const auto emitNothing = [&](const std::vector<ClosedReceipt> &which) {
-        out = emitReceipts(db, util, PayrollCompany::kYear, 1, which, false, [&](auto, const auto &, const auto &) { ++shown; });
+        out = emitReceipts(db, util, PayrollCompany::kYear, 1, which, false,
+                           [&](auto, const auto &, const auto &) { ++shown; });
         EXPECT_EQ(shown, 1);
         EXPECT_EQ(userRows(util), 0);
         return emissionSummary(out);
     };
     EXPECT_EQ(emitNothing({}), QStringLiteral("A selecção não tem recibos a emitir: nenhum recibo foi emitido."));
     setCaptions({});
-    EXPECT_EQ(emitNothing(receipts),
-              QStringLiteral("Os Parâmetros Gerais não têm nenhuma via de recibo preenchida: nenhum recibo foi emitido."));
+    EXPECT_EQ(
+        emitNothing(receipts),
+        QStringLiteral("Os Parâmetros Gerais não têm nenhuma via de recibo preenchida: nenhum recibo foi emitido."));
     setCaptions({QStringLiteral("Original")}, QStringLiteral("4"));
-    EXPECT_EQ(emitNothing(receipts),
-              QStringLiteral("O modelo de recibo dos Parâmetros Gerais («4») não é 1, 2 nem 3: nenhum recibo foi emitido."));
+    EXPECT_EQ(
+        emitNothing(receipts),
+        QStringLiteral("O modelo de recibo dos Parâmetros Gerais («4») não é 1, 2 nem 3: nenhum recibo foi emitido."));
     EXPECT_EQ(out.layout, ReceiptLayout::None);
     db.exec(QStringLiteral("DELETE FROM PARGER"));
     EXPECT_EQ(emitNothing(receipts), zz::kMsgParGerInexistentes);

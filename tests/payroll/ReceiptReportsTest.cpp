@@ -1,6 +1,6 @@
 // The three receipt layouts on the page model (texts and positions), and one PDF each.
-#include "payroll/ui/reports/PayReceiptPortrait.h"
 #include "payroll/ui/reports/PayReceiptDuplicate.h"
+#include "payroll/ui/reports/PayReceiptPortrait.h"
 #include "platform/report/Output.h"
 #include "tests/support/TestEnv.h"
 
@@ -12,10 +12,10 @@
 #include <gtest/gtest.h>
 
 using namespace zz::payroll;
+using zz::LetterheadParams;
 using zz::report::Page;
 using zz::report::PageModel;
 using zz::report::TextItem;
-using zz::LetterheadParams;
 
 namespace {
 
@@ -29,12 +29,13 @@ struct Emission
         d.parameters.vencBase = 1;
         d.parameters.vencBaseLib = 4;
         d.parameters.captions = {QStringLiteral("Original")};
-        d.establishments[1] = ReceiptEstablishment{QStringLiteral("501234567"), QStringLiteral("Seguros Tejo"),
-                                                   QStringLiteral("AP-77")};
+        d.establishments[1] =
+            ReceiptEstablishment{QStringLiteral("501234567"), QStringLiteral("Seguros Tejo"), QStringLiteral("AP-77")};
         d.categories[3] = QStringLiteral("Escriturário");
         d.companyFound = true;
         for (int t : {1, 20, 30, 45})
-            d.transactions[t] = ReceiptTransaction{QStringLiteral("Transacção %1").arg(t), QStringLiteral("S"), t == 45 ? 4 : 7};
+            d.transactions[t] =
+                ReceiptTransaction{QStringLiteral("Transacção %1").arg(t), QStringLiteral("S"), t == 45 ? 4 : 7};
     }
     ClosedReceipt &receipt(int recnro, int codigo, double salary = 1040, int mes = 3, const char *ano = "2024")
     {
@@ -92,8 +93,8 @@ QString valueRightOf(const Page &p, const QString &caption, double tolerance = 0
         return QStringLiteral("<no %1>").arg(caption);
     const TextItem *best = nullptr;
     for (const TextItem &t : p.texts)
-        if (&t != c && !t.text.isEmpty() && std::abs(t.rect().top() - c->rect().top()) < tolerance && t.rect().left() >= c->rect().right() - 0.01
-            && (!best || t.rect().left() < best->rect().left()))
+        if (&t != c && !t.text.isEmpty() && std::abs(t.rect().top() - c->rect().top()) < tolerance
+            && t.rect().left() >= c->rect().right() - 0.01 && (!best || t.rect().left() < best->rect().left()))
             best = &t;
     return best ? best->text : QString();
 }
@@ -108,8 +109,12 @@ int countText(const Page &p, const QString &text)
 
 std::vector<LetterheadParams> letterhead(const char *colour, const char *bold = "S", const char *italic = "N")
 {
-    LetterheadParams l1{QStringLiteral("Empresa Exemplo, Lda"), QStringLiteral("Times New Roman"), 14,
-                        QString::fromUtf8(colour), QString::fromLatin1(bold), QString::fromLatin1(italic)};
+    LetterheadParams l1{QStringLiteral("Empresa Exemplo, Lda"),
+                        QStringLiteral("Times New Roman"),
+                        14,
+                        QString::fromUtf8(colour),
+                        QString::fromLatin1(bold),
+                        QString::fromLatin1(italic)};
     LetterheadParams l2{QStringLiteral("Rua Direita, 1"), QString(), 0, QString(), QString(), QString()};
     return {l1, l2};
 }
@@ -182,9 +187,10 @@ TEST(PortraitReceipt, HourlyWageMessagesOncePerEmployeeAndZeroAfterAReceiptWithA
     EXPECT_EQ(valueRightOf(out.pages.pages[0], QStringLiteral("Salário Hora (€) : ")), QStringLiteral("6,00"));
     EXPECT_EQ(valueRightOf(out.pages.pages[2], QStringLiteral("Salário Hora (€) : ")), QStringLiteral("0,00"));
     EXPECT_EQ(valueRightOf(out.pages.pages[4], QStringLiteral("Salário Hora (€) : ")), QStringLiteral("0,00"));
-    EXPECT_EQ(out.messages,
-              (QStringList{QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais"),
-                           QStringLiteral("Valor de Ordenado Inválido Func.Nº : 8 Ordenado : 0,99")}));
+    EXPECT_EQ(
+        out.messages,
+        (QStringList{QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais"),
+                     QStringLiteral("Valor de Ordenado Inválido Func.Nº : 8 Ordenado : 0,99")}));
 }
 
 TEST(PortraitReceipt, NoPrintRowsNoPages)
@@ -273,7 +279,8 @@ TEST(PortraitReceipt, LetterheadStyledByTheParametersOnlyWithTheEstablishmentAnd
     e.d.establishments.clear();
     e.print(1);
     const ReceiptPages out = layoutPayrollReceipts(e.d, letterhead("Azul Escuro"), false, false);
-    EXPECT_EQ(out.pages.pages[0].findText(QStringLiteral("Empresa Exemplo, Lda"))->style().font.family, QStringLiteral("Arial"));
+    EXPECT_EQ(out.pages.pages[0].findText(QStringLiteral("Empresa Exemplo, Lda"))->style().font.family,
+              QStringLiteral("Arial"));
     EXPECT_EQ(valueRightOf(out.pages.pages[0], QStringLiteral("Beneficiário ")), QStringLiteral("B5"));
 }
 
@@ -303,8 +310,8 @@ TEST(LandscapeReceipt, TwoReceiptsSideBySideAndTheUnitValueOfCodeFourLines)
     EXPECT_GT(vun->rect().left(), und->rect().left());
     int unitValues = 0;
     for (const TextItem &t : p.texts) {
-        if (t.rect().left() >= vun->rect().left() - 0.01 && t.rect().right() <= vun->rect().right() + 0.01 && t.text != vun->text
-            && t.rect().top() > vun->rect().top() && !t.text.isEmpty()) {
+        if (t.rect().left() >= vun->rect().left() - 0.01 && t.rect().right() <= vun->rect().right() + 0.01
+            && t.text != vun->text && t.rect().top() > vun->rect().top() && !t.text.isEmpty()) {
             EXPECT_EQ(t.text, QStringLiteral("7,50"));
             ++unitValues;
         }
@@ -403,7 +410,8 @@ TEST(ReceiptPdf, EachLayoutWritesAReadablePdf)
     EXPECT_TRUE(portrait.contains(QStringLiteral("Empresa Exemplo, Lda")));
     EXPECT_TRUE(portrait.contains(QStringLiteral("Declaro que recebi a importância constante neste Recibo")));
     EXPECT_TRUE(portrait.contains(QStringLiteral("873,60")));
-    const QString landscape = pdfText(layoutPayrollReceipts(e.d, {}, false, true).pages, dir.filePath(QStringLiteral("l.pdf")));
+    const QString landscape =
+        pdfText(layoutPayrollReceipts(e.d, {}, false, true).pages, dir.filePath(QStringLiteral("l.pdf")));
     EXPECT_TRUE(landscape.contains(QStringLiteral("Sal. Hora")));
     EXPECT_TRUE(landscape.contains(QStringLiteral("Transacção 1")) || landscape.contains(QStringLiteral("Linha 1")));
     const QString continuous = pdfText(layoutContinuousReceipts(e.d, {}), dir.filePath(QStringLiteral("c.pdf")));

@@ -1,6 +1,6 @@
 // The receipt run on a company database, on the backend under test.
-#include "data/BulkSql.h"
 #include "payroll/jobs/ReceiptRun.h"
+#include "data/BulkSql.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "tests/payroll/PayrollCompany.h"
@@ -46,8 +46,9 @@ protected:
     QStringList snapshot()
     {
         QStringList rows;
-        for (const char *sql : {"SELECT * FROM RECIBOMAS ORDER BY RECNRO", "SELECT * FROM RECIBODET ORDER BY RECNRO, TRSNRO",
-                                "SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, TRSNRO"}) {
+        for (const char *sql :
+             {"SELECT * FROM RECIBOMAS ORDER BY RECNRO", "SELECT * FROM RECIBODET ORDER BY RECNRO, TRSNRO",
+              "SELECT * FROM RECMOVIM ORDER BY ESTABEL, CODIGO, TRSNRO"}) {
             QSqlQuery q = db.query(QString::fromLatin1(sql));
             while (q.next()) {
                 QStringList cols;
@@ -82,9 +83,10 @@ TEST_F(ReceiptRunTest, EndToEndReceiptIsWrittenClosedAndASecondRunChangesNothing
     EXPECT_EQ(r.movementsProcessed, 2);
     EXPECT_TRUE(r.unfinished.empty());
 
-    const QVariantList h = receipt(1, QStringLiteral("RECNRO, VALBRUTO, IRS, CAIXA, CAIXAINCID, VALOUTDEDUZ, DESCONTOS, "
-                                                     "VALLIQUIDO, FECHADO, ABONOS, VALFALTAS, MES, ANO, DIASUTEIS, "
-                                                     "FORMAPAG, BANCO, TIPOFUNC, CHEQIMPR, IRS_EXTRA, VALIVA"));
+    const QVariantList h =
+        receipt(1, QStringLiteral("RECNRO, VALBRUTO, IRS, CAIXA, CAIXAINCID, VALOUTDEDUZ, DESCONTOS, "
+                                  "VALLIQUIDO, FECHADO, ABONOS, VALFALTAS, MES, ANO, DIASUTEIS, "
+                                  "FORMAPAG, BANCO, TIPOFUNC, CHEQIMPR, IRS_EXTRA, VALIVA"));
     ASSERT_EQ(h.size(), 20);
     EXPECT_EQ(h[0].toInt(), 1);
     EXPECT_DOUBLE_EQ(h[1].toDouble(), 1000);
@@ -105,8 +107,9 @@ TEST_F(ReceiptRunTest, EndToEndReceiptIsWrittenClosedAndASecondRunChangesNothing
     EXPECT_EQ(h[16].toString(), QStringLiteral("E"));
     EXPECT_EQ(h[17].toString(), QStringLiteral("N"));
 
-    QSqlQuery l = db.query(QStringLiteral("SELECT TRSNRO, ABONO, DESCONTO, VALORBRUTO, VALOR_LIQUIDO, VALEQUIP, CALCULO, "
-                                          "DESCRED, DESIGNACAO FROM RECIBODET WHERE RECNRO = 1 ORDER BY TRSNRO"));
+    QSqlQuery l =
+        db.query(QStringLiteral("SELECT TRSNRO, ABONO, DESCONTO, VALORBRUTO, VALOR_LIQUIDO, VALEQUIP, CALCULO, "
+                                "DESCRED, DESIGNACAO FROM RECIBODET WHERE RECNRO = 1 ORDER BY TRSNRO"));
     ASSERT_TRUE(l.next());
     EXPECT_EQ(l.value(0).toInt(), 1);
     EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 1000);
@@ -204,13 +207,14 @@ TEST_F(ReceiptRunTest, AnOpenReceiptIsComputedAfresh)
 
 TEST_F(ReceiptRunTest, ReceiptsThatCannotBeFinishedStayOpenAndAreReported)
 {
-    c.addEmployee(1, 1, 1000, 0, 77);   // a social security regime that does not exist
+    c.addEmployee(1, 1, 1000, 0, 77); // a social security regime that does not exist
     c.addMovement(1, 1, 1, 0, 0, 0);
     c.addEmployee(1, 2, 1000);
     c.addMovement(1, 2, 1, 0, 0, 0);
-    db.exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPO, VALOR, PROCESSADO, TIPOFUNC) "
-                           "VALUES (?, 1, 2, 555, 'A', 10, 'N', 'E'), (?, 1, 3, 1, 'A', 10, 'N', 'E')"),
-            {PayrollCompany::kDate, PayrollCompany::kDate});
+    db.exec(
+        QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, TIPO, VALOR, PROCESSADO, TIPOFUNC) "
+                       "VALUES (?, 1, 2, 555, 'A', 10, 'N', 'E'), (?, 1, 3, 1, 'A', 10, 'N', 'E')"),
+        {PayrollCompany::kDate, PayrollCompany::kDate});
     // Employee 4 has a closed receipt; a movement came in after it closed.
     c.addEmployee(1, 4, 1000);
     db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, FECHADO, VALLIQUIDO) "
@@ -224,17 +228,20 @@ TEST_F(ReceiptRunTest, ReceiptsThatCannotBeFinishedStayOpenAndAreReported)
     EXPECT_TRUE(receipt(3, QStringLiteral("RECNRO")).isEmpty());
     EXPECT_DOUBLE_EQ(receipt(4, QStringLiteral("VALLIQUIDO")).value(0).toDouble(), 123.45);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECIBODET WHERE RECNRO = 9")), 0);
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE CODIGO = 4 AND (RECNRO = 0 OR RECNRO IS NULL) "
-                                     "AND PROCESSADO = 'N'")),
-              1);
+    EXPECT_EQ(
+        c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE CODIGO = 4 AND (RECNRO = 0 OR RECNRO IS NULL) "
+                               "AND PROCESSADO = 'N'")),
+        1);
     // The movement of the unknown transaction carries its receipt's number and waits.
-    EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE TRSNRO = 555 AND RECNRO > 0 AND PROCESSADO = 'N'")),
-              1);
+    EXPECT_EQ(
+        c.count(QStringLiteral("SELECT count(*) FROM RECMOVIM WHERE TRSNRO = 555 AND RECNRO > 0 AND PROCESSADO = 'N'")),
+        1);
     EXPECT_TRUE(r.messages.contains(QStringLiteral("Funcionario Inexistente ... : 3")));
 
     const QStringList lines = reportLines(r);
     ASSERT_EQ(lines.size(), 4) << lines.join(u'\n').toStdString();
-    EXPECT_TRUE(lines.filter(QStringLiteral("Func. 1")).value(0).contains(QStringLiteral("Regime de segurança social 77")));
+    EXPECT_TRUE(
+        lines.filter(QStringLiteral("Func. 1")).value(0).contains(QStringLiteral("Regime de segurança social 77")));
     EXPECT_TRUE(lines.filter(QStringLiteral("Func. 2")).value(0).contains(QStringLiteral("Transacção 555")));
     EXPECT_TRUE(lines.filter(QStringLiteral("Func. 3")).value(0).contains(QStringLiteral("Sem recibo")));
     EXPECT_TRUE(lines.filter(QStringLiteral("Func. 4")).value(0).contains(QStringLiteral("Recibo 9")));
@@ -298,7 +305,7 @@ TEST_F(ReceiptRunTest, RefusedRequestsWriteNothing)
 TEST_F(ReceiptRunTest, OneReceiptPerDateEstablishmentAndEmployee)
 {
     ensureReceiptKey(db);
-    ensureReceiptKey(db);   // a second time changes nothing
+    ensureReceiptKey(db); // a second time changes nothing
     db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO) VALUES (1, ?, 1, 1)"),
             {PayrollCompany::kDate});
     EXPECT_THROW(db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO) VALUES (2, ?, 1, 1)"),
@@ -338,11 +345,12 @@ TEST_F(ReceiptRunTest, TheSurtaxReadsTheExemptPartAsStored)
     const RunReport r = runReceipts(db, rq);
     ASSERT_EQ(r.receiptsClosed, 1);
 
-    QSqlQuery l = db.query(QStringLiteral("SELECT TRSNRO, VALORBRUTO, VALNSUJEITO, QTD, UNIDADE FROM RECIBODET ORDER BY TRSNRO"));
+    QSqlQuery l =
+        db.query(QStringLiteral("SELECT TRSNRO, VALORBRUTO, VALNSUJEITO, QTD, UNIDADE FROM RECIBODET ORDER BY TRSNRO"));
     ASSERT_TRUE(l.next());
     EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 795.41);
     EXPECT_DOUBLE_EQ(l.value(2).toDouble(), 0);
-    EXPECT_FALSE(l.value(4).isNull());   // neither hours nor days: the empty unit
+    EXPECT_FALSE(l.value(4).isNull()); // neither hours nor days: the empty unit
     EXPECT_EQ(l.value(4).toString(), QString());
     ASSERT_TRUE(l.next());
     EXPECT_DOUBLE_EQ(l.value(1).toDouble(), 12);

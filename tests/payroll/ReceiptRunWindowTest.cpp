@@ -1,6 +1,6 @@
 // The window "Processamento de Recibos": set-up, rights, field checks and the run.
-#include "data/Session.h"
 #include "payroll/ui/ReceiptRunWindow.h"
+#include "data/Session.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -150,7 +150,7 @@ TEST_F(ReceiptWindow, ProcessarRunsOnceAndReportsWhatIsLeftOpen)
     c.addMovement(1, 5, 1, 0, 0, 0);
     c.addMovement(1, 9, 1, 0, 0, 0);
     c.addMovement(2, 12, 1, 0, 0, 0);
-    db.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 8 WHERE CODIGO = 12"));   // no such regime
+    db.exec(QStringLiteral("UPDATE FUNC SET CXAPREV = 8 WHERE CODIGO = 12")); // no such regime
     zz::ReceiptRunWindow w(db);
     showAndWait(w);
     QTest::mouseClick(w.controls().process, Qt::LeftButton);

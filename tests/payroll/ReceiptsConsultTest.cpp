@@ -54,8 +54,8 @@ protected:
         db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, TIPOFUNC, FECHADO, MES, ANO, "
                                "ABONOS, DESCONTOS, VALFALTAS, VALOUTDEDUZ, VALIVA, VALLIQUIDO, CAIXA, IRS, SINDICATO, "
                                "CAIXAINCID) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
-                {next++, date, est, func, QString::fromLatin1(tipoFunc), QString::fromLatin1(fechado), date.month(), ano,
-                 a.abonos, a.descontos, a.valFaltas, a.valOutDeduz, a.valIva, a.valLiquido, a.caixa, a.irs,
+                {next++, date, est, func, QString::fromLatin1(tipoFunc), QString::fromLatin1(fechado), date.month(),
+                 ano, a.abonos, a.descontos, a.valFaltas, a.valOutDeduz, a.valIva, a.valLiquido, a.caixa, a.irs,
                  a.sindicato});
     }
     static ReceiptSelection selection(int mes1, int mes2)
@@ -131,7 +131,8 @@ TEST_F(ReceiptsConsult, LiberalTotalsAndEmployeeTotalsStayApart)
     ASSERT_TRUE(liberal && vatTitle);
     bool vatOnLiberalLine = false;
     for (const report::TextItem &ti : page.texts)
-        vatOnLiberalLine = vatOnLiberalLine
+        vatOnLiberalLine =
+            vatOnLiberalLine
             || (ti.text == QStringLiteral("460,00") && std::abs(ti.rect().top() - liberal->rect().top()) < 0.01
                 && std::abs(ti.rect().left() - vatTitle->rect().left()) < 0.01);
     EXPECT_TRUE(vatOnLiberalLine);
@@ -192,13 +193,13 @@ protected:
         Session &s = session();
         s.AnoTrabalho = PayrollCompany::kYear;
         s.DataProc = QDateTime(PayrollCompany::kDate, QTime(0, 0));
-        setSessionRightsLookup([](const QString &, const QString &, const QString &program, const QString &,
-                                  RightsFlags *row) {
-            if (program != QLatin1String("Consulta e Listagem de Recibos"))
-                return false;
-            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
-            return true;
-        });
+        setSessionRightsLookup(
+            [](const QString &, const QString &, const QString &program, const QString &, RightsFlags *row) {
+                if (program != QLatin1String("Consulta e Listagem de Recibos"))
+                    return false;
+                row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+                return true;
+            });
         db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO) VALUES (?)"), {PayrollCompany::kYear});
         receipt(QDate(2024, 3, 31), 1, 1, "E", "S", {100});
         receipt(QDate(2024, 3, 31), 1, 2, "E", "S", {200});

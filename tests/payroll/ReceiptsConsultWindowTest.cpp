@@ -1,9 +1,9 @@
 // The window "Consulta de Recibos": set-up, the selection checks, the browse and the emission.
-#include "data/Session.h"
 #include "payroll/ui/ReceiptsConsultWindow.h"
-#include "payroll/ui/reports/PayReceiptPortrait.h"
-#include "payroll/ui/reports/PayReceiptLandscape.h"
+#include "data/Session.h"
 #include "payroll/ui/reports/PayReceiptDuplicate.h"
+#include "payroll/ui/reports/PayReceiptLandscape.h"
+#include "payroll/ui/reports/PayReceiptPortrait.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -52,8 +52,9 @@ protected:
             return true;
         });
         db.exec(QStringLiteral("DELETE FROM ESTABEL"));
-        db.exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, SEGURADORA, APOLICE) VALUES (1, 'Sede', 'Seguros Tejo', "
-                               "'AP-1'), (2, 'Filial', '', '')"));
+        db.exec(
+            QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, SEGURADORA, APOLICE) VALUES (1, 'Sede', 'Seguros Tejo', "
+                           "'AP-1'), (2, 'Filial', '', '')"));
         db.exec(QStringLiteral("UPDATE PARGER SET MODRECIBO = '1', RECIBOVIA1 = 'Original', RECIBOVIA3 = 'Duplicado'"));
         db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1) VALUES (?, 'Empresa')"), {PayrollCompany::kYear});
         c.addEmployee(1, 5, 1040);
@@ -61,9 +62,10 @@ protected:
         c.addEmployee(2, 7, 800);
         int recnro = 20;
         for (auto [est, func, tipo] : {std::tuple{1, 5, "E"}, std::tuple{1, 6, "L"}, std::tuple{2, 7, "E"}}) {
-            db.exec(QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, ABONOS, MES, ANO, "
-                                   "FECHADO, TIPOFUNC) VALUES (?, ?, ?, ?, 800, 1000, 3, '2024', 'S', ?)"),
-                    {recnro--, PayrollCompany::kDate, est, func, QString::fromLatin1(tipo)});
+            db.exec(
+                QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, VALLIQUIDO, ABONOS, MES, ANO, "
+                               "FECHADO, TIPOFUNC) VALUES (?, ?, ?, ?, 800, 1000, 3, '2024', 'S', ?)"),
+                {recnro--, PayrollCompany::kDate, est, func, QString::fromLatin1(tipo)});
         }
         db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, DESIGNACAO, ABONO, QTD) VALUES "
                                "(20, 1, 'Vencimento', 1040, 1), (20, 30, 'Extra', 20, 2)"));
@@ -198,7 +200,10 @@ TEST_F(ReceiptConsult, EmissionPrintsTwoCopiesPerReceiptLeavesOutLiberalsAndReop
 
     // Liberal professionals on request.
     w.controls().liberalProfessions->setChecked(true);
-    w.showOverride = [&](ReceiptLayout, const EmissionData &d, const auto &) { EXPECT_EQ(d.rows.size(), 6u); ++shown; };
+    w.showOverride = [&](ReceiptLayout, const EmissionData &d, const auto &) {
+        EXPECT_EQ(d.rows.size(), 6u);
+        ++shown;
+    };
     w.controls().print->click();
     EXPECT_EQ(shown, 2);
 

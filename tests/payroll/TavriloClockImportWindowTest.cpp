@@ -36,7 +36,7 @@ protected:
         s.addEmployee(1, 2);
         src.add(1, QDate(2024, 3, 5), {90});
         src.add(2, QDate(2024, 3, 6), {60});
-        src.add(2, QDate(2024, 2, 6), {60});   // another month
+        src.add(2, QDate(2024, 2, 6), {60}); // another month
     }
     static void open(zz::TavriloClockImportWindow &w)
     {

@@ -31,10 +31,10 @@ protected:
     void SetUp() override
     {
         s.addTransaction(301, "A", 16, "EX", 150);
-        s.addTransaction(302, "A", 3, "SA", 0, "S");   // meal-deducting
-        s.addTransaction(401, "D", 2, "FI");           // absence in hours
+        s.addTransaction(302, "A", 3, "SA", 0, "S"); // meal-deducting
+        s.addTransaction(401, "D", 2, "FI");         // absence in hours
         s.addTransaction(402, "E", 12, "FJ");
-        s.addTransaction(403, "D", 1, "FI");           // absence not counted in hours
+        s.addTransaction(403, "D", 1, "FI"); // absence not counted in hours
         for (int e : {1, 2, 3, 4, 5, 15})
             s.addEmployee(1, e);
         s.addEmployee(2, 7);
@@ -90,7 +90,7 @@ TEST_F(TextClock, ALineAddsItsHoursToTheEmployeesManualMovement)
     EXPECT_EQ(q.value(4).toString(), QStringLiteral("2024"));
     EXPECT_EQ(q.value(5).toString(), QStringLiteral("A"));
     EXPECT_EQ(q.value(6).toInt(), 16);
-    EXPECT_EQ(q.value(7).toString(), QStringLiteral("S"));   // the surtax flag of the transaction
+    EXPECT_EQ(q.value(7).toString(), QStringLiteral("S")); // the surtax flag of the transaction
     EXPECT_EQ(q.value(8).toString(), QStringLiteral("S"));
     EXPECT_EQ(q.value(9).toString(), QStringLiteral("E"));
     for (int i = 10; i <= 14; ++i)
@@ -100,12 +100,11 @@ TEST_F(TextClock, ALineAddsItsHoursToTheEmployeesManualMovement)
 TEST_F(TextClock, LinesOfOneKeyAccumulateHoursMealDaysAndSocialSecurityDays)
 {
     const TextClockResult r = run({
-        line(1, 302, 4, 0), line(1, 302, 3, 5),      // meal-deducting: 7.5 h, 2 days
-        line(2, 401, 4, 0), line(3, 401, 8, 0),      // absences of 4, 8, 16 and 20 hours
-        line(4, 401, 16, 0), line(5, 402, 20, 0),
-        line(15, 401, 8, 0), line(15, 401, 8, 0),    // two 8-hour lines: 2 days
-        line(15, 301, 10, 0),                         // overtime: no days
-        line(0, 301, 5, 0), line(15, 0, 5, 0),        // zero fields: ignored
+        line(1, 302, 4, 0), line(1, 302, 3, 5), // meal-deducting: 7.5 h, 2 days
+        line(2, 401, 4, 0), line(3, 401, 8, 0), // absences of 4, 8, 16 and 20 hours
+        line(4, 401, 16, 0), line(5, 402, 20, 0), line(15, 401, 8, 0), line(15, 401, 8, 0), // two 8-hour lines: 2 days
+        line(15, 301, 10, 0),                                                               // overtime: no days
+        line(0, 301, 5, 0), line(15, 0, 5, 0),                                              // zero fields: ignored
     });
     ASSERT_TRUE(r.written());
     EXPECT_EQ(r.ignored, 2);
@@ -131,9 +130,10 @@ TEST_F(TextClock, ABlankLineEndsTheFile)
 
 TEST_F(TextClock, AnExistingMovementIsAddedToAndAProcessedOneRefusesItsLines)
 {
-    s.db().exec(QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, HORAS, SUBALIM, MAPCXADIAS, "
-                               "PROCESSADO, RECNRO, TIPMOV, DESCRED) VALUES (?, 1, 1, 401, 2, 0, 1, 'N', 0, 'M', 'Mantida')"),
-                {date});
+    s.db().exec(
+        QStringLiteral("INSERT INTO RECMOVIM (DATAPROC, ESTABEL, CODIGO, TRSNRO, HORAS, SUBALIM, MAPCXADIAS, "
+                       "PROCESSADO, RECNRO, TIPMOV, DESCRED) VALUES (?, 1, 1, 401, 2, 0, 1, 'N', 0, 'M', 'Mantida')"),
+        {date});
     TextClockResult r = run({line(1, 401, 8, 0), line(1, 401, 16, 0)});
     ASSERT_TRUE(r.written());
     EXPECT_EQ(r.addedTo, 1);

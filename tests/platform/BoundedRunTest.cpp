@@ -34,7 +34,8 @@ TEST(BoundedRun, TheAnswerAndTheWorksOwnErrorComeBack)
 {
     EXPECT_EQ(zz::runBounded(QStringLiteral("x"), zz::ReadLimits(), [] { return QByteArray(3 << 20, 'a'); }),
               QByteArray(3 << 20, 'a'));
-    EXPECT_EQ(refusalOf(zz::ReadLimits(), []() -> QByteArray { throw zz::Error(QStringLiteral("O ficheiro está danificado")); }),
+    EXPECT_EQ(refusalOf(zz::ReadLimits(),
+                        []() -> QByteArray { throw zz::Error(QStringLiteral("O ficheiro está danificado")); }),
               QStringLiteral("O ficheiro está danificado"));
 }
 
@@ -58,7 +59,12 @@ TEST(BoundedRun, ALoopAGreedyReaderAndACrashAreRefusedWithinTheLimits)
                  i.fetch_add(1, std::memory_order_relaxed);
          },
          "segundos"},
-        {"asleep", []() -> QByteArray { std::this_thread::sleep_for(std::chrono::seconds(30)); return {}; }, "segundos"},
+        {"asleep",
+         []() -> QByteArray {
+             std::this_thread::sleep_for(std::chrono::seconds(30));
+             return {};
+         },
+         "segundos"},
         {"2 GB asked at once",
          []() -> QByteArray {
              if (!std::malloc(0x7fff0000))
@@ -76,7 +82,12 @@ TEST(BoundedRun, ALoopAGreedyReaderAndACrashAreRefusedWithinTheLimits)
              }
          },
          "memória", 4},
-        {"crash", []() -> QByteArray { std::raise(SIGSEGV); return {}; }, "sinal"},
+        {"crash",
+         []() -> QByteArray {
+             std::raise(SIGSEGV);
+             return {};
+         },
+         "sinal"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);

@@ -57,7 +57,8 @@ TEST(Credentials, MissingFileAndMissingLibraryAreReported)
     QTemporaryDir dir;
     zz::test::ScopedEnv env("VELQUARISEN_ROOT", dir.path().toUtf8());
     EXPECT_TRUE(errorOf(lib()).startsWith(QStringLiteral("Ficheiro de credenciais inexistente")));
-    EXPECT_TRUE(errorOf(dir.filePath(QStringLiteral("libnada.so"))).startsWith(QStringLiteral("Biblioteca de credenciais inexistente")));
+    EXPECT_TRUE(errorOf(dir.filePath(QStringLiteral("libnada.so")))
+                    .startsWith(QStringLiteral("Biblioteca de credenciais inexistente")));
     EXPECT_FALSE(errorOf(QString()).isEmpty());
 
     // A file that is not a library at all.
@@ -84,8 +85,8 @@ TEST(Credentials, ALibraryOthersMayChangeIsNotLoaded)
     {
         mode_t file, folder;
         bool loads;
-    } cases[] = {{0755, 0755, true}, {0700, 0700, true}, {0775, 0755, false}, {0757, 0755, false},
-                 {0755, 0775, false}, {0755, 01777, false}};
+    } cases[] = {{0755, 0755, true},  {0700, 0700, true},  {0775, 0755, false},
+                 {0757, 0755, false}, {0755, 0775, false}, {0755, 01777, false}};
     for (const auto &c : cases) {
         SCOPED_TRACE(QStringLiteral("%1 %2").arg(c.file, 0, 8).arg(c.folder, 0, 8).toStdString());
         ASSERT_EQ(::chmod(QFile::encodeName(copy).constData(), c.file), 0);

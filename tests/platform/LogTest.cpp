@@ -33,7 +33,8 @@ TEST(ProgramLog, WritesEachCategoryToAPrivateFileAndTurnsItOver)
     EXPECT_TRUE(text.contains(QStringLiteral("INFO zz.payroll: lote: 12 movimentos"))) << text.toStdString();
     EXPECT_FALSE(text.contains(QStringLiteral("pormenor")));
     EXPECT_TRUE(QFile::permissions(path).testFlag(QFileDevice::WriteOwner));
-    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup), 0);
+    EXPECT_EQ(QFile::permissions(path) & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup),
+              0);
 
     // Past the size the file moves aside; the oldest beyond three goes.
     for (int i = 0; i < 40; ++i)

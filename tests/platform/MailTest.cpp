@@ -78,7 +78,8 @@ TEST(Mail, MessageArrivesWithItsEnvelopeUtf8SubjectBodyAndAttachment)
     ASSERT_EQ(mime.parts.size(), 2);
     EXPECT_TRUE(mime.parts[0].headers.value(QStringLiteral("content-type")).contains(QStringLiteral("UTF-8")));
     EXPECT_EQ(mime.parts[0].text(), QStringLiteral("Alteração feita\r\n.linha que começa por um ponto\r\nfim"));
-    EXPECT_TRUE(mime.parts[1].headers.value(QStringLiteral("content-disposition")).contains(QStringLiteral("Salp036Log.Txt")));
+    EXPECT_TRUE(
+        mime.parts[1].headers.value(QStringLiteral("content-disposition")).contains(QStringLiteral("Salp036Log.Txt")));
     EXPECT_EQ(mime.parts[1].body, bytes);
 }
 
@@ -151,8 +152,10 @@ TEST(Mail, ServerComesFromTheUserColumnAndTheSettings)
     const std::vector<Case> cases = {
         {"", QStringLiteral("mail.example.pt"), QStringLiteral("mail.example.pt"), 25, TlsMode::Try, true},
         {"", QStringLiteral(" mail.example.pt:2525 "), QStringLiteral("mail.example.pt"), 2525, TlsMode::Try, true},
-        {"SmtpPorta = 587\nSmtpTls = sempre\n", QStringLiteral("mail"), QStringLiteral("mail"), 587, TlsMode::Always, true},
-        {"SmtpPorta = 587\nSmtpTls = NUNCA\n", QStringLiteral("mail:26"), QStringLiteral("mail"), 26, TlsMode::Never, true},
+        {"SmtpPorta = 587\nSmtpTls = sempre\n", QStringLiteral("mail"), QStringLiteral("mail"), 587, TlsMode::Always,
+         true},
+        {"SmtpPorta = 587\nSmtpTls = NUNCA\n", QStringLiteral("mail:26"), QStringLiteral("mail"), 26, TlsMode::Never,
+         true},
         {"", QStringLiteral("[::1]:2525"), QStringLiteral("::1"), 2525, TlsMode::Try, true},
         {"", QString(), {}, 0, TlsMode::Try, false},
         {"", QStringLiteral("user@mail"), {}, 0, TlsMode::Try, false},

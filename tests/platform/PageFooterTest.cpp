@@ -49,7 +49,8 @@ TEST(PageFooter, DateCaptionAndPageNumberInFooterOrHeader)
         EXPECT_EQ(beside(p, QStringLiteral("Data : ")), QStringLiteral("05/03/2024 17:45:09"));
         EXPECT_EQ(beside(p, QStringLiteral("Empresa : ")), QStringLiteral("Empresa de Demonstração, Lda"));
         EXPECT_EQ(beside(p, QStringLiteral("Página :")), QString::number(p.number));
-        EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join(';').toStdString();
+        EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty())
+            << zz::test::textsRunningTogether(p).join(';').toStdString();
         const TextItem *date = p.findText(QStringLiteral("Data : "));
         EXPECT_GT(date->rect().top(), 297 - 10 - 12 - 0.01); // in the footer
     }
@@ -62,6 +63,7 @@ TEST(PageFooter, DateCaptionAndPageNumberInFooterOrHeader)
         EXPECT_LT(number->rect().top(), 10 + 16 + 0.01); // in the header, beside the period
         EXPECT_FALSE(p.findText(QStringLiteral("Página :")));
         EXPECT_EQ(beside(p, QStringLiteral("Data : ")), QStringLiteral("05/03/2024 17:45:09"));
-        EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty()) << zz::test::textsRunningTogether(p).join(';').toStdString();
+        EXPECT_TRUE(zz::test::textsRunningTogether(p).isEmpty())
+            << zz::test::textsRunningTogether(p).join(';').toStdString();
     }
 }

@@ -38,9 +38,9 @@ QString run(const QString &program, const QStringList &args)
 
 QString pdfText(const QString &pdf, int page)
 {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
-                                             QString::number(page), QStringLiteral("-layout"), pdf,
-                                             QStringLiteral("-")});
+    return run(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"), QString::number(page),
+                QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 // The page size that pdfinfo reports, in points.
@@ -60,8 +60,8 @@ struct Listing
     Listing()
     {
         for (int i = 1; i <= 70; ++i)
-            rows.addRow({i, i == 1 ? QStringLiteral("Portuguesa <b> & Cª") : QStringLiteral("Nação %1").arg(i),
-                         i * 1000.5});
+            rows.addRow(
+                {i, i == 1 ? QStringLiteral("Portuguesa <b> & Cª") : QStringLiteral("Nação %1").arg(i), i * 1000.5});
         rep.setSource(&rows);
         rep.page.left = 15;
         rep.page.top = 8;
@@ -110,9 +110,9 @@ TEST(ReportOutput, PdfHoldsTheTextsWhereTheModelPutsThem)
 
     // Word boxes in points: the left edge of a left-aligned text and the right
     // edge of a right-aligned one, against the model, within 0.1 mm.
-    const QString boxes = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                                           QStringLiteral("1"), QStringLiteral("-l"),
-                                                           QStringLiteral("1"), pdf, QStringLiteral("-")});
+    const QString boxes =
+        run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"),
+                                          QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
     auto word = [&](const QString &w) {
         const QRegularExpression re(QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\" "
                                                    "yMax=\"([0-9.]+)\">%1</word>")
@@ -240,8 +240,8 @@ TEST(ReportOutput, PreviewOpensMaximisedOnTheWholeFirstPage)
             first = item->sceneBoundingRect();
     ASSERT_FALSE(first.isNull());
     const QRectF shown = view->mapToScene(view->viewport()->rect()).boundingRect();
-    EXPECT_TRUE(shown.adjusted(-1, -1, 1, 1).contains(first)) << "shown " << shown.top() << ".." << shown.bottom()
-                                                             << ", page " << first.top() << ".." << first.bottom();
+    EXPECT_TRUE(shown.adjusted(-1, -1, 1, 1).contains(first))
+        << "shown " << shown.top() << ".." << shown.bottom() << ", page " << first.top() << ".." << first.bottom();
     EXPECT_EQ(w->pageCount(), 2);
     EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Tabela de Nacionalidades"));
     EXPECT_EQ(printer.pageLayout().pageSize().id(), QPageSize::A4);

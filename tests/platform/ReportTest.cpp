@@ -1,6 +1,6 @@
+#include "platform/report/Report.h"
 #include "platform/Format.h"
 #include "platform/Money.h"
-#include "platform/report/Report.h"
 
 #include "tests/support/TestEnv.h"
 
@@ -88,9 +88,9 @@ QString amountBeside(const Page &page, const QString &caption)
 
 TEST(Report, FieldsAreFoundInAnyCaseAndTheFirstOfANameWins)
 {
-    const VectorRowSource rows({QStringLiteral("nome"), QStringLiteral("NOME"), QStringLiteral("Valor"),
-                                QStringLiteral("VALOR")});
-    const std::pair<const char *, int> cases[] = {{"nome", 0}, {"NOME", 0}, {"Nome", 0}, {"valor", 2},
+    const VectorRowSource rows(
+        {QStringLiteral("nome"), QStringLiteral("NOME"), QStringLiteral("Valor"), QStringLiteral("VALOR")});
+    const std::pair<const char *, int> cases[] = {{"nome", 0},  {"NOME", 0},  {"Nome", 0},   {"valor", 2},
                                                   {"VALOR", 2}, {"Valor", 2}, {"OUTRO", -1}, {"", -1}};
     for (const auto &[name, at] : cases)
         EXPECT_EQ(rows.fieldIndex(QString::fromLatin1(name)), at) << name;
@@ -144,8 +144,8 @@ TEST(Report, PageNumbersAndTotalsStartAgainForEachCopy)
 
 TEST(Report, NestedGroupFootersCloseInOrderWithTheirOwnRows)
 {
-    VectorRowSource rows({QStringLiteral("ESTABEL"), QStringLiteral("DEPART"), QStringLiteral("NOME"),
-                          QStringLiteral("VALOR")});
+    VectorRowSource rows(
+        {QStringLiteral("ESTABEL"), QStringLiteral("DEPART"), QStringLiteral("NOME"), QStringLiteral("VALOR")});
     rows.addRow({1, 10, QStringLiteral("Ana"), 100.10});
     rows.addRow({1, 10, QStringLiteral("Rui"), 200.20});
     rows.addRow({1, 20, QStringLiteral("Eva"), 50.05});
@@ -157,16 +157,20 @@ TEST(Report, NestedGroupFootersCloseInOrderWithTheirOwnRows)
     Group &est = rep.addGroup(QStringLiteral("estabel")); // names compare without case
     est.header(6).computed([](const PrintContext &c) { return QStringLiteral("Estab. %1").arg(c.row.text("ESTABEL")); },
                            {0, 0, 50, 5});
-    est.footer(6).computed([&](const PrintContext &c) {
-        return QStringLiteral("Total Estab. %1: %2").arg(c.row.text("ESTABEL"), Format::money(byEstabel));
-    }, {0, 0, 100, 5});
+    est.footer(6).computed(
+        [&](const PrintContext &c) {
+            return QStringLiteral("Total Estab. %1: %2").arg(c.row.text("ESTABEL"), Format::money(byEstabel));
+        },
+        {0, 0, 100, 5});
     est.footerBand()->afterPrint = [&](PrintContext &) { byEstabel = 0; };
     Group &dep = rep.addGroup(QStringLiteral("DEPART"));
     dep.header(6).computed([](const PrintContext &c) { return QStringLiteral("Depart. %1").arg(c.row.text("DEPART")); },
                            {5, 0, 50, 5});
-    dep.footer(6).computed([&](const PrintContext &c) {
-        return QStringLiteral("Total Depart. %1: %2").arg(c.row.text("DEPART"), Format::money(byDepart));
-    }, {5, 0, 100, 5});
+    dep.footer(6).computed(
+        [&](const PrintContext &c) {
+            return QStringLiteral("Total Depart. %1: %2").arg(c.row.text("DEPART"), Format::money(byDepart));
+        },
+        {5, 0, 100, 5});
     dep.footerBand()->afterPrint = [&](PrintContext &) { byDepart = 0; };
     Band &det = rep.band(BandType::Detail, 5);
     det.field(QStringLiteral("NOME"), {10, 0, 50, 5});
@@ -178,12 +182,21 @@ TEST(Report, NestedGroupFootersCloseInOrderWithTheirOwnRows)
 
     const PageModel model = rep.layout();
     ASSERT_EQ(model.pageCount(), 1);
-    const QStringList expected = {
-        QStringLiteral("Estab. 1"), QStringLiteral("Depart. 10"), QStringLiteral("Ana"), QStringLiteral("Rui"),
-        QStringLiteral("Total Depart. 10: 300,30"), QStringLiteral("Depart. 20"), QStringLiteral("Eva"),
-        QStringLiteral("Total Depart. 20: 50,05"), QStringLiteral("Total Estab. 1: 350,35"),
-        QStringLiteral("Estab. 2"), QStringLiteral("Depart. 10"), QStringLiteral("Luís"),
-        QStringLiteral("Total Depart. 10: 10,00"), QStringLiteral("Total Estab. 2: 10,00"), QStringLiteral("Fim")};
+    const QStringList expected = {QStringLiteral("Estab. 1"),
+                                  QStringLiteral("Depart. 10"),
+                                  QStringLiteral("Ana"),
+                                  QStringLiteral("Rui"),
+                                  QStringLiteral("Total Depart. 10: 300,30"),
+                                  QStringLiteral("Depart. 20"),
+                                  QStringLiteral("Eva"),
+                                  QStringLiteral("Total Depart. 20: 50,05"),
+                                  QStringLiteral("Total Estab. 1: 350,35"),
+                                  QStringLiteral("Estab. 2"),
+                                  QStringLiteral("Depart. 10"),
+                                  QStringLiteral("Luís"),
+                                  QStringLiteral("Total Depart. 10: 10,00"),
+                                  QStringLiteral("Total Estab. 2: 10,00"),
+                                  QStringLiteral("Fim")};
     EXPECT_EQ(model.allTexts(), expected);
 }
 
@@ -306,15 +319,18 @@ TEST(Report, SubDetailPrintsTheLinkedRowsOfEachMasterRow)
     rep.setSource(&receipts);
     rep.band(BandType::Detail, 6).field(QStringLiteral("NOME"), {0, 0, 50, 5});
     SubDetail &sd = rep.addSubDetail(&lines, 4, {{QStringLiteral("RECNRO"), QStringLiteral("RECNRO")}});
-    sd.band().computed([](const PrintContext &c) {
-        return QStringLiteral("%1/%2 %3").arg(c.masterRow.text("NOME"), c.row.text("TRSNRO"),
-                                              Format::money(c.row.number("ABONO")));
-    }, {10, 0, 80, 4});
+    sd.band().computed(
+        [](const PrintContext &c) {
+            return QStringLiteral("%1/%2 %3")
+                .arg(c.masterRow.text("NOME"), c.row.text("TRSNRO"), Format::money(c.row.number("ABONO")));
+        },
+        {10, 0, 80, 4});
     sd.header(4).label(QStringLiteral("Linhas"), {10, 0, 30, 4});
 
-    const QStringList expected = {QStringLiteral("Ana"), QStringLiteral("Linhas"), QStringLiteral("Ana/1 1.040,00"),
-                                  QStringLiteral("Ana/5 120,50"), QStringLiteral("Rui"), QStringLiteral("Linhas"),
-                                  QStringLiteral("Rui/1 900,00"), QStringLiteral("Rui/5 99,99"), QStringLiteral("Eva")};
+    const QStringList expected = {
+        QStringLiteral("Ana"),          QStringLiteral("Linhas"),      QStringLiteral("Ana/1 1.040,00"),
+        QStringLiteral("Ana/5 120,50"), QStringLiteral("Rui"),         QStringLiteral("Linhas"),
+        QStringLiteral("Rui/1 900,00"), QStringLiteral("Rui/5 99,99"), QStringLiteral("Eva")};
     EXPECT_EQ(rep.layout().allTexts(), expected);
 
     // A form that refills the detail source per master row.
@@ -345,8 +361,9 @@ TEST(Report, ReceiptsFillTheLeftColumnThenTheRight)
     rep.setSource(&receipts);
     Group &g = rep.addGroup(QStringLiteral("RECNRO"));
     g.breakBefore = Group::Break::Column;
-    g.header(60).computed([](const PrintContext &c) { return QStringLiteral("Recibo nº : %1").arg(c.row.text("RECNRO")); },
-                          {2, 2, 60, 5});
+    g.header(60).computed(
+        [](const PrintContext &c) { return QStringLiteral("Recibo nº : %1").arg(c.row.text("RECNRO")); },
+        {2, 2, 60, 5});
     rep.band(BandType::PageFooter, 5).pageNumber(QString(), {0, 0, 10, 5});
 
     const PageModel model = rep.layout();
@@ -462,15 +479,16 @@ TEST(Report, ReadsAQueryOfEitherBackendByFieldName)
     det.field(QStringLiteral("nome"), {10, 0, 50, 5});
     det.field(QStringLiteral("VALOR"), {60, 0, 30, 5}, {}, FieldFormat::Money).aligned(Align::Right);
     det.field(QStringLiteral("DATA"), {90, 0, 30, 5});
-    const QStringList expected = {QStringLiteral("1"), QStringLiteral("Ana"), QStringLiteral("-0,50"),
-                                  QStringLiteral("31/12/2024"), QStringLiteral("2"), QStringLiteral("Rui Sá"),
-                                  QStringLiteral("1.234,50"), QStringLiteral("05/03/2024")};
+    const QStringList expected = {QStringLiteral("1"),          QStringLiteral("Ana"),       QStringLiteral("-0,50"),
+                                  QStringLiteral("31/12/2024"), QStringLiteral("2"),         QStringLiteral("Rui Sá"),
+                                  QStringLiteral("1.234,50"),   QStringLiteral("05/03/2024")};
     EXPECT_EQ(rep.layout().allTexts(), expected);
 
     // An empty whole number or date is an empty text on both backends (a driver's typed null
     // would print as "0").
     db->exec(QStringLiteral("INSERT INTO ZZLISTA (CODIGO, NOME) VALUES (NULL, NULL)"));
-    SqlRowSource withNull(db->query(QStringLiteral("SELECT CODIGO, NOME, VALOR, DATA FROM ZZLISTA WHERE CODIGO IS NULL")));
+    SqlRowSource withNull(
+        db->query(QStringLiteral("SELECT CODIGO, NOME, VALOR, DATA FROM ZZLISTA WHERE CODIGO IS NULL")));
     ASSERT_EQ(withNull.rowCount(), 1);
     const Row empty(&withNull, 0);
     for (const char *field : {"CODIGO", "NOME", "VALOR", "DATA"})

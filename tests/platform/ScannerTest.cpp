@@ -42,7 +42,7 @@ TEST(Scanner, ListsTheTestDevicesAndScansOneColourPicture)
     const zz::ScanOutcome r = sc.scan(devices.front().name);
     ASSERT_EQ(r.status, zz::ScanOutcome::Status::Done) << r.error.toStdString();
     EXPECT_EQ(r.image.size(), QSize(157, 196));
-    EXPECT_EQ(r.image.format(), QImage::Format_RGB888);  // colour, offered by the device
+    EXPECT_EQ(r.image.format(), QImage::Format_RGB888); // colour, offered by the device
     // A second scan with the same SANE session works as well.
     EXPECT_EQ(sc.scan(devices.front().name).status, zz::ScanOutcome::Status::Done);
 }
@@ -98,8 +98,9 @@ TEST(Scanner, AHungOrDeadHelperNeverHoldsTheProgram)
     const int silence = 1500;
     {
         // Hangs on its way out, after the answer: the answer stands.
-        zz::Scanner sc(fakeHelper(dir, "printf 'DEVICE\\ttest:0\\tNoname\\tframe-test\\tvirtual\\nEND\\n'; exec sleep 600"),
-                       silence);
+        zz::Scanner sc(
+            fakeHelper(dir, "printf 'DEVICE\\ttest:0\\tNoname\\tframe-test\\tvirtual\\nEND\\n'; exec sleep 600"),
+            silence);
         QElapsedTimer t;
         t.start();
         const QList<zz::ScanDevice> devices = sc.devices();
@@ -138,7 +139,7 @@ TEST(Scanner, AHungOrDeadHelperNeverHoldsTheProgram)
     {
         // Dies half way through a picture, or says something it should not.
         for (const QByteArray &body : {QByteArray("printf 'FRAME\\tgray\\t8\\t4\\t4\\nDATA\\t8\\nabcd'; exit 0"),
-                                      QByteArray("printf 'hello\\n'")}) {
+                                       QByteArray("printf 'hello\\n'")}) {
             SCOPED_TRACE(body.toStdString());
             zz::Scanner sc(fakeHelper(dir, body), silence);
             const zz::ScanOutcome r = sc.scan(QStringLiteral("test:0"));
@@ -149,7 +150,8 @@ TEST(Scanner, AHungOrDeadHelperNeverHoldsTheProgram)
     }
     {
         // A picture whose lines are shorter than its width says is refused, not read past its end.
-        zz::Scanner sc(fakeHelper(dir, "printf 'FRAME\\trgb\\t8\\t4\\t4\\nDATA\\t8\\nabcdefgh'; printf 'END\\n'"), silence);
+        zz::Scanner sc(fakeHelper(dir, "printf 'FRAME\\trgb\\t8\\t4\\t4\\nDATA\\t8\\nabcdefgh'; printf 'END\\n'"),
+                       silence);
         const zz::ScanOutcome r = sc.scan(QStringLiteral("test:0"));
         EXPECT_EQ(r.status, zz::ScanOutcome::Status::Failed);
         EXPECT_TRUE(r.image.isNull());

@@ -64,7 +64,7 @@ const std::string kRels =
 std::string sheetXml(const std::string &rows)
 {
     return R"(<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-        + rows + "</sheetData></worksheet>";
+           + rows + "</sheetData></worksheet>";
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -275,7 +275,7 @@ qint64 peakSinceReset()
 
 qint64 threadCpuMs()
 {
-    timespec t {};
+    timespec t{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
     return qint64(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
@@ -352,8 +352,9 @@ TEST(Spreadsheet, LimitsCountCellsAndDecodedBytesOfEveryFormat)
     // too); past them, refused.
     EXPECT_EQ(Sheet::read(xlsx, ReadLimits{1 << 20, 1000}).text(54, 2), QStringLiteral("nome 49"));
     EXPECT_EQ(Sheet::read(csv, ReadLimits{1 << 20, 100}).text(50, 2), QStringLiteral("nome 49"));
-    for (const auto &[path, limits] : {std::pair{xlsx, ReadLimits{1 << 20, 60}}, std::pair{csv, ReadLimits{1 << 20, 99}},
-                                       std::pair{xlsx, ReadLimits{2000, 1000}}, std::pair{csv, ReadLimits{text.size() - 1, 1000}}}) {
+    for (const auto &[path, limits] :
+         {std::pair{xlsx, ReadLimits{1 << 20, 60}}, std::pair{csv, ReadLimits{1 << 20, 99}},
+          std::pair{xlsx, ReadLimits{2000, 1000}}, std::pair{csv, ReadLimits{text.size() - 1, 1000}}}) {
         try {
             Sheet::read(path, limits);
             ADD_FAILURE() << path.toStdString() << " read past " << limits.bytes << "/" << limits.items;
@@ -367,7 +368,8 @@ TEST(Spreadsheet, ReadsCsvFiles)
 {
     QTemporaryDir dir;
     const QString semi = dir.filePath(QStringLiteral("mov.csv"));
-    writeFile(semi, QByteArray("\xEF\xBB\xBF" "Estab;Func;Trans;Dias;Horas;Dias;Valor\r\n"
+    writeFile(semi, QByteArray("\xEF\xBB\xBF"
+                               "Estab;Func;Trans;Dias;Horas;Dias;Valor\r\n"
                                "1;7;100;-3;8,5;;\"1.234,50\"\r\n"
                                "\"2\";\"Nome; com \"\"aspas\"\"\";\"duas\nlinhas\"\r\n"
                                "\r\n"

@@ -1,21 +1,21 @@
-#include "platform/Messages.h"
 #include "platform/Translations.h"
+#include "platform/Messages.h"
 #include "tests/support/TestEnv.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
-#include <QTest>
-#include <QTreeView>
-#include <QAbstractButton>
 #include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -88,7 +88,8 @@ TEST(Translations, QtTextsInEuropeanPortuguese)
     ASSERT_TRUE(QFile::exists(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qt_pt_PT.qm")))
         << "package qt6-translations-l10n";
     EXPECT_TRUE(zz::installPortugueseTexts());
-    EXPECT_EQ(questionButtons(), (QStringList{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}));
+    EXPECT_EQ(questionButtons(),
+              (QStringList{QStringLiteral("Sim"), QStringLiteral("Não"), QStringLiteral("Cancelar")}));
     const QStringList tips = previewTips();
     for (const char *tip : {"Página seguinte", "Ampliar", "Imprimir", "Retrato", "Configurar página"})
         EXPECT_TRUE(tips.contains(QString::fromUtf8(tip))) << tip;

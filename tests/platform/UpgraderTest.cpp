@@ -1,5 +1,5 @@
-#include "platform/Messages.h"
 #include "platform/Upgrader.h"
+#include "platform/Messages.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -78,19 +78,21 @@ TEST(Upgrader, InformationFileIsReadStrictly)
 {
     const QUrl base(QStringLiteral("https://actualizacoes.example/zazizezi/zazizezi.inf"));
     const QByteArray digest(64, 'a');
-    const zz::UpgradeInfo info =
-        zz::parseUpgradeInfo("# comment\r\nVersao = 01.040\r\nSetup = setup-01.040.run\r\nSHA256 = " + digest + "\r\n", base);
+    const zz::UpgradeInfo info = zz::parseUpgradeInfo(
+        "# comment\r\nVersao = 01.040\r\nSetup = setup-01.040.run\r\nSHA256 = " + digest + "\r\n", base);
     EXPECT_EQ(info.version, QStringLiteral("01.040"));
     EXPECT_EQ(info.setupUrl.toString(), QStringLiteral("https://actualizacoes.example/zazizezi/setup-01.040.run"));
     EXPECT_EQ(info.sha256, QByteArray::fromHex(digest));
 
     const char *bad[] = {
-        "Versao = 01.040\nSetup = s.run\n",                                    // no digest
-        "Versao = 01.040\nSetup = s.run\nSHA256 = abc\n",                      // short digest
-        "Versao = nova\nSetup = s.run\nSHA256 = " "%1" "\n",                   // not a version
-        "Versao = 01.040\nSetup = http://outro.example/s.run\nSHA256 = %1\n",  // unverified transport
-        "Versao = 01.040\nSetup = file:///tmp/s.run\nSHA256 = %1\n",        // a server naming a local file
-        "Versao = 01.040\nSetup = s.run\nSHA256 = %1\nlixo\n",                 // a line without '='
+        "Versao = 01.040\nSetup = s.run\n",               // no digest
+        "Versao = 01.040\nSetup = s.run\nSHA256 = abc\n", // short digest
+        "Versao = nova\nSetup = s.run\nSHA256 = "
+        "%1"
+        "\n",                                                                 // not a version
+        "Versao = 01.040\nSetup = http://outro.example/s.run\nSHA256 = %1\n", // unverified transport
+        "Versao = 01.040\nSetup = file:///tmp/s.run\nSHA256 = %1\n",          // a server naming a local file
+        "Versao = 01.040\nSetup = s.run\nSHA256 = %1\nlixo\n",                // a line without '='
     };
     for (const char *text : bad) {
         const QByteArray t = QByteArray(text).replace("%1", digest);
@@ -108,7 +110,7 @@ TEST(Upgrader, OnlyVerifiedTlsOrLocalFilesAreFetched)
     pub.writeFile(QStringLiteral("small.txt"), "0123456789");
     const QUrl small = QUrl::fromLocalFile(pub.dir.filePath(QStringLiteral("small.txt")));
     EXPECT_EQ(zz::fetchUrl(small, 1024), QByteArray("0123456789"));
-    EXPECT_THROW(zz::fetchUrl(small, 5), zz::Error);  // larger than allowed
+    EXPECT_THROW(zz::fetchUrl(small, 5), zz::Error); // larger than allowed
     // A download past its limit stops and leaves nothing behind.
     const QString copy = pub.dir.filePath(QStringLiteral("copia.run"));
     EXPECT_THROW(zz::downloadFile(small, copy, nullptr, 5), zz::Error);

@@ -17,7 +17,8 @@ TEST(XlsReader, ReadsTheFirstSheetWithNumbersAsTheXlsxPathGivesThem)
     const Sheet s = Sheet::read(QStringLiteral(ZZ_TEST_FIXTURES "/movimentos.xls"));
     EXPECT_EQ(s.name(), QStringLiteral("Movimentos"));
     EXPECT_EQ(s.text(1, 1), QStringLiteral("Estabelecimento Nº"));
-    const QStringList row2{s.text(2, 1), s.text(2, 2), s.text(2, 3), s.text(2, 4), s.text(2, 5), s.text(2, 6), s.text(2, 7)};
+    const QStringList row2{s.text(2, 1), s.text(2, 2), s.text(2, 3), s.text(2, 4),
+                           s.text(2, 5), s.text(2, 6), s.text(2, 7)};
     EXPECT_EQ(row2, (QStringList{"1", "5", "33", "-3", "8.5", "", "1234.25"}));
     EXPECT_TRUE(s.isNumber(2, 5));
     EXPECT_EQ(s.text(3, 5), QStringLiteral("2,5"));
@@ -69,8 +70,10 @@ TEST(XlsReader, AFileWhoseCountsAskForGigabytesIsRefusedWithinTheLimits)
         Sheet::read(path);
         ADD_FAILURE() << "read";
     } catch (const zz::Error &e) {
-        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Não foi possível ler a folha de cálculo bomba.xls ("))
-                    || e.message() == QStringLiteral("O ficheiro bomba.xls não é uma folha de cálculo válida ou está danificado."))
+        EXPECT_TRUE(
+            e.message().startsWith(QStringLiteral("Não foi possível ler a folha de cálculo bomba.xls ("))
+            || e.message()
+                   == QStringLiteral("O ficheiro bomba.xls não é uma folha de cálculo válida ou está danificado."))
             << e.message().toStdString();
     }
     EXPECT_LT(took.elapsed(), 10000);

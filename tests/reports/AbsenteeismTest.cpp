@@ -1,14 +1,14 @@
 // Absenteeism by cost centre: the run's rows, its stops, the window and its report.
+#include "reports/jobs/Absenteeism.h"
 #include "data/Database.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/jobs/Absenteeism.h"
+#include "reports/core/ReceiptSelectionRules.h"
 #include "reports/store/ReceiptSelectionStore.h"
 #include "reports/ui/CostCentreAbsenteeismWindow.h"
 #include "reports/ui/reports/CostCentreAbsenteeismReport.h"
 #include "shell/jobs/Rights.h"
-#include "reports/core/ReceiptSelectionRules.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QLabel>
@@ -43,20 +43,21 @@ public:
 
     AbsenteeismCompany()
     {
-        addTransaction(50, "D", 4, "FJ");    // justified, unpaid, in days
-        addTransaction(51, "E", 4, "FI");    // unjustified, paid
-        addTransaction(52, "A", 2, "HN");    // night hours
-        addTransaction(53, "D", 14, "FI");   // whole month
-        addTransaction(54, "E", 14, "FI");   // whole month, paid
-        addTransaction(55, "A", 1, "PR");    // a premium
-        addTransaction(56, "A", 16, "EX");   // overtime
+        addTransaction(50, "D", 4, "FJ");  // justified, unpaid, in days
+        addTransaction(51, "E", 4, "FI");  // unjustified, paid
+        addTransaction(52, "A", 2, "HN");  // night hours
+        addTransaction(53, "D", 14, "FI"); // whole month
+        addTransaction(54, "E", 14, "FI"); // whole month, paid
+        addTransaction(55, "A", 1, "PR");  // a premium
+        addTransaction(56, "A", 16, "EX"); // overtime
     }
 
     void worker(int codigo, const char *centre, double weeklyHours = 40, int estabel = 1)
     {
         employee(codigo, centre, 3, "E", estabel);
-        company->exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = ?, DIASSEMANA = 5 WHERE ESTABEL = ? AND CODIGO = ?"),
-                      {weeklyHours, estabel, codigo});
+        company->exec(
+            QStringLiteral("UPDATE FUNC SET HORASSEMANA = ?, DIASSEMANA = 5 WHERE ESTABEL = ? AND CODIGO = ?"),
+            {weeklyHours, estabel, codigo});
     }
 
     int slip(int funcNro, const std::vector<L> &lines, int diasUteis = 21, const char *fechado = "S", int day = 28)
@@ -109,7 +110,7 @@ TEST(Absenteeism, ClassesHoursAndMoneyPerCentreAndTotals)
     c.slip(5, {{50, 2, "Dias", 0, 80}, {52, 10, "Hrs", 45, 0}, {1, 22, "Dias", 1000, 0}, {55, 0, "", 50, 0}});
     c.slip(6, {{51, 1, "Dias"}, {50, 1, "Dias", 0, 37.5}, {53, 0, ""}, {54, 0, ""}});
     c.slip(7, {{53, 0, "", 0, 900}, {54, 0, ""}, {56, 3, "Hrs", 30, 0}});
-    c.slip(7, {{50, 5, "Dias", 0, 200}}, 21, "N", 27);   // an open receipt is not read
+    c.slip(7, {{50, 5, "Dias", 0, 200}}, 21, "N", 27); // an open receipt is not read
 
     const AbsenteeismResult r = runAbsenteeism(*c.company, QStringLiteral("ANA"), kMarch);
     ASSERT_TRUE(r.done) << r.stop.toStdString();
@@ -131,8 +132,9 @@ TEST(Absenteeism, ClassesHoursAndMoneyPerCentreAndTotals)
     expectRow(c.row("ANA", "TOTAIS", 53), {900, 0, 0, 0, 157.5 + 168, 0});
     expectRow(c.row("ANA", "TOTAIS", 50), {117.5, 0, 23.5, 0, 0, 0});
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM ABSENTMAS WHERE UTIL = 'ANA'")), 3);
-    EXPECT_EQ(c.company->scalar(QStringLiteral("SELECT CCUSTODESIGN FROM ABSENTMAS WHERE CCUSTO = 'TOTAIS'")).toString(),
-              kTotaisDesign);
+    EXPECT_EQ(
+        c.company->scalar(QStringLiteral("SELECT CCUSTODESIGN FROM ABSENTMAS WHERE CCUSTO = 'TOTAIS'")).toString(),
+        kTotaisDesign);
     EXPECT_TRUE(r.noWeeklyHours.empty());
 }
 
@@ -169,7 +171,7 @@ TEST(Absenteeism, StopsKeepTheUsersRowsAndOthersAreUntouched)
     };
     for (const Case &k : cases) {
         SCOPED_TRACE(k.sql);
-        zz::Transaction tx(*c.company);   // undone when it goes out of scope
+        zz::Transaction tx(*c.company); // undone when it goes out of scope
         c.company->exec(QString::fromLatin1(k.sql));
         const AbsenteeismResult r = runAbsenteeism(*c.company, QStringLiteral("ANA"), kMarch);
         EXPECT_FALSE(r.done);
@@ -191,7 +193,8 @@ TEST(Absenteeism, ZeroWeeklyHoursCountHoursOnlyAndNameTheEmployeeOnce)
     const AbsenteeismResult r = runAbsenteeism(*c.company, QStringLiteral("ANA"), kMarch);
     ASSERT_TRUE(r.done);
     EXPECT_EQ(r.noWeeklyHours, std::vector<int>{5});
-    EXPECT_EQ(noWeeklyHoursText(r.noWeeklyHours), QStringLiteral("O Funcionário 5 não tem horas semanais definidas ..."));
+    EXPECT_EQ(noWeeklyHoursText(r.noWeeklyHours),
+              QStringLiteral("O Funcionário 5 não tem horas semanais definidas ..."));
     expectRow(c.row("ANA", "CC1", 50), {80, 0, 0, 0, 0, 0});
     expectRow(c.row("ANA", "CC1", 52), {20, 0, 0, 0, 0, 4});
 }
@@ -249,7 +252,8 @@ TEST_F(AbsenteeismWindow, SetsUpFromTheOpenMonthAndPrintsAPagePerCentre)
     w.controls().establishment->setText(QStringLiteral("9"));
     EXPECT_FALSE(w.checkEstablishmentField());
     w.print();
-    EXPECT_EQ(messages.shown, (QStringList{QStringLiteral("Mês Inválido"), kMsgEstabInexistente, kMsgEstabInexistente}));
+    EXPECT_EQ(messages.shown,
+              (QStringList{QStringLiteral("Mês Inválido"), kMsgEstabInexistente, kMsgEstabInexistente}));
     EXPECT_TRUE(previews.isEmpty());
     messages.shown.clear();
 
@@ -258,7 +262,7 @@ TEST_F(AbsenteeismWindow, SetsUpFromTheOpenMonthAndPrintsAPagePerCentre)
     EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
     ASSERT_EQ(previews.size(), 1);
     const auto &pages = previews[0].pages;
-    ASSERT_EQ(pages.size(), 3u);   // CC1, CC2, TOTAIS
+    ASSERT_EQ(pages.size(), 3u); // CC1, CC2, TOTAIS
     const QStringList first = pages[0].textsInOrder();
     EXPECT_TRUE(first.contains(QStringLiteral("Período : Março/2024")));
     EXPECT_TRUE(first.contains(QStringLiteral("F.J.N/Rem")));

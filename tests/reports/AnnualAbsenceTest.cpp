@@ -1,7 +1,7 @@
 // The annual absence and hours-worked analyses: the batch, the months, the totals and notes.
+#include "reports/jobs/AnnualAbsence.h"
 #include "data/Database.h"
 #include "payroll/core/AbsenceRule.h"
-#include "reports/jobs/AnnualAbsence.h"
 #include "reports/store/AnnualAbsenceStore.h"
 #include "tests/reports/ReportsCompany.h"
 
@@ -76,13 +76,14 @@ const QString kYear = QStringLiteral("2024");
 TEST(AnnualAbsence, MonthsTabsAndTotals)
 {
     AnnualCompany c;
-    c.company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (77, 'Operário')"));
+    c.company->exec(
+        QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (77, 'Operário')"));
     c.worker(1);
-    c.worker(2, 40, 5, 1, 0);   // no category
-    c.worker(3);                // no absence
+    c.worker(2, 40, 5, 1, 0); // no category
+    c.worker(3);              // no absence
     c.slip(1, 1, {{"D", "FI", 2, 3}, {"D", "FJ", 4, 2}, {"E", "FJ", 4, 1}, {"A", "EX", 2, 5}});
-    c.slip(1, 2, {{"D", "FI", 14, 0}, {"D", "FI", 14, 0}}, 20);   // two whole months count twice
-    c.slip(2, 3, {{"D", "FJ", 2, 4}}, 21, "N");                   // an open receipt counts
+    c.slip(1, 2, {{"D", "FI", 14, 0}, {"D", "FI", 14, 0}}, 20); // two whole months count twice
+    c.slip(2, 3, {{"D", "FJ", 2, 4}}, 21, "N");                 // an open receipt counts
     c.slip(3, 3, {{"A", "VB", 7, 22}});
 
     AnnualResult r = runAnnualAbsence(*c.company, kAna, kYear, AbsenceKind::All);
@@ -133,8 +134,8 @@ TEST(AnnualAbsence, BatchEqualsTheRule)
     c.worker(1, 40, 5);
     c.worker(2, 39, 6);
     const std::vector<AnnualCompany::L> lines = {
-        {"D", "FI", 2, 3.5}, {"D", "FJ", 4, 2},  {"D", "FJ", 14, 0}, {"D", "FI", 9, 1.5}, {"D", "FI", 1, 7},
-        {"E", "FI", 4, 1},   {"A", "FJ", 4, 1},  {"D", "FJ", 21, 2}, {"D", "FI", 23, 3},  {"A", "EX", 2, 2},
+        {"D", "FI", 2, 3.5}, {"D", "FJ", 4, 2}, {"D", "FJ", 14, 0}, {"D", "FI", 9, 1.5}, {"D", "FI", 1, 7},
+        {"E", "FI", 4, 1},   {"A", "FJ", 4, 1}, {"D", "FJ", 21, 2}, {"D", "FI", 23, 3},  {"A", "EX", 2, 2},
     };
     c.slip(1, 4, lines, 20);
     c.slip(2, 4, lines, 20);
@@ -142,9 +143,9 @@ TEST(AnnualAbsence, BatchEqualsTheRule)
     for (auto [emp, hours, days] : {std::tuple{1, 40.0, 5}, std::tuple{2, 39.0, 6}}) {
         double expected = 0;
         for (const auto &l : lines) {
-            const absence::Hours h = absence::classify(
-                absence::kAnnualAbsence, {QString::fromLatin1(l.tipo), QString::fromLatin1(l.family), l.calculo, l.qtd,
-                                          QString(), 20, hours, days});
+            const absence::Hours h =
+                absence::classify(absence::kAnnualAbsence, {QString::fromLatin1(l.tipo), QString::fromLatin1(l.family),
+                                                            l.calculo, l.qtd, QString(), 20, hours, days});
             expected += h.absence();
         }
         EXPECT_NEAR((*c.months("ANA", emp))[3], expected, 1e-9) << emp;
@@ -169,11 +170,11 @@ TEST(HoursWorked, MonthsOvertimeAndMissingFigures)
     AnnualCompany c;
     c.worker(1);
     c.worker(2);
-    c.worker(2, 40, 5, 2);   // the same number in another establishment
-    c.worker(5, 0, 5);       // no weekly hours
+    c.worker(2, 40, 5, 2); // the same number in another establishment
+    c.worker(5, 0, 5);     // no weekly hours
     c.slip(1, 1, {{"D", "FI", 2, 8}, {"A", "EX", 2, 3}});
     c.slip(1, 2, {{"D", "FI", 2, 8}, {"A", "EX", 2, 3}, {"A", "EX", 5, 1}, {"A", "EX", 2, 1}});
-    c.slip(1, 3, {{"D", "FJ", 4, 25}});   // beyond the month
+    c.slip(1, 3, {{"D", "FJ", 4, 25}}); // beyond the month
     c.slip(2, 1, {{"D", "FJ", 14, 0}}, 22);
     c.slip(2, 1, {{"A", "VB", 7, 22}}, 22, "S", 2);
     c.slip(5, 1, {{"D", "FI", 2, 8}});
@@ -182,12 +183,12 @@ TEST(HoursWorked, MonthsOvertimeAndMissingFigures)
     const AnnualResult r = runHoursWorked(*c.company, kAna, kYear);
     EXPECT_EQ(r.messages, QStringList{QStringLiteral("O Funcionário 5 não tem horas semanais definidas ...")});
     const auto one = *c.months("ANA", 1);
-    EXPECT_DOUBLE_EQ(one[0], 22 * 8 - 8 + 3);            // 171
-    EXPECT_DOUBLE_EQ(one[1], 21 * 8 - 8 + 3 + 8 + 1);    // with an overtime day and a second hours line
-    EXPECT_DOUBLE_EQ(one[2], 21 * 8 - 25 * 8);           // negative
-    EXPECT_DOUBLE_EQ(one[3], 0);                         // no receipt
-    EXPECT_DOUBLE_EQ((*c.months("ANA", 2, 1))[0], 0);    // a whole month absent
-    EXPECT_DOUBLE_EQ((*c.months("ANA", 2, 2))[0], 176);  // the other establishment's employee 2
+    EXPECT_DOUBLE_EQ(one[0], 22 * 8 - 8 + 3);           // 171
+    EXPECT_DOUBLE_EQ(one[1], 21 * 8 - 8 + 3 + 8 + 1);   // with an overtime day and a second hours line
+    EXPECT_DOUBLE_EQ(one[2], 21 * 8 - 25 * 8);          // negative
+    EXPECT_DOUBLE_EQ(one[3], 0);                        // no receipt
+    EXPECT_DOUBLE_EQ((*c.months("ANA", 2, 1))[0], 0);   // a whole month absent
+    EXPECT_DOUBLE_EQ((*c.months("ANA", 2, 2))[0], 176); // the other establishment's employee 2
     const auto five = *c.months("ANA", 5);
     EXPECT_DOUBLE_EQ(five[12], 0);
     EXPECT_DOUBLE_EQ(r.totals[0], 171 + 0 + 176);
@@ -225,14 +226,15 @@ protected:
         s.AnoTrabalho = kYear;
         s.UtilActual = kAna;
         s.EmpNomActual = QStringLiteral("Empresa Demo");
-        zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &program, const QString &,
-                                      zz::RightsFlags *row) {
-            if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Analise Faltas p/Funcionario"))
-                return false;
-            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
-            return true;
-        });
-        c.company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (77, 'Operário')"));
+        zz::setSessionRightsLookup(
+            [](const QString &, const QString &chapter, const QString &program, const QString &, zz::RightsFlags *row) {
+                if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Analise Faltas p/Funcionario"))
+                    return false;
+                row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+                return true;
+            });
+        c.company->exec(
+            QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (77, 'Operário')"));
         c.worker(1);
         c.worker(2);
         c.worker(6, 40, 0);
@@ -274,7 +276,7 @@ TEST_F(AnnualWindows, AbsenceWindowRunsOnActivationAndPerTab)
     EXPECT_DOUBLE_EQ(w.employeeSeries()->at(1).y(), 4.5);
 
     messages.shown.clear();
-    w.controls().absenceTabs->setCurrentIndex(1);   // unjustified only
+    w.controls().absenceTabs->setCurrentIndex(1); // unjustified only
     EXPECT_EQ(w.rows().size(), 1u);
     EXPECT_EQ(w.Totais[12]->text(), QStringLiteral("3"));
     w.controls().absenceTabs->setCurrentIndex(2);

@@ -1,7 +1,7 @@
 // The cost-centre distribution: what each line and receipt posts, the notes of a run that
 // goes on, the stops that keep the user's previous rows, the SAP variant and the map.
-#include "platform/report/PageModel.h"
 #include "reports/jobs/CostCentreDistribution.h"
+#include "platform/report/PageModel.h"
 #include "reports/store/CostCentreDistributionStore.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
 #include "tests/reports/ReportsCompany.h"
@@ -47,8 +47,9 @@ protected:
     {
         return ReceiptSelection{QStringLiteral("2024"), QDate(2024, 3, 1), QDate(2024, 3, 31), 1, kind};
     }
-    DistributionResult run(const QString &user = QStringLiteral("ANA"), DistributionVariant v = DistributionVariant::Map,
-                           ReceiptSelection s = march(), const zz::reports::SapTotals &accounts = {})
+    DistributionResult run(const QString &user = QStringLiteral("ANA"),
+                           DistributionVariant v = DistributionVariant::Map, ReceiptSelection s = march(),
+                           const zz::reports::SapTotals &accounts = {})
     {
         return zz::reports::distributeCostCentres(db, user, s, v, accounts);
     }
@@ -78,8 +79,7 @@ protected:
     int example(int func = 7, const char *centre = "CC1")
     {
         c.employee(func, centre, 3);
-        return c.receipt(func, {{1, 1000, 0}, {41, 0, 50}, {80, 0, 30}, {90, 8, 0}},
-                         Taxes{104.50, 950, 100, 0, 9.50});
+        return c.receipt(func, {{1, 1000, 0}, {41, 0, 50}, {80, 0, 30}, {90, 8, 0}}, Taxes{104.50, 950, 100, 0, 9.50});
     }
 };
 
@@ -117,7 +117,7 @@ TEST_F(Distribution, TheWorkedExamplePostsPerCentreAndForTheCompany)
         expectDet(rows, cc + QStringLiteral("/1010"), "D", 100.00, 0.0, 950.0);
         expectDet(rows, cc + QStringLiteral("/1030"), "D", 9.50, 0.0, 950.0);
     }
-    EXPECT_EQ(rows.size(), 10u);   // no 41, 90 or 1011
+    EXPECT_EQ(rows.size(), 10u); // no 41, 90 or 1011
     const auto m = mas();
     ASSERT_EQ(m.size(), 2u);
     EXPECT_DOUBLE_EQ(m.at(QStringLiteral("CC1")).abonos, 1000.00);
@@ -136,9 +136,10 @@ TEST_F(Distribution, TheMapPrintsTheCentreAndTheCompanyTotals)
 {
     example();
     ASSERT_TRUE(run().done);
-    const zz::report::PageModel pages = zz::reports::AccountingPostingReport::layout(
-        db, {QStringLiteral("ANA"), QStringLiteral("2024"), 3, 1, QStringLiteral("Empresa Demo"), QStringLiteral("Rodapé")});
-    ASSERT_EQ(pages.pages.size(), 2u);   // CC1, then TOTAIS
+    const zz::report::PageModel pages =
+        zz::reports::AccountingPostingReport::layout(db, {QStringLiteral("ANA"), QStringLiteral("2024"), 3, 1,
+                                                          QStringLiteral("Empresa Demo"), QStringLiteral("Rodapé")});
+    ASSERT_EQ(pages.pages.size(), 2u); // CC1, then TOTAIS
     for (int p = 0; p < 2; ++p) {
         QStringList texts;
         for (const auto &t : pages.pages[p].texts)
@@ -165,9 +166,9 @@ TEST_F(Distribution, TheMapsEmployerChargesAreRoundedOnceFromTheExactProducts)
         for (const auto &t : pages.pages[p].texts)
             texts << t.text;
         SCOPED_TRACE(texts.join(QLatin1Char('|')).toStdString());
-        EXPECT_TRUE(texts.contains(QStringLiteral("0,00")));   // the charges
+        EXPECT_TRUE(texts.contains(QStringLiteral("0,00"))); // the charges
         EXPECT_FALSE(texts.contains(QStringLiteral("0,01")));
-        EXPECT_FALSE(texts.contains(QStringLiteral("1,01")));  // to pay: 1.00 withheld + 0.00
+        EXPECT_FALSE(texts.contains(QStringLiteral("1,01"))); // to pay: 1.00 withheld + 0.00
     }
 }
 
@@ -183,10 +184,10 @@ TEST_F(Distribution, MapLineRules)
     for (const auto &t : pages.pages[0].texts)
         texts << t.text;
     SCOPED_TRACE(texts.join(QLatin1Char('|')).toStdString());
-    EXPECT_TRUE(texts.contains(QStringLiteral("20,00")));          // the adjustment's line
-    EXPECT_EQ(texts.count(QStringLiteral("1.000,00")), 2);         // the base line and the earnings total
-    EXPECT_EQ(texts.count(QStringLiteral("110,00")), 2);           // under "Descontos" and its total
-    EXPECT_EQ(texts.count(QStringLiteral("0,00")), 5);   // other deductions, incidence, employees' part, charges, to pay
+    EXPECT_TRUE(texts.contains(QStringLiteral("20,00")));  // the adjustment's line
+    EXPECT_EQ(texts.count(QStringLiteral("1.000,00")), 2); // the base line and the earnings total
+    EXPECT_EQ(texts.count(QStringLiteral("110,00")), 2);   // under "Descontos" and its total
+    EXPECT_EQ(texts.count(QStringLiteral("0,00")), 5); // other deductions, incidence, employees' part, charges, to pay
 }
 
 TEST_F(Distribution, FurtherCases)
@@ -234,7 +235,7 @@ TEST_F(Distribution, FurtherCases)
     const DistributionResult l = run(QStringLiteral("ANA"), DistributionVariant::Map, march(EmployeeClass::Liberal));
     ASSERT_TRUE(l.done);
     const auto lr = det();
-    expectDet(lr, QStringLiteral("CC1/1"), "A", 333.00 - 25.00);   // employee 1's "L" receipt, then the netting
+    expectDet(lr, QStringLiteral("CC1/1"), "A", 333.00 - 25.00); // employee 1's "L" receipt, then the netting
     expectDet(lr, QStringLiteral("CC1/1020"), "D", 125.00, 0.0, 0.0);
     expectDet(lr, QStringLiteral("CC1/1021"), "D", 5.00, 0.0, 0.0);
     EXPECT_EQ(lr.count(QStringLiteral("CC1/1010")), 0u);
@@ -277,9 +278,9 @@ TEST_F(Distribution, SumsAreWrittenAsTheirExactAmounts)
 
 TEST_F(Distribution, WhatARunLeavesOutIsNotedAndTheRestWritten)
 {
-    c.employee(1, "CC1", 3, "E", 1, 9);   // situation 9 does not exist
-    c.employee(2, "CC1", 3, "N");         // non-residents net on VENCESTRG 3, which does not exist
-    c.employee(3, "CC2", 8);              // regime 8 does not exist
+    c.employee(1, "CC1", 3, "E", 1, 9); // situation 9 does not exist
+    c.employee(2, "CC1", 3, "N");       // non-residents net on VENCESTRG 3, which does not exist
+    c.employee(3, "CC2", 8);            // regime 8 does not exist
     const int r1 = c.receipt(1, {{1, 100, 0}}, Taxes{11, 100, 0, 0, 0});
     const int r2 = c.receipt(2, {{1, 200, 0}, {41, 0, 20}}, Taxes{22, 200, 0, 0, 0}, "N");
     const int r3 = c.receipt(3, {{1, 300, 0}}, Taxes{33, 300, 0, 0, 0});
@@ -295,8 +296,8 @@ TEST_F(Distribution, WhatARunLeavesOutIsNotedAndTheRestWritten)
     EXPECT_EQ(r.notes[2].what, QStringLiteral("Caixa de Previdência Inválida : 8"));
     EXPECT_TRUE(zz::reports::notesText(r.notes).contains(QStringLiteral("Func Nº 3")));
     const auto rows = det();
-    expectDet(rows, QStringLiteral("CC1/1"), "A", 200.00);    // employee 1 skipped whole
-    expectDet(rows, QStringLiteral("CC2/1"), "A", 300.00);    // the lines of a receipt without regime stay
+    expectDet(rows, QStringLiteral("CC1/1"), "A", 200.00); // employee 1 skipped whole
+    expectDet(rows, QStringLiteral("CC2/1"), "A", 300.00); // the lines of a receipt without regime stay
     expectDet(rows, QStringLiteral("CC1/993"), "D", 22.00, 23.75, 200.0);
     EXPECT_EQ(rows.count(QStringLiteral("CC2/998")), 0u);
     const auto m = mas();
@@ -373,7 +374,7 @@ TEST_F(Distribution, TheSapVariantKeepsItsTransactionsAndFamiliesApart)
     zz::reports::SapTotals accounts;
     accounts.account171 = QStringLiteral("OLD171");
     accounts.commissionsAccount = QStringLiteral("OLDCM");
-    accounts.total311 = 999;   // totals start at 0 whatever comes in
+    accounts.total311 = 999; // totals start at 0 whatever comes in
     const DistributionResult r = run(QStringLiteral("ANA"), DistributionVariant::Sap, march(), accounts);
     ASSERT_TRUE(r.done);
     EXPECT_DOUBLE_EQ(r.sap.total311, 40.00);
@@ -386,10 +387,10 @@ TEST_F(Distribution, TheSapVariantKeepsItsTransactionsAndFamiliesApart)
     const auto rows = det();
     expectDet(rows, QStringLiteral("CC1/311"), "D", 40.00);
     EXPECT_EQ(rows.count(QStringLiteral("CC1/124")), 0u);
-    expectDet(rows, QStringLiteral("CC1/993"), "D", 115.50, 23.75, 550.0);   // 950 - 500 + 100
+    expectDet(rows, QStringLiteral("CC1/993"), "D", 115.50, 23.75, 550.0); // 950 - 500 + 100
     expectDet(rows, QStringLiteral("CC1/1010"), "D", 110.00, 0.0, 550.0);
     expectDet(rows, QStringLiteral("CC1/1030"), "D", 9.50, 0.0, 450.0);
-    expectDet(rows, QStringLiteral("CC1/1011"), "D", 4.00, 0.0, 450.0);      // the "N" receipt adds none
+    expectDet(rows, QStringLiteral("CC1/1011"), "D", 4.00, 0.0, 450.0); // the "N" receipt adds none
     EXPECT_TRUE(mas().at(QStringLiteral("CC1")).outDeduz.toDouble() == 0.0);
 
     // The map variant of the same receipts: 311 and 124 as any code-23 deduction, 1011 for "N".
@@ -407,12 +408,14 @@ TEST_F(Distribution, AnOlderDatabaseGetsTheUserKey)
 {
     db.exec(QStringLiteral("DROP TABLE CCUSTOMAS"));
     db.exec(QStringLiteral("DROP TABLE CCUSTODET"));
-    db.exec(QStringLiteral("CREATE TABLE CCUSTOMAS (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
-                           "CCUSTO varchar(10) NOT NULL, CCUSTODESIGN varchar(40), ABONOS float, DESCONTOS float, "
-                           "OUTDEDUZ float, PRIMARY KEY (ANO, MES, ESTABEL, CCUSTO))"));
-    db.exec(QStringLiteral("CREATE TABLE CCUSTODET (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
-                           "CCUSTO varchar(10) NOT NULL, TRSNRO smallint NOT NULL, TRSDES varchar(40), TIPO varchar(1), "
-                           "VALOR float, PERC float, CAIXAINCID float, PRIMARY KEY (ANO, MES, ESTABEL, CCUSTO, TRSNRO))"));
+    db.exec(
+        QStringLiteral("CREATE TABLE CCUSTOMAS (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
+                       "CCUSTO varchar(10) NOT NULL, CCUSTODESIGN varchar(40), ABONOS float, DESCONTOS float, "
+                       "OUTDEDUZ float, PRIMARY KEY (ANO, MES, ESTABEL, CCUSTO))"));
+    db.exec(
+        QStringLiteral("CREATE TABLE CCUSTODET (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
+                       "CCUSTO varchar(10) NOT NULL, TRSNRO smallint NOT NULL, TRSDES varchar(40), TIPO varchar(1), "
+                       "VALOR float, PERC float, CAIXAINCID float, PRIMARY KEY (ANO, MES, ESTABEL, CCUSTO, TRSNRO))"));
     db.exec(QStringLiteral("INSERT INTO CCUSTOMAS (ANO, MES, ESTABEL, CCUSTO) VALUES ('2024', 3, 1, 'OLD')"));
     example();
     ASSERT_TRUE(run(QStringLiteral("ANA")).done);
@@ -420,7 +423,7 @@ TEST_F(Distribution, AnOlderDatabaseGetsTheUserKey)
     EXPECT_EQ(det(QStringLiteral("ANA")).size(), 10u);
     EXPECT_EQ(det(QStringLiteral("RUI")).size(), 10u);
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM CCUSTOMAS WHERE CCUSTO = 'OLD'")), 0);
-    zz::reports::ensureCostCentreTables(db);   // a second time changes nothing
+    zz::reports::ensureCostCentreTables(db); // a second time changes nothing
     EXPECT_EQ(det(QStringLiteral("RUI")).size(), 10u);
 }
 
@@ -429,7 +432,7 @@ TEST_F(Distribution, InsideTheCallersTransactionItsRowsAreTheCallers)
     example();
     db.begin();
     ASSERT_TRUE(run(QStringLiteral("ANA"), DistributionVariant::Sap).done);
-    EXPECT_EQ(det().size(), 10u);   // what the posting then reads
+    EXPECT_EQ(det().size(), 10u); // what the posting then reads
     db.rollback();
     EXPECT_TRUE(det().empty());
 }

@@ -1,14 +1,14 @@
 // Earnings and deductions by cost centre: the rows per employee and transaction, the
 // withheld amounts, the selection totals, the ranges, the user's rows and the report.
+#include "reports/jobs/CostCentreEarnings.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/jobs/CostCentreEarnings.h"
 #include "reports/store/CostCentreEarningsStore.h"
 #include "reports/ui/CostCentreEarningsWindow.h"
-#include "shell/jobs/Rights.h"
 #include "reports/ui/reports/CostCentreEarningsReport.h"
+#include "shell/jobs/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QLabel>
@@ -51,9 +51,10 @@ public:
     QStringList lines(const QString &user = QStringLiteral("ANA"))
     {
         QStringList out;
-        QSqlQuery q = company->query(QStringLiteral("SELECT ESTABEL, FUNCNRO, TRSNRO, TRSDES, ABONO, DESCONTO FROM FOLHAFERDET "
-                                                    "WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO, TRSNRO"),
-                                     {user});
+        QSqlQuery q =
+            company->query(QStringLiteral("SELECT ESTABEL, FUNCNRO, TRSNRO, TRSDES, ABONO, DESCONTO FROM FOLHAFERDET "
+                                          "WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO, TRSNRO"),
+                           {user});
         while (q.next())
             out << QStringLiteral("%1/%2/%3:%4:%5:%6")
                        .arg(q.value(0).toInt())
@@ -67,9 +68,10 @@ public:
     QStringList masters(const QString &user = QStringLiteral("ANA"))
     {
         QStringList out;
-        QSqlQuery q = company->query(QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME, ABONOS, DESCONTOS FROM FOLHAFERMAS "
-                                                    "WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO"),
-                                     {user});
+        QSqlQuery q =
+            company->query(QStringLiteral("SELECT ESTABEL, FUNCNRO, FUNCNOME, ABONOS, DESCONTOS FROM FOLHAFERMAS "
+                                          "WHERE UTIL = ? ORDER BY ESTABEL, FUNCNRO"),
+                           {user});
         while (q.next())
             out << QStringLiteral("%1/%2:%3:%4:%5")
                        .arg(q.value(0).toInt())
@@ -90,8 +92,8 @@ TEST(CostCentreEarnings, RowsPerTransactionAndWithheldAmountsApart)
     c.employee(6, "CC2", 7);
     c.employee(7, "CC1", 3, "L");
     // Two receipts of one employee; a 0 line and a statistic write nothing; no surtax: no 1011.
-    c.receipt(5, {{1, 1000.0, 0}, {20, 0, 0}, {41, 0, 25.5}, {90, 3, 0}}, {110.0, 1000, 120.0, 0, 10.0},
-              "E", QDate(2024, 3, 15));
+    c.receipt(5, {{1, 1000.0, 0}, {20, 0, 0}, {41, 0, 25.5}, {90, 3, 0}}, {110.0, 1000, 120.0, 0, 10.0}, "E",
+              QDate(2024, 3, 15));
     c.receipt(5, {{1, 200.0, 0}, {95, 40, 0}}, {22.0, 200, 0, 0, 0});
     // Regime 7 with surtax: its social security and the surtax are two rows.
     c.receipt(6, {{1, 500.0, 0}}, {55.0, 500, 60.0, 12.34, 0});
@@ -120,11 +122,12 @@ TEST(CostCentreEarnings, RowsPerTransactionAndWithheldAmountsApart)
                                         "1/99999999:TOTAIS SELECCAO:1700.00:25.50"}));
 
     // The report: "Líquido" is earnings less deductions and withheld amounts.
-    const zz::report::PageModel m = CostCentreEarningsReport::layout(*c.company, {QStringLiteral("ANA"), c.selection(), QString(), QString()});
+    const zz::report::PageModel m =
+        CostCentreEarningsReport::layout(*c.company, {QStringLiteral("ANA"), c.selection(), QString(), QString()});
     const QStringList all = m.allTexts();
-    EXPECT_TRUE(all.contains(QStringLiteral("912,50")));    // 1200 - 25.50 - 132 - 120 - 10
-    EXPECT_TRUE(all.contains(QStringLiteral("372,66")));    // 500 - 55 - 60 - 12.34
-    EXPECT_TRUE(all.contains(QStringLiteral("1.285,16")));  // the selection
+    EXPECT_TRUE(all.contains(QStringLiteral("912,50")));   // 1200 - 25.50 - 132 - 120 - 10
+    EXPECT_TRUE(all.contains(QStringLiteral("372,66")));   // 500 - 55 - 60 - 12.34
+    EXPECT_TRUE(all.contains(QStringLiteral("1.285,16"))); // the selection
     EXPECT_EQ(all.count(QStringLiteral("Total Funcionário")), 2);
     EXPECT_EQ(all.count(QStringLiteral("Total Seleccionado")), 1);
     // The selection total has a page of its own; an employee shows his cost centre.
@@ -140,12 +143,12 @@ TEST(CostCentreEarnings, RangesOfCostCentreAndEstablishment)
     c.employee(5, "CC1");
     c.employee(6, "CC2");
     c.employee(7, "");
-    c.employee(8, "cc1");   // lower case sorts after every upper-case code
+    c.employee(8, "cc1"); // lower case sorts after every upper-case code
     c.employee(9, "CC1", 3, "E", 2);
     for (int e : {5, 6, 7, 8})
         c.receipt(e, {{1, 100.0 * e, 0}}, {});
     c.receipt(9, {{1, 900.0, 0}}, {}, "E", QDate(2024, 3, 31), "S", 2);
-    c.receipt(5, {{1, 50.0, 0}}, {}, "E", QDate(2024, 3, 20), "N");   // open: never
+    c.receipt(5, {{1, 50.0, 0}}, {}, "E", QDate(2024, 3, 20), "N"); // open: never
 
     struct Case
     {
@@ -171,7 +174,8 @@ TEST(CostCentreEarnings, RangesOfCostCentreAndEstablishment)
     // Two establishments: each its selection total, on its own page after its employees.
     CostCentreEarningsSelection s = c.selection();
     ASSERT_TRUE(c.run(s).done);
-    const zz::report::PageModel m = CostCentreEarningsReport::layout(*c.company, {QStringLiteral("ANA"), s, QString(), QString()});
+    const zz::report::PageModel m =
+        CostCentreEarningsReport::layout(*c.company, {QStringLiteral("ANA"), s, QString(), QString()});
     EXPECT_EQ(m.allTexts().count(QStringLiteral("Total Seleccionado")), 2);
     EXPECT_EQ(m.allTexts().count(QStringLiteral("TOTAIS SELECCAO")), 2);
     // The employee range.
@@ -233,11 +237,12 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
     c.employee(6, "CC2");
     c.receipt(5, {{1, 100.0, 0}}, {});
     c.receipt(6, {{1, 200.0, 0}}, {});
-    c.company->exec(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, VALOR) VALUES ('ANA', 'SALP068', 1, 5)"));
+    c.company->exec(
+        QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, VALOR) VALUES ('ANA', 'SALP068', 1, 5)"));
     CostCentreEarningsWindow f(*c.company);
     f.runFormActivate();
     EXPECT_FALSE(f.controls().preview->isHidden());
-    EXPECT_EQ(f.controls().month->value(), 3);   // the open month
+    EXPECT_EQ(f.controls().month->value(), 3); // the open month
     EXPECT_EQ(f.controls().monthName->text(), QStringLiteral("Março"));
     EXPECT_EQ(f.controls().firstEmployee->text(), QStringLiteral("5"));
     EXPECT_EQ(f.controls().firstCentre->text(), QStringLiteral("CC1"));
@@ -252,8 +257,10 @@ TEST_F(CostCentreForm, DefaultsChecksAndTheRunItPreviews)
         QString message;
     };
     const Case cases[] = {
-        {f.controls().firstEstablishment, "0", &CostCentreEarningsWindow::checkFirstEstablishment, kMsgCodigoInvalido068},
-        {f.controls().firstEstablishment, "x", &CostCentreEarningsWindow::checkFirstEstablishment, QString()},   // refused, no message
+        {f.controls().firstEstablishment, "0", &CostCentreEarningsWindow::checkFirstEstablishment,
+         kMsgCodigoInvalido068},
+        {f.controls().firstEstablishment, "x", &CostCentreEarningsWindow::checkFirstEstablishment,
+         QString()}, // refused, no message
         {f.controls().lastEmployee, "4", &CostCentreEarningsWindow::checkLastEmployee, kMsgCodigoInvalido068},
         {f.controls().lastCentre, "CB", &CostCentreEarningsWindow::checkLastCentre, kMsgCentroInvalido},
     };
@@ -288,12 +295,14 @@ TEST(CostCentreEarnings, AnOlderDatabaseGetsTheUserKey)
     zz::Database &db = *c.company;
     db.exec(QStringLiteral("DROP TABLE FOLHAFERMAS"));
     db.exec(QStringLiteral("DROP TABLE FOLHAFERDET"));
-    db.exec(QStringLiteral("CREATE TABLE FOLHAFERMAS (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
-                           "FUNCNRO int NOT NULL, FUNCNOME varchar(40), ABONOS float, DESCONTOS float, "
-                           "PRIMARY KEY (ANO, MES, ESTABEL, FUNCNRO))"));
-    db.exec(QStringLiteral("CREATE TABLE FOLHAFERDET (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
-                           "FUNCNRO int NOT NULL, TRSNRO smallint NOT NULL, TRSDES varchar(30), ABONO float, "
-                           "DESCONTO float, PRIMARY KEY (ANO, MES, ESTABEL, FUNCNRO, TRSNRO))"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE FOLHAFERMAS (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
+        "FUNCNRO int NOT NULL, FUNCNOME varchar(40), ABONOS float, DESCONTOS float, "
+        "PRIMARY KEY (ANO, MES, ESTABEL, FUNCNRO))"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE FOLHAFERDET (ANO varchar(4) NOT NULL, MES smallint NOT NULL, ESTABEL int NOT NULL, "
+        "FUNCNRO int NOT NULL, TRSNRO smallint NOT NULL, TRSDES varchar(30), ABONO float, "
+        "DESCONTO float, PRIMARY KEY (ANO, MES, ESTABEL, FUNCNRO, TRSNRO))"));
     db.exec(QStringLiteral("INSERT INTO FOLHAFERMAS (ANO, MES, ESTABEL, FUNCNRO) VALUES ('2024', 3, 1, 1)"));
     c.employee(5, "CC1");
     c.receipt(5, {{1, 100.0, 0}}, {});
@@ -302,6 +311,6 @@ TEST(CostCentreEarnings, AnOlderDatabaseGetsTheUserKey)
     EXPECT_EQ(c.masters(QStringLiteral("ANA")).size(), 2);
     EXPECT_EQ(c.masters(QStringLiteral("RUI")).size(), 2);
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM FOLHAFERMAS WHERE FUNCNRO = 1")), 0);
-    ensureCostCentreEarningsTables(db);   // a second time changes nothing
+    ensureCostCentreEarningsTables(db); // a second time changes nothing
     EXPECT_EQ(c.masters(QStringLiteral("RUI")).size(), 2);
 }

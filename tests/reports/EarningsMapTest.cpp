@@ -1,13 +1,13 @@
 // The earnings and deductions map: its rows, days worked, stops, the user's rows, the chart
 // rows and the report's carried totals.
+#include "reports/jobs/EarningsMap.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/jobs/EarningsMap.h"
-#include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/EarningsMapWindow.h"
-#include "shell/jobs/Rights.h"
+#include "reports/ui/ReceiptSelectionPanel.h"
 #include "reports/ui/reports/EarningsMapReport.h"
+#include "shell/jobs/Rights.h"
 #include "tests/reports/ReportsCompany.h"
 
 #include <QCheckBox>
@@ -43,7 +43,8 @@ public:
         db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET MAPAS = 'S', COLMAPAABONDESC = 0"));
         const int columns[][2] = {{1, 1}, {20, 2}, {40, 5}, {80, 5}, {41, 2}, {90, 1}, {95, 1}};
         for (const auto &c : columns)
-            db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET COLMAPAABONDESC = ? WHERE CODIGO = ?"), {c[1], c[0]});
+            db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET COLMAPAABONDESC = ? WHERE CODIGO = ?"),
+                    {c[1], c[0]});
         db.exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET MAPAS = 'N' WHERE CODIGO = 30"));
     }
 
@@ -51,8 +52,9 @@ public:
     void worker(int codigo, const char *actual = "S", int situation = 1, const char *tipo = "E", int category = 1)
     {
         employee(codigo, "CC1", 3, tipo);
-        company->exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = ?, HORASSEMANA = 40, DIASSEMANA = 5 WHERE CODIGO = ?"),
-                      {category, codigo});
+        company->exec(
+            QStringLiteral("UPDATE FUNC SET CATEGORIA = ?, HORASSEMANA = 40, DIASSEMANA = 5 WHERE CODIGO = ?"),
+            {category, codigo});
         company->exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
                                      "VALUES (1, ?, '2024', 3, ?, ?)"),
                       {codigo, situation, QString::fromLatin1(actual)});
@@ -60,10 +62,10 @@ public:
     // The receipt line's own type, family, quantity and unit, as the run writes them.
     void lineDetail(int recnro, int trsnro, const char *tipo, const char *family, double qtd, const char *unit)
     {
-        company->exec(QStringLiteral("UPDATE RECIBODET SET TIPO = ?, AGRUPATRANS = ?, QTD = ?, UNIDADE = ? "
-                                     "WHERE RECNRO = ? AND TRSNRO = ?"),
-                      {QString::fromLatin1(tipo), QString::fromLatin1(family), qtd, QString::fromLatin1(unit), recnro,
-                       trsnro});
+        company->exec(
+            QStringLiteral("UPDATE RECIBODET SET TIPO = ?, AGRUPATRANS = ?, QTD = ?, UNIDADE = ? "
+                           "WHERE RECNRO = ? AND TRSNRO = ?"),
+            {QString::fromLatin1(tipo), QString::fromLatin1(family), qtd, QString::fromLatin1(unit), recnro, trsnro});
     }
     // The sample receipt: total 836.76.
     int example(int codigo, double absenceHours)
@@ -89,11 +91,12 @@ public:
     QStringList rows(const QString &user = QStringLiteral("ANA"))
     {
         QStringList out;
-        QSqlQuery q = company->query(QStringLiteral("SELECT DETAIL, FUNCNRO, TOTALDIAS, VALORCOL1, VALORCOL2, VALORCOL3, "
-                                                    "VALORCOL4, VALORCOL5, VALORCOL5A, VALORCAIXA, VALORIRS, IRS_EXTRA, "
-                                                    "VALORSINDICATO, OBSERV, CATEGORIA FROM MAPADET WHERE UTIL = ? "
-                                                    "ORDER BY DETAIL"),
-                                     {user});
+        QSqlQuery q =
+            company->query(QStringLiteral("SELECT DETAIL, FUNCNRO, TOTALDIAS, VALORCOL1, VALORCOL2, VALORCOL3, "
+                                          "VALORCOL4, VALORCOL5, VALORCOL5A, VALORCAIXA, VALORIRS, IRS_EXTRA, "
+                                          "VALORSINDICATO, OBSERV, CATEGORIA FROM MAPADET WHERE UTIL = ? "
+                                          "ORDER BY DETAIL"),
+                           {user});
         while (q.next()) {
             QStringList f;
             for (int i = 0; i < 3; ++i)
@@ -117,8 +120,8 @@ TEST(EarningsMap, ColumnsDaysAndWithheldAmountsOfAReceipt)
     c.worker(5);
     c.worker(6);
     c.worker(7);
-    c.example(5, 22);   // 2.75 days
-    c.example(6, 4);    // half a day
+    c.example(5, 22); // 2.75 days
+    c.example(6, 4);  // half a day
     // A deduction in column 2 adds to it; a receipt without FI/FJ lines keeps 30 days.
     c.receipt(7, {{1, 500.0, 0}, {41, 0, 20.0}}, {});
     const EarningsMapResult r = c.run();
@@ -128,8 +131,8 @@ TEST(EarningsMap, ColumnsDaysAndWithheldAmountsOfAReceipt)
                             "2:6:30:1000.00:100.76:0.00:0.00:50.00:30.00:104.50:100.00:0.00:9.50::Operário",
                             "3:7:30:500.00:20.00:0.00:0.00:0.00:0.00:0.00:0.00:0.00:0.00::Operário",
                         }));
-    const zz::report::PageModel m =
-        EarningsMapReport::layout(*c.company, {QStringLiteral("ANA"), MapCompany::selection(), QStringLiteral("Empresa"), QString()});
+    const zz::report::PageModel m = EarningsMapReport::layout(
+        *c.company, {QStringLiteral("ANA"), MapCompany::selection(), QStringLiteral("Empresa"), QString()});
     const QStringList t = texts(m, 0);
     // The row total leaves 5A out: 1000 + 100.76 - 50 - 104.50 - 100 - 9.50; a deduction in
     // column 2 raises it.
@@ -146,11 +149,11 @@ TEST(EarningsMap, StatisticsOnlyInactiveAndTypesOfEmployee)
     c.worker(7);
     c.worker(8, "S", 1, "X");
     c.worker(9, "S", 1, "L");
-    c.receipt(5, {{90, 3, 0}, {30, 40, 0}}, {10, 0, 5, 0, 0});    // statistic and a line off the maps: no row
-    c.receipt(6, {{1, 800.0, 0}}, {88, 0, 50, 0, 0});              // inactive: zeros, 0 days, the situation
-    c.receipt(7, {{1, 600.0, 0}, {95, 40.0, 0}}, {});             // an IRS adjustment is not read
-    c.receipt(7, {{1, 100.0, 0}}, {}, "E", QDate(2024, 3, 15));   // a second receipt, a second row
-    c.receipt(8, {{1, 100.0, 0}}, {}, "X");                       // not an employee type: no ordinal
+    c.receipt(5, {{90, 3, 0}, {30, 40, 0}}, {10, 0, 5, 0, 0});  // statistic and a line off the maps: no row
+    c.receipt(6, {{1, 800.0, 0}}, {88, 0, 50, 0, 0});           // inactive: zeros, 0 days, the situation
+    c.receipt(7, {{1, 600.0, 0}, {95, 40.0, 0}}, {});           // an IRS adjustment is not read
+    c.receipt(7, {{1, 100.0, 0}}, {}, "E", QDate(2024, 3, 15)); // a second receipt, a second row
+    c.receipt(8, {{1, 100.0, 0}}, {}, "X");                     // not an employee type: no ordinal
     c.receipt(9, {{1, 100.0, 0}}, {}, "L");
     const EarningsMapResult r = c.run();
     ASSERT_TRUE(r.done) << r.stop.toStdString();
@@ -221,7 +224,10 @@ TEST(EarningsMap, ChartRowsOfTheUser)
     QSqlQuery q = c.company->query(QStringLiteral("SELECT SEQUENCIA, LEGENDA, VALOR FROM SALDOS WHERE UTIL = 'ANA' "
                                                   "AND PROGRAMA = 'SALP061' ORDER BY SEQUENCIA"));
     while (q.next())
-        got << QStringLiteral("%1 %2 %3").arg(q.value(0).toInt()).arg(q.value(1).toString()).arg(q.value(2).toDouble(), 0, 'f', 2);
+        got << QStringLiteral("%1 %2 %3")
+                   .arg(q.value(0).toInt())
+                   .arg(q.value(1).toString())
+                   .arg(q.value(2).toDouble(), 0, 'f', 2);
     EXPECT_EQ(got, (QStringList{"1 Venc.Base 2000.00", "2 Subs.Alim 201.52", "3 Subs.Turn 0.00", "4 Out.Abono 0.00",
                                 "5 Faltas 100.00", "6 Out.Deduc 60.00", "7 Cxa Prev. 209.00", "8 I.R.S. 200.00",
                                 "9 I.R.S. Ex 0.00", "10 Sindicato 19.00"}));
@@ -249,8 +255,8 @@ TEST(EarningsMap, PagesCarryTheTotalsForward)
     ASSERT_TRUE(c.run().done);
     // A row whose employee left the register prints without his letter and still counts.
     c.company->exec(QStringLiteral("DELETE FROM FUNC WHERE CODIGO = 100"));
-    const zz::report::PageModel m =
-        EarningsMapReport::layout(*c.company, {QStringLiteral("ANA"), MapCompany::selection(), QStringLiteral("Empresa"), QString()});
+    const zz::report::PageModel m = EarningsMapReport::layout(
+        *c.company, {QStringLiteral("ANA"), MapCompany::selection(), QStringLiteral("Empresa"), QString()});
     ASSERT_GE(m.pageCount(), 3);
     const int last = m.pageCount() - 1;
     for (int p = 0; p < m.pageCount(); ++p) {
@@ -268,7 +274,7 @@ TEST(EarningsMap, PagesCarryTheTotalsForward)
         if (qAbs(t.rect().top() - carriedIn->rect().top()) < 0.1 && t.text == QLatin1String("0,00"))
             ++zeros;
     EXPECT_EQ(zeros, 11);
-    EXPECT_EQ(m.pages.at(last).textsInOrder().count(QStringLiteral("700,00")), 2);   // base and total columns
+    EXPECT_EQ(m.pages.at(last).textsInOrder().count(QStringLiteral("700,00")), 2); // base and total columns
 }
 
 TEST(EarningsMapForm, RunsTheSelectionWithItsChartAndPreviews)
@@ -279,13 +285,13 @@ TEST(EarningsMapForm, RunsTheSelectionWithItsChartAndPreviews)
     s.AnoTrabalho = QStringLiteral("2024");
     s.DataProc = QDateTime(QDate(2024, 3, 31), QTime(0, 0));
     s.UtilActual = QStringLiteral("ANA");
-    zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &program, const QString &,
-                                  zz::RightsFlags *row) {
-        if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Mapa de Abonos e Descontos"))
-            return false;
-        row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
-        return true;
-    });
+    zz::setSessionRightsLookup(
+        [](const QString &, const QString &chapter, const QString &program, const QString &, zz::RightsFlags *row) {
+            if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Mapa de Abonos e Descontos"))
+                return false;
+            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+            return true;
+        });
     c.worker(5);
     c.example(5, 22);
     c.company->exec(QStringLiteral("UPDATE RECIBODET SET CALCULO = (SELECT T.CALCULO FROM SQSSALSTANDARD.TRANS T "

@@ -1,7 +1,7 @@
 // Movements per employee: the lines printed by kind, the headers and each receipt's totals,
 // and the window's checks of its fields.
-#include "data/Session.h"
 #include "data/Dataset.h"
+#include "data/Session.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
@@ -35,7 +35,8 @@ public:
         employee(5, "CC1");
         employee(6, "CC1");
         company->exec(QStringLiteral("DELETE FROM SQSSALSTANDARD.CATEGORIAS"));
-        company->exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Operário')"));
+        company->exec(
+            QStringLiteral("INSERT INTO SQSSALSTANDARD.CATEGORIAS (CODIGO, DESIGNACAO) VALUES (1, 'Operário')"));
         company->exec(QStringLiteral("UPDATE FUNC SET CATEGORIA = 1"));
     }
     // The lines carry their transaction's type and designation, as the receipt run writes them.
@@ -71,7 +72,7 @@ TEST(EmployeeMovements, HeadersLinesAndTotalsOfEachReceipt)
     // Employee 6: two receipts, each its totals.
     c.receipt(6, {{1, 100.0, 0}}, {}, "E", QDate(2024, 3, 12));
     c.receipt(6, {{1, 200.0, 0}}, {});
-    c.receipt(6, {{1, 999.0, 0}}, {}, "E", QDate(2024, 3, 20), "N");   // open: never
+    c.receipt(6, {{1, 999.0, 0}}, {}, "E", QDate(2024, 3, 20), "N"); // open: never
 
     MovementsSelection s = Company::selection();
     s.statistics = false;
@@ -118,8 +119,11 @@ TEST(EmployeeMovements, RowsByEmployeeDateAndTransactionWhateverTheOrderWritten)
     {
         int employee, recnro, trsnro;
         double abono, desconto, totAbono, totDesconto;
-    } expected[] = {{5, 3, 1, 510.0, 0, 510.0, 0},   {5, 2, 1, 520.0, 0, 520.0, 5.2}, {5, 2, 41, 0, 5.2, 520.0, 5.2},
-                    {6, 1, 1, 600.0, 0, 600.0, 6.0}, {6, 1, 41, 0, 6.0, 600.0, 6.0}};
+    } expected[] = {{5, 3, 1, 510.0, 0, 510.0, 0},
+                    {5, 2, 1, 520.0, 0, 520.0, 5.2},
+                    {5, 2, 41, 0, 5.2, 520.0, 5.2},
+                    {6, 1, 1, 600.0, 0, 600.0, 6.0},
+                    {6, 1, 41, 0, 6.0, 600.0, 6.0}};
     ASSERT_EQ(rows->rowCount(), static_cast<int>(std::size(expected)));
     for (int i = 0; i < rows->rowCount(); ++i) {
         const auto &e = expected[i];
@@ -140,7 +144,8 @@ TEST(EmployeeMovements, ReceiptsNumberedApartAndOthersAmongThem)
     c.employee(8, "CC1");
     const auto renumber = [&c](int from, int to) {
         for (const char *table : {"RECIBOMAS", "RECIBODET"})
-            c.company->exec(QStringLiteral("UPDATE %1 SET RECNRO = ? WHERE RECNRO = ?").arg(QLatin1String(table)), {to, from});
+            c.company->exec(QStringLiteral("UPDATE %1 SET RECNRO = ? WHERE RECNRO = ?").arg(QLatin1String(table)),
+                            {to, from});
     };
     // Among the selection's numbers: another establishment's, an open and February's receipts.
     renumber(c.receipt(5, {{1, 100.0, 0}}, {}), 1000);
@@ -151,7 +156,8 @@ TEST(EmployeeMovements, ReceiptsNumberedApartAndOthersAmongThem)
     // Far apart: more gaps than the read makes ranges.
     double expected = 0;
     for (int i = 0; i < 40; ++i) {
-        renumber(c.receipt(7 + i % 2, {{1, 10.0 + i, 0}}, {}, "E", QDate(2024, 3, 1).addDays(i / 2)), 100000 + 1000 * i);
+        renumber(c.receipt(7 + i % 2, {{1, 10.0 + i, 0}}, {}, "E", QDate(2024, 3, 1).addDays(i / 2)),
+                 100000 + 1000 * i);
         expected += 10.0 + i;
     }
     c.settle();
@@ -217,13 +223,15 @@ TEST(EmployeeMovements, RowsReadWhileLaidOutAreTheRowsReadWhole)
         for (; streamed->hasRow(row); ++row) {
             ASSERT_LT(row, whole->rowCount());
             for (int f = 0; f < whole->fieldCount(); ++f)
-                ASSERT_EQ(streamed->value(row, f), whole->value(row, f)) << row << ' ' << whole->fieldName(f).toStdString();
+                ASSERT_EQ(streamed->value(row, f), whole->value(row, f))
+                    << row << ' ' << whole->fieldName(f).toStdString();
         }
         EXPECT_EQ(row, 450);
         EXPECT_EQ(whole->rowCount(), 450);
 
         c.company->exec(QStringLiteral("DROP TABLE RECIBODET"));
-        EXPECT_THROW(EmployeeMovementsReport::layout(*c.company, {Company::selection(), QStringLiteral("Empresa")}), zz::Error);
+        EXPECT_THROW(EmployeeMovementsReport::layout(*c.company, {Company::selection(), QStringLiteral("Empresa")}),
+                     zz::Error);
     }
 }
 
@@ -241,13 +249,13 @@ protected:
         s.AnoTrabalho = QStringLiteral("2024");
         s.DataProc = QDateTime(QDate(2024, 3, 31), QTime(0, 0));
         s.UtilActual = QStringLiteral("ANA");
-        zz::setSessionRightsLookup([](const QString &, const QString &chapter, const QString &program, const QString &,
-                                      zz::RightsFlags *row) {
-            if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Movimentos por Funcionario"))
-                return false;
-            row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
-            return true;
-        });
+        zz::setSessionRightsLookup(
+            [](const QString &, const QString &chapter, const QString &program, const QString &, zz::RightsFlags *row) {
+                if (chapter != QLatin1String("Relatorios") || program != QLatin1String("Movimentos por Funcionario"))
+                    return false;
+                row->insert(QStringLiteral("IMPRIMIR"), QStringLiteral("S"));
+                return true;
+            });
     }
     void TearDown() override { zz::setSessionRightsLookup({}); }
 };
@@ -262,7 +270,7 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
     EmployeeMovementsWindow f(*c.company);
     f.runFormActivate();
     EXPECT_FALSE(f.controls().preview->isHidden());
-    EXPECT_EQ(f.receipts().recordCount(), 1);   // the 31st only
+    EXPECT_EQ(f.receipts().recordCount(), 1); // the 31st only
 
     struct Case
     {
@@ -270,11 +278,8 @@ TEST_F(MovementsForm, DatesAreCheckedAsAPairAndTheListFollowsTheFields)
         bool accepted;
     };
     const Case cases[] = {
-        {"01/03/2024", "31/03/2024", true},
-        {"25/02/2024", "05/03/2024", false},
-        {"01/03/2024", "15/03/2025", false},
-        {"15/03/2024", "14/03/2024", false},
-        {"01/03/2023", "31/03/2023", false},
+        {"01/03/2024", "31/03/2024", true},  {"25/02/2024", "05/03/2024", false}, {"01/03/2024", "15/03/2025", false},
+        {"15/03/2024", "14/03/2024", false}, {"01/03/2023", "31/03/2023", false},
     };
     for (const Case &k : cases) {
         messages.shown.clear();

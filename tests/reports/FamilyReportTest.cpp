@@ -1,4 +1,5 @@
 // The transaction-family report: the run's rows and totals, the window, its report and exports.
+#include "reports/jobs/FamilyReport.h"
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
@@ -6,7 +7,6 @@
 #include "platform/report/PageModel.h"
 #include "platform/spreadsheet/Export.h"
 #include "platform/spreadsheet/SheetReader.h"
-#include "reports/jobs/FamilyReport.h"
 #include "reports/store/FamilyReportStore.h"
 #include "reports/ui/LineChart.h"
 #include "reports/ui/TransactionFamilyWindow.h"
@@ -48,21 +48,22 @@ public:
 
     FamilyCompany()
     {
-        addTransaction(60, "E", 2, "FJ");    // justified, in hours, a statistic
-        addTransaction(61, "E", 14, "FI");   // whole month, any type
-        addTransaction(62, "D", 4, "FI");    // unjustified, in days
-        addTransaction(63, "A", 1, "PR");    // a premium: no FUNCCALC column
-        addTransaction(64, "A", 1, "EX");    // overtime paid as an amount
-        addTransaction(66, "D", 1, "OU");    // an ordinary deduction
-        addTransaction(67, "A", 1, "ZZ");    // a family outside the fifteen
+        addTransaction(60, "E", 2, "FJ");  // justified, in hours, a statistic
+        addTransaction(61, "E", 14, "FI"); // whole month, any type
+        addTransaction(62, "D", 4, "FI");  // unjustified, in days
+        addTransaction(63, "A", 1, "PR");  // a premium: no FUNCCALC column
+        addTransaction(64, "A", 1, "EX");  // overtime paid as an amount
+        addTransaction(66, "D", 1, "OU");  // an ordinary deduction
+        addTransaction(67, "A", 1, "ZZ");  // a family outside the fifteen
         worker(5);
     }
 
     void worker(int codigo, double weeklyHours = 40, int estabel = 1)
     {
         employee(codigo, "CC1", 3, "E", estabel);
-        company->exec(QStringLiteral("UPDATE FUNC SET HORASSEMANA = ?, DIASSEMANA = 5 WHERE ESTABEL = ? AND CODIGO = ?"),
-                      {weeklyHours, estabel, codigo});
+        company->exec(
+            QStringLiteral("UPDATE FUNC SET HORASSEMANA = ?, DIASSEMANA = 5 WHERE ESTABEL = ? AND CODIGO = ?"),
+            {weeklyHours, estabel, codigo});
     }
 
     int slip(int funcNro, const std::vector<L> &lines, int month = 3, int diasUteis = 22, const char *fechado = "S")
@@ -70,9 +71,10 @@ public:
         const int rec = receipt(funcNro, {}, Taxes{}, "E", QDate(2024, month, 28), fechado);
         company->exec(QStringLiteral("UPDATE RECIBOMAS SET DIASUTEIS = ? WHERE RECNRO = ?"), {diasUteis, rec});
         for (const L &l : lines)
-            company->exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO, QTD, UNIDADE, CALCULO) "
-                                         "VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          {rec, l.trsnro, l.abono, l.desconto, l.qtd, QString::fromLatin1(l.unit), l.calculo});
+            company->exec(
+                QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, ABONO, DESCONTO, QTD, UNIDADE, CALCULO) "
+                               "VALUES (?, ?, ?, ?, ?, ?, ?)"),
+                {rec, l.trsnro, l.abono, l.desconto, l.qtd, QString::fromLatin1(l.unit), l.calculo});
         return rec;
     }
 
@@ -86,15 +88,17 @@ public:
     }
     QVariant detValue(const char *family, int codigo = 5)
     {
-        return company->scalar(QStringLiteral("SELECT VALOR FROM FUNCCALCDET WHERE UTIL = ? AND ESTABEL = 1 AND CODIGO = ? "
-                                              "AND FAMILIA = ?"),
-                               {kAna, codigo, QString::fromUtf8(family)});
+        return company->scalar(
+            QStringLiteral("SELECT VALOR FROM FUNCCALCDET WHERE UTIL = ? AND ESTABEL = 1 AND CODIGO = ? "
+                           "AND FAMILIA = ?"),
+            {kAna, codigo, QString::fromUtf8(family)});
     }
     QVariant movimHours(int trsnro, int codigo = 5)
     {
-        return company->scalar(QStringLiteral("SELECT HORAS FROM WORKRECMOVIM WHERE UTIL = ? AND ESTABEL = 1 AND FUNCNRO = ? "
-                                              "AND TRSNRO = ?"),
-                               {kAna, codigo, trsnro});
+        return company->scalar(
+            QStringLiteral("SELECT HORAS FROM WORKRECMOVIM WHERE UTIL = ? AND ESTABEL = 1 AND FUNCNRO = ? "
+                           "AND TRSNRO = ?"),
+            {kAna, codigo, trsnro});
     }
     int rows(const char *table, const QString &user = kAna)
     {
@@ -131,8 +135,9 @@ TEST(FamilyReport, ValuesHoursAndTotalsOfOneEmployee)
     EXPECT_DOUBLE_EQ(c.detValue("Prémios").toDouble(), 75.00);
     EXPECT_DOUBLE_EQ(c.detValue("Vencimento Base").toDouble(), 1000.00);
     EXPECT_EQ(c.rows("FUNCCALCDET"), 5);
-    EXPECT_EQ(c.company->scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCCALCDET WHERE NOME = 'Funcionário 5' "
-                                               "AND QTD_HORAS = 0"))
+    EXPECT_EQ(c.company
+                  ->scalar(QStringLiteral("SELECT COUNT(*) FROM FUNCCALCDET WHERE NOME = 'Funcionário 5' "
+                                          "AND QTD_HORAS = 0"))
                   .toInt(),
               5);
     EXPECT_DOUBLE_EQ(r.totals.general(), 1275.76);
@@ -178,7 +183,7 @@ TEST(FamilyReport, LineCases)
     c.slip(5, {{60, 80, 0, 8, "Hrs", 2}, {67, 500}});
     ASSERT_TRUE(runFamilyReport(*c.company, kAna, kMarch).done);
     EXPECT_DOUBLE_EQ(c.movimHours(60).toDouble(), 8);
-    EXPECT_EQ(c.rows("FUNCCALCDET"), 1);   // FJ only: the outside family has no row
+    EXPECT_EQ(c.rows("FUNCCALCDET"), 1); // FJ only: the outside family has no row
 }
 
 TEST(FamilyReport, ReceiptsRunsAndUsers)
@@ -187,9 +192,9 @@ TEST(FamilyReport, ReceiptsRunsAndUsers)
     c.worker(6);
     standardSlip(c);
     c.slip(5, {{1, 500}, {60, 0, 0, 4, "Hrs", 2}}, 4);
-    c.slip(5, {{1, 900}}, 5, 22, "N");                 // open: not read
-    c.slip(6, {{1, 700}}, 2);                          // before the range
-    c.slip(7, {{1, 300}}, 3);                          // the employee is gone: skipped
+    c.slip(5, {{1, 900}}, 5, 22, "N"); // open: not read
+    c.slip(6, {{1, 700}}, 2);          // before the range
+    c.slip(7, {{1, 300}}, 3);          // the employee is gone: skipped
     const FamilyRun marchApril{QStringLiteral("2024"), 3, 4};
     const FamilyResult first = runFamilyReport(*c.company, kAna, marchApril);
     ASSERT_TRUE(first.done) << first.stop.toStdString();
@@ -266,8 +271,9 @@ TEST(FamilyReport, ExportsReadBack)
     const zz::spreadsheet::Sheet x = zz::spreadsheet::Sheet::read(path2);
     EXPECT_EQ(x.text(1, 1), QStringLiteral("Horas Extra"));
     const QStringList titles{x.text(3, 1), x.text(3, 2), x.text(3, 3), x.text(3, 4), x.text(3, 5)};
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Estabelecimento"), QStringLiteral("Funcionário"), QStringLiteral("Nome"),
-                                   QStringLiteral("Total_HorasExtra"), QStringLiteral("Valor_HorasExtra")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Estabelecimento"), QStringLiteral("Funcionário"), QStringLiteral("Nome"),
+                           QStringLiteral("Total_HorasExtra"), QStringLiteral("Valor_HorasExtra")}));
     // Employee 5's overtime was paid as an amount (0 hours): only 6 is there.
     EXPECT_EQ(x.rowCount(), 5);
     EXPECT_EQ(x.text(5, 2), QStringLiteral("6"));
@@ -281,7 +287,8 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
     c.worker(6);
     for (int t = 101; t <= 112; ++t)
         c.addTransaction(t, "D", 2, "FI");
-    c.company->exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET DESIGNACAO = 'Falta ' || CODIGO WHERE CODIGO > 100"));
+    c.company->exec(
+        QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET DESIGNACAO = 'Falta ' || CODIGO WHERE CODIGO > 100"));
     c.company->exec(QStringLiteral("UPDATE SQSSALSTANDARD.TRANS SET DESIGNACAO = 'Justificada' WHERE CODIGO = 60"));
     std::vector<FamilyCompany::L> lines{{1, 1000}, {63, 75}, {60, 0, 0, 8, "Hrs", 2}};
     for (int t = 112; t >= 101; --t)
@@ -292,7 +299,8 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
     ASSERT_TRUE(r.done) << r.stop.toStdString();
 
     zz::MessageRecorder messages;
-    FamilyReportContext ctx{kAna, QStringLiteral("2011"), 2, 12, r.totals, true, QStringLiteral("Empresa Demo"), QString()};
+    FamilyReportContext ctx{kAna, QStringLiteral("2011"),         2,        12, r.totals,
+                            true, QStringLiteral("Empresa Demo"), QString()};
     const zz::report::PageModel withDetail = TransactionFamilyReport::layout(*c.company, ctx);
     const QStringList texts = withDetail.allTexts();
     EXPECT_TRUE(texts.contains(QStringLiteral("De Fev/2011 a Dez/2011")));
@@ -317,19 +325,19 @@ TEST(FamilyReport, ReportDetailSummaryAndHeader)
     // The summary: the FI block shows ten transactions, by number.
     EXPECT_TRUE(texts.contains(QStringLiteral("Falta 101")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Falta 110")));
-    EXPECT_EQ(texts.count(QStringLiteral("Falta 111")), 1);   // in the detail only
+    EXPECT_EQ(texts.count(QStringLiteral("Falta 111")), 1); // in the detail only
     EXPECT_EQ(texts.count(QStringLiteral("Falta 112")), 1);
-    EXPECT_TRUE(texts.contains(QStringLiteral("1.763,00")));   // the general total
+    EXPECT_TRUE(texts.contains(QStringLiteral("1.763,00"))); // the general total
     EXPECT_TRUE(messages.shown.isEmpty());
 
     // Without the detail box: no transaction lines and no family lines.
     ctx.detail = false;
     const QStringList plain = TransactionFamilyReport::layout(*c.company, ctx).allTexts();
-    EXPECT_EQ(plain.count(QStringLiteral("Justificada")), 1);   // the summary's block only
+    EXPECT_EQ(plain.count(QStringLiteral("Justificada")), 1); // the summary's block only
     EXPECT_FALSE(plain.contains(QStringLiteral("Prémios")));
     EXPECT_FALSE(plain.contains(QStringLiteral("Nº de Horas Totais por Transação")));
     EXPECT_TRUE(plain.contains(QStringLiteral("hrs : ")));
-    EXPECT_EQ(plain.count(QStringLiteral("Falta 101")), 1);   // the summary's block
+    EXPECT_EQ(plain.count(QStringLiteral("Falta 101")), 1); // the summary's block
 
     // An employee no longer there is named while the report is built.
     c.company->exec(QStringLiteral("DELETE FROM FUNC WHERE CODIGO = 6"));
@@ -384,7 +392,7 @@ protected:
 TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
 {
     standardSlip(c);
-    c.slip(5, {{1, 10}, {66, 0, 2000}}, 1);   // January
+    c.slip(5, {{1, 10}, {66, 0, 2000}}, 1); // January
     auto w = open();
     EXPECT_TRUE(w->controls().start->isEnabled());
     EXPECT_FALSE(w->controls().print->isEnabled());
@@ -403,28 +411,30 @@ TEST_F(FamilyWindow, RunShowsTotalsChartAndPrints)
     EXPECT_EQ(w->controls().generalTotal->text(), QStringLiteral("3.285,76"));
     EXPECT_EQ(w->controls().hourTotals[0]->text(), QStringLiteral("16,00"));
     EXPECT_EQ(w->funcCalc().recordCount(), 1);
-    EXPECT_EQ(w->controls().rowGrid->model()->headerData(3, Qt::Horizontal).toString(), QStringLiteral("Faltas.Injust."));
+    EXPECT_EQ(w->controls().rowGrid->model()->headerData(3, Qt::Horizontal).toString(),
+              QStringLiteral("Faltas.Injust."));
     const QList<QPointF> points = w->series()->points();
     ASSERT_EQ(points.size(), 15);
-    EXPECT_DOUBLE_EQ(points[0].y(), 1010);     // VB
-    EXPECT_DOUBLE_EQ(points[1].y(), 50);       // FI
-    EXPECT_DOUBLE_EQ(points[3].y(), 150);      // EX
-    EXPECT_DOUBLE_EQ(points[8].y(), 75);       // PR
-    EXPECT_DOUBLE_EQ(points[14].y(), 2000);    // OU
+    EXPECT_DOUBLE_EQ(points[0].y(), 1010);  // VB
+    EXPECT_DOUBLE_EQ(points[1].y(), 50);    // FI
+    EXPECT_DOUBLE_EQ(points[3].y(), 150);   // EX
+    EXPECT_DOUBLE_EQ(points[8].y(), 75);    // PR
+    EXPECT_DOUBLE_EQ(points[14].y(), 2000); // OU
     EXPECT_EQ(TransactionFamilyWindow::chartLabel(1275.76), QStringLiteral("1.276"));
     EXPECT_EQ(TransactionFamilyWindow::chartLabel(0), QString());
     w->controls().chart->resize(600, 300);
-    EXPECT_FALSE(w->controls().chart->grab().isNull());   // the chart draws its value texts
+    EXPECT_FALSE(w->controls().chart->grab().isNull()); // the chart draws its value texts
 
     w->print();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("3.285,76")));
     EXPECT_EQ(c.count(QStringLiteral("SELECT COUNT(*) FROM SALDOS WHERE UTIL = 'ANA' AND PROGRAMA = 'SALP069'")), 9);
-    EXPECT_DOUBLE_EQ(c.company->scalar(QStringLiteral("SELECT VALOR FROM SALDOS WHERE UTIL = 'ANA' AND SEQUENCIA = 9"))
-                         .toDouble(),
-                     2000);
-    EXPECT_EQ(c.company->scalar(QStringLiteral("SELECT LEGENDA FROM SALDOS WHERE UTIL = 'ANA' AND SEQUENCIA = 6")).toString(),
-              QStringLiteral("Subs.Féri"));
+    EXPECT_DOUBLE_EQ(
+        c.company->scalar(QStringLiteral("SELECT VALOR FROM SALDOS WHERE UTIL = 'ANA' AND SEQUENCIA = 9")).toDouble(),
+        2000);
+    EXPECT_EQ(
+        c.company->scalar(QStringLiteral("SELECT LEGENDA FROM SALDOS WHERE UTIL = 'ANA' AND SEQUENCIA = 6")).toString(),
+        QStringLiteral("Subs.Féri"));
 
     w->exportFamilies();
     w->exportOvertime();
@@ -470,7 +480,7 @@ TEST_F(FamilyWindow, RefusalsStopsAndRights)
     for (const QPointF &p : w->series()->points())
         EXPECT_EQ(p.y(), 0);
     EXPECT_EQ(w->controls().generalTotal->text(), QStringLiteral("0,00"));
-    w->print();   // an empty report still prints its page with the summary
+    w->print(); // an empty report still prints its page with the summary
     ASSERT_EQ(previews.size(), 1);
     ASSERT_EQ(previews[0].pages.size(), 1u);
     EXPECT_TRUE(previews[0].allTexts().contains(QStringLiteral("Totais : ")));

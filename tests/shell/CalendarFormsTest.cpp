@@ -1,8 +1,8 @@
 #include "data/Calendar.h"
 #include "data/Session.h"
 #include "platform/Messages.h"
-#include "shell/ui/CalendarRecordWindow.h"
 #include "shell/ui/CalendarMaintenanceWindow.h"
+#include "shell/ui/CalendarRecordWindow.h"
 #include "tests/support/TestEnv.h"
 
 #include <QApplication>
@@ -141,7 +141,7 @@ TEST(CalendarForms, MaintenanceWritesADayTypeWhenTheFocusReturnsToTheGrid)
     EXPECT_EQ(form.days().state(), zz::Dataset::State::Edit);
     form.controls().dayType->clear();
     QTest::keyClicks(form.controls().dayType, QStringLiteral("xx"));
-    EXPECT_EQ(form.controls().dayType->text(), QStringLiteral("XX"));  // upper case as typed
+    EXPECT_EQ(form.controls().dayType->text(), QStringLiteral("XX")); // upper case as typed
     focusOn(form.controls().grid);
     EXPECT_EQ(f.messages.shown, QStringList{zz::kMsgDigiteTipoDia});
     EXPECT_EQ(f.messages.beeps, 1);

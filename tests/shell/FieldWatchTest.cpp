@@ -1,6 +1,6 @@
+#include "shell/ui/FieldWatch.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/ui/FieldWatch.h"
 #include "shell/ui/SystemForm.h"
 
 #include <QApplication>
@@ -116,9 +116,11 @@ TEST(FieldWatch, QuietMovesRefusalsAndErrors)
 TEST(FieldWatch, WholeNumber)
 {
     QLineEdit e;
-    const std::vector<std::pair<QString, std::optional<int>>> cases{
-        {QStringLiteral(" 42 "), 42}, {QStringLiteral("0"), 0}, {QString(), std::nullopt},
-        {QStringLiteral("4a"), std::nullopt}, {QStringLiteral("-3"), -3}};
+    const std::vector<std::pair<QString, std::optional<int>>> cases{{QStringLiteral(" 42 "), 42},
+                                                                    {QStringLiteral("0"), 0},
+                                                                    {QString(), std::nullopt},
+                                                                    {QStringLiteral("4a"), std::nullopt},
+                                                                    {QStringLiteral("-3"), -3}};
     for (const auto &[text, want] : cases) {
         e.setText(text);
         EXPECT_EQ(zz::wholeNumber(&e), want) << text.toStdString();

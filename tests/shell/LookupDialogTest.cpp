@@ -13,7 +13,7 @@ TEST(LookupDialog, KeyOfTheRowUnderTheCursor)
     EXPECT_EQ(d.currentKey(), QStringLiteral("5"));
     d.locate(QStringLiteral("12"));
     EXPECT_EQ(d.currentKey(), QStringLiteral("12"));
-    d.locate(QStringLiteral("99"));   // not there: the cursor stays
+    d.locate(QStringLiteral("99")); // not there: the cursor stays
     EXPECT_EQ(d.currentKey(), QStringLiteral("12"));
 
     zz::LookupDialog empty(QStringLiteral("Localizar"), {QStringLiteral("Estabel.Nº")}, {}, 0);

@@ -1,8 +1,8 @@
+#include "shell/ui/MainWindow.h"
 #include "data/Session.h"
+#include "shell/core/ApplicationStart.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/core/MenuDefinition.h"
-#include "shell/core/ApplicationStart.h"
-#include "shell/ui/MainWindow.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
@@ -43,8 +43,9 @@ TEST(MainWindow, MenuHoldsEveryGroupAndItemWithItsCaption)
     QStringList groups;
     for (QAction *a : w.menuBar()->actions())
         groups << a->text();
-    EXPECT_EQ(groups, (QStringList{"&Geral", "&A - Tabelas", "&B - Funcionários", "&C - Relógio Ponto", "&D - Processamento",
-                                   "E - Mapas Legais", "&F - Relatórios/Consultas", "&G - Proc.Periód.", "&I -Segurança"}));
+    EXPECT_EQ(groups,
+              (QStringList{"&Geral", "&A - Tabelas", "&B - Funcionários", "&C - Relógio Ponto", "&D - Processamento",
+                           "E - Mapas Legais", "&F - Relatórios/Consultas", "&G - Proc.Periód.", "&I -Segurança"}));
     EXPECT_EQ(w.command(QStringLiteral("TAB001"))->text(), QStringLiteral("B - Códigos Postais"));
     EXPECT_EQ(w.command(QStringLiteral("MAPLEG009"))->text(), QStringLiteral("&E - Relatório Único "));
     for (const zz::MenuRow &r : zz::mainMenu()) {

@@ -31,8 +31,8 @@ TEST(PasswordChange, ConfirmChecksBothFieldsWithTheirMessages)
     {
         const char *what;
         QString pass1, pass2;
-        QString message;       // empty: accepted
-        const char *focusOn;   // where the focus goes back
+        QString message;     // empty: accepted
+        const char *focusOn; // where the focus goes back
     };
     const Case cases[] = {
         {"15 characters", p15, p15, {}, nullptr},
@@ -77,8 +77,8 @@ TEST(PasswordChange, LeavingAFieldChecksItButCancellingDoesNot)
     EXPECT_EQ(dialog.controls().passwordCaption->palette().color(QPalette::Window), zz::focusColour());
 
     QTest::keyClicks(dialog.controls().password, QStringLiteral("abcdefghijklmnop"));
-    EXPECT_EQ(dialog.controls().password->text(), QStringLiteral("ABCDEFGHIJKLMNOP"));  // upper case as typed
-    QTest::keyClick(dialog.controls().password, Qt::Key_Return);  // Enter leaves the field
+    EXPECT_EQ(dialog.controls().password->text(), QStringLiteral("ABCDEFGHIJKLMNOP")); // upper case as typed
+    QTest::keyClick(dialog.controls().password, Qt::Key_Return);                       // Enter leaves the field
     EXPECT_EQ(messages.shown, QStringList{zz::kMsgExcedeuCaracteres});
     EXPECT_EQ(QApplication::focusWidget(), dialog.controls().password);
 
@@ -106,12 +106,15 @@ TEST(PasswordChange, StoresTheHashOfTheNewPasswordOnlyForAKnownUser)
 {
     zz::test::Installation inst;
     auto company = inst.company();
-    const QString before = company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
+    const QString before =
+        company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
     EXPECT_FALSE(zz::storeNewPassword(*company, QStringLiteral("NINGUEM"), QStringLiteral("NOVA")));
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString(), before);
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString(),
+              before);
 
     EXPECT_TRUE(zz::storeNewPassword(*company, QStringLiteral("DEMO"), QStringLiteral("ABCDEFGHIJKLMNO")));
-    const QString stored = company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
+    const QString stored =
+        company->scalar(QStringLiteral("SELECT PASSWOR FROM UTILIZADORES WHERE NRO = 'DEMO'")).toString();
     EXPECT_FALSE(stored.contains(QStringLiteral("ABCDEFGHIJKLMNO")));
     EXPECT_TRUE(zz::verifyPassword(QStringLiteral("ABCDEFGHIJKLMNO"), stored));
     EXPECT_FALSE(zz::verifyPassword(QStringLiteral("DEMO"), stored));

@@ -1,7 +1,7 @@
+#include "shell/jobs/Rights.h"
 #include "data/RightsCatalogue.h"
 #include "data/Session.h"
 #include "shell/core/MenuDefinition.h"
-#include "shell/jobs/Rights.h"
 #include "shell/store/RightsStore.h"
 #include "tests/support/TestEnv.h"
 
@@ -16,8 +16,8 @@ struct Rows
     QMap<QPair<QString, QString>, zz::RightsFlags> rows;
     void set(const char *chapter, const char *program, const char *aceder)
     {
-        rows[{QString::fromUtf8(chapter), QString::fromUtf8(program)}] =
-            zz::RightsFlags{{QStringLiteral("ACEDER"), QString::fromUtf8(aceder)}, {QStringLiteral("INSERIR"), QStringLiteral("S")}};
+        rows[{QString::fromUtf8(chapter), QString::fromUtf8(program)}] = zz::RightsFlags{
+            {QStringLiteral("ACEDER"), QString::fromUtf8(aceder)}, {QStringLiteral("INSERIR"), QStringLiteral("S")}};
     }
     zz::RightsLookup lookup() const
     {
@@ -93,13 +93,15 @@ TEST_F(Rights, FormLookUpGivesNForEveryFlagWithoutARow)
     Rows r;
     r.set("Tabelas", "Codigos Postais", "S");
     const QStringList flags{QStringLiteral("ACEDER"), QStringLiteral("INSERIR"), QStringLiteral("ELIMINAR")};
-    zz::RightsFlags f = zz::ReadAcessosUtil(r.lookup(), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), flags);
+    zz::RightsFlags f =
+        zz::ReadAcessosUtil(r.lookup(), QStringLiteral("Tabelas"), QStringLiteral("Codigos Postais"), flags);
     EXPECT_EQ(f.value(QStringLiteral("ACEDER")), QStringLiteral("S"));
     EXPECT_EQ(f.value(QStringLiteral("INSERIR")), QStringLiteral("S"));
     EXPECT_EQ(f.value(QStringLiteral("ELIMINAR")), QString()); // the row's own (empty) value
     EXPECT_EQ(zz::session().CapituloActual, QStringLiteral("Tabelas"));
 
-    f = zz::ReadAcessosUtil(r.lookup(), QStringLiteral("Funcionarios"), QStringLiteral("Ficha dos Funcionarios"), flags);
+    f = zz::ReadAcessosUtil(r.lookup(), QStringLiteral("Funcionarios"), QStringLiteral("Ficha dos Funcionarios"),
+                            flags);
     for (const QString &flag : flags)
         EXPECT_EQ(f.value(flag), QStringLiteral("N"));
     EXPECT_EQ(zz::session().CapituloActual, QStringLiteral("Funcionarios"));
@@ -117,8 +119,9 @@ TEST(RightsCatalogue, LateEntriesAreRegisteredOnce)
     zz::registerLateCatalogue(*company);
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAOCAP")).toInt(), caps + 1);
     EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAOMST")).toInt(), progs + 4);
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT count(*) FROM APLICACAOMST WHERE APLICACAO = 'LUMARVIA' AND "
-                                             "CAPITULO = 'Log' AND PROGRAMA = 'Aprovacao Alteracoes'"))
+    EXPECT_EQ(company
+                  ->scalar(QStringLiteral("SELECT count(*) FROM APLICACAOMST WHERE APLICACAO = 'LUMARVIA' AND "
+                                          "CAPITULO = 'Log' AND PROGRAMA = 'Aprovacao Alteracoes'"))
                   .toInt(),
               1);
 }

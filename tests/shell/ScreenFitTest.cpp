@@ -1,5 +1,5 @@
-#include "shell/ui/SystemForm.h"
 #include "shell/ui/ScreenFit.h"
+#include "shell/ui/SystemForm.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -17,7 +17,8 @@ TEST(ScreenFit, WindowsOpenWithinTheScreen)
     big.move(area.left() + 50, area.top() + 40);
     big.show();
     zz::keepWithinScreen(&big);
-    EXPECT_TRUE(area.contains(big.frameGeometry())) << big.frameGeometry().width() << "x" << big.frameGeometry().height();
+    EXPECT_TRUE(area.contains(big.frameGeometry()))
+        << big.frameGeometry().width() << "x" << big.frameGeometry().height();
 
     QWidget away;
     away.resize(200, 100);

@@ -2,16 +2,16 @@
 #include "data/Session.h"
 #include "platform/Messages.h"
 #include "shell/core/ComputerFiles.h"
-#include "shell/ui/ProgramStart.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/ProgramStart.h"
 #include "shell/ui/SessionHooks.h"
 #include "tests/support/TestEnv.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QTimer>
 #include <QFile>
 #include <QLineEdit>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -23,8 +23,7 @@ namespace {
 class SessionFixture
 {
 public:
-    SessionFixture()
-        : env("VELQUARISEN_ROOT", inst.root().toUtf8())
+    SessionFixture() : env("VELQUARISEN_ROOT", inst.root().toUtf8())
     {
         hooks.versionCheck = [this](zz::SessionStart &) { steps << QStringLiteral("version"); };
         hooks.workingDate = [this](zz::SessionStart &) { steps << QStringLiteral("date"); };
@@ -78,9 +77,10 @@ TEST(SessionStart, OpensTheDemoSession)
 
     // The session row of this user was written.
     auto company = f.inst.company();
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT EMPNOM FROM PARAMTMP WHERE UTIL = 'DEMO' AND APLICACAO = 'LUMARVIA'"))
-                  .toString(),
-              QStringLiteral("Empresa de Demonstração, Lda"));
+    EXPECT_EQ(
+        company->scalar(QStringLiteral("SELECT EMPNOM FROM PARAMTMP WHERE UTIL = 'DEMO' AND APLICACAO = 'LUMARVIA'"))
+            .toString(),
+        QStringLiteral("Empresa de Demonstração, Lda"));
 
     // A later activation re-reads the computer files and starts nothing else.
     f.steps.clear();
@@ -107,7 +107,8 @@ TEST(SessionStart, EveryFatalErrorEndsTheStartWithItsMessage)
     const Case cases[] = {
         {"no session row for this computer", [](SessionFixture &f) { f.writeComputerFile("OUTRO-PC\r\n"); },
          QStringLiteral("Empresa Inexistente : 0"), false},
-        {"unknown company", onGeneral("UPDATE PARAMUTIL SET EMPNRO = 9"), QStringLiteral("Empresa Inexistente : 9"), false},
+        {"unknown company", onGeneral("UPDATE PARAMUTIL SET EMPNRO = 9"), QStringLiteral("Empresa Inexistente : 9"),
+         false},
         {"no credentials row", onGeneral("DELETE FROM UTILPASSWORD"), zz::kMsgAcessoEmpresa, false},
         {"empty database user", onGeneral("UPDATE UTILPASSWORD SET BDUSERNAME = ''"), zz::kMsgAcessoEmpresa, false},
         {"no payroll database", onGeneral("UPDATE EMPRESAS SET BDSALARIOS = ''"), zz::kMsgSemBdSalarios, false},
@@ -157,13 +158,15 @@ TEST(SessionStart, ProgramHooksRaiseBothDatabasesAndShowTheMainWindow)
     EXPECT_EQ(zz::session().VersaoPrograma, QStringLiteral("01.039"));
 
     auto company = inst.company();
-    EXPECT_EQ(company->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 1 AND PROGRAMA = 'SALARIOS'"))
-                  .toString(),
-              QStringLiteral("01.039"));
-    EXPECT_EQ(inst.general()
-                  ->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 9999 AND PROGRAMA = 'SALSTA'"))
-                  .toString(),
-              QStringLiteral("01.011"));
+    EXPECT_EQ(
+        company->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 1 AND PROGRAMA = 'SALARIOS'"))
+            .toString(),
+        QStringLiteral("01.039"));
+    EXPECT_EQ(
+        inst.general()
+            ->scalar(QStringLiteral("SELECT VERSAO FROM ACTUAL_VERSAO WHERE EMPRESA = 9999 AND PROGRAMA = 'SALSTA'"))
+            .toString(),
+        QStringLiteral("01.011"));
 
     // A picture of the main window for people to look at.
     window.resize(1280, 800);
@@ -191,13 +194,12 @@ TEST(SessionStart, ASetUpErrorEndsTheProgramWithANonZeroStatus)
     const Case cases[] = {
         {"company database removed", [&](zz::test::Installation &inst) { QFile::remove(companyFile(inst)); },
          QStringLiteral("Base de dados inexistente para o alias SQSSALEMP0001"), true},
-        {"zero-byte company database",
-         [&](zz::test::Installation &inst) { QFile(companyFile(inst)).resize(0); },
+        {"zero-byte company database", [&](zz::test::Installation &inst) { QFile(companyFile(inst)).resize(0); },
          QStringLiteral("não é uma base de dados"), true},
         {"zero-byte computer-name file", [&](zz::test::Installation &inst) { computerFile(inst, QByteArray()); },
          zz::kMsgPcNameUndefined, false},
-        {"unknown company", [](zz::test::Installation &inst) {
-             inst.general()->exec(QStringLiteral("UPDATE PARAMUTIL SET EMPNRO = 9")); },
+        {"unknown company",
+         [](zz::test::Installation &inst) { inst.general()->exec(QStringLiteral("UPDATE PARAMUTIL SET EMPNRO = 9")); },
          QStringLiteral("Empresa Inexistente : 9"), false},
     };
     for (const Case &c : cases) {

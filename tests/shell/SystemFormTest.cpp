@@ -1,7 +1,7 @@
+#include "shell/ui/SystemForm.h"
 #include "data/Session.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "shell/ui/SystemForm.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -98,7 +98,10 @@ TEST(SystemForm, CommandFormsAreFreedDataFormFirstThenReportsInOrder)
     QStringList events;
     struct Tracked : QObject
     {
-        Tracked(QStringList &log, QString name) : log(log), name(std::move(name)) { log << QStringLiteral("new ") + this->name; }
+        Tracked(QStringList &log, QString name) : log(log), name(std::move(name))
+        {
+            log << QStringLiteral("new ") + this->name;
+        }
         ~Tracked() override { log << QStringLiteral("free ") + name; }
         QStringList &log;
         QString name;

@@ -1,16 +1,16 @@
+#include "shell/ui/UpgradeCheck.h"
 #include "data/Session.h"
 #include "platform/Paths.h"
 #include "platform/Upgrader.h"
 #include "shell/ui/Documents.h"
-#include "shell/ui/UpgradeCheck.h"
 #include "tests/shell/ShellSession.h"
 
 #include <QAction>
 #include <QCryptographicHash>
 #include <QDesktopServices>
 #include <QElapsedTimer>
-#include <QProcess>
 #include <QLabel>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -51,8 +51,8 @@ struct Publications
     QString url(const QString &name) const { return QUrl::fromLocalFile(dir.filePath(name)).toString(); }
     QByteArray settings() const
     {
-        return "ActualizacaoTipoS = " + url(QStringLiteral("tipo-s.inf")).toUtf8() + "\nActualizacaoOutros = "
-             + url(QStringLiteral("outros.inf")).toUtf8() + "\n";
+        return "ActualizacaoTipoS = " + url(QStringLiteral("tipo-s.inf")).toUtf8()
+               + "\nActualizacaoOutros = " + url(QStringLiteral("outros.inf")).toUtf8() + "\n";
     }
     bool setupRan() const { return QFile::exists(marker); }
 
@@ -118,7 +118,7 @@ TEST(UpgradeCheck, AServerThatNeverAnswersHoldsTheStartOnlyUpToTheLimit)
     // Connections are accepted (by the kernel's queue) and nothing is ever said.
     const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
-    sockaddr_in addr {};
+    sockaddr_in addr{};
     addr.sin_family = AF_INET;
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof addr;
@@ -160,7 +160,7 @@ TEST(UpgradeCheck, UserWithTheRightIsOfferedTheUpgradeAndAWrongDigestRunsNothing
 
     zz::AutoUpgrader &upgrader = zz::mainUpgrader(*f.window);
     QSignalSpy done(&upgrader, &zz::AutoUpgrader::finished);
-    ASSERT_TRUE(f.window->activate());  // returns while the check runs on its own
+    ASSERT_TRUE(f.window->activate()); // returns while the check runs on its own
     QToolButton *busca = f.window->button(QStringLiteral("BotBusca"));
     EXPECT_FALSE(busca->isHidden());
     EXPECT_TRUE(busca->isEnabled());
@@ -254,7 +254,8 @@ TEST(Documents, NewsItemOfAFreshDemoOpensItsDocument)
     EXPECT_EQ(text.exitCode(), 0);
     EXPECT_TRUE(text.readAllStandardError().isEmpty());
     const QString read = QString::fromUtf8(text.readAllStandardOutput());
-    EXPECT_TRUE(read.contains(QStringLiteral("Lumarvia - Informação sobre as últimas alterações"))) << read.toStdString();
+    EXPECT_TRUE(read.contains(QStringLiteral("Lumarvia - Informação sobre as últimas alterações")))
+        << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("(botão \"Actualizar\")"))) << read.toStdString();
 }
 

@@ -1,8 +1,8 @@
+#include "shell/ui/WorkingDate.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
-#include "shell/ui/SystemForm.h"
 #include "shell/ui/CompanyAndDateWindow.h"
-#include "shell/ui/WorkingDate.h"
+#include "shell/ui/SystemForm.h"
 #include "tests/shell/ShellSession.h"
 
 #include <QAction>
@@ -19,25 +19,31 @@ namespace {
 // Employees (establishment, number, ACTUAL, SITEMPRESA) and their monthly situations.
 void addEmployees(zz::Database &db)
 {
-    const QString func = QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, ACTUAL, SITEMPRESA) VALUES (?, ?, ?, ?, ?)");
+    const QString func =
+        QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, ACTUAL, SITEMPRESA) VALUES (?, ?, ?, ?, ?)");
     db.exec(func, {1, 1, QStringLiteral("Ana"), QStringLiteral("S"), 1});
     db.exec(func, {1, 2, QStringLiteral("Rui"), QStringLiteral("S"), 1});
     db.exec(func, {1, 3, QStringLiteral("Eva"), QStringLiteral("S"), 1});
     db.exec(func, {2, 1, QStringLiteral("Luís"), QStringLiteral("S"), 1});
-    const QString sit = QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (?, ?, ?, ?, ?, ?)");
+    const QString sit = QStringLiteral(
+        "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (?, ?, ?, ?, ?, ?)");
     db.exec(sit, {1, 1, QStringLiteral("2023"), 3, 2, QStringLiteral("N")});
     db.exec(sit, {1, 2, QStringLiteral("2023"), 3, 5, QStringLiteral("D")});
-    db.exec(sit, {1, 3, QStringLiteral("2023"), 4, 7, QStringLiteral("N")});  // another month
-    db.exec(sit, {2, 1, QStringLiteral("2024"), 3, 9, QStringLiteral("N")});  // another year
+    db.exec(sit, {1, 3, QStringLiteral("2023"), 4, 7, QStringLiteral("N")}); // another month
+    db.exec(sit, {2, 1, QStringLiteral("2024"), 3, 9, QStringLiteral("N")}); // another year
 }
 
 QStringList employees(zz::Database &db)
 {
     QStringList out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT ESTABEL, CODIGO, ACTUAL, SITEMPRESA FROM FUNC ORDER BY ESTABEL, CODIGO"));
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT ESTABEL, CODIGO, ACTUAL, SITEMPRESA FROM FUNC ORDER BY ESTABEL, CODIGO"));
     while (q.next())
-        out << QStringLiteral("%1.%2:%3%4").arg(q.value(0).toInt()).arg(q.value(1).toInt()).arg(q.value(2).toString()).arg(
-            q.value(3).toInt());
+        out << QStringLiteral("%1.%2:%3%4")
+                   .arg(q.value(0).toInt())
+                   .arg(q.value(1).toInt())
+                   .arg(q.value(2).toString())
+                   .arg(q.value(3).toInt());
     return out;
 }
 } // namespace

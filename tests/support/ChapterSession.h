@@ -77,7 +77,7 @@ public:
     MessageRecorder messages;
     std::unique_ptr<Database> general;
     std::unique_ptr<DataModules> modules;
-    QHash<QString, RightsFlags> rights;  // by program; a program missing has no row
+    QHash<QString, RightsFlags> rights; // by program; a program missing has no row
 };
 
 } // namespace zz::test

@@ -22,8 +22,8 @@ SmtpListener::SmtpListener()
     addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     addr.sin_port = 0;
     socklen_t len = sizeof addr;
-    if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listen, 4) != 0 ||
-        ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
+    if (::bind(m_listen, reinterpret_cast<sockaddr *>(&addr), sizeof addr) != 0 || ::listen(m_listen, 4) != 0
+        || ::getsockname(m_listen, reinterpret_cast<sockaddr *>(&addr), &len) != 0) {
         ::close(m_listen);
         throw std::runtime_error("bind");
     }
@@ -38,10 +38,7 @@ SmtpListener::~SmtpListener()
     ::close(m_listen);
 }
 
-QString SmtpListener::address() const
-{
-    return QStringLiteral("127.0.0.1:%1").arg(m_port);
-}
+QString SmtpListener::address() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
 
 std::vector<SmtpListener::Received> SmtpListener::messages() const
 {

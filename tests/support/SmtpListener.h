@@ -22,9 +22,9 @@ class SmtpListener
 public:
     struct Received
     {
-        QString from;          // MAIL FROM address, without the angle brackets
+        QString from; // MAIL FROM address, without the angle brackets
         QStringList recipients;
-        QByteArray data;       // the message as sent, dot-stuffing undone
+        QByteArray data; // the message as sent, dot-stuffing undone
     };
 
     SmtpListener();
@@ -56,7 +56,7 @@ private:
 struct MimePart
 {
     QMap<QString, QString> headers;
-    QByteArray body;       // after its transfer encoding is undone
+    QByteArray body; // after its transfer encoding is undone
     QString text() const { return QString::fromUtf8(body); }
 };
 

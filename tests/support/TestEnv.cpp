@@ -26,8 +26,9 @@ QString serverOptions(const QString &dbname)
     QString o = QStringLiteral("host=%1;dbname=%2").arg(host, dbname);
     if (!qEnvironmentVariableIsEmpty("ZZ_PG_PORT"))
         o += QStringLiteral(";port=") + qEnvironmentVariable("ZZ_PG_PORT");
-    o += QStringLiteral(";user=") + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres")
-                                                                               : qEnvironmentVariable("ZZ_PG_USER"));
+    o +=
+        QStringLiteral(";user=")
+        + (qEnvironmentVariableIsEmpty("ZZ_PG_USER") ? QStringLiteral("postgres") : qEnvironmentVariable("ZZ_PG_USER"));
     return o;
 }
 
@@ -82,18 +83,14 @@ Installation::Installation(bool demo, const QString &computer, bool sampleData)
 
 Installation::~Installation() = default;
 
-AliasesFile Installation::aliases() const
-{
-    return AliasesFile::load(AliasesFile::defaultPath(m_options.root));
-}
+AliasesFile Installation::aliases() const { return AliasesFile::load(AliasesFile::defaultPath(m_options.root)); }
 
-std::unique_ptr<Database> Installation::open(const QString &alias) const
-{
-    return Database::open(aliases(), alias);
-}
+std::unique_ptr<Database> Installation::open(const QString &alias) const { return Database::open(aliases(), alias); }
 
 ScopedEnv::ScopedEnv(const char *name, const QByteArray &value)
-    : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    : m_name(name)
+    , m_old(qgetenv(name))
+    , m_had(qEnvironmentVariableIsSet(name))
 {
     qputenv(name, value);
 }

@@ -35,7 +35,8 @@ class Installation
 {
 public:
     // sampleData: the demo company's sample rows too, as `zz-install --demo` writes them.
-    explicit Installation(bool demo = true, const QString &computer = QStringLiteral("PC-TESTE"), bool sampleData = false);
+    explicit Installation(bool demo = true, const QString &computer = QStringLiteral("PC-TESTE"),
+                          bool sampleData = false);
     ~Installation();
 
     QString root() const { return m_options.root; }

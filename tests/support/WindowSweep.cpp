@@ -6,9 +6,9 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SessionHooks.h"
 #include "tests/shell/ShellSession.h"
+#include "useradmin/ui/CompanyChoiceDialog.h"
 #include "useradmin/ui/LoginDialog.h"
 #include "useradmin/ui/UserAdminMainWindow.h"
-#include "useradmin/ui/CompanyChoiceDialog.h"
 
 #include "data/Dataset.h"
 
@@ -286,9 +286,9 @@ struct WindowSweep::Run
     SweepOutcome outcome;
     Visit visit;
     QElapsedTimer clock;
-    QPointer<QWidget> window;   // the window seen first
+    QPointer<QWidget> window; // the window seen first
     qint64 seenAt = -1;
-    bool handed = false;        // the visit has been started
+    bool handed = false; // the visit has been started
     bool visiting = false;
     bool closing = false;
     bool done = false;          // the handed window is gone
@@ -433,7 +433,8 @@ void WindowSweep::closeWindow()
 // ---- both programs ----
 
 SweptPrograms::SweptPrograms(bool sampleData)
-    : m_inst(true, QStringLiteral("PC-TESTE"), sampleData), m_env("VELQUARISEN_ROOT", m_inst.root().toUtf8())
+    : m_inst(true, QStringLiteral("PC-TESTE"), sampleData)
+    , m_env("VELQUARISEN_ROOT", m_inst.root().toUtf8())
 {
     raiseToProgramVersion(m_inst);
     registerAllCommands();
@@ -518,19 +519,22 @@ std::vector<SweepOutcome> SweptPrograms::sweepAll(WindowSweep &sweep, const Wind
     return sweepPart(sweep, 0, 1, visit);
 }
 
-std::vector<SweepOutcome> SweptPrograms::sweepPart(WindowSweep &sweep, int part, int parts, const WindowSweep::Visit &visit)
+std::vector<SweepOutcome> SweptPrograms::sweepPart(WindowSweep &sweep, int part, int parts,
+                                                   const WindowSweep::Visit &visit)
 {
     std::vector<SweepOutcome> out;
     int at = 0;
     for (const QString &c : zazizeziCommands())
         if (at++ % parts == part)
-            out.push_back(sweep.run(QStringLiteral("Zazizezi"), c, [&] { runZazizezi(c); }, visit));
+            out.push_back(sweep.run(
+                QStringLiteral("Zazizezi"), c, [&] { runZazizezi(c); }, visit));
     // Logged in before the first command, so that its messages go to the sweep.
     if (!brenholtCommands().isEmpty())
         brenholt();
     for (const QString &c : brenholtCommands())
         if (at++ % parts == part)
-            out.push_back(sweep.run(QStringLiteral("Brenholt"), c, [&] { runBrenholt(c); }, visit));
+            out.push_back(sweep.run(
+                QStringLiteral("Brenholt"), c, [&] { runBrenholt(c); }, visit));
     return out;
 }
 
@@ -542,24 +546,32 @@ void SweptPrograms::refuseCompanyWrites()
     const QString raise = QStringLiteral("'%1'").arg(kRefusedWrite);
     QStringList tables;
     if (db->dialect().isSQLite()) {
-        QSqlQuery q = db->query(QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
+        QSqlQuery q = db->query(
+            QStringLiteral("SELECT name FROM main.sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
         while (q.next())
             tables << q.value(0).toString();
         for (const QString &t : std::as_const(tables))
             for (const char *op : {"INSERT", "UPDATE", "DELETE"})
-                db->exec(QStringLiteral("CREATE TRIGGER main.ZZREFUSE_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, %3); END")
+                db->exec(QStringLiteral(
+                             "CREATE TRIGGER main.ZZREFUSE_%1_%2 BEFORE %2 ON %1 BEGIN SELECT RAISE(ABORT, %3); END")
                              .arg(t, QString::fromLatin1(op), raise));
         return;
     }
-    db->exec(QStringLiteral("CREATE FUNCTION zzrefuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION %1; END $$")
+    db->exec(QStringLiteral(
+                 "CREATE FUNCTION zzrefuse() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN RAISE EXCEPTION %1; END $$")
                  .arg(raise));
-    QSqlQuery q = db->query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                                           "AND table_type = 'BASE TABLE'"));
+    QSqlQuery q = db->query(
+        QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                       "AND table_type = 'BASE TABLE'"));
     while (q.next())
         tables << q.value(0).toString();
     for (const QString &t : std::as_const(tables)) {
-        db->exec(QStringLiteral("CREATE TRIGGER zzrefuse BEFORE INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE FUNCTION zzrefuse()").arg(t));
-        db->exec(QStringLiteral("CREATE TRIGGER zzrefuseall BEFORE TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION zzrefuse()").arg(t));
+        db->exec(QStringLiteral("CREATE TRIGGER zzrefuse BEFORE INSERT OR UPDATE OR DELETE ON %1 FOR EACH ROW EXECUTE "
+                                "FUNCTION zzrefuse()")
+                     .arg(t));
+        db->exec(QStringLiteral(
+                     "CREATE TRIGGER zzrefuseall BEFORE TRUNCATE ON %1 FOR EACH STATEMENT EXECUTE FUNCTION zzrefuse()")
+                     .arg(t));
     }
 }
 

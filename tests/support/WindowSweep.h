@@ -49,7 +49,7 @@ class SessionStart;
 class MainWindow;
 namespace useradmin {
 class UserAdminMainWindow;
-}
+} // namespace useradmin
 } // namespace zz
 
 namespace zz::test {
@@ -70,19 +70,19 @@ inline const QString kRefusedWrite = QStringLiteral("escrita recusada pelo ensai
 // What one command did under the sweep.
 struct SweepOutcome
 {
-    QString program;          // "Zazizezi" or "Brenholt"
-    QString command;          // the command's name
-    QString window;           // the object name of the window handed to the visit (empty: none)
-    bool opened = false;      // a modal window appeared
+    QString program;           // "Zazizezi" or "Brenholt"
+    QString command;           // the command's name
+    QString window;            // the object name of the window handed to the visit (empty: none)
+    bool opened = false;       // a modal window appeared
     bool closedItself = false; // it went before it could be handed over (set-up closed it)
-    bool closed = true;       // false: the clerk's close and Escape left it open (the sweep hid it)
-    bool finished = true;     // false: the command had not returned when the watchdog ran out
-    bool repeating = false;   // one message came `repeatLimit` times
+    bool closed = true;        // false: the clerk's close and Escape left it open (the sweep hid it)
+    bool finished = true;      // false: the command had not returned when the watchdog ran out
+    bool repeating = false;    // one message came `repeatLimit` times
     bool endedProgram = false; // the command told the program to end (the sweep goes on)
-    QStringList messages;     // messages shown, in order
-    QStringList questions;    // confirmations asked, in order
-    QStringList otherWindows; // object names of further modal windows the sweep closed
-    QList<QUrl> desktopUrls;  // what was handed to the desktop to open
+    QStringList messages;      // messages shown, in order
+    QStringList questions;     // confirmations asked, in order
+    QStringList otherWindows;  // object names of further modal windows the sweep closed
+    QList<QUrl> desktopUrls;   // what was handed to the desktop to open
     int beeps = 0;
     QList<SweepPress> presses; // the write buttons pressed by pressWriteButtons
     int refusedWrites = 0;     // writes the database refused during the whole command

@@ -22,7 +22,8 @@ TEST(ClockWindows, WithoutTheYearsParametersSayItAndGoWithoutCrashing)
     for (const char *command : {"PROC002", "PROC008"}) {
         const QString c = QString::fromLatin1(command);
         const SweepOutcome o = sweep.run(QStringLiteral("Zazizezi"), c, [&] { programs.runZazizezi(c); });
-        EXPECT_EQ(o.messages, QStringList{QStringLiteral("Parâmetros Gerais Inexistentes")}) << o.describe().toStdString();
+        EXPECT_EQ(o.messages, QStringList{QStringLiteral("Parâmetros Gerais Inexistentes")})
+            << o.describe().toStdString();
         EXPECT_TRUE(o.finished && o.closed) << o.describe().toStdString();
         EXPECT_TRUE(o.window.isEmpty() || o.closedItself) << o.describe().toStdString();
     }
@@ -37,8 +38,8 @@ TEST(ClockWindows, WithoutTheDataSourceTheDatabaseImportSaysWhyAndDoesNotOpen)
     settings.write("RelPontoDSN = RelogioAusente\n");
     settings.close();
     WindowSweep sweep;
-    const SweepOutcome o =
-        sweep.run(QStringLiteral("Zazizezi"), QStringLiteral("PROC002"), [&] { programs.runZazizezi(QStringLiteral("PROC002")); });
+    const SweepOutcome o = sweep.run(QStringLiteral("Zazizezi"), QStringLiteral("PROC002"),
+                                     [&] { programs.runZazizezi(QStringLiteral("PROC002")); });
     EXPECT_FALSE(o.opened) << o.describe().toStdString();
     ASSERT_EQ(o.messages.size(), 1) << o.describe().toStdString();
     EXPECT_TRUE(o.messages.first().startsWith(

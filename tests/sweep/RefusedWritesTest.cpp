@@ -28,8 +28,7 @@ bool nativeText(const QString &message)
 }
 
 class RefusedWrites : public ::testing::TestWithParam<int>
-{
-};
+{};
 
 TEST_P(RefusedWrites, EveryWindowSaysWhyAndCloses)
 {
@@ -40,7 +39,8 @@ TEST_P(RefusedWrites, EveryWindowSaysWhyAndCloses)
     options.watchdogMs = 60000;
     options.nestedGraceMs = 300;
     WindowSweep sweep(options);
-    const std::vector<SweepOutcome> outcomes = programs.sweepPart(sweep, GetParam(), kParts, zz::test::pressWriteButtons);
+    const std::vector<SweepOutcome> outcomes =
+        programs.sweepPart(sweep, GetParam(), kParts, zz::test::pressWriteButtons);
     ASSERT_FALSE(outcomes.empty());
     int refusedAndSaid = 0;
     for (const SweepOutcome &o : outcomes) {

@@ -90,15 +90,16 @@ TEST(EveryWindow, ADateOrNumberThatIsNoneIsRefusedAndNothingIsStored)
             if (!f.dataset || !f.dataset->isOpen())
                 continue;
             Dataset &ds = *f.dataset;
-            const QString where = QStringLiteral("%1 %2 %3 (%4)").arg(o.command, o.window, input->objectName(), f.field);
+            const QString where =
+                QStringLiteral("%1 %2 %3 (%4)").arg(o.command, o.window, input->objectName(), f.field);
             const int i = ds.fieldIndex(f.field);
             if (i < 0) {
                 failures << where + QStringLiteral(": the dataset has no such field");
                 continue;
             }
             const FieldType type = ds.field(i).type;
-            if (!ds.field(i).isData() || (type != FieldType::DateTime && type != FieldType::Integer
-                                          && type != FieldType::Float))
+            if (!ds.field(i).isData()
+                || (type != FieldType::DateTime && type != FieldType::Integer && type != FieldType::Float))
                 continue;
             bringForward(input, window);
             // What the clerk cannot type into is left alone.
@@ -108,8 +109,8 @@ TEST(EveryWindow, ADateOrNumberThatIsNoneIsRefusedAndNothingIsStored)
             if (ds.database() && !ds.table().isEmpty()) {
                 const auto key = std::make_pair(ds.database(), ds.table());
                 if (!stored.count(key))
-                    stored.emplace(key, Stored{ds.database(), ds.table(), o.command,
-                                               storedRows(*ds.database(), ds.table())});
+                    stored.emplace(
+                        key, Stored{ds.database(), ds.table(), o.command, storedRows(*ds.database(), ds.table())});
             }
             const bool hasRow = ds.recNo() >= 0 || ds.state() == Dataset::State::Insert;
             const QVariant before = hasRow ? ds.value(i) : QVariant();

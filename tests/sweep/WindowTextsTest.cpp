@@ -9,15 +9,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QRegularExpression>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
-#include <QTableView>
 #include <QTabWidget>
+#include <QTableView>
 
 #include <cstdio>
 
@@ -66,7 +66,8 @@ bool looksRaw(const Column &c)
 const QHash<QString, QSet<QString>> &namedByField()
 {
     static const QHash<QString, QSet<QString>> fields{
-        {QStringLiteral("TSALF030 GridSitEmpresa"), {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ACTUAL")}},
+        {QStringLiteral("TSALF030 GridSitEmpresa"),
+         {QStringLiteral("ANO"), QStringLiteral("MES"), QStringLiteral("ACTUAL")}},
         {QStringLiteral("TSALF030 GridTransHistorico"), {QStringLiteral("CODIGO"), QStringLiteral("DESIGNACAO")}},
         {QStringLiteral("TSALF040 DbGrid1"),
          {QStringLiteral("DATAPROC"), QStringLiteral("CODIGO"), QStringLiteral("TRSNRO"), QStringLiteral("DESCRED"),
@@ -79,8 +80,8 @@ const QHash<QString, QSet<QString>> &namedByField()
           QStringLiteral("REFORMADO"), QStringLiteral("SEXO")}},
         {QStringLiteral("TSALF069 DBGrid1"),
          {QStringLiteral("CODIGO"), QStringLiteral("NOME"), QStringLiteral("VALOR_VB"), QStringLiteral("VALOR_FJ"),
-          QStringLiteral("VALOR_EX"), QStringLiteral("VALOR_SA"), QStringLiteral("VALOR_SF"), QStringLiteral("VALOR_SN"),
-          QStringLiteral("VALOR_CP"), QStringLiteral("VALOR_OU")}},
+          QStringLiteral("VALOR_EX"), QStringLiteral("VALOR_SA"), QStringLiteral("VALOR_SF"),
+          QStringLiteral("VALOR_SN"), QStringLiteral("VALOR_CP"), QStringLiteral("VALOR_OU")}},
     };
     return fields;
 }
@@ -95,10 +96,12 @@ struct GridCaptions
 const std::vector<GridCaptions> &expectedCaptions()
 {
     static const std::vector<GridCaptions> table{
-        {"TSALF030", {QStringLiteral("Sit.Empr."), QStringLiteral("Designação"), QStringLiteral("Est.Nº"),
-                      QStringLiteral("Func. Nº"), QStringLiteral("Nome do Funcionário")}},
-        {"TSALF041", {QStringLiteral("Func. Nº"), QStringLiteral("Categoria Profissional"), QStringLiteral("Horas"),
-                      QStringLiteral("( % )"), QStringLiteral("Qtd."), QStringLiteral("Nº Horas"), QStringLiteral("Quant.")}},
+        {"TSALF030",
+         {QStringLiteral("Sit.Empr."), QStringLiteral("Designação"), QStringLiteral("Est.Nº"),
+          QStringLiteral("Func. Nº"), QStringLiteral("Nome do Funcionário")}},
+        {"TSALF041",
+         {QStringLiteral("Func. Nº"), QStringLiteral("Categoria Profissional"), QStringLiteral("Horas"),
+          QStringLiteral("( % )"), QStringLiteral("Qtd."), QStringLiteral("Nº Horas"), QStringLiteral("Quant.")}},
         {"TSALF069", {QStringLiteral("TF"), QStringLiteral("Est.Nº"), QStringLiteral("Faltas.Injust.")}},
         {"TSALF900", {QStringLiteral("Visto?"), QStringLiteral("Visto Por"), QStringLiteral("Visto Em?")}},
         {"TSALF039A", {QStringLiteral("Est.Nº"), QStringLiteral("Func. Nº"), QStringLiteral("Nome")}},
@@ -118,8 +121,7 @@ TEST(WindowTexts, GridTitlesAreCaptions)
                  if (dumping())
                      std::printf("GRID %s %s %s: %s [%s]\n", qPrintable(o.command), qPrintable(w.objectName()),
                                  qPrintable(c.grid), qPrintable(c.title), qPrintable(c.field));
-                 if (looksRaw(c) &&
-                     !namedByField().value(w.objectName() + QLatin1Char(' ') + c.grid).contains(c.title))
+                 if (looksRaw(c) && !namedByField().value(w.objectName() + QLatin1Char(' ') + c.grid).contains(c.title))
                      raw << QStringLiteral("%1 %2: %3").arg(w.objectName(), c.grid, c.title);
              }
          }))
@@ -143,16 +145,17 @@ QStringList cutTexts(QWidget &window)
     const QFontMetrics titleMetrics(QApplication::font("QMdiSubWindowTitleBar"));
     if (dumping())
         std::printf("TITLE %s %d %d \"%s\"\n", qPrintable(window.objectName()),
-                    titleMetrics.horizontalAdvance(window.windowTitle()), window.width(), qPrintable(window.windowTitle()));
+                    titleMetrics.horizontalAdvance(window.windowTitle()), window.width(),
+                    qPrintable(window.windowTitle()));
     if (titleMetrics.horizontalAdvance(window.windowTitle()) + kTitleBarButtons > window.width())
         cut << QStringLiteral("title \"%1\" (%2 px)").arg(window.windowTitle()).arg(window.width());
     for (QLabel *l : window.findChildren<QLabel *>()) {
-        if (!l->isVisibleTo(&window) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText ||
-            !l->pixmap().isNull())
+        if (!l->isVisibleTo(&window) || l->wordWrap() || l->text().isEmpty() || l->textFormat() == Qt::RichText
+            || !l->pixmap().isNull())
             continue;
         const QString text = QString(l->text()).remove(QLatin1Char('&'));
-        const int need = l->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text).width() +
-                         2 * l->margin() + 2 * l->frameWidth();
+        const int need = l->fontMetrics().boundingRect(QRect(0, 0, 10000, 10000), Qt::AlignLeft, text).width()
+                         + 2 * l->margin() + 2 * l->frameWidth();
         if (need > l->width())
             cut << QStringLiteral("label \"%1\" %2 < %3").arg(text).arg(l->width()).arg(need);
     }
@@ -169,7 +172,8 @@ QStringList cutTexts(QWidget &window)
             continue;
         const QFontMetrics fm(grid->font());
         const QFontMetrics hm(grid->horizontalHeader()->font());
-        const int headerMargins = 2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
+        const int headerMargins =
+            2 * grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid->horizontalHeader());
         for (int c = 0; c < m->columnCount(); ++c) {
             if (grid->isColumnHidden(c))
                 continue;

@@ -10,10 +10,10 @@
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>
-#include <QSqlRecord>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSqlRecord>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
@@ -144,7 +144,8 @@ TEST(Banks, KeyChecksPostalCodeNibAndTheFirstBankAfterASave)
     // Back to the grid: written, reread, and the first bank is current.
     focus(f.controls().grid);
     EXPECT_TRUE(f.controls().grid->hasFocus());
-    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, NOME, CODPOSTAL, TELCODZONA, NIB FROM BANCOS ORDER BY CODIGO")),
+    EXPECT_EQ(table(s.payroll(),
+                    QStringLiteral("SELECT CODIGO, NOME, CODPOSTAL, TELCODZONA, NIB FROM BANCOS ORDER BY CODIGO")),
               (QStringList{"3|Banco Três|null|null|123", "5|Banco Cinco|null|null|null",
                            "7|Banco Sete|4000-001|22|000201231234567890154"}));
     EXPECT_EQ(ds.value(QStringLiteral("CODIGO")).toInt(), 3);
@@ -158,7 +159,8 @@ TEST(Banks, KeyChecksPostalCodeNibAndTheFirstBankAfterASave)
     focus(f.editFor(QStringLiteral("IBAN")));
     EXPECT_FALSE(nib->hasFocus());
     clickRow(f.controls().grid, 2);
-    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = 3")), QStringList{"Banco 3|123"});
+    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT NOME, NIB FROM BANCOS WHERE CODIGO = 3")),
+              QStringList{"Banco 3|123"});
     // An empty name: a beep and the focus back, no message.
     const int shown = static_cast<int>(s.messages.shown.size());
     enter(f.controls().grid);
@@ -192,14 +194,17 @@ TEST(Establishments, DuplicateAndTheThreeDates)
 {
     TablesSession s;
     postalCodes(s);
-    s.payroll().exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, DATAIRT) VALUES (1, 'Sede', '2020-05-01 00:00:00'), "
-                                    "(2, 'Fábrica', NULL)"));
+    s.payroll().exec(
+        QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, DATAIRT) VALUES (1, 'Sede', '2020-05-01 00:00:00'), "
+                       "(2, 'Fábrica', NULL)"));
     auto dates = [&](int code) {
-        return table(s.payroll(), QStringLiteral("SELECT DATAIRT, DATAINICIOIRT, ULTTABSAL FROM ESTABEL WHERE CODIGO = %1")
-                                      .arg(code))
+        return table(
+                   s.payroll(),
+                   QStringLiteral("SELECT DATAIRT, DATAINICIOIRT, ULTTABSAL FROM ESTABEL WHERE CODIGO = %1").arg(code))
             .value(0);
     };
-    const QString d20200501 = table(s.payroll(), QStringLiteral("SELECT DATAIRT FROM ESTABEL WHERE CODIGO = 1")).value(0);
+    const QString d20200501 =
+        table(s.payroll(), QStringLiteral("SELECT DATAIRT FROM ESTABEL WHERE CODIGO = 1")).value(0);
     {
         OpenForm o(refTableMember(QStringLiteral("021")));
         RefTableForm &f = o.form;
@@ -267,7 +272,8 @@ TEST(Establishments, DuplicateAndTheThreeDates)
     EXPECT_NE(dates(2).split(u'|').value(0), QStringLiteral("null"));
     EXPECT_EQ(dates(9).split(u'|').value(0), QStringLiteral("null"));
     EXPECT_NE(dates(9).split(u'|').value(1), QStringLiteral("null"));
-    QSqlQuery q = s.payroll().query(QStringLiteral("SELECT DATAIRT, DATAINICIOIRT FROM ESTABEL WHERE CODIGO IN (2, 9) ORDER BY CODIGO"));
+    QSqlQuery q = s.payroll().query(
+        QStringLiteral("SELECT DATAIRT, DATAINICIOIRT FROM ESTABEL WHERE CODIGO IN (2, 9) ORDER BY CODIGO"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(zz::SqlDialect::dateFromDb(q.value(0)).toDateTime().date(), QDate(2024, 2, 29));
     ASSERT_TRUE(q.next());
@@ -308,8 +314,9 @@ TEST(AddressTables, CompleteListsShowTheLocality)
 {
     TablesSession s;
     postalCodes(s);
-    s.payroll().exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME, CODPOSTAL, NIB) VALUES "
-                                    "(1, 'Banco Um', '1000-001', '000201231234567890154'), (2, 'Banco Dois', '8000-999', NULL)"));
+    s.payroll().exec(
+        QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME, CODPOSTAL, NIB) VALUES "
+                       "(1, 'Banco Um', '1000-001', '000201231234567890154'), (2, 'Banco Dois', '8000-999', NULL)"));
     s.payroll().exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME, CODPOSTAL, DATAIRT) VALUES "
                                     "(1, 'Sede', '4000-001', '2020-05-01 00:00:00'), (2, 'Loja', 'XX', NULL)"));
     for (const char *number : {"020", "021"}) {
@@ -347,7 +354,8 @@ TEST(AddressTables, MenuCommandsOpenTheWindowsWithBothLists)
         QTimer::singleShot(0, [&] {
             if (auto *f = qobject_cast<RefTableForm *>(QApplication::activeModalWidget())) {
                 seen = f->windowTitle();
-                reports = (f->completeReport() ? 1 : 0) + (f->completeReport() && f->completeReport()->objectName().endsWith(u'A') ? 1 : 0);
+                reports = (f->completeReport() ? 1 : 0)
+                          + (f->completeReport() && f->completeReport()->objectName().endsWith(u'A') ? 1 : 0);
                 f->close();
             }
         });

@@ -54,15 +54,17 @@ QStringList table(zz::Database &db, const QString &sql)
 void centres(TablesSession &s)
 {
     s.payroll().exec(QStringLiteral("DELETE FROM CCUSTO"));
-    s.payroll().exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART) VALUES "
-                                    "('2024', 'AB', 'Topo', 'I', 1, '', 0, 0), "
-                                    "('2024', 'ABC', 'Meio', 'I', 2, 'AB', 0, 0), "
-                                    "('2023', 'ZZ', 'Ano anterior', 'I', 1, '', 0, 0)"));
+    s.payroll().exec(
+        QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART) VALUES "
+                       "('2024', 'AB', 'Topo', 'I', 1, '', 0, 0), "
+                       "('2024', 'ABC', 'Meio', 'I', 2, 'AB', 0, 0), "
+                       "('2023', 'ZZ', 'Ano anterior', 'I', 1, '', 0, 0)"));
 }
 
-const QString kCentres2024 =
-    QStringLiteral("SELECT CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO");
-const QString kCentres2023 = QStringLiteral("SELECT CODIGO, DESIGN, TIPO, GRAU FROM CCUSTO WHERE ANO = '2023' ORDER BY CODIGO");
+const QString kCentres2024 = QStringLiteral(
+    "SELECT CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO");
+const QString kCentres2023 =
+    QStringLiteral("SELECT CODIGO, DESIGN, TIPO, GRAU FROM CCUSTO WHERE ANO = '2023' ORDER BY CODIGO");
 
 } // namespace
 
@@ -78,7 +80,8 @@ TEST(CostCentres, ImportAddsTheYearsMissingCentresOnce)
                                "('2024', 'ZZ', 'Novo no ano', 'I', 0, 0, 1, ''), "
                                "('2023', '30', 'Ano anterior', 'I', 0, 0, 1, '')"));
     QList<int> progress;
-    ImportResult r = importAccountingCentres(contab, s.payroll(), QStringLiteral("2024"), [&](int p) { progress << p; });
+    ImportResult r =
+        importAccountingCentres(contab, s.payroll(), QStringLiteral("2024"), [&](int p) { progress << p; });
     EXPECT_EQ(r.read, 3);
     EXPECT_EQ(r.added, 3);
     EXPECT_EQ(progress, (QList<int>{33, 66, 100}));
@@ -94,8 +97,9 @@ TEST(CostCentres, ImportAddsTheYearsMissingCentresOnce)
     EXPECT_EQ(r.added, 0);
 
     // A sector the smallint column cannot hold: nothing is written, the centre is named.
-    contab.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA) VALUES "
-                               "('2024', '01', 'Primeiro', 'I', 0, 0, 1, ''), ('2024', '99', 'Grande', 'L', 40000, 0, 2, '')"));
+    contab.exec(
+        QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA) VALUES "
+                       "('2024', '01', 'Primeiro', 'I', 0, 0, 1, ''), ('2024', '99', 'Grande', 'L', 40000, 0, 2, '')"));
     try {
         importAccountingCentres(contab, s.payroll(), QStringLiteral("2024"));
         ADD_FAILURE() << "imported a sector of 40000";
@@ -118,7 +122,8 @@ TEST(CostCentres, WindowInsertsCentresOfTheWorkingYearInTheirPlace)
     ASSERT_TRUE(f.controls().grid->hasFocus());
     // Only the working year's centres.
     EXPECT_EQ(ds.recordCount(), 2);
-    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 2"));
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(),
+              QStringLiteral("Nº de Centros de Custo : 2"));
     QLineEdit *tipo = f.editFor(QStringLiteral("TIPO"));
     QLineEdit *grau = f.editFor(QStringLiteral("GRAU"));
     QLineEdit *integra = f.editFor(QStringLiteral("INTEGRA"));
@@ -168,9 +173,10 @@ TEST(CostCentres, WindowInsertsCentresOfTheWorkingYearInTheirPlace)
     QTest::keyClicks(f.controls().designation, QStringLiteral("Outro topo"));
     enter(f.controls().designation); // a top centre goes back to the grid, which writes it
     EXPECT_TRUE(f.controls().grid->hasFocus());
-    EXPECT_EQ(table(s.payroll(), kCentres2024),
-              (QStringList{"AB|Topo|I|1||0|0", "ABC|Meio|I|2|AB|0|0", "ABCD|Linha|L|3|ABC|7|null", "ZZ|Outro topo|I|1||0|0"}));
-    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 4"));
+    EXPECT_EQ(table(s.payroll(), kCentres2024), (QStringList{"AB|Topo|I|1||0|0", "ABC|Meio|I|2|AB|0|0",
+                                                             "ABCD|Linha|L|3|ABC|7|null", "ZZ|Outro topo|I|1||0|0"}));
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(),
+              QStringLiteral("Nº de Centros de Custo : 4"));
 
     // A top centre made a posting one: the message, type I, no sector or department.
     ASSERT_TRUE(ds.locate(QStringLiteral("CODIGO"), QStringLiteral("AB")));
@@ -266,8 +272,9 @@ TEST(CostCentres, ReportAndMenuCommand)
     centres(s);
     s.payroll().exec(QStringLiteral("DELETE FROM SECTORES"));
     s.payroll().exec(QStringLiteral("INSERT INTO SECTORES (CODIGO, DESIGNACAO) VALUES (7, 'Fábrica')"));
-    s.payroll().exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART, INTERFACE) "
-                                    "VALUES ('2024', 'ABCD', 'Linha de Montagem e Acabamentos', 'L', 3, 'ABC', 7, 9, 'SAP1')"));
+    s.payroll().exec(
+        QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART, INTERFACE) "
+                       "VALUES ('2024', 'ABCD', 'Linha de Montagem e Acabamentos', 'L', 3, 'ABC', 7, 9, 'SAP1')"));
     zz::Dataset &ds = zz::DTTABELAS().CCUSTO;
     ds.setParam(QStringLiteral("WAno"), QStringLiteral("2024"));
     ds.open();
@@ -278,7 +285,7 @@ TEST(CostCentres, ReportAndMenuCommand)
     const QStringList clashes = zz::test::textsRunningTogether(pages.pages.front());
     EXPECT_TRUE(clashes.isEmpty()) << clashes.join(QStringLiteral("; ")).toStdString();
     EXPECT_EQ(texts.first(), QStringLiteral("Centros de Custo"));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Fábrica")));  // the sector's name
+    EXPECT_TRUE(texts.contains(QStringLiteral("Fábrica"))); // the sector's name
     EXPECT_TRUE(texts.contains(QStringLiteral("SAP1")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Cód.Interface")));
     EXPECT_FALSE(texts.contains(QStringLiteral("Ano anterior")));
@@ -304,8 +311,9 @@ TEST(CostCentres, ImportButtonWithTheAccountingDatabase)
     zz::Database &contab = *zz::DTDATABASE().CONTAB;
     zz::createTable(contab, *zz::findFullTable(QStringLiteral("CCUSTO"), zz::DbKind::Accounting));
     centres(s);
-    contab.exec(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA) VALUES "
-                               "('2024', 'AB', 'Outro nome', 'I', 0, 0, 1, ''), ('2024', 'CD', 'Novo', 'I', 0, 0, 1, '')"));
+    contab.exec(
+        QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, SECTOR, DEPART, GRAU, INTEGRA) VALUES "
+                       "('2024', 'AB', 'Outro nome', 'I', 0, 0, 1, ''), ('2024', 'CD', 'Novo', 'I', 0, 0, 1, '')"));
     // Offered with the accounting database alone, whatever the import right says.
     s.flags[costCentresMember().program] = {{QStringLiteral("IMPORTAR"), QStringLiteral("N")}};
     OpenForm o(costCentresMember());
@@ -318,9 +326,11 @@ TEST(CostCentres, ImportButtonWithTheAccountingDatabase)
     EXPECT_EQ(f.dataset().recordCount(), 2);
     click(f.controls().importAccounting);
     EXPECT_EQ(f.dataset().recordCount(), 3);
-    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(), QStringLiteral("Nº de Centros de Custo : 3"));
-    EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO")),
-              (QStringList{"AB|Topo", "ABC|Meio", "CD|Novo"}));
+    EXPECT_EQ(f.findChild<QLabel *>(QStringLiteral("StatusPanel0"))->text(),
+              QStringLiteral("Nº de Centros de Custo : 3"));
+    EXPECT_EQ(
+        table(s.payroll(), QStringLiteral("SELECT CODIGO, DESIGN FROM CCUSTO WHERE ANO = '2024' ORDER BY CODIGO")),
+        (QStringList{"AB|Topo", "ABC|Meio", "CD|Novo"}));
 }
 
 // Back from the sectors or departments window the clerk is where he was: the grid, no row in

@@ -45,8 +45,9 @@ QStringList irs(zz::Database &db, int code = 0)
         if (code == 0 || m.value(0).toInt() == code)
             out << QStringLiteral("M%1|%2").arg(m.value(0).toInt()).arg(m.value(1).toString());
     }
-    QSqlQuery d = db.query(QStringLiteral("SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
-                                          "FROM IRSDET ORDER BY CODIGO, DETAIL"));
+    QSqlQuery d =
+        db.query(QStringLiteral("SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5 "
+                                "FROM IRSDET ORDER BY CODIGO, DETAIL"));
     while (d.next()) {
         if (code != 0 && d.value(0).toInt() != code)
             continue;
@@ -62,9 +63,11 @@ void officialTables(zz::Database &db)
 {
     db.exec(QStringLiteral("DELETE FROM IRSDET"));
     db.exec(QStringLiteral("DELETE FROM IRSMAS"));
-    db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Não casado'), (3, 'Casado, dois titulares')"));
-    db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5) "
-                           "VALUES (3, 11, 0, 700, 0, 0, 0, 0, 0, 0), (3, 12, 700, 900, 4.5, 3, 2, 1, 0, 0)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (1, 'Não casado'), (3, 'Casado, dois titulares')"));
+    db.exec(
+        QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5) "
+                       "VALUES (3, 11, 0, 700, 0, 0, 0, 0, 0, 0), (3, 12, 700, 900, 4.5, 3, 2, 1, 0, 0)"));
 }
 
 } // namespace
@@ -151,7 +154,8 @@ TEST(IrsWindow, FixedTablesAreShownNotEdited)
     EXPECT_EQ(irs(db), before);
 
     // Without the insert right no bracket cell can be changed; without the import right no import.
-    s.flags[QStringLiteral("IRS")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("IMPORTAR"), QStringLiteral("N")}};
+    s.flags[QStringLiteral("IRS")] = {{QStringLiteral("INSERIR"), QStringLiteral("N")},
+                                      {QStringLiteral("IMPORTAR"), QStringLiteral("N")}};
     OpenForm again(irsMember());
     EXPECT_FALSE(again.form.cell(0, 0)->isEnabled());
     EXPECT_FALSE(again.form.controls().importFile->isVisible());
@@ -164,8 +168,9 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     officialTables(db);
     db.exec(QStringLiteral("INSERT INTO IRSMAS (CODIGO, DESIGNACAO) VALUES (20, 'Quarenta escalões')"));
     for (int d = 1; d <= 40; ++d)
-        db.exec(QStringLiteral("INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5) "
-                               "VALUES (20, ?, 0.1, 1234.5678, ?, 0.3, 1e-7, 123456789.125, 0, 2.675)"),
+        db.exec(QStringLiteral(
+                    "INSERT INTO IRSDET (CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC1, PERC2, PERC3, PERC4, PERC5) "
+                    "VALUES (20, ?, 0.1, 1234.5678, ?, 0.3, 1e-7, 123456789.125, 0, 2.675)"),
                 {d, d + 0.1});
     const QStringList before = irs(db, 20);
     OpenForm o(irsMember());
@@ -199,7 +204,8 @@ TEST(IrsWindow, WriteBackKeepsValuesAndRowsBeyondTheGrid)
     const QStringList after = irs(db, 20);
     ASSERT_EQ(after.size(), 41);
     EXPECT_EQ(after[0], QStringLiteral("M20|Mudada"));
-    EXPECT_EQ(after[1], QStringLiteral("20|1|0.10000000000000001|1234.5678|9|0.29999999999999999|9.9999999999999995e-08|123456789.125|0|2.6749999999999998"));
+    EXPECT_EQ(after[1], QStringLiteral("20|1|0.10000000000000001|1234.5678|9|0.29999999999999999|9.9999999999999995e-"
+                                       "08|123456789.125|0|2.6749999999999998"));
     EXPECT_TRUE(after[20].startsWith(QStringLiteral("20|20|0.10000000000000001|1234.5678|20.100000000000001|12.5|")));
     EXPECT_EQ(after[39], before[39]);
     EXPECT_EQ(after[40], before[40]);
@@ -278,9 +284,10 @@ namespace {
 QStringList days(zz::Database &db, int code)
 {
     QStringList out;
-    QSqlQuery q = db.query(QStringLiteral("SELECT DETAIL, DIASEM, DIASNUTEIS, P1_HORINI, P1_HORFIM, P3_INTFIM FROM TURNOSDET "
-                                          "WHERE CODIGO = ? ORDER BY DETAIL"),
-                           {code});
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT DETAIL, DIASEM, DIASNUTEIS, P1_HORINI, P1_HORFIM, P3_INTFIM FROM TURNOSDET "
+                                "WHERE CODIGO = ? ORDER BY DETAIL"),
+                 {code});
     while (q.next())
         out << QStringLiteral("%1|%2|%3|%4|%5|%6")
                    .arg(q.value(0).toInt())
@@ -327,9 +334,10 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
     EXPECT_TRUE(f.controls().code->hasFocus());
     retype(f.controls().code, QStringLiteral("7"));
     enter(f.controls().code);
-    EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|00:00|00:00|00:00", "2|TER|N|00:00|00:00|00:00", "3|QUA|N|00:00|00:00|00:00",
-                                        "4|QUI|N|00:00|00:00|00:00", "5|SEX|N|00:00|00:00|00:00", "6|SAB|N|00:00|00:00|00:00",
-                                        "7|DOM|N|00:00|00:00|00:00"}));
+    EXPECT_EQ(days(db, 7),
+              (QStringList{"1|SEG|N|00:00|00:00|00:00", "2|TER|N|00:00|00:00|00:00", "3|QUA|N|00:00|00:00|00:00",
+                           "4|QUI|N|00:00|00:00|00:00", "5|SEX|N|00:00|00:00|00:00", "6|SAB|N|00:00|00:00|00:00",
+                           "7|DOM|N|00:00|00:00|00:00"}));
     QTest::keyClicks(f.controls().designation, QStringLiteral("Fim de semana"));
     // The week's time passes 24 hours.
     retype(f.timeEdit(QStringLiteral("TEMPOUTILSEM")), QStringLiteral("40:00"));
@@ -347,9 +355,10 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
     retype(f.cell(6, 0), QStringLiteral("S"));
     clickRow(f.controls().grid, 0);
     EXPECT_EQ(s.messages.shown.size(), 1) << shown(s).toStdString();
-    EXPECT_EQ(days(db, 7), (QStringList{"1|SEG|N|08:00|17:30|00:00", "2|TER|N|08:00|17:30|00:00", "3|QUA|N|08:00|17:30|00:00",
-                                        "4|QUI|N|08:00|17:30|00:00", "5|SEX|N|08:00|17:30|00:00", "6|SAB|S|08:00|17:30|00:00",
-                                        "7|DOM|S|08:00|17:30|00:00"}));
+    EXPECT_EQ(days(db, 7),
+              (QStringList{"1|SEG|N|08:00|17:30|00:00", "2|TER|N|08:00|17:30|00:00", "3|QUA|N|08:00|17:30|00:00",
+                           "4|QUI|N|08:00|17:30|00:00", "5|SEX|N|08:00|17:30|00:00", "6|SAB|S|08:00|17:30|00:00",
+                           "7|DOM|S|08:00|17:30|00:00"}));
     // After a write the first shift is current.
     EXPECT_EQ(f.dataset().value(QStringLiteral("CODIGO")).toInt(), 2);
     EXPECT_FALSE(f.copyButton(1)->isEnabled());
@@ -358,7 +367,8 @@ TEST(ShiftsWindow, NewShiftGetsItsSevenDaysAndWritesThemWithTheHeader)
     EXPECT_EQ(f.timeEdit(QStringLiteral("TEMPOTOTANO"))->text(), QStringLiteral("1760:00"));
     EXPECT_EQ(f.cell(6, 0)->text(), QStringLiteral("S"));
     EXPECT_EQ(f.cell(3, 2)->text(), QStringLiteral("17:30"));
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 7")).toString(), QStringLiteral("Fim de semana"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 7")).toString(),
+              QStringLiteral("Fim de semana"));
 
     // The report: every shift, its days and its times.
     const QStringList texts = o.report.layout().allTexts();
@@ -399,7 +409,8 @@ TEST(ShiftsWindow, BadDayTimesAndCancelWriteNothing)
     EXPECT_TRUE(s.messages.shown[0].startsWith(QStringLiteral("QUA"))) << shown(s).toStdString();
     EXPECT_TRUE(f.cell(2, 3)->hasFocus());
     EXPECT_EQ(days(db, 1), stored);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 1")).toString(), QStringLiteral("Normal"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM TURNOSMAS WHERE CODIGO = 1")).toString(),
+              QStringLiteral("Normal"));
     // A flag that is neither S nor N is named too.
     retype(f.cell(2, 3), QStringLiteral("12:00"));
     retype(f.cell(4, 0), QStringLiteral("X"));

@@ -1,10 +1,10 @@
+#include "tables/ui/GeneralParametersWindow.h"
 #include "payroll/jobs/AutomaticMovements.h"
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/Format.h"
 #include "shell/ui/LookupDialog.h"
 #include "tables/core/ParGerRules.h"
 #include "tables/store/ParGerRows.h"
-#include "tables/ui/GeneralParametersWindow.h"
 #include "tests/payroll/ClientClock.h"
 #include "tests/tables/TablesFixture.h"
 
@@ -155,7 +155,8 @@ TEST(GeneralParameters, TypedValuesReachTheReceiptRun)
         f.close();
         EXPECT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
     }
-    const std::optional<zz::payroll::YearParameters> p = zz::payroll::readYearParameters(s.payroll(), QStringLiteral("2024"));
+    const std::optional<zz::payroll::YearParameters> p =
+        zz::payroll::readYearParameters(s.payroll(), QStringLiteral("2024"));
     ASSERT_TRUE(p.has_value());
     EXPECT_EQ(p->vencBase, 1);
     EXPECT_EQ(p->ultMes, 3);
@@ -228,7 +229,8 @@ TEST(GeneralParameters, ProcurarWritesTheChosenTransactionIntoItsFieldOnly)
     procurar->trigger();
     EXPECT_EQ(venc->text(), QStringLiteral("12"));
     f.close();
-    QSqlQuery q = s.payroll().query(QStringLiteral("SELECT VENCBASE, SUBALIM, SUBFERIAS FROM PARGER WHERE ANO = '2024'"));
+    QSqlQuery q =
+        s.payroll().query(QStringLiteral("SELECT VENCBASE, SUBALIM, SUBFERIAS FROM PARGER WHERE ANO = '2024'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 12);
     EXPECT_EQ(q.value(1).toInt(), 1);
@@ -239,7 +241,8 @@ TEST(GeneralParameters, OnlyTheColumnsChangedAreWritten)
 {
     TablesSession s;
     zz::Database &db = s.payroll();
-    db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, MODRECIBO, ULTMES, LEFTMARG) VALUES ('2024', 1, '1', 3, 10)"));
+    db.exec(QStringLiteral(
+        "INSERT INTO PARGER (ANO, REGISTO, MODRECIBO, ULTMES, LEFTMARG) VALUES ('2024', 1, '1', 3, 10)"));
     OpenParameters o;
     GeneralParametersWindow &f = o.form;
     // Meanwhile the month is closed and the cheque margins saved elsewhere.
@@ -272,13 +275,15 @@ TEST(GeneralParameters, ClockDatesTypedOnTheirPageRunAClientCompanysAutomaticMov
     zz::test::installClock(s.inst, s.payroll());
     std::unique_ptr<zz::Database> company = s.inst.company(); // reaches the clock's alias
     zz::Database &db = *company;
-    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO SQSSALSTANDARD.SITEMPR (CODIGO, DESIGNACAO, ACTIVIDADE) VALUES (1, 'Activo', 'S')"));
     db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.TRANS (CODIGO, DESIGNACAO, DESCRED, TIPO, CALCULO, AGRUPATRANS, "
                            "MAPCXA_SN, SINDICATO_SN, IRS_SN, SEGURO_SN, IRS_EXTRA) "
                            "VALUES (502, 'Falta', 'Falta', 'D', 3, 'OU', 'S', 'S', 'S', 'S', 'N')"));
     db.exec(QStringLiteral("INSERT INTO FUNC (ESTABEL, CODIGO, NOME, TIPOFUNC, ACTUAL, APROVADO) "
                            "VALUES (1, 1, 'Funcionário 1', 'E', 'S', 'S')"));
-    db.exec(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 1, '2024', 3, 1, 'S')"));
+    db.exec(QStringLiteral(
+        "INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) VALUES (1, 1, '2024', 3, 1, 'S')"));
     db.exec(QStringLiteral("INSERT INTO VESKOR.JUSTIFICACOES (FUNCIONARIO, JUSTIFICACAO, DIA, \"TEMPO JUSTIFICADO\", "
                            "\"TEMPO JUSTIFICADO NOTURNO\") VALUES (1, '502', ?, 60, 0)"),
             {QDateTime(QDate(2024, 3, 4), QTime(8, 0))});
@@ -315,8 +320,12 @@ TEST(GeneralParameters, ClockDatesTypedOnTheirPageRunAClientCompanysAutomaticMov
     ASSERT_TRUE(q.next());
     for (int m = 1; m <= 12; ++m) {
         const QString mm = QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-        EXPECT_EQ(zz::Format::toDateTime(q.value(QStringLiteral("RELP_DATA") + mm + QLatin1Char('1'))).date(), window(m).first) << m;
-        EXPECT_EQ(zz::Format::toDateTime(q.value(QStringLiteral("RELP_DATA") + mm + QLatin1Char('2'))).date(), window(m).second) << m;
+        EXPECT_EQ(zz::Format::toDateTime(q.value(QStringLiteral("RELP_DATA") + mm + QLatin1Char('1'))).date(),
+                  window(m).first)
+            << m;
+        EXPECT_EQ(zz::Format::toDateTime(q.value(QStringLiteral("RELP_DATA") + mm + QLatin1Char('2'))).date(),
+                  window(m).second)
+            << m;
     }
 
     zz::payroll::AutoRequest r;
@@ -331,7 +340,8 @@ TEST(GeneralParameters, ClockDatesTypedOnTheirPageRunAClientCompanysAutomaticMov
     const zz::payroll::AutoReport report = zz::payroll::runAutomaticMovements(db, r);
     ASSERT_FALSE(report.stopped) << report.messages.join(u'\n').toStdString();
     EXPECT_EQ(report.clockEmployees, 1);
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE ESTABEL = 1 AND CODIGO = 1 AND TRSNRO = 502")).toDouble(),
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT HORAS FROM RECMOVIM WHERE ESTABEL = 1 AND CODIGO = 1 AND TRSNRO = 502"))
+                  .toDouble(),
               1.0);
 }
 
@@ -397,7 +407,8 @@ TEST(GeneralParameters, ATextThatIsNoDateOrNumberIsRefusedAndNothingIsStored)
     type(mod, QStringLiteral("1"));
     f.close();
     ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
-    QSqlQuery q = db.query(QStringLiteral("SELECT P2_DATAPROC, SALARIO_MINIMO, VENCBASE, ULTMES FROM PARGER WHERE ANO = '2024'"));
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT P2_DATAPROC, SALARIO_MINIMO, VENCBASE, ULTMES FROM PARGER WHERE ANO = '2024'"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(zz::Format::toDateTime(q.value(0)).date(), QDate(2024, 6, 15));
     EXPECT_EQ(q.value(1).toDouble(), 820.0);

@@ -1,6 +1,6 @@
+#include "tables/jobs/IrsImport.h"
 #include "payroll/core/Withholding.h"
 #include "platform/paradox/ParadoxTable.h"
-#include "tables/jobs/IrsImport.h"
 #include "tables/store/IrsImportStore.h"
 #include "tables/ui/IrsTablesImportWindow.h"
 #include "tests/tables/ParadoxFile.h"
@@ -44,7 +44,8 @@ QStringList dump(zz::Database &db)
     QSqlQuery m = db.query(QStringLiteral("SELECT CODIGO, DESIGNACAO FROM IRSMAS ORDER BY CODIGO"));
     while (m.next())
         out << QStringLiteral("M%1|%2").arg(m.value(0).toInt()).arg(m.value(1).toString());
-    QSqlQuery d = db.query(QStringLiteral("SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC5 FROM IRSDET ORDER BY CODIGO, DETAIL"));
+    QSqlQuery d = db.query(
+        QStringLiteral("SELECT CODIGO, DETAIL, VALOR1, VALOR2, PERC0, PERC5 FROM IRSDET ORDER BY CODIGO, DETAIL"));
     while (d.next())
         out << QStringLiteral("D%1|%2|%3|%4|%5|%6")
                    .arg(d.value(0).toInt())
@@ -88,8 +89,10 @@ void setWord(QByteArray &b, qsizetype at, int value)
 struct Layout
 {
     explicit Layout(const QByteArray &b)
-        : headerSize(word(b, 2)), blockSize(static_cast<quint8>(b.at(5)) * 1024), firstBlock(word(b, 0x0E)),
-          fields(static_cast<quint8>(b.at(0x39)) >= 5 ? 0x78 : 0x58)
+        : headerSize(word(b, 2))
+        , blockSize(static_cast<quint8>(b.at(5)) * 1024)
+        , firstBlock(word(b, 0x0E))
+        , fields(static_cast<quint8>(b.at(0x39)) >= 5 ? 0x78 : 0x58)
     {
     }
     qsizetype field(int i) const { return fields + 2 * i; }
@@ -99,7 +102,8 @@ struct Layout
 };
 
 // A copy of `from` with bytes changed.
-std::function<void(const QString &)> patched(const QString &from, std::function<void(QByteArray &, const Layout &)> change)
+std::function<void(const QString &)> patched(const QString &from,
+                                             std::function<void(QByteArray &, const Layout &)> change)
 {
     return [from, change](const QString &to) {
         QFile in(from);
@@ -143,11 +147,13 @@ TEST(IrsImport, OfficialTablesReplacedKeepingUserTables)
     EXPECT_EQ(details(db, 2), range(11, 22));
     EXPECT_EQ(details(db, 6), range(71, 90));
     EXPECT_EQ(details(db, 9), QList<int>{1});
-    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM IRSMAS WHERE CODIGO = 9")).toString(), QStringLiteral("Do utilizador"));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM IRSMAS WHERE CODIGO = 9")).toString(),
+              QStringLiteral("Do utilizador"));
     // Text decoded from the file; the file's PERC1 is the rate without dependants, PERC6 the last.
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT DESIGNACAO FROM IRSMAS WHERE CODIGO = 2")).toString(),
               QStringLiteral("Tabela oficial 2 ção"));
-    QSqlQuery q = db.query(QStringLiteral("SELECT PERC0, PERC1, PERC4, PERC5, PERC6 FROM IRSDET WHERE CODIGO = 3 AND DETAIL = 24"));
+    QSqlQuery q = db.query(
+        QStringLiteral("SELECT PERC0, PERC1, PERC4, PERC5, PERC6 FROM IRSDET WHERE CODIGO = 3 AND DETAIL = 24"));
     ASSERT_TRUE(q.next());
     EXPECT_DOUBLE_EQ(q.value(0).toDouble(), 31.02);
     EXPECT_DOUBLE_EQ(q.value(1).toDouble(), 32.02);
@@ -253,7 +259,12 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
     };
     const Case cases[] = {
         {"text file", text, "não é uma tabela Paradox"},
-        {"empty file", [](const QString &p) { QFile f(p); ASSERT_TRUE(f.open(QIODevice::WriteOnly)); }, "não é uma tabela Paradox"},
+        {"empty file",
+         [](const QString &p) {
+             QFile f(p);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+         },
+         "não é uma tabela Paradox"},
         {"cut at 100 bytes", [&](const QString &p) { cut(good, p, 100); }, ""},
         {"cut inside a data block", [&](const QString &p) { cut(good, p, size / 2 + 100); }, "truncado"},
         {"cut inside its last block", [&](const QString &p) { cut(good, p, size - 200); }, "truncado"},
@@ -268,15 +279,18 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
          "danificado"},
         // Header, columns and data blocks are checked before the library sees the file.
         {"a number field declared 16 bytes",
-         patched(good, [](QByteArray &b, const Layout &l) {
-             b[l.field(3) + 1] = 16;
-             setWord(b, 0, word(b, 0) + 8); // and records long enough for it
-         }), "não é uma tabela de IRS válida: a coluna 4 declara 16 bytes"},
+         patched(good,
+                 [](QByteArray &b, const Layout &l) {
+                     b[l.field(3) + 1] = 16;
+                     setWord(b, 0, word(b, 0) + 8); // and records long enough for it
+                 }),
+         "não é uma tabela de IRS válida: a coluna 4 declara 16 bytes"},
         {"records shorter than their columns",
          patched(good, [](QByteArray &b, const Layout &) { setWord(b, 0, word(b, 0) - 1); }), "somam"},
         {"a memo column", patched(good, [](QByteArray &b, const Layout &l) { b[l.field(2)] = pxfMemoBLOb; }), "tipo"},
         {"a data block that leads back to itself",
-         patched(good, [](QByteArray &b, const Layout &l) { setWord(b, l.block(l.firstBlock), l.firstBlock); }), "ciclo"},
+         patched(good, [](QByteArray &b, const Layout &l) { setWord(b, l.block(l.firstBlock), l.firstBlock); }),
+         "ciclo"},
         {"a data block outside the file",
          patched(good, [](QByteArray &b, const Layout &) { setWord(b, 0x0E, 0x7fff); }), "fora do ficheiro"},
         {"a block holding more records than fit",
@@ -284,8 +298,11 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
          "registos a mais"},
         {"no PERC6", without("PERC6"), "PERC6"},
         {"no table 4", records([](auto &rows) {
-             rows.erase(std::remove_if(rows.begin(), rows.end(), [](const QVariantList &r) { return r[0].toInt() == 4; }), rows.end());
-         }), "4"},
+             rows.erase(
+                 std::remove_if(rows.begin(), rows.end(), [](const QVariantList &r) { return r[0].toInt() == 4; }),
+                 rows.end());
+         }),
+         "4"},
         {"code 40000", records([](auto &rows) { rows.back()[0] = 40000; }, pxfLong), "40000"},
         {"empty code", records([](auto &rows) { rows[3][0] = QVariant(); }), "CODIGO"},
         {"designation of 31 characters", records([](auto &rows) { rows[2][2] = QString(31, QLatin1Char('x')); }), "30"},

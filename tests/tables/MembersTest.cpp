@@ -97,8 +97,9 @@ TEST(CaixasPrevidencia, ARowWithoutACapIsNotWritten)
 {
     TablesSession s;
     // Rows from before the cap existed: editing one must give it a cap first.
-    s.standard().exec(QStringLiteral("INSERT INTO CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, CODTAXA, LIMMAX) "
-                                     "VALUES (1, 'Regime Geral', 23.75, 11, '000', NULL)"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, CODTAXA, LIMMAX) "
+                       "VALUES (1, 'Regime Geral', 23.75, 11, '000', NULL)"));
     OpenForm o(refTableMember(QStringLiteral("011")));
     RefTableForm &f = o.form;
     enter(f.controls().grid);
@@ -106,7 +107,8 @@ TEST(CaixasPrevidencia, ARowWithoutACapIsNotWritten)
     QTest::mouseClick(f.controls().grid->viewport(), Qt::LeftButton);
     EXPECT_EQ(s.messages.shown, QStringList{kMsgLimiteMax});
     EXPECT_TRUE(f.editFor(QStringLiteral("LIMMAX"))->hasFocus());
-    EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT DESIGNACAO FROM CAIXAPREV")).toString(), QStringLiteral("Regime Geral"));
+    EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT DESIGNACAO FROM CAIXAPREV")).toString(),
+              QStringLiteral("Regime Geral"));
 }
 
 TEST(Sindicatos, TheDuesTypeDecidesWhichBracketColumnsAreTyped)
@@ -130,7 +132,8 @@ TEST(Sindicatos, TheDuesTypeDecidesWhichBracketColumnsAreTyped)
     auto limits = [&] {
         int on = 0;
         for (int n = 1; n <= 5; ++n)
-            on += f.editFor(QStringLiteral("ESC%1VAL1").arg(n))->isEnabled() + f.editFor(QStringLiteral("ESC%1VAL2").arg(n))->isEnabled();
+            on += f.editFor(QStringLiteral("ESC%1VAL1").arg(n))->isEnabled()
+                  + f.editFor(QStringLiteral("ESC%1VAL2").arg(n))->isEnabled();
         return on;
     };
     EXPECT_EQ(percs(), 5);
@@ -164,7 +167,8 @@ TEST(Sindicatos, TheDuesTypeDecidesWhichBracketColumnsAreTyped)
     QTest::keyClicks(f.editFor(QStringLiteral("ESC1VAL2")), QStringLiteral("1000"));
     QTest::keyClicks(f.editFor(QStringLiteral("ESC1PERC")), QStringLiteral("1,5"));
     QTest::mouseClick(f.controls().grid->viewport(), Qt::LeftButton);
-    QSqlQuery q = s.standard().query(QStringLiteral("SELECT CODIGO, TIPOQUOTA, ESC1VAL1, ESC1VAL2, ESC1PERC FROM SINDICATOS"));
+    QSqlQuery q =
+        s.standard().query(QStringLiteral("SELECT CODIGO, TIPOQUOTA, ESC1VAL1, ESC1VAL2, ESC1PERC FROM SINDICATOS"));
     ASSERT_TRUE(q.next());
     EXPECT_EQ(q.value(0).toInt(), 1);
     EXPECT_EQ(q.value(1).toString(), QStringLiteral("2"));
@@ -204,9 +208,22 @@ TEST(RefTableReport, SituationsPrintTheActivityInWordsWithTheFooter)
     const zz::report::PageModel pages = rep.layout();
     ASSERT_EQ(pages.pageCount(), 1);
     const QStringList texts = pages.pages.front().textsInOrder();
-    const QStringList expected{"Situação na Empresa", "Código", "Situação na Empresa", "Em Actividade?",
-                               "1", "Activo", "Sim", "2", "Suspenso", "Não", "3", "Despedido", "Demitido",
-                               "4", "Outro", ""};
+    const QStringList expected{"Situação na Empresa",
+                               "Código",
+                               "Situação na Empresa",
+                               "Em Actividade?",
+                               "1",
+                               "Activo",
+                               "Sim",
+                               "2",
+                               "Suspenso",
+                               "Não",
+                               "3",
+                               "Despedido",
+                               "Demitido",
+                               "4",
+                               "Outro",
+                               ""};
     ASSERT_GE(texts.size(), expected.size());
     EXPECT_EQ(texts.mid(0, expected.size()), expected);
     // Row 4's activity prints nothing.
@@ -215,16 +232,19 @@ TEST(RefTableReport, SituationsPrintTheActivityInWordsWithTheFooter)
     EXPECT_TRUE(texts.contains(QStringLiteral("Empresa de Demonstração, Lda")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Página :")));
     EXPECT_TRUE(texts.contains(QStringLiteral("1")));
-    EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))).size(), 1);
+    EXPECT_EQ(texts.filter(QRegularExpression(QStringLiteral("^\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d$"))).size(),
+              1);
 }
 
 TEST(RefTableReport, EveryMemberPrintsItsHeadingAndColumns)
 {
     TablesSession s;
-    s.standard().exec(QStringLiteral("INSERT INTO CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, CODTAXA, LIMMAX) "
-                                     "VALUES (1, 'Regime Geral', 23.75, 11, '000', 4888.92)"));
-    s.standard().exec(QStringLiteral("INSERT INTO SINDICATOS (CODIGO, DESIGNACAO, TIPOQUOTA, ESC1VAL1, ESC1VAL2, ESC1PERC, "
-                                     "ESC2PERC) VALUES (4, 'Sindicato do Comércio', '2', 0, 1000, 1, -2)"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC, CODTAXA, LIMMAX) "
+                       "VALUES (1, 'Regime Geral', 23.75, 11, '000', 4888.92)"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO SINDICATOS (CODIGO, DESIGNACAO, TIPOQUOTA, ESC1VAL1, ESC1VAL2, ESC1PERC, "
+                       "ESC2PERC) VALUES (4, 'Sindicato do Comércio', '2', 0, 1000, 1, -2)"));
     for (const RefTableMember &m : refTableMembers()) {
         SCOPED_TRACE(m.number.toStdString());
         zz::Dataset &ds = zz::DTTABELAS().*(m.dataset);
@@ -237,19 +257,23 @@ TEST(RefTableReport, EveryMemberPrintsItsHeadingAndColumns)
             EXPECT_TRUE(texts.contains(c.title)) << c.title.toStdString();
         EXPECT_TRUE(texts.contains(QStringLiteral("Rodapé de teste")));
     }
-    const QStringList caixa = RefTableReport(refTableMember(QStringLiteral("011"))).layout().pages.front().textsInOrder();
+    const QStringList caixa =
+        RefTableReport(refTableMember(QStringLiteral("011"))).layout().pages.front().textsInOrder();
     for (const char *t : {"Regime Geral", "23,75", "11,00", "000", "4.888,92"})
         EXPECT_TRUE(caixa.contains(QString::fromUtf8(t))) << t;
-    const QStringList unions = RefTableReport(refTableMember(QStringLiteral("012"))).layout().pages.front().textsInOrder();
-    for (const char *t : {"ESCALÃO", "( % )", "VALOR ($)", "Sindicato do Comércio", "% Valor Bruto", "1.000,00", "1,00", "(2,00)"})
+    const QStringList unions =
+        RefTableReport(refTableMember(QStringLiteral("012"))).layout().pages.front().textsInOrder();
+    for (const char *t :
+         {"ESCALÃO", "( % )", "VALOR ($)", "Sindicato do Comércio", "% Valor Bruto", "1.000,00", "1,00", "(2,00)"})
         EXPECT_TRUE(unions.contains(QString::fromUtf8(t))) << t;
 }
 
 TEST(Habilitacoes, EveryReturnToTheGridWrites)
 {
     TablesSession s;
-    s.standard().exec(QStringLiteral("INSERT INTO HABILITACOES (CODIGO, DESIGNACAO, SIGLA) VALUES (1, 'Licenciatura', 'LIC'), "
-                                     "(2, 'Mestrado', 'MES')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO HABILITACOES (CODIGO, DESIGNACAO, SIGLA) VALUES (1, 'Licenciatura', 'LIC'), "
+                       "(2, 'Mestrado', 'MES')"));
     OpenForm o(refTableMember(QStringLiteral("009")));
     RefTableForm &f = o.form;
     QLineEdit *sigla = f.editFor(QStringLiteral("SIGLA"));
@@ -261,8 +285,9 @@ TEST(Habilitacoes, EveryReturnToTheGridWrites)
         enter(sigla);
         EXPECT_TRUE(f.controls().grid->hasFocus());
         EXPECT_FALSE(f.dataset().updatesPending());
-        EXPECT_EQ(s.standard().scalar(QStringLiteral("SELECT DESIGNACAO FROM HABILITACOES WHERE CODIGO = 1")).toString(),
-                  QString::fromLatin1(text));
+        EXPECT_EQ(
+            s.standard().scalar(QStringLiteral("SELECT DESIGNACAO FROM HABILITACOES WHERE CODIGO = 1")).toString(),
+            QString::fromLatin1(text));
     }
     // An empty code of the personnel tables is refused.
     enter(f.controls().grid);

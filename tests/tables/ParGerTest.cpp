@@ -100,8 +100,8 @@ TEST(Letterhead, LinesCarryFaceSizeColourAndStyle)
     ASSERT_EQ(pages.pageCount(), 1);
     const zz::report::Page &page = pages.pages.front();
     // Lines 4 to 8 have no text: only three lines print, in order.
-    EXPECT_EQ(page.textsInOrder(), (QStringList{QStringLiteral("Empresa Exemplo, Lda"), QStringLiteral("Rua do Exemplo, 1"),
-                                                QStringLiteral("Lisboa")}));
+    EXPECT_EQ(page.textsInOrder(), (QStringList{QStringLiteral("Empresa Exemplo, Lda"),
+                                                QStringLiteral("Rua do Exemplo, 1"), QStringLiteral("Lisboa")}));
 
     const zz::report::TextItem *first = page.findText(QStringLiteral("Empresa Exemplo, Lda"));
     ASSERT_NE(first, nullptr);

@@ -35,7 +35,8 @@ inline std::vector<PxColumn> irsColumns(char codeType = pxfShort)
 }
 
 // Rows hold one value per column (null: an empty field). Returns false when pxlib fails.
-inline bool writeParadox(const QString &path, const std::vector<PxColumn> &columns, const std::vector<QVariantList> &rows)
+inline bool writeParadox(const QString &path, const std::vector<PxColumn> &columns,
+                         const std::vector<QVariantList> &rows)
 {
     pxdoc_t *px = PX_new();
     if (!px)

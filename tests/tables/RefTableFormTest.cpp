@@ -1,9 +1,9 @@
 #include "tables/ui/RefTableForm.h"
+#include "data/ui/GridColumns.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
 #include "tests/support/GridCheck.h"
 #include "tests/tables/TablesFixture.h"
-#include "data/ui/GridColumns.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -55,8 +55,9 @@ QStringList rows(zz::Database &db, const QString &table, const QString &extra = 
 TEST(RefTableForm, NationalitiesInsertEditCancelAndDelete)
 {
     TablesSession s;
-    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO, QUAPESSOAL) VALUES (1, 'Portuguesa', '01'), "
-                                     "(2, 'Espanhola', '02')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO, QUAPESSOAL) VALUES (1, 'Portuguesa', '01'), "
+                       "(2, 'Espanhola', '02')"));
     const RefTableMember &m = refTableMember(QStringLiteral("022"));
     OpenForm o(m);
     RefTableForm &f = o.form;
@@ -158,7 +159,8 @@ TEST(RefTableForm, KeyProposalRefusalsAndAnExistingKey)
     EXPECT_EQ(f.controls().code->text(), QStringLiteral("32768"));
     enter(f.controls().code);
     EXPECT_TRUE(f.controls().code->hasFocus());
-    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767")});
+    EXPECT_EQ(s.messages.shown,
+              QStringList{QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767")});
     EXPECT_EQ(s.messages.beeps, 1);
     // An empty key: a beep only, the focus stays.
     retype(f.controls().code, QString());
@@ -241,7 +243,8 @@ TEST(RefTableForm, AnEmptyDesignationIsRefusedNotWritten)
 TEST(RefTableForm, RightsHideButtonsAndLockEveryField)
 {
     TablesSession s;
-    s.standard().exec(QStringLiteral("INSERT INTO PROFISSOES (CODIGO, DESIGNACAO, CODPROFISS) VALUES (1, 'Pedreiro', '71120')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO PROFISSOES (CODIGO, DESIGNACAO, CODPROFISS) VALUES (1, 'Pedreiro', '71120')"));
     const RefTableMember &m = refTableMember(QStringLiteral("004"));
     {
         s.denied.insert(m.program); // no rights row: every flag "N"
@@ -264,7 +267,8 @@ TEST(RefTableForm, RightsHideButtonsAndLockEveryField)
     }
     {
         s.denied.clear();
-        s.flags[m.program] = {{QStringLiteral("ELIMINAR"), QStringLiteral("N")}, {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
+        s.flags[m.program] = {{QStringLiteral("ELIMINAR"), QStringLiteral("N")},
+                              {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
         OpenForm o(m);
         RefTableForm &f = o.form;
         EXPECT_TRUE(f.controls().insert->isVisible());
@@ -279,7 +283,8 @@ TEST(RefTableForm, RightsHideButtonsAndLockEveryField)
 TEST(RefTableForm, LeavingTheWindowWritesWhatIsPendingOrAsks)
 {
     TablesSession s;
-    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa'), (2, 'Espanhola')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa'), (2, 'Espanhola')"));
     const RefTableMember &m = refTableMember(QStringLiteral("022"));
     zz::Dataset &ds = zz::DTTABELAS().NACIONAL;
     {
@@ -338,7 +343,8 @@ TEST(RefTableForm, AFailedWriteStaysCachedAndIsAskedAboutOnLeaving)
     s.standard().exec(QStringLiteral("DELETE FROM SITPROFISSAO WHERE CODIGO = 1"));
     clickRow(f.controls().grid, 1);
     ASSERT_EQ(s.messages.shown.size(), 1);
-    EXPECT_TRUE(s.messages.shown.first().contains(QStringLiteral("afectou 0 registos"))) << s.messages.shown.first().toStdString();
+    EXPECT_TRUE(s.messages.shown.first().contains(QStringLiteral("afectou 0 registos")))
+        << s.messages.shown.first().toStdString();
     EXPECT_TRUE(ds.updatesPending());
     s.messages.answers = {true};
     f.close();
@@ -350,9 +356,11 @@ TEST(RefTableForm, AFailedWriteStaysCachedAndIsAskedAboutOnLeaving)
 TEST(RefTableForm, MembersReopenOnTheRowTheyWereLeftOn)
 {
     TablesSession s;
-    s.standard().exec(QStringLiteral("INSERT INTO CODFISCAL (CODIGO, DESIGNACAO) VALUES (1, 'Lisboa 1'), (2, 'Porto 1'), "
-                                     "(3, 'Braga')"));
-    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa'), (2, 'Espanhola')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO CODFISCAL (CODIGO, DESIGNACAO) VALUES (1, 'Lisboa 1'), (2, 'Porto 1'), "
+                       "(3, 'Braga')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (1, 'Portuguesa'), (2, 'Espanhola')"));
     const RefTableMember &fiscal = refTableMember(QStringLiteral("002"));
     {
         OpenForm o(fiscal);
@@ -383,7 +391,8 @@ TEST(RefTableForm, PostalCodesTakeATypedTextKeyOfAtMostEightCharacters)
 {
     TablesSession s;
     s.standard().exec(QStringLiteral("DELETE FROM CODPOSTAL")); // the demo's own
-    s.standard().exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES ('4700-123', 'Braga', '253')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES ('4700-123', 'Braga', '253')"));
     OpenForm o(refTableMember(QStringLiteral("001")));
     RefTableForm &f = o.form;
     click(f.controls().insert);
@@ -410,7 +419,7 @@ TEST(RefTableForm, PostalCodesTakeATypedTextKeyOfAtMostEightCharacters)
 TEST(RefTableForm, GridShowsALongDesignationWhole)
 {
     TablesSession s;
-    const QString longName = QStringLiteral("Sindicato dos Bancarios do Norte e Porto");  // 40 characters
+    const QString longName = QStringLiteral("Sindicato dos Bancarios do Norte e Porto"); // 40 characters
     ASSERT_EQ(longName.size(), 40);
     for (const RefTableMember &m : refTableMembers()) {
         SCOPED_TRACE(m.number.toStdString());
@@ -424,7 +433,8 @@ TEST(RefTableForm, GridShowsALongDesignationWhole)
         QTableView *grid = o.form.controls().grid;
         int designation = -1;
         for (int c = 0; c < grid->model()->columnCount(); ++c) {
-            if (grid->model()->headerData(c, Qt::Horizontal, zz::kFieldNameRole).toString() == QLatin1String("DESIGNACAO"))
+            if (grid->model()->headerData(c, Qt::Horizontal, zz::kFieldNameRole).toString()
+                == QLatin1String("DESIGNACAO"))
                 designation = c;
             EXPECT_GE(grid->columnWidth(c), grid->horizontalHeader()->sectionSizeHint(c)) << c;
         }

@@ -1,8 +1,8 @@
+#include "tables/ui/RefTableRules.h"
+#include "shell/core/CommandRegistry.h"
 #include "tables/ui/Members.h"
 #include "tables/ui/RefTableForm.h"
-#include "tables/ui/RefTableRules.h"
 #include "tables/ui/TablesCommands.h"
-#include "shell/core/CommandRegistry.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>
@@ -17,7 +17,8 @@ TEST(RefTableRules, KeyProposalIsTheHighestCodePlusOne)
     zz::Dataset &ds = zz::DTTABELAS().NACIONAL;
     ds.open();
     EXPECT_EQ(proposeKey(ds), 1); // empty table
-    s.standard().exec(QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (7, 'A'), (2, 'B'), (32767, 'C')"));
+    s.standard().exec(
+        QStringLiteral("INSERT INTO NACIONAL (CODIGO, DESIGNACAO) VALUES (7, 'A'), (2, 'B'), (32767, 'C')"));
     ds.open();
     EXPECT_EQ(proposeKey(ds), 32768);
     // The proposal beyond what the column holds is refused when the key is left, naming the range.
@@ -65,7 +66,8 @@ TEST(RefTableRules, KeyChecksFollowEachMembersKey)
         }
         if (c.result == KeyCheck::OutOfRange && c.code.toLongLong() == 32768) {
             // Beyond the 16-bit column, within the window's 1..99999: the real range is named.
-            EXPECT_EQ(k.message, QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767"));
+            EXPECT_EQ(k.message,
+                      QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767"));
         } else if (c.result == KeyCheck::OutOfRange) {
             EXPECT_EQ(k.message, kMsgCodigoInvalido);
         } else if (c.result == KeyCheck::Empty) {

@@ -1,8 +1,8 @@
+#include "tables/jobs/SectorImport.h"
 #include "data/ui/UpdateErrorDialog.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
-#include "tables/jobs/SectorImport.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QLineEdit>
@@ -61,7 +61,8 @@ TEST(SectorImport, AddsOnlyTheMissingCodesOfTheYear)
 
     // An empty year finishes at once.
     progress.clear();
-    r = importAccountingCodes(contab, s.payroll(), AccountingImport::Depart, QStringLiteral("2024"), [&](int p) { progress << p; });
+    r = importAccountingCodes(contab, s.payroll(), AccountingImport::Depart, QStringLiteral("2024"),
+                              [&](int p) { progress << p; });
     EXPECT_EQ(r.read, 0);
     EXPECT_TRUE(progress.isEmpty());
 }
@@ -72,7 +73,8 @@ TEST(SectorImport, ACodeTheKeyCannotHoldImportsNothing)
     zz::Database &contab = *zz::DTDATABASE().CONTAB;
     contab.exec(QStringLiteral("INSERT INTO DEPART (ANO, DEPART, DESIGN) VALUES ('2024', 1, 'Compras'), "
                                "('2024', 40000, 'Grande'), ('2024', 2, 'Vendas')"));
-    EXPECT_THROW(importAccountingCodes(contab, s.payroll(), AccountingImport::Depart, QStringLiteral("2024")), zz::Error);
+    EXPECT_THROW(importAccountingCodes(contab, s.payroll(), AccountingImport::Depart, QStringLiteral("2024")),
+                 zz::Error);
     EXPECT_TRUE(codes(s.payroll(), QStringLiteral("DEPART")).isEmpty());
     contab.exec(QStringLiteral("UPDATE DEPART SET DEPART = 32767 WHERE DEPART = 40000"));
     EXPECT_EQ(importAccountingCodes(contab, s.payroll(), AccountingImport::Depart, QStringLiteral("2024")).added, 3);
@@ -104,8 +106,9 @@ TEST(SectorImport, TheButtonNeedsTheAccountingDatabaseAndTheRight)
         f.close();
     }
     s.flags.clear();
-    zz::DTDATABASE().CONTAB->exec(QStringLiteral("INSERT INTO DEPART (ANO, DEPART, DESIGN) VALUES ('2024', 1, 'Compras'), "
-                                                 "('2024', 2, 'Vendas'), ('2024', 3, 'Qualidade')"));
+    zz::DTDATABASE().CONTAB->exec(
+        QStringLiteral("INSERT INTO DEPART (ANO, DEPART, DESIGN) VALUES ('2024', 1, 'Compras'), "
+                       "('2024', 2, 'Vendas'), ('2024', 3, 'Qualidade')"));
     s.payroll().exec(QStringLiteral("INSERT INTO DEPART (CODIGO, DESIGNACAO) VALUES (2, 'Comercial')"));
     RefTableReport rep(m);
     RefTableForm f(m, &rep);
@@ -117,7 +120,8 @@ TEST(SectorImport, TheButtonNeedsTheAccountingDatabaseAndTheRight)
     // No: nothing happens.
     s.messages.answers = {false};
     QTest::mouseClick(f.controls().importAccounting, Qt::LeftButton);
-    EXPECT_EQ(s.messages.confirmed, QStringList{QStringLiteral("Importação Tabela de DEPART da Contabilidade !!! Confirma ?")});
+    EXPECT_EQ(s.messages.confirmed,
+              QStringList{QStringLiteral("Importação Tabela de DEPART da Contabilidade !!! Confirma ?")});
     EXPECT_EQ(codes(s.payroll(), QStringLiteral("DEPART")).size(), 1);
     QTest::mouseClick(f.controls().importAccounting, Qt::LeftButton);
     EXPECT_EQ(codes(s.payroll(), QStringLiteral("DEPART")), (QStringList{"1|Compras", "2|Comercial", "3|Qualidade"}));

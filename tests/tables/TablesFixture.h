@@ -40,7 +40,8 @@ public:
         {
             auto standard = inst.standard();
             auto company = inst.company();
-            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany, QDateTime(QDate(2024, 3, 7), QTime()));
+            zz::VersionUpgrade up(*general, *standard, *company, zz::kDemoCompany,
+                                  QDateTime(QDate(2024, 3, 7), QTime()));
             QString v = up.testActualVersaoSta();
             EXPECT_EQ(up.actualizaVersaoStandard(v), zz::UpgradeResult::Upgraded);
             v = up.testActualVersao();
@@ -77,8 +78,11 @@ public:
             if (denied.contains(program))
                 return false;
             const QString all = QStringLiteral("S");
-            *row = {{QStringLiteral("ACEDER"), all},   {QStringLiteral("INSERIR"), all},  {QStringLiteral("ELIMINAR"), all},
-                    {QStringLiteral("IMPRIMIR"), all}, {QStringLiteral("IMPORTAR"), all}};
+            *row = {{QStringLiteral("ACEDER"), all},
+                    {QStringLiteral("INSERIR"), all},
+                    {QStringLiteral("ELIMINAR"), all},
+                    {QStringLiteral("IMPRIMIR"), all},
+                    {QStringLiteral("IMPORTAR"), all}};
             for (auto it = flags.value(program).cbegin(); it != flags.value(program).cend(); ++it)
                 row->insert(it.key(), it.value());
             return true;
@@ -104,8 +108,8 @@ public:
     zz::MessageRecorder messages;
     std::unique_ptr<zz::Database> general;
     std::unique_ptr<zz::DataModules> modules;
-    QSet<QString> denied;                       // programs without a rights row
-    QHash<QString, zz::RightsFlags> flags;      // flags other than "S", per program
+    QSet<QString> denied;                  // programs without a rights row
+    QHash<QString, zz::RightsFlags> flags; // flags other than "S", per program
 };
 
 // A member's window shown and active, as its opener shows it (without the modal wait).

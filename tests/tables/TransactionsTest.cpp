@@ -1,10 +1,10 @@
 #include "shell/core/CommandRegistry.h"
+#include "tables/core/TransCodes.h"
 #include "tables/ui/RefTableForm.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
-#include "tables/ui/TransactionsWindow.h"
 #include "tables/ui/TablesCommands.h"
-#include "tables/core/TransCodes.h"
+#include "tables/ui/TransactionsWindow.h"
 #include "tests/tables/TablesFixture.h"
 
 #include <QApplication>
@@ -92,7 +92,8 @@ TEST(Transactions, KeysProposedRefusedAndDuplicated)
     // CODIGO holds 16 bits: 32768 is refused naming the range the column holds.
     retype(f.controls().code, QStringLiteral("32768"));
     enter(f.controls().code);
-    EXPECT_EQ(s.messages.shown, QStringList{QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767")});
+    EXPECT_EQ(s.messages.shown,
+              QStringList{QStringLiteral("'32768' não é um valor válido: o intervalo permitido é de 1 até 32767")});
     EXPECT_TRUE(f.controls().code->hasFocus());
     click(f.controls().cancel);
     EXPECT_EQ(transCount(s.standard()), 0);
@@ -217,7 +218,8 @@ TEST(Transactions, WithoutTheInsertRightNothingOfATransactionChanges)
         sap.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&sap));
         EXPECT_TRUE(sap.readOnly());
-        EXPECT_FALSE(sap.controls().grid->model()->flags(sap.controls().grid->model()->index(0, 2)) & Qt::ItemIsEditable);
+        EXPECT_FALSE(sap.controls().grid->model()->flags(sap.controls().grid->model()->index(0, 2))
+                     & Qt::ItemIsEditable);
         sap.close();
     }
     EXPECT_TRUE(s.messages.shown.isEmpty()) << s.messages.shown.join(u'|').toStdString();
@@ -241,7 +243,8 @@ TEST(Transactions, ClosingRefreshesTheShortNamesOfFixedTransactions)
         ASSERT_FALSE(f.isVisible()) << s.messages.shown.join(u'|').toStdString();
     }
     QStringList got;
-    QSqlQuery q = s.payroll().query(QStringLiteral("SELECT CODIGO, TRSNRO, DESCRED FROM FUNCFIXAS ORDER BY TRSNRO, CODIGO"));
+    QSqlQuery q =
+        s.payroll().query(QStringLiteral("SELECT CODIGO, TRSNRO, DESCRED FROM FUNCFIXAS ORDER BY TRSNRO, CODIGO"));
     while (q.next())
         got << QStringLiteral("%1|%2|%3").arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString());
     EXPECT_EQ(got, (QStringList{"1|5|Turno", "2|5|Turno", "1|99|Própria"}));
@@ -298,8 +301,8 @@ TEST(Transactions, ListingPrintsCodesInWords)
     EXPECT_TRUE(texts.contains(QStringLiteral("24")));
     EXPECT_TRUE(texts.contains(QStringLiteral("PR")));
     EXPECT_TRUE(texts.contains(QStringLiteral("Abono")));
-    EXPECT_TRUE(texts.contains(QStringLiteral("Sim")));  // RECIBO
-    EXPECT_TRUE(texts.contains(QStringLiteral("Não")));  // MAPAS left empty
+    EXPECT_TRUE(texts.contains(QStringLiteral("Sim"))); // RECIBO
+    EXPECT_TRUE(texts.contains(QStringLiteral("Não"))); // MAPAS left empty
     for (const CodeText &c : transactionFamilies())
         EXPECT_FALSE(texts.contains(c.text)) << c.text.toStdString();
     for (const CodeText &c : calculationTypes())

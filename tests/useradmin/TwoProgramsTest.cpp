@@ -1,11 +1,11 @@
 // Brenholt and Zazizezi on one installation: the rights Brenholt writes are the ones
 // Zazizezi's next session start reads.
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
+#include "data/ui/DatasetModel.h"
 #include "shell/jobs/Rights.h"
-#include "shell/ui/MainWindow.h"
 #include "shell/jobs/SessionStart.h"
+#include "shell/ui/MainWindow.h"
 #include "tables/ui/TablesCommands.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/store/UserStore.h"

@@ -1,6 +1,6 @@
 #include "data/Dataset.h"
-#include "shell/ui/PasswordChangeDialog.h"
 #include "shell/jobs/SessionStart.h"
+#include "shell/ui/PasswordChangeDialog.h"
 #include "tests/useradmin/UserAdminFixture.h"
 #include "useradmin/jobs/CompanyLogin.h"
 #include "useradmin/jobs/MirrorRights.h"

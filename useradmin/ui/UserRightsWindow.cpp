@@ -1,8 +1,8 @@
 #include "useradmin/ui/UserRightsWindow.h"
 
 #include "data/Dataset.h"
-#include "data/ui/DatasetModel.h"
 #include "data/Session.h"
+#include "data/ui/DatasetModel.h"
 #include "data/ui/UpdateErrorDialog.h"
 #include "platform/Messages.h"
 #include "useradmin/store/RightsStore.h"

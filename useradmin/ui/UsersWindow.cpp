@@ -1,10 +1,10 @@
 #include "useradmin/ui/UsersWindow.h"
 
-#include "platform/FocusMove.h"
 #include "data/Dataset.h"
+#include "data/Session.h"
 #include "data/ui/DatasetModel.h"
 #include "data/ui/FieldBinder.h"
-#include "data/Session.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/PasswordHash.h"
 #include "useradmin/store/UserStore.h"
@@ -476,7 +476,6 @@ bool UsersWindow::writeAndClose()
     m_attached = false;
     return true;
 }
-
 
 // ---------------------------------------------------------------------------------------
 QWidget *UsersWindow::focusGrid() const { return m_ui.grid; }

@@ -63,8 +63,7 @@ PageModel IncomeDeclarationReport::layout(Database &company, const DeclarationCo
     const auto rows = declarationRows(company, c);
 
     QString dateLine;
-    const QVariant locality =
-        companyLocality(company, c.companyNumber);
+    const QVariant locality = companyLocality(company, c.companyNumber);
     if (locality.isValid())
         dateLine = locality.toString() + QStringLiteral(", ") + Format::date(c.letterDate);
 
@@ -114,10 +113,13 @@ PageModel IncomeDeclarationReport::layout(Database &company, const DeclarationCo
     computed(column("NOME"), QRectF(105.8, 44.5, 84, 4), smallBold).named(QStringLiteral("Nome"));
     computed(column("MORADA1"), QRectF(105.8, 49.5, 84, 4), small);
     computed(column("MORADA2"), QRectF(105.8, 54.2, 84, 4), small);
-    computed([](const PrintContext &ctx) {
-        const QString code = ctx.row.text(QStringLiteral("CODPOSTAL"));
-        return has(ctx, "POSTAL") ? code + QLatin1Char(' ') + ctx.row.text(QStringLiteral("LOCALIDADE")) : code;
-    }, QRectF(105.8, 59.3, 84, 4), small).named(QStringLiteral("CodPostal"));
+    computed(
+        [](const PrintContext &ctx) {
+            const QString code = ctx.row.text(QStringLiteral("CODPOSTAL"));
+            return has(ctx, "POSTAL") ? code + QLatin1Char(' ') + ctx.row.text(QStringLiteral("LOCALIDADE")) : code;
+        },
+        QRectF(105.8, 59.3, 84, 4), small)
+        .named(QStringLiteral("CodPostal"));
     det.label(dateLine, QRectF(4.2, 76.2, 120, 5), bodyBold).named(QStringLiteral("DataCarta"));
     det.label(QStringLiteral("DECLARAÇÃO"), QRectF(0, 105.8, 190, 6),
               Font{QStringLiteral("Arial Narrow"), 11, false, true, true})
@@ -149,7 +151,8 @@ PageModel IncomeDeclarationReport::layout(Database &company, const DeclarationCo
 
     det.box(QRectF(55.6, 169.3, 78.6, 29.9));
     const Font caption{QStringLiteral("Arial"), 7};
-    const char *captions[] = {"TAXA SOCIAL ÚNICA : ", "SINDICATO : ", "I.R.S. : ", "Sobretaxa Extraordinária I.R.S. : "};
+    const char *captions[] = {
+        "TAXA SOCIAL ÚNICA : ", "SINDICATO : ", "I.R.S. : ", "Sobretaxa Extraordinária I.R.S. : "};
     const char *fields[] = {"CAIXAVAL", "SINDICATOVAL", "IRSVAL", "IRS_EXTRA"};
     for (int i = 0; i < 4; ++i) {
         const double y = 178.1 + i * (190.8 - 178.1) / 3;
@@ -197,7 +200,7 @@ void IncomeDeclarationReport::preview(Database &company, const DeclarationContex
 PageModel IncomeDeclarationSummary::layout(Database &company, const DeclarationContext &c)
 {
     const auto rows = declarationRows(company, c);
-    constexpr double width = 200;   // A4 portrait inside 5 mm margins
+    constexpr double width = 200; // A4 portrait inside 5 mm margins
     const Font head{QStringLiteral("Arial"), 7, true};
     const Font body{QStringLiteral("Arial"), 7};
     const QColor grey(128, 128, 128);
@@ -220,7 +223,8 @@ PageModel IncomeDeclarationSummary::layout(Database &company, const DeclarationC
     rep.beforeReport = [sums](Report &) { *sums = Sums(); };
 
     Band &ph = rep.band(BandType::PageHeader, 10);
-    ph.label(QStringLiteral("Mapa de Rendimentos por Funcionário"), QRectF(0, 1, 140, 7), Font{QStringLiteral("Arial"), 12, true});
+    ph.label(QStringLiteral("Mapa de Rendimentos por Funcionário"), QRectF(0, 1, 140, 7),
+             Font{QStringLiteral("Arial"), 12, true});
     ph.label(QStringLiteral("Ano : ") + c.year, QRectF(width - 40, 2, 40, 6), Font{QStringLiteral("Arial"), 10, true})
         .aligned(Align::Right);
 
@@ -229,9 +233,9 @@ PageModel IncomeDeclarationSummary::layout(Database &company, const DeclarationC
         double x, w;
         Align align;
     };
-    const Column tf{0, 5, Align::Center}, est{6, 7, Align::Right}, func{14, 11, Align::Right}, name{27, 52, Align::Left},
-        nif{80, 20, Align::Left}, incid{101, 21, Align::Right}, irs{123, 19, Align::Right}, extra{143, 18, Align::Right},
-        caixa{162, 19, Align::Right}, sind{182, 18, Align::Right};
+    const Column tf{0, 5, Align::Center}, est{6, 7, Align::Right}, func{14, 11, Align::Right},
+        name{27, 52, Align::Left}, nif{80, 20, Align::Left}, incid{101, 21, Align::Right}, irs{123, 19, Align::Right},
+        extra{143, 18, Align::Right}, caixa{162, 19, Align::Right}, sind{182, 18, Align::Right};
 
     Band &ch = rep.band(BandType::ColumnHeader, 11);
     ch.box(QRectF(0, 0.5, width, 10)).filled(QColor(192, 192, 192));
@@ -294,8 +298,9 @@ PageModel IncomeDeclarationSummary::layout(Database &company, const DeclarationC
 
     Band &sum = rep.band(BandType::Summary, 20);
     auto total = [&sum, &head](const std::function<qint64()> &value, const Column &col, double y) -> Element & {
-        return sum.computed([value](const PrintContext &) { return Format::money(static_cast<double>(value()) / 100.0); },
-                            QRectF(col.x, y, col.w, 4), head)
+        return sum
+            .computed([value](const PrintContext &) { return Format::money(static_cast<double>(value()) / 100.0); },
+                      QRectF(col.x, y, col.w, 4), head)
             .aligned(col.align);
     };
     sum.line({0, 1}, {width, 1});

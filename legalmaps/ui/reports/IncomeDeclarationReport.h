@@ -9,7 +9,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::legalmaps {
 
@@ -17,11 +17,11 @@ struct DeclarationContext
 {
     QString user;
     QString year;
-    int companyNumber = 0;   // EMPRESAS.EMPNRO of the session
-    QDate letterDate;        // the date the letters carry
-    bool letterhead = true;  // print the year's company letterhead
-    QString companyName;     // PARAMTMP.EMPNOM of the user's session row
-    QString footerText;      // the session's report footer text
+    int companyNumber = 0;  // EMPRESAS.EMPNRO of the session
+    QDate letterDate;       // the date the letters carry
+    bool letterhead = true; // print the year's company letterhead
+    QString companyName;    // PARAMTMP.EMPNOM of the user's session row
+    QString footerText;     // the session's report footer text
 };
 
 // TSALFPR055: one declaration letter a page for each of the user's DECLREND rows of the

@@ -23,7 +23,7 @@ const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kColumn{QStringLiteral("Arial"), 7, true};
 const Font kBody{QStringLiteral("Arial"), 7};
-constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
+constexpr double kWidth = 190.0; // A4 portrait inside 10 mm margins
 
 // The carried totals of the copy being printed, in cents.
 struct Carried

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The insurance map (TSALFPR053), A4 portrait, from the user's rows of the last run: one
 // copy per print row, in the order of their captions, each numbered from page 1 with its
@@ -22,8 +22,8 @@ struct InsuranceReportContext
     int month = 0;
     int establishment = 0;
     QString policy;
-    QString companyName;   // PARAMTMP.EMPNOM of the user's session row
-    QString footerText;    // the session's report footer text
+    QString companyName; // PARAMTMP.EMPNOM of the user's session row
+    QString footerText;  // the session's report footer text
 };
 
 class InsuranceMapReport

@@ -21,7 +21,7 @@ using namespace report;
 
 namespace {
 
-constexpr double kWidth = 281.0;   // A4 landscape inside 8 mm margins
+constexpr double kWidth = 281.0; // A4 landscape inside 8 mm margins
 constexpr double kLine = 3.9;
 constexpr double kFullHeight = 22.2;
 constexpr double kShortHeight = 7.9;
@@ -62,7 +62,8 @@ PageModel IrsMapReport::layout(Database &company, const YearReportContext &c)
             contrib.insert({q.value(0).toInt(), q.value(1).toInt()}, q.value(2).toString());
     }
     auto found = [contrib](const PrintContext &ctx) {
-        return contrib.contains({ctx.row.value(QStringLiteral("ESTABEL")).toInt(), ctx.row.value(QStringLiteral("FUNCNRO")).toInt()});
+        return contrib.contains(
+            {ctx.row.value(QStringLiteral("ESTABEL")).toInt(), ctx.row.value(QStringLiteral("FUNCNRO")).toInt()});
     };
     auto cents = [](const PrintContext &ctx, const QString &name) { return Money::toUnits(ctx.row.number(name)); };
     // IRS plus surtax of the year, from the months.
@@ -95,7 +96,8 @@ PageModel IrsMapReport::layout(Database &company, const YearReportContext &c)
     for (int m = 1; m <= 12; ++m)
         colHead.label(Format::monthName(m), QRectF(kMonthsLeft + (m - 1) * kMonthWidth, 1, kMonthWidth, 4), kHead)
             .aligned(Align::Right);
-    colHead.label(QStringLiteral("Total Ano"), QRectF(kYearLeft, 1, kWidth - kYearLeft, 4), kHead).aligned(Align::Right);
+    colHead.label(QStringLiteral("Total Ano"), QRectF(kYearLeft, 1, kWidth - kYearLeft, 4), kHead)
+        .aligned(Align::Right);
 
     Band &det = rep.band(BandType::Detail, kFullHeight);
     auto text = [&det](TextFunction f, const QRectF &r, Align a = Align::Left) -> Element & {
@@ -108,40 +110,51 @@ PageModel IrsMapReport::layout(Database &company, const YearReportContext &c)
         };
     };
     // The line's twelve months and the year: IRS and its incidence as money, surtax plain.
-    std::vector<Element *> lower;   // lines 3 to 5, left out of a short band
+    std::vector<Element *> lower; // lines 3 to 5, left out of a short band
     auto amounts = [&](int line, const QString &block, const QString &yearColumn, bool money) {
         for (int m = 1; m <= 12; ++m) {
-            Element &e = text(value(block + field(m), money),
-                              QRectF(kMonthsLeft + (m - 1) * kMonthWidth, lineTop(line), kMonthWidth, kLine), Align::Right);
+            Element &e =
+                text(value(block + field(m), money),
+                     QRectF(kMonthsLeft + (m - 1) * kMonthWidth, lineTop(line), kMonthWidth, kLine), Align::Right);
             if (line > 2)
                 lower.push_back(&e);
         }
-        Element &e = text(value(yearColumn, money), QRectF(kYearLeft, lineTop(line), kWidth - kYearLeft, kLine), Align::Right);
+        Element &e =
+            text(value(yearColumn, money), QRectF(kYearLeft, lineTop(line), kWidth - kYearLeft, kLine), Align::Right);
         if (line > 2)
             lower.push_back(&e);
     };
-    det.field(QStringLiteral("ESTABEL"), QRectF(0, lineTop(1), 8, kLine), kBody, FieldFormat::Integer).aligned(Align::Right);
+    det.field(QStringLiteral("ESTABEL"), QRectF(0, lineTop(1), 8, kLine), kBody, FieldFormat::Integer)
+        .aligned(Align::Right);
     det.field(QStringLiteral("FUNCNRO"), QRectF(8.5, lineTop(1), 10.5, kLine), kBody, FieldFormat::Integer)
         .aligned(Align::Right);
     det.field(QStringLiteral("FUNCNOME"), QRectF(20, lineTop(1), kMonthsLeft - 21, kLine), kBody, FieldFormat::Text);
     det.label(QStringLiteral("Contrib Nº : "), QRectF(20, lineTop(2), 15, kLine), kBody);
-    text([contrib](const PrintContext &ctx) {
-        return contrib.value({ctx.row.value(QStringLiteral("ESTABEL")).toInt(), ctx.row.value(QStringLiteral("FUNCNRO")).toInt()});
-    }, QRectF(35, lineTop(2), 25, kLine));
-    lower.push_back(&det.label(QStringLiteral("Sobretaxa Extraordinária : "), QRectF(20, lineTop(3), 40, kLine), kBody));
+    text(
+        [contrib](const PrintContext &ctx) {
+            return contrib.value(
+                {ctx.row.value(QStringLiteral("ESTABEL")).toInt(), ctx.row.value(QStringLiteral("FUNCNRO")).toInt()});
+        },
+        QRectF(35, lineTop(2), 25, kLine));
+    lower.push_back(
+        &det.label(QStringLiteral("Sobretaxa Extraordinária : "), QRectF(20, lineTop(3), 40, kLine), kBody));
     lower.push_back(&det.label(QStringLiteral("Total de Imposto : "), QRectF(20, lineTop(5), 40, kLine), kBody));
     amounts(1, QStringLiteral("IRSINCID"), QStringLiteral("IRSINCIDTOT"), true);
     amounts(2, QStringLiteral("IRSMES"), QStringLiteral("IRSTOT"), true);
     amounts(3, QStringLiteral("IRSEXTRAINCID"), QStringLiteral("IRSEXTRAINCIDTOT"), false);
     amounts(4, QStringLiteral("IRSEXTRAMES"), QStringLiteral("IRSEXTRATOT"), false);
     for (int m = 1; m <= 12; ++m) {
-        lower.push_back(&text([cents, m](const PrintContext &ctx) {
-            return Format::money(static_cast<double>(cents(ctx, QStringLiteral("IRSMES") + field(m)) +
-                                                     cents(ctx, QStringLiteral("IRSEXTRAMES") + field(m))) / 100.0);
-        }, QRectF(kMonthsLeft + (m - 1) * kMonthWidth, lineTop(5), kMonthWidth, kLine), Align::Right));
+        lower.push_back(&text(
+            [cents, m](const PrintContext &ctx) {
+                return Format::money(static_cast<double>(cents(ctx, QStringLiteral("IRSMES") + field(m))
+                                                         + cents(ctx, QStringLiteral("IRSEXTRAMES") + field(m)))
+                                     / 100.0);
+            },
+            QRectF(kMonthsLeft + (m - 1) * kMonthWidth, lineTop(5), kMonthWidth, kLine), Align::Right));
     }
-    lower.push_back(&text([yearTax](const PrintContext &ctx) { return Format::money(static_cast<double>(yearTax(ctx)) / 100.0); },
-                          QRectF(kYearLeft, lineTop(5), kWidth - kYearLeft, kLine), Align::Right));
+    lower.push_back(
+        &text([yearTax](const PrintContext &ctx) { return Format::money(static_cast<double>(yearTax(ctx)) / 100.0); },
+              QRectF(kYearLeft, lineTop(5), kWidth - kYearLeft, kLine), Align::Right));
     det.beforePrint = [lower, yearTax](PrintContext &ctx) {
         const bool full = yearTax(ctx) != 0;
         ctx.band.height = full ? kFullHeight : kShortHeight;
@@ -168,15 +181,16 @@ PageModel IrsMapReport::layout(Database &company, const YearReportContext &c)
     Band &sum = rep.band(BandType::Summary, 3 * 42 + 4);
     sum.line({0, 1}, {kWidth, 1});
     auto money = [](qint64 v) { return Format::money(static_cast<double>(v) / 100.0); };
-    auto block = [&](int index, const QString &title, bool withIncidence,
-                     std::function<qint64(size_t)> incidence, std::function<qint64(size_t)> tax) {
+    auto block = [&](int index, const QString &title, bool withIncidence, std::function<qint64(size_t)> incidence,
+                     std::function<qint64(size_t)> tax) {
         const double top = 4 + index * 42;
         const double pair = 110;
         sum.label(title, QRectF(0, top, kWidth, 5), kBlock);
         for (int half = 0; half < 2; ++half) {
             const double x = half * pair;
             if (withIncidence)
-                sum.label(QStringLiteral(" Incidência"), QRectF(x + 24, top + 6, 38, 4.5), kBlock).aligned(Align::Right);
+                sum.label(QStringLiteral(" Incidência"), QRectF(x + 24, top + 6, 38, 4.5), kBlock)
+                    .aligned(Align::Right);
             sum.label(QStringLiteral("Imposto"), QRectF(x + 64, top + 6, 38, 4.5), kBlock).aligned(Align::Right);
             for (int r = 0; r < 6; ++r) {
                 const int month = half * 6 + r + 1;
@@ -187,8 +201,8 @@ PageModel IrsMapReport::layout(Database &company, const YearReportContext &c)
                     sum.computed([incidence, i, money](const PrintContext &) { return money(incidence(i)); },
                                  QRectF(x + 24, y, 38, 4.5), kBlockBody)
                         .aligned(Align::Right);
-                sum.computed([tax, i, money](const PrintContext &) { return money(tax(i)); }, QRectF(x + 64, y, 38, 4.5),
-                             kBlockBody)
+                sum.computed([tax, i, money](const PrintContext &) { return money(tax(i)); },
+                             QRectF(x + 64, y, 38, 4.5), kBlockBody)
                     .aligned(Align::Right);
             }
         }
@@ -204,13 +218,17 @@ PageModel IrsMapReport::layout(Database &company, const YearReportContext &c)
             sum.computed([incidence, yearOf, money](const PrintContext &) { return money(yearOf(incidence)); },
                          QRectF(24, y, 38, 4.5), kBlock)
                 .aligned(Align::Right);
-        sum.computed([tax, yearOf, money](const PrintContext &) { return money(yearOf(tax)); }, QRectF(64, y, 38, 4.5), kBlock)
+        sum.computed([tax, yearOf, money](const PrintContext &) { return money(yearOf(tax)); }, QRectF(64, y, 38, 4.5),
+                     kBlock)
             .aligned(Align::Right);
     };
-    block(0, QStringLiteral("Análise Mensal do I.R.S."), true, [summary](size_t i) { return summary->incidence[i]; },
-          [summary](size_t i) { return summary->irs[i]; });
-    block(1, QStringLiteral("Análise Mensal da Sobretaxa Extraordinária do I.R.S."), true,
-          [summary](size_t i) { return summary->surtaxIncidence[i]; }, [summary](size_t i) { return summary->surtax[i]; });
+    block(
+        0, QStringLiteral("Análise Mensal do I.R.S."), true, [summary](size_t i) { return summary->incidence[i]; },
+        [summary](size_t i) { return summary->irs[i]; });
+    block(
+        1, QStringLiteral("Análise Mensal da Sobretaxa Extraordinária do I.R.S."), true,
+        [summary](size_t i) { return summary->surtaxIncidence[i]; },
+        [summary](size_t i) { return summary->surtax[i]; });
     block(2, QStringLiteral("Análise Mensal Total"), false, {},
           [summary](size_t i) { return summary->irs[i] + summary->surtax[i]; });
 

@@ -8,7 +8,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 namespace zz::legalmaps {
 
@@ -17,9 +17,9 @@ struct YearReportContext
 {
     QString user;
     QString year;
-    bool liberal = false;   // the IRS map was built for liberal professionals
-    QString companyName;    // PARAMTMP.EMPNOM of the user's session row
-    QString footerText;     // the session's report footer text
+    bool liberal = false; // the IRS map was built for liberal professionals
+    QString companyName;  // PARAMTMP.EMPNOM of the user's session row
+    QString footerText;   // the session's report footer text
 };
 
 // TSALFPR052: the user's IRS map of the year, A4 landscape: five lines per employee

@@ -22,7 +22,7 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 7, true};
 const Font kBody{QStringLiteral("Arial"), 7};
-constexpr double kWidth = 277.0;   // A4 landscape inside 10 mm margins
+constexpr double kWidth = 277.0; // A4 landscape inside 10 mm margins
 
 struct Employee
 {
@@ -38,9 +38,10 @@ QHash<int, QString> codeTable(QSqlQuery q)
     return map;
 }
 
-const QStringList kCodeFields{QStringLiteral("CATPROF"),  QStringLiteral("CODPROFISS"), QStringLiteral("HABILITACAO"),
-                              QStringLiteral("LEI2098"),  QStringLiteral("SITPROFISSAO"), QStringLiteral("TIPOCONTRACTO"),
-                              QStringLiteral("REGDURTRAB"), QStringLiteral("SEXO")};
+const QStringList kCodeFields{QStringLiteral("CATPROF"),      QStringLiteral("CODPROFISS"),
+                              QStringLiteral("HABILITACAO"),  QStringLiteral("LEI2098"),
+                              QStringLiteral("SITPROFISSAO"), QStringLiteral("TIPOCONTRACTO"),
+                              QStringLiteral("REGDURTRAB"),   QStringLiteral("SEXO")};
 
 } // namespace
 
@@ -50,12 +51,9 @@ PageModel PersonnelTablesReport::layout(Database &company, const PersonnelMapCon
 
     // The codes of every line, from the employees and the code tables read once.
     const QHash<int, QString> catprof = codeTable(queryCategoryCodes(company));
-    const QHash<int, QString> profession =
-        codeTable(queryProfessionCodes(company));
-    const QHash<int, QString> qualification =
-        codeTable(queryQualificationCodes(company));
-    const QHash<int, QString> situation =
-        codeTable(queryProfessionalSituationCodes(company));
+    const QHash<int, QString> profession = codeTable(queryProfessionCodes(company));
+    const QHash<int, QString> qualification = codeTable(queryQualificationCodes(company));
+    const QHash<int, QString> situation = codeTable(queryProfessionalSituationCodes(company));
     std::map<std::pair<int, int>, Employee> employees;
     {
         QSqlQuery q = queryPersonnelMapEmployees(company, c.user, c.year);
@@ -112,7 +110,8 @@ PageModel PersonnelTablesReport::layout(Database &company, const PersonnelMapCon
                         return fail(QStringLiteral("Profissão Inválida : %1").arg(f.profession.toString()));
                     codes << code;
                     if (!find(qualification, f.qualification, &code))
-                        return fail(QStringLiteral("Habilitação Literária Inválida : %1").arg(f.qualification.toString()));
+                        return fail(
+                            QStringLiteral("Habilitação Literária Inválida : %1").arg(f.qualification.toString()));
                     codes << code;
                     codes << (f.law.isNull() ? QString() : QString::number(f.law.toInt()));
                     if (!find(situation, f.situation, &code))
@@ -139,7 +138,7 @@ PageModel PersonnelTablesReport::layout(Database &company, const PersonnelMapCon
     struct Column
     {
         const char *title;
-        const char *width;   // the field's width in the file, under the title
+        const char *width; // the field's width in the file, under the title
         double x, w;
     };
     const Column cols[] = {
@@ -172,7 +171,8 @@ PageModel PersonnelTablesReport::layout(Database &company, const PersonnelMapCon
             .aligned(col.x >= 62 ? Align::Center : Align::Left)
             .wrapped();
         if (*col.width)
-            colHead.label(QString::fromLatin1(col.width), QRectF(col.x, 17, col.w - 0.5, 4), kHead).aligned(Align::Center);
+            colHead.label(QString::fromLatin1(col.width), QRectF(col.x, 17, col.w - 0.5, 4), kHead)
+                .aligned(Align::Center);
     }
     colHead.line({0, 21.5}, {kWidth, 21.5});
 

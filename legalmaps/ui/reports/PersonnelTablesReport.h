@@ -9,7 +9,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The personnel map (TSALFPR054), landscape A4: under each establishment of the user's rows
 // of the year, its employees with October's pay, hours and the eight codes of the file.
@@ -19,8 +19,8 @@ struct PersonnelMapContext
 {
     QString user;
     QString year;
-    QString companyName;   // PARAMTMP.EMPNOM of the user's session row
-    QString footerText;    // the session's report footer text
+    QString companyName; // PARAMTMP.EMPNOM of the user's session row
+    QString footerText;  // the session's report footer text
 };
 
 class PersonnelTablesReport

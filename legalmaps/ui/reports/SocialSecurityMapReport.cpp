@@ -2,9 +2,9 @@
 #include "legalmaps/store/MapReportsStore.h"
 
 #include "data/Database.h"
+#include "platform/Amount.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
-#include "platform/Amount.h"
 #include "platform/Months.h"
 #include "platform/report/PageFooter.h"
 #include "platform/report/Preview.h"
@@ -23,7 +23,7 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 8};
-constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
+constexpr double kWidth = 190.0; // A4 portrait inside 10 mm margins
 
 struct Establishment
 {
@@ -35,9 +35,9 @@ Establishment establishment(Database &company, int codigo)
     Establishment e;
     QSqlQuery q = queryEstablishmentHead(company, codigo);
     if (q.next())
-        e = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-             q.value(4).toString(), q.value(5).toString(), q.value(6).toString(), q.value(7).toString(),
-             q.value(8).toString()};
+        e = {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+             q.value(3).toString(), q.value(4).toString(), q.value(5).toString(),
+             q.value(6).toString(), q.value(7).toString(), q.value(8).toString()};
     return e;
 }
 
@@ -47,10 +47,7 @@ std::unique_ptr<SqlRowSource> totalsRows(Database &company, const QString &user)
     return std::make_unique<SqlRowSource>(querySocialSecurityTotals(company, user));
 }
 
-QString money(const QVariant &v)
-{
-    return v.isNull() ? QString() : Format::money(std::fabs(v.toDouble()));
-}
+QString money(const QVariant &v) { return v.isNull() ? QString() : Format::money(std::fabs(v.toDouble())); }
 
 } // namespace
 
@@ -81,9 +78,9 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
         const auto t = totalsRows(company, c.user);
         for (int r = 0; r < t->rowCount(); ++r) {
             const Row row(t.get(), r);
-            rows.addRow({QStringLiteral("T"), row["NUMCONT"], QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                         QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), row["TOTREM"], row["SINREM"],
-                         row["TAXA"], row["TOTCON"], row["SINCOM"], row["TOTREGS"]});
+            rows.addRow({QStringLiteral("T"), row["NUMCONT"], QVariant(), QVariant(), QVariant(), QVariant(),
+                         QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), row["TOTREM"],
+                         row["SINREM"], row["TAXA"], row["TOTCON"], row["SINCOM"], row["TOTREGS"]});
         }
     }
 
@@ -102,11 +99,16 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
         double x, w;
         Align align;
     };
-    const Column cols[] = {{"Nº Contrib.", 0, 20, Align::Left},     {"Nº Beneficiár", 20, 20, Align::Left},
-                           {"Est.Nº", 40, 10, Align::Right},        {"Func. Nº", 51, 12, Align::Right},
-                           {"Nome do Funcionário", 65, 52, Align::Left}, {"Data Nasc.", 117, 19, Align::Left},
-                           {"Nat.Rem", 136.5, 12, Align::Left},     {"Dias", 149, 7.5, Align::Right},
-                           {"S", 157, 3, Align::Left},              {"Valor Remun.", 160, 25, Align::Right},
+    const Column cols[] = {{"Nº Contrib.", 0, 20, Align::Left},
+                           {"Nº Beneficiár", 20, 20, Align::Left},
+                           {"Est.Nº", 40, 10, Align::Right},
+                           {"Func. Nº", 51, 12, Align::Right},
+                           {"Nome do Funcionário", 65, 52, Align::Left},
+                           {"Data Nasc.", 117, 19, Align::Left},
+                           {"Nat.Rem", 136.5, 12, Align::Left},
+                           {"Dias", 149, 7.5, Align::Right},
+                           {"S", 157, 3, Align::Left},
+                           {"Valor Remun.", 160, 25, Align::Right},
                            {"S", 186, 4, Align::Left}};
     Band &colHead = rep.band(BandType::ColumnHeader, 7);
     for (const Column &col : cols)
@@ -150,9 +152,11 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
         };
     };
     const QChar q('"');
-    text([worker, total](const PrintContext &ctx) {
-        return worker(ctx) || total(ctx) ? ctx.row.text(QStringLiteral("NUMCONT")) : QString();
-    }, 0, 20);
+    text(
+        [worker, total](const PrintContext &ctx) {
+            return worker(ctx) || total(ctx) ? ctx.row.text(QStringLiteral("NUMCONT")) : QString();
+        },
+        0, 20);
     text(plain("NUMBEN"), 20, 20);
     text(once("ESTABEL", QStringLiteral("  ") + q), 40, 10, Align::Right);
     text(once("FUNCNRO", QStringLiteral("   ") + q), 51, 12, Align::Right);
@@ -163,27 +167,40 @@ PageModel SocialSecurityMapReport::layout(Database &company, const MapReportCont
     text([worker](const PrintContext &ctx) { return worker(ctx) ? QStringLiteral("/") : QString(); }, 128, 2);
     text(once("ANONASC", QStringLiteral(" ") + q + QStringLiteral(" ")), 130, 7);
     text(plain("NATREM"), 136.5, 12);
-    text([worker](const PrintContext &ctx) {
-        return worker(ctx) ? Format::plain(ctx.row.number(QStringLiteral("DIASTRAB"))) : QString();
-    }, 149, 7.5, Align::Right);
+    text(
+        [worker](const PrintContext &ctx) {
+            return worker(ctx) ? Format::plain(ctx.row.number(QStringLiteral("DIASTRAB"))) : QString();
+        },
+        149, 7.5, Align::Right);
     text(plain("SINDIA"), 157, 3);
-    text([worker](const PrintContext &ctx) { return worker(ctx) ? money(ctx.row.value(QStringLiteral("VALREM"))) : QString(); },
-         160, 25, Align::Right);
+    text(
+        [worker](const PrintContext &ctx) {
+            return worker(ctx) ? money(ctx.row.value(QStringLiteral("VALREM"))) : QString();
+        },
+        160, 25, Align::Right);
     text(plain("SINREM"), 186, 4);
     // Regime totals: number, total with its sign, rate, contributions with their sign, rows.
-    text([total](const PrintContext &ctx) { return total(ctx) ? money(ctx.row.value(QStringLiteral("VALREM"))) : QString(); },
-         35, 32, Align::Right);
-    text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("SINREM")) : QString(); }, 68,
-         4);
-    text([total](const PrintContext &ctx) {
-        return total(ctx) ? Format::number(ctx.row.number(QStringLiteral("TAXA")), 2) : QString();
-    }, 80, 20, Align::Right);
-    text([total](const PrintContext &ctx) { return total(ctx) ? money(ctx.row.value(QStringLiteral("TOTCON"))) : QString(); },
-         105, 32, Align::Right);
-    text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("SINCOM")) : QString(); }, 138,
-         4);
-    text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("TOTREGS")) : QString(); }, 150,
-         25, Align::Right);
+    text(
+        [total](const PrintContext &ctx) {
+            return total(ctx) ? money(ctx.row.value(QStringLiteral("VALREM"))) : QString();
+        },
+        35, 32, Align::Right);
+    text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("SINREM")) : QString(); },
+         68, 4);
+    text(
+        [total](const PrintContext &ctx) {
+            return total(ctx) ? Format::number(ctx.row.number(QStringLiteral("TAXA")), 2) : QString();
+        },
+        80, 20, Align::Right);
+    text(
+        [total](const PrintContext &ctx) {
+            return total(ctx) ? money(ctx.row.value(QStringLiteral("TOTCON"))) : QString();
+        },
+        105, 32, Align::Right);
+    text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("SINCOM")) : QString(); },
+         138, 4);
+    text([total](const PrintContext &ctx) { return total(ctx) ? ctx.row.text(QStringLiteral("TOTREGS")) : QString(); },
+         150, 25, Align::Right);
     det.afterPrint = [last, worker](PrintContext &ctx) {
         if (worker(ctx))
             *last = ctx.row.value(QStringLiteral("FUNCNRO"));
@@ -234,7 +251,8 @@ PageModel SocialSecurityMapSummary::layout(Database &company, const MapReportCon
     head.label(QStringLiteral("Nº de Diskettes : 1"), QRectF(3, 30, 50, 5), kBody);
     head.label(QStringLiteral("Nº de Bandas : 0"), QRectF(55, 30, 40, 5), kBody);
     head.label(QStringLiteral("Outros ... 0"), QRectF(100, 30, 40, 5), kBody);
-    head.label(QStringLiteral("Em : ") + QStringLiteral("            /         /          "), QRectF(3, 37, 90, 5), kBody);
+    head.label(QStringLiteral("Em : ") + QStringLiteral("            /         /          "), QRectF(3, 37, 90, 5),
+               kBody);
     head.label(QStringLiteral("Assinatura e Carimbo"), QRectF(120, 44, 68, 5), kBody).aligned(Align::Center);
     head.label(QStringLiteral("Identificação do Contribuinte : "), QRectF(0, 53, kWidth, 5), kHead);
     const double y = 59;

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The social security map (TSALFPR051) and its payment sheet (TSALFPR051A), A4 portrait,
 // from the user's rows of the last complete run.
@@ -21,8 +21,8 @@ struct MapReportContext
     int establishment = 0;
     int month = 0;
     QString year;
-    QString companyName;   // PARAMTMP.EMPNOM of the user's session row
-    QString footerText;    // the session's report footer text
+    QString companyName; // PARAMTMP.EMPNOM of the user's session row
+    QString footerText;  // the session's report footer text
 };
 
 class SocialSecurityMapReport

@@ -22,12 +22,9 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 8};
-constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
+constexpr double kWidth = 190.0; // A4 portrait inside 10 mm margins
 
-QString money(qint64 cents)
-{
-    return Format::money(static_cast<double>(cents) / 100.0);
-}
+QString money(qint64 cents) { return Format::money(static_cast<double>(cents) / 100.0); }
 
 } // namespace
 
@@ -88,24 +85,27 @@ PageModel SurtaxMapReport::layout(const SurtaxMap &map, const SurtaxReportContex
     Band &gf = group.footer(8);
     gf.line({cols[3].x, 1}, {kWidth, 1});
     gf.computed(
-        [](const PrintContext &ctx) {
-            return QStringLiteral("Total a pagar em ")
-                   + Format::date(ctx.row.value(QStringLiteral("DATA_PAGAMENTO")).toDate()) + QStringLiteral(" : ");
-        },
-        QRectF(60, 2, 95, 5), kHead)
+          [](const PrintContext &ctx) {
+              return QStringLiteral("Total a pagar em ")
+                     + Format::date(ctx.row.value(QStringLiteral("DATA_PAGAMENTO")).toDate()) + QStringLiteral(" : ");
+          },
+          QRectF(60, 2, 95, 5), kHead)
         .aligned(Align::Right);
     gf.computed(
-        [deadlineTotals](const PrintContext &ctx) {
-            return money(deadlineTotals.value(ctx.row.value(QStringLiteral("DATA_PAGAMENTO")).toDate()));
-        },
-        QRectF(cols[3].x, 2, cols[3].w, 5), kHead)
+          [deadlineTotals](const PrintContext &ctx) {
+              return money(deadlineTotals.value(ctx.row.value(QStringLiteral("DATA_PAGAMENTO")).toDate()));
+          },
+          QRectF(cols[3].x, 2, cols[3].w, 5), kHead)
         .aligned(Align::Right);
 
     // Receipts still open are counted like the rest; the map names them so that the clerk
     // knows the total may still change.
     QStringList open;
     for (const SurtaxReceipt &r : map.openReceipts)
-        open << QStringLiteral("Estab. %1 Func. %2 (%3)").arg(r.establishment).arg(r.employee).arg(Format::date(r.processing));
+        open << QStringLiteral("Estab. %1 Func. %2 (%3)")
+                    .arg(r.establishment)
+                    .arg(r.employee)
+                    .arg(Format::date(r.processing));
     Band &sum = rep.band(BandType::Summary, open.isEmpty() ? 10 : 16);
     sum.line({cols[3].x, 1}, {kWidth, 1});
     sum.label(QStringLiteral("Total a pagar em ") + Format::monthName(c.range.last.month()) + QStringLiteral(" : "),

@@ -9,7 +9,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The surtax map (TSALFPR057), A4 portrait: per payment deadline its receipts and the total
 // to pay on that date, then the total to pay in the month of the last processing date.
@@ -18,8 +18,8 @@ namespace zz::legalmaps {
 struct SurtaxReportContext
 {
     DateRange range;
-    QString companyName;   // PARAMTMP.EMPNOM of the user's session row
-    QString footerText;    // the session's report footer text
+    QString companyName; // PARAMTMP.EMPNOM of the user's session row
+    QString footerText;  // the session's report footer text
 };
 
 class SurtaxMapReport

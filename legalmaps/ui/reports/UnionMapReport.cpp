@@ -22,7 +22,7 @@ namespace {
 const Font kTitle{QStringLiteral("Arial"), 14, true};
 const Font kHead{QStringLiteral("Arial"), 9, true};
 const Font kBody{QStringLiteral("Arial"), 8};
-constexpr double kWidth = 190.0;   // A4 portrait inside 10 mm margins
+constexpr double kWidth = 190.0; // A4 portrait inside 10 mm margins
 
 } // namespace
 
@@ -64,9 +64,9 @@ PageModel UnionMapReport::layout(Database &company, const UnionReportContext &c)
         double x, w;
         Align align;
     };
-    const Column cols[] = {{"Func. Nº", 0, 14, Align::Right},          {"Nome do Funcionário", 17, 60, Align::Left},
-                           {"Cód.Sindicato", 78, 23, Align::Left},     {"Categoria", 102, 40, Align::Left},
-                           {"Valor Sujeito", 142, 24, Align::Right},   {"Valor Desconto", 167, 23, Align::Right}};
+    const Column cols[] = {{"Func. Nº", 0, 14, Align::Right},        {"Nome do Funcionário", 17, 60, Align::Left},
+                           {"Cód.Sindicato", 78, 23, Align::Left},   {"Categoria", 102, 40, Align::Left},
+                           {"Valor Sujeito", 142, 24, Align::Right}, {"Valor Desconto", 167, 23, Align::Right}};
     Band &colHead = rep.band(BandType::ColumnHeader, 7);
     for (const Column &col : cols)
         colHead.label(QString::fromUtf8(col.title), QRectF(col.x, 1, col.w, 4.5), kHead).aligned(col.align);
@@ -94,7 +94,8 @@ PageModel UnionMapReport::layout(Database &company, const UnionReportContext &c)
     Band &sum = rep.band(BandType::Summary, 9);
     sum.line({cols[4].x, 1}, {kWidth, 1});
     sum.label(QStringLiteral("Total ..."), QRectF(cols[3].x, 3, 40, 5), kHead);
-    sum.label(Format::money(static_cast<double>(subjectTotal) / 100.0), QRectF(cols[4].x - 8, 3, cols[4].w + 8, 5), kHead)
+    sum.label(Format::money(static_cast<double>(subjectTotal) / 100.0), QRectF(cols[4].x - 8, 3, cols[4].w + 8, 5),
+              kHead)
         .aligned(Align::Right);
     sum.label(Format::money(static_cast<double>(duesTotal) / 100.0), QRectF(cols[5].x, 3, cols[5].w, 5), kHead)
         .aligned(Align::Right);

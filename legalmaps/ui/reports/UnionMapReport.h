@@ -8,7 +8,7 @@ class QWidget;
 
 namespace zz {
 class Database;
-}
+} // namespace zz
 
 // The union map (TSALFPR070), A4 portrait, from the user's rows of the last run.
 namespace zz::legalmaps {
@@ -18,9 +18,9 @@ struct UnionReportContext
     QString user;
     int month = 0;
     QString year;
-    QString unionName;     // SINDICATOS.DESIGNACAO of the chosen union
-    QString companyName;   // PARAMTMP.EMPNOM of the user's session row
-    QString footerText;    // the session's report footer text
+    QString unionName;   // SINDICATOS.DESIGNACAO of the chosen union
+    QString companyName; // PARAMTMP.EMPNOM of the user's session row
+    QString footerText;  // the session's report footer text
 };
 
 class UnionMapReport

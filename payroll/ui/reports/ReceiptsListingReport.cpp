@@ -113,7 +113,7 @@ PageModel layoutReceiptListing(const QList<ReceiptListLine> &lines, const Receip
     summary.label(QStringLiteral("Profissão Livre : "), QRectF(20, 7, 70, 4), kTitle);
     const auto &l = totals.liberal;
     const std::pair<int, Money::Amount> liberalValues[] = {{0, l.abonos}, {1, l.descontos},  {2, l.valFaltas},
-                                                    {4, l.valIva}, {5, l.valLiquido}, {7, l.irs}};
+                                                           {4, l.valIva}, {5, l.valLiquido}, {7, l.irs}};
     for (const auto &[i, v] : liberalValues)
         summary.label(Format::money(Money::toDouble(v)), amountCell(i, 7), kTitle)
             .aligned(Align::Right)

@@ -1,8 +1,8 @@
 #include "reports/ui/reports/AccountingPostingReport.h"
 
 #include "data/Database.h"
-#include "platform/Format.h"
 #include "platform/Amount.h"
+#include "platform/Format.h"
 #include "platform/Months.h"
 #include "platform/report/PageFooter.h"
 #include "platform/report/Preview.h"

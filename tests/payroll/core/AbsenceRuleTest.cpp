@@ -11,8 +11,14 @@ namespace {
 Line line(const char *tipo, const char *family, int calculo, double qtd, const char *unit, int diasUteis = 22,
           double horasSemana = 40, int diasSemana = 5)
 {
-    return Line{QString::fromLatin1(tipo), QString::fromLatin1(family), calculo, qtd, QString::fromLatin1(unit),
-                diasUteis, horasSemana, diasSemana};
+    return Line{QString::fromLatin1(tipo),
+                QString::fromLatin1(family),
+                calculo,
+                qtd,
+                QString::fromLatin1(unit),
+                diasUteis,
+                horasSemana,
+                diasSemana};
 }
 
 struct ClassCase
@@ -48,18 +54,17 @@ TEST(AbsenceRule, ClassesAndHoursOfALine)
         {"night hours not in the family report", &kTransactionFamily, line("A", "HN", 2, 10, "Hrs"), HourClass::None,
          0},
         {"family report: EX of type D", &kTransactionFamily, line("D", "EX", 2, 3, "Hrs"), HourClass::Overtime, 3},
-        {"family report: paid whole month", &kTransactionFamily, line("E", "FJ", 14, 0, ""),
-         HourClass::JustifiedPaid, 176},
+        {"family report: paid whole month", &kTransactionFamily, line("E", "FJ", 14, 0, ""), HourClass::JustifiedPaid,
+         176},
         {"family report skips code 24", &kTransactionFamily, line("D", "FI", 24, 3, "Hrs"), HourClass::None, 0},
-        {"consult: month of 30 days", &kEmployeeConsult, line("D", "FJ", 14, 0, ""), HourClass::JustifiedUnpaid,
-         240},
+        {"consult: month of 30 days", &kEmployeeConsult, line("D", "FJ", 14, 0, ""), HourClass::JustifiedUnpaid, 240},
         {"consult: no night hours", &kEmployeeConsult, line("A", "HN", 2, 10, "Hrs"), HourClass::None, 0},
         {"other family", &kAbsenteeism, line("D", "VB", 2, 8, "Hrs"), HourClass::None, 0},
         {"SQL form reads by code, not unit", &kAnnualAbsence, line("D", "FI", 4, 2, "Hrs"),
          HourClass::UnjustifiedUnpaid, 16},
         {"SQL form: hour code", &kAnnualAbsence, line("D", "FI", 2, 3, "Dias"), HourClass::UnjustifiedUnpaid, 3},
-        {"SQL form: code 1 reads nothing", &kAnnualAbsence, line("D", "FI", 1, 3, "Hrs"),
-         HourClass::UnjustifiedUnpaid, 0},
+        {"SQL form: code 1 reads nothing", &kAnnualAbsence, line("D", "FI", 1, 3, "Hrs"), HourClass::UnjustifiedUnpaid,
+         0},
         {"SQL form: whole month", &kAnnualAbsence, line("D", "FJ", 14, 0, ""), HourClass::JustifiedUnpaid, 176},
         {"hours worked: whole month", &kHoursWorked, line("D", "FJ", 14, 0, ""), HourClass::JustifiedUnpaid, 176},
         {"hours worked: overtime has no whole month", &kHoursWorked, line("A", "EX", 14, 0, ""), HourClass::Overtime,
@@ -125,7 +130,8 @@ TEST(AbsenceRule, DaysForm)
         {"4 hours at 8 a day is half a day", {line("D", "FI", 2, 4, "Hrs"), line("D", "FI", 4, 1, "Dias")}, 29},
         {"58.8 hours at 42 h over 5 days: 7 days", {line("D", "FI", 2, 58.8, "Hrs", 22, 42, 5)}, 23},
         {"statistic and earnings lines count nothing",
-         {line("E", "FI", 4, 3, "Dias"), line("A", "FJ", 4, 3, "Dias"), line("D", "EX", 4, 3, "Dias")}, 30},
+         {line("E", "FI", 4, 3, "Dias"), line("A", "FJ", 4, 3, "Dias"), line("D", "EX", 4, 3, "Dias")},
+         30},
         {"no unit counts nothing", {line("D", "FI", 14, 0, "")}, 30},
         {"beyond the month", {line("D", "FI", 4, 31.5, "Dias")}, -1},
     };

@@ -38,17 +38,17 @@ protected:
         ref.parameters.vencBaseLib = 4;
         ref.parameters.salarioMinimo = A(530);
         for (const Trs &t : std::vector<Trs>{
-                 {1, "A", 7, "VB"},            // base salary, 30 calendar days of the daily value
-                 {4, "A", 1, "VB"},            // liberal professional's fee
-                 {10, "A", 1, "CP"},           // a fixed earning
-                 {20, "A", 4, "SA", 4.27, 4.27, 0},   // meal allowance by working days
-                 {30, "A", 16, "EX"},          // overtime hours at a percentage
-                 {40, "D", 10, "FI"},          // unjustified absence days
-                 {50, "A", 14, "SF", 0, 0, 0}, // holiday subsidy
-                 {60, "A", 13, "PR"},          // premium: percentage of (salary - absences)
-                 {70, "E", 9, "OU"},           // statistic
-                 {80, "D", 23, "OU"},          // court-ordered deduction
-                 {90, "A", 24, "OU"},          // IRS adjustment
+                 {1, "A", 7, "VB"},                 // base salary, 30 calendar days of the daily value
+                 {4, "A", 1, "VB"},                 // liberal professional's fee
+                 {10, "A", 1, "CP"},                // a fixed earning
+                 {20, "A", 4, "SA", 4.27, 4.27, 0}, // meal allowance by working days
+                 {30, "A", 16, "EX"},               // overtime hours at a percentage
+                 {40, "D", 10, "FI"},               // unjustified absence days
+                 {50, "A", 14, "SF", 0, 0, 0},      // holiday subsidy
+                 {60, "A", 13, "PR"},               // premium: percentage of (salary - absences)
+                 {70, "E", 9, "OU"},                // statistic
+                 {80, "D", 23, "OU"},               // court-ordered deduction
+                 {90, "A", 24, "OU"},               // IRS adjustment
              }) {
             Transaction x;
             x.codigo = t.codigo;
@@ -157,7 +157,7 @@ TEST_F(EngineFixture, EndToEndFixedRateContributionAndSpecialDeduction)
     ASSERT_EQ(r.lines.size(), 2u);
     const ReceiptLine &base = r.lines[0];
     EXPECT_EQ(base.valorBruto, A(1000));
-    EXPECT_EQ(base.valorLiquido, A(1000 - 100 - 110));   // less its IRS share and its contribution
+    EXPECT_EQ(base.valorLiquido, A(1000 - 100 - 110)); // less its IRS share and its contribution
     EXPECT_EQ(base.valequip, A(1000));
     EXPECT_EQ(r.lines[1].desconto, A(50));
     EXPECT_EQ(r.lines[1].valequip, A(-50));
@@ -174,11 +174,11 @@ TEST_F(EngineFixture, TablesMealAllowanceOvertimeAbsencesAndSecondPass)
     salary(2, 1000);
     std::vector<Movement> mv;
     move(mv, 2, 1, 0, 0, 0);
-    move(mv, 2, 20, 0, 22, 4.58);              // 100.76, 4.27 a day exempt
-    move(mv, 2, 30, 10, 0, 0, 150);             // 86.54 of overtime
-    move(mv, 2, 40, 0, 2, 0);                   // 66.67 of absences
-    move(mv, 2, 60, 0, 0, 0, 10);               // 10 % of (1000 - 66.67)
-    move(mv, 2, 70, 0, 3, 2);                   // statistic 6.00
+    move(mv, 2, 20, 0, 22, 4.58);   // 100.76, 4.27 a day exempt
+    move(mv, 2, 30, 10, 0, 0, 150); // 86.54 of overtime
+    move(mv, 2, 40, 0, 2, 0);       // 66.67 of absences
+    move(mv, 2, 60, 0, 0, 0, 10);   // 10 % of (1000 - 66.67)
+    move(mv, 2, 70, 0, 3, 2);       // statistic 6.00
     auto engine = run(mv);
     Receipt &r = receiptOf(*engine, 2);
     ASSERT_EQ(r.lines.size(), 6u);
@@ -209,7 +209,7 @@ TEST_F(EngineFixture, IrsAdjustmentIsUsedOnce)
     salary(3, 1000);
     std::vector<Movement> mv;
     move(mv, 3, 10, 0, 0, 1234.50, 0, "NSNN");
-    move(mv, 3, 30, 10, 0, 0, 200, "NSNN");      // overtime 115.38
+    move(mv, 3, 30, 10, 0, 0, 200, "NSNN"); // overtime 115.38
     move(mv, 3, 90, 0, 0, 50, 0, "NNNN");
     auto engine = run(mv);
     Receipt &r = receiptOf(*engine, 3);
@@ -225,7 +225,7 @@ TEST_F(EngineFixture, HolidaySubsidyTakesTheBracketOfTheSalaryAndItsLineShare)
     salary(4, 1000);
     ref.transactions[50].irsExempt = A(300);
     std::vector<Movement> mv;
-    move(mv, 4, 50, 0, 0, 0, 0, "NSNS");         // 1000.00, subject 700.00
+    move(mv, 4, 50, 0, 0, 0, 0, "NSNS"); // 1000.00, subject 700.00
     settings.date = QDate(2024, 6, 30);
     mv[0].dataProc = settings.date;
     auto engine = run(mv);
@@ -238,17 +238,17 @@ TEST_F(EngineFixture, HolidaySubsidyTakesTheBracketOfTheSalaryAndItsLineShare)
 TEST_F(EngineFixture, LiberalProfessionalGetsVatAndOnlyTheRegularWithholding)
 {
     Employee &e = employee(5, "L");
-    e.regime = 2;   // no employee contribution
+    e.regime = 2; // no employee contribution
     e.vatRate = 23;
     salary(5, 1000, 4);
     std::vector<Movement> mv;
     move(mv, 5, 4, 0, 0, 1000, 0, "NNNN");
-    move(mv, 5, 50, 0, 0, 0, 0, "NSNN");         // a holiday subsidy: no withholding for "L"
+    move(mv, 5, 50, 0, 0, 0, 0, "NSNN"); // a holiday subsidy: no withholding for "L"
     auto engine = run(mv);
     Receipt &r = receiptOf(*engine, 5);
     EXPECT_EQ(r.irs, 0);
     EXPECT_EQ(r.caixa, 0);
-    EXPECT_EQ(r.valIva, A(460));                 // 23 % of 2000.00
+    EXPECT_EQ(r.valIva, A(460)); // 23 % of 2000.00
     EXPECT_EQ(r.valLiquido, A(2460));
     EXPECT_TRUE(r.close);
 }
@@ -271,7 +271,7 @@ TEST_F(EngineFixture, SurtaxBefore2018AndUnionDues)
     move(mv, 6, 70, 0, 1, 1, 0, "NNSN");
     auto engine = run(mv);
     Receipt &r = receiptOf(*engine, 6);
-    EXPECT_EQ(r.irsExtra, A(4.70));              // (1000 - 530) x 1 %
+    EXPECT_EQ(r.irsExtra, A(4.70)); // (1000 - 530) x 1 %
     EXPECT_EQ(r.sindicato, A(7.5));
     EXPECT_EQ(r.descontos, A(4.70 + 7.5));
 
@@ -287,8 +287,8 @@ TEST_F(EngineFixture, SurtaxBefore2018AndUnionDues)
 
 TEST_F(EngineFixture, MissingSalaryTransactionRegimeAndEmployeeKeepReceiptsOpen)
 {
-    employee(11);                         // no base salary
-    employee(12).regime = 99;             // regime missing
+    employee(11);             // no base salary
+    employee(12).regime = 99; // regime missing
     salary(12, 1000);
     employee(13);
     salary(13, 1000);
@@ -296,15 +296,15 @@ TEST_F(EngineFixture, MissingSalaryTransactionRegimeAndEmployeeKeepReceiptsOpen)
     move(mv, 11, 1, 0, 0, 0);
     move(mv, 12, 1, 0, 0, 0);
     move(mv, 13, 1, 0, 0, 0);
-    move(mv, 13, 555, 0, 0, 10);          // unknown transaction
-    move(mv, 14, 1, 0, 0, 0);             // unknown employee
+    move(mv, 13, 555, 0, 0, 10); // unknown transaction
+    move(mv, 14, 1, 0, 0, 0);    // unknown employee
     auto engine = run(mv);
 
     Receipt &noSalary = receiptOf(*engine, 11);
-    EXPECT_TRUE(noSalary.close);          // the salary message, then a receipt of 0
+    EXPECT_TRUE(noSalary.close); // the salary message, then a receipt of 0
     EXPECT_EQ(noSalary.lines[0].valorBruto, 0);
-    EXPECT_TRUE(shown.contains(
-        QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais")));
+    EXPECT_TRUE(
+        shown.contains(QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais")));
     EXPECT_TRUE(shown.contains(QStringLiteral("Valor de Ordenado Inválido Func.Nº : 11 Ordenado : 0")));
 
     Receipt &noRegime = receiptOf(*engine, 12);
@@ -345,7 +345,7 @@ TEST_F(EngineFixture, ClosedReceiptIsNotTouchedAndOpenOneIsComputedAfresh)
     open.estnro = 1;
     open.funcnro = 22;
     open.tipoFunc = QStringLiteral("E");
-    open.irs = A(100);           // left by an interrupted run
+    open.irs = A(100); // left by an interrupted run
     open.irsExtra = A(3);
     ReceiptLine l;
     l.trsnro = 1;
@@ -357,7 +357,7 @@ TEST_F(EngineFixture, ClosedReceiptIsNotTouchedAndOpenOneIsComputedAfresh)
     open.lines.push_back(l);
 
     std::vector<Movement> mv;
-    move(mv, 21, 10, 0, 0, 25);                  // added after the receipt closed
+    move(mv, 21, 10, 0, 0, 25); // added after the receipt closed
     Movement &done = move(mv, 22, 1, 0, 0, 0);
     done.processado = QStringLiteral("S");
     done.recnro = 8;
@@ -381,20 +381,20 @@ TEST_F(EngineFixture, LinesTakeTheirQuantityUnitAndTheMovementsRemunerationType)
 {
     employee(31);
     salary(31, 1000);
-    ref.fixedValues[{1, 31, 2}] = A(600);   // a trainee's base salary
+    ref.fixedValues[{1, 31, 2}] = A(600); // a trainee's base salary
     std::vector<Movement> mv;
     move(mv, 31, 1, 0, 0, 0);
-    move(mv, 31, 10, 8, 2, 5);            // hours and days: the days win
-    move(mv, 31, 20, 0, 2.5, 4);          // code 4: whole days
-    move(mv, 31, 30, 3, 0, 0, 100);       // hours only
-    Movement &stat = move(mv, 31, 70, 0, 0, 0);   // neither, and an empty state
+    move(mv, 31, 10, 8, 2, 5);                  // hours and days: the days win
+    move(mv, 31, 20, 0, 2.5, 4);                // code 4: whole days
+    move(mv, 31, 30, 3, 0, 0, 100);             // hours only
+    Movement &stat = move(mv, 31, 70, 0, 0, 0); // neither, and an empty state
     stat.processado.clear();
     for (Movement &m : mv)
-        m.tipoFunc = QStringLiteral("T");  // the movements were made while the employee was a trainee
+        m.tipoFunc = QStringLiteral("T"); // the movements were made while the employee was a trainee
     auto engine = run(mv);
     Receipt &r = receiptOf(*engine, 31);
     EXPECT_EQ(r.tipoFunc, QStringLiteral("T"));
-    EXPECT_EQ(r.lines[0].valorBruto, A(600));   // the trainee's salary
+    EXPECT_EQ(r.lines[0].valorBruto, A(600)); // the trainee's salary
     EXPECT_EQ(r.line(10)->qtd, 2);
     EXPECT_EQ(r.line(10)->unidade, QStringLiteral("Dias"));
     EXPECT_EQ(r.line(20)->qtd, 3);
@@ -404,18 +404,19 @@ TEST_F(EngineFixture, LinesTakeTheirQuantityUnitAndTheMovementsRemunerationType)
     EXPECT_EQ(r.line(30)->unidade, QStringLiteral("Hrs"));
     EXPECT_EQ(r.line(70)->qtd, 0);
     EXPECT_TRUE(r.line(70)->unidade.isEmpty());
-    EXPECT_EQ(r.line(70)->valorLiquido, 0);    // subject to social security for 0
+    EXPECT_EQ(r.line(70)->valorLiquido, 0); // subject to social security for 0
     EXPECT_TRUE(engine->movements()[4].processedNow);
     EXPECT_EQ(engine->movements()[2].newDias, 3.0);
 }
 
 TEST_F(EngineFixture, SecondPassReadsTheSalaryAgainOnlyWhenACodeNeedsIt)
 {
-    employee(41);                          // no base salary
+    employee(41); // no base salary
     std::vector<Movement> plain;
     move(plain, 41, 10, 0, 0, 100);
     run(plain);
-    const QString missing = QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais");
+    const QString missing =
+        QStringLiteral("O Vencimento base de Funcionários não foi encontrado, ver parâmetros Gerais");
     EXPECT_EQ(shown.count(missing), 1);
 
     shown.clear();
@@ -437,7 +438,7 @@ TEST_F(EngineFixture, OpenReceiptsWithoutLinesOrWithoutEmployee)
     employee(51);
     existing[1] = existing[0];
     existing[1].recnro = 4;
-    existing[1].funcnro = 52;   // no longer in the register
+    existing[1].funcnro = 52; // no longer in the register
     ReceiptLine l;
     l.trsnro = 10;
     l.tipo = QStringLiteral("A");

@@ -42,7 +42,7 @@ TEST(LineValues, EveryCodeWithSalary1000Of40HoursAnd22Days)
     const LineContext c{A(1000), 40, 22, A(200)};
     const std::vector<CodeCase> cases = {
         {1, {0, 0, 12.5, 0, 0}, 12.5, {}, {}},
-        {2, {3, 0, 4.115, 0, 0}, 12.35, {}, {}},          // 12.345 rounded at once
+        {2, {3, 0, 4.115, 0, 0}, 12.35, {}, {}}, // 12.345 rounded at once
         {3, {10, 0, 0, 0, 0}, 57.69, 5.7692, {}},
         {4, {0, 2.5, 10, 0, 0}, 30, {}, 3},
         {4, {0, 2.4, 10, 0, 0}, 20, {}, 2},
@@ -54,7 +54,7 @@ TEST(LineValues, EveryCodeWithSalary1000Of40HoursAnd22Days)
         {10, {0, 2, 0, 0, 0}, 66.67, 33.3333, {}},
         {11, {3, 0, 2.5, 0, 0}, 7.5, {}, {}},
         {12, {3, 0, 0, 0, 0}, 100, 33.3333, {}},
-        {13, {0, 0, 0, 50, 0}, 400, {}, {}},               // 50 % of (1000 - 200)
+        {13, {0, 0, 0, 50, 0}, 400, {}, {}}, // 50 % of (1000 - 200)
         {13, {0, 0, 0, 0, 0}, 0, {}, {}},
         {14, {}, 1000, {}, {}},
         {15, {0, 2, 0, 0, 0}, 90.91, {}, {}},
@@ -89,7 +89,8 @@ TEST(LineValues, SalaryBelowOneEuroRefusedAndNoWeeklyHoursGivesZero)
     EXPECT_TRUE(refused.salaryRefused);
     EXPECT_EQ(refused.value, 0);
     EXPECT_FALSE(refused.valorBack);
-    EXPECT_EQ(salaryRefusedMessage(7, A(0.99)), QStringLiteral("Valor de Ordenado Inválido Func.Nº : 7 Ordenado : 0,99"));
+    EXPECT_EQ(salaryRefusedMessage(7, A(0.99)),
+              QStringLiteral("Valor de Ordenado Inválido Func.Nº : 7 Ordenado : 0,99"));
 
     const LineValue oneEuro = lineValue(8, tenPercent, LineContext{A(1.00), 40, 22, 0});
     EXPECT_FALSE(oneEuro.salaryRefused);
@@ -112,13 +113,13 @@ TEST(Exemption, RulesTAndS)
         double subject, exempt;
     };
     const std::vector<Case> ruleTCases = {
-        {100.76, 4.27, 22, 6.82, 93.94},   // meal allowance of 22 days
-        {10, 12, 1, 0, 10},                // wholly exempt
-        {10, 0, 1, 10, 0},                 // nothing exempt
-        {50, 20, 1, 30, 20},               // once
+        {100.76, 4.27, 22, 6.82, 93.94}, // meal allowance of 22 days
+        {10, 12, 1, 0, 10},              // wholly exempt
+        {10, 0, 1, 10, 0},               // nothing exempt
+        {50, 20, 1, 30, 20},             // once
         {50, 20, 0, 30, 20},
-        {30, 4, 1.5, 24, 6},               // 1.5 units: per unit, never twice
-        {100, 5, 22, 0, 100},              // per-unit exemption above the value: all of it exempt
+        {30, 4, 1.5, 24, 6},  // 1.5 units: per unit, never twice
+        {100, 5, 22, 0, 100}, // per-unit exemption above the value: all of it exempt
     };
     for (const Case &c : ruleTCases) {
         SCOPED_TRACE(c.v);
@@ -144,8 +145,14 @@ TEST(Irs, TableChoiceBracketRateAndAmount)
         const char *civil, *disabled;
         int holders, table;
     };
-    for (const T &t : std::vector<T>{{"S", "N", 1, 1}, {"C", "N", 1, 2}, {"C", "N", 2, 3}, {"V", "S", 0, 4},
-                                     {"C", "S", 1, 5}, {"C", "S", 3, 6}, {"S", "N", 2, 0}, {"C", "", 1, 0}})
+    for (const T &t : std::vector<T>{{"S", "N", 1, 1},
+                                     {"C", "N", 1, 2},
+                                     {"C", "N", 2, 3},
+                                     {"V", "S", 0, 4},
+                                     {"C", "S", 1, 5},
+                                     {"C", "S", 3, 6},
+                                     {"S", "N", 2, 0},
+                                     {"C", "", 1, 0}})
         EXPECT_EQ(irsTableNumber(QString::fromLatin1(t.civil), QString::fromLatin1(t.disabled), t.holders), t.table)
             << t.civil << t.disabled << t.holders;
 
@@ -154,16 +161,16 @@ TEST(Irs, TableChoiceBracketRateAndAmount)
         {2, A(500), A(1000), {10, 9, 8, 7, 6, 5}},
         {3, A(1000), A(2000), {20, 19, 18, 17, 16, 15}},
     };
-    EXPECT_EQ(findBracket(table, A(1000))->detail, 2);    // the upper bound is in
-    EXPECT_EQ(findBracket(table, A(500))->detail, 1);     // the lower bound is not
+    EXPECT_EQ(findBracket(table, A(1000))->detail, 2); // the upper bound is in
+    EXPECT_EQ(findBracket(table, A(500))->detail, 1);  // the lower bound is not
     EXPECT_EQ(findBracket(table, A(2000.01)), nullptr);
     EXPECT_EQ(findBracket(table, 0), nullptr);
     EXPECT_DOUBLE_EQ(bracketRate(table[1], 0), 10);
     EXPECT_DOUBLE_EQ(bracketRate(table[1], 3), 7);
     EXPECT_DOUBLE_EQ(bracketRate(table[1], 7), 5);
 
-    EXPECT_EQ(withholdingAmount(A(1234.56), 10), A(123));                // 123.456
-    EXPECT_EQ(withholdingAmount(A(1234.50), 10, A(50)), A(73));          // 123.45 - 50.00
+    EXPECT_EQ(withholdingAmount(A(1234.56), 10), A(123));       // 123.456
+    EXPECT_EQ(withholdingAmount(A(1234.50), 10, A(50)), A(73)); // 123.45 - 50.00
     EXPECT_EQ(withholdingAmount(A(-1234.56), 10), A(-123));
 }
 
@@ -176,11 +183,11 @@ TEST(Irs, SurtaxSchedule)
         double s, rate;
     };
     const std::vector<S> cases = {
-        {2016, 5, false, 1000, 1.0},   {2016, 5, false, 801, 0},     {2016, 5, false, 1683, 1.0},
+        {2016, 5, false, 1000, 1.0},     {2016, 5, false, 801, 0},       {2016, 5, false, 1683, 1.0},
         {2016, 5, false, 1683.01, 1.75}, {2016, 5, false, 5786.01, 3.5}, {2016, 5, true, 1000, 0},
-        {2016, 5, true, 1205.01, 1.0}, {2016, 5, true, 20000, 3.5},  {2017, 6, false, 2000, 1.75},
-        {2017, 7, false, 2000, 0},     {2017, 11, false, 4000, 3.0}, {2017, 11, true, 11000, 3.5},
-        {2017, 12, false, 4000, 0},    {2018, 1, false, 4000, 0},
+        {2016, 5, true, 1205.01, 1.0},   {2016, 5, true, 20000, 3.5},    {2017, 6, false, 2000, 1.75},
+        {2017, 7, false, 2000, 0},       {2017, 11, false, 4000, 3.0},   {2017, 11, true, 11000, 3.5},
+        {2017, 12, false, 4000, 0},      {2018, 1, false, 4000, 0},
     };
     for (const S &c : cases)
         EXPECT_DOUBLE_EQ(surtaxRate(c.year, c.month, c.married, A(c.s)), c.rate)
@@ -213,20 +220,21 @@ TEST(ReferenceRules, UnionDues)
     r.type = QStringLiteral("2");
     r.brackets[0] = {A(100), A(500), 1};
     r.brackets[1] = {A(400), A(900), 2};
-    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(450)), 2);    // the later bracket wins
-    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(400)), 1);    // a lower limit is outside its bracket
-    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(900)), 2);    // an upper limit is inside
+    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(450)), 2); // the later bracket wins
+    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(400)), 1); // a lower limit is outside its bracket
+    EXPECT_DOUBLE_EQ(unionBracketRate(r, A(900)), 2); // an upper limit is inside
     EXPECT_DOUBLE_EQ(unionBracketRate(r, A(900.01)), 0);
     EXPECT_DOUBLE_EQ(unionBracketRate(r, A(100)), 0);
     EXPECT_EQ(unionDuesByBracket(r, A(450)), A(9));
     EXPECT_EQ(unionDuesByBracket(r, A(-10)), 0);
 
-    struct Case { double lo1, hi1, rate1, lo2, hi2, rate2, base, dues; };
+    struct Case
+    {
+        double lo1, hi1, rate1, lo2, hi2, rate2, base, dues;
+    };
     const Case cases[] = {
-        {0, 1000, 1, 500, 2000, 1.5, 800, 12.00},
-        {0, 1000, 1, 500, 2000, 1.5, 500, 5.00},
-        {0, 1000, 1, 500, 2000, 1.5, 2000, 30.00},
-        {0, 1000, 1, 1000, 2000, 2, 1000, 10.00},
+        {0, 1000, 1, 500, 2000, 1.5, 800, 12.00},    {0, 1000, 1, 500, 2000, 1.5, 500, 5.00},
+        {0, 1000, 1, 500, 2000, 1.5, 2000, 30.00},   {0, 1000, 1, 1000, 2000, 2, 1000, 10.00},
         {0, 1000, 1, 1000, 2000, 2, 1000.01, 20.00},
     };
     for (const Case &c : cases) {

@@ -11,16 +11,15 @@ using zz::AliasTarget;
 
 TEST(Aliases, ReadsBothBackendsAndTheCredentialsLibrary)
 {
-    const QString text = QStringLiteral(
-        "# comentário\n"
-        "[aliases]\n"
-        "QARNGERAL = sqlite:Dados/QARNGERAL.db\n"
-        "sqssalstandard=sqlite:/var/dados/std.db\n"
-        "SQSEMP1 = postgres:host=/run/pg; port=5433;dbname=velq;schema=Emp1\n"
-        "SQSEMP2 = postgres:host=db;dbname=velq\n"
-        "\n"
-        "[credentials]\n"
-        "library = /opt/lib/libvelquarisen.so\n");
+    const QString text = QStringLiteral("# comentário\n"
+                                        "[aliases]\n"
+                                        "QARNGERAL = sqlite:Dados/QARNGERAL.db\n"
+                                        "sqssalstandard=sqlite:/var/dados/std.db\n"
+                                        "SQSEMP1 = postgres:host=/run/pg; port=5433;dbname=velq;schema=Emp1\n"
+                                        "SQSEMP2 = postgres:host=db;dbname=velq\n"
+                                        "\n"
+                                        "[credentials]\n"
+                                        "library = /opt/lib/libvelquarisen.so\n");
     const AliasesFile f = AliasesFile::parse(text, QStringLiteral("/raiz"), QStringLiteral("Aliases.ini"));
 
     const AliasTarget g = f.target(QStringLiteral("qarngeral"));
@@ -38,10 +37,10 @@ TEST(Aliases, ReadsBothBackendsAndTheCredentialsLibrary)
     EXPECT_EQ(f.credentialsLibrary(), QStringLiteral("/opt/lib/libvelquarisen.so"));
 
     // What the installer writes reads back the same.
-    const AliasesFile again = AliasesFile::parse(
-        QStringLiteral("[aliases]\n") + AliasesFile::lineFor(g, QStringLiteral("/raiz")) + QLatin1Char('\n')
-            + AliasesFile::lineFor(e1, QStringLiteral("/raiz")),
-        QStringLiteral("/raiz"), QStringLiteral("x"));
+    const AliasesFile again =
+        AliasesFile::parse(QStringLiteral("[aliases]\n") + AliasesFile::lineFor(g, QStringLiteral("/raiz"))
+                               + QLatin1Char('\n') + AliasesFile::lineFor(e1, QStringLiteral("/raiz")),
+                           QStringLiteral("/raiz"), QStringLiteral("x"));
     EXPECT_EQ(again.target(QStringLiteral("QARNGERAL")).sqliteFile, g.sqliteFile);
     EXPECT_EQ(again.target(QStringLiteral("SQSEMP1")).pg, e1.pg);
     EXPECT_EQ(again.target(QStringLiteral("SQSEMP1")).schema, e1.schema);
@@ -49,7 +48,11 @@ TEST(Aliases, ReadsBothBackendsAndTheCredentialsLibrary)
 
 TEST(Aliases, ErrorsNameTheFileAndLine)
 {
-    struct Case { const char *text; const char *expected; };
+    struct Case
+    {
+        const char *text;
+        const char *expected;
+    };
     const Case cases[] = {
         {"[aliases]\nQARNGERAL sqlite:x.db\n", "linha 2"},
         {"QARNGERAL = sqlite:x.db\n", "fora de uma secção"},

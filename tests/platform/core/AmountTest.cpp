@@ -32,7 +32,7 @@ TEST(Amount, StepsTiesToEvenStorageHalfAwayWithholdingTruncated)
     EXPECT_EQ(fromUnits(1.5L), 2);
     EXPECT_EQ(fromUnits(2.5L), 2);
     EXPECT_EQ(fromUnits(-2.5L), -2);
-    EXPECT_EQ(amountOf(12.345), 123450);   // the float 12.3449999... reads as 12.3450
+    EXPECT_EQ(amountOf(12.345), 123450); // the float 12.3449999... reads as 12.3450
     // Storage: cents, half away from zero.
     EXPECT_EQ(roundCents(123450), 123500);
     EXPECT_EQ(roundCents(-123450), -123500);
@@ -66,20 +66,20 @@ TEST(Amount, RoundingOfDoublesAgreesOnBothSidesOfTheExactRange)
         qint64 units;
     };
     const Case cases[] = {
-        {1.005, 2, "1.01", 101},                 // four places: the amount decides
+        {1.005, 2, "1.01", 101}, // four places: the amount decides
         {-1.005, 2, "-1.01", -101},
         {0.125, 2, "0.13", 13},
-        {-0.004, 2, "0.00", 0},                  // never "-0.00"
+        {-0.004, 2, "0.00", 0}, // never "-0.00"
         {-0.005, 2, "-0.01", -1},
-        {0.00005, 4, "0.0001", 1},               // five places: the text decides
+        {0.00005, 4, "0.0001", 1}, // five places: the text decides
         {0.00004999, 4, "0.0000", 0},
         {2.675, 2, "2.68", 268},
         {1234.5, 0, "1235", 1235},
         {-1234.5, 0, "-1235", -1235},
-        {9999999999.9995, 2, "10000000000.00", 1000000000000},   // the top of the amount's range
+        {9999999999.9995, 2, "10000000000.00", 1000000000000},      // the top of the amount's range
         {9999999999.99995, 4, "10000000000.0000", 100000000000000}, // five places: the text decides
-        {99999999999.995, 2, "100000000000.00", 10000000000000}, // past it
-        {1.15 * 3, 1, "3.5", 35},                // noise of a sum does not decide
+        {99999999999.995, 2, "100000000000.00", 10000000000000},    // past it
+        {1.15 * 3, 1, "3.5", 35},                                   // noise of a sum does not decide
     };
     for (const Case &c : cases) {
         EXPECT_EQ(toFixed(c.value, c.decimals), QString::fromLatin1(c.fixed)) << c.value;

@@ -1,5 +1,5 @@
-#include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
+#include "platform/Error.h"
 #include "platform/Months.h"
 #include "platform/Windows1252.h"
 
@@ -67,7 +67,8 @@ TEST(FixedWidthRecord, FieldKindsFillTheirWidth)
         {[](FixedRecord &r) { r.sign("S", false); }, 1, "0"},
         {[](FixedRecord &r) { r.sign("S", true); }, 1, "-"},
         {[](FixedRecord &r) { r.verbatim("NAT", QStringLiteral(" P"), 2); }, 2, " P"},
-        {[](FixedRecord &r) { r.constant(QStringLiteral("R0")).blanks(2).constant(QStringLiteral("01")); }, 6, "R0  01"},
+        {[](FixedRecord &r) { r.constant(QStringLiteral("R0")).blanks(2).constant(QStringLiteral("01")); }, 6,
+         "R0  01"},
         {[](FixedRecord &r) { r.yearMonth("D", QDate(2024, 3, 9)); }, 6, "202403"},
         {[](FixedRecord &r) { r.yearMonthDay("D", QDate(2024, 3, 9)); }, 8, "20240309"},
         {[](FixedRecord &r) { r.constant(QStringLiteral("X")).blanksToEnd(); }, 4, "X   "},
@@ -151,7 +152,8 @@ TEST_F(FixedWidthFileWrite, WritesCrLfLinesOnlyOnCommitAndReadsThemBack)
         f.commit();
     }
     EXPECT_EQ(readAll(path), QByteArray("R2Ana      \r\nR2Concei\xE7\xE3o\r\n"));
-    EXPECT_EQ(zz::readFixedWidthFile(path), (QStringList{QStringLiteral("R2Ana      "), QStringLiteral("R2Conceição")}));
+    EXPECT_EQ(zz::readFixedWidthFile(path),
+              (QStringList{QStringLiteral("R2Ana      "), QStringLiteral("R2Conceição")}));
     EXPECT_EQ(leftovers(), QStringList{QStringLiteral("cxa.txt")});
 }
 

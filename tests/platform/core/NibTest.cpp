@@ -6,7 +6,11 @@ using namespace zz;
 
 TEST(Nib, TwentyOneDigitsWithCheckDigits)
 {
-    struct Case { const char *nib; const QString &message; };
+    struct Case
+    {
+        const char *nib;
+        const QString &message;
+    };
     const QString none;
     const Case cases[] = {
         {"", none},

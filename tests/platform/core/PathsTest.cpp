@@ -14,7 +14,11 @@ TEST(Paths, MapsSystemPathsOntoTheRoot)
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("Programas/Computador")));
     ASSERT_TRUE(QDir(root).mkpath(QStringLiteral("TabelasIrs")));
 
-    struct Case { const char *in; const char *out; };
+    struct Case
+    {
+        const char *in;
+        const char *out;
+    };
     const Case cases[] = {
         {"C:\\Velquarisen\\programas\\Computador\\Computador.txt", "/Programas/Computador/Computador.txt"},
         {"C:\\Velquarisen\\Programas\\Computador\\TipoComputador.txt", "/Programas/Computador/TipoComputador.txt"},

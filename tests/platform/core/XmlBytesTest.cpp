@@ -107,9 +107,13 @@ TEST(XmlBytes, LaysOutAndEscapesAsTheStreamWriter)
 
 TEST(XmlBytes, RefusesWhatXmlCannotCarry)
 {
-    const QString bad[] = {QStringLiteral("a\x01z"), QStringLiteral("a\vz"), QStringLiteral("a\fz"),
-                           QStringView(u"a\uFFFEz").toString(), QStringView(u"a\uFFFFz").toString(),
-                           QStringView(u"é\xD800z").toString(), QStringView(u"a\xDC00\xD800").toString(),
+    const QString bad[] = {QStringLiteral("a\x01z"),
+                           QStringLiteral("a\vz"),
+                           QStringLiteral("a\fz"),
+                           QStringView(u"a\uFFFEz").toString(),
+                           QStringView(u"a\uFFFFz").toString(),
+                           QStringView(u"é\xD800z").toString(),
+                           QStringView(u"a\xDC00\xD800").toString(),
                            QStringView(u"ç\xD800").toString()};
     for (const QString &text : bad) {
         for (bool attribute : {false, true}) {
