@@ -12,7 +12,7 @@ PACKAGES=(
   libcurl4-openssl-dev libsodium-dev
   unixodbc-dev libsqliteodbc
   libsane-dev sane-utils
-  sqlite3 libxml2-utils poppler-utils
+  sqlite3 libxml2-utils poppler-utils clang-format
   python3-pyftpdlib python3-openssl python3-paramiko openssl
 )
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks the layers, builds with warnings as errors, and runs every test twice:
+# Installs what is missing, checks the layers and the formatting, builds with warnings as errors, and runs every test twice:
 # on SQLite and on a throw-away PostgreSQL cluster listening on a Unix socket only.
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -7,6 +7,7 @@ top=$(pwd)
 
 ./scripts/packages.sh || exit 1
 ./scripts/check-layers.sh || exit 1
+./scripts/check-format.sh || exit 1
 
 build="$top/build-test"
 # A build folder left from an earlier tree may hold moc output that misses files added
