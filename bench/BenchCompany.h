@@ -8,12 +8,16 @@
 #include "data/Database.h"
 
 #include <QDate>
+#include <QRegularExpression>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QStringList>
 #include <QVariantList>
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace zz::bench {
@@ -30,6 +34,13 @@ inline QString generatedName(int e, const QString &pattern = QStringLiteral("Fun
     return pattern.contains(QLatin1String("%1")) ? pattern.arg(e) : pattern;
 }
 
+// A "?" for each of the columns of a list.
+inline QString placeholders(const QString &columns)
+{
+    const qsizetype count = columns.count(QLatin1Char(',')) + 1;
+    return QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
+}
+
 // One table's rows through one prepared INSERT, a row a call (values bound in order, dates
 // converted for the backend); a refused row throws.
 class Rows
@@ -38,12 +49,8 @@ public:
     // `values` is the VALUES list (literals and "?"); empty: a "?" per column.
     Rows(Database &db, const QString &table, const QString &columns, const QString &values = {}) : m_db(db)
     {
-        QString list = values;
-        if (list.isEmpty()) {
-            const qsizetype count = columns.count(QLatin1Char(',')) + 1;
-            list = QStringList(count, QStringLiteral("?")).join(QStringLiteral(", "));
-        }
-        m_q = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(table, columns, list));
+        m_q = db.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                             .arg(table, columns, values.isEmpty() ? placeholders(columns) : values));
     }
     void add(const QVariantList &values) { m_db.run(m_q, values); }
 
@@ -96,24 +103,91 @@ public:
         }
     }
 
+    // A column of a company's table as the database declares it: its kind (i: integer,
+    // d: real, t: date or time, s: text) and, for text, its declared length (-1: none).
+    struct Column
+    {
+        QString name;
+        char kind;
+        int length;
+    };
+    std::vector<Column> columns(const QString &table)
+    {
+        std::vector<Column> out;
+        if (!m_db.dialect().isSQLite()) {
+            const QSqlRecord rec = m_db.query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(table)).record();
+            for (int i = 0; i < rec.count(); ++i) {
+                const QSqlField f = rec.field(i);
+                char k = 's';
+                switch (f.metaType().id()) {
+                case QMetaType::Int:
+                case QMetaType::LongLong:
+                case QMetaType::Short:
+                    k = 'i';
+                    break;
+                case QMetaType::Double:
+                    k = 'd';
+                    break;
+                case QMetaType::QDate:
+                case QMetaType::QDateTime:
+                    k = 't';
+                    break;
+                default:
+                    break;
+                }
+                out.push_back({f.name().toUpper(), k, f.length()});
+            }
+            return out;
+        }
+        QSqlQuery q = m_db.query(QStringLiteral("PRAGMA table_info(%1)").arg(table));
+        static const QRegularExpression len(QStringLiteral("\\((\\d+)\\)"));
+        while (q.next()) {
+            const QString type = q.value(2).toString().toLower();
+            const QRegularExpressionMatch m = len.match(type);
+            char k = 's';
+            if (type.contains(QLatin1String("int")))
+                k = 'i';
+            else if (type.contains(QLatin1String("float")) || type.contains(QLatin1String("double"))
+                     || type.contains(QLatin1String("real")) || type.contains(QLatin1String("numeric")))
+                k = 'd';
+            else if (type.contains(QLatin1String("date")) || type.contains(QLatin1String("time")))
+                k = 't';
+            out.push_back({q.value(1).toString().toUpper(), k, m.hasMatch() ? m.captured(1).toInt() : -1});
+        }
+        return out;
+    }
+
     // The employees 1..count, in order: each one's FUNC row (ESTABEL, CODIGO, NOME, then
-    // `columns` with `values`, their "?" taken from `row(e)`), then `more(e)` writes what
-    // else that employee has, so that an employee's rows are written together.
+    // `columns` with `values`, their "?" taken from `row(e)`; no `values`: a "?" a column),
+    // then `more(e)` writes what else that employee has, so that an employee's rows are
+    // written together. Names longer than `nameLength` (when set) are cut to it, as the
+    // column holds them; `inRegister` false writes no FUNC rows, only what `more` writes
+    // (a run that reads the employees' other rows alone).
     struct Employees
     {
         int count = 0;
         std::function<int(int)> establishment = [](int) { return 1; };
         QString name = QStringLiteral("Funcionário Gerado %1");
-        QString columns;
-        QString values;
+        int nameLength = 0;
+        QString columns{};
+        QString values{};
         std::function<QVariantList(int)> row = [](int) { return QVariantList{}; };
+        bool inRegister = true;
     };
     void employees(const Employees &e, const std::function<void(int)> &more = {})
     {
-        Rows func(m_db, QStringLiteral("FUNC"), QStringLiteral("ESTABEL, CODIGO, NOME") + prefixed(e.columns),
-                  QStringLiteral("?, ?, ?") + prefixed(e.values));
+        std::optional<Rows> func;
+        if (e.inRegister) {
+            const QString values = e.values.isEmpty() && !e.columns.isEmpty() ? placeholders(e.columns) : e.values;
+            func.emplace(m_db, QStringLiteral("FUNC"), QStringLiteral("ESTABEL, CODIGO, NOME") + prefixed(e.columns),
+                         QStringLiteral("?, ?, ?") + prefixed(values));
+        }
         for (int n = 1; n <= e.count; ++n) {
-            func.add(QVariantList{e.establishment(n), n, generatedName(n, e.name)} + e.row(n));
+            if (func) {
+                const QString name = generatedName(n, e.name);
+                func->add(QVariantList{e.establishment(n), n, e.nameLength > 0 ? name.left(e.nameLength) : name}
+                          + e.row(n));
+            }
             if (more)
                 more(n);
         }

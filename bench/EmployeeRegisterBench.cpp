@@ -24,10 +24,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QRegularExpression>
-#include <QSqlField>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -44,57 +41,23 @@ const QDate kDate(2024, 3, 7);
 constexpr int kEmployees = 10000;
 constexpr int kSaved = kEmployees / 2 + 1; // an active one: the grid shows the active
 
-// Each column of FUNC: its kind and, for text, its declared length.
-struct Column
+// The value of column `c` of employee `n`: every column filled, texts as long as the
+// column takes.
+const QString kSurnames = QStringLiteral(" Silva Santos Pereira Rodrigues Ferreira Costa Lopes");
+QVariant filled(const zz::bench::Generator::Column &c, int n)
 {
-    QString name;
-    char kind; // i(nteger), d(ouble), t(ime), s(tring)
-    int length;
-};
-std::vector<Column> funcColumns(zz::Database &db, bool postgres)
-{
-    std::vector<Column> out;
-    if (postgres) {
-        const QSqlRecord rec = db.query(QStringLiteral("SELECT * FROM FUNC WHERE 1 = 0")).record();
-        for (int i = 0; i < rec.count(); ++i) {
-            const QSqlField f = rec.field(i);
-            char k = 's';
-            switch (f.metaType().id()) {
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-            case QMetaType::Short:
-                k = 'i';
-                break;
-            case QMetaType::Double:
-                k = 'd';
-                break;
-            case QMetaType::QDate:
-            case QMetaType::QDateTime:
-                k = 't';
-                break;
-            default:
-                break;
-            }
-            out.push_back({f.name().toUpper(), k, f.length()});
-        }
-        return out;
+    if (c.name == QLatin1String("ACTUAL"))
+        return n % 10 == 0 ? QStringLiteral("N") : QStringLiteral("S");
+    switch (c.kind) {
+    case 'i':
+        return (n % 100) + 1;
+    case 'd':
+        return 100.0 + (n % 1000) * 1.25;
+    case 't':
+        return QDateTime(QDate(1970, 1, 1).addDays(n % 15000), QTime(0, 0));
+    default:
+        return (c.name + QLatin1Char(' ') + QString::number(n) + kSurnames).left(c.length > 0 ? c.length : 40);
     }
-    QSqlQuery q = db.query(QStringLiteral("PRAGMA table_info(FUNC)"));
-    static const QRegularExpression len(QStringLiteral("\\((\\d+)\\)"));
-    while (q.next()) {
-        const QString type = q.value(2).toString().toLower();
-        const QRegularExpressionMatch m = len.match(type);
-        char k = 's';
-        if (type.contains(QLatin1String("int")))
-            k = 'i';
-        else if (type.contains(QLatin1String("float")) || type.contains(QLatin1String("double"))
-                 || type.contains(QLatin1String("real")) || type.contains(QLatin1String("numeric")))
-            k = 'd';
-        else if (type.contains(QLatin1String("date")) || type.contains(QLatin1String("time")))
-            k = 't';
-        out.push_back({q.value(1).toString().toUpper(), k, m.hasMatch() ? m.captured(1).toInt() : -1});
-    }
-    return out;
 }
 
 // A demo company at the program's version, its session and data modules, and 10,000
@@ -125,59 +88,38 @@ public:
         s.DataProc = QDateTime(kDate, QTime(0, 0));
         s.AnoTrabalho = QStringLiteral("2024");
         m_modules = std::make_unique<zz::DataModules>(s, *m_general);
-        fill(postgres);
+        fill();
     }
     zz::Database &db() { return *zz::DTDATABASE().SALARIOS; }
 
 private:
-    void fill(bool postgres)
+    void fill()
     {
         zz::Database &d = db();
-        const std::vector<Column> columns = funcColumns(d, postgres);
-        QStringList cols, marks;
-        for (const Column &c : columns) {
-            cols << c.name;
-            marks << QStringLiteral("?");
-        }
-        QSqlQuery ins = d.prepare(QStringLiteral("INSERT INTO FUNC (%1) VALUES (%2)")
-                                      .arg(cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
-        zz::Transaction t(d);
-        for (int n = 1; n <= kEmployees; ++n) {
-            QVariantList values;
-            for (const Column &col : columns) {
-                const QString &c = col.name;
-                if (c == QLatin1String("ESTABEL")) {
-                    values << 1;
-                    continue;
-                }
-                if (c == QLatin1String("CODIGO")) {
-                    values << n;
-                    continue;
-                }
-                if (c == QLatin1String("ACTUAL")) {
-                    values << (n % 10 == 0 ? QStringLiteral("N") : QStringLiteral("S"));
-                    continue;
-                }
-                switch (col.kind) {
-                case 'i':
-                    values << (n % 100) + 1;
-                    break;
-                case 'd':
-                    values << 100.0 + (n % 1000) * 1.25;
-                    break;
-                case 't':
-                    values << QDateTime(QDate(1970, 1, 1).addDays(n % 15000), QTime(0, 0));
-                    break;
-                default: {
-                    const int len = col.length > 0 ? col.length : 40;
-                    const QString text = QStringLiteral("%1 %2 Silva Santos Pereira Rodrigues Ferreira Costa Lopes")
-                                             .arg(c, QString::number(n));
-                    values << text.left(len);
-                }
-                }
+        zz::bench::Generator g(d);
+        // ESTABEL, CODIGO and NOME are the generator's; every other column from the table.
+        std::vector<zz::bench::Generator::Column> columns;
+        QStringList names;
+        int nameLength = 40;
+        for (const zz::bench::Generator::Column &c : g.columns(QStringLiteral("FUNC"))) {
+            if (c.name == QLatin1String("NOME")) {
+                nameLength = c.length > 0 ? c.length : 40;
+            } else if (c.name != QLatin1String("ESTABEL") && c.name != QLatin1String("CODIGO")) {
+                columns.push_back(c);
+                names << c.name;
             }
-            d.run(ins, values);
         }
+        zz::Transaction t(d);
+        g.employees({.count = kEmployees,
+                     .name = QStringLiteral("NOME %1") + kSurnames,
+                     .nameLength = nameLength,
+                     .columns = names.join(QStringLiteral(", ")),
+                     .row = [&](int n) {
+                         QVariantList values;
+                         for (const zz::bench::Generator::Column &c : columns)
+                             values << filled(c, n);
+                         return values;
+                     }});
         t.commit();
         zz::bench::dumpGenerated(d, QStringLiteral("generated"));
     }

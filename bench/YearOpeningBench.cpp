@@ -36,24 +36,28 @@ public:
     {
         zz::Database &db = *company;
         zz::Transaction t(db);
+        zz::bench::Generator g(db);
         for (const char *table : {"PARGER", "PARGEROBS", "CCUSTO", "FUNCSITEMPR"})
-            db.exec(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)));
-        db.exec(QStringLiteral("INSERT INTO PARGER (ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG, DIASUTEIS1, "
-                               "P1_DATAPROC, CONTAB) VALUES (?, 1, 12, 1, 2, 3, 22, ?, 'S')"),
-                {kYear, QDateTime(QDate(2024, 6, 30), QTime())});
-        db.exec(QStringLiteral("INSERT INTO PARGEROBS (ANO, LOGODES1, LOGOTAM1) VALUES (?, 'Empresa', 12)"), {kYear});
-        QSqlQuery centre =
-            db.prepare(QStringLiteral("INSERT INTO CCUSTO (ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, "
-                                      "DEPART) VALUES (?, ?, ?, 'L', 1, 'TOP', 1, 1)"));
+            g.remove(QString::fromLatin1(table));
+        g.insert(QStringLiteral("PARGER"),
+                 QStringLiteral("ANO, REGISTO, ULTMES, VENCBASE, ESTAGIO, VENCESTRG, DIASUTEIS1, P1_DATAPROC, CONTAB"),
+                 QStringLiteral("(?, 1, 12, 1, 2, 3, 22, ?, 'S')"), {kYear, QDateTime(QDate(2024, 6, 30), QTime())});
+        g.insert(QStringLiteral("PARGEROBS"), QStringLiteral("ANO, LOGODES1, LOGOTAM1"),
+                 QStringLiteral("(?, 'Empresa', 12)"), {kYear});
+        zz::bench::Rows centre(db, QStringLiteral("CCUSTO"),
+                               QStringLiteral("ANO, CODIGO, DESIGN, TIPO, GRAU, INTEGRA, SECTOR, DEPART"),
+                               QStringLiteral("?, ?, ?, 'L', 1, 'TOP', 1, 1"));
         for (int i = 1; i <= kCentres; ++i)
-            db.run(centre,
-                   {kYear, QStringLiteral("CC%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Centro %1").arg(i)});
-        QSqlQuery sit =
-            db.prepare(QStringLiteral("INSERT INTO FUNCSITEMPR (ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL) "
-                                      "VALUES (1, ?, ?, ?, ?, 'S')"));
-        for (int e = 1; e <= employees; ++e)
+            centre.add(
+                {kYear, QStringLiteral("CC%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("Centro %1").arg(i)});
+        // The opening reads the employees' month situations alone: no FUNC rows.
+        zz::bench::Rows sit(db, QStringLiteral("FUNCSITEMPR"),
+                            QStringLiteral("ESTABEL, CODIGO, ANO, MES, SITEMPR, ACTUAL"),
+                            QStringLiteral("1, ?, ?, ?, ?, 'S'"));
+        g.employees({.count = employees, .inRegister = false}, [&](int e) {
             for (int m = 1; m <= 12; ++m)
-                db.run(sit, {e, kYear, m, 1 + e % 5});
+                sit.add({e, kYear, m, 1 + e % 5});
+        });
         t.commit();
         zz::bench::dumpGenerated(db, QStringLiteral("generated-%1").arg(employees));
     }
