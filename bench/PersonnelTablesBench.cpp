@@ -12,6 +12,8 @@
 //   QPdfWriter (goal: 3x).
 // Peak memory goal: under 200 MB.
 #include "BenchSupport.h"
+#include "legalmaps/jobs/PersonnelTablesFile.h"
+#include "legalmaps/jobs/PersonnelTablesRebuild.h"
 #include "legalmaps/store/PersonnelTablesStore.h"
 #include "legalmaps/ui/reports/PersonnelTablesReport.h"
 #include "platform/Error.h"

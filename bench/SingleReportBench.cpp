@@ -5,6 +5,7 @@
 // overtime sums read, the same bytes built and each copy replaced durably), run and floor
 // alternated three times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
+#include "legalmaps/jobs/PersonnelTablesRebuild.h"
 #include "legalmaps/store/SingleReportStore.h"
 #include "platform/Error.h"
 

@@ -626,17 +626,6 @@ SingleReportDocument buildAnnexZero(Database &company, const QString &year, cons
 
 // ---------------------------------------------------------------- annex A
 
-PersonnelTables rebuildSingleReportTables(Database &company, const QString &user, const QString &year,
-                                          const PersonnelProgress &progress)
-{
-    PersonnelTables tables = rebuildPersonnelTables(company, {user, year, 6}, progress);
-    if (tables.complete())
-        company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = 0 WHERE UTIL = ? AND ANO = ? "
-                                    "AND VALORCOL1 > -0.005 AND VALORCOL1 < 0.005"),
-                     {user, year});
-    return tables;
-}
-
 namespace {
 
 // The texts annex A writes, kept for the whole document in one block: a text of ASCII bytes

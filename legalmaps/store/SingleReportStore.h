@@ -49,11 +49,6 @@ SingleReportDocument buildAnnexZero(Database &company, const QString &year, cons
 SingleReportDocument buildAnnexA(Database &company, const QString &user, const QString &year,
                                  const SingleReportSettings &settings);
 
-// The personnel tables rebuild with six columns, then no paid hours on the rows of the year
-// without base pay. A failure leaves the rows as the rebuild left them.
-PersonnelTables rebuildSingleReportTables(Database &company, const QString &user, const QString &year,
-                                          const PersonnelProgress &progress = {});
-
 // Writes "<name>.txt" and "<name>.XML" beside each other in `folder`, each through a temporary
 // file renamed over the old one. The folder is not created. Returns the failure's message, empty
 // on success; on a failure the previous files stay.

@@ -5,6 +5,8 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "legalmaps/jobs/PersonnelTablesFile.h"
+#include "legalmaps/jobs/PersonnelTablesRebuild.h"
 #include "legalmaps/store/PersonnelTablesStore.h"
 #include "legalmaps/ui/reports/PersonnelTablesReport.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"

@@ -5,6 +5,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "legalmaps/jobs/PersonnelTablesRebuild.h"
 #include "legalmaps/store/SingleReportStore.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"

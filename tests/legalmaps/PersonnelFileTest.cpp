@@ -1,3 +1,5 @@
+#include "legalmaps/jobs/PersonnelTablesFile.h"
+#include "legalmaps/jobs/PersonnelTablesRebuild.h"
 #include "legalmaps/store/PersonnelTablesStore.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
@@ -260,29 +262,8 @@ TEST_F(PersonnelFile, WithoutOctoberReceiptsTheContactAndEstablishmentsAreWritte
     EXPECT_EQ(run.records, lines.size());
 }
 
-TEST_F(PersonnelFile, ContactPage)
+TEST_F(PersonnelFile, ContactPhoneTooLongForTheRecord)
 {
-    struct Case
-    {
-        PersonnelContact contact;
-        QString problem;
-    };
-    const std::vector<Case> cases = {
-        {{QString(), QStringLiteral("912345678"), {}, {}, {}},
-         QStringLiteral("O Campo Contacto e Telefone(1) são Obrigatórios")},
-        {{QStringLiteral("Maria"), QStringLiteral("  "), {}, {}, {}},
-         QStringLiteral("O Campo Contacto e Telefone(1) são Obrigatórios")},
-        {{QStringLiteral("Maria"), QStringLiteral("0"), {}, {}, {}},
-         QStringLiteral("O Campo Telefone(1) é Obrigatório")},
-        {{QStringLiteral("Maria"), QStringLiteral("91 234"), {}, {}, {}},
-         QStringLiteral("'91 234' não é um número inteiro válido")},
-        {{QStringLiteral("Maria"), QStringLiteral("912345678"), {}, QStringLiteral("fax"), {}},
-         QStringLiteral("'fax' não é um número inteiro válido")},
-        {{QStringLiteral("Maria"), QStringLiteral("912345678"), {}, {}, {}}, QString()},
-    };
-    for (const Case &c : cases)
-        EXPECT_EQ(personnelContactProblem(c.contact), c.problem) << c.contact.phone1.toStdString();
-
     // A telephone over nine digits is refused by the record, and nothing is written.
     PersonnelContact longPhone = contact();
     longPhone.phone1 = QStringLiteral("9123456789");

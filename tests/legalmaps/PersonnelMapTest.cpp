@@ -1,7 +1,7 @@
 // The personnel map read from its page model, and the window's road: rights, contact page,
 // confirmation, file and memo.
 #include "data/Session.h"
-#include "legalmaps/store/PersonnelTablesStore.h"
+#include "legalmaps/jobs/PersonnelTablesRebuild.h"
 #include "legalmaps/ui/PersonnelTablesWindow.h"
 #include "legalmaps/ui/reports/PersonnelTablesReport.h"
 #include "platform/Messages.h"

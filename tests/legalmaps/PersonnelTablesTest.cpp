@@ -1,3 +1,4 @@
+#include "legalmaps/jobs/PersonnelTablesRebuild.h"
 #include "legalmaps/store/PersonnelTablesStore.h"
 #include "platform/Error.h"
 #include "tests/legalmaps/PersonnelFixture.h"

@@ -1,6 +1,7 @@
 // The single report's two XML documents: the frame, annex zero, annex A, publishing, and the
 // window's road.
 #include "data/Session.h"
+#include "legalmaps/jobs/PersonnelTablesRebuild.h"
 #include "legalmaps/store/SingleReportStore.h"
 #include "legalmaps/ui/SingleReportWindow.h"
 #include "platform/Messages.h"
