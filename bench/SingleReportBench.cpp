@@ -103,6 +103,10 @@ public:
         const auto tables = zz::legalmaps::rebuildSingleReportTables(db, kUser, kYear);
         if (!tables.complete())
             throw zz::Error(tables.failure);
+        zz::bench::dumpRows(db, QStringLiteral("work-rows-%1").arg(employees),
+                            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? "
+                                           "ORDER BY ESTABEL, DETAIL"),
+                            {kUser, kYear});
     }
 };
 
@@ -449,6 +453,12 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
                        + QStringLiteral("-annex-a-%1.xml").arg(postgres ? "pg" : "sqlite"));
             if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 dump.write(doc.bytes);
+            // The cover sheet of the same year, written by the same frame.
+            const auto zero = zz::legalmaps::buildAnnexZero(*c.company, kYear, settings);
+            QFile zeroDump(qEnvironmentVariable("ZZ_BENCH_DUMP")
+                           + QStringLiteral("-annex-zero-%1.xml").arg(postgres ? "pg" : "sqlite"));
+            if (zeroDump.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                zeroDump.write(zero.complete() ? zero.bytes : zero.failure.toUtf8());
         }
         const std::vector<QByteArray> around = aroundWorkers(doc.bytes);
         QByteArray floorBytes;
