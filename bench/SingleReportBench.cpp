@@ -5,7 +5,9 @@
 // overtime sums read, the same bytes built and each copy replaced durably), run and floor
 // alternated three times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
-#include "legalmaps/store/SingleReportStore.h"
+#include "legalmaps/jobs/SingleReportAnnexA.h"
+#include "legalmaps/jobs/SingleReportAnnexZero.h"
+#include "legalmaps/jobs/SingleReportPublish.h"
 #include "platform/Error.h"
 
 #include <QDir>
