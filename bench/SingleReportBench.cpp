@@ -5,8 +5,9 @@
 // overtime sums read, the same bytes built and each copy replaced durably), run and floor
 // alternated three times and the medians kept. Goal: within 2x on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
-#include "legalmaps/jobs/PersonnelTablesRebuild.h"
-#include "legalmaps/store/SingleReportStore.h"
+#include "legalmaps/jobs/SingleReportAnnexA.h"
+#include "legalmaps/jobs/SingleReportAnnexZero.h"
+#include "legalmaps/jobs/SingleReportPublish.h"
 #include "platform/Error.h"
 
 #include <QDir>
@@ -104,6 +105,10 @@ public:
         const auto tables = zz::legalmaps::rebuildSingleReportTables(db, kUser, kYear);
         if (!tables.complete())
             throw zz::Error(tables.failure);
+        zz::bench::dumpRows(db, QStringLiteral("work-rows-%1").arg(employees),
+                            QStringLiteral("SELECT * FROM QUADPESSOALDET WHERE UTIL = ? AND ANO = ? "
+                                           "ORDER BY ESTABEL, DETAIL"),
+                            {kUser, kYear});
     }
 };
 
@@ -450,6 +455,12 @@ void BM_SingleReportAnnexA(benchmark::State &state, bool postgres)
                        + QStringLiteral("-annex-a-%1.xml").arg(postgres ? "pg" : "sqlite"));
             if (dump.open(QIODevice::WriteOnly | QIODevice::Truncate))
                 dump.write(doc.bytes);
+            // The cover sheet of the same year, written by the same frame.
+            const auto zero = zz::legalmaps::buildAnnexZero(*c.company, kYear, settings);
+            QFile zeroDump(qEnvironmentVariable("ZZ_BENCH_DUMP")
+                           + QStringLiteral("-annex-zero-%1.xml").arg(postgres ? "pg" : "sqlite"));
+            if (zeroDump.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                zeroDump.write(zero.complete() ? zero.bytes : zero.failure.toUtf8());
         }
         const std::vector<QByteArray> around = aroundWorkers(doc.bytes);
         QByteArray floorBytes;

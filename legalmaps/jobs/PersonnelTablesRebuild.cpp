@@ -82,13 +82,4 @@ PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest
     return out;
 }
 
-PersonnelTables rebuildSingleReportTables(Database &company, const QString &user, const QString &year,
-                                          const PersonnelProgress &progress)
-{
-    PersonnelTables tables = rebuildPersonnelTables(company, {user, year, 6}, progress);
-    if (tables.complete())
-        clearPaidHoursWithoutBasePay(company, user, year);
-    return tables;
-}
-
 } // namespace zz::legalmaps

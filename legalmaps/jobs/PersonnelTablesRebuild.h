@@ -27,9 +27,4 @@ struct PersonnelRequest
 PersonnelTables rebuildPersonnelTables(Database &company, const PersonnelRequest &request,
                                        const PersonnelProgress &progress = {});
 
-// The personnel tables rebuild with six columns, then no paid hours on the rows of the year
-// without base pay. A failure leaves the rows as the rebuild left them.
-PersonnelTables rebuildSingleReportTables(Database &company, const QString &user, const QString &year,
-                                          const PersonnelProgress &progress = {});
-
 } // namespace zz::legalmaps

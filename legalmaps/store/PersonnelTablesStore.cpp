@@ -194,13 +194,6 @@ void replaceRows(Database &company, const QString &user, const QString &year, co
     replaceUserRows(company, user, tables);
 }
 
-void clearPaidHoursWithoutBasePay(Database &company, const QString &user, const QString &year)
-{
-    company.exec(QStringLiteral("UPDATE QUADPESSOALDET SET HORAS1 = 0 WHERE UTIL = ? AND ANO = ? "
-                                "AND VALORCOL1 > -0.005 AND VALORCOL1 < 0.005"),
-                 {user, year});
-}
-
 // ---------------------------------------------------------------- the file
 
 std::vector<FileRow> setPaidHoursAndReadRows(Database &company, const QString &user, const QString &year,

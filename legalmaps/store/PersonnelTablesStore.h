@@ -62,9 +62,6 @@ October readOctober(Database &company, const QString &year);
 void replaceRows(Database &company, const QString &user, const QString &year, const std::vector<int> &establishments,
                  const std::vector<PersonnelRow> &rows, int columns);
 
-// No paid hours on the user's rows of the year without base pay.
-void clearPaidHoursWithoutBasePay(Database &company, const QString &user, const QString &year);
-
 // ---------------------------------------------------------------- the file
 
 // Sets the paid hours of the user's rows of the year as the file declares them (160 with base

@@ -1,64 +1,48 @@
 #pragma once
 
-#include "legalmaps/store/PersonnelTablesStore.h"
+// The statements of the single report: the company and its establishments, the postal
+// designations, the year's absences and overtime, the user's QUADPESSOALDET rows and the
+// employees with their code tables.
+#include "legalmaps/core/SingleReportRules.h"
 
-#include <QByteArray>
-#include <QDate>
+#include <QHash>
 #include <QString>
+#include <QStringList>
+
+#include <array>
+#include <vector>
 
 namespace zz {
 class Database;
 } // namespace zz
 
-// The single annual report: the cover sheet and the personnel table of a year, each one XML
-// document (UTF-8, CR LF line ends) published as "<name>.txt" and "<name>.XML" in the
-// single-report folder. A document is built whole in memory; a stop publishes nothing.
-namespace zz::legalmaps {
+namespace zz::legalmaps::singlereport {
 
-enum class SingleReportAnnex { Zero, A };
+// EMPRESAQP's first row and ESTABEL in code order.
+Frame readFrame(Database &company, const QString &year, const SingleReportSettings &settings);
+// The designations of the establishments' postal codes, up to the first code not in the table.
+PostalPlaces readPostalPlaces(Database &company, const std::vector<const Establishment *> &establishments);
 
-// The schema's namespaces and the firm named in the application header: settings of
-// Definicoes.ini (README), with documented defaults.
-struct SingleReportSettings
-{
-    QString reportNamespace;
-    QString entityNamespace;
-    QString annexZeroNamespace;
-    QString annexANamespace;
-    QString firmName;
-};
-SingleReportSettings singleReportSettings();
+// The year's absence reasons of earnings and deductions, trimmed, in code order.
+QStringList readAbsenceReasons(Database &company, const QString &year);
+// The year's absence hours by reason and sex: those paid (earnings) or unpaid (deductions),
+// hours as they stand and days at a fifth of the weekly hours.
+Sums readAbsenceHours(Database &company, const QString &year, bool paid);
+// The year's overtime of every kind of unit.
+double readYearOvertime(Database &company, const QString &year);
 
-struct SingleReportDocument
-{
-    QString failure;  // the stop's message; when set there is no document
-    QByteArray bytes; // the whole document
-    bool complete() const { return failure.isEmpty(); }
-};
+// Paid hours cleared on the user's rows of the year without base pay.
+void clearUnpaidHours(Database &company, const QString &user, const QString &year);
+// The user's rows of the year by establishment, in DETAIL order.
+WorkRows readWorkRows(Database &company, const QString &user, const QString &year);
 
-// "RU_ANEXO_ZERO_2013" / "RU_ANEXO_A_2013" (without extension).
-QString singleReportName(SingleReportAnnex annex, const QString &year);
-// The fixed folder "c:\velquarisen\xml\" mapped onto the root folder.
-QString singleReportFolder();
+// The six code tables an employee's codes are looked up in, their texts kept in `texts`:
+// nationality, schooling, situation, profession (cleaned), category and level (as held).
+using CodeTables = std::array<QHash<int, Texts::Ref>, 6>;
+CodeTables readCodeTables(Database &company, Texts &texts);
+// Every employee, texts kept in `texts`, codes looked up in `tables`.
+Employees readEmployees(Database &company, Texts &texts, const CodeTables &tables);
+// The year's overtime hours of every worker, in one query.
+WorkerHours readWorkerOvertime(Database &company, const QString &year);
 
-// The cover sheet of the year. Query errors throw.
-SingleReportDocument buildAnnexZero(Database &company, const QString &year, const SingleReportSettings &settings);
-
-// The personnel table of the year from the user's QUADPESSOALDET rows (rebuilt first by
-// rebuildSingleReportTables). A missing employee, code, date or establishment entity stops it.
-SingleReportDocument buildAnnexA(Database &company, const QString &user, const QString &year,
-                                 const SingleReportSettings &settings);
-
-// Writes "<name>.txt" and "<name>.XML" beside each other in `folder`, each through a temporary
-// file renamed over the old one. The folder is not created. Returns the failure's message, empty
-// on success; on a failure the previous files stay.
-QString publishSingleReport(const QString &folder, const QString &name, const QByteArray &bytes);
-
-// Text cleanings of the personnel table: accented letters of the name without their accents,
-// each keeping its case, ">" removed; a code with "&" as "e", "<" and ">" removed.
-QString cleanName(const QString &text);
-QString cleanCode(const QString &text);
-// "1970-05".
-QString monthText(const QDate &date);
-
-} // namespace zz::legalmaps
+} // namespace zz::legalmaps::singlereport

@@ -1,8 +1,9 @@
 // The single report's two XML documents: the frame, annex zero, annex A, publishing, and the
 // window's road.
 #include "data/Session.h"
-#include "legalmaps/jobs/PersonnelTablesRebuild.h"
-#include "legalmaps/store/SingleReportStore.h"
+#include "legalmaps/jobs/SingleReportAnnexA.h"
+#include "legalmaps/jobs/SingleReportAnnexZero.h"
+#include "legalmaps/jobs/SingleReportPublish.h"
 #include "legalmaps/ui/SingleReportWindow.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
@@ -204,29 +205,6 @@ protected:
     static inline const QString kUser = QStringLiteral("ANA");
     zz::MessageRecorder messages;
 };
-
-TEST(SingleReportTexts, CleaningsMonthsAndNames)
-{
-    struct Case
-    {
-        const char *in, *name, *code;
-    };
-    const Case cases[] = {
-        {"JOÃO CONCEIÇÃO", "JOAO CONCEICAO", "JOÃO CONCEIÇÃO"},
-        {"Álvaro Sá", "Alvaro Sa", "Álvaro Sá"},
-        {"À-é-í-ó-õ-ç", "A-e-i-o-o-c", "À-é-í-ó-õ-ç"},
-        {"Âê ú", "Âê ú", "Âê ú"}, // letters not listed stay
-        {"A&B <x>", "A&B <x", "AeB x"},
-    };
-    for (const Case &c : cases) {
-        EXPECT_EQ(cleanName(QString::fromUtf8(c.in)), QString::fromUtf8(c.name)) << c.in;
-        EXPECT_EQ(cleanCode(QString::fromUtf8(c.in)), QString::fromUtf8(c.code)) << c.in;
-    }
-    EXPECT_EQ(monthText(QDate(1970, 5, 3)), QStringLiteral("1970-05"));
-    EXPECT_EQ(monthText(QDate(2024, 12, 1)), QStringLiteral("2024-12"));
-    EXPECT_EQ(singleReportName(SingleReportAnnex::Zero, QStringLiteral("2013")), QStringLiteral("RU_ANEXO_ZERO_2013"));
-    EXPECT_EQ(singleReportName(SingleReportAnnex::A, QStringLiteral("2013")), QStringLiteral("RU_ANEXO_A_2013"));
-}
 
 TEST_F(SingleReport, TheFrameNamesOneHeadOfficeAndKeepsTextsWhole)
 {

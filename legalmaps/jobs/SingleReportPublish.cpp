@@ -1,0 +1,36 @@
+#include "legalmaps/jobs/SingleReportPublish.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QIODevice>
+#include <QSaveFile>
+
+namespace zz::legalmaps {
+
+QString publishSingleReport(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QFileInfo dir(folder);
+    if (!dir.isDir())
+        return QStringLiteral("Pasta Inexistente : %1").arg(QDir::toNativeSeparators(folder));
+    const QString base = QDir(folder).filePath(name);
+    QSaveFile text(base + QStringLiteral(".txt"));
+    QSaveFile xml(base + QStringLiteral(".XML"));
+    for (QSaveFile *f : {&text, &xml}) {
+        if (!f->open(QIODevice::WriteOnly) || f->write(bytes) != bytes.size()) {
+            const QString why = QStringLiteral("Erro ao gravar o ficheiro %1 : %2")
+                                    .arg(QDir::toNativeSeparators(f->fileName()), f->errorString());
+            text.cancelWriting();
+            xml.cancelWriting();
+            return why;
+        }
+    }
+    // Both copies are whole on disk before either replaces its old file.
+    for (QSaveFile *f : {&text, &xml}) {
+        if (!f->commit())
+            return QStringLiteral("Erro ao gravar o ficheiro %1 : %2")
+                .arg(QDir::toNativeSeparators(f->fileName()), f->errorString());
+    }
+    return QString();
+}
+
+} // namespace zz::legalmaps
