@@ -1,14 +1,19 @@
 // The annual employee consult on a generated company: 1,000 and 10,000 employees with twelve
 // closed payslips of six lines each (base salary, overtime in hours, an unpaid justified
 // absence in days, a whole-month absence, a paid absence and an advance of calculation 23),
-// on SQLite and, when ZZ_PG_HOST names a server, on PostgreSQL. Reported: payslips per
+// their money at cents as a payslip holds it, and every tenth employee a second payslip in
+// June and November (so that a month row adds payslips), on SQLite and, when ZZ_PG_HOST
+// names a server, on PostgreSQL. Dumped besides the month rows: the chart tables and the
+// annual report of a few employees. Reported: payslips per
 // second, the peak memory of the cold run and the ratio to the raw floor (RawFloor: the run's
 // reads and the same FUNCESTAT rows written), run and floor alternated three times and the
 // medians kept. Goal: within 2x of the floor on SQLite, 3x on PostgreSQL, under 200 MB.
 #include "BenchSupport.h"
 #include "employees/jobs/AnnualConsult.h"
 #include "employees/store/AnnualConsultStore.h"
+#include "employees/ui/reports/EmployeeConsultReport.h"
 #include "platform/Error.h"
+#include "platform/Money.h"
 
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -55,20 +60,28 @@ public:
                              QStringLiteral("RECNRO, TRSNRO, QTD, UNIDADE, ABONO, DESCONTO"));
         int recnro = 0;
         const QString hrs = QStringLiteral("Hrs"), dias = QStringLiteral("Dias"), none;
+        const auto cents = [](double v) { return zz::Money::round(v, 2); };
+        const auto payslip = [&](const QDateTime &date, int e, int month, double base) {
+            const double extra = (e % 7) * 12.25;
+            const double absence = (e % 11) * 3.1;
+            const double caixa = cents(base * 0.11), irs = cents(base * 0.12);
+            receipt.add({++recnro, date, kEstablishment, e, month, cents(base + extra), cents(absence + 50), caixa, irs,
+                         cents(base + extra - absence - 50 - caixa - irs)});
+            line.add({recnro, 1, 0, none, base, 0});
+            line.add({recnro, 3, e % 7, hrs, cents(extra), 0});
+            line.add({recnro, 41, e % 3, dias, 0, cents(absence)});
+            line.add({recnro, 42, 0, none, 0, e % 97 == 0 ? base : 0.0});
+            line.add({recnro, 43, e % 2, dias, 0, 0});
+            line.add({recnro, 80, 0, none, 0, 50.0});
+        };
         for (int month = 1; month <= 12; ++month) {
             const QDateTime date(QDate(2024, month, 28), QTime(0, 0));
+            const QDateTime second(QDate(2024, month, 15), QTime(0, 0));
             for (int e = 1; e <= employees; ++e) {
                 const double base = zz::bench::baseSalary(e);
-                const double extra = (e % 7) * 12.25;
-                const double absence = (e % 11) * 3.1;
-                receipt.add({++recnro, date, kEstablishment, e, month, base + extra, absence + 50, base * 0.11,
-                             base * 0.12, base + extra - absence - 50 - base * 0.23});
-                line.add({recnro, 1, 0, none, base, 0});
-                line.add({recnro, 3, e % 7, hrs, extra, 0});
-                line.add({recnro, 41, e % 3, dias, 0, absence});
-                line.add({recnro, 42, 0, none, 0, e % 97 == 0 ? base : 0.0});
-                line.add({recnro, 43, e % 2, dias, 0, 0});
-                line.add({recnro, 80, 0, none, 0, 50.0});
+                payslip(date, e, month, base);
+                if (e % 10 == 0 && (month == 6 || month == 11))
+                    payslip(second, e, month, cents(base * 0.37 + e % 13 * 0.07));
             }
         }
         db.commit();
@@ -111,6 +124,32 @@ zz::bench::Timing rawFloor(zz::Database &db, const zz::bench::Table &months)
     });
 }
 
+// With ZZ_BENCH_DUMP set, the chart tables and the annual report of a few employees: the
+// first ones, one with a whole-month absence and ones with two payslips in a month.
+void dumpEmployees(zz::Database &db, const QString &tag, int employees)
+{
+    if (qEnvironmentVariableIsEmpty("ZZ_BENCH_DUMP"))
+        return;
+    for (int e : {1, 2, 3, 10, 97, 130, employees}) {
+        const QList<zz::employees::MonthFigures> months =
+            zz::employees::employeeMonths(db, kUser, QStringLiteral("2024"), kEstablishment, e);
+        zz::employees::createSaldosFile(db, kUser, months);
+        for (const char *table : {"SALDOS", "SALDOS1", "SALDOS2"})
+            zz::bench::dumpRows(db, QStringLiteral("%1-%2-%3").arg(tag, QLatin1String(table)).arg(e),
+                                QStringLiteral("SELECT UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR FROM %1 "
+                                               "ORDER BY UTIL, PROGRAMA, SEQUENCIA")
+                                    .arg(QLatin1String(table)));
+        zz::employees::AnnualReportContext context;
+        context.user = kUser;
+        context.ano = QStringLiteral("2024");
+        context.estabel = kEstablishment;
+        context.funcnro = e;
+        context.nome = zz::bench::generatedName(e);
+        zz::bench::dumpPages(zz::employees::EmployeeConsultReport::layout(db, context),
+                             QStringLiteral("%1-report-%2").arg(tag).arg(e));
+    }
+}
+
 void BM_AnnualConsult(benchmark::State &state, bool postgres)
 {
     if (postgres && qEnvironmentVariableIsEmpty("ZZ_PG_HOST")) {
@@ -134,7 +173,7 @@ void BM_AnnualConsult(benchmark::State &state, bool postgres)
 
         state.PauseTiming();
         const double peak = peakMegabytes();
-        if (!run.complete() || run.receipts != employees * 12 || run.rows != employees * 12) {
+        if (!run.complete() || run.receipts != employees * 12 + employees / 10 * 2 || run.rows != employees * 12) {
             std::fprintf(stderr, "%d payslips, %d rows; %s\n", run.receipts, run.rows, qPrintable(run.stop));
             state.SkipWithError("the run did not take every payslip");
             break;
@@ -143,6 +182,7 @@ void BM_AnnualConsult(benchmark::State &state, bool postgres)
         zz::bench::dumpRows(*c.company, tag,
                             QStringLiteral("SELECT %1 FROM FUNCESTAT ORDER BY UTIL, ANO, ESTABEL, FUNCNRO, MES")
                                 .arg(kMonthColumns.join(QStringLiteral(", "))));
+        dumpEmployees(*c.company, tag, employees);
         const zz::bench::Table months = zz::bench::capture(
             *c.company,
             QStringLiteral("SELECT %1 FROM FUNCESTAT WHERE UTIL = ?").arg(kMonthColumns.join(QStringLiteral(", "))),

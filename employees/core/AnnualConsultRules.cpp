@@ -107,21 +107,60 @@ ConsultMonths consultMonths(const ConsultReads &reads, const std::function<void(
     return result;
 }
 
-std::array<double, 12> chartPoints(const QList<MonthFigures> &months, double (*field)(const MonthFigures &))
+double MonthField::shown(const MonthFigures &m) const
+{
+    if (m_money)
+        return Money::toDouble(m_money(m));
+    return m_hours ? m_hours(m) : 0.0;
+}
+
+double MonthField::total(const QList<MonthFigures> &months) const
+{
+    if (m_money) {
+        Money::Amount sum = 0;
+        for (const MonthFigures &m : months)
+            sum += m_money(m);
+        return Money::toDouble(sum);
+    }
+    double sum = 0;
+    if (m_hours)
+        for (const MonthFigures &m : months)
+            sum += m_hours(m);
+    return sum;
+}
+
+std::array<double, 12> chartPoints(const QList<MonthFigures> &months, const MonthField &field)
 {
     std::array<double, 12> points{};
-    for (const MonthFigures &m : months)
-        if (m.mes >= 1 && m.mes <= 12)
-            points[static_cast<size_t>(m.mes - 1)] += field(m);
+    if (field.moneyOf()) {
+        std::array<Money::Amount, 12> sums{};
+        for (const MonthFigures &m : months)
+            if (m.mes >= 1 && m.mes <= 12)
+                sums[static_cast<size_t>(m.mes - 1)] += field.moneyOf()(m);
+        for (size_t i = 0; i < sums.size(); ++i)
+            points[i] = Money::toDouble(sums[i]);
+    } else if (field.hoursOf()) {
+        for (const MonthFigures &m : months)
+            if (m.mes >= 1 && m.mes <= 12)
+                points[static_cast<size_t>(m.mes - 1)] += field.hoursOf()(m);
+    }
     return points;
 }
 
-QMap<int, double> saldosPoints(const QList<MonthFigures> &months, double (*field)(const MonthFigures &))
+QMap<int, double> saldosPoints(const QList<MonthFigures> &months, const MonthField &field)
 {
     // A month given twice adds into its one point.
     QMap<int, double> points;
-    for (const MonthFigures &m : months)
-        points[m.mes] += Money::round(field(m), 2);
+    if (field.moneyOf()) {
+        QMap<int, Money::Amount> sums;
+        for (const MonthFigures &m : months)
+            sums[m.mes] += Money::roundCents(field.moneyOf()(m));
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
+            points.insert(it.key(), Money::toDouble(it.value()));
+    } else if (field.hoursOf()) {
+        for (const MonthFigures &m : months)
+            points[m.mes] += Money::round(field.hoursOf()(m), 2);
+    }
     return points;
 }
 

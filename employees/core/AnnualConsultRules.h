@@ -1,7 +1,10 @@
 // The annual employee consult on values: a payslip line's absence and overtime figures (the
 // shared rule's, payroll/core/AbsenceRule, variant of this consult), the month rows a run
-// makes of the payslips read, their chart points and the print's chart tables.
+// makes of the payslips read, their chart points and the print's chart tables. Money is read
+// into Money::Amount and summed there; hours stay doubles.
 #pragma once
+
+#include "platform/Amount.h"
 
 #include <QDate>
 #include <QHash>
@@ -31,13 +34,13 @@ struct ConsultRange
 // The seven absence and overtime figures of a line or a payslip.
 struct AbsenceFigures
 {
-    double faltaJRem = 0;   // paid justified hours
-    double faltaJNRem = 0;  // unpaid justified hours
-    double faltaIJRem = 0;  // paid unjustified hours
-    double faltaIJNRem = 0; // unpaid unjustified hours
-    double faltaTot = 0;    // the four together
-    double hrsExtras = 0;   // overtime hours
-    double valExtras = 0;   // overtime value
+    double faltaJRem = 0;        // paid justified hours
+    double faltaJNRem = 0;       // unpaid justified hours
+    double faltaIJRem = 0;       // paid unjustified hours
+    double faltaIJNRem = 0;      // unpaid unjustified hours
+    double faltaTot = 0;         // the four together
+    double hrsExtras = 0;        // overtime hours
+    Money::Amount valExtras = 0; // overtime value
 
     AbsenceFigures &operator+=(const AbsenceFigures &o);
 };
@@ -49,13 +52,13 @@ struct MonthFigures
     int estabel = 0;
     int funcnro = 0;
     AbsenceFigures hours;
-    double valAbonos = 0;
-    double valDescontos = 0;
-    double valOutDeduz = 0;
-    double valCaixa = 0;
-    double valIrs = 0;
-    double valSindicato = 0;
-    double valLiquido = 0;
+    Money::Amount valAbonos = 0;
+    Money::Amount valDescontos = 0;
+    Money::Amount valOutDeduz = 0;
+    Money::Amount valCaixa = 0;
+    Money::Amount valIrs = 0;
+    Money::Amount valSindicato = 0;
+    Money::Amount valLiquido = 0;
 };
 
 // What the consult reads of a payslip line: the transaction's type, family and calculation
@@ -67,7 +70,7 @@ struct ConsultLine
     int calculo = 0;
     double qtd = 0;
     QString unidade;
-    double abono = 0;
+    Money::Amount abono = 0;
     double horasSemana = 0;
 };
 
@@ -102,14 +105,14 @@ struct ConsultLineRow
     int trsnro = 0;
     int unit = 0; // index into the units read
     double qtd = 0;
-    double abono = 0;
+    Money::Amount abono = 0;
 };
 
 // A payslip as the run reads it: the seven money columns ABONOS .. VALLIQUIDO.
 struct ConsultSlip
 {
     int recnro, mes, estnro, funcnro;
-    double values[7];
+    Money::Amount values[7];
 };
 
 // Two numbers (establishment and employee, or two others) as one key.
@@ -139,12 +142,38 @@ struct ConsultMonths
 };
 ConsultMonths consultMonths(const ConsultReads &reads, const std::function<void(int, int)> &progress = {});
 
+// One figure of a month row as a column, a chart or a total shows it: an amount of money
+// (summed exactly) or a number of hours.
+class MonthField
+{
+public:
+    using MoneyOf = Money::Amount (*)(const MonthFigures &);
+    using HoursOf = double (*)(const MonthFigures &);
+    MonthField() = default;
+    static MonthField money(MoneyOf f) { return MonthField(f, nullptr); }
+    static MonthField hours(HoursOf f) { return MonthField(nullptr, f); }
+
+    bool isSet() const { return m_money || m_hours; }
+    bool isMoney() const { return m_money != nullptr; }
+    MoneyOf moneyOf() const { return m_money; }
+    HoursOf hoursOf() const { return m_hours; }
+    // The month's figure as shown: money as the double of its amount.
+    double shown(const MonthFigures &m) const;
+    // The figure of all the months together.
+    double total(const QList<MonthFigures> &months) const;
+
+private:
+    MonthField(MoneyOf money, HoursOf hours) : m_money(money), m_hours(hours) {}
+    MoneyOf m_money = nullptr;
+    HoursOf m_hours = nullptr;
+};
+
 // Twelve chart points, January first: the month's value of `field`, 0 for a month without a row.
-std::array<double, 12> chartPoints(const QList<MonthFigures> &months, double (*field)(const MonthFigures &));
+std::array<double, 12> chartPoints(const QList<MonthFigures> &months, const MonthField &field);
 
 // The points of one chart table: the month's value of `field` rounded to cents, a month
 // given twice adding into its one point.
-QMap<int, double> saldosPoints(const QList<MonthFigures> &months, double (*field)(const MonthFigures &));
+QMap<int, double> saldosPoints(const QList<MonthFigures> &months, const MonthField &field);
 // The month's legend on the chart: its name's first three letters.
 QString monthAbbreviation(int month);
 
@@ -154,7 +183,8 @@ struct PayslipFigures
     int recnro = 0;
     QDate data;
     int mes = 0;
-    double abonos = 0, descontos = 0, valFaltas = 0, valLiquido = 0, caixa = 0, irs = 0, sindicato = 0, valOutDeduz = 0;
+    Money::Amount abonos = 0, descontos = 0, valFaltas = 0, valLiquido = 0, caixa = 0, irs = 0, sindicato = 0,
+                  valOutDeduz = 0;
     AbsenceFigures hours;
     bool figuresKnown = true; // false: a line's transaction is missing, the figures stay empty
     int missingTransaction = 0;

@@ -32,12 +32,12 @@ void createSaldosFile(Database &company, const QString &user, const QList<MonthF
     struct Table
     {
         const char *name;
-        double (*value)(const MonthFigures &);
+        MonthField value;
     };
     static const Table tables[] = {
-        {"SALDOS", [](const MonthFigures &m) { return m.valLiquido; }},
-        {"SALDOS1", [](const MonthFigures &m) { return m.hours.faltaTot; }},
-        {"SALDOS2", [](const MonthFigures &m) { return m.hours.valExtras; }},
+        {"SALDOS", MonthField::money([](const MonthFigures &m) { return m.valLiquido; })},
+        {"SALDOS1", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaTot; })},
+        {"SALDOS2", MonthField::money([](const MonthFigures &m) { return m.hours.valExtras; })},
     };
     Transaction t(company);
     for (const Table &table : tables)

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "data/SqlDialect.h"
 #include "data/UserWorkRows.h"
+#include "platform/Amount.h"
 
 #include <QSqlQuery>
 
@@ -67,7 +68,8 @@ ConsultReads readConsult(Database &company, const ConsultRange &range)
             }
             const int recnro = q.intValue(0);
             const int at = static_cast<int>(reads.lines.size());
-            reads.lines.push_back(ConsultLineRow{recnro, q.intValue(1), u, q.doubleValue(2), q.doubleValue(4)});
+            reads.lines.push_back(
+                ConsultLineRow{recnro, q.intValue(1), u, q.doubleValue(2), Money::amountOf(q.doubleValue(4))});
             auto span = reads.linesOf.find(recnro);
             if (span == reads.linesOf.end())
                 reads.linesOf.insert(recnro, {at, at + 1});
@@ -87,7 +89,7 @@ ConsultReads readConsult(Database &company, const ConsultRange &range)
         while (q.next()) {
             ConsultSlip s{q.intValue(0), q.intValue(1), q.intValue(2), q.intValue(3), {}};
             for (int i = 0; i < 7; ++i)
-                s.values[i] = q.doubleValue(4 + i);
+                s.values[i] = Money::amountOf(q.doubleValue(4 + i));
             reads.slips.push_back(s);
         }
     }
@@ -104,8 +106,10 @@ void writeConsultMonths(Database &company, const QString &user, const QString &a
     for (const MonthFigures &m : months)
         rows.rows.push_back({ano, m.mes, m.estabel, m.funcnro, m.hours.faltaJRem, m.hours.faltaJNRem,
                              m.hours.faltaIJRem, m.hours.faltaIJNRem, m.hours.faltaTot, m.hours.hrsExtras,
-                             m.hours.valExtras, m.valAbonos, m.valDescontos, m.valOutDeduz, m.valCaixa, m.valIrs,
-                             m.valSindicato, m.valLiquido});
+                             Money::toDouble(m.hours.valExtras), Money::toDouble(m.valAbonos),
+                             Money::toDouble(m.valDescontos), Money::toDouble(m.valOutDeduz),
+                             Money::toDouble(m.valCaixa), Money::toDouble(m.valIrs), Money::toDouble(m.valSindicato),
+                             Money::toDouble(m.valLiquido)});
     replaceUserRows(company, user, {rows});
 }
 
@@ -127,14 +131,14 @@ QList<MonthFigures> employeeMonths(Database &company, const QString &user, const
         m.hours.faltaIJNRem = q.value(6).toDouble();
         m.hours.faltaTot = q.value(7).toDouble();
         m.hours.hrsExtras = q.value(8).toDouble();
-        m.hours.valExtras = q.value(9).toDouble();
-        m.valAbonos = q.value(10).toDouble();
-        m.valDescontos = q.value(11).toDouble();
-        m.valOutDeduz = q.value(12).toDouble();
-        m.valCaixa = q.value(13).toDouble();
-        m.valIrs = q.value(14).toDouble();
-        m.valSindicato = q.value(15).toDouble();
-        m.valLiquido = q.value(16).toDouble();
+        m.hours.valExtras = Money::amountOf(q.value(9).toDouble());
+        m.valAbonos = Money::amountOf(q.value(10).toDouble());
+        m.valDescontos = Money::amountOf(q.value(11).toDouble());
+        m.valOutDeduz = Money::amountOf(q.value(12).toDouble());
+        m.valCaixa = Money::amountOf(q.value(13).toDouble());
+        m.valIrs = Money::amountOf(q.value(14).toDouble());
+        m.valSindicato = Money::amountOf(q.value(15).toDouble());
+        m.valLiquido = Money::amountOf(q.value(16).toDouble());
         out << m;
     }
     return out;
@@ -169,14 +173,14 @@ QList<PayslipFigures> payslipRows(Database &company, const QString &ano, int est
         p.recnro = q.value(0).toInt();
         p.data = SqlDialect::dateFromDb(q.value(1)).toDate();
         p.mes = q.value(2).toInt();
-        p.abonos = q.value(3).toDouble();
-        p.descontos = q.value(4).toDouble();
-        p.valFaltas = q.value(5).toDouble();
-        p.valLiquido = q.value(6).toDouble();
-        p.caixa = q.value(7).toDouble();
-        p.irs = q.value(8).toDouble();
-        p.sindicato = q.value(9).toDouble();
-        p.valOutDeduz = q.value(10).toDouble();
+        p.abonos = Money::amountOf(q.value(3).toDouble());
+        p.descontos = Money::amountOf(q.value(4).toDouble());
+        p.valFaltas = Money::amountOf(q.value(5).toDouble());
+        p.valLiquido = Money::amountOf(q.value(6).toDouble());
+        p.caixa = Money::amountOf(q.value(7).toDouble());
+        p.irs = Money::amountOf(q.value(8).toDouble());
+        p.sindicato = Money::amountOf(q.value(9).toDouble());
+        p.valOutDeduz = Money::amountOf(q.value(10).toDouble());
         out << p;
     }
     return out;
@@ -191,7 +195,7 @@ std::vector<PayslipLine> payslipLines(Database &company, const QString &ano, int
                                 {estabel, funcnro, ano});
     while (q.next())
         out.push_back({q.value(0).toInt(), q.value(1).toInt(), q.value(2).toDouble(), q.value(3).toString(),
-                       q.value(4).toDouble()});
+                       Money::amountOf(q.value(4).toDouble())});
     return out;
 }
 

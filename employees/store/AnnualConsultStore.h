@@ -52,7 +52,7 @@ struct PayslipLine
     int trsnro = 0;
     double qtd = 0;
     QString unidade;
-    double abono = 0;
+    Money::Amount abono = 0;
 };
 // The lines of the employee's payslips of the year, by payslip and transaction.
 std::vector<PayslipLine> payslipLines(Database &company, const QString &ano, int estabel, int funcnro);

@@ -52,8 +52,7 @@ QString moneyText(double v) { return Format::money(v); }
 struct Column
 {
     const char *title;
-    double (*value)(const MonthFigures &);
-    bool money;
+    MonthField field;
 };
 
 struct TabLayout
@@ -61,48 +60,50 @@ struct TabLayout
     const char *caption;
     const char *title;
     std::vector<Column> columns;
-    std::vector<const char *> totals;      // one label per column
-    double (*chart)(const MonthFigures &); // nullptr: no chart
+    std::vector<const char *> totals; // one label per column
+    MonthField chart;                 // not set: no chart
     QColor points;
 };
+
+QString shownText(const MonthField &f, double v) { return f.isMoney() ? moneyText(v) : hoursText(v); }
 
 const std::vector<TabLayout> &pages()
 {
     static const std::vector<TabLayout> p{
         {" Abonos e Descontos",
          "Abonos, Descontos e Deduções",
-         {{"Val. Abonos", [](const MonthFigures &m) { return m.valAbonos; }, true},
-          {"Val.Descontos", [](const MonthFigures &m) { return m.valDescontos; }, true},
-          {"Outr.Deduç.", [](const MonthFigures &m) { return m.valOutDeduz; }, true},
-          {"Val.Líquido", [](const MonthFigures &m) { return m.valLiquido; }, true}},
+         {{"Val. Abonos", MonthField::money([](const MonthFigures &m) { return m.valAbonos; })},
+          {"Val.Descontos", MonthField::money([](const MonthFigures &m) { return m.valDescontos; })},
+          {"Outr.Deduç.", MonthField::money([](const MonthFigures &m) { return m.valOutDeduz; })},
+          {"Val.Líquido", MonthField::money([](const MonthFigures &m) { return m.valLiquido; })}},
          {"Label_TotValAbonos", "Label_TotValDescontos", "Label_TotValOutDeduz", "Label_TotValLiquido"},
-         [](const MonthFigures &m) { return m.valLiquido; },
+         MonthField::money([](const MonthFigures &m) { return m.valLiquido; }),
          kLightBlue},
         {" Desc. Legais",
          "Descontos Legais",
-         {{"Desc.Caixa", [](const MonthFigures &m) { return m.valCaixa; }, true},
-          {"Desc.Irs", [](const MonthFigures &m) { return m.valIrs; }, true},
-          {"Desc.Sind.", [](const MonthFigures &m) { return m.valSindicato; }, true}},
+         {{"Desc.Caixa", MonthField::money([](const MonthFigures &m) { return m.valCaixa; })},
+          {"Desc.Irs", MonthField::money([](const MonthFigures &m) { return m.valIrs; })},
+          {"Desc.Sind.", MonthField::money([](const MonthFigures &m) { return m.valSindicato; })}},
          {"Label_TotValCaixa", "Label_TotValIrs", "Label_TotvalSindicato"},
-         nullptr,
+         MonthField(),
          QColor()},
         {" Absentismo",
          "Absentismo ( Horas )",
-         {{"Just.N/Rem.", [](const MonthFigures &m) { return m.hours.faltaJNRem; }, false},
-          {"Inj.N/Rem.", [](const MonthFigures &m) { return m.hours.faltaIJNRem; }, false},
-          {"Just.Rem.", [](const MonthFigures &m) { return m.hours.faltaJRem; }, false},
-          {"Inj.Rem.", [](const MonthFigures &m) { return m.hours.faltaIJRem; }, false},
-          {"Total Hrs.", [](const MonthFigures &m) { return m.hours.faltaTot; }, false}},
+         {{"Just.N/Rem.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaJNRem; })},
+          {"Inj.N/Rem.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaIJNRem; })},
+          {"Just.Rem.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaJRem; })},
+          {"Inj.Rem.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaIJRem; })},
+          {"Total Hrs.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaTot; })}},
          {"Label_HrsFaltaJNRem", "Label_HrsFaltaIJNRem", "Label_HrsFaltaJRem", "Label_HrsFaltaIJRem",
           "Label_HrsFaltaTot"},
-         [](const MonthFigures &m) { return m.hours.faltaTot; },
+         MonthField::hours([](const MonthFigures &m) { return m.hours.faltaTot; }),
          kLightBlue},
         {" Horas Extras",
          "Análise de Horas Extras",
-         {{"Hrs. Extras", [](const MonthFigures &m) { return m.hours.hrsExtras; }, false},
-          {"Val.Extras", [](const MonthFigures &m) { return m.hours.valExtras; }, true}},
+         {{"Hrs. Extras", MonthField::hours([](const MonthFigures &m) { return m.hours.hrsExtras; })},
+          {"Val.Extras", MonthField::money([](const MonthFigures &m) { return m.hours.valExtras; })}},
          {"Label_TotHrsExtras", "Label_TotValExtras"},
-         [](const MonthFigures &m) { return m.hours.valExtras; },
+         MonthField::money([](const MonthFigures &m) { return m.hours.valExtras; }),
          QColor(Qt::red)},
     };
     return p;
@@ -439,25 +440,23 @@ void EmployeeConsultWindow::tabChanged()
         const TabLayout &tab = pages()[i];
         QStandardItemModel *model = m_pageModels[i];
         model->removeRows(0, model->rowCount());
-        std::vector<double> sums(tab.columns.size(), 0.0);
         for (const MonthFigures &m : m_months) {
             QList<QStandardItem *> items{new QStandardItem(QString::number(m.mes))};
-            for (size_t c = 0; c < tab.columns.size(); ++c) {
-                const double v = tab.columns[c].value(m);
-                sums[c] += v;
-                auto *item = new QStandardItem(tab.columns[c].money ? moneyText(v) : hoursText(v));
+            for (const Column &column : tab.columns) {
+                auto *item = new QStandardItem(shownText(column.field, column.field.shown(m)));
                 item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 items << item;
             }
             model->appendRow(items);
         }
-        for (size_t c = 0; c < tab.columns.size(); ++c)
-            m_totals.value(QString::fromLatin1(tab.totals[c]))
-                ->setText(tab.columns[c].money ? moneyText(sums[c]) : hoursText(sums[c]));
+        for (size_t c = 0; c < tab.columns.size(); ++c) {
+            const MonthField &field = tab.columns[c].field;
+            m_totals.value(QString::fromLatin1(tab.totals[c]))->setText(shownText(field, field.total(m_months)));
+        }
     }
     const TabLayout &tab = pages()[static_cast<size_t>(index < 0 ? 0 : index)];
     m_ui.series->clear();
-    if (!tab.chart)
+    if (!tab.chart.isSet())
         return;
     const std::array<double, 12> points = chartPoints(m_months, tab.chart);
     double top = 0;

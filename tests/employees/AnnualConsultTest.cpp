@@ -104,25 +104,41 @@ TEST_F(AnnualConsult, ARunAddsTheMonthsPayslipsIntoOneRowAndReplacesOnlyTheUsers
     ASSERT_EQ(eva.size(), 1);
     const MonthFigures &m = eva.at(0);
     EXPECT_EQ(m.mes, 3);
-    EXPECT_DOUBLE_EQ(m.valLiquido, 700);
-    EXPECT_DOUBLE_EQ(m.valAbonos, 200);
-    EXPECT_DOUBLE_EQ(m.valOutDeduz, 2);
+    EXPECT_EQ(m.valLiquido, Money::toAmount(700));
+    EXPECT_EQ(m.valAbonos, Money::toAmount(200));
+    EXPECT_EQ(m.valOutDeduz, Money::toAmount(2));
     EXPECT_DOUBLE_EQ(m.hours.faltaJNRem, 256); // 2 days x 8 h and the whole month
     EXPECT_DOUBLE_EQ(m.hours.faltaJRem, 8);    // paid justified day
     EXPECT_DOUBLE_EQ(m.hours.faltaTot, 264);   // the calculation-23 line is left out
     EXPECT_DOUBLE_EQ(m.hours.hrsExtras, 4);
-    EXPECT_DOUBLE_EQ(m.hours.valExtras, 40);
+    EXPECT_EQ(m.hours.valExtras, Money::toAmount(40));
     const QList<MonthFigures> rui = employeeMonths(db, user, QStringLiteral("2024"), 1, 6);
     ASSERT_EQ(rui.size(), 1);
     EXPECT_DOUBLE_EQ(rui.at(0).hours.faltaIJNRem, 2);
 
     // December is the twelfth point; a month without a row is 0.
-    const auto points = chartPoints(rui, [](const MonthFigures &f) { return f.valLiquido; });
+    const MonthField net = MonthField::money([](const MonthFigures &f) { return f.valLiquido; });
+    const auto points = chartPoints(rui, net);
     EXPECT_DOUBLE_EQ(points[11], 300);
     EXPECT_DOUBLE_EQ(points[0], 0);
-    const auto none = chartPoints({}, [](const MonthFigures &f) { return f.valLiquido; });
+    const auto none = chartPoints({}, net);
     for (double p : none)
         EXPECT_EQ(p, 0);
+}
+
+TEST_F(AnnualConsult, AMonthsPayslipsAddToTheirExactCents)
+{
+    // 700.10 + 0.20 summed in doubles is 700.3000000000001: the row holds 700.3.
+    payslip(5, 3, "S", 700.10, {{702, 1, "Hrs", 0.10}});
+    payslip(5, 3, "S", 0.20, {{702, 2, "Hrs", 0.20}});
+    ASSERT_TRUE(runAnnualConsult(db, user, all()).complete());
+    QSqlQuery q =
+        db.query(QStringLiteral("SELECT VALLIQUIDO, VALEXTRAS, VALABONOS FROM FUNCESTAT WHERE UTIL = ?"), {user});
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toDouble(), 700.3);
+    EXPECT_EQ(q.value(1).toDouble(), 0.3);
+    EXPECT_EQ(q.value(2).toDouble(), 200.0);
+    EXPECT_FALSE(q.next());
 }
 
 TEST_F(AnnualConsult, AStoppedRunKeepsThePreviousRows)
@@ -147,9 +163,9 @@ TEST_F(AnnualConsult, ChartTablesRoundToCentsAndKeepOtherUsersPoints)
 {
     MonthFigures dec;
     dec.mes = 12;
-    dec.valLiquido = 12.345;
+    dec.valLiquido = Money::toAmount(12.345);
     dec.hours.faltaTot = 0.125;
-    dec.hours.valExtras = 2.675;
+    dec.hours.valExtras = Money::toAmount(2.675);
     db.exec(QStringLiteral("INSERT INTO SALDOS (UTIL, PROGRAMA, SEQUENCIA, LEGENDA, VALOR) VALUES "
                            "('OUTRO', 'SALP034', 1, 'Jan', 5), ('DEMO', 'SALP034', 3, 'Mar', 9)"));
     createSaldosFile(db, user, {dec});

@@ -4,6 +4,7 @@
 #include "data/Database.h"
 #include "employees/jobs/AnnualConsult.h"
 #include "employees/store/AnnualConsultStore.h"
+#include "platform/Amount.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
@@ -25,6 +26,7 @@ constexpr double kWidth = 277.0; // A4 landscape inside 10 mm margins
 
 QString hours(double v) { return Format::number(v, 1); }
 QString money(double v) { return Format::money(v); }
+QString money(Money::Amount v) { return money(Money::toDouble(v)); }
 // A figure of 0 (or less) leaves its place empty.
 QString positive(double v, bool isMoney) { return v > 0 ? (isMoney ? money(v) : hours(v)) : QString(); }
 
@@ -32,25 +34,24 @@ struct SummaryColumn
 {
     const char *caption1;
     const char *caption2;
-    double (*value)(const MonthFigures &);
-    bool money;
+    MonthField field;
 };
 
 const SummaryColumn kSummary[] = {
-    {"Abonos", "", [](const MonthFigures &m) { return m.valAbonos; }, true},
-    {"Descontos", "", [](const MonthFigures &m) { return m.valDescontos; }, true},
-    {"Out.Deduções", "", [](const MonthFigures &m) { return m.valOutDeduz; }, true},
-    {"Liquido", "", [](const MonthFigures &m) { return m.valLiquido; }, true},
-    {"Desc.Caixa", "", [](const MonthFigures &m) { return m.valCaixa; }, true},
-    {"Desc.Irs", "", [](const MonthFigures &m) { return m.valIrs; }, true},
-    {"Desc.Sindicato", "", [](const MonthFigures &m) { return m.valSindicato; }, true},
-    {"Faltas N/Rem.", "Justif.", [](const MonthFigures &m) { return m.hours.faltaJNRem; }, false},
-    {"Faltas N/Rem.", "Injust.", [](const MonthFigures &m) { return m.hours.faltaIJNRem; }, false},
-    {"Faltas Rem.", "Justif.", [](const MonthFigures &m) { return m.hours.faltaJRem; }, false},
-    {"Faltas Rem.", "Injust.", [](const MonthFigures &m) { return m.hours.faltaIJRem; }, false},
-    {"Total", "", [](const MonthFigures &m) { return m.hours.faltaTot; }, false},
-    {"Extras", "(Hrs)", [](const MonthFigures &m) { return m.hours.hrsExtras; }, false},
-    {"Extras", "Valor", [](const MonthFigures &m) { return m.hours.valExtras; }, true},
+    {"Abonos", "", MonthField::money([](const MonthFigures &m) { return m.valAbonos; })},
+    {"Descontos", "", MonthField::money([](const MonthFigures &m) { return m.valDescontos; })},
+    {"Out.Deduções", "", MonthField::money([](const MonthFigures &m) { return m.valOutDeduz; })},
+    {"Liquido", "", MonthField::money([](const MonthFigures &m) { return m.valLiquido; })},
+    {"Desc.Caixa", "", MonthField::money([](const MonthFigures &m) { return m.valCaixa; })},
+    {"Desc.Irs", "", MonthField::money([](const MonthFigures &m) { return m.valIrs; })},
+    {"Desc.Sindicato", "", MonthField::money([](const MonthFigures &m) { return m.valSindicato; })},
+    {"Faltas N/Rem.", "Justif.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaJNRem; })},
+    {"Faltas N/Rem.", "Injust.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaIJNRem; })},
+    {"Faltas Rem.", "Justif.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaJRem; })},
+    {"Faltas Rem.", "Injust.", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaIJRem; })},
+    {"Total", "", MonthField::hours([](const MonthFigures &m) { return m.hours.faltaTot; })},
+    {"Extras", "(Hrs)", MonthField::hours([](const MonthFigures &m) { return m.hours.hrsExtras; })},
+    {"Extras", "Valor", MonthField::money([](const MonthFigures &m) { return m.hours.valExtras; })},
 };
 } // namespace
 
@@ -72,7 +73,7 @@ PageModel EmployeeConsultReport::layout(Database &company, const AnnualReportCon
                       money(p.valFaltas), money(p.valLiquido), money(p.caixa), money(p.irs), money(p.sindicato),
                       money(p.valOutDeduz), positive(h.faltaJNRem, false), positive(h.faltaIJNRem, false),
                       positive(h.faltaJRem, false), positive(h.faltaIJRem, false), positive(h.faltaTot, false),
-                      positive(h.hrsExtras, false), positive(h.valExtras, true)});
+                      positive(h.hrsExtras, false), positive(Money::toDouble(h.valExtras), true)});
     }
     const QList<MonthFigures> months = employeeMonths(company, c.user, c.ano, c.estabel, c.funcnro);
     const QString categoria = c.categoria == 0 ? QString() : categoryDesignation(company, c.categoria).toString();
@@ -140,14 +141,12 @@ PageModel EmployeeConsultReport::layout(Database &company, const AnnualReportCon
         sum.label(QString::fromUtf8(kSummary[col].caption1), QRectF(cx, 2, colWidth, 4), kHead).aligned(Align::Right);
         sum.label(QString::fromUtf8(kSummary[col].caption2), QRectF(cx, 6, colWidth, 4), kHead).aligned(Align::Right);
     }
-    double yearTotals[14] = {};
     QString cells[12][14];
     for (const MonthFigures &m : months) {
         for (int col = 0; col < 14; ++col) {
-            const double v = kSummary[col].value(m);
-            yearTotals[col] += v;
+            const double v = kSummary[col].field.shown(m);
             if (m.mes >= 1 && m.mes <= 12 && v > 0)
-                cells[m.mes - 1][col] = positive(v, kSummary[col].money);
+                cells[m.mes - 1][col] = positive(v, kSummary[col].field.isMoney());
         }
     }
     for (int m = 0; m < 12; ++m) {
@@ -162,7 +161,8 @@ PageModel EmployeeConsultReport::layout(Database &company, const AnnualReportCon
     sum.line({0, ty - 1}, {labelWidth + 14 * colWidth, ty - 1});
     sum.label(QStringLiteral("Totais : "), QRectF(0, ty, labelWidth, 4), kHead);
     for (int col = 0; col < 14; ++col)
-        sum.label(kSummary[col].money ? money(yearTotals[col]) : hours(yearTotals[col]),
+        sum.label(kSummary[col].field.isMoney() ? money(kSummary[col].field.total(months))
+                                                : hours(kSummary[col].field.total(months)),
                   QRectF(labelWidth + col * colWidth, ty, colWidth, 4), kHead)
             .named(QStringLiteral("T%1").arg(col))
             .aligned(Align::Right);
