@@ -9,9 +9,7 @@
 #include "shell/jobs/Rights.h"
 #include "shell/ui/MonthSpin.h"
 #include "shell/ui/RangePanel.h"
-#include "shell/ui/TypedInputs.h"
 
-#include <QAction>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -44,25 +42,23 @@ MonthEstablishmentPanel::MonthEstablishmentPanel(Database &company, const QStrin
     m_ui.month->setObjectName(QStringLiteral("Edit_Mes"));
     m_ui.monthName = new QLabel(body());
     m_ui.monthName->setObjectName(QStringLiteral("LabelMes"));
-    m_ui.establishment = new NumberInput(body(), 0, 999999999);
-    m_ui.establishment->setObjectName(QStringLiteral("Edit_Estabel"));
+    // The establishment is the range field every selection window shares, bounded as the
+    // maps' number inputs are; its look-up checks what was chosen.
+    RangePanel::Layout range;
+    range.establishmentFrom = {1, 0, std::nullopt, QStringLiteral("Edit_Estabel"), RangePanel::Limits{0, 999999999}};
+    m_range = new RangePanel(this, m_fields, nullptr, m_company, range);
+    m_range->setPicked([this](QLineEdit *) { checkEstablishment(); });
+    m_ui.establishment = m_range->controls().establishmentFrom;
     m_ui.establishmentName = new QLabel(body());
     m_ui.establishmentName->setObjectName(QStringLiteral("LabelEstabel"));
     // Captions name their field: the form base highlights them while it has the focus.
     auto *monthCaption = new QLabel(QStringLiteral("Mês a Processar : "), body());
     monthCaption->setBuddy(m_ui.month);
-    auto *estabelCaption = new QLabel(QStringLiteral("Do Estabel. Nº : "), body());
-    estabelCaption->setBuddy(m_ui.establishment);
     m_fields->addWidget(monthCaption, 0, 0);
     m_fields->addWidget(m_ui.month, 0, 1);
     m_fields->addWidget(m_ui.monthName, 0, 2);
-    m_fields->addWidget(estabelCaption, 1, 0);
-    m_fields->addWidget(m_ui.establishment, 1, 1);
     m_fields->addWidget(m_ui.establishmentName, 1, 2);
     m_fields->setColumnStretch(2, 1);
-
-    connect(addFieldAction(m_ui.establishment, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
-            &QAction::triggered, this, &MonthEstablishmentPanel::lookUpEstablishment);
 
     m_ui.gauge = addRedGauge(body(), outer, QStringLiteral("Gauge1"));
     outer->addStretch(1);
@@ -88,7 +84,7 @@ MonthEstablishmentPanel::MonthEstablishmentPanel(Database &company, const QStrin
 
 MonthEstablishmentPanel::~MonthEstablishmentPanel() = default;
 
-bool MonthEstablishmentPanel::establishmentTyped() { return static_cast<NumberInput *>(m_ui.establishment)->check(); }
+bool MonthEstablishmentPanel::establishmentTyped() { return m_range->typed(m_ui.establishment); }
 
 void MonthEstablishmentPanel::addButton(QPushButton *button)
 {
@@ -157,12 +153,6 @@ bool MonthEstablishmentPanel::checkMonth()
     }
     showMonthName();
     return true;
-}
-
-void MonthEstablishmentPanel::lookUpEstablishment()
-{
-    if (RangePanel::pickEstablishment(this, m_company, m_ui.establishment))
-        checkEstablishment();
 }
 
 std::function<void(int)> MonthEstablishmentPanel::gaugeProgress()

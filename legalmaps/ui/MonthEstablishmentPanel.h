@@ -1,8 +1,9 @@
 #pragma once
 
 // The frame of the maps asked for a month and an establishment: the two fields with their
-// checks and look-up, the gauge, "&Imprimir" (only with the right) and "&Terminar", the
-// status bar, and the defaults shown on every showing (the last month processed, establishment 1).
+// checks (the establishment is a range field of shell/ui/RangePanel, with its look-up), the
+// gauge, "&Imprimir" (only with the right) and "&Terminar", the status bar, and the defaults
+// shown on every showing (the last month processed, establishment 1).
 
 #include "platform/report/PageModel.h"
 #include "shell/ui/SystemForm.h"
@@ -20,6 +21,7 @@ class QSpinBox;
 namespace zz {
 
 class Database;
+class RangePanel;
 
 namespace legalmaps {
 
@@ -51,7 +53,6 @@ public:
     virtual bool checkEstablishment() = 0;
     // False, with the refusal said, when the establishment input holds no whole number in range.
     bool establishmentTyped();
-    void lookUpEstablishment();
     // Checks the fields, runs the map and previews it.
     virtual void previewMap() = 0;
 
@@ -88,6 +89,7 @@ private:
     void showMonthName();
 
     Controls m_ui;
+    RangePanel *m_range = nullptr;
     QString m_program;
     QGridLayout *m_fields = nullptr;
     QHBoxLayout *m_buttons = nullptr;

@@ -129,12 +129,17 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
     fields->addWidget(m_ui.systemDate, 0, 2);
     m_ui.workingDays = new QLineEdit(body());
     addField(1, 0, QStringLiteral("Nº de Dias Úteis : "), m_ui.workingDays, QStringLiteral("Edit_DiasUteis"));
-    m_ui.employeeFrom = new QLineEdit(body());
-    addField(2, 0, QStringLiteral("Do Func.Nº : "), m_ui.employeeFrom, QStringLiteral("Edit_Codigo1"));
-    m_ui.employeeTo = new QLineEdit(body());
-    addField(2, 3, QStringLiteral("Ao Func.Nº : "), m_ui.employeeTo, QStringLiteral("Edit_Codigo2"));
-    RangePanel::addEmployeeLookups(this, m_company, m_ui.employeeFrom, QStringLiteral("Localizar"));
-    RangePanel::addEmployeeLookups(this, m_company, m_ui.employeeTo, QStringLiteral("Localizar"));
+    // The employee range is the one every selection window shares, with its look-ups; its
+    // checks stay the window's own.
+    RangePanel::Layout range;
+    range.employeeFrom = {2, 0};
+    range.employeeTo = {2, 3};
+    range.namedCaptions = true;
+    m_range = new RangePanel(this, fields, nullptr, m_company, range);
+    m_ui.employeeFrom = m_range->controls().employeeFrom;
+    m_ui.employeeTo = m_range->controls().employeeTo;
+    for (QLineEdit *e : {m_ui.employeeFrom, m_ui.employeeTo})
+        watchField(e, m_range->caption(e));
 
     auto *grids = new QHBoxLayout;
     auto *left = new QVBoxLayout;
@@ -196,11 +201,16 @@ void TavriloClockImportWindow::addField(int row, int column, const QString &capt
     auto *label = new QLabel(caption, body());
     label->setObjectName(QStringLiteral("Label_") + name.mid(5));
     label->setAutoFillBackground(true);
-    paint(label, QPalette::Window, windowColour());
     label->setBuddy(edit);
     edit->setObjectName(name);
     fields->addWidget(label, row, column);
     fields->addWidget(edit, row, column + 1);
+    watchField(edit, label);
+}
+
+void TavriloClockImportWindow::watchField(QLineEdit *edit, QLabel *label)
+{
+    paint(label, QPalette::Window, windowColour());
     m_captions.insert(edit, label);
     onEnter(edit, [this, edit] {
         if (!m_handlers)
@@ -227,7 +237,7 @@ void TavriloClockImportWindow::FormShow()
     m_ui.workingDays->setText(QStringLiteral("22"));
     std::optional<ClockParameters> params;
     try {
-        const range::Bounds emp = range::employeeBounds(m_company, 1, 1);
+        const range::Bounds emp = m_range->employeeBounds(RangePanel::EmployeeOrder::ByEstablishment, 1, 1);
         m_ui.employeeFrom->setText(emp.found ? QString::number(emp.first) : QString());
         m_ui.employeeTo->setText(emp.found ? QString::number(emp.last) : QString());
         const std::optional<YearParameters> p = readYearParameters(m_company, session().AnoTrabalho);

@@ -21,6 +21,7 @@ class QTableView;
 namespace zz {
 
 class Database;
+class RangePanel;
 
 namespace payroll {
 class ClockRowsModel;
@@ -63,6 +64,8 @@ protected:
 private:
     Controls m_ui;
     void addField(int row, int column, const QString &caption, QLineEdit *edit, const QString &name);
+    // The caption's colours and the field's Enter and Exit handlers.
+    void watchField(QLineEdit *edit, QLabel *label);
     void fieldLeft(QLineEdit *field);
     void refuse(QLineEdit *field, const QString &message);
     void setStatus(const QString &text);
@@ -75,6 +78,7 @@ private:
     int m_openMonth = 0;
     std::array<int, 12> m_workingDays{};
     QHash<QLineEdit *, QLabel *> m_captions;
+    RangePanel *m_range = nullptr;
     payroll::ClockRowsModel *m_source = nullptr;
     payroll::ClockRowsModel *m_work = nullptr;
     std::optional<payroll::DatabaseClockResult> m_result;

@@ -1,6 +1,7 @@
 #include "shell/ui/RangePanel.h"
 
 #include "platform/DateText.h"
+#include "platform/Messages.h"
 #include "shell/ui/FieldWatch.h"
 #include "shell/ui/LookupDialog.h"
 #include "shell/ui/TypedInputs.h"
@@ -9,6 +10,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
 
 namespace zz {
 
@@ -52,7 +55,8 @@ RangePanel::RangePanel(QWidget *form, QGridLayout *grid, FieldWatch *watch, Comp
             grid->addWidget(label, p.row, p.column);
         }
         grid->addWidget(edit, p.row, p.column + 1);
-        watch->add(edit, label);
+        if (watch)
+            watch->add(edit, label);
         m_captions.insert(edit, label);
     };
     const auto date = [&](DateInput *&edit, const Place &p, const char *caption, const char *name) {
@@ -64,7 +68,7 @@ RangePanel::RangePanel(QWidget *form, QGridLayout *grid, FieldWatch *watch, Comp
     const auto number = [&](QLineEdit *&edit, const Place &p, const char *caption, const char *name) {
         if (p.row < 0)
             return;
-        edit = new QLineEdit(form);
+        edit = p.limits ? new NumberInput(form, p.limits->minimum, p.limits->maximum) : new QLineEdit(form);
         place(edit, p, caption, name);
     };
     // Built in the order the clerk goes through them: the tab order follows.
@@ -79,7 +83,7 @@ RangePanel::RangePanel(QWidget *form, QGridLayout *grid, FieldWatch *watch, Comp
         if (!e)
             continue;
         connect(addLookupAction(e, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
-                &QAction::triggered, this, [this, form, e] { pickEstablishment(form, m_company(), e); });
+                &QAction::triggered, this, [this, form, e] { picked(e, pickEstablishment(form, m_company(), e)); });
     }
     const QString title = layout.employeeLookupTitle;
     for (QLineEdit *e : {m_ui.employeeFrom, m_ui.employeeTo}) {
@@ -87,9 +91,10 @@ RangePanel::RangePanel(QWidget *form, QGridLayout *grid, FieldWatch *watch, Comp
             continue;
         connect(addLookupAction(e, QStringLiteral("&Procura Numérica"), QKeySequence(Qt::Key_Insert)),
                 &QAction::triggered, this,
-                [this, form, e, title] { pickEmployee(form, m_company(), e, false, title); });
+                [this, form, e, title] { picked(e, pickEmployee(form, m_company(), e, false, title)); });
         connect(addLookupAction(e, QStringLiteral("&Procura Alfabética"), QKeySequence(Qt::CTRL | Qt::Key_Insert)),
-                &QAction::triggered, this, [this, form, e, title] { pickEmployee(form, m_company(), e, true, title); });
+                &QAction::triggered, this,
+                [this, form, e, title] { picked(e, pickEmployee(form, m_company(), e, true, title)); });
     }
 }
 
@@ -168,8 +173,43 @@ QWidget *RangePanel::emptyTarget(QLineEdit *field) const
 
 bool RangePanel::refuse(QLineEdit *field, const QString &message) const
 {
-    m_watch->refuse(field, message);
+    if (m_watch) {
+        m_watch->refuse(field, message);
+    } else {
+        Messages::error(message);
+        refocus(field);
+    }
     return false;
+}
+
+void RangePanel::refocus(QWidget *field) const
+{
+    if (m_watch) {
+        m_watch->refocus(field);
+    } else if (auto *edit = qobject_cast<QLineEdit *>(field)) {
+        refocusInput(edit);
+    } else {
+        QPointer<QWidget> target(field);
+        QTimer::singleShot(0, field, [target] {
+            if (target)
+                target->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}
+
+void RangePanel::picked(QLineEdit *field, bool chosen) const
+{
+    if (chosen && m_picked)
+        m_picked(field);
+}
+
+bool RangePanel::typed(QLineEdit *field) const
+{
+    const auto *input = qobject_cast<const NumberInput *>(field);
+    if (!input)
+        return true;
+    const QString why = input->refusal();
+    return why.isEmpty() || refuse(field, why);
 }
 
 bool RangePanel::check(QLineEdit *field) const
@@ -187,32 +227,34 @@ bool RangePanel::check(QLineEdit *field) const
     }
     const QString text = field->text().trimmed();
     if (text.isEmpty()) {
-        m_watch->refocus(emptyTarget(field));
+        refocus(emptyTarget(field));
         return false;
     }
+    if (!typed(field))
+        return false;
     const std::optional<int> n = wholeNumber(field);
-    const bool typed = n.has_value();
-    if (!typed && !m_refusals.notANumber.isEmpty())
+    const bool whole = n.has_value();
+    if (!whole && !m_refusals.notANumber.isEmpty())
         return refuse(field, m_refusals.notANumber.arg(text));
     if (field == m_ui.establishmentFrom) {
-        if (!typed || *n == 0)
+        if (!whole || *n == 0)
             return refuse(field, m_refusals.establishment);
     } else if (field == m_ui.establishmentTo) {
         const int first = m_ui.establishmentFrom ? wholeNumber(m_ui.establishmentFrom).value_or(0) : 0;
-        if (!typed || *n == 0 || *n < first)
+        if (!whole || *n == 0 || *n < first)
             return refuse(field, m_refusals.establishmentLimit);
     } else if (field == m_ui.employeeFrom) {
-        if (!typed || *n == 0)
+        if (!whole || *n == 0)
             return refuse(field, m_refusals.employee);
     } else if (field == m_ui.employeeTo) {
         const int first = m_ui.employeeFrom ? wholeNumber(m_ui.employeeFrom).value_or(0) : 0;
-        if (!typed || *n < first)
+        if (!whole || *n < first)
             return refuse(m_ui.employeeFrom ? m_ui.employeeFrom : field, m_refusals.employeeLimit);
     }
     return true;
 }
 
-void RangePanel::pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byName, const QString &title)
+bool RangePanel::pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byName, const QString &title)
 {
     const QStringList byNumberColumns{QStringLiteral("Estabel.Nº"), QStringLiteral("Funcion.Nº"),
                                       QStringLiteral("Nome Funcionário"), QStringLiteral("TF")};
@@ -221,8 +263,10 @@ void RangePanel::pickEmployee(QWidget *owner, Database &company, QLineEdit *fiel
     const QString key =
         LookupDialog::pick(owner, title, byName ? byNameColumns : byNumberColumns,
                            range::employeeLookupRows(company, byName), byName ? 2 : 1, field->text().trimmed());
-    if (!key.isEmpty())
-        field->setText(key);
+    if (key.isEmpty())
+        return false;
+    field->setText(key);
+    return true;
 }
 
 bool RangePanel::pickEstablishment(QWidget *owner, Database &company, QLineEdit *field)

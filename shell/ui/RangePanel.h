@@ -3,10 +3,10 @@
 // The range fields the selection windows share: a pair of dates, of establishments and of
 // employees, each field shown only where the window places it. The panel builds the fields
 // into the window's grid (caption, then field) under the names the windows have always
-// used, watches them with the window's FieldWatch, gives them their look-ups (Insert by
-// number, Ctrl+Insert by name), their first values ("from the first to the last") and the
-// checks of the pairs. The window keeps its own fields, its messages where they differ,
-// and its run.
+// used, watches them with the window's FieldWatch (a window without one runs its checks on
+// the form's own exit handlers), gives them their look-ups (Insert by number, Ctrl+Insert
+// by name), their first values ("from the first to the last") and the checks of the pairs.
+// The window keeps its own fields, its messages where they differ, and its run.
 
 #include "shell/store/RangeStore.h"
 
@@ -32,22 +32,35 @@ class FieldWatch;
 class RangePanel : public QObject
 {
 public:
+    // The bounds of a number field built as a bounded number input (NumberInput): a text
+    // outside them, or no whole number, is refused with the input's own message, and the
+    // field takes no more characters than the widest bound needs.
+    struct Limits
+    {
+        double minimum = 0;
+        double maximum = 0;
+    };
+
     // Where a field goes: its caption in `column`, the field in the next one. Row -1: the
-    // window does not show it. No caption given: the usual one; an empty one: none.
+    // window does not show it. No caption given: the usual one; an empty one: none. Limits
+    // (number fields only): the field is a bounded number input.
     struct Place
     {
         Place() = default;
-        Place(int row, int column, std::optional<QString> caption = std::nullopt, QString name = {})
+        Place(int row, int column, std::optional<QString> caption = std::nullopt, QString name = {},
+              std::optional<Limits> limits = std::nullopt)
             : row(row)
             , column(column)
             , caption(std::move(caption))
             , name(std::move(name))
+            , limits(limits)
         {
         }
         int row = -1;
         int column = 0;
         std::optional<QString> caption;
         QString name; // empty: the usual name ("Edit_Estabel1", ...)
+        std::optional<Limits> limits;
     };
     struct Layout
     {
@@ -105,8 +118,9 @@ public:
         range::Bounds employees;
     };
 
-    // The fields of `layout` built into `grid` on `form`, watched by `watch`. `company` is
-    // asked for the database when it is needed (a window may be built before its session).
+    // The fields of `layout` built into `grid` on `form`, watched by `watch` (null: not
+    // watched). `company` is asked for the database when it is needed (a window may be
+    // built before its session).
     using CompanyOf = std::function<Database &()>;
     RangePanel(QWidget *form, QGridLayout *grid, FieldWatch *watch, CompanyOf company, const Layout &layout);
     RangePanel(QWidget *form, QGridLayout *grid, FieldWatch *watch, Database &company, const Layout &layout);
@@ -131,15 +145,22 @@ public:
     // the range, or the field itself for the first).
     void setEmptyTarget(const QWidget *field, QWidget *target) { m_emptyTargets.insert(field, target); }
 
+    // What follows a look-up that put a key in one of the panel's fields (the window's check
+    // of the field, say).
+    void setPicked(std::function<void(QLineEdit *field)> picked) { m_picked = std::move(picked); }
+
     // The exit check of one of the panel's fields: false when it was refused (the message
     // said, the focus back) or sent back empty.
     bool check(QLineEdit *field) const;
+    // The typing check of a bounded field: false, with the input's refusal said and the
+    // focus back, when it holds no whole number within its limits. A blank field and the
+    // fields without limits pass.
+    bool typed(QLineEdit *field) const;
 
     // The look-ups of range fields, for the panel's own and for windows that build theirs.
     // The chosen key goes into the field, a cancel leaves it as it was; `byName` lists the
-    // employees by name first.
-    static void pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byName, const QString &title);
-    // True when the clerk chose one (the field then holds it).
+    // employees by name first. True when the look-up gave a key (the field then holds it).
+    static bool pickEmployee(QWidget *owner, Database &company, QLineEdit *field, bool byName, const QString &title);
     static bool pickEstablishment(QWidget *owner, Database &company, QLineEdit *field);
     // The field's look-up actions (its context menu and keys): Insert looks employees up by
     // number, Ctrl+Insert by name; on an establishment field Insert looks establishments up.
@@ -149,11 +170,14 @@ public:
 private:
     QWidget *emptyTarget(QLineEdit *field) const;
     bool refuse(QLineEdit *field, const QString &message) const;
+    void refocus(QWidget *field) const;
+    void picked(QLineEdit *field, bool chosen) const;
 
     CompanyOf m_company;
     FieldWatch *m_watch;
     Controls m_ui;
     Refusals m_refusals;
+    std::function<void(QLineEdit *)> m_picked;
     QHash<const QWidget *, QLabel *> m_captions;
     QHash<const QWidget *, QWidget *> m_emptyTargets;
 };

@@ -7,15 +7,19 @@
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
+#include "shell/ui/LookupDialog.h"
 #include "tests/legalmaps/UnionMapFixture.h"
 #include "tests/support/PrintedText.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTableWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -320,6 +324,48 @@ TEST_F(UnionMapWindowTest, FieldChecksRefuseWhatIsNotThere)
     EXPECT_FALSE(w.checkMonth());
     w.controls().month->setValue(4);
     EXPECT_EQ(w.controls().monthName->text(), QStringLiteral("Abril"));
+}
+
+TEST_F(UnionMapWindowTest, EstablishmentFieldIsBoundedAndItsLookUpNamesTheChoice)
+{
+    company->exec(QStringLiteral("INSERT INTO ESTABEL (CODIGO, NOME) VALUES (3, 'Filial')"));
+    UnionMapWindow w(*company);
+    w.show();
+    QApplication::processEvents();
+    QLineEdit *field = w.controls().establishment;
+    EXPECT_EQ(field->objectName(), QStringLiteral("Edit_Estabel"));
+    EXPECT_EQ(field->maxLength(), 10);
+    // The clerk goes month, establishment, union.
+    QList<QWidget *> chain;
+    for (QWidget *x = w.nextInFocusChain(); x != &w; x = x->nextInFocusChain())
+        chain << x;
+    EXPECT_LT(chain.indexOf(w.controls().month), chain.indexOf(field));
+    EXPECT_LT(chain.indexOf(field), chain.indexOf(w.controls().unionCode));
+
+    // Insert lists the establishments; the one chosen is checked and named.
+    auto *poll = new QTimer(&w);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [poll] {
+        for (QWidget *top : QApplication::topLevelWidgets()) {
+            auto *d = qobject_cast<zz::LookupDialog *>(top);
+            if (!d || !d->isVisible())
+                continue;
+            poll->stop();
+            for (int r = 0; r < d->grid()->rowCount(); ++r)
+                if (d->grid()->item(r, 0)->text() == QLatin1String("3"))
+                    d->grid()->setCurrentCell(r, 0);
+            d->accept();
+        }
+    });
+    poll->start();
+    const QList<QAction *> actions = field->actions();
+    const auto insert = std::find_if(actions.begin(), actions.end(),
+                                     [](QAction *a) { return a->shortcut() == QKeySequence(Qt::Key_Insert); });
+    ASSERT_NE(insert, actions.end());
+    (*insert)->trigger();
+    EXPECT_EQ(field->text(), QStringLiteral("3"));
+    EXPECT_EQ(w.controls().establishmentName->text(), QStringLiteral("Filial"));
+    EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(u'|').toStdString();
 }
 
 TEST_F(UnionMapWindowTest, RunPreviewsTheMapOrStopsOnAnError)

@@ -6,8 +6,10 @@
 #include "tests/payroll/ClockFixture.h"
 #include "tests/payroll/ClockSourceFixture.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -70,6 +72,36 @@ TEST_F(DatabaseClockWindow, ShowsTheMonthsRowsAndProcessarImportsThem)
     EXPECT_EQ(w.controls().workRows->model()->index(0, 2).data().toString(), QStringLiteral("2,00"));
     EXPECT_EQ(w.controls().progress->value(), 100);
     EXPECT_EQ(s.count(QStringLiteral("SELECT COUNT(*) FROM RECMOVIM WHERE TIPMOV = 'A'")), 2);
+}
+
+TEST_F(DatabaseClockWindow, EmployeeRangeFieldsKeepTheirNamesCaptionsAndLookUps)
+{
+    zz::TavriloClockImportWindow w(s.db());
+    open(w);
+    QLineEdit *from = w.controls().employeeFrom;
+    QLineEdit *to = w.controls().employeeTo;
+    EXPECT_EQ(from->objectName(), QStringLiteral("Edit_Codigo1"));
+    EXPECT_EQ(to->objectName(), QStringLiteral("Edit_Codigo2"));
+    auto *caption = w.findChild<QLabel *>(QStringLiteral("Label_Codigo1"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_EQ(caption->text(), QStringLiteral("Do Func.Nº : "));
+    EXPECT_EQ(caption->buddy(), from);
+    ASSERT_NE(w.findChild<QLabel *>(QStringLiteral("Label_Codigo2")), nullptr);
+    for (QLineEdit *e : {from, to}) {
+        ASSERT_EQ(e->actions().size(), 2);
+        EXPECT_EQ(e->actions().at(0)->shortcut(), QKeySequence(Qt::Key_Insert));
+        EXPECT_EQ(e->actions().at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    }
+    // The clerk goes working days, first, last; the caption of the field in hand is lit.
+    QList<QWidget *> chain;
+    for (QWidget *x = w.nextInFocusChain(); x != &w; x = x->nextInFocusChain())
+        chain << x;
+    EXPECT_LT(chain.indexOf(w.controls().workingDays), chain.indexOf(from));
+    EXPECT_LT(chain.indexOf(from), chain.indexOf(to));
+    from->setFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(caption->palette().color(QPalette::Window), zz::focusColour());
+    EXPECT_EQ(w.controls().status->text(), QStringLiteral("«INSERT» Busca Numérica, «CTRL+INSERT» Busca Alfabética"));
 }
 
 TEST_F(DatabaseClockWindow, ProcessarOnlyForTheDatabaseClockAndAnUnreachableSourceIsReported)

@@ -76,8 +76,8 @@ struct RangeForm
     const RangePanel::Controls &ui() const { return panel->controls(); }
 };
 
-// Picks the row whose key column holds `key` in the next look-up dialog shown, and tells
-// the columns it was shown with.
+// Picks the row whose key column holds `key` in the next look-up dialog shown (no key:
+// closes it with Escape), and tells the columns it was shown with.
 QStringList *answerLookup(const QString &key, int keyColumn)
 {
     auto *headers = new QStringList;
@@ -93,6 +93,10 @@ QStringList *answerLookup(const QString &key, int keyColumn)
             QTableWidget *g = d->grid();
             for (int c = 0; c < g->columnCount(); ++c)
                 *headers << g->horizontalHeaderItem(c)->text();
+            if (key.isEmpty()) {
+                d->reject();
+                return;
+            }
             for (int r = 0; r < g->rowCount(); ++r)
                 if (g->item(r, keyColumn)->text() == key)
                     g->setCurrentCell(r, 0);
@@ -287,4 +291,121 @@ TEST(RangePanel, LookupsPutTheChosenKeyInTheField)
     EXPECT_EQ(f.ui().employeeTo->text(), QStringLiteral("1"));
     EXPECT_EQ(headers->first(), QStringLiteral("Nome Funcionário"));
     EXPECT_EQ(f.ui().employeeTo->actions().at(1)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Insert));
+}
+
+TEST(RangePanel, BoundedFieldRefusesWhatItsInputRefuses)
+{
+    zz::MessageRecorder messages;
+    RangeCompany c;
+    RangePanel::Layout l = RangeForm::usual();
+    l.establishmentFrom.limits = RangePanel::Limits{0, 999};
+    RangeForm f(*c.db, l);
+    f.panel->setRefusals({QStringLiteral("'%1' não é um valor inteiro válido"),
+                          QStringLiteral("Estab"),
+                          QStringLiteral("Limite Estab"),
+                          QStringLiteral("Func"),
+                          QStringLiteral("Limite Func"),
+                          {}});
+    f.watch->setActive(true);
+    QLineEdit *field = f.ui().establishmentFrom;
+    ASSERT_NE(qobject_cast<zz::NumberInput *>(field), nullptr);
+    EXPECT_EQ(qobject_cast<zz::NumberInput *>(f.ui().establishmentTo), nullptr);
+    // Room for the widest bound and a sign, no more.
+    EXPECT_EQ(field->maxLength(), 4);
+    EXPECT_TRUE(f.watch->watches(field));
+
+    struct Case
+    {
+        const char *text;
+        QString message; // empty: taken
+    };
+    // The input's own refusals come before the window's not-a-number message and the range rules.
+    const std::vector<Case> cases = {
+        {"1x", QStringLiteral("'1x' não é um número válido")},
+        {"2,5", QStringLiteral("'2,5' não é um número inteiro válido")},
+        {"1000", QStringLiteral("'1000' não é um valor válido: o intervalo permitido é de 0 até 999")},
+        {"0", QStringLiteral("Estab")},
+        {"999", QString()},
+    };
+    for (const Case &k : cases) {
+        messages.shown.clear();
+        f.panel->show({2, 999, 3, 9, {}, {}});
+        f.after->setFocus();
+        field->setText(QString::fromUtf8(k.text));
+        EXPECT_EQ(f.panel->check(field), k.message.isEmpty()) << k.text;
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown, k.message.isEmpty() ? QStringList() : QStringList{k.message}) << k.text;
+        EXPECT_EQ(QApplication::focusWidget(), k.message.isEmpty() ? f.after : field) << k.text;
+    }
+
+    // The typing check alone: a blank field and an unbounded one pass it.
+    messages.shown.clear();
+    field->clear();
+    EXPECT_TRUE(f.panel->typed(field));
+    f.ui().establishmentTo->setText(QStringLiteral("x"));
+    EXPECT_TRUE(f.panel->typed(f.ui().establishmentTo));
+    EXPECT_TRUE(messages.shown.isEmpty());
+    field->setText(QStringLiteral("-1"));
+    EXPECT_FALSE(f.panel->typed(field));
+    EXPECT_EQ(messages.shown,
+              QStringList{QStringLiteral("'-1' não é um valor válido: o intervalo permitido é de 0 até 999")});
+}
+
+TEST(RangePanel, UnwatchedFieldIsRefusedOnTheFormItself)
+{
+    zz::MessageRecorder messages;
+    RangeCompany c;
+    zz::SystemForm form;
+    auto *grid = new QGridLayout(form.body());
+    auto *other = new QLineEdit(form.body());
+    grid->addWidget(other, 0, 0);
+    RangePanel::Layout l;
+    l.establishmentFrom = {1, 0, std::nullopt, QStringLiteral("Edit_Estabel"), RangePanel::Limits{0, 999999999}};
+    RangePanel panel(&form, grid, nullptr, *c.db, l);
+    form.show();
+    QApplication::setActiveWindow(&form);
+    QLineEdit *field = panel.controls().establishmentFrom;
+    EXPECT_EQ(field->objectName(), QStringLiteral("Edit_Estabel"));
+    EXPECT_EQ(field->maxLength(), 10);
+    EXPECT_EQ(panel.caption(field)->buddy(), field);
+
+    other->setFocus();
+    field->setText(QStringLiteral("7a"));
+    EXPECT_FALSE(panel.typed(field));
+    QApplication::processEvents();
+    EXPECT_EQ(messages.shown, QStringList{QStringLiteral("'7a' não é um número válido")});
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    // An empty field goes back to itself, the first of the range.
+    other->setFocus();
+    field->clear();
+    EXPECT_FALSE(panel.check(field));
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), field);
+}
+
+TEST(RangePanel, PickedFollowsOnlyALookUpThatGaveAKey)
+{
+    RangeCompany c;
+    RangeForm f(*c.db, RangeForm::usual());
+    QList<QLineEdit *> picked;
+    f.panel->setPicked([&picked](QLineEdit *field) { picked << field; });
+
+    // Nothing to list: the field stays as it was and nothing follows.
+    f.ui().establishmentTo->setText(QStringLiteral("5"));
+    std::unique_ptr<QStringList> headers(answerLookup(QString(), 0));
+    f.ui().establishmentTo->actions().at(0)->trigger();
+    EXPECT_EQ(f.ui().establishmentTo->text(), QStringLiteral("5"));
+    headers.reset(answerLookup(QString(), 0));
+    f.ui().employeeFrom->actions().at(0)->trigger();
+    EXPECT_TRUE(picked.isEmpty());
+
+    c.fill();
+    headers.reset(answerLookup(QStringLiteral("2"), 0));
+    f.ui().establishmentFrom->actions().at(0)->trigger();
+    EXPECT_EQ(f.ui().establishmentFrom->text(), QStringLiteral("2"));
+    headers.reset(answerLookup(QStringLiteral("Eva"), 0));
+    f.ui().employeeTo->actions().at(1)->trigger();
+    EXPECT_EQ(f.ui().employeeTo->text(), QStringLiteral("9"));
+    EXPECT_EQ(picked, (QList<QLineEdit *>{f.ui().establishmentFrom, f.ui().employeeTo}));
 }
