@@ -10,6 +10,7 @@
 #include "employees/ui/reports/AnnualConsultReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -131,6 +132,7 @@ AnnualConsultWindow::AnnualConsultWindow(AnnualConsultReport *report, QWidget *o
     buttons->addStretch(1);
     buttons->addWidget(m_ui.close);
     connect(m_ui.print, &QPushButton::clicked, this, &AnnualConsultWindow::previewMap);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::close);
 
     m_ui.photo = new QLabel(body());

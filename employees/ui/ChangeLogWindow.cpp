@@ -11,6 +11,7 @@
 #include "employees/ui/reports/ChangeLogReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -123,6 +124,7 @@ ChangeLogWindow::ChangeLogWindow(Database &company, QWidget *owner) : SystemForm
     connect(m_ui.approve, &QPushButton::clicked, this, &ChangeLogWindow::markSeen);
     connect(m_ui.remove, &QPushButton::clicked, this, &ChangeLogWindow::removeSeen);
     connect(m_ui.print, &QPushButton::clicked, this, &ChangeLogWindow::previewReport);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &ChangeLogWindow::closeWindow);
     connect(m_ui.removeEntryAction, &QAction::triggered, this, &ChangeLogWindow::removeEntry);
     connect(m_ui.grid, &QTableView::doubleClicked, this, [this] { markSeen(); });

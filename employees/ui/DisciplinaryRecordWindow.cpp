@@ -11,6 +11,7 @@
 #include "employees/ui/reports/DisciplinaryReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
@@ -221,6 +222,7 @@ DisciplinaryRecordWindow::DisciplinaryRecordWindow(Database &company, QWidget *o
     connect(m_ui.cancel, &QPushButton::clicked, this, &DisciplinaryRecordWindow::cancelEntry);
     connect(m_ui.remove, &QPushButton::clicked, this, &DisciplinaryRecordWindow::removeEntry);
     connect(m_ui.print, &QPushButton::clicked, this, &DisciplinaryRecordWindow::openListing);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_ui.pages, &QTabWidget::currentChanged, this, [this](int index) {
         if (index == 1)

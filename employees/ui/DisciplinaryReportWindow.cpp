@@ -7,6 +7,7 @@
 #include "data/Session.h"
 #include "data/UnitDtTabelas.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/ui/EmployeePhoto.h"
@@ -135,6 +136,7 @@ DisciplinaryReportWindow::DisciplinaryReportWindow(Database &company, QWidget *o
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
     connect(m_ui.print, &QPushButton::clicked, this, &DisciplinaryReportWindow::previewReport);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::accept);
     resize(760, 560);
 }

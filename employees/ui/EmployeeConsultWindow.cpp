@@ -9,6 +9,7 @@
 #include "data/ui/GridColumns.h"
 #include "employees/ui/reports/EmployeeConsultReport.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
@@ -249,6 +250,7 @@ EmployeeConsultWindow::EmployeeConsultWindow(Database &company, QWidget *owner) 
 
     connect(m_ui.process, &QPushButton::clicked, this, &EmployeeConsultWindow::processYear);
     connect(m_ui.print, &QPushButton::clicked, this, &EmployeeConsultWindow::previewReport);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
     resize(1100, 680);
 }

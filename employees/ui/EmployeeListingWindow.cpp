@@ -7,6 +7,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/ui/GridColumns.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -328,6 +329,7 @@ EmployeeListingWindow::EmployeeListingWindow(ListingKind kind, Database &company
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
     connect(m_ui.preview, &QPushButton::clicked, this, &EmployeeListingWindow::previewListing);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::accept);
     resize(800, 600);
 }

@@ -419,6 +419,7 @@ EmployeeRegisterWindow::EmployeeRegisterWindow(QWidget *owner) : SystemForm(owne
     connect(m_ui.search, &QPushButton::clicked, this, &EmployeeRegisterWindow::findByNumber);
     connect(m_ui.searchByName, &QPushButton::clicked, this, &EmployeeRegisterWindow::findByName);
     connect(m_ui.exportSheet, &QPushButton::clicked, this, &EmployeeRegisterWindow::exportToSpreadsheet);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &EmployeeRegisterWindow::closeWindow);
 
     m_ui.pages = new QTabWidget(body());

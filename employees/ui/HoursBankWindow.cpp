@@ -10,6 +10,7 @@
 #include "employees/jobs/HoursBank.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -197,6 +198,7 @@ HoursBankWindow::HoursBankWindow(QWidget *owner) : SystemForm(owner)
     connect(m_ui.alter, &QPushButton::clicked, this, &HoursBankWindow::alterMovement);
     connect(m_ui.cancel, &QPushButton::clicked, this, &HoursBankWindow::cancelChanges);
     connect(m_ui.remove, &QPushButton::clicked, this, &HoursBankWindow::removeMovement);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::close);
 
     auto *right = new QVBoxLayout;

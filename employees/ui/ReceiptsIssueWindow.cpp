@@ -12,6 +12,7 @@
 #include "employees/ui/HoursRangePanel.h"
 #include "employees/ui/reports/HoursReceiptReport.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
@@ -132,6 +133,7 @@ ReceiptsIssueWindow::ReceiptsIssueWindow(HoursReceiptReport *report, QWidget *ow
     buttons->addWidget(m_ui.close);
     connect(m_ui.process, &QPushButton::clicked, this, &ReceiptsIssueWindow::processReceipts);
     connect(m_ui.print, &QPushButton::clicked, this, &ReceiptsIssueWindow::previewReceipts);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -11,6 +11,7 @@
 #include "data/ui/DatasetModel.h"
 #include "platform/Amount.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -177,6 +178,7 @@ SalaryChangeWindow::SalaryChangeWindow(QWidget *owner) : SystemForm(owner)
     connect(m_ui.simulate, &QPushButton::clicked, this, &SalaryChangeWindow::simulateSelection);
     connect(m_ui.save, &QPushButton::clicked, this, &SalaryChangeWindow::saveRaise);
     connect(m_ui.annul, &QPushButton::clicked, this, &SalaryChangeWindow::annulRaise);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::close);
 }
 

@@ -8,6 +8,7 @@
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -81,6 +82,7 @@ IncomeDeclarationWindow::IncomeDeclarationWindow(Database &company, QWidget *own
     });
     showPreview = [this](report::PageModel model) { report::preview(std::move(model), this); };
     connect(m_ui.preview, &QPushButton::clicked, this, &IncomeDeclarationWindow::previewDeclaration);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

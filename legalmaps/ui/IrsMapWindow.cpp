@@ -10,6 +10,7 @@
 #include "legalmaps/ui/reports/IrsMapReport.h"
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/core/CommandRegistry.h"
@@ -57,6 +58,7 @@ IrsMapWindow::IrsMapWindow(Database &company, QWidget *owner) : SystemForm(owner
 
     showPreview = [this](report::PageModel model) { report::preview(std::move(model), this); };
     connect(m_ui.preview, &QPushButton::clicked, this, &IrsMapWindow::previewMap);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -3,6 +3,7 @@
 
 #include "data/Database.h"
 #include "data/Session.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
@@ -79,6 +80,7 @@ MonthEstablishmentPanel::MonthEstablishmentPanel(Database &company, const QStrin
     onEnter(m_ui.establishment, [this] { m_ui.status->setText(QStringLiteral("Tecla <Insert> Procurar")); });
     onEnter(m_ui.month, [this] { m_ui.status->clear(); });
     connect(m_ui.preview, &QPushButton::clicked, this, [this] { previewMap(); });
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

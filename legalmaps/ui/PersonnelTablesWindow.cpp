@@ -12,6 +12,7 @@
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -122,6 +123,7 @@ PersonnelTablesWindow::PersonnelTablesWindow(Database &company, QWidget *owner) 
 
     connect(m_ui.fileButton, &QPushButton::clicked, this, &PersonnelTablesWindow::writeFile);
     connect(m_ui.preview, &QPushButton::clicked, this, [this] { previewMap(); });
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -9,6 +9,7 @@
 #include "legalmaps/jobs/SingleReportAnnexZero.h"
 #include "legalmaps/jobs/SingleReportPublish.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -59,6 +60,7 @@ SingleReportWindow::SingleReportWindow(Database &company, QWidget *owner) : Syst
 
     connect(m_ui.annexZero, &QPushButton::clicked, this, [this] { publishAnnexZero(); });
     connect(m_ui.annexA, &QPushButton::clicked, this, [this] { publishAnnexA(); });
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -19,6 +19,7 @@
 #include "legalmaps/ui/reports/SocialSecurityMapReport.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "shell/core/CommandRegistry.h"
@@ -264,6 +265,7 @@ SocialSecurityMapWindow::SocialSecurityMapWindow(Database &company, QWidget *own
     connect(m_ui.file, &QPushButton::clicked, this, &SocialSecurityMapWindow::writeFile);
     connect(m_ui.map, &QPushButton::clicked, this, &SocialSecurityMapWindow::previewMap);
     connect(m_ui.paymentSheet, &QPushButton::clicked, this, &SocialSecurityMapWindow::previewPaymentSheet);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

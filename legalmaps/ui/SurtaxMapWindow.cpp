@@ -8,6 +8,7 @@
 #include "legalmaps/ui/reports/SurtaxMapReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -79,6 +80,7 @@ SurtaxMapWindow::SurtaxMapWindow(Database &company, SurtaxReport report, QWidget
             checkLastDate();
     });
     connect(m_ui.preview, &QPushButton::clicked, this, &SurtaxMapWindow::previewMap);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -10,6 +10,7 @@
 #include "payments/ui/reports/ChequePrintReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "shell/jobs/Rights.h"
@@ -151,6 +152,7 @@ ChequesWindow::ChequesWindow(Database &company, QWidget *owner) : SystemForm(own
 
     connect(m_ui.cheques, &QPushButton::clicked, this, &ChequesWindow::printCheques);
     connect(m_ui.preview, &QPushButton::clicked, this, &ChequesWindow::previewList);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &ChequesWindow::leave);
     connect(m_ui.saveMargins, &QPushButton::clicked, this, &ChequesWindow::storeMargins);
     connect(m_ui.reprint, &QCheckBox::clicked, this, [this] { reopenReceipts(); });

@@ -8,6 +8,7 @@
 #include "data/UnitDtTabelas.h"
 #include "payments/jobs/MonthClosing.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "shell/jobs/Rights.h"
@@ -55,6 +56,7 @@ MonthClosingWindow::MonthClosingWindow(QWidget *owner) : SystemForm(owner)
     outer->addLayout(buttons);
 
     connect(m_ui.start, &QPushButton::clicked, this, &MonthClosingWindow::closeMonth);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &MonthClosingWindow::leave);
     connect(m_ui.month, &QSpinBox::valueChanged, this, &MonthClosingWindow::showMonthName);
 }

@@ -13,6 +13,7 @@
 #include "platform/DateText.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "platform/report/Preview.h"
@@ -188,6 +189,7 @@ PayListWindow::PayListWindow(PayType type, Database &company, PayListReport *rep
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
     connect(m_ui.preview, &QPushButton::clicked, this, &PayListWindow::previewList);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &PayListWindow::leave);
 
     m_ui.status = addStatusPanel();

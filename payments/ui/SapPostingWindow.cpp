@@ -6,6 +6,7 @@
 #include "payments/jobs/SepaMessage.h"
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/Paths.h"
 #include "reports/ui/ReceiptSelectionPanel.h"
@@ -81,6 +82,7 @@ SapPostingWindow::SapPostingWindow(Database &company, QWidget *owner) : SystemFo
     outer->addLayout(buttons);
     connect(m_ui.process, &QPushButton::clicked, this, &SapPostingWindow::writePostingFile);
     connect(m_ui.send, &QPushButton::clicked, this, &SapPostingWindow::sendFile);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
     connect(&m_upload, &QFutureWatcher<QString>::finished, this, &SapPostingWindow::uploadFinished);
 

@@ -9,6 +9,7 @@
 #include "payments/store/TransferHashStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/TypedInputs.h"
@@ -118,6 +119,7 @@ SapTransfersWindow::SapTransfersWindow(Database &company, QWidget *owner) : Syst
     bottom->addWidget(m_ui.close);
     outer->addLayout(bottom);
     connect(m_ui.compare, &QPushButton::clicked, this, &SapTransfersWindow::compareDigest);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &SapTransfersWindow::leave);
     connect(m_ui.history, &QCheckBox::toggled, this, [this] {
         if (m_handlers)

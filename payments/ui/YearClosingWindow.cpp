@@ -8,6 +8,7 @@
 #include "payments/core/YearOpeningRules.h"
 #include "payments/jobs/YearOpening.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 
@@ -50,6 +51,7 @@ YearClosingWindow::YearClosingWindow(QWidget *owner) : SystemForm(owner)
     m_ui.status = addStatusPanel();
 
     connect(m_ui.start, &QPushButton::clicked, this, &YearClosingWindow::openNextYear);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &YearClosingWindow::leave);
 }
 

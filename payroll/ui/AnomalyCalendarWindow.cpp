@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
@@ -108,6 +109,7 @@ AnomalyCalendarWindow::AnomalyCalendarWindow(Database &company, const MovementKe
 
     connect(m_ui.calendar, &QCalendarWidget::activated, this, &AnomalyCalendarWindow::storeDay);
     connect(m_ui.remove, &QPushButton::clicked, this, &AnomalyCalendarWindow::removeDay);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &AnomalyCalendarWindow::closeWindow);
     resize(760, 420);
 }

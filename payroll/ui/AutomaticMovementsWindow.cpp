@@ -9,6 +9,7 @@
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -176,6 +177,7 @@ AutomaticMovementsWindow::AutomaticMovementsWindow(Database &company, QWidget *o
     connect(m_ui.process, &QPushButton::clicked, this, &AutomaticMovementsWindow::processMovements);
     connect(m_ui.annul, &QPushButton::clicked, this, &AutomaticMovementsWindow::annulProcessed);
     connect(m_ui.remove, &QPushButton::clicked, this, &AutomaticMovementsWindow::deleteProcessed);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &AutomaticMovementsWindow::closeWindow);
     connect(m_ui.employees, &QTableWidget::currentCellChanged, this, [this] {
         if (m_photoFollows)

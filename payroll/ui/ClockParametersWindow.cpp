@@ -8,6 +8,7 @@
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/PayrollLookupsStore.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -94,6 +95,7 @@ ClockParametersWindow::ClockParametersWindow(QWidget *owner) : SystemForm(owner)
     m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &ClockParametersWindow::closeWindow);
 
     for (auto it = m_captions.cbegin(); it != m_captions.cend(); ++it) {

@@ -11,6 +11,7 @@
 #include "payroll/ui/MovementImportWindow.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
@@ -204,6 +205,7 @@ MovementEntryWindow::MovementEntryWindow(Database &company, QWidget *owner) : Sy
     connect(m_ui.remove, &QPushButton::clicked, this, &MovementEntryWindow::removeMovement);
     connect(m_ui.transactions, &QPushButton::clicked, this, &MovementEntryWindow::openTransactions);
     connect(m_ui.importSheet, &QPushButton::clicked, this, &MovementEntryWindow::importFromSheet);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &MovementEntryWindow::closeWindow);
     resize(860, 640);
 }

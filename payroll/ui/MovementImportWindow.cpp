@@ -5,6 +5,7 @@
 #include "payroll/store/ClockParametersStore.h"
 #include "payroll/store/MovementImportStore.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/spreadsheet/SheetReader.h"
@@ -74,6 +75,7 @@ MovementImportWindow::MovementImportWindow(Database &company, const ImportReques
 
     connect(m_ui.locate, &QPushButton::clicked, this, &MovementImportWindow::chooseFile);
     connect(m_ui.import, &QPushButton::clicked, this, &MovementImportWindow::importSheet);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &MovementImportWindow::closeWindow);
     resize(720, 480);
 }

@@ -10,6 +10,7 @@
 #include "payroll/ui/reports/MovementsReport.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -200,6 +201,7 @@ MovementsConsultWindow::MovementsConsultWindow(Database &company, MovementsRepor
             loadEmployees();
     });
     connect(m_ui.print, &QPushButton::clicked, this, &MovementsConsultWindow::printListing);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &MovementsConsultWindow::closeWindow);
     resize(1000, 680);
 }

@@ -10,6 +10,7 @@
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -88,6 +89,7 @@ QuendraxClockImportWindow::QuendraxClockImportWindow(Database &company, QWidget 
 
     connect(m_ui.systemDate, &QPushButton::clicked, this, &QuendraxClockImportWindow::useSystemDate);
     connect(m_ui.process, &QPushButton::clicked, this, &QuendraxClockImportWindow::importClock);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QuendraxClockImportWindow::closeWindow);
 }
 

@@ -7,6 +7,7 @@
 #include "payroll/jobs/ReceiptRun.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
@@ -107,6 +108,7 @@ ReceiptRunWindow::ReceiptRunWindow(Database &company, QWidget *owner) : SystemFo
 
     connect(m_ui.systemDate, &QPushButton::clicked, this, &ReceiptRunWindow::useSystemDate);
     connect(m_ui.process, &QPushButton::clicked, this, &ReceiptRunWindow::startRun);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &ReceiptRunWindow::closeWindow);
 }
 

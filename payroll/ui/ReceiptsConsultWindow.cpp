@@ -12,6 +12,7 @@
 #include "payroll/ui/reports/PayReceiptPortrait.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "shell/core/CommandRegistry.h"
@@ -218,6 +219,7 @@ ReceiptsConsultWindow::ReceiptsConsultWindow(Database &company, PayReceiptPortra
     m_ui.status = addStatusPanel();
 
     connect(m_ui.print, &QPushButton::clicked, this, &ReceiptsConsultWindow::printReceipts);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &ReceiptsConsultWindow::closeWindow);
     connect(m_ui.showPhoto, &QCheckBox::clicked, this, &ReceiptsConsultWindow::togglePhoto);
     connect(m_ui.receipts, &QTableWidget::currentCellChanged, this,

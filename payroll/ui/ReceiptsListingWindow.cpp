@@ -8,6 +8,7 @@
 #include "payroll/store/ReceiptRunStore.h"
 #include "payroll/ui/reports/ReceiptsListingReport.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -186,6 +187,7 @@ ReceiptsListingWindow::ReceiptsListingWindow(Database &company, ReceiptsListingR
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
     connect(m_ui.print, &QPushButton::clicked, this, &ReceiptsListingWindow::printListing);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &ReceiptsListingWindow::closeWindow);
     resize(1000, 600);
 }

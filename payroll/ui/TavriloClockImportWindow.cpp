@@ -9,6 +9,7 @@
 #include "payroll/store/ReceiptRunStore.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
 #include "platform/Messages.h"
@@ -189,6 +190,7 @@ TavriloClockImportWindow::TavriloClockImportWindow(Database &company, QWidget *o
 
     connect(m_ui.systemDate, &QPushButton::clicked, this, &TavriloClockImportWindow::useSystemDate);
     connect(m_ui.process, &QPushButton::clicked, this, &TavriloClockImportWindow::importClock);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &TavriloClockImportWindow::closeWindow);
 }
 

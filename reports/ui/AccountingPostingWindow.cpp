@@ -7,6 +7,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/ui/DatasetModel.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "reports/jobs/CostCentreDistribution.h"
@@ -74,6 +75,7 @@ AccountingPostingWindow::AccountingPostingWindow(Database &company, QWidget *own
     buttons->addWidget(m_ui.close);
     outer->addLayout(buttons);
     connect(m_ui.preview, &QPushButton::clicked, this, &AccountingPostingWindow::print);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Session.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -138,6 +139,7 @@ AnnualAnalysisPanel::AnnualAnalysisPanel(Database &company, Mode mode, QWidget *
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
     connect(m_ui.preview, &QPushButton::clicked, this, &AnnualAnalysisPanel::print);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();

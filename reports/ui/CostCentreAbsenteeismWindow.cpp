@@ -5,6 +5,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
@@ -89,6 +90,7 @@ CostCentreAbsenteeismWindow::CostCentreAbsenteeismWindow(Database &company, QWid
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
     connect(m_ui.preview, &QPushButton::clicked, this, &CostCentreAbsenteeismWindow::print);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();

@@ -5,6 +5,7 @@
 #include "data/Session.h"
 #include "data/ui/DatasetModel.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "platform/report/Preview.h"
@@ -131,6 +132,7 @@ CostCentreEarningsWindow::CostCentreEarningsWindow(Database &company, QWidget *o
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
     connect(m_ui.preview, &QPushButton::clicked, this, &CostCentreEarningsWindow::print);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();

@@ -5,6 +5,7 @@
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "reports/jobs/EarningsMap.h"
@@ -50,6 +51,7 @@ EarningsMapWindow::EarningsMapWindow(Database &company, QWidget *owner) : System
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
     connect(m_ui.preview, &QPushButton::clicked, this, &EarningsMapWindow::print);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();

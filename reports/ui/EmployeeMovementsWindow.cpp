@@ -6,6 +6,7 @@
 #include "data/ui/DatasetModel.h"
 #include "platform/DateText.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
 #include "reports/store/ReportWindowsStore.h"
@@ -117,6 +118,7 @@ EmployeeMovementsWindow::EmployeeMovementsWindow(Database &company, QWidget *own
     m_ui.preview = buttons.preview;
     m_ui.close = buttons.close;
     connect(m_ui.preview, &QPushButton::clicked, this, &EmployeeMovementsWindow::print);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
 
     m_ui.status = addStatusPanel();

@@ -7,6 +7,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/ui/DatasetModel.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/report/Preview.h"
@@ -192,6 +193,7 @@ TransactionFamilyWindow::TransactionFamilyWindow(Database &company, QWidget *own
     connect(m_ui.print, &QPushButton::clicked, this, &TransactionFamilyWindow::print);
     connect(m_ui.exportRows, &QPushButton::clicked, this, &TransactionFamilyWindow::exportFamilies);
     connect(m_ui.exportOvertime, &QPushButton::clicked, this, &TransactionFamilyWindow::exportOvertime);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QWidget::close);
     connect(m_ui.byCode, &QRadioButton::clicked, this, &TransactionFamilyWindow::reorderList);
     connect(m_ui.byName, &QRadioButton::clicked, this, &TransactionFamilyWindow::reorderList);

@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "data/ui/DatasetModel.h"
 #include "data/ui/FieldBinder.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 
 #include <QGridLayout>
@@ -67,6 +68,7 @@ CalendarMaintenanceWindow::CalendarMaintenanceWindow(Database &company, QWidget 
     }
     layout->addLayout(buttons);
     connect(m_ui.change, &QPushButton::clicked, this, &CalendarMaintenanceWindow::changeCurrentDay);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, [this] { close(); });
 
     onEnter(m_ui.dayType, [this] { enterDayType(); });

@@ -3,6 +3,7 @@
 #include "data/Calendar.h"
 #include "data/Session.h"
 #include "data/ui/DatasetModel.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 
 #include <QComboBox>
@@ -113,6 +114,7 @@ CalendarRecordWindow::CalendarRecordWindow(Database &company, QWidget *owner) : 
     layout->addLayout(buttons);
     connect(m_ui.generate, &QPushButton::clicked, this, &CalendarRecordWindow::generateYear);
     connect(m_ui.deleteYear, &QPushButton::clicked, this, &CalendarRecordWindow::deleteYear);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, [this] { close(); });
 
     m_ui.statusPanel = addStatusPanel();

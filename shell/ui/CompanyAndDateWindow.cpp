@@ -3,6 +3,7 @@
 #include "data/DataModules.h"
 #include "data/Session.h"
 #include "data/UnitDtEmpresas.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 
 #include <QGridLayout>
@@ -32,6 +33,7 @@ CompanyAndDateWindow::CompanyAndDateWindow(QWidget *owner) : SystemForm(owner)
     m_ui.close = new QPushButton(QStringLiteral("&Sair"), body());
     m_ui.close->setObjectName(QStringLiteral("BotSair"));
     grid->addWidget(m_ui.close, 3, 1, Qt::AlignRight);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, [this] { close(); });
 }
 

@@ -4,6 +4,7 @@
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "data/UnitDtDatabase.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/PasswordHash.h"
 #include "shell/ui/SystemForm.h"
@@ -67,6 +68,7 @@ PasswordChangeDialog::PasswordChangeDialog(QWidget *owner) : QDialog(owner)
     }
     outer->addLayout(buttons);
     connect(m_ui.confirm, &QPushButton::clicked, this, &PasswordChangeDialog::confirm);
+    markWayOut(m_ui.cancel);
     connect(m_ui.cancel, &QPushButton::clicked, this, &PasswordChangeDialog::cancel);
 
     onEnter(m_ui.password, [this] { fieldEnter(m_ui.passwordCaption); });

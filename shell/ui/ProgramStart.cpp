@@ -24,13 +24,17 @@ int runProgram(QApplication &app, const ProgramParts &parts)
     window.setSessionStart([&](MainWindow &) { return session.run(); });
     window.setSessionEnd([&] { session.end(); });
     // The first activation may come while the splash waits for the window, before
-    // the loop runs: an exit then is lost, and closing the last window does not end
-    // a loop that has not started. So the flag is seen before the loop too.
+    // the loop runs: closing the last window does not end a loop that has not started,
+    // so the flag is seen before the loop too. Only a running loop is told to end: an
+    // exit asked for before it would stay pending, and every loop the process ran
+    // afterwards (a later session's dialogs) would return at once.
     bool failed = false;
+    bool looping = false;
     window.setFatalEnd([&] {
         failed = true;
         splash.close();
-        QCoreApplication::exit(1);
+        if (looping)
+            QCoreApplication::exit(1);
     });
 
     window.show();
@@ -42,7 +46,9 @@ int runProgram(QApplication &app, const ProgramParts &parts)
         if (window.activationCount() == 0)
             window.activate();
     });
+    looping = true;
     const int rc = app.exec();
+    looping = false;
     return failed ? 1 : rc;
 }
 

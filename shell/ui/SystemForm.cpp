@@ -150,6 +150,7 @@ PrintButtons addPrintButtons(QWidget *parent, QBoxLayout *outer)
                             QStringLiteral("Impressão c/ Preview"));
     b.preview->setVisible(false);
     b.close = namedButton(parent, QStringLiteral("&Terminar"), QStringLiteral("BitTerminar"));
+    markWayOut(b.close);
     b.row->addWidget(b.preview);
     b.row->addWidget(b.close);
     outer->addLayout(b.row);

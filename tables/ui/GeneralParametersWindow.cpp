@@ -4,6 +4,7 @@
 #include "data/Session.h"
 #include "data/UnitDtTabelas.h"
 #include "data/ui/FieldBinder.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/Months.h"
 #include "shell/ui/LookupDialog.h"
@@ -95,6 +96,7 @@ void GeneralParametersWindow::buildPages()
     m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
     m_ui.close->setText(QStringLiteral("&Terminar"));
     m_ui.close->setFocusPolicy(Qt::NoFocus);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QToolButton::clicked, this, [this] { close(); });
     bar->addWidget(m_ui.close);
     layout->addLayout(bar);

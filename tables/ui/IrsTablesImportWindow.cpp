@@ -3,6 +3,7 @@
 #include "data/DataModules.h"
 #include "data/UnitDtDatabase.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
 #include "platform/OffThread.h"
@@ -112,6 +113,7 @@ IrsTablesImportWindow::IrsTablesImportWindow(QWidget *owner) : SystemForm(owner)
     };
     connect(m_ui.select, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::chooseFile));
     connect(m_ui.process, &QToolButton::clicked, this, guarded(&IrsTablesImportWindow::importTables));
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QToolButton::clicked, this, [this] { close(); });
 
     // An earlier choice of this program run is shown again.

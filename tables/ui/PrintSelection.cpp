@@ -2,6 +2,7 @@
 
 #include "data/Session.h"
 #include "platform/Error.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Output.h"
 #include "tables/ui/RefTableMember.h"
@@ -63,6 +64,7 @@ PrintSelectionForm::PrintSelectionForm(const RefTableMember &member, RefTableRep
     };
     connect(m_ui.preview, &QPushButton::clicked, this, guarded([this] { preview(); }));
     connect(m_ui.printNow, &QPushButton::clicked, this, guarded([this] { print(); }));
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -215,6 +215,7 @@ void RefTableForm::buildControls()
     connect(m_ui.cancel, &QToolButton::clicked, this, run(&RefTableForm::cancelChanges));
     connect(m_ui.remove, &QToolButton::clicked, this, run(&RefTableForm::deleteRow));
     connect(m_ui.print, &QToolButton::clicked, this, run(&RefTableForm::print));
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QToolButton::clicked, this, [this] { close(); });
 
     if (m_member.import != AccountingImport::None) {

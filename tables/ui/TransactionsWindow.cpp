@@ -4,6 +4,7 @@
 #include "data/UnitDtDatabase.h"
 #include "data/UnitDtTabelas.h"
 #include "data/ui/DatasetModel.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "platform/report/Report.h"
 #include "tables/core/TransCodes.h"
@@ -517,6 +518,7 @@ SapAccountsWindow::SapAccountsWindow(QWidget *owner) : SystemForm(owner)
     m_ui.close->setObjectName(QStringLiteral("BitTerminar"));
     m_ui.close->setText(QStringLiteral("&Terminar"));
     m_ui.close->setFocusPolicy(Qt::NoFocus);
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QToolButton::clicked, this, &QDialog::close);
     bar->addWidget(m_ui.close);
     layout->addLayout(bar);

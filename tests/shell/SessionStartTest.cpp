@@ -9,6 +9,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QEventLoop>
 #include <QFile>
 #include <QLineEdit>
 #include <QTimer>
@@ -226,5 +227,14 @@ TEST(SessionStart, ASetUpErrorEndsTheProgramWithANonZeroStatus)
         ASSERT_EQ(messages.shown.size(), 1);
         EXPECT_TRUE(messages.shown.at(0).contains(c.message)) << messages.shown.at(0).toStdString();
         EXPECT_EQ(zz::DataModules::current(), nullptr);
+        // The end leaves nothing pending: a loop run afterwards runs until it is told to stop.
+        QEventLoop loop;
+        bool ran = false;
+        QTimer::singleShot(0, &loop, [&] {
+            ran = true;
+            loop.quit();
+        });
+        loop.exec();
+        EXPECT_TRUE(ran);
     }
 }

@@ -3,12 +3,15 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextEdit>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -171,4 +174,101 @@ TEST(SystemForm, EveryWayOutRunsTheCloseStepOnce)
     EXPECT_FALSE(form.isVisible());
     EXPECT_EQ(form.runs, 4);
     EXPECT_EQ(form.result(), QDialog::Rejected);
+}
+
+namespace {
+// A form with a checked field (refused unless "1": said, and the focus put back as the windows
+// do), a second field, a button that is no way out and the report windows' "&Terminar".
+struct CheckedFieldForm
+{
+    ClosingForm form;
+    QLineEdit *field = new QLineEdit(form.body());
+    QLineEdit *other = new QLineEdit(form.body());
+    QPushButton *print = nullptr;
+    QPushButton *close = nullptr;
+
+    CheckedFieldForm()
+    {
+        auto *layout = new QVBoxLayout(form.body());
+        layout->addWidget(field);
+        layout->addWidget(other);
+        const zz::PrintButtons buttons = zz::addPrintButtons(form.body(), layout);
+        print = buttons.preview;
+        print->setVisible(true);
+        close = buttons.close;
+        QObject::connect(close, &QPushButton::clicked, &form, &QDialog::reject);
+        zz::onExit(field, [this] {
+            if (field->text() == QLatin1String("1"))
+                return;
+            zz::Messages::error(QStringLiteral("Recusado"));
+            QTimer::singleShot(0, field, [this] { field->setFocus(Qt::OtherFocusReason); });
+        });
+        form.show();
+        QApplication::setActiveWindow(&form);
+        field->setFocus(Qt::OtherFocusReason);
+        field->setText(QStringLiteral("99"));
+    }
+};
+} // namespace
+
+// Leaving a refused field for any other control runs its check, by mouse or by Tab, and the
+// clerk is put back in it.
+TEST(SystemForm, ARefusedFieldIsCheckedWhenLeftForAnythingButTheWayOut)
+{
+    for (const char *move : {"click field", "click button", "tab", "tab to way out"}) {
+        SCOPED_TRACE(move);
+        zz::MessageRecorder messages;
+        CheckedFieldForm f;
+        const QString how = QString::fromLatin1(move);
+        if (how == QLatin1String("click field"))
+            QTest::mouseClick(f.other, Qt::LeftButton);
+        else if (how == QLatin1String("click button"))
+            QTest::mouseClick(f.print, Qt::LeftButton);
+        else if (how == QLatin1String("tab"))
+            QTest::keyClick(f.field, Qt::Key_Tab);
+        else
+            f.close->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Recusado")});
+        EXPECT_TRUE(f.field->hasFocus());
+        EXPECT_TRUE(f.form.isVisible());
+        EXPECT_EQ(f.form.runs, 0);
+    }
+}
+
+// A click on the way out is no leaving of the field: no check, and the form's own close step
+// decides. Should the form stay (the close refused, the press released off the button), the
+// clerk is back in the field, whose check then runs as it is left.
+TEST(SystemForm, AClickOnTheWayOutLeavesAFieldWithoutItsCheck)
+{
+    {
+        zz::MessageRecorder messages;
+        CheckedFieldForm f;
+        QTest::mouseClick(f.close, Qt::LeftButton);
+        QApplication::processEvents();
+        EXPECT_FALSE(f.form.isVisible());
+        EXPECT_EQ(f.form.runs, 1);
+        EXPECT_TRUE(messages.shown.isEmpty()) << messages.shown.join(QLatin1Char('|')).toStdString();
+    }
+    for (const bool refused : {true, false}) {
+        SCOPED_TRACE(refused ? "close refused" : "released off the button");
+        zz::MessageRecorder messages;
+        CheckedFieldForm f;
+        f.form.answer = [] { return false; };
+        if (refused) {
+            QTest::mouseClick(f.close, Qt::LeftButton);
+        } else {
+            QTest::mousePress(f.close, Qt::LeftButton);
+            QTest::mouseRelease(f.close, Qt::LeftButton, {}, QPoint(-20, -20));
+        }
+        QApplication::processEvents();
+        EXPECT_TRUE(f.form.isVisible());
+        EXPECT_EQ(f.form.runs, refused ? 1 : 0);
+        EXPECT_TRUE(messages.shown.isEmpty());
+        EXPECT_TRUE(f.field->hasFocus());
+        QTest::keyClick(f.field, Qt::Key_Tab);
+        QApplication::processEvents();
+        EXPECT_EQ(messages.shown, QStringList{QStringLiteral("Recusado")});
+        EXPECT_TRUE(f.field->hasFocus());
+    }
 }

@@ -3,6 +3,7 @@
 #include "data/Database.h"
 #include "data/Dataset.h"
 #include "data/ui/DatasetModel.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "useradmin/core/UserRules.h"
 #include "useradmin/store/UserStore.h"
@@ -54,6 +55,7 @@ CompanyChoiceDialog::CompanyChoiceDialog(const AliasesFile &aliases, const DbCre
     buttons->addWidget(m_ui.quit);
     layout->addLayout(buttons);
     connect(m_ui.ok, &QPushButton::clicked, this, &CompanyChoiceDialog::choose);
+    markWayOut(m_ui.quit);
     connect(m_ui.quit, &QPushButton::clicked, this, &CompanyChoiceDialog::quit);
     connect(m_ui.grid, &QTableView::doubleClicked, this, &CompanyChoiceDialog::choose);
     resize(460, 320);

@@ -1,5 +1,6 @@
 #include "useradmin/ui/LoginDialog.h"
 
+#include "platform/FocusMove.h"
 #include "shell/ui/SystemForm.h"
 
 #include <QFormLayout>
@@ -47,6 +48,7 @@ LoginDialog::LoginDialog(const QString &companyName, QWidget *owner) : QDialog(o
     buttons->addWidget(m_ui.cancel);
     layout->addLayout(buttons);
     connect(m_ui.ok, &QPushButton::clicked, this, &QDialog::accept);
+    markWayOut(m_ui.cancel);
     connect(m_ui.cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -2,6 +2,7 @@
 
 #include "data/Dataset.h"
 #include "data/Session.h"
+#include "platform/FocusMove.h"
 #include "platform/Messages.h"
 #include "shell/ui/LookupDialog.h"
 #include "useradmin/core/UserRules.h"
@@ -74,6 +75,7 @@ RightsReportWindow::RightsReportWindow(Database &payroll, const RightsReport &re
     layout->addLayout(buttons);
     layout->addStretch(1);
     connect(m_ui.preview, &QPushButton::clicked, this, [this] { previewReport(); });
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QPushButton::clicked, this, [this] { close(); });
     // Leaving the edit checks it. A click on a button leaves the focus where it is:
     // "&Preview" checks the edit itself.

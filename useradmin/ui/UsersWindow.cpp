@@ -153,6 +153,7 @@ void UsersWindow::buildControls()
     connect(m_ui.insert, &QToolButton::clicked, this, run(&UsersWindow::insertUser));
     connect(m_ui.cancel, &QToolButton::clicked, this, run(&UsersWindow::cancelChanges));
     connect(m_ui.remove, &QToolButton::clicked, this, run(&UsersWindow::removeCurrentUser));
+    markWayOut(m_ui.close);
     connect(m_ui.close, &QToolButton::clicked, this, [this] { close(); });
 
     auto *form = new QFormLayout;
