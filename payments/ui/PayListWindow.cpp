@@ -14,6 +14,7 @@
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
 #include "platform/Messages.h"
+#include "platform/Months.h"
 #include "platform/Paths.h"
 #include "platform/report/Preview.h"
 #include "platform/spreadsheet/Export.h"
@@ -281,7 +282,7 @@ void PayListWindow::setUp()
         return;
     }
     m_ui.month->setValue(m_openMonth);
-    m_ui.monthName->setText(monthName(m_openMonth));
+    m_ui.monthName->setText(Format::monthName(m_openMonth));
     m_dataProc = s.DataProc.date();
     m_ui.processingDate->setText(m_dataProc.toString(kDateFormat));
     m_ui.establishment->setText(QStringLiteral("1"));
@@ -343,7 +344,7 @@ bool PayListWindow::checkMonthField()
 {
     m_failed = false;
     const int month = m_ui.month->value();
-    m_ui.monthName->setText(monthName(month));
+    m_ui.monthName->setText(Format::monthName(month));
     const QString e = checkMonth(month, m_openMonth);
     if (!e.isEmpty()) {
         refuse(m_ui.month, e);
