@@ -29,12 +29,12 @@
 #include "reports/jobs/CostCentreDistribution.h"
 #include "reports/jobs/CostCentreEarnings.h"
 #include "reports/jobs/EarningsMap.h"
+#include "reports/jobs/EmployeeMovements.h"
 #include "reports/jobs/FamilyReport.h"
 #include "reports/store/AnnualAbsenceStore.h"
 #include "reports/store/CostCentreDistributionStore.h"
 #include "reports/store/CostCentreEarningsStore.h"
 #include "reports/store/EarningsMapStore.h"
-#include "reports/store/EmployeeMovementsStore.h"
 #include "reports/store/FamilyReportStore.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
 #include "reports/ui/reports/CostCentreAbsenteeismReport.h"
@@ -821,6 +821,9 @@ void BM_EarningsMaps(benchmark::State &state, bool postgres, EarningsRun which)
             mapRows = runRowsAsFloor(*c.company, {QStringLiteral("MAPAMAS"), QStringLiteral("MAPADET"),
                                                   QStringLiteral("MAPAIMPR"), QStringLiteral("SALDOS")});
         }
+        if (which == EarningsRun::Movements)
+            zz::bench::dumpPages(zz::reports::EmployeeMovementsReport::layout(*c.company, movementsContext),
+                                 QStringLiteral("movements-streamed-%1").arg(postgres ? "pg" : "sqlite"));
         if (which == EarningsRun::ByCostCentre) {
             const QString tag = postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
             zz::bench::dumpRows(

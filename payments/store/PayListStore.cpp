@@ -3,7 +3,6 @@
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "platform/Error.h"
-#include "platform/Months.h"
 
 namespace zz::payments {
 
@@ -19,8 +18,6 @@ std::optional<int> whole(const QString &text)
 }
 
 } // namespace
-
-QString monthName(int month) { return Format::monthName(month); }
 
 int openMonth(Database &db, const QString &year)
 {

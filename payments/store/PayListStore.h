@@ -61,7 +61,4 @@ struct PayListPrintRows
 };
 PayListPrintRows readPayListPrintRows(Database &db, const PayListRequest &rq, const QString &util, bool alphabetical);
 
-// "Janeiro" .. "Dezembro"; empty outside 1 to 12 (the shared month names).
-QString monthName(int month);
-
 } // namespace zz::payments

@@ -2,21 +2,12 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "payments/core/PayListRules.h"
 #include "platform/OfficialPaths.h"
 
 #include <QSqlQuery>
 
 namespace zz::payments {
-
-namespace {
-QString rightTrimmed(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
-} // namespace
 
 QString ps2Path(Database &db, const QString &year)
 {

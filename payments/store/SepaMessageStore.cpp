@@ -3,6 +3,7 @@
 #include "data/BulkSql.h"
 #include "data/Database.h"
 #include "data/SqlDialect.h"
+#include "payments/core/PayListRules.h"
 #include "platform/Nib.h"
 
 #include <QSqlQuery>
@@ -10,14 +11,6 @@
 namespace zz::payments {
 
 namespace {
-
-QString rightTrimmed(const QString &s)
-{
-    qsizetype n = s.size();
-    while (n > 0 && s.at(n - 1).isSpace())
-        --n;
-    return s.left(n);
-}
 
 SepaAddress addressOf(const NativeQuery &q, int from)
 {

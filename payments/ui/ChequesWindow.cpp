@@ -12,6 +12,7 @@
 #include "platform/Error.h"
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
+#include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/FieldWatch.h"
@@ -235,7 +236,7 @@ void ChequesWindow::FormActivate()
     m_ui.leftMargin->setText(QString::number(g.value(1).toInt()));
     m_ui.topMargin->setText(QString::number(g.value(2).toInt()));
     m_ui.month->setValue(m_openMonth);
-    m_ui.monthName->setText(monthName(m_openMonth));
+    m_ui.monthName->setText(Format::monthName(m_openMonth));
     const QString today = s.DataProc.date().toString(kDateFormat);
     m_ui.firstEstablishment->setText(QStringLiteral("1"));
     m_ui.lastEstablishment->setText(QStringLiteral("99999999"));
@@ -321,7 +322,7 @@ void ChequesWindow::refuse(QWidget *field, const QString &message)
 bool ChequesWindow::fieldLeft(QWidget *f)
 {
     if (f == m_ui.month) {
-        m_ui.monthName->setText(monthName(m_ui.month->value()));
+        m_ui.monthName->setText(Format::monthName(m_ui.month->value()));
         const QString e = checkMonth(m_ui.month->value(), m_openMonth);
         if (!e.isEmpty()) {
             refuse(m_ui.month, e);

@@ -15,6 +15,7 @@
 #include "platform/FixedWidthFile.h"
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
+#include "platform/Months.h"
 #include "platform/Paths.h"
 #include "platform/report/Preview.h"
 #include "platform/spreadsheet/Export.h"
@@ -283,7 +284,7 @@ void PayListWindow::setUp()
         return;
     }
     m_ui.month->setValue(m_openMonth);
-    m_ui.monthName->setText(monthName(m_openMonth));
+    m_ui.monthName->setText(Format::monthName(m_openMonth));
     m_dataProc = s.DataProc.date();
     m_ui.processingDate->setText(m_dataProc.toString(kDateFormat));
     m_ui.establishment->setText(QStringLiteral("1"));
@@ -345,7 +346,7 @@ bool PayListWindow::checkMonthField()
 {
     m_failed = false;
     const int month = m_ui.month->value();
-    m_ui.monthName->setText(monthName(month));
+    m_ui.monthName->setText(Format::monthName(month));
     const QString e = checkMonth(month, m_openMonth);
     if (!e.isEmpty()) {
         refuse(m_ui.month, e);

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "tables/core/DetailCells.h"
+
 #include <QString>
-#include <QStringList>
 #include <QVariant>
 
-#include <functional>
 #include <vector>
 
 namespace zz {
@@ -13,69 +13,14 @@ class Dataset;
 } // namespace zz
 
 // The fixed rows under a reference-table row (the brackets of an IRS table, the seven
-// days of a shift): created with defaults when a code is accepted, shown as text cells,
-// checked whole and written back with the header in one transaction, deleted with it.
+// days of a shift): created with defaults when a code is accepted, read as text cells
+// (tables/core/DetailCells), written back with the header in one transaction, deleted with it.
 namespace zz::tables {
-
-enum class CellKind {
-    Number,  // a plain number ("12,5"); empty is 0
-    DayTime, // "hh:mm" within a day; empty is 00:00
-    Flag,    // "S" or "N"
-};
-
-struct DetailColumn
-{
-    QString field; // "VALOR1"
-    QString title; // column caption above the cells
-    CellKind kind = CellKind::Number;
-    QString editName; // "Edit_P1_HorIni": the cell of row n is editName + n; empty: "Cell_<field>_n"
-};
-
-struct DetailLayout
-{
-    QString table; // "IRSDET"; keyed by (CODIGO, DETAIL)
-    int rows = 0;  // DETAIL 1..rows
-    std::vector<DetailColumn> columns;
-    QStringList rowNames; // a row in messages ("SEG"); empty: its number
-    // The values a new row gets besides CODIGO and DETAIL (column -> value); the columns
-    // of the grid not named here are written 0 (numbers) or left null.
-    std::function<QVariantMap(int detail)> created;
-    // What a cell shows for a new row before anything is stored (CleanIrsDet/CleanTurnosDet).
-    std::function<QString(int detail, int column)> blank;
-};
-
-// Cell texts, one QStringList (one text per column) per grid row.
-using DetailCells = std::vector<QStringList>;
-
-// A stored time as "hh:mm" (hours past 24 for durations); "00:00" for null.
-QString timeText(const QVariant &stored);
-// "hh:mm" (or "h:mm") to the stored value, 30/12/1899 plus the time; empty (or the blank
-// input mask) reads as 00:00. Invalid: minutes over 59, or hours over 23 unless `duration`.
-QVariant parseTime(const QString &text, bool duration, bool *ok);
-// A plain number as shown and read back ("12,5"; "." is taken as the decimal point too).
-double parseNumber(const QString &text, bool *ok);
-
-// The text a stored value shows in a cell of that kind.
-QString cellText(CellKind kind, const QVariant &stored);
 
 // Inserts the rows 1..rows of `code` that are missing.
 void createDetailRows(Database &db, const DetailLayout &layout, const QVariant &code);
 // The first `rows` stored rows of `code` in DETAIL order (fewer when fewer are stored).
 DetailCells readDetailCells(Database &db, const DetailLayout &layout, const QVariant &code);
-// Blank cells of every row.
-DetailCells blankCells(const DetailLayout &layout);
-
-// Why a grid may not be written: the row and column of the first bad cell and the message.
-struct CellProblem
-{
-    int row = -1;
-    int column = -1;
-    QString message;
-    bool isNull() const { return row < 0; }
-};
-// Converts every cell; the first cell that does not convert is the problem.
-CellProblem convertCells(const DetailLayout &layout, const DetailCells &cells, std::vector<QVariantList> *values);
-
 // The stored rows of `code`, in DETAIL order, set from the values of the grid rows that
 // show them; grid rows past them are added (inside the caller's transaction).
 void writeDetailValues(Database &db, const DetailLayout &layout, const QVariant &code,

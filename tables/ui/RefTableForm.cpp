@@ -15,6 +15,7 @@
 #include "tables/core/CostCentreRules.h"
 #include "tables/jobs/CostCentresImport.h"
 #include "tables/jobs/SectorImport.h"
+#include "tables/store/DetailRowsStore.h"
 #include "tables/ui/PrintSelection.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"

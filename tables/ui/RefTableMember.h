@@ -3,7 +3,7 @@
 #include "platform/report/Report.h"
 #include "shell/jobs/Rights.h"
 #include "tables/core/AccountingImport.h"
-#include "tables/store/DetailRowsStore.h"
+#include "tables/core/DetailCells.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,7 +2,7 @@
 #include "data/Database.h"
 #include "reports/jobs/CostCentreEarnings.h"
 #include "reports/jobs/EarningsMap.h"
-#include "reports/store/EmployeeMovementsStore.h"
+#include "reports/jobs/EmployeeMovements.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDate>

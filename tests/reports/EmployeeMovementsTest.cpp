@@ -1,11 +1,11 @@
 // Movements per employee: the lines printed by kind, the headers and each receipt's totals,
 // and the window's checks of its fields.
+#include "reports/jobs/EmployeeMovements.h"
 #include "data/Dataset.h"
 #include "data/Session.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/PageModel.h"
-#include "reports/store/EmployeeMovementsStore.h"
 #include "reports/ui/EmployeeMovementsWindow.h"
 #include "reports/ui/reports/EmployeeMovementsReport.h"
 #include "shell/jobs/Rights.h"

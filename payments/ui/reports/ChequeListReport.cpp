@@ -5,6 +5,7 @@
 #include "payments/store/PaymentsWindowsStore.h"
 #include "platform/Format.h"
 #include "platform/Messages.h"
+#include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 
@@ -50,7 +51,7 @@ PageModel chequeListPages(const ChequeListPrint &print, const QDateTime &printed
     ph.label(QStringLiteral("Banco : ") + print.bancoNome, QRectF(2, 9.5, 70, 4.5), kText);
     ph.label(QStringLiteral("Dependência : ") + print.bancoAgencia, QRectF(72, 9.5, 55, 4.5), kText);
     ph.label(QStringLiteral("Conta a Débito : ") + print.bancoNib, QRectF(127, 9.5, w - 129, 4.5), kText);
-    ph.label(QStringLiteral("Mês : ") + monthName(s.month), QRectF(0, 18, 50, 4.5), kText);
+    ph.label(QStringLiteral("Mês : ") + Format::monthName(s.month), QRectF(0, 18, 50, 4.5), kText);
     ph.label(QStringLiteral("Data de Processamento : %1 a %2").arg(Format::date(s.data1), Format::date(s.data2)),
              QRectF(55, 18, w - 55, 4.5), kText);
     ph.label(QStringLiteral("Estabelecimentos : %1 a %2").arg(s.estabel1).arg(s.estabel2), QRectF(0, 23, 90, 4.5),

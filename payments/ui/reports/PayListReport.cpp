@@ -3,6 +3,7 @@
 #include "data/Session.h"
 #include "platform/Amount.h"
 #include "platform/Format.h"
+#include "platform/Months.h"
 #include "platform/report/Preview.h"
 #include "platform/report/Report.h"
 
@@ -49,7 +50,7 @@ PageModel payListPages(const PayListPrint &print, const QString &footerText, con
           },
           QRectF(0, 8, 60, 5), kBold)
         .named(QStringLiteral("Via"));
-    ph.label(print.locality + QStringLiteral(", ") + monthName(print.request.month) + QLatin1Char('/')
+    ph.label(print.locality + QStringLiteral(", ") + Format::monthName(print.request.month) + QLatin1Char('/')
                  + print.request.year,
              QRectF(w - 100, 8, 100, 5), kText)
         .aligned(Align::Right);

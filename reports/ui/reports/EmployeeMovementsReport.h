@@ -4,7 +4,7 @@
 
 #include "platform/report/PageModel.h"
 #include "platform/report/RowSource.h"
-#include "reports/store/EmployeeMovementsStore.h"
+#include "reports/jobs/EmployeeMovements.h"
 
 class QWidget;
 
