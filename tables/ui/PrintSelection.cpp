@@ -3,7 +3,7 @@
 #include "data/Session.h"
 #include "platform/Error.h"
 #include "platform/Messages.h"
-#include "platform/report/Output.h"
+#include "platform/report/Print.h"
 #include "tables/ui/RefTableMember.h"
 #include "tables/ui/RefTableReport.h"
 
