@@ -2,6 +2,7 @@
 
 #include "platform/Error.h"
 #include "platform/Log.h"
+#include "platform/MessageBoxes.h"
 #include "platform/Messages.h"
 
 #include <exception>
@@ -31,6 +32,11 @@ bool guarded(const std::function<void()> &handler)
         unexpected("unknown exception");
     }
     return false;
+}
+
+GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    Messages::installMessageBoxes();
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

@@ -14,10 +14,11 @@ bool guarded(const std::function<void()> &handler);
 
 // The application both programs (and the window tests) run: every event a window handles
 // goes through the same guard, so a handler that no form wrapped still ends in a message.
+// It makes message boxes the way messages are shown.
 class GuardedApplication : public QApplication
 {
 public:
-    GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
+    GuardedApplication(int &argc, char **argv);
     bool notify(QObject *receiver, QEvent *event) override;
 };
 

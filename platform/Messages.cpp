@@ -1,12 +1,12 @@
 #include "platform/Messages.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include "platform/Log.h"
 
 namespace zz {
 
 namespace {
 MessageSink *g_sink = nullptr;
+MessageSink *g_program = nullptr;
 QSet<QString> *g_once = nullptr;
 
 // False when the text was already shown under the ShownOnce in force.
@@ -20,39 +20,30 @@ bool firstTime(const QString &text)
     return true;
 }
 
-class BoxSink : public MessageSink
+// A program without windows: the text reaches its console and log, and nothing that
+// asks goes ahead unanswered.
+class LogSink : public MessageSink
 {
 public:
-    void beep() override { QApplication::beep(); }
-    void show(const QString &text) override
-    {
-        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationName(), text, QMessageBox::Ok,
-                        Messages::parentWindow());
-        box.exec();
-    }
+    void beep() override {}
+    void show(const QString &text) override { qCWarning(lcPlatform).noquote() << "message:" << text; }
     bool confirm(const QString &text) override
     {
-        QMessageBox box(QMessageBox::Question, QApplication::applicationName(), text,
-                        QMessageBox::Yes | QMessageBox::No, Messages::parentWindow());
-        box.setDefaultButton(QMessageBox::No);
-        return box.exec() == QMessageBox::Yes;
+        qCWarning(lcPlatform).noquote() << "question answered No, no window to ask it:" << text;
+        return false;
     }
 };
 
 MessageSink &sink()
 {
-    static BoxSink boxes;
-    return g_sink ? *g_sink : boxes;
+    static LogSink log;
+    if (g_sink)
+        return *g_sink;
+    return g_program ? *g_program : log;
 }
 } // namespace
 
 namespace Messages {
-QWidget *parentWindow()
-{
-    if (QWidget *modal = QApplication::activeModalWidget())
-        return modal;
-    return QApplication::activeWindow();
-}
 void beep() { sink().beep(); }
 void show(const QString &text)
 {
@@ -68,6 +59,7 @@ void error(const QString &text)
 }
 bool confirm(const QString &text) { return sink().confirm(text); }
 void setSink(MessageSink *s) { g_sink = s; }
+void setProgramSink(MessageSink *s) { g_program = s; }
 
 ShownOnce::ShownOnce(QSet<QString> &seen) : m_previous(g_once) { g_once = &seen; }
 ShownOnce::~ShownOnce() { g_once = m_previous; }

@@ -4,12 +4,11 @@
 #include <QString>
 #include <QStringList>
 
-class QWidget;
-
 namespace zz {
 
-// Where messages, confirmations and beeps go. The program shows message boxes;
-// tests install a MessageRecorder so nothing ever blocks on a dialog.
+// Where messages, confirmations and beeps go. The programs show message boxes (the widget
+// side installs them at start, platform/MessageBoxes.h); tests install a MessageRecorder so
+// nothing ever blocks on a dialog. What calls these needs no window library.
 class MessageSink
 {
 public:
@@ -29,12 +28,11 @@ void show(const QString &text);
 void error(const QString &text);
 bool confirm(const QString &text);
 
-// The window a message box belongs to: the modal dialog in front, else the active
-// window, so the message shows over the dialog that raised it.
-QWidget *parentWindow();
-
-// Installs a sink (not owned); nullptr restores the message boxes.
+// Installs a sink (not owned); nullptr restores the program's own.
 void setSink(MessageSink *sink);
+// The program's own sink (not owned), in force while no other is installed: the message
+// boxes. With none, a message goes to the log and a confirmation answers No.
+void setProgramSink(MessageSink *sink);
 
 // While one lives, a message whose text is in `seen` is not shown again (nor its beep);
 // the ones shown are added. A window's activations use it: closing a message activates

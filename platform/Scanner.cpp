@@ -4,11 +4,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QProcess>
-#include <QProgressDialog>
 #include <QSettings>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cstring>
@@ -259,25 +256,6 @@ ScanOutcome Scanner::scan(const QString &device)
     if (!out.image.isNull())
         out.status = ScanOutcome::Status::Done;
     return out;
-}
-
-ScanOutcome scanWithDialog(QWidget *parent, Scanner &scanner, const QString &device)
-{
-    QProgressDialog dialog(QStringLiteral("A digitalizar, aguarde por favor ..."), QStringLiteral("Cancelar"), 0, 0,
-                           parent);
-    dialog.setWindowTitle(QStringLiteral("Digitalizar"));
-    dialog.setWindowModality(Qt::WindowModal);
-    dialog.setMinimumDuration(0);
-    dialog.setAutoReset(false);
-    dialog.setAutoClose(false);
-    QFutureWatcher<ScanOutcome> watcher;
-    QObject::connect(&watcher, &QFutureWatcherBase::finished, &dialog, &QProgressDialog::accept);
-    QObject::connect(&dialog, &QProgressDialog::canceled, &dialog, [&scanner] { scanner.cancel(); });
-    watcher.setFuture(QtConcurrent::run([&scanner, device] { return scanner.scan(device); }));
-    if (!watcher.isFinished())
-        dialog.exec();
-    watcher.waitForFinished();
-    return watcher.result();
 }
 
 namespace {

@@ -11,8 +11,6 @@
 
 #include <atomic>
 
-class QWidget;
-
 namespace zz {
 
 struct ScanDevice
@@ -64,9 +62,6 @@ private:
     QString m_error;
     std::atomic<bool> m_cancelled{false};
 };
-
-// Runs the scan on a worker thread behind a small modal dialog with "Cancelar".
-ScanOutcome scanWithDialog(QWidget *parent, Scanner &scanner, const QString &device);
 
 // The device the user chose ("Sel.Scan"), kept in the user's own settings; empty when none.
 QString chosenScanner();

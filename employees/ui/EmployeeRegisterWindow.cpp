@@ -32,7 +32,7 @@
 #include "platform/Messages.h"
 #include "platform/NumberText.h"
 #include "platform/Paths.h"
-#include "platform/Scanner.h"
+#include "platform/ScanDialog.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"

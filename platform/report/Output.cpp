@@ -10,7 +10,6 @@
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
 
@@ -20,15 +19,6 @@
 namespace zz::report {
 
 namespace {
-
-QPageLayout layoutFor(const QSizeF &mm)
-{
-    const bool landscape = mm.width() > mm.height();
-    const QSizeF portrait = landscape ? mm.transposed() : mm;
-    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
-    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
-                       QPageLayout::Millimeter);
-}
 
 int alignFlags(const TextStyle &s)
 {
@@ -63,6 +53,15 @@ QString num(double v) { return QString::number(v, 'f', 2); }
 QString cssColour(const QColor &c) { return c.isValid() ? c.name(QColor::HexRgb) : QStringLiteral("none"); }
 
 } // namespace
+
+QPageLayout pageLayout(const QSizeF &mm)
+{
+    const bool landscape = mm.width() > mm.height();
+    const QSizeF portrait = landscape ? mm.transposed() : mm;
+    const QPageSize size(portrait, QPageSize::Millimeter, QString(), QPageSize::FuzzyMatch);
+    return QPageLayout(size, landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0),
+                       QPageLayout::Millimeter);
+}
 
 void paintPage(QPainter &painter, const Page &page, double d)
 {
@@ -111,25 +110,6 @@ void paintPage(QPainter &painter, const Page &page, double d)
     painter.restore();
 }
 
-void print(const PageModel &model, QPrinter &printer)
-{
-    if (model.pages.empty())
-        return;
-    printer.setFullPage(true);
-    printer.setDocName(model.title);
-    printer.setPageLayout(layoutFor(model.pages.front().size));
-    QPainter painter;
-    if (!painter.begin(&printer))
-        throw Error(QStringLiteral("Não foi possível imprimir o relatório %1").arg(model.title));
-    const double d = printer.resolution() / 25.4;
-    for (std::size_t i = 0; i < model.pages.size(); ++i) {
-        if (i > 0)
-            printer.newPage();
-        paintPage(painter, model.pages[i], d);
-    }
-    painter.end();
-}
-
 void writePdf(const PageModel &model, const QString &path)
 {
     QSaveFile file(path);
@@ -143,7 +123,7 @@ void writePdf(const PageModel &model, const QString &path)
         const double d = writer.resolution() / 25.4;
         QPainter painter;
         for (std::size_t i = 0; i < model.pages.size(); ++i) {
-            writer.setPageLayout(layoutFor(model.pages[i].size));
+            writer.setPageLayout(pageLayout(model.pages[i].size));
             if (i == 0) {
                 if (!painter.begin(&writer))
                     throw Error(QStringLiteral("Não foi possível gravar o ficheiro %1").arg(path));

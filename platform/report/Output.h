@@ -4,19 +4,20 @@
 
 #include <QString>
 
+class QPageLayout;
 class QPainter;
-class QPrinter;
 
-// Where a laid-out report goes: a painter (preview, printer, PDF), HTML, plain
-// text or a spreadsheet. Every file is written beside its target and put in
+// Where a laid-out report goes: a painter (PDF; the preview and the printer in
+// platform/report/Print.h), HTML, plain text or a spreadsheet. Every file is written beside its target and put in
 // place only when complete; failures throw zz::Error.
 namespace zz::report {
 
 // Paints one page; `dotsPerMm` is the device's resolution, the origin the paper's corner.
 void paintPage(QPainter &painter, const Page &page, double dotsPerMm);
 
-// Prints every page on a printer already chosen (full page, sizes from the pages).
-void print(const PageModel &model, QPrinter &printer);
+// A page of `mm` (width by height) with no margins, turned when wider than high.
+QPageLayout pageLayout(const QSizeF &mm);
+
 void writePdf(const PageModel &model, const QString &path);
 void writeHtml(const PageModel &model, const QString &path);
 QString toHtml(const PageModel &model);

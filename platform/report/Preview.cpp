@@ -3,6 +3,7 @@
 #include "platform/Error.h"
 #include "platform/Messages.h"
 #include "platform/report/Output.h"
+#include "platform/report/Print.h"
 
 #include <QAction>
 #include <QFileDialog>

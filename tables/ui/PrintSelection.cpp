@@ -4,7 +4,7 @@
 #include "platform/Error.h"
 #include "platform/FocusMove.h"
 #include "platform/Messages.h"
-#include "platform/report/Output.h"
+#include "platform/report/Print.h"
 #include "tables/ui/RefTableMember.h"
 #include "tables/ui/RefTableReport.h"
 

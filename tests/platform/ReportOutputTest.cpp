@@ -2,6 +2,7 @@
 #include "platform/Messages.h"
 #include "platform/report/Output.h"
 #include "platform/report/Preview.h"
+#include "platform/report/Print.h"
 #include "platform/report/Report.h"
 #include "platform/spreadsheet/SheetReader.h"
 

@@ -1,4 +1,5 @@
 #include "data/Session.h"
+#include "platform/MessageBoxes.h"
 #include "platform/PasswordHash.h"
 #include "shell/ui/PasswordChangeDialog.h"
 #include "shell/ui/SystemForm.h"

@@ -2,6 +2,7 @@
 
 #include "apps/zazizezi/Commands.h"
 #include "platform/Error.h"
+#include "platform/MessageBoxes.h"
 #include "shell/core/CommandRegistry.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/SessionHooks.h"
