@@ -47,11 +47,12 @@ const std::array<Family, kFamilies> &chartOrder()
 
 double FamilyTotals::general() const
 {
-    double t = value(Family::VB) - value(Family::FI) - value(Family::FJ);
+    auto amount = [this](Family f) { return values[static_cast<int>(f)]; };
+    Money::Amount t = amount(Family::VB) - amount(Family::FI) - amount(Family::FJ);
     for (Family f : {Family::EX, Family::SA, Family::SF, Family::SN, Family::CP, Family::OU, Family::PR, Family::FG,
                      Family::HN, Family::CM, Family::RT, Family::IH})
-        t += value(f);
-    return Money::round(t, 2);
+        t += amount(f);
+    return Money::stored(t);
 }
 
 double FamilyTotals::chartValue(Family f) const

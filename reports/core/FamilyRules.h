@@ -2,6 +2,8 @@
 
 // The fifteen transaction families the transaction-family report sums by, their totals and
 // the checks and texts of its range of months.
+#include "platform/Amount.h"
+
 #include <QString>
 
 #include <array>
@@ -30,12 +32,12 @@ const std::array<Family, kFamilies> &chartOrder();
 
 struct FamilyTotals
 {
-    std::array<double, kFamilies> values{}; // by Family
+    std::array<Money::Amount, kFamilies> values{}; // by Family, at cents
     double hoursFI = 0;
     double hoursFJ = 0;
     double hoursEX = 0;
 
-    double value(Family f) const { return values[static_cast<int>(f)]; }
+    double value(Family f) const { return Money::toDouble(values[static_cast<int>(f)]); }
     // VB - FI - FJ + EX + SA + SF + SN + CP + OU + PR + FG + HN + CM + RT + IH.
     double general() const;
     // A family's point on the chart: its total when above 0, else 0.

@@ -175,7 +175,7 @@ FamilyResult runFamilyReport(Database &db, const QString &user, const FamilyRun 
                                           kCalcValues + 6, kCalcValues + 7, kCalcValues + 8};
     writeFamilyRows(db, user, {calc.toStored(calcValues, true), det.toStored({5}, true), movim.rows()});
     for (int i = 0; i < kFamilies; ++i)
-        totals.values[static_cast<std::size_t>(i)] = Money::stored(values[static_cast<std::size_t>(i)]);
+        totals.values[static_cast<std::size_t>(i)] = Money::roundCents(values[static_cast<std::size_t>(i)]);
     r.totals = totals;
     if (progress)
         progress(100);

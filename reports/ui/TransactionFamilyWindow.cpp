@@ -352,7 +352,7 @@ void TransactionFamilyWindow::runReport()
 void TransactionFamilyWindow::showChart()
 {
     for (int i = 0; i < kFamilies; ++i)
-        m_ui.familyTotals[i]->setText(Format::money(m_totals.values[i]));
+        m_ui.familyTotals[i]->setText(Format::money(m_totals.value(static_cast<Family>(i))));
     m_ui.generalTotal->setText(Format::money(m_totals.general()));
     m_ui.hourTotals[0]->setText(Format::money(m_totals.hoursFI));
     m_ui.hourTotals[1]->setText(Format::money(m_totals.hoursFJ));
