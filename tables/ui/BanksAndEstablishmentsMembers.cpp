@@ -7,6 +7,7 @@
 #include "platform/Nib.h"
 #include "tables/store/RefTablesStore.h"
 #include "tables/ui/Members.h"
+#include "tables/ui/RefTableRules.h"
 
 namespace zz::tables {
 
@@ -94,6 +95,15 @@ RefTableMember addressMember(const char *number, const char *caption, const char
     return m;
 }
 
+// Leaving the field refuses a code that is not in CODPOSTAL; a row that got one all the
+// same (closing by "&Terminar" runs no exit check) is not written with it.
+ExtraColumn postalCode()
+{
+    ExtraColumn e = field("CODPOSTAL", "Edit_CodPostal", "Código Postal : ", 8);
+    e.changeCheck = postalCodeRefusal;
+    return e;
+}
+
 // A "LABEL : value" pair of a complete list.
 void pair(Band &b, const char *label, double x, double y, double labelWidth, double valueWidth,
           report::TextFunction value)
@@ -149,7 +159,7 @@ RefTableMember bancos()
     m.extras = {agencia,
                 field("MORADA1", "Edit_Morada1", "Morada 1 : ", 30),
                 field("MORADA2", "Edit_Morada2", "Morada 2 : ", 30),
-                field("CODPOSTAL", "Edit_CodPostal", "Código Postal : ", 8),
+                postalCode(),
                 zona,
                 field("TELEFONE1", "Edit_Telefone1", "Telefone 1 : ", 20),
                 field("TELEFONE2", "Edit_Telefone2", "Telefone 2 : ", 20),
@@ -207,7 +217,7 @@ RefTableMember estabelecimentos()
     m.extras = {field("RAZSOC", "Edit_RazSoc", "Razão Social : ", 66),
                 field("MORADA1", "Edit_Morada1", "Morada 1 : ", 30),
                 field("MORADA2", "Edit_Morada2", "Morada 2 : ", 30),
-                field("CODPOSTAL", "Edit_CodPostal", "Código Postal : ", 8),
+                postalCode(),
                 zona,
                 field("TELEFONE1", "Edit_Telefone1", "Telefone : ", 20),
                 field("FAX", "Edit_Fax", "Fax : ", 20),

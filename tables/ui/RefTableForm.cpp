@@ -810,6 +810,12 @@ void RefTableForm::leaveGrid()
     ds.edit();
     m_editLocked = true;
     applyEnabling();
+    // A click on a field leaves the cursor where the clerk clicked, so what he types goes
+    // there; the keyboard, or a click on the key (locked now), goes to the designation.
+    QWidget *to = QApplication::focusWidget();
+    if (m_focusReason == Qt::MouseFocusReason && to && to != m_ui.code && to->isEnabled() && isAncestorOf(to)
+        && (qobject_cast<QLineEdit *>(to) || qobject_cast<QComboBox *>(to)))
+        return;
     focusControl(m_ui.designation);
 }
 
@@ -1093,11 +1099,32 @@ bool RefTableForm::writeChanges()
     return true;
 }
 
+bool RefTableForm::refuseOnClose()
+{
+    Dataset &ds = dataset();
+    const bool inserted = ds.state() == Dataset::State::Insert;
+    if (cancelled() || (ds.state() != Dataset::State::Edit && !inserted))
+        return false;
+    for (const ExtraColumn &e : m_member.extras) {
+        QLineEdit *edit = editFor(e.field);
+        if (!e.onExit || !edit || !edit->isEnabled())
+            continue;
+        if (!inserted && ds.updateStatus() != UpdateStatus::Inserted && ds.value(e.field) == ds.oldValue(e.field))
+            continue;
+        if (!e.onExit(*this, *edit)) {
+            focusControl(edit);
+            return true;
+        }
+    }
+    return false;
+}
+
 bool RefTableForm::FormClose()
 {
     Dataset &ds = dataset();
-    // The dates are written with the rest of the row.
-    if (ds.isOpen() && !readDates()) {
+    // The dates are written with the rest of the row; closing runs no exit check, so a value
+    // a field's check refuses keeps the row from being written.
+    if (ds.isOpen() && (!readDates() || refuseOnClose())) {
         if (!Messages::confirm(kMsgSairSemGravar))
             return false;
         ds.cancel();
@@ -1169,6 +1196,7 @@ bool RefTableForm::eventFilter(QObject *watched, QEvent *event)
     if ((t == QEvent::FocusIn || t == QEvent::FocusOut) && m_attached && m_quiet == 0 && !isClosing()) {
         if (focusMovesWithin(watched, event)) {
             auto *w = static_cast<QWidget *>(watched);
+            m_focusReason = static_cast<QFocusEvent *>(event)->reason();
             Depth depth(m_focusDepth);
             try {
                 if (t == QEvent::FocusOut)
@@ -1346,9 +1374,17 @@ bool RefTableForm::leavePostalCode()
             ds.setValue(kTelCodZona, prefix);
         return true;
     }
-    Messages::beep();
-    if (editing && !ds.value(kCodPostal).toString().isEmpty())
-        ds.setValue(kCodPostal, QString());
+    // The field is emptied, but the row keeps the code it had stored: closing ("&Terminar"
+    // runs no exit check) writes that, never the refused code nor its emptying. A field the
+    // clerk emptied himself stays empty in the row.
+    Messages::error(kMsgCodPostalInexistente);
+    if (editing && !code.isEmpty()) {
+        for (const QString &field : {kCodPostal, kTelCodZona}) {
+            const QVariant stored = ds.oldValue(field);
+            if (ds.value(field) != stored)
+                ds.setValue(field, stored);
+        }
+    }
     edit->clear();
     m_ui.locality->clear();
     return false;

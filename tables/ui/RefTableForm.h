@@ -128,6 +128,9 @@ private:
     void buildControls();
     // Shows the first changed row that may not be written (message, its field focused).
     bool refuseBadRow();
+    // Closing: the row being edited holds a value an exit check refuses (it says why and
+    // takes the focus); the change checks are the write's own.
+    bool refuseOnClose();
     void addExtra(const ExtraColumn &e, QFormLayout *form, QGridLayout *brackets);
     void applyEnabling();
     void setBrowseButtons(bool enabled);
@@ -178,6 +181,7 @@ private:
     bool m_detailEditing = false;             // the next grid enter writes the rows
     bool m_detailDirty = false;               // a cell was typed into
     int m_showingTimes = 0;
+    Qt::FocusReason m_focusReason = Qt::OtherFocusReason; // of the focus change being handled
 };
 
 } // namespace zz::tables

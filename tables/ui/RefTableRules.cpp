@@ -1,6 +1,8 @@
 #include "tables/ui/RefTableRules.h"
 
+#include "data/DataModules.h"
 #include "data/Dataset.h"
+#include "data/UnitDtTabelas.h"
 #include "platform/NumberText.h"
 
 #include <algorithm>
@@ -132,6 +134,16 @@ int firstRowWithProblem(const RefTableMember &member, const Dataset &ds, RowProb
         }
     }
     return -1;
+}
+
+QString postalCodeRefusal(const QVariant &code)
+{
+    if (code.toString().isEmpty())
+        return QString();
+    const Dataset &cp = DTTABELAS().CODPOSTAL;
+    if (!cp.isOpen() || findCode(cp, code.toString()) >= 0)
+        return QString();
+    return kMsgCodPostalInexistente;
 }
 
 QString activityWords(const QVariant &code)

@@ -19,6 +19,7 @@ inline const QString kMsgRegistoAberto = QStringLiteral("Registo já foi Aberto 
 inline const QString kMsgCodPostalAberto = QStringLiteral("Código Postal já foi Aberto ... <ENTER>");
 inline const QString kMsgDesignacaoInvalida = QStringLiteral("DESIGNAÇÃO INVÁLIDA");
 inline const QString kMsgEliminacao = QStringLiteral("ELIMINAÇÃO !!! Confirma ?");
+inline const QString kMsgCodPostalInexistente = QStringLiteral("Código Postal Inexistente !!!");
 using zz::kMsgSairSemGravar;
 
 // The key "&Inserir" proposes: the highest CODIGO of the rows + 1; 1 for an empty table.
@@ -42,6 +43,10 @@ int findCode(const Dataset &ds, const QVariant &code, int skipRow = -1);
 RowProblem checkRow(const RefTableMember &member, const Dataset &ds, int row);
 // The first changed row (the row being edited included) with a problem; -1 when none.
 int firstRowWithProblem(const RefTableMember &member, const Dataset &ds, RowProblem *problem);
+
+// A postal code a row may not take: the message when it is not in the shared CODPOSTAL
+// (open while a window with a postal code is); empty for a known code, and for no code.
+QString postalCodeRefusal(const QVariant &code);
 
 // The situations report's words for ACTIVIDADE.
 QString activityWords(const QVariant &code);

@@ -365,3 +365,63 @@ TEST(AddressTables, MenuCommandsOpenTheWindowsWithBothLists)
         EXPECT_EQ(reports, 2) << command;
     }
 }
+
+// The postal code of a bank or an establishment: a code the exit check refuses is never
+// written by closing, whether the clerk left the field (it was emptied) or went straight
+// to "&Terminar"; a code he empties himself is his own.
+TEST(AddressTables, ARefusedPostalCodeIsNeverWrittenByClosing)
+{
+    struct Case
+    {
+        const char *typed;
+        bool leave;         // the field is left (Enter) before "&Terminar"
+        const char *stored; // the postal code then stored
+        const char *name;   // the name then stored
+        bool refused;       // the refusal is said
+        bool askedToLeave;  // closing found the code and asked to leave without it
+    } const cases[] = {
+        {"9999-999", true, "1000-001|21", "Novo Nome", true, false},
+        {"9999-999", false, "1000-001|21", "Antigo", true, true},
+        {"4000-001", true, "4000-001|22", "Novo Nome", false, false},
+        {"", true, "|21", "Novo Nome", true, false},
+    };
+    for (const char *number : {"020", "021"}) {
+        const RefTableMember &m = refTableMember(QString::fromLatin1(number));
+        for (const Case &c : cases) {
+            const std::string what = m.table.toStdString() + " '" + c.typed + (c.leave ? "' left" : "'");
+            TablesSession s;
+            postalCodes(s);
+            s.payroll().exec(QStringLiteral("INSERT INTO %1 (CODIGO, NOME, CODPOSTAL, TELCODZONA) "
+                                            "VALUES (1, 'Antigo', '1000-001', '21')")
+                                 .arg(m.table));
+            {
+                OpenForm o(m);
+                RefTableForm &f = o.form;
+                enter(f.controls().grid);
+                ASSERT_TRUE(f.controls().designation->hasFocus()) << what;
+                retype(f.controls().designation, QStringLiteral("Novo Nome"));
+                QLineEdit *cp = f.editFor(QStringLiteral("CODPOSTAL"));
+                focus(cp);
+                retype(cp, QString::fromLatin1(c.typed));
+                if (c.leave) {
+                    const int beeps = s.messages.beeps;
+                    enter(cp);
+                    // Refused: emptied, with a beep, and the focus stays.
+                    EXPECT_EQ(cp->hasFocus(), c.refused) << what;
+                    EXPECT_EQ(cp->text().isEmpty(), c.refused) << what;
+                    EXPECT_EQ(s.messages.beeps, beeps + (c.refused ? 1 : 0)) << what;
+                }
+                click(f.controls().close);
+                EXPECT_FALSE(f.isVisible()) << what;
+            }
+            EXPECT_EQ(s.messages.shown.contains(QStringLiteral("Código Postal Inexistente !!!")), c.refused) << what;
+            EXPECT_EQ(s.messages.confirmed.contains(zz::kMsgSairSemGravar), c.askedToLeave) << what;
+            EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT CODPOSTAL, TELCODZONA FROM %1").arg(m.table)),
+                      QStringList{QString::fromLatin1(c.stored)})
+                << what;
+            EXPECT_EQ(table(s.payroll(), QStringLiteral("SELECT NOME FROM %1").arg(m.table)),
+                      QStringList{QString::fromLatin1(c.name)})
+                << what;
+        }
+    }
+}

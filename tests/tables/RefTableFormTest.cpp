@@ -1,7 +1,9 @@
 #include "tables/ui/RefTableForm.h"
 #include "data/ui/GridColumns.h"
+#include "tables/ui/Members.h"
 #include "tables/ui/RefTableReport.h"
 #include "tables/ui/RefTableRules.h"
+#include "tables/ui/TransactionsWindow.h"
 #include "tests/support/GridCheck.h"
 #include "tests/tables/TablesFixture.h"
 
@@ -444,4 +446,76 @@ TEST(RefTableForm, GridShowsALongDesignationWhole)
         EXPECT_TRUE(zz::test::cellShowsWhole(*grid, row, designation));
         EXPECT_TRUE(zz::test::columnInView(*grid, designation));
     }
+}
+
+// Every window of the shape: with the grid focused, a click on any field puts the cursor in
+// that field, and what the clerk then types changes that field and no other.
+TEST(RefTableForm, AClickedFieldTakesWhatIsTypedInEveryWindow)
+{
+    TablesSession s;
+    s.standard().exec(QStringLiteral("INSERT INTO CODPOSTAL (CODIGO, DESIGNACAO, INDICATIVO) VALUES "
+                                     "('1000-001', 'Lisboa', '21')"));
+    s.payroll().exec(QStringLiteral("INSERT INTO BANCOS (CODIGO, NOME, CODPOSTAL) VALUES (90, 'Banco', '1000-001')"));
+    std::vector<const RefTableMember *> members;
+    for (const auto *list : {&refTableMembers(), &addressTableMembers()})
+        for (const RefTableMember &m : *list)
+            members.push_back(&m);
+    for (const RefTableMember *m : {&transactionsMember(), &irsMember(), &costCentresMember(), &turnosMember()})
+        members.push_back(m);
+    int clicked = 0;
+    for (const RefTableMember *m : members) {
+        const std::string name = m->windowClass().toStdString();
+        {
+            // A table with no row gets one to edit.
+            zz::Dataset &ds = zz::DTTABELAS().*(m->dataset);
+            if (!ds.isOpen())
+                ds.open();
+            if (ds.recordCount() == 0) {
+                ds.append();
+                ds.setValue(QStringLiteral("CODIGO"), m->numericKey() ? QVariant(90) : QVariant(QStringLiteral("90")));
+                ds.setValue(m->designationField, QStringLiteral("Linha"));
+                if (ds.fieldIndex(QStringLiteral("ANO")) >= 0)
+                    ds.setValue(QStringLiteral("ANO"), zz::session().AnoTrabalho);
+                ds.post();
+                ds.applyUpdates();
+            }
+        }
+        OpenForm o(*m);
+        RefTableForm &f = o.form;
+        zz::Dataset &ds = f.dataset();
+        ASSERT_GT(ds.recordCount(), 0) << name;
+        // A row the window lets the clerk edit (the official IRS tables are read only).
+        ds.last();
+        ASSERT_TRUE(f.controls().grid->hasFocus()) << name;
+        QList<QLineEdit *> inputs;
+        for (QLineEdit *e : f.findChildren<QLineEdit *>())
+            if (e != f.controls().code && e->isVisible() && e->isEnabled() && !e->isReadOnly()
+                && (e->focusPolicy() & Qt::ClickFocus))
+                inputs << e;
+        EXPECT_FALSE(inputs.isEmpty()) << name;
+        for (QLineEdit *input : inputs) {
+            const std::string where = name + " " + input->objectName().toStdString();
+            QHash<QLineEdit *, QString> before;
+            for (QLineEdit *e : f.findChildren<QLineEdit *>())
+                before.insert(e, e->text());
+            QTest::mouseClick(input, Qt::LeftButton);
+            EXPECT_EQ(QApplication::focusWidget(), input) << where;
+            // What the clerk types goes wherever the cursor is.
+            QWidget *at = QApplication::focusWidget();
+            QTest::keyClick(at, Qt::Key_End);
+            QTest::keyClick(at, Qt::Key_Backspace);
+            QTest::keyClicks(at, input->text().endsWith(QLatin1Char('7')) ? QStringLiteral("8") : QStringLiteral("7"));
+            for (auto it = before.cbegin(); it != before.cend(); ++it) {
+                if (it.key() == input)
+                    EXPECT_NE(it.key()->text(), it.value()) << where;
+                else
+                    EXPECT_EQ(it.key()->text(), it.value())
+                        << where << " changed " << it.key()->objectName().toStdString();
+            }
+            ++clicked;
+            click(f.controls().cancel);
+            ASSERT_TRUE(f.controls().grid->hasFocus()) << where;
+        }
+    }
+    EXPECT_GT(clicked, 60);
 }
