@@ -1081,6 +1081,34 @@ bool EmployeeRegisterWindow::checkTypedFields()
     return true;
 }
 
+bool EmployeeRegisterWindow::checkChangedFields()
+{
+    Dataset &f = func();
+    const QHash<QString, QVariant> record = recordValues();
+    for (const QString &field : std::as_const(m_order)) {
+        QLineEdit *e = m_edits.value(field);
+        const int i = f.fieldIndex(field);
+        // An emptied field is the clerk's own choice; a disabled one he could not type into.
+        if (!e || !e->isEnabled() || e->text().trimmed().isEmpty() || i < 0)
+            continue;
+        if (!m_inserting && e->text() == Dataset::textOf(f.oldValue(i), f.field(i).type))
+            continue;
+        const FieldCheck r = checkField(field, e->text(), record, m_lookup);
+        if (r.ok)
+            continue;
+        for (int p = 0; p < m_ui.pages->count(); ++p)
+            if (m_ui.pages->widget(p)->isAncestorOf(e))
+                m_ui.pages->setCurrentIndex(p);
+        if (r.beep)
+            Messages::beep();
+        if (!r.message.isEmpty())
+            Messages::show(r.message);
+        refocus(e);
+        return false;
+    }
+    return true;
+}
+
 void EmployeeRegisterWindow::writeField(const QString &field)
 {
     Dataset &f = func();
@@ -1568,6 +1596,14 @@ bool EmployeeRegisterWindow::saveBeforeClose()
     Dataset &f = func();
     if (!isEditState(f) && !f.updatesPending())
         return true;
+    // Closing runs no exit check: a value a field refuses is not written by it. The clerk
+    // stays to mend it, or leaves without the record's changes.
+    if (isEditState(f) && !checkChangedFields()) {
+        if (!Messages::confirm(kMsgSairSemGravar))
+            return false;
+        dropPending();
+        return true;
+    }
     // A change typed and not yet saved is written, as coming back to the grid would.
     m_firstEntry = false;
     enterGrid();

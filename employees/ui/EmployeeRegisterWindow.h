@@ -174,6 +174,9 @@ private:
     QString typedRefusal(const QString &field) const;
     // The first field holding such a text refused (message, its page, the focus); false then.
     bool checkTypedFields();
+    // The first field whose exit check refuses what the clerk typed into it (the stored
+    // value left as it is passes): its message, its page, the focus; false then.
+    bool checkChangedFields();
     QHash<QString, QVariant> recordValues() const;
     void fieldEntered(const QString &field);
     void fieldLeft(const QString &field);

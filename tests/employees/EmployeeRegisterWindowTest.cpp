@@ -382,6 +382,46 @@ TEST_F(RegisterWindow, FieldChecksOnTheWindow)
     EXPECT_TRUE(funcValue(1, 1, "BANCOCONTA").isEmpty());
 }
 
+// Closing runs no exit check: a code its field refuses (left or not) is not written by it;
+// the clerk is asked, and stays to mend it or leaves without the record's changes.
+TEST_F(RegisterWindow, ACodeItsFieldRefusesIsNotWrittenByClosing)
+{
+    const QString stored = funcValue(1, 1, "CODFISCAL");
+    for (const bool leave : {true, false}) {
+        s.messages.shown.clear();
+        s.messages.confirmed.clear();
+        zz::employees::EmployeeRegisterWindow w;
+        open(w);
+        QLineEdit *fiscal = w.edit(QStringLiteral("CODFISCAL"));
+        for (int p = 0; p < w.controls().pages->count(); ++p)
+            if (w.controls().pages->widget(p)->isAncestorOf(fiscal))
+                w.controls().pages->setCurrentIndex(p);
+        settle();
+        enter(fiscal);
+        ASSERT_TRUE(fiscal->hasFocus()) << leave;
+        fiscal->selectAll();
+        QTest::keyClicks(fiscal, QStringLiteral("99999"));
+        if (leave) {
+            QTest::keyClick(fiscal, Qt::Key_Tab);
+            settle();
+            EXPECT_TRUE(fiscal->hasFocus());
+        }
+        // "No" keeps the window, the focus on the code.
+        s.messages.answers = {false};
+        w.controls().close->click();
+        settle();
+        EXPECT_TRUE(w.isVisible()) << leave;
+        EXPECT_TRUE(fiscal->hasFocus()) << leave;
+        EXPECT_EQ(s.messages.shown.value(leave ? 1 : 0), QStringLiteral("Código Fiscal Inexistente !!!")) << leave;
+        EXPECT_EQ(s.messages.confirmed, QStringList{zz::kMsgSairSemGravar}) << leave;
+        s.messages.answers = {true};
+        w.controls().close->click();
+        settle();
+        EXPECT_FALSE(w.isVisible()) << leave;
+        EXPECT_EQ(funcValue(1, 1, "CODFISCAL"), stored) << leave;
+    }
+}
+
 TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
 {
     s.payroll().exec(QStringLiteral("UPDATE FUNC SET DATADMISSAO = ? WHERE CODIGO = 2"), {QDate(2019, 9, 1)});

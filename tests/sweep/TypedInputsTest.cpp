@@ -2,8 +2,10 @@
 // refused with a message as the clerk leaves the input, and nothing of it is stored.
 #include "data/Dataset.h"
 #include "data/ui/FieldBinder.h"
+#include "platform/FocusMove.h"
 #include "tests/support/WindowSweep.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -153,6 +155,112 @@ TEST(EveryWindow, ADateOrNumberThatIsNoneIsRefusedAndNothingIsStored)
     EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
     // The sweep reached the inputs of the parameters, the tables and the register.
     EXPECT_GT(tried, 100);
+}
+
+// Every input of both programs that stores a text or a whole number, given a code that
+// exists nowhere: where leaving the input refuses it (the focus stays), the clerk's way out
+// ("&Terminar") never writes it, nor the emptying some inputs make of it: the column keeps
+// what it stored. One run of the window per refused input, each closed by its way out.
+TEST(EveryWindow, AValueRefusedOnLeavingItsInputIsNotWrittenByClosing)
+{
+    SweptPrograms programs(true);
+    WindowSweep::Options options;
+    options.repeatLimit = 100000;
+    WindowSweep sweep(options);
+    QStringList failures;
+    QStringList refused;
+
+    // The column of the input's field, every row, as text.
+    const auto column = [](const BoundField &f) {
+        QStringList values;
+        QSqlQuery q =
+            f.dataset->database()->query(QStringLiteral("SELECT %1 FROM %2").arg(f.field, f.dataset->table()));
+        while (q.next())
+            values << (q.value(0).isNull() ? QStringLiteral("<null>") : q.value(0).toString());
+        values.sort();
+        return values;
+    };
+
+    const auto sweepProgram = [&](const QString &program, const QStringList &commands,
+                                  const std::function<void(const QString &)> &launch) {
+        for (const QString &command : commands) {
+            // The inputs are tried in order; each run stops at the first one that refuses.
+            int from = 0;
+            for (int run = 0; run < 60; ++run) {
+                int stoppedAt = -1;
+                BoundField field;
+                QStringList before;
+                QString where;
+                const auto visit = [&](QWidget &window, SweepOutcome &o) {
+                    window.activateWindow();
+                    if (!QTest::qWaitForWindowActive(&window))
+                        return;
+                    const QList<QLineEdit *> inputs = window.findChildren<QLineEdit *>();
+                    for (int i = from; i < inputs.size(); ++i) {
+                        QLineEdit *input = inputs.at(i);
+                        const BoundField f = zz::boundField(input);
+                        if (!f.dataset || !f.dataset->isOpen() || !f.dataset->database()
+                            || f.dataset->table().isEmpty())
+                            continue;
+                        const int fi = f.dataset->fieldIndex(f.field);
+                        if (fi < 0 || !f.dataset->field(fi).isData())
+                            continue;
+                        const FieldType type = f.dataset->field(fi).type;
+                        if (type != FieldType::String && type != FieldType::Integer)
+                            continue;
+                        bringForward(input, window);
+                        if (!input->isVisible() || !input->isEnabled() || input->isReadOnly()
+                            || !(input->focusPolicy() & Qt::ClickFocus))
+                            continue;
+                        QTest::mouseClick(input, Qt::LeftButton);
+                        settle();
+                        if (!input->hasFocus())
+                            continue;
+                        const QStringList stored = column(f);
+                        input->selectAll();
+                        QTest::keyClicks(input,
+                                         type == FieldType::Integer ? QStringLiteral("99999") : QStringLiteral("ZZ99"));
+                        QTest::keyClick(input, Qt::Key_Tab);
+                        settle();
+                        if (!input->hasFocus() || !window.isVisible())
+                            continue;
+                        // Refused: the clerk goes straight to the way out.
+                        stoppedAt = i;
+                        field = f;
+                        before = stored;
+                        where = QStringLiteral("%1 %2 %3 (%4)").arg(o.command, o.window, input->objectName(), f.field);
+                        for (QAbstractButton *b : window.findChildren<QAbstractButton *>())
+                            if (zz::isWayOut(b) && b->isVisible() && b->isEnabled()) {
+                                QTest::mouseClick(b, Qt::LeftButton);
+                                settle();
+                                break;
+                            }
+                        return;
+                    }
+                };
+                sweep.run(
+                    program, command, [&] { launch(command); }, visit);
+                if (stoppedAt < 0)
+                    break;
+                refused << where;
+                if (column(field) != before)
+                    failures << where + QStringLiteral(": the refused value reached the table");
+                from = stoppedAt + 1;
+            }
+        }
+    };
+    sweepProgram(QStringLiteral("Zazizezi"), programs.zazizeziCommands(),
+                 [&](const QString &c) { programs.runZazizezi(c); });
+    programs.brenholt();
+    sweepProgram(QStringLiteral("Brenholt"), programs.brenholtCommands(),
+                 [&](const QString &c) { programs.runBrenholt(c); });
+
+    EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
+    // The sweep reached the postal codes of the banks and the establishments and the register's codes.
+    const QString all = refused.join(QLatin1Char('\n'));
+    for (const char *input : {"TAB020 SALF020 Edit_CodPostal", "TAB021 SALF021 Edit_CodPostal"})
+        EXPECT_TRUE(all.contains(QLatin1String(input))) << input << "\n" << all.toStdString();
+    EXPECT_GT(refused.size(), 10) << all.toStdString();
 }
 
 } // namespace
