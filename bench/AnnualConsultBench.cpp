@@ -11,7 +11,7 @@
 #include "BenchSupport.h"
 #include "employees/jobs/AnnualConsult.h"
 #include "employees/store/AnnualConsultStore.h"
-#include "employees/ui/reports/EmployeeConsultReport.h"
+#include "employees/ui/reports/AnnualConsultReport.h"
 #include "platform/Error.h"
 #include "platform/Money.h"
 
@@ -145,7 +145,7 @@ void dumpEmployees(zz::Database &db, const QString &tag, int employees)
         context.estabel = kEstablishment;
         context.funcnro = e;
         context.nome = zz::bench::generatedName(e);
-        zz::bench::dumpPages(zz::employees::EmployeeConsultReport::layout(db, context),
+        zz::bench::dumpPages(zz::employees::AnnualConsultReport::layout(db, context),
                              QStringLiteral("%1-report-%2").arg(tag).arg(e));
     }
 }

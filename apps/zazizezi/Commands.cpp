@@ -1,8 +1,8 @@
 #include "apps/zazizezi/Commands.h"
 
 #include "data/ui/UpdateErrorDialog.h"
+#include "employees/ui/AnnualConsultWindow.h"
 #include "employees/ui/DisciplinaryRecordWindow.h"
-#include "employees/ui/EmployeeConsultWindow.h"
 #include "employees/ui/EmployeeListingWindow.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
 #include "legalmaps/ui/IrsMapWindow.h"

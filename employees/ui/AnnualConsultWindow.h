@@ -1,26 +1,32 @@
-// TSALF039 "Consulta de Funcionários": the employees of two ranges and, for the one under
-// the cursor, the bank-of-hours movements of a period with his total debits and credits;
-// "&Mapa" previews AnnualConsultReport.
+// TSALF034 "Consulta de Funcionários": a range of establishments and employees, "&Inciar"
+// turns the year's closed payslips into the user's month rows (AnnualConsult), then the
+// browse shows, for the employee under the cursor, four tabs of month figures with totals
+// and a line chart; "&Imprimir" writes the chart points and previews AnnualConsultReport.
 #pragma once
 
-#include "data/Dataset.h"
-#include "employees/store/HoursBankStore.h"
-#include "platform/report/PageModel.h"
+#include "employees/store/AnnualConsultStore.h"
+#include "platform/report/Preview.h"
 #include "shell/ui/SystemForm.h"
 
-#include <functional>
-#include <memory>
+#include <QHash>
+#include <QList>
 
+#include <functional>
+
+class QChartView;
 class QLabel;
 class QLineEdit;
+class QLineSeries;
+class QProgressBar;
 class QPushButton;
+class QStandardItemModel;
+class QTabWidget;
 class QTableView;
 
 namespace zz {
 
+class Database;
 class FieldWatch;
-class RangePanel;
-class AnnualConsultReport;
 
 namespace employees {
 
@@ -28,34 +34,44 @@ class AnnualConsultWindow : public SystemForm
 {
     Q_OBJECT
 public:
-    explicit AnnualConsultWindow(AnnualConsultReport *report = nullptr, QWidget *owner = nullptr);
+    explicit AnnualConsultWindow(Database &company, QWidget *owner = nullptr);
     ~AnnualConsultWindow() override;
 
     // The window's controls, reached by tests and the window sweep.
     struct Controls
     {
-        QLineEdit *establishmentFrom = nullptr, *establishmentTo = nullptr;
-        QLineEdit *employeeFrom = nullptr, *employeeTo = nullptr;
-        QLineEdit *dateFrom = nullptr, *dateTo = nullptr;
-        QTableView *employeeGrid = nullptr;
-        QTableView *movementGrid = nullptr;
-        QLabel *debits = nullptr;
-        QLabel *credits = nullptr;
-        QLabel *photo = nullptr;
+        QLineEdit *establishmentFrom = nullptr;
+        QLineEdit *establishmentTo = nullptr;
+        QLineEdit *employeeFrom = nullptr;
+        QLineEdit *employeeTo = nullptr;
+        QPushButton *process = nullptr;
         QPushButton *print = nullptr;
         QPushButton *close = nullptr;
+        QProgressBar *progress = nullptr;
+        QTableView *browse = nullptr;
+        QLabel *photo = nullptr;
+        QTabWidget *tabs = nullptr;
+        QTableView *grids[4] = {};
+        QChartView *chart = nullptr;
+        QLineSeries *series = nullptr;
     };
     const Controls &controls() const { return m_ui; }
+    // Totals, by the names the window gives them.
+    QLabel *total(const QString &name) const;
 
-    Dataset &employees() { return m_employees; }
-    Dataset &movements() { return m_movements; }
-    const employees::HoursMapSelection &selection() const { return m_selection; }
-    // The preview; tests put a recorder here. Returns whether it was printed or saved.
-    std::function<bool(const report::PageModel &)> previewer;
+    // Where the report goes instead of the preview window (tests).
+    report::PreviewSink previewSink;
 
-    // The exits of the six fields; false when the focus stays or is sent elsewhere.
-    bool fieldExit(QLineEdit *field);
-    void previewMap();
+    bool rangeExit(QLineEdit *field);
+    void processYear();
+    void previewReport();
+    void tabChanged();
+    // The browse row under the cursor (tests move it).
+    void selectBrowseRow(int row);
+    int browseRows() const;
+    const QList<employees::MonthFigures> &months() const { return m_months; }
+    const employees::ConsultRange &range() const { return m_range; }
+    bool watching() const { return m_watching; }
 
 protected:
     void FormShow() override;
@@ -64,21 +80,34 @@ protected:
 
 private:
     Controls m_ui;
-    void reopenEmployees();
+    void reopenBrowse();
     void showCurrentEmployee();
+    void pick(QLineEdit *field, bool employee, bool byName);
 
-    Dataset m_employees{QStringLiteral("FUNC")};
-    Dataset m_movements{QStringLiteral("FUNCBANCOHORAS")};
+    Database &m_company;
     FieldWatch *m_watch = nullptr;
-    RangePanel *m_rangePanel = nullptr;
-    AnnualConsultReport *m_report = nullptr;
-    employees::HoursMapSelection m_selection;
+    QStandardItemModel *m_browse = nullptr;
+    QStandardItemModel *m_pageModels[4] = {};
+    QHash<QString, QLabel *> m_totals;
+    struct BrowseRow
+    {
+        int estabel;
+        int codigo;
+        QString nomeFoto;
+        int categoria;
+        QString nome;
+    };
+    QList<BrowseRow> m_rows;
+    QList<employees::MonthFigures> m_months;
+    employees::ConsultRange m_range;
     QString m_photoFolder;
-    bool m_attached = false;
+    int m_establishment = 0;
+    int m_employee = 0;
+    bool m_watching = false;
 };
 
-// Registers "&B - Consulta de Funcionários" (FUNC009).
-void registerHoursConsultCommand();
+// FUNC004.
+void registerAnnualConsultCommands();
 } // namespace employees
 
 } // namespace zz

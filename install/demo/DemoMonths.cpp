@@ -21,6 +21,7 @@
 #include "platform/Paths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zz::demo {
 
@@ -128,9 +129,20 @@ void pay(DemoContext &c, const QDate &date)
     }
 }
 
+// A month's file once it was sent: the name the program gives this month's file, with the
+// period added, in the same folder, so the months sent lie beside the one being made.
+QString sentFile(const QString &path, const QString &period)
+{
+    const QFileInfo f(path);
+    const QString ext = f.suffix().isEmpty() ? QString() : QLatin1Char('.') + f.suffix();
+    return QDir(f.absolutePath()).filePath(f.completeBaseName() + QLatin1Char('_') + period + ext);
+}
+
 void declare(DemoContext &c, int month)
 {
     const QString user = c.options.demoUser;
+    const QString period = QStringLiteral("%1_%2").arg(c.year()).arg(month, 2, 10, QLatin1Char('0'));
+    const QString socialSecurity = mapSystemPath(kDemoSocialSecurityFile, c.options.root);
     legalmaps::SocialSecurityRequest ss;
     ss.user = user;
     ss.year = c.year();
@@ -140,12 +152,8 @@ void declare(DemoContext &c, int month)
         const legalmaps::SocialSecurityRun r = legalmaps::runSocialSecurityMap(c.company, ss);
         if (!r.complete())
             throw Error(r.problems.join(QLatin1Char('\n')));
-        legalmaps::writeSocialSecurityFile(c.company, user,
-                                           QDir(c.options.root)
-                                               .filePath(QStringLiteral("SegSocial/SegSocial_%1_%2_%3.Txt")
-                                                             .arg(c.year())
-                                                             .arg(month, 2, 10, QLatin1Char('0'))
-                                                             .arg(estabel)));
+        legalmaps::writeSocialSecurityFile(
+            c.company, user, sentFile(socialSecurity, period + QLatin1Char('_') + QString::number(estabel)));
     }
     const legalmaps::DeclarationRun d = legalmaps::runMonthlyDeclaration(c.company, {user, c.year(), month});
     if (!d.complete())
@@ -154,10 +162,9 @@ void declare(DemoContext &c, int month)
     f.year = c.year();
     f.month = month;
     f.fileDate = lastDay(c.today.year(), month).addDays(10);
-    legalmaps::writeMonthlyDeclarationFile(
-        c.company, user, f,
-        QDir(QDir(c.options.root).filePath(QStringLiteral("M10")))
-            .filePath(QStringLiteral("DMR_%1_%2.txt").arg(c.year()).arg(month, 2, 10, QLatin1Char('0'))));
+    const QString declaration = QDir(QDir(c.options.root).filePath(QStringLiteral("M10")))
+                                    .filePath(legalmaps::monthlyDeclarationFileName(c.company));
+    legalmaps::writeMonthlyDeclarationFile(c.company, user, f, sentFile(declaration, period));
 }
 
 } // namespace

@@ -209,7 +209,8 @@ void writeReferenceTables(DemoContext &c)
                    QString::fromLatin1(x.conta),
                    1});
     }
-    // The bank of hours' two transactions: kept apart from the receipts and maps.
+    // The bank of hours' two transactions: kept apart from the receipts and maps. They move
+    // hours, worth the hourly wage: "Nº de Horas * Valor Horário".
     for (const auto &[codigo, tipo, nome] :
          {std::tuple{70, "D", "Débito Banco de Horas"}, std::tuple{71, "A", "Crédito Banco de Horas"}}) {
         const QString name = QString::fromUtf8(nome);
@@ -220,7 +221,7 @@ void writeReferenceTables(DemoContext &c)
                    QStringLiteral("SINDICATO_SN"), QStringLiteral("IRS_SN"), QStringLiteral("SEGURO_SN"),
                    QStringLiteral("SUBALIM"), QStringLiteral("DETDIAS"), QStringLiteral("PROCFERIAS"),
                    QStringLiteral("PROCNATAL"), QStringLiteral("IRS_EXTRA")},
-                  {codigo, name, name.left(15), QString::fromLatin1(tipo), 0, QStringLiteral("OU"), no, no, no, no, no,
+                  {codigo, name, name.left(15), QString::fromLatin1(tipo), 3, QStringLiteral("OU"), no, no, no, no, no,
                    no, no, no, no, no, no});
     }
     t.commit();

@@ -55,6 +55,12 @@ struct DemoContext
     QDateTime day(int month, int d) const { return QDateTime(QDate(today.year(), month, d), QTime(0, 0)); }
 };
 
+// Where the general parameters send this month's social security and PS2 files: beside the
+// months already sent (SegSocial/) and the SEPA messages (Interfaces/). The columns hold 30
+// and 20 characters, hence the short drive forms, which map onto the root folder.
+inline const QString kDemoSocialSecurityFile = QStringLiteral("X:\\SegSocial\\SegSocial.Txt");
+inline const QString kDemoPs2File = QStringLiteral("\\Interfaces\\PS2.TXT");
+
 // The company's employees, in establishment and number order.
 const std::vector<DemoEmployee> &demoEmployees();
 

@@ -204,10 +204,12 @@ void ReceiptEngine::createReceipts()
         }
         Receipt *r = byEmployee[{m.estabel, m.codigo}];
         if (r && r->wasClosed) {
-            // A closed receipt is final: the movement waits for the receipt's annulment.
+            // A closed receipt is final: the movement waits for the receipt's annulment, which
+            // the clerk finds in the automatic movements' window, not in this one.
             unfinished(m.estabel, m.codigo, r->recnro,
-                       QStringLiteral("Movimento da transacção %1 lançado depois de o recibo fechar: "
-                                      "anule o recibo para o processar")
+                       QStringLiteral("Movimento da transacção %1 lançado depois de o recibo fechar: anule o recibo "
+                                      "(\"D - Processamento\" > \"B - Process. Movimentos Automáticos\", \"Anular\") "
+                                      "para o processar")
                            .arg(m.trsnro));
             continue;
         }

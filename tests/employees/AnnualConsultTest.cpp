@@ -3,8 +3,8 @@
 // window's checks, browse and tabs.
 #include "employees/jobs/AnnualConsult.h"
 #include "employees/store/AnnualConsultStore.h"
-#include "employees/ui/EmployeeConsultWindow.h"
-#include "employees/ui/reports/EmployeeConsultReport.h"
+#include "employees/ui/AnnualConsultWindow.h"
+#include "employees/ui/reports/AnnualConsultReport.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
 
@@ -197,7 +197,7 @@ TEST_F(AnnualConsult, TheReportListsEveryPayslipAndTheYearsSummary)
     c.estabel = 1;
     c.funcnro = 5;
     c.nome = QStringLiteral("Eva");
-    const report::PageModel m = EmployeeConsultReport::layout(db, c);
+    const report::PageModel m = AnnualConsultReport::layout(db, c);
     const QStringList t = m.allTexts();
     EXPECT_TRUE(t.contains(QStringLiteral("Análise Anual por Funcionário")));
     EXPECT_TRUE(t.contains(QStringLiteral("259,0")));
@@ -225,7 +225,7 @@ TEST_F(AnnualConsult, TheWindowRefusesBadRangesBrowsesTheActiveAndShowsTheTabs)
                                                                  {QStringLiteral("IMPRIMIR"), QStringLiteral("S")}});
     payslip(5, 12, "S", 250, {{702, 2, "Hrs", 30}});
     payslip(6, 12, "S", 250, {});
-    EmployeeConsultWindow w(db);
+    AnnualConsultWindow w(db);
     report::PageModel printed;
     w.previewSink = [&](const report::PageModel &m) { printed = m; };
     w.show();
@@ -273,7 +273,7 @@ TEST_F(AnnualConsult, WithoutThePrintRightThePrintButtonIsHidden)
 {
     s.rights.insert(QStringLiteral("Consulta de Funcionarios"), {{QStringLiteral("ACEDER"), QStringLiteral("S")},
                                                                  {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}});
-    EmployeeConsultWindow w(db);
+    AnnualConsultWindow w(db);
     w.show();
     w.runFormActivate();
     EXPECT_FALSE(w.controls().print->isVisible());

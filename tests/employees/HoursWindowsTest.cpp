@@ -2,8 +2,8 @@
 // the receipts window's checks and emission.
 #include "employees/jobs/HoursBank.h"
 #include "employees/store/HoursBankStore.h"
-#include "employees/ui/AnnualConsultWindow.h"
 #include "employees/ui/EmployeeRegisterWindow.h"
+#include "employees/ui/HoursBankConsultWindow.h"
 #include "employees/ui/HoursBankWindow.h"
 #include "employees/ui/ReceiptsIssueWindow.h"
 #include "shell/core/CommandRegistry.h"
@@ -198,7 +198,7 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
     insertHoursMovement(db, HoursKey{1, 10, QDate(2024, 2, 10), 71}, QStringLiteral("Crédito"), QStringLiteral("C"), 5);
     insertHoursMovement(db, HoursKey{1, 10, QDate(2024, 3, 7), 70}, QStringLiteral("Débito"), QStringLiteral("D"), 2);
     insertHoursMovement(db, HoursKey{1, 11, QDate(2024, 2, 1), 70}, QStringLiteral("Débito"), QStringLiteral("D"), 1);
-    AnnualConsultWindow w;
+    HoursBankConsultWindow w;
     std::vector<report::PageModel> maps;
     w.previewer = [&](const report::PageModel &m) {
         maps.push_back(m);
@@ -250,7 +250,7 @@ TEST_F(HoursWindows, ConsultSumsAllDatesShowsThePeriodAndMapsOnlyThePeriod)
 
     s.flags[QStringLiteral("Banco de Horas/Consulta de Movimentos")] = {
         {QStringLiteral("IMPRIMIR"), QStringLiteral("N")}};
-    AnnualConsultWindow denied;
+    HoursBankConsultWindow denied;
     open(denied);
     EXPECT_FALSE(denied.controls().print->isVisible());
 }

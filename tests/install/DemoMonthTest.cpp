@@ -2,6 +2,7 @@
 // social security, monthly declaration and insurer files, the pay lists, the PS2 file and
 // the SEPA message, the SAP posting file, and the month closed, with no message on the way.
 #include "data/Database.h"
+#include "data/Dataset.h"
 #include "install/Installer.h"
 #include "legalmaps/jobs/InsurerFile.h"
 #include "legalmaps/jobs/MonthlyDeclaration.h"
@@ -21,6 +22,7 @@
 #include "payroll/ui/ReceiptsConsultWindow.h"
 #include "payroll/ui/reports/PayReceiptPortrait.h"
 #include "platform/Messages.h"
+#include "tables/ui/TransactionsWindow.h"
 #include "tests/support/TestEnv.h"
 
 #include <QDir>
@@ -33,6 +35,15 @@
 namespace {
 
 bool written(const QString &path) { return QFileInfo(path).isFile() && QFileInfo(path).size() > 0; }
+
+// The file of a month already sent, as a clerk finds it beside this month's `path`: the same
+// name with the period added ("SegSocial.Txt" -> "SegSocial_2026_05_1.Txt").
+QString sentBeside(const QString &path, const QString &period)
+{
+    const QFileInfo f(path);
+    return f.absolutePath() + QLatin1Char('/') + f.completeBaseName() + QLatin1Char('_') + period + QLatin1Char('.')
+           + f.suffix();
+}
 
 // The table that a marital state, disability and number of holders select, as the
 // withholding tables' own titles put it: single, married with one or two holders, and the
@@ -103,6 +114,21 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
                                        "AND DESIGNACAO LIKE '%demonstração%'"))
                   .toInt(),
               6);
+    // Every transaction, those of the bank of hours included, passes the transactions window's
+    // checks: a clerk may edit any of them.
+    {
+        zz::Dataset trans;
+        trans.setDatabase(&db);
+        trans.setSql(QStringLiteral("SELECT * FROM SQSSALSTANDARD.TRANS ORDER BY CODIGO"));
+        trans.open();
+        ASSERT_GT(trans.recordCount(), 0);
+        for (int row = 0; row < trans.recordCount(); ++row) {
+            const zz::tables::RowProblem problem = zz::tables::checkTransactionRow(trans, row);
+            EXPECT_TRUE(problem.isNull())
+                << "transaction " << trans.value(row, trans.fieldIndex(QStringLiteral("CODIGO"))).toInt() << ": "
+                << problem.field.toStdString() << " " << problem.message.toStdString();
+        }
+    }
     QSqlQuery id =
         db.query(QStringLiteral("SELECT REP_FINANCAS, NIF_TOC, NIF_REPLEGAL FROM EMPRESAQP WHERE REGISTO = 1"));
     ASSERT_TRUE(id.next());
@@ -222,6 +248,12 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
         const QString path = zz::legalmaps::socialSecurityFilePath(db, year);
         EXPECT_GT(zz::legalmaps::writeSocialSecurityFile(db, user, path), 0);
         EXPECT_TRUE(written(path)) << path.toStdString();
+        // Last month's file of the establishment lies beside it, named alike.
+        if (month > 1) {
+            const QString sent =
+                sentBeside(path, QStringLiteral("%1_%2_%3").arg(year).arg(month - 1, 2, 10, QChar(u'0')).arg(estabel));
+            EXPECT_TRUE(written(sent)) << sent.toStdString();
+        }
     }
 
     // The monthly declaration and its file.
@@ -235,6 +267,10 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
     const QString dmrPath = zz::legalmaps::monthlyDeclarationPath(db);
     EXPECT_GT(zz::legalmaps::writeMonthlyDeclarationFile(db, user, dmr, dmrPath), 0);
     EXPECT_TRUE(written(dmrPath)) << dmrPath.toStdString();
+    if (month > 1) {
+        const QString sent = sentBeside(dmrPath, QStringLiteral("%1_%2").arg(year).arg(month - 1, 2, 10, QChar(u'0')));
+        EXPECT_TRUE(written(sent)) << sent.toStdString();
+    }
 
     // The insurer's file of each establishment.
     for (int estabel : {1, 2}) {
@@ -287,6 +323,9 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
         EXPECT_TRUE(message.ok()) << message.error.toStdString();
         EXPECT_EQ(message.transactions, transfers.written);
         EXPECT_TRUE(written(message.path)) << message.path.toStdString();
+        // The bank's two files of the month lie together, with the months' messages sent before.
+        EXPECT_EQ(QFileInfo(ps2.path).absolutePath().toStdString(),
+                  QFileInfo(message.path).absolutePath().toStdString());
     }
 
     // The posting to accounting, one file per establishment.

@@ -1,11 +1,11 @@
-// TSALFPR039 "Mapa de Movimentos por Funcionário": per employee with movements in the
-// period, the movements with their stored running balance and the period's totals.
+// TSALFPR034 "Análise Anual do Funcionário": a line per payslip of the employee's year (open
+// ones too) with its absence and overtime hours, then the twelve months of the user's month
+// rows with the year's totals.
 #pragma once
 
-#include "employees/store/HoursBankStore.h"
 #include "platform/report/PageModel.h"
 
-#include <QObject>
+#include <QString>
 
 namespace zz {
 class Database;
@@ -13,21 +13,25 @@ class Database;
 
 namespace zz::employees {
 
-report::PageModel layoutHoursMap(Database &company, const HoursMapSelection &sel, const QString &footerText,
-                                 const QString &companyName);
-
-} // namespace zz::employees
-
-namespace zz {
-
-class AnnualConsultReport : public QObject
+struct AnnualReportContext
 {
-    Q_OBJECT
-public:
-    explicit AnnualConsultReport(QObject *parent = nullptr) : QObject(parent)
-    {
-        setObjectName(QStringLiteral("TSALFPR039"));
-    }
+    QString user;
+    QString ano;
+    int estabel = 0;
+    int funcnro = 0;
+    QString nome;
+    int categoria = 0;
+    QString photoFile; // empty: no photo
+    QString companyName;
+    QString footerText;
 };
 
-} // namespace zz
+class AnnualConsultReport
+{
+public:
+    // A payslip line whose transaction is missing is reported ("Transacção Inexistente N") and
+    // leaves that payslip's figures empty.
+    static report::PageModel layout(Database &company, const AnnualReportContext &context);
+};
+
+} // namespace zz::employees

@@ -366,6 +366,10 @@ TEST_F(EngineFixture, ClosedReceiptIsNotTouchedAndOpenOneIsComputedAfresh)
     EXPECT_FALSE(engine->movements()[0].stamped);
     ASSERT_EQ(report.unfinished.size(), 1u);
     EXPECT_EQ(report.unfinished[0].recnro, 7);
+    // The clerk is told where a receipt is annulled.
+    EXPECT_TRUE(report.unfinished[0].reason.contains(
+        QStringLiteral("\"D - Processamento\" > \"B - Process. Movimentos Automáticos\", \"Anular\"")))
+        << report.unfinished[0].reason.toStdString();
     EXPECT_TRUE(receiptOf(*engine, 21).lines.empty());
 
     Receipt &again = receiptOf(*engine, 22);
