@@ -344,13 +344,15 @@ std::vector<TableDef> companyTables()
           {I("IX_CHEQIMPR", "UTIL, CHQNRO, PAGNRO", true)}),
 
         // --- Management reports ---------------------------------------------------------
-        // The cost-centre distribution's rows belong to the user who ran it.
+        // The cost-centre distribution's rows belong to the user who ran it. CCUSTODET and
+        // FOLHAFERDET number the social security of regimes above 10 past every transaction,
+        // hence TRSNRO int.
         T("CCUSTOMAS",
           "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), CCUSTODESIGN varchar(40), "
           "ABONOS float, DESCONTOS float, OUTDEDUZ float",
           "UTIL, ANO, MES, ESTABEL, CCUSTO"),
         T("CCUSTODET",
-          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO smallint, "
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, CCUSTO varchar(10), TRSNRO int, "
           "TRSDES varchar(40), TIPO varchar(1), VALOR float, PERC float, CAIXAINCID float",
           "UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO"),
         // The earnings and deductions maps' rows belong to the user who ran them.
@@ -366,7 +368,7 @@ std::vector<TableDef> companyTables()
           "ABONOS float, DESCONTOS float",
           "UTIL, ANO, MES, ESTABEL, FUNCNRO"),
         T("FOLHAFERDET",
-          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, TRSNRO smallint, "
+          "UTIL varchar(15), ANO varchar(4), MES smallint, ESTABEL int, FUNCNRO int, TRSNRO int, "
           "TRSDES varchar(30), ABONO float, DESCONTO float",
           "UTIL, ANO, MES, ESTABEL, FUNCNRO, TRSNRO"),
         T("FUNCCALC",

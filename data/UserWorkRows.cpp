@@ -8,6 +8,7 @@
 
 #include <QMutex>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <algorithm>
 #include <limits>
@@ -314,6 +315,26 @@ bool holdsUsers(Database &db, const QString &table, const TableDef &def)
     return d.columnExists(db, table, user);
 }
 
+// A whole-number column that the definition makes int and the server still holds as
+// smallint (a database made before it was widened) is widened in place, its rows kept.
+// SQLite keeps any whole number in any integer column.
+void widenColumns(Database &db, const QString &table, const TableDef &def)
+{
+    const SqlDialect &d = db.dialect();
+    if (d.isSQLite())
+        return;
+    QSqlQuery q = db.query(QStringLiteral("SELECT upper(column_name) FROM information_schema.columns "
+                                          "WHERE table_schema = ? AND upper(table_name) = upper(?) "
+                                          "AND data_type = 'smallint'"),
+                           {db.schema(), table});
+    QStringList narrow;
+    while (q.next())
+        narrow << q.value(0).toString();
+    for (const ColumnDef &c : def.columns)
+        if (c.type.compare(QLatin1String("int"), Qt::CaseInsensitive) == 0 && narrow.contains(c.name.toUpper()))
+            db.exec(d.alterColumnType(table, c.name, c.type));
+}
+
 } // namespace
 
 void ensureUserTables(Database &db, const QStringList &tables)
@@ -328,6 +349,7 @@ void ensureUserTables(Database &db, const QStringList &tables)
         if (!def)
             throw Error(QStringLiteral("Tabela %1 sem definição").arg(t));
         if (holdsUsers(db, t, *def)) {
+            widenColumns(db, t, *def);
             noteChecked(name);
             continue;
         }

@@ -52,7 +52,8 @@ void insertUserRows(Database &db, const QString &user, const WorkRows &rows);
 // On an older database a work table without UTIL, or keyed without it where its definition
 // keys it by UTIL, holds only a past run that no one can read by user any more: it is made
 // again from its definition (key and indexes), all in one transaction (or inside the caller's
-// open one). Does nothing to a table that already holds each user's rows.
+// open one). A table that already holds each user's rows keeps them; a column of it that its
+// definition has since widened from smallint to int is widened.
 void ensureUserTables(Database &db, const QStringList &tables);
 
 // ensureUserTables for one table, and an index led by UTIL over the given key columns.

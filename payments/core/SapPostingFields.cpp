@@ -4,6 +4,10 @@
 
 namespace zz::payments {
 
+namespace {
+__extension__ typedef __int128 Wide;
+} // namespace
+
 QString sapEntity(int establishment) { return establishment == 1 ? QStringLiteral("KTAV") : QStringLiteral("KDUN"); }
 
 QString sapFileName(int establishment, const QDate &endDate, const QDateTime &written)
@@ -24,7 +28,16 @@ QString sapFileKey(int establishment, const QString &year, const QDate &endDate)
 
 Money::Amount sapEmployerCharge(Money::Amount subjectEarnings)
 {
-    return Money::fromUnits(Money::units(subjectEarnings) * static_cast<long double>(kSapEmployerChargeRate) / 100);
+    // The product is exact in 10^-8 euro (ten-thousandths times the rate in hundredths of a
+    // percent) and goes to cents in one step: no rounding to ten-thousandths first.
+    constexpr qint64 kRateHundredths = static_cast<qint64>(kSapEmployerChargeRate * 100);
+    constexpr qint64 kPerCent = 1000000; // 10^-8 euro in a cent
+    const Wide product = static_cast<Wide>(subjectEarnings) * kRateHundredths;
+    Wide cents = product / kPerCent;
+    const Wide rest = product % kPerCent;
+    if (2 * (rest < 0 ? -rest : rest) >= kPerCent)
+        cents += product < 0 ? -1 : 1;
+    return static_cast<Money::Amount>(cents) * Money::kCent;
 }
 
 QString sapAmountField(double amount, bool credit, QChar separator)

@@ -15,8 +15,8 @@ namespace zz::payments {
 // The employer's social security charge on an earning subject to it, in percent.
 inline constexpr double kSapEmployerChargeRate = 23.75;
 
-// The charge on earnings subject to it: worked out once on their sum, so that the
-// charges of many lines add up to the charge of their total.
+// The charge on earnings subject to it, worked out on their sum and brought to cents (half
+// away from zero): the amount a line of the file posts.
 Money::Amount sapEmployerCharge(Money::Amount subjectEarnings);
 
 // The account of the charge's posting line per cost centre.

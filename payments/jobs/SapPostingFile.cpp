@@ -8,6 +8,7 @@
 #include "platform/Money.h"
 #include "platform/Paths.h"
 #include "platform/Settings.h"
+#include "reports/core/WithheldRows.h"
 
 #include <QDir>
 
@@ -30,7 +31,7 @@ public:
     }
 
     FixedRecord posting(const QString &centre, int trsnro, const QString &account, Money::Amount amount, bool credit,
-                        const QString &interface, const QString &text) const
+                        const QString &interface, const QString &text)
     {
         const QString row = trsnro ? QStringLiteral("CCusto %1, Trans. %2").arg(centre).arg(trsnro)
                                    : QStringLiteral("CCusto %1, Encargos").arg(centre);
@@ -47,7 +48,7 @@ public:
     }
 
     FixedRecord total(int order, const QString &account, Money::Amount amount, bool credit, const QString &text,
-                      int textWidth) const
+                      int textWidth)
     {
         const QString row = QStringLiteral("Total %1").arg(order);
         FixedRecord r(QStringLiteral("A"), 88 + textWidth, row);
@@ -62,20 +63,33 @@ public:
         return r;
     }
 
+    // The file balances, as written: a posting whose debits and credits differ is refused.
+    void checkBalance() const
+    {
+        if (m_debits != m_credits)
+            throw Error(
+                QStringLiteral("O ficheiro não foi gerado: os débitos (%1) e os créditos (%2) não coincidem")
+                    .arg(Money::toFixed(Money::toDouble(m_debits), 2), Money::toFixed(Money::toDouble(m_credits), 2)));
+    }
+
 private:
-    QString field(Money::Amount amount, bool credit, const QString &row) const
+    QString field(Money::Amount amount, bool credit, const QString &row)
     {
         const double value = Money::toDouble(amount);
         const QString f = sapAmountField(value, credit, m_separator);
         if (f.isEmpty())
             throw Error(QStringLiteral("Registo (%1), campo Valor: %2 excede as 14 posições do campo")
                             .arg(row, Money::toFixed(value, 2)));
+        // What the field says: its side and its amount in cents.
+        const Money::Amount posted = QString(f.mid(1)).remove(m_separator).toLongLong() * Money::kCent;
+        (f.startsWith(QLatin1Char('-')) ? m_credits : m_debits) += posted;
         return f;
     }
 
     QString m_key;
     QString m_entity;
     QChar m_separator;
+    Money::Amount m_debits = 0, m_credits = 0;
 };
 
 } // namespace
@@ -111,17 +125,17 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
     Money::Amount taxes = 0, socialSecurity = 0, irs = 0, irsExtra = 0, unionDues = 0;
     for (const auto &[n, v] : rows.taxes) {
         taxes += v;
-        if (n > 990 && n < 1001)
+        if (reports::isSocialSecurityRow(n))
             socialSecurity += v;
-        else if (n == 1010)
+        else if (n == reports::kTrsIrs)
             irs = v;
-        else if (n == 1011)
+        else if (n == reports::kTrsIrsExtra)
             irsExtra = v;
-        else if (n == 1030)
+        else if (n == reports::kTrsUnion)
             unionDues = v;
     }
 
-    const Writer w(sapFileKey(s.establishment, s.year, end), sapEntity(s.establishment), rq.decimalSeparator);
+    Writer w(sapFileKey(s.establishment, s.year, end), sapEntity(s.establishment), rq.decimalSeparator);
     FixedWidthFile file(res.path);
     auto plain = [&](const QString &text) {
         FixedRecord r(text, static_cast<int>(text.size()));
@@ -142,8 +156,8 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
     }
 
     // The earnings subject to the charge by kind, and the other deductions of the file; the
-    // charges are worked out on those sums.
-    Money::Amount subjectOrdinary = 0, subjectCommissions = 0, subjectSF = 0, subjectSN = 0, subjectRT = 0;
+    // charges are worked out on those sums, and the cost centres' as their lines post them.
+    Money::Amount chargesOrdinary = 0, subjectCommissions = 0, subjectSF = 0, subjectSN = 0, subjectRT = 0;
     Money::Amount otherDeductions = 0;
     for (const SapCentre &cc : rows.centres) {
         Money::Amount centreSubject = 0;
@@ -173,16 +187,15 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
             }
             file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, false, cc.interface, d.designation));
             // A commission posted on its own account carries no charge.
-            if (!commission) {
-                subjectOrdinary += subject;
+            if (!commission)
                 centreSubject += subject;
-            }
         }
         for (const SapDetail &d : details) {
             if (d.tipo == QLatin1String("D") && d.trsnro == 311)
                 file.write(w.posting(cc.code, d.trsnro, d.account, d.valor, true, cc.interface, d.designation));
         }
         const Money::Amount centreCharge = sapEmployerCharge(centreSubject);
+        chargesOrdinary += centreCharge;
         if (centreCharge != 0)
             file.write(w.posting(cc.code, 0, kSapChargeAccount, centreCharge, false, cc.interface,
                                  QStringLiteral("TSU - Encargos Empresa")));
@@ -211,22 +224,26 @@ SapPostingResult writeSapPostingFile(Database &company, const SapPostingRequest 
               QStringLiteral("Descontos funcionários- Tribunais"));
     if (nonZero(amount(totals.total171)))
         total(7, totals.account171, amount(totals.total171), false, QStringLiteral("FERIAS N/GOZADAS ANO ANT. CESS"));
+    // Each charge at cents as its debit line posts it; the credit of the charges is their sum,
+    // so that per-line rounding cannot leave the file a cent out of balance.
+    const Money::Amount chargeCommissions = sapEmployerCharge(subjectCommissions);
+    const Money::Amount chargeSF = sapEmployerCharge(subjectSF);
+    const Money::Amount chargeSN = sapEmployerCharge(subjectSN);
+    const Money::Amount chargeRT = sapEmployerCharge(subjectRT);
     if (nonZero(amount(totals.commissions)))
-        total(8, totals.commissionsAccount, amount(totals.commissions) + sapEmployerCharge(subjectCommissions), false,
+        total(8, totals.commissionsAccount, amount(totals.commissions) + chargeCommissions, false,
               QStringLiteral("COMISSÕES"));
-    const Money::Amount charges =
-        sapEmployerCharge(subjectOrdinary + subjectSF + subjectSN + subjectRT + subjectCommissions);
+    const Money::Amount charges = chargesOrdinary + chargeSF + chargeSN + chargeRT + chargeCommissions;
     if (nonZero(charges))
         total(9, QStringLiteral("42700000"), charges, true, QStringLiteral("TSU - Encargos Empresa"), 50);
     if (nonZero(amount(totals.familySF)))
-        total(10, QStringLiteral("42820020"), amount(totals.familySF) + sapEmployerCharge(subjectSF), false,
-              QStringLiteral("Férias"), 50);
+        total(10, QStringLiteral("42820020"), amount(totals.familySF) + chargeSF, false, QStringLiteral("Férias"), 50);
     if (nonZero(amount(totals.familySN)))
-        total(11, QStringLiteral("42816100"), amount(totals.familySN) + sapEmployerCharge(subjectSN), false,
-              QStringLiteral("Natal"), 50);
+        total(11, QStringLiteral("42816100"), amount(totals.familySN) + chargeSN, false, QStringLiteral("Natal"), 50);
     if (nonZero(amount(totals.familyRT)))
-        total(12, QStringLiteral("64111100"), amount(totals.familyRT) + sapEmployerCharge(subjectRT), false,
-              QStringLiteral("Retroactivos"), 50);
+        total(12, QStringLiteral("64111100"), amount(totals.familyRT) + chargeRT, false, QStringLiteral("Retroactivos"),
+              50);
+    w.checkBalance();
     plain(QStringLiteral("END OF FILE"));
     file.commit();
     res.lines = readFixedWidthFile(res.path);

@@ -8,13 +8,6 @@ namespace zz::reports {
 inline constexpr int kSelectionTotal = 99999999;
 inline const QString kSelectionTotalName = QStringLiteral("TOTAIS SELECCAO");
 
-// The rows of the withheld amounts: 990 + regime for social security; IRS, surtax and union
-// as the cost-centre distribution numbers them, so that no regime falls on a tax row.
-inline constexpr int kTrsSocialSecurityBase = 990;
-inline constexpr int kTrsIrs = 1010;
-inline constexpr int kTrsIrsExtra = 1011;
-inline constexpr int kTrsUnion = 1030;
-
 struct CostCentreEarningsSelection
 {
     QString year;

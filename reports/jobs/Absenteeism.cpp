@@ -93,12 +93,9 @@ AbsenteeismResult runAbsenteeism(Database &db, const QString &user, const Absent
                      || h.hourClass == absence::HourClass::UnjustifiedUnpaid)
                 money = ln.desconto * h.contributions;
             const Money::Amount value = Money::toAmount(Money::round(money, 2));
-            const double hours[] = {0,
-                                    Money::round(h.justifiedPaid, 2),
-                                    Money::round(h.justifiedUnpaid, 2),
-                                    Money::round(h.unjustifiedPaid, 2),
-                                    Money::round(h.unjustifiedUnpaid, 2),
-                                    Money::round(h.overtime, 2)};
+            // Hours are no money: written and summed as the rule gives them.
+            const double hours[] = {
+                0, h.justifiedPaid, h.justifiedUnpaid, h.unjustifiedPaid, h.unjustifiedUnpaid, h.overtime};
             for (const Centre *cc : {cit, &totais}) {
                 const quint64 k = (quint64(cc->index) << 32) | quint32(ln.trsnro);
                 auto at = detAt.constFind(k);

@@ -1,6 +1,7 @@
 #include "reports/jobs/CostCentreDistribution.h"
 
 #include "platform/Money.h"
+#include "reports/core/WithheldRows.h"
 #include "reports/jobs/AccumulatedRows.h"
 #include "reports/store/CostCentreDistributionStore.h"
 #include "reports/store/ReceiptSelectionStore.h"
@@ -222,22 +223,24 @@ bool Distribution::post(const Receipt &rc)
     m_familyRT += rt;
 
     const auto regime = m_l.regimes.constFind(emp->regime);
-    if (regime == m_l.regimes.constEnd()) {
+    const std::optional<int> regimeRow = socialSecurityRow(emp->regime);
+    if (regime == m_l.regimes.constEnd() || !regimeRow) {
         note(rc, QStringLiteral("Caixa de Previdência Inválida : ") + QString::number(emp->regime));
         return true;
     }
     const Money::Amount incidence =
         m_sap ? Money::amountOf(rc.incidence) - (sf + sn + rt) : Money::amountOf(rc.incidence);
-    tax(cc, 990 + emp->regime, regime->designacao, rc.caixa, regime->employerRate, incidence);
+    tax(cc, *regimeRow, regime->designacao, rc.caixa, regime->employerRate, incidence);
     if (rc.kind != QLatin1String("L")) {
-        tax(cc, 1010, QStringLiteral("I.R.S."), rc.irs, 0, incidence);
+        tax(cc, kTrsIrs, QStringLiteral("I.R.S."), rc.irs, 0, incidence);
         if (!m_sap || rc.kind != QLatin1String("N"))
-            tax(cc, 1011, QStringLiteral("Sobretaxa Extraordinaria I.R.S."), rc.irsExtra, 0, incidence);
+            tax(cc, kTrsIrsExtra, QStringLiteral("Sobretaxa Extraordinaria I.R.S."), rc.irsExtra, 0, incidence);
     } else {
-        tax(cc, 1020, QStringLiteral("I.R.S. - Profissionais Livres"), rc.irs, 0, incidence);
-        tax(cc, 1021, QStringLiteral("Sobretaxa Extra - Profissionais Livres"), rc.irsExtra, 0, incidence);
+        tax(cc, kTrsIrsLiberal, QStringLiteral("I.R.S. - Profissionais Livres"), rc.irs, 0, incidence);
+        tax(cc, kTrsIrsExtraLiberal, QStringLiteral("Sobretaxa Extra - Profissionais Livres"), rc.irsExtra, 0,
+            incidence);
     }
-    tax(cc, 1030, QStringLiteral("Sindicato"), rc.union_, 0, incidence);
+    tax(cc, kTrsUnion, QStringLiteral("Sindicato"), rc.union_, 0, incidence);
     totals(cc, earnings, netted, other);
     return true;
 }

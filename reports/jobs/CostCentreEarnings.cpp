@@ -1,6 +1,7 @@
 #include "reports/jobs/CostCentreEarnings.h"
 
 #include "platform/Amount.h"
+#include "reports/core/WithheldRows.h"
 #include "reports/store/CostCentreEarningsStore.h"
 #include "reports/store/ReportWindowsStore.h"
 
@@ -99,12 +100,17 @@ CostCentreEarningsResult runCostCentreEarnings(Database &db, const QString &user
                 for (quint64 key : {mine, total})
                     addDet(key, ln.trsnro, t->designation, Money::roundCents(abono), Money::roundCents(desconto));
             }
+            const std::optional<int> regimeRow = socialSecurityRow(emp->regime);
+            if (!regimeRow && rc.withheld[0] != 0) {
+                r.stop = QStringLiteral("Caixa de Previdência Inválida : ") + QString::number(emp->regime);
+                return r;
+            }
             const struct
             {
                 int trsnro;
                 QString caption;
                 double amount;
-            } taxes[] = {{kTrsSocialSecurityBase + emp->regime, QStringLiteral("Caixa de Previdência"), rc.withheld[0]},
+            } taxes[] = {{regimeRow.value_or(0), QStringLiteral("Caixa de Previdência"), rc.withheld[0]},
                          {kTrsIrs, QStringLiteral("I.R.S."), rc.withheld[1]},
                          {kTrsIrsExtra, QStringLiteral("Sobretaxa Extraordinária I.R.S."), rc.withheld[2]},
                          {kTrsUnion, QStringLiteral("Sindicato"), rc.withheld[3]}};

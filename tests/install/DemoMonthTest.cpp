@@ -328,16 +328,32 @@ TEST(DemoMonth, ANewcomerWalksTheOpenMonthWithoutAMessage)
                   QFileInfo(message.path).absolutePath().toStdString());
     }
 
-    // The posting to accounting, one file per establishment.
-    for (int estabel : {1, 2}) {
-        zz::payments::SapPostingRequest sap;
-        sap.user = user;
-        sap.selection = {year, QDate(today.year(), month, 1), last, estabel, zz::reports::EmployeeClass::Employees};
-        sap.folder = zz::payments::interfacesFolder();
-        sap.written = QDateTime(today, QTime(11, estabel));
-        const zz::payments::SapPostingResult posting = zz::payments::processSapPosting(db, sap);
-        EXPECT_TRUE(posting.ok()) << posting.error.toStdString();
-        EXPECT_TRUE(written(posting.path)) << posting.path.toStdString();
+    // The posting to accounting, one file per establishment, of the open month and of each
+    // month the demo closed before it: debits and credits alike.
+    for (int m = 1; m <= month; ++m) {
+        for (int estabel : {1, 2}) {
+            SCOPED_TRACE(QStringLiteral("month %1, establishment %2").arg(m).arg(estabel).toStdString());
+            const QDate first(today.year(), m, 1);
+            zz::payments::SapPostingRequest sap;
+            sap.user = user;
+            sap.selection = {year, first, first.addMonths(1).addDays(-1), estabel,
+                             zz::reports::EmployeeClass::Employees};
+            sap.folder = zz::payments::interfacesFolder();
+            sap.written = QDateTime(today, QTime(11, estabel, m));
+            const zz::payments::SapPostingResult posting = zz::payments::processSapPosting(db, sap);
+            EXPECT_TRUE(posting.ok()) << posting.error.toStdString();
+            EXPECT_TRUE(written(posting.path)) << posting.path.toStdString();
+            qint64 debits = 0, credits = 0;
+            for (const QString &l : posting.lines) {
+                const QString field = l.startsWith(u'E')   ? l.mid(34, 15)
+                                      : l.startsWith(u'A') ? l.mid(51, 15)
+                                                           : QString();
+                if (!field.isEmpty())
+                    (field.startsWith(u'-') ? credits : debits) += field.mid(1).remove(u'.').toLongLong();
+            }
+            EXPECT_GT(debits, 0);
+            EXPECT_EQ(debits, credits);
+        }
     }
 
     // The database clock's source answers through the installation's own data sources.

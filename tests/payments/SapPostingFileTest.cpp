@@ -91,6 +91,31 @@ QString totalAmount(const QStringList &lines, const QString &account, const QStr
     return QString();
 }
 
+// The file's debits and credits in cents, read from the amount fields.
+struct Balance
+{
+    qint64 debit = 0, credit = 0;
+    int postings = 0;
+};
+Balance balanceOf(const QStringList &lines)
+{
+    Balance b;
+    for (const QString &l : lines) {
+        QString field;
+        if (l.startsWith(QLatin1Char('E')) && l.size() == 134) {
+            field = l.mid(34, 15);
+            ++b.postings;
+        } else if (l.startsWith(QLatin1Char('A'))) {
+            field = l.mid(51, 15);
+        } else {
+            continue;
+        }
+        const qint64 cents = field.mid(1).remove(QLatin1Char('.')).toLongLong();
+        (field.at(0) == QLatin1Char('-') ? b.credit : b.debit) += cents;
+    }
+    return b;
+}
+
 } // namespace
 
 TEST_F(SapFile, GoldenFileOfTwoCostCentres)
@@ -152,8 +177,9 @@ TEST_F(SapFile, GoldenFileOfTwoCostCentres)
         QStringLiteral("A") + key + QStringLiteral("42770000         ") + QString(17, QLatin1Char(' '))
             + QStringLiteral("-00000000010.00") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' '))
             + QStringLiteral("Descontos funcionários- Sindicato").leftJustified(40),
+        // The charges as the two centres post them: 293.21 + 178.13.
         QStringLiteral("A") + key + QStringLiteral("42700000         ") + QString(17, QLatin1Char(' '))
-            + QStringLiteral("-00000000471.33") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' '))
+            + QStringLiteral("-00000000471.34") + QStringLiteral("KTAV") + QString(18, QLatin1Char(' '))
             + QStringLiteral("TSU - Encargos Empresa").leftJustified(50),
         QStringLiteral("END OF FILE"),
     };
@@ -239,7 +265,8 @@ TEST_F(SapFile, ChargesPostingLinesAndTotals)
     trans(62, "A", 4, "SN", "62250000");
     trans(63, "A", 4, "RT", "62260000");
     trans(70, "A", 4, "CM", "42890000");
-    trans(71, "D", 23, "CM", "42890000");
+    trans(72, "D", 23, "OU", "42320000");
+    trans(73, "A", 4, "CM", "42890000");
     c.employee(7, "CC1");
     c.employee(8, "CC2");
     c.employee(9, "CC3");
@@ -248,7 +275,7 @@ TEST_F(SapFile, ChargesPostingLinesAndTotals)
     c.receipt(7, {{1, 1000, 0}, {50, 0, 0}, {171, 300, 0}, {311, 0, 40}}, Taxes{110, 1300, 100, 0, 0});
     c.receipt(8, {{30, 500, 0}}, Taxes{});
     c.receipt(9, {{60, 400, 0}, {61, 200, 0}, {62, 400, 0}, {63, 400, 0}}, Taxes{});
-    c.receipt(10, {{70, 100, 0}, {71, 0, 400}}, Taxes{});
+    c.receipt(10, {{70, 100, 0}, {72, 0, 400}, {73, -400, 0}}, Taxes{});
     c.receipt(11, {{41, 0, 50}}, Taxes{});
 
     const SapPostingResult r = processSapPosting(db, march2024());
@@ -285,18 +312,18 @@ TEST_F(SapFile, ChargesPostingLinesAndTotals)
         const char *account;
         QString text, amount;
     } totals[] = {
-        // 3250 earnings - 400 other deductions - 110 - 100 taxes - 40 of 311.
-        {"42814100", QStringLiteral("Valor Líquido"), QStringLiteral("-00000002600.00")},
+        // 2850 earnings - 400 other deductions - 110 - 100 taxes - 40 of 311.
+        {"42814100", QStringLiteral("Valor Líquido"), QStringLiteral("-00000002200.00")},
         {"42700000", QStringLiteral("Descontos funcionários- Segurança Social"), QStringLiteral("-00000000110.00")},
         {"42761000", QStringLiteral("Descontos funcionários- IRS"), QStringLiteral("-00000000100.00")},
         {"42761000", QStringLiteral("Descontos funcionários- Sobretaxa IRS"), nothing},
         {"42770000", QStringLiteral("Descontos funcionários- Sindicato"), nothing},
         {"42320000", QStringLiteral("Descontos funcionários- Tribunais"), QStringLiteral("-00000000400.00")},
         {"42821000", QStringLiteral("FERIAS N/GOZADAS ANO ANT. CESS"), QStringLiteral(" 00000000300.00")},
-        // 100 - 400 commissions + 23.75 of charge: a credit of the magnitude.
-        {"42890000", QStringLiteral("COMISSÕES"), QStringLiteral("-00000000276.25")},
-        // 237.50 + 142.50 (two SF lines) + 95 + 95 + 23.75 - 11.875.
-        {"42700000", QStringLiteral("TSU - Encargos Empresa"), QStringLiteral("-00000000581.88")},
+        // 100 - 400 commissions - 71.25 of charge: a credit of the magnitude.
+        {"42890000", QStringLiteral("COMISSÕES"), QStringLiteral("-00000000371.25")},
+        // 237.50 + 142.50 (two SF lines) + 95 + 95 - 71.25 - 11.88 (CC5's line).
+        {"42700000", QStringLiteral("TSU - Encargos Empresa"), QStringLiteral("-00000000486.87")},
         {"42820020", QStringLiteral("Férias"), QStringLiteral(" 00000000742.50")},
         {"42816100", QStringLiteral("Natal"), QStringLiteral(" 00000000495.00")},
         {"64111100", QStringLiteral("Retroactivos"), QStringLiteral(" 00000000495.00")},
@@ -314,6 +341,8 @@ TEST_F(SapFile, ChargesPostingLinesAndTotals)
                            "TSU - Encargos Empresa", "Férias", "Natal", "Retroactivos"}));
     EXPECT_EQ(r.run.sap.account171, QStringLiteral("42821000"));
     EXPECT_EQ(r.run.sap.commissionsAccount, QStringLiteral("42890000"));
+    const Balance b = balanceOf(l);
+    EXPECT_EQ(b.debit, b.credit);
 }
 
 TEST_F(SapFile, FieldsThatDoNotFitRefuseTheFile)
@@ -411,24 +440,74 @@ TEST_F(SapFile, DebitsEqualCredits)
     }
     const SapPostingResult r = processSapPosting(db, march2024());
     ASSERT_TRUE(r.ok()) << r.error.toStdString();
-    qint64 debit = 0, credit = 0;
-    int postings = 0;
-    for (const QString &l : r.lines) {
-        QString field;
-        if (l.startsWith(QLatin1Char('E')) && l.size() == 134) {
-            field = l.mid(34, 15);
-            ++postings;
-        } else if (l.startsWith(QLatin1Char('A'))) {
-            field = l.mid(51, 15);
-        } else {
-            continue;
-        }
-        const qint64 cents = field.mid(1).remove(QLatin1Char('.')).toLongLong();
-        (field.at(0) == QLatin1Char('-') ? credit : debit) += cents;
+    const Balance b = balanceOf(r.lines);
+    EXPECT_GT(b.postings, 6);
+    EXPECT_GT(b.debit, 0);
+    EXPECT_EQ(b.debit, b.credit);
+}
+
+TEST_F(SapFile, RegimesAboveTenPostTheirSocialSecurityOnItsLine)
+{
+    // 990 + 20 is the IRS row; 990 + 15 lies outside the first ten regimes.
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) VALUES "
+                           "(20, 'Regime vinte', 23.75, 11), (15, 'Regime quinze', 23.75, 11)"));
+    centre(QStringLiteral("2024"), "CC1", "ICC1");
+    trans(1, "A", 7, "VB", "62210000");
+    c.employee(1, "CC1", 20);
+    c.employee(2, "CC1", 15);
+    c.receipt(1, {{1, 1000, 0}}, Taxes{110, 1000, 120, 0, 10});
+    c.receipt(2, {{1, 1000, 0}}, Taxes{110, 1000, 0, 0, 0});
+    const SapPostingResult r = processSapPosting(db, march2024());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    const QStringList &l = r.lines;
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42814100"), QStringLiteral("Valor Líquido")),
+              QStringLiteral("-00000001650.00"));
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42700000"), QStringLiteral("Descontos funcionários- Segurança Social")),
+              QStringLiteral("-00000000220.00"));
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42761000"), QStringLiteral("Descontos funcionários- IRS")),
+              QStringLiteral("-00000000120.00"));
+    EXPECT_EQ(totalAmount(l, QStringLiteral("42770000"), QStringLiteral("Descontos funcionários- Sindicato")),
+              QStringLiteral("-00000000010.00"));
+    const Balance b = balanceOf(l);
+    EXPECT_EQ(b.debit, b.credit);
+}
+
+TEST_F(SapFile, TheChargesCreditIsTheSumOfTheChargesPosted)
+{
+    // 1001.00 x 23.75 % = 237.7375: each centre posts 237.74, three of them 713.22, though
+    // the charge of their sum, 713.2125, is 713.21.
+    trans(1, "A", 7, "VB", "62210000");
+    for (int i = 1; i <= 3; ++i) {
+        const QByteArray code = "CC" + QByteArray::number(i);
+        centre(QStringLiteral("2024"), code.constData(), ("I" + code).constData());
+        c.employee(i, code.constData());
+        c.receipt(i, {{1, 1001, 0}}, Taxes{});
     }
-    EXPECT_GT(postings, 6);
-    EXPECT_GT(debit, 0);
-    EXPECT_EQ(debit, credit);
+    const SapPostingResult r = processSapPosting(db, march2024());
+    ASSERT_TRUE(r.ok()) << r.error.toStdString();
+    for (const char *interface : {"ICC1", "ICC2", "ICC3"})
+        EXPECT_EQ(postingAmount(r.lines, QString::fromLatin1(interface), QStringLiteral("64410000")),
+                  QStringLiteral(" 00000000237.74"));
+    EXPECT_EQ(totalAmount(r.lines, QStringLiteral("42700000"), QStringLiteral("TSU - Encargos Empresa")),
+              QStringLiteral("-00000000713.22"));
+    const Balance b = balanceOf(r.lines);
+    EXPECT_EQ(b.debit, b.credit);
+}
+
+TEST_F(SapFile, AFileThatWouldNotBalanceIsRefused)
+{
+    // A liberal professional's IRS comes off the net pay, and the file has no line for it.
+    trans(1, "A", 7, "VB", "62210000", "N");
+    c.employee(7, "CC1", 3, "L");
+    c.receipt(7, {{1, 1000, 0}}, Taxes{0, 0, 250, 0, 0}, "L");
+    SapPostingRequest rq = march2024();
+    rq.selection.kind = zz::reports::EmployeeClass::Liberal;
+    const SapPostingResult r = processSapPosting(db, rq);
+    EXPECT_FALSE(r.ok());
+    EXPECT_EQ(r.error, QStringLiteral("O ficheiro não foi gerado: os débitos (1000.00) e os créditos (750.00) não "
+                                      "coincidem"));
+    EXPECT_TRUE(r.path.isEmpty());
+    EXPECT_TRUE(filesWritten().isEmpty());
 }
 
 TEST(SapSeparator, TheSettingChoosesThePointOrTheComma)

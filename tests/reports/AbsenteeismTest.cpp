@@ -151,6 +151,22 @@ TEST(Absenteeism, AmountsAreWrittenAsTheirExactSums)
     EXPECT_EQ(c.row("ANA", "TOTAIS", 56)->valor, 0.3);
 }
 
+TEST(Absenteeism, HoursAreWrittenAndSummedAsComputed)
+{
+    // 37.33 weekly hours: 7.466 a day, which two decimals a line would make 7.47.
+    AbsenteeismCompany c;
+    c.worker(5, "CC1", 37.33);
+    c.worker(6, "CC1", 37.33);
+    c.slip(5, {{53, 0, ""}, {50, 1, "Dias"}}, 22);
+    c.slip(6, {{50, 1, "Dias"}}, 22);
+    ASSERT_TRUE(runAbsenteeism(*c.company, QStringLiteral("ANA"), kMarch).done);
+    for (const char *centre : {"CC1", "TOTAIS"}) {
+        SCOPED_TRACE(centre);
+        EXPECT_NEAR(c.row("ANA", centre, 53)->ijnRem, 164.252, 1e-9); // 22 days
+        EXPECT_NEAR(c.row("ANA", centre, 50)->jnRem, 14.932, 1e-9);   // a day each
+    }
+}
+
 TEST(Absenteeism, StopsKeepTheUsersRowsAndOthersAreUntouched)
 {
     AbsenteeismCompany c;

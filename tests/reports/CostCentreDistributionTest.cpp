@@ -261,6 +261,47 @@ TEST_F(Distribution, TwoRegimesGiveTwoSocialSecurityLinesAndTheCompanySumsThem)
     EXPECT_NEAR(mas().at(QStringLiteral("TOTAIS")).abonos, 2500.008, 1e-9);
 }
 
+TEST_F(Distribution, RegimesAboveTenKeepTheirSocialSecurityApartFromTheTaxes)
+{
+    // A database that made CCUSTODET keyed by user but with TRSNRO a smallint.
+    db.exec(QStringLiteral("DROP TABLE CCUSTODET"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE CCUSTODET (UTIL varchar(15) NOT NULL, ANO varchar(4) NOT NULL, MES smallint NOT NULL, "
+        "ESTABEL int NOT NULL, CCUSTO varchar(10) NOT NULL, TRSNRO smallint NOT NULL, TRSDES varchar(40), "
+        "TIPO varchar(1), VALOR float, PERC float, CAIXAINCID float, "
+        "PRIMARY KEY (UTIL, ANO, MES, ESTABEL, CCUSTO, TRSNRO))"));
+    // 990 + 20, 21 and 40 are the IRS, surtax and union rows.
+    db.exec(QStringLiteral("INSERT INTO SQSSALSTANDARD.CAIXAPREV (CODIGO, DESIGNACAO, PRCDESCEMPR, PRCDESCFUNC) VALUES "
+                           "(20, 'Regime vinte', 23.75, 11), (21, 'Regime vinte e um', 23.75, 11), "
+                           "(40, 'Regime quarenta', 23.75, 11)"));
+    c.employee(1, "CC1", 20);
+    c.employee(2, "CC1", 21);
+    c.employee(3, "CC1", 40);
+    c.receipt(1, {{1, 1000, 0}}, Taxes{110, 1000, 120, 0, 10});
+    c.receipt(2, {{1, 1000, 0}}, Taxes{110, 1000, 0, 5, 0});
+    c.receipt(3, {{1, 1000, 0}}, Taxes{110, 1000, 0, 0, 10});
+    const DistributionResult r = run();
+    ASSERT_TRUE(r.done) << r.stop.toStdString();
+    EXPECT_TRUE(r.complete());
+    const auto rows = det();
+    for (const QString &cc : {QStringLiteral("CC1"), QStringLiteral("TOTAIS")}) {
+        for (int regime : {20, 21, 40})
+            expectDet(rows, cc + QStringLiteral("/%1").arg(100000 + regime), "D", 110, 23.75, 1000.0);
+        expectDet(rows, cc + QStringLiteral("/1010"), "D", 120, 0.0, 1000.0);
+        expectDet(rows, cc + QStringLiteral("/1011"), "D", 5, 0.0, 1000.0);
+        expectDet(rows, cc + QStringLiteral("/1030"), "D", 20, 0.0, 2000.0);
+    }
+
+    // The map charges each regime once on its own incidence: 3 x 237.50.
+    const zz::report::PageModel pages = zz::reports::AccountingPostingReport::layout(
+        db, {QStringLiteral("ANA"), QStringLiteral("2024"), 3, 1, QString(), QString()});
+    const QStringList texts = pages.allTexts();
+    SCOPED_TRACE(texts.join(QLatin1Char('|')).toStdString());
+    EXPECT_TRUE(texts.contains(QStringLiteral("712,50")));   // charges
+    EXPECT_TRUE(texts.contains(QStringLiteral("3.000,00"))); // incidence
+    EXPECT_TRUE(texts.contains(QStringLiteral("330,00")));   // employees' social security
+}
+
 TEST_F(Distribution, SumsAreWrittenAsTheirExactAmounts)
 {
     // 0.1 + 0.2 added as doubles is 0.30000000000000004, which a float column keeps.

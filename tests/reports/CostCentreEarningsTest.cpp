@@ -137,6 +137,38 @@ TEST(CostCentreEarnings, RowsPerTransactionAndWithheldAmountsApart)
     EXPECT_TRUE(all.contains(QStringLiteral("Período : Março/2024")));
 }
 
+TEST(CostCentreEarnings, RegimesAboveTenKeepTheirOwnRow)
+{
+    Company c;
+    // A database that made FOLHAFERDET keyed by user but with TRSNRO a smallint.
+    c.company->exec(QStringLiteral("DROP TABLE FOLHAFERDET"));
+    c.company->exec(QStringLiteral(
+        "CREATE TABLE FOLHAFERDET (UTIL varchar(15) NOT NULL, ANO varchar(4) NOT NULL, MES smallint NOT NULL, "
+        "ESTABEL int NOT NULL, FUNCNRO int NOT NULL, TRSNRO smallint NOT NULL, TRSDES varchar(30), ABONO float, "
+        "DESCONTO float, PRIMARY KEY (UTIL, ANO, MES, ESTABEL, FUNCNRO, TRSNRO))"));
+    // 990 + 20 is the IRS row, 990 + 40 the union's.
+    c.employee(5, "CC1", 20);
+    c.employee(6, "CC1", 40);
+    c.receipt(5, {{1, 1000.0, 0}}, {110.0, 1000, 120.0, 0, 10.0});
+    c.receipt(6, {{1, 1000.0, 0}}, {110.0, 1000, 0, 0, 10.0});
+    const CostCentreEarningsResult r = c.run(c.selection());
+    ASSERT_TRUE(r.done) << r.stop.toStdString();
+    EXPECT_EQ(c.lines(), (QStringList{
+                             "1/5/1:Transacção 1:1000.00:0.00",
+                             "1/5/1010:I.R.S.:0.00:120.00",
+                             "1/5/1030:Sindicato:0.00:10.00",
+                             "1/5/100020:Caixa de Previdência:0.00:110.00",
+                             "1/6/1:Transacção 1:1000.00:0.00",
+                             "1/6/1030:Sindicato:0.00:10.00",
+                             "1/6/100040:Caixa de Previdência:0.00:110.00",
+                             "1/99999999/1:Transacção 1:2000.00:0.00",
+                             "1/99999999/1010:I.R.S.:0.00:120.00",
+                             "1/99999999/1030:Sindicato:0.00:20.00",
+                             "1/99999999/100020:Caixa de Previdência:0.00:110.00",
+                             "1/99999999/100040:Caixa de Previdência:0.00:110.00",
+                         }));
+}
+
 TEST(CostCentreEarnings, RangesOfCostCentreAndEstablishment)
 {
     Company c;

@@ -1,0 +1,25 @@
+#pragma once
+
+// The rows under which the cost-centre runs (the distribution, the cost-centre map) and the
+// posting file keep the amounts withheld on a receipt, beside the transactions' own rows.
+#include <optional>
+
+namespace zz::reports {
+
+inline constexpr int kTrsIrs = 1010;
+inline constexpr int kTrsIrsExtra = 1011;
+inline constexpr int kTrsIrsLiberal = 1020;
+inline constexpr int kTrsIrsExtraLiberal = 1021;
+inline constexpr int kTrsUnion = 1030;
+
+// Social security is 990 + the regime for regimes 1 to 10, the numbers that files and
+// readers know. Above 10 that would fall on the tax rows (regime 20 on 1010) or next to
+// them, so those regimes get 100000 + the regime: above every transaction number
+// (TRANS.CODIGO is a smallint) and every other row. Nothing when the number would not
+// fit an int.
+std::optional<int> socialSecurityRow(int regime);
+
+// Whether a row number is one of the social security rows above.
+bool isSocialSecurityRow(int trsnro);
+
+} // namespace zz::reports
