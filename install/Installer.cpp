@@ -16,6 +16,8 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <sys/stat.h>
+
 namespace zz {
 
 namespace {
@@ -108,6 +110,20 @@ void writeTextFile(const QString &path, const QByteArray &text, const FileAccess
         throw Error(QStringLiteral("Não foi possível escrever %1: %2").arg(path, f.errorString()));
 }
 
+// A root the group may write to carries the sticky bit: a member could otherwise rename
+// Programas/ away and put his own, naming code every clerk's program would run.
+void keepEntriesToTheirOwners(const QString &root)
+{
+    const QByteArray name = QFile::encodeName(root);
+    struct stat st
+    {};
+    if (::stat(name.constData(), &st) != 0)
+        throw Error(QStringLiteral("Não foi possível examinar a pasta %1").arg(root));
+    if ((st.st_mode & (S_IWGRP | S_IWOTH)) && !(st.st_mode & S_ISVTX)
+        && ::chmod(name.constData(), (st.st_mode & 07777) | S_ISVTX) != 0)
+        throw Error(QStringLiteral("Não foi possível proteger a pasta %1 (bit de permanência)").arg(root));
+}
+
 void checkNothingThere(const InstallOptions &o, const QStringList &aliases)
 {
     const QDir root(o.root);
@@ -150,6 +166,7 @@ void build(const InstallOptions &o, const QStringList &aliases, const QString &c
            Undo &undo)
 {
     undo.folders(makeFolder(o.root, access));
+    keepEntriesToTheirOwners(o.root);
     undo.folders(makeFolder(QDir(o.root).filePath(QStringLiteral("Dados")), access));
     // The programs' folder is the owner's alone to change, whatever the group may do elsewhere;
     // its mail folder is written by every clerk's program.

@@ -27,8 +27,8 @@ inline const QString kDemoCompanyAlias = QStringLiteral("SQSSALEMP0001");
 // Creates a new installation. Refuses, changing nothing, when the root folder is not
 // empty or the PostgreSQL database already holds the installation's schemas. Its
 // folders are 0700 and its files 0600 whatever the umask (with a group: 2770 and
-// 0660). A failure removes what was created (files, folders, schemas) and throws
-// zz::Error with the cause.
+// 0660, the root 3770 so that no member may rename what lies in it). A failure removes
+// what was created (files, folders, schemas) and throws zz::Error with the cause.
 void createInstallation(const InstallOptions &options);
 
 // This machine's name as the computer file holds it (at most 30 characters).

@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <new>
@@ -50,8 +51,30 @@ rlim_t currentAddressSpace()
     throw Error(text);
 }
 
+// The child keeps its standard streams and the answer's pipe, and nothing else it was
+// forked with: a reader that hangs must not hold the program's databases, their journals
+// or its sockets open. Returns the pipe's descriptor, now 3.
+int closeInheritedDescriptors(int out)
+{
+    if (out != 3) {
+        if (::dup2(out, 3) < 0)
+            ::_exit(1);
+        out = 3;
+    }
+    if (::close_range(4, ~0U, 0) == 0)
+        return out;
+    rlimit open{};
+    const rlim_t last = ::getrlimit(RLIMIT_NOFILE, &open) == 0 && open.rlim_cur != RLIM_INFINITY
+                            ? std::min<rlim_t>(open.rlim_cur, 1 << 20)
+                            : 65536;
+    for (rlim_t fd = 4; fd < last; ++fd)
+        ::close(static_cast<int>(fd));
+    return out;
+}
+
 [[noreturn]] void childMain(int out, rlim_t start, const ReadLimits &limits, const std::function<QByteArray()> &work)
 {
+    out = closeInheritedDescriptors(out);
     const rlimit noCore{0, 0};
     ::setrlimit(RLIMIT_CORE, &noCore);
     const rlim_t as = start + static_cast<rlim_t>(limits.memory);

@@ -1,6 +1,7 @@
 #include "platform/Credentials.h"
 
 #include "platform/Error.h"
+#include "platform/Paths.h"
 #include "platform/PlatformLog.h"
 
 #include <QDir>
@@ -33,21 +34,22 @@ DbCredentials readGeneralCredentials(const QString &libraryPath)
         throw Error(QStringLiteral("A biblioteca de credenciais não está definida no ficheiro de aliases."));
     if (!QFileInfo::exists(libraryPath))
         throw Error(QStringLiteral("Biblioteca de credenciais inexistente: %1").arg(libraryPath));
-    // The library runs inside the program: one that someone other than its owner (or root)
-    // may replace, or that lies in a folder where one may, is not loaded.
+    // The library runs inside the program: one that someone other than the installation's
+    // owner (or root) may replace, or that lies where one may, is not loaded.
+    struct stat root
+    {};
+    const QString rootPath = rootFolder();
+    if (::stat(QFile::encodeName(rootPath).constData(), &root) != 0)
+        throw Error(QStringLiteral("A biblioteca de credenciais %1 não foi carregada: a pasta da instalação %2 não "
+                                   "existe.")
+                        .arg(libraryPath, rootPath));
     const QString real = QFileInfo(libraryPath).canonicalFilePath();
-    for (const QString &p : {real, QFileInfo(real).absolutePath()}) {
-        struct stat st
-        {};
-        if (::stat(QFile::encodeName(p).constData(), &st) != 0 || (st.st_mode & (S_IWGRP | S_IWOTH))) {
-            const QString text =
-                QStringLiteral("A biblioteca de credenciais %1 não foi carregada: %2 pode ser alterado por outros "
-                               "utilizadores além do seu dono (permissões %3).")
-                    .arg(libraryPath, p)
-                    .arg(st.st_mode & 0777, 3, 8, QLatin1Char('0'));
-            qCWarning(zzPlatform).noquote() << text;
-            throw Error(text);
-        }
+    const QString why = untrustedCodeReason(real, root.st_uid);
+    if (!why.isEmpty()) {
+        const QString text =
+            QStringLiteral("A biblioteca de credenciais %1 não foi carregada: %2").arg(libraryPath, why);
+        qCWarning(zzPlatform).noquote() << text;
+        throw Error(text);
     }
     Library lib;
     lib.handle = dlopen(QFile::encodeName(real).constData(), RTLD_NOW | RTLD_LOCAL);
@@ -72,6 +74,39 @@ DbCredentials readGeneralCredentials(const QString &libraryPath)
         throw Error(why);
     }
     return DbCredentials{userText, passText};
+}
+
+QString untrustedCodeReason(const QString &path, uid_t owner)
+{
+    const QString real = QFileInfo(path).canonicalFilePath();
+    if (real.isEmpty())
+        return QStringLiteral("%1 não existe.").arg(path);
+    // From "/" down to the file itself.
+    QStringList steps{real};
+    for (QString p = QFileInfo(real).path(); p != steps.first(); p = QFileInfo(p).path())
+        steps.prepend(p);
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        const QString &p = steps.at(i);
+        struct stat st
+        {};
+        if (::lstat(QFile::encodeName(p).constData(), &st) != 0)
+            return QStringLiteral("%1 não pode ser examinado.").arg(p);
+        const bool last = i == steps.size() - 1;
+        const bool ownFolder = i == steps.size() - 2;
+        if (S_ISLNK(st.st_mode))
+            return QStringLiteral("%1 foi substituído durante a verificação.").arg(p);
+        if (st.st_uid != 0 && st.st_uid != owner)
+            return QStringLiteral("%1 pertence ao utilizador %2, que não é o dono da instalação.")
+                .arg(p)
+                .arg(st.st_uid);
+        const bool othersWrite = st.st_mode & (S_IWGRP | S_IWOTH);
+        const bool sticky = st.st_mode & S_ISVTX;
+        if (othersWrite && (last || ownFolder || !sticky))
+            return QStringLiteral("%1 pode ser alterado por outros utilizadores além do seu dono (permissões %2).")
+                .arg(p)
+                .arg(st.st_mode & 07777, 3, 8, QLatin1Char('0'));
+    }
+    return QString();
 }
 
 QString credentialsFilePath(const QString &root)

@@ -1,13 +1,13 @@
 #include "platform/FileModes.h"
 
 #include "platform/Error.h"
+#include "platform/SystemError.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
 #include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,7 +15,7 @@
 namespace zz {
 
 namespace {
-QString reason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+QString reason() { return systemErrorText(errno); }
 
 void apply(const QByteArray &name, mode_t mode, const FileAccess &access, const QString &path, bool folder)
 {

@@ -2,9 +2,11 @@
 
 #include "platform/Error.h"
 #include "platform/Money.h"
+#include "platform/SystemError.h"
 #include "platform/Windows1252.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 
 #include <algorithm>
@@ -227,8 +229,12 @@ FixedWidthFile::FixedWidthFile(const QString &path) : m_path(path)
     m_file = std::make_unique<QSaveFile>(path);
     // Never write straight over the target: a failure must leave the old file whole.
     m_file->setDirectWriteFallback(false);
-    if (!m_file->open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("Não foi possível criar o ficheiro %1: %2").arg(path, m_file->errorString()));
+    if (!m_file->open(QIODevice::WriteOnly)) {
+        const QString folder = QFileInfo(path).absolutePath();
+        throw Error(QStringLiteral("Não foi possível criar o ficheiro %1: %2")
+                        .arg(path, QFileInfo(folder).isDir() ? m_file->errorString()
+                                                             : QStringLiteral("a pasta %1 não existe").arg(folder)));
+    }
     m_buffer.reserve(kFlushAt + 1024);
 }
 
@@ -264,7 +270,7 @@ void FixedWidthFile::sync()
     if (!m_file->flush())
         throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, m_file->errorString()));
     if (::fsync(m_file->handle()) != 0)
-        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, qt_error_string(errno)));
+        throw Error(QStringLiteral("Erro ao escrever o ficheiro %1: %2").arg(m_path, systemErrorText(errno)));
 }
 
 void FixedWidthFile::commit()

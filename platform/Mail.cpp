@@ -254,13 +254,11 @@ QString send(const SmtpServer &server, const Message &m)
     opt(CURLOPT_ERRORBUFFER, static_cast<char *>(error));
     if (set != CURLE_OK)
         return QStringLiteral("A libcurl desta máquina não aceita a configuração do envio: %1")
-            .arg(QString::fromLatin1(curl_easy_strerror(set)));
+            .arg(transferErrorText(set));
     const CURLcode rc = curl_easy_perform(curl);
     if (rc == CURLE_OK)
         return QString();
-    QString why = QString::fromLatin1(curl_easy_strerror(rc));
-    if (error[0])
-        why += QStringLiteral(": ") + QString::fromLocal8Bit(error).trimmed();
+    const QString why = transferErrorText(rc, error);
     return QStringLiteral("Não foi possível enviar o e-mail por %1 (%2)").arg(where, why);
 }
 

@@ -34,6 +34,7 @@
 #include "platform/Paths.h"
 #include "platform/ScanDialog.h"
 #include "shell/core/CommandRegistry.h"
+#include "shell/core/MenuDefinition.h"
 #include "shell/jobs/Rights.h"
 #include "shell/ui/EmployeePhoto.h"
 #include "shell/ui/FieldWatch.h"
@@ -205,29 +206,6 @@ const QHash<QString, SearchDef> &searches()
     return d;
 }
 
-// The rights program (chapter "Tabelas") of each table button; empty: always shown.
-const QHash<QString, QString> &tablePrograms()
-{
-    static const QHash<QString, QString> p{{QStringLiteral("CODPOSTAL"), QStringLiteral("Codigos Postais")},
-                                           {QStringLiteral("CODFISCAL"), QStringLiteral("Codigos Fiscais")},
-                                           {QStringLiteral("CODIRS"), QString()},
-                                           {QStringLiteral("CXAPREV"), QStringLiteral("Caixas de Previdencia")},
-                                           {QStringLiteral("SINDICATO"), QStringLiteral("Sindicatos")},
-                                           {QStringLiteral("HABILLITER"), QStringLiteral("Habilitacoes Literarias")},
-                                           {QStringLiteral("PROFISSAO"), QStringLiteral("Profissoes")},
-                                           {QStringLiteral("SITPROFISSAO"), QStringLiteral("Situacao na Profissao")},
-                                           {QStringLiteral("NIVELQUALIF"), QStringLiteral("Niveis de Qualificacao")},
-                                           {QStringLiteral("CATEGORIA"), QStringLiteral("Categorias Profissionais")},
-                                           {QStringLiteral("DEPART"), QStringLiteral("Departamentos")},
-                                           {QStringLiteral("SECTOR"), QStringLiteral("Sectores")},
-                                           {QStringLiteral("SITEMPRESA"), QStringLiteral("Situacao na Empresa")},
-                                           {QStringLiteral("BANCO"), QStringLiteral("Bancos")},
-                                           {QStringLiteral("CCUSTO"), QStringLiteral("Centros de Custo")},
-                                           {QStringLiteral("TURNO"), QStringLiteral("Turnos")},
-                                           {QStringLiteral("NACIONALIDADE"), QString()}};
-    return p;
-}
-
 const QHash<QString, QString> &tableHints()
 {
     static const QHash<QString, QString> h{{QStringLiteral("CODPOSTAL"), QStringLiteral("Códigos Postais")},
@@ -248,6 +226,13 @@ const QHash<QString, QString> &tableHints()
                                            {QStringLiteral("TURNO"), QStringLiteral("Turnos")},
                                            {QStringLiteral("NACIONALIDADE"), QStringLiteral("Nacionalidades")}};
     return h;
+}
+
+// A table's window opens from here on the rights the main menu reads for it.
+bool tableAllowed(const RightsLookup &lookup, const QString &field)
+{
+    const RightsKey key = rightsKeyOf(EmployeeRegisterWindow::tableCommands().value(field));
+    return !key.isNull() && accessAllowed(lookup, key.chapter, key.program);
 }
 
 void paintEdit(QLineEdit *e, const QColor &colour)
@@ -712,9 +697,7 @@ void EmployeeRegisterWindow::applyRights()
 {
     const RightsLookup &lookup = sessionRightsLookup();
     for (auto it = m_tableButtons.cbegin(); it != m_tableButtons.cend(); ++it) {
-        const QString program = tablePrograms().value(it.key());
-        const bool visible = program.isEmpty() || accessAllowed(lookup, QStringLiteral("Tabelas"), program);
-        it.value()->setVisible(visible);
+        it.value()->setVisible(tableAllowed(lookup, it.key()));
         // A reference table whose window is not built yet cannot be opened.
         it.value()->setEnabled(CommandRegistry::instance().has(tableCommands().value(it.key())));
     }
@@ -1544,7 +1527,7 @@ void EmployeeRegisterWindow::lookUp(const QString &field)
 void EmployeeRegisterWindow::openTable(const QString &field)
 {
     const QString command = tableCommands().value(field);
-    if (!m_ready || !CommandRegistry::instance().has(command))
+    if (!m_ready || !CommandRegistry::instance().has(command) || !tableAllowed(sessionRightsLookup(), field))
         return;
     // What was typed so far stays in the record while the table's window is open.
     writeAllFields();

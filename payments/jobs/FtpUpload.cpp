@@ -183,7 +183,7 @@ QString ftpUpload(const FtpSettings &s, const QString &localFile, const QString 
     opt(CURLOPT_ERRORBUFFER, static_cast<char *>(error));
     if (set != CURLE_OK)
         return QStringLiteral("A libcurl desta máquina não aceita a configuração do envio: %1")
-            .arg(QString::fromLatin1(curl_easy_strerror(set)));
+            .arg(transferErrorText(set));
     CURLcode rc = curl_easy_perform(curl);
     if (rc == CURLE_OK) {
         // A data connection cut short can still end in the server's "transfer complete":
@@ -202,9 +202,9 @@ QString ftpUpload(const FtpSettings &s, const QString &localFile, const QString 
                                 .arg(shown),
                             s.password);
     }
-    QString why = QString::fromLatin1(curl_easy_strerror(rc));
-    if (error[0])
-        why += QStringLiteral(": ") + QString::fromLocal8Bit(error).trimmed();
+    // libcurl's own text goes to the log only, without the password.
+    const QByteArray detail = hidePassword(QString::fromLocal8Bit(error), s.password).toLocal8Bit();
+    const QString why = transferErrorText(rc, detail.constData());
     return hidePassword(QStringLiteral("%1 (%2)").arg(why, shown), s.password);
 }
 

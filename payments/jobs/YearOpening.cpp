@@ -1,6 +1,7 @@
 #include "payments/jobs/YearOpening.h"
 
 #include "data/Database.h"
+#include "data/OperationLock.h"
 #include "payments/core/YearOpeningRules.h"
 #include "payments/store/YearOpeningStore.h"
 
@@ -22,6 +23,8 @@ void say(const YearOpeningSteps &steps, const QString &text)
 
 YearOpening openNextYear(Database &company, const QString &workingYear, const YearOpeningSteps &steps)
 {
+    // Before anything is read: a second workstation would write the same rows.
+    const OperationLock lock(company, kYearOpeningOperation);
     YearOpening r;
     r.newYear = nextYear(workingYear);
     const QString &newYear = r.newYear;

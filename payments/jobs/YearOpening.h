@@ -23,6 +23,8 @@ inline const QString kStepParGer = QStringLiteral("Abertura Parâmetros Gerais e
 inline const QString kStepLetterhead = QStringLiteral("Abertura Logotipo em Curso ...");
 inline const QString kStepCostCentres = QStringLiteral("Abertura de C.Custo em Curso ...");
 inline const QString kStepSituations = QStringLiteral("Abertura Situação na Empresa em Curso ...");
+// The name of the opening's lock (data/OperationLock.h): one workstation at a time.
+inline const QString kYearOpeningOperation = QStringLiteral("ABERTURA DO ANO");
 
 struct YearOpeningSteps
 {
@@ -55,7 +57,8 @@ struct YearOpening
 };
 
 // Opens the year after `workingYear`. A database error on the situations (or one without
-// a handler) rises as DbError with nothing written.
+// a handler) rises as DbError with nothing written; while another workstation opens the
+// company's year, zz::Error kOperationElsewhere with nothing read or written.
 YearOpening openNextYear(Database &company, const QString &workingYear, const YearOpeningSteps &steps);
 
 } // namespace zz::payments

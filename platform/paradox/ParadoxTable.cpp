@@ -14,6 +14,10 @@
 
 extern "C" {
 #include <paradox.h>
+// pxlib's own block decryption, exported by the library though not in its header: the
+// check below must see each data block as the reader will.
+void px_decrypt_db_block(unsigned char *src, unsigned char *dest, unsigned long encryption, unsigned long blocksize,
+                         unsigned long blockno);
 }
 
 namespace zz {
@@ -156,6 +160,7 @@ QString ParadoxTable::check(const QString &path)
     const int firstBlock = word(head, 0x0E);
     const int fields = static_cast<qint16>(word(head, 0x21));
     const int version = static_cast<quint8>(head.at(0x39));
+    const quint32 encryption1 = static_cast<quint32>(longint(head, 0x25));
     if (fileType != pxfFileTypIndexDB && fileType != pxfFileTypNonIndexDB)
         return QStringLiteral("não é uma tabela Paradox");
     if (version < 3 || version > 12)
@@ -205,6 +210,14 @@ QString ParadoxTable::check(const QString &path)
         at = end + 1;
     }
 
+    // The reader takes a table as encrypted by the key of the first header, or by the second
+    // header's when the first holds its mark, and decrypts each data block before reading
+    // its links and count: so does the check.
+    constexpr quint32 kSecondKey = 0xFF00FF00;
+    if (encryption1 == kSecondKey && version < 5)
+        return QStringLiteral("o cabeçalho está danificado (chave de cifra)");
+    const quint32 encryption = encryption1 == kSecondKey ? static_cast<quint32>(longint(header, 0x5C)) : encryption1;
+
     // The data blocks: every number inside the file, the chain without a cycle, and
     // as many records in it as the header counts.
     const qint64 blockSize = qint64(blockKb) * 1024;
@@ -221,9 +234,14 @@ QString ParadoxTable::check(const QString &path)
         seen[static_cast<size_t>(block)] = true;
         if (!file.seek(headerSize + qint64(block - 1) * blockSize))
             return QStringLiteral("o ficheiro está truncado");
-        const QByteArray b = file.read(6);
-        if (b.size() < 6)
+        QByteArray b = file.read(encryption ? blockSize : 6);
+        if (b.size() < (encryption ? blockSize : 6))
             return QStringLiteral("o ficheiro está truncado");
+        if (encryption) {
+            auto *bytes = reinterpret_cast<unsigned char *>(b.data());
+            px_decrypt_db_block(bytes, bytes, encryption, static_cast<unsigned long>(blockSize),
+                                static_cast<unsigned long>(block));
+        }
         const int added = static_cast<qint16>(word(b, 4));
         const qint64 inBlock = added < 0 ? 0 : added / recordSize + 1;
         if (inBlock > perBlock)

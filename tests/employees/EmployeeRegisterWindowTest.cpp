@@ -36,7 +36,7 @@ protected:
     }
     void TearDown() override
     {
-        for (const char *c : {"TAB012", "TAB022"})
+        for (const char *c : {"TAB002", "TAB012", "TAB013", "TAB022"})
             zz::CommandRegistry::instance().remove(QString::fromLatin1(c));
     }
 
@@ -477,16 +477,27 @@ TEST_F(RegisterWindow, DatesAreStoredAsTypedOrRefusedWithNothingStored)
 
 TEST_F(RegisterWindow, RightsShapeTheButtons)
 {
-    s.denied.insert(QStringLiteral("Sindicatos"));
+    // The tables the main menu refuses this clerk: their windows do not open from here either.
+    for (const char *program : {"Sindicatos", "IRS", "Nacionalidades"})
+        s.denied.insert(QString::fromLatin1(program));
     s.flags.insert(
         QStringLiteral("Funcionarios/Ficha dos Funcionarios"),
         {{QStringLiteral("INSERIR"), QStringLiteral("N")}, {QStringLiteral("ELIMINAR"), QStringLiteral("N")}});
+    QStringList opened;
+    for (const char *command : {"TAB012", "TAB013", "TAB022", "TAB002"})
+        zz::CommandRegistry::instance().add(QString::fromLatin1(command),
+                                            [&opened, command](QWidget *) { opened << QString::fromLatin1(command); });
     zz::employees::EmployeeRegisterWindow w;
     open(w);
-    EXPECT_TRUE(w.tableButton(QStringLiteral("SINDICATO"))->isHidden());
+    for (const char *field : {"SINDICATO", "CODIRS", "NACIONALIDADE"}) {
+        SCOPED_TRACE(field);
+        EXPECT_TRUE(w.tableButton(QString::fromLatin1(field))->isHidden());
+        w.openTable(QString::fromLatin1(field));
+    }
     EXPECT_FALSE(w.tableButton(QStringLiteral("CXAPREV"))->isHidden());
-    EXPECT_FALSE(w.tableButton(QStringLiteral("CODIRS"))->isHidden());
-    EXPECT_FALSE(w.tableButton(QStringLiteral("NACIONALIDADE"))->isHidden());
+    EXPECT_FALSE(w.tableButton(QStringLiteral("CODFISCAL"))->isHidden());
+    w.openTable(QStringLiteral("CODFISCAL"));
+    EXPECT_EQ(opened, QStringList{QStringLiteral("TAB002")});
     // Table windows not registered here cannot be opened.
     EXPECT_FALSE(w.tableButton(QStringLiteral("CXAPREV"))->isEnabled());
     EXPECT_FALSE(w.controls().insert->isVisible());

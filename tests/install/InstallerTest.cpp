@@ -17,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using zz::test::Installation;
 
@@ -207,7 +210,9 @@ TEST(Installer, DataFilesArePrivateWhateverTheUmask)
     // The programs' folder (aliases, settings, credentials) is the owner's alone to change;
     // its mail folder is written by every clerk.
     const QString programs = o.root + QStringLiteral("/Programas");
-    EXPECT_EQ(wrongModes(o.root, 02770, 0660, users->gr_gid, programs), QStringList());
+    // The root with the sticky bit: a member may not rename what he does not own.
+    EXPECT_EQ(wrongModes(o.root, 03770, 0660, users->gr_gid, o.root), QStringList());
+    EXPECT_EQ(wrongModes(o.root + QStringLiteral("/Dados"), 02770, 0660, users->gr_gid), QStringList());
     EXPECT_EQ(wrongModes(programs, 02750, 0640, users->gr_gid, programs + QStringLiteral("/EMail")), QStringList());
     EXPECT_EQ(wrongModes(programs + QStringLiteral("/EMail"), 02770, 0660, users->gr_gid), QStringList());
     // The group may read the credentials; the library still hands them over.
@@ -219,6 +224,48 @@ TEST(Installer, DataFilesArePrivateWhateverTheUmask)
     unknown.group = QStringLiteral("grupo-que-nao-existe");
     EXPECT_THROW(zz::createInstallation(unknown), zz::Error);
     EXPECT_FALSE(QFileInfo::exists(unknown.root));
+}
+
+TEST(Installer, AMemberOfTheGroupCannotPutHisOwnProgramsFolderInPlace)
+{
+    const struct group *users = ::getgrnam("users");
+    if (!users)
+        GTEST_SKIP() << "no group 'users' on this machine";
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "acting as another user needs root";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+    zz::InstallOptions o;
+    o.root = dir.filePath(QStringLiteral("Partilhada"));
+    o.group = QStringLiteral("users");
+    std::unique_ptr<zz::test::TempPgDatabase> pg;
+    if (zz::test::usePostgres()) {
+        pg = std::make_unique<zz::test::TempPgDatabase>();
+        o.postgres = pg->options();
+    }
+    zz::createInstallation(o);
+    const QByteArray programs = QFile::encodeName(o.root + QStringLiteral("/Programas"));
+    const QByteArray away = QFile::encodeName(o.root + QStringLiteral("/Programas.velho"));
+    const QByteArray own = QFile::encodeName(o.root + QStringLiteral("/Meus"));
+
+    // A clerk of the group: he may add his own files at the root, not move the owner's.
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        const gid_t group = users->gr_gid;
+        if (::setgroups(1, &group) != 0 || ::setgid(group) != 0 || ::setuid(4343) != 0)
+            ::_exit(10);
+        if (::mkdir(own.constData(), 0700) != 0)
+            ::_exit(11);
+        if (::rename(programs.constData(), away.constData()) == 0)
+            ::_exit(12);
+        ::_exit(errno == EPERM || errno == EACCES ? 0 : 13);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: no such clerk, 11: no folder of his own, 12: Programas/ moved";
+    EXPECT_TRUE(QFileInfo(QFile::decodeName(programs)).isDir());
 }
 
 TEST(Installer, AFailedInstallationUndoesItselfAndCanRunAgain)

@@ -365,13 +365,11 @@ TEST_F(MonthlyDeclaration, ASecondWorkstationIsToldTheRunIsBeingMadeElsewhere)
     {
         // Another workstation's run holds the operation.
         const zz::OperationLock running(*other, kMonthlyDeclarationOperation);
-        if (company->dialect().isPostgres()) {
-            try {
-                run();
-                ADD_FAILURE() << "ran";
-            } catch (const zz::Error &e) {
-                EXPECT_EQ(e.message(), zz::kOperationElsewhere);
-            }
+        try {
+            run();
+            ADD_FAILURE() << "ran";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), zz::kOperationElsewhere);
         }
     }
     ASSERT_TRUE(run().complete());

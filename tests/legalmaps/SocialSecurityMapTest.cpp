@@ -368,10 +368,16 @@ TEST_F(SocialSecurityMap, AValueTheFileCannotHoldKeepsThePreviousFile)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("cxa.txt")});
     }
 
-    // A folder where the file cannot go, and a path the parameters do not hold.
-    EXPECT_THROW(
-        writeSocialSecurityFile(*company, QStringLiteral("ANA"), dir.filePath(QStringLiteral("falta/cxa.txt"))),
-        zz::Error);
+    // A folder where the file cannot go, and a path the parameters do not hold; a missing folder
+    // is said in words.
+    const QString missing = dir.filePath(QStringLiteral("falta"));
+    try {
+        writeSocialSecurityFile(*company, QStringLiteral("ANA"), missing + QStringLiteral("/cxa.txt"));
+        ADD_FAILURE() << "written";
+    } catch (const zz::Error &e) {
+        EXPECT_TRUE(e.message().endsWith(QStringLiteral("a pasta %1 não existe").arg(missing)))
+            << e.message().toStdString();
+    }
     EXPECT_THROW(socialSecurityFilePath(*company, kYear), zz::Error);
     company->exec(QStringLiteral("UPDATE PARGER SET PATHCXAPREV = 'C:\\Qarn\\Cxa.Txt' WHERE ANO = ?"), {kYear});
     EXPECT_TRUE(socialSecurityFilePath(*company, kYear).endsWith(QStringLiteral("/Cxa.Txt")));

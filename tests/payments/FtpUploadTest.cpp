@@ -186,17 +186,23 @@ TEST_F(Ftp, FailuresAreReportedWithoutThePassword)
     FtpSettings requireTls = settings(server.port);
     requireTls.requireTls = true;
     requireTls.user = QStringLiteral("quem-envia");
+    // Said in the words of the program's messages, never in libcurl's English.
     struct Case
     {
         const char *name;
         FtpSettings s;
         QString folder;
-    } cases[] = {{"wrong password", wrong, kSepaRemoteFolder},
-                 {"missing folder", settings(server.port), QStringLiteral("nao/existe")},
-                 {"TLS required, server without TLS", requireTls, kSepaRemoteFolder}};
+        QString says;
+    } cases[] = {
+        {"wrong password", wrong, kSepaRemoteFolder, QStringLiteral("o servidor recusou o utilizador ou a senha")},
+        {"missing folder", settings(server.port), QStringLiteral("nao/existe"),
+         QStringLiteral("o servidor recusou o acesso à pasta ou ao ficheiro")},
+        {"TLS required, server without TLS", requireTls, kSepaRemoteFolder,
+         QStringLiteral("o servidor não aceita a ligação cifrada (TLS) exigida")}};
     for (const Case &k : cases) {
         const QString r = ftpUpload(k.s, file, k.folder);
-        EXPECT_FALSE(r.isEmpty()) << k.name;
+        EXPECT_TRUE(r.startsWith(k.says)) << k.name << ": " << r.toStdString();
+        EXPECT_FALSE(r.contains(QStringLiteral("failed"), Qt::CaseInsensitive)) << k.name << ": " << r.toStdString();
         EXPECT_FALSE(r.contains(kPassword)) << k.name << ": " << r.toStdString();
         EXPECT_TRUE(arrived().isEmpty()) << k.name;
     }
@@ -222,7 +228,8 @@ TEST_F(Ftp, AServerRequiringTlsIsTrustedOnlyWithTheSiteCa)
     ASSERT_GT(server.port, 0);
     FtpSettings s = settings(server.port);
     const QString untrusted = ftpUpload(s, file, kSepaRemoteFolder);
-    EXPECT_TRUE(untrusted.contains(QStringLiteral("certificate"), Qt::CaseInsensitive)) << untrusted.toStdString();
+    EXPECT_TRUE(untrusted.startsWith(QStringLiteral("o certificado do servidor não é de confiança")))
+        << untrusted.toStdString();
     EXPECT_TRUE(arrived().isEmpty());
     // With the site's CA the file travels encrypted and arrives whole.
     s.caFile = cert;

@@ -1,10 +1,12 @@
 // The year opening: what the new year's parameters, letterhead, cost centres and month
 // situations receive, the questions, the update-error answers and the all-or-nothing run.
 #include "payments/jobs/YearOpening.h"
+#include "data/OperationLock.h"
 #include "data/SqlDialect.h"
 #include "data/ui/UpdateErrorDialog.h"
 #include "payments/core/YearOpeningRules.h"
 #include "payments/ui/YearClosingWindow.h"
+#include "platform/Error.h"
 #include "shell/ui/SystemForm.h"
 #include "tests/payments/ClosingSession.h"
 
@@ -255,6 +257,25 @@ TEST_F(YearOpeningTest, WithoutTheWorkingYearsParametersNothingIsWritten)
     EXPECT_EQ(rowsOf(k2025), before);
     EXPECT_EQ(c.count(QStringLiteral("SELECT count(*) FROM PARGER")), 1);
     EXPECT_EQ(parGer(QStringLiteral("2023"), "ULTMES").toInt(), 12);
+}
+
+TEST_F(YearOpeningTest, ASecondWorkstationIsToldTheOpeningIsBeingMadeElsewhere)
+{
+    auto other = c.inst.company();
+    const int before = rowsOf(k2025);
+    {
+        // Another workstation's opening holds the operation.
+        const zz::OperationLock opening(*other, pay::kYearOpeningOperation);
+        try {
+            run();
+            ADD_FAILURE() << "opened";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), zz::kOperationElsewhere);
+        }
+        EXPECT_TRUE(questions.isEmpty());
+        EXPECT_EQ(rowsOf(k2025), before);
+    }
+    EXPECT_EQ(run().outcome, Outcome::Done);
 }
 
 TEST_F(YearOpeningTest, WithoutTheWorkingYearsLetterheadTheRestIsWritten)

@@ -264,15 +264,13 @@ TEST_F(AutomaticMovementsTest, ASecondWorkstationIsToldTheRunIsBeingMadeElsewher
     {
         // Another workstation's run holds the operation.
         const zz::OperationLock running(*other, kAutoMovementsOperation);
-        if (db.dialect().isPostgres()) {
-            try {
-                runAutomaticMovements(db, request());
-                ADD_FAILURE() << "ran";
-            } catch (const zz::Error &e) {
-                EXPECT_EQ(e.message(), zz::kOperationElsewhere);
-            }
-            EXPECT_EQ(movements(), 0);
+        try {
+            runAutomaticMovements(db, request());
+            ADD_FAILURE() << "ran";
+        } catch (const zz::Error &e) {
+            EXPECT_EQ(e.message(), zz::kOperationElsewhere);
         }
+        EXPECT_EQ(movements(), 0);
     }
     EXPECT_EQ(runAutomaticMovements(db, request()).written, 1);
     // The lock went with the run: the other workstation may run now.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 QString lib() { return QStringLiteral(ZZ_CREDENTIALS_LIBRARY); }
@@ -100,6 +101,59 @@ TEST(Credentials, ALibraryOthersMayChangeIsNotLoaded)
                 EXPECT_TRUE(err.contains(QStringLiteral("não foi carregada"))) << err.toStdString();
         }
     }
+}
+
+TEST(Credentials, OnlyALibraryOfTheInstallationsOwnerOrRootLoads)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to other users needs root";
+    QTemporaryDir dir;
+    zz::test::ScopedEnv env("VELQUARISEN_ROOT", dir.path().toUtf8());
+    zz::writeCredentialsFile(dir.path(), QStringLiteral("sa_geral"), QStringLiteral("segredo"));
+    const QString above = dir.filePath(QStringLiteral("partilhada"));
+    const QString folder = above + QStringLiteral("/lib");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString copy = folder + QStringLiteral("/libvelquarisen.so");
+    ASSERT_TRUE(QFile::copy(lib(), copy));
+    const auto give = [](const QString &path, uid_t owner, mode_t mode) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), owner, gid_t(-1)), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0);
+    };
+    constexpr uid_t kOwner = 4242; // the installation's owner, once the root is his
+    constexpr uid_t kMember = 4343;
+    // Owners and modes of the root, the folder above the library's, its folder and the library.
+    const struct
+    {
+        const char *name;
+        uid_t root, above, folder, library;
+        mode_t aboveMode;
+        const char *refusal; // "" when it loads
+    } cases[] = {
+        {"all root's", 0, 0, 0, 0, 0755, ""},
+        {"all the owner's", kOwner, kOwner, kOwner, kOwner, 0755, ""},
+        {"a member's library", kOwner, kOwner, kOwner, kMember, 0755, "pertence ao utilizador 4343"},
+        {"a member's folder", kOwner, kOwner, kMember, kOwner, 0755, "pertence ao utilizador 4343"},
+        {"a member's folder above", kOwner, kMember, kOwner, kOwner, 0755, "pertence ao utilizador 4343"},
+        {"a folder above the group may rename in", kOwner, kOwner, kOwner, kOwner, 02770, "permissões 2770"},
+        {"that folder with the sticky bit", kOwner, kOwner, kOwner, kOwner, 03770, ""},
+        {"root's library in a member's installation", kMember, 0, 0, 0, 0755, ""},
+        {"the owner's library in a member's installation", kMember, 0, 0, kOwner, 0755, "pertence ao utilizador 4242"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        give(dir.path(), c.root, 0700);
+        give(above, c.above, c.aboveMode);
+        give(folder, c.folder, 0755);
+        give(copy, c.library, 0755);
+        const QString err = errorOf(copy);
+        if (*c.refusal == '\0') {
+            EXPECT_EQ(err, QString());
+        } else {
+            EXPECT_TRUE(err.contains(QStringLiteral("não foi carregada"))) << err.toStdString();
+            EXPECT_TRUE(err.contains(QString::fromUtf8(c.refusal))) << err.toStdString();
+        }
+    }
+    give(dir.path(), 0, 0700);
 }
 
 TEST(PasswordHash, VerifiesOnlyTheRightPassword)

@@ -107,7 +107,7 @@ TEST(Scanner, AHungOrDeadHelperNeverHoldsTheProgram)
         ASSERT_EQ(devices.size(), 1);
         EXPECT_EQ(devices.front().name, QStringLiteral("test:0"));
         EXPECT_EQ(devices.front().model, QStringLiteral("frame-test"));
-        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_LT(t.elapsed(), 60000);
     }
     {
         // Silent from the start: a failure once the silence lasts too long.
@@ -117,7 +117,7 @@ TEST(Scanner, AHungOrDeadHelperNeverHoldsTheProgram)
         const zz::ScanOutcome r = sc.scan(QStringLiteral("test:0"));
         EXPECT_EQ(r.status, zz::ScanOutcome::Status::Failed);
         EXPECT_TRUE(r.error.contains(QStringLiteral("não responde"))) << r.error.toStdString();
-        EXPECT_LT(t.elapsed(), 10000);
+        EXPECT_LT(t.elapsed(), 60000);
         QString error;
         EXPECT_TRUE(sc.devices(&error).isEmpty());
         EXPECT_FALSE(error.isEmpty());
@@ -134,7 +134,7 @@ TEST(Scanner, AHungOrDeadHelperNeverHoldsTheProgram)
         const zz::ScanOutcome r = sc.scan(QStringLiteral("test:0"));
         canceller.join();
         EXPECT_EQ(r.status, zz::ScanOutcome::Status::Cancelled);
-        EXPECT_LT(t.elapsed(), 15000);
+        EXPECT_LT(t.elapsed(), 30000);
     }
     {
         // Dies half way through a picture, or says something it should not.

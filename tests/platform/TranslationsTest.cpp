@@ -59,8 +59,9 @@ QStringList fileDialogTexts(const QString &folder)
     dialog.setViewMode(QFileDialog::Detail);
     dialog.show();
     QTreeView *list = dialog.findChild<QTreeView *>(QStringLiteral("treeView"));
-    for (int i = 0; i < 50 && list && list->model()->rowCount(list->rootIndex()) == 0; ++i)
-        QTest::qWait(20);
+    // The folder is listed apart: on a busy machine that may take a while.
+    if (list)
+        (void)QTest::qWaitFor([list] { return list->model()->rowCount(list->rootIndex()) > 0; }, 30000);
     QStringList texts;
     for (QLabel *l : dialog.findChildren<QLabel *>())
         texts << l->text();

@@ -1,5 +1,6 @@
 // The older .xls workbooks: the first sheet, values as stored.
 #include "platform/Error.h"
+#include "platform/ReadLimits.h"
 #include "platform/spreadsheet/SheetReader.h"
 
 #include <QElapsedTimer>
@@ -75,8 +76,10 @@ TEST(XlsReader, AFileWhoseCountsAskForGigabytesIsRefusedWithinTheLimits)
             || e.message()
                    == QStringLiteral("O ficheiro bomba.xls não é uma folha de cálculo válida ou está danificado."))
             << e.message().toStdString();
+        // Refused for what it is, not by the reader's time limit.
+        EXPECT_FALSE(e.message().contains(QStringLiteral("segundos"))) << e.message().toStdString();
     }
-    EXPECT_LT(took.elapsed(), 10000);
+    EXPECT_LT(took.elapsed(), zz::ReadLimits().seconds * 1000);
     rusage after{};
     ::getrusage(RUSAGE_SELF, &after);
     EXPECT_LT(after.ru_maxrss - before.ru_maxrss, 50 * 1024); // kilobytes

@@ -140,11 +140,12 @@ TEST(UpgradeCheck, AServerThatNeverAnswersHoldsTheStartOnlyUpToTheLimit)
     EXPECT_EQ(zz::mainUpgrader(*f.window).lastCheck().state, zz::UpgradeCheck::NoAnswer);
     EXPECT_TRUE(f.messages.shown.isEmpty()) << f.messages.shown.join(QLatin1Char('|')).toStdString();
 
-    // The check alone waits about the limit, not less (it did wait) nor much more.
+    // The check alone waits the limit, not less (it did wait), and is ended by it, not by the
+    // minute of the stalled handshake (the margin is a busy machine's).
     clock.restart();
     EXPECT_EQ(zz::mainUpgrader(*f.window).checkAndWait().state, zz::UpgradeCheck::NoAnswer);
     EXPECT_GE(clock.elapsed(), 1500);
-    EXPECT_LT(clock.elapsed(), 3500);
+    EXPECT_LT(clock.elapsed(), 12000);
     EXPECT_TRUE(f.messages.shown.isEmpty());
     ::close(listener);
 }

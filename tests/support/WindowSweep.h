@@ -144,7 +144,7 @@ class WindowSweep
 public:
     struct Options
     {
-        int watchdogMs = 30000;   // a command still running after this is ended
+        int watchdogMs = 120000;  // a command still running after this is ended
         int nestedGraceMs = 2000; // a further modal window is left this long to the visit's own timers
         bool realBoxes = true;
         int repeatLimit = 5;

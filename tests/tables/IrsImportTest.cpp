@@ -293,6 +293,10 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
          "ciclo"},
         {"a data block outside the file",
          patched(good, [](QByteArray &b, const Layout &) { setWord(b, 0x0E, 0x7fff); }), "fora do ficheiro"},
+        // The reader then decrypts each block with that key and follows links it makes up.
+        {"one changed byte of the second header's key",
+         patched(good, [](QByteArray &b, const Layout &) { b[0x5E] = static_cast<char>(b.at(0x5E) ^ 0x01); }),
+         "danificado"},
         {"a block holding more records than fit",
          patched(good, [](QByteArray &b, const Layout &l) { setWord(b, l.block(l.firstBlock) + 4, 0x7fff); }),
          "registos a mais"},
@@ -320,7 +324,8 @@ TEST(IrsImport, BadFilesAreRefusedWithNothingChanged)
             EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.cause))) << e.message().toStdString();
         }
-        EXPECT_LT(took.elapsed(), 5000);
+        // Refused by the check, never by the reader's time limit.
+        EXPECT_LT(took.elapsed(), zz::ReadLimits().seconds * 1000);
         EXPECT_EQ(dump(db), before);
     }
 
