@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/DbFailure.h"
+#include "data/ReadSnapshot.h"
 #include "platform/Error.h"
 #include "platform/Format.h"
 #include "platform/Log.h"
@@ -1035,6 +1036,7 @@ NativeQuery::NativeQuery(Database &db, const QString &sql, const QVariantList &v
 
 void NativeQuery::open(Database &db, const QString &sql, const QVariantList &values)
 {
+    beforeRead(sql);
     const QVariantList bound = inDbForm(db, values);
     if (sqlite3 *h = sqliteHandle(db)) {
         m_lite = std::make_unique<SqliteStatement>(h, sql);
@@ -1345,8 +1347,18 @@ PgBatchedQuery::PgBatchedQuery(PgSession &session, Database &db, const QString &
     : m_conn(session.handle())
     , m_batch(batch)
 {
+    beforeRead(sql);
     const QVariantList bound = inDbForm(db, values);
-    PgStatement(m_conn, QStringLiteral("BEGIN READ ONLY")).exec();
+    // Inside a snapshot of the first session its rows agree with what that session reads.
+    const QString snapshot = ReadSnapshot::exportedOf(db);
+    if (snapshot.isEmpty()) {
+        PgStatement(m_conn, QStringLiteral("BEGIN READ ONLY")).exec();
+    } else {
+        PgStatement(m_conn, QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY")).exec();
+        QString quoted = snapshot;
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        PgStatement(m_conn, QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(quoted)).exec();
+    }
     PgStatement declare(m_conn, QStringLiteral("DECLARE zz_batched NO SCROLL CURSOR FOR ") + numbered(sql));
     bindPg(declare, bound);
     declare.exec();

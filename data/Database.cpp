@@ -1,5 +1,6 @@
 #include "data/Database.h"
 
+#include "data/ReadSnapshot.h"
 #include "platform/Log.h"
 
 #include <QAtomicInteger>
@@ -157,6 +158,7 @@ void Database::fail(const QSqlError &e, const QString &statement, const QString 
 
 QSqlQuery Database::query(const QString &statement, const QVariantList &values)
 {
+    beforeRead(statement);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     // Without values the statement runs as it stands: PostgreSQL cannot prepare
@@ -177,6 +179,7 @@ QSqlQuery Database::query(const QString &statement, const QVariantList &values)
 
 QSqlQuery Database::queryNamed(const QString &statement, const QVariantMap &values)
 {
+    beforeRead(statement);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     if (!q.prepare(statement))

@@ -1,6 +1,7 @@
 #include "employees/jobs/AnnualConsult.h"
 
 #include "data/Database.h"
+#include "data/ReadSnapshot.h"
 #include "employees/store/AnnualConsultStore.h"
 
 #include <QHash>
@@ -13,7 +14,10 @@ ConsultResult runAnnualConsult(Database &company, const QString &user, const Con
     ConsultResult result;
     ConsultMonths months;
     {
+        // The payslips and their lines as they stood together, whatever a colleague writes meanwhile.
+        ReadSnapshot snapshot(company);
         const ConsultReads reads = readConsult(company, range);
+        snapshot.end();
         months = consultMonths(reads, progress);
     }
     // What was read is done with: its memory went before the rows to write are made.
@@ -47,6 +51,7 @@ void createSaldosFile(Database &company, const QString &user, const QList<MonthF
 
 QList<PayslipFigures> employeePayslips(Database &company, const QString &ano, int estabel, int funcnro)
 {
+    ReadSnapshot snapshot(company);
     const QHash<int, ConsultTransaction> trans = consultTransactions(company);
     const double horasSemana = weeklyHours(company, estabel, funcnro);
     QList<PayslipFigures> out = payslipRows(company, ano, estabel, funcnro);

@@ -1,5 +1,6 @@
 #include "employees/jobs/Listings.h"
 
+#include "data/ReadSnapshot.h"
 #include "employees/store/ListingsStore.h"
 
 #include <QSet>
@@ -31,6 +32,9 @@ ListingRows readListingRows(Database &company, ListingKind kind, const ListingSe
     rows.kind = kind;
     rows.selection = sel;
     rows.pathFoto = pathFoto;
+    // The employees, then their rows by the employees listed: both as they stood together,
+    // whatever a colleague writes meanwhile.
+    ReadSnapshot snapshot(company);
     QSet<EmployeeKey> listed;
     rows.employees = readListingEmployees(company, kind, sel, &listed);
     const bool training = kind == ListingKind::Complete && sel.list == CompleteList::Training;

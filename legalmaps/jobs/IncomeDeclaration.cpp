@@ -1,5 +1,6 @@
 #include "legalmaps/jobs/IncomeDeclaration.h"
 
+#include "data/ReadSnapshot.h"
 #include "legalmaps/core/Cents.h"
 #include "legalmaps/core/YearMapRules.h"
 #include "legalmaps/store/IncomeDeclarationStore.h"
@@ -80,6 +81,9 @@ YearMapRun buildIncomeDeclaration(Database &company, const QString &user, const 
     ensureYearMapTables(company);
     YearMapRun run;
 
+    // The transactions, the employees and the receipts as they stood together, whatever a
+    // colleague writes meanwhile; ended before the rows are written.
+    ReadSnapshot snapshot(company);
     const QHash<int, int> calculation = readTransactionCalculations(company);
     const QSet<qint64> employees = readEmployeeKeys(company);
 
@@ -99,6 +103,7 @@ YearMapRun buildIncomeDeclaration(Database &company, const QString &user, const 
             return true;
         },
         progress);
+    snapshot.end();
     if (!run.complete())
         return run;
 

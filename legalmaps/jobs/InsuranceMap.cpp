@@ -1,5 +1,6 @@
 #include "legalmaps/jobs/InsuranceMap.h"
 
+#include "data/ReadSnapshot.h"
 #include "payroll/core/AbsenceRule.h"
 #include "platform/Money.h"
 
@@ -83,8 +84,12 @@ InsuranceMapRun runInsuranceMap(Database &company, const InsuranceRequest &rq, c
         return run;
     run.policy = est.policy;
 
+    // The employees, the receipts and their lines as they stood together, whatever a colleague
+    // writes meanwhile.
+    ReadSnapshot snapshot(company);
     const InsuranceReferences refs = InsuranceReferences::read(company, rq.establishment);
     const std::vector<InsuranceReceipt> receipts = readInsuranceReceipts(company, rq);
+    snapshot.end();
 
     const int total = static_cast<int>(receipts.size());
     int lastPercent = -1;

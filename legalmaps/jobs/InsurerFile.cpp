@@ -2,6 +2,7 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/ReadSnapshot.h"
 #include "data/UserWorkRows.h"
 #include "legalmaps/store/InsuranceMapStore.h"
 #include "platform/Error.h"
@@ -475,6 +476,10 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
                         QString::number(est.code).rightJustified(4, QLatin1Char('0')),
                         QStringLiteral("Estabel. %1").arg(est.code)};
 
+    // What the file reads, as it stood together whatever a colleague writes meanwhile; on
+    // PostgreSQL the second session reads the lines in the same snapshot. Ended before the
+    // rows are written.
+    ReadSnapshot snapshot(company);
     const std::vector<Regime> regimes = readRegimes(company);
     const int baseSalary = baseSalaryTransaction(company, rq.year);
     const InsuranceRequest mapRq{rq.user, rq.year, rq.month, est.code};
@@ -489,6 +494,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
     if (streamed) {
         const InsuranceLinesQuery linesQuery = insuranceLinesQuery(mapRq);
         PgBatchedQuery q(*session, company, linesQuery.sql, linesQuery.values);
+        snapshot.end();
         try {
             tx.emplace(company);
             copy = std::make_unique<WorkerRowCopy>(company, rowTexts);
@@ -498,6 +504,7 @@ InsurerFileRun writeInsurerFile(Database &company, const InsurerFileRequest &rq,
         }
         takeStreamed(q, receipts, month, *copy);
     } else {
+        snapshot.end();
         for (size_t i = 0; i < receipts.size(); ++i)
             month.take(receipts[i], i, nullptr);
     }

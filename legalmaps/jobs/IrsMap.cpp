@@ -1,5 +1,6 @@
 #include "legalmaps/jobs/IrsMap.h"
 
+#include "data/ReadSnapshot.h"
 #include "legalmaps/core/Cents.h"
 #include "legalmaps/core/YearMapRules.h"
 #include "legalmaps/store/IrsMapStore.h"
@@ -92,6 +93,9 @@ YearMapRun buildIrsMap(Database &company, const IrsMapRequest &rq, const YearMap
     ensureYearMapTables(company);
     YearMapRun run;
 
+    // The transactions, the employees and the receipts as they stood together, whatever a
+    // colleague writes meanwhile; ended before the rows are written.
+    ReadSnapshot snapshot(company);
     const QHash<int, TransactionFlags> transactions = readTransactionFlags(company);
     const QHash<qint64, QString> names = readEmployeeNames(company);
 
@@ -114,6 +118,7 @@ YearMapRun buildIrsMap(Database &company, const IrsMapRequest &rq, const YearMap
             return true;
         },
         progress);
+    snapshot.end();
     if (!run.complete())
         return run;
 

@@ -2,6 +2,7 @@
 
 #include "data/Database.h"
 #include "data/OperationLock.h"
+#include "data/ReadSnapshot.h"
 #include "legalmaps/core/MonthlyDeclarationRules.h"
 #include "legalmaps/store/MonthlyDeclarationStore.h"
 #include "platform/Error.h"
@@ -53,6 +54,8 @@ struct MonthRead
 MonthRead readDeclarationMonth(Database &company, const DeclarationRequest &rq)
 {
     MonthRead read;
+    // What the declaration reads, as it stood together whatever a colleague writes meanwhile.
+    ReadSnapshot snapshot(company);
     const std::optional<int> trainee = traineeTransaction(company, rq.year);
     if (!trainee)
         throw Error(QStringLiteral("Parâmetros Gerais Inexistentes"));

@@ -1,5 +1,6 @@
 #include "legalmaps/jobs/SocialSecurityMap.h"
 
+#include "data/ReadSnapshot.h"
 #include "legalmaps/store/SocialSecurityMapStore.h"
 
 #include <optional>
@@ -19,6 +20,9 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
             problems << text;
     };
 
+    // What the map reads, as it stood together whatever a colleague writes meanwhile; ended
+    // before the rows are written.
+    ReadSnapshot snapshot(company);
     const Establishment est = readEstablishment(company, rq.establishment);
     if (est.employer.size() > 11)
         problem(QStringLiteral("Nº Contrib. Seg.Social do estabelecimento %1 com mais de 11 caracteres : %2")
@@ -35,6 +39,7 @@ SocialSecurityRun runSocialSecurityMap(Database &company, const SocialSecurityRe
     const QSet<int> situations = readSituations(company);
     const QHash<int, Employee> employees = readEmployees(company, rq.establishment);
     const Month month = readMonth(company, rq.year, rq.month, rq.establishment);
+    snapshot.end();
 
     WorkerRows rows;
     rows.reserve(month.receipts.size());

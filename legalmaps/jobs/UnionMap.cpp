@@ -1,5 +1,6 @@
 #include "legalmaps/jobs/UnionMap.h"
 
+#include "data/ReadSnapshot.h"
 #include "legalmaps/store/UnionMapStore.h"
 
 namespace zz::legalmaps {
@@ -11,10 +12,13 @@ UnionMapRun runUnionMap(Database &company, const UnionMapRequest &rq, const std:
     ensureUnionMapTable(company);
     UnionMapRun run;
 
+    // What the map reads, as it stood together whatever a colleague writes meanwhile.
+    ReadSnapshot snapshot(company);
     const QHash<int, Employee> employees = readEmployees(company, rq.establishment);
     const QHash<int, QString> categories = readCategories(company);
     const QHash<int, Transaction> transactions = readTransactions(company);
     const Month month = readMonth(company, rq.year, rq.month, rq.establishment, rq.unionCode);
+    snapshot.end();
 
     MemberRows rows(rq.establishment, rq.unionCode, month.receipts.size());
     const int total = static_cast<int>(month.receipts.size());

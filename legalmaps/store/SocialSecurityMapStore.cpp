@@ -2,6 +2,7 @@
 
 #include "data/BulkSql.h"
 #include "data/Database.h"
+#include "data/ReadSnapshot.h"
 #include "data/UserWorkRows.h"
 #include "platform/Error.h"
 #include "platform/FixedWidthFile.h"
@@ -55,6 +56,9 @@ QString socialSecurityFilePath(Database &company, const QString &year)
 
 int writeSocialSecurityFile(Database &company, const QString &user, const QString &path)
 {
+    // The three tables as one run of the map left them, even if the user's map is run again
+    // on another workstation meanwhile.
+    ReadSnapshot snapshot(company);
     struct Worker
     {
         QString numcont, numben, nome, ano, mes, dia, anoRem, mesRem, sinDia, natRem, sinRem;

@@ -14,7 +14,8 @@ class Database;
 } // namespace zz
 
 // The year's receipts and their lines as the yearly maps read them: the receipts by one
-// ordered query, their lines by another in the same order, handed over a receipt at a time.
+// ordered query, their lines by another in the same order and the same snapshot, handed over
+// a receipt at a time.
 namespace zz::legalmaps {
 
 struct YearReceipt

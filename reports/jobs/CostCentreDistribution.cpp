@@ -1,5 +1,6 @@
 #include "reports/jobs/CostCentreDistribution.h"
 
+#include "data/ReadSnapshot.h"
 #include "platform/Money.h"
 #include "reports/core/WithheldRows.h"
 #include "reports/jobs/AccumulatedRows.h"
@@ -256,6 +257,9 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
     r.sap.commissionsAccount = sapAccounts.commissionsAccount;
     if (progress)
         progress(0);
+    // What the distribution reads, as it stood together whatever a colleague writes meanwhile;
+    // ended before the rows are written.
+    ReadSnapshot snapshot(company);
     DistributionInput l = readDistributionLookups(company, selection);
     if (l.vencBase == 0) {
         r.receipts = countReceipts(company, selection);
@@ -265,6 +269,7 @@ DistributionResult distributeCostCentres(Database &company, const QString &user,
 
     // The receipts with their lines, in the run's order, read once.
     readDistributionReceipts(company, selection, l);
+    snapshot.end();
     const std::vector<Receipt> &receipts = l.receipts;
     r.receipts = static_cast<int>(receipts.size());
 

@@ -7,6 +7,7 @@
 #include "employees/ui/reports/AnnualConsultReport.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -15,6 +16,8 @@
 #include <QTabWidget>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace zz;
 using namespace zz::employees;
@@ -124,6 +127,41 @@ TEST_F(AnnualConsult, ARunAddsTheMonthsPayslipsIntoOneRowAndReplacesOnlyTheUsers
     const auto none = chartPoints({}, net);
     for (double p : none)
         EXPECT_EQ(p, 0);
+}
+
+// A colleague processing a payslip again while the consult reads leaves its hours in the
+// month rows and in the employee's payslips.
+TEST_F(AnnualConsult, APayslipProcessedAgainWhileTheConsultReadsKeepsItsLines)
+{
+    const int slip = payslip(5, 3, "S", 500, {{702, 4, "Hrs", 40}});
+    struct Case
+    {
+        const char *name;
+        const char *secondRead;
+        std::function<double()> overtime;
+    };
+    const Case cases[] = {
+        {"month rows", "M.VALLIQUIDO FROM RECIBOMAS M",
+         [&] {
+             EXPECT_TRUE(runAnnualConsult(db, user, all()).complete());
+             const QList<MonthFigures> m = employeeMonths(db, user, QStringLiteral("2024"), 1, 5);
+             return m.size() == 1 ? m.at(0).hours.hrsExtras : -1.0;
+         }},
+        {"payslips", "FROM RECIBODET D INNER JOIN RECIBOMAS M",
+         [&] {
+             const QList<PayslipFigures> p = employeePayslips(db, QStringLiteral("2024"), 1, 5);
+             return p.size() == 1 ? p.at(0).hours.hrsExtras : -1.0;
+         }},
+    };
+    int number = slip;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const int from = number++;
+        test::ColleagueWrite colleague(s.inst, QString::fromLatin1(c.secondRead),
+                                       [from](Database &other) { test::renumberReceipt(other, from, from + 1); });
+        EXPECT_DOUBLE_EQ(c.overtime(), 4);
+        EXPECT_TRUE(colleague.done());
+    }
 }
 
 TEST_F(AnnualConsult, AMonthsPayslipsAddToTheirExactCents)

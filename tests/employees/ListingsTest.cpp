@@ -7,6 +7,7 @@
 #include "employees/ui/reports/EmployeeListingReports.h"
 #include "platform/report/PageModel.h"
 #include "tests/support/ChapterSession.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -235,6 +236,22 @@ TEST_F(Listings, BaseSalaryShowsTheLastVbRowAndTotalsEveryOne)
     EXPECT_TRUE(texts.contains(QStringLiteral("Ordenação numérica")));
     // A category 0 or missing prints nothing.
     EXPECT_EQ(texts.count(QStringLiteral("Escriturário")), 1);
+}
+
+// A colleague moving Carla to the other establishment with her fixed rows while the listing
+// reads: she is listed with the salary of the state she was listed in.
+TEST_F(Listings, AnEmployeeMovedWhileTheListingReadsKeepsHerSalary)
+{
+    test::ColleagueWrite colleague(s.inst, QStringLiteral("FROM FUNCFIXAS"), [](Database &other) {
+        other.exec(QStringLiteral("UPDATE FUNC SET ESTABEL = 2 WHERE ESTABEL = 1 AND CODIGO = 1"));
+        other.exec(QStringLiteral("UPDATE FUNCFIXAS SET ESTABEL = 2 WHERE ESTABEL = 1 AND CODIGO = 1"));
+    });
+    const ListingRows r = rows(ListingKind::Category);
+    EXPECT_TRUE(colleague.done());
+    ASSERT_EQ(names(r).value(0), QStringLiteral("Carla"));
+    const BaseSalary *carla = r.salaryOf(report::Row(&r.employees, 0));
+    ASSERT_TRUE(carla);
+    EXPECT_EQ(carla->total, 1200 * Money::kUnit);
 }
 
 TEST_F(Listings, SituationAndOrderChooseTheEmployeesAndTheHeader)

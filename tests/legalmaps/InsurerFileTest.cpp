@@ -3,6 +3,7 @@
 #include "legalmaps/jobs/InsurerFile.h"
 #include "platform/FixedWidthFile.h"
 #include "tests/legalmaps/InsuranceFixture.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
 
 #include <QDir>
@@ -291,6 +292,28 @@ TEST_F(InsurerFileTest, EveryMissingPieceIsListedOnce)
 // Receipts numbered out of the month's order (date, then employee): the rows, the order among
 // equal worker numbers and the problems follow the month's order, an employee's receipts
 // make one row per nature, and a receipt without lines still answers for its employee.
+// A colleague processing a receipt again while the file reads (on PostgreSQL the lines through a
+// second session) changes none of its amounts.
+TEST_F(InsurerFileTest, AReceiptProcessedAgainWhileTheFileReadsKeepsItsLines)
+{
+    addInsured(2, QStringLiteral("Bruno"), 1, QString());
+    addInsured(3, QStringLiteral("Carla"), 1, QString());
+    const int bruno = addReceipt(2);
+    addLine(bruno, 1, 500.0);
+    addLine(addReceipt(3), 1, 600.0);
+    zz::test::ColleagueWrite colleague(inst, QStringLiteral("FROM RECIBODET"), [bruno](zz::Database &other) {
+        zz::test::renumberReceipt(other, bruno, bruno + 100);
+    });
+    const InsurerFileRun run = write();
+    ASSERT_TRUE(run.written()) << run.problems.join('\n').toStdString();
+    EXPECT_TRUE(colleague.done());
+    const QStringList r2 = records(QStringLiteral("R2"));
+    ASSERT_EQ(r2.size(), 2);
+    EXPECT_EQ(r2[0].mid(108, 9), QStringLiteral("000050000"));
+    EXPECT_EQ(company->scalar(QStringLiteral("SELECT sum(VALREM) FROM MAPASEGR2 WHERE UTIL = 'ANA'")).toDouble(),
+              1100.0);
+}
+
 TEST_F(InsurerFileTest, TheMonthsOrderHoldsWhateverTheReceiptNumbers)
 {
     addInsured(2, QStringLiteral("Bruno"), 1, QString());

@@ -1,10 +1,14 @@
 // The yearly IRS map and the income declaration totals, read back from their tables.
 #include "legalmaps/jobs/IrsMap.h"
 #include "legalmaps/jobs/IncomeDeclaration.h"
+#include "legalmaps/store/YearReceiptsStore.h"
 #include "platform/Messages.h"
 #include "tests/legalmaps/YearMapFixture.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace zz::legalmaps;
 
@@ -225,4 +229,84 @@ TEST_F(IrsMap, DeclarationIrsAndIncidenceByTheLinesOwnFlag)
     EXPECT_DOUBLE_EQ(decl(QStringLiteral("IRS_EXTRA"), 4), 0);
     EXPECT_DOUBLE_EQ(decl(QStringLiteral("IRSINCID"), 5), 250);
     EXPECT_DOUBLE_EQ(decl(QStringLiteral("IRS_EXTRA"), 5), 1.5);
+}
+
+namespace {
+
+// Three workers paid every month of the year, and a colleague's receipt of worker 2 dated the
+// first of January: in the read order it comes before every other receipt.
+class IrsMapBesideWrites : public IrsMap
+{
+protected:
+    void SetUp() override
+    {
+        setTransaction(1, "S", "S");
+        for (int f : {1, 2, 3}) {
+            addWorker(1, f);
+            for (int month = 1; month <= 12; ++month)
+                addLine(addReceipt(1, f, month, 20, {100, 1}), 1, "A", 1000, 0, 0, 900);
+        }
+    }
+    static void colleagueReceipt(zz::Database &db)
+    {
+        db.exec(
+            QStringLiteral("INSERT INTO RECIBOMAS (RECNRO, DATA, ESTNRO, FUNCNRO, MES, ANO, FECHADO, TIPOFUNC, IRS, "
+                           "IRS_EXTRA, CAIXA, SINDICATO) VALUES (900, ?, 1, 2, 1, ?, 'S', 'E', 50, 0, 0, 0)"),
+            {QDateTime(QDate(2024, 1, 1), QTime(0, 0)), kYear});
+        db.exec(QStringLiteral("INSERT INTO RECIBODET (RECNRO, TRSNRO, TIPO, ABONO, DESCONTO, VALNSUJEITO, "
+                               "VALOR_LIQUIDO, IRS) VALUES (900, 1, 'A', 500, 0, 0, 450, 'S')"));
+    }
+};
+
+} // namespace
+
+// The receipt written between the reads of the receipts and of their lines is in neither;
+// every other receipt keeps its lines; the next run takes it.
+TEST_F(IrsMapBesideWrites, AReceiptWrittenWhileTheMapsReadLeavesTheOthersWhole)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<YearMapRun()> run;
+        std::function<double(int)> incidence;
+    };
+    const Case cases[] = {
+        {"IRS map", [&] { return build(); }, [&](int f) { return map(QStringLiteral("IRSINCIDTOT"), f); }},
+        {"income declaration", [&] { return buildIncomeDeclaration(*company, user, kYear); },
+         [&](int f) { return decl(QStringLiteral("IRSINCID"), f); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        company->exec(QStringLiteral("DELETE FROM RECIBODET WHERE RECNRO = 900"));
+        company->exec(QStringLiteral("DELETE FROM RECIBOMAS WHERE RECNRO = 900"));
+        {
+            zz::test::ColleagueWrite colleague(inst, QStringLiteral("FROM RECIBODET"), colleagueReceipt);
+            const YearMapRun run = c.run();
+            ASSERT_TRUE(colleague.done());
+            ASSERT_TRUE(run.complete());
+            EXPECT_EQ(run.receipts, 36);
+        }
+        for (int f : {1, 2, 3})
+            EXPECT_DOUBLE_EQ(c.incidence(f), 12000) << f;
+        ASSERT_TRUE(c.run().complete());
+        EXPECT_DOUBLE_EQ(c.incidence(2), 12500);
+    }
+}
+
+// Inside the caller's own transaction the reads need not share a snapshot (PostgreSQL reads
+// each statement afresh): a line of a receipt the first read did not see is left out, and the
+// receipts after it keep theirs.
+TEST_F(IrsMapBesideWrites, LinesOfAnUnseenReceiptAreLeftOutInsideTheCallersTransaction)
+{
+    zz::test::ColleagueWrite colleague(inst, QStringLiteral("FROM RECIBODET"), colleagueReceipt);
+    zz::Transaction t(*company);
+    int receipts = 0;
+    forEachYearReceipt(*company, kYear, QString(), {},
+                       [&](const YearReceipt &r, const std::vector<YearReceiptLine> &lines) {
+                           ++receipts;
+                           EXPECT_EQ(lines.size(), 1u) << r.recnro;
+                           return true;
+                       });
+    EXPECT_TRUE(colleague.done());
+    EXPECT_EQ(receipts, 36);
 }

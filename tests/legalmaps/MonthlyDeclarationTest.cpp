@@ -8,6 +8,7 @@
 #include "platform/Messages.h"
 #include "shell/jobs/Rights.h"
 #include "tests/payroll/PayrollCompany.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
 
 #include <QApplication>
@@ -318,6 +319,21 @@ TEST_F(MonthlyDeclaration, ReceiptsMergeByWorkerAndTypeAndTheEntityFollowsTheTot
     zz::test::ScopedEnv env("VELQUARISEN_ROOT", inst.root().toUtf8());
     ASSERT_TRUE(run().complete());
     EXPECT_EQ(lines().value(0), QStringLiteral("A  |123456789|0||150000|15000|11000|600012345|0|0"));
+}
+
+// A colleague processing a receipt again while the declaration reads changes none of its figures.
+TEST_F(MonthlyDeclaration, AReceiptProcessedAgainWhileTheRunReadsKeepsItsLines)
+{
+    const int first = receipt({.gross = 1000, .irs = 100, .caixa = 110}, {{.abono = 1000}});
+    receipt({.employee = 2, .gross = 500, .irs = 50}, {{.abono = 500}});
+    ASSERT_TRUE(run().complete());
+    const QStringList before = lines() << totals004() << totals005();
+
+    zz::test::ColleagueWrite colleague(inst, QStringLiteral("FROM RECIBODET"),
+                                       [first](zz::Database &db) { zz::test::renumberReceipt(db, first, 100); });
+    ASSERT_TRUE(run().complete());
+    ASSERT_TRUE(colleague.done());
+    EXPECT_EQ(lines() << totals004() << totals005(), before);
 }
 
 TEST_F(MonthlyDeclaration, TotalsInCentsByReceiptAndTypeOfEmployee)

@@ -5,6 +5,7 @@
 #include "platform/FixedWidthFile.h"
 #include "platform/Paths.h"
 #include "tests/legalmaps/SocialSecurityFixture.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/support/FixedLayout.h"
 
 #include <QDir>
@@ -480,4 +481,22 @@ TEST_F(SocialSecurityMap, TheRunRefusesAnEmployerNumberTooLongByName)
     EXPECT_TRUE(r.problems.at(0).contains(QStringLiteral("123456789012")));
     EXPECT_TRUE(r.problems.at(1).contains(QStringLiteral("Func.Nº 1")));
     EXPECT_TRUE(workers().isEmpty());
+}
+
+// A colleague processing Ana's receipt again while the map reads changes none of its rows.
+TEST_F(SocialSecurityMap, AReceiptProcessedAgainWhileTheMapReadsKeepsItsRows)
+{
+    ana();
+    addWorker(3, 8, QStringLiteral("Bruno"));
+    addLine(addReceipt(3, 8), 1, 500, 0);
+    ASSERT_TRUE(run().complete());
+    const QStringList before = workers() + regimes() + totals();
+    ASSERT_FALSE(workers().isEmpty());
+
+    const int anas = company->scalar(QStringLiteral("SELECT RECNRO FROM RECIBOMAS WHERE FUNCNRO = 7")).toInt();
+    zz::test::ColleagueWrite colleague(inst, QStringLiteral("FROM RECIBODET"),
+                                       [anas](zz::Database &db) { zz::test::renumberReceipt(db, anas, 100); });
+    ASSERT_TRUE(run().complete());
+    ASSERT_TRUE(colleague.done());
+    EXPECT_EQ(workers() + regimes() + totals(), before);
 }

@@ -9,6 +9,7 @@
 #include "shell/jobs/Rights.h"
 #include "shell/ui/LookupDialog.h"
 #include "tests/legalmaps/UnionMapFixture.h"
+#include "tests/support/ColleagueWrite.h"
 #include "tests/support/PrintedText.h"
 
 #include <QAction>
@@ -123,6 +124,21 @@ TEST_F(UnionMap, SumsEachMembersSubjectLinesAndEveryReceiptsDues)
                                    QStringLiteral("2|Funcionário 2|Escriturário|530.00|5.00|5"),
                                    QStringLiteral("6|Funcionário 6|Escriturário|1500.00|15.00|5")}));
     EXPECT_EQ(result.rows.size(), 3u);
+}
+
+// A colleague processing a member's receipt again while the map reads changes none of its rows.
+TEST_F(UnionMap, AReceiptProcessedAgainWhileTheMapReadsKeepsItsLines)
+{
+    addMember(1, 5);
+    const int r = addReceipt(1, 9);
+    addLine(r, 1, 1000);
+    addLine(r, 40, 0, 100);
+    zz::test::ColleagueWrite colleague(inst, QStringLiteral("FROM RECIBODET"),
+                                       [r](zz::Database &other) { zz::test::renumberReceipt(other, r, r + 100); });
+    const UnionMapRun result = run();
+    ASSERT_TRUE(result.complete()) << result.problem.toStdString();
+    EXPECT_TRUE(colleague.done());
+    EXPECT_EQ(rows(), QStringList{QStringLiteral("1|Funcionário 1|Escriturário|900.00|9.00|5")});
 }
 
 TEST_F(UnionMap, AMonthWithoutMembersLeavesNoRows)

@@ -5,6 +5,7 @@
 #include "reports/store/CostCentreDistributionStore.h"
 #include "reports/ui/reports/AccountingPostingReport.h"
 #include "tests/reports/ReportsCompany.h"
+#include "tests/support/ColleagueWrite.h"
 
 #include <QSqlQuery>
 
@@ -130,6 +131,23 @@ TEST_F(Distribution, TheWorkedExamplePostsPerCentreAndForTheCompany)
               QStringLiteral("TOTAIS DA EMPRESA"));
     EXPECT_EQ(db.scalar(QStringLiteral("SELECT CCUSTODESIGN FROM CCUSTOMAS WHERE CCUSTO = 'CC1'")).toString(),
               QStringLiteral("Fábrica"));
+}
+
+// A colleague processing the receipt again while the run reads leaves its lines in the rows.
+TEST_F(Distribution, AReceiptProcessedAgainWhileTheRunReadsKeepsItsLines)
+{
+    const int receipt = example();
+    zz::test::ColleagueWrite colleague(
+        c.inst, QStringLiteral("FROM RECIBOMAS M JOIN RECIBODET D"),
+        [receipt](zz::Database &other) { zz::test::renumberReceipt(other, receipt, receipt + 100); });
+    const DistributionResult r = run();
+    ASSERT_TRUE(r.done) << r.stop.toStdString();
+    EXPECT_TRUE(colleague.done());
+    const auto rows = det();
+    EXPECT_EQ(rows.size(), 10u);
+    expectDet(rows, QStringLiteral("CC1/1"), "A", 950.00);
+    expectDet(rows, QStringLiteral("TOTAIS/80"), "D", 30.00);
+    EXPECT_DOUBLE_EQ(mas().at(QStringLiteral("CC1")).abonos, 1000.00);
 }
 
 TEST_F(Distribution, TheMapPrintsTheCentreAndTheCompanyTotals)
